@@ -1,0 +1,17 @@
+# A thin door to scripts/: each target installs what is missing first.
+.PHONY: run test build deps clean
+
+run: deps
+	scripts/run
+
+test: deps
+	scripts/test
+
+build: deps
+	scripts/build release
+
+deps:
+	scripts/install-deps
+
+clean:
+	rm -rf build
