@@ -36,7 +36,7 @@ QString dataFontFamily()
 
 QString dataFontFamilyAmong(const QStringList &installedFamilies, const QString &fixedFamily)
 {
-    for (const QString family : {QStringLiteral("Consolas"), QStringLiteral("Courier New")}) {
+    for (const QString &family : {QStringLiteral("Consolas"), QStringLiteral("Courier New")}) {
         if (installedFamilies.contains(family, Qt::CaseInsensitive))
             return family;
     }
