@@ -1,0 +1,200 @@
+#include "stats.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+double invalid(bool *ok)
+{
+    if (ok)
+        *ok = false;
+    return 0.0;
+}
+
+double valid(double value, bool *ok)
+{
+    if (ok)
+        *ok = true;
+    return value;
+}
+
+// A NaN among the values would break the strict weak order that std::sort relies on; it is placed last.
+bool lessNanLast(double a, double b)
+{
+    return a < b || (!std::isnan(a) && std::isnan(b));
+}
+
+QVector<double> sortedCopy(const QVector<double> &values)
+{
+    QVector<double> sorted = values;
+    std::sort(sorted.begin(), sorted.end(), lessNanLast);
+    return sorted;
+}
+
+double medianOfSorted(const double *begin, int n)
+{
+    if (n % 2 == 1)
+        return begin[n / 2];
+    return (begin[n / 2] + begin[n / 2 - 1]) * 0.5;
+}
+
+} // namespace
+
+double sumOf(const QVector<double> &values)
+{
+    double sum = 0.0;
+    for (double value : values)
+        sum += value;
+    return sum;
+}
+
+double meanOf(const QVector<double> &values, bool *ok)
+{
+    if (values.isEmpty())
+        return invalid(ok);
+    return valid(sumOf(values) / values.size(), ok);
+}
+
+double medianOf(const QVector<double> &values, bool *ok)
+{
+    if (values.isEmpty())
+        return invalid(ok);
+    const QVector<double> sorted = sortedCopy(values);
+    return valid(medianOfSorted(sorted.constData(), sorted.size()), ok);
+}
+
+double minOf(const QVector<double> &values, bool *ok)
+{
+    if (values.isEmpty())
+        return invalid(ok);
+    double least = std::numeric_limits<double>::max();
+    for (double value : values)
+        least = std::min(least, value);
+    return valid(least, ok);
+}
+
+double maxOf(const QVector<double> &values, bool *ok)
+{
+    if (values.isEmpty())
+        return invalid(ok);
+    double greatest = -std::numeric_limits<double>::max();
+    for (double value : values)
+        greatest = std::max(greatest, value);
+    return valid(greatest, ok);
+}
+
+QVector<double> modesOf(const QVector<double> &values, bool *ok)
+{
+    if (values.isEmpty()) {
+        invalid(ok);
+        return {};
+    }
+    // Runs of equal values in a stable sorted copy: each run is represented by its first occurrence in
+    // the list, so 0 and -0 count together and keep the form that came first.
+    QVector<double> sorted = values;
+    std::stable_sort(sorted.begin(), sorted.end(), lessNanLast);
+    QVector<double> modes;
+    int highest = 0;
+    for (int start = 0; start < sorted.size();) {
+        int end = start + 1;
+        while (end < sorted.size() && sorted.at(end) == sorted.at(start))
+            ++end;
+        const int count = end - start;
+        if (count > highest) {
+            highest = count;
+            modes.clear();
+        }
+        if (count == highest)
+            modes.append(sorted.at(start));
+        start = end;
+    }
+    valid(0.0, ok);
+    return modes;
+}
+
+QStringList textModesOf(const QMap<QString, int> &counts)
+{
+    QStringList modes;
+    int highest = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (modes.isEmpty() || it.value() > highest) {
+            highest = it.value();
+            modes.clear();
+        }
+        if (it.value() == highest)
+            modes.append(it.key());
+    }
+    return modes;
+}
+
+double percentileOf(const QVector<double> &values, int percent, bool inclusive, bool *ok)
+{
+    if (values.isEmpty())
+        return invalid(ok);
+    const QVector<double> sorted = sortedCopy(values);
+    const double p = percent * 0.01;
+    const int n = sorted.size();
+    const double rank = inclusive ? (n - 1) * p : (n + 1) * p - 1;
+    const double lo = std::floor(rank);
+    const double hi = std::ceil(rank);
+    if (lo < 0 || hi >= n)
+        return invalid(ok);
+    const int low = int(lo);
+    const int high = int(hi);
+    if (low == high)
+        return valid(sorted.at(low), ok);
+    return valid(sorted.at(low) + (rank - lo) * (sorted.at(high) - sorted.at(low)), ok);
+}
+
+QPair<double, double> quartilesOf(const QVector<double> &values, bool *ok)
+{
+    if (values.isEmpty()) {
+        invalid(ok);
+        return {0.0, 0.0};
+    }
+    if (values.size() == 1) {
+        valid(0.0, ok);
+        return {values.first(), values.first()};
+    }
+    const QVector<double> sorted = sortedCopy(values);
+    const int half = sorted.size() / 2;
+    const double *data = sorted.constData();
+    valid(0.0, ok);
+    return {medianOfSorted(data, half), medianOfSorted(data + sorted.size() - half, half)};
+}
+
+double varianceOf(int mode, const QVector<double> &values, bool *ok)
+{
+    const int n = values.size();
+    int divisor = 0;
+    if (mode == 0)
+        divisor = n - 1;
+    else if (mode == 1)
+        divisor = n;
+    if (divisor < 1)
+        return invalid(ok);
+    const double mean = sumOf(values) / n;
+    double squares = 0.0;
+    for (double value : values)
+        squares += (value - mean) * (value - mean);
+    return valid(std::sqrt(squares / divisor), ok);
+}
+
+double standardDeviationOf(int kind, const QVector<double> &values, bool *ok)
+{
+    return varianceOf(kind, values, ok);
+}
+
+double standardDeviationOf(const QVector<double> &values, bool *ok)
+{
+    return varianceOf(0, values, ok);
+}
+
+double skewnessOf(double mean, double median, double standardDeviation, bool *ok)
+{
+    if (standardDeviation == 0.0)
+        return invalid(ok);
+    return valid(3.0 * (mean - median) / standardDeviation, ok);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QMap>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+// Descriptive statistics over the numeric values of a column. The input is never changed. Functions that
+// can fail return 0 (an empty list, the pair (0, 0)) and set *ok to false; ok may be null.
+
+double sumOf(const QVector<double> &values);
+double meanOf(const QVector<double> &values, bool *ok);
+double medianOf(const QVector<double> &values, bool *ok);
+double minOf(const QVector<double> &values, bool *ok);
+double maxOf(const QVector<double> &values, bool *ok);
+
+// Every value that occurs most often, ascending (every distinct value when none repeats).
+QVector<double> modesOf(const QVector<double> &values, bool *ok);
+
+// Every text whose count is the highest of the map, in the map's order.
+QStringList textModesOf(const QMap<QString, int> &counts);
+
+// Linear interpolation between the closest ranks; the exclusive kind has no value for percentiles closer
+// to 0 or 100 than one (n + 1)th.
+double percentileOf(const QVector<double> &values, int percent, bool inclusive, bool *ok);
+
+// The medians of the lower and upper halves; the middle value of an odd count belongs to neither.
+QPair<double, double> quartilesOf(const QVector<double> &values, bool *ok);
+
+// The sample standard deviation (divisor n - 1, at least two values).
+double standardDeviationOf(const QVector<double> &values, bool *ok);
+
+// The standard deviation of the given kind: 0 sample (divisor n - 1, at least two values), 1 population
+// (divisor n, at least one value). Any other kind is invalid.
+double varianceOf(int mode, const QVector<double> &values, bool *ok);
+double standardDeviationOf(int kind, const QVector<double> &values, bool *ok);
+
+// Pearson's second skewness coefficient, 3 (mean - median) / standard deviation.
+double skewnessOf(double mean, double median, double standardDeviation, bool *ok);

@@ -1,0 +1,270 @@
+#include "core/stats.h"
+#include "testregistry.h"
+
+#include <QtTest>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+using Values = QVector<double>;
+using Counts = QMap<QString, int>;
+
+class TestStats : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void emptyListIsInvalidExceptSum();
+    void middleValues_data();
+    void middleValues();
+    void percentile_data();
+    void percentile();
+    void spread_data();
+    void spread();
+    void modes_data();
+    void modes();
+    void textModes_data();
+    void textModes();
+    void skewness_data();
+    void skewness();
+    void extremes();
+    void notANumberSortsLast();
+};
+
+void TestStats::emptyListIsInvalidExceptSum()
+{
+    const Values empty;
+    QCOMPARE(sumOf(empty), 0.0);
+    const QVector<std::function<double(bool *)>> calls = {
+        [&](bool *ok) { return meanOf(empty, ok); },
+        [&](bool *ok) { return medianOf(empty, ok); },
+        [&](bool *ok) { return minOf(empty, ok); },
+        [&](bool *ok) { return maxOf(empty, ok); },
+        [&](bool *ok) { return modesOf(empty, ok).isEmpty() ? 0.0 : 1.0; },
+        [&](bool *ok) { return percentileOf(empty, 50, true, ok); },
+        [&](bool *ok) { return quartilesOf(empty, ok) == qMakePair(0.0, 0.0) ? 0.0 : 1.0; },
+        [&](bool *ok) { return standardDeviationOf(empty, ok); },
+        [&](bool *ok) { return varianceOf(1, empty, ok); },
+    };
+    for (int i = 0; i < calls.size(); ++i) {
+        bool ok = true;
+        QCOMPARE(calls.at(i)(&ok), 0.0);
+        QVERIFY2(!ok, qPrintable(QString::number(i)));
+    }
+}
+
+void TestStats::middleValues_data()
+{
+    QTest::addColumn<Values>("values");
+    QTest::addColumn<double>("median");
+    QTest::addColumn<double>("lower");
+    QTest::addColumn<double>("upper");
+
+    QTest::newRow("even count") << Values {1, 2, 3, 4} << 2.5 << 1.5 << 3.5;
+    QTest::newRow("odd count: middle value in neither half") << Values {1, 2, 3, 4, 5} << 3.0 << 1.5 << 4.5;
+    QTest::newRow("unsorted input") << Values {5, 3, 1, 4, 2} << 3.0 << 1.5 << 4.5;
+    QTest::newRow("single value") << Values {7} << 7.0 << 7.0 << 7.0;
+    QTest::newRow("two values") << Values {9, -1} << 4.0 << -1.0 << 9.0;
+    QTest::newRow("six values") << Values {6, 1, 5, 2, 4, 3} << 3.5 << 2.0 << 5.0;
+}
+
+void TestStats::middleValues()
+{
+    QFETCH(Values, values);
+    QFETCH(double, median);
+    QFETCH(double, lower);
+    QFETCH(double, upper);
+
+    const Values before = values;
+    bool ok = false;
+    QCOMPARE(medianOf(values, &ok), median);
+    QVERIFY(ok);
+    ok = false;
+    QCOMPARE(quartilesOf(values, &ok), qMakePair(lower, upper));
+    QVERIFY(ok);
+    QCOMPARE(values, before);
+}
+
+void TestStats::percentile_data()
+{
+    QTest::addColumn<Values>("values");
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<bool>("inclusive");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<double>("expected");
+
+    const Values four {4, 2, 1, 3};
+    QTest::newRow("25th inclusive") << four << 25 << true << true << 1.75;
+    QTest::newRow("25th exclusive") << four << 25 << false << true << 1.25;
+    QTest::newRow("0th inclusive") << four << 0 << true << true << 1.0;
+    QTest::newRow("100th inclusive") << four << 100 << true << true << 4.0;
+    QTest::newRow("exact rank") << Values {10, 20, 30, 40, 50} << 50 << true << true << 30.0;
+    QTest::newRow("10th exclusive of four") << four << 10 << false << false << 0.0;
+    QTest::newRow("90th exclusive of four") << four << 90 << false << false << 0.0;
+    QTest::newRow("80th exclusive of four") << four << 80 << false << true << 4.0;
+    QTest::newRow("single value exclusive 50th") << Values {7} << 50 << false << true << 7.0;
+    QTest::newRow("single value exclusive 10th") << Values {7} << 10 << false << false << 0.0;
+    QTest::newRow("negative percent") << four << -10 << true << false << 0.0;
+    QTest::newRow("percent above 100") << four << 150 << true << false << 0.0;
+}
+
+void TestStats::percentile()
+{
+    QFETCH(Values, values);
+    QFETCH(int, percent);
+    QFETCH(bool, inclusive);
+    QFETCH(bool, valid);
+    QFETCH(double, expected);
+
+    bool ok = !valid;
+    QCOMPARE(percentileOf(values, percent, inclusive, &ok), expected);
+    QCOMPARE(ok, valid);
+}
+
+void TestStats::spread_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<Values>("values");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<double>("expected");
+
+    QTest::newRow("sample") << 0 << Values {1, 2, 3, 4} << true << std::sqrt(5.0 / 3.0);
+    QTest::newRow("population") << 1 << Values {1, 2, 3, 4} << true << std::sqrt(1.25);
+    QTest::newRow("sample of two") << 0 << Values {2, 4} << true << std::sqrt(2.0);
+    QTest::newRow("sample of one") << 0 << Values {7} << false << 0.0;
+    QTest::newRow("population of one") << 1 << Values {7} << true << 0.0;
+    QTest::newRow("population of none") << 1 << Values {} << false << 0.0;
+    QTest::newRow("unknown mode") << 2 << Values {1, 2, 3} << false << 0.0;
+    QTest::newRow("negative mode") << -1 << Values {1, 2, 3} << false << 0.0;
+    // Deviations from the mean, not a running sum of squares, keep large offsets exact.
+    QTest::newRow("large offset") << 0 << Values {1e9 + 1, 1e9 + 2, 1e9 + 3} << true << 1.0;
+}
+
+void TestStats::spread()
+{
+    QFETCH(int, mode);
+    QFETCH(Values, values);
+    QFETCH(bool, valid);
+    QFETCH(double, expected);
+
+    bool ok = !valid;
+    QCOMPARE(varianceOf(mode, values, &ok), expected);
+    QCOMPARE(ok, valid);
+    ok = !valid;
+    QCOMPARE(standardDeviationOf(mode, values, &ok), expected);
+    QCOMPARE(ok, valid);
+    if (mode == 0) {
+        ok = !valid;
+        QCOMPARE(standardDeviationOf(values, &ok), expected);
+        QCOMPARE(ok, valid);
+    }
+}
+
+void TestStats::modes_data()
+{
+    QTest::addColumn<Values>("values");
+    QTest::addColumn<Values>("expected");
+
+    QTest::newRow("two modes ascending") << Values {3, 1, 3, 1, 2} << Values {1, 3};
+    QTest::newRow("one mode") << Values {5, 5} << Values {5};
+    QTest::newRow("no repeats: every value") << Values {2, 1} << Values {1, 2};
+    QTest::newRow("highest count wins") << Values {4, 4, 4, 1, 1, 9} << Values {4};
+    QTest::newRow("equal doubles only") << Values {0.1 + 0.2, 0.3, 0.3} << Values {0.3};
+}
+
+void TestStats::modes()
+{
+    QFETCH(Values, values);
+    QFETCH(Values, expected);
+
+    bool ok = false;
+    QCOMPARE(modesOf(values, &ok), expected);
+    QVERIFY(ok);
+}
+
+void TestStats::textModes_data()
+{
+    QTest::addColumn<Counts>("counts");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("code unit order") << Counts {{"a", 2}, {"B", 2}, {"c", 1}} << QStringList {"B", "a"};
+    QTest::newRow("single highest") << Counts {{"a", 1}, {"b", 3}, {"c", 2}} << QStringList {"b"};
+    QTest::newRow("empty map") << Counts {} << QStringList {};
+}
+
+void TestStats::textModes()
+{
+    QFETCH(Counts, counts);
+    QFETCH(QStringList, expected);
+
+    QCOMPARE(textModesOf(counts), expected);
+}
+
+void TestStats::skewness_data()
+{
+    QTest::addColumn<double>("mean");
+    QTest::addColumn<double>("median");
+    QTest::addColumn<double>("deviation");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<double>("expected");
+
+    QTest::newRow("positive") << 5.0 << 4.0 << 2.0 << true << 1.5;
+    QTest::newRow("negative") << 4.0 << 5.0 << 2.0 << true << -1.5;
+    QTest::newRow("zero deviation") << 5.0 << 4.0 << 0.0 << false << 0.0;
+}
+
+void TestStats::skewness()
+{
+    QFETCH(double, mean);
+    QFETCH(double, median);
+    QFETCH(double, deviation);
+    QFETCH(bool, valid);
+    QFETCH(double, expected);
+
+    bool ok = !valid;
+    QCOMPARE(skewnessOf(mean, median, deviation, &ok), expected);
+    QCOMPARE(ok, valid);
+}
+
+void TestStats::extremes()
+{
+    const Values values {3, -2.5, 7, 0};
+    bool ok = false;
+    QCOMPARE(minOf(values, &ok), -2.5);
+    QVERIFY(ok);
+    ok = false;
+    QCOMPARE(maxOf(values, &ok), 7.0);
+    QVERIFY(ok);
+    ok = false;
+    QCOMPARE(meanOf(values, &ok), 1.875);
+    QVERIFY(ok);
+    QCOMPARE(sumOf(values), 7.5);
+
+    const double huge = std::numeric_limits<double>::max();
+    QCOMPARE(minOf(Values {huge}, &ok), huge);
+    QCOMPARE(maxOf(Values {-huge}, &ok), -huge);
+}
+
+void TestStats::notANumberSortsLast()
+{
+    // Enough values for the sort to leave its small-range path; NaN must not break its ordering.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    Values values;
+    for (int i = 19; i >= 0; --i) {
+        values.append(i);
+        if (i % 4 == 0)
+            values.append(nan);
+    }
+    bool ok = false;
+    QCOMPARE(medianOf(values, &ok), 12.0);
+    QVERIFY(ok);
+    QCOMPARE(percentileOf(values, 0, true, &ok), 0.0);
+    QCOMPARE(quartilesOf(values, &ok).first, 5.5);
+    const Values modes = modesOf(values, &ok);
+    QCOMPARE(modes.size(), values.size());
+    QCOMPARE(modes.first(), 0.0);
+}
+
+MORVANE_TEST(TestStats)
+#include "test_stats.moc"
