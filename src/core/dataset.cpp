@@ -1,0 +1,580 @@
+#include "dataset.h"
+
+#include "intern.h"
+
+namespace {
+
+QStringList emptyTexts(int count)
+{
+    QStringList texts;
+    texts.reserve(count);
+    for (int i = 0; i < count; ++i)
+        texts.append(sharedEmptyText());
+    return texts;
+}
+
+// Pads with empty texts or cuts from the end to exactly width texts.
+void fitToWidth(QStringList &values, int width)
+{
+    while (values.size() > width)
+        values.removeLast();
+    while (values.size() < width)
+        values.append(sharedEmptyText());
+}
+
+} // namespace
+
+void Dataset::clear()
+{
+    *this = Dataset();
+}
+
+bool Dataset::operator==(const Dataset &other) const
+{
+    return m_columnCount == other.m_columnCount && m_rows == other.m_rows && headers() == other.headers();
+}
+
+bool columnsEqual(const Dataset *a, ColumnIndex ca, const Dataset *b, ColumnIndex cb)
+{
+    if (!a || !b || a->rowCount() != b->rowCount())
+        return false;
+    if (!ca.isValid() || ca.value() >= a->columnCount() || !cb.isValid() || cb.value() >= b->columnCount())
+        return false;
+    for (RowIndex r(0); r.value() < a->rowCount(); r = r.next()) {
+        if (a->cell(r, ca) != b->cell(r, cb))
+            return false;
+    }
+    return true;
+}
+
+bool rowsEqual(const Dataset *a, RowIndex ra, const Dataset *b, RowIndex rb)
+{
+    if (!a || !b || a->columnCount() != b->columnCount())
+        return false;
+    if (!ra.isValid() || ra.value() >= a->rowCount() || !rb.isValid() || rb.value() >= b->rowCount())
+        return false;
+    for (ColumnIndex c(0); c.value() < a->columnCount(); c = c.next()) {
+        if (a->cell(ra, c) != b->cell(rb, c))
+            return false;
+    }
+    return true;
+}
+
+QList<ColumnIndex> Dataset::allColumns() const
+{
+    QList<ColumnIndex> columns;
+    columns.reserve(m_columnCount);
+    for (int c = 0; c < m_columnCount; ++c)
+        columns.append(ColumnIndex(c));
+    return columns;
+}
+
+QList<RowIndex> Dataset::allRows() const
+{
+    QList<RowIndex> rows;
+    rows.reserve(rowCount());
+    for (int r = 0; r < rowCount(); ++r)
+        rows.append(RowIndex(r));
+    return rows;
+}
+
+const QString &Dataset::cell(RowIndex r, ColumnIndex c) const
+{
+    Q_ASSERT(r.isValid() && r.value() < m_rows.size());
+    Q_ASSERT(c.isValid() && c.value() < m_rows.at(r.value()).size());
+    return m_rows.at(r.value()).at(c.value());
+}
+
+const QStringList &Dataset::row(RowIndex r) const
+{
+    Q_ASSERT(r.isValid() && r.value() < m_rows.size());
+    return m_rows.at(r.value());
+}
+
+QStringList &Dataset::mutableRow(RowIndex r)
+{
+    Q_ASSERT(r.isValid() && r.value() < m_rows.size());
+    return m_rows[r.value()];
+}
+
+void Dataset::setCell(RowIndex r, ColumnIndex c, QString value)
+{
+    if (!r.isValid() || r.value() >= m_rows.size() || !c.isValid() || c.value() >= m_columnCount)
+        return;
+    QStringList &cells = m_rows[r.value()];
+    if (c.value() >= cells.size())
+        return;
+    internCell(c, value);
+    cells[c.value()] = std::move(value);
+}
+
+void Dataset::setRow(RowIndex r, QStringList values)
+{
+    if (!r.isValid() || r.value() >= m_rows.size())
+        return;
+    // A row of another width would make later reads run past it.
+    if (m_columnCount > 0)
+        fitToWidth(values, m_columnCount);
+    internRow(values);
+    m_rows[r.value()] = std::move(values);
+}
+
+QStringList Dataset::rowValues(RowIndex r, const QList<ColumnIndex> &columns) const
+{
+    const QStringList &cells = row(r);
+    QStringList values;
+    values.reserve(columns.size());
+    for (const ColumnIndex c : columns) {
+        Q_ASSERT(c.isValid() && c.value() < cells.size());
+        values.append(cells.at(c.value()));
+    }
+    return values;
+}
+
+void Dataset::setColumnValues(ColumnIndex c, const QStringList &values)
+{
+    if (!c.isValid() || c.value() >= m_columnCount)
+        return;
+    const int count = qMin(values.size(), m_rows.size());
+    for (int r = 0; r < count; ++r) {
+        QStringList &cells = m_rows[r];
+        if (c.value() >= cells.size())
+            continue;
+        QString value = values.at(r);
+        internCell(c, value);
+        cells[c.value()] = std::move(value);
+    }
+}
+
+bool Dataset::isRowEmpty(RowIndex r) const
+{
+    return isAllEmpty(row(r));
+}
+
+bool isAllEmpty(const QStringList &values)
+{
+    for (const QString &value : values) {
+        if (!value.isEmpty())
+            return false;
+    }
+    return true;
+}
+
+void Dataset::appendRow(QStringList values, bool fit)
+{
+    if (fit) {
+        fitToWidth(values, m_columnCount);
+    } else if (values.size() != m_columnCount && (hasRows() || m_columnCount > 0)) {
+        // Only a dataset without rows and without a column count takes any width.
+        return;
+    }
+    internRow(values);
+    m_rows.append(std::move(values));
+}
+
+void Dataset::prependRow(QStringList values, bool fit)
+{
+    if (fit)
+        fitToWidth(values, m_columnCount);
+    else if (values.size() != m_columnCount)
+        return;
+    internRow(values);
+    m_rows.prepend(std::move(values));
+}
+
+void Dataset::removeRow(RowIndex r)
+{
+    if (r.isValid() && r.value() < m_rows.size())
+        m_rows.removeAt(r.value());
+}
+
+int Dataset::removeEmptyRows()
+{
+    int removed = 0;
+    for (int r = m_rows.size() - 1; r >= 0; --r) {
+        if (isAllEmpty(m_rows.at(r))) {
+            m_rows.removeAt(r);
+            ++removed;
+        }
+    }
+    return removed;
+}
+
+void Dataset::setRowCount(int n)
+{
+    if (m_columnCount <= 0)
+        return;
+    n = qMax(n, 0);
+    if (m_rows.size() > n) {
+        m_rows.erase(m_rows.begin() + n, m_rows.end());
+        return;
+    }
+    // The new rows share one list until a cell of one of them is written.
+    const QStringList emptyRow = emptyTexts(m_columnCount);
+    m_rows.reserve(n);
+    while (m_rows.size() < n)
+        m_rows.append(emptyRow);
+}
+
+void Dataset::appendColumn()
+{
+    ++m_columnCount;
+    m_columnIds.append(ColumnId::null());
+    m_columnIdsChanged = true;
+    for (QStringList &cells : m_rows)
+        cells.append(sharedEmptyText());
+    if (m_hasHeader)
+        m_header.append(sharedEmptyText());
+}
+
+void Dataset::prependColumn()
+{
+    ++m_columnCount;
+    m_columnIds.prepend(ColumnId::null());
+    m_columnIdsChanged = true;
+    for (QStringList &cells : m_rows)
+        cells.prepend(sharedEmptyText());
+    if (m_hasHeader)
+        m_header.prepend(sharedEmptyText());
+    // Keep each pool with its column.
+    if (!m_cellPools.isEmpty())
+        m_cellPools.prepend(QSet<QString>());
+}
+
+void Dataset::removeColumn(ColumnIndex c)
+{
+    if (!c.isValid() || c.value() >= m_columnCount)
+        return;
+    if (m_columnCount == 1) {
+        clear();
+        return;
+    }
+    const int i = c.value();
+    if (i < m_columnIds.size())
+        m_columnIds.removeAt(i);
+    m_columnIdsChanged = true;
+    for (QStringList &cells : m_rows) {
+        if (i < cells.size())
+            cells.removeAt(i);
+    }
+    if (i < m_cellPools.size())
+        m_cellPools.removeAt(i);
+    if (m_hasHeader && i < m_header.size())
+        m_header.removeAt(i);
+    --m_columnCount;
+}
+
+void Dataset::setColumnCount(int n)
+{
+    if (n < 0)
+        return;
+    if (n == 0) {
+        clear();
+        return;
+    }
+    while (m_columnIds.size() < n)
+        m_columnIds.append(ColumnId::null());
+    while (m_columnIds.size() > n)
+        m_columnIds.removeLast();
+    m_columnIdsChanged = true;
+    if (m_hasHeader) {
+        // New names are the 0-based position, as documents of older versions expect.
+        while (m_header.size() < n)
+            m_header.append(QString::number(m_header.size()));
+        while (m_header.size() > n)
+            m_header.removeLast();
+    }
+    for (QStringList &cells : m_rows) {
+        if (cells.size() != n)
+            fitToWidth(cells, n);
+    }
+    m_columnCount = n;
+}
+
+void Dataset::resize(int rowCount, int columnCount)
+{
+    if (columnCount < 0)
+        return;
+    if (columnCount == 0) {
+        clear();
+        return;
+    }
+    rowCount = qMax(rowCount, 0);
+    if (m_rows.size() > rowCount) {
+        m_rows.erase(m_rows.begin() + rowCount, m_rows.end());
+    } else if (m_rows.size() < rowCount) {
+        const QStringList emptyRow = emptyTexts(columnCount);
+        m_rows.reserve(rowCount);
+        while (m_rows.size() < rowCount)
+            m_rows.append(emptyRow);
+    }
+    setColumnCount(columnCount);
+}
+
+QList<ColumnIndex> Dataset::emptyColumns() const
+{
+    QList<int> candidates;
+    candidates.reserve(m_columnCount);
+    for (int c = m_columnCount - 1; c >= 0; --c)
+        candidates.append(c);
+    for (const QStringList &cells : m_rows) {
+        if (candidates.isEmpty())
+            break;
+        for (int i = candidates.size() - 1; i >= 0; --i) {
+            const int c = candidates.at(i);
+            if (c < cells.size() && !cells.at(c).isEmpty())
+                candidates.removeAt(i);
+        }
+    }
+    QList<ColumnIndex> columns;
+    columns.reserve(candidates.size());
+    for (const int c : qAsConst(candidates))
+        columns.append(ColumnIndex(c));
+    return columns;
+}
+
+int Dataset::removeEmptyColumns()
+{
+    const QList<ColumnIndex> columns = emptyColumns();
+    for (const ColumnIndex c : columns)
+        removeColumn(c);
+    return columns.size();
+}
+
+QStringList Dataset::headers() const
+{
+    QStringList names;
+    if (m_hasHeader) {
+        names = m_header;
+        for (int i = 0; i < names.size(); ++i) {
+            if (names.at(i).isEmpty())
+                names[i] = QString::number(i + 1);
+        }
+    } else {
+        names.reserve(m_columnCount);
+        for (int i = 0; i < m_columnCount; ++i)
+            names.append(QString::number(i + 1));
+    }
+    return names;
+}
+
+QString Dataset::columnName(ColumnIndex c) const
+{
+    if (m_hasHeader && c.isValid() && c.value() < m_header.size() && !m_header.at(c.value()).isEmpty())
+        return m_header.at(c.value());
+    return QString::number(c.value() + 1);
+}
+
+void Dataset::setHeader(QStringList names)
+{
+    internRow(names);
+    m_hasHeader = !names.isEmpty();
+    m_header = std::move(names);
+}
+
+void Dataset::setColumnName(ColumnIndex c, QString name)
+{
+    if (m_header.isEmpty()) {
+        // Start from the numbered names, also when the flag is already set without names.
+        QStringList names;
+        names.reserve(m_columnCount);
+        for (int i = 0; i < m_columnCount; ++i)
+            names.append(QString::number(i + 1));
+        if (c.isValid() && c.value() < names.size())
+            names[c.value()] = std::move(name);
+        internRow(names);
+        m_header = std::move(names);
+    } else if (c.isValid() && c.value() < m_header.size()) {
+        internCell(c, name);
+        m_header[c.value()] = std::move(name);
+    }
+    m_hasHeader = true;
+}
+
+void Dataset::setHasHeader(bool on)
+{
+    if (on == m_hasHeader)
+        return;
+    if (!on) {
+        if (!m_header.isEmpty()) {
+            QStringList names = std::move(m_header);
+            // The header may have been stored with another width; as a row it must fit.
+            if (m_columnCount > 0)
+                fitToWidth(names, m_columnCount);
+            m_rows.prepend(std::move(names));
+        }
+        m_header = QStringList();
+        m_hasHeader = false;
+        return;
+    }
+    if (!m_rows.isEmpty())
+        m_header = m_rows.takeFirst();
+    m_hasHeader = true;
+}
+
+bool Dataset::headerContains(const QString &text, Qt::CaseSensitivity cs) const
+{
+    if (text.isEmpty())
+        return true;
+    const QStringList names = headers();
+    for (const QString &name : names) {
+        if (name.contains(text, cs))
+            return true;
+    }
+    return false;
+}
+
+void Dataset::setColumnIds(const QList<ColumnId> &ids)
+{
+    m_columnIds = ids;
+    m_columnIdsChanged = true;
+}
+
+ColumnId Dataset::columnId(ColumnIndex c) const
+{
+    if (!c.isValid() || c.value() >= m_columnCount || c.value() >= m_columnIds.size())
+        return ColumnId::null();
+    return m_columnIds.at(c.value());
+}
+
+void Dataset::setColumnId(ColumnIndex c, ColumnId id)
+{
+    if (c.isValid() && c.value() < m_columnIds.size())
+        m_columnIds[c.value()] = id;
+    m_columnIdsChanged = true;
+}
+
+ColumnIndex Dataset::columnIndex(ColumnId id) const
+{
+    if (m_columnIdsChanged)
+        rebuildIndexById();
+    if (id.isNull())
+        return ColumnIndex::invalid();
+    return m_indexById.value(id, ColumnIndex::invalid());
+}
+
+void Dataset::rebuildIndexById() const
+{
+    m_indexById.clear();
+    m_indexById.reserve(m_columnIds.size());
+    for (int c = 0; c < m_columnIds.size(); ++c)
+        m_indexById.insert(m_columnIds.at(c), ColumnIndex(c));
+    m_columnIdsChanged = false;
+}
+
+void Dataset::assignNewColumnIds(int nodeId)
+{
+    uint serial = 1;
+    for (ColumnId &id : m_columnIds) {
+        if (id.isNull())
+            id = ColumnId(nodeId, serial++);
+    }
+    m_columnIdsChanged = true;
+}
+
+void Dataset::clearDuplicateColumnIds()
+{
+    QSet<ColumnId> seen;
+    QList<ColumnId> ids = m_columnIds;
+    bool replaced = false;
+    for (ColumnId &id : ids) {
+        if (id.isNull())
+            continue;
+        if (seen.contains(id)) {
+            id = ColumnId::null();
+            replaced = true;
+        } else {
+            seen.insert(id);
+        }
+    }
+    if (replaced) {
+        m_columnIds = ids;
+        m_columnIdsChanged = true;
+    }
+}
+
+bool Dataset::containsText(const QString &text, Qt::CaseSensitivity cs) const
+{
+    if (text.isEmpty())
+        return true;
+    for (const QStringList &cells : m_rows) {
+        const int width = qMin(m_columnCount, cells.size());
+        for (int c = 0; c < width; ++c) {
+            if (cells.at(c).contains(text, cs))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool Dataset::rowContains(RowIndex r, const QString &text, Qt::CaseSensitivity cs) const
+{
+    if (text.isEmpty())
+        return true;
+    const QStringList &cells = row(r);
+    const int width = qMin(m_columnCount, cells.size());
+    for (int c = 0; c < width; ++c) {
+        if (cells.at(c).contains(text, cs))
+            return true;
+    }
+    return false;
+}
+
+bool Dataset::nextCell(RowIndex &r, ColumnIndex &c) const
+{
+    if (m_rows.isEmpty())
+        return false;
+    if (c.value() < m_columnCount - 1) {
+        c = c.next();
+        return true;
+    }
+    if (r.value() < rowCount() - 1) {
+        r = r.next();
+        c = ColumnIndex(0);
+        return true;
+    }
+    return false;
+}
+
+bool Dataset::previousCell(RowIndex &r, ColumnIndex &c) const
+{
+    if (m_rows.isEmpty())
+        return false;
+    if (c.value() > 0) {
+        c = c.previous();
+        return true;
+    }
+    if (r.value() > 0) {
+        r = r.previous();
+        c = lastColumn();
+        return true;
+    }
+    return false;
+}
+
+void Dataset::internCell(ColumnIndex c, QString &value)
+{
+    if (optimizeFor == 1)
+        return;
+    Q_ASSERT(c.isValid());
+    if (!c.isValid())
+        return;
+    if (c.value() >= m_cellPools.size())
+        m_cellPools.resize(c.value() + 1);
+    internString(m_cellPools[c.value()], value);
+}
+
+void Dataset::internRow(QStringList &values)
+{
+    if (optimizeFor == 1)
+        return;
+    if (values.size() > m_cellPools.size())
+        m_cellPools.resize(values.size());
+    for (int i = 0; i < values.size(); ++i)
+        internString(m_cellPools[i], values[i]);
+}
+
+void Dataset::clearCellPools()
+{
+    m_cellPools = QVector<QSet<QString>>();
+}

@@ -1,0 +1,313 @@
+#pragma once
+
+#include "columnid.h"
+#include "typedindex.h"
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QMultiHash>
+#include <QPair>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <limits>
+
+class CharClassCounts;
+class QMimeData;
+class QTextStream;
+
+enum class RankMethod : int;
+enum class ClipboardFormat : int;
+
+// The answer of Dataset::guessColumnType.
+enum class ColumnValueKind : int { Text = 0, Number = 1, Boolean = 2, Date = 3, Time = 4 };
+
+// The figure under which Dataset::columnSummary records the rows behind it.
+enum class SummaryStatistic : int {
+    Empty = 0,
+    NonEmpty = 1,
+    Numeric = 2,
+    Integer = 3,
+    Real = 4,
+    Boolean = 5,
+    Text = 6,
+    Date = 7,
+    MinLengthIncEmpty = 8,
+    MinLengthExEmpty = 9,
+    MaxLength = 10,
+    MinNumeric = 11,
+    MaxNumeric = 12,
+    Negative = 14,
+    Zero = 15,
+    Positive = 16,
+    MinDate = 17,
+    MaxDate = 18,
+    Unique = 23
+};
+
+inline uint qHash(SummaryStatistic key, uint seed = 0) noexcept
+{
+    return ::qHash(int(key), seed);
+}
+
+// The statistical summary of one column, filled by Dataset::columnSummary.
+struct ValueFrequencies
+{
+    QList<QPair<QString, QString>> topValues;
+    QString mostFrequentText;
+    bool sampled = false;
+    int uniqueCount = 0;
+    int duplicatedCount = 0;
+    int emptyCount = 0;
+    int nonEmptyCount = 0;
+    int textCount = 0;
+    int distinctCount = 0;
+    int minLength = 2147483647;
+    int minNonEmptyLength = 2147483647;
+    int maxLength = -2147483647;
+    double averageLength = 0;
+    double averageNonEmptyLength = 0;
+    int numericCount = 0;
+    int integerCount = 0;
+    int realCount = 0;
+    int booleanCount = 0;
+    double minNumber = std::numeric_limits<double>::max();
+    double maxNumber = -std::numeric_limits<double>::max();
+    double numberRange = 0;
+    int positiveCount = 0;
+    int zeroCount = 0;
+    int negativeCount = 0;
+    int dateCount = 0;
+    QString dateFormat;
+    QDate minDate;
+    QDate maxDate;
+    int dateRangeDays = 0;
+    int distinctDateCount = 0;
+    int missingDateCount = 0;
+    QStringList missingDateExamples;
+    double sum = 0;
+    bool meanValid = false;
+    double mean = 0;
+    bool medianValid = false;
+    double median = 0;
+    bool modesValid = false;
+    QList<double> modes;
+    bool stdDevValid = false;
+    double stdDev = 0;
+    double variance = 0;
+    bool quartilesValid = false;
+    double q1 = 0;
+    double q3 = 0;
+    double iqr = 0;
+    bool skewValid = false;
+    double skew = 0;
+    QHash<SummaryStatistic, QList<RowIndex>> statisticRows;
+    QMap<QString, QList<RowIndex>> duplicatedValueRows;
+};
+
+// The in-memory table: text cells in rows, an optional header row of column names and
+// one stable ColumnId per column. A value type; copies share storage until written.
+// Drilldown and verification annotations are keyed by the row and column positions at
+// the time they were recorded and do not move with later edits.
+class Dataset
+{
+public:
+    // Mirrors the "optimize_for" setting: 1 (maximum speed) switches cell sharing off.
+    static inline int optimizeFor = 0;
+
+    Dataset() = default;
+    Dataset(const Dataset &other) = default;
+    Dataset(Dataset &&other) noexcept = default;
+    Dataset &operator=(const Dataset &other) = default;
+    Dataset &operator=(Dataset &&other) noexcept = default;
+    ~Dataset() = default;
+
+    void clear();
+
+    // Same shape, same cells and same headers(); identities, annotations and the
+    // header flag itself are not compared.
+    bool operator==(const Dataset &other) const;
+    bool operator!=(const Dataset &other) const { return !(*this == other); }
+
+    // Sizes
+    int rowCount() const { return m_rows.size(); }
+    int columnCount() const { return m_columnCount; }
+    RowIndex lastRow() const { return RowIndex(rowCount() - 1); }
+    ColumnIndex lastColumn() const { return ColumnIndex(m_columnCount - 1); }
+    bool hasColumns() const { return m_columnCount > 0; }
+    bool hasNoColumns() const { return m_columnCount == 0; }
+    bool isEmpty() const { return m_rows.isEmpty(); }
+    bool hasRows() const { return !m_rows.isEmpty(); }
+    QList<ColumnIndex> allColumns() const;
+    QList<RowIndex> allRows() const;
+
+    // Cells and rows. Reads are unchecked (asserted in debug builds); writes with an
+    // index outside the table are ignored.
+    const QString &cell(RowIndex r, ColumnIndex c) const;
+    const QStringList &row(RowIndex r) const;
+    // Texts written through the returned row are not shared through the pools.
+    QStringList &mutableRow(RowIndex r);
+    void setCell(RowIndex r, ColumnIndex c, QString value);
+    void setRow(RowIndex r, QStringList values);
+    QStringList rowValues(RowIndex r, const QList<ColumnIndex> &columns) const;
+    // Writes value i into row i; rows beyond the end of values are left as they are.
+    void setColumnValues(ColumnIndex c, const QStringList &values);
+    void setColumnTexts(ColumnIndex c, const QStringList &values) { setColumnValues(c, values); }
+    bool isRowEmpty(RowIndex r) const;
+
+    // Adding and removing rows. Without fit, a row whose width differs from a set
+    // column count is dropped.
+    void appendRow(QStringList values, bool fit);
+    void prependRow(QStringList values, bool fit);
+    void removeRow(RowIndex r);
+    int removeEmptyRows();
+    void setRowCount(int n);
+
+    // Adding and removing columns
+    void appendColumn();
+    void prependColumn();
+    void removeColumn(ColumnIndex c);
+    void setColumnCount(int n);
+    void resize(int rowCount, int columnCount);
+    QList<ColumnIndex> emptyColumns() const;
+    int removeEmptyColumns();
+
+    // Header
+    const QStringList &headerList() const { return m_header; }
+    bool hasHeader() const { return m_hasHeader; }
+    QStringList headers() const;
+    QString columnName(ColumnIndex c) const;
+    void setHeader(QStringList names);
+    void setColumnName(ColumnIndex c, QString name);
+    void setHasHeader(bool on);
+    bool headerContains(const QString &text, Qt::CaseSensitivity cs) const;
+
+    // Column identities
+    QList<ColumnId> columnIds() const { return m_columnIds; }
+    void setColumnIds(const QList<ColumnId> &ids);
+    ColumnId columnId(ColumnIndex c) const;
+    void setColumnId(ColumnIndex c, ColumnId id);
+    ColumnIndex columnIndex(ColumnId id) const;
+    void rebuildIndexById() const;
+    void assignNewColumnIds(int nodeId);
+    void fillMissingColumnIds(int nodeId) { assignNewColumnIds(nodeId); }
+    void clearDuplicateColumnIds();
+    void assignColumnIds() { clearDuplicateColumnIds(); }
+
+    // Searching and navigation
+    bool containsText(const QString &text, Qt::CaseSensitivity cs) const;
+    bool rowContains(RowIndex r, const QString &text, Qt::CaseSensitivity cs) const;
+    bool nextCell(RowIndex &r, ColumnIndex &c) const;
+    bool previousCell(RowIndex &r, ColumnIndex &c) const;
+
+    // Cell pools: equal texts of one column share one stored copy.
+    void internCell(ColumnIndex c, QString &value);
+    void internRow(QStringList &values);
+    void clearCellPools();
+
+    // Drilldown: the source rows of a result row (column -1) or result cell.
+    void addDrilldownRow(RowIndex row, ColumnIndex column, RowIndex sourceRow);
+    void addDrilldownRows(RowIndex row, ColumnIndex column, const QList<RowIndex> &sourceRows);
+    QList<RowIndex> drilldownRows(RowIndex row, ColumnIndex column) const;
+    void clearDrilldown();
+
+    // Verification results. Severity: 0 information, 1 warning, 2 error, 3 none.
+    void raiseSeverity(int row, int column, int severity);
+    void addCellRuleFailure(RowIndex row, ColumnIndex column, int columnRule, int severity);
+    void addColumnRuleFailure(ColumnIndex column, int columnRule, int severity);
+    void addDatasetRuleColumnFailure(ColumnIndex column, int datasetRule, int severity);
+    void addDatasetRuleRowFailure(RowIndex row, int datasetRule, int severity);
+    int verificationSeverity(RowIndex row, ColumnIndex column) const;
+    bool hasVerification() const { return !m_cellSeverity.isEmpty(); }
+    QString verificationText(RowIndex row, ColumnIndex column, int maxLength) const;
+    void clearVerification();
+
+    // Row sorting (dataset_sort.cpp). levels are signed 1-based column numbers.
+    class compareRows;
+    void sortRows(const QList<int> &levels, const QStringList &dateFormats, bool addRank,
+                  RankMethod rankMethod, int rankByColumn, bool localeAware, bool caseSensitive,
+                  bool intelligent, QString *log);
+
+    // Text, HTML and clipboard forms (dataset_text.cpp)
+    QString toDelimitedText(ClipboardFormat format) const;
+    QString toHtml() const;
+    QMimeData *toMimeData(ClipboardFormat format) const;
+    void setFromText(QTextStream &stream, QChar delimiter, int skipLines, bool trim, bool flatten,
+                     bool skipEmpty);
+    void appendParsedRow(QStringList &values, bool trim, bool flatten, bool skipEmpty);
+
+    // Column references in text (columnrefs.cpp); references from headerIndexHash().
+    QString substituteColumnReferences(const QHash<QString, ColumnIndex> &references, RowIndex row,
+                                       const QString &text) const;
+
+    // Column analysis (dataset_analysis.cpp)
+    bool isNumericColumn(ColumnIndex column, bool removeCurrency, int maxRows) const;
+    bool isBooleanColumn(ColumnIndex column) const;
+    bool isTimeColumn(ColumnIndex column) const;
+    bool isDateColumn(ColumnIndex column, const QStringList &dateFormats, QString *foundFormat,
+                      int maxValues) const;
+    bool isJsonNumberColumn(ColumnIndex column) const;
+    bool isKeyCandidateColumn(ColumnIndex column, const QStringList &dateFormats) const;
+    ColumnValueKind guessColumnType(ColumnIndex column, const QStringList &dateFormats, QString *foundFormat,
+                                    bool removeCurrency) const;
+    QList<ColumnIndex> numericColumns(int maxCount, bool removeCurrency) const;
+    bool columnContains(ColumnIndex column, const QString &text, Qt::CaseSensitivity cs) const;
+    QStringList valuesOfColumn(ColumnIndex column) const;
+    QStringList columnTexts(ColumnIndex column) const { return valuesOfColumn(column); }
+    QStringList valuesText(int maxValues, int maxChars) const;
+    QHash<QString, ColumnIndex> headerIndexHash() const;
+    void columnSummary(ValueFrequencies &summary, ColumnIndex column, const QList<RowIndex> &rows,
+                       int topCount, bool mostFrequentFirst, bool withMostFrequentText, bool checkForDates,
+                       bool checkStats, const QStringList &dateFormats, int rowLimit) const;
+
+    // Character class counts (charclass.cpp)
+    CharClassCounts characterClassCounts(const QList<RowIndex> &rows) const;
+
+private:
+    using Position = QPair<int, int>; // (row or -1, column or -1)
+
+    int m_columnCount = 0;
+    QList<QStringList> m_rows;
+    bool m_hasHeader = false;
+    QStringList m_header;
+    QList<ColumnId> m_columnIds;
+    mutable QHash<ColumnId, ColumnIndex> m_indexById;
+    mutable bool m_columnIdsChanged = false;
+    QVector<QSet<QString>> m_cellPools;
+
+    QMultiHash<Position, int> m_drilldown;
+    QHash<Position, int> m_cellSeverity;
+    QHash<int, QHash<int, int>> m_datasetRuleFailsByRow;
+    QHash<int, QHash<int, int>> m_datasetRuleFailsByColumn;
+    QHash<int, QHash<int, int>> m_columnRuleFailsByRow;
+    QHash<int, QHash<int, int>> m_columnRuleFailsByColumn;
+    QMultiHash<Position, int> m_columnRuleFailsByCell;
+};
+
+// The same process-wide mode under the name the settings code uses.
+inline int &optimizeForMode = Dataset::optimizeFor;
+
+bool isAllEmpty(const QStringList &values);
+bool columnsEqual(const Dataset *a, ColumnIndex ca, const Dataset *b, ColumnIndex cb);
+bool rowsEqual(const Dataset *a, RowIndex ra, const Dataset *b, RowIndex rb);
+
+// Pair readers of the column analysis (dataset_analysis.cpp): whether two texts compare
+// as dates (each read with its format), else as numbers. The cached form keeps two
+// process-wide caches that clearValueCaches empties.
+void readAsDatesOrNumbers(const QString &a, const QString &b, const QString &formatA, const QString &formatB,
+                          bool &bothDates, QDate &dateA, QDate &dateB, bool &bothNumbers, double &numberA,
+                          double &numberB);
+void readAsDatesOrNumbersCached(const QString &a, const QString &b, const QString &formatA,
+                                const QString &formatB, bool &bothDates, QDate &dateA, QDate &dateB,
+                                bool tryNumbers, bool &bothNumbers, double &numberA, double &numberB);
+void clearValueCaches();
+inline void clearParseCaches()
+{
+    clearValueCaches();
+}
+void recordSummaryRow(ValueFrequencies &summary, SummaryStatistic key, RowIndex row, int rowLimit,
+                      bool clearFirst);

@@ -1,0 +1,316 @@
+#include "numbers.h"
+
+#include <cmath>
+
+namespace {
+
+// Compares without allocating: the three words are ASCII.
+bool isNonNumberWord(QStringView trimmed)
+{
+    const int size = int(trimmed.size());
+    if (size != 3 && size != 4)
+        return false;
+    return trimmed.compare(QLatin1String("nan"), Qt::CaseInsensitive) == 0
+        || trimmed.compare(QLatin1String("inf"), Qt::CaseInsensitive) == 0
+        || trimmed.compare(QLatin1String("-inf"), Qt::CaseInsensitive) == 0;
+}
+
+bool hasCurrencySymbol(QStringView text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x24 && c.category() == QChar::Symbol_Currency)
+            return true;
+    }
+    return false;
+}
+
+void setOk(bool *ok, bool value)
+{
+    if (ok)
+        *ok = value;
+}
+
+// The trimmed text without currency symbols; storage is used only when
+// something is removed.
+QStringView withoutCurrency(QStringView text, QString &storage)
+{
+    if (!hasCurrencySymbol(text))
+        return text;
+    storage = text.toString();
+    removeCurrencySymbols(storage);
+    return storage;
+}
+
+double parseDoubleWith(const QLocale &locale, const QString &text, bool emptyIsZero, bool removeCurrency,
+                       bool *ok)
+{
+    QStringView trimmed = QStringView(text).trimmed();
+    if (isNonNumberWord(trimmed)) {
+        setOk(ok, false);
+        return 0;
+    }
+    QString storage;
+    if (removeCurrency)
+        trimmed = withoutCurrency(trimmed, storage);
+    if (trimmed.isEmpty()) {
+        setOk(ok, emptyIsZero);
+        return 0;
+    }
+    bool valid = false;
+    double value = locale.toDouble(trimmed, &valid);
+    if (!valid || !std::isfinite(value)) {
+        valid = false;
+        value = 0;
+    }
+    setOk(ok, valid);
+    return value;
+}
+
+// Cuts a fraction made only of zeros after the last decimal point: "12.000"
+// and "12." read as 12.
+QStringView withoutZeroFraction(QStringView text, QChar point)
+{
+    const int at = int(text.lastIndexOf(point));
+    if (at < 0)
+        return text;
+    for (int i = at + 1; i < text.size(); ++i) {
+        if (text.at(i) != QLatin1Char('0'))
+            return text;
+    }
+    return text.left(at);
+}
+
+template<typename Integer, typename Convert>
+Integer parseInteger(const QString &text, bool emptyIsZero, bool removeCurrency, bool *ok, Convert convert)
+{
+    QStringView trimmed = QStringView(text).trimmed();
+    if (trimmed.size() == 3 && trimmed.compare(QLatin1String("nan"), Qt::CaseInsensitive) == 0) {
+        setOk(ok, false);
+        return 0;
+    }
+    QString storage;
+    if (removeCurrency)
+        trimmed = withoutCurrency(trimmed, storage);
+    if (trimmed.isEmpty()) {
+        setOk(ok, emptyIsZero);
+        return 0;
+    }
+    const QLocale locale;
+    bool valid = false;
+    const Integer value = convert(locale, withoutZeroFraction(trimmed, locale.decimalPoint()), &valid);
+    setOk(ok, valid);
+    return valid ? value : 0;
+}
+
+QLocale localeForFormatting(bool groupSeparators)
+{
+    QLocale locale;
+    if (!groupSeparators)
+        locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    return locale;
+}
+
+} // namespace
+
+double readTrimmedNumber(const QLocale &locale, QStringView trimmed, bool *ok)
+{
+    bool valid = false;
+    double value = 0;
+    if (!trimmed.isEmpty() && !isNonNumberWord(trimmed)) {
+        value = locale.toDouble(trimmed, &valid);
+        if (!valid || !std::isfinite(value)) {
+            valid = false;
+            value = 0;
+        }
+    }
+    setOk(ok, valid);
+    return value;
+}
+
+double parseDouble(const QString &text, bool emptyIsZero, bool removeCurrency, bool *ok)
+{
+    return parseDoubleWith(QLocale(), text, emptyIsZero, removeCurrency, ok);
+}
+
+double parseDoubleInLocale(const QLocale &locale, const QString &text, bool emptyIsZero, bool removeCurrency,
+                           bool *ok)
+{
+    return parseDoubleWith(locale, text, emptyIsZero, removeCurrency, ok);
+}
+
+QVector<double> parseDoubleList(const QStringList &texts, bool emptyIsZero, bool removeCurrency)
+{
+    const QLocale locale;
+    QVector<double> values;
+    values.reserve(texts.size());
+    for (const QString &text : texts) {
+        bool ok = false;
+        const double value = parseDoubleWith(locale, text, emptyIsZero, removeCurrency, &ok);
+        if (ok)
+            values.append(value);
+    }
+    return values;
+}
+
+int parseInt(const QString &text, bool emptyIsZero, bool removeCurrency, bool *ok)
+{
+    return parseInteger<int>(
+        text, emptyIsZero, removeCurrency, ok,
+        [](const QLocale &locale, QStringView digits, bool *valid) { return locale.toInt(digits, valid); });
+}
+
+qint64 parseLongLong(const QString &text, bool emptyIsZero, bool removeCurrency, bool *ok)
+{
+    return parseInteger<qint64>(text, emptyIsZero, removeCurrency, ok,
+                                [](const QLocale &locale, QStringView digits, bool *valid) {
+                                    return locale.toLongLong(digits, valid);
+                                });
+}
+
+bool parseBool(const QString &text, bool emptyIsInvalid, bool allowNumbers, bool *ok)
+{
+    Q_UNUSED(emptyIsInvalid) // an empty text is never a boolean
+    const QStringView trimmed = QStringView(text).trimmed();
+    if (trimmed.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) {
+        setOk(ok, true);
+        return true;
+    }
+    if (trimmed.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) {
+        setOk(ok, true);
+        return false;
+    }
+    if (!allowNumbers) {
+        setOk(ok, false);
+        return false;
+    }
+    bool valid = false;
+    const double value = readTrimmedNumber(QLocale(), trimmed, &valid);
+    setOk(ok, valid);
+    return valid && value != 0;
+}
+
+void removeCurrencySymbols(QString &text)
+{
+    if (!hasCurrencySymbol(text))
+        return;
+    QString kept;
+    kept.reserve(text.size());
+    for (const QChar c : qAsConst(text)) {
+        if (c.category() != QChar::Symbol_Currency)
+            kept.append(c);
+    }
+    text = kept;
+}
+
+bool isJsonNumber(const QString &text)
+{
+    // -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)? on the trimmed text
+    const QStringView s = QStringView(text).trimmed();
+    const int n = int(s.size());
+    int i = 0;
+    const auto isDigit
+        = [&](int at) { return at < n && s.at(at) >= QLatin1Char('0') && s.at(at) <= QLatin1Char('9'); };
+    const auto skipDigits = [&] {
+        const int start = i;
+        while (isDigit(i))
+            ++i;
+        return i > start;
+    };
+    if (i < n && s.at(i) == QLatin1Char('-'))
+        ++i;
+    if (i < n && s.at(i) == QLatin1Char('0'))
+        ++i;
+    else if (!isDigit(i) || !skipDigits())
+        return false;
+    if (i < n && s.at(i) == QLatin1Char('.')) {
+        ++i;
+        if (!skipDigits())
+            return false;
+    }
+    if (i < n && (s.at(i) == QLatin1Char('e') || s.at(i) == QLatin1Char('E'))) {
+        ++i;
+        if (i < n && (s.at(i) == QLatin1Char('+') || s.at(i) == QLatin1Char('-')))
+            ++i;
+        if (!skipDigits())
+            return false;
+    }
+    return i == n;
+}
+
+QChar decimalPoint()
+{
+    return QLocale().decimalPoint();
+}
+
+QString formatNumber(double value, bool groupSeparators, int decimals, bool trimZeros)
+{
+    if (!std::isfinite(value))
+        return QStringLiteral("NaN");
+    if (decimals == -1) {
+        const double magnitude = std::fabs(value);
+        const int integerDigits = magnitude > 0 ? std::max(0, int(std::ceil(std::log10(magnitude)))) : 0;
+        decimals = std::max(0, 15 - integerDigits);
+    }
+    const QLocale locale = localeForFormatting(groupSeparators);
+    QString text = locale.toString(value, 'f', decimals);
+    const QChar point = locale.decimalPoint();
+    if (text.contains(point)) {
+        int end = text.size();
+        if (trimZeros) {
+            while (end > 0 && text.at(end - 1) == QLatin1Char('0'))
+                --end;
+        }
+        if (end > 0 && text.at(end - 1) == point)
+            --end;
+        text.truncate(end);
+    }
+    if (value < 0 && text.size() >= 2
+        && (text.at(0) == QLatin1Char('-') || text.at(0) == locale.negativeSign())) {
+        bool ok = false;
+        const double back = readTrimmedNumber(locale, text, &ok);
+        if (!ok || back == 0)
+            text.remove(0, 1);
+    }
+    return text;
+}
+
+QString formatInteger(qint64 value, bool groupSeparators)
+{
+    return localeForFormatting(groupSeparators).toString(value);
+}
+
+QString formatNumberList(const QVector<double> &values)
+{
+    QString text;
+    for (int i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            text += QLatin1Char(',');
+        text += formatNumber(values.at(i));
+    }
+    return text;
+}
+
+QString percentText(double fraction, double minimumPercent, int decimals, bool trimZeros)
+{
+    const double percent = fraction * 100;
+    if (minimumPercent <= percent)
+        return formatNumber(percent, false, decimals, trimZeros) + QLatin1Char('%');
+    return QLatin1Char('<') + formatNumber(minimumPercent, false, decimals, trimZeros) + QLatin1Char('%');
+}
+
+QString boolText(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+double normalizeAngle(double angle)
+{
+    constexpr double period = 6.2824;
+    if (!std::isfinite(angle))
+        return std::nan("");
+    double result = std::fmod(angle, period);
+    if (result < 0)
+        result += period;
+    // -tiny + period rounds up to the period itself
+    return result >= period ? 0.0 : result;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QChar>
+#include <QList>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+// Reading and writing numbers in cells, options and parameters. Every function
+// works in the default locale, taken afresh at each call, so a change of the
+// default locale applies at once. Parse failures are values: 0 (false for
+// parseBool) and *ok = false; ok may be null. "nan", "inf" and "-inf" in any
+// case are never numbers, and no parsed number is NaN or infinite.
+
+double parseDouble(const QString &text, bool emptyIsZero = false, bool removeCurrency = true,
+                   bool *ok = nullptr);
+double parseDoubleInLocale(const QLocale &locale, const QString &text, bool emptyIsZero = false,
+                           bool removeCurrency = true, bool *ok = nullptr);
+// The valid values in input order; invalid texts are left out.
+QVector<double> parseDoubleList(const QStringList &texts, bool emptyIsZero = false,
+                                bool removeCurrency = true);
+int parseInt(const QString &text, bool emptyIsZero = false, bool removeCurrency = true, bool *ok = nullptr);
+qint64 parseLongLong(const QString &text, bool emptyIsZero = false, bool removeCurrency = true,
+                     bool *ok = nullptr);
+// "true"/"false" in any case; with allowNumbers a number, true when not 0. An
+// empty text is always invalid.
+bool parseBool(const QString &text, bool emptyIsInvalid = true, bool allowNumbers = false,
+               bool *ok = nullptr);
+// Removes every character of the Unicode category Sc (currency symbol).
+void removeCurrencySymbols(QString &text);
+// The JSON number grammar, on the trimmed text.
+bool isJsonNumber(const QString &text);
+QChar decimalPoint();
+
+// decimals -1 means automatic: 15 minus the number of integer digits.
+QString formatNumber(double value, bool groupSeparators = false, int decimals = -1, bool trimZeros = true);
+QString formatInteger(qint64 value, bool groupSeparators = false);
+// formatNumber with its defaults, joined by ",".
+QString formatNumberList(const QVector<double> &values);
+QString percentText(double fraction, double minimumPercent, int decimals, bool trimZeros);
+QString boolText(bool value);
+// Angle in [0, 6.2824); the connection layout uses the same period for a full
+// turn. A non-finite angle gives NaN.
+double normalizeAngle(double angle);
+
+// The number rule for a text that is already trimmed: not "nan", "inf" or
+// "-inf" in any case, and read by the locale's conversion to a finite double.
+double readTrimmedNumber(const QLocale &locale, QStringView trimmed, bool *ok);

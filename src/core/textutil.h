@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+
+class QTextStream;
+
+// Text helpers shared by the document file, the settings store, the readers
+// and writers and the displays.
+
+QString xmlEscape(const QString &text);
+// An escape that stood in the text in its own right ("&amp;lt;") comes back as
+// that escape ("&lt;").
+QString xmlUnescape(const QString &text);
+// The content is not escaped here.
+QString xmlElement(const QString &tag, const QString &content);
+
+// UTF-8 percent encoding of everything but A-Z a-z 0-9 - . _ ~
+QString percentEncode(const QString &text);
+QString percentDecode(const QString &text);
+QStringList percentEncodeList(const QStringList &texts);
+QStringList percentDecodeList(const QStringList &texts);
+
+// Lists are kept in one text joined by the unit separator U+001F; older
+// documents used "^", which splitList still reads. Empty items stay.
+QString joinList(const QStringList &items);
+QStringList splitList(const QString &text);
+
+// Red, green and blue in decimal joined by U+001F; an invalid colour is "".
+QString colorToText(const QColor &color);
+QColor colorFromText(const QString &text);
+
+// Splits at CR LF, LF and CR. Without skipEmpty a last empty item (text ending
+// in a line break, or empty) is dropped; with it every empty line is.
+QStringList splitLines(const QString &text, bool skipEmpty);
+// Reads to the end, splitting each line further at every CR; with skipEmpty,
+// empty parts are dropped and counted in skippedCount.
+QStringList readLines(QTextStream &stream, bool skipEmpty, int &skippedCount);
+
+// Inserts "\n" after every width characters of a line; a negative width or an
+// empty text leaves the text unchanged.
+QString wrapText(const QString &text, int width);
+// At most maximum UTF-16 units, ending in "…" when cut (no ellipsis for 0 or
+// 1); a negative maximum leaves the text unchanged.
+QString truncateText(const QString &text, int maximum);
+// Runs of characters that are neither white space nor punctuation.
+int wordCount(const QString &text);
+// Different non-empty texts, compared exactly.
+int countDistinct(const QStringList &texts);
+int countValues(const QStringList &texts);
+QStringList toLowerList(const QStringList &texts);
+bool hasWildcards(const QString &text);

@@ -1,0 +1,322 @@
+#include "testregistry.h"
+
+#include "core/numbers.h"
+
+#include <QtTest>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+const QLocale english(QLocale::English, QLocale::UnitedStates);
+const QLocale german(QLocale::German, QLocale::Germany);
+
+} // namespace
+
+class TestNumbers : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { QLocale::setDefault(english); }
+
+    void parseDouble_data();
+    void parseDouble();
+    void parseDoubleFollowsDefaultLocale();
+    void parseDoubleList();
+    void parseInt_data();
+    void parseInt();
+    void parseBool_data();
+    void parseBool();
+    void removeCurrencySymbols();
+    void isJsonNumber_data();
+    void isJsonNumber();
+    void formatNumber_data();
+    void formatNumber();
+    void formatInteger();
+    void percentText();
+    void normalizeAngle_data();
+    void normalizeAngle();
+    void normalizeAngleNonFinite();
+};
+
+void TestNumbers::parseDouble_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("emptyIsZero");
+    QTest::addColumn<bool>("removeCurrency");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<double>("value");
+
+    QTest::newRow("spaced") << " 12.5 " << false << true << true << 12.5;
+    QTest::newRow("grouped") << "1,234.5" << false << true << true << 1234.5;
+    QTest::newRow("exponent") << "-1e3" << false << true << true << -1000.0;
+    QTest::newRow("NaN") << "NaN" << false << true << false << 0.0;
+    QTest::newRow("INF") << "INF" << false << true << false << 0.0;
+    QTest::newRow("-Inf") << "-Inf" << false << true << false << 0.0;
+    QTest::newRow("spaced nan") << "  nan " << false << true << false << 0.0;
+    QTest::newRow("+inf") << "+inf" << false << true << false << 0.0;
+    QTest::newRow("overflow") << "1e999" << false << true << false << 0.0;
+    QTest::newRow("empty") << "" << false << true << false << 0.0;
+    QTest::newRow("empty as zero") << "  " << true << true << true << 0.0;
+    QTest::newRow("currency removed") << "$12.50" << false << true << true << 12.5;
+    QTest::newRow("currency kept") << "$12.50" << false << false << false << 0.0;
+    QTest::newRow("only currency, empty as zero") << "€" << true << true << true << 0.0;
+    QTest::newRow("word") << "12a" << false << true << false << 0.0;
+}
+
+void TestNumbers::parseDouble()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, emptyIsZero);
+    QFETCH(bool, removeCurrency);
+    QFETCH(bool, ok);
+    QFETCH(double, value);
+
+    bool valid = !ok;
+    QCOMPARE(::parseDouble(text, emptyIsZero, removeCurrency, &valid), value);
+    QCOMPARE(valid, ok);
+    QCOMPARE(::parseDouble(text, emptyIsZero, removeCurrency, nullptr), value);
+}
+
+void TestNumbers::parseDoubleFollowsDefaultLocale()
+{
+    bool ok = false;
+    QLocale::setDefault(german);
+    QCOMPARE(::parseDouble(QStringLiteral("1.234,5"), false, true, &ok), 1234.5);
+    QVERIFY(ok);
+    QCOMPARE(::decimalPoint(), QLatin1Char(','));
+    QLocale::setDefault(english);
+    QCOMPARE(::parseDouble(QStringLiteral("1.5"), false, true, &ok), 1.5);
+    QCOMPARE(::parseDoubleInLocale(german, QStringLiteral("1,5"), false, true, &ok), 1.5);
+    QVERIFY(ok);
+}
+
+void TestNumbers::parseDoubleList()
+{
+    const QStringList texts {"3", "x", "", "nan", "$2", "-1.5"};
+    QCOMPARE(::parseDoubleList(texts, false, true), (QVector<double> {3, 2, -1.5}));
+    QCOMPARE(::parseDoubleList(texts, true, false), (QVector<double> {3, 0, -1.5}));
+}
+
+void TestNumbers::parseInt_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("emptyIsZero");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<qint64>("value");
+
+    QTest::newRow("zero fraction") << "en_US"
+                                   << "12.000" << false << true << qint64(12);
+    QTest::newRow("bare point") << "en_US"
+                                << " 12. " << false << true << qint64(12);
+    QTest::newRow("fraction") << "en_US"
+                              << "12.5" << false << false << qint64(0);
+    QTest::newRow("nan") << "en_US"
+                         << "NaN" << false << false << qint64(0);
+    QTest::newRow("inf") << "en_US"
+                         << "inf" << false << false << qint64(0);
+    QTest::newRow("grouped") << "en_US"
+                             << "$1,234" << false << true << qint64(1234);
+    QTest::newRow("empty") << "en_US"
+                           << "" << false << false << qint64(0);
+    QTest::newRow("empty as zero") << "en_US"
+                                   << " " << true << true << qint64(0);
+    QTest::newRow("german") << "de_DE"
+                            << "1.234,00" << false << true << qint64(1234);
+    QTest::newRow("german fraction") << "de_DE"
+                                     << "1,5" << false << false << qint64(0);
+    QTest::newRow("beyond int") << "en_US"
+                                << "3000000000" << false << false << qint64(3000000000LL);
+}
+
+void TestNumbers::parseInt()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, text);
+    QFETCH(bool, emptyIsZero);
+    QFETCH(bool, ok);
+    QFETCH(qint64, value);
+
+    QLocale::setDefault(QLocale(locale));
+    bool valid = !ok;
+    const int small = ::parseInt(text, emptyIsZero, true, &valid);
+    QCOMPARE(valid, ok);
+    if (ok)
+        QCOMPARE(qint64(small), value);
+    else
+        QCOMPARE(small, 0);
+
+    // The 64-bit form differs only where the value needs it.
+    const qint64 large = ::parseLongLong(text, emptyIsZero, true, &valid);
+    QCOMPARE(valid, ok || value != 0);
+    QCOMPARE(large, value);
+}
+
+void TestNumbers::parseBool_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("emptyIsInvalid");
+    QTest::addColumn<bool>("allowNumbers");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<bool>("value");
+
+    QTest::newRow("Yes") << "Yes" << true << true << false << false;
+    QTest::newRow("TRUE") << " TRUE" << true << false << true << true;
+    QTest::newRow("False") << "False " << true << false << true << false;
+    QTest::newRow("0.0 number") << "0.0" << true << true << true << false;
+    QTest::newRow("2 number") << "2" << true << true << true << true;
+    QTest::newRow("2 no numbers") << "2" << true << false << false << false;
+    QTest::newRow("nan") << "nan" << true << true << false << false;
+    QTest::newRow("empty") << "" << true << true << false << false;
+    QTest::newRow("empty allowed") << "" << false << true << false << false;
+    QTest::newRow("currency") << "$1" << true << true << false << false;
+}
+
+void TestNumbers::parseBool()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, emptyIsInvalid);
+    QFETCH(bool, allowNumbers);
+    QFETCH(bool, ok);
+    QFETCH(bool, value);
+
+    bool valid = !ok;
+    QCOMPARE(::parseBool(text, emptyIsInvalid, allowNumbers, &valid), value);
+    QCOMPARE(valid, ok);
+}
+
+void TestNumbers::removeCurrencySymbols()
+{
+    QString text = QStringLiteral("$1,234 | 1 234 € | £5 | ¥7 % + abc");
+    ::removeCurrencySymbols(text);
+    QCOMPARE(text, QStringLiteral("1,234 | 1 234  | 5 | 7 % + abc"));
+}
+
+void TestNumbers::isJsonNumber_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("json");
+
+    QTest::newRow("01") << "01" << false;
+    QTest::newRow("1.") << "1." << false;
+    QTest::newRow(".5") << ".5" << false;
+    QTest::newRow("+1") << "+1" << false;
+    QTest::newRow("-") << "-" << false;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("1e") << "1e" << false;
+    QTest::newRow("1,5") << "1,5" << false;
+    QTest::newRow("-0.5e+3 spaced") << " -0.5e+3 " << true;
+    QTest::newRow("0") << "0" << true;
+    QTest::newRow("120E-2") << "120E-2" << true;
+    QTest::newRow("Arabic-Indic digit") << QString(QChar(0x0661)) << false;
+}
+
+void TestNumbers::isJsonNumber()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, json);
+    QCOMPARE(::isJsonNumber(text), json);
+}
+
+void TestNumbers::formatNumber_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<bool>("groupSeparators");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<bool>("trimZeros");
+    QTest::addColumn<QString>("text");
+
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("2.0") << "en_US" << 2.0 << false << -1 << true << "2";
+    QTest::newRow("2.5") << "en_US" << 2.5 << false << -1 << true << "2.5";
+    QTest::newRow("third") << "en_US" << 1.0 / 3 << false << -1 << true << "0.333333333333333";
+    QTest::newRow("123.4") << "en_US" << 123.4 << false << -1 << true << "123.4";
+    QTest::newRow("1e20") << "en_US" << 1e20 << false << -1 << true << "100000000000000000000";
+    QTest::newRow("plain") << "en_US" << 1234567.0 << false << -1 << true << "1234567";
+    QTest::newRow("grouped") << "en_US" << 1234567.0 << true << -1 << true << "1,234,567";
+    QTest::newRow("grouped fraction") << "en_US" << 1234.5 << true << 3 << true << "1,234.5";
+    QTest::newRow("untrimmed") << "en_US" << 2.0 << false << 3 << false << "2.000";
+    QTest::newRow("negative zero") << "en_US" << -0.0001 << false << 2 << true << "0";
+    QTest::newRow("negative zero untrimmed") << "en_US" << -0.0001 << false << 2 << false << "0.00";
+    QTest::newRow("negative") << "en_US" << -0.006 << false << 2 << true << "-0.01";
+    QTest::newRow("negative whole") << "en_US" << -20.0 << false << 0 << true << "-20";
+    QTest::newRow("trailing zeros before point stay") << "en_US" << 100.0 << false << 2 << true << "100";
+    QTest::newRow("inf") << "en_US" << inf << false << -1 << true << "NaN";
+    QTest::newRow("-inf") << "en_US" << -inf << false << 2 << true << "NaN";
+    QTest::newRow("nan") << "en_US" << std::nan("") << false << -1 << true << "NaN";
+    QTest::newRow("german") << "de_DE" << 1234.5 << true << -1 << true << "1.234,5";
+    QTest::newRow("german plain") << "de_DE" << -1234.25 << false << -1 << true << "-1234,25";
+}
+
+void TestNumbers::formatNumber()
+{
+    QFETCH(QString, locale);
+    QFETCH(double, value);
+    QFETCH(bool, groupSeparators);
+    QFETCH(int, decimals);
+    QFETCH(bool, trimZeros);
+    QFETCH(QString, text);
+
+    QLocale::setDefault(QLocale(locale));
+    QCOMPARE(::formatNumber(value, groupSeparators, decimals, trimZeros), text);
+}
+
+void TestNumbers::formatInteger()
+{
+    QCOMPARE(::formatInteger(1234567, false), QStringLiteral("1234567"));
+    QCOMPARE(::formatInteger(-1234567, true), QStringLiteral("-1,234,567"));
+    QCOMPARE(::formatInteger(std::numeric_limits<qint64>::max(), false),
+             QStringLiteral("9223372036854775807"));
+    QLocale::setDefault(german);
+    QCOMPARE(::formatInteger(1234567, true), QStringLiteral("1.234.567"));
+    QCOMPARE(::formatNumberList({1.5, 2, -0.25}), QStringLiteral("1,5,2,-0,25"));
+}
+
+void TestNumbers::percentText()
+{
+    QCOMPARE(::percentText(0.5, 0.1, 1, true), QStringLiteral("50%"));
+    QCOMPARE(::percentText(0.0001, 0.1, 1, true), QStringLiteral("<0.1%"));
+    QCOMPARE(::percentText(0.001, 0.1, 2, false), QStringLiteral("0.10%"));
+    QCOMPARE(::percentText(12.345, 0.1, 1, true), QStringLiteral("1234.5%"));
+}
+
+void TestNumbers::normalizeAngle_data()
+{
+    QTest::addColumn<double>("angle");
+    QTest::addColumn<double>("normalized");
+
+    QTest::newRow("-1") << -1.0 << 5.2824;
+    QTest::newRow("6.2830") << 6.2830 << 0.0006;
+    QTest::newRow("0") << 0.0 << 0.0;
+    QTest::newRow("period") << 6.2824 << 0.0;
+    QTest::newRow("several turns down") << -1.0 - 3 * 6.2824 << 5.2824;
+    QTest::newRow("several turns up") << 2.0 + 5 * 6.2824 << 2.0;
+    QTest::newRow("tiny negative") << -1e-20 << 0.0;
+}
+
+void TestNumbers::normalizeAngle()
+{
+    QFETCH(double, angle);
+    QFETCH(double, normalized);
+
+    const double result = ::normalizeAngle(angle);
+    QVERIFY2(result >= 0 && result < 6.2824, qPrintable(QString::number(result, 'g', 17)));
+    QVERIFY2(std::fabs(result - normalized) < 1e-9, qPrintable(QString::number(result, 'g', 17)));
+}
+
+void TestNumbers::normalizeAngleNonFinite()
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    QVERIFY(std::isnan(::normalizeAngle(inf)));
+    QVERIFY(std::isnan(::normalizeAngle(-inf)));
+    QVERIFY(std::isnan(::normalizeAngle(std::nan(""))));
+    const double huge = ::normalizeAngle(-1e300);
+    QVERIFY(huge >= 0 && huge < 6.2824);
+}
+
+MORVANE_TEST(TestNumbers)
+#include "test_numbers.moc"
