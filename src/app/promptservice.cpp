@@ -9,8 +9,10 @@
 #include <QMessageBox>
 #include <QVBoxLayout>
 
-static_assert(int(PromptButton::Ok) == int(QMessageBox::Ok) && int(PromptButton::Cancel) == int(QMessageBox::Cancel)
-                  && int(PromptButton::No) == int(QMessageBox::No) && int(PromptButton::Abort) == int(QMessageBox::Abort)
+static_assert(int(PromptButton::Ok) == int(QMessageBox::Ok)
+                  && int(PromptButton::Cancel) == int(QMessageBox::Cancel)
+                  && int(PromptButton::No) == int(QMessageBox::No)
+                  && int(PromptButton::Abort) == int(QMessageBox::Abort)
                   && int(PromptButton::RestoreDefaults) == int(QMessageBox::RestoreDefaults),
               "prompt buttons convert one to one to message box buttons");
 
@@ -39,7 +41,8 @@ public:
         for (FileType type : offered)
             m_types->addItem(fileTypeName(type), int(type));
         layout->addWidget(m_types);
-        layout->addWidget(new QLabel(QStringLiteral("You can change this later in the 'Preferences' window."), this));
+        layout->addWidget(
+            new QLabel(QStringLiteral("You can change this later in the 'Preferences' window."), this));
         auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
         connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
         connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -90,8 +93,8 @@ public:
     }
 
 private:
-    static PromptButton show(QWidget *parent, QMessageBox::Icon icon, const QString &text, PromptButtons buttons,
-                             PromptButton defaultButton)
+    static PromptButton show(QWidget *parent, QMessageBox::Icon icon, const QString &text,
+                             PromptButtons buttons, PromptButton defaultButton)
     {
         if (isCommandLineRun()) {
             logError(text);

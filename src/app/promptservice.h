@@ -57,8 +57,8 @@ public:
 
     // Asks which of the offered types files with an unknown extension have. True when the user
     // confirmed a choice, which is then in chosen.
-    virtual bool askFileExtensionType(QWidget *parent, const QString &extension, const QList<FileType> &offered,
-                                      FileType *chosen)
+    virtual bool askFileExtensionType(QWidget *parent, const QString &extension,
+                                      const QList<FileType> &offered, FileType *chosen)
         = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "app/runcontrol.h"
 
 #include "app/settings.h"
+#include "core/tempfiles.h"
 
 #include <QFile>
 #include <QTextStream>
@@ -12,9 +13,9 @@
 
 namespace {
 
-std::atomic<bool> stopFlag{false};
-std::atomic<bool> fatalShutdownFlag{false};
-std::atomic<bool> commandLineFlag{false};
+std::atomic<bool> stopFlag {false};
+std::atomic<bool> fatalShutdownFlag {false};
+std::atomic<bool> commandLineFlag {false};
 
 std::unique_ptr<QFile> &logFile()
 {
@@ -105,7 +106,7 @@ void exitProcess(int code)
     closeLogFile();
     // The store may hold preferences written during the run (remembered answers, counters).
     closeAppSettings();
-    // TODO(tempfiles): call removeCreatedTempFiles() from core/tempfiles.h once it is on main.
+    removeCreatedTempFiles();
     std::exit(code);
 }
 

@@ -1,6 +1,7 @@
 #include "app/settings.h"
 
 #include "app/busycursor.h"
+#include "core/sysinfo.h"
 #include "core/textutil.h"
 
 #include <QCoreApplication>
@@ -45,16 +46,15 @@ QString iniFilePathIn(const QString &folder)
 } // namespace
 
 Settings::Settings()
-    : QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Palvenor"), QStringLiteral("Morvane"))
+    : QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Palvenor"),
+                QStringLiteral("Morvane"))
     , m_storage(SettingsStorage::Registry)
-{
-}
+{ }
 
 Settings::Settings(const QString &iniFilePath)
     : QSettings(iniFilePath, QSettings::IniFormat)
     , m_storage(SettingsStorage::IniFile)
-{
-}
+{ }
 
 Settings::~Settings() = default;
 
@@ -119,9 +119,9 @@ void Settings::setCustomColor(ColourRole role, const QColor &color)
 
 QList<int> Settings::splitterWidths()
 {
-    const QList<int> widths{cachedValue(QStringLiteral("splitter_width_1"), 100).toInt(),
-                            cachedValue(QStringLiteral("splitter_width_2"), 600).toInt(),
-                            cachedValue(QStringLiteral("splitter_width_3"), 300).toInt()};
+    const QList<int> widths {cachedValue(QStringLiteral("splitter_width_1"), 100).toInt(),
+                             cachedValue(QStringLiteral("splitter_width_2"), 600).toInt(),
+                             cachedValue(QStringLiteral("splitter_width_3"), 300).toInt()};
     return widths.contains(0) ? QList<int>() : widths;
 }
 
@@ -206,10 +206,12 @@ void openAppSettings(const QString &applicationFolder)
         store.settings = std::make_unique<Settings>(iniPath);
     else
         store.settings = std::make_unique<Settings>();
+    setUiThemeReader([] { return appSettings()->uiTheme(); });
 }
 
 void closeAppSettings()
 {
+    setUiThemeReader({});
     appStore().settings.reset();
 }
 

@@ -68,8 +68,10 @@ public:
     // Remembered option defaults of new items and transforms.
     static QString defaultsKey(const QString &group, SourceKind medium, FileType type, const QString &place,
                                const QString &option);
-    static QString inputDefaultsKey(SourceKind medium, FileType type, const QString &place, const QString &option);
-    static QString outputDefaultsKey(SourceKind medium, FileType type, const QString &place, const QString &option);
+    static QString inputDefaultsKey(SourceKind medium, FileType type, const QString &place,
+                                    const QString &option);
+    static QString outputDefaultsKey(SourceKind medium, FileType type, const QString &place,
+                                     const QString &option);
     static QString transformDefaultsKey(const QString &identifier, const QString &parameter);
     bool hasInputDefault(SourceKind medium, FileType type, const QString &place, const QString &option);
     bool hasOutputDefault(SourceKind medium, FileType type, const QString &place, const QString &option);

@@ -5,25 +5,23 @@
 
 QString Settings::monthFirstDateFormats()
 {
-    static const QString formats = QStringList{QStringLiteral("M/d/yyyy"), QStringLiteral("d/M/yyyy"),
-                                               QStringLiteral("yyyy/M/d"), QStringLiteral("M/d/yy"),
-                                               QStringLiteral("d/M/yy"),   QStringLiteral("yy/M/d"),
-                                               QStringLiteral("M-d-yyyy"), QStringLiteral("d-M-yyyy"),
-                                               QStringLiteral("yyyy-M-d"), QStringLiteral("M-d-yy"),
-                                               QStringLiteral("d-M-yy"),   QStringLiteral("yy-M-d")}
-                                       .join(QLatin1Char('\n'));
+    static const QString formats
+        = QStringList {QStringLiteral("M/d/yyyy"), QStringLiteral("d/M/yyyy"), QStringLiteral("yyyy/M/d"),
+                       QStringLiteral("M/d/yy"),   QStringLiteral("d/M/yy"),   QStringLiteral("yy/M/d"),
+                       QStringLiteral("M-d-yyyy"), QStringLiteral("d-M-yyyy"), QStringLiteral("yyyy-M-d"),
+                       QStringLiteral("M-d-yy"),   QStringLiteral("d-M-yy"),   QStringLiteral("yy-M-d")}
+              .join(QLatin1Char('\n'));
     return formats;
 }
 
 QString Settings::dayFirstDateFormats()
 {
-    static const QString formats = QStringList{QStringLiteral("d/M/yyyy"), QStringLiteral("M/d/yyyy"),
-                                               QStringLiteral("yyyy/M/d"), QStringLiteral("d/M/yy"),
-                                               QStringLiteral("M/d/yy"),   QStringLiteral("yy/M/d"),
-                                               QStringLiteral("d-M-yyyy"), QStringLiteral("M-d-yyyy"),
-                                               QStringLiteral("yyyy-M-d"), QStringLiteral("d-M-yy"),
-                                               QStringLiteral("M-d-yy"),   QStringLiteral("yy-M-d")}
-                                       .join(QLatin1Char('\n'));
+    static const QString formats
+        = QStringList {QStringLiteral("d/M/yyyy"), QStringLiteral("M/d/yyyy"), QStringLiteral("yyyy/M/d"),
+                       QStringLiteral("d/M/yy"),   QStringLiteral("M/d/yy"),   QStringLiteral("yy/M/d"),
+                       QStringLiteral("d-M-yyyy"), QStringLiteral("M-d-yyyy"), QStringLiteral("yyyy-M-d"),
+                       QStringLiteral("d-M-yy"),   QStringLiteral("M-d-yy"),   QStringLiteral("yy-M-d")}
+              .join(QLatin1Char('\n'));
     return formats;
 }
 
@@ -31,8 +29,8 @@ QString Settings::dateFormats()
 {
     // The default follows the locale in effect at the first read of the run, as the read is cached.
     const QLocale programLocale = locale();
-    QString builtIn = programLocale.country() == QLocale::UnitedStates ? monthFirstDateFormats()
-                                                                       : dayFirstDateFormats();
+    QString builtIn
+        = programLocale.country() == QLocale::UnitedStates ? monthFirstDateFormats() : dayFirstDateFormats();
     const QString shortFormat = programLocale.dateFormat(QLocale::ShortFormat);
     if (!builtIn.split(QLatin1Char('\n')).contains(shortFormat))
         builtIn = shortFormat + QLatin1Char('\n') + builtIn;

@@ -15,12 +15,14 @@ QString Settings::defaultsKey(const QString &group, SourceKind medium, FileType 
     return QStringLiteral("defaults/%1/%2/%3/%4").arg(group, fileTypeName(type), placeText, option);
 }
 
-QString Settings::inputDefaultsKey(SourceKind medium, FileType type, const QString &place, const QString &option)
+QString Settings::inputDefaultsKey(SourceKind medium, FileType type, const QString &place,
+                                   const QString &option)
 {
     return defaultsKey(QStringLiteral("inputs"), medium, type, place, option);
 }
 
-QString Settings::outputDefaultsKey(SourceKind medium, FileType type, const QString &place, const QString &option)
+QString Settings::outputDefaultsKey(SourceKind medium, FileType type, const QString &place,
+                                    const QString &option)
 {
     return defaultsKey(QStringLiteral("outputs"), medium, type, place, option);
 }
@@ -50,7 +52,8 @@ QVariant Settings::inputDefault(SourceKind medium, FileType type, const QString 
     return cachedValue(inputDefaultsKey(medium, type, place, option));
 }
 
-QVariant Settings::outputDefault(SourceKind medium, FileType type, const QString &place, const QString &option)
+QVariant Settings::outputDefault(SourceKind medium, FileType type, const QString &place,
+                                 const QString &option)
 {
     return cachedValue(outputDefaultsKey(medium, type, place, option));
 }

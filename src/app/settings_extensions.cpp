@@ -116,9 +116,11 @@ FileType Settings::inputFileType(QWidget *parent, const QString &path, FileType 
 
 FileType Settings::outputFileType(QWidget *parent, const QString &path, FileType defaultType, bool ask)
 {
-    const FileType answer = fileTypeFor(parent, path, defaultType, ask, outputFileExtensions(), outputFileTypes());
+    const FileType answer
+        = fileTypeFor(parent, path, defaultType, ask, outputFileExtensions(), outputFileTypes());
     const QString extension = fileSuffix(path);
-    if (int(answer) != unknownFileType && outputFileExtensions().value(extension, unknownFileType) != int(answer))
+    if (int(answer) != unknownFileType
+        && outputFileExtensions().value(extension, unknownFileType) != int(answer))
         setOutputFileExtension(extension, answer);
     return answer;
 }
@@ -150,7 +152,8 @@ QString Settings::outputFileDialogFilter()
     QString xlsEntry;
     const QMap<QString, int> map = outputFileExtensions();
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
-        const QString entry = QStringLiteral("%1 file (*.%2)").arg(fileTypeName(FileType(it.value())), it.key());
+        const QString entry
+            = QStringLiteral("%1 file (*.%2)").arg(fileTypeName(FileType(it.value())), it.key());
         entries.append(entry);
         if (it.value() == int(FileType::ExcelXlsx))
             xlsxEntry = entry;
@@ -168,13 +171,14 @@ QString Settings::outputFileDialogFilter()
 
 QString Settings::defaultBlockedExtensions()
 {
-    QStringList extensions{QStringLiteral("exe"), QStringLiteral("bat"), QStringLiteral("bsh"), QStringLiteral("csh"),
-                           QStringLiteral("zsh"), QStringLiteral("cmd"), QStringLiteral("py"),  QStringLiteral("js"),
-                           QStringLiteral("com"), QStringLiteral("doc"), QStringLiteral("docx"), QStringLiteral("scr"),
-                           QStringLiteral("arx"), QStringLiteral("bpl"), QStringLiteral("vcl"), QStringLiteral("mui"),
-                           QStringLiteral("ocx"), QStringLiteral("sys"), QStringLiteral("drv"), QStringLiteral("zip"),
-                           QStringLiteral("arj"), QStringLiteral("7z"),  QStringLiteral("png"), QStringLiteral("jpeg"),
-                           QStringLiteral("jpg"), QStringLiteral("chm"), QStringLiteral("hlp")};
+    QStringList extensions {
+        QStringLiteral("exe"), QStringLiteral("bat"), QStringLiteral("bsh"),  QStringLiteral("csh"),
+        QStringLiteral("zsh"), QStringLiteral("cmd"), QStringLiteral("py"),   QStringLiteral("js"),
+        QStringLiteral("com"), QStringLiteral("doc"), QStringLiteral("docx"), QStringLiteral("scr"),
+        QStringLiteral("arx"), QStringLiteral("bpl"), QStringLiteral("vcl"),  QStringLiteral("mui"),
+        QStringLiteral("ocx"), QStringLiteral("sys"), QStringLiteral("drv"),  QStringLiteral("zip"),
+        QStringLiteral("arj"), QStringLiteral("7z"),  QStringLiteral("png"),  QStringLiteral("jpeg"),
+        QStringLiteral("jpg"), QStringLiteral("chm"), QStringLiteral("hlp")};
     std::sort(extensions.begin(), extensions.end());
     return extensions.join(QLatin1Char(','));
 }

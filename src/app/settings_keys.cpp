@@ -2,8 +2,7 @@
 
 #include "app/settings.h"
 #include "core/enums.h"
-//#include "core/sysinfo.h"
-static bool isSystemDarkTheme() { return false; } // TEMP
+#include "core/sysinfo.h"
 #include "core/textutil.h"
 
 namespace SettingsCodec {
@@ -66,7 +65,8 @@ typename Codec::Type readKey(Settings &settings, const QString &key, SettingsAcc
 }
 
 template<class Codec>
-void writeKey(Settings &settings, const QString &key, SettingsAccess access, const typename Codec::Type &value)
+void writeKey(Settings &settings, const QString &key, SettingsAccess access,
+              const typename Codec::Type &value)
 {
     if (access == SettingsAccess::Cached)
         settings.setCachedValue(key, Codec::toVariant(value));
@@ -84,7 +84,8 @@ int Settings::defaultColorScheme()
 #define MORVANE_SETTINGS_DEFINE(getter, setter, key, codec, defaultValue, access) \
     SettingsCodec::codec::Type Settings::getter() \
     { \
-        return readKey<SettingsCodec::codec>(*this, QStringLiteral(key), SettingsAccess::access, defaultValue); \
+        return readKey<SettingsCodec::codec>(*this, QStringLiteral(key), SettingsAccess::access, \
+                                             defaultValue); \
     } \
     void Settings::setter(const SettingsCodec::codec::Type &value) \
     { \
@@ -93,7 +94,8 @@ int Settings::defaultColorScheme()
 #define MORVANE_SETTINGS_DEFINE_READ_ONLY(getter, key, codec, defaultValue, access) \
     SettingsCodec::codec::Type Settings::getter() \
     { \
-        return readKey<SettingsCodec::codec>(*this, QStringLiteral(key), SettingsAccess::access, defaultValue); \
+        return readKey<SettingsCodec::codec>(*this, QStringLiteral(key), SettingsAccess::access, \
+                                             defaultValue); \
     }
 MORVANE_SETTINGS_KEYS(MORVANE_SETTINGS_DEFINE)
 MORVANE_SETTINGS_READ_ONLY_KEYS(MORVANE_SETTINGS_DEFINE_READ_ONLY)
@@ -109,10 +111,13 @@ const QVector<SettingsKeyInfo> &settingsKeyTable()
          settings.setter(value.value<SettingsCodec::codec::Type>()); \
      }},
 #define MORVANE_SETTINGS_READ_ONLY_ROW(getter, key, codec, defaultValue, access) \
-    {QStringLiteral(key), SettingsAccess::access, \
-     [](Settings &settings) { return QVariant::fromValue(settings.getter()); }, {}},
-    static const QVector<SettingsKeyInfo> table{
-        MORVANE_SETTINGS_KEYS(MORVANE_SETTINGS_ROW) MORVANE_SETTINGS_READ_ONLY_KEYS(MORVANE_SETTINGS_READ_ONLY_ROW)
+    {QStringLiteral(key), \
+     SettingsAccess::access, \
+     [](Settings &settings) { return QVariant::fromValue(settings.getter()); }, \
+     {}},
+    static const QVector<SettingsKeyInfo> table {
+        MORVANE_SETTINGS_KEYS(MORVANE_SETTINGS_ROW)
+            MORVANE_SETTINGS_READ_ONLY_KEYS(MORVANE_SETTINGS_READ_ONLY_ROW)
         // The caller gives this one's default; the item summary passes 1.
         {QStringLiteral("item_summary_sort_col"), SettingsAccess::Cached,
          [](Settings &settings) { return QVariant(settings.itemSummarySortCol(1)); },

@@ -99,10 +99,10 @@ void TestSettings::splitterWidths_data()
     QTest::addColumn<QVariantMap>("stored");
     QTest::addColumn<QList<int>>("widths");
 
-    QTest::newRow("empty store") << QVariantMap() << QList<int>{100, 600, 300};
-    QTest::newRow("stored") << QVariantMap{{"splitter_width_1", 10}, {"splitter_width_3", 30}}
-                            << QList<int>{10, 600, 30};
-    QTest::newRow("a zero width") << QVariantMap{{"splitter_width_2", 0}} << QList<int>();
+    QTest::newRow("empty store") << QVariantMap() << QList<int> {100, 600, 300};
+    QTest::newRow("stored") << QVariantMap {{"splitter_width_1", 10}, {"splitter_width_3", 30}}
+                            << QList<int> {10, 600, 30};
+    QTest::newRow("a zero width") << QVariantMap {{"splitter_width_2", 0}} << QList<int>();
 }
 
 void TestSettings::splitterWidths()
@@ -161,14 +161,26 @@ void TestSettings::customColorTextForm()
     Settings settings(m_folder->filePath("store.ini"));
     const QString key = Settings::customColorKey(ColourRole::Background);
     QCOMPARE(key, QStringLiteral("custom_color_background"));
-    QCOMPARE(settings.customColor(ColourRole::Background, QString("1\x1f" "2\x1f" "3")), QColor(1, 2, 3));
+    QCOMPARE(settings.customColor(ColourRole::Background,
+                                  QString("1\x1f"
+                                          "2\x1f"
+                                          "3")),
+             QColor(1, 2, 3));
 
     settings.setCustomColor(ColourRole::Arrow, QColor(77, 138, 255));
     settings.sync();
     QSettings reread(settings.fileName(), QSettings::IniFormat);
-    QCOMPARE(reread.value(Settings::customColorKey(ColourRole::Arrow)).toString(), QString("77\x1f" "138\x1f" "255"));
+    QCOMPARE(reread.value(Settings::customColorKey(ColourRole::Arrow)).toString(),
+             QString("77\x1f"
+                     "138\x1f"
+                     "255"));
     settings.setCustomColor(ColourRole::Arrow, QColor());
-    QVERIFY(!settings.customColor(ColourRole::Arrow, QString("1\x1f" "2\x1f" "3")).isValid());
+    QVERIFY(!settings
+                 .customColor(ColourRole::Arrow,
+                              QString("1\x1f"
+                                      "2\x1f"
+                                      "3"))
+                 .isValid());
 }
 
 void TestSettings::storeSelection()

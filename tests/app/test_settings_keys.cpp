@@ -1,5 +1,6 @@
 #include "app/settings.h"
 
+#include "platform/desktoptheme.h"
 #include "testregistry.h"
 
 #include <QTemporaryDir>
@@ -22,6 +23,7 @@ private slots:
     void colourKeysStoreTextForm();
     void colourSchemeFallback_data();
     void colourSchemeFallback();
+    void colourSchemeFollowsDesktopWhenAbsent();
     void lastUpdatedCheck_data();
     void lastUpdatedCheck();
     void intListElements();
@@ -70,7 +72,7 @@ QVariant otherValue(const QVariant &value)
         return QFont(QStringLiteral("Other Family"), 13);
     default:
         if (value.userType() == qMetaTypeId<QList<int>>())
-            return QVariant::fromValue(QList<int>{4, 5});
+            return QVariant::fromValue(QList<int> {4, 5});
         return QVariant();
     }
 }
@@ -128,8 +130,9 @@ QVector<ExpectedKey> expectedKeys()
     };
     const bool cached = true;
     const bool direct = false;
-    const QString blocked = QStringLiteral("7z,arj,arx,bat,bpl,bsh,chm,cmd,com,csh,doc,docx,drv,exe,hlp,jpeg,jpg,js,"
-                                           "mui,ocx,png,py,scr,sys,vcl,zip,zsh");
+    const QString blocked
+        = QStringLiteral("7z,arj,arx,bat,bpl,bsh,chm,cmd,com,csh,doc,docx,drv,exe,hlp,jpeg,jpg,js,"
+                         "mui,ocx,png,py,scr,sys,vcl,zip,zsh");
 
     row("auto_move_notes", true, cached);
     row("show_comments", true, cached);
@@ -301,7 +304,9 @@ void TestSettingsKeys::colourKeysStoreTextForm()
     settings.setVerifyFailErrorColor(QColor(77, 138, 255));
     settings.sync();
     QCOMPARE(QSettings(storePath(), QSettings::IniFormat).value("verify_fail_error_color").toString(),
-             QString("77\x1f" "138\x1f" "255"));
+             QString("77\x1f"
+                     "138\x1f"
+                     "255"));
     QCOMPARE(Settings(storePath()).verifyFailErrorColor(), QColor(77, 138, 255));
 
     // An invalid colour is kept as empty text and does not fall back to the default.
@@ -328,6 +333,21 @@ void TestSettingsKeys::colourSchemeFallback()
     Settings settings(storePath());
     settings.setValue("color_scheme", stored);
     QCOMPARE(settings.colorScheme(), scheme);
+}
+
+void TestSettingsKeys::colourSchemeFollowsDesktopWhenAbsent()
+{
+    Platform::setDesktopColorSchemeReader([] { return Platform::DesktopColorScheme::Dark; });
+    Settings dark(storePath());
+    const int darkScheme = dark.colorScheme();
+    Platform::setDesktopColorSchemeReader([] { return Platform::DesktopColorScheme::Light; });
+    const int keptForTheRun = dark.colorScheme();
+    const int lightScheme = Settings(storePath()).colorScheme();
+    Platform::setDesktopColorSchemeReader({});
+
+    QCOMPARE(darkScheme, 7);
+    QCOMPARE(keptForTheRun, 7);
+    QCOMPARE(lightScheme, 1);
 }
 
 void TestSettingsKeys::lastUpdatedCheck_data()
@@ -357,11 +377,11 @@ void TestSettingsKeys::intListElements()
         Settings settings(storePath());
         settings.setItemSummaryColOrder({2, 0, 1});
     }
-    QCOMPARE(Settings(storePath()).itemSummaryColOrder(), (QList<int>{2, 0, 1}));
+    QCOMPARE(Settings(storePath()).itemSummaryColOrder(), (QList<int> {2, 0, 1}));
 
     Settings settings(storePath());
-    settings.setValue("item_summary_col_widths", QVariantList{40, "wide", 60});
-    QCOMPARE(settings.itemSummaryColWidths(), (QList<int>{40, 0, 60}));
+    settings.setValue("item_summary_col_widths", QVariantList {40, "wide", 60});
+    QCOMPARE(settings.itemSummaryColWidths(), (QList<int> {40, 0, 60}));
 }
 
 void TestSettingsKeys::itemSummarySortColKeepsFirstDefault()

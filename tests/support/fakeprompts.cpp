@@ -2,25 +2,27 @@
 
 FakePrompts::FakePrompts()
     : m_previous(setPromptService(this))
-{
-}
+{ }
 
 FakePrompts::~FakePrompts()
 {
     setPromptService(m_previous);
 }
 
-PromptButton FakePrompts::showCriticalMessage(QWidget *, const QString &text, PromptButtons buttons, PromptButton)
+PromptButton FakePrompts::showCriticalMessage(QWidget *, const QString &text, PromptButtons buttons,
+                                              PromptButton)
 {
     return record(Kind::Critical, text, buttons);
 }
 
-PromptButton FakePrompts::showWarningMessage(QWidget *, const QString &text, PromptButtons buttons, PromptButton)
+PromptButton FakePrompts::showWarningMessage(QWidget *, const QString &text, PromptButtons buttons,
+                                             PromptButton)
 {
     return record(Kind::Warning, text, buttons);
 }
 
-PromptButton FakePrompts::showInformationMessage(QWidget *, const QString &text, PromptButtons buttons, PromptButton)
+PromptButton FakePrompts::showInformationMessage(QWidget *, const QString &text, PromptButtons buttons,
+                                                 PromptButton)
 {
     return record(Kind::Information, text, buttons);
 }
