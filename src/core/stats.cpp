@@ -6,17 +6,21 @@
 
 namespace {
 
-double invalid(bool *ok)
+void setOk(bool *ok, bool value)
 {
     if (ok)
-        *ok = false;
+        *ok = value;
+}
+
+double invalid(bool *ok)
+{
+    setOk(ok, false);
     return 0.0;
 }
 
 double valid(double value, bool *ok)
 {
-    if (ok)
-        *ok = true;
+    setOk(ok, true);
     return value;
 }
 
@@ -88,7 +92,7 @@ double maxOf(const QVector<double> &values, bool *ok)
 QVector<double> modesOf(const QVector<double> &values, bool *ok)
 {
     if (values.isEmpty()) {
-        invalid(ok);
+        setOk(ok, false);
         return {};
     }
     // Runs of equal values in a stable sorted copy: each run is represented by its first occurrence in
@@ -110,7 +114,7 @@ QVector<double> modesOf(const QVector<double> &values, bool *ok)
             modes.append(sorted.at(start));
         start = end;
     }
-    valid(0.0, ok);
+    setOk(ok, true);
     return modes;
 }
 
@@ -151,17 +155,17 @@ double percentileOf(const QVector<double> &values, int percent, bool inclusive, 
 QPair<double, double> quartilesOf(const QVector<double> &values, bool *ok)
 {
     if (values.isEmpty()) {
-        invalid(ok);
+        setOk(ok, false);
         return {0.0, 0.0};
     }
     if (values.size() == 1) {
-        valid(0.0, ok);
+        setOk(ok, true);
         return {values.first(), values.first()};
     }
     const QVector<double> sorted = sortedCopy(values);
     const int half = sorted.size() / 2;
     const double *data = sorted.constData();
-    valid(0.0, ok);
+    setOk(ok, true);
     return {medianOfSorted(data, half), medianOfSorted(data + sorted.size() - half, half)};
 }
 
