@@ -33,6 +33,14 @@ bool TestRegistry::add(const char *name, Factory factory)
     return true;
 }
 
+#ifdef __SANITIZE_ADDRESS__
+// Qt's platform plugins keep a few objects until exit; leak reports would be noise.
+extern "C" const char *__asan_default_options()
+{
+    return "detect_leaks=0";
+}
+#endif
+
 // Usage: tests_<area> [TestClass] [Qt Test options and functions]
 int main(int argc, char *argv[])
 {

@@ -1,0 +1,133 @@
+#include "dataset.h"
+
+#include "rulenames.h"
+#include "textutil.h"
+
+#include <algorithm>
+
+namespace {
+
+// Whole rows are keyed with column -1 and whole columns with row -1.
+int position(int index)
+{
+    return index < 0 ? -1 : index;
+}
+
+void countFailure(QHash<int, QHash<int, int>> &table, int key, int rule)
+{
+    ++table[key][rule];
+}
+
+void appendCountedLines(QStringList &lines, const QString &format, const QHash<int, int> &counts,
+                        QString (*ruleName)(int, bool))
+{
+    for (auto it = counts.constBegin(); it != counts.constEnd(); ++it)
+        lines.append(format.arg(ruleName(it.key(), false), QString::number(it.value())));
+}
+
+} // namespace
+
+void Dataset::addDrilldownRow(RowIndex row, ColumnIndex column, RowIndex sourceRow)
+{
+    m_drilldown.insert(Position(row.value(), position(column.value())), sourceRow.value());
+}
+
+void Dataset::addDrilldownRows(RowIndex row, ColumnIndex column, const QList<RowIndex> &sourceRows)
+{
+    const Position key(row.value(), position(column.value()));
+    for (const RowIndex sourceRow : sourceRows)
+        m_drilldown.insert(key, sourceRow.value());
+}
+
+QList<RowIndex> Dataset::drilldownRows(RowIndex row, ColumnIndex column) const
+{
+    QList<int> sources = m_drilldown.values(Position(row.value(), -1));
+    if (column.isValid())
+        sources.append(m_drilldown.values(Position(row.value(), column.value())));
+    std::sort(sources.begin(), sources.end());
+    QList<RowIndex> rows;
+    rows.reserve(sources.size());
+    for (const int source : qAsConst(sources))
+        rows.append(RowIndex(source));
+    return rows;
+}
+
+void Dataset::clearDrilldown()
+{
+    m_drilldown.clear();
+}
+
+void Dataset::raiseSeverity(int row, int column, int severity)
+{
+    const Position key(position(row), position(column));
+    const auto it = m_cellSeverity.find(key);
+    if (it == m_cellSeverity.end())
+        m_cellSeverity.insert(key, severity);
+    else if (it.value() < severity)
+        it.value() = severity;
+}
+
+void Dataset::addCellRuleFailure(RowIndex row, ColumnIndex column, int columnRule, int severity)
+{
+    raiseSeverity(row.value(), column.value(), severity);
+    raiseSeverity(row.value(), -1, severity);
+    raiseSeverity(-1, column.value(), severity);
+    countFailure(m_columnRuleFailsByRow, row.value(), columnRule);
+    countFailure(m_columnRuleFailsByColumn, column.value(), columnRule);
+    m_columnRuleFailsByCell.insert(Position(row.value(), column.value()), columnRule);
+}
+
+void Dataset::addColumnRuleFailure(ColumnIndex column, int columnRule, int severity)
+{
+    raiseSeverity(-1, column.value(), severity);
+    countFailure(m_columnRuleFailsByColumn, column.value(), columnRule);
+}
+
+void Dataset::addDatasetRuleColumnFailure(ColumnIndex column, int datasetRule, int severity)
+{
+    raiseSeverity(-1, column.value(), severity);
+    countFailure(m_datasetRuleFailsByColumn, column.value(), datasetRule);
+}
+
+void Dataset::addDatasetRuleRowFailure(RowIndex row, int datasetRule, int severity)
+{
+    raiseSeverity(row.value(), -1, severity);
+    countFailure(m_datasetRuleFailsByRow, row.value(), datasetRule);
+}
+
+int Dataset::verificationSeverity(RowIndex row, ColumnIndex column) const
+{
+    return m_cellSeverity.value(Position(position(row.value()), position(column.value())), 3);
+}
+
+QString Dataset::verificationText(RowIndex row, ColumnIndex column, int maxLength) const
+{
+    const QString datasetLine = QStringLiteral("Dataset rule fail: %1 (%2)");
+    const QString columnLine = QStringLiteral("Column rule fail: %1 (%2)");
+    QStringList lines;
+    if (!column.isValid()) {
+        appendCountedLines(lines, datasetLine, m_datasetRuleFailsByRow.value(row.value()), datasetRuleName);
+        appendCountedLines(lines, columnLine, m_columnRuleFailsByRow.value(row.value()), columnRuleName);
+    } else if (row.isValid()) {
+        // values() gives the most recently added rule first.
+        const QList<int> rules = m_columnRuleFailsByCell.values(Position(row.value(), column.value()));
+        for (const int rule : rules)
+            lines.append(QStringLiteral("Column rule fail: %1").arg(columnRuleName(rule, false)));
+    } else {
+        appendCountedLines(lines, datasetLine, m_datasetRuleFailsByColumn.value(column.value()),
+                           datasetRuleName);
+        appendCountedLines(lines, columnLine, m_columnRuleFailsByColumn.value(column.value()),
+                           columnRuleName);
+    }
+    return truncateText(lines.join(QLatin1Char('\n')), maxLength);
+}
+
+void Dataset::clearVerification()
+{
+    m_cellSeverity.clear();
+    m_datasetRuleFailsByRow.clear();
+    m_datasetRuleFailsByColumn.clear();
+    m_columnRuleFailsByRow.clear();
+    m_columnRuleFailsByColumn.clear();
+    m_columnRuleFailsByCell.clear();
+}

@@ -1,0 +1,620 @@
+#include "core/dataset.h"
+#include "core/rulenames.h"
+#include "testregistry.h"
+
+#include <QtTest>
+
+namespace {
+
+// A dataset with the given rows; with a header when names are given.
+Dataset table(const QList<QStringList> &rows, const QStringList &names = {})
+{
+    Dataset dataset;
+    dataset.setColumnCount(rows.isEmpty() ? names.size() : rows.first().size());
+    for (const QStringList &row : rows)
+        dataset.appendRow(row, false);
+    if (!names.isEmpty())
+        dataset.setHeader(names);
+    return dataset;
+}
+
+QString cellsOf(const Dataset &dataset)
+{
+    QStringList lines;
+    for (const RowIndex r : dataset.allRows())
+        lines.append(dataset.row(r).join(QLatin1Char(',')));
+    return lines.join(QLatin1Char('|'));
+}
+
+QString idsOf(const Dataset &dataset)
+{
+    QStringList texts;
+    for (const ColumnId &id : dataset.columnIds())
+        texts.append(id.isNull() ? QStringLiteral("null") : id.toString());
+    return texts.join(QLatin1Char(' '));
+}
+
+// Shape, header and cells in one text, to show that a bad edit changed nothing.
+QString snapshot(const Dataset &dataset)
+{
+    return QStringLiteral("%1 cols; header %2 [%3]; ids %4; rows %5")
+        .arg(QString::number(dataset.columnCount()),
+             dataset.hasHeader() ? QStringLiteral("on") : QStringLiteral("off"),
+             dataset.headerList().join(QLatin1Char(',')), idsOf(dataset), cellsOf(dataset));
+}
+
+using Edit = std::function<void(Dataset &)>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(Edit)
+
+class TestDataset : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+
+    void newDataset();
+    void headersWithoutHeader();
+    void widenedHeaderNames();
+    void clearingEdits_data();
+    void clearingEdits();
+    void setHasHeaderMovesFirstRow();
+    void setColumnNameNumbersMissingHeader();
+    void equality_data();
+    void equality();
+    void columnsAndRowsEqual_data();
+    void columnsAndRowsEqual();
+    void assignNewColumnIds();
+    void clearDuplicateColumnIds();
+    void columnIndexFollowsIdentityChanges();
+    void badEditsChangeNothing_data();
+    void badEditsChangeNothing();
+    void rowWidths_data();
+    void rowWidths();
+    void shortColumnValuesWriteOnlyTheirRows();
+    void emptyColumns();
+    void equalTextsShareStorage_data();
+    void equalTextsShareStorage();
+    void navigation_data();
+    void navigation();
+
+    void severityOnlyRises();
+    void cellFailureMarksRowAndColumn();
+    void tooltips();
+    void longTooltipIsCut();
+    void clearVerificationEmptiesEverything();
+    void drilldownRows();
+    void ruleNames_data();
+    void ruleNames();
+};
+
+void TestDataset::cleanup()
+{
+    Dataset::optimizeFor = 0;
+}
+
+void TestDataset::newDataset()
+{
+    Dataset dataset;
+    QCOMPARE(dataset.rowCount(), 0);
+    QVERIFY(!dataset.lastRow().isValid());
+    QVERIFY(dataset.isEmpty());
+    QVERIFY(!dataset.hasColumns());
+    QVERIFY(dataset.hasNoColumns());
+    QVERIFY(dataset.headers().isEmpty());
+    RowIndex r(0);
+    ColumnIndex c(0);
+    QVERIFY(!dataset.nextCell(r, c));
+    QVERIFY(!dataset.hasVerification());
+    QCOMPARE(dataset.verificationSeverity(RowIndex(0), ColumnIndex(0)), 3);
+    QVERIFY(dataset.drilldownRows(RowIndex(0), ColumnIndex::invalid()).isEmpty());
+}
+
+void TestDataset::headersWithoutHeader()
+{
+    const Dataset dataset = table({{"a", "b", "c"}});
+    QCOMPARE(dataset.headers(), QStringList({"1", "2", "3"}));
+    QCOMPARE(dataset.columnName(ColumnIndex::invalid()), QStringLiteral("0"));
+    QCOMPARE(dataset.columnName(ColumnIndex(7)), QStringLiteral("8"));
+}
+
+void TestDataset::widenedHeaderNames()
+{
+    Dataset widened = table({{"1", "2"}}, {"x", "y"});
+    widened.setColumnCount(4);
+    // New names count from 0, as stored documents expect.
+    QCOMPARE(widened.headerList(), QStringList({"x", "y", "2", "3"}));
+    QCOMPARE(cellsOf(widened), QStringLiteral("1,2,,"));
+
+    Dataset appended = table({{"1", "2"}}, {"x", "y"});
+    appended.appendColumn();
+    QCOMPARE(appended.headerList(), QStringList({"x", "y", ""}));
+    QCOMPARE(appended.headers(), QStringList({"x", "y", "3"}));
+    QCOMPARE(appended.columnName(ColumnIndex(2)), QStringLiteral("3"));
+}
+
+void TestDataset::clearingEdits_data()
+{
+    QTest::addColumn<Edit>("edit");
+    QTest::newRow("no columns") << Edit([](Dataset &d) { d.setColumnCount(0); });
+    QTest::newRow("resize to no columns") << Edit([](Dataset &d) { d.resize(5, 0); });
+    QTest::newRow("remove the only column") << Edit([](Dataset &d) {
+        d.removeColumn(ColumnIndex(1));
+        d.removeColumn(ColumnIndex(0));
+    });
+    QTest::newRow("clear") << Edit([](Dataset &d) { d.clear(); });
+}
+
+void TestDataset::clearingEdits()
+{
+    QFETCH(Edit, edit);
+    Dataset dataset = table({{"1", "2"}, {"3", "4"}}, {"x", "y"});
+    dataset.assignNewColumnIds(4);
+    dataset.addCellRuleFailure(RowIndex(0), ColumnIndex(0), 7, 2);
+    dataset.addDrilldownRow(RowIndex(0), ColumnIndex::invalid(), RowIndex(3));
+    edit(dataset);
+    QCOMPARE(snapshot(dataset), snapshot(Dataset()));
+    QVERIFY(!dataset.hasVerification());
+    QVERIFY(dataset.drilldownRows(RowIndex(0), ColumnIndex(0)).isEmpty());
+}
+
+void TestDataset::setHasHeaderMovesFirstRow()
+{
+    Dataset dataset = table({{"x", "y"}, {"1", "2"}});
+    dataset.setHasHeader(true);
+    QCOMPARE(dataset.rowCount(), 1);
+    QCOMPARE(dataset.headers(), QStringList({"x", "y"}));
+    dataset.setHasHeader(true);
+    QCOMPARE(dataset.rowCount(), 1);
+    dataset.setHasHeader(false);
+    QCOMPARE(cellsOf(dataset), QStringLiteral("x,y|1,2"));
+    QVERIFY(dataset.headerList().isEmpty());
+
+    Dataset noRows;
+    noRows.setColumnCount(2);
+    noRows.setHasHeader(true);
+    QVERIFY(noRows.hasHeader());
+    QVERIFY(noRows.headerList().isEmpty());
+
+    // A header stored narrower than the table comes back as a full row.
+    Dataset narrow = table({{"1", "2", "3"}});
+    narrow.setHeader({"x"});
+    narrow.setHasHeader(false);
+    QCOMPARE(cellsOf(narrow), QStringLiteral("x,,|1,2,3"));
+}
+
+void TestDataset::setColumnNameNumbersMissingHeader()
+{
+    Dataset dataset = table({{"a", "b", "c"}});
+    dataset.setColumnName(ColumnIndex(1), QStringLiteral("name"));
+    QVERIFY(dataset.hasHeader());
+    QCOMPARE(dataset.headerList(), QStringList({"1", "name", "3"}));
+
+    dataset.setHeader({});
+    QVERIFY(!dataset.hasHeader());
+}
+
+void TestDataset::equality_data()
+{
+    QTest::addColumn<Edit>("edit");
+    QTest::addColumn<bool>("equal");
+
+    QTest::newRow("header of numbers") << Edit([](Dataset &d) { d.setHeader({"1", "2"}); }) << true;
+    QTest::newRow("identities") << Edit([](Dataset &d) { d.assignNewColumnIds(9); }) << true;
+    QTest::newRow("verification") << Edit([](Dataset &d) {
+        d.addCellRuleFailure(RowIndex(0), ColumnIndex(1), 4, 2);
+    }) << true;
+    QTest::newRow("drilldown") << Edit([](Dataset &d) {
+        d.addDrilldownRow(RowIndex(0), ColumnIndex(0), RowIndex(1));
+    }) << true;
+    QTest::newRow("a named header") << Edit([](Dataset &d) { d.setHeader({"a", "b"}); }) << false;
+    QTest::newRow("a cell") << Edit([](Dataset &d) { d.setCell(RowIndex(1), ColumnIndex(1), "D"); }) << false;
+    QTest::newRow("a row more") << Edit([](Dataset &d) { d.appendRow({"c", "d"}, false); }) << false;
+}
+
+void TestDataset::equality()
+{
+    QFETCH(Edit, edit);
+    QFETCH(bool, equal);
+    const Dataset original = table({{"a", "b"}, {"c", "d"}});
+    Dataset changed = original;
+    edit(changed);
+    QCOMPARE(changed == original, equal);
+    QCOMPARE(original == changed, equal);
+}
+
+void TestDataset::columnsAndRowsEqual_data()
+{
+    QTest::addColumn<bool>("columns");
+    QTest::addColumn<int>("a");
+    QTest::addColumn<int>("b");
+    QTest::addColumn<bool>("equal");
+
+    QTest::newRow("same column") << true << 0 << 1 << true;
+    QTest::newRow("other column") << true << 0 << 0 << false;
+    QTest::newRow("column past the end") << true << 2 << 1 << false;
+    QTest::newRow("invalid column") << true << -1 << 1 << false;
+    QTest::newRow("same row") << false << 1 << 0 << true;
+    QTest::newRow("other row") << false << 0 << 0 << false;
+    QTest::newRow("row past the end") << false << 1 << 2 << false;
+    QTest::newRow("invalid row") << false << 1 << -1 << false;
+}
+
+void TestDataset::columnsAndRowsEqual()
+{
+    QFETCH(bool, columns);
+    QFETCH(int, a);
+    QFETCH(int, b);
+    QFETCH(bool, equal);
+    const Dataset left = table({{"1", "x"}, {"2", "y"}});
+    const Dataset right = table({{"2", "1"}, {"1", "2"}});
+    if (columns) {
+        QCOMPARE(columnsEqual(&left, ColumnIndex(a), &right, ColumnIndex(b)), equal);
+        QVERIFY(!columnsEqual(&left, ColumnIndex(a), nullptr, ColumnIndex(b)));
+    } else {
+        const Dataset swapped = table({{"2", "y"}, {"1", "x"}});
+        QCOMPARE(rowsEqual(&left, RowIndex(a), &swapped, RowIndex(b)), equal);
+        QVERIFY(!rowsEqual(nullptr, RowIndex(a), &swapped, RowIndex(b)));
+    }
+}
+
+void TestDataset::assignNewColumnIds()
+{
+    Dataset dataset = table({{"a", "b", "c"}});
+    dataset.setColumnIds({ColumnId(5, 1), ColumnId::null(), ColumnId::null()});
+    dataset.assignNewColumnIds(7);
+    QCOMPARE(idsOf(dataset), QStringLiteral("5*1 7*1 7*2"));
+    QCOMPARE(dataset.columnIndex(ColumnId(7, 2)).value(), 2);
+}
+
+void TestDataset::clearDuplicateColumnIds()
+{
+    Dataset dataset = table({{"a", "b", "c", "d"}});
+    dataset.setColumnIds({ColumnId(3, 1), ColumnId(3, 2), ColumnId(3, 1), ColumnId(3, 1)});
+    dataset.clearDuplicateColumnIds();
+    QCOMPARE(idsOf(dataset), QStringLiteral("3*1 3*2 null null"));
+    QCOMPARE(dataset.columnIndex(ColumnId(3, 1)).value(), 0);
+}
+
+void TestDataset::columnIndexFollowsIdentityChanges()
+{
+    Dataset dataset = table({{"a", "b", "c"}});
+    dataset.assignNewColumnIds(2);
+    QCOMPARE(dataset.columnIndex(ColumnId(2, 3)).value(), 2);
+
+    dataset.setColumnId(ColumnIndex(0), ColumnId(8, 8));
+    QCOMPARE(dataset.columnIndex(ColumnId(8, 8)).value(), 0);
+    QVERIFY(!dataset.columnIndex(ColumnId(2, 1)).isValid());
+
+    dataset.removeColumn(ColumnIndex(0));
+    QCOMPARE(dataset.columnIndex(ColumnId(2, 3)).value(), 1);
+    dataset.prependColumn();
+    QCOMPARE(dataset.columnIndex(ColumnId(2, 3)).value(), 2);
+    QVERIFY(!dataset.columnIndex(ColumnId::null()).isValid());
+    QVERIFY(dataset.columnId(ColumnIndex(0)).isNull());
+    QVERIFY(dataset.columnId(ColumnIndex(3)).isNull());
+}
+
+void TestDataset::badEditsChangeNothing_data()
+{
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<Edit>("edit");
+
+    for (const int columns : {1, 3}) {
+        const QByteArray suffix = columns == 1 ? " (one column)" : " (three columns)";
+        QTest::newRow("remove column past the end" + suffix)
+            << columns << Edit([columns](Dataset &d) { d.removeColumn(ColumnIndex(columns)); });
+        QTest::newRow("remove invalid column" + suffix)
+            << columns << Edit([](Dataset &d) { d.removeColumn(ColumnIndex::invalid()); });
+        QTest::newRow("set cell past the last column" + suffix)
+            << columns << Edit([columns](Dataset &d) { d.setCell(RowIndex(0), ColumnIndex(columns), "x"); });
+        QTest::newRow("set cell past the last row" + suffix)
+            << columns << Edit([](Dataset &d) { d.setCell(RowIndex(2), ColumnIndex(0), "x"); });
+        QTest::newRow("set row past the end" + suffix) << columns << Edit([](Dataset &d) {
+            d.setRow(RowIndex(2), {"x", "y", "z"});
+        });
+        QTest::newRow("set values of a missing column" + suffix) << columns << Edit([columns](Dataset &d) {
+            d.setColumnValues(ColumnIndex(columns), {"x", "y"});
+        });
+        QTest::newRow("remove a missing row" + suffix)
+            << columns << Edit([](Dataset &d) { d.removeRow(RowIndex(-3)); });
+        QTest::newRow("negative column count" + suffix)
+            << columns << Edit([](Dataset &d) { d.setColumnCount(-1); });
+        QTest::newRow("append a row of another width" + suffix) << columns << Edit([columns](Dataset &d) {
+            d.appendRow(QStringList(QVector<QString>(columns + 1, "x").toList()), false);
+        });
+    }
+}
+
+void TestDataset::badEditsChangeNothing()
+{
+    QFETCH(int, columns);
+    QFETCH(Edit, edit);
+    QList<QStringList> rows;
+    for (const QString &prefix : {QStringLiteral("a"), QStringLiteral("b")}) {
+        QStringList row;
+        for (int c = 0; c < columns; ++c)
+            row.append(prefix + QString::number(c));
+        rows.append(row);
+    }
+    Dataset dataset = table(rows, QStringList(QVector<QString>(columns, "h").toList()));
+    dataset.assignNewColumnIds(1);
+    const QString before = snapshot(dataset);
+    edit(dataset);
+    QCOMPARE(snapshot(dataset), before);
+}
+
+void TestDataset::rowWidths_data()
+{
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<Edit>("edit");
+    QTest::addColumn<QString>("cells");
+    QTest::addColumn<int>("columnCount");
+
+    QTest::newRow("first row of another width is dropped") << 2 << Edit([](Dataset &d) {
+        d.appendRow({"a", "b", "c"}, false);
+        d.appendRow({"d", "e"}, false);
+    }) << "d,e" << 2;
+    QTest::newRow("without a column count the first row is kept as it is") << 0 << Edit([](Dataset &d) {
+        d.appendRow({"a", "b", "c"}, false);
+        d.appendRow({"d", "e"}, false);
+    }) << "a,b,c" << 0;
+    QTest::newRow("prepend without fit drops another width") << 0 << Edit([](Dataset &d) {
+        d.prependRow({"a", "b", "c"}, false);
+    }) << "" << 0;
+    QTest::newRow("fit cuts to the column count") << 0 << Edit([](Dataset &d) {
+        d.appendRow({"a", "b", "c"}, true);
+    }) << "" << 0;
+    QTest::newRow("fit pads and cuts") << 2 << Edit([](Dataset &d) {
+        d.appendRow({"a"}, true);
+        d.prependRow({"b", "c", "d"}, true);
+    }) << "b,c|a," << 2;
+    QTest::newRow("set row is fitted to the table") << 3 << Edit([](Dataset &d) {
+        d.setRowCount(2);
+        d.setRow(RowIndex(0), {"a"});
+        d.setRow(RowIndex(1), {"b", "c", "d", "e"});
+    }) << "a,,|b,c,d" << 3;
+    QTest::newRow("resize pads new rows and columns") << 1 << Edit([](Dataset &d) {
+        d.appendRow({"a"}, false);
+        d.resize(2, 2);
+    }) << "a,|," << 2;
+    QTest::newRow("row count ignored without columns")
+        << 0 << Edit([](Dataset &d) { d.setRowCount(3); }) << "" << 0;
+    QTest::newRow("empty rows removed") << 2 << Edit([](Dataset &d) {
+        d.appendRow({"", ""}, false);
+        d.appendRow({"a", ""}, false);
+        d.appendRow({"", ""}, false);
+        QCOMPARE(d.removeEmptyRows(), 2);
+    }) << "a," << 2;
+}
+
+void TestDataset::rowWidths()
+{
+    QFETCH(int, columns);
+    QFETCH(Edit, edit);
+    QFETCH(QString, cells);
+    QFETCH(int, columnCount);
+    Dataset dataset;
+    dataset.setColumnCount(columns);
+    edit(dataset);
+    QCOMPARE(cellsOf(dataset), cells);
+    QCOMPARE(dataset.columnCount(), columnCount);
+}
+
+void TestDataset::shortColumnValuesWriteOnlyTheirRows()
+{
+    Dataset dataset = table({{"a", "b"}, {"c", "d"}, {"e", "f"}});
+    dataset.setColumnValues(ColumnIndex(1), {"x", "y"});
+    QCOMPARE(cellsOf(dataset), QStringLiteral("a,x|c,y|e,f"));
+}
+
+void TestDataset::emptyColumns()
+{
+    Dataset dataset = table({{"a", "", "", "b"}, {"", "", "c", ""}});
+    QVERIFY(dataset.emptyColumns() == QList<ColumnIndex>({ColumnIndex(1)}));
+
+    Dataset noRows;
+    noRows.setColumnCount(3);
+    noRows.setHeader({"x", "y", "z"});
+    QVERIFY(noRows.emptyColumns() == QList<ColumnIndex>({ColumnIndex(2), ColumnIndex(1), ColumnIndex(0)}));
+    QCOMPARE(noRows.removeEmptyColumns(), 3);
+    QCOMPARE(snapshot(noRows), snapshot(Dataset()));
+
+    Dataset named = table({{"a", "", "b"}}, {"x", "y", "z"});
+    QCOMPARE(named.removeEmptyColumns(), 1);
+    QCOMPARE(named.headerList(), QStringList({"x", "z"}));
+    QCOMPARE(cellsOf(named), QStringLiteral("a,b"));
+}
+
+void TestDataset::equalTextsShareStorage_data()
+{
+    QTest::addColumn<int>("optimizeFor");
+    QTest::addColumn<bool>("shared");
+    QTest::newRow("minimum memory use") << 0 << true;
+    QTest::newRow("maximum speed") << 1 << false;
+}
+
+void TestDataset::equalTextsShareStorage()
+{
+    QFETCH(int, optimizeFor);
+    QFETCH(bool, shared);
+    Dataset::optimizeFor = optimizeFor;
+    QCOMPARE(optimizeForMode, optimizeFor);
+
+    Dataset dataset;
+    dataset.setColumnCount(2);
+    dataset.appendRow({QString("same").left(4), QString()}, false);
+    dataset.appendRow({QString("samesame").left(4), QString()}, false);
+    dataset.setCell(RowIndex(0), ColumnIndex(1), QString("same"));
+    const QString &first = dataset.cell(RowIndex(0), ColumnIndex(0));
+    const QString &second = dataset.cell(RowIndex(1), ColumnIndex(0));
+    QCOMPARE(second, first);
+    QCOMPARE(second.constData() == first.constData(), shared);
+    // Pools are per column: column 1's "same" is its own copy.
+    QVERIFY(dataset.cell(RowIndex(0), ColumnIndex(1)).constData() != first.constData());
+    // Empty values become one shared empty (not null) text only while pooling.
+    QCOMPARE(dataset.cell(RowIndex(1), ColumnIndex(1)).isNull(), !shared);
+
+    dataset.clearCellPools();
+    QCOMPARE(cellsOf(dataset), QStringLiteral("same,same|same,"));
+}
+
+void TestDataset::navigation_data()
+{
+    QTest::addColumn<bool>("forward");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<bool>("moved");
+    QTest::addColumn<int>("newRow");
+    QTest::addColumn<int>("newColumn");
+
+    QTest::newRow("next in row") << true << 0 << 0 << true << 0 << 1;
+    QTest::newRow("next wraps to the next row") << true << 0 << 2 << true << 1 << 0;
+    QTest::newRow("next from the last cell") << true << 1 << 2 << false << 1 << 2;
+    QTest::newRow("previous in row") << false << 1 << 2 << true << 1 << 1;
+    QTest::newRow("previous wraps to the row before") << false << 1 << 0 << true << 0 << 2;
+    QTest::newRow("previous from the first cell") << false << 0 << 0 << false << 0 << 0;
+}
+
+void TestDataset::navigation()
+{
+    QFETCH(bool, forward);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(bool, moved);
+    QFETCH(int, newRow);
+    QFETCH(int, newColumn);
+    const Dataset dataset = table({{"a", "b", "c"}, {"d", "e", "f"}});
+    RowIndex r(row);
+    ColumnIndex c(column);
+    QCOMPARE(forward ? dataset.nextCell(r, c) : dataset.previousCell(r, c), moved);
+    QCOMPARE(r.value(), newRow);
+    QCOMPARE(c.value(), newColumn);
+}
+
+void TestDataset::severityOnlyRises()
+{
+    Dataset dataset;
+    dataset.raiseSeverity(2, 3, 1);
+    dataset.raiseSeverity(2, 3, 0);
+    QCOMPARE(dataset.verificationSeverity(RowIndex(2), ColumnIndex(3)), 1);
+    dataset.raiseSeverity(2, 3, 2);
+    QCOMPARE(dataset.verificationSeverity(RowIndex(2), ColumnIndex(3)), 2);
+    QVERIFY(dataset.hasVerification());
+}
+
+void TestDataset::cellFailureMarksRowAndColumn()
+{
+    Dataset dataset;
+    dataset.addCellRuleFailure(RowIndex(2), ColumnIndex(3), 5, 2);
+    QCOMPARE(dataset.verificationSeverity(RowIndex(2), ColumnIndex(3)), 2);
+    QCOMPARE(dataset.verificationSeverity(RowIndex(2), ColumnIndex::invalid()), 2);
+    QCOMPARE(dataset.verificationSeverity(RowIndex::invalid(), ColumnIndex(3)), 2);
+    QCOMPARE(dataset.verificationSeverity(RowIndex(2), ColumnIndex(2)), 3);
+    QCOMPARE(dataset.verificationSeverity(RowIndex(1), ColumnIndex::invalid()), 3);
+}
+
+void TestDataset::tooltips()
+{
+    Dataset dataset;
+    for (const int r : {0, 1, 4})
+        dataset.addCellRuleFailure(RowIndex(r), ColumnIndex(1), 0, 1);
+    dataset.addCellRuleFailure(RowIndex(4), ColumnIndex(1), 0, 1);
+    dataset.addDatasetRuleRowFailure(RowIndex(0), 5, 1);
+
+    const QString rule = columnRuleName(0, false);
+    QCOMPARE(dataset.verificationText(RowIndex::invalid(), ColumnIndex(1), 256),
+             QStringLiteral("Column rule fail: %1 (4)").arg(rule));
+    QCOMPARE(dataset.verificationText(RowIndex(1), ColumnIndex(1), 256),
+             QStringLiteral("Column rule fail: %1").arg(rule));
+    // A rule recorded twice for one cell shows twice.
+    QCOMPARE(dataset.verificationText(RowIndex(4), ColumnIndex(1), 256),
+             QStringLiteral("Column rule fail: %1\nColumn rule fail: %1").arg(rule));
+    QCOMPARE(dataset.verificationText(RowIndex(0), ColumnIndex::invalid(), 256),
+             QStringLiteral("Dataset rule fail: No empty rows (1)\nColumn rule fail: %1 (1)").arg(rule));
+    QCOMPARE(dataset.verificationText(RowIndex(3), ColumnIndex(1), 256), QString());
+}
+
+void TestDataset::longTooltipIsCut()
+{
+    Dataset dataset;
+    for (int rule = 0; rule < 30; ++rule)
+        dataset.addColumnRuleFailure(ColumnIndex(0), rule, 0);
+    const QString text = dataset.verificationText(RowIndex::invalid(), ColumnIndex(0), 256);
+    QCOMPARE(text.size(), 256);
+    QVERIFY(text.endsWith(QChar(0x2026)));
+}
+
+void TestDataset::clearVerificationEmptiesEverything()
+{
+    Dataset dataset;
+    dataset.addDatasetRuleColumnFailure(ColumnIndex(1), 0, 2);
+    dataset.addCellRuleFailure(RowIndex(0), ColumnIndex(1), 3, 1);
+    dataset.addDatasetRuleRowFailure(RowIndex(0), 5, 0);
+    QVERIFY(dataset.verificationText(RowIndex::invalid(), ColumnIndex(1), 256)
+                .startsWith(QStringLiteral("Dataset rule fail: No duplicate col names (1)")));
+    dataset.clearVerification();
+    QVERIFY(!dataset.hasVerification());
+    QCOMPARE(dataset.verificationSeverity(RowIndex::invalid(), ColumnIndex(1)), 3);
+    for (const auto &place : {qMakePair(-1, 1), qMakePair(0, 1), qMakePair(0, -1)})
+        QCOMPARE(dataset.verificationText(RowIndex(place.first), ColumnIndex(place.second), 256), QString());
+}
+
+void TestDataset::drilldownRows()
+{
+    Dataset dataset;
+    dataset.addDrilldownRows(RowIndex(5), ColumnIndex::invalid(), {RowIndex(9), RowIndex(3)});
+    dataset.addDrilldownRow(RowIndex(5), ColumnIndex(2), RowIndex(7));
+    dataset.addDrilldownRow(RowIndex(5), ColumnIndex(2), RowIndex(3));
+    dataset.addDrilldownRow(RowIndex(6), ColumnIndex::invalid(), RowIndex(1));
+
+    const auto values = [](const QList<RowIndex> &rows) {
+        QList<int> numbers;
+        for (const RowIndex r : rows)
+            numbers.append(r.value());
+        return numbers;
+    };
+    QCOMPARE(values(dataset.drilldownRows(RowIndex(5), ColumnIndex::invalid())), QList<int>({3, 9}));
+    QCOMPARE(values(dataset.drilldownRows(RowIndex(5), ColumnIndex(2))), QList<int>({3, 3, 7, 9}));
+    QCOMPARE(values(dataset.drilldownRows(RowIndex(5), ColumnIndex(1))), QList<int>({3, 9}));
+    dataset.clearDrilldown();
+    QVERIFY(dataset.drilldownRows(RowIndex(5), ColumnIndex(2)).isEmpty());
+}
+
+void TestDataset::ruleNames_data()
+{
+    QTest::addColumn<bool>("datasetRule");
+    QTest::addColumn<int>("rule");
+    QTest::addColumn<bool>("withColon");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("dataset 0") << true << 0 << true << "No duplicate col names";
+    QTest::newRow("dataset 1 with colon") << true << 1 << true << "Minimum number of cols:";
+    QTest::newRow("dataset 4 with colon") << true << 4 << true << "Maximum number of rows:";
+    QTest::newRow("dataset 4") << true << 4 << false << "Maximum number of rows";
+    QTest::newRow("dataset 5 with colon") << true << 5 << true << "No empty rows";
+    QTest::newRow("dataset 6") << true << 6 << false << "";
+    QTest::newRow("dataset -1") << true << -1 << false << "";
+    QTest::newRow("column 0 with colon") << false << 0 << true << "Match column name:";
+    QTest::newRow("column 3") << false << 3 << false << "Valid date in format";
+    QTest::newRow("column 20") << false << 20 << false << "No duplicate values";
+    QTest::newRow("column 50") << false << 50 << true << "Is valid IBAN";
+    QTest::newRow("column 53") << false << 53 << false << "All empty values";
+    QTest::newRow("column 54") << false << 54 << false << "";
+    QTest::newRow("column -1") << false << -1 << false << "";
+}
+
+void TestDataset::ruleNames()
+{
+    QFETCH(bool, datasetRule);
+    QFETCH(int, rule);
+    QFETCH(bool, withColon);
+    QFETCH(QString, name);
+    QCOMPARE(datasetRule ? datasetRuleName(rule, withColon) : columnRuleName(rule, withColon), name);
+}
+
+MORVANE_TEST(TestDataset)
+#include "test_dataset.moc"
