@@ -124,6 +124,7 @@ private slots:
     void versionTexts()
     {
         QCOMPARE(versionText(), QStringLiteral("v2.10.0"));
+        QCOMPARE(versionText(), QStringLiteral("v" MORVANE_VERSION)); // the build's version
         QVERIFY(QRegularExpression(QStringLiteral("^[A-Z][a-z]{2} \\d{1,2} \\d{4} \\d\\d:\\d\\d:\\d\\d$"))
                     .match(buildDateTimeText())
                     .hasMatch());
