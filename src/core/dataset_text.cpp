@@ -16,9 +16,13 @@ QString joinLines(const QStringList &lines)
 
 void appendElement(QString &html, QLatin1String tag, const QString &content)
 {
-    html += QLatin1Char('<') + tag + QLatin1Char('>');
+    html += QLatin1Char('<');
+    html += tag;
+    html += QLatin1Char('>');
     html += content;
-    html += QLatin1String("</") + tag + QLatin1Char('>');
+    html += QLatin1String("</");
+    html += tag;
+    html += QLatin1Char('>');
 }
 
 void appendTableRow(QString &html, QLatin1String cellTag, const QStringList &values)
