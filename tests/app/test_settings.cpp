@@ -1,4 +1,5 @@
 #include "app/settings.h"
+#include "core/sysinfo.h"
 
 #include "testregistry.h"
 
@@ -28,6 +29,7 @@ private slots:
     void customColorTextForm();
 
     void storeSelection();
+    void themeReadFromCurrentStore();
     void iniSwitchRefusedWhenFolderUnwritable();
     void iniSwitchCopiesKeys();
     void registrySwitchRemovesIniFile();
@@ -202,6 +204,15 @@ void TestSettings::storeSelection()
     QCOMPARE(appSettings()->fileName(), iniPath());
     QCOMPARE(appSettingsIniFilePath(), iniPath());
     QVERIFY(!appSettings()->showComments());
+}
+
+void TestSettings::themeReadFromCurrentStore()
+{
+    openAppSettings(m_folder->path());
+    appSettings()->setUiTheme(int(UiTheme::Dark));
+    QCOMPARE(effectiveUiTheme(), UiTheme::Dark);
+    appSettings()->setUiTheme(int(UiTheme::Light));
+    QCOMPARE(effectiveUiTheme(), UiTheme::Light);
 }
 
 void TestSettings::iniSwitchRefusedWhenFolderUnwritable()
