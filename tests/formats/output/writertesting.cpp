@@ -1,8 +1,10 @@
 #include "writertesting.h"
 
 #include "core/dataset.h"
+#include "formats/output/jsonwriter.h"
 #include "formats/output/tablewriters.h"
 #include "formats/output/vcardwriter.h"
+#include "formats/output/xmlwriter.h"
 #include "formats/output/yamlwriter.h"
 
 #include <QBuffer>
@@ -52,6 +54,20 @@ const QMap<QString, WriterCall> &writers()
         {QStringLiteral("yaml"),
          [](QTextStream &s, const Dataset &d, const QString &e, LineEnding l, bool b, ProgressSink *n) {
              return writeYaml(s, d, b, e, 2, QStringLiteral("first line\nsecond: line"), l, n);
+         }},
+        {QStringLiteral("json"),
+         [](QTextStream &s, const Dataset &d, const QString &e, LineEnding l, bool b, ProgressSink *n) {
+             const QMap<int, JsonType> types {
+                 {0, JsonType::Number}, {4, JsonType::Boolean}, {5, JsonType::RawData}};
+             int failures = 0;
+             QStringList messages;
+             return writeJson(s, d, types, b, e, 2, true, l, &failures, &messages, n);
+         }},
+        {QStringLiteral("xml"),
+         [](QTextStream &s, const Dataset &d, const QString &e, LineEnding l, bool b, ProgressSink *n) {
+             return writeXml(s, d, b, e, QStringLiteral("<!-- above -->"), QStringLiteral("data.items"),
+                             QStringLiteral("<!-- below -->"), QStringLiteral("record"), 2,
+                             QStringLiteral("made -- here-"), false, l, n);
          }},
         {QStringLiteral("vcard"),
          [](QTextStream &s, const Dataset &d, const QString &e, LineEnding l, bool b, ProgressSink *n) {
@@ -117,6 +133,13 @@ Dataset goldenDataset(const QString &writer)
                            {{"it's", "- x", "line one\nline two"},
                             {"  spaced  ", "a: b", "#x"},
                             {"", "42", "back\\slash \"q\""}});
+    if (writer == QLatin1String("json"))
+        return makeDataset({"id", "name", "address.city", "address.zip", "active", "raw", "note"},
+                           {{"1", "Ann / \"A\"", "Oslo", "0150", "TRUE", "[1, 2]", "tab\there"},
+                            {"2", "", "", "", "0", "null", "caf\u00e9"}});
+    if (writer == QLatin1String("xml"))
+        return makeDataset({"_id", "name", "a", "a.b", "_flag", "2nd col"},
+                           {{"1", "Ann & <Bo>", "outer", "inner", "", "x"}, {"2", "", "", "", "yes", ""}});
     if (writer == QLatin1String("vcard"))
         return makeDataset({"FN", "TEL", "NOTE"},
                            {{"Ann", "", "meet at 10:30"}, {" Bob ", "+1 555", "two\r\nlines; a, b\\c"}});
