@@ -139,8 +139,8 @@ void TestDelimitedReader::parsers_data()
     const int unquoted = int(Quoting::Unquoted);
     QTest::newRow("doubled quote") << quoted << false << "\"He said \"\"hi\"\"\",x\n"
                                    << QStringList {"He said \"hi\"|x"};
-    QTest::newRow("text after closing quote continues the field") << quoted << false << "\"a\"b,c"
-                                                                  << QStringList {"ab,c"};
+    QTest::newRow("text after closing quote continues the field")
+        << quoted << false << "\"a\"b,c" << QStringList {"ab,c"};
     QTest::newRow("quote inside unquoted field") << quoted << false << "a\"b,c\n" << QStringList {"a\"b|c"};
     QTest::newRow("CR LF inside quotes stays") << quoted << false << "\"x\r\ny\",z\r\n"
                                                << QStringList {"x\r\ny|z"};
