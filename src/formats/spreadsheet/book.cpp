@@ -88,7 +88,7 @@ bool Book::save(const QString &path)
     m_errorMessage.clear();
     const QFileInfo target(path);
     QTemporaryFile temporary(target.absolutePath() + QStringLiteral("/.") + target.fileName()
-        + QStringLiteral(".XXXXXX"));
+                             + QStringLiteral(".XXXXXX"));
     if (!temporary.open()) {
         m_errorMessage = QStringLiteral("can't create a file in '%1'").arg(target.absolutePath());
         return false;
@@ -285,13 +285,13 @@ void Book::setDate1904(bool date1904)
 }
 
 bool Book::datePack(int year, int month, int day, int hour, int minute, int second, int millisecond,
-    double *value) const
+                    double *value) const
 {
     return packDateSerial(m_date1904, year, month, day, hour, minute, second, millisecond, value);
 }
 
 bool Book::dateUnpack(double value, int *year, int *month, int *day, int *hour, int *minute, int *second,
-    int *millisecond) const
+                      int *millisecond) const
 {
     return unpackDateSerial(m_date1904, value, year, month, day, hour, minute, second, millisecond);
 }

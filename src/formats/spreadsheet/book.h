@@ -84,9 +84,9 @@ public:
     bool isDate1904() const { return m_date1904; }
     void setDate1904(bool date1904);
     bool datePack(int year, int month, int day, int hour, int minute, int second, int millisecond,
-        double *value) const;
+                  double *value) const;
     bool dateUnpack(double value, int *year, int *month, int *day, int *hour, int *minute, int *second,
-        int *millisecond) const;
+                    int *millisecond) const;
 
     // Change tracking, for updates that rewrite only what changed.
     void markStylesChanged() { m_stylesChanged = true; }

@@ -6,8 +6,7 @@ namespace Spreadsheet {
 
 Font::Font(Book *book)
     : m_book(book)
-{
-}
+{ }
 
 void Font::changed()
 {

@@ -7,8 +7,7 @@ namespace Spreadsheet {
 
 Format::Format(Book *book)
     : m_book(book)
-{
-}
+{ }
 
 void Format::changed()
 {

@@ -48,8 +48,16 @@ struct Fill
 class Format
 {
 public:
-    enum HorizontalAlignment { AlignGeneral, AlignLeft, AlignCenter, AlignRight, AlignFill, AlignJustify,
-        AlignCenterAcross, AlignDistributed };
+    enum HorizontalAlignment {
+        AlignGeneral,
+        AlignLeft,
+        AlignCenter,
+        AlignRight,
+        AlignFill,
+        AlignJustify,
+        AlignCenterAcross,
+        AlignDistributed
+    };
     enum VerticalAlignment { AlignTop, AlignVCenter, AlignBottom, AlignVJustify, AlignVDistributed };
 
     explicit Format(Book *book);

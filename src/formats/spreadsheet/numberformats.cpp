@@ -22,35 +22,66 @@ QDate epoch(bool date1904)
 QString builtInFormatCode(int numFormat)
 {
     switch (numFormat) {
-    case 0: return QStringLiteral("General");
-    case 1: return QStringLiteral("0");
-    case 2: return QStringLiteral("0.00");
-    case 3: return QStringLiteral("#,##0");
-    case 4: return QStringLiteral("#,##0.00");
-    case 9: return QStringLiteral("0%");
-    case 10: return QStringLiteral("0.00%");
-    case 11: return QStringLiteral("0.00E+00");
-    case 12: return QStringLiteral("# ?/?");
-    case 13: return QStringLiteral("# ?" "?/?" "?");
-    case 14: return QStringLiteral("mm-dd-yy");
-    case 15: return QStringLiteral("d-mmm-yy");
-    case 16: return QStringLiteral("d-mmm");
-    case 17: return QStringLiteral("mmm-yy");
-    case 18: return QStringLiteral("h:mm AM/PM");
-    case 19: return QStringLiteral("h:mm:ss AM/PM");
-    case 20: return QStringLiteral("h:mm");
-    case 21: return QStringLiteral("h:mm:ss");
-    case 22: return QStringLiteral("m/d/yy h:mm");
-    case 37: return QStringLiteral("#,##0 ;(#,##0)");
-    case 38: return QStringLiteral("#,##0 ;[Red](#,##0)");
-    case 39: return QStringLiteral("#,##0.00;(#,##0.00)");
-    case 40: return QStringLiteral("#,##0.00;[Red](#,##0.00)");
-    case 45: return QStringLiteral("mm:ss");
-    case 46: return QStringLiteral("[h]:mm:ss");
-    case 47: return QStringLiteral("mmss.0");
-    case 48: return QStringLiteral("##0.0E+0");
-    case 49: return QStringLiteral("@");
-    default: return QString();
+    case 0:
+        return QStringLiteral("General");
+    case 1:
+        return QStringLiteral("0");
+    case 2:
+        return QStringLiteral("0.00");
+    case 3:
+        return QStringLiteral("#,##0");
+    case 4:
+        return QStringLiteral("#,##0.00");
+    case 9:
+        return QStringLiteral("0%");
+    case 10:
+        return QStringLiteral("0.00%");
+    case 11:
+        return QStringLiteral("0.00E+00");
+    case 12:
+        return QStringLiteral("# ?/?");
+    case 13:
+        return QStringLiteral("# ?"
+                              "?/?"
+                              "?");
+    case 14:
+        return QStringLiteral("mm-dd-yy");
+    case 15:
+        return QStringLiteral("d-mmm-yy");
+    case 16:
+        return QStringLiteral("d-mmm");
+    case 17:
+        return QStringLiteral("mmm-yy");
+    case 18:
+        return QStringLiteral("h:mm AM/PM");
+    case 19:
+        return QStringLiteral("h:mm:ss AM/PM");
+    case 20:
+        return QStringLiteral("h:mm");
+    case 21:
+        return QStringLiteral("h:mm:ss");
+    case 22:
+        return QStringLiteral("m/d/yy h:mm");
+    case 37:
+        return QStringLiteral("#,##0 ;(#,##0)");
+    case 38:
+        return QStringLiteral("#,##0 ;[Red](#,##0)");
+    case 39:
+        return QStringLiteral("#,##0.00;(#,##0.00)");
+    case 40:
+        return QStringLiteral("#,##0.00;[Red](#,##0.00)");
+    case 45:
+        return QStringLiteral("mm:ss");
+    case 46:
+        return QStringLiteral("[h]:mm:ss");
+    case 47:
+        return QStringLiteral("mmss.0");
+    case 48:
+        return QStringLiteral("##0.0E+0");
+    case 49:
+        return QStringLiteral("@");
+    default:
+        return QString();
     }
 }
 
@@ -74,26 +105,43 @@ bool isDateFormatCode(const QString &code)
             continue;
         }
         switch (c.unicode()) {
-        case '"': quoted = true; break;
-        case '[': bracketed = true; break;
+        case '"':
+            quoted = true;
+            break;
+        case '[':
+            bracketed = true;
+            break;
         case '\\':
         case '_':
-        case '*': ++i; break;
-        case 'd': case 'D': case 'm': case 'M': case 'y': case 'Y':
-        case 'h': case 'H': case 's': case 'S': return true;
-        default: break;
+        case '*':
+            ++i;
+            break;
+        case 'd':
+        case 'D':
+        case 'm':
+        case 'M':
+        case 'y':
+        case 'Y':
+        case 'h':
+        case 'H':
+        case 's':
+        case 'S':
+            return true;
+        default:
+            break;
         }
     }
     return false;
 }
 
 bool packDateSerial(bool date1904, int year, int month, int day, int hour, int minute, int second,
-    int millisecond, double *serial)
+                    int millisecond, double *serial)
 {
     if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 || millisecond < 0
         || millisecond > 999)
         return false;
-    const double time = double(((hour * 60 + minute) * 60 + second) * 1000 + millisecond) / millisecondsPerDay;
+    const double time
+        = double(((hour * 60 + minute) * 60 + second) * 1000 + millisecond) / millisecondsPerDay;
     if (year == 0 && month == 0 && day == 0) {
         *serial = time;
         return true;
@@ -116,7 +164,7 @@ bool packDateSerial(bool date1904, int year, int month, int day, int hour, int m
 }
 
 bool unpackDateSerial(bool date1904, double serial, int *year, int *month, int *day, int *hour, int *minute,
-    int *second, int *millisecond)
+                      int *second, int *millisecond)
 {
     if (!std::isfinite(serial) || serial < 0 || serial >= 2958466)
         return false;

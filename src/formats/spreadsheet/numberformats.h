@@ -19,10 +19,10 @@ bool isDateFormatCode(const QString &code);
 // (below 1). False for a date before the system's first day or after 9999-12-31, and for
 // fields out of range.
 bool packDateSerial(bool date1904, int year, int month, int day, int hour, int minute, int second,
-    int millisecond, double *serial);
+                    int millisecond, double *serial);
 // The fields of a serial, milliseconds rounded. In the 1900 system a serial below 1 gives
 // year, month and day 0. False for negative serials, serials past 9999-12-31 and non-numbers.
 bool unpackDateSerial(bool date1904, double serial, int *year, int *month, int *day, int *hour, int *minute,
-    int *second, int *millisecond);
+                      int *second, int *millisecond);
 
 } // namespace Spreadsheet

@@ -15,8 +15,9 @@ struct ErrorName
     const char *text;
 };
 
-const ErrorName errorNames[] = {{0x00, "#NULL!"}, {0x07, "#DIV/0!"}, {0x0F, "#VALUE!"}, {0x17, "#REF!"},
-    {0x1D, "#NAME?"}, {0x24, "#NUM!"}, {0x2A, "#N/A"}, {0x2B, "#GETTING_DATA"}};
+const ErrorName errorNames[]
+    = {{0x00, "#NULL!"}, {0x07, "#DIV/0!"}, {0x0F, "#VALUE!"}, {0x17, "#REF!"},
+       {0x1D, "#NAME?"}, {0x24, "#NUM!"},   {0x2A, "#N/A"},    {0x2B, "#GETTING_DATA"}};
 
 bool holdsValue(const Cell &cell)
 {
@@ -47,8 +48,7 @@ Sheet::Sheet(Book *book, const QString &name, SheetType type)
     : m_book(book)
     , m_name(name)
     , m_type(type)
-{
-}
+{ }
 
 const Cell *Sheet::cell(int row, int column) const
 {

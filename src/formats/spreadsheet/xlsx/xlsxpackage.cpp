@@ -20,14 +20,23 @@ QString decode(const QByteArray &data)
 RawXmlReader::RawXmlReader(const QByteArray &data)
     : m_text(decode(data))
     , m_xml(m_text)
-{
-}
+{ }
 
 QString RawXmlReader::startTagText() const
 {
     const int end = int(m_xml.characterOffset());
     const int start = m_text.lastIndexOf(QLatin1Char('<'), end - 1);
     return start < 0 ? QString() : m_text.mid(start, end - start);
+}
+
+int RawXmlReader::elementStart() const
+{
+    return m_text.lastIndexOf(QLatin1Char('<'), int(m_xml.characterOffset()) - 1);
+}
+
+QString RawXmlReader::textSince(int start) const
+{
+    return start < 0 ? QString() : m_text.mid(start, int(m_xml.characterOffset()) - start);
 }
 
 QString RawXmlReader::readRawElement()
@@ -82,8 +91,9 @@ QVector<Relationship> parseRelationships(const QByteArray &data)
             continue;
         const QXmlStreamAttributes attributes = xml.attributes();
         relationships.append(Relationship {attributes.value(QLatin1String("Id")).toString(),
-            attributes.value(QLatin1String("Type")).toString(), attributes.value(QLatin1String("Target")).toString(),
-            attributes.value(QLatin1String("TargetMode")).toString()});
+                                           attributes.value(QLatin1String("Type")).toString(),
+                                           attributes.value(QLatin1String("Target")).toString(),
+                                           attributes.value(QLatin1String("TargetMode")).toString()});
     }
     return relationships;
 }

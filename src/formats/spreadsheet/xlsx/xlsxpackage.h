@@ -26,7 +26,8 @@ namespace XlsxRelation {
 const char *const officeDocument
     = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument";
 const char *const worksheet = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet";
-const char *const chartsheet = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/chartsheet";
+const char *const chartsheet
+    = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/chartsheet";
 const char *const dialogsheet
     = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/dialogsheet";
 const char *const macrosheet = "http://schemas.microsoft.com/office/2006/relationships/xlMacrosheet";
@@ -49,6 +50,12 @@ struct Relationship
     QString type;
     QString target;
     QString targetMode;
+
+    bool operator==(const Relationship &other) const
+    {
+        return id == other.id && type == other.type && target == other.target
+            && targetMode == other.targetMode;
+    }
 };
 
 // The root element of a part as it was written, with the prefix of its own namespace.
@@ -63,7 +70,7 @@ struct XlsxSheetPart
 {
     QString path;
     QString relationshipId;
-    QString sheetAttributes; // of the workbook's <sheet> element, as written
+    QString sheetElement; // the workbook's <sheet> element, as written
     PartRoot root;
     QVector<RawElement> keptElements;
     QVector<Relationship> relationships;
@@ -112,6 +119,9 @@ public:
     QString readRawElement();
     // At a start element: the start tag's text.
     QString startTagText() const;
+    // At a start element: where its text begins. After its end: its text from there.
+    int elementStart() const;
+    QString textSince(int start) const;
     PartRoot root() const;
 
 private:

@@ -76,7 +76,8 @@ QString readStringItem(QXmlStreamReader &xml)
                 --phoneticDepth;
             --depth;
             break;
-        default: break;
+        default:
+            break;
         }
     }
     return decodeEscapes(text);
@@ -88,17 +89,16 @@ public:
     Reader(Book *book, XlsxSource *source)
         : m_book(book)
         , m_source(source)
-    {
-    }
+    { }
 
     bool read(const QByteArray &data, QString *error);
 
 private:
     QByteArray part(const QString &path, bool *ok = nullptr) { return m_zip.read(path, ok); }
     void readContentTypes();
-    bool readWorkbook(QVector<QPair<QString, QString>> *sheets, QVector<QString> *sheetAttributes);
+    bool readWorkbook(QVector<QPair<QString, QString>> *sheets, QVector<QString> *sheetElements);
     void readStyles();
-    void readFont(RawXmlReader &raw, Font *font);
+    void readFont(QXmlStreamReader &xml, Font *font);
     Fill readFill(QXmlStreamReader &xml);
     Border readBorder(QXmlStreamReader &xml);
     void readCellFormat(QXmlStreamReader &xml, Format *format);
@@ -116,12 +116,13 @@ private:
 bool Reader::read(const QByteArray &data, QString *error)
 {
     if (data.startsWith(compoundFileSignature.latin1())) {
-        const QByteArray encrypted = QByteArray::fromRawData("E\0n\0c\0r\0y\0p\0t\0e\0d\0P\0a\0c\0k\0a\0g\0e", 31);
+        const QByteArray encrypted
+            = QByteArray::fromRawData("E\0n\0c\0r\0y\0p\0t\0e\0d\0P\0a\0c\0k\0a\0g\0e", 31);
         *error = data.contains(encrypted) ? QStringLiteral("encrypted workbook")
                                           : QStringLiteral("not an .xlsx workbook (an .xls file?)");
         return false;
     }
-    if (!m_zip.openData(data)) {
+    if (!data.startsWith("PK") || !m_zip.openData(data)) {
         *error = QStringLiteral("not a workbook");
         return false;
     }
@@ -138,8 +139,8 @@ bool Reader::read(const QByteArray &data, QString *error)
     }
     m_source->workbookRelationships = parseRelationships(part(xlsxRelationshipsPath(m_source->workbookPath)));
     QVector<QPair<QString, QString>> sheets; // name, relationship id
-    QVector<QString> sheetAttributes;
-    if (!readWorkbook(&sheets, &sheetAttributes)) {
+    QVector<QString> sheetElements;
+    if (!readWorkbook(&sheets, &sheetElements)) {
         *error = QStringLiteral("damaged workbook part");
         return false;
     }
@@ -168,7 +169,7 @@ bool Reader::read(const QByteArray &data, QString *error)
         Sheet *sheet = m_book->appendSheet(sheets.at(i).first, type);
         XlsxSheetPart sheetPart;
         sheetPart.relationshipId = sheets.at(i).second;
-        sheetPart.sheetAttributes = sheetAttributes.at(i);
+        sheetPart.sheetElement = sheetElements.at(i);
         if (relationship)
             sheetPart.path = xlsxPartPath(m_source->workbookPath, relationship->target);
         if (type == SheetType::Worksheet && relationship && !readSheet(sheet, &sheetPart)) {
@@ -188,17 +189,17 @@ void Reader::readContentTypes()
             continue;
         const Attributes attributes = xml.attributes();
         if (xml.name() == QLatin1String("Default"))
-            m_source->contentTypes.append(ContentTypeEntry {true,
-                attributes.value(QLatin1String("Extension")).toString(),
-                attributes.value(QLatin1String("ContentType")).toString()});
+            m_source->contentTypes.append(
+                ContentTypeEntry {true, attributes.value(QLatin1String("Extension")).toString(),
+                                  attributes.value(QLatin1String("ContentType")).toString()});
         else if (xml.name() == QLatin1String("Override"))
-            m_source->contentTypes.append(ContentTypeEntry {false,
-                attributes.value(QLatin1String("PartName")).toString(),
-                attributes.value(QLatin1String("ContentType")).toString()});
+            m_source->contentTypes.append(
+                ContentTypeEntry {false, attributes.value(QLatin1String("PartName")).toString(),
+                                  attributes.value(QLatin1String("ContentType")).toString()});
     }
 }
 
-bool Reader::readWorkbook(QVector<QPair<QString, QString>> *sheets, QVector<QString> *sheetAttributes)
+bool Reader::readWorkbook(QVector<QPair<QString, QString>> *sheets, QVector<QString> *sheetElements)
 {
     RawXmlReader raw(part(m_source->workbookPath));
     QXmlStreamReader &xml = raw.xml();
@@ -210,11 +211,15 @@ bool Reader::readWorkbook(QVector<QPair<QString, QString>> *sheets, QVector<QStr
         if (name == QLatin1String("sheets")) {
             while (xml.readNextStartElement()) {
                 if (xml.name() == QLatin1String("sheet")) {
+                    const int start = raw.elementStart();
                     const Attributes attributes = xml.attributes();
-                    sheets->append(qMakePair(attributes.value(QLatin1String("name")).toString(),
+                    sheets->append(qMakePair(
+                        attributes.value(QLatin1String("name")).toString(),
                         attributes.value(QLatin1String(XlsxNamespace::relationships), QLatin1String("id"))
                             .toString()));
-                    sheetAttributes->append(attributesText(attributes));
+                    xml.skipCurrentElement();
+                    sheetElements->append(raw.textSince(start));
+                    continue;
                 }
                 xml.skipCurrentElement();
             }
@@ -249,36 +254,34 @@ void Reader::readStyles()
             while (xml.readNextStartElement()) {
                 const Attributes attributes = xml.attributes();
                 m_book->setCustomNumFormat(attributes.value(QLatin1String("numFmtId")).toInt(),
-                    attributes.value(QLatin1String("formatCode")).toString());
+                                           attributes.value(QLatin1String("formatCode")).toString());
                 xml.skipCurrentElement();
             }
         } else if (name == QLatin1String("fonts")) {
-            while (xml.readNextStartElement())
-                readFont(raw, m_book->addFont());
+            while (xml.readNextStartElement()) {
+                const int start = raw.elementStart();
+                Font *font = m_book->addFont();
+                readFont(xml, font);
+                font->setSourceXml(raw.textSince(start));
+            }
         } else if (name == QLatin1String("fills")) {
             while (xml.readNextStartElement()) {
-                const QString element = raw.readRawElement();
-                RawXmlReader fillReader(element.toUtf8());
-                fillReader.xml().readNextStartElement();
-                m_source->fills.append(readFill(fillReader.xml()));
-                m_source->fillXml.append(element);
+                const int start = raw.elementStart();
+                m_source->fills.append(readFill(xml));
+                m_source->fillXml.append(raw.textSince(start));
             }
         } else if (name == QLatin1String("borders")) {
             while (xml.readNextStartElement()) {
-                const QString element = raw.readRawElement();
-                RawXmlReader borderReader(element.toUtf8());
-                borderReader.xml().readNextStartElement();
-                m_source->borders.append(readBorder(borderReader.xml()));
-                m_source->borderXml.append(element);
+                const int start = raw.elementStart();
+                m_source->borders.append(readBorder(xml));
+                m_source->borderXml.append(raw.textSince(start));
             }
         } else if (name == QLatin1String("cellXfs")) {
             while (xml.readNextStartElement()) {
-                const QString element = raw.readRawElement();
-                RawXmlReader formatReader(element.toUtf8());
-                formatReader.xml().readNextStartElement();
+                const int start = raw.elementStart();
                 Format *format = m_book->addFormat();
-                readCellFormat(formatReader.xml(), format);
-                format->setSourceXml(element);
+                readCellFormat(xml, format);
+                format->setSourceXml(raw.textSince(start));
             }
         } else {
             m_source->stylesElements.append(RawElement {name, raw.readRawElement()});
@@ -292,11 +295,8 @@ void Reader::readStyles()
         m_book->addFormat();
 }
 
-void Reader::readFont(RawXmlReader &raw, Font *font)
+void Reader::readFont(QXmlStreamReader &xml, Font *font)
 {
-    const QString element = raw.readRawElement();
-    QXmlStreamReader xml(element);
-    xml.readNextStartElement();
     font->setName(QString());
     font->setSize(11);
     while (xml.readNextStartElement()) {
@@ -312,10 +312,10 @@ void Reader::readFont(RawXmlReader &raw, Font *font)
             font->setStrikeOut(on);
         else if (name == QLatin1String("u"))
             font->setUnderline(value.isEmpty() || value == QLatin1String("single") ? 1
-                    : value == QLatin1String("double")                          ? 2
-                    : value == QLatin1String("singleAccounting")                ? 3
-                    : value == QLatin1String("doubleAccounting")                ? 4
-                                                                                : 0);
+                                   : value == QLatin1String("double")              ? 2
+                                   : value == QLatin1String("singleAccounting")    ? 3
+                                   : value == QLatin1String("doubleAccounting")    ? 4
+                                                                                   : 0);
         else if (name == QLatin1String("sz"))
             font->setSize(value.toDouble());
         else if (name == QLatin1String("name"))
@@ -324,7 +324,6 @@ void Reader::readFont(RawXmlReader &raw, Font *font)
             font->setColor(readColor(attributes));
         xml.skipCurrentElement();
     }
-    font->setSourceXml(element);
 }
 
 Fill Reader::readFill(QXmlStreamReader &xml)
@@ -421,11 +420,9 @@ void Reader::readSharedStrings()
             xml.skipCurrentElement();
             continue;
         }
-        const QString element = raw.readRawElement();
-        QXmlStreamReader item(element);
-        item.readNextStartElement();
-        m_source->sharedStringXml.append(element);
-        m_source->sharedStrings.append(readStringItem(item));
+        const int start = raw.elementStart();
+        m_source->sharedStrings.append(readStringItem(xml));
+        m_source->sharedStringXml.append(raw.textSince(start));
     }
 }
 
@@ -456,7 +453,8 @@ bool Reader::readSheet(Sheet *sheet, XlsxSheetPart *part)
             while (xml.readNextStartElement()) {
                 const Attributes attributes = xml.attributes();
                 const int first = attributes.value(QLatin1String("min")).toInt() - 1;
-                const int last = qMin(attributes.value(QLatin1String("max")).toInt(), m_book->maxColumns()) - 1;
+                const int last
+                    = qMin(attributes.value(QLatin1String("max")).toInt(), m_book->maxColumns()) - 1;
                 const double width = attributes.hasAttribute(QLatin1String("width"))
                     ? attributes.value(QLatin1String("width")).toDouble()
                     : -1;
@@ -464,7 +462,8 @@ bool Reader::readSheet(Sheet *sheet, XlsxSheetPart *part)
                     ? formatAt(attributes.value(QLatin1String("style")))
                     : nullptr;
                 if (first >= 0 && last >= first)
-                    sheet->setCol(first, last, width, format, xmlBoolean(attributes.value(QLatin1String("hidden"))));
+                    sheet->setCol(first, last, width, format,
+                                  xmlBoolean(attributes.value(QLatin1String("hidden"))));
                 xml.skipCurrentElement();
             }
         } else if (name == QLatin1String("mergeCells")) {
@@ -479,7 +478,8 @@ bool Reader::readSheet(Sheet *sheet, XlsxSheetPart *part)
                 const Attributes attributes = xml.attributes();
                 Hyperlink link;
                 const QString id
-                    = attributes.value(QLatin1String(XlsxNamespace::relationships), QLatin1String("id")).toString();
+                    = attributes.value(QLatin1String(XlsxNamespace::relationships), QLatin1String("id"))
+                          .toString();
                 for (const Relationship &relationship : qAsConst(part->relationships)) {
                     if (!id.isEmpty() && relationship.id == id)
                         link.target = relationship.target;
@@ -580,8 +580,8 @@ void Reader::readCell(QXmlStreamReader &xml, Sheet *sheet, int row, int *column)
             double serial = 0;
             if (moment.isValid()
                 && m_book->datePack(moment.date().year(), moment.date().month(), moment.date().day(),
-                    moment.time().hour(), moment.time().minute(), moment.time().second(), moment.time().msec(),
-                    &serial)) {
+                                    moment.time().hour(), moment.time().minute(), moment.time().second(),
+                                    moment.time().msec(), &serial)) {
                 cell.type = CellType::Number;
                 cell.number = serial;
             }

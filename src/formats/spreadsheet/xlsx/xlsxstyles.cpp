@@ -6,12 +6,26 @@ namespace Spreadsheet {
 
 namespace {
 
-const char *const fillPatterns[] = {"none", "solid", "mediumGray", "darkGray", "lightGray", "darkHorizontal",
-    "darkVertical", "darkDown", "darkUp", "darkGrid", "darkTrellis", "lightHorizontal", "lightVertical",
-    "lightDown", "lightUp", "lightGrid", "lightTrellis", "gray125", "gray0625"};
+const char *const fillPatterns[]
+    = {"none",           "solid",           "mediumGray",    "darkGray",  "lightGray",
+       "darkHorizontal", "darkVertical",    "darkDown",      "darkUp",    "darkGrid",
+       "darkTrellis",    "lightHorizontal", "lightVertical", "lightDown", "lightUp",
+       "lightGrid",      "lightTrellis",    "gray125",       "gray0625"};
 
-const char *const borderStyles[] = {"none", "thin", "medium", "dashed", "dotted", "thick", "double", "hair",
-    "mediumDashed", "dashDot", "mediumDashDot", "dashDotDot", "mediumDashDotDot", "slantDashDot"};
+const char *const borderStyles[] = {"none",
+                                    "thin",
+                                    "medium",
+                                    "dashed",
+                                    "dotted",
+                                    "thick",
+                                    "double",
+                                    "hair",
+                                    "mediumDashed",
+                                    "dashDot",
+                                    "mediumDashDot",
+                                    "dashDotDot",
+                                    "mediumDashDotDot",
+                                    "slantDashDot"};
 
 const char *const horizontalAlignments[]
     = {"general", "left", "center", "right", "fill", "justify", "centerContinuous", "distributed"};
@@ -98,12 +112,19 @@ void writeColor(QXmlStreamWriter &xml, const QString &element, const Color &colo
 {
     xml.writeStartElement(element);
     switch (color.kind) {
-    case Color::Automatic: xml.writeAttribute(QStringLiteral("auto"), QStringLiteral("1")); break;
-    case Color::Indexed: xml.writeAttribute(QStringLiteral("indexed"), QString::number(color.index)); break;
-    case Color::Rgb:
-        xml.writeAttribute(QStringLiteral("rgb"), QStringLiteral("%1").arg(color.argb, 8, 16, QLatin1Char('0')).toUpper());
+    case Color::Automatic:
+        xml.writeAttribute(QStringLiteral("auto"), QStringLiteral("1"));
         break;
-    case Color::Theme: xml.writeAttribute(QStringLiteral("theme"), QString::number(color.index)); break;
+    case Color::Indexed:
+        xml.writeAttribute(QStringLiteral("indexed"), QString::number(color.index));
+        break;
+    case Color::Rgb:
+        xml.writeAttribute(QStringLiteral("rgb"),
+                           QStringLiteral("%1").arg(color.argb, 8, 16, QLatin1Char('0')).toUpper());
+        break;
+    case Color::Theme:
+        xml.writeAttribute(QStringLiteral("theme"), QString::number(color.index));
+        break;
     }
     if (color.tint != 0)
         xml.writeAttribute(QStringLiteral("tint"), QString::number(color.tint, 'g', 17));

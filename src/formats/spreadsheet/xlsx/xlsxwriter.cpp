@@ -20,29 +20,69 @@ namespace Spreadsheet {
 
 namespace {
 
-const char *const contentTypeSheet = "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml";
+const char *const contentTypeSheet
+    = "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml";
 const char *const contentTypeWorkbook
     = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml";
-const char *const contentTypeStyles = "application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml";
+const char *const contentTypeStyles
+    = "application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml";
 const char *const contentTypeStrings
     = "application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml";
 const char *const contentTypeRelationships = "application/vnd.openxmlformats-package.relationships+xml";
 
-const QStringList workbookOrder {"fileVersion", "fileSharing", "workbookPr", "workbookProtection", "bookViews",
-    "sheets", "functionGroups", "externalReferences", "definedNames", "calcPr", "oleSize", "customWorkbookViews",
-    "pivotCaches", "smartTagPr", "smartTagTypes", "webPublishing", "fileRecoveryPr", "webPublishObjects",
-    "extLst"};
+const QStringList workbookOrder {"fileVersion",    "fileSharing",
+                                 "workbookPr",     "workbookProtection",
+                                 "bookViews",      "sheets",
+                                 "functionGroups", "externalReferences",
+                                 "definedNames",   "calcPr",
+                                 "oleSize",        "customWorkbookViews",
+                                 "pivotCaches",    "smartTagPr",
+                                 "smartTagTypes",  "webPublishing",
+                                 "fileRecoveryPr", "webPublishObjects",
+                                 "extLst"};
 
-const QStringList stylesOrder {"numFmts", "fonts", "fills", "borders", "cellStyleXfs", "cellXfs", "cellStyles",
-    "dxfs", "tableStyles", "colors", "extLst"};
+const QStringList stylesOrder {"numFmts",    "fonts", "fills",       "borders", "cellStyleXfs", "cellXfs",
+                               "cellStyles", "dxfs",  "tableStyles", "colors",  "extLst"};
 
-const QStringList sheetOrder {"sheetPr", "dimension", "sheetViews", "sheetFormatPr", "cols", "sheetData",
-    "sheetCalcPr", "sheetProtection", "protectedRanges", "scenarios", "autoFilter", "sortState",
-    "dataConsolidate", "customSheetViews", "mergeCells", "phoneticPr", "conditionalFormatting", "dataValidations",
-    "hyperlinks", "printOptions", "pageMargins", "pageSetup", "headerFooter", "rowBreaks", "colBreaks",
-    "customProperties", "cellWatches", "ignoredErrors", "smartTags", "drawing", "legacyDrawing",
-    "legacyDrawingHF", "drawingHF", "picture", "oleObjects", "controls", "webPublishItems", "tableParts",
-    "extLst"};
+const QStringList sheetOrder {"sheetPr",
+                              "dimension",
+                              "sheetViews",
+                              "sheetFormatPr",
+                              "cols",
+                              "sheetData",
+                              "sheetCalcPr",
+                              "sheetProtection",
+                              "protectedRanges",
+                              "scenarios",
+                              "autoFilter",
+                              "sortState",
+                              "dataConsolidate",
+                              "customSheetViews",
+                              "mergeCells",
+                              "phoneticPr",
+                              "conditionalFormatting",
+                              "dataValidations",
+                              "hyperlinks",
+                              "printOptions",
+                              "pageMargins",
+                              "pageSetup",
+                              "headerFooter",
+                              "rowBreaks",
+                              "colBreaks",
+                              "customProperties",
+                              "cellWatches",
+                              "ignoredErrors",
+                              "smartTags",
+                              "drawing",
+                              "legacyDrawing",
+                              "legacyDrawingHF",
+                              "drawingHF",
+                              "picture",
+                              "oleObjects",
+                              "controls",
+                              "webPublishItems",
+                              "tableParts",
+                              "extLst"};
 
 QString numberText(double value)
 {
@@ -59,8 +99,8 @@ QString encodeEscapes(const QString &text)
     for (int i = 0; i < text.size(); ++i) {
         const ushort c = text.at(i).unicode();
         if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0xFFFE || c == 0xFFFF)
-            result += QStringLiteral("_x") + QString::number(c, 16).rightJustified(4, QLatin1Char('0')).toUpper()
-                + QLatin1Char('_');
+            result += QStringLiteral("_x")
+                + QString::number(c, 16).rightJustified(4, QLatin1Char('0')).toUpper() + QLatin1Char('_');
         else if (c == '_' && escapeLike.match(text.midRef(i)).hasMatch())
             result += QLatin1String("_x005F_");
         else
@@ -72,7 +112,7 @@ QString encodeEscapes(const QString &text)
 // Children of a rewritten part: the elements kept as read, in their order, with the
 // generated ones in their places of the element order.
 QString assembleChildren(const QVector<RawElement> &original, const QStringList &order,
-    QMap<QString, QString> generated)
+                         QMap<QString, QString> generated)
 {
     struct Piece
     {
@@ -93,7 +133,8 @@ QString assembleChildren(const QVector<RawElement> &original, const QStringList 
     }
     for (auto it = generated.cbegin(); it != generated.cend(); ++it)
         pieces.append(Piece {int(order.indexOf(it.key())), it.value()});
-    std::stable_sort(pieces.begin(), pieces.end(), [](const Piece &a, const Piece &b) { return a.rank < b.rank; });
+    std::stable_sort(pieces.begin(), pieces.end(),
+                     [](const Piece &a, const Piece &b) { return a.rank < b.rank; });
     QString text;
     for (const Piece &piece : qAsConst(pieces))
         text += piece.xml;
@@ -101,7 +142,7 @@ QString assembleChildren(const QVector<RawElement> &original, const QStringList 
 }
 
 QByteArray partXml(const PartRoot &root, const QString &defaultStartTag, const QString &defaultName,
-    const QString &children)
+                   const QString &children)
 {
     const bool hasRoot = !root.startTag.isEmpty();
     QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n");
@@ -113,7 +154,8 @@ QByteArray partXml(const PartRoot &root, const QString &defaultStartTag, const Q
 
 QString prefixed(const PartRoot &root, const char *name)
 {
-    return root.prefix.isEmpty() ? QString::fromLatin1(name) : root.prefix + QLatin1Char(':') + QLatin1String(name);
+    return root.prefix.isEmpty() ? QString::fromLatin1(name)
+                                 : root.prefix + QLatin1Char(':') + QLatin1String(name);
 }
 
 // The prefix that a root start tag binds to the relationships namespace; empty when none.
@@ -122,7 +164,9 @@ QString relationshipsPrefix(const PartRoot &root)
     if (root.startTag.isEmpty())
         return QStringLiteral("r");
     static const QRegularExpression declaration(
-        QStringLiteral("xmlns:([A-Za-z_][\\w.-]*)\\s*=\\s*[\"']") + QRegularExpression::escape(QString::fromLatin1(XlsxNamespace::relationships)) + QStringLiteral("[\"']"));
+        QStringLiteral("xmlns:([A-Za-z_][\\w.-]*)\\s*=\\s*[\"']")
+        + QRegularExpression::escape(QString::fromLatin1(XlsxNamespace::relationships))
+        + QStringLiteral("[\"']"));
     const QRegularExpressionMatch match = declaration.match(root.startTag);
     return match.hasMatch() ? match.captured(1) : QString();
 }
@@ -142,7 +186,7 @@ QString uniqueRelationshipId(const QVector<Relationship> &relationships, int *ne
     for (;;) {
         const QString id = QStringLiteral("rId%1").arg((*next)++);
         if (std::none_of(relationships.cbegin(), relationships.cend(),
-                [&](const Relationship &relationship) { return relationship.id == id; }))
+                         [&](const Relationship &relationship) { return relationship.id == id; }))
             return id;
     }
 }
@@ -154,8 +198,7 @@ public:
         : m_book(book)
         , m_source(source)
         , m_update(update)
-    {
-    }
+    { }
 
     bool write(const QString &path, QString *error);
 
@@ -216,8 +259,8 @@ bool Writer::write(const QString &path, QString *error)
 {
     if (m_update) {
         QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(m_source.archive) != m_source.archive.size()
-            || !file.flush()) {
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            || file.write(m_source.archive) != m_source.archive.size() || !file.flush()) {
             *error = QStringLiteral("can't write the file");
             return false;
         }
@@ -235,8 +278,10 @@ bool Writer::write(const QString &path, QString *error)
     const int originalStrings = m_stringXml.size();
     m_contentTypes = m_source.contentTypes;
     if (!m_update) {
-        m_contentTypes.append(ContentTypeEntry {true, QStringLiteral("rels"), QString::fromLatin1(contentTypeRelationships)});
-        m_contentTypes.append(ContentTypeEntry {true, QStringLiteral("xml"), QStringLiteral("application/xml")});
+        m_contentTypes.append(
+            ContentTypeEntry {true, QStringLiteral("rels"), QString::fromLatin1(contentTypeRelationships)});
+        m_contentTypes.append(
+            ContentTypeEntry {true, QStringLiteral("xml"), QStringLiteral("application/xml")});
     }
     const QString workbookPath = m_update ? m_source.workbookPath : QStringLiteral("xl/workbook.xml");
     QVector<Relationship> workbookRelationships = m_source.workbookRelationships;
@@ -244,7 +289,7 @@ bool Writer::write(const QString &path, QString *error)
     int nextSheetId = 1;
     static const QRegularExpression sheetIdPattern(QStringLiteral("\\bsheetId=\"(\\d+)\""));
     for (const XlsxSheetPart &part : m_source.sheetParts) {
-        const QRegularExpressionMatch match = sheetIdPattern.match(part.sheetAttributes);
+        const QRegularExpressionMatch match = sheetIdPattern.match(part.sheetElement);
         if (match.hasMatch())
             nextSheetId = std::max(nextSheetId, match.captured(1).toInt() + 1);
     }
@@ -254,8 +299,7 @@ bool Writer::write(const QString &path, QString *error)
         const Sheet *sheet = m_book.getSheet(i);
         const auto existing = m_source.sheetParts.constFind(sheet);
         if (existing != m_source.sheetParts.cend()) {
-            sheetElements.append(QStringLiteral("<") + prefixed(m_source.workbookRoot, "sheet")
-                + existing->sheetAttributes + QStringLiteral("/>"));
+            sheetElements.append(existing->sheetElement);
             if (!sheet->isModified() || sheet->type() != SheetType::Worksheet || existing->path.isEmpty())
                 continue;
         }
@@ -263,9 +307,11 @@ bool Writer::write(const QString &path, QString *error)
         if (existing == m_source.sheetParts.cend()) {
             part.path = newPartPath(QStringLiteral("xl/worksheets/sheet%1.xml"));
             part.relationshipId = uniqueRelationshipId(workbookRelationships, &nextRelationship);
-            workbookRelationships.append(Relationship {part.relationshipId, QString::fromLatin1(XlsxRelation::worksheet),
-                xlsxRelativeTarget(workbookPath, part.path), QString()});
-            m_contentTypes.append(ContentTypeEntry {false, QLatin1Char('/') + part.path, QString::fromLatin1(contentTypeSheet)});
+            workbookRelationships.append(
+                Relationship {part.relationshipId, QString::fromLatin1(XlsxRelation::worksheet),
+                              xlsxRelativeTarget(workbookPath, part.path), QString()});
+            m_contentTypes.append(ContentTypeEntry {false, QLatin1Char('/') + part.path,
+                                                    QString::fromLatin1(contentTypeSheet)});
             QString element;
             QXmlStreamWriter xml(&element);
             xml.writeStartElement(prefixed(m_source.workbookRoot, "sheet"));
@@ -275,13 +321,16 @@ bool Writer::write(const QString &path, QString *error)
             xml.writeEndElement();
             sheetElements.append(element);
         }
+        const QVector<Relationship> oldRelationships = part.relationships;
         const QByteArray data = sheetXml(sheet, &part);
         const QString relationshipsPath = xlsxRelationshipsPath(part.path);
         bool ok = m_zip.write(part.path, data);
-        if (!part.relationships.isEmpty())
-            ok = ok && m_zip.write(relationshipsPath, relationshipsXml(part.relationships));
-        else if (m_zip.contains(relationshipsPath))
-            m_zip.remove(relationshipsPath);
+        if (part.relationships != oldRelationships) {
+            if (!part.relationships.isEmpty())
+                ok = ok && m_zip.write(relationshipsPath, relationshipsXml(part.relationships));
+            else if (m_zip.contains(relationshipsPath))
+                m_zip.remove(relationshipsPath);
+        }
         if (!ok) {
             *error = m_zip.errorString();
             return false;
@@ -290,12 +339,16 @@ bool Writer::write(const QString &path, QString *error)
 
     QString stylesPath = m_source.stylesPath;
     if (stylesPath.isEmpty()) {
-        stylesPath = m_usedPaths.contains(QStringLiteral("xl/styles.xml")) ? newPartPath(QStringLiteral("xl/styles%1.xml"))
-                                                                          : QStringLiteral("xl/styles.xml");
+        stylesPath = m_usedPaths.contains(QStringLiteral("xl/styles.xml"))
+            ? newPartPath(QStringLiteral("xl/styles%1.xml"))
+            : QStringLiteral("xl/styles.xml");
         m_usedPaths.insert(stylesPath);
-        workbookRelationships.append(Relationship {uniqueRelationshipId(workbookRelationships, &nextRelationship),
-            QString::fromLatin1(XlsxRelation::styles), xlsxRelativeTarget(workbookPath, stylesPath), QString()});
-        m_contentTypes.append(ContentTypeEntry {false, QLatin1Char('/') + stylesPath, QString::fromLatin1(contentTypeStyles)});
+        workbookRelationships.append(
+            Relationship {uniqueRelationshipId(workbookRelationships, &nextRelationship),
+                          QString::fromLatin1(XlsxRelation::styles),
+                          xlsxRelativeTarget(workbookPath, stylesPath), QString()});
+        m_contentTypes.append(
+            ContentTypeEntry {false, QLatin1Char('/') + stylesPath, QString::fromLatin1(contentTypeStyles)});
     }
     if (m_source.stylesPath.isEmpty() || m_book.stylesChanged())
         m_zip.write(stylesPath, stylesXml());
@@ -307,10 +360,12 @@ bool Writer::write(const QString &path, QString *error)
             if (m_usedPaths.contains(stringsPath))
                 stringsPath = newPartPath(QStringLiteral("xl/sharedStrings%1.xml"));
             m_usedPaths.insert(stringsPath);
-            workbookRelationships.append(Relationship {uniqueRelationshipId(workbookRelationships, &nextRelationship),
-                QString::fromLatin1(XlsxRelation::sharedStrings), xlsxRelativeTarget(workbookPath, stringsPath),
-                QString()});
-            m_contentTypes.append(ContentTypeEntry {false, QLatin1Char('/') + stringsPath, QString::fromLatin1(contentTypeStrings)});
+            workbookRelationships.append(
+                Relationship {uniqueRelationshipId(workbookRelationships, &nextRelationship),
+                              QString::fromLatin1(XlsxRelation::sharedStrings),
+                              xlsxRelativeTarget(workbookPath, stringsPath), QString()});
+            m_contentTypes.append(ContentTypeEntry {false, QLatin1Char('/') + stringsPath,
+                                                    QString::fromLatin1(contentTypeStrings)});
         }
         m_zip.write(stringsPath, sharedStringsXml());
     }
@@ -324,18 +379,21 @@ bool Writer::write(const QString &path, QString *error)
             m_zip.remove(chainPath);
             workbookRelationships.remove(i);
             m_contentTypes.erase(std::remove_if(m_contentTypes.begin(), m_contentTypes.end(),
-                                     [&](const ContentTypeEntry &entry) {
-                                         return !entry.isDefault && entry.key == QLatin1Char('/') + chainPath;
-                                     }),
-                m_contentTypes.end());
+                                                [&](const ContentTypeEntry &entry) {
+                                                    return !entry.isDefault
+                                                        && entry.key == QLatin1Char('/') + chainPath;
+                                                }),
+                                 m_contentTypes.end());
         }
     }
 
     if (!m_update) {
-        m_contentTypes.append(ContentTypeEntry {false, QLatin1Char('/') + workbookPath, QString::fromLatin1(contentTypeWorkbook)});
+        m_contentTypes.append(ContentTypeEntry {false, QLatin1Char('/') + workbookPath,
+                                                QString::fromLatin1(contentTypeWorkbook)});
         m_zip.write(QStringLiteral("_rels/.rels"),
-            relationshipsXml({Relationship {QStringLiteral("rId1"), QString::fromLatin1(XlsxRelation::officeDocument),
-                workbookPath, QString()}}));
+                    relationshipsXml({Relationship {QStringLiteral("rId1"),
+                                                    QString::fromLatin1(XlsxRelation::officeDocument),
+                                                    workbookPath, QString()}}));
     }
     m_zip.write(workbookPath, workbookXml(sheetElements));
     m_zip.write(xlsxRelationshipsPath(workbookPath), relationshipsXml(workbookRelationships));
@@ -362,8 +420,8 @@ QByteArray Writer::sheetXml(const Sheet *sheet, XlsxSheetPart *part)
     };
 
     element("dimension", [&](QXmlStreamWriter &xml) {
-        const CellRange used {sheet->firstRow(), std::max(sheet->lastRow() - 1, sheet->firstRow()), sheet->firstCol(),
-            std::max(sheet->lastCol() - 1, sheet->firstCol())};
+        const CellRange used {sheet->firstRow(), std::max(sheet->lastRow() - 1, sheet->firstRow()),
+                              sheet->firstCol(), std::max(sheet->lastCol() - 1, sheet->firstCol())};
         xml.writeAttribute(QStringLiteral("ref"), rangeReference(used));
     });
     if (part->root.startTag.isEmpty())
@@ -388,7 +446,8 @@ QByteArray Writer::sheetXml(const Sheet *sheet, XlsxSheetPart *part)
                 xml.writeStartElement(prefixed(root, "col"));
                 xml.writeAttribute(QStringLiteral("min"), QString::number(first + 1));
                 xml.writeAttribute(QStringLiteral("max"), QString::number(last + 1));
-                xml.writeAttribute(QStringLiteral("width"), numberText(record.width >= 0 ? record.width : 8.43));
+                xml.writeAttribute(QStringLiteral("width"),
+                                   numberText(record.width >= 0 ? record.width : 8.43));
                 if (record.width >= 0)
                     xml.writeAttribute(QStringLiteral("customWidth"), QStringLiteral("1"));
                 if (record.format)
@@ -428,8 +487,8 @@ QByteArray Writer::sheetXml(const Sheet *sheet, XlsxSheetPart *part)
                 const QString target = hash < 0 ? link.target : link.target.left(hash);
                 if (!target.isEmpty()) {
                     const QString id = uniqueRelationshipId(relationships + part->relationships, &next);
-                    relationships.append(Relationship {id, QString::fromLatin1(XlsxRelation::hyperlink), target,
-                        QStringLiteral("External")});
+                    relationships.append(Relationship {id, QString::fromLatin1(XlsxRelation::hyperlink),
+                                                       target, QStringLiteral("External")});
                     writeRelationshipId(xml, relationshipPrefix, id);
                 }
                 if (hash >= 0)
@@ -451,10 +510,11 @@ QByteArray Writer::sheetXml(const Sheet *sheet, XlsxSheetPart *part)
             xml.writeAttribute(QStringLiteral("footer"), QStringLiteral("0.3"));
         });
 
-    const QString defaultTag = QStringLiteral("<worksheet xmlns=\"%1\" xmlns:r=\"%2\">")
-                                   .arg(QLatin1String(XlsxNamespace::main), QLatin1String(XlsxNamespace::relationships));
+    const QString defaultTag
+        = QStringLiteral("<worksheet xmlns=\"%1\" xmlns:r=\"%2\">")
+              .arg(QLatin1String(XlsxNamespace::main), QLatin1String(XlsxNamespace::relationships));
     return partXml(root, defaultTag, QStringLiteral("worksheet"),
-        assembleChildren(part->keptElements, sheetOrder, generated));
+                   assembleChildren(part->keptElements, sheetOrder, generated));
 }
 
 void Writer::writeSheetData(QXmlStreamWriter &xml, const PartRoot &root, const Sheet *sheet)
@@ -471,7 +531,8 @@ void Writer::writeSheetData(QXmlStreamWriter &xml, const PartRoot &root, const S
         else
             row = rowIt->first;
         const RowRecord *record = rowIt != rows.cend() && rowIt->first == row ? &rowIt->second : nullptr;
-        const std::map<int, Cell> &rowCells = cellIt != cells.cend() && cellIt->first == row ? cellIt->second : noCells;
+        const std::map<int, Cell> &rowCells
+            = cellIt != cells.cend() && cellIt->first == row ? cellIt->second : noCells;
         xml.writeStartElement(prefixed(root, "row"));
         xml.writeAttribute(QStringLiteral("r"), QString::number(row + 1));
         if (record) {
@@ -513,7 +574,9 @@ void Writer::writeCell(QXmlStreamWriter &xml, const PartRoot &root, int row, int
     }
     QString value;
     switch (type) {
-    case CellType::Number: value = numberText(number); break;
+    case CellType::Number:
+        value = numberText(number);
+        break;
     case CellType::String:
         if (cell.hasFormula) {
             xml.writeAttribute(QStringLiteral("t"), QStringLiteral("str"));
@@ -531,7 +594,8 @@ void Writer::writeCell(QXmlStreamWriter &xml, const PartRoot &root, int row, int
         xml.writeAttribute(QStringLiteral("t"), QStringLiteral("e"));
         value = errorText(error);
         break;
-    default: break;
+    default:
+        break;
     }
     if (cell.hasFormula) {
         xml.writeStartElement(prefixed(root, "f"));
@@ -540,7 +604,9 @@ void Writer::writeCell(QXmlStreamWriter &xml, const PartRoot &root, int row, int
         while (it.hasNext()) {
             const QRegularExpressionMatch match = it.next();
             QString text = match.captured(2);
-            text.replace(QLatin1String("&quot;"), QLatin1String("\"")).replace(QLatin1String("&lt;"), QLatin1String("<")).replace(QLatin1String("&amp;"), QLatin1String("&"));
+            text.replace(QLatin1String("&quot;"), QLatin1String("\""))
+                .replace(QLatin1String("&lt;"), QLatin1String("<"))
+                .replace(QLatin1String("&amp;"), QLatin1String("&"));
             xml.writeAttribute(match.captured(1), text);
         }
         xml.writeCharacters(cell.formula);
@@ -555,18 +621,19 @@ QByteArray Writer::stylesXml()
 {
     const PartRoot &root = m_source.stylesRoot;
     QMap<QString, QString> generated;
-    auto element = [&](const char *name, int count, const std::function<void(QXmlStreamWriter &, QString &)> &body) {
-        QString text;
-        {
-            QXmlStreamWriter xml(&text);
-            xml.writeStartElement(prefixed(root, name));
-            xml.writeAttribute(QStringLiteral("count"), QString::number(count));
-            xml.writeCharacters(QString());
-            body(xml, text);
-            xml.writeEndElement();
-        }
-        generated.insert(QString::fromLatin1(name), text);
-    };
+    auto element
+        = [&](const char *name, int count, const std::function<void(QXmlStreamWriter &, QString &)> &body) {
+              QString text;
+              {
+                  QXmlStreamWriter xml(&text);
+                  xml.writeStartElement(prefixed(root, name));
+                  xml.writeAttribute(QStringLiteral("count"), QString::number(count));
+                  xml.writeCharacters(QString());
+                  body(xml, text);
+                  xml.writeEndElement();
+              }
+              generated.insert(QString::fromLatin1(name), text);
+          };
 
     const QMap<int, QString> &codes = m_book.customNumFormats();
     if (!codes.isEmpty()) {
@@ -596,10 +663,12 @@ QByteArray Writer::stylesXml()
             flag("i", font->italic());
             flag("strike", font->strikeOut());
             if (font->underline() > 0) {
-                static const char *const underlines[] = {"none", "single", "double", "singleAccounting", "doubleAccounting"};
+                static const char *const underlines[]
+                    = {"none", "single", "double", "singleAccounting", "doubleAccounting"};
                 xml.writeEmptyElement(prefixed(root, "u"));
                 if (font->underline() != 1)
-                    xml.writeAttribute(QStringLiteral("val"), QLatin1String(underlines[std::min(font->underline(), 4)]));
+                    xml.writeAttribute(QStringLiteral("val"),
+                                       QLatin1String(underlines[std::min(font->underline(), 4)]));
             }
             xml.writeEmptyElement(prefixed(root, "sz"));
             xml.writeAttribute(QStringLiteral("val"), numberText(font->size()));
@@ -690,13 +759,17 @@ QByteArray Writer::stylesXml()
             xml.writeEndElement();
         }
     });
-    const bool hasStyleFormats = std::any_of(m_source.stylesElements.cbegin(), m_source.stylesElements.cend(),
+    const bool hasStyleFormats = std::any_of(
+        m_source.stylesElements.cbegin(), m_source.stylesElements.cend(),
         [](const RawElement &element) { return element.name == QLatin1String("cellStyleXfs"); });
     if (!hasStyleFormats) {
-        generated.insert(QStringLiteral("cellStyleXfs"),
-            QStringLiteral("<%1 count=\"1\"><%2 numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></%1>")
+        generated.insert(
+            QStringLiteral("cellStyleXfs"),
+            QStringLiteral(
+                "<%1 count=\"1\"><%2 numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></%1>")
                 .arg(prefixed(root, "cellStyleXfs"), prefixed(root, "xf")));
-        generated.insert(QStringLiteral("cellStyles"),
+        generated.insert(
+            QStringLiteral("cellStyles"),
             QStringLiteral("<%1 count=\"1\"><%2 name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></%1>")
                 .arg(prefixed(root, "cellStyles"), prefixed(root, "cellStyle")));
     }
@@ -710,7 +783,8 @@ QByteArray Writer::stylesXml()
             }
             xml.writeStartElement(prefixed(root, "xf"));
             xml.writeAttribute(QStringLiteral("numFmtId"), QString::number(format->numFormat()));
-            xml.writeAttribute(QStringLiteral("fontId"), QString::number(format->font() ? format->font()->index() : 0));
+            xml.writeAttribute(QStringLiteral("fontId"),
+                               QString::number(format->font() ? format->font()->index() : 0));
             xml.writeAttribute(QStringLiteral("fillId"), QString::number(formatFill.at(i)));
             xml.writeAttribute(QStringLiteral("borderId"), QString::number(formatBorder.at(i)));
             xml.writeAttribute(QStringLiteral("xfId"), QStringLiteral("0"));
@@ -722,8 +796,9 @@ QByteArray Writer::stylesXml()
                 xml.writeAttribute(QStringLiteral("applyFill"), QStringLiteral("1"));
             if (formatBorder.at(i) != 0)
                 xml.writeAttribute(QStringLiteral("applyBorder"), QStringLiteral("1"));
-            const bool aligned = format->alignH() != Format::AlignGeneral || format->alignV() != Format::AlignBottom
-                || format->wrap() || format->rotation() != 0 || format->indent() != 0 || format->shrinkToFit();
+            const bool aligned = format->alignH() != Format::AlignGeneral
+                || format->alignV() != Format::AlignBottom || format->wrap() || format->rotation() != 0
+                || format->indent() != 0 || format->shrinkToFit();
             const bool protectedDifferently = !format->locked() || format->hidden();
             if (aligned)
                 xml.writeAttribute(QStringLiteral("applyAlignment"), QStringLiteral("1"));
@@ -732,7 +807,8 @@ QByteArray Writer::stylesXml()
             if (aligned) {
                 xml.writeStartElement(prefixed(root, "alignment"));
                 if (format->alignH() != Format::AlignGeneral)
-                    xml.writeAttribute(QStringLiteral("horizontal"), horizontalAlignmentName(format->alignH()));
+                    xml.writeAttribute(QStringLiteral("horizontal"),
+                                       horizontalAlignmentName(format->alignH()));
                 if (format->alignV() != Format::AlignBottom)
                     xml.writeAttribute(QStringLiteral("vertical"), verticalAlignmentName(format->alignV()));
                 if (format->rotation() != 0)
@@ -747,16 +823,19 @@ QByteArray Writer::stylesXml()
             }
             if (protectedDifferently) {
                 xml.writeStartElement(prefixed(root, "protection"));
-                xml.writeAttribute(QStringLiteral("locked"), format->locked() ? QStringLiteral("1") : QStringLiteral("0"));
-                xml.writeAttribute(QStringLiteral("hidden"), format->hidden() ? QStringLiteral("1") : QStringLiteral("0"));
+                xml.writeAttribute(QStringLiteral("locked"),
+                                   format->locked() ? QStringLiteral("1") : QStringLiteral("0"));
+                xml.writeAttribute(QStringLiteral("hidden"),
+                                   format->hidden() ? QStringLiteral("1") : QStringLiteral("0"));
                 xml.writeEndElement();
             }
             xml.writeEndElement();
         }
     });
-    const QString defaultTag = QStringLiteral("<styleSheet xmlns=\"%1\">").arg(QLatin1String(XlsxNamespace::main));
+    const QString defaultTag
+        = QStringLiteral("<styleSheet xmlns=\"%1\">").arg(QLatin1String(XlsxNamespace::main));
     return partXml(root, defaultTag, QStringLiteral("styleSheet"),
-        assembleChildren(m_source.stylesElements, stylesOrder, generated));
+                   assembleChildren(m_source.stylesElements, stylesOrder, generated));
 }
 
 QByteArray Writer::sharedStringsXml()
@@ -770,10 +849,11 @@ QByteArray Writer::sharedStringsXml()
         static const QRegularExpression counts(QStringLiteral("\\s(count|uniqueCount)=\"\\d*\""));
         root.startTag.remove(counts);
         root.startTag.insert(root.startTag.size() - 1,
-            QStringLiteral(" uniqueCount=\"%1\"").arg(m_stringXml.size()));
+                             QStringLiteral(" uniqueCount=\"%1\"").arg(m_stringXml.size()));
     }
     const QString defaultTag = QStringLiteral("<sst xmlns=\"%1\" uniqueCount=\"%2\">")
-                                   .arg(QLatin1String(XlsxNamespace::main)).arg(m_stringXml.size());
+                                   .arg(QLatin1String(XlsxNamespace::main))
+                                   .arg(m_stringXml.size());
     return partXml(root, defaultTag, QStringLiteral("sst"), children);
 }
 
@@ -789,13 +869,17 @@ QByteArray Writer::workbookXml(const QVector<QString> &sheetElements)
     if (!m_update || m_book.isDate1904() != m_source.date1904) {
         if (m_book.isDate1904() || m_update)
             generated.insert(QStringLiteral("workbookPr"),
-                QStringLiteral("<%1 date1904=\"%2\"/>").arg(prefixed(root, "workbookPr"), m_book.isDate1904() ? QStringLiteral("1") : QStringLiteral("0")));
+                             QStringLiteral("<%1 date1904=\"%2\"/>")
+                                 .arg(prefixed(root, "workbookPr"),
+                                      m_book.isDate1904() ? QStringLiteral("1") : QStringLiteral("0")));
     }
     if (!m_update)
         generated.insert(QStringLiteral("bookViews"),
-            QStringLiteral("<%1><%2/></%1>").arg(prefixed(root, "bookViews"), prefixed(root, "workbookView")));
-    const bool hadCalc = std::any_of(m_source.workbookElements.cbegin(), m_source.workbookElements.cend(),
-        [](const RawElement &element) { return element.name == QLatin1String("calcPr"); });
+                         QStringLiteral("<%1><%2/></%1>")
+                             .arg(prefixed(root, "bookViews"), prefixed(root, "workbookView")));
+    const bool hadCalc
+        = std::any_of(m_source.workbookElements.cbegin(), m_source.workbookElements.cend(),
+                      [](const RawElement &element) { return element.name == QLatin1String("calcPr"); });
     if (hadCalc || m_book.formulasChanged()) {
         QString calc;
         QXmlStreamWriter xml(&calc);
@@ -809,10 +893,11 @@ QByteArray Writer::workbookXml(const QVector<QString> &sheetElements)
         xml.writeEndElement();
         generated.insert(QStringLiteral("calcPr"), calc);
     }
-    const QString defaultTag = QStringLiteral("<workbook xmlns=\"%1\" xmlns:r=\"%2\">")
-                                   .arg(QLatin1String(XlsxNamespace::main), QLatin1String(XlsxNamespace::relationships));
+    const QString defaultTag
+        = QStringLiteral("<workbook xmlns=\"%1\" xmlns:r=\"%2\">")
+              .arg(QLatin1String(XlsxNamespace::main), QLatin1String(XlsxNamespace::relationships));
     return partXml(root, defaultTag, QStringLiteral("workbook"),
-        assembleChildren(m_source.workbookElements, workbookOrder, generated));
+                   assembleChildren(m_source.workbookElements, workbookOrder, generated));
 }
 
 QByteArray Writer::contentTypesXml()
@@ -827,7 +912,8 @@ QByteArray Writer::contentTypesXml()
             if (entry.isDefault != (pass == 0))
                 continue;
             xml.writeStartElement(entry.isDefault ? QStringLiteral("Default") : QStringLiteral("Override"));
-            xml.writeAttribute(entry.isDefault ? QStringLiteral("Extension") : QStringLiteral("PartName"), entry.key);
+            xml.writeAttribute(entry.isDefault ? QStringLiteral("Extension") : QStringLiteral("PartName"),
+                               entry.key);
             xml.writeAttribute(QStringLiteral("ContentType"), entry.contentType);
             xml.writeEndElement();
         }
