@@ -305,6 +305,10 @@ void readAsDatesOrNumbersCached(const QString &a, const QString &b, const QStrin
                                 const QString &formatB, bool &bothDates, QDate &dateA, QDate &dateB,
                                 bool tryNumbers, bool &bothNumbers, double &numberA, double &numberB);
 void clearValueCaches();
+// The two caches, for inspection: (text, format) to the date read, valid or not; text to
+// number, for texts that read as numbers only.
+const QHash<QPair<QString, QString>, QDate> &dateParseCache();
+const QHash<QString, double> &numberParseCache();
 inline void clearParseCaches()
 {
     clearValueCaches();

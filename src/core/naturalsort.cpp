@@ -1,8 +1,8 @@
 #include "naturalsort.h"
 
+#include "dates.h"
 #include "numbers.h"
 
-#include <QDate>
 #include <QLocale>
 
 #include <algorithm>
@@ -30,10 +30,9 @@ void sortNaturally(QStringList &list, const QString &dateFormat)
     for (int i = 0; i < list.size(); ++i) {
         Key &key = keys[size_t(i)];
         key.text = list.at(i);
-        const QStringView trimmed = QStringView(key.text).trimmed();
-        key.number = readTrimmedNumber(locale, trimmed, &key.isNumber);
+        key.number = readTrimmedNumber(locale, QStringView(key.text).trimmed(), &key.isNumber);
         if (!dateFormat.isEmpty())
-            key.date = QDate::fromString(trimmed.toString(), dateFormat);
+            key.date = parseDate(key.text, dateFormat);
     }
     // Mixed lists form cycles (2 < 10 as numbers, 10 < 1x < 2 as texts); a
     // stable merge sort stays inside the list and finishes whatever it is told.

@@ -30,6 +30,19 @@ void setOk(bool *ok, bool value)
         *ok = value;
 }
 
+// The locale's conversion, refusing what would read as NaN or an infinity.
+double toFiniteDouble(const QLocale &locale, QStringView text, bool *ok)
+{
+    bool valid = false;
+    double value = locale.toDouble(text, &valid);
+    if (!valid || !std::isfinite(value)) {
+        valid = false;
+        value = 0;
+    }
+    setOk(ok, valid);
+    return value;
+}
+
 // The trimmed text without currency symbols; storage is used only when
 // something is removed.
 QStringView withoutCurrency(QStringView text, QString &storage)
@@ -56,14 +69,7 @@ double parseDoubleWith(const QLocale &locale, const QString &text, bool emptyIsZ
         setOk(ok, emptyIsZero);
         return 0;
     }
-    bool valid = false;
-    double value = locale.toDouble(trimmed, &valid);
-    if (!valid || !std::isfinite(value)) {
-        valid = false;
-        value = 0;
-    }
-    setOk(ok, valid);
-    return value;
+    return toFiniteDouble(locale, trimmed, ok);
 }
 
 // Cuts a fraction made only of zeros after the last decimal point: "12.000"
@@ -114,17 +120,11 @@ QLocale localeForFormatting(bool groupSeparators)
 
 double readTrimmedNumber(const QLocale &locale, QStringView trimmed, bool *ok)
 {
-    bool valid = false;
-    double value = 0;
-    if (!trimmed.isEmpty() && !isNonNumberWord(trimmed)) {
-        value = locale.toDouble(trimmed, &valid);
-        if (!valid || !std::isfinite(value)) {
-            valid = false;
-            value = 0;
-        }
+    if (trimmed.isEmpty() || isNonNumberWord(trimmed)) {
+        setOk(ok, false);
+        return 0;
     }
-    setOk(ok, valid);
-    return value;
+    return toFiniteDouble(locale, trimmed, ok);
 }
 
 double parseDouble(const QString &text, bool emptyIsZero, bool removeCurrency, bool *ok)

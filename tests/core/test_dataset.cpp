@@ -65,6 +65,8 @@ private slots:
     void setColumnNameNumbersMissingHeader();
     void equality_data();
     void equality();
+    void columnsAndRowsEqual_data();
+    void columnsAndRowsEqual();
     void assignNewColumnIds();
     void clearDuplicateColumnIds();
     void columnIndexFollowsIdentityChanges();
@@ -222,6 +224,41 @@ void TestDataset::equality()
     edit(changed);
     QCOMPARE(changed == original, equal);
     QCOMPARE(original == changed, equal);
+}
+
+void TestDataset::columnsAndRowsEqual_data()
+{
+    QTest::addColumn<bool>("columns");
+    QTest::addColumn<int>("a");
+    QTest::addColumn<int>("b");
+    QTest::addColumn<bool>("equal");
+
+    QTest::newRow("same column") << true << 0 << 1 << true;
+    QTest::newRow("other column") << true << 0 << 0 << false;
+    QTest::newRow("column past the end") << true << 2 << 1 << false;
+    QTest::newRow("invalid column") << true << -1 << 1 << false;
+    QTest::newRow("same row") << false << 1 << 0 << true;
+    QTest::newRow("other row") << false << 0 << 0 << false;
+    QTest::newRow("row past the end") << false << 1 << 2 << false;
+    QTest::newRow("invalid row") << false << 1 << -1 << false;
+}
+
+void TestDataset::columnsAndRowsEqual()
+{
+    QFETCH(bool, columns);
+    QFETCH(int, a);
+    QFETCH(int, b);
+    QFETCH(bool, equal);
+    const Dataset left = table({{"1", "x"}, {"2", "y"}});
+    const Dataset right = table({{"2", "1"}, {"1", "2"}});
+    if (columns) {
+        QCOMPARE(columnsEqual(&left, ColumnIndex(a), &right, ColumnIndex(b)), equal);
+        QVERIFY(!columnsEqual(&left, ColumnIndex(a), nullptr, ColumnIndex(b)));
+    } else {
+        const Dataset swapped = table({{"2", "y"}, {"1", "x"}});
+        QCOMPARE(rowsEqual(&left, RowIndex(a), &swapped, RowIndex(b)), equal);
+        QVERIFY(!rowsEqual(nullptr, RowIndex(a), &swapped, RowIndex(b)));
+    }
 }
 
 void TestDataset::assignNewColumnIds()

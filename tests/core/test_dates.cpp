@@ -2,6 +2,7 @@
 
 #include "core/dates.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 
 class TestDates : public QObject
@@ -13,9 +14,11 @@ private slots:
 
     void parseDate_data();
     void parseDate();
+    void parseDateAgreesWithToolkit();
     void parseDateWithFormats();
     void parseTime_data();
     void parseTime();
+    void parseTimeAgreesWithToolkit();
     void formatting();
     void durationText_data();
     void durationText();
@@ -52,6 +55,58 @@ void TestDates::parseDate()
     QCOMPARE(parsed.isNull(), date.isNull());
 }
 
+// Dates are read without the toolkit's parser where that is safe; every answer
+// must still be the toolkit's own.
+void TestDates::parseDateAgreesWithToolkit()
+{
+    const QStringList formats {
+        "dd/MM/yyyy", "d/M/yyyy",    "MM/dd/yyyy", "M/d/yy",     "yyyy-MM-dd", "yyyy-M-d", "yyyyMMdd",
+        "d.M.yyyy",   "dd.MM.yy",    "yyyy",       "MM",         "d",          "dM",       "",
+        "/",          "dd MMM yyyy", "d/M/yyyy d", "yy/MM/yyyy", "'d'd/M",     "d/M/y",    "d/M/yyy"};
+    const QString alphabet = QStringLiteral("0123456789012345678901234567890123456789/-.+ ,aMD\u00e9");
+    QRandomGenerator random(7);
+    const auto check = [](const QString &text, const QString &format) {
+        const QDate expected = QDate::fromString(text.trimmed(), format);
+        const QDate date = ::parseDate(text, format);
+        if (date.isValid() != expected.isValid() || (date.isValid() && date != expected))
+            QFAIL(qPrintable(
+                QStringLiteral("'%1' as '%2': %3, expected %4")
+                    .arg(text, format, date.toString(Qt::ISODate), expected.toString(Qt::ISODate))));
+    };
+    for (int round = 0; round < 4000; ++round) {
+        const QString format = formats.at(random.bounded(formats.size()));
+        const QDate date = QDate(1890, 1, 1).addDays(random.bounded(60000));
+        QString text = date.toString(format);
+        if (round % 2) {
+            const int edits = random.bounded(1, 4);
+            for (int e = 0; e < edits; ++e) {
+                const QChar c = alphabet.at(random.bounded(alphabet.size()));
+                const int at = random.bounded(text.size() + 1);
+                switch (random.bounded(3)) {
+                case 0:
+                    text.insert(at, c);
+                    break;
+                case 1:
+                    text.remove(at, 1);
+                    break;
+                default:
+                    text.replace(at, 1, c);
+                }
+            }
+        }
+        check(text, format);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    for (const QString &format : formats) {
+        for (const char *text : {"", " ", "x", "1", "12", "123", "1/2/3", "31/02/2019", "29/02/2020"}) {
+            check(QString::fromLatin1(text), format);
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+}
+
 void TestDates::parseDateWithFormats()
 {
     const QStringList formats {"dd/MM/yyyy", "yyyy-MM-dd", "yyyy/MM/dd"};
@@ -86,6 +141,24 @@ void TestDates::parseTime()
     QCOMPARE(parsed.isValid(), time.isValid());
     if (time.isValid())
         QCOMPARE(parsed, time);
+}
+
+void TestDates::parseTimeAgreesWithToolkit()
+{
+    const QString alphabet = QStringLiteral("0123456789012345678901234567890123456789::::::. +-aP");
+    QRandomGenerator random(11);
+    for (int round = 0; round < 4000; ++round) {
+        QString text;
+        const int size = random.bounded(0, 10);
+        for (int i = 0; i < size; ++i)
+            text += alphabet.at(random.bounded(alphabet.size()));
+        QTime expected = QTime::fromString(text.trimmed(), QStringLiteral("h:m:s"));
+        if (!expected.isValid())
+            expected = QTime::fromString(text.trimmed(), QStringLiteral("h:m"));
+        const QTime time = ::parseTime(text);
+        QVERIFY2(time.isValid() == expected.isValid() && (!time.isValid() || time == expected),
+                 qPrintable(text));
+    }
 }
 
 void TestDates::formatting()

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "core/filetypes.h"
+
+#include <QFlags>
+#include <QList>
+#include <QString>
+
+class QWidget;
+
+// The standard buttons of a message box, with the toolkit's message box values so that they
+// convert one to one.
+enum class PromptButton : int {
+    NoButton = 0x00000000,
+    Ok = 0x00000400,
+    Save = 0x00000800,
+    SaveAll = 0x00001000,
+    Open = 0x00002000,
+    Yes = 0x00004000,
+    YesToAll = 0x00008000,
+    No = 0x00010000,
+    NoToAll = 0x00020000,
+    Abort = 0x00040000,
+    Retry = 0x00080000,
+    Ignore = 0x00100000,
+    Close = 0x00200000,
+    Cancel = 0x00400000,
+    Discard = 0x00800000,
+    Help = 0x01000000,
+    Apply = 0x02000000,
+    Reset = 0x04000000,
+    RestoreDefaults = 0x08000000
+};
+Q_DECLARE_FLAGS(PromptButtons, PromptButton)
+Q_DECLARE_OPERATORS_FOR_FLAGS(PromptButtons)
+
+// Every modal question and message box goes through the installed service, so that tests can
+// answer them and command-line runs never block on one.
+class PromptService
+{
+public:
+    virtual ~PromptService();
+
+    // Boxes titled "Morvane" over the parent (null for none); each returns the button that closed it.
+    virtual PromptButton showCriticalMessage(QWidget *parent, const QString &text,
+                                             PromptButtons buttons = PromptButton::Ok,
+                                             PromptButton defaultButton = PromptButton::NoButton)
+        = 0;
+    virtual PromptButton showWarningMessage(QWidget *parent, const QString &text,
+                                            PromptButtons buttons = PromptButton::Ok,
+                                            PromptButton defaultButton = PromptButton::NoButton)
+        = 0;
+    virtual PromptButton showInformationMessage(QWidget *parent, const QString &text,
+                                                PromptButtons buttons = PromptButton::Ok,
+                                                PromptButton defaultButton = PromptButton::NoButton)
+        = 0;
+
+    // Asks which of the offered types files with an unknown extension have. True when the user
+    // confirmed a choice, which is then in chosen.
+    virtual bool askFileExtensionType(QWidget *parent, const QString &extension,
+                                      const QList<FileType> &offered, FileType *chosen)
+        = 0;
+};
+
+// The answer a command-line run gives in place of a box: Cancel, No or Abort where offered, else Ok.
+PromptButton unattendedAnswer(PromptButtons buttons);
+
+// The installed service; the default shows real boxes, and in a command-line run opens nothing and
+// writes the text with logError. Installing null restores the default. Returns the one replaced.
+PromptService *promptService();
+PromptService *setPromptService(PromptService *service);

@@ -1,0 +1,733 @@
+#include "dataset.h"
+
+#include "dates.h"
+#include "numbers.h"
+#include "stats.h"
+#include "textutil.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr int TypeTestRows = 100;
+constexpr int DateTestValues = 50;
+constexpr int KeyCandidateRows = 50;
+constexpr int MostFrequentTextLength = 16;
+constexpr int MostFrequentTextValues = 3;
+constexpr int MissingDateExamples = 3;
+
+// Empty after trimming, without building the trimmed copy.
+bool isBlank(const QString &text)
+{
+    for (const QChar c : text) {
+        if (!c.isSpace())
+            return false;
+    }
+    return true;
+}
+
+bool isNanText(const QString &text)
+{
+    return text.trimmed().compare(QLatin1String("nan"), Qt::CaseInsensitive) == 0;
+}
+
+bool readNumber(const QString &text, double &number)
+{
+    bool ok = false;
+    number = parseDouble(text, false, true, &ok);
+    return ok;
+}
+
+void recordRow(QList<RowIndex> &rows, RowIndex row, int rowLimit, bool clearFirst)
+{
+    if (clearFirst)
+        rows.clear();
+    if (rowLimit >= 0 && rows.size() >= rowLimit)
+        return;
+    rows.append(row);
+}
+
+QHash<QPair<QString, QString>, QDate> &dateCache()
+{
+    static QHash<QPair<QString, QString>, QDate> cache;
+    return cache;
+}
+
+QHash<QString, double> &numberCache()
+{
+    static QHash<QString, double> cache;
+    return cache;
+}
+
+QDate cachedDate(const QString &text, const QString &format)
+{
+    QHash<QPair<QString, QString>, QDate> &cache = dateCache();
+    const QPair<QString, QString> key(text, format);
+    const auto found = cache.constFind(key);
+    if (found != cache.constEnd())
+        return found.value();
+    const QDate date = parseDate(text, format);
+    cache.insert(key, date);
+    return date;
+}
+
+// Only texts that are numbers are kept, so a column of words is parsed again each time.
+bool cachedNumber(const QString &text, double &number)
+{
+    QHash<QString, double> &cache = numberCache();
+    const auto found = cache.constFind(text);
+    if (found != cache.constEnd()) {
+        number = found.value();
+        return true;
+    }
+    if (!readNumber(text, number))
+        return false;
+    cache.insert(text, number);
+    return true;
+}
+
+// What one distinct non-empty value of a summarised column reads as.
+enum class ValueKind : quint8 { Empty, Number, Boolean, Date, Text };
+
+struct DistinctValue
+{
+    QString text;
+    int count = 0;
+    ValueKind kind = ValueKind::Empty;
+    double number = 0;
+    QDate date;
+};
+
+// The first reading that succeeds decides: a number, a boolean, a date (only with a format), else text.
+void classify(DistinctValue &value, const QString &dateFormat)
+{
+    if (readNumber(value.text, value.number)) {
+        value.kind = ValueKind::Number;
+        return;
+    }
+    bool isBool = false;
+    parseBool(value.text, true, false, &isBool);
+    if (isBool) {
+        value.kind = ValueKind::Boolean;
+        return;
+    }
+    if (!dateFormat.isEmpty()) {
+        value.date = parseDate(value.text, dateFormat);
+        if (value.date.isValid()) {
+            value.kind = ValueKind::Date;
+            return;
+        }
+    }
+    value.kind = ValueKind::Text;
+}
+
+// The rows behind each figure, kept in a plain array while the rows are walked.
+class FigureRows
+{
+public:
+    explicit FigureRows(int rowLimit)
+        : m_rowLimit(rowLimit)
+    { }
+
+    void record(SummaryStatistic key, RowIndex row, bool clearFirst = false)
+    {
+        if (m_rowLimit == 0 && !clearFirst)
+            return;
+        Entry &entry = m_entries[size_t(key)];
+        entry.used = true;
+        recordRow(entry.rows, row, m_rowLimit, clearFirst);
+    }
+
+    QList<RowIndex> &rows(SummaryStatistic key)
+    {
+        Entry &entry = m_entries[size_t(key)];
+        entry.used = true;
+        return entry.rows;
+    }
+
+    void moveInto(QHash<SummaryStatistic, QList<RowIndex>> &target)
+    {
+        for (size_t key = 0; key < m_entries.size(); ++key) {
+            if (m_entries[key].used)
+                target.insert(SummaryStatistic(key), std::move(m_entries[key].rows));
+        }
+    }
+
+private:
+    struct Entry
+    {
+        bool used = false;
+        QList<RowIndex> rows;
+    };
+    int m_rowLimit;
+    std::array<Entry, size_t(SummaryStatistic::Unique) + 1> m_entries;
+};
+
+// A shorter (longer) value replaces the extreme and its rows; an equal one adds its row.
+template<typename T, typename Better>
+void updateExtreme(T &extreme, const T &value, SummaryStatistic key, RowIndex row, FigureRows &figures,
+                   Better better)
+{
+    if (better(value, extreme)) {
+        extreme = value;
+        figures.record(key, row, true);
+    } else if (value == extreme) {
+        figures.record(key, row);
+    }
+}
+
+void listTopValues(ValueFrequencies &summary, const std::vector<DistinctValue> &values, int examinedRows,
+                   int topCount, bool mostFrequentFirst)
+{
+    const int distinct = int(values.size());
+    const int wanted = distinct == topCount + 1 ? topCount + 1 : topCount;
+
+    // Group the values by count, most (or least) frequent group first.
+    std::vector<int> order(values.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = int(i);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return mostFrequentFirst ? values[size_t(a)].count > values[size_t(b)].count
+                                 : values[size_t(a)].count < values[size_t(b)].count;
+    });
+
+    int listed = 0;
+    qint64 listedRows = 0;
+    auto group = order.begin();
+    while (group != order.end() && listed < wanted) {
+        const int count = values[size_t(*group)].count;
+        const auto groupEnd
+            = std::find_if(group, order.end(), [&](int i) { return values[size_t(i)].count != count; });
+        // Inside a group values come in ascending text order; only the first few are needed.
+        const auto take = std::min<std::ptrdiff_t>(groupEnd - group, wanted - listed);
+        const auto byText = [&](int a, int b) { return values[size_t(a)].text < values[size_t(b)].text; };
+        std::partial_sort(group, group + take, groupEnd, byText);
+        for (auto it = group; it != group + take; ++it) {
+            const DistinctValue &value = values[size_t(*it)];
+            const QString shown = value.text.isEmpty() ? QStringLiteral("(empty)") : value.text;
+            summary.topValues.append({shown, formatInteger(value.count, true)});
+            listedRows += value.count;
+        }
+        listed += int(take);
+        group = groupEnd;
+    }
+
+    const int others = distinct - listed;
+    if (others > 0) {
+        const QString text = QStringLiteral("(%1 other %2)")
+                                 .arg(QString::number(others),
+                                      others == 1 ? QStringLiteral("value") : QStringLiteral("values"));
+        summary.topValues.append({text, formatInteger(examinedRows - listedRows, true)});
+    }
+}
+
+QString mostFrequentText(const std::vector<DistinctValue> &values, int examinedRows)
+{
+    const QString none = QStringLiteral("N/A");
+    if (int(values.size()) == examinedRows)
+        return none;
+
+    int highest = 0;
+    for (const DistinctValue &value : values) {
+        if (!value.text.isEmpty())
+            highest = std::max(highest, value.count);
+    }
+    if (highest == 0)
+        return none;
+
+    QStringList tied;
+    for (const DistinctValue &value : values) {
+        if (value.count == highest && !value.text.isEmpty())
+            tied.append(value.text);
+    }
+    const int shownCount = std::min<int>(MostFrequentTextValues, tied.size());
+    std::partial_sort(tied.begin(), tied.begin() + shownCount, tied.end());
+
+    QStringList shown;
+    for (int i = 0; i < shownCount; ++i)
+        shown.append(truncateText(tied.at(i), MostFrequentTextLength));
+    QString text = shown.join(QLatin1Char(','));
+    if (tied.size() > shownCount)
+        text += QStringLiteral(" + %1 more").arg(tied.size() - shownCount);
+    text += QStringLiteral(" X %1").arg(highest);
+    return text;
+}
+
+void fillStatistics(ValueFrequencies &summary, const QVector<double> &numbers)
+{
+    summary.sum = sumOf(numbers);
+    summary.mean = meanOf(numbers, &summary.meanValid);
+    summary.median = medianOf(numbers, &summary.medianValid);
+    const QVector<double> modes = modesOf(numbers, &summary.modesValid);
+    summary.modes = QList<double>(modes.begin(), modes.end());
+    summary.stdDev = standardDeviationOf(numbers, &summary.stdDevValid);
+    if (summary.stdDevValid)
+        summary.variance = summary.stdDev * summary.stdDev;
+    const QPair<double, double> quartiles = quartilesOf(numbers, &summary.quartilesValid);
+    summary.q1 = quartiles.first;
+    summary.q3 = quartiles.second;
+    summary.iqr = summary.q3 - summary.q1;
+    if (summary.meanValid && summary.medianValid && summary.stdDevValid)
+        summary.skew = skewnessOf(summary.mean, summary.median, summary.stdDev, &summary.skewValid);
+    else
+        summary.skewValid = false;
+}
+
+} // namespace
+
+bool Dataset::isNumericColumn(ColumnIndex column, bool removeCurrency, int maxRows) const
+{
+    if (column.value() < 0 || column.value() >= m_columnCount)
+        return false;
+    const int rows = std::min(rowCount(), maxRows);
+    bool anyNumber = false;
+    for (int r = 0; r < rows; ++r) {
+        const QString &value = m_rows.at(r).at(column.value());
+        if (isBlank(value))
+            continue;
+        bool ok = false;
+        parseDouble(value, false, removeCurrency, &ok);
+        if (ok)
+            anyNumber = true;
+        else if (!isNanText(value))
+            return false;
+    }
+    return anyNumber;
+}
+
+bool Dataset::isBooleanColumn(ColumnIndex column) const
+{
+    if (column.value() < 0 || column.value() >= m_columnCount)
+        return false;
+    const int rows = std::min(rowCount(), TypeTestRows);
+    bool any = false;
+    for (int r = 0; r < rows; ++r) {
+        const QString &value = m_rows.at(r).at(column.value());
+        if (value.isEmpty())
+            continue;
+        bool ok = false;
+        parseBool(value, true, false, &ok);
+        if (!ok)
+            return false;
+        any = true;
+    }
+    return any;
+}
+
+bool Dataset::isTimeColumn(ColumnIndex column) const
+{
+    if (column.value() < 0 || column.value() >= m_columnCount)
+        return false;
+    const int rows = std::min(rowCount(), TypeTestRows);
+    bool any = false;
+    for (int r = 0; r < rows; ++r) {
+        const QString &value = m_rows.at(r).at(column.value());
+        if (value.isEmpty())
+            continue;
+        if (!parseTime(value).isValid())
+            return false;
+        any = true;
+    }
+    return any;
+}
+
+bool Dataset::isJsonNumberColumn(ColumnIndex column) const
+{
+    if (column.value() < 0 || column.value() >= m_columnCount)
+        return false;
+    const int rows = std::min(rowCount(), TypeTestRows);
+    bool any = false;
+    for (int r = 0; r < rows; ++r) {
+        const QString &value = m_rows.at(r).at(column.value());
+        if (isBlank(value))
+            continue;
+        if (!isJsonNumber(value))
+            return false;
+        any = true;
+    }
+    return any;
+}
+
+bool Dataset::isDateColumn(ColumnIndex column, const QStringList &dateFormats, QString *foundFormat,
+                           int maxValues) const
+{
+    if (column.value() < 0 || column.value() >= m_columnCount)
+        return false;
+    QStringList values;
+    for (int r = 0; r < rowCount() && values.size() < maxValues; ++r) {
+        const QString &value = m_rows.at(r).at(column.value());
+        if (!value.isEmpty())
+            values.append(value);
+    }
+    if (values.isEmpty())
+        return false;
+
+    int best = 0;
+    for (const QString &format : dateFormats) {
+        int read = 0;
+        for (const QString &value : qAsConst(values)) {
+            if (parseDate(value, format).isValid())
+                ++read;
+        }
+        if (read > best) {
+            best = read;
+            if (foundFormat)
+                *foundFormat = format;
+            if (best == values.size())
+                break;
+        }
+    }
+    return best == values.size();
+}
+
+bool Dataset::isKeyCandidateColumn(ColumnIndex column, const QStringList &dateFormats) const
+{
+    if (column.value() < 0 || column.value() >= m_columnCount)
+        return false;
+    const int rows = std::min(rowCount(), KeyCandidateRows);
+    for (int r = 0; r < rows; ++r) {
+        const QString &value = m_rows.at(r).at(column.value());
+        for (const QChar c : value) {
+            if (c == QLatin1Char(' ') || c == QLatin1Char('.') || c == QLatin1Char(','))
+                return false;
+        }
+    }
+    return !isDateColumn(column, dateFormats, nullptr, DateTestValues);
+}
+
+ColumnValueKind Dataset::guessColumnType(ColumnIndex column, const QStringList &dateFormats,
+                                         QString *foundFormat, bool removeCurrency) const
+{
+    if (isNumericColumn(column, removeCurrency, TypeTestRows))
+        return ColumnValueKind::Number;
+    if (isBooleanColumn(column))
+        return ColumnValueKind::Boolean;
+    if (isTimeColumn(column))
+        return ColumnValueKind::Time;
+    if (isDateColumn(column, dateFormats, foundFormat, DateTestValues))
+        return ColumnValueKind::Date;
+    return ColumnValueKind::Text;
+}
+
+QList<ColumnIndex> Dataset::numericColumns(int maxCount, bool removeCurrency) const
+{
+    QList<ColumnIndex> columns;
+    for (int c = 0; c < m_columnCount; ++c) {
+        if (isNumericColumn(ColumnIndex(c), removeCurrency, TypeTestRows))
+            columns.append(ColumnIndex(c));
+        if (columns.size() >= maxCount)
+            break;
+    }
+    return columns;
+}
+
+bool Dataset::columnContains(ColumnIndex column, const QString &text, Qt::CaseSensitivity cs) const
+{
+    if (text.isEmpty())
+        return true;
+    if (column.value() < 0 || column.value() >= m_columnCount)
+        return false;
+    for (const QStringList &row : m_rows) {
+        if (row.at(column.value()).contains(text, cs))
+            return true;
+    }
+    return false;
+}
+
+QStringList Dataset::valuesOfColumn(ColumnIndex column) const
+{
+    QStringList values;
+    if (column.value() < 0 || column.value() >= m_columnCount)
+        return values;
+    values.reserve(rowCount());
+    for (const QStringList &row : m_rows)
+        values.append(row.at(column.value()));
+    return values;
+}
+
+QStringList Dataset::valuesText(int maxValues, int maxChars) const
+{
+    const int taken = qBound(0, maxValues, rowCount());
+    QStringList texts;
+    texts.reserve(m_columnCount);
+    for (int c = 0; c < m_columnCount; ++c) {
+        QStringList items;
+        for (int r = 0; r < taken; ++r)
+            items.append(truncateText(m_rows.at(r).at(c), maxChars));
+        if (taken == 0)
+            items.append(QStringLiteral("No values"));
+        else if (rowCount() > taken)
+            items.append(QString(QChar(0x2026)));
+        texts.append(QStringLiteral("( %1 )").arg(items.join(QLatin1String(", "))));
+    }
+    return texts;
+}
+
+QHash<QString, ColumnIndex> Dataset::headerIndexHash() const
+{
+    QHash<QString, ColumnIndex> hash;
+    const QStringList names = headers();
+    for (int c = 0; c < names.size(); ++c) {
+        const QString name = names.at(c).trimmed();
+        if (!hash.contains(name))
+            hash.insert(name, ColumnIndex(c));
+    }
+    for (int c = 0; c < m_columnCount; ++c) {
+        const QString number = QString::number(c + 1);
+        if (!hash.contains(number))
+            hash.insert(number, ColumnIndex(c));
+    }
+    return hash;
+}
+
+void Dataset::columnSummary(ValueFrequencies &summary, ColumnIndex column, const QList<RowIndex> &rows,
+                            int topCount, bool mostFrequentFirst, bool withMostFrequentText,
+                            bool checkForDates, bool checkStats, const QStringList &dateFormats,
+                            int rowLimit) const
+{
+    summary = ValueFrequencies();
+    summary.sampled = rows.size() < rowCount();
+    const int c = column.value();
+    if (c < 0 || c >= m_columnCount)
+        return;
+    if (checkForDates)
+        isDateColumn(column, dateFormats, &summary.dateFormat, DateTestValues);
+    const bool readDates = checkForDates && !summary.dateFormat.isEmpty();
+
+    // Each distinct text is read once; the rows then only count.
+    QHash<QString, int> idOfText;
+    std::vector<DistinctValue> values;
+    std::vector<int> idOfRow;
+    idOfRow.reserve(size_t(rows.size()));
+    FigureRows figures(rowLimit);
+    QVector<double> numbers;
+    qint64 totalLength = 0;
+    int examined = 0;
+
+    for (const RowIndex row : rows) {
+        if (row.value() < 0 || row.value() >= rowCount())
+            continue;
+        ++examined;
+        const QString &text = m_rows.at(row.value()).at(c);
+
+        auto known = idOfText.constFind(text);
+        if (known == idOfText.constEnd()) {
+            known = idOfText.insert(text, int(values.size()));
+            DistinctValue value;
+            value.text = text;
+            if (!text.isEmpty())
+                classify(value, readDates ? summary.dateFormat : QString());
+            values.push_back(value);
+        }
+        const int id = known.value();
+        idOfRow.push_back(id);
+        DistinctValue &value = values[size_t(id)];
+        ++value.count;
+
+        const int length = text.size();
+        updateExtreme(summary.minLength, length, SummaryStatistic::MinLengthIncEmpty, row, figures,
+                      std::less<>());
+        if (text.isEmpty()) {
+            ++summary.emptyCount;
+            figures.record(SummaryStatistic::Empty, row);
+            continue;
+        }
+        figures.record(SummaryStatistic::NonEmpty, row);
+        updateExtreme(summary.minNonEmptyLength, length, SummaryStatistic::MinLengthExEmpty, row, figures,
+                      std::less<>());
+        updateExtreme(summary.maxLength, length, SummaryStatistic::MaxLength, row, figures, std::greater<>());
+        totalLength += length;
+        ++summary.nonEmptyCount;
+
+        switch (value.kind) {
+        case ValueKind::Number: {
+            const double number = value.number;
+            figures.record(SummaryStatistic::Numeric, row);
+            if (number > 0) {
+                ++summary.positiveCount;
+                figures.record(SummaryStatistic::Positive, row);
+            } else if (number < 0) {
+                ++summary.negativeCount;
+                figures.record(SummaryStatistic::Negative, row);
+            } else {
+                ++summary.zeroCount;
+                figures.record(SummaryStatistic::Zero, row);
+            }
+            updateExtreme(summary.minNumber, number, SummaryStatistic::MinNumeric, row, figures,
+                          std::less<>());
+            updateExtreme(summary.maxNumber, number, SummaryStatistic::MaxNumeric, row, figures,
+                          std::greater<>());
+            numbers.append(number);
+            if (std::floor(number) == std::ceil(number)) {
+                ++summary.integerCount;
+                figures.record(SummaryStatistic::Integer, row);
+            } else {
+                ++summary.realCount;
+                figures.record(SummaryStatistic::Real, row);
+            }
+            break;
+        }
+        case ValueKind::Boolean:
+            ++summary.booleanCount;
+            figures.record(SummaryStatistic::Boolean, row);
+            break;
+        case ValueKind::Date:
+            figures.record(SummaryStatistic::Date, row);
+            if (summary.dateCount == 0) {
+                summary.minDate = value.date;
+                summary.maxDate = value.date;
+                figures.record(SummaryStatistic::MinDate, row, true);
+                figures.record(SummaryStatistic::MaxDate, row, true);
+            } else {
+                updateExtreme(summary.minDate, value.date, SummaryStatistic::MinDate, row, figures,
+                              std::less<>());
+                updateExtreme(summary.maxDate, value.date, SummaryStatistic::MaxDate, row, figures,
+                              std::greater<>());
+            }
+            ++summary.dateCount;
+            break;
+        case ValueKind::Text:
+            ++summary.textCount;
+            figures.record(SummaryStatistic::Text, row);
+            break;
+        case ValueKind::Empty:
+            break;
+        }
+    }
+
+    // Rows outside the table are skipped, so they do not count as examined.
+    summary.sampled = examined < rowCount();
+
+    if (topCount > 0)
+        listTopValues(summary, values, examined, topCount, mostFrequentFirst);
+    if (withMostFrequentText)
+        summary.mostFrequentText = mostFrequentText(values, examined);
+
+    // Distinct values: the rows of each repeated value, and the rows of the unique ones.
+    summary.distinctCount = int(values.size());
+    std::vector<QList<RowIndex>> repeatedRows(values.size());
+    QList<RowIndex> uniqueRows;
+    int position = 0;
+    for (const RowIndex row : rows) {
+        if (row.value() < 0 || row.value() >= rowCount())
+            continue;
+        const int id = idOfRow[size_t(position++)];
+        if (values[size_t(id)].count > 1)
+            repeatedRows[size_t(id)].append(row);
+        else if (rowLimit != 0)
+            uniqueRows.append(row);
+    }
+    for (size_t id = 0; id < values.size(); ++id) {
+        if (values[id].count == 1) {
+            ++summary.uniqueCount;
+        } else {
+            ++summary.duplicatedCount;
+            QList<RowIndex> &valueRows = repeatedRows[id];
+            std::sort(valueRows.begin(), valueRows.end());
+            summary.duplicatedValueRows.insert(values[id].text, std::move(valueRows));
+        }
+    }
+    // With a limit the lowest rows are the ones kept.
+    std::sort(uniqueRows.begin(), uniqueRows.end());
+    if (rowLimit > 0 && uniqueRows.size() > rowLimit)
+        uniqueRows.erase(uniqueRows.begin() + rowLimit, uniqueRows.end());
+    if (!uniqueRows.isEmpty())
+        figures.rows(SummaryStatistic::Unique) = std::move(uniqueRows);
+
+    summary.numericCount = numbers.size();
+    // Without numbers the extremes keep their initial values, whose difference means nothing.
+    if (!numbers.isEmpty())
+        summary.numberRange = summary.maxNumber - summary.minNumber;
+
+    if (checkForDates && summary.dateCount > 0) {
+        QSet<qint64> days;
+        for (const DistinctValue &value : values) {
+            if (value.kind == ValueKind::Date)
+                days.insert(value.date.toJulianDay());
+        }
+        summary.dateRangeDays = int(summary.minDate.daysTo(summary.maxDate) + 1);
+        summary.distinctDateCount = days.size();
+        if (!summary.sampled) {
+            summary.missingDateCount = summary.dateRangeDays - summary.distinctDateCount;
+            // Stops after a few examples, so the walk is bounded by the distinct dates plus those.
+            for (QDate day = summary.minDate; day <= summary.maxDate; day = day.addDays(1)) {
+                if (summary.missingDateExamples.size() >= MissingDateExamples)
+                    break;
+                if (!days.contains(day.toJulianDay()))
+                    summary.missingDateExamples.append(formatDateWithFormat(day, summary.dateFormat));
+            }
+        }
+    }
+
+    if (summary.nonEmptyCount >= 1)
+        summary.averageNonEmptyLength = double(totalLength) / summary.nonEmptyCount;
+    if (examined >= 1)
+        summary.averageLength = double(totalLength) / examined;
+
+    if (checkStats)
+        fillStatistics(summary, numbers);
+
+    figures.moveInto(summary.statisticRows);
+}
+
+void recordSummaryRow(ValueFrequencies &summary, SummaryStatistic key, RowIndex row, int rowLimit,
+                      bool clearFirst)
+{
+    recordRow(summary.statisticRows[key], row, rowLimit, clearFirst);
+}
+
+void readAsDatesOrNumbers(const QString &a, const QString &b, const QString &formatA, const QString &formatB,
+                          bool &bothDates, QDate &dateA, QDate &dateB, bool &bothNumbers, double &numberA,
+                          double &numberB)
+{
+    bothDates = false;
+    bothNumbers = false;
+    if (!formatA.isEmpty() && !formatB.isEmpty()) {
+        dateA = parseDate(a, formatA);
+        if (dateA.isValid()) {
+            dateB = parseDate(b, formatB);
+            bothDates = dateB.isValid();
+        }
+    }
+    if (!bothDates)
+        bothNumbers = readNumber(a, numberA) && readNumber(b, numberB);
+}
+
+void readAsDatesOrNumbersCached(const QString &a, const QString &b, const QString &formatA,
+                                const QString &formatB, bool &bothDates, QDate &dateA, QDate &dateB,
+                                bool tryNumbers, bool &bothNumbers, double &numberA, double &numberB)
+{
+    bothDates = false;
+    bothNumbers = false;
+    if (!formatA.isEmpty() && !formatB.isEmpty()) {
+        dateA = cachedDate(a, formatA);
+        if (dateA.isValid()) {
+            dateB = cachedDate(b, formatB);
+            bothDates = dateB.isValid();
+        }
+    }
+    if (tryNumbers && !bothDates)
+        bothNumbers = cachedNumber(a, numberA) && cachedNumber(b, numberB);
+}
+
+void clearValueCaches()
+{
+    dateCache().clear();
+    numberCache().clear();
+}
+
+const QHash<QPair<QString, QString>, QDate> &dateParseCache()
+{
+    return dateCache();
+}
+
+const QHash<QString, double> &numberParseCache()
+{
+    return numberCache();
+}

@@ -1,0 +1,80 @@
+#include "quoting.h"
+
+QChar delimiterReplacementChar(QChar delimiter)
+{
+    return delimiter == QLatin1Char(' ') ? QLatin1Char('_') : QLatin1Char(' ');
+}
+
+namespace {
+
+const QChar Quote = QLatin1Char('"');
+const QChar LineFeed = QLatin1Char('\n');
+const QChar CarriageReturn = QLatin1Char('\r');
+
+void appendQuoted(QString &record, const QString &value, QChar delimiter, bool always)
+{
+    bool enclose = always;
+    int quotes = 0;
+    for (const QChar ch : value) {
+        if (ch == Quote)
+            ++quotes;
+        else if (ch == delimiter || ch == LineFeed || ch == CarriageReturn)
+            enclose = true;
+    }
+    if (quotes > 0)
+        enclose = true;
+    if (!enclose) {
+        record += value;
+        return;
+    }
+    record.reserve(record.size() + value.size() + quotes + 2);
+    record += Quote;
+    if (quotes == 0) {
+        record += value;
+    } else {
+        for (const QChar ch : value) {
+            record += ch;
+            if (ch == Quote)
+                record += Quote;
+        }
+    }
+    record += Quote;
+}
+
+void appendReplaced(QString &record, const QString &value, QChar delimiter, int *counter)
+{
+    const QChar replacement = delimiterReplacementChar(delimiter);
+    const int start = record.size();
+    record += value;
+    bool changed = false;
+    QChar *data = record.data() + start;
+    for (int i = 0; i < value.size(); ++i) {
+        const QChar ch = data[i];
+        if (ch == CarriageReturn || ch == LineFeed || ch == delimiter) {
+            data[i] = replacement;
+            changed = true;
+        }
+    }
+    if (changed && counter)
+        ++*counter;
+}
+
+} // namespace
+
+QString quoteDelimitedValue(const QStringList &values, QChar delimiter, OutputQuoting quoting, int *counter)
+{
+    QString record;
+    int length = values.size();
+    for (const QString &value : values)
+        length += value.size();
+    record.reserve(length);
+    for (int i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            record += delimiter;
+        if (quoting == OutputQuoting::Never)
+            appendReplaced(record, values.at(i), delimiter, counter);
+        else
+            appendQuoted(record, values.at(i), delimiter, quoting == OutputQuoting::Always);
+    }
+    return record;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "enums.h"
+
+#include <QChar>
+#include <QString>
+#include <QStringList>
+
+// The character that stands in for a delimiter, carriage return or line feed
+// inside a value that may not be quoted: '_' for a space delimiter, else a space.
+QChar delimiterReplacementChar(QChar delimiter);
+
+// Joins the values into one delimited record without line ending. AsNeeded and
+// Always double the quotes in a value and enclose it (Always: every value;
+// AsNeeded: one holding a quote, the delimiter, LF or CR). Never quotes nothing
+// and replaces CR, LF and the delimiter inside a value; counter, when given,
+// grows by one per value so changed.
+QString quoteDelimitedValue(const QStringList &values, QChar delimiter, OutputQuoting quoting,
+                            int *counter = nullptr);

@@ -1,0 +1,166 @@
+#include "datatree.h"
+
+#include "core/dataset.h"
+
+DataTreeNode::DataTreeNode(DataTreeNode *parent, const QString &name, const QString &value, int type)
+    : m_serial(s_nodeCount)
+    , m_name(name)
+    , m_value(value)
+    , m_type(type)
+    , m_parent(parent)
+{
+    ++s_nodeCount;
+    if (parent)
+        parent->m_children.append(this);
+}
+
+DataTreeNode::~DataTreeNode()
+{
+    if (m_parent) {
+        m_parent->m_children.removeAll(this);
+        m_parent = nullptr;
+    }
+    while (!m_children.isEmpty()) {
+        DataTreeNode *child = m_children.takeLast();
+        child->m_parent = nullptr;
+        delete child;
+    }
+    --s_nodeCount;
+}
+
+int DataTreeNode::depth() const
+{
+    int result = 0;
+    for (const DataTreeNode *node = m_parent; node; node = node->m_parent)
+        ++result;
+    return result;
+}
+
+bool DataTreeNode::hasNextSibling() const
+{
+    return m_parent && !m_parent->m_children.isEmpty() && m_parent->m_children.last() != this;
+}
+
+DataTreeNode *DataTreeNode::findChild(const QString &name) const
+{
+    for (DataTreeNode *child : m_children) {
+        if (child->m_name == name)
+            return child;
+    }
+    return nullptr;
+}
+
+void DataTreeNode::setParent(DataTreeNode *parent)
+{
+    m_parent = parent;
+    if (parent)
+        parent->m_children.append(this);
+}
+
+QList<DataTreeNode *> DataTreeNode::takeChildren()
+{
+    QList<DataTreeNode *> taken;
+    taken.swap(m_children);
+    return taken;
+}
+
+void DataTreeNode::adoptChildren(const QList<DataTreeNode *> &nodes)
+{
+    for (DataTreeNode *node : nodes) {
+        node->m_parent = this;
+        m_children.append(node);
+    }
+}
+
+QStringList DataTreeNode::path() const
+{
+    QStringList names;
+    for (const DataTreeNode *node = this; node; node = node->m_parent) {
+        if (!node->m_name.isEmpty())
+            names.prepend(node->m_name);
+    }
+    return names;
+}
+
+QStringList DataTreeNode::keyPath() const
+{
+    const int level = depth();
+    if (level < 2 || (level == 2 && m_type == 5))
+        return {};
+    QStringList names = m_parent->keyPath();
+    if (!m_name.isEmpty())
+        names.append(m_name);
+    return names;
+}
+
+void DataTreeNode::removeEmptyLeaves()
+{
+    const QList<DataTreeNode *> children = m_children;
+    for (DataTreeNode *child : children) {
+        if (child->m_value.isEmpty() && child->m_children.isEmpty())
+            delete child;
+        else
+            child->removeEmptyLeaves();
+    }
+    if (m_value.isEmpty() && m_children.isEmpty() && m_parent)
+        delete this;
+}
+
+DataTreeCountScope::DataTreeCountScope()
+    : m_earlierCount(DataTreeNode::nodeCount())
+{
+    DataTreeNode::setNodeCount(0);
+}
+
+DataTreeCountScope::~DataTreeCountScope()
+{
+    // Nodes of the scope's tree still alive keep their share of the count.
+    DataTreeNode::setNodeCount(m_earlierCount + DataTreeNode::nodeCount());
+}
+
+DataTreeNode *toTree(const Dataset &dataset, bool removeEmpty)
+{
+    auto *root = new DataTreeNode(nullptr, QString(), QString(), -1);
+    const QStringList names = dataset.headers();
+    const int columnCount = dataset.columnCount();
+    QList<QStringList> partsOfColumn;
+    partsOfColumn.reserve(columnCount);
+    for (int c = 0; c < columnCount; ++c) {
+        // A header shorter than the table names the rest by number, as headers() does.
+        const QString name = c < names.size() ? names.at(c) : QString::number(c + 1);
+        partsOfColumn.append(name.split(QLatin1Char('.')));
+    }
+
+    for (RowIndex r(0); r.value() < dataset.rowCount(); r = r.next()) {
+        auto *rowNode = new DataTreeNode(root, QString(), QString(), -1);
+        for (ColumnIndex c(0); c.value() < columnCount; c = c.next()) {
+            const QStringList &parts = partsOfColumn.at(c.value());
+            DataTreeNode *parent = rowNode;
+            for (int i = 0; i < parts.size(); ++i) {
+                const bool last = i == parts.size() - 1;
+                DataTreeNode *node = last ? nullptr : parent->findChild(parts.at(i));
+                if (!node)
+                    node = new DataTreeNode(parent, parts.at(i), QString(), -1);
+                if (last)
+                    node->setValue(dataset.cell(r, c));
+                node->setColumn(c);
+                node->setOrder(c.value());
+                parent = node;
+            }
+        }
+    }
+    if (removeEmpty)
+        root->removeEmptyLeaves();
+    return root;
+}
+
+QSet<QString> &jsonNamePool()
+{
+    static QSet<QString> pool;
+    return pool;
+}
+
+void clearJsonNamePool()
+{
+    jsonNamePool().clear();
+}

@@ -1,0 +1,216 @@
+#include "fixedwidthreader.h"
+
+#include "core/dataset.h"
+#include "core/textutil.h"
+#include "formats/input/inputreader.h"
+
+#include <QMap>
+#include <QTextStream>
+#include <QVector>
+
+#include <algorithm>
+
+namespace {
+
+const int sampleLineLimit = 50;
+const int guessLineLimit = 200;
+const qint64 lineProgressStep = 1000;
+const qint64 characterProgressStep = 10000;
+
+bool isBlank(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
+
+} // namespace
+
+FixedWidthReader::FixedWidthReader(InputReader &reader)
+    : m_reader(reader)
+{ }
+
+void FixedWidthReader::readFixedWidth(QTextStream &stream)
+{
+    int dropped = 0;
+    const QStringList lines = readLines(stream, m_reader.options().ignoreEmptyRows, dropped);
+    parseFixedWidth(lines);
+    m_reader.reportEmptyRows(dropped);
+    m_reader.node().setStatus(NodeStatus::UpToDate, false);
+}
+
+void FixedWidthReader::parseFixedWidth(const QStringList &lines)
+{
+    InputOptions &options = m_reader.options();
+    options.fixedWidthSample.clear();
+    if (lines.isEmpty())
+        return;
+    const bool automatic = options.autoFixedWidths == ColumnWidthsMode::Automatic;
+    if (automatic || options.fixedWidths.isEmpty()) {
+        options.fixedWidths = guessFixedWidthColumns(lines);
+        if (automatic)
+            m_reader.addInfo(
+                QStringLiteral(
+                    "Columns=Automatic guesses %1 columns. Set 'Columns' option to '%2' to change.\n")
+                    .arg(options.fixedWidths.size())
+                    .arg(columnWidthsModeName(ColumnWidthsMode::Manual)));
+    }
+    const QList<int> widths = options.fixedWidths;
+    Dataset &dataset = m_reader.dataset();
+    dataset.setColumnCount(widths.size());
+
+    InputNodeContext &node = m_reader.node();
+    int rowsAdded = 0;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (i % lineProgressStep == 0)
+            node.reportProgress(i, lines.size(), lineProgressStep, 0.0, 1.0);
+        if (i < options.ignoredRows)
+            continue;
+        InputReader::probeAllocation();
+        const QString &line = lines.at(i);
+        QStringList cells;
+        int position = 0;
+        for (const int width : widths) {
+            QString cell = line.mid(position, std::max(width, 0));
+            m_reader.cleanCell(cell);
+            cells.append(std::move(cell));
+            position += width;
+            if (position >= line.size())
+                break;
+        }
+        if (options.ignoreEmptyRows && isAllEmpty(cells))
+            continue;
+        dataset.appendRow(std::move(cells), true);
+        if (options.fixedWidthSample.size() < sampleLineLimit)
+            options.fixedWidthSample.append(line);
+        ++rowsAdded;
+    }
+    if (options.fixedWidthSample.size() < rowsAdded)
+        options.fixedWidthSample.append(
+            QStringLiteral("(+%1 more rows)").arg(rowsAdded - options.fixedWidthSample.size()));
+}
+
+QList<int> FixedWidthReader::guessFixedWidthColumns(const QStringList &lines)
+{
+    if (lines.isEmpty())
+        return {};
+    QStringList sample;
+    // Every line that is not blank sets the width of the last column, not only those of the
+    // sample, so that no longer line outside the sample loses its tail.
+    int lineLength = 0;
+    for (const QString &line : lines) {
+        if (!line.trimmed().isEmpty()) {
+            sample.append(line);
+            lineLength = std::max(lineLength, int(line.size()));
+        }
+    }
+    if (sample.size() > 20) {
+        const int target = std::min(int(0.9 * lines.size()), guessLineLimit);
+        sample.removeFirst();
+        bool fromEnd = true;
+        while (sample.size() > target) {
+            if (fromEnd)
+                sample.removeLast();
+            else
+                sample.removeFirst();
+            fromEnd = !fromEnd;
+        }
+    }
+
+    const int groupSize = sample.size() <= 10 ? 2 : sample.size() <= 50 ? 5 : 10;
+    const QList<QStringList> groups = splitIntoGroups(sample, groupSize);
+    QList<QList<int>> groupStarts;
+    QMap<int, int> groupsByStartCount;
+    for (const QStringList &group : groups) {
+        groupStarts.append(columnStartsOfGroup(group, lineLength));
+        ++groupsByStartCount[groupStarts.last().size()];
+    }
+    int highest = 0;
+    for (const int count : groupsByStartCount)
+        highest = std::max(highest, count);
+
+    // Among the groups of the most frequent start count, the first of the most frequent lists.
+    QList<int> starts;
+    int bestCount = 0;
+    for (const QList<int> &candidate : groupStarts) {
+        if (groupsByStartCount.value(candidate.size()) != highest)
+            continue;
+        int count = 0;
+        for (const QList<int> &other : groupStarts) {
+            if (groupsByStartCount.value(other.size()) == highest && other == candidate)
+                ++count;
+        }
+        if (count > bestCount) {
+            bestCount = count;
+            starts = candidate;
+        }
+    }
+
+    QList<int> widths;
+    if (starts.isEmpty()) {
+        widths.append(lineLength);
+        return widths;
+    }
+    for (int i = 0; i + 1 < starts.size(); ++i)
+        widths.append(starts.at(i + 1) - starts.at(i));
+    widths.append(lineLength - starts.last());
+    return widths;
+}
+
+QList<QStringList> FixedWidthReader::splitIntoGroups(const QStringList &lines, int size)
+{
+    QList<QStringList> groups;
+    if (size <= 0)
+        return groups;
+    for (int start = 0; start < lines.size(); start += size)
+        groups.append(lines.mid(start, size));
+    if (groups.size() > 1 && groups.last().size() < size)
+        groups.removeLast();
+    return groups;
+}
+
+QList<int> FixedWidthReader::columnStartsOfGroup(const QStringList &group, int lineLength)
+{
+    QVector<bool> blank(std::max(lineLength, 0), true);
+    for (const QString &line : group) {
+        const int end = std::min(lineLength, int(line.size()));
+        for (int p = 0; p < end; ++p) {
+            if (!isBlank(line.at(p)))
+                blank[p] = false;
+        }
+    }
+    QList<int> starts;
+    bool previousBlank = true;
+    for (int p = 0; p < blank.size(); ++p) {
+        if (previousBlank && !blank.at(p))
+            starts.append(p);
+        previousBlank = blank.at(p);
+    }
+    if (!starts.isEmpty() && starts.first() != 0)
+        starts.first() = 0;
+    return starts;
+}
+
+void FixedWidthReader::readPlainText(QTextStream &stream, qint64 estimatedCharacters)
+{
+    m_reader.dataset().clear();
+    stream.seek(0);
+    const int ignoredRows = m_reader.options().ignoredRows;
+    int emptyRows = 0;
+    int count = 0;
+    qint64 consumed = 0;
+    QString line;
+    while (stream.readLineInto(&line)) {
+        const QVector<QStringRef> parts = line.splitRef(QLatin1Char('\r'));
+        for (const QStringRef &part : parts) {
+            if (count >= ignoredRows) {
+                QStringList row {part.toString()};
+                m_reader.addRow(row, emptyRows);
+            }
+            ++count;
+            const qint64 before = consumed;
+            consumed = std::min(consumed + part.size() + 2, estimatedCharacters);
+            m_reader.reportPassedStep(before, consumed, estimatedCharacters, characterProgressStep);
+        }
+    }
+    m_reader.reportEmptyRows(emptyRows);
+    m_reader.node().setStatus(NodeStatus::UpToDate, false);
+}

@@ -1,0 +1,387 @@
+#include "inputreader.h"
+
+#include "app/settings.h"
+#include "core/casing.h"
+#include "core/dataset.h"
+#include "core/paths.h"
+#include "core/textutil.h"
+#include "formats/input/delimitedreader.h"
+#include "formats/input/excelreadhook.h"
+#include "formats/input/fixedwidthreader.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextCodec>
+#include <QTextStream>
+
+#include <new>
+
+namespace {
+
+const int noFileType = 11;
+
+} // namespace
+
+ExcelSheetReader &excelSheetReader()
+{
+    static ExcelSheetReader reader;
+    return reader;
+}
+
+std::function<void()> &InputReader::allocationProbe()
+{
+    static std::function<void()> probe;
+    return probe;
+}
+
+void InputReader::probeAllocation()
+{
+    const std::function<void()> &probe = allocationProbe();
+    if (probe)
+        probe();
+}
+
+InputReader::InputReader(InputOptions &options, const InputSource &source, InputNodeContext &node)
+    : m_options(options)
+    , m_source(source)
+    , m_node(node)
+{ }
+
+void InputReader::process(bool processDownstream, bool releaseUpstream)
+{
+    if (m_node.isStopRequested())
+        return;
+    if (m_node.status() != NodeStatus::UpToDate) {
+        dataset().clear();
+        m_node.warnings().clear();
+        m_node.info().clear();
+        m_node.setStatus(NodeStatus::Updating, false);
+        m_node.processingStart();
+        QElapsedTimer timer;
+        timer.start();
+        m_node.setFractionProcessed(0.0);
+
+        readSource();
+
+        resolveHeader();
+        m_node.addMetaInfo();
+        applySchema();
+        m_node.identifyColumns();
+        if (dataset().hasColumns() && m_options.ignoreEmptyColumns) {
+            const int removed = dataset().removeEmptyColumns();
+            if (removed > 0)
+                addInfo(QStringLiteral("%1 empty column(s) ignored").arg(removed));
+        }
+        m_node.setProcessingTime(timer.elapsed(), QDateTime::currentDateTime());
+        if (hasHeader())
+            m_node.duplicateHeaderReport();
+        m_node.processingEnd();
+        dataset().clearCellPools();
+        m_node.applyDownstreamPendingParameters();
+        m_node.repaintItem();
+    }
+    if (processDownstream && m_node.status() != NodeStatus::Error)
+        m_node.processDownstreamItems(processDownstream, releaseUpstream);
+}
+
+void InputReader::readSource()
+{
+    const bool isFile = m_source.medium == SourceKind::File;
+    if (isFile && !m_source.path.isEmpty()) {
+        readFileSource();
+    } else if (!isFile && !m_source.text.isEmpty()) {
+        try {
+            readClipboard();
+        } catch (const std::bad_alloc &) {
+            dataset().clear();
+            addWarning(QStringLiteral("'%1' is too big for Morvane to read.").arg(sourceName()));
+            m_node.setStatus(NodeStatus::Error, true);
+        }
+    } else {
+        m_node.setStatus(NodeStatus::UpToDate, false);
+    }
+}
+
+void InputReader::readFileSource()
+{
+    const QString &path = m_source.path;
+    if (!QFileInfo::exists(path)) {
+        m_node.setStatus(NodeStatus::Error, false);
+        addWarning(QStringLiteral("File '%1' not found").arg(path));
+        return;
+    }
+    if (appSettings()->isInputFileBlocked(path)) {
+        m_node.setStatus(NodeStatus::Error, true);
+        addWarning(
+            QStringLiteral("The extension for this file is blocked in 'Preferences>Input Extensions':\n%1")
+                .arg(path));
+        return;
+    }
+    // Only memory is caught here: the stop at the memory ceiling must reach the node untouched.
+    try {
+        if (isExcelFileType(m_source.fileType))
+            readExcel();
+        else
+            readFile();
+    } catch (const std::bad_alloc &) {
+        dataset().clear();
+        addWarning(QStringLiteral("'%1' is too big for Morvane to read.").arg(sourceName()));
+        m_node.setStatus(NodeStatus::Error, true);
+    }
+    const FileType mapped
+        = appSettings()->inputFileType(nullptr, pathWithoutSheet(path), FileType(noFileType), false);
+    if (int(mapped) != noFileType && mapped != m_source.fileType)
+        addWarning(QStringLiteral("'%1' extension is '%2' but file type is %3.")
+                       .arg(path, fileSuffix(path), fileTypeName(m_source.fileType)));
+}
+
+void InputReader::readFile()
+{
+    const QString &path = m_source.path;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_node.setStatus(NodeStatus::Error, true);
+        addWarning(QStringLiteral("Unable to read '%1'.").arg(path));
+        return;
+    }
+    QTextStream stream(&file);
+    QTextCodec *utf8 = QTextCodec::codecForName("UTF-8");
+    QTextCodec *codec = utf8;
+    const bool automatic = m_source.encoding == QLatin1String("Automatic");
+    if (automatic || m_source.fileType == FileType::Json) {
+        stream.setCodec(utf8);
+        stream.setAutoDetectUnicode(true);
+        // The stream switches codec at its first read when the text starts with a byte-order mark.
+        codec = QTextCodec::codecForUtfText(file.peek(4), utf8);
+        if (automatic && hasEncodingOption(m_source.medium, m_source.fileType))
+            addInfo(QStringLiteral("Encoding=Automatic guesses '%1'. Set 'Encoding' option to change.\n")
+                        .arg(QStringLiteral("UTF-8")));
+    } else {
+        // An unknown name would leave the stream's default codec in place without a word.
+        QTextCodec *named = QTextCodec::codecForName(m_source.encoding.toLatin1());
+        if (named) {
+            codec = named;
+        } else {
+            addWarning(QStringLiteral("Unknown encoding '%1'. Read as 'UTF-8'.").arg(m_source.encoding));
+        }
+        stream.setCodec(codec);
+        stream.setAutoDetectUnicode(false);
+    }
+
+    probeAllocation();
+    switch (m_source.fileType) {
+    case FileType::FixedWidth:
+        FixedWidthReader(*this).readFixedWidth(stream);
+        break;
+    case FileType::Json:
+        readJsonText(stream.readAll());
+        break;
+    case FileType::Xml:
+        readXmlText(stream.readAll());
+        break;
+    case FileType::VCard:
+        readVCardText(stream.readAll());
+        break;
+    default: {
+        const QByteArray codecName = codec->name();
+        qint64 estimate = file.size();
+        if (codecName.contains("-16"))
+            estimate /= 2;
+        else if (codecName.contains("-32"))
+            estimate /= 4;
+        if (m_source.fileType == FileType::PlainText)
+            FixedWidthReader(*this).readPlainText(stream, estimate);
+        else
+            readDelimited(stream, estimate);
+        break;
+    }
+    }
+
+    if (m_options.watching)
+        m_node.watchFile(path);
+    else
+        m_node.stopWatching();
+}
+
+void InputReader::readClipboard()
+{
+    probeAllocation();
+    QString text = m_source.text;
+    switch (m_source.fileType) {
+    case FileType::FixedWidth:
+        FixedWidthReader(*this).parseFixedWidth(splitLines(text, m_options.ignoreEmptyRows));
+        m_node.setStatus(NodeStatus::UpToDate, false);
+        break;
+    case FileType::Json:
+        readJsonText(text);
+        break;
+    case FileType::Xml:
+        readXmlText(text);
+        break;
+    case FileType::VCard:
+        readVCardText(text);
+        break;
+    case FileType::PlainText: {
+        QTextStream stream(&text, QIODevice::ReadOnly);
+        FixedWidthReader(*this).readPlainText(stream, text.size());
+        break;
+    }
+    default: {
+        QTextStream stream(&text, QIODevice::ReadOnly);
+        readDelimited(stream, text.size());
+        break;
+    }
+    }
+}
+
+void InputReader::readExcel()
+{
+    probeAllocation();
+    int emptyRows = 0;
+    int hiddenColumns = 0;
+    int hiddenRows = 0;
+    QString error;
+    bool ok = false;
+    if (const ExcelSheetReader &read = excelSheetReader()) {
+        ok = read(m_source.fileType, m_source.path, m_source.sheet, m_options.trimWhitespace,
+                  m_options.simplifyWhitespace, m_options.ignoreEmptyRows, m_options.ignoredRows,
+                  m_options.ignoreExcelHiddenColumns, m_options.ignoreExcelHiddenRows, dataset(), emptyRows,
+                  hiddenColumns, hiddenRows, error, &m_node);
+    } else {
+        error = QStringLiteral("Unable to read '%1'.").arg(m_source.path);
+    }
+    if (!ok) {
+        m_node.setStatus(NodeStatus::Error, true);
+        addWarning(error);
+        return;
+    }
+    if (hiddenRows > 0)
+        addInfo(QStringLiteral("%1 hidden row(s) ignored").arg(hiddenRows));
+    if (hiddenColumns > 0)
+        addInfo(QStringLiteral("%1 hidden column(s) ignored").arg(hiddenColumns));
+    reportEmptyRows(emptyRows);
+    m_node.setStatus(NodeStatus::UpToDate, false);
+    if (m_options.watching)
+        m_node.watchFile(m_source.path);
+    else
+        m_node.stopWatching();
+}
+
+void InputReader::readDelimited(QTextStream &stream, qint64 estimatedCharacters)
+{
+    DelimitedReader reader(*this);
+    QChar delimiter;
+    if (m_source.delimiter == Delimiter::Automatic) {
+        QString note;
+        delimiter = reader.guessDelimiter(stream, note);
+        addInfo(note);
+    } else {
+        delimiter = delimiterChar(m_source.delimiter, m_source.customDelimiter);
+    }
+    reader.parseDelimited(stream, estimatedCharacters, delimiter, m_options.ignoreRepeatedDelimiters);
+}
+
+void InputReader::readJsonText(const QString &text)
+{
+    m_node.setStatus(parseJson(text) ? NodeStatus::UpToDate : NodeStatus::Error, false);
+}
+
+void InputReader::readXmlText(const QString &text)
+{
+    m_node.setStatus(parseXml(text) ? NodeStatus::UpToDate : NodeStatus::Error, false);
+}
+
+void InputReader::readVCardText(const QString &text)
+{
+    m_node.setStatus(parseVCard(text) ? NodeStatus::UpToDate : NodeStatus::Error, false);
+}
+
+void InputReader::cleanCell(QString &text) const
+{
+    if (m_options.trimWhitespace)
+        text = std::move(text).trimmed();
+    if (m_options.simplifyWhitespace)
+        flattenLineBreaks(text);
+}
+
+void InputReader::addRow(QStringList &row, int &emptyRows)
+{
+    probeAllocation();
+    for (QString &cell : row)
+        cleanCell(cell);
+    if (m_options.ignoreEmptyRows && isAllEmpty(row)) {
+        ++emptyRows;
+        return;
+    }
+    Dataset &data = dataset();
+    if (row.size() > data.columnCount())
+        data.setColumnCount(row.size());
+    data.appendRow(std::move(row), true);
+    row = QStringList();
+}
+
+void InputReader::reportPassedStep(qint64 before, qint64 after, qint64 total, qint64 step)
+{
+    if (after / step > before / step)
+        m_node.reportProgress(after / step * step, total, step, 0.0, 1.0);
+}
+
+void InputReader::reportEmptyRows(int count)
+{
+    if (count > 0)
+        addInfo(QStringLiteral("%1 empty row(s) ignored").arg(count));
+}
+
+void InputReader::resolveHeader()
+{
+    int option = m_options.headerOption;
+    if (option == 2) {
+        // A failed read tells nothing about the header: decide at the next good one.
+        if (m_node.status() == NodeStatus::Error) {
+            dataset().setHasHeader(false);
+            return;
+        }
+        option = m_node.firstRowLooksLikeHeader() ? 1 : 0;
+        m_options.headerOption = option;
+    }
+    dataset().setHasHeader(option == 1);
+}
+
+void InputReader::applySchema()
+{
+    const SchemaResult result = ::applySchema(m_options.schema, dataset());
+    m_options.fileColumnNames = result.fileColumnNames;
+    m_node.warnings().append(result.warnings);
+    m_node.info().append(result.info);
+    if (result.failed)
+        m_node.setStatus(NodeStatus::Error, false);
+}
+
+bool InputReader::hasHeader() const
+{
+    const Dataset &data = m_node.dataset();
+    return data.hasNoColumns() ? m_options.headerOption == 1 : data.hasHeader();
+}
+
+bool InputReader::hasEncodingOption(SourceKind medium, FileType type)
+{
+    if (medium != SourceKind::File)
+        return false;
+    switch (type) {
+    case FileType::DelimitedText:
+    case FileType::FixedWidth:
+    case FileType::Xml:
+    case FileType::VCard:
+    case FileType::PlainText:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString InputReader::sourceName() const
+{
+    return m_source.medium == SourceKind::Clipboard ? QStringLiteral("Clipboard") : m_source.path;
+}

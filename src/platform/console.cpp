@@ -1,0 +1,7 @@
+#include "console.h"
+
+namespace Platform {
+
+void attachParentConsole() { }
+
+} // namespace Platform

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "transforms/valuetests.h"
+
+#include <QList>
+#include <QVariant>
+
+// The value of a filter-columns parameter: conditions on columns, whether all or
+// any of them must hold, and whether the matching rows are kept or removed.
+struct FilterTerms
+{
+    bool keep = true; // false: the matching rows are removed
+    bool matchAny = true; // false: every condition must hold
+    QList<ColumnCondition> conditions;
+
+    // Keep, match any and one condition on any column: Contains with no operand.
+    static FilterTerms defaultValue();
+    static FilterTerms defaultTerms() { return defaultValue(); }
+    bool isDefault() const;
+
+    bool &keepMatches() { return keep; }
+    bool keepMatches() const { return keep; }
+
+    friend bool operator==(const FilterTerms &a, const FilterTerms &b)
+    {
+        return a.keep == b.keep && a.matchAny == b.matchAny && a.conditions == b.conditions;
+    }
+    friend bool operator!=(const FilterTerms &a, const FilterTerms &b) { return !(a == b); }
+
+    // The columns the conditions look at, for detecting their date formats.
+    ColumnIndexSet columnIndexSet(const Dataset &dataset) const;
+    ColumnIndexSet referencedColumns(const Dataset &dataset) const { return columnIndexSet(dataset); }
+
+    // Whether row passes. Conditions with an empty operand are skipped unless their
+    // operator compares the whole value; with none left every row passes, removing
+    // included.
+    bool testRow(const Dataset &dataset, const ColumnReferences &references, RowIndex row,
+                 const DateFormatMap &dateFormats, bool caseSensitive) const;
+    // The same answers through the parse caches; the caller calls clearValueCaches
+    // after its loop.
+    bool rowMatches(const Dataset &dataset, const ColumnReferences &references, RowIndex row,
+                    const DateFormatMap &dateFormats, bool caseSensitive) const;
+};
+
+// [keep, matchAny, [column, operator, operand], ...]. Unlike the parameter value
+// lists, which count items from 1, these items count from 0.
+QVariant filterTermsToVariant(const FilterTerms &terms);
+FilterTerms filterTermsFromVariant(const QVariant &value);

@@ -1,0 +1,377 @@
+#include "parameter.h"
+
+#include "graph/node.h"
+#include "transforms/parameter_values.h"
+
+#include <algorithm>
+
+Parameter::Parameter(ParameterType type, const QString &name, const QString &label, const QVariant &value,
+                     const QVariant &choices)
+    : m_type(type)
+    , m_name(name)
+    , m_label(label)
+    , m_value(value)
+    , m_choices(choices)
+{ }
+
+Parameter::Parameter(ParameterType type, const QString &name, const QString &label, Node *node)
+    : m_type(type)
+    , m_name(name)
+    , m_label(label)
+    , m_node(node)
+{
+    resetValue();
+}
+
+Parameter *Parameter::clone() const
+{
+    return new Parameter(*this);
+}
+
+bool Parameter::refersToColumns() const
+{
+    switch (m_type) {
+    case ParameterType::SingleColumn:
+    case ParameterType::Columns:
+    case ParameterType::SortColumns:
+    case ParameterType::FilterColumns:
+    case ParameterType::ReorderColumns:
+    case ParameterType::IfConditions:
+    case ParameterType::ColumnsAll:
+    case ParameterType::Script:
+    case ParameterType::RenameColumns:
+    case ParameterType::SplitRows:
+    case ParameterType::UniqueColumns:
+    case ParameterType::VerifyRules:
+    case ParameterType::PivotColumns:
+        return true;
+    default:
+        return false;
+    }
+}
+
+Node *Parameter::node() const
+{
+    // Only Nodes are ever stored; the guard turns a destroyed one into null.
+    return static_cast<Node *>(m_node.data());
+}
+
+void Parameter::setNode(Node *node, bool reset)
+{
+    m_node = node;
+    if (reset)
+        resetValue();
+}
+
+void Parameter::clearNode()
+{
+    m_node = nullptr;
+}
+
+const Dataset *Parameter::boundDataset() const
+{
+    const Node *bound = node();
+    return bound ? &bound->dataset() : nullptr;
+}
+
+bool Parameter::boundHeader() const
+{
+    const Node *bound = node();
+    return bound && bound->hasHeader();
+}
+
+ColumnId Parameter::columnIdForIndex(int columnNumber) const
+{
+    const Dataset *dataset = boundDataset();
+    if (!dataset || columnNumber < 1 || columnNumber > dataset->columnCount())
+        return ColumnId::null();
+    return dataset->columnId(ColumnIndex(columnNumber - 1));
+}
+
+int Parameter::columnIndexForId(ColumnId column) const
+{
+    const Dataset *dataset = boundDataset();
+    if (!dataset || column.isNull())
+        return 0;
+    const ColumnIndex index = dataset->columnIndex(column);
+    return index.isValid() ? index.value() + 1 : 0;
+}
+
+QVariant Parameter::columnVariant(int columnNumber) const
+{
+    return columnIdForIndex(columnNumber).toVariant();
+}
+
+QVariant Parameter::columnsVariant(const QList<int> &columnNumbers) const
+{
+    QList<ColumnId> ids;
+    for (const int number : columnNumbers) {
+        const ColumnId id = columnIdForIndex(number);
+        if (!id.isNull())
+            ids.append(id);
+    }
+    return ColumnId::listToVariant(ids);
+}
+
+QHash<ColumnId, int> Parameter::nodeColumnMap() const
+{
+    QHash<ColumnId, int> map;
+    const Dataset *dataset = boundDataset();
+    if (!dataset)
+        return map;
+    for (int c = 0; c < dataset->columnCount(); ++c)
+        map.insert(dataset->columnId(ColumnIndex(c)), c + 1);
+    return map;
+}
+
+bool Parameter::boolValue() const
+{
+    return m_value.toBool();
+}
+
+int Parameter::intValue() const
+{
+    return std::max(m_minimumInt, std::min(m_maximumInt, m_value.toInt()));
+}
+
+double Parameter::realValue() const
+{
+    return m_value.toReal();
+}
+
+QString Parameter::stringValue() const
+{
+    return m_value.toString();
+}
+
+QChar Parameter::charValue() const
+{
+    return m_value.toChar();
+}
+
+QDate Parameter::dateValue() const
+{
+    const QDate date = m_value.toDate();
+    return date.isValid() ? date : QDate(2000, 1, 1);
+}
+
+QLocale Parameter::localeValue() const
+{
+    return localeFromVariant(m_value);
+}
+
+int Parameter::selectionIndex() const
+{
+    return std::max(0, m_choices.toStringList().indexOf(m_value.toString()));
+}
+
+QString Parameter::selectionText() const
+{
+    return choiceText(m_value, m_choices);
+}
+
+ColumnId Parameter::columnIdValue() const
+{
+    return ColumnId::fromVariant(m_value);
+}
+
+int Parameter::columnIndexValue() const
+{
+    return columnIndexForId(columnIdValue());
+}
+
+QList<ColumnId> Parameter::columnOrderValue() const
+{
+    return ColumnId::listFromVariant(m_value);
+}
+
+QList<int> Parameter::columnsValue(bool sorted) const
+{
+    QList<int> numbers;
+    if (!boundDataset())
+        return numbers;
+    for (const ColumnId column : columnOrderValue()) {
+        const int number = columnIndexForId(column);
+        if (number > 0)
+            numbers.append(number);
+    }
+    if (sorted)
+        std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+QList<SortColumnsItem> Parameter::sortColumnsValue() const
+{
+    return sortColumnsFromVariant(m_value);
+}
+
+FilterTerms Parameter::filterTermsValue() const
+{
+    return filterTermsFromVariant(m_value);
+}
+
+IfConditions Parameter::ifConditionsValue() const
+{
+    return ifConditionsFromVariant(m_value);
+}
+
+QList<RenameColumnsItem> Parameter::renameItemsValue() const
+{
+    return renameColumnsFromVariant(m_value);
+}
+
+QStringList Parameter::renameColumnsValue() const
+{
+    QStringList names;
+    const Dataset *dataset = boundDataset();
+    if (!dataset)
+        return names;
+    QHash<ColumnId, QString> newNames;
+    for (const RenameColumnsItem &item : renameItemsValue())
+        newNames.insert(item.column, item.newName); // the last entry for a column wins
+    for (int c = 0; c < dataset->columnCount(); ++c) {
+        const ColumnIndex index(c);
+        const auto found = newNames.constFind(dataset->columnId(index));
+        names.append(found != newNames.constEnd() ? found.value() : dataset->columnName(index));
+    }
+    return names;
+}
+
+QList<ReplaceTerm> Parameter::replaceTermsValue() const
+{
+    return replaceTermsFromVariant(m_value);
+}
+
+SplitRowsSettings Parameter::splitRowsValue() const
+{
+    return splitRowsFromVariant(m_value);
+}
+
+QList<ColumnOption> Parameter::uniqueOptionsValue() const
+{
+    return uniqueOptionsFromVariant(m_value);
+}
+
+VerifyRules Parameter::verifyRulesValue() const
+{
+    return verifyRulesFromVariant(m_value);
+}
+
+void Parameter::resetValue()
+{
+    const Dataset *dataset = boundDataset();
+    if (!dataset)
+        return;
+    switch (m_type) {
+    case ParameterType::FilterColumns:
+        m_value = filterTermsToVariant(FilterTerms::defaultValue());
+        break;
+    case ParameterType::IfConditions:
+        m_value = ifConditionsToVariant(IfConditions::defaultValue());
+        break;
+    case ParameterType::SplitRows:
+        m_value = splitRowsToVariant(SplitRowsSettings());
+        break;
+    case ParameterType::UniqueColumns: {
+        QList<ColumnOption> options;
+        if (dataset->hasColumns())
+            options.append({dataset->columnId(ColumnIndex(0)), Aggregation::KeepUnique});
+        m_value = uniqueOptionsToVariant(options);
+        break;
+    }
+    case ParameterType::VerifyRules:
+        m_value = verifyRulesToVariant(VerifyRules());
+        break;
+    default:
+        break;
+    }
+}
+
+void Parameter::setDefaultColumns()
+{
+    const Node *bound = node();
+    if (!bound || bound->columnCount() != 1)
+        return;
+    if (m_type == ParameterType::SingleColumn)
+        m_value = columnVariant(1);
+    else if (m_type == ParameterType::Columns)
+        m_value = columnsVariant({1});
+}
+
+void Parameter::setColumnsByType()
+{
+    if (m_type != ParameterType::Columns && m_type != ParameterType::ColumnsAll)
+        return;
+    const Node *bound = node();
+    if (!bound || bound->columnCount() < 1)
+        return;
+    QList<int> numbers;
+    for (int number = 1; number <= bound->columnCount(); ++number)
+        numbers.append(number);
+    m_value = columnsVariant(numbers);
+}
+
+bool Parameter::isUnset() const
+{
+    switch (m_type) {
+    case ParameterType::SingleColumn:
+        return m_allowsNone && columnIndexValue() == 0;
+    case ParameterType::Columns:
+        return columnsValue(false).isEmpty();
+    case ParameterType::SortColumns:
+    case ParameterType::PivotColumns:
+        return sortColumnsValue().isEmpty();
+    case ParameterType::FilterColumns:
+        return filterTermsValue().conditions.isEmpty();
+    case ParameterType::Selection:
+        return m_highlightFirstChoice && selectionIndex() == 0;
+    case ParameterType::Text:
+    case ParameterType::LongText:
+        return m_highlightIfEmpty && stringValue().isEmpty();
+    case ParameterType::Int:
+        return m_highlightIfZero && intValue() == 0;
+    case ParameterType::Char:
+        return charValue().isNull();
+    case ParameterType::IfConditions:
+        return ifConditionsValue().branches.isEmpty();
+    case ParameterType::Script:
+        return stringValue().trimmed().isEmpty();
+    case ParameterType::SplitRows: {
+        const SplitRowsSettings settings = splitRowsValue();
+        return (settings.mode == 0 && settings.text.isEmpty())
+            || (settings.mode == 2 && settings.column.isNull());
+    }
+    case ParameterType::UniqueColumns: {
+        const QList<ColumnOption> options = uniqueOptionsValue();
+        return std::none_of(options.cbegin(), options.cend(), [](const ColumnOption &option) {
+            return option.option == Aggregation::KeepUnique;
+        });
+    }
+    case ParameterType::ReplaceTerms:
+        return replaceTermsValue().isEmpty();
+    default:
+        return false;
+    }
+}
+
+ParameterLabelLayout parameterLabelLayout(const Parameter &parameter)
+{
+    switch (parameter.type()) {
+    case ParameterType::SingleColumn:
+    case ParameterType::Selection:
+    case ParameterType::Text:
+    case ParameterType::Int:
+    case ParameterType::Char:
+    case ParameterType::Real:
+    case ParameterType::LongText:
+    case ParameterType::Label:
+    case ParameterType::Date:
+    case ParameterType::PivotColumns:
+    case ParameterType::Locale:
+        return ParameterLabelLayout::LabelLeft;
+    case ParameterType::Bool:
+        return ParameterLabelLayout::CheckBoxText;
+    default:
+        return ParameterLabelLayout::FullWidth;
+    }
+}

@@ -1,0 +1,244 @@
+#pragma once
+
+#include "core/columnid.h"
+#include "transforms/filterterms.h"
+#include "transforms/ifconditions.h"
+#include "transforms/parameter_records.h"
+#include "transforms/verifyrules.h"
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QLocale>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <type_traits>
+
+class Dataset;
+class Node;
+
+// The kind of value a parameter holds and the editor that edits it; stored as int in
+// documents, so the numbers never change.
+enum class ParameterType : int {
+    SingleColumn = 0,
+    Columns = 1,
+    SortColumns = 2,
+    FilterColumns = 3,
+    ReorderColumns = 4,
+    Bool = 5,
+    Selection = 6,
+    Text = 7,
+    Int = 8,
+    Char = 9,
+    IfConditions = 10,
+    ColumnsAll = 11,
+    Script = 12,
+    RenameColumns = 13,
+    SplitRows = 14,
+    UniqueColumns = 15,
+    ReplaceTerms = 16,
+    Real = 17,
+    LongText = 18,
+    VerifyRules = 19,
+    Label = 20,
+    Date = 21,
+    PivotColumns = 22,
+    Locale = 23
+};
+
+// How the item pane lays out a parameter's row.
+enum class ParameterLabelLayout : int { LabelLeft = 0, CheckBoxText = 1, FullWidth = 4 };
+
+// One option of a transform: a name that keys it in documents and settings, a label
+// for the user, a type and the value in the variant form of its type.
+//
+// Column parameters are bound to one upstream node and keep ColumnIds, so a choice
+// follows its column when other columns move. Towards editors and documents they speak
+// in column numbers: the 1-based position in the bound node's dataset, 0 for none.
+// The node is guarded: a parameter whose node was destroyed (a clone kept by an undo
+// step) reads as unbound.
+class Parameter
+{
+public:
+    // A value parameter; no node is bound.
+    Parameter(ParameterType type, const QString &name, const QString &label,
+              const QVariant &value = QVariant(), const QVariant &choices = QVariant());
+    // Numbers and booleans, so that a literal 0 does not pick the node constructor.
+    template<typename T, std::enable_if_t<std::is_arithmetic<T>::value, int> = 0>
+    Parameter(ParameterType type, const QString &name, const QString &label, T value,
+              const QVariant &choices = QVariant())
+        : Parameter(type, name, label, QVariant::fromValue(value), choices)
+    { }
+    // A column parameter bound to node (which may be null), with the empty value of its type.
+    Parameter(ParameterType type, const QString &name, const QString &label, Node *node);
+
+    // Every field copied: the bound node, the pending state and all flags.
+    Parameter *clone() const;
+
+    ParameterType type() const { return m_type; }
+    QString name() const { return m_name; }
+    QString label() const { return m_label; }
+    QVariant value() const { return m_value; }
+    void setValue(const QVariant &value) { m_value = value; }
+    QVariant choices() const { return m_choices; }
+
+    int minimumInt() const { return m_minimumInt; }
+    void setMinimumInt(int minimum) { m_minimumInt = minimum; }
+    int maximumInt() const { return m_maximumInt; }
+    void setMaximumInt(int maximum) { m_maximumInt = maximum; }
+    double minimumReal() const { return m_minimumReal; }
+    void setMinimumReal(double minimum) { m_minimumReal = minimum; }
+    double maximumReal() const { return m_maximumReal; }
+    void setMaximumReal(double maximum) { m_maximumReal = maximum; }
+    QString spinBoxText() const { return m_spinBoxText; }
+    void setSpinBoxText(const QString &text) { m_spinBoxText = text; }
+    // The Int editor's text at its minimum; empty shows the number.
+    QString specialValueText() const { return m_specialValueText; }
+    void setSpecialValueText(const QString &text) { m_specialValueText = text; }
+    QString toolTip() const { return m_toolTip; }
+    void setToolTip(const QString &toolTip) { m_toolTip = toolTip; }
+    QString noneText() const { return m_noneText; }
+    void setNoneText(const QString &text) { m_noneText = text; }
+    bool highlightWhenChecked() const { return m_highlightWhenChecked; }
+    void setHighlightWhenChecked(bool on) { m_highlightWhenChecked = on; }
+    bool highlightIfEmpty() const { return m_highlightIfEmpty; }
+    void setHighlightIfEmpty(bool on) { m_highlightIfEmpty = on; }
+    bool highlightIfZero() const { return m_highlightIfZero; }
+    void setHighlightIfZero(bool on) { m_highlightIfZero = on; }
+    bool highlightIfNoLevels() const { return m_highlightIfNoLevels; }
+    void setHighlightIfNoLevels(bool on) { m_highlightIfNoLevels = on; }
+    // SingleColumn: the editor offers the no-column entry, and no column counts as unset.
+    bool allowsNone() const { return m_allowsNone; }
+    void setAllowsNone(bool on) { m_allowsNone = on; }
+    // The same flag under the names the editors use.
+    bool isColumnRequired() const { return m_allowsNone; }
+    void setColumnRequired(bool required) { m_allowsNone = required; }
+    void setRequired(bool required) { m_allowsNone = required; }
+    bool hasSortOrder() const { return m_hasSortOrder; }
+    void setHasSortOrder(bool on) { m_hasSortOrder = on; }
+    bool highlightFirstChoice() const { return m_highlightFirstChoice; }
+    void setHighlightFirstChoice(bool on) { m_highlightFirstChoice = on; }
+    bool isRemembered() const { return m_remembered; }
+    void setRemembered(bool on) { m_remembered = on; }
+
+    // Node binding. Only the types that refer to columns are bound.
+    bool refersToColumns() const;
+    Node *node() const;
+    void setNode(Node *node, bool reset = false);
+    void clearNode();
+
+    // Column numbers of the bound node; "none" (null id, 0, empty) when unbound.
+    ColumnId columnIdForIndex(int columnNumber) const;
+    int columnIndexForId(ColumnId column) const;
+    int columnNumberForId(ColumnId column) const { return columnIndexForId(column); }
+    QVariant columnVariant(int columnNumber) const;
+    // Numbers that give no column are left out.
+    QVariant columnsVariant(const QList<int> &columnNumbers) const;
+    QHash<ColumnId, int> nodeColumnMap() const;
+
+    // Typed getters; each reads the variant anew.
+    bool boolValue() const;
+    // Clamped to minimumInt..maximumInt, as the editor shows it.
+    int intValue() const;
+    double realValue() const;
+    QString stringValue() const;
+    QChar charValue() const;
+    // An invalid date gives 1 January 2000.
+    QDate dateValue() const;
+    QLocale localeValue() const;
+    int selectionIndex() const;
+    QString selectionText() const;
+    ColumnId columnIdValue() const;
+    int columnIndexValue() const;
+    QList<ColumnId> columnOrderValue() const;
+    // The numbers of the stored columns the bound dataset holds, in stored order or ascending.
+    QList<int> columnsValue(bool sorted) const;
+    QList<SortColumnsItem> sortColumnsValue() const;
+    FilterTerms filterTermsValue() const;
+    IfConditions ifConditionsValue() const;
+    QList<RenameColumnsItem> renameItemsValue() const;
+    // One name per column of the bound dataset: its last new name, else its display name.
+    QStringList renameColumnsValue() const;
+    QList<ReplaceTerm> replaceTermsValue() const;
+    SplitRowsSettings splitRowsValue() const;
+    QList<ColumnOption> uniqueOptionsValue() const;
+    VerifyRules verifyRulesValue() const;
+
+    // The empty value of the type; nothing while unbound.
+    void resetValue();
+    // On a one-column node: that column for SingleColumn and Columns.
+    void setDefaultColumns();
+    // Every column of the node for Columns and ColumnsAll.
+    void setColumnsByType();
+    bool isUnset() const;
+    bool showsInSummary() const { return m_type != ParameterType::Label; }
+
+    // The "value" text of the document (parameter_document.cpp).
+    QString toDocumentText() const;
+    // Replaces the value from a stored value text: list types split it first and then
+    // decode each item, single values decode the whole text.
+    void fromDocumentText(const QString &text, int version);
+    // Keeps the stored text until it can be resolved; the value is not touched.
+    void setPendingText(const QString &text, int version);
+    void setPendingDocumentText(const QString &text, int version) { setPendingText(text, version); }
+    // Resolves pending text once the bound node is up to date. Column parameters of an
+    // unbound transform stay pending; value parameters resolve at once.
+    void applyPendingText();
+    bool isPending() const { return m_pending; }
+    QString pendingText() const { return m_pendingText; }
+    int pendingVersion() const { return m_pendingVersion; }
+
+    // Moves column references of mapped nodes to the mapped ids (parameter_remap.cpp).
+    void remapColumns(const QHash<int, int> &nodeIdMap);
+
+    // The short text of the node summary (parameter_summary.cpp).
+    QString summaryText() const;
+
+private:
+    Parameter(const Parameter &other) = default;
+    Parameter &operator=(const Parameter &other) = delete;
+
+    const Dataset *boundDataset() const;
+    bool boundHeader() const;
+    QString writeDocumentText() const;
+    QString columnListSummary() const;
+
+    ParameterType m_type;
+    QString m_name;
+    QString m_label;
+    int m_pendingVersion = -1;
+    bool m_pending = false;
+    QString m_pendingText;
+    QVariant m_value;
+    QVariant m_choices;
+    int m_minimumInt = 0;
+    int m_maximumInt = 999999999;
+    double m_minimumReal = 0.0;
+    double m_maximumReal = 100.0;
+    QString m_spinBoxText;
+    QString m_specialValueText;
+    QPointer<QObject> m_node;
+    QString m_toolTip;
+    bool m_highlightWhenChecked = false;
+    bool m_highlightIfEmpty = true;
+    bool m_highlightIfZero = false;
+    bool m_highlightIfNoLevels = true;
+    QString m_noneText = QStringLiteral("<None selected>");
+    bool m_allowsNone = true;
+    bool m_hasSortOrder = true;
+    bool m_highlightFirstChoice = false;
+    bool m_remembered = false;
+
+    // The document text the value was last resolved from or written as while its
+    // node had columns, with the value it stood for. Written again while the node has
+    // no columns (a missing input), as long as the value is unchanged. Writing is a
+    // const operation, hence mutable.
+    mutable bool m_hasKeptText = false;
+    mutable QString m_keptText;
+    mutable QVariant m_keptValue;
+};
+
+ParameterLabelLayout parameterLabelLayout(const Parameter &parameter);

@@ -1,0 +1,483 @@
+#include "parameter.h"
+
+#include "core/dates.h"
+#include "core/textutil.h"
+#include "graph/node.h"
+#include "transforms/parameter_values.h"
+
+#include <cmath>
+#include <cstdlib>
+
+// The "value" text of a parameter in the document: a list of items joined by U+001F
+// (older documents used "^"), numbers in decimal, free texts percent-encoded and
+// columns as column numbers of the bound dataset at the time of writing. Reading splits
+// the stored text before it decodes the items, so a text holding a separator comes back
+// whole. Items are counted from 1 in the comments here, like the variant records.
+
+namespace {
+
+const QString startIfMarker = QStringLiteral("*StartIf*");
+const QString endIfMarker = QStringLiteral("*EndIf*");
+const QString noRenameMarker = QStringLiteral("*NORENAME*");
+const QString isoDateFormat = QStringLiteral("yyyy-MM-dd");
+
+// Whether the type writes several items rather than one value.
+bool isListType(ParameterType type)
+{
+    switch (type) {
+    case ParameterType::Columns:
+    case ParameterType::SortColumns:
+    case ParameterType::FilterColumns:
+    case ParameterType::ReorderColumns:
+    case ParameterType::IfConditions:
+    case ParameterType::ColumnsAll:
+    case ParameterType::RenameColumns:
+    case ParameterType::SplitRows:
+    case ParameterType::UniqueColumns:
+    case ParameterType::ReplaceTerms:
+    case ParameterType::VerifyRules:
+    case ParameterType::PivotColumns:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString flagText(bool on)
+{
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+// 0 when the item is no number.
+int numberOrZero(const QString &item)
+{
+    return item.toInt();
+}
+
+// Documents before version 57 numbered the two empty tests 14 and 15.
+int upgradedOperator(int op, int version)
+{
+    if (version >= 0 && version < 57) {
+        if (op == 14)
+            return int(ValueOperator::IsEmpty);
+        if (op == 15)
+            return int(ValueOperator::IsNotEmpty);
+    }
+    return op;
+}
+
+void appendCondition(QStringList &items, const Parameter &parameter, const ColumnCondition &condition)
+{
+    items << QString::number(parameter.columnIndexForId(condition.column))
+          << QString::number(int(condition.op)) << percentEncode(condition.operand);
+}
+
+void appendRule(QStringList &items, const VerifyRule &entry, const QString &valueText)
+{
+    items << QStringLiteral("4") << QString::number(entry.rule) << percentEncode(valueText)
+          << QString::number(entry.severity) << flagText(entry.enabled);
+}
+
+// One rule entry from the front of queue: its field count, then rule, value text,
+// severity and enabled when it has four fields, then the fields of later formats.
+// False when the queue ran short, which ends the reading.
+bool takeRule(QStringList &queue, VerifyRule &entry, QString &valueText, bool &hasFields)
+{
+    int fieldCount = numberOrZero(queue.takeFirst());
+    if (queue.size() < fieldCount) {
+        queue.clear();
+        return false;
+    }
+    hasFields = fieldCount > 3;
+    if (hasFields) {
+        entry.rule = numberOrZero(queue.takeFirst());
+        valueText = queue.takeFirst();
+        entry.severity = numberOrZero(queue.takeFirst());
+        entry.enabled = numberOrZero(queue.takeFirst()) != 0;
+        fieldCount -= 4;
+    }
+    for (; fieldCount > 0; --fieldCount)
+        queue.removeFirst();
+    return true;
+}
+
+} // namespace
+
+QString Parameter::toDocumentText() const
+{
+    if (m_pending)
+        return m_pendingText;
+    const Node *bound = refersToColumns() ? node() : nullptr;
+    if (bound && bound->columnCount() == 0) {
+        // A missing input must not erase the choices made against it.
+        if (m_hasKeptText && m_value == m_keptValue)
+            return m_keptText;
+        return writeDocumentText();
+    }
+    const QString text = writeDocumentText();
+    if (bound) {
+        m_hasKeptText = true;
+        m_keptText = text;
+        m_keptValue = m_value;
+    }
+    return text;
+}
+
+QString Parameter::writeDocumentText() const
+{
+    const Dataset *dataset = boundDataset();
+    QStringList items;
+    switch (m_type) {
+    case ParameterType::SingleColumn:
+        return QString::number(columnIndexValue());
+    case ParameterType::Columns:
+    case ParameterType::ReorderColumns:
+    case ParameterType::ColumnsAll:
+        for (const int number : columnsValue(false))
+            items << QString::number(number);
+        return joinList(items);
+    case ParameterType::SortColumns:
+    case ParameterType::PivotColumns:
+        for (const SortColumnsItem &level : sortColumnsValue()) {
+            const int number = columnIndexForId(level.column);
+            if (number > 0)
+                items << QString::number(level.ascending ? number : -number);
+        }
+        return joinList(items);
+    case ParameterType::FilterColumns: {
+        if (!dataset)
+            return QString();
+        const FilterTerms terms = filterTermsValue();
+        items << flagText(terms.keep) << flagText(terms.matchAny);
+        for (const ColumnCondition &condition : terms.conditions)
+            appendCondition(items, *this, condition);
+        return joinList(items);
+    }
+    case ParameterType::Bool:
+        return flagText(boolValue());
+    case ParameterType::Selection:
+        return percentEncode(selectionText());
+    case ParameterType::Text:
+    case ParameterType::Script:
+    case ParameterType::LongText:
+        return percentEncode(stringValue());
+    case ParameterType::Int:
+        // The stored number, also beyond the limits, so the document keeps it.
+        return QString::number(m_value.toInt());
+    case ParameterType::Char:
+        return percentEncode(QString(charValue()));
+    case ParameterType::IfConditions: {
+        if (!dataset)
+            return QString();
+        const IfConditions chain = ifConditionsValue();
+        for (const IfBranch &branch : chain.branches) {
+            items << startIfMarker;
+            for (const ColumnCondition &condition : branch.conditions)
+                appendCondition(items, *this, condition);
+            items << endIfMarker << percentEncode(branch.value);
+        }
+        items << percentEncode(chain.elseValue);
+        return joinList(items);
+    }
+    case ParameterType::RenameColumns: {
+        if (!dataset)
+            return QString();
+        QHash<ColumnId, QString> newNames;
+        for (const RenameColumnsItem &item : renameItemsValue())
+            newNames.insert(item.column, item.newName);
+        for (int c = 0; c < dataset->columnCount(); ++c)
+            items << percentEncode(newNames.value(dataset->columnId(ColumnIndex(c)), noRenameMarker));
+        return joinList(items);
+    }
+    case ParameterType::SplitRows: {
+        const SplitRowsSettings settings = splitRowsValue();
+        items << QString::number(settings.mode) << QString::number(settings.times)
+              << QString::number(settings.spacing) << QString::number(columnIndexForId(settings.column))
+              << QString::number(int(settings.op)) << percentEncode(settings.text);
+        return joinList(items);
+    }
+    case ParameterType::UniqueColumns: {
+        if (!dataset)
+            return QString();
+        QHash<ColumnId, int> options;
+        for (const ColumnOption &option : uniqueOptionsValue())
+            options.insert(option.column, int(option.option));
+        for (int c = 0; c < dataset->columnCount(); ++c)
+            items << QString::number(
+                options.value(dataset->columnId(ColumnIndex(c)), int(Aggregation::KeepFirst)));
+        return joinList(items);
+    }
+    case ParameterType::ReplaceTerms:
+        for (const ReplaceTerm &term : replaceTermsValue())
+            items << QString::number(int(term.matchType)) << percentEncode(term.replace)
+                  << percentEncode(term.with);
+        return joinList(items);
+    case ParameterType::Real:
+        return QString::number(realValue(), 'g', QLocale::FloatingPointShortest);
+    case ParameterType::VerifyRules: {
+        if (!dataset)
+            return QString();
+        const VerifyRules rules = verifyRulesValue();
+        const QList<VerifyRule> datasetRules = rules.datasetRules();
+        items << QString::number(datasetRules.size());
+        for (const VerifyRule &entry : datasetRules)
+            appendRule(items, entry, datasetRuleValueText(entry.rule, entry.value));
+        for (const ColumnId column : rules.columnRuleKeys()) {
+            const int number = columnIndexForId(column);
+            const QList<VerifyRule> entries = rules.ruleLines(column);
+            if (number < 1 || entries.isEmpty())
+                continue;
+            items << QString::number(number) << QString::number(rules.columnRuleValueType(column))
+                  << QString::number(entries.size());
+            for (const VerifyRule &entry : entries)
+                appendRule(items, entry, columnRuleValueText(entry.rule, entry.value));
+        }
+        return joinList(items);
+    }
+    case ParameterType::Date:
+        return dateValue().toString(isoDateFormat);
+    case ParameterType::Locale:
+        return percentEncode(localeValue().bcp47Name());
+    case ParameterType::Label:
+    default:
+        return QString();
+    }
+}
+
+void Parameter::fromDocumentText(const QString &text, int version)
+{
+    const bool listType = isListType(m_type);
+    const QString decoded = listType ? QString() : percentDecode(text);
+    QStringList items = listType ? percentDecodeList(splitList(text)) : QStringList();
+    const Dataset *dataset = boundDataset();
+    const bool readColumns = !text.isEmpty() && dataset;
+    bool ok = false;
+
+    switch (m_type) {
+    case ParameterType::SingleColumn: {
+        const int number = decoded.toInt(&ok);
+        if (ok)
+            m_value = columnVariant(number);
+        break;
+    }
+    case ParameterType::Columns:
+    case ParameterType::ReorderColumns:
+    case ParameterType::ColumnsAll: {
+        QList<int> numbers;
+        if (!text.isEmpty()) {
+            for (const QString &item : items) {
+                const int number = item.toInt(&ok);
+                if (ok)
+                    numbers.append(number);
+            }
+        }
+        m_value = columnsVariant(numbers);
+        break;
+    }
+    case ParameterType::SortColumns:
+    case ParameterType::PivotColumns: {
+        QList<SortColumnsItem> levels;
+        if (readColumns) {
+            for (const QString &item : items) {
+                const int number = item.toInt(&ok);
+                if (ok && number != 0 && std::abs(number) <= dataset->columnCount())
+                    levels.append({columnIdForIndex(std::abs(number)), number > 0});
+            }
+        }
+        m_value = sortColumnsToVariant(levels);
+        break;
+    }
+    case ParameterType::FilterColumns: {
+        FilterTerms terms;
+        if (readColumns && items.size() >= 2) {
+            terms.keep = numberOrZero(items.at(0)) != 0;
+            terms.matchAny = numberOrZero(items.at(1)) != 0;
+            const int conditionCount = items.size() >= 5 ? (items.size() - 2) / 3 : 0;
+            for (int i = 0; i < conditionCount; ++i) {
+                const int first = 2 + 3 * i;
+                const int op = upgradedOperator(numberOrZero(items.at(first + 1)), version);
+                if (op < int(ValueOperator::Contains) || op > int(ValueOperator::IsNotEmpty))
+                    continue;
+                terms.conditions.append(ColumnCondition(columnIdForIndex(numberOrZero(items.at(first))),
+                                                        ValueOperator(op), items.at(first + 2)));
+            }
+        }
+        m_value = filterTermsToVariant(terms);
+        break;
+    }
+    case ParameterType::Bool: {
+        const int number = decoded.toInt(&ok);
+        if (ok)
+            m_value = number != 0;
+        break;
+    }
+    case ParameterType::Selection:
+        if (m_choices.toStringList().contains(decoded, Qt::CaseSensitive))
+            m_value = decoded;
+        break;
+    case ParameterType::Text:
+    case ParameterType::Script:
+    case ParameterType::LongText:
+        m_value = decoded;
+        break;
+    case ParameterType::Int: {
+        const int number = decoded.toInt(&ok);
+        if (ok)
+            m_value = number;
+        break;
+    }
+    case ParameterType::Char:
+        m_value = decoded.isEmpty() ? QChar() : decoded.at(0);
+        break;
+    case ParameterType::IfConditions: {
+        IfConditions chain;
+        if (readColumns) {
+            chain.elseValue = items.takeLast();
+            IfBranch branch;
+            while (!items.isEmpty()) {
+                if (items.takeFirst() != startIfMarker)
+                    continue;
+                while (items.size() > 4) {
+                    const ColumnId column = columnIdForIndex(numberOrZero(items.takeFirst()));
+                    const int op = upgradedOperator(numberOrZero(items.takeFirst()), version);
+                    branch.conditions.append(ColumnCondition(column, ValueOperator(op), items.takeFirst()));
+                    if (items.first() == endIfMarker) {
+                        items.removeFirst();
+                        branch.value = items.takeFirst();
+                        chain.branches.append(branch);
+                        branch.clear();
+                        break;
+                    }
+                }
+            }
+        }
+        m_value = ifConditionsToVariant(chain);
+        break;
+    }
+    case ParameterType::RenameColumns: {
+        QList<RenameColumnsItem> renames;
+        if (readColumns) {
+            for (int p = 0; p < items.size() && p < dataset->columnCount(); ++p) {
+                if (items.at(p) != noRenameMarker)
+                    renames.append({dataset->columnId(ColumnIndex(p)), items.at(p)});
+            }
+        }
+        m_value = renameColumnsToVariant(renames);
+        break;
+    }
+    case ParameterType::SplitRows: {
+        SplitRowsSettings settings;
+        if (!text.isEmpty() && items.size() >= 6) {
+            settings.mode = numberOrZero(items.at(0));
+            settings.times = numberOrZero(items.at(1));
+            settings.spacing = numberOrZero(items.at(2));
+            settings.column = columnIdForIndex(numberOrZero(items.at(3)));
+            settings.op = ValueOperator(numberOrZero(items.at(4)));
+            settings.text = items.at(5);
+        }
+        m_value = splitRowsToVariant(settings);
+        break;
+    }
+    case ParameterType::UniqueColumns: {
+        QList<ColumnOption> options;
+        if (!text.isEmpty()) {
+            // Items beyond the columns still give entries, with no column.
+            for (int p = 1; p <= items.size(); ++p)
+                options.append({columnIdForIndex(p), Aggregation(numberOrZero(items.at(p - 1)))});
+        }
+        m_value = uniqueOptionsToVariant(options);
+        break;
+    }
+    case ParameterType::ReplaceTerms: {
+        QList<ReplaceTerm> terms;
+        if (!text.isEmpty()) {
+            for (int i = 0; i + 2 < items.size(); i += 3)
+                terms.append(
+                    {replaceTermTypeFromInt(numberOrZero(items.at(i))), items.at(i + 1), items.at(i + 2)});
+        }
+        m_value = replaceTermsToVariant(terms);
+        break;
+    }
+    case ParameterType::Real: {
+        const double number = decoded.toDouble(&ok);
+        if (ok && std::isfinite(number))
+            m_value = number;
+        break;
+    }
+    case ParameterType::VerifyRules: {
+        VerifyRules rules;
+        if (readColumns) {
+            const int datasetRuleCount = numberOrZero(items.takeFirst());
+            for (int i = 0; i < datasetRuleCount && !items.isEmpty(); ++i) {
+                VerifyRule entry;
+                QString valueText;
+                bool hasFields = false;
+                if (!takeRule(items, entry, valueText, hasFields))
+                    break;
+                if (hasFields && entry.rule >= 0 && entry.rule < VerifyRule::DatasetRuleCount)
+                    rules.setDatasetRule(entry.rule, datasetRuleValueFromText(entry.rule, valueText),
+                                         entry.severity, entry.enabled);
+            }
+            while (!items.isEmpty()) {
+                if (items.size() < 3) {
+                    items.clear();
+                    break;
+                }
+                const ColumnId column = columnIdForIndex(numberOrZero(items.takeFirst()));
+                rules.setColumnRuleValueType(column, numberOrZero(items.takeFirst()));
+                const int ruleCount = numberOrZero(items.takeFirst());
+                for (int i = 0; i < ruleCount && !items.isEmpty(); ++i) {
+                    VerifyRule entry;
+                    QString valueText;
+                    bool hasFields = false;
+                    if (!takeRule(items, entry, valueText, hasFields))
+                        break;
+                    if (hasFields && entry.rule >= 0 && entry.rule < VerifyRule::ColumnRuleCount)
+                        rules.setColumnRule(column, entry.rule,
+                                            columnRuleValueFromText(entry.rule, valueText), entry.severity,
+                                            entry.enabled);
+                }
+            }
+        }
+        m_value = verifyRulesToVariant(rules);
+        break;
+    }
+    case ParameterType::Date: {
+        const QDate date = parseDate(decoded, isoDateFormat);
+        if (date.isValid())
+            m_value = date;
+        break;
+    }
+    case ParameterType::Locale:
+        m_value = decoded.isEmpty() ? QLocale() : QLocale(decoded);
+        break;
+    case ParameterType::Label:
+    default:
+        break;
+    }
+}
+
+void Parameter::setPendingText(const QString &text, int version)
+{
+    m_pendingText = text;
+    m_pendingVersion = version;
+    m_pending = true;
+}
+
+void Parameter::applyPendingText()
+{
+    if (!m_pending)
+        return;
+    const Node *bound = node();
+    // Column numbers mean nothing without the node they count in.
+    if (bound ? bound->status() != NodeStatus::UpToDate : refersToColumns())
+        return;
+    fromDocumentText(m_pendingText, m_pendingVersion);
+    if (refersToColumns()) {
+        m_hasKeptText = true;
+        m_keptText = m_pendingText;
+        m_keptValue = m_value;
+    }
+    m_pending = false;
+    m_pendingText.clear();
+}

@@ -1,0 +1,313 @@
+#include "valuetests.h"
+
+#include "core/dataset.h"
+#include "core/dates.h"
+#include "core/numbers.h"
+#include "core/similarity.h"
+
+#include <QDate>
+#include <QRegularExpression>
+
+#include <unordered_map>
+
+namespace {
+
+// An operator with its operand read once: tests run per cell over many rows with
+// the same operand, so the pattern is compiled and the operand read as a date and
+// a number only the first time they are needed.
+class PreparedTest
+{
+public:
+    PreparedTest(ValueOperator op, const QString &operand, const QString &operandDateFormat,
+                 bool caseSensitive)
+        : m_op(op)
+        , m_operand(operand)
+        , m_operandDateFormat(operandDateFormat)
+        , m_caseSensitive(caseSensitive)
+    { }
+
+    bool matches(const QString &value, const QString &valueDateFormat, bool cached);
+
+private:
+    int compareOrdered(const QString &value, const QString &valueDateFormat, bool cached);
+    bool regexMatches(const QString &value);
+    bool fuzzyMatches(const QString &value);
+    Qt::CaseSensitivity caseSensitivity() const
+    {
+        return m_caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    }
+
+    ValueOperator m_op;
+    QString m_operand;
+    QString m_operandDateFormat;
+    bool m_caseSensitive;
+
+    bool m_regexReady = false;
+    QRegularExpression m_regex;
+    bool m_readingsReady = false;
+    QDate m_operandDate; // invalid without an operand date format
+    bool m_operandIsNumber = false;
+    double m_operandNumber = 0;
+    bool m_foldedReady = false;
+    QString m_foldedOperand;
+};
+
+template<typename T>
+int threeWay(const T &a, const T &b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+int PreparedTest::compareOrdered(const QString &value, const QString &valueDateFormat, bool cached)
+{
+    if (!m_readingsReady) {
+        if (!m_operandDateFormat.isEmpty())
+            m_operandDate = parseDate(m_operand, m_operandDateFormat);
+        m_operandNumber = parseDouble(m_operand, false, true, &m_operandIsNumber);
+        m_readingsReady = true;
+    }
+    // A value is read as a date or number only when the operand reads as one, since
+    // both must; the answers are the same as reading the value first.
+    const bool tryDates = !valueDateFormat.isEmpty() && m_operandDate.isValid();
+    if (cached) {
+        if (tryDates || m_operandIsNumber) {
+            bool bothDates = false;
+            bool bothNumbers = false;
+            QDate valueDate;
+            QDate operandDate;
+            double valueNumber = 0;
+            double operandNumber = 0;
+            readAsDatesOrNumbersCached(value, m_operand, tryDates ? valueDateFormat : QString(),
+                                       tryDates ? m_operandDateFormat : QString(), bothDates, valueDate,
+                                       operandDate, m_operandIsNumber, bothNumbers, valueNumber,
+                                       operandNumber);
+            if (bothDates)
+                return threeWay(valueDate, operandDate);
+            if (bothNumbers)
+                return threeWay(valueNumber, operandNumber);
+        }
+    } else {
+        if (tryDates) {
+            const QDate valueDate = parseDate(value, valueDateFormat);
+            if (valueDate.isValid())
+                return threeWay(valueDate, m_operandDate);
+        }
+        if (m_operandIsNumber) {
+            bool isNumber = false;
+            const double valueNumber = parseDouble(value, false, true, &isNumber);
+            if (isNumber)
+                return threeWay(valueNumber, m_operandNumber);
+        }
+    }
+    return QString::compare(value, m_operand, caseSensitivity());
+}
+
+bool PreparedTest::regexMatches(const QString &value)
+{
+    if (!m_regexReady) {
+        m_regex = QRegularExpression(m_operand,
+                                     m_caseSensitive ? QRegularExpression::NoPatternOption
+                                                     : QRegularExpression::CaseInsensitiveOption);
+        m_regex.optimize();
+        m_regexReady = true;
+    }
+    return m_regex.isValid() && m_regex.match(value).hasMatch();
+}
+
+bool PreparedTest::fuzzyMatches(const QString &value)
+{
+    const int threshold = fuzzyThreshold(m_op);
+    if (m_caseSensitive)
+        return similarityPercent(value, m_operand, threshold) >= threshold;
+    if (!m_foldedReady) {
+        m_foldedOperand = m_operand.toLower();
+        m_foldedReady = true;
+    }
+    return similarityPercent(value.toLower(), m_foldedOperand, threshold) >= threshold;
+}
+
+bool PreparedTest::matches(const QString &value, const QString &valueDateFormat, bool cached)
+{
+    switch (m_op) {
+    case ValueOperator::Contains:
+        return value.contains(m_operand, caseSensitivity());
+    case ValueOperator::DoesNotContain:
+        return !value.contains(m_operand, caseSensitivity());
+    // Every value starts and ends with the empty text, a null cell included.
+    case ValueOperator::StartsWith:
+        return m_operand.isEmpty() || value.startsWith(m_operand, caseSensitivity());
+    case ValueOperator::DoesNotStartWith:
+        return !m_operand.isEmpty() && !value.startsWith(m_operand, caseSensitivity());
+    case ValueOperator::EndsWith:
+        return m_operand.isEmpty() || value.endsWith(m_operand, caseSensitivity());
+    case ValueOperator::DoesNotEndWith:
+        return !m_operand.isEmpty() && !value.endsWith(m_operand, caseSensitivity());
+    case ValueOperator::EqualTo:
+        return compareOrdered(value, valueDateFormat, cached) == 0;
+    case ValueOperator::NotEqualTo:
+        return compareOrdered(value, valueDateFormat, cached) != 0;
+    case ValueOperator::GreaterThan:
+        return compareOrdered(value, valueDateFormat, cached) > 0;
+    case ValueOperator::LessThan:
+        return compareOrdered(value, valueDateFormat, cached) < 0;
+    case ValueOperator::GreaterThanEqual:
+        return compareOrdered(value, valueDateFormat, cached) >= 0;
+    case ValueOperator::LessThanEqual:
+        return compareOrdered(value, valueDateFormat, cached) <= 0;
+    case ValueOperator::MatchesRegex:
+        return regexMatches(value);
+    case ValueOperator::DoesNotMatchRegex:
+        return !regexMatches(value);
+    case ValueOperator::Fuzzy90:
+    case ValueOperator::Fuzzy80:
+    case ValueOperator::Fuzzy70:
+    case ValueOperator::Fuzzy60:
+    case ValueOperator::Fuzzy50:
+        return fuzzyMatches(value);
+    case ValueOperator::IsEmpty:
+        return value.isEmpty();
+    case ValueOperator::IsNotEmpty:
+        return !value.isEmpty();
+    }
+    return false;
+}
+
+struct PreparedKey
+{
+    int op;
+    QString operand;
+    QString operandDateFormat;
+    bool caseSensitive;
+
+    bool operator==(const PreparedKey &other) const
+    {
+        return op == other.op && caseSensitive == other.caseSensitive && operand == other.operand
+            && operandDateFormat == other.operandDateFormat;
+    }
+};
+
+struct PreparedKeyHash
+{
+    size_t operator()(const PreparedKey &key) const
+    {
+        return qHash(key.operand, uint(key.op) * 2u + uint(key.caseSensitive)) ^ qHash(key.operandDateFormat);
+    }
+};
+
+// The prepared tests of this thread, by operator and operand. A condition whose
+// operand takes values from its row makes a new entry per distinct text, so the
+// table is emptied when it grows large.
+PreparedTest &preparedTest(ValueOperator op, const QString &operand, const QString &operandDateFormat,
+                           bool caseSensitive)
+{
+    constexpr size_t maximumEntries = 512;
+    thread_local std::unordered_map<PreparedKey, PreparedTest, PreparedKeyHash> tests;
+    thread_local PreparedKey lastKey {-1, QString(), QString(), false};
+    thread_local PreparedTest *last = nullptr;
+
+    if (last && int(op) == lastKey.op && caseSensitive == lastKey.caseSensitive && operand == lastKey.operand
+        && operandDateFormat == lastKey.operandDateFormat)
+        return *last;
+
+    PreparedKey key {int(op), operand, operandDateFormat, caseSensitive};
+    auto found = tests.find(key);
+    if (found == tests.end()) {
+        if (tests.size() >= maximumEntries) {
+            tests.clear();
+            last = nullptr;
+        }
+        found = tests.emplace(key, PreparedTest(op, operand, operandDateFormat, caseSensitive)).first;
+    }
+    lastKey = std::move(key);
+    last = &found->second;
+    return *last;
+}
+
+} // namespace
+
+bool valueMatchesOperator(ValueOperator op, const QString &value, const QString &operand,
+                          const QString &valueDateFormat, const QString &operandDateFormat,
+                          bool caseSensitive)
+{
+    return preparedTest(op, operand, operandDateFormat, caseSensitive).matches(value, valueDateFormat, false);
+}
+
+bool valueMatchesOperatorCached(ValueOperator op, const QString &value, const QString &operand,
+                                const QString &valueDateFormat, const QString &operandDateFormat,
+                                bool caseSensitive)
+{
+    return preparedTest(op, operand, operandDateFormat, caseSensitive).matches(value, valueDateFormat, true);
+}
+
+QList<ValueOperator> valueOperatorList(bool includeEmptyTests)
+{
+    QList<ValueOperator> operators;
+    for (int number = int(ValueOperator::Contains); number <= int(ValueOperator::IsNotEmpty); ++number) {
+        const ValueOperator op = valueOperatorFromInt(number);
+        if (includeEmptyTests || !operatorTakesNoValue(op))
+            operators.append(op);
+    }
+    return operators;
+}
+
+bool ColumnCondition::matches(const Dataset &dataset, const ColumnReferences &references, RowIndex row,
+                              const QString &value, const QString &dateFormat, bool caseSensitive) const
+{
+    return valueMatchesOperator(op, value, dataset.substituteColumnReferences(references, row, operand),
+                                dateFormat, dateFormat, caseSensitive);
+}
+
+bool ColumnCondition::matchesCached(const Dataset &dataset, const ColumnReferences &references, RowIndex row,
+                                    const QString &value, const QString &dateFormat, bool caseSensitive) const
+{
+    return valueMatchesOperatorCached(op, value, dataset.substituteColumnReferences(references, row, operand),
+                                      dateFormat, dateFormat, caseSensitive);
+}
+
+bool ColumnCondition::holdsInRow(const Dataset &dataset, const ColumnReferences &references, RowIndex row,
+                                 const DateFormatMap &dateFormats, bool caseSensitive, bool cached) const
+{
+    // The operand is filled in once for the row rather than once per tested cell.
+    const QString rowOperand = dataset.substituteColumnReferences(references, row, operand);
+    const QStringList &cells = dataset.row(row);
+    const auto passes = [&](ColumnIndex c) {
+        const QString format = dateFormats.value(c);
+        const QString value = c.value() < cells.size() ? cells.at(c.value()) : QString();
+        return preparedTest(op, rowOperand, format, caseSensitive).matches(value, format, cached);
+    };
+    if (column.isNull()) {
+        for (int c = 0; c < dataset.columnCount(); ++c) {
+            if (passes(ColumnIndex(c)))
+                return true;
+        }
+        return false;
+    }
+    const ColumnIndex c = dataset.columnIndex(column);
+    return c.isValid() && c.value() < dataset.columnCount() && passes(c);
+}
+
+QVariantList ColumnCondition::toVariantList() const
+{
+    return {column.toVariant(), int(op), operand};
+}
+
+ColumnCondition ColumnCondition::fromVariants(const QVariant &column, const QVariant &op,
+                                              const QVariant &operand)
+{
+    return ColumnCondition(ColumnId::fromVariant(column), ValueOperator(op.toInt()), operand.toString());
+}
+
+ColumnIndexSet conditionColumns(const Dataset &dataset, const QList<ColumnCondition> &conditions)
+{
+    ColumnIndexSet columns;
+    for (const ColumnCondition &condition : conditions) {
+        if (condition.column.isNull()) {
+            const QList<ColumnIndex> all = dataset.allColumns();
+            return ColumnIndexSet(all.cbegin(), all.cend());
+        }
+        const ColumnIndex c = dataset.columnIndex(condition.column);
+        if (c.isValid() && c.value() < dataset.columnCount())
+            columns.insert(c);
+    }
+    return columns;
+}

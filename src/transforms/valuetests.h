@@ -1,0 +1,90 @@
+#pragma once
+
+#include "core/columnid.h"
+#include "core/enums.h"
+#include "core/typedindex.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QVariant>
+
+class Dataset;
+
+// The reference table of Dataset::headerIndexHash: reference text to column.
+using ColumnReferences = QHash<QString, ColumnIndex>;
+// The date format found for each column that holds dates; a column without an
+// entry is not read as dates.
+using DateFormatMap = QHash<ColumnIndex, QString>;
+using ColumnIndexSet = QSet<ColumnIndex>;
+
+// Whether a cell value passes the test op against operand. Ordered tests read both
+// texts as dates (only when both formats are given), else as numbers, else compare
+// the texts. Any number outside the operators gives false.
+bool valueMatchesOperator(ValueOperator op, const QString &value, const QString &operand,
+                          const QString &valueDateFormat, const QString &operandDateFormat,
+                          bool caseSensitive);
+// The same answers, with the values read through the process-wide parse caches that
+// clearValueCaches empties; for loops over many rows.
+bool valueMatchesOperatorCached(ValueOperator op, const QString &value, const QString &operand,
+                                const QString &valueDateFormat, const QString &operandDateFormat,
+                                bool caseSensitive);
+inline bool valueMatchesOperatorMemoized(ValueOperator op, const QString &value, const QString &operand,
+                                         const QString &valueDateFormat, const QString &operandDateFormat,
+                                         bool caseSensitive)
+{
+    return valueMatchesOperatorCached(op, value, operand, valueDateFormat, operandDateFormat, caseSensitive);
+}
+
+// The operators in numeric order; the two empty tests only when asked for.
+QList<ValueOperator> valueOperatorList(bool includeEmptyTests);
+
+// One row of a condition table: a column (null for any column), a test and its
+// operand, which may hold column references such as $(Price).
+struct ColumnCondition
+{
+    ColumnId column;
+    ValueOperator op = ValueOperator::Contains;
+    QString operand;
+
+    ColumnCondition() = default;
+    ColumnCondition(ColumnId column, ValueOperator op, const QString &operand)
+        : column(column)
+        , op(op)
+        , operand(operand)
+    { }
+
+    friend bool operator==(const ColumnCondition &a, const ColumnCondition &b)
+    {
+        return a.column == b.column && a.op == b.op && a.operand == b.operand;
+    }
+    friend bool operator!=(const ColumnCondition &a, const ColumnCondition &b) { return !(a == b); }
+
+    // The test of one cell of row: the operand with the row's column references
+    // filled in, read with the same date format as the value.
+    bool matches(const Dataset &dataset, const ColumnReferences &references, RowIndex row,
+                 const QString &value, const QString &dateFormat, bool caseSensitive) const;
+    bool matchesCached(const Dataset &dataset, const ColumnReferences &references, RowIndex row,
+                       const QString &value, const QString &dateFormat, bool caseSensitive) const;
+    bool matchesMemoized(const Dataset &dataset, const ColumnReferences &references, RowIndex row,
+                         const QString &value, const QString &dateFormat, bool caseSensitive) const
+    {
+        return matchesCached(dataset, references, row, value, dateFormat, caseSensitive);
+    }
+
+    // Whether the condition holds in row: for the null column when some cell of the
+    // row passes (left to right, stopping at the first), else when the cell of its
+    // column passes; a column the dataset does not have never passes.
+    bool holdsInRow(const Dataset &dataset, const ColumnReferences &references, RowIndex row,
+                    const DateFormatMap &dateFormats, bool caseSensitive, bool cached) const;
+
+    // The three entries of the variant form: the column as its two-item variant,
+    // the operator number and the operand.
+    QVariantList toVariantList() const;
+    static ColumnCondition fromVariants(const QVariant &column, const QVariant &op, const QVariant &operand);
+};
+
+// The columns that conditions look at: every column when one has the null column,
+// else the column of each condition that the dataset has.
+ColumnIndexSet conditionColumns(const Dataset &dataset, const QList<ColumnCondition> &conditions);

@@ -1,0 +1,291 @@
+#include "testregistry.h"
+
+#include "core/dataset.h"
+#include "core/enums.h"
+
+#include <QRandomGenerator>
+#include <QtTest>
+
+namespace {
+
+Dataset columnDataset(const QStringList &header, const QList<QStringList> &rows)
+{
+    Dataset dataset;
+    dataset.setColumnCount(header.size());
+    for (const QStringList &row : rows)
+        dataset.appendRow(row, true);
+    dataset.setHeader(header);
+    return dataset;
+}
+
+Dataset singleColumn(const QStringList &values, bool withRankColumn = false)
+{
+    QList<QStringList> rows;
+    for (const QString &value : values)
+        rows.append(withRankColumn ? QStringList {value, QString()} : QStringList {value});
+    return columnDataset(withRankColumn ? QStringList {"v", "Rank"} : QStringList {"v"}, rows);
+}
+
+QStringList columnValues(const Dataset &dataset, int column)
+{
+    QStringList values;
+    for (int r = 0; r < dataset.rowCount(); ++r)
+        values.append(dataset.cell(RowIndex(r), ColumnIndex(column)));
+    return values;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(RankMethod)
+
+class TestDatasetSort : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+    void order_data();
+    void order();
+    void levelsInPriority();
+    void rankMethods_data();
+    void rankMethods();
+    void rankTiesNeedExactText();
+    void rankByGroup();
+    void nothingToSort();
+    void logNamesAndDirections();
+    void collationFollowsDefaultLocale();
+    void parseCachesEmptied();
+    void mixedColumnsStayPermutations();
+};
+
+void TestDatasetSort::cleanup()
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+void TestDatasetSort::order_data()
+{
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<bool>("intelligent");
+    QTest::addColumn<bool>("caseSensitive");
+    QTest::addColumn<QStringList>("dateFormats");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QString>("log");
+
+    QTest::newRow("numbers") << QStringList {"10", "9", "1.5"} << 1 << true << true << QStringList()
+                             << QStringList {"1.5", "9", "10"} << "Column 'v' sorted ascending as Numeric";
+    QTest::newRow("numbers as text") << QStringList {"9", "10"} << 1 << false << true << QStringList()
+                                     << QStringList {"10", "9"} << "Column 'v' sorted ascending as Text";
+    QTest::newRow("numbers descending")
+        << QStringList {"1", "10", "9"} << -1 << true << true << QStringList() << QStringList {"10", "9", "1"}
+        << "Column 'v' sorted descending as Numeric";
+    QTest::newRow("empty cells first")
+        << QStringList {"3", "", "10", ""} << 1 << true << true << QStringList()
+        << QStringList {"", "", "3", "10"} << "Column 'v' sorted ascending as Numeric";
+    QTest::newRow("currency") << QStringList {"12", "$30", "$5"} << 1 << true << true << QStringList()
+                              << QStringList {"$5", "12", "$30"} << "Column 'v' sorted ascending as Numeric";
+    QTest::newRow("infinity is text")
+        << QStringList {"inf", "5", "10"} << 1 << true << true << QStringList()
+        << QStringList {"10", "5", "inf"} << "Column 'v' sorted ascending as Text";
+    QTest::newRow("dates") << QStringList {"2/1/2020", "31/12/2019", "15/6/2019"} << 1 << true << true
+                           << QStringList {"M/d/yyyy", "d/M/yyyy"}
+                           << QStringList {"15/6/2019", "31/12/2019", "2/1/2020"}
+                           << "Column 'v' sorted ascending as Date (d/M/yyyy)";
+    QTest::newRow("dates as text") << QStringList {"2/1/2020", "31/12/2019"} << 1 << false << true
+                                   << QStringList {"d/M/yyyy"} << QStringList {"2/1/2020", "31/12/2019"}
+                                   << "Column 'v' sorted ascending as Text";
+    QTest::newRow("case sensitive") << QStringList {"b", "C", "a"} << 1 << true << true << QStringList()
+                                    << QStringList {"C", "a", "b"} << "Column 'v' sorted ascending as Text";
+    QTest::newRow("case insensitive") << QStringList {"b", "C", "a"} << 1 << true << false << QStringList()
+                                      << QStringList {"a", "b", "C"} << "Column 'v' sorted ascending as Text";
+}
+
+void TestDatasetSort::order()
+{
+    QFETCH(QStringList, values);
+    QFETCH(int, level);
+    QFETCH(bool, intelligent);
+    QFETCH(bool, caseSensitive);
+    QFETCH(QStringList, dateFormats);
+    QFETCH(QStringList, expected);
+    QFETCH(QString, log);
+
+    Dataset dataset = singleColumn(values);
+    QString logText;
+    dataset.sortRows({level}, dateFormats, false, RankMethod::Minimum, 0, false, caseSensitive, intelligent,
+                     &logText);
+    QCOMPARE(columnValues(dataset, 0), expected);
+    QCOMPARE(logText, log);
+}
+
+void TestDatasetSort::levelsInPriority()
+{
+    Dataset dataset = columnDataset({"n", "t"}, {{"1", "b"}, {"2", "a"}, {"1", "a"}, {"2", "b"}});
+    QString log;
+    dataset.sortRows({-1, 2}, {}, false, RankMethod::Minimum, 0, false, true, true, &log);
+    QCOMPARE(dataset, columnDataset({"n", "t"}, {{"2", "a"}, {"2", "b"}, {"1", "a"}, {"1", "b"}}));
+    QCOMPARE(log,
+             QStringLiteral("Column 'n' sorted descending as Numeric\nColumn 't' sorted ascending as Text"));
+}
+
+void TestDatasetSort::rankMethods_data()
+{
+    QTest::addColumn<RankMethod>("method");
+    QTest::addColumn<QStringList>("ranks");
+
+    QTest::newRow("Minimum") << RankMethod::Minimum << QStringList {"1", "2", "2", "4", "5"};
+    QTest::newRow("Average") << RankMethod::Average << QStringList {"1", "2.5", "2.5", "4", "5"};
+    QTest::newRow("Maximum") << RankMethod::Maximum << QStringList {"1", "3", "3", "4", "5"};
+    QTest::newRow("Dense") << RankMethod::Dense << QStringList {"1", "2", "2", "3", "4"};
+    QTest::newRow("Cumulative") << RankMethod::Cumulative << QStringList {"0.2", "0.6", "0.6", "0.8", "1"};
+}
+
+void TestDatasetSort::rankMethods()
+{
+    QFETCH(RankMethod, method);
+    QFETCH(QStringList, ranks);
+
+    Dataset dataset = singleColumn({"3", "2", "1", "4", "2"}, true);
+    QString log;
+    dataset.sortRows({1}, {}, true, method, 0, false, true, true, &log);
+    QCOMPARE(columnValues(dataset, 0), QStringList({"1", "2", "2", "3", "4"}));
+    QCOMPARE(columnValues(dataset, 1), ranks);
+    QCOMPARE(log, QStringLiteral("Column 'v' sorted ascending as Numeric"));
+}
+
+void TestDatasetSort::rankTiesNeedExactText()
+{
+    // Equal numbers tie whatever their text; texts that only a case-insensitive
+    // comparison finds equal do not.
+    Dataset dataset = singleColumn({"banana", "Apple", "apple"}, true);
+    dataset.sortRows({1}, {}, true, RankMethod::Dense, 0, false, false, true, nullptr);
+    QCOMPARE(
+        QSet<QString>({dataset.cell(RowIndex(0), ColumnIndex(0)), dataset.cell(RowIndex(1), ColumnIndex(0))}),
+        QSet<QString>({"apple", "Apple"}));
+    QCOMPARE(columnValues(dataset, 1), QStringList({"1", "2", "3"}));
+
+    Dataset numbers = singleColumn({"2.0", "1", "2"}, true);
+    numbers.sortRows({1}, {}, true, RankMethod::Maximum, 0, false, true, true, nullptr);
+    QCOMPARE(columnValues(numbers, 1), QStringList({"1", "3", "3"}));
+}
+
+void TestDatasetSort::rankByGroup()
+{
+    Dataset dataset = columnDataset(
+        {"g", "v", "Rank"}, {{"x", "5", ""}, {"y", "1", ""}, {"x", "3", ""}, {"Y", "1", ""}, {"x", "3", ""}});
+    dataset.sortRows({2}, {}, true, RankMethod::Cumulative, 1, false, true, true, nullptr);
+    const QStringList expectedRanks {"1", "1", "0.666666666666667", "0.666666666666667", "1"};
+    QCOMPARE(columnValues(dataset, 1), QStringList({"1", "1", "3", "3", "5"}));
+    QCOMPARE(columnValues(dataset, 2), expectedRanks);
+}
+
+void TestDatasetSort::nothingToSort()
+{
+    Dataset empty = singleColumn({}, true);
+    QString log = QStringLiteral("old");
+    empty.sortRows({1, -2}, {}, true, RankMethod::Minimum, 0, false, true, true, &log);
+    QCOMPARE(empty.rowCount(), 0);
+    QCOMPARE(log,
+             QStringLiteral("Column 'v' sorted ascending as Text\nColumn 'Rank' sorted descending as Text"));
+
+    const Dataset original = singleColumn({"2", "1"}, true);
+    Dataset dataset = original;
+    dataset.sortRows({}, {}, true, RankMethod::Minimum, 0, false, true, true, &log);
+    QCOMPARE(dataset, original);
+    QCOMPARE(log, QString());
+
+    // Levels naming no column are left out of the sort.
+    dataset.sortRows({5, 1}, {}, false, RankMethod::Minimum, 0, false, true, true, &log);
+    QCOMPARE(columnValues(dataset, 0), QStringList({"1", "2"}));
+    QCOMPARE(log,
+             QStringLiteral("Column '5' sorted ascending as Text\n"
+                            "Column 'v' sorted ascending as Numeric"));
+}
+
+void TestDatasetSort::logNamesAndDirections()
+{
+    // A name holding "%2" is put in as it is.
+    Dataset dataset = columnDataset({"a%2b", "", "c"}, {{"1", "2", "3"}});
+    QString log;
+    dataset.sortRows({-1, 2, 3}, {}, false, RankMethod::Minimum, 0, false, true, false, &log);
+    QCOMPARE(log,
+             QStringLiteral("Column 'a%2b' sorted descending as Text\nColumn '2' sorted ascending as Text\n"
+                            "Column 'c' sorted ascending as Text"));
+
+    dataset.setHasHeader(false);
+    dataset.sortRows({2}, {}, false, RankMethod::Minimum, 0, false, true, true, &log);
+    QCOMPARE(log, QStringLiteral("Column '2' sorted ascending as Numeric"));
+}
+
+void TestDatasetSort::collationFollowsDefaultLocale()
+{
+    const QStringList values {"\u00f6", "z", "a"};
+
+    QLocale::setDefault(QLocale(QLocale::Swedish, QLocale::Sweden));
+    Dataset swedish = singleColumn(values);
+    swedish.sortRows({1}, {}, false, RankMethod::Minimum, 0, true, true, true, nullptr);
+    QCOMPARE(columnValues(swedish, 0), QStringList({"a", "z", "\u00f6"}));
+
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    Dataset german = singleColumn(values);
+    german.sortRows({1}, {}, false, RankMethod::Minimum, 0, true, true, true, nullptr);
+    QCOMPARE(columnValues(german, 0), QStringList({"a", "\u00f6", "z"}));
+}
+
+void TestDatasetSort::parseCachesEmptied()
+{
+    // "1.5" reads as a number in English but not in German, so a German reading
+    // that still finds the number comes from the cache.
+    const auto cachedPairIsNumbers = [] {
+        bool bothDates = false;
+        bool bothNumbers = false;
+        QDate dateA;
+        QDate dateB;
+        double numberA = 0;
+        double numberB = 0;
+        readAsDatesOrNumbersCached(QStringLiteral("1.5"), QStringLiteral("2.5"), QString(), QString(),
+                                   bothDates, dateA, dateB, true, bothNumbers, numberA, numberB);
+        return bothNumbers;
+    };
+    QVERIFY(cachedPairIsNumbers());
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    QVERIFY(cachedPairIsNumbers());
+
+    Dataset dataset = singleColumn({"2/1/2020", "1/1/2020", "x"});
+    dataset.sortRows({1}, {QStringLiteral("d/M/yyyy")}, false, RankMethod::Minimum, 0, false, true, true,
+                     nullptr);
+    QVERIFY(!cachedPairIsNumbers());
+}
+
+void TestDatasetSort::mixedColumnsStayPermutations()
+{
+    // Numbers mixed with words, empty cells and nan give no consistent order;
+    // every sort must still hand back each row exactly once.
+    const QStringList pool {"",   "nan", "NaN", "x",   "1x",    "$3",    "-2",
+                            "10", "9",   "2",   "1e3", "apple", "Apple", " 4 "};
+    QRandomGenerator random(20261214);
+    QList<QStringList> rows;
+    for (int i = 0; i < 2000; ++i)
+        rows.append(
+            {QString::number(i), pool.at(random.bounded(pool.size())), pool.at(random.bounded(pool.size()))});
+    Dataset dataset = columnDataset({"id", "a", "b"}, rows);
+
+    const QList<QList<int>> levelLists {{2}, {-2, 3}, {3, -2}, {-3}};
+    for (int round = 0; round < 8; ++round) {
+        const bool caseSensitive = round % 2 == 0;
+        const bool localeAware = round % 4 == 3;
+        dataset.sortRows(levelLists.at(round % levelLists.size()), {}, false, RankMethod::Minimum, 0,
+                         localeAware, caseSensitive, true, nullptr);
+        QList<int> ids;
+        for (const QString &id : columnValues(dataset, 0))
+            ids.append(id.toInt());
+        std::sort(ids.begin(), ids.end());
+        for (int i = 0; i < ids.size(); ++i)
+            QCOMPARE(ids.at(i), i);
+        QCOMPARE(ids.size(), rows.size());
+    }
+}
+
+MORVANE_TEST(TestDatasetSort)
+#include "test_datasetsort.moc"

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "core/dataset.h"
+#include "formats/input/inputreader.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QStringList>
+
+#include <functional>
+
+// Stands in for an input item: holds its results and records every call that the reading
+// makes, in order, in calls ("setStatus Error propagated", "addMetaInfo", "watchFile <path>", ...).
+class FakeInputContext : public InputNodeContext
+{
+public:
+    struct Progress
+    {
+        qint64 done;
+        qint64 total;
+        qint64 every;
+    };
+
+    Dataset &dataset() override { return m_dataset; }
+    QStringList &warnings() override { return m_warnings; }
+    QStringList &info() override { return m_info; }
+    void setProcessingTime(qint64 milliseconds, const QDateTime &lastProcessed) override;
+
+    NodeStatus status() const override { return m_status; }
+    void setStatus(NodeStatus status, bool propagate) override;
+    bool isStopRequested() const override { return stopRequested; }
+
+    void setFractionProcessed(double fraction) override;
+    void processingStart() override;
+    void processingEnd() override;
+
+    // The header guess of an input item: a first row of numbers or dates is data.
+    bool firstRowLooksLikeHeader() override;
+    void addMetaInfo() override;
+    void identifyColumns() override;
+    // Adds the duplicate column name warning of an input item.
+    void duplicateHeaderReport() override;
+
+    void watchFile(const QString &path) override;
+    void stopWatching() override;
+
+    void applyDownstreamPendingParameters() override;
+    void processDownstreamItems(bool processDownstream, bool releaseUpstream) override;
+    void repaintItem() override;
+
+    void onProcessed(double fractionProcessed) override;
+    void reportProgress(qint64 done, qint64 total, qint64 every, double from, double to) override;
+
+    // Reads the source with these options into this item.
+    void read(InputOptions &options, const InputSource &source);
+
+    bool stopRequested = false;
+    bool lastPropagate = false;
+    QStringList calls;
+    QList<Progress> progressReports;
+    QList<double> fractions;
+    // Called for every fraction; a test may throw from it to stop the reading.
+    std::function<void(double)> onFraction;
+    qint64 processingTimeMs = -1;
+    QDateTime lastProcessed;
+
+private:
+    Dataset m_dataset;
+    QStringList m_warnings;
+    QStringList m_info;
+    NodeStatus m_status = NodeStatus::NeedsUpdating;
+};

@@ -1,0 +1,202 @@
+#include "transforms/valuetests.h"
+
+#include "core/dataset.h"
+#include "testregistry.h"
+
+#include <QtTest>
+
+class TestValueTests : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { clearValueCaches(); }
+
+    void valueMatchesOperator_data();
+    void valueMatchesOperator();
+    void cachedTwinReadsThroughTheCaches();
+    void operatorList();
+    void columnCondition_data();
+    void columnCondition();
+    void conditionVariantItems();
+};
+
+void TestValueTests::valueMatchesOperator_data()
+{
+    QTest::addColumn<int>("op");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("operand");
+    QTest::addColumn<QString>("dateFormat");
+    QTest::addColumn<bool>("caseSensitive");
+    QTest::addColumn<bool>("expected");
+
+    using Op = ValueOperator;
+    const auto row = [](const char *name, Op op, const QString &value, const QString &operand,
+                        const QString &dateFormat, bool caseSensitive, bool expected) {
+        QTest::newRow(name) << int(op) << value << operand << dateFormat << caseSensitive << expected;
+    };
+    const QString none;
+    const QString iso = QStringLiteral("yyyy-MM-dd");
+    const QString dmy = QStringLiteral("d/M/yyyy");
+
+    // Ordered comparison: dates, then numbers, then text.
+    row("10 > 9 as numbers", Op::GreaterThan, "10", "9", none, true, true);
+    row("10 < 9a as text", Op::LessThan, "10", "9a", none, true, true);
+    row("dates in the column format", Op::GreaterThan, "2020-01-02", "2019-12-31", iso, true, true);
+    row("operand in another format is text", Op::GreaterThan, "2020-01-02", "31/12/2019", iso, true, false);
+    row("d/M/yyyy without format is text", Op::GreaterThan, "1/2/2020", "12/1/2019", none, true, false);
+    row("d/M/yyyy as dates", Op::GreaterThan, "1/2/2020", "12/1/2019", dmy, true, true);
+    row("equal dates written differently", Op::EqualTo, "1/2/2020", "01/02/2020", dmy, true, true);
+    row("1.0 equals 1", Op::EqualTo, "1.0", "1", none, true, true);
+    row("1.0 not unequal to 1", Op::NotEqualTo, "1.0", "1", none, true, false);
+    row("currency is ignored", Op::EqualTo, "$5", "5", none, true, true);
+    row("2 >= 2.0", Op::GreaterThanEqual, "2", "2.0", none, true, true);
+    row("3 <= 2", Op::LessThanEqual, "3", "2", none, true, false);
+    row("ABC = abc ignoring case", Op::EqualTo, "ABC", "abc", none, false, true);
+    row("ABC != abc with case", Op::EqualTo, "ABC", "abc", none, true, false);
+    row("a < B ignoring case", Op::LessThan, "a", "B", none, false, true);
+    row("a > B with case", Op::LessThan, "a", "B", none, true, false);
+    row("text is not trimmed", Op::EqualTo, " a", "a", none, true, false);
+
+    // Parts of the value.
+    row("empty operand is contained", Op::Contains, "abc", none, none, true, true);
+    row("empty operand in empty value", Op::Contains, none, "", none, true, true);
+    row("empty operand is never missing", Op::DoesNotContain, "abc", "", none, true, false);
+    row("empty value starts with empty operand", Op::StartsWith, none, "", none, true, true);
+    row("empty value ends with empty operand", Op::DoesNotEndWith, none, "", none, true, false);
+    row("contains ignoring case", Op::Contains, "Hello", "ELL", none, false, true);
+    row("contains with case", Op::Contains, "Hello", "ELL", none, true, false);
+    row("starts with", Op::StartsWith, "Hello", "he", none, false, true);
+    row("does not start with", Op::DoesNotStartWith, "Hello", "he", none, true, true);
+    row("ends with ignoring case", Op::EndsWith, "a.CSV", ".csv", none, false, true);
+
+    // Patterns.
+    row("invalid pattern never matches", Op::MatchesRegex, "(", "(", none, true, false);
+    row("invalid pattern never matches, negated", Op::DoesNotMatchRegex, "(", "(", none, true, true);
+    row("^a matches Apple ignoring case", Op::MatchesRegex, "Apple", "^a", none, false, true);
+    row("^a misses Apple with case", Op::MatchesRegex, "Apple", "^a", none, true, false);
+    row("pattern matches anywhere", Op::MatchesRegex, "x12y", "\\d+", none, true, true);
+
+    // Fuzzy tests.
+    row("colour/color at 90", Op::Fuzzy90, "colour", "color", none, true, false);
+    row("colour/color at 80", Op::Fuzzy80, "colour", "color", none, true, true);
+    row("fuzzy ignoring case", Op::Fuzzy90, "COLOR", "color", none, false, true);
+    row("fuzzy with case", Op::Fuzzy50, "COLOR", "color", none, true, false);
+
+    // Empty tests ignore the operand.
+    row("a blank is not empty", Op::IsEmpty, " ", "", none, true, false);
+    row("empty", Op::IsEmpty, "", "x", none, true, true);
+    row("a blank is not empty, negated", Op::IsNotEmpty, " ", "", none, true, true);
+
+    row("operator 21", Op(21), "a", "a", none, true, false);
+    row("operator -1", Op(-1), "a", "a", none, true, false);
+}
+
+void TestValueTests::valueMatchesOperator()
+{
+    QFETCH(int, op);
+    QFETCH(QString, value);
+    QFETCH(QString, operand);
+    QFETCH(QString, dateFormat);
+    QFETCH(bool, caseSensitive);
+    QFETCH(bool, expected);
+
+    QCOMPARE(::valueMatchesOperator(ValueOperator(op), value, operand, dateFormat, dateFormat, caseSensitive),
+             expected);
+    // Twice, so that the second answer comes from the caches.
+    for (int pass = 0; pass < 2; ++pass)
+        QCOMPARE(valueMatchesOperatorCached(ValueOperator(op), value, operand, dateFormat, dateFormat,
+                                            caseSensitive),
+                 expected);
+}
+
+void TestValueTests::cachedTwinReadsThroughTheCaches()
+{
+    const QString iso = QStringLiteral("yyyy-MM-dd");
+    QVERIFY(
+        valueMatchesOperatorCached(ValueOperator::GreaterThan, "2020-01-02", "2019-12-31", iso, iso, true));
+    QVERIFY(valueMatchesOperatorCached(ValueOperator::LessThan, "7", "12", QString(), QString(), true));
+    QVERIFY(dateParseCache().contains(qMakePair(QStringLiteral("2020-01-02"), iso)));
+    QVERIFY(numberParseCache().contains(QStringLiteral("7")));
+
+    clearValueCaches();
+    QVERIFY(::valueMatchesOperator(ValueOperator::LessThan, "8", "12", QString(), QString(), true));
+    QVERIFY(!numberParseCache().contains(QStringLiteral("8")));
+}
+
+void TestValueTests::operatorList()
+{
+    const QList<ValueOperator> all = valueOperatorList(true);
+    QCOMPARE(all.size(), 21);
+    for (int i = 0; i < all.size(); ++i)
+        QCOMPARE(int(all.at(i)), i);
+
+    const QList<ValueOperator> withoutEmptyTests = valueOperatorList(false);
+    QCOMPARE(withoutEmptyTests, all.mid(0, 19));
+}
+
+void TestValueTests::columnCondition_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("op");
+    QTest::addColumn<QString>("operand");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("expected");
+
+    const int greater = int(ValueOperator::GreaterThan);
+    const int equal = int(ValueOperator::EqualTo);
+    QTest::newRow("operand takes the row's Price") << 0 << greater << "$(Price)"
+                                                   << "10" << true;
+    QTest::newRow("another row, another Price") << 1 << greater << "$(Price)"
+                                                << "10" << false;
+    QTest::newRow("number reference") << 1 << equal << "$(1)"
+                                      << "12" << true;
+    QTest::newRow("unknown reference stays") << 0 << equal << "$(Cost)"
+                                             << "$(Cost)" << true;
+    QTest::newRow("put-in value is not searched again") << 2 << equal << "$(Price)"
+                                                        << "$(Qty)" << true;
+    QTest::newRow("put-in value is not the referenced value") << 2 << equal << "$(Price)"
+                                                              << "3" << false;
+    QTest::newRow("references inside text") << 0 << equal << "x$(Qty)y"
+                                            << "x3y" << true;
+    QTest::newRow("reference in a pattern") << 1 << int(ValueOperator::MatchesRegex) << "^$(Qty)"
+                                            << "4711" << true;
+}
+
+void TestValueTests::columnCondition()
+{
+    QFETCH(int, row);
+    QFETCH(int, op);
+    QFETCH(QString, operand);
+    QFETCH(QString, value);
+    QFETCH(bool, expected);
+
+    Dataset dataset;
+    dataset.setColumnCount(2);
+    dataset.appendRow({"9", "3"}, false);
+    dataset.appendRow({"12", "47"}, false);
+    dataset.appendRow({"$(Qty)", "3"}, false);
+    dataset.setHeader({"Price", "Qty"});
+    const ColumnReferences references = dataset.headerIndexHash();
+
+    const ColumnCondition condition(ColumnId(), ValueOperator(op), operand);
+    QCOMPARE(condition.matches(dataset, references, RowIndex(row), value, QString(), true), expected);
+    QCOMPARE(condition.matchesCached(dataset, references, RowIndex(row), value, QString(), true), expected);
+}
+
+void TestValueTests::conditionVariantItems()
+{
+    const ColumnCondition condition(ColumnId(4, 2), ValueOperator::Fuzzy70, "a^b\x1f");
+    const QVariantList items = condition.toVariantList();
+    QCOMPARE(items.size(), 3);
+    QCOMPARE(items.at(1).toInt(), 16);
+    QCOMPARE(ColumnCondition::fromVariants(items.at(0), items.at(1), items.at(2)), condition);
+
+    const ColumnCondition anyColumn;
+    const QVariantList anyItems = anyColumn.toVariantList();
+    QVERIFY(!anyItems.at(0).isValid());
+    QCOMPARE(ColumnCondition::fromVariants(anyItems.at(0), anyItems.at(1), anyItems.at(2)), anyColumn);
+}
+
+MORVANE_TEST(TestValueTests)
+#include "test_valuetests.moc"
