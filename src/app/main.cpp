@@ -1,16 +1,6 @@
-#include <QCoreApplication>
-#include <QTextStream>
-
-#include <cstdio>
+#include "app/application.h"
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Morvane"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(MORVANE_VERSION));
-
-    QTextStream out(stdout);
-    out << "Morvane v" << QCoreApplication::applicationVersion() << '\n'
-        << "Reshapes tabular data without programming: read, transform and write datasets through a graph of items.\n";
-    return 0;
+    return runMorvane(argc, argv, {});
 }

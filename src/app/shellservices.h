@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+// What the lower layers need of the main window, without widgets. The main window installs itself;
+// tests install a double.
+class ShellServices
+{
+public:
+    virtual ~ShellServices();
+
+    // The path of the open document; empty when it was never saved.
+    virtual QString documentPath() const = 0;
+    // Whether automatic running is switched on.
+    virtual bool autoRunChecked() const = 0;
+    bool isAutoRunChecked() const { return autoRunChecked(); }
+    // Drops the data of every item, freeing its memory.
+    virtual void clearAllNodeData() = 0;
+    // Writes the auto-recovery copy of a changed document; reports no failure.
+    virtual void saveAutoRecoveryBeforeExit() = 0;
+};
+
+// The installed services, or null while there is no main window.
+ShellServices *shellServices();
+// Installs the services (null for none) and returns the ones replaced.
+ShellServices *setShellServices(ShellServices *services);
+
+// Through the installed services; false and empty while there are none.
+bool isAutoRunOn();
+QString currentDocumentPath();

@@ -1,0 +1,3 @@
+#include "transforms/unitindex.h"
+
+void buildUnitIndex() { }

@@ -1,0 +1,179 @@
+#include "app/application.h"
+#include "testdriver.h"
+#include "testregistry.h"
+#include "testtransforms.h"
+
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextCodec>
+#include <QtTest>
+
+#include <algorithm>
+
+namespace {
+
+QString documentsFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QLatin1Char('/');
+}
+
+// The value of a "name: value" line of the driver's output.
+QString probed(const QString &output, const QString &name)
+{
+    const QString prefix = name + QStringLiteral(": ");
+    for (const QString &line : output.split(QLatin1Char('\n'))) {
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size());
+    }
+    return QStringLiteral("<none>");
+}
+
+} // namespace
+
+// Start-up, the application object's services and the end of the program.
+class TestApplication : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void closingMainWindowEndsWithZero()
+    {
+        const TestDriverRun run = runTestDriver(QStringLiteral("close"));
+        QVERIFY2(run.finished, qPrintable(run.output));
+        QCOMPARE(run.exitStatus, QProcess::NormalExit);
+        QCOMPARE(run.exitCode, 0);
+        // The window's destructor ran while the store was still open.
+        QVERIFY2(run.settingsText.contains(QStringLiteral("sessions=1")), qPrintable(run.settingsText));
+        QVERIFY2(run.settingsText.contains(QStringLiteral("last_doc_dir=")), qPrintable(run.settingsText));
+    }
+
+    void startUp_data()
+    {
+        QTest::addColumn<int>("messageFontSize");
+        QTest::addColumn<QString>("fonts"); // application font, user-interface font
+        QTest::newRow("small message font") << 9 << "9 10";
+        QTest::newRow("10 points stay") << 10 << "10 10";
+    }
+
+    void startUp()
+    {
+        QFETCH(int, messageFontSize);
+        QFETCH(QString, fonts);
+        // A file of another copy of the program sits at the first temporary name.
+        QTemporaryDir temporaryFolder;
+        QVERIFY(temporaryFolder.isValid());
+        const QString planted = temporaryFolder.filePath(QStringLiteral("morvane_1.csv"));
+        QFile plantedFile(planted);
+        QVERIFY(plantedFile.open(QIODevice::WriteOnly));
+        plantedFile.close();
+
+        QProcessEnvironment extra;
+        extra.insert(QStringLiteral("MORVANE_DRIVER_MESSAGE_FONT_PT"), QString::number(messageFontSize));
+        extra.insert(QStringLiteral("TMPDIR"), temporaryFolder.path());
+        const TestDriverRun run = runTestDriver(QStringLiteral("probe"), {}, extra);
+        QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.output));
+
+        // The program's own temporary files go with it; others stay.
+        QCOMPARE(probed(run.output, "temporary file"),
+                 temporaryFolder.filePath(QStringLiteral("morvane_2.csv")));
+        QVERIFY(!QFile::exists(temporaryFolder.filePath(QStringLiteral("morvane_2.csv"))));
+        QVERIFY(QFile::exists(planted));
+
+        QCOMPARE(probed(run.output, "fonts"), fonts);
+        QCOMPARE(probed(run.output, "style").toLower(), QStringLiteral("fusion"));
+        QCOMPARE(probed(run.output, "main window"), QStringLiteral("1"));
+        QCOMPARE(probed(run.output, "command line"), QStringLiteral("0"));
+        QCOMPARE(probed(run.output, "prototypes"), sortedTestTransformNames().join(QLatin1Char(',')));
+
+        // The prototypes go with the application, the last first, after the main window.
+        QStringList deleted;
+        for (const QString &line : run.output.split(QLatin1Char('\n'))) {
+            if (line.startsWith(QStringLiteral("deleted: ")))
+                deleted.append(line.mid(9));
+        }
+        QStringList expected;
+        for (const QString &name : sortedTestTransformNames())
+            expected.prepend(name + QStringLiteral(" main window: 0"));
+        QCOMPARE(deleted, expected);
+    }
+
+    void commandLineChoosesOffscreen_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("platform"); // given in the environment; empty for none
+        QTest::addColumn<QString>("expectedPlatform");
+        QTest::addColumn<QString>("commandLine");
+        QTest::newRow("--cli") << QStringList {"--cli"} << ""
+                               << "offscreen"
+                               << "1";
+        QTest::newRow("-CLI") << QStringList {"-CLI"} << ""
+                              << "offscreen"
+                              << "1";
+        QTest::newRow("platform in the environment") << QStringList {"-cli"} << "minimal"
+                                                     << "minimal"
+                                                     << "1";
+        QTest::newRow("platform argument") << QStringList {"-cli", "-platform", "minimal"} << ""
+                                           << "minimal"
+                                           << "1";
+        QTest::newRow("cli as a log file name") << QStringList {"-log", "-cli"} << "minimal"
+                                                << "minimal"
+                                                << "0";
+    }
+
+    void commandLineChoosesOffscreen()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, platform);
+        QFETCH(QString, expectedPlatform);
+        QFETCH(QString, commandLine);
+        QProcessEnvironment extra;
+        // No display either way: a command-line run must not need one.
+        extra.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+        extra.insert(QStringLiteral("DISPLAY"), QString());
+        extra.insert(QStringLiteral("WAYLAND_DISPLAY"), QString());
+        const TestDriverRun run = runTestDriver(QStringLiteral("probe"), arguments, extra);
+        QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.output));
+        QCOMPARE(probed(run.output, "platform"), expectedPlatform);
+        QCOMPARE(probed(run.output, "command line"), commandLine);
+    }
+
+    void folderOfPath()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString expected = folder.path() + QLatin1Char('/');
+        QCOMPARE(Application::folderOfPath(folder.filePath(QStringLiteral("in.csv"))), expected);
+        // A stored folder set again is the same folder.
+        QCOMPARE(Application::folderOfPath(expected), expected);
+        QCOMPARE(Application::folderOfPath(folder.filePath(QStringLiteral("missing/in.csv"))),
+                 documentsFolder());
+        QCOMPARE(Application::folderOfPath(QString()), documentsFolder());
+
+        Application::setInputFolder(folder.filePath(QStringLiteral("in.csv")));
+        QCOMPARE(Application::inputFolder(), expected);
+    }
+
+    void codecNamesSortedWithoutEarlierAliases()
+    {
+        const QStringList names = Application::codecNames();
+        QVERIFY(names.contains(QStringLiteral("UTF-8")));
+        QVERIFY(std::is_sorted(names.begin(), names.end()));
+        QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), names.size());
+
+        // No listed name is an alias of a codec that the toolkit names before it.
+        QSet<QByteArray> earlierAliases;
+        QSet<QByteArray> met;
+        for (const QByteArray &name : QTextCodec::availableCodecs()) {
+            if (!met.contains(name) && earlierAliases.contains(name))
+                QVERIFY2(!names.contains(QString::fromLatin1(name)), name.constData());
+            met.insert(name);
+            if (const QTextCodec *codec = QTextCodec::codecForName(name)) {
+                for (const QByteArray &alias : codec->aliases())
+                    earlierAliases.insert(alias);
+            }
+        }
+    }
+};
+
+MORVANE_TEST(TestApplication)
+#include "test_application.moc"

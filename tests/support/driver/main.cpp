@@ -1,0 +1,130 @@
+// The program with the test transforms registered, for tests that need a whole process. What it
+// does after start-up is chosen by MORVANE_DRIVER_CASE:
+//   close (or unset)  closes the main window: the process ends with 0
+//   probe             prints what start-up set up, then closes the main window
+//   throw-memory, throw-runtime, throw-int, throw-bad-alloc
+//                     throws from a slot; the main window's fatal-path calls are printed
+// MORVANE_DRIVER_MESSAGE_FONT_PT injects a desktop message font of that size.
+// Message boxes are printed ("message box: <title> | <text>") and closed with Ok.
+
+#include "app/application.h"
+#include "app/maxmemoryexception.h"
+#include "app/runcontrol.h"
+#include "fakeshell.h"
+#include "platform/systemfonts.h"
+#include "testtransforms.h"
+#include "transforms/transform.h"
+#include "ui/appaccess.h"
+#include "ui/mainwindow/mainwindow.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QStyle>
+#include <QTimer>
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace {
+
+void print(const QString &line)
+{
+    std::fprintf(stdout, "%s\n", line.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+void closeMessageBoxes()
+{
+    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    if (!box)
+        return;
+    print(QStringLiteral("message box: %1 | %2").arg(box->windowTitle(), box->text()));
+    if (QAbstractButton *ok = box->button(QMessageBox::Ok))
+        ok->click();
+    else
+        box->reject();
+}
+
+void printProbe()
+{
+    print(QStringLiteral("platform: %1").arg(QGuiApplication::platformName()));
+    print(QStringLiteral("style: %1").arg(QApplication::style()->objectName()));
+    print(QStringLiteral("fonts: %1 %2")
+              .arg(QApplication::font().pointSize())
+              .arg(Application::uiFont().pointSize()));
+    print(QStringLiteral("command line: %1").arg(int(isCommandLineRun())));
+    print(QStringLiteral("main window: %1").arg(int(mainWindow() != nullptr)));
+    QStringList names;
+    for (const Transform *prototype : Application::transformPrototypes())
+        names.append(prototype->displayName());
+    print(QStringLiteral("prototypes: %1").arg(names.join(QLatin1Char(','))));
+    print(QStringLiteral("temporary file: %1").arg(Application::tempFilePath(QStringLiteral("csv"))));
+    TestTransform::onDeleted = [](const QString &name) {
+        print(QStringLiteral("deleted: %1 main window: %2").arg(name).arg(int(mainWindow() != nullptr)));
+    };
+}
+
+void throwFromSlot(const QString &driverCase)
+{
+    // Deliberately left to the process: it never returns from the fatal path.
+    auto *shell = new FakeShell(true);
+    shell->onCall = [](const QString &call) { print(QStringLiteral("shell: %1").arg(call)); };
+    QTimer::singleShot(0, qApp, [driverCase] {
+        if (driverCase == QLatin1String("throw-memory"))
+            throw MaxMemoryException();
+        if (driverCase == QLatin1String("throw-runtime"))
+            throw std::runtime_error("x");
+        if (driverCase == QLatin1String("throw-bad-alloc"))
+            throw std::bad_alloc();
+        throw 1;
+    });
+}
+
+// Runs once the event loop has started, with the main window in place.
+void runCase()
+{
+    auto *boxCloser = new QTimer(qApp);
+    QObject::connect(boxCloser, &QTimer::timeout, closeMessageBoxes);
+    boxCloser->start(20);
+
+    const QString driverCase = qEnvironmentVariable("MORVANE_DRIVER_CASE");
+    if (driverCase.startsWith(QLatin1String("throw-"))) {
+        throwFromSlot(driverCase);
+        return;
+    }
+    if (driverCase == QLatin1String("probe"))
+        printProbe();
+    if (MainWindow *window = mainWindow())
+        window->close();
+}
+
+void scheduleCase()
+{
+    QTimer::singleShot(0, runCase);
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(scheduleCase)
+
+#ifdef __SANITIZE_ADDRESS__
+// Qt's platform plugins keep a few objects until exit; leak reports would be noise.
+extern "C" const char *__asan_default_options()
+{
+    return "detect_leaks=0";
+}
+#endif
+
+int main(int argc, char *argv[])
+{
+    bool ok = false;
+    const int fontSize = qEnvironmentVariableIntValue("MORVANE_DRIVER_MESSAGE_FONT_PT", &ok);
+    if (ok) {
+        Platform::setMessageFontReader([fontSize] {
+            QFont font;
+            font.setPointSize(fontSize);
+            return font;
+        });
+    }
+    return runMorvane(argc, argv, testTransformFactories());
+}

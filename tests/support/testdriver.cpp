@@ -1,0 +1,51 @@
+#include "testdriver.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+TestDriverRun runTestDriver(const QString &driverCase, const QStringList &arguments,
+                            const QProcessEnvironment &extra)
+{
+    TestDriverRun run;
+    QTemporaryDir home;
+    if (!home.isValid())
+        return run;
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("MORVANE_DRIVER_CASE"), driverCase);
+    environment.insert(QStringLiteral("HOME"), home.path());
+    for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
+        const QString path = home.path() + QLatin1Char('/') + QString::fromLatin1(name).toLower();
+        QDir().mkpath(path);
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        environment.insert(QString::fromLatin1(name), path);
+    }
+    for (const QString &key : extra.keys()) {
+        const QString value = extra.value(key);
+        if (value.isEmpty())
+            environment.remove(key);
+        else
+            environment.insert(key, value);
+    }
+
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/morvane_testdriver"), arguments);
+    // A cap against a hung run, far above what a run takes.
+    run.finished = process.waitForFinished(120000);
+    if (!run.finished) {
+        process.kill();
+        process.waitForFinished();
+    }
+    run.exitStatus = process.exitStatus();
+    run.exitCode = process.exitCode();
+    run.output = QString::fromUtf8(process.readAll());
+    const QString settingsFile = home.path() + QStringLiteral("/xdg_config_home/Palvenor/Morvane.conf");
+    QFile file(settingsFile);
+    if (file.open(QIODevice::ReadOnly))
+        run.settingsText = QString::fromUtf8(file.readAll());
+    return run;
+}

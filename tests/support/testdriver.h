@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+// One run of the program with the test transforms, in a process of its own whose settings and
+// user folders live in a temporary folder.
+struct TestDriverRun
+{
+    bool finished = false;
+    QProcess::ExitStatus exitStatus = QProcess::NormalExit;
+    int exitCode = -1;
+    // Standard output and error together.
+    QString output;
+    // The text of the native settings file the run left behind.
+    QString settingsText;
+};
+
+// Runs the driver with the case (see tests/support/driver/main.cpp) and arguments. The
+// environment starts from this process's, with QT_QPA_PLATFORM "offscreen"; entries of extra
+// replace it, and an entry with an empty value is removed.
+TestDriverRun runTestDriver(const QString &driverCase, const QStringList &arguments = {},
+                            const QProcessEnvironment &extra = {});

@@ -1,0 +1,66 @@
+#include "ui/mainwindow/mainwindow.h"
+
+#include "app/application.h"
+#include "app/settings.h"
+#include "app/shellservices.h"
+#include "testregistry.h"
+#include "ui/appaccess.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+// The main window's place in the program: found by class, serving the lower layers, and keeping
+// its folders and pane widths in the store.
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void foundByClassWhileItExists()
+    {
+        QVERIFY(!mainWindow());
+        QVERIFY(!shellServices());
+        QWidget other;
+        other.show();
+        auto window = std::make_unique<MainWindow>();
+        QWidget later;
+        later.show();
+        QCOMPARE(mainWindow(), window.get());
+        QCOMPARE(shellServices(), static_cast<ShellServices *>(window.get()));
+        QVERIFY(isAutoRunOn());
+        QVERIFY(currentDocumentPath().isEmpty());
+        window.reset();
+        QVERIFY(!mainWindow());
+        QVERIFY(!shellServices());
+    }
+
+    void foldersComeFromStoreAndGoBack()
+    {
+        QTemporaryDir documents;
+        QTemporaryDir inputs;
+        QVERIFY(documents.isValid() && inputs.isValid());
+        Settings *settings = appSettings();
+        settings->setValue(QStringLiteral("last_doc_dir"), documents.path() + QLatin1Char('/'));
+        settings->remove(QStringLiteral("last_data_dir"));
+        const int sessions = settings->sessions();
+
+        auto window = std::make_unique<MainWindow>();
+        QCOMPARE(Application::documentFolder(), documents.path() + QLatin1Char('/'));
+        QCOMPARE(Application::inputFolder(),
+                 QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QLatin1Char('/'));
+        Application::setInputFolder(inputs.filePath(QStringLiteral("in.csv")));
+        window.reset();
+
+        QCOMPARE(settings->value(QStringLiteral("last_data_dir")).toString(),
+                 inputs.path() + QLatin1Char('/'));
+        QCOMPARE(settings->value(QStringLiteral("last_doc_dir")).toString(),
+                 documents.path() + QLatin1Char('/'));
+        QCOMPARE(settings->sessions(), sessions + 1);
+        QCOMPARE(settings->splitterWidths(), (QList<int> {100, 600, 300}));
+    }
+};
+
+MORVANE_TEST(TestMainWindow)
+#include "test_mainwindow.moc"
