@@ -74,6 +74,12 @@ const Dataset *Parameter::boundDataset() const
     return bound ? &bound->dataset() : nullptr;
 }
 
+std::optional<NodeStatus> Parameter::boundStatus() const
+{
+    const Node *bound = node();
+    return bound ? std::optional<NodeStatus>(bound->status()) : std::nullopt;
+}
+
 bool Parameter::boundHeader() const
 {
     const Node *bound = node();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/columnid.h"
+#include "core/enums.h"
 #include "transforms/filterterms.h"
 #include "transforms/ifconditions.h"
 #include "transforms/parameter_records.h"
@@ -15,6 +16,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <optional>
 #include <type_traits>
 
 class Dataset;
@@ -66,11 +68,11 @@ public:
     // A value parameter; no node is bound.
     Parameter(ParameterType type, const QString &name, const QString &label,
               const QVariant &value = QVariant(), const QVariant &choices = QVariant());
-    // Numbers and booleans, so that a literal 0 does not pick the node constructor.
+    // Numbers, booleans and characters, so that a literal 0 does not pick the node constructor.
     template<typename T, std::enable_if_t<std::is_arithmetic<T>::value, int> = 0>
     Parameter(ParameterType type, const QString &name, const QString &label, T value,
               const QVariant &choices = QVariant())
-        : Parameter(type, name, label, QVariant::fromValue(value), choices)
+        : Parameter(type, name, label, plainVariant(value), choices)
     { }
     // A column parameter bound to node (which may be null), with the empty value of its type.
     Parameter(ParameterType type, const QString &name, const QString &label, Node *node);
@@ -198,11 +200,22 @@ public:
     QString summaryText() const;
 
 private:
+    template<typename T>
+    static QVariant plainVariant(T value)
+    {
+        if constexpr (std::is_same<T, char>::value)
+            return QChar(QLatin1Char(value));
+        else
+            return QVariant::fromValue(value);
+    }
+
     Parameter(const Parameter &other) = default;
     Parameter &operator=(const Parameter &other) = delete;
 
+    // The bound node as the value code reads it; node.h is included by parameter.cpp alone.
     const Dataset *boundDataset() const;
     bool boundHeader() const;
+    std::optional<NodeStatus> boundStatus() const;
     QString writeDocumentText() const;
     QString columnListSummary() const;
 
