@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QTextStream>
 
-#include <random>
 
 namespace {
 
@@ -17,11 +16,27 @@ const char *const words[] = {"amber",  "basin",   "cedar", "delta",  "ember",  "
 const char *const regions[] = {"North",  "South", "East",  "West",  "Central", "Coastal",
                                "Inland", "Upper", "Lower", "Metro", "Rural",   "Island"};
 
-// One generator per row, so a row does not depend on the rows before it.
-std::mt19937 rowGenerator(int index)
+// A small counter-based generator (splitmix64): one per row, so a row does not depend on the
+// rows before it, and cheap to start.
+class RowRandom
 {
-    return std::mt19937(std::uint32_t(index) * 2654435761u + 12345u);
-}
+public:
+    explicit RowRandom(int index)
+        : m_state(quint64(index) * 0x9E3779B97F4A7C15ull)
+    { }
+
+    int below(int n)
+    {
+        m_state += 0x9E3779B97F4A7C15ull;
+        quint64 z = m_state;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return int((z ^ (z >> 31)) % quint64(n));
+    }
+
+private:
+    quint64 m_state;
+};
 
 QString quotedIfNeeded(const QString &value)
 {
@@ -43,8 +58,8 @@ QStringList header()
 
 QStringList row(int index)
 {
-    std::mt19937 random = rowGenerator(index);
-    auto below = [&random](int n) { return int(random() % std::uint32_t(n)); };
+    RowRandom random(index);
+    auto below = [&random](int n) { return random.below(n); };
 
     static const QDate firstDay(2015, 1, 1);
     const QDate date = firstDay.addDays(below(3653));
