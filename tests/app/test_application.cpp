@@ -59,10 +59,25 @@ private slots:
     {
         QFETCH(int, messageFontSize);
         QFETCH(QString, fonts);
+        // A file of another copy of the program sits at the first temporary name.
+        QTemporaryDir temporaryFolder;
+        QVERIFY(temporaryFolder.isValid());
+        const QString planted = temporaryFolder.filePath(QStringLiteral("morvane_1.csv"));
+        QFile plantedFile(planted);
+        QVERIFY(plantedFile.open(QIODevice::WriteOnly));
+        plantedFile.close();
+
         QProcessEnvironment extra;
         extra.insert(QStringLiteral("MORVANE_DRIVER_MESSAGE_FONT_PT"), QString::number(messageFontSize));
+        extra.insert(QStringLiteral("TMPDIR"), temporaryFolder.path());
         const TestDriverRun run = runTestDriver(QStringLiteral("probe"), {}, extra);
         QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.output));
+
+        // The program's own temporary files go with it; others stay.
+        QCOMPARE(probed(run.output, "temporary file"),
+                 temporaryFolder.filePath(QStringLiteral("morvane_2.csv")));
+        QVERIFY(!QFile::exists(temporaryFolder.filePath(QStringLiteral("morvane_2.csv"))));
+        QVERIFY(QFile::exists(planted));
 
         QCOMPARE(probed(run.output, "fonts"), fonts);
         QCOMPARE(probed(run.output, "style").toLower(), QStringLiteral("fusion"));

@@ -65,6 +65,7 @@ void printProbe()
     for (const Transform *prototype : Application::transformPrototypes())
         names.append(prototype->displayName());
     print(QStringLiteral("prototypes: %1").arg(names.join(QLatin1Char(','))));
+    print(QStringLiteral("temporary file: %1").arg(Application::tempFilePath(QStringLiteral("csv"))));
     TestTransform::onDeleted = [](const QString &name) {
         print(QStringLiteral("deleted: %1 main window: %2").arg(name).arg(int(mainWindow() != nullptr)));
     };

@@ -1,0 +1,47 @@
+#include "headerlist.h"
+
+#include "core/dataset.h"
+#include "core/intern.h"
+
+int HeaderList::columnOf(const QString &name)
+{
+    const auto it = m_index.constFind(name);
+    if (it != m_index.constEnd())
+        return it.value();
+    const int column = m_names.size();
+    m_names.append(name);
+    m_index.insert(name, column);
+    return column;
+}
+
+int HeaderList::repeatColumn(const QString &name, const QStringList &row)
+{
+    // Cells are only ever filled while a row is built, so the numbers below the last one
+    // found stay filled and need no second look.
+    int &number = m_lastNumber[name];
+    for (++number;; ++number) {
+        const QString numbered = name + QLatin1Char('.') + QString::number(number);
+        const int index = indexOf(numbered);
+        if (index < 0 || index >= row.size() || row.at(index).isEmpty())
+            return columnOf(numbered);
+    }
+}
+
+void HeaderList::setCell(QStringList &row, int column, const QString &value) const
+{
+    // No reserve: the row grows by a cell or two at a time, and appending grows geometrically.
+    while (row.size() < m_names.size())
+        row.append(sharedEmptyText());
+    row[column] = value;
+}
+
+void HeaderList::fillDataset(Dataset &dataset, QList<QStringList> &rows, bool ignoreEmptyRows) const
+{
+    dataset.setColumnCount(m_names.size());
+    dataset.setHeader(m_names);
+    for (QStringList &row : rows) {
+        if (!ignoreEmptyRows || !isAllEmpty(row))
+            dataset.appendRow(std::move(row), true);
+    }
+    rows.clear();
+}
