@@ -13,7 +13,10 @@ public:
 
 public slots:
     void onProcessingStart(Node *node) { received.append("start " + node->name()); }
-    void onProcessed(Node *node, qreal fraction) { received.append(QString("%1 %2").arg(node->name()).arg(fraction)); }
+    void onProcessed(Node *node, qreal fraction)
+    {
+        received.append(QString("%1 %2").arg(node->name()).arg(fraction));
+    }
     void onProcessingEnd(Node *node) { received.append("end " + node->name()); }
     void onPosChanged(const QList<Node *> &nodes) { received.append(QString("moved %1").arg(nodes.size())); }
 };
@@ -87,7 +90,8 @@ void TestNode::connectionsByDirection_data()
 
     QTest::newRow("outgoing") << "B" << int(ConnectionDirection::Outgoing) << QStringList {"D", "C"};
     QTest::newRow("incoming") << "B" << int(ConnectionDirection::Incoming) << QStringList {"A"};
-    QTest::newRow("all, in the order added") << "B" << int(ConnectionDirection::All) << QStringList {"A", "D", "C"};
+    QTest::newRow("all, in the order added")
+        << "B" << int(ConnectionDirection::All) << QStringList {"A", "D", "C"};
     QTest::newRow("input: never incoming") << "A" << int(ConnectionDirection::Incoming) << QStringList();
     QTest::newRow("unconnected") << "E" << int(ConnectionDirection::All) << QStringList();
 }
@@ -180,7 +184,8 @@ void TestNode::statusIcon_data()
     QTest::addColumn<int>("rows");
     QTest::addColumn<int>("icon");
 
-    QTest::newRow("needs updating") << int(NodeStatus::NeedsUpdating) << 2 << int(NodeStatusIcon::NeedsUpdate);
+    QTest::newRow("needs updating") << int(NodeStatus::NeedsUpdating) << 2
+                                    << int(NodeStatusIcon::NeedsUpdate);
     QTest::newRow("updating") << int(NodeStatus::Updating) << 2 << int(NodeStatusIcon::Updating);
     QTest::newRow("error") << int(NodeStatus::Error) << 2 << int(NodeStatusIcon::Error);
     QTest::newRow("up to date") << int(NodeStatus::UpToDate) << 2 << int(NodeStatusIcon::UpToDate);
