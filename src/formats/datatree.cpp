@@ -2,6 +2,8 @@
 
 #include "core/dataset.h"
 
+#include <vector>
+
 DataTreeNode::DataTreeNode(DataTreeNode *parent, const QString &name, const QString &value, int type)
     : m_serial(s_nodeCount)
     , m_name(name)
@@ -20,10 +22,15 @@ DataTreeNode::~DataTreeNode()
         m_parent->m_children.removeAll(this);
         m_parent = nullptr;
     }
-    while (!m_children.isEmpty()) {
-        DataTreeNode *child = m_children.takeLast();
-        child->m_parent = nullptr;
-        delete child;
+    // The subtree is taken apart level by level, so that a deep tree cannot exhaust the stack.
+    QList<DataTreeNode *> pending;
+    pending.swap(m_children);
+    while (!pending.isEmpty()) {
+        DataTreeNode *node = pending.takeLast();
+        node->m_parent = nullptr;
+        pending += node->m_children;
+        node->m_children.clear();
+        delete node;
     }
     --s_nodeCount;
 }
@@ -84,26 +91,40 @@ QStringList DataTreeNode::path() const
 
 QStringList DataTreeNode::keyPath() const
 {
-    const int level = depth();
-    if (level < 2 || (level == 2 && m_type == 5))
-        return {};
-    QStringList names = m_parent->keyPath();
-    if (!m_name.isEmpty())
-        names.append(m_name);
+    QStringList names;
+    int level = depth();
+    for (const DataTreeNode *node = this; level >= 2; node = node->m_parent, --level) {
+        if (level == 2 && node->m_type == 5)
+            break;
+        if (!node->m_name.isEmpty())
+            names.prepend(node->m_name);
+    }
     return names;
 }
 
 void DataTreeNode::removeEmptyLeaves()
 {
-    const QList<DataTreeNode *> children = m_children;
-    for (DataTreeNode *child : children) {
-        if (child->m_value.isEmpty() && child->m_children.isEmpty())
-            delete child;
-        else
-            child->removeEmptyLeaves();
+    // Children first, then the node itself; an explicit stack instead of recursion keeps
+    // deep trees off the call stack.
+    struct Visit
+    {
+        DataTreeNode *node;
+        QList<DataTreeNode *> children;
+        int next;
+    };
+    std::vector<Visit> stack {{this, m_children, 0}};
+    while (!stack.empty()) {
+        Visit &visit = stack.back();
+        if (visit.next < visit.children.size()) {
+            DataTreeNode *child = visit.children.at(visit.next++);
+            stack.push_back({child, child->m_children, 0});
+            continue;
+        }
+        DataTreeNode *node = visit.node;
+        stack.pop_back();
+        if (node->m_value.isEmpty() && node->m_children.isEmpty() && node->m_parent)
+            delete node;
     }
-    if (m_value.isEmpty() && m_children.isEmpty() && m_parent)
-        delete this;
 }
 
 DataTreeCountScope::DataTreeCountScope()
@@ -114,8 +135,14 @@ DataTreeCountScope::DataTreeCountScope()
 
 DataTreeCountScope::~DataTreeCountScope()
 {
-    // Nodes of the scope's tree still alive keep their share of the count.
-    DataTreeNode::setNodeCount(m_earlierCount + DataTreeNode::nodeCount());
+    // Nodes of the scope still alive keep their share of the count.
+    DataTreeNode::setNodeCount(m_earlierCount + DataTreeNode::nodeCount() - m_skipped);
+}
+
+void DataTreeCountScope::numberOnFrom(qint64 nextSerial)
+{
+    m_skipped += nextSerial - DataTreeNode::nodeCount();
+    DataTreeNode::setNodeCount(nextSerial);
 }
 
 DataTreeNode *toTree(const Dataset &dataset, bool removeEmpty)

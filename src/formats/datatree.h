@@ -86,8 +86,13 @@ public:
     DataTreeCountScope(const DataTreeCountScope &) = delete;
     DataTreeCountScope &operator=(const DataTreeCountScope &) = delete;
 
+    // Call after a tree of the scope was deleted: the next node made takes nextSerial,
+    // so that serials count on over a read of many small trees.
+    void numberOnFrom(qint64 nextSerial);
+
 private:
     qint64 m_earlierCount;
+    qint64 m_skipped = 0;
 };
 
 // The tree of a dataset: below the root one node per row, below it one node per part

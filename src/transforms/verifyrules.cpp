@@ -208,7 +208,11 @@ QList<VerifyRule> VerifyRules::ruleLines(ColumnId column) const
 
 void VerifyRules::setColumnRuleValueType(ColumnId column, int valueType)
 {
-    m_valueTypes.insert(column, valueType);
+    // 0 is what an unstored column reads as; keeping no entry lets equal values compare equal.
+    if (valueType == 0)
+        m_valueTypes.remove(column);
+    else
+        m_valueTypes.insert(column, valueType);
 }
 
 void VerifyRules::setColumnRule(ColumnId column, int rule, const QVariant &value, int severity, bool enabled)

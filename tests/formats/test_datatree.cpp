@@ -50,6 +50,7 @@ private slots:
     void keyPathAndPath();
     void ownershipAndCount();
     void moveChildren();
+    void deepTreeDoesNotExhaustTheStack();
 };
 
 void TestDataTree::toTreeShapes_data()
@@ -164,6 +165,19 @@ void TestDataTree::ownershipAndCount()
     delete survivor;
     QCOMPARE(DataTreeNode::nodeCount(), before);
 
+    // Serials count on over trees deleted one by one, and the count still comes back.
+    {
+        DataTreeCountScope scope;
+        delete new DataTreeNode(nullptr, QString(), QString(), -1);
+        scope.numberOnFrom(1);
+        const std::unique_ptr<DataTreeNode> second(new DataTreeNode(nullptr, QString(), QString(), -1));
+        QCOMPARE(second->serial(), 1);
+        survivor = new DataTreeNode(nullptr, QString(), QString(), -1);
+    }
+    QCOMPARE(DataTreeNode::nodeCount(), before + 1);
+    delete survivor;
+    QCOMPARE(DataTreeNode::nodeCount(), before);
+
     // Pruning never deletes the root, even when nothing is left.
     const std::unique_ptr<DataTreeNode> root(toTree(datasetOf({"a.b", "", ""}), true));
     QVERIFY(!root->hasChildren());
@@ -188,6 +202,18 @@ void TestDataTree::moveChildren()
     auto *loose = new DataTreeNode(nullptr, "loose", QString(), -1);
     loose->setParent(&from);
     QCOMPARE(from.children(), QList<DataTreeNode *> {loose});
+}
+
+void TestDataTree::deepTreeDoesNotExhaustTheStack()
+{
+    const qint64 before = DataTreeNode::nodeCount();
+    const QString name = QString("a.").repeated(200000) + QLatin1Char('b');
+    for (const bool removeEmpty : {false, true}) {
+        std::unique_ptr<DataTreeNode> root(toTree(datasetOf({name + "|c", "|1"}), removeEmpty));
+        QCOMPARE(root->childList().first()->childList().size(), removeEmpty ? 1 : 2);
+        root.reset();
+        QCOMPARE(DataTreeNode::nodeCount(), before);
+    }
 }
 
 MORVANE_TEST(TestDataTree)

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class Dataset;
+
+// The column names of one tree or card read, in order of first appearance, with a
+// lookup so that wide documents do not make every cell a linear search.
+class HeaderList
+{
+public:
+    int size() const { return m_names.size(); }
+    const QStringList &names() const { return m_names; }
+    // -1 when the name is not in the list.
+    int indexOf(const QString &name) const { return m_index.value(name, -1); }
+    // The column of the name, appended when it is new.
+    int columnOf(const QString &name);
+
+    // Pads the row to the list's length and sets one cell.
+    void setCell(QStringList &row, int column, const QString &value) const;
+
+    // Gives the dataset the list as header and the rows padded to its width; rows
+    // whose cells are all empty are left out when ignoreEmptyRows is on.
+    void fillDataset(Dataset &dataset, QList<QStringList> &rows, bool ignoreEmptyRows) const;
+
+private:
+    QStringList m_names;
+    QHash<QString, int> m_index;
+};

@@ -1,0 +1,247 @@
+#include "jsonreader.h"
+
+#include "core/casing.h"
+#include "core/intern.h"
+#include "core/numbers.h"
+#include "core/textutil.h"
+#include "formats/datatree.h"
+#include "formats/input/headerlist.h"
+#include "formats/input/inputreader.h"
+#include "formats/progresssink.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QLocale>
+
+#include <memory>
+
+namespace {
+
+const QChar recordSeparator(0x1e);
+
+void cleanText(QString &text, bool trim, bool simplify)
+{
+    if (trim)
+        text = std::move(text).trimmed();
+    if (simplify)
+        flattenLineBreaks(text);
+}
+
+QString parseErrorText(const QJsonParseError &error)
+{
+    QString text = QStringLiteral("Error parsing JSON: %1").arg(error.errorString());
+    if (error.offset > 0)
+        text += QStringLiteral(" at offset %1").arg(error.offset);
+    return text + QLatin1Char('.');
+}
+
+void reportNode(ProgressSink &progress, const DataTreeNode *node, double start, double step)
+{
+    if (node->serial() % 1000 == 0) {
+        const qint64 count = DataTreeNode::nodeCount();
+        progress.onProcessed(start + step * double(node->serial()) / double(qMax<qint64>(count, 1)));
+    }
+}
+
+// Empties the name pool when a read ends, however it ends.
+struct JsonNamePoolScope
+{
+    ~JsonNamePoolScope() { clearJsonNamePool(); }
+};
+
+} // namespace
+
+QString jsonNumberText(double value)
+{
+    if (value == 0)
+        value = 0; // no negative zero
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'f', QLocale::FloatingPointShortest);
+}
+
+void jsonValueToTree(const QJsonValue &value, const QString &name, DataTreeNode *parent, bool arraysAsRows,
+                     bool trim, bool simplify)
+{
+    QString nodeName = name;
+    internString(jsonNamePool(), nodeName);
+    switch (value.type()) {
+    case QJsonValue::Undefined:
+        return;
+    case QJsonValue::Null:
+        new DataTreeNode(parent, nodeName, QStringLiteral("null"), JsonNull);
+        return;
+    case QJsonValue::Bool:
+    case QJsonValue::Double:
+    case QJsonValue::String: {
+        QString text;
+        int type = JsonString;
+        if (value.isBool()) {
+            text = boolText(value.toBool());
+            type = JsonBool;
+        } else if (value.isDouble()) {
+            text = jsonNumberText(value.toDouble());
+            type = JsonNumber;
+        } else {
+            text = value.toString();
+        }
+        cleanText(text, trim, simplify);
+        new DataTreeNode(parent, nodeName, text, type);
+        return;
+    }
+    case QJsonValue::Array: {
+        auto *node = new DataTreeNode(parent, nodeName, QString(), JsonArray);
+        const QJsonArray array = value.toArray();
+        for (int i = 0; i < array.size(); ++i)
+            jsonValueToTree(array.at(i), arraysAsRows ? QString() : QString::number(i), node, arraysAsRows,
+                            trim, simplify);
+        return;
+    }
+    case QJsonValue::Object: {
+        auto *node = new DataTreeNode(parent, nodeName, QString(), JsonObject);
+        const QJsonObject object = value.toObject();
+        // Scalars first, then objects, then arrays, each in the object's ascending key order.
+        for (int pass = 0; pass < 3; ++pass) {
+            for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+                const QJsonValue member = it.value();
+                const int memberPass = member.isObject() ? 1 : member.isArray() ? 2 : 0;
+                if (memberPass != pass)
+                    continue;
+                QString key = it.key();
+                key.replace(QLatin1Char('.'), QLatin1Char('-'));
+                cleanText(key, trim, simplify);
+                jsonValueToTree(member, key, node, arraysAsRows, trim, simplify);
+            }
+        }
+        return;
+    }
+    }
+}
+
+void jsonTreeToRows(ProgressSink &progress, const DataTreeNode *node, HeaderList &header,
+                    QList<QStringList> &rows, bool arraysAsRows, double progressStart, double progressStep)
+{
+    reportNode(progress, node, progressStart, progressStep);
+    const auto flattenChildren = [&](QList<QStringList> &into) {
+        for (const DataTreeNode *child : node->childList())
+            jsonTreeToRows(progress, child, header, into, arraysAsRows, progressStart, progressStep);
+    };
+
+    switch (node->type()) {
+    case JsonNull:
+    case JsonBool:
+    case JsonNumber:
+    case JsonString: {
+        const int column = header.columnOf(node->keyPath().join(QLatin1Char('.')));
+        for (QStringList &row : rows)
+            header.setCell(row, column, node->value());
+        return;
+    }
+    case JsonArray:
+        if (!arraysAsRows) {
+            flattenChildren(rows);
+        } else if (node->hasChildren()) {
+            const QList<QStringList> before = rows;
+            rows.clear();
+            for (const DataTreeNode *child : node->childList()) {
+                QList<QStringList> copy = before;
+                jsonTreeToRows(progress, child, header, copy, arraysAsRows, progressStart, progressStep);
+                rows += copy;
+            }
+        }
+        return;
+    default:
+        if (node->depth() == 2) {
+            QList<QStringList> record {QStringList()};
+            if (!node->name().isEmpty())
+                header.setCell(record.first(), header.columnOf(QStringLiteral("_ObjectName_")), node->name());
+            flattenChildren(record);
+            rows += record;
+        } else {
+            flattenChildren(rows);
+        }
+        return;
+    }
+}
+
+bool InputReader::parseJson(const QString &text)
+{
+    probeAllocation();
+    DataTreeCountScope countScope;
+    const JsonNamePoolScope namePoolScope;
+    const bool arraysAsRows = m_options.jsonArraysAsRows != JsonArrayLayout::Wide;
+    const bool trim = m_options.trimWhitespace;
+    const bool simplify = m_options.simplifyWhitespace;
+    HeaderList header;
+    QList<QStringList> rows;
+
+    // Adds one parsed value below parent and flattens parent from one empty row.
+    const auto addRecords = [&](const QJsonValue &value, DataTreeNode *parent, double start, double step) {
+        jsonValueToTree(value, QString(), parent, arraysAsRows, trim, simplify);
+        QList<QStringList> found {QStringList()};
+        jsonTreeToRows(m_node, parent, header, found, arraysAsRows, start, step);
+        rows += found;
+        probeAllocation();
+    };
+
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError) {
+        if (error.error != QJsonParseError::GarbageAtEnd && error.error != QJsonParseError::IllegalValue) {
+            addWarning(parseErrorText(error));
+            return false;
+        }
+        // Perhaps JSON lines: one object per line, optionally after a record separator.
+        const QStringList lines = splitLines(text, true);
+        const int count = lines.size();
+        bool anyLine = false;
+        for (int k = 1; k <= count; ++k) {
+            QString line = lines.at(k - 1).trimmed();
+            if (line.isEmpty())
+                continue;
+            if (line.startsWith(recordSeparator))
+                line.remove(0, 1);
+            QJsonParseError lineError;
+            const QJsonDocument lineDocument = QJsonDocument::fromJson(line.toUtf8(), &lineError);
+            if (lineError.error != QJsonParseError::NoError || !lineDocument.isObject()) {
+                const QString reason = lineError.error != QJsonParseError::NoError
+                    ? lineError.errorString()
+                    : QStringLiteral("object expected");
+                addWarning(QStringLiteral("Error parsing JSON lines: at line %1 offset %2: %3.")
+                               .arg(k)
+                               .arg(lineError.offset)
+                               .arg(reason));
+                return false;
+            }
+            std::unique_ptr<DataTreeNode> container(new DataTreeNode(nullptr, QString(), QString(), -1));
+            addRecords(lineDocument.object(), container.get(), double(k - 1) / count, 1.0 / count);
+            const qint64 made = DataTreeNode::nodeCount();
+            container.reset();
+            countScope.numberOnFrom(made);
+            anyLine = true;
+        }
+        if (!anyLine) {
+            // Blank text: the whole-text error says what is missing.
+            addWarning(parseErrorText(error));
+            return false;
+        }
+    } else if (document.isArray()) {
+        const std::unique_ptr<DataTreeNode> container(new DataTreeNode(nullptr, QString(), QString(), -1));
+        const QJsonArray array = document.array();
+        const int count = array.size();
+        for (int i = 0; i < count; ++i) {
+            auto *element = new DataTreeNode(container.get(), QString(), QString(), -1);
+            addRecords(array.at(i), element, double(i) / count, 1.0 / count);
+        }
+    } else if (document.isObject()) {
+        const std::unique_ptr<DataTreeNode> container(new DataTreeNode(nullptr, QString(), QString(), -1));
+        addRecords(document.object(), container.get(), 0.0, 1.0);
+    } else {
+        addWarning(QStringLiteral("Array or object expected at top-level in JSON"));
+        return false;
+    }
+    header.fillDataset(dataset(), rows, m_options.ignoreEmptyRows);
+    return true;
+}

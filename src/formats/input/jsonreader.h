@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class DataTreeNode;
+class HeaderList;
+class ProgressSink;
+class QJsonValue;
+
+// The JSON value types as the tree nodes of the JSON reader record them.
+enum JsonNodeType : int {
+    JsonNull = 0,
+    JsonBool = 1,
+    JsonNumber = 2,
+    JsonString = 3,
+    JsonArray = 4,
+    JsonObject = 5
+};
+
+// Adds the subtree of value below parent. Array elements are named by their index,
+// or not at all when arrays become rows; a '.' in a key becomes '-'.
+void jsonValueToTree(const QJsonValue &value, const QString &name, DataTreeNode *parent, bool arraysAsRows,
+                     bool trim, bool simplify);
+
+// Flattens the subtree of node into rows, adding new column names to header. Objects
+// at depth 2 are records with rows of their own; arrays either fill numbered columns
+// or, as rows, multiply the rows built so far.
+void jsonTreeToRows(ProgressSink &progress, const DataTreeNode *node, HeaderList &header,
+                    QList<QStringList> &rows, bool arraysAsRows, double progressStart, double progressStep);
+
+// The shortest fixed-notation text in the default locale that reads back to value,
+// without group separators and without a negative zero.
+QString jsonNumberText(double value);

@@ -1,0 +1,87 @@
+#include "vcardreader.h"
+
+#include "core/textutil.h"
+#include "formats/input/headerlist.h"
+#include "formats/input/inputreader.h"
+
+QString unfoldVCardText(const QString &text)
+{
+    QString result;
+    result.reserve(text.size());
+    const int size = text.size();
+    const auto isFoldSpace = [&](int i) {
+        return i < size && (text.at(i) == QLatin1Char(' ') || text.at(i) == QLatin1Char('\t'));
+    };
+    for (int i = 0; i < size; ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\r') && i + 1 < size && text.at(i + 1) == QLatin1Char('\n')
+            && isFoldSpace(i + 2)) {
+            i += 2;
+            continue;
+        }
+        if (c == QLatin1Char('\n') && isFoldSpace(i + 1)) {
+            ++i;
+            continue;
+        }
+        result.append(c);
+    }
+    return result;
+}
+
+bool InputReader::parseVCard(const QString &text)
+{
+    probeAllocation();
+    const QString begin = QStringLiteral("BEGIN:VCARD");
+    const QString end = QStringLiteral("END:VCARD");
+    const QString version = QStringLiteral("VERSION");
+    const auto countWarning = [&](int begins, int ends) {
+        addWarning(
+            QStringLiteral("vCard parsing error: %1 'BEGIN:VCARD' and %2 'END:VCARD'").arg(begins).arg(ends));
+    };
+    if (text.trimmed().isEmpty()) {
+        countWarning(0, 0);
+        return false;
+    }
+
+    const QStringList lines = splitLines(unfoldVCardText(text), true);
+    const int lineCount = lines.size();
+    HeaderList header;
+    QList<QStringList> rows;
+    QStringList row;
+    int begins = 0;
+    int ends = 0;
+    bool cardOpen = false;
+    for (int i = 0; i < lineCount; ++i) {
+        m_node.reportProgress(i, lineCount, 100, 0.0, 1.0);
+        const QString &line = lines.at(i);
+        const QString trimmed = line.trimmed();
+        if (trimmed == begin) {
+            // A card that was never ended is dropped, never merged into this one.
+            ++begins;
+            cardOpen = true;
+            row.clear();
+        } else if (trimmed == end) {
+            ++ends;
+            if (cardOpen) {
+                probeAllocation();
+                rows.append(row);
+                row.clear();
+            }
+            cardOpen = false;
+        } else if (cardOpen) {
+            const int colon = line.indexOf(QLatin1Char(':'));
+            if (colon < 0)
+                continue;
+            const QString name = line.left(colon).trimmed();
+            if (name == version)
+                continue;
+            QString value = line.mid(colon + 1);
+            cleanCell(value);
+            header.setCell(row, header.columnOf(name), value);
+        }
+    }
+    if (begins != ends)
+        countWarning(begins, ends);
+    header.fillDataset(dataset(), rows, m_options.ignoreEmptyRows);
+    return true;
+}

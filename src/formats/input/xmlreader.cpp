@@ -1,0 +1,225 @@
+#include "xmlreader.h"
+
+#include "core/casing.h"
+#include "core/intern.h"
+#include "formats/datatree.h"
+#include "formats/input/headerlist.h"
+#include "formats/input/inputreader.h"
+#include "formats/progresssink.h"
+
+#include <QDomDocument>
+#include <QDomNamedNodeMap>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+QSet<QString> &xmlNamePool()
+{
+    static QSet<QString> pool;
+    return pool;
+}
+
+// Empties the name pool when a read ends, however it ends.
+struct XmlNamePoolScope
+{
+    ~XmlNamePoolScope() { clearXmlNamePool(); }
+};
+
+void cleanText(QString &text, bool trim, bool simplify)
+{
+    if (trim)
+        text = std::move(text).trimmed();
+    if (simplify)
+        flattenLineBreaks(text);
+}
+
+void reportNode(ProgressSink &progress, const DataTreeNode *node, double start, double step)
+{
+    if (node->serial() % 1000 == 0) {
+        const qint64 count = DataTreeNode::nodeCount();
+        progress.onProcessed(start + step * double(node->serial()) / double(qMax<qint64>(count, 1)));
+    }
+}
+
+// Deeper documents are refused: the DOM parser and the tree walks recurse once per level.
+const int maximumDepth = 1024;
+
+// Whether the elements of text nest deeper than maximumDepth, with the position of the
+// first one that does. A text that is not well-formed is left to the DOM parser.
+bool isTooDeep(const QString &text, qint64 &line, qint64 &column)
+{
+    QXmlStreamReader reader(text);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement && ++depth > maximumDepth) {
+            line = reader.lineNumber();
+            column = reader.columnNumber();
+            return true;
+        }
+        if (token == QXmlStreamReader::EndElement)
+            --depth;
+    }
+    return false;
+}
+
+} // namespace
+
+void clearXmlNamePool()
+{
+    xmlNamePool().clear();
+}
+
+void xmlNodeToTree(const QDomNode &node, DataTreeNode *parent, bool arraysAsRows, bool trim, bool simplify)
+{
+    const bool isAttribute = node.isAttr();
+    QString name;
+    if (parent->hasParent()) {
+        name = node.nodeName();
+        name.replace(QLatin1Char('.'), QLatin1Char('-'));
+    }
+    if (isAttribute) {
+        if (!name.startsWith(QLatin1Char('_')))
+            name.prepend(QLatin1Char('_'));
+    } else {
+        int underscores = 0;
+        while (underscores < name.size() && name.at(underscores) == QLatin1Char('_'))
+            ++underscores;
+        name.remove(0, underscores);
+    }
+    QString value = node.nodeValue();
+    cleanText(value, trim, simplify);
+    internString(xmlNamePool(), name);
+
+    auto *treeNode = new DataTreeNode(parent, name, QString(), node.nodeType());
+
+    const QDomNamedNodeMap attributeMap = node.attributes();
+    QList<QDomNode> attributes;
+    attributes.reserve(attributeMap.count());
+    for (int i = 0; i < attributeMap.count(); ++i)
+        attributes.append(attributeMap.item(i));
+    std::sort(attributes.begin(), attributes.end(),
+              [](const QDomNode &a, const QDomNode &b) { return a.nodeName() < b.nodeName(); });
+    for (const QDomNode &attribute : qAsConst(attributes))
+        xmlNodeToTree(attribute, treeNode, arraysAsRows, trim, simplify);
+
+    if (!isAttribute) {
+        for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
+            if (child.isText() && !child.isCDATASection()) {
+                QString text = child.nodeValue();
+                cleanText(text, trim, simplify);
+                value += text;
+            } else {
+                xmlNodeToTree(child, treeNode, arraysAsRows, trim, simplify);
+            }
+        }
+    }
+    internString(xmlNamePool(), value);
+    treeNode->setValue(value);
+}
+
+void xmlTreeToRows(ProgressSink &progress, const DataTreeNode *node, HeaderList &header,
+                   QList<QStringList> &rows, bool arraysAsRows, double progressStart, double progressStep)
+{
+    reportNode(progress, node, progressStart, progressStep);
+    const QStringList path = node->path();
+    if (!path.isEmpty() || !node->value().isEmpty()) {
+        const QString name = path.join(QLatin1Char('.'));
+        int column = header.columnOf(name);
+        for (QStringList &row : rows) {
+            if (!arraysAsRows && column < row.size() && !row.at(column).isEmpty()) {
+                // A repeat: the first numbered name that is new or still empty in this row.
+                for (int number = 1;; ++number) {
+                    const QString numbered = name + QLatin1Char('.') + QString::number(number);
+                    const int index = header.indexOf(numbered);
+                    if (index < 0 || index >= row.size() || row.at(index).isEmpty()) {
+                        column = header.columnOf(numbered);
+                        break;
+                    }
+                }
+            }
+            header.setCell(row, column, node->value());
+        }
+    }
+
+    const QList<DataTreeNode *> &children = node->childList();
+    if (!arraysAsRows) {
+        for (const DataTreeNode *child : children)
+            xmlTreeToRows(progress, child, header, rows, arraysAsRows, progressStart, progressStep);
+        return;
+    }
+    // Groups of equal names, in the order of their first member.
+    QStringList groupNames;
+    QHash<QString, QList<const DataTreeNode *>> groups;
+    for (const DataTreeNode *child : children) {
+        auto it = groups.find(child->name());
+        if (it == groups.end()) {
+            groupNames.append(child->name());
+            it = groups.insert(child->name(), {});
+        }
+        it->append(child);
+    }
+    for (const QString &groupName : qAsConst(groupNames)) {
+        const QList<const DataTreeNode *> group = groups.value(groupName);
+        if (group.size() == 1) {
+            xmlTreeToRows(progress, group.first(), header, rows, arraysAsRows, progressStart, progressStep);
+            continue;
+        }
+        const QList<QStringList> before = rows;
+        rows.clear();
+        for (int i = group.size() - 1; i >= 0; --i) {
+            QList<QStringList> copy = before;
+            xmlTreeToRows(progress, group.at(i), header, copy, arraysAsRows, progressStart, progressStep);
+            rows += copy;
+        }
+    }
+}
+
+bool InputReader::parseXml(const QString &text)
+{
+    probeAllocation();
+    QDomDocument document;
+    QString message;
+    int line = 0;
+    int column = 0;
+    // The text is decoded already, so an encoding in the XML declaration has no say. No
+    // entity resolver is installed: external entities stay unresolved.
+    const QString errorText = QStringLiteral("Error parsing XML: %1 at line %2 column %3");
+    qint64 deepLine = 0;
+    qint64 deepColumn = 0;
+    if (isTooDeep(text, deepLine, deepColumn)) {
+        addWarning(errorText.arg(QStringLiteral("too deeply nested")).arg(deepLine).arg(deepColumn));
+        return false;
+    }
+    if (!document.setContent(text, false, &message, &line, &column)) {
+        addWarning(errorText.arg(message).arg(line).arg(column));
+        return false;
+    }
+
+    DataTreeCountScope countScope;
+    const XmlNamePoolScope namePoolScope;
+    const bool arraysAsRows = m_options.jsonArraysAsRows != JsonArrayLayout::Wide;
+    HeaderList header;
+    QList<QStringList> rows;
+    const QDomElement root = document.documentElement();
+    const int count = root.childNodes().count();
+    int i = 0;
+    for (QDomNode record = root.firstChild(); !record.isNull(); record = record.nextSibling(), ++i) {
+        std::unique_ptr<DataTreeNode> container(new DataTreeNode(nullptr, QString(), QString(), -1));
+        xmlNodeToTree(record, container.get(), arraysAsRows, m_options.trimWhitespace,
+                      m_options.simplifyWhitespace);
+        QList<QStringList> found {QStringList()};
+        xmlTreeToRows(m_node, container.get(), header, found, arraysAsRows, double(i) / count, 1.0 / count);
+        rows += found;
+        const qint64 made = DataTreeNode::nodeCount();
+        container.reset();
+        countScope.numberOnFrom(made);
+        probeAllocation();
+    }
+    clearXmlNamePool();
+    header.fillDataset(dataset(), rows, m_options.ignoreEmptyRows);
+    return true;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "core/typedindex.h"
+
+#include <QSet>
+#include <QString>
+
+class Dataset;
+
+// The parts of Transform::guessKeyColumns that decide which column pair wins.
+
+// The distinct values of the column's first 1000 rows; of more than 200, the 200 smallest in code
+// unit order.
+QSet<QString> keyGuessSample(const Dataset &dataset, ColumnIndex column);
+// The number of non-empty values both samples hold, raised when both datasets have a header and
+// the column names are equal ((score + 2) x 1.5) or one of at least 3 characters holds the other
+// ((score + 1) x 1.25), ignoring case.
+double keyGuessScore(const Dataset &top, ColumnIndex topColumn, const QSet<QString> &topSample,
+                     const Dataset &bottom, ColumnIndex bottomColumn, const QSet<QString> &bottomSample);
+double keyGuessScore(const Dataset &top, ColumnIndex topColumn, const Dataset &bottom,
+                     ColumnIndex bottomColumn);
+// The score a pair must exceed: 5, or scaled by the row counts, 150 x min(200 / rows) and at least 10.
+double keyGuessThreshold(int topRows, int bottomRows, bool scale);

@@ -1,0 +1,272 @@
+#include "core/dataset.h"
+#include "fakeinputcontext.h"
+#include "formats/input/inputreader.h"
+
+#include "testregistry.h"
+
+#include <QtTest>
+
+namespace {
+
+QStringList rowTexts(const Dataset &data)
+{
+    QStringList rows;
+    for (int r = 0; r < data.rowCount(); ++r)
+        rows.append(data.row(RowIndex(r)).join(QLatin1Char('|')));
+    return rows;
+}
+
+// Cells exactly as parsed: no header, no trimming, nothing dropped.
+InputOptions rawOptions()
+{
+    InputOptions options;
+    options.headerOption = 0;
+    options.trimWhitespace = false;
+    options.simplifyWhitespace = false;
+    options.ignoreEmptyRows = false;
+    return options;
+}
+
+InputSource textSource(const QString &text, Delimiter delimiter = Delimiter::Comma)
+{
+    InputSource source;
+    source.medium = SourceKind::Clipboard;
+    source.text = text;
+    source.delimiter = delimiter;
+    return source;
+}
+
+} // namespace
+
+// The delimiter and quoting guesses, the two parsers and the ragged-row report.
+class TestDelimitedReader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void delimiterGuess_data();
+    void delimiterGuess();
+    void tabGuessesUnquoted();
+
+    void parsers_data();
+    void parsers();
+    void lineBreakAcrossChunks();
+    void ignoredRowsCountRecords_data();
+    void ignoredRowsCountRecords();
+
+    void raggedRows_data();
+    void raggedRows();
+};
+
+void TestDelimitedReader::delimiterGuess_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("note");
+    auto note = [](const QString &name, int length, const QString &counts) {
+        return QStringLiteral("Delimiter=Automatic guesses '%1'. Set 'Delimiter' option to change.\n"
+                              "First %2 characters contain: %3\n")
+            .arg(name)
+            .arg(length)
+            .arg(counts);
+    };
+    QTest::newRow("semi-colons")
+        << "a;b;c\n1;2;3\n"
+        << note("Semi-colon (;)", 12,
+                "0 Comma (,), 4 Semi-colon (;), 0 Pipe (|), 0 Caret (^), 0 Tab (\\t), "
+                "0 Unit separator (0x1F)");
+    QTest::newRow("tie goes to the earlier candidate")
+        << "a,b\tc\n"
+        << note("Comma (,)", 6,
+                "1 Comma (,), 0 Semi-colon (;), 0 Pipe (|), 0 Caret (^), 1 Tab (\\t), "
+                "0 Unit separator (0x1F)");
+    QTest::newRow("carets over pipes")
+        << "a|b^c^d\n"
+        << note("Caret (^)", 8,
+                "0 Comma (,), 0 Semi-colon (;), 1 Pipe (|), 2 Caret (^), 0 Tab (\\t), "
+                "0 Unit separator (0x1F)");
+    QTest::newRow("unit separators") << QStringLiteral("a\x1f"
+                                                       "b\n")
+                                     << note("Unit separator (0x1F)", 4,
+                                             "0 Comma (,), 0 Semi-colon (;), 0 Pipe (|), 0 Caret (^), 0 Tab "
+                                             "(\\t), 1 Unit separator (0x1F)");
+    QTest::newRow("colons are never guessed")
+        << "a:b:c\n"
+        << note("Comma (,)", 6,
+                "0 Comma (,), 0 Semi-colon (;), 0 Pipe (|), 0 Caret (^), 0 Tab (\\t), "
+                "0 Unit separator (0x1F)");
+    QTest::newRow("only the first 4096 characters")
+        << QString(4096, QLatin1Char('a')) + QStringLiteral(";;;\n")
+        << note("Comma (,)", 4096,
+                "0 Comma (,), 0 Semi-colon (;), 0 Pipe (|), 0 Caret (^), 0 Tab (\\t), "
+                "0 Unit separator (0x1F)");
+}
+
+void TestDelimitedReader::delimiterGuess()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, note);
+    InputOptions options = rawOptions();
+    options.quoting = Quoting::Quoted;
+    FakeInputContext node;
+    node.read(options, textSource(text, Delimiter::Automatic));
+    QCOMPARE(node.info().value(0), note);
+    QCOMPARE(node.status(), NodeStatus::UpToDate);
+}
+
+void TestDelimitedReader::tabGuessesUnquoted()
+{
+    InputOptions options = rawOptions();
+    FakeInputContext node;
+    node.read(options, textSource(QStringLiteral("a\t\"b\"\n"), Delimiter::Automatic));
+    QCOMPARE(node.info().value(1),
+             QStringLiteral("Quoting=Automatic guesses 'Unquoted'. Set 'Quoting' option to change.\n"));
+    QCOMPARE(rowTexts(node.dataset()), QStringList {QStringLiteral("a|\"b\"")});
+
+    FakeInputContext comma;
+    comma.read(options, textSource(QStringLiteral("a,\"b\"\n"), Delimiter::Automatic));
+    QCOMPARE(comma.info().value(1),
+             QStringLiteral("Quoting=Automatic guesses 'Quoted'. Set 'Quoting' option to change.\n"));
+    QCOMPARE(rowTexts(comma.dataset()), QStringList {QStringLiteral("a|b")});
+}
+
+void TestDelimitedReader::parsers_data()
+{
+    QTest::addColumn<int>("quoting");
+    QTest::addColumn<bool>("ignoreRepeated");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("rows");
+    const int quoted = int(Quoting::Quoted);
+    const int unquoted = int(Quoting::Unquoted);
+    QTest::newRow("doubled quote") << quoted << false << "\"He said \"\"hi\"\"\",x\n"
+                                   << QStringList {"He said \"hi\"|x"};
+    QTest::newRow("text after closing quote continues the field")
+        << quoted << false << "\"a\"b,c" << QStringList {"ab,c"};
+    QTest::newRow("quote inside unquoted field") << quoted << false << "a\"b,c\n" << QStringList {"a\"b|c"};
+    QTest::newRow("CR LF inside quotes stays") << quoted << false << "\"x\r\ny\",z\r\n"
+                                               << QStringList {"x\r\ny|z"};
+    QTest::newRow("CR LF, LF and lone CR end rows")
+        << quoted << false << "a\r\nb\nc\rd" << QStringList {"a", "b", "c", "d"};
+    QTest::newRow("final line break adds no row") << quoted << false << "a,b\n" << QStringList {"a|b"};
+    QTest::newRow("empty last field kept") << quoted << false << "a,\n" << QStringList {"a|"};
+    QTest::newRow("unterminated quote keeps the rest")
+        << quoted << false << "a,\"b,c\nd\ne" << QStringList {"a|b,c\nd\ne"};
+    QTest::newRow("quoted repeated delimiters") << quoted << true << "a,,b\n" << QStringList {"a|b"};
+    QTest::newRow("quoted leading delimiter") << quoted << true << ",a\n" << QStringList {"a"};
+    QTest::newRow("quoted empty field skipped") << quoted << true << "\"\",b\n" << QStringList {"b"};
+    QTest::newRow("quoted without ignoring") << quoted << false << "a,,b\n" << QStringList {"a||b"};
+    QTest::newRow("unquoted repeated delimiters") << unquoted << true << "a,,b\n" << QStringList {"a|b"};
+    QTest::newRow("unquoted leading delimiter") << unquoted << true << ",a\n" << QStringList {"|a"};
+    QTest::newRow("unquoted keeps quotes") << unquoted << false << "\"a,b\",c\n" << QStringList {"\"a|b\"|c"};
+    QTest::newRow("unquoted line ends")
+        << unquoted << false << "a\r\nb\nc\rd" << QStringList {"a", "b", "c", "d"};
+}
+
+void TestDelimitedReader::parsers()
+{
+    QFETCH(int, quoting);
+    QFETCH(bool, ignoreRepeated);
+    QFETCH(QString, text);
+    QFETCH(QStringList, rows);
+    InputOptions options = rawOptions();
+    options.quoting = Quoting(quoting);
+    options.ignoreRepeatedDelimiters = ignoreRepeated;
+    FakeInputContext node;
+    node.read(options, textSource(text));
+    QCOMPARE(rowTexts(node.dataset()), rows);
+    QCOMPARE(node.status(), NodeStatus::UpToDate);
+}
+
+void TestDelimitedReader::lineBreakAcrossChunks()
+{
+    // The first 2048-character chunk ends in the CR of a CR LF.
+    InputOptions options = rawOptions();
+    options.quoting = Quoting::Quoted;
+    InputSource source;
+    source.path = QStringLiteral(MORVANE_TEST_DATA "/input/cr-at-2048.csv");
+    source.delimiter = Delimiter::Comma;
+    FakeInputContext node;
+    node.read(options, source);
+    QCOMPARE(node.dataset().rowCount(), 2);
+    QCOMPARE(node.dataset().cell(RowIndex(0), ColumnIndex(1)), QString(2045, QLatin1Char('a')));
+    QCOMPARE(node.dataset().row(RowIndex(1)), (QStringList {QStringLiteral("b"), QStringLiteral("c")}));
+    QVERIFY(node.warnings().isEmpty());
+}
+
+void TestDelimitedReader::ignoredRowsCountRecords_data()
+{
+    QTest::addColumn<int>("quoting");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("quoted line break is one record") << int(Quoting::Quoted) << "\"a\nb\",c\nd,e\nf,g\n"
+                                                     << QStringList {"d|e", "f|g"};
+    QTest::newRow("unquoted CR starts a record") << int(Quoting::Unquoted) << "a,b\rc,d\ne,f\n"
+                                                 << QStringList {"c|d", "e|f"};
+}
+
+void TestDelimitedReader::ignoredRowsCountRecords()
+{
+    QFETCH(int, quoting);
+    QFETCH(QString, text);
+    QFETCH(QStringList, rows);
+    InputOptions options = rawOptions();
+    options.quoting = Quoting(quoting);
+    options.ignoredRows = 1;
+    FakeInputContext node;
+    node.read(options, textSource(text));
+    QCOMPARE(rowTexts(node.dataset()), rows);
+}
+
+void TestDelimitedReader::raggedRows_data()
+{
+    QTest::addColumn<int>("quoting");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("ignoredRows");
+    QTest::addColumn<QStringList>("warnings");
+    QTest::addColumn<QStringList>("info");
+    const QStringList fixtureWarnings {
+        "Number of values per row vary:", "2 input rows have 2 values: E.g. input row 5",
+        "3 input rows have 3 values: E.g. input row 3"};
+    const QString fixture = QStringLiteral(MORVANE_TEST_DATA "/input/ragged.csv");
+    QTest::newRow("quoted, two ignored rows")
+        << int(Quoting::Quoted) << fixture << QString() << 2 << fixtureWarnings << QStringList();
+    QTest::newRow("unquoted, two ignored rows")
+        << int(Quoting::Unquoted) << fixture << QString() << 2 << fixtureWarnings << QStringList();
+    const QStringList blankWarnings {
+        "Number of values per row vary:", "1 input row has 1 value: E.g. input row 2",
+        "2 input rows have 2 values: E.g. input row 1"};
+    QTest::newRow("blank line is a row of 1 value")
+        << int(Quoting::Quoted) << QString() << "a,b\n\nc,d\n"
+        << 0 << blankWarnings << QStringList {"1 empty row(s) ignored"};
+    QTest::newRow("unquoted blank line") << int(Quoting::Unquoted) << QString() << "a,b\n\nc,d\n"
+                                         << 0 << blankWarnings << QStringList {"1 empty row(s) ignored"};
+}
+
+void TestDelimitedReader::raggedRows()
+{
+    QFETCH(int, quoting);
+    QFETCH(QString, path);
+    QFETCH(QString, text);
+    QFETCH(int, ignoredRows);
+    QFETCH(QStringList, warnings);
+    QFETCH(QStringList, info);
+    InputOptions options;
+    options.headerOption = 0;
+    options.quoting = Quoting(quoting);
+    options.ignoredRows = ignoredRows;
+    InputSource source = textSource(text);
+    if (!path.isEmpty()) {
+        source.medium = SourceKind::File;
+        source.path = path;
+        source.encoding = QStringLiteral("UTF-8");
+    }
+    FakeInputContext node;
+    node.read(options, source);
+    QCOMPARE(node.warnings(), warnings);
+    QCOMPARE(node.info(), info);
+    QCOMPARE(node.status(), NodeStatus::UpToDate);
+    QCOMPARE(node.dataset().columnCount(), 3 - int(path.isEmpty()));
+}
+
+MORVANE_TEST(TestDelimitedReader)
+#include "test_delimitedreader.moc"

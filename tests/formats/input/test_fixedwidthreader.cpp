@@ -1,0 +1,251 @@
+#include "core/dataset.h"
+#include "fakeinputcontext.h"
+#include "formats/input/fixedwidthreader.h"
+#include "formats/input/inputreader.h"
+
+#include "testregistry.h"
+
+#include <QtTest>
+
+namespace {
+
+QStringList rowTexts(const Dataset &data)
+{
+    QStringList rows;
+    for (int r = 0; r < data.rowCount(); ++r)
+        rows.append(data.row(RowIndex(r)).join(QLatin1Char('|')));
+    return rows;
+}
+
+InputSource textSource(const QString &text, FileType type)
+{
+    InputSource source;
+    source.medium = SourceKind::Clipboard;
+    source.fileType = type;
+    source.text = text;
+    return source;
+}
+
+QStringList repeated(const QString &line, int count)
+{
+    QStringList lines;
+    for (int i = 0; i < count; ++i)
+        lines.append(line);
+    return lines;
+}
+
+// Two layouts of the same length with their column starts at 3 and at 4.
+const QString startsAt3 = QStringLiteral("ab cdef");
+const QString startsAt4 = QStringLiteral("abc def");
+
+} // namespace
+
+// Column width guessing, cutting fixed-width lines, and plain text.
+class TestFixedWidthReader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void guessWidths_data();
+    void guessWidths();
+    void splitIntoGroups_data();
+    void splitIntoGroups();
+
+    void automaticWidthsStoredBack();
+    void longLineOutsideSampleKeepsItsTail();
+    void manualWidths_data();
+    void manualWidths();
+    void sampleLines();
+    void fileDropsEmptyLines();
+
+    void plainText_data();
+    void plainText();
+};
+
+void TestFixedWidthReader::guessWidths_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QList<int>>("widths");
+    QTest::newRow("two lines, one group") << QStringList {"ab  cd", "ef  gh"} << QList<int> {4, 2};
+    QTest::newRow("right-aligned values under a header")
+        << QStringList {"Qty  Name", "  1  Ann"} << QList<int> {5, 4};
+    QTest::newRow("all blank") << QStringList {"   ", "", " "} << QList<int> {0};
+    QTest::newRow("no lines") << QStringList() << QList<int>();
+
+    // 25 lines: the sample keeps lines 2 to 23; groups of 5 keep the four full ones, two of
+    // each layout, and the tie goes to the layout met first. Lines 0, 1, 24 and the short last
+    // group take the other layout, so keeping any of them changes the answer.
+    QStringList lines = repeated(startsAt4, 2) + repeated(startsAt3, 10) + repeated(startsAt4, 13);
+    QTest::newRow("25 lines") << lines << QList<int> {3, 4};
+
+    // 100 lines, 30 of them not blank: the sample loses only its first line, leaving groups of 5
+    // with three of the first layout against two.
+    lines = QStringList {startsAt4} + repeated(startsAt3, 10) + repeated(startsAt4, 10)
+        + repeated(startsAt3, 5) + repeated(startsAt4, 4) + repeated(QStringLiteral("  "), 70);
+    QTest::newRow("100 lines, 30 not blank") << lines << QList<int> {3, 4};
+}
+
+void TestFixedWidthReader::guessWidths()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QList<int>, widths);
+    QCOMPARE(FixedWidthReader::guessFixedWidthColumns(lines), widths);
+}
+
+void TestFixedWidthReader::splitIntoGroups_data()
+{
+    QTest::addColumn<int>("lineCount");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QList<int>>("groupSizes");
+    QTest::newRow("short last group dropped") << 22 << 5 << QList<int> {5, 5, 5, 5};
+    QTest::newRow("only group kept short") << 3 << 5 << QList<int> {3};
+    QTest::newRow("even") << 4 << 2 << QList<int> {2, 2};
+}
+
+void TestFixedWidthReader::splitIntoGroups()
+{
+    QFETCH(int, lineCount);
+    QFETCH(int, size);
+    QFETCH(QList<int>, groupSizes);
+    QList<int> sizes;
+    for (const QStringList &group :
+         FixedWidthReader::splitIntoGroups(repeated(QStringLiteral("x"), lineCount), size))
+        sizes.append(group.size());
+    QCOMPARE(sizes, groupSizes);
+}
+
+void TestFixedWidthReader::automaticWidthsStoredBack()
+{
+    InputOptions options;
+    options.headerOption = 0;
+    options.fixedWidths = QList<int> {1};
+    FakeInputContext node;
+    node.read(options, textSource(QStringLiteral("ab  cd\nef  gh\n"), FileType::FixedWidth));
+    QCOMPARE(options.fixedWidths, (QList<int> {4, 2}));
+    QCOMPARE(node.info(),
+             QStringList {QStringLiteral(
+                 "Columns=Automatic guesses 2 columns. Set 'Columns' option to 'Manual' to change.\n")});
+    QCOMPARE(rowTexts(node.dataset()), (QStringList {"ab|cd", "ef|gh"}));
+    QCOMPARE(node.status(), NodeStatus::UpToDate);
+}
+
+void TestFixedWidthReader::longLineOutsideSampleKeepsItsTail()
+{
+    // The last line falls outside the sample, yet its tail is read.
+    const QStringList lines
+        = repeated(QStringLiteral("ab cd"), 24) + QStringList {QStringLiteral("ab cdefgh")};
+    InputOptions options;
+    options.headerOption = 0;
+    FakeInputContext node;
+    node.read(options, textSource(lines.join(QLatin1Char('\n')), FileType::FixedWidth));
+    QCOMPARE(options.fixedWidths, (QList<int> {3, 6}));
+    QCOMPARE(node.dataset().row(node.dataset().lastRow()),
+             (QStringList {QStringLiteral("ab"), QStringLiteral("cdefgh")}));
+}
+
+void TestFixedWidthReader::manualWidths_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<int>>("widths");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QList<int>>("storedWidths");
+    QTest::newRow("cut at 3 and 3") << "abcdefgh\nab\n"
+                                    << QList<int> {3, 3} << QStringList {"abc|def", "ab|"}
+                                    << QList<int> {3, 3};
+    QTest::newRow("empty list takes the guess")
+        << "ab  cd\nef  gh\n"
+        << QList<int>() << QStringList {"ab|cd", "ef|gh"} << QList<int> {4, 2};
+}
+
+void TestFixedWidthReader::manualWidths()
+{
+    QFETCH(QString, text);
+    QFETCH(QList<int>, widths);
+    QFETCH(QStringList, rows);
+    QFETCH(QList<int>, storedWidths);
+    InputOptions options;
+    options.headerOption = 0;
+    options.autoFixedWidths = ColumnWidthsMode::Manual;
+    options.fixedWidths = widths;
+    FakeInputContext node;
+    node.read(options, textSource(text, FileType::FixedWidth));
+    QCOMPARE(rowTexts(node.dataset()), rows);
+    QCOMPARE(options.fixedWidths, storedWidths);
+    QVERIFY(node.info().isEmpty());
+}
+
+void TestFixedWidthReader::sampleLines()
+{
+    QStringList lines;
+    for (int i = 0; i < 120; ++i)
+        lines.append(QStringLiteral("row %1").arg(i, 3, 10, QLatin1Char('0')));
+    InputOptions options;
+    options.headerOption = 0;
+    options.fixedWidthSample = QStringList {QStringLiteral("old")};
+    FakeInputContext node;
+    node.read(options, textSource(lines.join(QLatin1Char('\n')), FileType::FixedWidth));
+    QCOMPARE(node.dataset().rowCount(), 120);
+    QCOMPARE(options.fixedWidthSample, lines.mid(0, 50) + QStringList {QStringLiteral("(+70 more rows)")});
+}
+
+void TestFixedWidthReader::fileDropsEmptyLines()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("fixed.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("name  age\n\nann   31\r\rbob   42\n");
+    file.close();
+    InputOptions options;
+    InputSource source;
+    source.path = path;
+    source.fileType = FileType::FixedWidth;
+    FakeInputContext node;
+    node.read(options, source);
+    QCOMPARE(node.status(), NodeStatus::UpToDate);
+    QCOMPARE(node.dataset().headerList(), (QStringList {QStringLiteral("name"), QStringLiteral("age")}));
+    QCOMPARE(rowTexts(node.dataset()), (QStringList {"ann|31", "bob|42"}));
+    QVERIFY(node.info().contains(QStringLiteral("2 empty row(s) ignored")));
+}
+
+void TestFixedWidthReader::plainText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("ignoredRows");
+    QTest::addColumn<bool>("ignoreEmpty");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QStringList>("info");
+    QTest::newRow("one column, delimiters kept") << "a,b\nc;d\n"
+                                                 << 0 << true << QStringList {"a,b", "c;d"} << QStringList();
+    QTest::newRow("lone CR starts a row")
+        << "a\rb\r\nc" << 0 << true << QStringList {"a", "b", "c"} << QStringList();
+    QTest::newRow("first row ignored") << "title\na\nb\n"
+                                       << 1 << true << QStringList {"a", "b"} << QStringList();
+    QTest::newRow("empty lines counted")
+        << "a\n\n  \nb\n"
+        << 0 << true << QStringList {"a", "b"} << QStringList {"2 empty row(s) ignored"};
+    QTest::newRow("empty lines kept") << "a\n\nb\n"
+                                      << 0 << false << QStringList {"a", "", "b"} << QStringList();
+}
+
+void TestFixedWidthReader::plainText()
+{
+    QFETCH(QString, text);
+    QFETCH(int, ignoredRows);
+    QFETCH(bool, ignoreEmpty);
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, info);
+    InputOptions options;
+    options.headerOption = 0;
+    options.ignoredRows = ignoredRows;
+    options.ignoreEmptyRows = ignoreEmpty;
+    FakeInputContext node;
+    node.read(options, textSource(text, FileType::PlainText));
+    QCOMPARE(node.dataset().columnCount(), 1);
+    QCOMPARE(rowTexts(node.dataset()), rows);
+    QCOMPARE(node.info(), info);
+    QCOMPARE(node.status(), NodeStatus::UpToDate);
+}
+
+MORVANE_TEST(TestFixedWidthReader)
+#include "test_fixedwidthreader.moc"

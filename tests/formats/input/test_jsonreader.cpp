@@ -1,0 +1,248 @@
+#include "formats/datatree.h"
+#include "formats/input/jsonreader.h"
+#include "testregistry.h"
+#include "treereadhelpers.h"
+
+#include <QtTest>
+
+namespace {
+
+struct StopAtCeiling
+{
+};
+
+QString fixture(const QString &name)
+{
+    return QStringLiteral(MORVANE_TEST_DATA "/json/") + name;
+}
+
+} // namespace
+
+class TestJsonReader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void shapes_data();
+    void shapes();
+    void numbers_data();
+    void numbers();
+    void failures_data();
+    void failures();
+    void fileIsUtf8WhateverTheEncoding();
+    void progressAndCleanUp_data();
+    void progressAndCleanUp();
+    void allocationFailure();
+};
+
+void TestJsonReader::shapes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("arraysAsRows");
+    QTest::addColumn<bool>("ignoreEmptyRows");
+    QTest::addColumn<QString>("expected");
+
+    const QString records = R"([{"id":1,"name":"x"},{"id":2,"name":"y"}])";
+    QTest::newRow("array of records") << records << false << true << "id|name\n1|x\n2|y";
+    QTest::newRow("array of records keeps the empty row of each element")
+        << records << false << false << "id|name\n|\n1|x\n|\n2|y";
+    QTest::newRow("array wide") << R"({"id":1,"tags":["a","b"]})" << false << true
+                                << "id|tags.0|tags.1\n1|a|b";
+    QTest::newRow("array as rows repeats scalars")
+        << R"({"id":1,"tags":["a","b"]})" << true << true << "id|tags\n1|a\n1|b";
+    QTest::newRow("two arrays as rows give every combination")
+        << R"({"a":[1,2],"b":["x","y"]})" << true << true << "a|b\n1|x\n2|x\n1|y\n2|y";
+    QTest::newRow("empty array as rows") << R"({"id":1,"e":[]})" << true << true << "id\n1";
+    QTest::newRow("objects are named records")
+        << R"({"x":{"a":1},"y":{"a":2}})" << false << true << "_ObjectName_|a\nx|1\ny|2";
+    QTest::newRow("named records after the empty first row")
+        << R"({"x":{"a":1},"y":{"a":2}})" << false << false << "_ObjectName_|a\n|\nx|1\ny|2";
+    QTest::newRow("scalars fill the first row before records")
+        << R"({"r":{"a":1},"s":"top"})" << false << true << "s|_ObjectName_|a\ntop||\n|r|1";
+    QTest::newRow("deeper keys join with a dot")
+        << R"({"a":{"b":{"c":1}}})" << false << true << "_ObjectName_|b.c\na|1";
+    QTest::newRow("dot in a key") << R"({"a.b":1})" << false << true << "a-b\n1";
+    QTest::newRow("keys in ascending order") << R"({"b":1,"a":2})" << false << true << "a|b\n2|1";
+    QTest::newRow("scalar elements have an empty name") << "[1,2]" << false << true << "\n1\n2";
+    QTest::newRow("values as text") << R"({"n":1.50,"t":true,"f":false,"z":null})" << false << true
+                                    << "f|n|t|z\nfalse|1.5|true|null";
+    QTest::newRow("json lines") << "{\"a\":1}\n\n{\"a\":2}\n" << false << true << "a\n1\n2";
+    QTest::newRow("json lines with record separators")
+        << "\x1e{\"a\":1}\r\n\x1e{\"b\":2}" << false << true << "a|b\n1|\n|2";
+    QTest::newRow("names and values trimmed and simplified")
+        << "{\" k \":\" v\\tw\\r\\n \"}" << false << true << "k\nv w";
+}
+
+void TestJsonReader::shapes()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, arraysAsRows);
+    QFETCH(bool, ignoreEmptyRows);
+    QFETCH(QString, expected);
+
+    InputOptions options;
+    options.jsonArraysAsRows = arraysAsRows ? JsonArrayLayout::Long : JsonArrayLayout::Wide;
+    options.ignoreEmptyRows = ignoreEmptyRows;
+    options.headerOption = 2;
+    FakeInputContext node;
+    readClipboardText(node, FileType::Json, text, options);
+    QCOMPARE(node.status(), NodeStatus::UpToDate);
+    QCOMPARE(node.warnings(), QStringList());
+    QCOMPARE(tableText(node.dataset()), expected);
+    // Reading produced names, so the header is decided as present.
+    QCOMPARE(options.headerOption, 1);
+}
+
+void TestJsonReader::numbers_data()
+{
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("trailing zero") << "1.50"
+                                   << "en_US"
+                                   << "1.5";
+    QTest::newRow("integer") << "42"
+                             << "en_US"
+                             << "42";
+    QTest::newRow("tiny keeps its digits") << "1e-20"
+                                           << "en_US"
+                                           << "0.00000000000000000001";
+    QTest::newRow("long fraction kept") << "0.123456789012345678"
+                                        << "en_US"
+                                        << "0.12345678901234568";
+    QTest::newRow("large without groups") << "12345678901234.5"
+                                          << "en_US"
+                                          << "12345678901234.5";
+    QTest::newRow("negative zero") << "-0.0"
+                                   << "en_US"
+                                   << "0";
+    QTest::newRow("negative") << "-2.25"
+                              << "en_US"
+                              << "-2.25";
+    QTest::newRow("decimal comma of the default locale") << "1.50"
+                                                         << "de_DE"
+                                                         << "1,5";
+    QTest::newRow("no group separator") << "1234567.5"
+                                        << "de_DE"
+                                        << "1234567,5";
+}
+
+void TestJsonReader::numbers()
+{
+    QFETCH(QString, number);
+    QFETCH(QString, locale);
+    QFETCH(QString, expected);
+
+    const QLocale before;
+    QLocale::setDefault(QLocale(locale));
+    FakeInputContext node;
+    readClipboardText(node, FileType::Json, QStringLiteral("{\"n\":%1}").arg(number));
+    QLocale::setDefault(before);
+    QCOMPARE(tableText(node.dataset()), "n\n" + expected);
+}
+
+void TestJsonReader::failures_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("warning");
+
+    QTest::newRow("unterminated object") << R"({"a":1)"
+                                         << "Error parsing JSON: invalid termination by number at offset 6.";
+    QTest::newRow("missing value") << R"({"a":})"
+                                   << "Error parsing JSON: object is missing after a comma at offset 6.";
+    QTest::newRow("blank text") << " \n\t "
+                                << "Error parsing JSON: illegal value at offset 4.";
+    QTest::newRow("top-level scalar") << "1"
+                                      << "Error parsing JSON lines: at line 1 offset 1: illegal value.";
+    QTest::newRow("a line that is no object")
+        << "{\"a\":1}\n[1]"
+        << "Error parsing JSON lines: at line 2 offset 0: object expected.";
+    QTest::newRow("a broken line drops every line")
+        << "{\"a\":1}\n\n{\"a\":}\n{\"a\":3}"
+        << "Error parsing JSON lines: at line 2 offset 6: object is missing after a comma.";
+}
+
+void TestJsonReader::failures()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, warning);
+
+    InputOptions options;
+    options.headerOption = 2;
+    FakeInputContext node;
+    readClipboardText(node, FileType::Json, text, options);
+    QCOMPARE(node.status(), NodeStatus::Error);
+    QVERIFY(!node.lastPropagate);
+    QCOMPARE(node.warnings(), QStringList {warning});
+    QVERIFY(node.dataset().hasNoColumns());
+    QVERIFY(!node.dataset().hasRows());
+    QVERIFY(!node.calls.contains("processDownstreamItems"));
+    QCOMPARE(options.headerOption, 2);
+}
+
+void TestJsonReader::fileIsUtf8WhateverTheEncoding()
+{
+    FakeInputContext node;
+    readFileOfType(node, FileType::Json, fixture("utf8-bom.json"), QStringLiteral("windows-1252"));
+    QCOMPARE(node.status(), NodeStatus::UpToDate);
+    QCOMPARE(tableText(node.dataset()), QString::fromUtf8("city|name\nK\xc3\xb6ln|J\xc3\xbcrgen"));
+}
+
+void TestJsonReader::progressAndCleanUp_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("reports");
+
+    // 600 elements of two members below one container: 2401 nodes, the walk passes
+    // nodes 1000 and 2000.
+    QStringList records;
+    for (int i = 0; i < 600; ++i)
+        records.append(QStringLiteral("{\"i\":%1,\"s\":\"x\"}").arg(i));
+    QTest::newRow("array") << QLatin1Char('[') + records.join(QLatin1Char(',')) + QLatin1Char(']') << 600
+                           << 2;
+    // 400 lines of 4 nodes each, every line a tree of its own: the serials count on
+    // over the lines, so the walk passes nodes 0 and 1000 only.
+    QTest::newRow("lines") << records.mid(0, 400).join(QLatin1Char('\n')) << 400 << 2;
+}
+
+void TestJsonReader::progressAndCleanUp()
+{
+    QFETCH(QString, text);
+    QFETCH(int, rows);
+    QFETCH(int, reports);
+
+    const qint64 nodesBefore = DataTreeNode::nodeCount();
+    FakeInputContext node;
+    readClipboardText(node, FileType::Json, text);
+    QCOMPARE(node.dataset().rowCount(), rows);
+    QCOMPARE(node.fractions.size(), reports);
+    for (int i = 0; i < node.fractions.size(); ++i) {
+        QVERIFY(node.fractions.at(i) >= 0.0 && node.fractions.at(i) <= 1.0);
+        QVERIFY(i == 0 || node.fractions.at(i) > node.fractions.at(i - 1));
+    }
+    QCOMPARE(DataTreeNode::nodeCount(), nodesBefore);
+
+    // A stop at the memory ceiling leaves through the reader untouched, and frees the tree.
+    FakeInputContext stopped;
+    stopped.onFraction = [](double) { throw StopAtCeiling(); };
+    QVERIFY_EXCEPTION_THROWN(readClipboardText(stopped, FileType::Json, text), StopAtCeiling);
+    QCOMPARE(DataTreeNode::nodeCount(), nodesBefore);
+}
+
+void TestJsonReader::allocationFailure()
+{
+    const qint64 nodesBefore = DataTreeNode::nodeCount();
+    const AllocationFailure failure(3);
+    FakeInputContext node;
+    readClipboardText(node, FileType::Json, R"([{"a":1},{"a":2},{"a":3}])");
+    QCOMPARE(node.status(), NodeStatus::Error);
+    QVERIFY(node.lastPropagate);
+    QCOMPARE(node.warnings(), QStringList {"'Clipboard' is too big for Morvane to read."});
+    QVERIFY(!node.dataset().hasRows());
+    QCOMPARE(DataTreeNode::nodeCount(), nodesBefore);
+}
+
+MORVANE_TEST(TestJsonReader)
+#include "test_jsonreader.moc"

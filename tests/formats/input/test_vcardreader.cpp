@@ -1,0 +1,147 @@
+#include "testregistry.h"
+#include "treereadhelpers.h"
+
+#include <QtTest>
+
+namespace {
+
+QString fixture(const QString &name)
+{
+    return QStringLiteral(MORVANE_TEST_DATA "/vcard/") + name;
+}
+
+const QString countWarning = QStringLiteral("vCard parsing error: %1 'BEGIN:VCARD' and %2 'END:VCARD'");
+
+} // namespace
+
+class TestVCardReader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cards_data();
+    void cards();
+    void cardWithoutEndLeaksNothing();
+    void emptyTextIsAnError_data();
+    void emptyTextIsAnError();
+    void progressEveryHundredLines();
+    void allocationFailure();
+};
+
+void TestVCardReader::cards_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ignoreEmptyRows");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("warning");
+
+    QTest::newRow("two cards, a missing property is empty")
+        << "BEGIN:VCARD\nVERSION:4.0\nFN:A\nTEL:1\nEND:VCARD\nBEGIN:VCARD\nFN:B\nEND:VCARD\n"
+        << true << "FN|TEL\nA|1\nB|" << QString();
+    QTest::newRow("folded lines joined")
+        << "BEGIN:VCARD\r\nNOTE:ab\r\n cd\n\tef\r\nEND:VCARD" << true << "NOTE\nabcdef" << QString();
+    QTest::newRow("value after the first colon")
+        << "BEGIN:VCARD\nURL:http://x.org:80\nEND:VCARD" << true << "URL\nhttp://x.org:80" << QString();
+    QTest::newRow("parameters make distinct columns")
+        << "BEGIN:VCARD\nTEL;TYPE=WORK:1\nTEL;TYPE=HOME:2\nEND:VCARD" << true
+        << "TEL;TYPE=WORK|TEL;TYPE=HOME\n1|2" << QString();
+    QTest::newRow("names are case-sensitive, the last value wins")
+        << "BEGIN:VCARD\nFN:a\nfn:b\nFN:c\nEND:VCARD" << true << "FN|fn\nc|b" << QString();
+    QTest::newRow("lines without colon and outside cards skipped")
+        << "FN:outside\nBEGIN:VCARD\nno colon\nFN:in\nEND:VCARD\nFN:after" << true << "FN\nin" << QString();
+    QTest::newRow("values trimmed and simplified")
+        << "BEGIN:VCARD\nFN :  x\ty  \nEND:VCARD" << true << "FN\nx y" << QString();
+    QTest::newRow("lower case does not open a card")
+        << "begin:vcard\nFN:A\nend:vcard" << true << "" << QString();
+    QTest::newRow("a card of only a version is an empty row")
+        << "BEGIN:VCARD\nVERSION:3.0\nEND:VCARD\nBEGIN:VCARD\nFN:A\nEND:VCARD" << false << "FN\n\nA"
+        << QString();
+    QTest::newRow("empty row ignored") << "BEGIN:VCARD\nVERSION:3.0\nEND:VCARD\nBEGIN:VCARD\nFN:A\nEND:VCARD"
+                                       << true << "FN\nA" << QString();
+    QTest::newRow("two begins and one end")
+        << "BEGIN:VCARD\nFN:A\nBEGIN:VCARD\nFN:B\nEND:VCARD" << true << "FN\nB" << countWarning.arg(2).arg(1);
+    QTest::newRow("an end without a card adds no row")
+        << "END:VCARD\nBEGIN:VCARD\nFN:A\nEND:VCARD" << false << "FN\nA" << countWarning.arg(1).arg(2);
+}
+
+void TestVCardReader::cards()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, ignoreEmptyRows);
+    QFETCH(QString, expected);
+    QFETCH(QString, warning);
+
+    InputOptions options;
+    options.ignoreEmptyRows = ignoreEmptyRows;
+    FakeInputContext node;
+    readClipboardText(node, FileType::VCard, text, options);
+    QCOMPARE(node.status(), NodeStatus::UpToDate);
+    QCOMPARE(node.warnings(), warning.isEmpty() ? QStringList() : QStringList {warning});
+    QCOMPARE(tableText(node.dataset()), expected);
+}
+
+void TestVCardReader::cardWithoutEndLeaksNothing()
+{
+    FakeInputContext node;
+    readFileOfType(node, FileType::VCard, fixture("card-without-end.vcf"));
+    QCOMPARE(node.status(), NodeStatus::UpToDate);
+    QCOMPARE(node.warnings(), QStringList {countWarning.arg(2).arg(1)});
+    const Dataset &dataset = node.dataset();
+    QCOMPARE(dataset.rowCount(), 1);
+    QVERIFY(dataset.containsText("Carl Dahl", Qt::CaseSensitive));
+    QVERIFY(!dataset.containsText("anna", Qt::CaseInsensitive));
+}
+
+void TestVCardReader::emptyTextIsAnError_data()
+{
+    QTest::addColumn<QString>("content");
+    QTest::newRow("empty file") << QString();
+    QTest::newRow("blank file") << " \r\n\t\n";
+}
+
+void TestVCardReader::emptyTextIsAnError()
+{
+    QFETCH(QString, content);
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath("contacts.vcf");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content.toUtf8());
+    file.close();
+
+    FakeInputContext node;
+    readFileOfType(node, FileType::VCard, path);
+    QCOMPARE(node.status(), NodeStatus::Error);
+    QCOMPARE(node.warnings(), QStringList {countWarning.arg(0).arg(0)});
+    QVERIFY(node.dataset().hasNoColumns());
+}
+
+void TestVCardReader::progressEveryHundredLines()
+{
+    QString text;
+    for (int i = 0; i < 50; ++i)
+        text += QStringLiteral("BEGIN:VCARD\nFN:%1\nTEL:%1\nNOTE:n\nEND:VCARD\n").arg(i);
+    FakeInputContext node;
+    readClipboardText(node, FileType::VCard, text);
+    QCOMPARE(node.dataset().rowCount(), 50);
+    // 250 lines report at lines 0, 100 and 200.
+    QCOMPARE(node.fractions, (QList<double> {0.0, 0.4, 0.8}));
+    for (const FakeInputContext::Progress &report : qAsConst(node.progressReports))
+        QCOMPARE(report.every, 100);
+}
+
+void TestVCardReader::allocationFailure()
+{
+    const AllocationFailure failure(3);
+    FakeInputContext node;
+    readClipboardText(node, FileType::VCard, "BEGIN:VCARD\nFN:A\nEND:VCARD\nBEGIN:VCARD\nFN:B\nEND:VCARD");
+    QCOMPARE(node.status(), NodeStatus::Error);
+    QVERIFY(node.lastPropagate);
+    QCOMPARE(node.warnings(), QStringList {"'Clipboard' is too big for Morvane to read."});
+    QVERIFY(!node.dataset().hasRows());
+}
+
+MORVANE_TEST(TestVCardReader)
+#include "test_vcardreader.moc"

@@ -1,0 +1,194 @@
+#include "formats/datatree.h"
+#include "testregistry.h"
+#include "treereadhelpers.h"
+
+#include <QtTest>
+
+namespace {
+
+QString fixture(const QString &name)
+{
+    return QStringLiteral(MORVANE_TEST_DATA "/xml/") + name;
+}
+
+} // namespace
+
+class TestXmlReader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void shapes_data();
+    void shapes();
+    void malformedIsAnError_data();
+    void malformedIsAnError();
+    void entitiesStayContained();
+    void declaredEncodingIsIgnored_data();
+    void declaredEncodingIsIgnored();
+    void progressAndCleanUp();
+    void allocationFailure();
+};
+
+void TestXmlReader::shapes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("arraysAsRows");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("attributes and elements")
+        << R"(<rows><row id="1"><name>x</name></row><row id="2"><name>y</name></row></rows>)" << false
+        << "_id|name\n1|x\n2|y";
+    QTest::newRow("attributes sorted before elements")
+        << R"(<rows><row><n>x</n><i b="2" a="1"/></row></rows>)" << false << "n|i|i._a|i._b\nx||1|2";
+    QTest::newRow("containers get an empty column")
+        << "<r><x><a><b>1</b><c>2</c></a></x></r>" << false << "a|a.b|a.c\n|1|2";
+    QTest::newRow("repeats numbered")
+        << "<r><x><t>1</t><t>2</t><t>3</t></x></r>" << false << "t|t.1|t.2\n1|2|3";
+    QTest::newRow("numbering fills a gap of an earlier record")
+        << "<r><x><t>1</t><t>2</t></x><x><t>3</t></x></r>" << false << "t|t.1\n1|2\n3|";
+    QTest::newRow("repeats as rows, last first")
+        << "<r><x><t>1</t><t>2</t><t>3</t></x></r>" << true << "t\n3\n2\n1";
+    QTest::newRow("cells before the repeats are copied")
+        << "<r><x><id>7</id><t>1</t><t>2</t></x></r>" << true << "id|t\n7|2\n7|1";
+    QTest::newRow("dot in a name") << "<r><x><a.b>1</a.b></x></r>" << false << "a-b\n1";
+    QTest::newRow("leading underscores dropped from elements only")
+        << R"(<r><x><__y>1</__y><z _k="2" m="3"/></x></r>)" << false << "y|z|z._k|z._m\n1||2|3";
+    QTest::newRow("text pieces joined, comment a child")
+        << "<r><x><a>one<!--note-->two</a></x></r>" << false << "a|a.#comment\nonetwo|note";
+    QTest::newRow("text of a record has an empty name")
+        << "<r><x>hello</x><x>bye</x></r>" << false << "\nhello\nbye";
+    QTest::newRow("names and values trimmed and simplified")
+        << "<r><x><a>  one\ttwo\n</a></x></r>" << false << "a\none two";
+    QTest::newRow("empty document element") << "<r/>" << false << "";
+}
+
+void TestXmlReader::shapes()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, arraysAsRows);
+    QFETCH(QString, expected);
+
+    InputOptions options;
+    options.jsonArraysAsRows = arraysAsRows ? JsonArrayLayout::Long : JsonArrayLayout::Wide;
+    FakeInputContext node;
+    readClipboardText(node, FileType::Xml, text, options);
+    QCOMPARE(node.status(), NodeStatus::UpToDate);
+    QCOMPARE(node.warnings(), QStringList());
+    QCOMPARE(tableText(node.dataset()), expected);
+}
+
+void TestXmlReader::malformedIsAnError_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("warning");
+
+    QTest::newRow("mismatched tag") << fixture("malformed.xml") << QString()
+                                    << "Error parsing XML: tag mismatch at line 3 column 26";
+    QTest::newRow("not XML at all")
+        << QString() << "a,b\n1,2"
+        << "Error parsing XML: error occurred while parsing element at line 1 column 1";
+    // The parser itself would run out of stack on very deep documents.
+    const int depth = 200000;
+    QTest::newRow("nesting past 1024 levels")
+        << QString()
+        << "<r><x>" + QString("<a>").repeated(depth) + QString("</a>").repeated(depth) + "</x></r>"
+        << "Error parsing XML: too deeply nested at line 1 column 3075";
+    QTest::newRow("entity expansion past the limit")
+        << fixture("laughs.xml") << QString()
+        << "Error parsing XML: The XML entity \"lol4\" expands to a string that is too large to process "
+           "(30000 characters > 4096). at line 8 column 79";
+}
+
+void TestXmlReader::malformedIsAnError()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, text);
+    QFETCH(QString, warning);
+
+    FakeInputContext node;
+    if (path.isEmpty())
+        readClipboardText(node, FileType::Xml, text);
+    else
+        readFileOfType(node, FileType::Xml, path);
+    QCOMPARE(node.status(), NodeStatus::Error);
+    QVERIFY(!node.lastPropagate);
+    QCOMPARE(node.warnings().value(0), warning);
+    QVERIFY(node.dataset().hasNoColumns());
+    QVERIFY(!node.calls.contains("processDownstreamItems"));
+}
+
+void TestXmlReader::entitiesStayContained()
+{
+    FakeInputContext node;
+    readFileOfType(node, FileType::Xml, fixture("external-entity.xml"));
+    QCOMPARE(node.status(), NodeStatus::UpToDate);
+    const Dataset &dataset = node.dataset();
+    QCOMPARE(dataset.headerList().last(), QString("c"));
+    QCOMPARE(dataset.cell(RowIndex(0), dataset.lastColumn()), QString("kept"));
+    QVERIFY(!dataset.containsText("TOP-SECRET", Qt::CaseInsensitive));
+    QFile hostname("/etc/hostname");
+    if (hostname.open(QIODevice::ReadOnly)) {
+        const QString host = QString::fromUtf8(hostname.readAll()).trimmed();
+        QVERIFY(host.isEmpty() || !dataset.containsText(host, Qt::CaseSensitive));
+    }
+}
+
+void TestXmlReader::declaredEncodingIsIgnored_data()
+{
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("encoding option names it") << "ISO-8859-1" << QString::fromUtf8("name\nJ\xc3\xbcrgen");
+    QTest::newRow("automatic reads UTF-8") << "Automatic" << QString::fromUtf8("name\nJ\xef\xbf\xbdrgen");
+}
+
+void TestXmlReader::declaredEncodingIsIgnored()
+{
+    QFETCH(QString, encoding);
+    QFETCH(QString, expected);
+
+    FakeInputContext node;
+    readFileOfType(node, FileType::Xml, fixture("latin1.xml"), encoding);
+    QCOMPARE(node.status(), NodeStatus::UpToDate);
+    QCOMPARE(tableText(node.dataset()), expected);
+}
+
+void TestXmlReader::progressAndCleanUp()
+{
+    // 500 records of two elements: 1500 tree nodes in 500 trees, deleted one by one; the
+    // serials count on over the records, so the walk passes nodes 0 and 1000 only.
+    QString text = QStringLiteral("<rows>");
+    for (int i = 0; i < 500; ++i)
+        text += QStringLiteral("<row><a>%1</a></row>").arg(i);
+    text += QStringLiteral("</rows>");
+
+    const qint64 nodesBefore = DataTreeNode::nodeCount();
+    FakeInputContext node;
+    readClipboardText(node, FileType::Xml, text);
+    QCOMPARE(node.dataset().rowCount(), 500);
+    QCOMPARE(node.fractions.size(), 2);
+    QCOMPARE(node.fractions.first(), 0.0);
+    QVERIFY(node.fractions.last() > 0.0 && node.fractions.last() <= 1.0);
+    QCOMPARE(DataTreeNode::nodeCount(), nodesBefore);
+}
+
+void TestXmlReader::allocationFailure()
+{
+    const qint64 nodesBefore = DataTreeNode::nodeCount();
+    const AllocationFailure failure(3);
+    FakeInputContext node;
+    InputOptions options;
+    readFileOfType(node, FileType::Xml, fixture("external-entity.xml"), options);
+    QCOMPARE(node.status(), NodeStatus::Error);
+    QVERIFY(node.lastPropagate);
+    QCOMPARE(
+        node.warnings(),
+        QStringList {QString("'%1' is too big for Morvane to read.").arg(fixture("external-entity.xml"))});
+    QVERIFY(!node.dataset().hasRows());
+    QCOMPARE(DataTreeNode::nodeCount(), nodesBefore);
+    QVERIFY(!node.calls.contains("watchFile " + fixture("external-entity.xml")));
+}
+
+MORVANE_TEST(TestXmlReader)
+#include "test_xmlreader.moc"

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "core/dataset.h"
+#include "fakeinputcontext.h"
+#include "formats/input/inputreader.h"
+
+#include <QStringList>
+
+// The header names joined by '|', then one line per row.
+inline QString tableText(const Dataset &dataset)
+{
+    QStringList lines {dataset.headerList().join(QLatin1Char('|'))};
+    for (RowIndex r(0); r.value() < dataset.rowCount(); r = r.next())
+        lines.append(dataset.row(r).join(QLatin1Char('|')));
+    return lines.join(QLatin1Char('\n'));
+}
+
+// Reads pasted text of the given type into node; reading writes back into options.
+inline void readClipboardText(FakeInputContext &node, FileType type, const QString &text,
+                              InputOptions &options)
+{
+    InputSource source;
+    source.medium = SourceKind::Clipboard;
+    source.fileType = type;
+    source.text = text;
+    node.read(options, source);
+}
+
+inline void readClipboardText(FakeInputContext &node, FileType type, const QString &text)
+{
+    InputOptions options;
+    readClipboardText(node, type, text, options);
+}
+
+inline void readFileOfType(FakeInputContext &node, FileType type, const QString &path, InputOptions &options,
+                           const QString &encoding = QStringLiteral("Automatic"))
+{
+    InputSource source;
+    source.medium = SourceKind::File;
+    source.fileType = type;
+    source.path = path;
+    source.encoding = encoding;
+    node.read(options, source);
+}
+
+inline void readFileOfType(FakeInputContext &node, FileType type, const QString &path,
+                           const QString &encoding = QStringLiteral("Automatic"))
+{
+    InputOptions options;
+    readFileOfType(node, type, path, options, encoding);
+}
+
+// Makes every reader run out of memory from the given call of the allocation probe on.
+class AllocationFailure
+{
+public:
+    explicit AllocationFailure(int failingCall)
+    {
+        InputReader::allocationProbe() = [this, failingCall] {
+            if (++m_calls >= failingCall)
+                throw std::bad_alloc();
+        };
+    }
+    ~AllocationFailure() { InputReader::allocationProbe() = nullptr; }
+
+    AllocationFailure(const AllocationFailure &) = delete;
+    AllocationFailure &operator=(const AllocationFailure &) = delete;
+
+private:
+    int m_calls = 0;
+};
