@@ -73,9 +73,13 @@ void TestVCardReader::cards()
 
     InputOptions options;
     options.ignoreEmptyRows = ignoreEmptyRows;
+    options.headerOption = 2;
     FakeInputContext node;
     readClipboardText(node, FileType::VCard, text, options);
     QCOMPARE(node.status(), NodeStatus::UpToDate);
+    // Names read from the document decide the header as present.
+    if (node.dataset().hasColumns())
+        QCOMPARE(options.headerOption, 1);
     QCOMPARE(node.warnings(), warning.isEmpty() ? QStringList() : QStringList {warning});
     QCOMPARE(tableText(node.dataset()), expected);
 }
