@@ -3,6 +3,7 @@
 #include "core/dataset.h"
 #include "core/enums.h"
 #include "formats/progresssink.h"
+#include "graph/nodetexts.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -39,9 +40,6 @@ enum class NodeStatusIcon : int {
     NeedsUpdate = 5,
     None = 6
 };
-
-// Rows of a summary, in display order: (key, value).
-using KeyValueList = QList<QPair<QString, QString>>;
 
 // The next id a node created with id -1 takes. It starts at 0 and never goes down.
 int nextNodeId();
