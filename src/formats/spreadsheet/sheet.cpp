@@ -181,8 +181,8 @@ bool Sheet::writeFormula(int row, int column, const QString &expression, Format 
 {
     if (m_book->kind() == Book::Xls) {
         // Binary workbooks hold formulas compiled; the text is kept as text instead.
-        const QString text = expression.trimmed().startsWith(QLatin1Char('=')) ? expression
-                                                                                : QLatin1Char('=') + expression;
+        const QString text
+            = expression.trimmed().startsWith(QLatin1Char('=')) ? expression : QLatin1Char('=') + expression;
         return writeStr(row, column, text, format);
     }
     QString formula = expression.trimmed();

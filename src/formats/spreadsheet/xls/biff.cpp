@@ -115,12 +115,11 @@ QString RecordReader::characters(int count, bool wide)
     QString text;
     text.reserve(count);
     while (count > 0 && !m_failed) {
-        const int end = nextBreak();
-        if (m_position >= end) {
+        if (m_record.breaks.contains(m_position)) {
             // A Continue record starts: its first byte tells the width of what follows.
             wide = (u8() & 0x01) != 0;
-            continue;
         }
+        const int end = nextBreak();
         const int available = (end - m_position) / (wide ? 2 : 1);
         if (available == 0) {
             m_failed = true;

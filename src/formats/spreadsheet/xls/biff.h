@@ -68,10 +68,10 @@ const int maxRecordData = 8224;
 struct Record
 {
     quint16 type = 0;
-    QByteArray data;       // with the data of the Continue records that follow
-    QVector<int> breaks;   // where each Continue record's data starts in data
-    QByteArray raw;        // the record and its Continue records as stored
-    int offset = 0;        // of the record in the stream
+    QByteArray data; // with the data of the Continue records that follow
+    QVector<int> breaks; // where each Continue record's data starts in data
+    QByteArray raw; // the record and its Continue records as stored
+    int offset = 0; // of the record in the stream
 };
 
 // The records of a stream from offset on, up to and including the end of the substream
@@ -85,8 +85,7 @@ class RecordReader
 public:
     explicit RecordReader(const Record &record)
         : m_record(record)
-    {
-    }
+    { }
 
     bool atEnd() const { return m_position >= m_record.data.size(); }
     bool failed() const { return m_failed; }

@@ -102,8 +102,8 @@ bool CompoundFile::read(const QByteArray &data)
     for (int i = 0; i < 109 && quint32(fatSectors.size()) < fatCount; ++i)
         fatSectors.append(u32(data, 76 + i * 4));
     quint32 difat = u32(data, 68);
-    for (qint64 guard = 0; difat != endOfChain && difat != freeSector && quint32(fatSectors.size()) < fatCount;
-         ++guard) {
+    for (qint64 guard = 0;
+         difat != endOfChain && difat != freeSector && quint32(fatSectors.size()) < fatCount; ++guard) {
         if (!validSector(difat) || guard > sectorCount) {
             m_error = QStringLiteral("damaged compound file");
             return false;
@@ -143,7 +143,8 @@ bool CompoundFile::read(const QByteArray &data)
         Q_UNUSED(unit)
         return bytes;
     };
-    auto regular = [&](quint32 sector) { return validSector(sector) ? sectorData(sector) : QByteArray(size, '\0'); };
+    auto regular
+        = [&](quint32 sector) { return validSector(sector) ? sectorData(sector) : QByteArray(size, '\0'); };
 
     const QByteArray directory = chain(u32(data, 48), fat, size, regular, quint64(-1));
     QVector<Entry> entries;
@@ -210,7 +211,8 @@ bool CompoundFile::read(const QByteArray &data)
 QByteArray CompoundFile::write(const QVector<Stream> &input)
 {
     QVector<Stream> streams = input;
-    std::sort(streams.begin(), streams.end(), [](const Stream &a, const Stream &b) { return entryLess(a.name, b.name); });
+    std::sort(streams.begin(), streams.end(),
+              [](const Stream &a, const Stream &b) { return entryLess(a.name, b.name); });
 
     // Small streams live in the mini stream, in 64-byte sectors.
     QByteArray miniData;
@@ -313,8 +315,8 @@ QByteArray CompoundFile::write(const QVector<Stream> &input)
 
     // Directory: the root, then the streams as a balanced tree of siblings.
     QByteArray directory(directorySectors * sectorSize, '\0');
-    auto writeEntry = [&](int index, const QString &name, int type, quint32 left, quint32 right, quint32 child,
-                          quint32 start, quint32 size) {
+    auto writeEntry = [&](int index, const QString &name, int type, quint32 left, quint32 right,
+                          quint32 child, quint32 start, quint32 size) {
         const int base = index * 128;
         const QString shortName = name.left(31);
         for (int c = 0; c < shortName.size(); ++c)
@@ -335,13 +337,13 @@ QByteArray CompoundFile::write(const QVector<Stream> &input)
         const quint32 left = build(first, middle - 1);
         const quint32 right = build(middle + 1, last);
         writeEntry(middle + 1, streams.at(middle).name, 2, left, right, noStream,
-            streams.at(middle).data.isEmpty() ? endOfChain : streamStart.at(middle),
-            quint32(streams.at(middle).data.size()));
+                   streams.at(middle).data.isEmpty() ? endOfChain : streamStart.at(middle),
+                   quint32(streams.at(middle).data.size()));
         return quint32(middle + 1);
     };
     const quint32 top = build(0, streams.size() - 1);
     writeEntry(0, QStringLiteral("Root Entry"), 5, noStream, noStream, top,
-        miniData.isEmpty() ? endOfChain : miniStreamStart, quint32(miniData.size()));
+               miniData.isEmpty() ? endOfChain : miniStreamStart, quint32(miniData.size()));
     for (int index = entryCount; index < directorySectors * 4; ++index) {
         put32(directory, index * 128 + 68, noStream);
         put32(directory, index * 128 + 72, noStream);

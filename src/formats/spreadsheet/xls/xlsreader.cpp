@@ -20,15 +20,17 @@ using namespace Biff;
 
 // Records of the workbook part that are carried through unchanged.
 const QSet<quint16> carriedGlobals {0x0019, 0x0012, 0x0013, 0x01AF, 0x01BC, 0x003D, 0x0040, 0x008D, 0x000E,
-    0x01B7, 0x00DA, 0x008C, 0x0160, 0x00E1, 0x00C1, 0x00E2, 0x005C, 0x0042, 0x0161, 0x009C, 0x0018, 0x01AE, 0x0017,
-    0x0023, 0x0293, 0x0092, 0x0863, 0x0896, 0x087C, 0x087D, 0x0892, 0x088E, 0x089B, 0x088C, 0x00DE, 0x089A,
-    0x08A3, 0x01C0, 0x01C1, 0x01BA, 0x005B, 0x01AA};
+                                    0x01B7, 0x00DA, 0x008C, 0x0160, 0x00E1, 0x00C1, 0x00E2, 0x005C, 0x0042,
+                                    0x0161, 0x009C, 0x0018, 0x01AE, 0x0017, 0x0023, 0x0293, 0x0092, 0x0863,
+                                    0x0896, 0x087C, 0x087D, 0x0892, 0x088E, 0x089B, 0x088C, 0x00DE, 0x089A,
+                                    0x08A3, 0x01C0, 0x01C1, 0x01BA, 0x005B, 0x01AA};
 
 // Records of a sheet that are carried through unchanged.
-const QSet<quint16> carriedSheet {0x000D, 0x000C, 0x000F, 0x0011, 0x0010, 0x005F, 0x002A, 0x002B, 0x0082, 0x0080,
-    0x0225, 0x0081, 0x001B, 0x001A, 0x0014, 0x0015, 0x0083, 0x0084, 0x0026, 0x0027, 0x0028, 0x0029, 0x00A1,
-    0x0012, 0x00DD, 0x0063, 0x0013, 0x0055, 0x01B0, 0x01B1, 0x0862, 0x0867, 0x00EF, 0x0099, 0x01BA, 0x005E,
-    0x009B, 0x009D, 0x0868, 0x0878, 0x087B, 0x0892};
+const QSet<quint16> carriedSheet {0x000D, 0x000C, 0x000F, 0x0011, 0x0010, 0x005F, 0x002A, 0x002B, 0x0082,
+                                  0x0080, 0x0225, 0x0081, 0x001B, 0x001A, 0x0014, 0x0015, 0x0083, 0x0084,
+                                  0x0026, 0x0027, 0x0028, 0x0029, 0x00A1, 0x0012, 0x00DD, 0x0063, 0x0013,
+                                  0x0055, 0x01B0, 0x01B1, 0x0862, 0x0867, 0x00EF, 0x0099, 0x01BA, 0x005E,
+                                  0x009B, 0x009D, 0x0868, 0x0878, 0x087B, 0x0892};
 const QSet<quint16> windowRecords {0x023E, 0x088B, 0x00A0, 0x0041, 0x001D};
 const QSet<quint16> validationRecords {0x01B2, 0x01BE};
 // Dropped on purpose: rebuilt on writing, or stream positions that move.
@@ -76,8 +78,7 @@ public:
     Reader(Book *book, XlsSource *source)
         : m_book(book)
         , m_source(source)
-    {
-    }
+    { }
 
     bool read(const QByteArray &data, QString *error);
 
@@ -120,8 +121,9 @@ bool Reader::read(const QByteArray &data, QString *error)
     }
     const CompoundFile::Stream *workbook = file.stream(QStringLiteral("Workbook"));
     if (!workbook) {
-        *error = file.stream(QStringLiteral("Book")) ? QStringLiteral("unsupported version (older than Excel 97)")
-                                                     : QStringLiteral("not a workbook");
+        *error = file.stream(QStringLiteral("Book"))
+            ? QStringLiteral("unsupported version (older than Excel 97)")
+            : QStringLiteral("not a workbook");
         return false;
     }
     for (const CompoundFile::Stream &stream : file.streams()) {
@@ -180,9 +182,15 @@ bool Reader::readGlobals(const QVector<Record> &records, QString *error)
         const Record &record = records.at(i);
         RecordReader reader(record);
         switch (record.type) {
-        case FilePass: *error = QStringLiteral("encrypted workbook"); return false;
-        case DateMode: m_book->setDate1904(reader.u16() != 0); break;
-        case FontRecord: readFont(record); break;
+        case FilePass:
+            *error = QStringLiteral("encrypted workbook");
+            return false;
+        case DateMode:
+            m_book->setDate1904(reader.u16() != 0);
+            break;
+        case FontRecord:
+            readFont(record);
+            break;
         case FormatRecord: {
             const int id = reader.u16();
             m_book->setCustomNumFormat(id, reader.unicodeString());
@@ -249,7 +257,7 @@ void Reader::readFont(const Record &record)
     font->setUnderline(underline == 0x21 ? 3 : underline == 0x22 ? 4 : underline <= 2 ? underline : 1);
     reader.skip(3);
     font->setName(reader.unicodeString(true));
-    font->setSourceRecord(QString::fromLatin1(record.raw));
+    font->setSourceRecord(QString::fromLatin1(record.raw.constData(), record.raw.size()));
 }
 
 void Reader::readFormat(const Record &record)
@@ -280,8 +288,9 @@ void Reader::readFormat(const Record &record)
     border.top = BorderSide {int((border1 >> 8) & 0x0F), paletteColor(border2 & 0x7F)};
     border.bottom = BorderSide {int((border1 >> 12) & 0x0F), paletteColor((border2 >> 7) & 0x7F)};
     format->setBorder(border);
-    format->setFill(Fill {int((border2 >> 26) & 0x3F), paletteColor(colors & 0x7F), paletteColor((colors >> 7) & 0x7F)});
-    format->setSourceRecord(QString::fromLatin1(record.raw));
+    format->setFill(
+        Fill {int((border2 >> 26) & 0x3F), paletteColor(colors & 0x7F), paletteColor((colors >> 7) & 0x7F)});
+    format->setSourceRecord(QString::fromLatin1(record.raw.constData(), record.raw.size()));
 }
 
 Format *Reader::formatAt(int index) const
@@ -405,10 +414,12 @@ void Reader::readSheet(Sheet *sheet, const QVector<Record> &records, XlsSheetSou
             const QByteArray result = record.data.mid(6, 8);
             formula = cell;
             formula.hasFormula = true;
-            formula.formulaAttributes = QString::fromLatin1(record.raw);
+            formula.formulaAttributes = QString::fromLatin1(record.raw.constData(), record.raw.size());
             if (result.size() == 8 && uchar(result.at(6)) == 0xFF && uchar(result.at(7)) == 0xFF) {
                 switch (uchar(result.at(0))) {
-                case 0: formula.type = CellType::String; break;
+                case 0:
+                    formula.type = CellType::String;
+                    break;
                 case 1:
                     formula.type = CellType::Boolean;
                     formula.number = result.at(2) ? 1 : 0;
@@ -417,8 +428,11 @@ void Reader::readSheet(Sheet *sheet, const QVector<Record> &records, XlsSheetSou
                     formula.type = CellType::Error;
                     formula.error = quint8(result.at(2));
                     break;
-                case 3: formula.type = CellType::String; break;
-                default: break;
+                case 3:
+                    formula.type = CellType::String;
+                    break;
+                default:
+                    break;
                 }
             } else {
                 formula.type = CellType::Number;
@@ -437,7 +451,7 @@ void Reader::readSheet(Sheet *sheet, const QVector<Record> &records, XlsSheetSou
         case Array:
         case Table:
             if (formulaPending)
-                formula.formulaAttributes += QString::fromLatin1(record.raw);
+                formula.formulaAttributes += QString::fromLatin1(record.raw.constData(), record.raw.size());
             break;
         case Row: {
             const int rowIndex = reader.u16();
@@ -461,7 +475,7 @@ void Reader::readSheet(Sheet *sheet, const QVector<Record> &records, XlsSheetSou
             const quint16 options = reader.u16();
             if (first <= last)
                 sheet->setCol(first, last, width / 256.0, formatIndex != 15 ? formatAt(formatIndex) : nullptr,
-                    options & 0x01);
+                              options & 0x01);
             break;
         }
         case MergedCells: {
@@ -474,7 +488,9 @@ void Reader::readSheet(Sheet *sheet, const QVector<Record> &records, XlsSheetSou
             }
             break;
         }
-        case Hlink: readHyperlink(sheet, record); break;
+        case Hlink:
+            readHyperlink(sheet, record);
+            break;
         default:
             if (rebuiltRecords.contains(record.type))
                 break;

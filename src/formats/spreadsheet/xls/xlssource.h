@@ -16,9 +16,9 @@ class Sheet;
 struct XlsSheetSource
 {
     quint8 visibility = 0;
-    QVector<QByteArray> head;       // before the cells: calculation and page settings
-    QVector<QByteArray> window;     // window, zoom, panes and selection
-    QVector<QByteArray> tail;       // after the merges: conditional formats and the like
+    QVector<QByteArray> head; // before the cells: calculation and page settings
+    QVector<QByteArray> window; // window, zoom, panes and selection
+    QVector<QByteArray> tail; // after the merges: conditional formats and the like
     QVector<QByteArray> validation; // data validation, which comes last
 };
 
@@ -29,9 +29,9 @@ public:
     bool hasUnkeptContent() const override { return unkept; }
 
     bool unkept = false;
-    QVector<QByteArray> globalsHead;   // before the fonts
+    QVector<QByteArray> globalsHead; // before the fonts
     QVector<QByteArray> globalsStyles; // after the cell formats: styles, palette
-    QVector<QByteArray> globalsTail;   // after the sheet list: links and names
+    QVector<QByteArray> globalsTail; // after the sheet list: links and names
     bool hasCodePage = false;
     bool hasWindow = false;
     bool hasStyles = false;

@@ -20,19 +20,22 @@ namespace {
 
 using namespace Biff;
 
-const char stdLink[16] = {'\xD0', '\xC9', '\xEA', '\x79', '\xF9', '\xBA', '\xCE', '\x11', '\x8C', '\x82', '\x00',
-    '\xAA', '\x00', '\x4B', '\xA9', '\x0B'};
-const char urlMoniker[16] = {'\xE0', '\xC9', '\xEA', '\x79', '\xF9', '\xBA', '\xCE', '\x11', '\x8C', '\x82',
-    '\x00', '\xAA', '\x00', '\x4B', '\xA9', '\x0B'};
+const char stdLink[16] = {'\xD0', '\xC9', '\xEA', '\x79', '\xF9', '\xBA', '\xCE', '\x11',
+                          '\x8C', '\x82', '\x00', '\xAA', '\x00', '\x4B', '\xA9', '\x0B'};
+const char urlMoniker[16] = {'\xE0', '\xC9', '\xEA', '\x79', '\xF9', '\xBA', '\xCE', '\x11',
+                             '\x8C', '\x82', '\x00', '\xAA', '\x00', '\x4B', '\xA9', '\x0B'};
 const int styleFormatCount = 15;
 const int rowsPerBlock = 32;
 
 int paletteIndex(const Color &color, int automatic)
 {
     switch (color.kind) {
-    case Color::Indexed: return color.index >= 0 && color.index < 64 ? color.index : automatic;
-    case Color::Rgb: return nearestPaletteIndex(color.argb & 0xFFFFFF);
-    default: return automatic;
+    case Color::Indexed:
+        return color.index >= 0 && color.index < 64 ? color.index : automatic;
+    case Color::Rgb:
+        return nearestPaletteIndex(color.argb & 0xFFFFFF);
+    default:
+        return automatic;
     }
 }
 
@@ -54,8 +57,7 @@ public:
     Writer(const Book &book, const XlsSource *source)
         : m_book(book)
         , m_source(source)
-    {
-    }
+    { }
 
     QByteArray workbookStream();
 
@@ -126,8 +128,8 @@ QByteArray Writer::fontData(const Font &font) const
     data.u16(quint16(std::lround(font.size() * 20)))
         .u16(quint16((font.italic() ? 0x02 : 0) | (font.strikeOut() ? 0x08 : 0)))
         .u16(quint16(font.color().kind == Color::Automatic || font.color().kind == Color::Theme
-                ? 0x7FFF
-                : paletteIndex(font.color(), 0x7FFF)))
+                         ? 0x7FFF
+                         : paletteIndex(font.color(), 0x7FFF)))
         .u16(font.bold() ? 700 : 400)
         .u16(0)
         .u8(underlines[std::clamp(font.underline(), 0, 4)])
@@ -144,9 +146,11 @@ QByteArray Writer::formatData(const Format &format) const
     const Fill fill = format.fill();
     const quint32 border1 = quint32(border.left.style & 0x0F) | quint32(border.right.style & 0x0F) << 4
         | quint32(border.top.style & 0x0F) << 8 | quint32(border.bottom.style & 0x0F) << 12
-        | quint32(paletteIndex(border.left.color, 64)) << 16 | quint32(paletteIndex(border.right.color, 64)) << 23;
-    const quint32 border2 = quint32(paletteIndex(border.top.color, 64)) | quint32(paletteIndex(border.bottom.color, 64)) << 7
-        | quint32(64) << 14 | quint32(fill.pattern & 0x3F) << 26;
+        | quint32(paletteIndex(border.left.color, 64)) << 16
+        | quint32(paletteIndex(border.right.color, 64)) << 23;
+    const quint32 border2 = quint32(paletteIndex(border.top.color, 64))
+        | quint32(paletteIndex(border.bottom.color, 64)) << 7 | quint32(64) << 14
+        | quint32(fill.pattern & 0x3F) << 26;
     const quint16 colors
         = quint16(paletteIndex(fill.foreground, 64) | paletteIndex(fill.background, 65) << 7);
     DataWriter data;
@@ -175,7 +179,17 @@ QByteArray Writer::globals(const QVector<quint32> &sheetOffsets)
         stream.record(CodePage, DataWriter().u16(1200).data());
     if (!m_source || !m_source->hasWindow)
         stream.record(Window1,
-            DataWriter().u16(0).u16(0).u16(0x4000).u16(0x2000).u16(0x0038).u16(0).u16(0).u16(1).u16(0x0258).data());
+                      DataWriter()
+                          .u16(0)
+                          .u16(0)
+                          .u16(0x4000)
+                          .u16(0x2000)
+                          .u16(0x0038)
+                          .u16(0)
+                          .u16(0)
+                          .u16(1)
+                          .u16(0x0258)
+                          .data());
     stream.record(DateMode, DataWriter().u16(m_book.isDate1904() ? 1 : 0).data());
 
     for (int i = 0; i < m_book.fontCount(); ++i) {
@@ -187,7 +201,8 @@ QByteArray Writer::globals(const QVector<quint32> &sheetOffsets)
     }
     const QMap<int, QString> &codes = m_book.customNumFormats();
     for (auto it = codes.cbegin(); it != codes.cend(); ++it)
-        stream.record(FormatRecord, DataWriter().u16(quint16(it.key())).unicodeString(it.value().left(255)).data());
+        stream.record(FormatRecord,
+                      DataWriter().u16(quint16(it.key())).unicodeString(it.value().left(255)).data());
     if (!m_source) {
         // Style formats come first in every binary workbook; ours all look like the default.
         QByteArray style = formatData(*m_book.format(0));
@@ -215,7 +230,12 @@ QByteArray Writer::globals(const QVector<quint32> &sheetOffsets)
         const Sheet *sheet = m_book.getSheet(i);
         const quint8 visibility = m_source ? m_source->sheets.value(sheet).visibility : 0;
         stream.record(BoundSheet,
-            DataWriter().u32(sheetOffsets.value(i)).u8(visibility).u8(0).unicodeString(sheet->name().left(31), true).data());
+                      DataWriter()
+                          .u32(sheetOffsets.value(i))
+                          .u8(visibility)
+                          .u8(0)
+                          .unicodeString(sheet->name().left(31), true)
+                          .data());
     }
     if (m_source) {
         for (QByteArray record : m_source->globalsTail) {
@@ -253,7 +273,8 @@ void Writer::writeSharedStrings(StreamWriter &stream)
         if (current.size() + 3 + unit > maxRecordData)
             flush();
         if (i % perBucket == 0)
-            buckets.append(qMakePair(quint32(stream.size() + 4 + current.size()), quint16(4 + current.size())));
+            buckets.append(
+                qMakePair(quint32(stream.size() + 4 + current.size()), quint16(4 + current.size())));
         current += DataWriter().u16(quint16(text.size())).u8(compressed ? 0 : 1).data();
         int done = 0;
         while (done < text.size()) {
@@ -309,9 +330,15 @@ void Writer::writeCell(StreamWriter &stream, int row, int column, const Cell &ce
         else
             stream.record(BoolErr, DataWriter(header).u8(0x24).u8(1).data());
         break;
-    case CellType::Boolean: stream.record(BoolErr, DataWriter(header).u8(cell.number != 0).u8(0).data()); break;
-    case CellType::Error: stream.record(BoolErr, DataWriter(header).u8(cell.error).u8(1).data()); break;
-    default: stream.record(Blank, header.data()); break;
+    case CellType::Boolean:
+        stream.record(BoolErr, DataWriter(header).u8(cell.number != 0).u8(0).data());
+        break;
+    case CellType::Error:
+        stream.record(BoolErr, DataWriter(header).u8(cell.error).u8(1).data());
+        break;
+    default:
+        stream.record(Blank, header.data());
+        break;
     }
 }
 
@@ -363,25 +390,25 @@ QByteArray Writer::sheetStream(const Sheet *sheet, bool first)
             lastColumn = it->first;
         const int width = record.width >= 0 ? int(std::lround(std::min(record.width, 255.0) * 256)) : 2340;
         stream.record(ColInfo,
-            DataWriter()
-                .u16(quint16(firstColumn))
-                .u16(quint16(lastColumn))
-                .u16(quint16(width))
-                .u16(quint16(record.format ? formatIndex(record.format) : formatIndex(nullptr)))
-                .u16(quint16((record.hidden ? 0x01 : 0) | (record.width >= 0 ? 0x02 : 0)
-                    | (record.outlineLevel & 0x07) << 8))
-                .u16(0)
-                .data());
+                      DataWriter()
+                          .u16(quint16(firstColumn))
+                          .u16(quint16(lastColumn))
+                          .u16(quint16(width))
+                          .u16(quint16(record.format ? formatIndex(record.format) : formatIndex(nullptr)))
+                          .u16(quint16((record.hidden ? 0x01 : 0) | (record.width >= 0 ? 0x02 : 0)
+                                       | (record.outlineLevel & 0x07) << 8))
+                          .u16(0)
+                          .data());
     }
 
     stream.record(Dimensions,
-        DataWriter()
-            .u32(quint32(sheet->firstRow()))
-            .u32(quint32(sheet->lastRow()))
-            .u16(quint16(sheet->firstCol()))
-            .u16(quint16(sheet->lastCol()))
-            .u16(0)
-            .data());
+                  DataWriter()
+                      .u32(quint32(sheet->firstRow()))
+                      .u32(quint32(sheet->lastRow()))
+                      .u16(quint16(sheet->firstCol()))
+                      .u16(quint16(sheet->lastCol()))
+                      .u16(0)
+                      .data());
 
     // Rows in blocks: the row records of up to 32 rows, then their cells.
     const auto &cells = sheet->cells();
@@ -410,15 +437,15 @@ QByteArray Writer::sheetStream(const Sheet *sheet, bool first)
                 | (custom ? 0x40 : 0) | (record.format ? 0x80 : 0) | 0x100
                 | quint32(record.format ? formatIndex(record.format) : styleFormatCount) << 16;
             stream.record(Row,
-                DataWriter()
-                    .u16(quint16(row))
-                    .u16(quint16(firstColumn))
-                    .u16(quint16(lastColumn))
-                    .u16(quint16(custom ? std::min(std::lround(record.height * 20), 8191L) : 255))
-                    .u16(0)
-                    .u16(0)
-                    .u32(options)
-                    .data());
+                          DataWriter()
+                              .u16(quint16(row))
+                              .u16(quint16(firstColumn))
+                              .u16(quint16(lastColumn))
+                              .u16(quint16(custom ? std::min(std::lround(record.height * 20), 8191L) : 255))
+                              .u16(0)
+                              .u16(0)
+                              .u32(options)
+                              .data());
         }
         for (int i = start; i < end; ++i) {
             const auto cellRow = cells.find(rows.at(i));
@@ -434,7 +461,17 @@ QByteArray Writer::sheetStream(const Sheet *sheet, bool first)
             stream.raw(record);
     } else {
         stream.record(Window2,
-            DataWriter().u16(first ? 0x06B6 : 0x00B6).u16(0).u16(0).u16(0x40).u16(0).u16(0).u16(0).u16(0).u16(0).data());
+                      DataWriter()
+                          .u16(first ? 0x06B6 : 0x00B6)
+                          .u16(0)
+                          .u16(0)
+                          .u16(0x40)
+                          .u16(0)
+                          .u16(0)
+                          .u16(0)
+                          .u16(0)
+                          .u16(0)
+                          .data());
     }
     const QVector<CellRange> &merges = sheet->merges();
     for (int start = 0; start < merges.size(); start += 1026) {
@@ -443,7 +480,10 @@ QByteArray Writer::sheetStream(const Sheet *sheet, bool first)
         data.u16(quint16(end - start));
         for (int i = start; i < end; ++i) {
             const CellRange &range = merges.at(i);
-            data.u16(quint16(range.firstRow)).u16(quint16(range.lastRow)).u16(quint16(range.firstColumn)).u16(quint16(range.lastColumn));
+            data.u16(quint16(range.firstRow))
+                .u16(quint16(range.lastRow))
+                .u16(quint16(range.firstColumn))
+                .u16(quint16(range.lastColumn));
         }
         stream.record(MergedCells, data.data());
     }
@@ -473,7 +513,8 @@ bool writeXls(const Book &book, QByteArray *data, QString *error)
         }
     }
     Writer writer(book, source);
-    QVector<CompoundFile::Stream> streams {CompoundFile::Stream {QStringLiteral("Workbook"), writer.workbookStream()}};
+    QVector<CompoundFile::Stream> streams {
+        CompoundFile::Stream {QStringLiteral("Workbook"), writer.workbookStream()}};
     if (source)
         streams += source->otherStreams;
     *data = CompoundFile::write(streams);
