@@ -31,12 +31,16 @@ quint16 u16(const QByteArray &data, int offset)
 
 void put32(QByteArray &data, int offset, quint32 value)
 {
-    qToLittleEndian<quint32>(value, reinterpret_cast<uchar *>(data.data()) + offset);
+    uchar bytes[4];
+    qToLittleEndian<quint32>(value, bytes);
+    data.replace(offset, 4, reinterpret_cast<const char *>(bytes), 4);
 }
 
 void put16(QByteArray &data, int offset, quint16 value)
 {
-    qToLittleEndian<quint16>(value, reinterpret_cast<uchar *>(data.data()) + offset);
+    uchar bytes[2];
+    qToLittleEndian<quint16>(value, bytes);
+    data.replace(offset, 2, reinterpret_cast<const char *>(bytes), 2);
 }
 
 struct Entry
