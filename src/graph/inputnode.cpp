@@ -235,23 +235,28 @@ void InputNode::stopWatching()
 
 void InputNode::onFileChanged()
 {
-    if (!m_delayTimer) {
-        m_delayTimer = new QTimer;
-        m_delayTimer->setSingleShot(true);
-        connect(m_delayTimer, &QTimer::timeout, this, &InputNode::onDelayedImport);
-    }
     // Every change restarts the wait, so a burst of saves gives one re-read.
-    m_delayTimer->start(changeDelayMs);
+    startDelay(changeDelayMs);
 }
 
 void InputNode::onDelayedImport()
 {
     const GraphScene *scene = graphScene();
     if (scene && scene->isRunning()) {
-        m_delayTimer->start(runningRetryMs);
+        startDelay(runningRetryMs);
         return;
     }
     emit sourceChanged(this);
+}
+
+void InputNode::startDelay(int milliseconds)
+{
+    if (!m_delayTimer) {
+        m_delayTimer = new QTimer;
+        m_delayTimer->setSingleShot(true);
+        connect(m_delayTimer, &QTimer::timeout, this, &InputNode::onDelayedImport);
+    }
+    m_delayTimer->start(milliseconds);
 }
 
 Node *InputNode::clone() const

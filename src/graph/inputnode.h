@@ -163,6 +163,7 @@ public slots:
 
 private:
     InputSource source() const;
+    void startDelay(int milliseconds);
 
     QString m_text;
     InputOptions m_options;

@@ -2,7 +2,9 @@
 
 #include "app/settings.h"
 #include "core/dataset.h"
+#include "fakenode.h"
 #include "fakeshell.h"
+#include "graph/connection.h"
 #include "graph/graphscene.h"
 #include "testregistry.h"
 
@@ -13,6 +15,7 @@
 
 Q_DECLARE_METATYPE(FileType)
 Q_DECLARE_METATYPE(MetaInfoPosition)
+Q_DECLARE_METATYPE(NodeStatus)
 
 namespace {
 
@@ -174,6 +177,39 @@ private slots:
         QCOMPARE(node.headerOption(), hasHeader ? 1 : 0);
         QCOMPARE(node.rowCount(), rows);
         QCOMPARE(node.resultText(), QString("Read"));
+    }
+
+    void readsThenAsksDownstream_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<NodeStatus>("inputStatus");
+        QTest::addColumn<NodeStatus>("downstreamStatus");
+        QTest::newRow("read") << "people.csv" << NodeStatus::UpToDate << NodeStatus::UpToDate;
+        QTest::newRow("missing file") << "gone.csv" << NodeStatus::Error << NodeStatus::NeedsUpdating;
+    }
+
+    void readsThenAsksDownstream()
+    {
+        QFETCH(QString, file);
+        QFETCH(NodeStatus, inputStatus);
+        QFETCH(NodeStatus, downstreamStatus);
+        GraphScene scene;
+        auto *input = new InputNode(FileType::DelimitedText, dataPath(file), "", "");
+        auto *below = new FakeNode();
+        below->setStatus(NodeStatus::NeedsUpdating);
+        below->setPos(240, 0);
+        scene.addItem(input);
+        scene.addItem(below);
+        scene.addItem(new Connection(input, below));
+
+        input->process(true, false);
+        QCOMPARE(input->status(), inputStatus);
+        QCOMPARE(below->status(), downstreamStatus);
+        if (inputStatus == NodeStatus::UpToDate) {
+            QCOMPARE(input->constDataset().columnIds(),
+                     QList<ColumnId>({ColumnId(input->id(), 1), ColumnId(input->id(), 2)}));
+            QCOMPARE(below->constDataset().headerList(), QStringList({"name", "age"}));
+        }
     }
 
     void missingFileReadsAsError()
