@@ -386,18 +386,22 @@ private slots:
         QTemporaryDir folder;
         const QString path = folder.filePath("in.csv");
         writeFile(path, "a,b\n1,2\n");
-        InputNode::setFileWatchDelays(600, 50);
+        InputNode::setFileWatchDelays(800, 50);
         InputNode node(FileType::DelimitedText, path, "", "");
         node.setWatching(true);
         QCOMPARE(node.watchedFiles(), QStringList({path}));
         QSignalSpy spy(&node, &InputNode::sourceChanged);
-        for (int save = 0; save < 3; ++save) {
+        // The burst lasts longer than one wait, so only a wait restarted by every save holds
+        // the signal back until after the last one.
+        for (int save = 0; save < 4; ++save) {
+            if (save > 0)
+                QTest::qWait(300);
             writeFile(path, QByteArray("a,b\n1,") + QByteArray::number(save) + '\n');
-            QTest::qWait(100);
         }
+        QTest::qWait(50);
         QCOMPARE(spy.count(), 0);
         QTRY_COMPARE(spy.count(), 1);
-        QTest::qWait(800);
+        QTest::qWait(1000);
         QCOMPARE(spy.count(), 1);
         QCOMPARE(spy.at(0).at(0).value<Node *>(), &node);
     }
