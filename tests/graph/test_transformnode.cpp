@@ -730,6 +730,7 @@ void TestTransformNode::runTransformResolvesColumnOptions()
     QCOMPARE(run.status, NodeStatus::UpToDate);
     QCOMPARE(run.dataset.headers(), QStringList({"b"}));
     QCOMPARE(run.dataset.row(RowIndex(1)), QStringList({"r2c2"}));
+    QCOMPARE(run.dataset.columnIds(), QList<ColumnId>({ColumnId(run.inputIds.value(0), 2)}));
     QCOMPARE(run.resultText, QString("done"));
     QCOMPARE(run.info, QStringList({"Picked 2"}));
     QVERIFY(run.warnings.isEmpty());

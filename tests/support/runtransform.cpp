@@ -74,5 +74,8 @@ TransformRun runTransform(const Transform &prototype, const ParameterValues &val
     run.resultText = node->resultText();
     run.warnings = node->warnings() + transform->warningMessages();
     run.info = node->info() + transform->infoMessages();
+    run.nodeId = node->id();
+    for (const Node *input : upstream)
+        run.inputIds.append(input->id());
     return run;
 }

@@ -26,6 +26,10 @@ struct TransformRun
     // The item's own lines first, then the transform's.
     QStringList warnings;
     QStringList info;
+    // The transform item's id, the first part of the identities of the columns it created, and
+    // the ids of the input items in list order.
+    int nodeId = -1;
+    QList<int> inputIds;
 };
 
 // Runs a clone of the registered prototype with this identifier through a real transform item fed
