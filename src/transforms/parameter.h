@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/columnid.h"
+#include "core/enums.h"
 #include "transforms/filterterms.h"
 #include "transforms/ifconditions.h"
 #include "transforms/parameter_records.h"
@@ -15,6 +16,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <optional>
 #include <type_traits>
 
 class Dataset;
@@ -52,6 +54,15 @@ enum class ParameterType : int {
 // How the item pane lays out a parameter's row.
 enum class ParameterLabelLayout : int { LabelLeft = 0, CheckBoxText = 1, FullWidth = 4 };
 
+// What a parameter type is, for the code that treats the types alike.
+struct ParameterTypeTraits
+{
+    bool refersToColumns;
+    bool writesItemList; // the document text is a list of items rather than one value
+    bool summaryWaitsForNode; // the summary reads "Needs updating" while pending
+    ParameterLabelLayout labelLayout;
+};
+
 // One option of a transform: a name that keys it in documents and settings, a label
 // for the user, a type and the value in the variant form of its type.
 //
@@ -66,11 +77,11 @@ public:
     // A value parameter; no node is bound.
     Parameter(ParameterType type, const QString &name, const QString &label,
               const QVariant &value = QVariant(), const QVariant &choices = QVariant());
-    // Numbers and booleans, so that a literal 0 does not pick the node constructor.
+    // Numbers, booleans and characters, so that a literal 0 does not pick the node constructor.
     template<typename T, std::enable_if_t<std::is_arithmetic<T>::value, int> = 0>
     Parameter(ParameterType type, const QString &name, const QString &label, T value,
               const QVariant &choices = QVariant())
-        : Parameter(type, name, label, QVariant::fromValue(value), choices)
+        : Parameter(type, name, label, plainVariant(value), choices)
     { }
     // A column parameter bound to node (which may be null), with the empty value of its type.
     Parameter(ParameterType type, const QString &name, const QString &label, Node *node);
@@ -123,6 +134,9 @@ public:
     void setHighlightFirstChoice(bool on) { m_highlightFirstChoice = on; }
     bool isRemembered() const { return m_remembered; }
     void setRemembered(bool on) { m_remembered = on; }
+
+    // A type above the known ones has the traits of no type.
+    static const ParameterTypeTraits &traits(ParameterType type);
 
     // Node binding. Only the types that refer to columns are bound.
     bool refersToColumns() const;
@@ -198,11 +212,22 @@ public:
     QString summaryText() const;
 
 private:
+    template<typename T>
+    static QVariant plainVariant(T value)
+    {
+        if constexpr (std::is_same<T, char>::value)
+            return QChar(QLatin1Char(value));
+        else
+            return QVariant::fromValue(value);
+    }
+
     Parameter(const Parameter &other) = default;
     Parameter &operator=(const Parameter &other) = delete;
 
+    // The bound node as the value code reads it; node.h is included by parameter.cpp alone.
     const Dataset *boundDataset() const;
     bool boundHeader() const;
+    std::optional<NodeStatus> boundStatus() const;
     QString writeDocumentText() const;
     QString columnListSummary() const;
 

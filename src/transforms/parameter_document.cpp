@@ -1,12 +1,13 @@
 #include "parameter.h"
 
+#include "core/dataset.h"
 #include "core/dates.h"
 #include "core/textutil.h"
-#include "graph/node.h"
 #include "transforms/parameter_values.h"
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 // The "value" text of a parameter in the document: a list of items joined by U+001F
 // (older documents used "^"), numbers in decimal, free texts percent-encoded and
@@ -20,28 +21,6 @@ const QString startIfMarker = QStringLiteral("*StartIf*");
 const QString endIfMarker = QStringLiteral("*EndIf*");
 const QString noRenameMarker = QStringLiteral("*NORENAME*");
 const QString isoDateFormat = QStringLiteral("yyyy-MM-dd");
-
-// Whether the type writes several items rather than one value.
-bool isListType(ParameterType type)
-{
-    switch (type) {
-    case ParameterType::Columns:
-    case ParameterType::SortColumns:
-    case ParameterType::FilterColumns:
-    case ParameterType::ReorderColumns:
-    case ParameterType::IfConditions:
-    case ParameterType::ColumnsAll:
-    case ParameterType::RenameColumns:
-    case ParameterType::SplitRows:
-    case ParameterType::UniqueColumns:
-    case ParameterType::ReplaceTerms:
-    case ParameterType::VerifyRules:
-    case ParameterType::PivotColumns:
-        return true;
-    default:
-        return false;
-    }
-}
 
 QString flagText(bool on)
 {
@@ -107,15 +86,15 @@ QString Parameter::toDocumentText() const
 {
     if (m_pending)
         return m_pendingText;
-    const Node *bound = refersToColumns() ? node() : nullptr;
-    if (bound && bound->columnCount() == 0) {
+    const Dataset *dataset = refersToColumns() ? boundDataset() : nullptr;
+    if (dataset && dataset->hasNoColumns()) {
         // A missing input must not erase the choices made against it.
         if (m_hasKeptText && m_value == m_keptValue)
             return m_keptText;
         return writeDocumentText();
     }
     const QString text = writeDocumentText();
-    if (bound) {
+    if (dataset) {
         m_hasKeptText = true;
         m_keptText = text;
         m_keptValue = m_value;
@@ -246,7 +225,7 @@ QString Parameter::writeDocumentText() const
 
 void Parameter::fromDocumentText(const QString &text, int version)
 {
-    const bool listType = isListType(m_type);
+    const bool listType = traits(m_type).writesItemList;
     const QString decoded = listType ? QString() : percentDecode(text);
     QStringList items = listType ? percentDecodeList(splitList(text)) : QStringList();
     const Dataset *dataset = boundDataset();
@@ -468,9 +447,9 @@ void Parameter::applyPendingText()
 {
     if (!m_pending)
         return;
-    const Node *bound = node();
     // Column numbers mean nothing without the node they count in.
-    if (bound ? bound->status() != NodeStatus::UpToDate : refersToColumns())
+    const std::optional<NodeStatus> status = boundStatus();
+    if (status ? *status != NodeStatus::UpToDate : refersToColumns())
         return;
     fromDocumentText(m_pendingText, m_pendingVersion);
     if (refersToColumns()) {

@@ -290,6 +290,8 @@ void TestParameter::nodeConstructorGivesEmptyValues()
     // A literal 0 is a value, not a null node.
     const Parameter zero(T::Int, QStringLiteral("Count"), QStringLiteral("count"), 0);
     QCOMPARE(zero.value(), QVariant(0));
+    const Parameter comma(T::Char, QStringLiteral("Delimiter"), QStringLiteral("delimiter"), ',');
+    QCOMPARE(comma.charValue(), QChar(','));
 
     FakeNode empty;
     const Parameter noColumns(T::UniqueColumns, QStringLiteral("Option"), QStringLiteral("option"), &empty);

@@ -1,0 +1,185 @@
+#include "jsonwriter.h"
+
+#include "core/dataset.h"
+#include "core/numbers.h"
+#include "formats/datatree.h"
+
+#include <QTextStream>
+
+#include <memory>
+
+namespace {
+
+bool needsJsonEscape(const QString &text)
+{
+    for (const QChar ch : text) {
+        const ushort u = ch.unicode();
+        if (u < 0x20 || u == '"' || u == '/' || u == '\\')
+            return true;
+    }
+    return false;
+}
+
+void writeJsonString(QTextStream &stream, const QString &text)
+{
+    stream << QLatin1Char('"');
+    if (needsJsonEscape(text))
+        stream << jsonEscape(text);
+    else
+        stream << text;
+    stream << QLatin1Char('"');
+}
+
+void countFailure(const QString &value, JsonType type, ColumnIndex column, int *failureCount,
+                  QStringList *messages)
+{
+    if (!failureCount)
+        return;
+    if (++*failureCount <= 5 && messages) {
+        messages->append(QStringLiteral("'%1' not of type %2 in column %3.")
+                             .arg(value, jsonTypeName(type), QString::number(column.value() + 1)));
+    }
+}
+
+void writeLeafValue(QTextStream &stream, const DataTreeNode *node, const QMap<int, JsonType> &columnTypes,
+                    int *failureCount, QStringList *messages)
+{
+    const QString &value = node->value();
+    const JsonType type = columnTypes.value(node->column().value(), JsonType::Automatic);
+    switch (type) {
+    case JsonType::Boolean: {
+        bool ok = false;
+        const bool on = parseBool(value, true, true, &ok);
+        if (ok) {
+            stream << (on ? QLatin1String("true") : QLatin1String("false"));
+        } else {
+            stream << QLatin1String("null");
+            countFailure(value, type, node->column(), failureCount, messages);
+        }
+        break;
+    }
+    case JsonType::Number:
+        if (isJsonNumber(value)) {
+            stream << value;
+        } else {
+            stream << QLatin1String("null");
+            countFailure(value, type, node->column(), failureCount, messages);
+        }
+        break;
+    case JsonType::RawData:
+        stream << value;
+        break;
+    case JsonType::Automatic:
+    case JsonType::String:
+        writeJsonString(stream, value);
+        break;
+    }
+}
+
+void writeNode(QTextStream &stream, const DataTreeNode *node, int depth, int indentWidth,
+               const QString &lineEnd, const QMap<int, JsonType> &columnTypes, int *failureCount,
+               QStringList *messages)
+{
+    writeSpaces(stream, indentWidth * depth);
+    const bool isRow = depth == 1 && node->name().isEmpty();
+    if (!isRow) {
+        writeJsonString(stream, node->name());
+        stream << QLatin1String(": ");
+    }
+    if (node->hasChildren() || isRow) {
+        stream << QLatin1Char('{') << lineEnd;
+        const QList<DataTreeNode *> &children = node->childList();
+        // A container can carry a value of its own (columns a and a.b); it is kept as a member.
+        if (!node->value().isEmpty()) {
+            QString name = QStringLiteral("value");
+            while (node->findChild(name))
+                name.prepend(QLatin1Char('_'));
+            writeSpaces(stream, indentWidth * (depth + 1));
+            writeJsonString(stream, name);
+            stream << QLatin1String(": ");
+            writeJsonString(stream, node->value());
+            stream << (children.isEmpty() ? QLatin1String("") : QLatin1String(",")) << lineEnd;
+        }
+        for (const DataTreeNode *child : children)
+            writeNode(stream, child, depth + 1, indentWidth, lineEnd, columnTypes, failureCount, messages);
+        writeSpaces(stream, indentWidth * depth);
+        stream << QLatin1Char('}');
+    } else {
+        writeLeafValue(stream, node, columnTypes, failureCount, messages);
+    }
+    if (node->hasNextSibling())
+        stream << QLatin1Char(',');
+    stream << lineEnd;
+}
+
+} // namespace
+
+QString jsonEscape(const QString &text)
+{
+    static const char hex[] = "0123456789abcdef";
+    QString escaped;
+    escaped.reserve(text.size() + 8);
+    for (const QChar ch : text) {
+        const ushort u = ch.unicode();
+        switch (u) {
+        case '"':
+        case '/':
+        case '\\':
+            escaped += QLatin1Char('\\');
+            escaped += ch;
+            break;
+        case '\b':
+            escaped += QLatin1String("\\b");
+            break;
+        case '\t':
+            escaped += QLatin1String("\\t");
+            break;
+        case '\n':
+            escaped += QLatin1String("\\n");
+            break;
+        case '\f':
+            escaped += QLatin1String("\\f");
+            break;
+        case '\r':
+            escaped += QLatin1String("\\r");
+            break;
+        default:
+            // Other control characters may not stand raw in a JSON string.
+            if (u < 0x20) {
+                escaped += QLatin1String("\\u00");
+                escaped += QLatin1Char(hex[u >> 4]);
+                escaped += QLatin1Char(hex[u & 0xf]);
+            } else {
+                escaped += ch;
+            }
+        }
+    }
+    return escaped;
+}
+
+void writeJsonObject(QTextStream &stream, const DataTreeNode *node, int indentWidth, const QString &lineEnd,
+                     const QMap<int, JsonType> &columnTypes, int *failureCount, QStringList *messages)
+{
+    writeNode(stream, node, node->depth(), indentWidth, lineEnd, columnTypes, failureCount, messages);
+}
+
+WriteResult writeJson(QTextStream &stream, const Dataset &dataset, const QMap<int, JsonType> &columnTypes,
+                      bool bom, const QString &encoding, int indentWidth, bool removeEmpty,
+                      LineEnding lineEnding, int *failureCount, QStringList *messages, ProgressSink *node)
+{
+    WriterFrame frame(stream, node);
+    if (!frame.begin(encoding, bom, lineEnding))
+        return frame.result();
+    const std::unique_ptr<DataTreeNode> tree(toTree(dataset, removeEmpty));
+    const QString &lineEnd = frame.lineEnd();
+    const int width = qMax(indentWidth, 0);
+    stream << QLatin1Char('[') << lineEnd;
+    const QList<DataTreeNode *> &rows = tree->childList();
+    for (int i = 0; i < rows.size(); ++i) {
+        if (!frame.beforeRow(i, rows.size()))
+            return frame.result();
+        writeNode(stream, rows.at(i), 1, width, lineEnd, columnTypes, failureCount, messages);
+    }
+    stream << QLatin1Char(']') << lineEnd;
+    return frame.finish();
+}

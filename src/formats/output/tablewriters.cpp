@@ -1,0 +1,139 @@
+#include "tablewriters.h"
+
+#include "core/dataset.h"
+
+#include <QTextStream>
+#include <QVector>
+
+namespace {
+
+void writeMarkdownLine(QTextStream &stream, const QStringList &cells, const QVector<int> &widths,
+                       const QString &lineEnd)
+{
+    for (int c = 0; c < widths.size(); ++c) {
+        const QString &cell = cells.at(c);
+        stream << QLatin1String("| ") << cell;
+        writeSpaces(stream, widths.at(c) - cell.size());
+        stream << QLatin1Char(' ');
+    }
+    stream << QLatin1Char('|') << lineEnd;
+}
+
+bool needsHtmlEscape(const QString &text)
+{
+    for (const QChar ch : text) {
+        const ushort u = ch.unicode();
+        if (u == '<' || u == '>' || u == '&' || u == '"')
+            return true;
+    }
+    return false;
+}
+
+void writeHtmlText(QTextStream &stream, const QString &text, bool escape)
+{
+    if (escape && needsHtmlEscape(text))
+        stream << text.toHtmlEscaped();
+    else
+        stream << text;
+}
+
+} // namespace
+
+WriteResult writeMarkdown(QTextStream &stream, const Dataset &dataset, bool bom, const QString &encoding,
+                          const QString &comment, LineEnding lineEnding, bool writeHeader, ProgressSink *node)
+{
+    WriterFrame frame(stream, node);
+    if (!frame.begin(encoding, bom, lineEnding))
+        return frame.result();
+    const QString &lineEnd = frame.lineEnd();
+    if (!comment.isEmpty())
+        stream << QLatin1String("<!--") << comment.toHtmlEscaped() << QLatin1String("-->") << lineEnd
+               << lineEnd;
+
+    const int columnCount = dataset.columnCount();
+    const int rowCount = dataset.rowCount();
+    const QStringList keys = writerKeyNames(dataset);
+    QVector<int> widths(columnCount, 3);
+    if (writeHeader) {
+        for (int c = 0; c < columnCount; ++c)
+            widths[c] = qMax(widths.at(c), keys.at(c).size());
+    }
+    for (int r = 0; r < rowCount; ++r) {
+        const QStringList &values = dataset.row(RowIndex(r));
+        for (int c = 0; c < columnCount; ++c)
+            widths[c] = qMax(widths.at(c), values.at(c).size());
+    }
+
+    if (writeHeader) {
+        writeMarkdownLine(stream, keys, widths, lineEnd);
+        for (const int width : widths)
+            stream << QLatin1Char('|') << QString(width + 2, QLatin1Char('-'));
+        stream << QLatin1Char('|') << lineEnd;
+    } else if (comment.isEmpty() && rowCount == 0) {
+        frame.writeMarkAlone();
+    }
+    for (int r = 0; r < rowCount; ++r) {
+        if (!frame.beforeRow(r, rowCount))
+            return frame.result();
+        writeMarkdownLine(stream, dataset.row(RowIndex(r)), widths, lineEnd);
+    }
+    return frame.finish();
+}
+
+WriteResult writeHtml(QTextStream &stream, const Dataset &dataset, bool bom, const QString &encoding,
+                      int indentWidth, const QString &title, const QString &comment, LineEnding lineEnding,
+                      bool writeHeader, bool htmlEncode, ProgressSink *node)
+{
+    WriterFrame frame(stream, node);
+    if (!frame.begin(encoding, bom, lineEnding))
+        return frame.result();
+    const QString &lineEnd = frame.lineEnd();
+    const int unit = qMax(indentWidth, 0);
+    const auto line = [&](int level, QLatin1String text) {
+        writeSpaces(stream, level * unit);
+        stream << text << lineEnd;
+    };
+
+    if (!comment.isEmpty())
+        stream << QLatin1String("<!--") << comment.toHtmlEscaped() << QLatin1String("-->") << lineEnd;
+    line(0, QLatin1String("<!DOCTYPE html>"));
+    line(0, QLatin1String("<html>"));
+    line(1, QLatin1String("<head>"));
+    writeSpaces(stream, 2 * unit);
+    stream << QLatin1String("<meta charset=\"") << encoding << QLatin1String("\"/>") << lineEnd;
+    writeSpaces(stream, 2 * unit);
+    stream << QLatin1String("<title>") << title.toHtmlEscaped() << QLatin1String("</title>") << lineEnd;
+    line(2,
+         QLatin1String("<style>table,td,th{border:1px solid black;text-align:left;vertical-align:top;"
+                       "border-spacing:0px;border-color:gray;font-family:Verdana,sans-serif;}"
+                       "th{background-color:#E0E0E0;}td,th{padding:5px;}</style>"));
+    line(1, QLatin1String("</head>"));
+    line(1, QLatin1String("<body>"));
+    line(2, QLatin1String("<table>"));
+    line(3, QLatin1String("<tbody>"));
+
+    const auto tableRow = [&](const QStringList &cells, QLatin1String open, QLatin1String close) {
+        line(4, QLatin1String("<tr>"));
+        for (const QString &cell : cells) {
+            writeSpaces(stream, 5 * unit);
+            stream << open;
+            writeHtmlText(stream, cell, htmlEncode);
+            stream << close << lineEnd;
+        }
+        line(4, QLatin1String("</tr>"));
+    };
+    if (writeHeader)
+        tableRow(dataset.headers(), QLatin1String("<th>"), QLatin1String("</th>"));
+    const int rowCount = dataset.rowCount();
+    for (int r = 0; r < rowCount; ++r) {
+        if (!frame.beforeRow(r, rowCount))
+            return frame.result();
+        tableRow(dataset.row(RowIndex(r)), QLatin1String("<td>"), QLatin1String("</td>"));
+    }
+
+    line(3, QLatin1String("</tbody>"));
+    line(2, QLatin1String("</table>"));
+    line(1, QLatin1String("</body>"));
+    line(0, QLatin1String("</html>"));
+    return frame.finish();
+}

@@ -1,0 +1,155 @@
+#include "textwriters.h"
+
+#include "app/runcontrol.h"
+#include "core/dataset.h"
+#include "core/quoting.h"
+#include "formats/progresssink.h"
+
+#include <QFileDevice>
+#include <QTextCodec>
+#include <QTextStream>
+
+WriterFrame::WriterFrame(QTextStream &stream, ProgressSink *progress)
+    : m_stream(stream)
+    , m_progress(progress)
+{ }
+
+bool WriterFrame::begin(const QString &encoding, bool bom, LineEnding lineEnding)
+{
+    if (fatalShutdownRequested())
+        return fail(QStringLiteral("Writing was stopped."));
+    // The stream silently keeps its codec for a name it does not know, which would
+    // write a file in another encoding than the one it declares.
+    QTextCodec *codec = QTextCodec::codecForName(encoding.toLatin1());
+    if (!codec)
+        return fail(QStringLiteral("Unknown encoding '%1'.").arg(encoding));
+    m_stream.setCodec(codec);
+    m_stream.setGenerateByteOrderMark(bom);
+    m_bom = bom;
+    m_unicode = isUtfEncoding(QString::fromLatin1(codec->name()));
+    m_lineEnd = lineEndingText(lineEnding);
+    return true;
+}
+
+bool WriterFrame::atRow(qint64 row)
+{
+    if (row == 0 || row % RowStep != 0)
+        return true;
+    if (fatalShutdownRequested())
+        return fail(QStringLiteral("Writing was stopped."));
+    return checkDevice();
+}
+
+void WriterFrame::reportRow(qint64 row, qint64 total)
+{
+    if (m_progress)
+        m_progress->reportProgress(row, total, RowStep, 0.0, 1.0);
+}
+
+void WriterFrame::writeMarkAlone()
+{
+    if (!m_bom || !m_unicode)
+        return;
+    m_stream.setGenerateByteOrderMark(false);
+    m_stream << QChar(QChar::ByteOrderMark);
+}
+
+WriteResult WriterFrame::finish()
+{
+    if (m_result)
+        checkDevice();
+    return m_result;
+}
+
+bool WriterFrame::checkDevice()
+{
+    m_stream.flush();
+    QIODevice *device = m_stream.device();
+    const auto *file = qobject_cast<const QFileDevice *>(device);
+    if (m_stream.status() == QTextStream::Ok && (!file || file->error() == QFileDevice::NoError))
+        return true;
+    return fail(device ? device->errorString() : QString());
+}
+
+bool WriterFrame::fail(const QString &reason)
+{
+    m_result = WriteResult::failure(reason);
+    return false;
+}
+
+void writeSpaces(QTextStream &stream, int count)
+{
+    static const char spaces[] = "                                                                ";
+    constexpr int chunk = int(sizeof(spaces)) - 1;
+    for (; count > 0; count -= chunk)
+        stream << QLatin1String(spaces, qMin(count, chunk));
+}
+
+QStringList writerKeyNames(const Dataset &dataset)
+{
+    QStringList names = dataset.headers();
+    if (!dataset.hasHeader()) {
+        for (QString &name : names)
+            name.prepend(QLatin1String("value"));
+    }
+    return names;
+}
+
+bool isUtfEncoding(const QString &encoding)
+{
+    return encoding.contains(QLatin1String("utf"), Qt::CaseInsensitive);
+}
+
+WriteResult writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom, const QString &encoding,
+                           Delimiter delimiter, QChar customDelimiter, OutputQuoting quoting,
+                           LineEnding lineEnding, bool writeHeader, QString *note, ProgressSink *node)
+{
+    WriterFrame frame(stream, node);
+    if (!frame.begin(encoding, bom, lineEnding))
+        return frame.result();
+    const QChar d = delimiterChar(delimiter, customDelimiter);
+    int changed = 0;
+    if (writeHeader)
+        stream << quoteDelimitedValue(dataset.headers(), d, quoting, &changed) << frame.lineEnd();
+    else if (dataset.isEmpty())
+        frame.writeMarkAlone();
+    const int rowCount = dataset.rowCount();
+    for (int r = 0; r < rowCount; ++r) {
+        if (!frame.beforeRow(r, rowCount))
+            return frame.result();
+        stream << quoteDelimitedValue(dataset.row(RowIndex(r)), d, quoting, &changed) << frame.lineEnd();
+    }
+    if (changed > 0 && note) {
+        *note = QStringLiteral("Delimiter, Line Feed or Carriage Return characters were found within %1 "
+                               "unquoted data value(s). These have been replaced with '%2'. You may want "
+                               "to use a 'Replace' transform to replace these characters or output the "
+                               "file with 'Quoting' set to '%3'.")
+                    .arg(QString::number(changed), QString(delimiterReplacementChar(d)),
+                         outputQuotingName(OutputQuoting::AsNeeded));
+    }
+    return frame.finish();
+}
+
+WriteResult writePlainText(QTextStream &stream, const Dataset &dataset, bool bom, const QString &encoding,
+                           LineEnding lineEnding, bool writeHeader, ProgressSink *node)
+{
+    WriterFrame frame(stream, node);
+    if (!frame.begin(encoding, bom, lineEnding))
+        return frame.result();
+    if (writeHeader) {
+        for (const QString &name : dataset.headers())
+            stream << name;
+        stream << frame.lineEnd();
+    } else if (dataset.isEmpty()) {
+        frame.writeMarkAlone();
+    }
+    const int rowCount = dataset.rowCount();
+    for (int r = 0; r < rowCount; ++r) {
+        if (!frame.beforeRow(r, rowCount))
+            return frame.result();
+        for (const QString &value : dataset.row(RowIndex(r)))
+            stream << value;
+        stream << frame.lineEnd();
+    }
+    return frame.finish();
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "core/enums.h"
+
+#include <QChar>
+#include <QString>
+#include <QStringList>
+
+class Dataset;
+class ProgressSink;
+class QTextStream;
+
+// What a writer hands back: whether everything was written and, when not, a short reason
+// that the caller shows with its own failure message.
+struct WriteResult
+{
+    bool written = true;
+    QString reason;
+
+    explicit operator bool() const { return written; }
+    static WriteResult failure(const QString &reason) { return {false, reason}; }
+};
+
+// The steps every text writer shares: the codec chosen by name, the byte order mark, the
+// line ending, progress before each row, and the checks that stop writing once the device
+// fails or a fatal stop was requested. A writer calls begin, then beforeRow for each data
+// row, then finish; once begin or beforeRow answers false it writes nothing more and
+// returns result().
+class WriterFrame
+{
+public:
+    static constexpr int RowStep = 1000;
+
+    WriterFrame(QTextStream &stream, ProgressSink *progress);
+
+    // False, with nothing written, for an encoding no codec answers to or after a fatal stop.
+    bool begin(const QString &encoding, bool bom, LineEnding lineEnding);
+    const QString &lineEnd() const { return m_lineEnd; }
+
+    // At every RowStep rows: flushes, and checks the device and the fatal stop.
+    bool atRow(qint64 row);
+    void reportRow(qint64 row, qint64 total);
+    // Both, as most writers do before each data row.
+    bool beforeRow(qint64 row, qint64 total)
+    {
+        if (!atRow(row))
+            return false;
+        reportRow(row, total);
+        return true;
+    }
+
+    // For a writer that has nothing else to write: the stream writes a mark only together
+    // with a character, so the mark asked for is written here on its own.
+    void writeMarkAlone();
+
+    // Flushes and checks the stream and its device.
+    WriteResult finish();
+    WriteResult result() const { return m_result; }
+
+private:
+    bool checkDevice();
+    bool fail(const QString &reason);
+
+    QTextStream &m_stream;
+    ProgressSink *m_progress;
+    QString m_lineEnd;
+    bool m_bom = false;
+    bool m_unicode = false;
+    WriteResult m_result;
+};
+
+// Writes count spaces (none for a count below 1) without building a text for them.
+void writeSpaces(QTextStream &stream, int count);
+
+// The column names of the Markdown, YAML and vCard writers: the display names, or value1,
+// value2, … for a dataset without a header.
+QStringList writerKeyNames(const Dataset &dataset);
+bool isUtfEncoding(const QString &encoding);
+
+// note, when given, receives the replacement note when Never quoting had to change values,
+// and is left as it was otherwise.
+WriteResult writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom, const QString &encoding,
+                           Delimiter delimiter, QChar customDelimiter, OutputQuoting quoting,
+                           LineEnding lineEnding, bool writeHeader, QString *note, ProgressSink *node);
+
+WriteResult writePlainText(QTextStream &stream, const Dataset &dataset, bool bom, const QString &encoding,
+                           LineEnding lineEnding, bool writeHeader, ProgressSink *node);

@@ -1,0 +1,296 @@
+#include "xmlwriter.h"
+
+#include "core/dataset.h"
+#include "core/textutil.h"
+#include "formats/datatree.h"
+
+#include <QPair>
+#include <QTextStream>
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// ':' is left out: a name written here never carries a namespace prefix.
+bool isNameStart(uint c)
+{
+    return c == '_' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 0xc0 && c <= 0xd6)
+        || (c >= 0xd8 && c <= 0xf6) || (c >= 0xf8 && c <= 0x2ff) || (c >= 0x370 && c <= 0x37d)
+        || (c >= 0x37f && c <= 0x1fff) || (c >= 0x200c && c <= 0x200d) || (c >= 0x2070 && c <= 0x218f)
+        || (c >= 0x2c00 && c <= 0x2fef) || (c >= 0x3001 && c <= 0xd7ff) || (c >= 0xf900 && c <= 0xfdcf)
+        || (c >= 0xfdf0 && c <= 0xfffd) || (c >= 0x10000 && c <= 0xeffff);
+}
+
+bool isNameChar(uint c)
+{
+    return isNameStart(c) || c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 0xb7
+        || (c >= 0x300 && c <= 0x36f) || (c >= 0x203f && c <= 0x2040);
+}
+
+// Characters XML 1.0 cannot hold, not even as references.
+bool isXmlChar(ushort u)
+{
+    return u >= 0x20 ? u != 0xfffe && u != 0xffff : u == '\t' || u == '\n' || u == '\r';
+}
+
+// Leading '!' removed and spaces as '-'.
+QString convertedName(const QString &text)
+{
+    int start = 0;
+    while (start < text.size() && text.at(start) == QLatin1Char('!'))
+        ++start;
+    if (start == 0 && !text.contains(QLatin1Char(' ')))
+        return text;
+    QString name = text.mid(start);
+    name.replace(QLatin1Char(' '), QLatin1Char('-'));
+    return name;
+}
+
+// Every character a name cannot hold as '_', and a '_' in front when the first cannot
+// start one.
+QString validName(const QString &name)
+{
+    QString valid;
+    bool changed = name.isEmpty();
+    const int size = name.size();
+    for (int i = 0; i < size; ++i) {
+        uint code = name.at(i).unicode();
+        int units = 1;
+        if (QChar::isHighSurrogate(code) && i + 1 < size && name.at(i + 1).isLowSurrogate()) {
+            code = QChar::surrogateToUcs4(name.at(i), name.at(i + 1));
+            units = 2;
+        }
+        const bool ok = i == 0 ? isNameStart(code) : isNameChar(code);
+        if (!ok && !changed) {
+            changed = true;
+            valid = name.left(i);
+        }
+        if (changed) {
+            if (ok)
+                valid += name.midRef(i, units);
+            else if (i == 0 && isNameChar(code))
+                valid += QLatin1Char('_') + name.mid(i, units);
+            else
+                valid += QLatin1Char('_');
+        }
+        i += units - 1;
+    }
+    if (!changed)
+        return name;
+    if (valid.isEmpty())
+        valid = QStringLiteral("_");
+    return valid;
+}
+
+bool needsValueEscape(const QString &text)
+{
+    for (const QChar ch : text) {
+        const ushort u = ch.unicode();
+        if (u == '&' || u == '"' || u == '\'' || u == '<' || u == '>' || !isXmlChar(u))
+            return true;
+    }
+    return false;
+}
+
+QString escapedValue(const QString &text)
+{
+    return needsValueEscape(text) ? escapeXmlForWriter(text, true) : text;
+}
+
+// A comment holding "--", or ending in '-', would end early or not at all.
+QString commentText(const QString &comment)
+{
+    QString text = escapeXmlForWriter(comment, true);
+    while (text.contains(QLatin1String("--")))
+        text.replace(QLatin1String("--"), QLatin1String("- -"));
+    if (text.endsWith(QLatin1Char('-')))
+        text += QLatin1Char(' ');
+    return text;
+}
+
+struct XmlContext
+{
+    QTextStream &stream;
+    int indentWidth;
+    const QString &lineEnd;
+    WriterFrame *frame = nullptr;
+    int rowDepth = -1;
+    qint64 rowsWritten = 0;
+};
+
+using Attribute = QPair<QString, QString>;
+
+void setAttribute(QVarLengthArray<Attribute, 8> &attributes, const QString &name, const QString &value)
+{
+    for (Attribute &attribute : attributes) {
+        if (attribute.first == name) {
+            attribute.second = value;
+            return;
+        }
+    }
+    attributes.append({name, value});
+}
+
+bool hasAttribute(const QVarLengthArray<Attribute, 8> &attributes, const QString &name)
+{
+    return std::any_of(attributes.begin(), attributes.end(),
+                       [&](const Attribute &attribute) { return attribute.first == name; });
+}
+
+void writeRawLines(XmlContext &ctx, const QString &text, int depth)
+{
+    if (text.isEmpty())
+        return;
+    for (const QStringRef &line : text.splitRef(QLatin1Char('\n'))) {
+        writeSpaces(ctx.stream, ctx.indentWidth * depth);
+        ctx.stream << line << ctx.lineEnd;
+    }
+}
+
+bool writeElement(XmlContext &ctx, const DataTreeNode *node, int depth, const QString &above,
+                  const QString &below)
+{
+    if (!node->hasChildren())
+        return true;
+    if (depth == ctx.rowDepth && ctx.frame && !ctx.frame->atRow(ctx.rowsWritten++))
+        return false;
+    QTextStream &stream = ctx.stream;
+    const QString tag = escapeXmlForWriter(node->name(), false);
+
+    QVarLengthArray<const DataTreeNode *, 16> elements;
+    QVarLengthArray<Attribute, 8> attributes;
+    for (const DataTreeNode *child : node->childList()) {
+        if (child->hasChildren() || !child->name().startsWith(QLatin1Char('_'))) {
+            elements.append(child);
+            continue;
+        }
+        const QString value = escapedValue(child->value());
+        const QString name = convertedName(child->name().mid(1));
+        if (!value.isEmpty() && !name.isEmpty())
+            setAttribute(attributes, validName(name), value);
+    }
+    const QString value = escapedValue(node->value());
+    if (!elements.isEmpty() && !value.isEmpty()) {
+        QString name = QStringLiteral("value");
+        while (hasAttribute(attributes, name))
+            name.prepend(QLatin1Char('_'));
+        attributes.append({name, value});
+    }
+    std::stable_sort(elements.begin(), elements.end(),
+                     [](const DataTreeNode *a, const DataTreeNode *b) { return a->order() < b->order(); });
+
+    const int indent = ctx.indentWidth * depth;
+    if (!attributes.isEmpty()) {
+        std::sort(attributes.begin(), attributes.end(),
+                  [](const Attribute &a, const Attribute &b) { return a.first < b.first; });
+        writeSpaces(stream, indent);
+        stream << QLatin1Char('<') << tag;
+        for (const Attribute &attribute : attributes)
+            stream << QLatin1Char(' ') << attribute.first << QLatin1String("=\"") << attribute.second
+                   << QLatin1Char('"');
+        if (elements.isEmpty()) {
+            if (value.isEmpty())
+                stream << QLatin1String("/>");
+            else
+                stream << QLatin1Char('>') << value << QLatin1String("</") << tag << QLatin1Char('>');
+            stream << ctx.lineEnd;
+            return true;
+        }
+        stream << QLatin1Char('>') << ctx.lineEnd;
+    } else {
+        writeRawLines(ctx, above, depth);
+        writeSpaces(stream, indent);
+        if (elements.isEmpty() && !value.isEmpty()) {
+            // Only empty attributes beside a value of its own: the value is the content.
+            stream << QLatin1Char('<') << tag << QLatin1Char('>') << value << QLatin1String("</") << tag
+                   << QLatin1Char('>') << ctx.lineEnd;
+            return true;
+        }
+        stream << QLatin1Char('<') << tag << QLatin1Char('>') << ctx.lineEnd;
+        writeRawLines(ctx, below, depth + 1);
+    }
+
+    for (const DataTreeNode *child : elements) {
+        if (child->hasChildren()) {
+            if (!writeElement(ctx, child, depth + 1, QString(), QString()))
+                return false;
+            continue;
+        }
+        const QString name = escapeXmlForWriter(child->name(), false);
+        writeSpaces(stream, indent + ctx.indentWidth);
+        stream << QLatin1Char('<') << name << QLatin1Char('>') << escapedValue(child->value())
+               << QLatin1String("</") << name << QLatin1Char('>') << ctx.lineEnd;
+    }
+    writeSpaces(stream, indent);
+    stream << QLatin1String("</") << tag << QLatin1Char('>') << ctx.lineEnd;
+    return true;
+}
+
+} // namespace
+
+QString escapeXmlForWriter(const QString &text, bool isValue)
+{
+    if (!isValue)
+        return validName(convertedName(text));
+    QString escaped = xmlEscape(text);
+    for (QChar &ch : escaped) {
+        if (!isXmlChar(ch.unicode()))
+            ch = QLatin1Char(' ');
+    }
+    return escaped;
+}
+
+void writeXmlElement(QTextStream &stream, const DataTreeNode *node, int indentWidth, const QString &lineEnd,
+                     const QString &above, const QString &below)
+{
+    XmlContext ctx {stream, qMax(indentWidth, 0), lineEnd};
+    writeElement(ctx, node, node->depth(), above, below);
+}
+
+WriteResult writeXml(QTextStream &stream, const Dataset &dataset, bool bom, const QString &encoding,
+                     const QString &aboveRoot, const QString &rootPath, const QString &belowRoot,
+                     const QString &rowPath, int indentWidth, const QString &comment, bool removeEmpty,
+                     LineEnding lineEnding, ProgressSink *node)
+{
+    WriterFrame frame(stream, node);
+    if (!frame.begin(encoding, bom, lineEnding))
+        return frame.result();
+    std::unique_ptr<DataTreeNode> document(toTree(dataset, removeEmpty));
+    DataTreeNode *rowsParent = document.get();
+
+    const QStringList rootParts = rootPath.split(QLatin1Char('.'));
+    rowsParent->setName(rootParts.last());
+    for (int i = rootParts.size() - 2; i >= 0; --i) {
+        auto *parent = new DataTreeNode(nullptr, rootParts.at(i), QString(), -1);
+        DataTreeNode *child = document.release();
+        document.reset(parent);
+        child->setParent(parent);
+    }
+
+    const QStringList rowParts = rowPath.split(QLatin1Char('.'));
+    const QList<DataTreeNode *> rows = rowsParent->children();
+    for (int i = 0; i < rows.size(); ++i) {
+        frame.reportRow(i, rows.size());
+        DataTreeNode *current = rows.at(i);
+        current->setName(rowParts.first());
+        current->setOrder(i);
+        for (int p = 1; p < rowParts.size(); ++p) {
+            const QList<DataTreeNode *> children = current->takeChildren();
+            auto *inner = new DataTreeNode(current, rowParts.at(p), QString(), -1);
+            inner->adoptChildren(children);
+            current = inner;
+        }
+    }
+
+    const QString &lineEnd = frame.lineEnd();
+    stream << QLatin1String("<?xml version=\"1.0\" encoding=\"") << encoding << QLatin1String("\"?>")
+           << lineEnd;
+    if (!comment.isEmpty())
+        stream << QLatin1String("<!--") << commentText(comment) << QLatin1String("-->") << lineEnd;
+    XmlContext ctx {stream, qMax(indentWidth, 0), lineEnd, &frame, rootParts.size()};
+    if (!writeElement(ctx, document.get(), 0, aboveRoot, belowRoot))
+        return frame.result();
+    return frame.finish();
+}

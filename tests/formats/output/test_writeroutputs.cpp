@@ -1,0 +1,287 @@
+#include "testregistry.h"
+#include "writertesting.h"
+
+#include "core/dataset.h"
+#include "formats/output/jsonwriter.h"
+#include "formats/output/textwriters.h"
+#include "formats/output/xmlwriter.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(LineEnding)
+Q_DECLARE_METATYPE(OutputQuoting)
+
+namespace {
+
+QString saveTemporary(const QTemporaryDir &dir, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(QStringLiteral("written"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return QString();
+    return path;
+}
+
+QList<QStringList> rowsOf(const Dataset &dataset, bool withHeader)
+{
+    QList<QStringList> rows;
+    if (withHeader)
+        rows.append(dataset.headers());
+    for (int r = 0; r < dataset.rowCount(); ++r)
+        rows.append(dataset.row(RowIndex(r)));
+    return rows;
+}
+
+QList<QStringList> jsonRows(const QByteArray &json)
+{
+    QList<QStringList> rows;
+    for (const QJsonValue &row : QJsonDocument::fromJson(json).array()) {
+        QStringList values;
+        for (const QJsonValue &value : row.toArray())
+            values.append(value.toString());
+        rows.append(values);
+    }
+    return rows;
+}
+
+// Values a reader is most likely to take apart.
+const QList<QStringList> awkwardRows {
+    {"plain", " lead", "trail ", "a\"b", "\"", "x,y", "a\nb", "a\r\nb", "a\rb", "", "caf\u00e9 \u20ac"},
+    {"- x", "#x", "[a]", "a: b", "*x", "it's", "'", "a\\b", "{x", "&a", "%p"},
+};
+
+} // namespace
+
+class TestWriterOutputs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void golden_data();
+    void golden();
+    void delimitedReadsBack_data();
+    void delimitedReadsBack();
+    void yamlReadsBack();
+    void jsonReadsBack();
+    void xmlIsWellFormed();
+};
+
+void TestWriterOutputs::golden_data()
+{
+    QTest::addColumn<QString>("writer");
+    QTest::addColumn<LineEnding>("lineEnding");
+    QTest::addColumn<bool>("bom");
+    for (const QString &writer : writerNames()) {
+        for (const LineEnding lineEnding : {LineEnding::Unix, LineEnding::Windows}) {
+            for (const bool bom : {false, true}) {
+                QTest::addRow("%s", qPrintable(goldenFileName(writer, lineEnding) + (bom ? " mark" : "")))
+                    << writer << lineEnding << bom;
+            }
+        }
+    }
+}
+
+void TestWriterOutputs::golden()
+{
+    QFETCH(QString, writer);
+    QFETCH(LineEnding, lineEnding);
+    QFETCH(bool, bom);
+
+    const QByteArray golden = readGolden(goldenFileName(writer, lineEnding));
+    QVERIFY(!golden.isEmpty());
+    WriteResult result;
+    const QByteArray bytes
+        = writeBytes(writer, goldenDataset(writer), "UTF-8", lineEnding, bom, nullptr, &result);
+    QVERIFY(result.written);
+    QCOMPARE(bytes, bom ? QByteArray("\xef\xbb\xbf") + golden : golden);
+}
+
+void TestWriterOutputs::delimitedReadsBack_data()
+{
+    QTest::addColumn<OutputQuoting>("quoting");
+    QTest::addColumn<LineEnding>("lineEnding");
+    QTest::newRow("as needed") << OutputQuoting::AsNeeded << LineEnding::Unix;
+    QTest::newRow("always") << OutputQuoting::Always << LineEnding::Windows;
+}
+
+void TestWriterOutputs::delimitedReadsBack()
+{
+    QFETCH(OutputQuoting, quoting);
+    QFETCH(LineEnding, lineEnding);
+    if (!pythonHasModules(QStringLiteral("csv, json")))
+        QSKIP("/usr/bin/python3 with csv and json is not available");
+
+    const Dataset dataset
+        = makeDataset({"a,\"b\"", "x\ny", "", "d", "e", "f", "g", "h", "i", "j", "k"}, awkwardRows);
+    const QByteArray bytes = writeBytes([&](QTextStream &stream) {
+        return writeDelimited(stream, dataset, true, "UTF-8", Delimiter::Comma, QChar(), quoting, lineEnding,
+                              true, nullptr, nullptr);
+    });
+    QTemporaryDir dir;
+    const QString path = saveTemporary(dir, bytes);
+    QString error;
+    const QByteArray json
+        = runPython(QStringLiteral("import csv, json, sys\n"
+                                   "with open(sys.argv[1], newline='', encoding='utf-8-sig') as f:\n"
+                                   "    print(json.dumps(list(csv.reader(f))))\n"),
+                    path, &error);
+    QVERIFY2(!json.isNull(), qPrintable(error));
+    QCOMPARE(jsonRows(json), rowsOf(dataset, true));
+}
+
+// The values come back as the same strings; a blank value is an empty scalar.
+void TestWriterOutputs::yamlReadsBack()
+{
+    if (!pythonHasModules(QStringLiteral("yaml, json")))
+        QSKIP("/usr/bin/python3 with yaml (python3-yaml) is not available");
+
+    QStringList header {"a:b", "it's", "- k", "#k", "k\"q", "name"};
+    QList<QStringList> rows;
+    for (const QStringList &row : awkwardRows) {
+        for (int i = 0; i + header.size() <= row.size(); i += header.size())
+            rows.append(row.mid(i, header.size()));
+    }
+    rows.append({"a\tb", QString("c\x01"), "x\\\"y", "  ", "null", "@"});
+    const Dataset dataset = makeDataset(header, rows);
+    const QByteArray bytes = writeBytes(QStringLiteral("yaml"), dataset, "UTF-8", LineEnding::Windows, true);
+    QTemporaryDir dir;
+    const QString path = saveTemporary(dir, bytes);
+    QString error;
+    // The base loader keeps every scalar a string, so a value is compared as text.
+    const QByteArray json
+        = runPython(QStringLiteral("import json, sys, yaml\n"
+                                   "with open(sys.argv[1], encoding='utf-8-sig') as f:\n"
+                                   "    rows = yaml.load(f, Loader=yaml.BaseLoader)\n"
+                                   "print(json.dumps([list(row.items()) for row in rows]))\n"),
+                    path, &error);
+    QVERIFY2(!json.isNull(), qPrintable(error));
+    const QJsonArray read = QJsonDocument::fromJson(json).array();
+    QCOMPARE(read.size(), dataset.rowCount());
+    for (int r = 0; r < read.size(); ++r) {
+        const QJsonArray pairs = read.at(r).toArray();
+        QCOMPARE(pairs.size(), header.size());
+        for (int c = 0; c < pairs.size(); ++c) {
+            QCOMPARE(pairs.at(c).toArray().at(0).toString(), header.at(c));
+            QCOMPARE(pairs.at(c).toArray().at(1).toString(),
+                     dataset.cell(RowIndex(r), ColumnIndex(c)).trimmed());
+        }
+    }
+}
+
+// Both the toolkit's parser and Python's json module read the values that were written.
+void TestWriterOutputs::jsonReadsBack()
+{
+    const QStringList header {"plain", " lead", "trail ",          "a\"b", "\"", "x,y", "a\nb", "a\r\nb",
+                              "a\rb",  "/",     "caf\u00e9 \u20ac"};
+    QList<QStringList> rows = awkwardRows;
+    rows.append({QString("c\x01\x1f\b\f"), "</script>", "\\", "\t", "", "", "", "", "", "", ""});
+    Dataset dataset = makeDataset(header, rows);
+    dataset.appendColumn();
+    dataset.appendColumn();
+    dataset.setColumnName(dataset.lastColumn(), QStringLiteral("n.b"));
+    dataset.setColumnName(ColumnIndex(dataset.columnCount() - 2), QStringLiteral("n"));
+    for (int r = 0; r < dataset.rowCount(); ++r) {
+        dataset.setCell(RowIndex(r), ColumnIndex(dataset.columnCount() - 2), QStringLiteral("own %1").arg(r));
+        dataset.setCell(RowIndex(r), dataset.lastColumn(), QStringLiteral("child"));
+    }
+    int failures = 0;
+    QStringList messages;
+    const QByteArray bytes = writeBytes([&](QTextStream &stream) {
+        return writeJson(stream, dataset, {}, false, "UTF-8", 2, false, LineEnding::Windows, &failures,
+                         &messages, nullptr);
+    });
+
+    QList<QByteArray> parsed {bytes};
+    if (pythonHasModules(QStringLiteral("json"))) {
+        QTemporaryDir dir;
+        QString error;
+        const QByteArray again = runPython(QStringLiteral("import json, sys\n"
+                                                          "with open(sys.argv[1], encoding='utf-8') as f:\n"
+                                                          "    print(json.dumps(json.load(f)))\n"),
+                                           saveTemporary(dir, bytes), &error);
+        QVERIFY2(!again.isNull(), qPrintable(error));
+        parsed.append(again);
+    }
+    for (const QByteArray &json : parsed) {
+        QJsonParseError error;
+        const QJsonArray array = QJsonDocument::fromJson(json, &error).array();
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QCOMPARE(array.size(), dataset.rowCount());
+        for (int r = 0; r < array.size(); ++r) {
+            const QJsonObject row = array.at(r).toObject();
+            for (int c = 0; c < header.size(); ++c)
+                QCOMPARE(row.value(header.at(c)).toString(), dataset.cell(RowIndex(r), ColumnIndex(c)));
+            const QJsonObject nested = row.value("n").toObject();
+            QCOMPARE(nested.value("value").toString(), QStringLiteral("own %1").arg(r));
+            QCOMPARE(nested.value("b").toString(), QStringLiteral("child"));
+        }
+    }
+}
+
+// Whatever the names, values and comment, the file is well formed, and the values read back
+// with each character XML cannot hold as a space.
+void TestWriterOutputs::xmlIsWellFormed()
+{
+    const QStringList header {"2nd", "a/b", "a&b", ":x", "x y", "", "!", "_a b", "_1", "_", "\u00e9t\u00e9"};
+    QList<QStringList> rows = awkwardRows;
+    rows.append({QString("c\x01\x1f\b\f"), "]]>", "--", "\t", "", "", "", "", "", "", ""});
+    const Dataset dataset = makeDataset(header, rows);
+    const QByteArray bytes = writeBytes([&](QTextStream &stream) {
+        return writeXml(stream, dataset, true, "UTF-8", QString(), "my root.2", QString(), "r:w", 2,
+                        QString("a -- b\x01 -"), false, LineEnding::Windows, nullptr);
+    });
+
+    QXmlStreamReader reader(bytes);
+    QStringList texts;
+    QStringList attributes;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement()) {
+            for (const QXmlStreamAttribute &attribute : reader.attributes())
+                attributes.append(attribute.value().toString());
+            if (reader.name() != QLatin1String("r_w") && reader.name() != QLatin1String("my-root")
+                && reader.name() != QLatin1String("_2"))
+                texts.append(reader.readElementText());
+        }
+    }
+    QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
+    QStringList expectedTexts;
+    QStringList expectedAttributes;
+    for (const QStringList &row : rows) {
+        for (int c = 0; c < header.size(); ++c) {
+            QString value = row.at(c);
+            for (QChar &ch : value) {
+                if (ch.unicode() < 0x20 && ch != QLatin1Char('\t') && ch != QLatin1Char('\n')
+                    && ch != QLatin1Char('\r'))
+                    ch = QLatin1Char(' ');
+            }
+            // A parser reads a line break of any kind as a line feed.
+            value.replace(QLatin1String("\r\n"), QLatin1String("\n"))
+                .replace(QLatin1Char('\r'), QLatin1Char('\n'));
+            if (!header.at(c).startsWith(QLatin1Char('_')))
+                expectedTexts.append(value);
+            else if (header.at(c).size() > 1 && !value.isEmpty())
+                expectedAttributes.append(value);
+        }
+    }
+    QCOMPARE(texts, expectedTexts);
+    QCOMPARE(attributes.size(), expectedAttributes.size());
+
+    if (QStandardPaths::findExecutable(QStringLiteral("xmllint")).isEmpty())
+        QSKIP("xmllint (libxml2-utils) is not available");
+    QTemporaryDir dir;
+    QProcess xmllint;
+    xmllint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), saveTemporary(dir, bytes)});
+    QVERIFY(xmllint.waitForFinished(60000));
+    QVERIFY2(xmllint.exitCode() == 0, xmllint.readAllStandardError().constData());
+}
+
+MORVANE_TEST(TestWriterOutputs)
+#include "test_writeroutputs.moc"
