@@ -263,6 +263,8 @@ private slots:
     void cloneKeepsSettingsButNoData();
     void changeIndicatorDrawsEachKind_data();
     void changeIndicatorDrawsEachKind();
+    void badgeRects_data();
+    void badgeRects();
     void paintShowsChangeChevrons_data();
     void paintShowsChangeChevrons();
     void runTransformResolvesColumnOptions();
@@ -681,6 +683,31 @@ void TestTransformNode::changeIndicatorDrawsEachKind()
     QVERIFY(qAbs(painted.green() - expected.green()) <= 3);
     QVERIFY(qAbs(painted.blue() - expected.blue()) <= 3);
     QCOMPARE(image.pixelColor(open).alpha(), 0);
+}
+
+void TestTransformNode::badgeRects_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QRectF>("rect");
+
+    QTest::newRow("upper") << 0 << QRectF(160.848, 27.72, 14.4, 14.4);
+    QTest::newRow("middle") << 1 << QRectF(160.848, 37.8, 14.4, 14.4);
+    QTest::newRow("lower") << 2 << QRectF(160.848, 47.88, 14.4, 14.4);
+    QTest::newRow("other") << 3 << QRectF(160.848, 30.6, 14.4, 28.8);
+}
+
+void TestTransformNode::badgeRects()
+{
+    QFETCH(int, position);
+    QFETCH(QRectF, rect);
+
+    TransformNode node(passThrough(1, 1));
+    const QRectF badge = node.badgeRect(position);
+    QVERIFY2(
+        qAbs(badge.x() - rect.x()) < 1e-9 && qAbs(badge.y() - rect.y()) < 1e-9
+            && qAbs(badge.width() - rect.width()) < 1e-9 && qAbs(badge.height() - rect.height()) < 1e-9,
+        qPrintable(
+            QString("%1 %2 %3 %4").arg(badge.x()).arg(badge.y()).arg(badge.width()).arg(badge.height())));
 }
 
 void TestTransformNode::paintShowsChangeChevrons_data()
