@@ -1,3 +1,4 @@
+#include "app/settings.h"
 #include "test_nodefixture.h"
 #include "testregistry.h"
 
@@ -182,25 +183,38 @@ void TestNode::statusIcon_data()
 {
     QTest::addColumn<int>("status");
     QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("warned");
+    QTest::addColumn<bool>("showWarnings");
     QTest::addColumn<int>("icon");
 
-    QTest::newRow("needs updating") << int(NodeStatus::NeedsUpdating) << 2
+    const int upToDate = int(NodeStatus::UpToDate);
+    QTest::newRow("needs updating") << int(NodeStatus::NeedsUpdating) << 2 << true << true
                                     << int(NodeStatusIcon::NeedsUpdate);
-    QTest::newRow("updating") << int(NodeStatus::Updating) << 2 << int(NodeStatusIcon::Updating);
-    QTest::newRow("error") << int(NodeStatus::Error) << 2 << int(NodeStatusIcon::Error);
-    QTest::newRow("up to date") << int(NodeStatus::UpToDate) << 2 << int(NodeStatusIcon::UpToDate);
-    QTest::newRow("up to date, no rows") << int(NodeStatus::UpToDate) << 0 << int(NodeStatusIcon::Empty);
+    QTest::newRow("updating") << int(NodeStatus::Updating) << 2 << false << true
+                              << int(NodeStatusIcon::Updating);
+    QTest::newRow("error") << int(NodeStatus::Error) << 2 << true << true << int(NodeStatusIcon::Error);
+    QTest::newRow("up to date") << upToDate << 2 << false << true << int(NodeStatusIcon::UpToDate);
+    QTest::newRow("warnings shown") << upToDate << 0 << true << true << int(NodeStatusIcon::Warning);
+    QTest::newRow("warnings hidden") << upToDate << 2 << true << false << int(NodeStatusIcon::UpToDate);
+    QTest::newRow("no rows") << upToDate << 0 << false << true << int(NodeStatusIcon::Empty);
 }
 
 void TestNode::statusIcon()
 {
     QFETCH(int, status);
     QFETCH(int, rows);
+    QFETCH(bool, warned);
+    QFETCH(bool, showWarnings);
     QFETCH(int, icon);
 
+    appSettings()->setShowWarnings(showWarnings);
     FakeNode node({"A"}, rows);
     node.setStatus(NodeStatus(status));
-    QCOMPARE(node.statusIcon(), NodeStatusIcon(icon));
+    if (warned)
+        node.addWarning("Column 'A' is empty.");
+    const NodeStatusIcon shown = node.statusIcon();
+    appSettings()->setShowWarnings(true);
+    QCOMPARE(shown, NodeStatusIcon(icon));
 }
 
 void TestNode::identifyColumnsFillsOnlyMissing()

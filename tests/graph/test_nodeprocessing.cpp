@@ -27,6 +27,7 @@ private slots:
     void releaseUpstreamKeepsDataUntilLastConsumer_data();
     void releaseUpstreamKeepsDataUntilLastConsumer();
     void kindSetsItsOwnFinalStatus();
+    void pendingParametersResolvedAroundEachRun();
 
     void progressThrottle_data();
     void progressThrottle();
@@ -191,6 +192,17 @@ void TestNodeProcessing::kindSetsItsOwnFinalStatus()
     graph["O"]->setStatus(NodeStatus::NeedsUpdating, false);
     graph["A"]->process(true, false);
     QCOMPARE(graph["O"]->status(), NodeStatus::Error);
+}
+
+void TestNodeProcessing::pendingParametersResolvedAroundEachRun()
+{
+    // A transform and an output resolve their own before they run; an input and a transform
+    // let the items below them resolve theirs against the new columns once they have run.
+    NodeGraph graph("A i 0 0; B t 240 0; C o 480 0", "A>B B>C");
+    graph["A"]->process(true, false);
+    QCOMPARE(graph["A"]->pendingParameterCalls, 0);
+    QCOMPARE(graph["B"]->pendingParameterCalls, 2);
+    QCOMPARE(graph["C"]->pendingParameterCalls, 2);
 }
 
 void TestNodeProcessing::progressThrottle_data()
