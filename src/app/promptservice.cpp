@@ -2,11 +2,16 @@
 
 #include "app/runcontrol.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 static_assert(int(PromptButton::Ok) == int(QMessageBox::Ok)
@@ -56,6 +61,81 @@ private:
     QComboBox *m_types = nullptr;
 };
 
+QString memoryCeilingText(double usageGb, double maximumGb)
+{
+    return QStringLiteral("You have exceed the maximum process memory set in 'Preferences'.\n\n"
+                          "Maximum memory usage=%1 GB. Current memory usage=%2 GB.\n\nWould you like to?:")
+        .arg(maximumGb, 0, 'f', 1)
+        .arg(usageGb, 0, 'f', 1);
+}
+
+// Raise the memory maximum and go on, or stop. Closing the window keeps the choice to go on.
+class MemoryCeilingDialog : public QDialog
+{
+public:
+    MemoryCeilingDialog(QWidget *parent, double usageGb, double maximumGb)
+        : QDialog(parent)
+    {
+        setObjectName(QStringLiteral("InsufficientMemoryDialog"));
+        setWindowTitle(QStringLiteral("Insufficient Memory"));
+        setModal(true);
+        auto *layout = new QVBoxLayout(this);
+        layout->addWidget(new QLabel(memoryCeilingText(usageGb, maximumGb), this));
+        auto *increaseRow = new QHBoxLayout;
+        m_increase = new QRadioButton(QStringLiteral("Increase maximum memory usage to:"), this);
+        m_increase->setChecked(true);
+        increaseRow->addWidget(m_increase);
+        m_maximum = new QDoubleSpinBox(this);
+        m_maximum->setDecimals(1);
+        m_maximum->setRange(maximumGb + 0.5, 1000);
+        m_maximum->setSingleStep(0.5);
+        m_maximum->setSuffix(QStringLiteral(" GB"));
+        m_maximum->setValue(maximumGb + 0.5);
+        increaseRow->addWidget(m_maximum);
+        layout->addLayout(increaseRow);
+        layout->addWidget(new QRadioButton(QStringLiteral("Exit now"), this));
+        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+        layout->addWidget(buttons);
+    }
+
+    bool exitChosen() const { return !m_increase->isChecked(); }
+    double newMaximumGb() const { return m_maximum->value(); }
+
+private:
+    QRadioButton *m_increase = nullptr;
+    QDoubleSpinBox *m_maximum = nullptr;
+};
+
+class TextEditDialog : public QDialog
+{
+public:
+    TextEditDialog(QWidget *parent, const QString &title, const QString &text, bool readOnly)
+        : QDialog(parent)
+    {
+        setObjectName(QStringLiteral("TextEditDlg"));
+        setWindowTitle(title);
+        setModal(true);
+        resize(600, 400);
+        auto *layout = new QVBoxLayout(this);
+        m_edit = new QPlainTextEdit(text, this);
+        m_edit->setTabChangesFocus(true);
+        m_edit->setReadOnly(readOnly);
+        m_edit->setToolTip(readOnly ? title : QStringLiteral("Edit the %1.").arg(title.toLower()));
+        layout->addWidget(m_edit);
+        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+        layout->addWidget(buttons);
+    }
+
+    QString text() const { return m_edit->toPlainText(); }
+
+private:
+    QPlainTextEdit *m_edit = nullptr;
+};
+
 class DefaultPromptService : public PromptService
 {
 public:
@@ -89,6 +169,33 @@ public:
             return false;
         if (chosen)
             *chosen = dialog.fileType();
+        return true;
+    }
+
+    std::optional<double> askMemoryCeiling(double usageGb, double maximumGb) override
+    {
+        if (isCommandLineRun()) {
+            logError(memoryCeilingText(usageGb, maximumGb));
+            return std::nullopt;
+        }
+        MemoryCeilingDialog dialog(QApplication::activeWindow(), usageGb, maximumGb);
+        dialog.exec();
+        if (dialog.exitChosen())
+            return std::nullopt;
+        return dialog.newMaximumGb();
+    }
+
+    bool editText(const QString &title, QString *text, bool readOnly) override
+    {
+        if (isCommandLineRun()) {
+            logError(text ? *text : QString());
+            return false;
+        }
+        TextEditDialog dialog(QApplication::activeWindow(), title, text ? *text : QString(), readOnly);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        if (text && !readOnly)
+            *text = dialog.text();
         return true;
     }
 

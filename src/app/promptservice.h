@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 class QWidget;
 
 // The standard buttons of a message box, with the toolkit's message box values so that they
@@ -60,6 +62,14 @@ public:
     virtual bool askFileExtensionType(QWidget *parent, const QString &extension,
                                       const QList<FileType> &offered, FileType *chosen)
         = 0;
+
+    // Asked over the main window when the program's memory use passes its maximum: the new
+    // maximum in GB to go on with, or nothing when the user stops.
+    virtual std::optional<double> askMemoryCeiling(double usageGb, double maximumGb) = 0;
+
+    // Shows the text under the title for editing, or only for reading. True when the user
+    // confirmed; an edited text is then in text.
+    virtual bool editText(const QString &title, QString *text, bool readOnly) = 0;
 };
 
 // The answer a command-line run gives in place of a box: Cancel, No or Abort where offered, else Ok.

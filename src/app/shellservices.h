@@ -18,6 +18,12 @@ public:
     virtual void clearAllNodeData() = 0;
     // Writes the auto-recovery copy of a changed document; reports no failure.
     virtual void saveAutoRecoveryBeforeExit() = 0;
+    // Opens an undo step named by the hint: the document is snapshotted before the edit.
+    virtual void onPrepareUndo(const QString &hint) = 0;
+    // Closes the step; a step that changed nothing is dropped.
+    virtual void onFinishUndo() = 0;
+    // Refreshes the memory use shown in the status bar.
+    virtual void updateMemoryUsage() = 0;
 };
 
 // The installed services, or null while there is no main window.

@@ -1,25 +1,185 @@
 #include "node.h"
 
+#include "graph/connection.h"
+#include "graph/graphscene.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QGraphicsScene>
+#include <QPainter>
+
 namespace {
 
-int nextNodeId = 1;
+int nodeIdCounter = 0;
 
 } // namespace
 
-Node::Node(QGraphicsItem *parent)
-    : QGraphicsObject(parent)
+int nextNodeId()
 {
-    setId(-1);
+    return nodeIdCounter;
+}
+
+void raiseNextNodeId(int usedId)
+{
+    if (usedId >= nodeIdCounter)
+        nodeIdCounter = usedId + 1;
+}
+
+Node::Node(int id, const QString &comment, const QString &alias)
+    : m_alias(alias.trimmed())
+    , m_comment(comment)
+{
+    setZValue(0);
+    setFlags(ItemIsMovable | ItemIsSelectable | ItemSendsGeometryChanges);
+    setAcceptHoverEvents(true);
+    setId(id);
+    m_shadow = new QGraphicsDropShadowEffect;
+    m_shadow->setBlurRadius(40);
+    setGraphicsEffect(m_shadow);
+    m_connectionGuideTimer.setSingleShot(true);
+    connect(&m_connectionGuideTimer, &QTimer::timeout, this, &Node::onUpdateConnectionGuide);
 }
 
 Node::~Node() = default;
 
 void Node::setId(int id)
 {
-    m_id = id == -1 ? nextNodeId++ : id;
+    m_id = id == -1 ? nodeIdCounter++ : id;
 }
 
-QList<Node *> Node::upstreamNodes(bool sorted) const
+void Node::setComment(const QString &comment)
 {
-    return {};
+    m_comment = comment;
+}
+
+void Node::setAlias(const QString &alias)
+{
+    m_alias = alias.trimmed();
+}
+
+QPointF Node::centre() const
+{
+    return mapToScene(boundingRect().center());
+}
+
+void Node::setCentre(const QPointF &centre)
+{
+    setPos(pos() + (centre - this->centre()));
+}
+
+QString Node::nameWithId() const
+{
+    return QStringLiteral("%1 (%2)").arg(name()).arg(id());
+}
+
+int Node::gradientEffect() const
+{
+    const GraphScene *scene = graphScene();
+    return scene ? scene->gradientEffect() : 0;
+}
+
+QRectF Node::boundingRect() const
+{
+    return QRectF(0, 0, 180, 90);
+}
+
+void Node::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+{
+    painter->setPen(QPen(outlineColor(true), penWidth()));
+    painter->setBrush(fillColor(true));
+    painter->drawRect(boundingRect());
+    painter->setPen(textColor(true));
+    painter->drawText(boundingRect(), Qt::AlignCenter, name());
+}
+
+QPointF Node::connectionPoint(int side, double dy, double dx) const
+{
+    const QRectF rect = boundingRect();
+    const double y = rect.height() / 2 + dy;
+    switch (side) {
+    case int(ConnectionDirection::Outgoing):
+        return QPointF(rect.width() + dx, y);
+    case int(ConnectionDirection::Incoming):
+        return QPointF(-dx, y);
+    default:
+        return QPointF(0, y);
+    }
+}
+
+void Node::addConnection(Connection *connection)
+{
+    if (connection)
+        m_connections.append(connection);
+}
+
+QList<Connection *> Node::connections(ConnectionDirection direction) const
+{
+    if (direction == ConnectionDirection::All)
+        return m_connections;
+    QList<Connection *> matching;
+    for (Connection *connection : m_connections) {
+        const Node *side
+            = direction == ConnectionDirection::Outgoing ? connection->start() : connection->end();
+        if (side == this)
+            matching.append(connection);
+    }
+    return matching;
+}
+
+void Node::removeConnection(Connection *connection)
+{
+    if (connection)
+        m_connections.removeAll(connection);
+}
+
+void Node::deleteConnections(ConnectionDirection direction)
+{
+    for (Connection *connection : connections(direction)) {
+        if (Node *start = connection->start())
+            start->removeConnection(connection);
+        if (Node *end = connection->end())
+            end->removeConnection(connection);
+        if (QGraphicsScene *scene = connection->scene())
+            scene->removeItem(connection);
+        delete connection;
+    }
+}
+
+void Node::deleteWithConnections()
+{
+    for (Connection *connection : connections(ConnectionDirection::Outgoing)) {
+        Node *end = connection->end();
+        if (end) {
+            end->setStatus(NodeStatus::NeedsUpdating, true);
+            end->removeConnection(connection);
+        }
+        removeConnection(connection);
+        delete connection;
+    }
+    for (Connection *connection : connections(ConnectionDirection::Incoming)) {
+        removeConnection(connection);
+        if (Node *start = connection->start())
+            start->removeConnection(connection);
+        delete connection;
+    }
+    delete this;
+}
+
+QStringList Node::columnValues(int maxRows, int maxLength) const
+{
+    return constDataset().valuesText(maxRows, maxLength);
+}
+
+QList<int> Node::columnIndexes() const
+{
+    QList<int> indexes;
+    const int count = columnCount();
+    indexes.reserve(count);
+    for (int column = 1; column <= count; ++column)
+        indexes.append(column);
+    return indexes;
+}
+
+GraphScene *Node::graphScene() const
+{
+    return qobject_cast<GraphScene *>(scene());
 }

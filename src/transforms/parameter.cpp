@@ -4,6 +4,7 @@
 #include "transforms/parameter_values.h"
 
 #include <algorithm>
+#include <iterator>
 
 Parameter::Parameter(ParameterType type, const QString &name, const QString &label, const QVariant &value,
                      const QVariant &choices)
@@ -28,26 +29,45 @@ Parameter *Parameter::clone() const
     return new Parameter(*this);
 }
 
+const ParameterTypeTraits &Parameter::traits(ParameterType type)
+{
+    using L = ParameterLabelLayout;
+    // By type number: refers to columns, writes a list of items in documents, reads
+    // "Needs updating" in the summary while pending, and the layout of its row.
+    static const ParameterTypeTraits table[] = {
+        {true, false, true, L::LabelLeft}, // SingleColumn
+        {true, true, true, L::FullWidth}, // Columns
+        {true, true, true, L::FullWidth}, // SortColumns
+        {true, true, false, L::FullWidth}, // FilterColumns
+        {true, true, true, L::FullWidth}, // ReorderColumns
+        {false, false, false, L::CheckBoxText}, // Bool
+        {false, false, false, L::LabelLeft}, // Selection
+        {false, false, false, L::LabelLeft}, // Text
+        {false, false, false, L::LabelLeft}, // Int
+        {false, false, false, L::LabelLeft}, // Char
+        {true, true, false, L::FullWidth}, // IfConditions
+        {true, true, true, L::FullWidth}, // ColumnsAll
+        {true, false, false, L::FullWidth}, // Script
+        {true, true, false, L::FullWidth}, // RenameColumns
+        {true, true, false, L::FullWidth}, // SplitRows
+        {true, true, false, L::FullWidth}, // UniqueColumns
+        {false, true, false, L::FullWidth}, // ReplaceTerms
+        {false, false, false, L::LabelLeft}, // Real
+        {false, false, false, L::LabelLeft}, // LongText
+        {true, true, false, L::FullWidth}, // VerifyRules
+        {false, false, false, L::LabelLeft}, // Label
+        {false, false, false, L::LabelLeft}, // Date
+        {true, true, true, L::LabelLeft}, // PivotColumns
+        {false, false, false, L::LabelLeft}, // Locale
+    };
+    static const ParameterTypeTraits unknown = {false, false, false, L::FullWidth};
+    const int number = int(type);
+    return number >= 0 && number < int(std::size(table)) ? table[number] : unknown;
+}
+
 bool Parameter::refersToColumns() const
 {
-    switch (m_type) {
-    case ParameterType::SingleColumn:
-    case ParameterType::Columns:
-    case ParameterType::SortColumns:
-    case ParameterType::FilterColumns:
-    case ParameterType::ReorderColumns:
-    case ParameterType::IfConditions:
-    case ParameterType::ColumnsAll:
-    case ParameterType::Script:
-    case ParameterType::RenameColumns:
-    case ParameterType::SplitRows:
-    case ParameterType::UniqueColumns:
-    case ParameterType::VerifyRules:
-    case ParameterType::PivotColumns:
-        return true;
-    default:
-        return false;
-    }
+    return traits(m_type).refersToColumns;
 }
 
 Node *Parameter::node() const
@@ -362,22 +382,5 @@ bool Parameter::isUnset() const
 
 ParameterLabelLayout parameterLabelLayout(const Parameter &parameter)
 {
-    switch (parameter.type()) {
-    case ParameterType::SingleColumn:
-    case ParameterType::Selection:
-    case ParameterType::Text:
-    case ParameterType::Int:
-    case ParameterType::Char:
-    case ParameterType::Real:
-    case ParameterType::LongText:
-    case ParameterType::Label:
-    case ParameterType::Date:
-    case ParameterType::PivotColumns:
-    case ParameterType::Locale:
-        return ParameterLabelLayout::LabelLeft;
-    case ParameterType::Bool:
-        return ParameterLabelLayout::CheckBoxText;
-    default:
-        return ParameterLabelLayout::FullWidth;
-    }
+    return Parameter::traits(parameter.type()).labelLayout;
 }

@@ -54,6 +54,15 @@ enum class ParameterType : int {
 // How the item pane lays out a parameter's row.
 enum class ParameterLabelLayout : int { LabelLeft = 0, CheckBoxText = 1, FullWidth = 4 };
 
+// What a parameter type is, for the code that treats the types alike.
+struct ParameterTypeTraits
+{
+    bool refersToColumns;
+    bool writesItemList; // the document text is a list of items rather than one value
+    bool summaryWaitsForNode; // the summary reads "Needs updating" while pending
+    ParameterLabelLayout labelLayout;
+};
+
 // One option of a transform: a name that keys it in documents and settings, a label
 // for the user, a type and the value in the variant form of its type.
 //
@@ -125,6 +134,9 @@ public:
     void setHighlightFirstChoice(bool on) { m_highlightFirstChoice = on; }
     bool isRemembered() const { return m_remembered; }
     void setRemembered(bool on) { m_remembered = on; }
+
+    // A type above the known ones has the traits of no type.
+    static const ParameterTypeTraits &traits(ParameterType type);
 
     // Node binding. Only the types that refer to columns are bound.
     bool refersToColumns() const;

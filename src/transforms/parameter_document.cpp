@@ -22,28 +22,6 @@ const QString endIfMarker = QStringLiteral("*EndIf*");
 const QString noRenameMarker = QStringLiteral("*NORENAME*");
 const QString isoDateFormat = QStringLiteral("yyyy-MM-dd");
 
-// Whether the type writes several items rather than one value.
-bool isListType(ParameterType type)
-{
-    switch (type) {
-    case ParameterType::Columns:
-    case ParameterType::SortColumns:
-    case ParameterType::FilterColumns:
-    case ParameterType::ReorderColumns:
-    case ParameterType::IfConditions:
-    case ParameterType::ColumnsAll:
-    case ParameterType::RenameColumns:
-    case ParameterType::SplitRows:
-    case ParameterType::UniqueColumns:
-    case ParameterType::ReplaceTerms:
-    case ParameterType::VerifyRules:
-    case ParameterType::PivotColumns:
-        return true;
-    default:
-        return false;
-    }
-}
-
 QString flagText(bool on)
 {
     return on ? QStringLiteral("1") : QStringLiteral("0");
@@ -247,7 +225,7 @@ QString Parameter::writeDocumentText() const
 
 void Parameter::fromDocumentText(const QString &text, int version)
 {
-    const bool listType = isListType(m_type);
+    const bool listType = traits(m_type).writesItemList;
     const QString decoded = listType ? QString() : percentDecode(text);
     QStringList items = listType ? percentDecodeList(splitList(text)) : QStringList();
     const Dataset *dataset = boundDataset();

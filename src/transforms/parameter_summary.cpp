@@ -9,22 +9,6 @@ namespace {
 
 const QString needsUpdatingText = QStringLiteral("Needs updating");
 
-// The column types wait for their node before they can name columns.
-bool showsPending(ParameterType type)
-{
-    switch (type) {
-    case ParameterType::SingleColumn:
-    case ParameterType::Columns:
-    case ParameterType::ReorderColumns:
-    case ParameterType::ColumnsAll:
-    case ParameterType::SortColumns:
-    case ParameterType::PivotColumns:
-        return true;
-    default:
-        return false;
-    }
-}
-
 QString countText(const QString &format, int count)
 {
     return format.arg(QString::number(count));
@@ -60,7 +44,7 @@ QString charText(QChar c)
 
 QString Parameter::summaryText() const
 {
-    if (m_pending && showsPending(m_type))
+    if (m_pending && traits(m_type).summaryWaitsForNode)
         return needsUpdatingText;
 
     switch (m_type) {

@@ -156,13 +156,21 @@ void TestPromptService::commandLineRunOpensNothing()
                                                                     PromptButton::Yes | PromptButton::No);
     FileType chosen = FileType::Json;
     const bool confirmed = promptService()->askFileExtensionType(nullptr, "dat", outputFileTypes(), &chosen);
+    const std::optional<double> newMaximum = promptService()->askMemoryCeiling(4.37, 4.0);
+    QString text = "a.csv\nb.csv";
+    const bool edited = promptService()->editText("Multi file output", &text, true);
     closeLogFile();
     QCoreApplication::processEvents();
     QVERIFY(!opened);
     QCOMPARE(answer, PromptButton::No);
     QVERIFY(!confirmed);
+    QVERIFY(!newMaximum);
+    QVERIFY(!edited);
     QCOMPARE(log.readAll(),
-             QByteArray("Overwrite 'out.csv'?\nSelect a default file type for extension 'dat'.\n"));
+             QByteArray("Overwrite 'out.csv'?\nSelect a default file type for extension 'dat'.\n"
+                        "You have exceed the maximum process memory set in 'Preferences'.\n\n"
+                        "Maximum memory usage=4.0 GB. Current memory usage=4.4 GB.\n\nWould you like to?:\n"
+                        "a.csv\nb.csv\n"));
 }
 
 void TestPromptService::fakeInstallsItself()

@@ -1,13 +1,10 @@
 #include "fakenode.h"
 
-#include <QRectF>
-
-#include <algorithm>
+#include <limits>
 
 FakeNode::FakeNode(const QStringList &columnNames, int rowCount, int id)
+    : Node(id)
 {
-    if (id != -1)
-        setId(id);
     setDataset(makeDataset(columnNames, rowCount));
     m_status = NodeStatus::UpToDate;
 }
@@ -34,11 +31,13 @@ void FakeNode::setDataset(const Dataset &dataset)
 {
     m_dataset = dataset;
     m_dataset.assignNewColumnIds(id());
+    m_source = m_dataset;
 }
 
 void FakeNode::clearData()
 {
     m_dataset.clear();
+    m_source.clear();
 }
 
 void FakeNode::setHasHeader(bool hasHeader)
@@ -53,18 +52,74 @@ bool FakeNode::hasHeader() const
 
 QList<Node *> FakeNode::upstreamNodes(bool sorted) const
 {
-    if (!sorted)
-        return m_upstream;
+    if (m_upstream.isEmpty())
+        return Node::upstreamNodes(sorted);
     QList<Node *> nodes = m_upstream;
-    std::stable_sort(nodes.begin(), nodes.end(), [](const Node *a, const Node *b) {
-        return a->x() < b->x() || (a->x() == b->x() && a->y() < b->y());
-    });
+    if (sorted)
+        sortNodesByPosition(nodes);
     return nodes;
 }
 
-QRectF FakeNode::boundingRect() const
+Node *FakeNode::clone() const
 {
-    return QRectF(0, 0, 10, 10);
+    auto *copy = new FakeNode({}, 0, id());
+    copy->m_source = m_source;
+    copy->m_type = m_type;
+    copy->m_maxInputs = m_maxInputs;
+    copy->setObjectName(objectName());
+    copy->setPos(pos());
+    return copy;
 }
 
-void FakeNode::paint(QPainter *, const QStyleOptionGraphicsItem *, QWidget *) { }
+QString FakeNode::name() const
+{
+    return objectName().isEmpty() ? QStringLiteral("Fake") : objectName();
+}
+
+bool FakeNode::readyToProcess() const
+{
+    return m_type == InputNodeType || allUpstreamUpToDate();
+}
+
+int FakeNode::maxInputs() const
+{
+    switch (m_type) {
+    case InputNodeType:
+        return 0;
+    case OutputNodeType:
+        return 1;
+    default:
+        return m_maxInputs;
+    }
+}
+
+int FakeNode::maxOutputs() const
+{
+    return m_type == OutputNodeType ? 0 : std::numeric_limits<int>::max();
+}
+
+void FakeNode::process(bool processDownstream, bool releaseUpstream)
+{
+    FrameSteps steps;
+    switch (m_type) {
+    case InputNodeType:
+        steps = ApplyDownstreamPendingParameters | ContinueUnlessError;
+        break;
+    case OutputNodeType:
+        steps = ApplyOwnPendingParameters | ReleaseUpstream;
+        break;
+    default:
+        steps = ApplyOwnPendingParameters | ApplyDownstreamPendingParameters | ReleaseUpstream;
+        break;
+    }
+    processFrame(processDownstream, releaseUpstream, steps, [this] { return work(); });
+}
+
+bool FakeNode::work()
+{
+    if (onWork)
+        onWork(this);
+    const QList<Node *> upstream = upstreamNodes(true);
+    m_dataset = upstream.isEmpty() ? m_source : upstream.first()->constDataset();
+    return !m_fails;
+}

@@ -36,6 +36,24 @@ bool FakePrompts::askFileExtensionType(QWidget *, const QString &extension, cons
     return confirmFileType;
 }
 
+std::optional<double> FakePrompts::askMemoryCeiling(double usageGb, double maximumGb)
+{
+    prompts.append({Kind::MemoryCeiling, QStringLiteral("%1 of %2").arg(usageGb).arg(maximumGb),
+                    PromptButton::NoButton, {}});
+    return memoryAnswer;
+}
+
+bool FakePrompts::editText(const QString &title, QString *text, bool readOnly)
+{
+    Prompt prompt {Kind::EditText, title, PromptButton::NoButton, {}};
+    prompt.shownText = text ? *text : QString();
+    prompt.readOnly = readOnly;
+    prompts.append(prompt);
+    if (acceptText && editedText && text && !readOnly)
+        *text = *editedText;
+    return acceptText;
+}
+
 PromptButton FakePrompts::record(Kind kind, const QString &text, PromptButtons buttons)
 {
     prompts.append({kind, text, buttons, {}});

@@ -5,19 +5,25 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 // Answers every question with fixed answers and records what was asked. Installs itself for its
 // lifetime and puts the previous service back when it goes.
 class FakePrompts : public PromptService
 {
 public:
-    enum class Kind { Critical, Warning, Information, FileType };
+    enum class Kind { Critical, Warning, Information, FileType, MemoryCeiling, EditText };
 
     struct Prompt
     {
         Kind kind;
-        QString text; // the message, or the extension for a file-type question
+        // The message, the extension for a file-type question, the title of a text, or
+        // "<usage> of <maximum>" for the memory question.
+        QString text;
         PromptButtons buttons;
         QList<FileType> offered;
+        QString shownText; // the text shown for editing
+        bool readOnly = false;
     };
 
     FakePrompts();
@@ -31,6 +37,8 @@ public:
                                         PromptButton defaultButton) override;
     bool askFileExtensionType(QWidget *parent, const QString &extension, const QList<FileType> &offered,
                               FileType *chosen) override;
+    std::optional<double> askMemoryCeiling(double usageGb, double maximumGb) override;
+    bool editText(const QString &title, QString *text, bool readOnly) override;
 
     QList<Prompt> prompts;
     // The answer of every message box.
@@ -38,6 +46,11 @@ public:
     // The file-type question is confirmed with this type, or cancelled when it is not set.
     bool confirmFileType = true;
     FileType fileTypeAnswer = FileType::DelimitedText;
+    // The memory question: go on with this maximum, or stop when it is not set.
+    std::optional<double> memoryAnswer;
+    // Texts shown for editing are accepted, replaced by editedText when that is set, or rejected.
+    bool acceptText = true;
+    std::optional<QString> editedText;
 
 private:
     PromptButton record(Kind kind, const QString &text, PromptButtons buttons);

@@ -38,6 +38,27 @@ void FakeShell::saveAutoRecoveryBeforeExit()
         m_previous->saveAutoRecoveryBeforeExit();
 }
 
+void FakeShell::onPrepareUndo(const QString &hint)
+{
+    undoHints.append(hint);
+    if (m_forward && m_previous)
+        m_previous->onPrepareUndo(hint);
+}
+
+void FakeShell::onFinishUndo()
+{
+    ++finishedUndoSteps;
+    if (m_forward && m_previous)
+        m_previous->onFinishUndo();
+}
+
+void FakeShell::updateMemoryUsage()
+{
+    record("updateMemoryUsage");
+    if (m_forward && m_previous)
+        m_previous->updateMemoryUsage();
+}
+
 void FakeShell::record(const char *name)
 {
     const QString call = QStringLiteral("%1 stop=%2 fatal=%3")

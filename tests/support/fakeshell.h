@@ -20,11 +20,18 @@ public:
     bool autoRunChecked() const override;
     void clearAllNodeData() override;
     void saveAutoRecoveryBeforeExit() override;
+    void onPrepareUndo(const QString &hint) override;
+    void onFinishUndo() override;
+    void updateMemoryUsage() override;
 
     QString path;
     bool autoRun = true;
-    // "clearAllNodeData stop=1 fatal=1", "saveAutoRecoveryBeforeExit stop=1 fatal=1", in call order.
+    // "clearAllNodeData stop=1 fatal=1", "saveAutoRecoveryBeforeExit stop=1 fatal=1",
+    // "updateMemoryUsage stop=0 fatal=0", in call order.
     QStringList calls;
+    // The hint of every undo step opened, and how many steps were finished.
+    QStringList undoHints;
+    int finishedUndoSteps = 0;
     // Told of every recorded call as it happens.
     std::function<void(const QString &call)> onCall;
 

@@ -51,8 +51,7 @@ struct RowCollector
 {
     explicit RowCollector(InputReader &owner)
         : reader(owner)
-    {
-    }
+    { }
 
     InputReader &reader;
     int emptyRows = 0;

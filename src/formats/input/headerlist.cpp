@@ -14,14 +14,24 @@ int HeaderList::columnOf(const QString &name)
     return column;
 }
 
+int HeaderList::repeatColumn(const QString &name, const QStringList &row)
+{
+    // Cells are only ever filled while a row is built, so the numbers below the last one
+    // found stay filled and need no second look.
+    int &number = m_lastNumber[name];
+    for (++number;; ++number) {
+        const QString numbered = name + QLatin1Char('.') + QString::number(number);
+        const int index = indexOf(numbered);
+        if (index < 0 || index >= row.size() || row.at(index).isEmpty())
+            return columnOf(numbered);
+    }
+}
+
 void HeaderList::setCell(QStringList &row, int column, const QString &value) const
 {
-    const int width = m_names.size();
-    if (row.size() < width) {
-        row.reserve(width);
-        while (row.size() < width)
-            row.append(sharedEmptyText());
-    }
+    // No reserve: the row grows by a cell or two at a time, and appending grows geometrically.
+    while (row.size() < m_names.size())
+        row.append(sharedEmptyText());
     row[column] = value;
 }
 

@@ -130,17 +130,8 @@ void xmlTreeToRows(ProgressSink &progress, const DataTreeNode *node, HeaderList 
         const QString name = path.join(QLatin1Char('.'));
         int column = header.columnOf(name);
         for (QStringList &row : rows) {
-            if (!arraysAsRows && column < row.size() && !row.at(column).isEmpty()) {
-                // A repeat: the first numbered name that is new or still empty in this row.
-                for (int number = 1;; ++number) {
-                    const QString numbered = name + QLatin1Char('.') + QString::number(number);
-                    const int index = header.indexOf(numbered);
-                    if (index < 0 || index >= row.size() || row.at(index).isEmpty()) {
-                        column = header.columnOf(numbered);
-                        break;
-                    }
-                }
-            }
+            if (!arraysAsRows && column < row.size() && !row.at(column).isEmpty())
+                column = header.repeatColumn(name, row);
             header.setCell(row, column, node->value());
         }
     }
@@ -185,8 +176,6 @@ bool InputReader::parseXml(const QString &text)
     QString message;
     int line = 0;
     int column = 0;
-    // The text is decoded already, so an encoding in the XML declaration has no say. No
-    // entity resolver is installed: external entities stay unresolved.
     const QString errorText = QStringLiteral("Error parsing XML: %1 at line %2 column %3");
     qint64 deepLine = 0;
     qint64 deepColumn = 0;
@@ -194,6 +183,8 @@ bool InputReader::parseXml(const QString &text)
         addWarning(errorText.arg(QStringLiteral("too deeply nested")).arg(deepLine).arg(deepColumn));
         return false;
     }
+    // The text is decoded already, so an encoding in the XML declaration has no say. No
+    // entity resolver is installed: external entities stay unresolved.
     if (!document.setContent(text, false, &message, &line, &column)) {
         addWarning(errorText.arg(message).arg(line).arg(column));
         return false;
@@ -208,6 +199,8 @@ bool InputReader::parseXml(const QString &text)
     const int count = root.childNodes().count();
     int i = 0;
     for (QDomNode record = root.firstChild(); !record.isNull(); record = record.nextSibling(), ++i) {
+        // Without arrays as rows a record fills exactly one row.
+        header.resetNumbering();
         std::unique_ptr<DataTreeNode> container(new DataTreeNode(nullptr, QString(), QString(), -1));
         xmlNodeToTree(record, container.get(), arraysAsRows, m_options.trimWhitespace,
                       m_options.simplifyWhitespace);

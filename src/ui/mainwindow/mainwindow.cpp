@@ -73,3 +73,9 @@ void MainWindow::saveAutoRecoveryBeforeExit()
     if (isCommandLineRun())
         return;
 }
+
+void MainWindow::onPrepareUndo(const QString &) { }
+
+void MainWindow::onFinishUndo() { }
+
+void MainWindow::updateMemoryUsage() { }

@@ -21,6 +21,9 @@ public:
     bool autoRunChecked() const override;
     void clearAllNodeData() override;
     void saveAutoRecoveryBeforeExit() override;
+    void onPrepareUndo(const QString &hint) override;
+    void onFinishUndo() override;
+    void updateMemoryUsage() override;
 
 private:
     QAction *m_runAutoAction = nullptr;

@@ -73,9 +73,13 @@ void TestVCardReader::cards()
 
     InputOptions options;
     options.ignoreEmptyRows = ignoreEmptyRows;
+    options.headerOption = 2;
     FakeInputContext node;
     readClipboardText(node, FileType::VCard, text, options);
     QCOMPARE(node.status(), NodeStatus::UpToDate);
+    // Names read from the document decide the header as present.
+    if (node.dataset().hasColumns())
+        QCOMPARE(options.headerOption, 1);
     QCOMPARE(node.warnings(), warning.isEmpty() ? QStringList() : QStringList {warning});
     QCOMPARE(tableText(node.dataset()), expected);
 }
@@ -87,9 +91,7 @@ void TestVCardReader::cardWithoutEndLeaksNothing()
     QCOMPARE(node.status(), NodeStatus::UpToDate);
     QCOMPARE(node.warnings(), QStringList {countWarning.arg(2).arg(1)});
     const Dataset &dataset = node.dataset();
-    QCOMPARE(dataset.rowCount(), 1);
-    QVERIFY(dataset.containsText("Carl Dahl", Qt::CaseSensitive));
-    QVERIFY(!dataset.containsText("anna", Qt::CaseInsensitive));
+    QCOMPARE(tableText(dataset), "FN|TEL;TYPE=WORK\nCarl Dahl|555-0100");
 }
 
 void TestVCardReader::emptyTextIsAnError_data()

@@ -44,8 +44,11 @@ void TestXmlReader::shapes_data()
         << "<r><x><a><b>1</b><c>2</c></a></x></r>" << false << "a|a.b|a.c\n|1|2";
     QTest::newRow("repeats numbered")
         << "<r><x><t>1</t><t>2</t><t>3</t></x></r>" << false << "t|t.1|t.2\n1|2|3";
-    QTest::newRow("numbering fills a gap of an earlier record")
-        << "<r><x><t>1</t><t>2</t></x><x><t>3</t></x></r>" << false << "t|t.1\n1|2\n3|";
+    QTest::newRow("numbering starts afresh in each record")
+        << "<r><x><t>1</t><t>2</t><t>3</t></x><x><t>4</t><t>5</t></x></r>" << false
+        << "t|t.1|t.2\n1|2|3\n4|5|";
+    QTest::newRow("repeated containers number their children")
+        << "<r><x><b><n>1</n></b><b><n>2</n><m>3</m></b></x></r>" << false << "b|b.n|b.n.1|b.m\n|1|2|3";
     QTest::newRow("repeats as rows, last first")
         << "<r><x><t>1</t><t>2</t><t>3</t></x></r>" << true << "t\n3\n2\n1";
     QTest::newRow("cells before the repeats are copied")
@@ -70,9 +73,13 @@ void TestXmlReader::shapes()
 
     InputOptions options;
     options.jsonArraysAsRows = arraysAsRows ? JsonArrayLayout::Long : JsonArrayLayout::Wide;
+    options.headerOption = 2;
     FakeInputContext node;
     readClipboardText(node, FileType::Xml, text, options);
     QCOMPARE(node.status(), NodeStatus::UpToDate);
+    // Names read from the document decide the header as present.
+    if (node.dataset().hasColumns())
+        QCOMPARE(options.headerOption, 1);
     QCOMPARE(node.warnings(), QStringList());
     QCOMPARE(tableText(node.dataset()), expected);
 }

@@ -4,13 +4,20 @@
 //   probe             prints what start-up set up, then closes the main window
 //   throw-memory, throw-runtime, throw-int, throw-bad-alloc
 //                     throws from a slot; the main window's fatal-path calls are printed
+//   memory-stop       runs an input and an output above the memory ceiling; the user stops
+//                     (a fake answers in a window run); the items' steps are printed
 // MORVANE_DRIVER_MESSAGE_FONT_PT injects a desktop message font of that size.
 // Message boxes are printed ("message box: <title> | <text>") and closed with Ok.
 
 #include "app/application.h"
 #include "app/maxmemoryexception.h"
 #include "app/runcontrol.h"
+#include "fakenode.h"
+#include "fakeprompts.h"
 #include "fakeshell.h"
+#include "graph/connection.h"
+#include "graph/graphscene.h"
+#include "platform/processmemory.h"
 #include "platform/systemfonts.h"
 #include "testtransforms.h"
 #include "transforms/transform.h"
@@ -80,6 +87,36 @@ void throwFromSlot(const QString &driverCase)
     });
 }
 
+void stopAtMemoryCeiling()
+{
+    // Deliberately left to the process: it never returns from the fatal path.
+    auto *shell = new FakeShell(true);
+    shell->onCall = [](const QString &call) { print(QStringLiteral("shell: %1").arg(call)); };
+    if (!isCommandLineRun())
+        new FakePrompts;
+    Platform::setProcessStatusReader([] { return QByteArray("RssAnon:\t8388608 kB\n"); });
+    QTimer::singleShot(0, qApp, [] {
+        auto *scene = new GraphScene(qApp);
+        auto *input = new FakeNode({QStringLiteral("A")}, 3);
+        input->setItemType(InputNodeType);
+        input->setStatus(NodeStatus::NeedsUpdating);
+        input->onWork = [](FakeNode *node) {
+            print(QStringLiteral("reading"));
+            node->onProcessed(0.5);
+            print(QStringLiteral("read on"));
+        };
+        auto *output = new FakeNode;
+        output->setItemType(OutputNodeType);
+        output->setStatus(NodeStatus::NeedsUpdating);
+        output->onWork = [](FakeNode *) { print(QStringLiteral("writing")); };
+        scene->addItem(input);
+        scene->addItem(output);
+        scene->addItem(new Connection(input, output));
+        input->process(true, false);
+        print(QStringLiteral("run returned"));
+    });
+}
+
 // Runs once the event loop has started, with the main window in place.
 void runCase()
 {
@@ -90,6 +127,10 @@ void runCase()
     const QString driverCase = qEnvironmentVariable("MORVANE_DRIVER_CASE");
     if (driverCase.startsWith(QLatin1String("throw-"))) {
         throwFromSlot(driverCase);
+        return;
+    }
+    if (driverCase == QLatin1String("memory-stop")) {
+        stopAtMemoryCeiling();
         return;
     }
     if (driverCase == QLatin1String("probe"))

@@ -1,0 +1,225 @@
+#include "node.h"
+
+#include "app/application.h"
+#include "app/maxmemoryexception.h"
+#include "app/promptservice.h"
+#include "app/runcontrol.h"
+#include "app/settings.h"
+#include "app/shellservices.h"
+#include "core/sysinfo.h"
+#include "graph/connection.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+
+#include <cmath>
+#include <optional>
+
+namespace {
+
+constexpr qint64 progressIntervalMs = 250;
+constexpr double progressStep = 0.02;
+
+std::function<QDateTime()> &clockFunction()
+{
+    static std::function<QDateTime()> clock;
+    return clock;
+}
+
+} // namespace
+
+void Node::setClock(std::function<QDateTime()> clock)
+{
+    clockFunction() = std::move(clock);
+}
+
+QDateTime Node::now()
+{
+    const std::function<QDateTime()> &clock = clockFunction();
+    return clock ? clock() : QDateTime::currentDateTime();
+}
+
+void Node::setStatus(NodeStatus status, bool propagate)
+{
+    const bool changed = status != m_status;
+    if (changed) {
+        m_status = status;
+        update();
+    }
+    if (propagate) {
+        for (Node *node : downstreamNodes(true))
+            node->setStatus(status, true);
+    }
+    if (changed) {
+        for (Connection *connection : connections(ConnectionDirection::Outgoing))
+            connection->update();
+    }
+}
+
+NodeStatus Node::status() const
+{
+    return m_sample ? NodeStatus::UpToDate : m_status;
+}
+
+bool Node::isProcessed() const
+{
+    return m_status == NodeStatus::UpToDate || m_status == NodeStatus::Error;
+}
+
+bool Node::allUpstreamUpToDate() const
+{
+    for (const Node *node : upstreamNodes(false)) {
+        if (node->status() != NodeStatus::UpToDate)
+            return false;
+    }
+    return true;
+}
+
+NodeStatusIcon Node::statusIcon() const
+{
+    switch (status()) {
+    case NodeStatus::NeedsUpdating:
+        return NodeStatusIcon::NeedsUpdate;
+    case NodeStatus::Updating:
+        return NodeStatusIcon::Updating;
+    case NodeStatus::Error:
+        return NodeStatusIcon::Error;
+    case NodeStatus::UpToDate:
+        break;
+    }
+    if (m_sample)
+        return NodeStatusIcon::UpToDate;
+    if (appSettings()->showWarnings() && hasWarnings())
+        return NodeStatusIcon::Warning;
+    if (constDataset().rowCount() == 0)
+        return NodeStatusIcon::Empty;
+    return NodeStatusIcon::UpToDate;
+}
+
+void Node::connectToScene(QObject *scene)
+{
+    connect(this, SIGNAL(processingStart(Node *)), scene, SLOT(onProcessingStart(Node *)));
+    connect(this, SIGNAL(processed(Node *, qreal)), scene, SLOT(onProcessed(Node *, qreal)));
+    connect(this, SIGNAL(processingEnd(Node *)), scene, SLOT(onProcessingEnd(Node *)));
+    connect(this, SIGNAL(nodePosChanged(QList<Node *>)), scene, SLOT(onPosChanged(const QList<Node *> &)));
+}
+
+void Node::identifyColumns()
+{
+    m_dataset.fillMissingColumnIds(id());
+}
+
+void Node::releaseUpstreamData()
+{
+    for (Node *upstream : upstreamNodes(false)) {
+        if (upstream->columnCount() == 0)
+            continue;
+        bool needed = false;
+        for (const Node *consumer : upstream->downstreamNodes(false)) {
+            if (consumer->status() == NodeStatus::NeedsUpdating) {
+                needed = true;
+                break;
+            }
+        }
+        if (!needed)
+            upstream->clearDataset();
+    }
+}
+
+void Node::checkMemoryCeiling()
+{
+    if (processMemoryGb() <= appSettings()->maxMemoryUsage())
+        return;
+    // The busy cursor of a run would hide that a question waits.
+    QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+    const double maximum = appSettings()->maxMemoryUsage();
+    const double usage = processMemoryGb();
+    const std::optional<double> newMaximum = promptService()->askMemoryCeiling(usage, maximum);
+    QGuiApplication::restoreOverrideCursor();
+    if (!newMaximum)
+        throw MaxMemoryException();
+    appSettings()->setMaxMemoryUsage(*newMaximum);
+    if (ShellServices *shell = shellServices())
+        shell->updateMemoryUsage();
+    QCoreApplication::processEvents();
+}
+
+void Node::updateProgress(double fraction)
+{
+    const QDateTime time = now();
+    if (fraction < 1.0 && m_lastProgressUpdate.isValid()
+        && m_lastProgressUpdate.msecsTo(time) < progressIntervalMs)
+        return;
+    if (fraction == 0.0 || fraction >= 1.0 || std::abs(fraction - m_fractionProcessed) >= progressStep) {
+        setFractionProcessed(fraction);
+        update();
+        emit processed(this, fraction);
+    }
+    m_lastProgressUpdate = time;
+}
+
+void Node::onProcessed(double fraction)
+{
+    checkMemoryCeiling();
+    updateProgress(fraction);
+}
+
+bool Node::runWork(const std::function<bool()> &work)
+{
+    try {
+        return work();
+    } catch (const MaxMemoryException &) {
+        Application::fatalExit(FatalKind::MemoryCeiling);
+    }
+}
+
+void Node::processFrame(bool processDownstream, bool releaseUpstream, FrameSteps steps,
+                        const std::function<bool()> &work)
+{
+    if (stopRequested())
+        return;
+    if (m_status != NodeStatus::UpToDate && readyToProcess()) {
+        m_dataset.clear();
+        m_warnings.clear();
+        m_info.clear();
+        setStatus(NodeStatus::Updating, false);
+        emit processingStart(this);
+        if (steps & ApplyOwnPendingParameters)
+            applyPendingParameters();
+        QElapsedTimer timer;
+        timer.start();
+        setFractionProcessed(0.0);
+
+        const bool succeeded = runWork(work);
+
+        identifyColumns();
+        m_processingTimeMs = timer.elapsed();
+        m_lastProcessed = now();
+        if (m_status == NodeStatus::Updating)
+            setStatus(succeeded ? NodeStatus::UpToDate : NodeStatus::Error, false);
+        emit processingEnd(this);
+        m_dataset.clearCellPools();
+        if (steps & ApplyDownstreamPendingParameters)
+            applyDownstreamPendingParameters();
+        update();
+        if ((steps & ReleaseUpstream) && releaseUpstream)
+            releaseUpstreamData();
+    }
+    const bool passOn
+        = (steps & ContinueUnlessError) ? m_status != NodeStatus::Error : m_status == NodeStatus::UpToDate;
+    if (processDownstream && passOn)
+        processDownstreamNodes(processDownstream, releaseUpstream);
+}
+
+void Node::processDownstreamNodes(bool processDownstream, bool releaseUpstream)
+{
+    for (Node *node : downstreamNodes(true))
+        node->process(processDownstream, releaseUpstream);
+}
+
+void Node::applyDownstreamPendingParameters()
+{
+    for (Node *node : downstreamNodes(true))
+        node->applyPendingParameters();
+}

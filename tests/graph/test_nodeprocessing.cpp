@@ -1,0 +1,343 @@
+#include "app/runcontrol.h"
+#include "app/settings.h"
+#include "fakeprompts.h"
+#include "fakeshell.h"
+#include "platform/processmemory.h"
+#include "test_nodefixture.h"
+#include "testdriver.h"
+#include "testregistry.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+// Running items: the processing frame, throttled progress and the memory ceiling.
+class TestNodeProcessing : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void runReachesStaleItemsDepthFirst_data();
+    void runReachesStaleItemsDepthFirst();
+    void waitsForEveryUpstreamItem();
+    void upToDateItemPassesRequestOn();
+    void stopFlagChangesNothing();
+    void releaseUpstreamKeepsDataUntilLastConsumer_data();
+    void releaseUpstreamKeepsDataUntilLastConsumer();
+    void kindSetsItsOwnFinalStatus();
+    void pendingParametersResolvedAroundEachRun();
+
+    void progressThrottle_data();
+    void progressThrottle();
+    void reportProgressEveryNth_data();
+    void reportProgressEveryNth();
+
+    void memoryCeiling_data();
+    void memoryCeiling();
+    void memoryStopEndsProgramInOrder_data();
+    void memoryStopEndsProgramInOrder();
+
+private:
+    qint64 m_clockMs = 0;
+};
+
+namespace {
+
+const QDateTime clockStart(QDate(2026, 1, 5), QTime(9, 0), Qt::UTC);
+
+void setMemoryKb(qint64 kb)
+{
+    Platform::setProcessStatusReader(
+        [kb] { return QStringLiteral("Name:\tmorvane\nRssAnon:\t%1 kB\n").arg(kb).toLatin1(); });
+}
+
+void recordStarts(const NodeGraph &graph, const QStringList &names, QStringList *log)
+{
+    for (const QString &name : names)
+        QObject::connect(graph[name], &Node::processingStart,
+                         [log](Node *node) { log->append(node->name()); });
+}
+
+} // namespace
+
+void TestNodeProcessing::init()
+{
+    m_clockMs = 0;
+    Node::setClock([this] { return clockStart.addMSecs(m_clockMs); });
+    setMemoryKb(1024 * 1024);
+}
+
+void TestNodeProcessing::cleanup()
+{
+    Node::setClock(nullptr);
+    Platform::setProcessStatusReader(nullptr);
+    setStopRequested(false);
+    appSettings()->setMaxMemoryUsage(4.0);
+}
+
+void TestNodeProcessing::runReachesStaleItemsDepthFirst_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QString>("edges");
+    QTest::addColumn<QStringList>("order");
+
+    QTest::newRow("chain") << "A i 0 0; B t 240 0; C o 480 0"
+                           << "A>B B>C" << QStringList {"A", "B", "C"};
+    QTest::newRow("diamond") << "A i 0 100; B t 240 0; C t 240 200; D t 480 100"
+                             << "A>B A>C B>D C>D" << QStringList {"A", "B", "C", "D"};
+    QTest::newRow("depth first") << "A i 0 100; B t 240 0; C t 240 200; E o 480 0; D o 480 200"
+                                 << "A>B A>C B>E C>D" << QStringList {"A", "B", "E", "C", "D"};
+    QTest::newRow("top to bottom, not in connection order")
+        << "A i 0 0; C t 240 300; B t 240 100; D o 480 100"
+        << "A>C A>B B>D" << QStringList {"A", "B", "D", "C"};
+}
+
+void TestNodeProcessing::runReachesStaleItemsDepthFirst()
+{
+    QFETCH(QString, layout);
+    QFETCH(QString, edges);
+    QFETCH(QStringList, order);
+
+    NodeGraph graph(layout, edges);
+    QStringList started;
+    recordStarts(graph, order, &started);
+    graph["A"]->process(true, false);
+    QCOMPARE(started, order);
+    for (const QString &name : order)
+        QCOMPARE(graph[name]->status(), NodeStatus::UpToDate);
+    // The data flowed down: every item holds the input's column.
+    QCOMPARE(graph[order.last()]->columnNames(), QStringList {"A1"});
+}
+
+void TestNodeProcessing::waitsForEveryUpstreamItem()
+{
+    // T has two inputs; X fails, so T stays stale and its output is never asked.
+    NodeGraph graph("A i 0 0; X i 0 200; T t 240 100; O o 480 100", "A>T X>T T>O");
+    graph["X"]->setFails(true);
+    QStringList started;
+    recordStarts(graph, {"A", "X", "T", "O"}, &started);
+
+    graph["A"]->process(true, false);
+    graph["X"]->process(true, false);
+
+    QCOMPARE(started, (QStringList {"A", "X"}));
+    QCOMPARE(graph["X"]->status(), NodeStatus::Error);
+    QCOMPARE(graph["T"]->status(), NodeStatus::NeedsUpdating);
+    QCOMPARE(graph["O"]->status(), NodeStatus::NeedsUpdating);
+}
+
+void TestNodeProcessing::upToDateItemPassesRequestOn()
+{
+    NodeGraph graph("A i 0 0; B t 240 0; C o 480 0", "A>B B>C");
+    graph["A"]->process(false, false);
+    QCOMPARE(graph["A"]->status(), NodeStatus::UpToDate);
+    QCOMPARE(graph["B"]->status(), NodeStatus::NeedsUpdating);
+
+    QStringList started;
+    recordStarts(graph, {"A", "B", "C"}, &started);
+    graph["A"]->process(true, false);
+    QCOMPARE(started, (QStringList {"B", "C"}));
+}
+
+void TestNodeProcessing::stopFlagChangesNothing()
+{
+    NodeGraph graph("A i 0 0; B t 240 0", "A>B");
+    graph["A"]->setStatus(NodeStatus::UpToDate);
+    QSignalSpy starts(graph["B"], &Node::processingStart);
+    setStopRequested(true);
+
+    graph["A"]->process(true, false);
+    graph["B"]->process(true, false);
+
+    QCOMPARE(starts.count(), 0);
+    QCOMPARE(graph["B"]->status(), NodeStatus::NeedsUpdating);
+    QCOMPARE(graph["B"]->columnNames(), QStringList {"B1"});
+}
+
+void TestNodeProcessing::releaseUpstreamKeepsDataUntilLastConsumer_data()
+{
+    QTest::addColumn<bool>("release");
+    QTest::newRow("releasing") << true;
+    QTest::newRow("keeping") << false;
+}
+
+void TestNodeProcessing::releaseUpstreamKeepsDataUntilLastConsumer()
+{
+    QFETCH(bool, release);
+
+    NodeGraph graph("A i 0 100; T t 240 0; U t 240 200", "A>T A>U");
+    int inputColumnsWhenUStarts = -1;
+    connect(graph["U"], &Node::processingStart, [&] { inputColumnsWhenUStarts = graph["A"]->columnCount(); });
+
+    graph["A"]->process(true, release);
+
+    QCOMPARE(inputColumnsWhenUStarts, 1);
+    QCOMPARE(graph["U"]->columnNames(), QStringList {"A1"});
+    QCOMPARE(graph["A"]->columnCount(), release ? 0 : 1);
+    QCOMPARE(graph["T"]->columnCount(), 1);
+}
+
+void TestNodeProcessing::kindSetsItsOwnFinalStatus()
+{
+    // An output that writes nothing may still end up to date although its work reports failure.
+    NodeGraph graph("A i 0 0; O o 240 0", "A>O");
+    graph["O"]->setFails(true);
+    graph["O"]->onWork = [](FakeNode *node) { node->setStatus(NodeStatus::UpToDate, false); };
+    graph["A"]->process(true, false);
+    QCOMPARE(graph["O"]->status(), NodeStatus::UpToDate);
+
+    graph["O"]->onWork = nullptr;
+    graph["O"]->setStatus(NodeStatus::NeedsUpdating, false);
+    graph["A"]->process(true, false);
+    QCOMPARE(graph["O"]->status(), NodeStatus::Error);
+}
+
+void TestNodeProcessing::pendingParametersResolvedAroundEachRun()
+{
+    // A transform and an output resolve their own before they run; an input and a transform
+    // let the items below them resolve theirs against the new columns once they have run.
+    NodeGraph graph("A i 0 0; B t 240 0; C o 480 0", "A>B B>C");
+    graph["A"]->process(true, false);
+    QCOMPARE(graph["A"]->pendingParameterCalls, 0);
+    QCOMPARE(graph["B"]->pendingParameterCalls, 2);
+    QCOMPARE(graph["C"]->pendingParameterCalls, 2);
+}
+
+void TestNodeProcessing::progressThrottle_data()
+{
+    QTest::addColumn<QString>("reports"); // "<ms>:<fraction>" ...
+    QTest::addColumn<QString>("passedOn");
+
+    QTest::newRow("twice within 250 ms") << "0:0.5 100:0.5"
+                                         << "0.5";
+    QTest::newRow("1.0 always") << "0:0.5 100:1"
+                                << "0.5 1";
+    QTest::newRow("small change restarts the window") << "0:0.5 300:0.51 400:0.6 560:0.6"
+                                                      << "0.5 0.6";
+    QTest::newRow("0.0 after the window") << "0:0.5 300:0"
+                                          << "0.5 0";
+    QTest::newRow("change of 0.02 after the window") << "0:0.5 250:0.52"
+                                                     << "0.5 0.52";
+}
+
+void TestNodeProcessing::progressThrottle()
+{
+    QFETCH(QString, reports);
+    QFETCH(QString, passedOn);
+
+    FakeNode node;
+    QStringList passed;
+    connect(&node, &Node::processed,
+            [&](Node *, double fraction) { passed.append(QString::number(fraction)); });
+    for (const QString &report : reports.split(' ')) {
+        m_clockMs = report.section(':', 0, 0).toLongLong();
+        node.onProcessed(report.section(':', 1).toDouble());
+    }
+    QCOMPARE(passed.join(' '), passedOn);
+    QCOMPARE(QString::number(node.fractionProcessed()), passed.last());
+}
+
+void TestNodeProcessing::reportProgressEveryNth_data()
+{
+    QTest::addColumn<qint64>("done");
+    QTest::addColumn<qint64>("total");
+    QTest::addColumn<qint64>("every");
+    QTest::addColumn<QString>("passedOn");
+
+    QTest::newRow("n-th item, mapped onto 0.2 to 0.6") << qint64(50) << qint64(100) << qint64(10) << "0.4";
+    QTest::newRow("between the n-th items") << qint64(55) << qint64(100) << qint64(10) << "";
+    QTest::newRow("last item") << qint64(100) << qint64(100) << qint64(25) << "0.6";
+    QTest::newRow("no total") << qint64(0) << qint64(0) << qint64(1) << "";
+}
+
+void TestNodeProcessing::reportProgressEveryNth()
+{
+    QFETCH(qint64, done);
+    QFETCH(qint64, total);
+    QFETCH(qint64, every);
+    QFETCH(QString, passedOn);
+
+    FakeNode node;
+    QStringList passed;
+    connect(&node, &Node::processed,
+            [&](Node *, double fraction) { passed.append(QString::number(fraction)); });
+    node.reportProgress(done, total, every, 0.2, 0.6);
+    QCOMPARE(passed.join(' '), passedOn);
+}
+
+void TestNodeProcessing::memoryCeiling_data()
+{
+    QTest::addColumn<qint64>("memoryKb");
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<double>("maximum");
+
+    QTest::newRow("exactly at the ceiling") << qint64(4 * 1024 * 1024) << 0 << 4.0;
+    QTest::newRow("above it: continue with 6") << qint64(4.01 * 1024 * 1024) << 1 << 6.0;
+}
+
+void TestNodeProcessing::memoryCeiling()
+{
+    QFETCH(qint64, memoryKb);
+    QFETCH(int, questions);
+    QFETCH(double, maximum);
+
+    FakePrompts prompts;
+    prompts.memoryAnswer = 6.0;
+    FakeShell shell;
+    setMemoryKb(memoryKb);
+    NodeGraph graph("A i 0 0; B o 240 0", "A>B");
+    bool wentOn = false;
+    graph["A"]->onWork = [&](FakeNode *node) {
+        node->onProcessed(0.5);
+        wentOn = true;
+    };
+
+    graph["A"]->process(true, false);
+
+    QCOMPARE(prompts.prompts.size(), questions);
+    QCOMPARE(appSettings()->maxMemoryUsage(), maximum);
+    QCOMPARE(shell.calls.size(), questions);
+    QVERIFY(wentOn);
+    QCOMPARE(graph["B"]->status(), NodeStatus::UpToDate);
+    if (questions > 0) {
+        QCOMPARE(prompts.prompts.first().kind, FakePrompts::Kind::MemoryCeiling);
+        QCOMPARE(prompts.prompts.first().text, QStringLiteral("4.01 of 4"));
+        QCOMPARE(shell.calls.first(), QStringLiteral("updateMemoryUsage stop=0 fatal=0"));
+    }
+}
+
+void TestNodeProcessing::memoryStopEndsProgramInOrder_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("question");
+
+    // The window run answers through a fake; the command-line run opens nothing and logs the
+    // question, answering stop.
+    QTest::newRow("window") << QStringList() << QString();
+    QTest::newRow("command line") << QStringList {"--cli"}
+                                  << "You have exceed the maximum process memory set in 'Preferences'.";
+}
+
+void TestNodeProcessing::memoryStopEndsProgramInOrder()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, question);
+
+    const TestDriverRun run = runTestDriver(QStringLiteral("memory-stop"), arguments);
+    QVERIFY2(run.finished, qPrintable(run.output));
+    QCOMPARE(run.exitStatus, QProcess::NormalExit);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.output.contains("Maximum memory exceeded"), qPrintable(run.output));
+    QVERIFY2(run.output.contains(question), qPrintable(run.output));
+    // The stop unwinds out of the reading; the flags are set before the data is cleared, and
+    // nothing below the input runs or writes.
+    QVERIFY2(run.output.contains("reading"), qPrintable(run.output));
+    QVERIFY2(run.output.contains("shell: clearAllNodeData stop=1 fatal=1"), qPrintable(run.output));
+    for (const char *never : {"read on", "writing", "run returned"})
+        QVERIFY2(!run.output.contains(never), qPrintable(run.output));
+}
+
+MORVANE_TEST(TestNodeProcessing)
+#include "test_nodeprocessing.moc"
