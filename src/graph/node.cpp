@@ -179,6 +179,11 @@ QList<int> Node::columnIndexes() const
     return indexes;
 }
 
+QVariantList Node::comparisonValues() const
+{
+    return {m_id, m_alias, m_comment, m_connections.size(), int(m_status)};
+}
+
 GraphScene *Node::graphScene() const
 {
     return qobject_cast<GraphScene *>(scene());

@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <QVariantList>
 
 #include <functional>
 
@@ -183,6 +184,9 @@ public:
     const QStringList &info() const { return m_info; }
     virtual bool hasWarnings() const { return !m_warnings.isEmpty(); }
     virtual bool hasInfo() const { return !m_info.isEmpty(); }
+    // What two graphs are compared by: the id, the alias, the comment, the number of
+    // connections and the stored status; the kinds append their own values.
+    virtual QVariantList comparisonValues() const;
 
     // Graph queries
     virtual int maxInputs() const = 0;
