@@ -118,6 +118,9 @@ public:
     // Where connections attach, in item coordinates: side 0 (Outgoing) is the right edge, side 1
     // (Incoming) the left one; dy moves the point down from the middle, dx outwards.
     virtual QPointF connectionPoint(int side, double dy, double dx) const;
+    // The small squares on the right edge for marks: 0 upper, 1 middle, 2 lower; any other
+    // position gives the band that holds all three.
+    QRectF badgeRect(int position) const;
 
     // Connections
     virtual void addConnection(Connection *connection);
