@@ -47,7 +47,9 @@ bool InputReader::parseVCard(const QString &text)
     const int lineCount = lines.size();
     HeaderList header;
     QList<QStringList> rows;
-    QStringList row;
+    // The open card's properties in order; they reach the header only when the card ends,
+    // so a card that never ends leaves no trace, not even a column.
+    QList<QPair<QString, QString>> card;
     int begins = 0;
     int ends = 0;
     bool cardOpen = false;
@@ -56,28 +58,30 @@ bool InputReader::parseVCard(const QString &text)
         const QString &line = lines.at(i);
         const QString trimmed = line.trimmed();
         if (trimmed == begin) {
-            // A card that was never ended is dropped, never merged into this one.
             ++begins;
             cardOpen = true;
-            row.clear();
+            card.clear();
         } else if (trimmed == end) {
             ++ends;
             if (cardOpen) {
                 probeAllocation();
+                QStringList row;
+                for (const auto &property : qAsConst(card))
+                    header.setCell(row, header.columnOf(property.first), property.second);
                 rows.append(row);
-                row.clear();
+                card.clear();
             }
             cardOpen = false;
         } else if (cardOpen) {
             const int colon = line.indexOf(QLatin1Char(':'));
             if (colon < 0)
                 continue;
-            const QString name = line.left(colon).trimmed();
+            QString name = line.left(colon).trimmed();
             if (name == version)
                 continue;
             QString value = line.mid(colon + 1);
             cleanCell(value);
-            header.setCell(row, header.columnOf(name), value);
+            card.append({std::move(name), std::move(value)});
         }
     }
     if (begins != ends)

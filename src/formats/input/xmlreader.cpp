@@ -176,8 +176,6 @@ bool InputReader::parseXml(const QString &text)
     QString message;
     int line = 0;
     int column = 0;
-    // The text is decoded already, so an encoding in the XML declaration has no say. No
-    // entity resolver is installed: external entities stay unresolved.
     const QString errorText = QStringLiteral("Error parsing XML: %1 at line %2 column %3");
     qint64 deepLine = 0;
     qint64 deepColumn = 0;
@@ -185,6 +183,8 @@ bool InputReader::parseXml(const QString &text)
         addWarning(errorText.arg(QStringLiteral("too deeply nested")).arg(deepLine).arg(deepColumn));
         return false;
     }
+    // The text is decoded already, so an encoding in the XML declaration has no say. No
+    // entity resolver is installed: external entities stay unresolved.
     if (!document.setContent(text, false, &message, &line, &column)) {
         addWarning(errorText.arg(message).arg(line).arg(column));
         return false;

@@ -91,9 +91,7 @@ void TestVCardReader::cardWithoutEndLeaksNothing()
     QCOMPARE(node.status(), NodeStatus::UpToDate);
     QCOMPARE(node.warnings(), QStringList {countWarning.arg(2).arg(1)});
     const Dataset &dataset = node.dataset();
-    QCOMPARE(dataset.rowCount(), 1);
-    QVERIFY(dataset.containsText("Carl Dahl", Qt::CaseSensitive));
-    QVERIFY(!dataset.containsText("anna", Qt::CaseInsensitive));
+    QCOMPARE(tableText(dataset), "FN|TEL;TYPE=WORK\nCarl Dahl|555-0100");
 }
 
 void TestVCardReader::emptyTextIsAnError_data()

@@ -1,0 +1,304 @@
+#include "book.h"
+
+#include "font.h"
+#include "format.h"
+#include "numberformats.h"
+#include "xls/xlsreader.h"
+#include "xls/xlswriter.h"
+#include "xlsx/xlsxreader.h"
+#include "xlsx/xlsxwriter.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cstdio>
+
+namespace Spreadsheet {
+
+Book::Book(Kind kind)
+    : m_kind(kind)
+{
+    reset();
+}
+
+Book::~Book() = default;
+
+int Book::maxRows() const
+{
+    return m_kind == Xls ? 65536 : 1048576;
+}
+
+int Book::maxColumns() const
+{
+    return m_kind == Xls ? 256 : 16384;
+}
+
+void Book::reset()
+{
+    m_sheets.clear();
+    m_customNumFormats.clear();
+    m_source.reset();
+    m_date1904 = false;
+    clearFontsAndFormats();
+    Font *font = addFont();
+    addFormat()->setFont(font);
+    markLoaded();
+}
+
+void Book::clearFontsAndFormats()
+{
+    m_formats.clear();
+    m_fonts.clear();
+}
+
+void Book::markLoaded()
+{
+    m_stylesChanged = false;
+    m_formulasChanged = false;
+    m_sheetsAdded = false;
+    for (const auto &sheet : m_sheets)
+        sheet->setModified(false);
+}
+
+bool Book::load(const QString &path)
+{
+    reset();
+    m_errorMessage.clear();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_errorMessage = QStringLiteral("can't open the file");
+        return false;
+    }
+    const QByteArray data = file.readAll();
+    file.close();
+    QString error;
+    const bool ok = m_kind == Xls ? readXls(this, data, &error) : readXlsx(this, data, &error);
+    if (!ok) {
+        reset();
+        m_errorMessage = error;
+        return false;
+    }
+    markLoaded();
+    return true;
+}
+
+bool Book::save(const QString &path)
+{
+    m_errorMessage.clear();
+    const QFileInfo target(path);
+    QTemporaryFile temporary(target.absolutePath() + QStringLiteral("/.") + target.fileName()
+                             + QStringLiteral(".XXXXXX"));
+    if (!temporary.open()) {
+        m_errorMessage = QStringLiteral("can't create a file in '%1'").arg(target.absolutePath());
+        return false;
+    }
+    const QString temporaryPath = temporary.fileName();
+    temporary.close();
+    if (!writeTo(temporaryPath))
+        return false;
+    const QFile::Permissions permissions = target.exists()
+        ? QFile::permissions(path)
+        : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    QFile::setPermissions(temporaryPath, permissions);
+    if (std::rename(QFile::encodeName(temporaryPath).constData(), QFile::encodeName(path).constData()) != 0) {
+        m_errorMessage = QStringLiteral("can't replace '%1'").arg(path);
+        return false;
+    }
+    temporary.setAutoRemove(false);
+    return true;
+}
+
+bool Book::writeTo(const QString &path)
+{
+    QString error;
+    bool ok;
+    if (m_kind == Xls) {
+        QByteArray data;
+        ok = writeXls(*this, &data, &error);
+        if (ok) {
+            QFile file(path);
+            ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(data) == data.size()
+                && file.flush();
+            if (!ok)
+                error = QStringLiteral("can't write the file");
+        }
+    } else {
+        ok = writeXlsx(*this, path, &error);
+    }
+    if (!ok)
+        m_errorMessage = error;
+    return ok;
+}
+
+Sheet *Book::getSheet(int index) const
+{
+    return index >= 0 && index < sheetCount() ? m_sheets[size_t(index)].get() : nullptr;
+}
+
+QString Book::getSheetName(int index) const
+{
+    const Sheet *sheet = getSheet(index);
+    return sheet ? sheet->name() : QString();
+}
+
+int Book::sheetType(int index) const
+{
+    const Sheet *sheet = getSheet(index);
+    return sheet ? int(sheet->type()) : -1;
+}
+
+QChar Book::forbiddenSheetNameCharacter(const QString &name)
+{
+    for (const QChar c : QStringLiteral("\\/*?:[]")) {
+        if (name.contains(c))
+            return c;
+    }
+    return QChar();
+}
+
+QVector<SheetNameProblem> Book::sheetNameProblems(const QString &name) const
+{
+    QVector<SheetNameProblem> problems;
+    if (name.isEmpty())
+        problems.append(SheetNameProblem::Empty);
+    if (name.size() > maxSheetNameLength)
+        problems.append(SheetNameProblem::TooLong);
+    if (!forbiddenSheetNameCharacter(name).isNull())
+        problems.append(SheetNameProblem::ForbiddenCharacter);
+    if (name.startsWith(QLatin1Char('\'')) || name.endsWith(QLatin1Char('\'')))
+        problems.append(SheetNameProblem::Apostrophe);
+    if (name.compare(QLatin1String("History"), Qt::CaseInsensitive) == 0)
+        problems.append(SheetNameProblem::Reserved);
+    for (const auto &sheet : m_sheets) {
+        if (sheet->name().compare(name, Qt::CaseInsensitive) == 0) {
+            problems.append(SheetNameProblem::Duplicate);
+            break;
+        }
+    }
+    return problems;
+}
+
+Sheet *Book::addSheet(const QString &name)
+{
+    if (!sheetNameProblems(name).isEmpty()) {
+        m_errorMessage = QStringLiteral("invalid sheet name");
+        return nullptr;
+    }
+    m_errorMessage.clear();
+    Sheet *sheet = appendSheet(name, SheetType::Worksheet);
+    sheet->setModified(true);
+    m_sheetsAdded = true;
+    return sheet;
+}
+
+Sheet *Book::appendSheet(const QString &name, SheetType type)
+{
+    m_sheets.push_back(std::make_unique<Sheet>(this, name, type));
+    return m_sheets.back().get();
+}
+
+Format *Book::format(int index) const
+{
+    return index >= 0 && index < formatCount() ? m_formats[size_t(index)].get() : nullptr;
+}
+
+Font *Book::font(int index) const
+{
+    return index >= 0 && index < fontCount() ? m_fonts[size_t(index)].get() : nullptr;
+}
+
+Font *Book::addFont(const Font *copyFrom)
+{
+    auto font = std::make_unique<Font>(this);
+    font->m_index = fontCount();
+    if (copyFrom) {
+        font->copyFrom(*copyFrom);
+    } else if (!m_fonts.empty()) {
+        font->copyFrom(*m_fonts.front());
+    } else {
+        font->m_name = m_kind == Xls ? QStringLiteral("Arial") : QStringLiteral("Calibri");
+        font->m_size = m_kind == Xls ? 10 : 11;
+    }
+    m_fonts.push_back(std::move(font));
+    markStylesChanged();
+    return m_fonts.back().get();
+}
+
+Format *Book::addFormat(const Format *copyFrom)
+{
+    auto format = std::make_unique<Format>(this);
+    format->m_index = formatCount();
+    format->m_font = m_fonts.empty() ? nullptr : m_fonts.front().get();
+    if (copyFrom) {
+        format->copyPropertiesFrom(*copyFrom);
+        if (copyFrom->book() == this) {
+            format->m_font = copyFrom->font();
+        } else {
+            if (copyFrom->font())
+                format->m_font = addFont(copyFrom->font());
+            const int numFormat = copyFrom->numFormat();
+            if (copyFrom->book()->customNumFormats().contains(numFormat))
+                format->m_numFormat = addCustomNumFormat(copyFrom->book()->numFormatCode(numFormat));
+        }
+    }
+    m_formats.push_back(std::move(format));
+    markStylesChanged();
+    return m_formats.back().get();
+}
+
+int Book::addCustomNumFormat(const QString &code)
+{
+    for (auto it = m_customNumFormats.cbegin(); it != m_customNumFormats.cend(); ++it) {
+        if (it.value() == code)
+            return it.key();
+    }
+    const int numFormat = m_customNumFormats.isEmpty() ? 164 : qMax(164, m_customNumFormats.lastKey() + 1);
+    m_customNumFormats.insert(numFormat, code);
+    markStylesChanged();
+    return numFormat;
+}
+
+void Book::setCustomNumFormat(int numFormat, const QString &code)
+{
+    m_customNumFormats.insert(numFormat, code);
+    markStylesChanged();
+}
+
+QString Book::numFormatCode(int numFormat) const
+{
+    const auto it = m_customNumFormats.constFind(numFormat);
+    return it != m_customNumFormats.cend() ? it.value() : builtInFormatCode(numFormat);
+}
+
+bool Book::isDateFormat(int numFormat) const
+{
+    if (isBuiltInDateFormat(numFormat))
+        return true;
+    const auto it = m_customNumFormats.constFind(numFormat);
+    return it != m_customNumFormats.cend() && isDateFormatCode(it.value());
+}
+
+void Book::setDate1904(bool date1904)
+{
+    m_date1904 = date1904;
+}
+
+bool Book::datePack(int year, int month, int day, int hour, int minute, int second, int millisecond,
+                    double *value) const
+{
+    return packDateSerial(m_date1904, year, month, day, hour, minute, second, millisecond, value);
+}
+
+bool Book::dateUnpack(double value, int *year, int *month, int *day, int *hour, int *minute, int *second,
+                      int *millisecond) const
+{
+    return unpackDateSerial(m_date1904, value, year, month, day, hour, minute, second, millisecond);
+}
+
+void Book::setSource(std::unique_ptr<SourceData> source)
+{
+    m_source = std::move(source);
+}
+
+} // namespace Spreadsheet

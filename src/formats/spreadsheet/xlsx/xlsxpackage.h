@@ -1,0 +1,143 @@
+#pragma once
+
+#include "../book.h"
+#include "../format.h"
+
+#include <QHash>
+#include <QString>
+#include <QVector>
+#include <QXmlStreamReader>
+
+namespace Spreadsheet {
+
+class Sheet;
+
+// Parts of an .xlsx package that the model does not hold, kept as read so that an update
+// writes them back unchanged.
+
+namespace XlsxNamespace {
+const char *const main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+const char *const relationships = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+const char *const package = "http://schemas.openxmlformats.org/package/2006/relationships";
+const char *const contentTypes = "http://schemas.openxmlformats.org/package/2006/content-types";
+} // namespace XlsxNamespace
+
+namespace XlsxRelation {
+const char *const officeDocument
+    = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument";
+const char *const worksheet = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet";
+const char *const chartsheet
+    = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/chartsheet";
+const char *const dialogsheet
+    = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/dialogsheet";
+const char *const macrosheet = "http://schemas.microsoft.com/office/2006/relationships/xlMacrosheet";
+const char *const styles = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles";
+const char *const sharedStrings
+    = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings";
+const char *const calcChain = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/calcChain";
+const char *const hyperlink = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink";
+} // namespace XlsxRelation
+
+struct RawElement
+{
+    QString name; // local name
+    QString xml;
+};
+
+struct Relationship
+{
+    QString id;
+    QString type;
+    QString target;
+    QString targetMode;
+
+    bool operator==(const Relationship &other) const
+    {
+        return id == other.id && type == other.type && target == other.target
+            && targetMode == other.targetMode;
+    }
+};
+
+// The root element of a part as it was written, with the prefix of its own namespace.
+struct PartRoot
+{
+    QString startTag;
+    QString qualifiedName;
+    QString prefix;
+};
+
+struct XlsxSheetPart
+{
+    QString path;
+    QString relationshipId;
+    QString sheetElement; // the workbook's <sheet> element, as written
+    PartRoot root;
+    QVector<RawElement> keptElements;
+    QVector<Relationship> relationships;
+};
+
+struct ContentTypeEntry
+{
+    bool isDefault = false;
+    QString key; // extension or part name
+    QString contentType;
+};
+
+class XlsxSource : public SourceData
+{
+public:
+    QByteArray archive;
+    QString workbookPath;
+    PartRoot workbookRoot;
+    QVector<RawElement> workbookElements;
+    QVector<QXmlStreamAttribute> calcAttributes;
+    bool date1904 = false;
+    QVector<Relationship> workbookRelationships;
+    QVector<ContentTypeEntry> contentTypes;
+    QString stylesPath;
+    PartRoot stylesRoot;
+    QVector<RawElement> stylesElements;
+    QVector<QString> fillXml;
+    QVector<Fill> fills;
+    QVector<QString> borderXml;
+    QVector<Border> borders;
+    QString sharedStringsPath;
+    PartRoot sharedStringsRoot;
+    QVector<QString> sharedStringXml;
+    QVector<QString> sharedStrings;
+    QHash<const Sheet *, XlsxSheetPart> sheetParts;
+};
+
+// Reading with the raw text of elements at hand.
+class RawXmlReader
+{
+public:
+    explicit RawXmlReader(const QByteArray &data);
+
+    QXmlStreamReader &xml() { return m_xml; }
+    // At a start element: its whole text, the reader left on its end.
+    QString readRawElement();
+    // At a start element: the start tag's text.
+    QString startTagText() const;
+    // At a start element: where its text begins. After its end: its text from there.
+    int elementStart() const;
+    QString textSince(int start) const;
+    PartRoot root() const;
+
+private:
+    QString m_text;
+    QXmlStreamReader m_xml;
+};
+
+QString xlsxPartPath(const QString &sourcePart, const QString &target);
+QString xlsxRelationshipsPath(const QString &part);
+QString xlsxRelativeTarget(const QString &fromPart, const QString &toPart);
+QVector<Relationship> parseRelationships(const QByteArray &data);
+QByteArray relationshipsXml(const QVector<Relationship> &relationships);
+QString cellReference(int row, int column);
+QString rangeReference(const CellRange &range);
+bool parseCellReference(const QStringRef &reference, int *row, int *column);
+bool parseRangeReference(const QString &reference, CellRange *range);
+bool xmlBoolean(const QStringRef &value);
+
+} // namespace Spreadsheet

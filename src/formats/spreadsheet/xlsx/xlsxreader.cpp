@@ -1,0 +1,613 @@
+#include "xlsxreader.h"
+
+#include "../book.h"
+#include "../font.h"
+#include "../format.h"
+#include "../numberformats.h"
+#include "../sheet.h"
+#include "xlsxpackage.h"
+#include "xlsxstyles.h"
+#include "ziparchive.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+
+namespace Spreadsheet {
+
+namespace {
+
+using Attributes = QXmlStreamAttributes;
+
+const QLatin1String compoundFileSignature("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
+
+// Strings in parts escape characters that XML cannot hold as _xHHHH_.
+QString decodeEscapes(const QString &text)
+{
+    if (!text.contains(QLatin1String("_x")))
+        return text;
+    static const QRegularExpression escape(QStringLiteral("_x([0-9A-Fa-f]{4})_"));
+    QString result;
+    int last = 0;
+    auto it = escape.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        result += text.midRef(last, match.capturedStart() - last);
+        result += QChar(match.capturedRef(1).toUShort(nullptr, 16));
+        last = match.capturedEnd();
+    }
+    result += text.midRef(last);
+    return result;
+}
+
+QString attributesText(const Attributes &attributes)
+{
+    QString text;
+    for (const QXmlStreamAttribute &attribute : attributes) {
+        QString value = attribute.value().toString();
+        value.replace(QLatin1Char('&'), QLatin1String("&amp;"))
+            .replace(QLatin1Char('<'), QLatin1String("&lt;"))
+            .replace(QLatin1Char('"'), QLatin1String("&quot;"));
+        text += QLatin1Char(' ') + attribute.qualifiedName().toString() + QStringLiteral("=\"") + value
+            + QLatin1Char('"');
+    }
+    return text;
+}
+
+// The text of a string item or inline string: its t elements and runs, without phonetic runs.
+QString readStringItem(QXmlStreamReader &xml)
+{
+    QString text;
+    int phoneticDepth = 0;
+    int depth = 1;
+    while (depth > 0 && !xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::StartElement:
+            if (xml.name() == QLatin1String("rPh")) {
+                ++phoneticDepth;
+                ++depth;
+            } else if (xml.name() == QLatin1String("t") && phoneticDepth == 0) {
+                text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
+            } else {
+                ++depth;
+            }
+            break;
+        case QXmlStreamReader::EndElement:
+            if (xml.name() == QLatin1String("rPh"))
+                --phoneticDepth;
+            --depth;
+            break;
+        default:
+            break;
+        }
+    }
+    return decodeEscapes(text);
+}
+
+class Reader
+{
+public:
+    Reader(Book *book, XlsxSource *source)
+        : m_book(book)
+        , m_source(source)
+    { }
+
+    bool read(const QByteArray &data, QString *error);
+
+private:
+    QByteArray part(const QString &path, bool *ok = nullptr) { return m_zip.read(path, ok); }
+    void readContentTypes();
+    bool readWorkbook(QVector<QPair<QString, QString>> *sheets, QVector<QString> *sheetElements);
+    void readStyles();
+    void readFont(QXmlStreamReader &xml, Font *font);
+    Fill readFill(QXmlStreamReader &xml);
+    Border readBorder(QXmlStreamReader &xml);
+    void readCellFormat(QXmlStreamReader &xml, Format *format);
+    void readSharedStrings();
+    bool readSheet(Sheet *sheet, XlsxSheetPart *part);
+    void readSheetData(QXmlStreamReader &xml, Sheet *sheet);
+    void readCell(QXmlStreamReader &xml, Sheet *sheet, int row, int *column);
+    Format *formatAt(const QStringRef &index) const;
+
+    Book *m_book;
+    XlsxSource *m_source;
+    ZipArchive m_zip;
+};
+
+bool Reader::read(const QByteArray &data, QString *error)
+{
+    if (data.startsWith(compoundFileSignature.latin1())) {
+        const QByteArray encrypted
+            = QByteArray::fromRawData("E\0n\0c\0r\0y\0p\0t\0e\0d\0P\0a\0c\0k\0a\0g\0e", 31);
+        *error = data.contains(encrypted) ? QStringLiteral("encrypted workbook")
+                                          : QStringLiteral("not an .xlsx workbook (an .xls file?)");
+        return false;
+    }
+    if (!data.startsWith("PK") || !m_zip.openData(data)) {
+        *error = QStringLiteral("not a workbook");
+        return false;
+    }
+    m_source->archive = data;
+    readContentTypes();
+    m_source->workbookPath = QStringLiteral("xl/workbook.xml");
+    for (const Relationship &relationship : parseRelationships(part(QStringLiteral("_rels/.rels")))) {
+        if (relationship.type == QLatin1String(XlsxRelation::officeDocument))
+            m_source->workbookPath = xlsxPartPath(QString(), relationship.target);
+    }
+    if (!m_zip.contains(m_source->workbookPath)) {
+        *error = QStringLiteral("not a workbook: no workbook part");
+        return false;
+    }
+    m_source->workbookRelationships = parseRelationships(part(xlsxRelationshipsPath(m_source->workbookPath)));
+    QVector<QPair<QString, QString>> sheets; // name, relationship id
+    QVector<QString> sheetElements;
+    if (!readWorkbook(&sheets, &sheetElements)) {
+        *error = QStringLiteral("damaged workbook part");
+        return false;
+    }
+    for (const Relationship &relationship : qAsConst(m_source->workbookRelationships)) {
+        const QString path = xlsxPartPath(m_source->workbookPath, relationship.target);
+        if (relationship.type == QLatin1String(XlsxRelation::styles))
+            m_source->stylesPath = path;
+        else if (relationship.type == QLatin1String(XlsxRelation::sharedStrings))
+            m_source->sharedStringsPath = path;
+    }
+    readStyles();
+    readSharedStrings();
+    for (int i = 0; i < sheets.size(); ++i) {
+        const Relationship *relationship = nullptr;
+        for (const Relationship &candidate : qAsConst(m_source->workbookRelationships)) {
+            if (candidate.id == sheets.at(i).second)
+                relationship = &candidate;
+        }
+        SheetType type = SheetType::Worksheet;
+        if (relationship && relationship->type == QLatin1String(XlsxRelation::chartsheet))
+            type = SheetType::Chart;
+        else if (relationship && relationship->type == QLatin1String(XlsxRelation::dialogsheet))
+            type = SheetType::Dialog;
+        else if (relationship && relationship->type == QLatin1String(XlsxRelation::macrosheet))
+            type = SheetType::Macro;
+        Sheet *sheet = m_book->appendSheet(sheets.at(i).first, type);
+        XlsxSheetPart sheetPart;
+        sheetPart.relationshipId = sheets.at(i).second;
+        sheetPart.sheetElement = sheetElements.at(i);
+        if (relationship)
+            sheetPart.path = xlsxPartPath(m_source->workbookPath, relationship->target);
+        if (type == SheetType::Worksheet && relationship && !readSheet(sheet, &sheetPart)) {
+            *error = QStringLiteral("damaged sheet '%1'").arg(sheet->name());
+            return false;
+        }
+        m_source->sheetParts.insert(sheet, sheetPart);
+    }
+    return true;
+}
+
+void Reader::readContentTypes()
+{
+    QXmlStreamReader xml(part(QStringLiteral("[Content_Types].xml")));
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const Attributes attributes = xml.attributes();
+        if (xml.name() == QLatin1String("Default"))
+            m_source->contentTypes.append(
+                ContentTypeEntry {true, attributes.value(QLatin1String("Extension")).toString(),
+                                  attributes.value(QLatin1String("ContentType")).toString()});
+        else if (xml.name() == QLatin1String("Override"))
+            m_source->contentTypes.append(
+                ContentTypeEntry {false, attributes.value(QLatin1String("PartName")).toString(),
+                                  attributes.value(QLatin1String("ContentType")).toString()});
+    }
+}
+
+bool Reader::readWorkbook(QVector<QPair<QString, QString>> *sheets, QVector<QString> *sheetElements)
+{
+    RawXmlReader raw(part(m_source->workbookPath));
+    QXmlStreamReader &xml = raw.xml();
+    if (!xml.readNextStartElement())
+        return false;
+    m_source->workbookRoot = raw.root();
+    while (xml.readNextStartElement()) {
+        const QString name = xml.name().toString();
+        if (name == QLatin1String("sheets")) {
+            while (xml.readNextStartElement()) {
+                if (xml.name() == QLatin1String("sheet")) {
+                    const int start = raw.elementStart();
+                    const Attributes attributes = xml.attributes();
+                    sheets->append(qMakePair(
+                        attributes.value(QLatin1String("name")).toString(),
+                        attributes.value(QLatin1String(XlsxNamespace::relationships), QLatin1String("id"))
+                            .toString()));
+                    xml.skipCurrentElement();
+                    sheetElements->append(raw.textSince(start));
+                    continue;
+                }
+                xml.skipCurrentElement();
+            }
+            m_source->workbookElements.append(RawElement {name, QString()});
+        } else if (name == QLatin1String("calcPr")) {
+            m_source->calcAttributes = xml.attributes();
+            xml.skipCurrentElement();
+            m_source->workbookElements.append(RawElement {name, QString()});
+        } else {
+            if (name == QLatin1String("workbookPr"))
+                m_source->date1904 = xmlBoolean(xml.attributes().value(QLatin1String("date1904")));
+            m_source->workbookElements.append(RawElement {name, raw.readRawElement()});
+        }
+    }
+    m_book->setDate1904(m_source->date1904);
+    return !xml.hasError();
+}
+
+void Reader::readStyles()
+{
+    if (m_source->stylesPath.isEmpty())
+        return;
+    RawXmlReader raw(part(m_source->stylesPath));
+    QXmlStreamReader &xml = raw.xml();
+    if (!xml.readNextStartElement())
+        return;
+    m_source->stylesRoot = raw.root();
+    m_book->clearFontsAndFormats();
+    while (xml.readNextStartElement()) {
+        const QString name = xml.name().toString();
+        if (name == QLatin1String("numFmts")) {
+            while (xml.readNextStartElement()) {
+                const Attributes attributes = xml.attributes();
+                m_book->setCustomNumFormat(attributes.value(QLatin1String("numFmtId")).toInt(),
+                                           attributes.value(QLatin1String("formatCode")).toString());
+                xml.skipCurrentElement();
+            }
+        } else if (name == QLatin1String("fonts")) {
+            while (xml.readNextStartElement()) {
+                const int start = raw.elementStart();
+                Font *font = m_book->addFont();
+                readFont(xml, font);
+                font->setSourceXml(raw.textSince(start));
+            }
+        } else if (name == QLatin1String("fills")) {
+            while (xml.readNextStartElement()) {
+                const int start = raw.elementStart();
+                m_source->fills.append(readFill(xml));
+                m_source->fillXml.append(raw.textSince(start));
+            }
+        } else if (name == QLatin1String("borders")) {
+            while (xml.readNextStartElement()) {
+                const int start = raw.elementStart();
+                m_source->borders.append(readBorder(xml));
+                m_source->borderXml.append(raw.textSince(start));
+            }
+        } else if (name == QLatin1String("cellXfs")) {
+            while (xml.readNextStartElement()) {
+                const int start = raw.elementStart();
+                Format *format = m_book->addFormat();
+                readCellFormat(xml, format);
+                format->setSourceXml(raw.textSince(start));
+            }
+        } else {
+            m_source->stylesElements.append(RawElement {name, raw.readRawElement()});
+            continue;
+        }
+        m_source->stylesElements.append(RawElement {name, QString()});
+    }
+    if (m_book->fontCount() == 0)
+        m_book->addFont();
+    if (m_book->formatCount() == 0)
+        m_book->addFormat();
+}
+
+void Reader::readFont(QXmlStreamReader &xml, Font *font)
+{
+    font->setName(QString());
+    font->setSize(11);
+    while (xml.readNextStartElement()) {
+        const QStringRef name = xml.name();
+        const Attributes attributes = xml.attributes();
+        const QStringRef value = attributes.value(QLatin1String("val"));
+        const bool on = !attributes.hasAttribute(QLatin1String("val")) || xmlBoolean(value);
+        if (name == QLatin1String("b"))
+            font->setBold(on);
+        else if (name == QLatin1String("i"))
+            font->setItalic(on);
+        else if (name == QLatin1String("strike"))
+            font->setStrikeOut(on);
+        else if (name == QLatin1String("u"))
+            font->setUnderline(value.isEmpty() || value == QLatin1String("single") ? 1
+                                   : value == QLatin1String("double")              ? 2
+                                   : value == QLatin1String("singleAccounting")    ? 3
+                                   : value == QLatin1String("doubleAccounting")    ? 4
+                                                                                   : 0);
+        else if (name == QLatin1String("sz"))
+            font->setSize(value.toDouble());
+        else if (name == QLatin1String("name"))
+            font->setName(value.toString());
+        else if (name == QLatin1String("color"))
+            font->setColor(readColor(attributes));
+        xml.skipCurrentElement();
+    }
+}
+
+Fill Reader::readFill(QXmlStreamReader &xml)
+{
+    Fill fill;
+    while (xml.readNextStartElement()) {
+        if (xml.name() == QLatin1String("patternFill")) {
+            fill.pattern = fillPatternFromName(xml.attributes().value(QLatin1String("patternType")));
+            while (xml.readNextStartElement()) {
+                if (xml.name() == QLatin1String("fgColor"))
+                    fill.foreground = readColor(xml.attributes());
+                else if (xml.name() == QLatin1String("bgColor"))
+                    fill.background = readColor(xml.attributes());
+                xml.skipCurrentElement();
+            }
+        } else {
+            xml.skipCurrentElement();
+        }
+    }
+    return fill;
+}
+
+Border Reader::readBorder(QXmlStreamReader &xml)
+{
+    Border border;
+    while (xml.readNextStartElement()) {
+        BorderSide *side = nullptr;
+        const QStringRef name = xml.name();
+        if (name == QLatin1String("left") || name == QLatin1String("start"))
+            side = &border.left;
+        else if (name == QLatin1String("right") || name == QLatin1String("end"))
+            side = &border.right;
+        else if (name == QLatin1String("top"))
+            side = &border.top;
+        else if (name == QLatin1String("bottom"))
+            side = &border.bottom;
+        if (!side) {
+            xml.skipCurrentElement();
+            continue;
+        }
+        side->style = borderStyleFromName(xml.attributes().value(QLatin1String("style")));
+        while (xml.readNextStartElement()) {
+            if (xml.name() == QLatin1String("color"))
+                side->color = readColor(xml.attributes());
+            xml.skipCurrentElement();
+        }
+    }
+    return border;
+}
+
+void Reader::readCellFormat(QXmlStreamReader &xml, Format *format)
+{
+    const Attributes attributes = xml.attributes();
+    format->setNumFormat(attributes.value(QLatin1String("numFmtId")).toInt());
+    if (Font *font = m_book->font(attributes.value(QLatin1String("fontId")).toInt()))
+        format->setFont(font);
+    const int fill = attributes.value(QLatin1String("fillId")).toInt();
+    if (fill >= 0 && fill < m_source->fills.size())
+        format->setFill(m_source->fills.at(fill));
+    const int border = attributes.value(QLatin1String("borderId")).toInt();
+    if (border >= 0 && border < m_source->borders.size())
+        format->setBorder(m_source->borders.at(border));
+    while (xml.readNextStartElement()) {
+        const Attributes inner = xml.attributes();
+        if (xml.name() == QLatin1String("alignment")) {
+            if (inner.hasAttribute(QLatin1String("horizontal")))
+                format->setAlignH(horizontalAlignmentFromName(inner.value(QLatin1String("horizontal"))));
+            if (inner.hasAttribute(QLatin1String("vertical")))
+                format->setAlignV(verticalAlignmentFromName(inner.value(QLatin1String("vertical"))));
+            format->setWrap(xmlBoolean(inner.value(QLatin1String("wrapText"))));
+            format->setRotation(inner.value(QLatin1String("textRotation")).toInt());
+            format->setIndent(inner.value(QLatin1String("indent")).toInt());
+            format->setShrinkToFit(xmlBoolean(inner.value(QLatin1String("shrinkToFit"))));
+        } else if (xml.name() == QLatin1String("protection")) {
+            if (inner.hasAttribute(QLatin1String("locked")))
+                format->setLocked(xmlBoolean(inner.value(QLatin1String("locked"))));
+            format->setHidden(xmlBoolean(inner.value(QLatin1String("hidden"))));
+        }
+        xml.skipCurrentElement();
+    }
+}
+
+void Reader::readSharedStrings()
+{
+    if (m_source->sharedStringsPath.isEmpty())
+        return;
+    RawXmlReader raw(part(m_source->sharedStringsPath));
+    QXmlStreamReader &xml = raw.xml();
+    if (!xml.readNextStartElement())
+        return;
+    m_source->sharedStringsRoot = raw.root();
+    while (xml.readNextStartElement()) {
+        if (xml.name() != QLatin1String("si")) {
+            xml.skipCurrentElement();
+            continue;
+        }
+        const int start = raw.elementStart();
+        m_source->sharedStrings.append(readStringItem(xml));
+        m_source->sharedStringXml.append(raw.textSince(start));
+    }
+}
+
+Format *Reader::formatAt(const QStringRef &index) const
+{
+    Format *format = index.isEmpty() ? nullptr : m_book->format(index.toInt());
+    return format ? format : m_book->defaultFormat();
+}
+
+bool Reader::readSheet(Sheet *sheet, XlsxSheetPart *part)
+{
+    bool found = false;
+    RawXmlReader raw(this->part(part->path, &found));
+    if (!found)
+        return false;
+    part->relationships = parseRelationships(this->part(xlsxRelationshipsPath(part->path)));
+    QXmlStreamReader &xml = raw.xml();
+    if (!xml.readNextStartElement())
+        return false;
+    part->root = raw.root();
+    while (xml.readNextStartElement()) {
+        const QString name = xml.name().toString();
+        if (name == QLatin1String("sheetData")) {
+            readSheetData(xml, sheet);
+        } else if (name == QLatin1String("dimension")) {
+            xml.skipCurrentElement();
+        } else if (name == QLatin1String("cols")) {
+            while (xml.readNextStartElement()) {
+                const Attributes attributes = xml.attributes();
+                const int first = attributes.value(QLatin1String("min")).toInt() - 1;
+                const int last
+                    = qMin(attributes.value(QLatin1String("max")).toInt(), m_book->maxColumns()) - 1;
+                const double width = attributes.hasAttribute(QLatin1String("width"))
+                    ? attributes.value(QLatin1String("width")).toDouble()
+                    : -1;
+                Format *format = attributes.hasAttribute(QLatin1String("style"))
+                    ? formatAt(attributes.value(QLatin1String("style")))
+                    : nullptr;
+                if (first >= 0 && last >= first)
+                    sheet->setCol(first, last, width, format,
+                                  xmlBoolean(attributes.value(QLatin1String("hidden"))));
+                xml.skipCurrentElement();
+            }
+        } else if (name == QLatin1String("mergeCells")) {
+            while (xml.readNextStartElement()) {
+                CellRange range;
+                if (parseRangeReference(xml.attributes().value(QLatin1String("ref")).toString(), &range))
+                    sheet->setMerge(range.firstRow, range.lastRow, range.firstColumn, range.lastColumn);
+                xml.skipCurrentElement();
+            }
+        } else if (name == QLatin1String("hyperlinks")) {
+            while (xml.readNextStartElement()) {
+                const Attributes attributes = xml.attributes();
+                Hyperlink link;
+                const QString id
+                    = attributes.value(QLatin1String(XlsxNamespace::relationships), QLatin1String("id"))
+                          .toString();
+                for (const Relationship &relationship : qAsConst(part->relationships)) {
+                    if (!id.isEmpty() && relationship.id == id)
+                        link.target = relationship.target;
+                }
+                const QString location = attributes.value(QLatin1String("location")).toString();
+                if (!location.isEmpty())
+                    link.target += QLatin1Char('#') + location;
+                link.tooltip = attributes.value(QLatin1String("tooltip")).toString();
+                if (parseRangeReference(attributes.value(QLatin1String("ref")).toString(), &link.range)
+                    && link.range.lastRow < m_book->maxRows() && link.range.lastColumn < m_book->maxColumns())
+                    sheet->addHyperlinkRecord(link);
+                xml.skipCurrentElement();
+            }
+        } else {
+            part->keptElements.append(RawElement {name, raw.readRawElement()});
+            continue;
+        }
+        part->keptElements.append(RawElement {name, QString()});
+    }
+    return !xml.hasError();
+}
+
+void Reader::readSheetData(QXmlStreamReader &xml, Sheet *sheet)
+{
+    int row = -1;
+    while (xml.readNextStartElement()) {
+        if (xml.name() != QLatin1String("row")) {
+            xml.skipCurrentElement();
+            continue;
+        }
+        const Attributes attributes = xml.attributes();
+        row = attributes.hasAttribute(QLatin1String("r")) ? attributes.value(QLatin1String("r")).toInt() - 1
+                                                          : row + 1;
+        const bool customHeight = xmlBoolean(attributes.value(QLatin1String("customHeight")));
+        const double height = customHeight ? attributes.value(QLatin1String("ht")).toDouble() : -1;
+        const bool hidden = xmlBoolean(attributes.value(QLatin1String("hidden")));
+        Format *format = xmlBoolean(attributes.value(QLatin1String("customFormat")))
+            ? formatAt(attributes.value(QLatin1String("s")))
+            : nullptr;
+        if (row >= 0 && (height >= 0 || hidden || format))
+            sheet->setRow(row, height, format, hidden);
+        int column = -1;
+        while (xml.readNextStartElement()) {
+            if (xml.name() == QLatin1String("c"))
+                readCell(xml, sheet, row, &column);
+            else
+                xml.skipCurrentElement();
+        }
+    }
+}
+
+void Reader::readCell(QXmlStreamReader &xml, Sheet *sheet, int row, int *column)
+{
+    const Attributes attributes = xml.attributes();
+    int cellRow = row;
+    if (!attributes.hasAttribute(QLatin1String("r"))
+        || !parseCellReference(attributes.value(QLatin1String("r")), &cellRow, column))
+        ++*column;
+    const QStringRef type = attributes.value(QLatin1String("t"));
+    Cell cell;
+    cell.format = formatAt(attributes.value(QLatin1String("s")));
+    QString value;
+    bool hasValue = false;
+    while (xml.readNextStartElement()) {
+        if (xml.name() == QLatin1String("v")) {
+            value = xml.readElementText();
+            hasValue = true;
+        } else if (xml.name() == QLatin1String("f")) {
+            cell.hasFormula = true;
+            const Attributes formulaAttributes = xml.attributes();
+            cell.formulaAttributes = attributesText(formulaAttributes);
+            cell.formula = xml.readElementText();
+        } else if (xml.name() == QLatin1String("is")) {
+            cell.type = CellType::String;
+            cell.text = readStringItem(xml);
+        } else {
+            xml.skipCurrentElement();
+        }
+    }
+    if (hasValue) {
+        if (type == QLatin1String("s")) {
+            const int index = value.toInt();
+            if (index >= 0 && index < m_source->sharedStrings.size()) {
+                cell.type = CellType::String;
+                cell.text = m_source->sharedStrings.at(index);
+            }
+        } else if (type == QLatin1String("str") || type == QLatin1String("inlineStr")) {
+            cell.type = CellType::String;
+            cell.text = decodeEscapes(value);
+        } else if (type == QLatin1String("b")) {
+            cell.type = CellType::Boolean;
+            cell.number = value.trimmed() == QLatin1String("1") || value.trimmed() == QLatin1String("true");
+        } else if (type == QLatin1String("e")) {
+            cell.type = CellType::Error;
+            cell.error = quint8(errorCode(value.trimmed()));
+        } else if (type == QLatin1String("d")) {
+            const QDateTime moment = QDateTime::fromString(value.trimmed(), Qt::ISODateWithMs);
+            double serial = 0;
+            if (moment.isValid()
+                && m_book->datePack(moment.date().year(), moment.date().month(), moment.date().day(),
+                                    moment.time().hour(), moment.time().minute(), moment.time().second(),
+                                    moment.time().msec(), &serial)) {
+                cell.type = CellType::Number;
+                cell.number = serial;
+            }
+        } else {
+            bool ok = false;
+            const double number = value.toDouble(&ok);
+            if (ok) {
+                cell.type = CellType::Number;
+                cell.number = number;
+            }
+        }
+    }
+    if (cellRow >= 0 && *column >= 0)
+        sheet->setCell(cellRow, *column, cell);
+}
+
+} // namespace
+
+bool readXlsx(Book *book, const QByteArray &data, QString *error)
+{
+    auto source = std::make_unique<XlsxSource>();
+    Reader reader(book, source.get());
+    if (!reader.read(data, error))
+        return false;
+    book->setSource(std::move(source));
+    return true;
+}
+
+} // namespace Spreadsheet

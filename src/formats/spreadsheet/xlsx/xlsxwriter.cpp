@@ -1,0 +1,936 @@
+#include "xlsxwriter.h"
+
+#include "../book.h"
+#include "../font.h"
+#include "../format.h"
+#include "../sheet.h"
+#include "xlsxpackage.h"
+#include "xlsxstyles.h"
+#include "ziparchive.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <QXmlStreamWriter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Spreadsheet {
+
+namespace {
+
+const char *const contentTypeSheet
+    = "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml";
+const char *const contentTypeWorkbook
+    = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml";
+const char *const contentTypeStyles
+    = "application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml";
+const char *const contentTypeStrings
+    = "application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml";
+const char *const contentTypeRelationships = "application/vnd.openxmlformats-package.relationships+xml";
+
+const QStringList workbookOrder {"fileVersion",    "fileSharing",
+                                 "workbookPr",     "workbookProtection",
+                                 "bookViews",      "sheets",
+                                 "functionGroups", "externalReferences",
+                                 "definedNames",   "calcPr",
+                                 "oleSize",        "customWorkbookViews",
+                                 "pivotCaches",    "smartTagPr",
+                                 "smartTagTypes",  "webPublishing",
+                                 "fileRecoveryPr", "webPublishObjects",
+                                 "extLst"};
+
+const QStringList stylesOrder {"numFmts",    "fonts", "fills",       "borders", "cellStyleXfs", "cellXfs",
+                               "cellStyles", "dxfs",  "tableStyles", "colors",  "extLst"};
+
+const QStringList sheetOrder {"sheetPr",
+                              "dimension",
+                              "sheetViews",
+                              "sheetFormatPr",
+                              "cols",
+                              "sheetData",
+                              "sheetCalcPr",
+                              "sheetProtection",
+                              "protectedRanges",
+                              "scenarios",
+                              "autoFilter",
+                              "sortState",
+                              "dataConsolidate",
+                              "customSheetViews",
+                              "mergeCells",
+                              "phoneticPr",
+                              "conditionalFormatting",
+                              "dataValidations",
+                              "hyperlinks",
+                              "printOptions",
+                              "pageMargins",
+                              "pageSetup",
+                              "headerFooter",
+                              "rowBreaks",
+                              "colBreaks",
+                              "customProperties",
+                              "cellWatches",
+                              "ignoredErrors",
+                              "smartTags",
+                              "drawing",
+                              "legacyDrawing",
+                              "legacyDrawingHF",
+                              "drawingHF",
+                              "picture",
+                              "oleObjects",
+                              "controls",
+                              "webPublishItems",
+                              "tableParts",
+                              "extLst"};
+
+QString numberText(double value)
+{
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+// Characters that XML cannot hold are written as _xHHHH_, and a text that looks like such an
+// escape has its underscore escaped.
+QString encodeEscapes(const QString &text)
+{
+    QString result;
+    result.reserve(text.size());
+    static const QRegularExpression escapeLike(QStringLiteral("^_x[0-9A-Fa-f]{4}_"));
+    for (int i = 0; i < text.size(); ++i) {
+        const ushort c = text.at(i).unicode();
+        if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0xFFFE || c == 0xFFFF)
+            result += QStringLiteral("_x")
+                + QString::number(c, 16).rightJustified(4, QLatin1Char('0')).toUpper() + QLatin1Char('_');
+        else if (c == '_' && escapeLike.match(text.midRef(i)).hasMatch())
+            result += QLatin1String("_x005F_");
+        else
+            result += text.at(i);
+    }
+    return result;
+}
+
+// Children of a rewritten part: the elements kept as read, in their order, with the
+// generated ones in their places of the element order.
+QString assembleChildren(const QVector<RawElement> &original, const QStringList &order,
+                         QMap<QString, QString> generated)
+{
+    struct Piece
+    {
+        int rank;
+        QString xml;
+    };
+    QVector<Piece> pieces;
+    int rank = 0;
+    for (const RawElement &element : original) {
+        const int known = order.indexOf(element.name);
+        if (known >= 0)
+            rank = known;
+        if (generated.contains(element.name)) {
+            pieces.append(Piece {rank, generated.take(element.name)});
+        } else if (!element.xml.isEmpty()) {
+            pieces.append(Piece {rank, element.xml});
+        }
+    }
+    for (auto it = generated.cbegin(); it != generated.cend(); ++it)
+        pieces.append(Piece {int(order.indexOf(it.key())), it.value()});
+    std::stable_sort(pieces.begin(), pieces.end(),
+                     [](const Piece &a, const Piece &b) { return a.rank < b.rank; });
+    QString text;
+    for (const Piece &piece : qAsConst(pieces))
+        text += piece.xml;
+    return text;
+}
+
+QByteArray partXml(const PartRoot &root, const QString &defaultStartTag, const QString &defaultName,
+                   const QString &children)
+{
+    const bool hasRoot = !root.startTag.isEmpty();
+    QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n");
+    text += hasRoot ? root.startTag : defaultStartTag;
+    text += children;
+    text += QStringLiteral("</") + (hasRoot ? root.qualifiedName : defaultName) + QLatin1Char('>');
+    return text.toUtf8();
+}
+
+QString prefixed(const PartRoot &root, const char *name)
+{
+    return root.prefix.isEmpty() ? QString::fromLatin1(name)
+                                 : root.prefix + QLatin1Char(':') + QLatin1String(name);
+}
+
+// The prefix that a root start tag binds to the relationships namespace; empty when none.
+QString relationshipsPrefix(const PartRoot &root)
+{
+    if (root.startTag.isEmpty())
+        return QStringLiteral("r");
+    static const QRegularExpression declaration(
+        QStringLiteral("xmlns:([A-Za-z_][\\w.-]*)\\s*=\\s*[\"']")
+        + QRegularExpression::escape(QString::fromLatin1(XlsxNamespace::relationships))
+        + QStringLiteral("[\"']"));
+    const QRegularExpressionMatch match = declaration.match(root.startTag);
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+void writeRelationshipId(QXmlStreamWriter &xml, const QString &prefix, const QString &id)
+{
+    if (prefix.isEmpty()) {
+        xml.writeAttribute(QStringLiteral("xmlns:r"), QString::fromLatin1(XlsxNamespace::relationships));
+        xml.writeAttribute(QStringLiteral("r:id"), id);
+    } else {
+        xml.writeAttribute(prefix + QStringLiteral(":id"), id);
+    }
+}
+
+QString uniqueRelationshipId(const QVector<Relationship> &relationships, int *next)
+{
+    for (;;) {
+        const QString id = QStringLiteral("rId%1").arg((*next)++);
+        if (std::none_of(relationships.cbegin(), relationships.cend(),
+                         [&](const Relationship &relationship) { return relationship.id == id; }))
+            return id;
+    }
+}
+
+class Writer
+{
+public:
+    Writer(const Book &book, const XlsxSource &source, bool update)
+        : m_book(book)
+        , m_source(source)
+        , m_update(update)
+    { }
+
+    bool write(const QString &path, QString *error);
+
+private:
+    int stringIndex(const QString &text);
+    QByteArray sheetXml(const Sheet *sheet, XlsxSheetPart *part);
+    void writeSheetData(QXmlStreamWriter &xml, const PartRoot &root, const Sheet *sheet);
+    void writeCell(QXmlStreamWriter &xml, const PartRoot &root, int row, int column, const Cell &cell);
+    QByteArray stylesXml();
+    QByteArray sharedStringsXml();
+    QByteArray workbookXml(const QVector<QString> &sheetElements);
+    QByteArray contentTypesXml();
+    QString newPartPath(const QString &pattern);
+
+    const Book &m_book;
+    const XlsxSource &m_source;
+    bool m_update;
+    ZipArchive m_zip;
+    QSet<QString> m_usedPaths;
+    QVector<QString> m_stringXml;
+    QHash<QString, int> m_stringIndexes;
+    QVector<ContentTypeEntry> m_contentTypes;
+};
+
+QString Writer::newPartPath(const QString &pattern)
+{
+    for (int n = 1;; ++n) {
+        const QString path = pattern.arg(n);
+        if (!m_usedPaths.contains(path)) {
+            m_usedPaths.insert(path);
+            return path;
+        }
+    }
+}
+
+int Writer::stringIndex(const QString &text)
+{
+    const auto it = m_stringIndexes.constFind(text);
+    if (it != m_stringIndexes.cend())
+        return it.value();
+    QString item;
+    QXmlStreamWriter xml(&item);
+    xml.writeStartElement(prefixed(m_source.sharedStringsRoot, "si"));
+    xml.writeStartElement(prefixed(m_source.sharedStringsRoot, "t"));
+    const QString encoded = encodeEscapes(text);
+    if (encoded != encoded.trimmed() || encoded.contains(QLatin1Char('\n')))
+        xml.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
+    xml.writeCharacters(encoded);
+    xml.writeEndElement();
+    xml.writeEndElement();
+    const int index = m_stringXml.size();
+    m_stringXml.append(item);
+    m_stringIndexes.insert(text, index);
+    return index;
+}
+
+bool Writer::write(const QString &path, QString *error)
+{
+    if (m_update) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            || file.write(m_source.archive) != m_source.archive.size() || !file.flush()) {
+            *error = QStringLiteral("can't write the file");
+            return false;
+        }
+        file.close();
+    }
+    if (!m_zip.openFile(path, !m_update)) {
+        *error = m_zip.errorString();
+        return false;
+    }
+    for (const QString &name : m_zip.entryNames())
+        m_usedPaths.insert(name);
+    m_stringXml = m_source.sharedStringXml;
+    for (int i = m_source.sharedStrings.size() - 1; i >= 0; --i)
+        m_stringIndexes.insert(m_source.sharedStrings.at(i), i);
+    const int originalStrings = m_stringXml.size();
+    m_contentTypes = m_source.contentTypes;
+    if (!m_update) {
+        m_contentTypes.append(
+            ContentTypeEntry {true, QStringLiteral("rels"), QString::fromLatin1(contentTypeRelationships)});
+        m_contentTypes.append(
+            ContentTypeEntry {true, QStringLiteral("xml"), QStringLiteral("application/xml")});
+    }
+    const QString workbookPath = m_update ? m_source.workbookPath : QStringLiteral("xl/workbook.xml");
+    QVector<Relationship> workbookRelationships = m_source.workbookRelationships;
+    int nextRelationship = 1;
+    int nextSheetId = 1;
+    static const QRegularExpression sheetIdPattern(QStringLiteral("\\bsheetId=\"(\\d+)\""));
+    for (const XlsxSheetPart &part : m_source.sheetParts) {
+        const QRegularExpressionMatch match = sheetIdPattern.match(part.sheetElement);
+        if (match.hasMatch())
+            nextSheetId = std::max(nextSheetId, match.captured(1).toInt() + 1);
+    }
+
+    QVector<QString> sheetElements;
+    for (int i = 0; i < m_book.sheetCount(); ++i) {
+        const Sheet *sheet = m_book.getSheet(i);
+        const auto existing = m_source.sheetParts.constFind(sheet);
+        if (existing != m_source.sheetParts.cend()) {
+            sheetElements.append(existing->sheetElement);
+            if (!sheet->isModified() || sheet->type() != SheetType::Worksheet || existing->path.isEmpty())
+                continue;
+        }
+        XlsxSheetPart part = existing != m_source.sheetParts.cend() ? *existing : XlsxSheetPart();
+        if (existing == m_source.sheetParts.cend()) {
+            part.path = newPartPath(QStringLiteral("xl/worksheets/sheet%1.xml"));
+            part.relationshipId = uniqueRelationshipId(workbookRelationships, &nextRelationship);
+            workbookRelationships.append(
+                Relationship {part.relationshipId, QString::fromLatin1(XlsxRelation::worksheet),
+                              xlsxRelativeTarget(workbookPath, part.path), QString()});
+            m_contentTypes.append(ContentTypeEntry {false, QLatin1Char('/') + part.path,
+                                                    QString::fromLatin1(contentTypeSheet)});
+            QString element;
+            QXmlStreamWriter xml(&element);
+            xml.writeStartElement(prefixed(m_source.workbookRoot, "sheet"));
+            xml.writeAttribute(QStringLiteral("name"), sheet->name());
+            xml.writeAttribute(QStringLiteral("sheetId"), QString::number(nextSheetId++));
+            writeRelationshipId(xml, relationshipsPrefix(m_source.workbookRoot), part.relationshipId);
+            xml.writeEndElement();
+            sheetElements.append(element);
+        }
+        const QVector<Relationship> oldRelationships = part.relationships;
+        const QByteArray data = sheetXml(sheet, &part);
+        const QString relationshipsPath = xlsxRelationshipsPath(part.path);
+        bool ok = m_zip.write(part.path, data);
+        if (part.relationships != oldRelationships) {
+            if (!part.relationships.isEmpty())
+                ok = ok && m_zip.write(relationshipsPath, relationshipsXml(part.relationships));
+            else if (m_zip.contains(relationshipsPath))
+                m_zip.remove(relationshipsPath);
+        }
+        if (!ok) {
+            *error = m_zip.errorString();
+            return false;
+        }
+    }
+
+    QString stylesPath = m_source.stylesPath;
+    if (stylesPath.isEmpty()) {
+        stylesPath = m_usedPaths.contains(QStringLiteral("xl/styles.xml"))
+            ? newPartPath(QStringLiteral("xl/styles%1.xml"))
+            : QStringLiteral("xl/styles.xml");
+        m_usedPaths.insert(stylesPath);
+        workbookRelationships.append(
+            Relationship {uniqueRelationshipId(workbookRelationships, &nextRelationship),
+                          QString::fromLatin1(XlsxRelation::styles),
+                          xlsxRelativeTarget(workbookPath, stylesPath), QString()});
+        m_contentTypes.append(
+            ContentTypeEntry {false, QLatin1Char('/') + stylesPath, QString::fromLatin1(contentTypeStyles)});
+    }
+    if (m_source.stylesPath.isEmpty() || m_book.stylesChanged())
+        m_zip.write(stylesPath, stylesXml());
+
+    if (m_stringXml.size() > originalStrings || (!m_update && m_source.sharedStringsPath.isEmpty())) {
+        QString stringsPath = m_source.sharedStringsPath;
+        if (stringsPath.isEmpty()) {
+            stringsPath = QStringLiteral("xl/sharedStrings.xml");
+            if (m_usedPaths.contains(stringsPath))
+                stringsPath = newPartPath(QStringLiteral("xl/sharedStrings%1.xml"));
+            m_usedPaths.insert(stringsPath);
+            workbookRelationships.append(
+                Relationship {uniqueRelationshipId(workbookRelationships, &nextRelationship),
+                              QString::fromLatin1(XlsxRelation::sharedStrings),
+                              xlsxRelativeTarget(workbookPath, stringsPath), QString()});
+            m_contentTypes.append(ContentTypeEntry {false, QLatin1Char('/') + stringsPath,
+                                                    QString::fromLatin1(contentTypeStrings)});
+        }
+        m_zip.write(stringsPath, sharedStringsXml());
+    }
+
+    if (m_book.formulasChanged()) {
+        // The calculation chain lists formula cells; a stale one makes the file fail to open.
+        for (int i = workbookRelationships.size() - 1; i >= 0; --i) {
+            if (workbookRelationships.at(i).type != QLatin1String(XlsxRelation::calcChain))
+                continue;
+            const QString chainPath = xlsxPartPath(workbookPath, workbookRelationships.at(i).target);
+            m_zip.remove(chainPath);
+            workbookRelationships.remove(i);
+            m_contentTypes.erase(std::remove_if(m_contentTypes.begin(), m_contentTypes.end(),
+                                                [&](const ContentTypeEntry &entry) {
+                                                    return !entry.isDefault
+                                                        && entry.key == QLatin1Char('/') + chainPath;
+                                                }),
+                                 m_contentTypes.end());
+        }
+    }
+
+    if (!m_update) {
+        m_contentTypes.append(ContentTypeEntry {false, QLatin1Char('/') + workbookPath,
+                                                QString::fromLatin1(contentTypeWorkbook)});
+        m_zip.write(QStringLiteral("_rels/.rels"),
+                    relationshipsXml({Relationship {QStringLiteral("rId1"),
+                                                    QString::fromLatin1(XlsxRelation::officeDocument),
+                                                    workbookPath, QString()}}));
+    }
+    m_zip.write(workbookPath, workbookXml(sheetElements));
+    m_zip.write(xlsxRelationshipsPath(workbookPath), relationshipsXml(workbookRelationships));
+    m_zip.write(QStringLiteral("[Content_Types].xml"), contentTypesXml());
+    if (!m_zip.close()) {
+        *error = m_zip.errorString();
+        return false;
+    }
+    return true;
+}
+
+QByteArray Writer::sheetXml(const Sheet *sheet, XlsxSheetPart *part)
+{
+    const PartRoot &root = part->root;
+    const QString relationshipPrefix = relationshipsPrefix(root);
+    QMap<QString, QString> generated;
+    auto element = [&](const char *name, const std::function<void(QXmlStreamWriter &)> &body) {
+        QString text;
+        QXmlStreamWriter xml(&text);
+        xml.writeStartElement(prefixed(root, name));
+        body(xml);
+        xml.writeEndElement();
+        generated.insert(QString::fromLatin1(name), text);
+    };
+
+    element("dimension", [&](QXmlStreamWriter &xml) {
+        const CellRange used {sheet->firstRow(), std::max(sheet->lastRow() - 1, sheet->firstRow()),
+                              sheet->firstCol(), std::max(sheet->lastCol() - 1, sheet->firstCol())};
+        xml.writeAttribute(QStringLiteral("ref"), rangeReference(used));
+    });
+    if (part->root.startTag.isEmpty())
+        element("sheetViews", [&](QXmlStreamWriter &xml) {
+            xml.writeStartElement(prefixed(root, "sheetView"));
+            xml.writeAttribute(QStringLiteral("workbookViewId"), QStringLiteral("0"));
+            xml.writeEndElement();
+        });
+
+    const auto &columns = sheet->columnRecords();
+    if (!columns.empty()) {
+        element("cols", [&](QXmlStreamWriter &xml) {
+            for (auto it = columns.cbegin(); it != columns.cend();) {
+                const int first = it->first;
+                const ColumnRecord record = it->second;
+                int last = first;
+                for (++it; it != columns.cend() && it->first == last + 1 && it->second.width == record.width
+                     && it->second.hidden == record.hidden && it->second.format == record.format
+                     && it->second.outlineLevel == record.outlineLevel;
+                     ++it)
+                    last = it->first;
+                xml.writeStartElement(prefixed(root, "col"));
+                xml.writeAttribute(QStringLiteral("min"), QString::number(first + 1));
+                xml.writeAttribute(QStringLiteral("max"), QString::number(last + 1));
+                xml.writeAttribute(QStringLiteral("width"),
+                                   numberText(record.width >= 0 ? record.width : 8.43));
+                if (record.width >= 0)
+                    xml.writeAttribute(QStringLiteral("customWidth"), QStringLiteral("1"));
+                if (record.format)
+                    xml.writeAttribute(QStringLiteral("style"), QString::number(record.format->index()));
+                if (record.hidden)
+                    xml.writeAttribute(QStringLiteral("hidden"), QStringLiteral("1"));
+                if (record.outlineLevel > 0)
+                    xml.writeAttribute(QStringLiteral("outlineLevel"), QString::number(record.outlineLevel));
+                xml.writeEndElement();
+            }
+        });
+    }
+    element("sheetData", [&](QXmlStreamWriter &xml) { writeSheetData(xml, root, sheet); });
+    if (sheet->mergeSize() > 0) {
+        element("mergeCells", [&](QXmlStreamWriter &xml) {
+            xml.writeAttribute(QStringLiteral("count"), QString::number(sheet->mergeSize()));
+            for (const CellRange &range : sheet->merges()) {
+                xml.writeStartElement(prefixed(root, "mergeCell"));
+                xml.writeAttribute(QStringLiteral("ref"), rangeReference(range));
+                xml.writeEndElement();
+            }
+        });
+    }
+
+    QVector<Relationship> relationships;
+    for (const Relationship &relationship : qAsConst(part->relationships)) {
+        if (relationship.type != QLatin1String(XlsxRelation::hyperlink))
+            relationships.append(relationship);
+    }
+    if (sheet->hyperlinkSize() > 0) {
+        int next = 1;
+        element("hyperlinks", [&](QXmlStreamWriter &xml) {
+            for (const Hyperlink &link : sheet->hyperlinks()) {
+                xml.writeStartElement(prefixed(root, "hyperlink"));
+                xml.writeAttribute(QStringLiteral("ref"), rangeReference(link.range));
+                const int hash = link.target.indexOf(QLatin1Char('#'));
+                const QString target = hash < 0 ? link.target : link.target.left(hash);
+                if (!target.isEmpty()) {
+                    const QString id = uniqueRelationshipId(relationships + part->relationships, &next);
+                    relationships.append(Relationship {id, QString::fromLatin1(XlsxRelation::hyperlink),
+                                                       target, QStringLiteral("External")});
+                    writeRelationshipId(xml, relationshipPrefix, id);
+                }
+                if (hash >= 0)
+                    xml.writeAttribute(QStringLiteral("location"), link.target.mid(hash + 1));
+                if (!link.tooltip.isEmpty())
+                    xml.writeAttribute(QStringLiteral("tooltip"), link.tooltip);
+                xml.writeEndElement();
+            }
+        });
+    }
+    part->relationships = relationships;
+    if (part->root.startTag.isEmpty())
+        element("pageMargins", [&](QXmlStreamWriter &xml) {
+            xml.writeAttribute(QStringLiteral("left"), QStringLiteral("0.7"));
+            xml.writeAttribute(QStringLiteral("right"), QStringLiteral("0.7"));
+            xml.writeAttribute(QStringLiteral("top"), QStringLiteral("0.75"));
+            xml.writeAttribute(QStringLiteral("bottom"), QStringLiteral("0.75"));
+            xml.writeAttribute(QStringLiteral("header"), QStringLiteral("0.3"));
+            xml.writeAttribute(QStringLiteral("footer"), QStringLiteral("0.3"));
+        });
+
+    const QString defaultTag
+        = QStringLiteral("<worksheet xmlns=\"%1\" xmlns:r=\"%2\">")
+              .arg(QLatin1String(XlsxNamespace::main), QLatin1String(XlsxNamespace::relationships));
+    return partXml(root, defaultTag, QStringLiteral("worksheet"),
+                   assembleChildren(part->keptElements, sheetOrder, generated));
+}
+
+void Writer::writeSheetData(QXmlStreamWriter &xml, const PartRoot &root, const Sheet *sheet)
+{
+    const auto &cells = sheet->cells();
+    const auto &rows = sheet->rowRecords();
+    auto cellIt = cells.cbegin();
+    auto rowIt = rows.cbegin();
+    static const std::map<int, Cell> noCells;
+    while (cellIt != cells.cend() || rowIt != rows.cend()) {
+        int row;
+        if (rowIt == rows.cend() || (cellIt != cells.cend() && cellIt->first < rowIt->first))
+            row = cellIt->first;
+        else
+            row = rowIt->first;
+        const RowRecord *record = rowIt != rows.cend() && rowIt->first == row ? &rowIt->second : nullptr;
+        const std::map<int, Cell> &rowCells
+            = cellIt != cells.cend() && cellIt->first == row ? cellIt->second : noCells;
+        xml.writeStartElement(prefixed(root, "row"));
+        xml.writeAttribute(QStringLiteral("r"), QString::number(row + 1));
+        if (record) {
+            if (record->format) {
+                xml.writeAttribute(QStringLiteral("s"), QString::number(record->format->index()));
+                xml.writeAttribute(QStringLiteral("customFormat"), QStringLiteral("1"));
+            }
+            if (record->height >= 0) {
+                xml.writeAttribute(QStringLiteral("ht"), numberText(record->height));
+                xml.writeAttribute(QStringLiteral("customHeight"), QStringLiteral("1"));
+            }
+            if (record->hidden)
+                xml.writeAttribute(QStringLiteral("hidden"), QStringLiteral("1"));
+            if (record->outlineLevel > 0)
+                xml.writeAttribute(QStringLiteral("outlineLevel"), QString::number(record->outlineLevel));
+        }
+        for (const auto &entry : rowCells)
+            writeCell(xml, root, row, entry.first, entry.second);
+        xml.writeEndElement();
+        if (cellIt != cells.cend() && cellIt->first == row)
+            ++cellIt;
+        if (rowIt != rows.cend() && rowIt->first == row)
+            ++rowIt;
+    }
+}
+
+void Writer::writeCell(QXmlStreamWriter &xml, const PartRoot &root, int row, int column, const Cell &cell)
+{
+    xml.writeStartElement(prefixed(root, "c"));
+    xml.writeAttribute(QStringLiteral("r"), cellReference(row, column));
+    if (cell.format && cell.format->index() > 0)
+        xml.writeAttribute(QStringLiteral("s"), QString::number(cell.format->index()));
+    CellType type = cell.type;
+    double number = cell.number;
+    int error = cell.error;
+    if (type == CellType::Number && !std::isfinite(number)) {
+        type = CellType::Error;
+        error = 0x24;
+    }
+    QString value;
+    switch (type) {
+    case CellType::Number:
+        value = numberText(number);
+        break;
+    case CellType::String:
+        if (cell.hasFormula) {
+            xml.writeAttribute(QStringLiteral("t"), QStringLiteral("str"));
+            value = encodeEscapes(cell.text);
+        } else {
+            xml.writeAttribute(QStringLiteral("t"), QStringLiteral("s"));
+            value = QString::number(stringIndex(cell.text));
+        }
+        break;
+    case CellType::Boolean:
+        xml.writeAttribute(QStringLiteral("t"), QStringLiteral("b"));
+        value = number != 0 ? QStringLiteral("1") : QStringLiteral("0");
+        break;
+    case CellType::Error:
+        xml.writeAttribute(QStringLiteral("t"), QStringLiteral("e"));
+        value = errorText(error);
+        break;
+    default:
+        break;
+    }
+    if (cell.hasFormula) {
+        xml.writeStartElement(prefixed(root, "f"));
+        static const QRegularExpression attribute(QStringLiteral("([\\w:]+)=\"([^\"]*)\""));
+        auto it = attribute.globalMatch(cell.formulaAttributes);
+        while (it.hasNext()) {
+            const QRegularExpressionMatch match = it.next();
+            QString text = match.captured(2);
+            text.replace(QLatin1String("&quot;"), QLatin1String("\""))
+                .replace(QLatin1String("&lt;"), QLatin1String("<"))
+                .replace(QLatin1String("&amp;"), QLatin1String("&"));
+            xml.writeAttribute(match.captured(1), text);
+        }
+        xml.writeCharacters(cell.formula);
+        xml.writeEndElement();
+    }
+    if (!value.isNull())
+        xml.writeTextElement(prefixed(root, "v"), value);
+    xml.writeEndElement();
+}
+
+QByteArray Writer::stylesXml()
+{
+    const PartRoot &root = m_source.stylesRoot;
+    QMap<QString, QString> generated;
+    auto element
+        = [&](const char *name, int count, const std::function<void(QXmlStreamWriter &, QString &)> &body) {
+              QString text;
+              {
+                  QXmlStreamWriter xml(&text);
+                  xml.writeStartElement(prefixed(root, name));
+                  xml.writeAttribute(QStringLiteral("count"), QString::number(count));
+                  xml.writeCharacters(QString());
+                  body(xml, text);
+                  xml.writeEndElement();
+              }
+              generated.insert(QString::fromLatin1(name), text);
+          };
+
+    const QMap<int, QString> &codes = m_book.customNumFormats();
+    if (!codes.isEmpty()) {
+        element("numFmts", codes.size(), [&](QXmlStreamWriter &xml, QString &) {
+            for (auto it = codes.cbegin(); it != codes.cend(); ++it) {
+                xml.writeStartElement(prefixed(root, "numFmt"));
+                xml.writeAttribute(QStringLiteral("numFmtId"), QString::number(it.key()));
+                xml.writeAttribute(QStringLiteral("formatCode"), it.value());
+                xml.writeEndElement();
+            }
+        });
+    }
+    element("fonts", m_book.fontCount(), [&](QXmlStreamWriter &xml, QString &text) {
+        for (int i = 0; i < m_book.fontCount(); ++i) {
+            const Font *font = m_book.font(i);
+            if (!font->sourceXml().isEmpty()) {
+                xml.writeCharacters(QString());
+                text += font->sourceXml();
+                continue;
+            }
+            xml.writeStartElement(prefixed(root, "font"));
+            auto flag = [&](const char *name, bool on) {
+                if (on)
+                    xml.writeEmptyElement(prefixed(root, name));
+            };
+            flag("b", font->bold());
+            flag("i", font->italic());
+            flag("strike", font->strikeOut());
+            if (font->underline() > 0) {
+                static const char *const underlines[]
+                    = {"none", "single", "double", "singleAccounting", "doubleAccounting"};
+                xml.writeEmptyElement(prefixed(root, "u"));
+                if (font->underline() != 1)
+                    xml.writeAttribute(QStringLiteral("val"),
+                                       QLatin1String(underlines[std::min(font->underline(), 4)]));
+            }
+            xml.writeEmptyElement(prefixed(root, "sz"));
+            xml.writeAttribute(QStringLiteral("val"), numberText(font->size()));
+            if (font->color().kind != Color::Automatic)
+                writeColor(xml, prefixed(root, "color"), font->color());
+            if (!font->name().isEmpty()) {
+                xml.writeEmptyElement(prefixed(root, "name"));
+                xml.writeAttribute(QStringLiteral("val"), font->name());
+            }
+            xml.writeEndElement();
+        }
+    });
+
+    QVector<QString> fillXml = m_source.fillXml;
+    QVector<Fill> fills = m_source.fills;
+    QVector<QString> borderXml = m_source.borderXml;
+    QVector<Border> borders = m_source.borders;
+    if (fills.isEmpty()) {
+        fills = {Fill(), Fill {17, Color(), Color()}};
+        fillXml = {QString(), QString()};
+    }
+    if (borders.isEmpty()) {
+        borders = {Border()};
+        borderXml = {QString()};
+    }
+    QVector<int> formatFill(m_book.formatCount(), -1), formatBorder(m_book.formatCount(), -1);
+    for (int i = 0; i < m_book.formatCount(); ++i) {
+        const Format *format = m_book.format(i);
+        if (!format->sourceXml().isEmpty())
+            continue;
+        formatFill[i] = int(fills.indexOf(format->fill()));
+        if (formatFill[i] < 0) {
+            formatFill[i] = fills.size();
+            fills.append(format->fill());
+            fillXml.append(QString());
+        }
+        formatBorder[i] = int(borders.indexOf(format->border()));
+        if (formatBorder[i] < 0) {
+            formatBorder[i] = borders.size();
+            borders.append(format->border());
+            borderXml.append(QString());
+        }
+    }
+    element("fills", fills.size(), [&](QXmlStreamWriter &xml, QString &text) {
+        for (int i = 0; i < fills.size(); ++i) {
+            if (!fillXml.at(i).isEmpty()) {
+                xml.writeCharacters(QString());
+                text += fillXml.at(i);
+                continue;
+            }
+            const Fill &fill = fills.at(i);
+            xml.writeStartElement(prefixed(root, "fill"));
+            xml.writeStartElement(prefixed(root, "patternFill"));
+            xml.writeAttribute(QStringLiteral("patternType"), fillPatternName(fill.pattern));
+            if (fill.pattern > 0) {
+                if (fill.foreground.kind != Color::Automatic)
+                    writeColor(xml, prefixed(root, "fgColor"), fill.foreground);
+                if (fill.background.kind != Color::Automatic)
+                    writeColor(xml, prefixed(root, "bgColor"), fill.background);
+            }
+            xml.writeEndElement();
+            xml.writeEndElement();
+        }
+    });
+    element("borders", borders.size(), [&](QXmlStreamWriter &xml, QString &text) {
+        for (int i = 0; i < borders.size(); ++i) {
+            if (!borderXml.at(i).isEmpty()) {
+                xml.writeCharacters(QString());
+                text += borderXml.at(i);
+                continue;
+            }
+            const Border &border = borders.at(i);
+            xml.writeStartElement(prefixed(root, "border"));
+            auto side = [&](const char *name, const BorderSide &value) {
+                xml.writeStartElement(prefixed(root, name));
+                if (value.style > 0) {
+                    xml.writeAttribute(QStringLiteral("style"), borderStyleName(value.style));
+                    if (value.color.kind != Color::Automatic)
+                        writeColor(xml, prefixed(root, "color"), value.color);
+                }
+                xml.writeEndElement();
+            };
+            side("left", border.left);
+            side("right", border.right);
+            side("top", border.top);
+            side("bottom", border.bottom);
+            xml.writeEmptyElement(prefixed(root, "diagonal"));
+            xml.writeEndElement();
+        }
+    });
+    const bool hasStyleFormats = std::any_of(
+        m_source.stylesElements.cbegin(), m_source.stylesElements.cend(),
+        [](const RawElement &element) { return element.name == QLatin1String("cellStyleXfs"); });
+    if (!hasStyleFormats) {
+        generated.insert(
+            QStringLiteral("cellStyleXfs"),
+            QStringLiteral(
+                "<%1 count=\"1\"><%2 numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></%1>")
+                .arg(prefixed(root, "cellStyleXfs"), prefixed(root, "xf")));
+        generated.insert(
+            QStringLiteral("cellStyles"),
+            QStringLiteral("<%1 count=\"1\"><%2 name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></%1>")
+                .arg(prefixed(root, "cellStyles"), prefixed(root, "cellStyle")));
+    }
+    element("cellXfs", m_book.formatCount(), [&](QXmlStreamWriter &xml, QString &text) {
+        for (int i = 0; i < m_book.formatCount(); ++i) {
+            const Format *format = m_book.format(i);
+            if (!format->sourceXml().isEmpty()) {
+                xml.writeCharacters(QString());
+                text += format->sourceXml();
+                continue;
+            }
+            xml.writeStartElement(prefixed(root, "xf"));
+            xml.writeAttribute(QStringLiteral("numFmtId"), QString::number(format->numFormat()));
+            xml.writeAttribute(QStringLiteral("fontId"),
+                               QString::number(format->font() ? format->font()->index() : 0));
+            xml.writeAttribute(QStringLiteral("fillId"), QString::number(formatFill.at(i)));
+            xml.writeAttribute(QStringLiteral("borderId"), QString::number(formatBorder.at(i)));
+            xml.writeAttribute(QStringLiteral("xfId"), QStringLiteral("0"));
+            if (format->numFormat() != 0)
+                xml.writeAttribute(QStringLiteral("applyNumberFormat"), QStringLiteral("1"));
+            if (format->font() && format->font()->index() != 0)
+                xml.writeAttribute(QStringLiteral("applyFont"), QStringLiteral("1"));
+            if (formatFill.at(i) != 0)
+                xml.writeAttribute(QStringLiteral("applyFill"), QStringLiteral("1"));
+            if (formatBorder.at(i) != 0)
+                xml.writeAttribute(QStringLiteral("applyBorder"), QStringLiteral("1"));
+            const bool aligned = format->alignH() != Format::AlignGeneral
+                || format->alignV() != Format::AlignBottom || format->wrap() || format->rotation() != 0
+                || format->indent() != 0 || format->shrinkToFit();
+            const bool protectedDifferently = !format->locked() || format->hidden();
+            if (aligned)
+                xml.writeAttribute(QStringLiteral("applyAlignment"), QStringLiteral("1"));
+            if (protectedDifferently)
+                xml.writeAttribute(QStringLiteral("applyProtection"), QStringLiteral("1"));
+            if (aligned) {
+                xml.writeStartElement(prefixed(root, "alignment"));
+                if (format->alignH() != Format::AlignGeneral)
+                    xml.writeAttribute(QStringLiteral("horizontal"),
+                                       horizontalAlignmentName(format->alignH()));
+                if (format->alignV() != Format::AlignBottom)
+                    xml.writeAttribute(QStringLiteral("vertical"), verticalAlignmentName(format->alignV()));
+                if (format->rotation() != 0)
+                    xml.writeAttribute(QStringLiteral("textRotation"), QString::number(format->rotation()));
+                if (format->wrap())
+                    xml.writeAttribute(QStringLiteral("wrapText"), QStringLiteral("1"));
+                if (format->indent() != 0)
+                    xml.writeAttribute(QStringLiteral("indent"), QString::number(format->indent()));
+                if (format->shrinkToFit())
+                    xml.writeAttribute(QStringLiteral("shrinkToFit"), QStringLiteral("1"));
+                xml.writeEndElement();
+            }
+            if (protectedDifferently) {
+                xml.writeStartElement(prefixed(root, "protection"));
+                xml.writeAttribute(QStringLiteral("locked"),
+                                   format->locked() ? QStringLiteral("1") : QStringLiteral("0"));
+                xml.writeAttribute(QStringLiteral("hidden"),
+                                   format->hidden() ? QStringLiteral("1") : QStringLiteral("0"));
+                xml.writeEndElement();
+            }
+            xml.writeEndElement();
+        }
+    });
+    const QString defaultTag
+        = QStringLiteral("<styleSheet xmlns=\"%1\">").arg(QLatin1String(XlsxNamespace::main));
+    return partXml(root, defaultTag, QStringLiteral("styleSheet"),
+                   assembleChildren(m_source.stylesElements, stylesOrder, generated));
+}
+
+QByteArray Writer::sharedStringsXml()
+{
+    QString children;
+    for (const QString &item : qAsConst(m_stringXml))
+        children += item;
+    PartRoot root = m_source.sharedStringsRoot;
+    if (!root.startTag.isEmpty()) {
+        // The counts of the old root no longer hold.
+        static const QRegularExpression counts(QStringLiteral("\\s(count|uniqueCount)=\"\\d*\""));
+        root.startTag.remove(counts);
+        root.startTag.insert(root.startTag.size() - 1,
+                             QStringLiteral(" uniqueCount=\"%1\"").arg(m_stringXml.size()));
+    }
+    const QString defaultTag = QStringLiteral("<sst xmlns=\"%1\" uniqueCount=\"%2\">")
+                                   .arg(QLatin1String(XlsxNamespace::main))
+                                   .arg(m_stringXml.size());
+    return partXml(root, defaultTag, QStringLiteral("sst"), children);
+}
+
+QByteArray Writer::workbookXml(const QVector<QString> &sheetElements)
+{
+    const PartRoot &root = m_source.workbookRoot;
+    QMap<QString, QString> generated;
+    QString sheets = QLatin1Char('<') + prefixed(root, "sheets") + QLatin1Char('>');
+    for (const QString &element : sheetElements)
+        sheets += element;
+    sheets += QStringLiteral("</") + prefixed(root, "sheets") + QLatin1Char('>');
+    generated.insert(QStringLiteral("sheets"), sheets);
+    if (!m_update || m_book.isDate1904() != m_source.date1904) {
+        if (m_book.isDate1904() || m_update)
+            generated.insert(QStringLiteral("workbookPr"),
+                             QStringLiteral("<%1 date1904=\"%2\"/>")
+                                 .arg(prefixed(root, "workbookPr"),
+                                      m_book.isDate1904() ? QStringLiteral("1") : QStringLiteral("0")));
+    }
+    if (!m_update)
+        generated.insert(QStringLiteral("bookViews"),
+                         QStringLiteral("<%1><%2/></%1>")
+                             .arg(prefixed(root, "bookViews"), prefixed(root, "workbookView")));
+    const bool hadCalc
+        = std::any_of(m_source.workbookElements.cbegin(), m_source.workbookElements.cend(),
+                      [](const RawElement &element) { return element.name == QLatin1String("calcPr"); });
+    if (hadCalc || m_book.formulasChanged()) {
+        QString calc;
+        QXmlStreamWriter xml(&calc);
+        xml.writeStartElement(prefixed(root, "calcPr"));
+        for (const QXmlStreamAttribute &attribute : m_source.calcAttributes) {
+            if (attribute.qualifiedName() != QLatin1String("fullCalcOnLoad") || !m_book.formulasChanged())
+                xml.writeAttribute(attribute.qualifiedName().toString(), attribute.value().toString());
+        }
+        if (m_book.formulasChanged())
+            xml.writeAttribute(QStringLiteral("fullCalcOnLoad"), QStringLiteral("1"));
+        xml.writeEndElement();
+        generated.insert(QStringLiteral("calcPr"), calc);
+    }
+    const QString defaultTag
+        = QStringLiteral("<workbook xmlns=\"%1\" xmlns:r=\"%2\">")
+              .arg(QLatin1String(XlsxNamespace::main), QLatin1String(XlsxNamespace::relationships));
+    return partXml(root, defaultTag, QStringLiteral("workbook"),
+                   assembleChildren(m_source.workbookElements, workbookOrder, generated));
+}
+
+QByteArray Writer::contentTypesXml()
+{
+    QByteArray data;
+    QXmlStreamWriter xml(&data);
+    xml.writeStartDocument(QStringLiteral("1.0"), true);
+    xml.writeStartElement(QStringLiteral("Types"));
+    xml.writeDefaultNamespace(QString::fromLatin1(XlsxNamespace::contentTypes));
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const ContentTypeEntry &entry : qAsConst(m_contentTypes)) {
+            if (entry.isDefault != (pass == 0))
+                continue;
+            xml.writeStartElement(entry.isDefault ? QStringLiteral("Default") : QStringLiteral("Override"));
+            xml.writeAttribute(entry.isDefault ? QStringLiteral("Extension") : QStringLiteral("PartName"),
+                               entry.key);
+            xml.writeAttribute(QStringLiteral("ContentType"), entry.contentType);
+            xml.writeEndElement();
+        }
+    }
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    return data;
+}
+
+} // namespace
+
+bool writeXlsx(const Book &book, const QString &path, QString *error)
+{
+    const auto *source = dynamic_cast<const XlsxSource *>(book.source());
+    const XlsxSource empty;
+    Writer writer(book, source ? *source : empty, source != nullptr);
+    return writer.write(path, error);
+}
+
+} // namespace Spreadsheet

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+// Rows of a summary, in display order: (key, value). Items describe themselves with them in
+// tool tips, summaries and comparison views.
+using KeyValueList = QList<QPair<QString, QString>>;
+
+// A value made display-safe: HTML-escaped, then every line feed turned into "<br>".
+QString displaySafeText(const QString &text);
+
+// With escape the value is made display-safe, else taken as it is; with red it is then
+// wrapped in a red span.
+QPair<QString, QString> makeSummaryItem(const QString &key, const QString &value, bool red = false,
+                                        bool escape = true);
+
+// Location, size and times of a file, looked at afresh; "File readable" and "File writable"
+// only when asked for and the file exists.
+KeyValueList fileItems(const QString &path, bool readable, bool writable);
+
+// A count in at most four characters and a suffix: "999", "1k", "1.1k", "100k", "2.5m", "1g".
+// Base 1000 for counts, 1024 for file sizes.
+QString formatCountShort(qint64 count, int base);

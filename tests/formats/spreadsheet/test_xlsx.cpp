@@ -1,0 +1,393 @@
+#include "testregistry.h"
+
+#include "formats/spreadsheet/book.h"
+#include "formats/spreadsheet/font.h"
+#include "formats/spreadsheet/format.h"
+#include "pythonoracle.h"
+#include "sampleworkbook.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+
+using namespace Spreadsheet;
+
+class TestXlsx : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void writtenWorkbookReadsEverywhere();
+    void readsOpenpyxlWorkbook_data();
+    void readsOpenpyxlWorkbook();
+    void readsOtherProducersStrings();
+    void updateKeepsWhatItDoesNotModel();
+    void failedSaveLeavesOldFile_data();
+    void failedSaveLeavesOldFile();
+    void refusesOtherFiles_data();
+    void refusesOtherFiles();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+namespace {
+
+// JSON written with single quotes, which none of the texts compared here hold.
+QJsonValue json(const char *text)
+{
+    const QByteArray document = QByteArray("[") + QByteArray(text).replace('\'', '"') + "]";
+    return QJsonDocument::fromJson(document).array().first();
+}
+
+QString compact(const QJsonValue &value)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonArray {value}).toJson(QJsonDocument::Compact));
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+const char *const script1 = R"(
+import sys, datetime, json, openpyxl
+from openpyxl.utils.datetime import CALENDAR_MAC_1904
+wb = openpyxl.Workbook()
+if sys.argv[2] == '1':
+    wb.epoch = CALENDAR_MAC_1904
+ws = wb.active
+ws.title = 'Values'
+ws.append(['name', 'amount', 'flag', 'when'])
+ws.append(['Ann', 12.25, True, datetime.datetime(2024, 3, 5, 14, 7, 9)])
+ws.append(['Bob', -3, False, datetime.date(1999, 12, 31)])
+ws['D2'].number_format = 'yyyy-mm-dd hh:mm:ss'
+ws['A3'].hyperlink = 'https://example.org/bob'
+ws.merge_cells('E1:F2')
+ws.row_dimensions[3].hidden = True
+ws.column_dimensions['C'].hidden = True
+ws.column_dimensions['A'].width = 17
+ws.row_dimensions[2].height = 21
+wb.create_sheet('Empty')
+wb.create_chartsheet('Chart')
+wb.save(sys.argv[1])
+print(json.dumps(True))
+)";
+
+const char *const script2 = R"(
+import sys, json, zipfile, openpyxl
+from openpyxl.comments import Comment
+from openpyxl.worksheet.datavalidation import DataValidation
+from openpyxl.workbook.defined_name import DefinedName
+wb = openpyxl.Workbook()
+ws = wb.active
+ws.title = 'Main'
+ws['A1'] = 'shared'
+ws['A2'] = 5
+ws['A3'] = '=A2*2'
+ws.freeze_panes = 'B2'
+dv = DataValidation(type='list', formula1='"x,y"')
+ws.add_data_validation(dv)
+dv.add('C1:C9')
+ws['B1'].comment = Comment('a note', 'me')
+other = wb.create_sheet('Other')
+other['A1'] = 'shared'
+other['B1'] = 'only here'
+other['C1'] = 3.5
+wb.defined_names.append(DefinedName('Total', attr_text='Main!$A$2'))
+wb.save(sys.argv[1])
+with zipfile.ZipFile(sys.argv[1]) as source:
+    entries = [(info, source.read(info.filename)) for info in source.infolist()]
+with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as target:
+    for info, data in entries:
+        if info.filename == '[Content_Types].xml':
+            data = data.replace(b'</Types>', b'<Override PartName="/xl/calcChain.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.calcChain+xml"/><Default Extension="png" ContentType="image/png"/></Types>')
+        if info.filename == 'xl/_rels/workbook.xml.rels':
+            data = data.replace(b'</Relationships>', b'<Relationship Id="rIdChain" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/calcChain" Target="calcChain.xml"/></Relationships>')
+        target.writestr(info, data)
+    target.writestr('xl/calcChain.xml', '<calcChain xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><c r="A3" i="1"/></calcChain>')
+    target.writestr('xl/media/image1.png', bytes(range(256)) * 4)
+    target.writestr('customXml/item1.xml', '<data>kept</data>')
+print(json.dumps(True))
+)";
+
+const char *const script3 = R"(
+import sys, json, zipfile
+old = zipfile.ZipFile(sys.argv[1])
+new = zipfile.ZipFile(sys.argv[2])
+names = set(new.namelist())
+print(json.dumps({
+    'changed': sorted(n for n in old.namelist() if n in names and old.read(n) != new.read(n)),
+    'removed': sorted(n for n in old.namelist() if n not in names),
+    'added': sorted(names - set(old.namelist())),
+}))
+)";
+
+} // namespace
+
+void TestXlsx::writtenWorkbookReadsEverywhere()
+{
+    const QString path = m_dir.filePath(QStringLiteral("sample.xlsx"));
+    Book book(Book::Xlsx);
+    SampleWorkbook::fill(&book);
+    QVERIFY2(book.save(path), qPrintable(book.errorMessage()));
+
+    Book reread(Book::Xlsx);
+    QVERIFY2(reread.load(path), qPrintable(reread.errorMessage()));
+    QCOMPARE(SampleWorkbook::compare(reread), QString());
+
+    REQUIRE_PYTHON_MODULES(QStringLiteral("openpyxl"), QStringLiteral("xlrd"));
+    QString error;
+    const QJsonObject seen = PythonOracle::run(QString::fromLatin1(SampleWorkbook::openpyxlDump),
+                                               {path, QStringLiteral("Sample")}, &error)
+                                 .toObject();
+    QVERIFY2(!seen.isEmpty(), qPrintable(error));
+    QCOMPARE(
+        compact(seen.value("cells")),
+        compact(json("{ 'A1': ['text', 'General'], 'B1': [1234.5, 'General'], 'C1': [true, 'General'], 'D1': "
+                     "['2024-03-05T00:00:00', 'mm-dd-yy'], 'E1': ['14:07:09', 'h:mm:ss'], 'F1': ['00123', "
+                     "'@'], 'G1': ['hidden column', 'General'], 'A2': ['Ünïcode ✓ & <tags>', 'General'], "
+                     "'B2': [-0.1, 'General'], 'C2': [false, 'General'], 'D2': ['1900-03-01T00:00:00', "
+                     "'mm-dd-yy'], 'E2': ['00:00:01', 'h:mm:ss'], 'A3': ['link', 'General'], 'A4': "
+                     "['merged', 'General'], 'A6': ['hidden row', 'General']}")));
+    QCOMPARE(compact(seen.value("links")), compact(json("{'A3': 'http://example.com/page'}")));
+    QCOMPARE(compact(seen.value("merges")), compact(json("['A4:B5']")));
+    QCOMPARE(compact(seen.value("hiddenRows")), compact(json("[6]")));
+    QCOMPARE(compact(seen.value("hiddenCols")), compact(json("['G']")));
+    QCOMPARE(compact(seen.value("widths").toObject().value("A")), compact(QJsonValue(25)));
+    QCOMPARE(compact(seen.value("heights")), compact(json("{'2': 30}")));
+
+    const QJsonObject xlrdSeen = PythonOracle::run(QString::fromLatin1(SampleWorkbook::xlrdDump),
+                                                   {path, QStringLiteral("Sample")}, &error)
+                                     .toObject();
+    QVERIFY2(!xlrdSeen.isEmpty(), qPrintable(error));
+    QCOMPARE(compact(xlrdSeen.value("cells").toObject().value("0,0")), compact(json("[1, 'text']")));
+    QCOMPARE(compact(xlrdSeen.value("cells").toObject().value("0,1")), compact(json("[2, 1234.5]")));
+    QCOMPARE(compact(xlrdSeen.value("cells").toObject().value("0,2")), compact(json("[4, 1]")));
+    QCOMPARE(compact(xlrdSeen.value("cells").toObject().value("0,3")), compact(json("[3, 45356]")));
+    QCOMPARE(compact(xlrdSeen.value("cells").toObject().value("1,3")), compact(json("[3, 61]")));
+    QCOMPARE(compact(xlrdSeen.value("cells").toObject().value("1,0")),
+             compact(json("[1, 'Ünïcode ✓ & <tags>']")));
+    QCOMPARE(xlrdSeen.value("cells").toObject().size(), 15);
+}
+
+void TestXlsx::readsOpenpyxlWorkbook_data()
+{
+    QTest::addColumn<bool>("date1904");
+    QTest::newRow("1900 system") << false;
+    QTest::newRow("1904 system") << true;
+}
+
+void TestXlsx::readsOpenpyxlWorkbook()
+{
+    QFETCH(bool, date1904);
+    REQUIRE_PYTHON_MODULES(QStringLiteral("openpyxl"));
+    const QString path = m_dir.filePath(QStringLiteral("openpyxl%1.xlsx").arg(date1904));
+    QString error;
+    PythonOracle::run(QString::fromLatin1(script1),
+                      {path, date1904 ? QStringLiteral("1") : QStringLiteral("0")}, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+
+    Book book(Book::Xlsx);
+    QVERIFY2(book.load(path), qPrintable(book.errorMessage()));
+    QCOMPARE(book.isDate1904(), date1904);
+    QCOMPARE(book.sheetCount(), 3);
+    QCOMPARE(book.sheetType(0), 0);
+    QCOMPARE(book.sheetType(1), 0);
+    QVERIFY(book.sheetType(2) != 0);
+    QCOMPARE(book.getSheet(1)->lastRow(), 0);
+    const Sheet *sheet = book.getSheet(0);
+    QCOMPARE(sheet->name(), QStringLiteral("Values"));
+    QCOMPARE(sheet->readStr(1, 0), QStringLiteral("Ann"));
+    QCOMPARE(sheet->readNum(1, 1), 12.25);
+    QVERIFY(sheet->readBool(1, 2));
+    QCOMPARE(sheet->cellType(2, 2), CellType::Boolean);
+    QVERIFY(!sheet->readBool(2, 2));
+    QCOMPARE(sheet->readNum(2, 1), -3.0);
+    int year, month, day, hour, minute, second, millisecond;
+    QVERIFY(sheet->isDate(1, 3));
+    QVERIFY(
+        book.dateUnpack(sheet->readNum(1, 3), &year, &month, &day, &hour, &minute, &second, &millisecond));
+    QCOMPARE(QDateTime(QDate(year, month, day), QTime(hour, minute, second, millisecond)),
+             QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)));
+    QVERIFY(sheet->isDate(2, 3));
+    QVERIFY(
+        book.dateUnpack(sheet->readNum(2, 3), &year, &month, &day, &hour, &minute, &second, &millisecond));
+    QCOMPARE(QDate(year, month, day), QDate(1999, 12, 31));
+    QCOMPARE(sheet->hyperlinkSize(), 1);
+    QCOMPARE(sheet->hyperlinks().first().target, QStringLiteral("https://example.org/bob"));
+    QVERIFY(sheet->hyperlinks().first().range == (CellRange {2, 2, 0, 0}));
+    QVERIFY(sheet->merges().value(0) == (CellRange {0, 1, 4, 5}));
+    QVERIFY(sheet->rowHidden(2));
+    QVERIFY(sheet->colHidden(2));
+    QVERIFY(!sheet->colHidden(1));
+    QCOMPARE(sheet->colWidth(0), 17.0);
+    QCOMPARE(sheet->rowHeight(1), 21.0);
+    QCOMPARE(sheet->lastRow(), 3);
+    QCOMPARE(sheet->lastCol(), 4);
+}
+
+void TestXlsx::readsOtherProducersStrings()
+{
+    Book book(Book::Xlsx);
+    QVERIFY2(book.load(QStringLiteral(MORVANE_TEST_DATA "/spreadsheet/strings.xlsx")),
+             qPrintable(book.errorMessage()));
+    const Sheet *sheet = book.getSheet(0);
+    QCOMPARE(sheet->name(), QStringLiteral("Strings"));
+    QCOMPARE(sheet->readStr(0, 0), QStringLiteral("inline text"));
+    QCOMPARE(sheet->readStr(1, 0), QStringLiteral("Bold and plain"));
+    QCOMPARE(sheet->readStr(2, 0), QString::fromUtf8("漢字"));
+    QCOMPARE(sheet->readStr(3, 0), QStringLiteral("tab\tend"));
+    QCOMPARE(sheet->readStr(5, 0), QStringLiteral("no reference"));
+    QCOMPARE(sheet->readNum(5, 1), 7.0);
+    // Formula cells answer with their cached results.
+    QCOMPARE(sheet->cellType(0, 1), CellType::Number);
+    QCOMPARE(sheet->readNum(0, 1), 2.0);
+    QCOMPARE(sheet->readFormula(0, 1), QStringLiteral("1+1"));
+    QCOMPARE(sheet->readStr(1, 1), QStringLiteral("ab"));
+    QCOMPARE(sheet->cellType(2, 1), CellType::Error);
+    QCOMPARE(sheet->cellType(3, 1), CellType::Boolean);
+    QVERIFY(sheet->readBool(3, 1));
+    QCOMPARE(sheet->readNum(1, 3), 61.0);
+    // The 1900 system's serials around the day that never was.
+    const QStringList expected {"1900-02-28", "1900-02-29", "1900-03-01", "2024-03-05T14:07:09"};
+    for (int row = 0; row < expected.size(); ++row) {
+        int year, month, day, hour, minute, second, millisecond;
+        QVERIFY(sheet->isDate(row, 2));
+        QVERIFY(book.dateUnpack(sheet->readNum(row, 2), &year, &month, &day, &hour, &minute, &second,
+                                &millisecond));
+        QString text = QStringLiteral("%1-%2-%3")
+                           .arg(year, 4, 10, QLatin1Char('0'))
+                           .arg(month, 2, 10, QLatin1Char('0'))
+                           .arg(day, 2, 10, QLatin1Char('0'));
+        if (hour || minute || second)
+            text += QStringLiteral("T%1:%2:%3")
+                        .arg(hour, 2, 10, QLatin1Char('0'))
+                        .arg(minute, 2, 10, QLatin1Char('0'))
+                        .arg(second, 2, 10, QLatin1Char('0'));
+        QCOMPARE(text, expected.at(row));
+    }
+    // A cell that carries only a format is outside the used range.
+    QCOMPARE(sheet->cellType(4, 4), CellType::Blank);
+    QCOMPARE(sheet->lastRow(), 6);
+    QCOMPARE(sheet->lastCol(), 4);
+}
+
+void TestXlsx::updateKeepsWhatItDoesNotModel()
+{
+    REQUIRE_PYTHON_MODULES(QStringLiteral("openpyxl"));
+    const QString path = m_dir.filePath(QStringLiteral("update.xlsx"));
+    QString error;
+    // A workbook with parts the layer does not model: a comment, an image, a custom part,
+    // a calculation chain, defined names, frozen panes and data validation.
+    PythonOracle::run(QString::fromLatin1(script2), {path}, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const QString original = m_dir.filePath(QStringLiteral("update-original.xlsx"));
+    QVERIFY(QFile::copy(path, original));
+
+    Book book(Book::Xlsx);
+    QVERIFY2(book.load(path), qPrintable(book.errorMessage()));
+    Sheet *sheet = book.getSheet(0);
+    QVERIFY(sheet->isFormula(2, 0));
+    sheet->clear(1, 1048575, 0, 16383);
+    sheet->writeStr(1, 0, QStringLiteral("new text"));
+    sheet->writeFormula(2, 0, QStringLiteral("=1+2"));
+    Format *bold = book.addFormat();
+    Font *font = book.addFont();
+    font->setBold(true);
+    bold->setFont(font);
+    sheet->writeStr(3, 0, QStringLiteral("shared"), bold);
+    Sheet *added = book.addSheet(QStringLiteral("Added"));
+    added->writeNum(0, 0, 42);
+    QVERIFY2(book.save(path), qPrintable(book.errorMessage()));
+
+    // Every entry the layer does not rewrite keeps its bytes; the calculation chain goes.
+    const QJsonObject entries
+        = PythonOracle::run(QString::fromLatin1(script3), {original, path}, &error).toObject();
+    QVERIFY2(!entries.isEmpty(), qPrintable(error));
+    QCOMPARE(compact(entries.value("removed")), compact(json("['xl/calcChain.xml']")));
+    QCOMPARE(compact(entries.value("added")),
+             compact(json("['xl/sharedStrings.xml', 'xl/worksheets/sheet3.xml']")));
+    QCOMPARE(compact(entries.value("changed")),
+             compact(json("['[Content_Types].xml', 'xl/_rels/workbook.xml.rels', 'xl/styles.xml', "
+                          "'xl/workbook.xml', 'xl/worksheets/sheet1.xml']")));
+
+    const QJsonObject main = PythonOracle::run(QString::fromLatin1(SampleWorkbook::openpyxlDump),
+                                               {path, QStringLiteral("Main")}, &error)
+                                 .toObject();
+    QVERIFY2(!main.isEmpty(), qPrintable(error));
+    QCOMPARE(compact(main.value("sheets")), compact(json("['Main', 'Other', 'Added']")));
+    QCOMPARE(compact(main.value("cells")),
+             compact(json("{'A1': ['shared', 'General'], 'A2': ['new text', 'General'], 'A3': ['=1+2', "
+                          "'General'], 'A4': ['shared', 'General']}")));
+    QCOMPARE(compact(main.value("freeze")), compact(QJsonValue("B2")));
+    QCOMPARE(compact(main.value("names")), compact(json("['Total']")));
+    QCOMPARE(compact(main.value("validations")), compact(QJsonValue(1)));
+    const QJsonObject other = PythonOracle::run(QString::fromLatin1(SampleWorkbook::openpyxlDump),
+                                                {path, QStringLiteral("Other")}, &error)
+                                  .toObject();
+    QCOMPARE(compact(other.value("cells")),
+             compact(json(
+                 "{'A1': ['shared', 'General'], 'B1': ['only here', 'General'], 'C1': [3.5, 'General']}")));
+
+    Book reread(Book::Xlsx);
+    QVERIFY2(reread.load(path), qPrintable(reread.errorMessage()));
+    QVERIFY(reread.getSheet(0)->cellFormat(3, 0)->font()->bold());
+    QCOMPARE(reread.getSheet(2)->readNum(0, 0), 42.0);
+}
+
+void TestXlsx::failedSaveLeavesOldFile_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::newRow("missing folder") << "missing/out.xlsx";
+    QTest::newRow("parent is a file") << "plain.txt/out.xlsx";
+}
+
+void TestXlsx::failedSaveLeavesOldFile()
+{
+    QFETCH(QString, target);
+    QTemporaryDir dir;
+    QFile plain(dir.filePath(QStringLiteral("plain.txt")));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.write("text");
+    plain.close();
+    Book book(Book::Xlsx);
+    SampleWorkbook::fill(&book);
+    QVERIFY(!book.save(dir.filePath(target)));
+    QVERIFY(!book.errorMessage().isEmpty());
+    QCOMPARE(fileBytes(plain.fileName()), QByteArray("text"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList {QStringLiteral("plain.txt")});
+}
+
+void TestXlsx::refusesOtherFiles_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("empty") << QByteArray() << "not a workbook";
+    QTest::newRow("text") << QByteArray("name,amount\nAnn,1\n") << "not a workbook";
+    QTest::newRow("zip without workbook")
+        << QByteArray::fromHex("504b0506000000000000000000000000000000000000")
+        << "not a workbook: no workbook part";
+}
+
+void TestXlsx::refusesOtherFiles()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, reason);
+    const QString path = m_dir.filePath(QStringLiteral("other.xlsx"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(content);
+    file.close();
+    Book book(Book::Xlsx);
+    QVERIFY(!book.load(path));
+    QCOMPARE(book.errorMessage(), reason);
+    QCOMPARE(book.sheetCount(), 0);
+    QVERIFY(!book.load(m_dir.filePath(QStringLiteral("none.xlsx"))));
+}
+
+MORVANE_TEST(TestXlsx)
+#include "test_xlsx.moc"
