@@ -54,7 +54,8 @@ void spreadFan(Node *node, ConnectionDirection direction)
                                       : normalizeAngle(fullTurn - std::atan2(q.y() - p.y(), q.x() - p.x()));
         fan.append({connection, angle});
     }
-    std::stable_sort(fan.begin(), fan.end(), [](const FanEntry &a, const FanEntry &b) { return a.angle < b.angle; });
+    std::stable_sort(fan.begin(), fan.end(),
+                     [](const FanEntry &a, const FanEntry &b) { return a.angle < b.angle; });
 
     const int count = fan.size();
     const int gaps = count - 1;
@@ -165,10 +166,14 @@ void Connection::updatePath()
     QPointF e = mapFromItem(m_end, m_end->connectionPoint(incomingSide, m_endOffset, 0));
     e.rx() -= thickness();
     const double bend = std::min(std::abs(a.x() - e.x()), std::abs(a.y() - e.y())) / 2.5;
-    const QPointF c1 = mapFromItem(
-        m_start, m_start->connectionPoint(outgoingSide, m_startOffset, std::max(std::min(m_startSpan, bend), shortestReach)));
-    const QPointF c2 = mapFromItem(
-        m_end, m_end->connectionPoint(incomingSide, m_endOffset, std::max(std::min(m_endSpan, bend), shortestReach)));
+    const QPointF c1
+        = mapFromItem(m_start,
+                      m_start->connectionPoint(outgoingSide, m_startOffset,
+                                               std::max(std::min(m_startSpan, bend), shortestReach)));
+    const QPointF c2
+        = mapFromItem(m_end,
+                      m_end->connectionPoint(incomingSide, m_endOffset,
+                                             std::max(std::min(m_endSpan, bend), shortestReach)));
 
     QPointF base;
     m_arrowHead = arrowHeadPolygon(QLineF(c2, e), halfTurn / 3, arrowHeadSide, &base);
@@ -194,7 +199,7 @@ void Connection::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWid
     QColor color;
     if (isSelected()) {
         const auto *scene = qobject_cast<const GraphScene *>(this->scene());
-        color = scene ? scene->highlightColor() : GraphScene::schemeColor(ColourRole::Selection, true);
+        color = scene ? scene->highlightColor() : arrowColor(true);
     } else {
         color = arrowColor(m_start && m_start->status() == NodeStatus::UpToDate);
     }

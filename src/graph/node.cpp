@@ -117,7 +117,8 @@ QList<Connection *> Node::connections(ConnectionDirection direction) const
         return m_connections;
     QList<Connection *> matching;
     for (Connection *connection : m_connections) {
-        const Node *side = direction == ConnectionDirection::Outgoing ? connection->start() : connection->end();
+        const Node *side
+            = direction == ConnectionDirection::Outgoing ? connection->start() : connection->end();
         if (side == this)
             matching.append(connection);
     }

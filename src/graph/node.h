@@ -3,6 +3,7 @@
 #include "core/dataset.h"
 #include "core/enums.h"
 #include "formats/progresssink.h"
+#include "graph/nodetexts.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -30,10 +31,15 @@ constexpr int OutputNodeType = QGraphicsItem::UserType + 3; // 65539
 constexpr int NoteNodeType = QGraphicsItem::UserType + 4; // 65540
 
 // The icon shown on an item and counted by the status bar. A note shows none.
-enum class NodeStatusIcon : int { Empty = 0, Updating = 1, UpToDate = 2, Warning = 3, Error = 4, NeedsUpdate = 5, None = 6 };
-
-// Rows of a summary, in display order: (key, value).
-using KeyValueList = QList<QPair<QString, QString>>;
+enum class NodeStatusIcon : int {
+    Empty = 0,
+    Updating = 1,
+    UpToDate = 2,
+    Warning = 3,
+    Error = 4,
+    NeedsUpdate = 5,
+    None = 6
+};
 
 // The next id a node created with id -1 takes. It starts at 0 and never goes down.
 int nextNodeId();
@@ -252,7 +258,8 @@ protected:
     QStringList m_info;
 
 private:
-    static void sortedIfAsked(QList<Node *> &nodes, bool sorted);
+    // The nodes at the far end of the connections of the direction, in list order or sorted.
+    QList<Node *> nodesAtOtherEnd(ConnectionDirection direction, bool sorted) const;
 
     QGraphicsDropShadowEffect *m_shadow = nullptr;
     bool m_highlighted = false;

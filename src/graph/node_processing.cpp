@@ -206,8 +206,8 @@ void Node::processFrame(bool processDownstream, bool releaseUpstream, FrameSteps
         if ((steps & ReleaseUpstream) && releaseUpstream)
             releaseUpstreamData();
     }
-    const bool passOn = (steps & ContinueUnlessError) ? m_status != NodeStatus::Error
-                                                      : m_status == NodeStatus::UpToDate;
+    const bool passOn
+        = (steps & ContinueUnlessError) ? m_status != NodeStatus::Error : m_status == NodeStatus::UpToDate;
     if (processDownstream && passOn)
         processDownstreamNodes(processDownstream, releaseUpstream);
 }

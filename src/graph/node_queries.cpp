@@ -87,32 +87,29 @@ void sortNodesByYOnly(QList<Node *> &nodes)
     sortByPlace(nodes, [](const PlacedNode &a, const PlacedNode &b) { return a.y < b.y; });
 }
 
-void Node::sortedIfAsked(QList<Node *> &nodes, bool sorted)
+QList<Node *> Node::nodesAtOtherEnd(ConnectionDirection direction, bool sorted) const
 {
+    const bool incoming = direction == ConnectionDirection::Incoming;
+    QList<Node *> nodes;
+    for (const Connection *connection : m_connections) {
+        Node *near = incoming ? connection->end() : connection->start();
+        Node *far = incoming ? connection->start() : connection->end();
+        if (near == this && far)
+            nodes.append(far);
+    }
     if (sorted)
         sortNodesByPosition(nodes);
+    return nodes;
 }
 
 QList<Node *> Node::upstreamNodes(bool sorted) const
 {
-    QList<Node *> nodes;
-    for (const Connection *connection : m_connections) {
-        if (connection->end() == this && connection->start())
-            nodes.append(connection->start());
-    }
-    sortedIfAsked(nodes, sorted);
-    return nodes;
+    return nodesAtOtherEnd(ConnectionDirection::Incoming, sorted);
 }
 
 QList<Node *> Node::downstreamNodes(bool sorted) const
 {
-    QList<Node *> nodes;
-    for (const Connection *connection : m_connections) {
-        if (connection->start() == this && connection->end())
-            nodes.append(connection->end());
-    }
-    sortedIfAsked(nodes, sorted);
-    return nodes;
+    return nodesAtOtherEnd(ConnectionDirection::Outgoing, sorted);
 }
 
 QList<Node *> Node::siblingNodes(bool includeSelf) const

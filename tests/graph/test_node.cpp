@@ -1,3 +1,4 @@
+#include "app/settings.h"
 #include "test_nodefixture.h"
 #include "testregistry.h"
 
@@ -13,7 +14,10 @@ public:
 
 public slots:
     void onProcessingStart(Node *node) { received.append("start " + node->name()); }
-    void onProcessed(Node *node, qreal fraction) { received.append(QString("%1 %2").arg(node->name()).arg(fraction)); }
+    void onProcessed(Node *node, qreal fraction)
+    {
+        received.append(QString("%1 %2").arg(node->name()).arg(fraction));
+    }
     void onProcessingEnd(Node *node) { received.append("end " + node->name()); }
     void onPosChanged(const QList<Node *> &nodes) { received.append(QString("moved %1").arg(nodes.size())); }
 };
@@ -87,7 +91,8 @@ void TestNode::connectionsByDirection_data()
 
     QTest::newRow("outgoing") << "B" << int(ConnectionDirection::Outgoing) << QStringList {"D", "C"};
     QTest::newRow("incoming") << "B" << int(ConnectionDirection::Incoming) << QStringList {"A"};
-    QTest::newRow("all, in the order added") << "B" << int(ConnectionDirection::All) << QStringList {"A", "D", "C"};
+    QTest::newRow("all, in the order added")
+        << "B" << int(ConnectionDirection::All) << QStringList {"A", "D", "C"};
     QTest::newRow("input: never incoming") << "A" << int(ConnectionDirection::Incoming) << QStringList();
     QTest::newRow("unconnected") << "E" << int(ConnectionDirection::All) << QStringList();
 }
@@ -178,24 +183,38 @@ void TestNode::statusIcon_data()
 {
     QTest::addColumn<int>("status");
     QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("warned");
+    QTest::addColumn<bool>("showWarnings");
     QTest::addColumn<int>("icon");
 
-    QTest::newRow("needs updating") << int(NodeStatus::NeedsUpdating) << 2 << int(NodeStatusIcon::NeedsUpdate);
-    QTest::newRow("updating") << int(NodeStatus::Updating) << 2 << int(NodeStatusIcon::Updating);
-    QTest::newRow("error") << int(NodeStatus::Error) << 2 << int(NodeStatusIcon::Error);
-    QTest::newRow("up to date") << int(NodeStatus::UpToDate) << 2 << int(NodeStatusIcon::UpToDate);
-    QTest::newRow("up to date, no rows") << int(NodeStatus::UpToDate) << 0 << int(NodeStatusIcon::Empty);
+    const int upToDate = int(NodeStatus::UpToDate);
+    QTest::newRow("needs updating") << int(NodeStatus::NeedsUpdating) << 2 << true << true
+                                    << int(NodeStatusIcon::NeedsUpdate);
+    QTest::newRow("updating") << int(NodeStatus::Updating) << 2 << false << true
+                              << int(NodeStatusIcon::Updating);
+    QTest::newRow("error") << int(NodeStatus::Error) << 2 << true << true << int(NodeStatusIcon::Error);
+    QTest::newRow("up to date") << upToDate << 2 << false << true << int(NodeStatusIcon::UpToDate);
+    QTest::newRow("warnings shown") << upToDate << 0 << true << true << int(NodeStatusIcon::Warning);
+    QTest::newRow("warnings hidden") << upToDate << 2 << true << false << int(NodeStatusIcon::UpToDate);
+    QTest::newRow("no rows") << upToDate << 0 << false << true << int(NodeStatusIcon::Empty);
 }
 
 void TestNode::statusIcon()
 {
     QFETCH(int, status);
     QFETCH(int, rows);
+    QFETCH(bool, warned);
+    QFETCH(bool, showWarnings);
     QFETCH(int, icon);
 
+    appSettings()->setShowWarnings(showWarnings);
     FakeNode node({"A"}, rows);
     node.setStatus(NodeStatus(status));
-    QCOMPARE(node.statusIcon(), NodeStatusIcon(icon));
+    if (warned)
+        node.addWarning("Column 'A' is empty.");
+    const NodeStatusIcon shown = node.statusIcon();
+    appSettings()->setShowWarnings(true);
+    QCOMPARE(shown, NodeStatusIcon(icon));
 }
 
 void TestNode::identifyColumnsFillsOnlyMissing()

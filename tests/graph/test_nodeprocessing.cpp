@@ -27,6 +27,7 @@ private slots:
     void releaseUpstreamKeepsDataUntilLastConsumer_data();
     void releaseUpstreamKeepsDataUntilLastConsumer();
     void kindSetsItsOwnFinalStatus();
+    void pendingParametersResolvedAroundEachRun();
 
     void progressThrottle_data();
     void progressThrottle();
@@ -55,7 +56,8 @@ void setMemoryKb(qint64 kb)
 void recordStarts(const NodeGraph &graph, const QStringList &names, QStringList *log)
 {
     for (const QString &name : names)
-        QObject::connect(graph[name], &Node::processingStart, [log](Node *node) { log->append(node->name()); });
+        QObject::connect(graph[name], &Node::processingStart,
+                         [log](Node *node) { log->append(node->name()); });
 }
 
 } // namespace
@@ -81,13 +83,15 @@ void TestNodeProcessing::runReachesStaleItemsDepthFirst_data()
     QTest::addColumn<QString>("edges");
     QTest::addColumn<QStringList>("order");
 
-    QTest::newRow("chain") << "A i 0 0; B t 240 0; C o 480 0" << "A>B B>C" << QStringList {"A", "B", "C"};
+    QTest::newRow("chain") << "A i 0 0; B t 240 0; C o 480 0"
+                           << "A>B B>C" << QStringList {"A", "B", "C"};
     QTest::newRow("diamond") << "A i 0 100; B t 240 0; C t 240 200; D t 480 100"
                              << "A>B A>C B>D C>D" << QStringList {"A", "B", "C", "D"};
     QTest::newRow("depth first") << "A i 0 100; B t 240 0; C t 240 200; E o 480 0; D o 480 200"
                                  << "A>B A>C B>E C>D" << QStringList {"A", "B", "E", "C", "D"};
     QTest::newRow("top to bottom, not in connection order")
-        << "A i 0 0; C t 240 300; B t 240 100; D o 480 100" << "A>C A>B B>D" << QStringList {"A", "B", "D", "C"};
+        << "A i 0 0; C t 240 300; B t 240 100; D o 480 100"
+        << "A>C A>B B>D" << QStringList {"A", "B", "D", "C"};
 }
 
 void TestNodeProcessing::runReachesStaleItemsDepthFirst()
@@ -190,16 +194,32 @@ void TestNodeProcessing::kindSetsItsOwnFinalStatus()
     QCOMPARE(graph["O"]->status(), NodeStatus::Error);
 }
 
+void TestNodeProcessing::pendingParametersResolvedAroundEachRun()
+{
+    // A transform and an output resolve their own before they run; an input and a transform
+    // let the items below them resolve theirs against the new columns once they have run.
+    NodeGraph graph("A i 0 0; B t 240 0; C o 480 0", "A>B B>C");
+    graph["A"]->process(true, false);
+    QCOMPARE(graph["A"]->pendingParameterCalls, 0);
+    QCOMPARE(graph["B"]->pendingParameterCalls, 2);
+    QCOMPARE(graph["C"]->pendingParameterCalls, 2);
+}
+
 void TestNodeProcessing::progressThrottle_data()
 {
     QTest::addColumn<QString>("reports"); // "<ms>:<fraction>" ...
     QTest::addColumn<QString>("passedOn");
 
-    QTest::newRow("twice within 250 ms") << "0:0.5 100:0.5" << "0.5";
-    QTest::newRow("1.0 always") << "0:0.5 100:1" << "0.5 1";
-    QTest::newRow("small change restarts the window") << "0:0.5 300:0.51 400:0.6 560:0.6" << "0.5 0.6";
-    QTest::newRow("0.0 after the window") << "0:0.5 300:0" << "0.5 0";
-    QTest::newRow("change of 0.02 after the window") << "0:0.5 250:0.52" << "0.5 0.52";
+    QTest::newRow("twice within 250 ms") << "0:0.5 100:0.5"
+                                         << "0.5";
+    QTest::newRow("1.0 always") << "0:0.5 100:1"
+                                << "0.5 1";
+    QTest::newRow("small change restarts the window") << "0:0.5 300:0.51 400:0.6 560:0.6"
+                                                      << "0.5 0.6";
+    QTest::newRow("0.0 after the window") << "0:0.5 300:0"
+                                          << "0.5 0";
+    QTest::newRow("change of 0.02 after the window") << "0:0.5 250:0.52"
+                                                     << "0.5 0.52";
 }
 
 void TestNodeProcessing::progressThrottle()
@@ -209,7 +229,8 @@ void TestNodeProcessing::progressThrottle()
 
     FakeNode node;
     QStringList passed;
-    connect(&node, &Node::processed, [&](Node *, double fraction) { passed.append(QString::number(fraction)); });
+    connect(&node, &Node::processed,
+            [&](Node *, double fraction) { passed.append(QString::number(fraction)); });
     for (const QString &report : reports.split(' ')) {
         m_clockMs = report.section(':', 0, 0).toLongLong();
         node.onProcessed(report.section(':', 1).toDouble());
@@ -240,7 +261,8 @@ void TestNodeProcessing::reportProgressEveryNth()
 
     FakeNode node;
     QStringList passed;
-    connect(&node, &Node::processed, [&](Node *, double fraction) { passed.append(QString::number(fraction)); });
+    connect(&node, &Node::processed,
+            [&](Node *, double fraction) { passed.append(QString::number(fraction)); });
     node.reportProgress(done, total, every, 0.2, 0.6);
     QCOMPARE(passed.join(' '), passedOn);
 }

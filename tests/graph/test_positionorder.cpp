@@ -54,18 +54,18 @@ void TestPositionOrder::sorts_data()
     QTest::addColumn<int>("sort");
     QTest::addColumn<QStringList>("order");
 
-    QTest::newRow("rows: y within 1.0, x decides") << "A t 300 100; B t 200 100.5" << int(Sort::Position)
-                                                   << QStringList {"B", "A"};
-    QTest::newRow("rows: y 1.5 apart decides") << "A t 200 101.5; B t 300 100" << int(Sort::Position)
-                                               << QStringList {"B", "A"};
-    QTest::newRow("rows: exactly 1.0 apart is a new row") << "A t 100 101; B t 300 100" << int(Sort::Position)
-                                                          << QStringList {"B", "A"};
-    QTest::newRow("columns: x within 1.0, y decides") << "A t 100 300; B t 100.4 200" << int(Sort::X)
-                                                      << QStringList {"B", "A"};
-    QTest::newRow("columns: x apart decides") << "A t 300 0; B t 100 500" << int(Sort::X)
-                                              << QStringList {"B", "A"};
-    QTest::newRow("y only ignores x") << "A t 300 100.5; B t 200 100" << int(Sort::YOnly)
-                                      << QStringList {"B", "A"};
+    QTest::newRow("rows: y within 1.0, x decides")
+        << "A t 300 100; B t 200 100.5" << int(Sort::Position) << QStringList {"B", "A"};
+    QTest::newRow("rows: y 1.5 apart decides")
+        << "A t 200 101.5; B t 300 100" << int(Sort::Position) << QStringList {"B", "A"};
+    QTest::newRow("rows: exactly 1.0 apart is a new row")
+        << "A t 100 101; B t 300 100" << int(Sort::Position) << QStringList {"B", "A"};
+    QTest::newRow("columns: x within 1.0, y decides")
+        << "A t 100 300; B t 100.4 200" << int(Sort::X) << QStringList {"B", "A"};
+    QTest::newRow("columns: x apart decides")
+        << "A t 300 0; B t 100 500" << int(Sort::X) << QStringList {"B", "A"};
+    QTest::newRow("y only ignores x")
+        << "A t 300 100.5; B t 200 100" << int(Sort::YOnly) << QStringList {"B", "A"};
 }
 
 void TestPositionOrder::sorts()
@@ -119,10 +119,14 @@ void TestPositionOrder::isUpstreamOf_data()
     QTest::addColumn<QString>("to");
     QTest::addColumn<bool>("upstream");
 
-    QTest::newRow("start of chain above its end") << "A" << "C" << true;
-    QTest::newRow("end of chain below its start") << "C" << "A" << false;
-    QTest::newRow("never of itself") << "B" << "B" << false;
-    QTest::newRow("other branch") << "D" << "C" << false;
+    QTest::newRow("start of chain above its end") << "A"
+                                                  << "C" << true;
+    QTest::newRow("end of chain below its start") << "C"
+                                                  << "A" << false;
+    QTest::newRow("never of itself") << "B"
+                                     << "B" << false;
+    QTest::newRow("other branch") << "D"
+                                  << "C" << false;
 }
 
 void TestPositionOrder::isUpstreamOf()
@@ -157,8 +161,7 @@ void TestPositionOrder::depth()
 void TestPositionOrder::siblingsOnceEach()
 {
     // Three transforms share two inputs.
-    NodeGraph graph("A i 0 0; Z i 0 300; B t 240 0; C t 240 100; D t 240 200",
-                    "A>B A>C A>D Z>B Z>C Z>D");
+    NodeGraph graph("A i 0 0; Z i 0 300; B t 240 0; C t 240 100; D t 240 200", "A>B A>C A>D Z>B Z>C Z>D");
     QCOMPARE(NodeGraph::names(graph["B"]->siblingNodes(false)), (QStringList {"C", "D"}));
     QCOMPARE(NodeGraph::names(graph["B"]->siblingNodes(true)), (QStringList {"B", "C", "D"}));
 }
@@ -169,10 +172,18 @@ void TestPositionOrder::siblingNeighbours_data()
     QTest::addColumn<QString>("previous");
     QTest::addColumn<QString>("next");
 
-    QTest::newRow("top sibling") << "C" << "-" << "B";
-    QTest::newRow("middle sibling") << "B" << "C" << "D";
-    QTest::newRow("bottom sibling") << "D" << "B" << "-";
-    QTest::newRow("no upstream item") << "A" << "-" << "-";
+    QTest::newRow("top sibling") << "C"
+                                 << "-"
+                                 << "B";
+    QTest::newRow("middle sibling") << "B"
+                                    << "C"
+                                    << "D";
+    QTest::newRow("bottom sibling") << "D"
+                                    << "B"
+                                    << "-";
+    QTest::newRow("no upstream item") << "A"
+                                      << "-"
+                                      << "-";
 }
 
 void TestPositionOrder::siblingNeighbours()
@@ -192,8 +203,10 @@ void TestPositionOrder::ancestorsAndDescendants()
     FakeNode *c = graph["C"];
     QCOMPARE(NodeGraph::sortedNames(c->allUpstreamNodes(false)), (QStringList {"A", "B", "Z"}));
     QCOMPARE(NodeGraph::sortedNames(c->upstreamNodeSet()), (QStringList {"A", "B", "Z"}));
-    QCOMPARE(NodeGraph::sortedNames(c->allUpstreamNodesOfType(InputNodeType, false)), (QStringList {"A", "Z"}));
-    QCOMPARE(NodeGraph::sortedNames(graph["A"]->allDownstreamNodes(true)), (QStringList {"A", "B", "C", "O"}));
+    QCOMPARE(NodeGraph::sortedNames(c->allUpstreamNodesOfType(InputNodeType, false)),
+             (QStringList {"A", "Z"}));
+    QCOMPARE(NodeGraph::sortedNames(graph["A"]->allDownstreamNodes(true)),
+             (QStringList {"A", "B", "C", "O"}));
     QCOMPARE(NodeGraph::sortedNames(graph["A"]->allDownstreamNodesOfType(TransformNodeType, false)),
              (QStringList {"B", "C"}));
     QVERIFY(c->isConnectedFrom(graph["B"]));
@@ -216,9 +229,12 @@ void TestPositionOrder::canAddDownstreamConnection_data()
     QTest::addColumn<QString>("edges");
     QTest::addColumn<bool>("canAdd");
 
-    QTest::newRow("input with a free transform") << "A i 0 0; T t 240 0" << "" << true;
-    QTest::newRow("output: no outgoing connections") << "O o 0 0; T t 240 0" << "" << false;
-    QTest::newRow("every target already fed or full") << "A i 0 0; T t 240 0; O o 480 0" << "A>T T>O" << false;
+    QTest::newRow("input with a free transform") << "A i 0 0; T t 240 0"
+                                                 << "" << true;
+    QTest::newRow("output: no outgoing connections") << "O o 0 0; T t 240 0"
+                                                     << "" << false;
+    QTest::newRow("every target already fed or full") << "A i 0 0; T t 240 0; O o 480 0"
+                                                      << "A>T T>O" << false;
 }
 
 void TestPositionOrder::canAddDownstreamConnection()

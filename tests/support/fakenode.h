@@ -32,6 +32,7 @@ public:
     void setUpstreamNodes(const QList<Node *> &nodes) { m_upstream = nodes; }
     void setItemType(int type) { m_type = type; }
     void setMaxInputs(int maxInputs) { m_maxInputs = maxInputs; }
+    void addWarning(const QString &line) { m_warnings.append(line); }
     // Processing fails, leaving the item in Error.
     void setFails(bool fails) { m_fails = fails; }
     // Called inside the processing, before the result is taken.
