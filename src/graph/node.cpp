@@ -77,6 +77,16 @@ int Node::gradientEffect() const
     return scene ? scene->gradientEffect() : 0;
 }
 
+QString Node::toolTipText(bool) const
+{
+    return QString();
+}
+
+QVariantList Node::comparisonValues() const
+{
+    return {id(), alias(), comment(), m_connections.size(), int(m_status)};
+}
+
 QRectF Node::boundingRect() const
 {
     return QRectF(0, 0, 180, 90);

@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <QVariant>
 
 #include <functional>
 
@@ -97,6 +98,11 @@ public:
     virtual QString resultText() const = 0;
     virtual KeyValueList descriptionItems(bool compact, bool detailed) const = 0;
     virtual KeyValueList optionItems(bool compact) const = 0;
+    // The canvas tool tip (HTML); empty for a sample node and until the kind describes itself.
+    virtual QString toolTipText(bool detailed) const;
+    // The id, alias, comment, number of connections and status field; the kinds append their
+    // own. Two graphs are equal when these lists are.
+    virtual QVariantList comparisonValues() const;
 
     virtual QColor outlineColor(bool enabled) const = 0;
     virtual QColor fillColor(bool enabled) const = 0;
