@@ -77,6 +77,11 @@ int Node::gradientEffect() const
     return scene ? scene->gradientEffect() : 0;
 }
 
+QString Node::toolTipText(bool) const
+{
+    return QString();
+}
+
 QRectF Node::boundingRect() const
 {
     return QRectF(0, 0, 180, 90);
@@ -89,6 +94,26 @@ void Node::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
     painter->drawRect(boundingRect());
     painter->setPen(textColor(true));
     painter->drawText(boundingRect(), Qt::AlignCenter, name());
+}
+
+QRectF Node::badgeRect(int position) const
+{
+    const QRectF rect = boundingRect();
+    const double side = 0.08 * rect.width();
+    const double x = rect.x() + rect.width() - 1.33 * side;
+    const double edge = rect.y() + (rect.height() - 2 * side) / 2;
+    const double gap = 0.2 * side;
+    switch (position) {
+    case 0:
+        return QRectF(x, edge - gap, side, side);
+    case 1:
+        return QRectF(x, edge + side / 2, side, side);
+    case 2:
+        return QRectF(x, edge + side + gap, side, side);
+    default:
+        break;
+    }
+    return QRectF(x, edge, side, 2 * side);
 }
 
 QPointF Node::connectionPoint(int side, double dy, double dx) const
@@ -177,6 +202,11 @@ QList<int> Node::columnIndexes() const
     for (int column = 1; column <= count; ++column)
         indexes.append(column);
     return indexes;
+}
+
+QVariantList Node::comparisonValues() const
+{
+    return {m_id, m_alias, m_comment, m_connections.size(), int(m_status)};
 }
 
 GraphScene *Node::graphScene() const

@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <QVariantList>
 
 #include <functional>
 
@@ -97,6 +98,8 @@ public:
     virtual QString resultText() const = 0;
     virtual KeyValueList descriptionItems(bool compact, bool detailed) const = 0;
     virtual KeyValueList optionItems(bool compact) const = 0;
+    // The canvas tool tip (HTML); empty for a sample node and until the kind describes itself.
+    virtual QString toolTipText(bool detailed) const;
 
     virtual QColor outlineColor(bool enabled) const = 0;
     virtual QColor fillColor(bool enabled) const = 0;
@@ -117,6 +120,9 @@ public:
     // Where connections attach, in item coordinates: side 0 (Outgoing) is the right edge, side 1
     // (Incoming) the left one; dy moves the point down from the middle, dx outwards.
     virtual QPointF connectionPoint(int side, double dy, double dx) const;
+    // The small squares on the right edge for marks: 0 upper, 1 middle, 2 lower; any other
+    // position gives the band that holds all three.
+    QRectF badgeRect(int position) const;
 
     // Connections
     virtual void addConnection(Connection *connection);
@@ -183,6 +189,9 @@ public:
     const QStringList &info() const { return m_info; }
     virtual bool hasWarnings() const { return !m_warnings.isEmpty(); }
     virtual bool hasInfo() const { return !m_info.isEmpty(); }
+    // What two graphs are compared by: the id, the alias, the comment, the number of
+    // connections and the stored status; the kinds append their own values.
+    virtual QVariantList comparisonValues() const;
 
     // Graph queries
     virtual int maxInputs() const = 0;

@@ -21,6 +21,8 @@ class SourceData
 {
 public:
     virtual ~SourceData() = default;
+    // Whether the file holds content (charts, drawings, macros...) that saving would lose.
+    virtual bool hasUnkeptContent() const { return false; }
 };
 
 // A workbook in memory: sheets, fonts, formats, number-format codes and the date system,
@@ -46,6 +48,9 @@ public:
     // Writes a temporary file beside the target and renames it over the target on success,
     // so a failed save leaves an existing file whole.
     bool save(const QString &path);
+    // Whether the loaded file holds content that the model cannot keep; saving such a book
+    // is refused.
+    bool hasUnkeptContent() const { return m_source && m_source->hasUnkeptContent(); }
     // A short reason for the last failure; empty after a success.
     QString errorMessage() const { return m_errorMessage; }
 

@@ -10,7 +10,7 @@ Font::Font(Book *book)
 
 void Font::changed()
 {
-    m_sourceXml.clear();
+    m_sourceRecord.clear();
     if (m_book)
         m_book->markStylesChanged();
 }

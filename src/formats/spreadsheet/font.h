@@ -39,9 +39,10 @@ public:
     void copyFrom(const Font &other);
     bool sameLook(const Font &other) const;
 
-    // The element as it was read, written back unchanged while the font is not modified.
-    QString sourceXml() const { return m_sourceXml; }
-    void setSourceXml(const QString &xml) { m_sourceXml = xml; }
+    // The record as the back end read it, written back unchanged while the font is not
+    // modified; empty once it is.
+    QString sourceRecord() const { return m_sourceRecord; }
+    void setSourceRecord(const QString &record) { m_sourceRecord = record; }
 
 private:
     friend class Book;
@@ -56,7 +57,7 @@ private:
     bool m_strikeOut = false;
     int m_underline = 0;
     Color m_color;
-    QString m_sourceXml;
+    QString m_sourceRecord;
 };
 
 } // namespace Spreadsheet

@@ -11,7 +11,7 @@ Format::Format(Book *book)
 
 void Format::changed()
 {
-    m_sourceXml.clear();
+    m_sourceRecord.clear();
     if (m_book)
         m_book->markStylesChanged();
 }

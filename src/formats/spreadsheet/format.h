@@ -97,8 +97,10 @@ public:
     // Every property but the font and the owning book.
     void copyPropertiesFrom(const Format &other);
 
-    QString sourceXml() const { return m_sourceXml; }
-    void setSourceXml(const QString &xml) { m_sourceXml = xml; }
+    // The record as the back end read it, written back unchanged while the format is not
+    // modified; empty once it is.
+    QString sourceRecord() const { return m_sourceRecord; }
+    void setSourceRecord(const QString &record) { m_sourceRecord = record; }
 
 private:
     friend class Book;
@@ -118,7 +120,7 @@ private:
     Fill m_fill;
     bool m_locked = true;
     bool m_hidden = false;
-    QString m_sourceXml;
+    QString m_sourceRecord;
 };
 
 } // namespace Spreadsheet

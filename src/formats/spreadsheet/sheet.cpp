@@ -179,6 +179,12 @@ bool Sheet::writeError(int row, int column, int code, Format *format)
 
 bool Sheet::writeFormula(int row, int column, const QString &expression, Format *format)
 {
+    if (m_book->kind() == Book::Xls) {
+        // Binary workbooks hold formulas compiled; the text is kept as text instead.
+        const QString text
+            = expression.trimmed().startsWith(QLatin1Char('=')) ? expression : QLatin1Char('=') + expression;
+        return writeStr(row, column, text, format);
+    }
     QString formula = expression.trimmed();
     if (formula.startsWith(QLatin1Char('=')))
         formula.remove(0, 1);

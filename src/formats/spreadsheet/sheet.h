@@ -98,7 +98,7 @@ public:
     bool writeBool(int row, int column, bool value, Format *format = nullptr);
     bool writeError(int row, int column, int code, Format *format = nullptr);
     // The expression with or without its leading '='. It has no cached result until the
-    // workbook is opened and calculated.
+    // workbook is opened and calculated. A binary (.xls) book stores the text as a string.
     bool writeFormula(int row, int column, const QString &expression, Format *format = nullptr);
     bool writeBlank(int row, int column, Format *format);
 

@@ -60,7 +60,7 @@ if xls:
     out['hiddenRows'] = sorted(r for r, info in sheet.rowinfo_map.items() if info.hidden)
     out['hiddenCols'] = sorted(c for c, info in sheet.colinfo_map.items() if info.hidden)
     out['widths'] = {str(c): info.width for c, info in sheet.colinfo_map.items() if not info.hidden}
-    out['heights'] = {str(r): info.height for r, info in sheet.rowinfo_map.items() if not info.hidden and info.has_default_height == 0}
+    out['heights'] = {str(r): info.height for r, info in sheet.rowinfo_map.items() if info.height != 255}
     out['links'] = {'%d,%d' % (l.frowx, l.fcolx): l.url_or_path for l in sheet.hyperlink_list}
 print(json.dumps(out))
 )";

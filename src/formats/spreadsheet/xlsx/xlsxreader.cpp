@@ -262,7 +262,7 @@ void Reader::readStyles()
                 const int start = raw.elementStart();
                 Font *font = m_book->addFont();
                 readFont(xml, font);
-                font->setSourceXml(raw.textSince(start));
+                font->setSourceRecord(raw.textSince(start));
             }
         } else if (name == QLatin1String("fills")) {
             while (xml.readNextStartElement()) {
@@ -281,7 +281,7 @@ void Reader::readStyles()
                 const int start = raw.elementStart();
                 Format *format = m_book->addFormat();
                 readCellFormat(xml, format);
-                format->setSourceXml(raw.textSince(start));
+                format->setSourceRecord(raw.textSince(start));
             }
         } else {
             m_source->stylesElements.append(RawElement {name, raw.readRawElement()});

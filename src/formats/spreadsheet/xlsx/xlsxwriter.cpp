@@ -649,9 +649,9 @@ QByteArray Writer::stylesXml()
     element("fonts", m_book.fontCount(), [&](QXmlStreamWriter &xml, QString &text) {
         for (int i = 0; i < m_book.fontCount(); ++i) {
             const Font *font = m_book.font(i);
-            if (!font->sourceXml().isEmpty()) {
+            if (!font->sourceRecord().isEmpty()) {
                 xml.writeCharacters(QString());
-                text += font->sourceXml();
+                text += font->sourceRecord();
                 continue;
             }
             xml.writeStartElement(prefixed(root, "font"));
@@ -697,7 +697,7 @@ QByteArray Writer::stylesXml()
     QVector<int> formatFill(m_book.formatCount(), -1), formatBorder(m_book.formatCount(), -1);
     for (int i = 0; i < m_book.formatCount(); ++i) {
         const Format *format = m_book.format(i);
-        if (!format->sourceXml().isEmpty())
+        if (!format->sourceRecord().isEmpty())
             continue;
         formatFill[i] = int(fills.indexOf(format->fill()));
         if (formatFill[i] < 0) {
@@ -776,9 +776,9 @@ QByteArray Writer::stylesXml()
     element("cellXfs", m_book.formatCount(), [&](QXmlStreamWriter &xml, QString &text) {
         for (int i = 0; i < m_book.formatCount(); ++i) {
             const Format *format = m_book.format(i);
-            if (!format->sourceXml().isEmpty()) {
+            if (!format->sourceRecord().isEmpty()) {
                 xml.writeCharacters(QString());
-                text += format->sourceXml();
+                text += format->sourceRecord();
                 continue;
             }
             xml.writeStartElement(prefixed(root, "xf"));

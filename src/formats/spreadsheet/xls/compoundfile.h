@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVector>
+
+namespace Spreadsheet {
+
+// The container of binary workbooks: named streams in sectors. Only streams at the top
+// level are read and written; storages below it are noted.
+class CompoundFile
+{
+public:
+    struct Stream
+    {
+        QString name;
+        QByteArray data;
+    };
+
+    static bool hasSignature(const QByteArray &data);
+
+    bool read(const QByteArray &data);
+    QString errorString() const { return m_error; }
+    const QVector<Stream> &streams() const { return m_streams; }
+    // Names of storages (folders) at the top level, such as macro projects.
+    const QStringList &storages() const { return m_storages; }
+    const Stream *stream(const QString &name) const;
+
+    // The bytes of a file holding the streams at its top level.
+    static QByteArray write(const QVector<Stream> &streams);
+
+private:
+    QVector<Stream> m_streams;
+    QStringList m_storages;
+    QString m_error;
+};
+
+} // namespace Spreadsheet

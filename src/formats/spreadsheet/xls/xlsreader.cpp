@@ -1,0 +1,573 @@
+#include "xlsreader.h"
+
+#include "../book.h"
+#include "../font.h"
+#include "../format.h"
+#include "../sheet.h"
+#include "biff.h"
+#include "compoundfile.h"
+#include "xlssource.h"
+
+#include <QSet>
+
+#include <cstring>
+
+namespace Spreadsheet {
+
+namespace {
+
+using namespace Biff;
+
+// Records of the workbook part that are carried through unchanged.
+const QSet<quint16> carriedGlobals {0x0019, 0x0012, 0x0013, 0x01AF, 0x01BC, 0x003D, 0x0040, 0x008D, 0x000E,
+                                    0x01B7, 0x00DA, 0x008C, 0x0160, 0x00E1, 0x00C1, 0x00E2, 0x005C, 0x0042,
+                                    0x0161, 0x009C, 0x0018, 0x01AE, 0x0017, 0x0023, 0x0293, 0x0092, 0x0863,
+                                    0x0896, 0x087C, 0x087D, 0x0892, 0x088E, 0x089B, 0x088C, 0x00DE, 0x089A,
+                                    0x08A3, 0x01C0, 0x01C1, 0x01BA, 0x005B, 0x01AA};
+
+// Records of a sheet that are carried through unchanged.
+const QSet<quint16> carriedSheet {0x000D, 0x000C, 0x000F, 0x0011, 0x0010, 0x005F, 0x002A, 0x002B, 0x0082,
+                                  0x0080, 0x0225, 0x0081, 0x001B, 0x001A, 0x0014, 0x0015, 0x0083, 0x0084,
+                                  0x0026, 0x0027, 0x0028, 0x0029, 0x00A1, 0x0012, 0x00DD, 0x0063, 0x0013,
+                                  0x0055, 0x01B0, 0x01B1, 0x0862, 0x0867, 0x00EF, 0x0099, 0x01BA, 0x005E,
+                                  0x009B, 0x009D, 0x0868, 0x0878, 0x087B, 0x0892};
+const QSet<quint16> windowRecords {0x023E, 0x088B, 0x00A0, 0x0041, 0x001D};
+const QSet<quint16> validationRecords {0x01B2, 0x01BE};
+// Dropped on purpose: rebuilt on writing, or stream positions that move.
+const QSet<quint16> rebuiltRecords {Bof, Eof, Dimensions, Index, DbCell, HlinkTooltip, TabId, ExtSst, Sst};
+
+const uchar stdLinkUrlMoniker[16]
+    = {0xE0, 0xC9, 0xEA, 0x79, 0xF9, 0xBA, 0xCE, 0x11, 0x8C, 0x82, 0x00, 0xAA, 0x00, 0x4B, 0xA9, 0x0B};
+const uchar fileMoniker[16]
+    = {0x03, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
+
+double rkValue(quint32 rk)
+{
+    double value;
+    if (rk & 0x02) {
+        value = double(qint32(rk) >> 2);
+    } else {
+        const quint64 bits = quint64(rk & 0xFFFFFFFC) << 32;
+        std::memcpy(&value, &bits, sizeof value);
+    }
+    return (rk & 0x01) ? value / 100 : value;
+}
+
+Color paletteColor(int index)
+{
+    return index >= 64 ? Color() : Color::indexed(index);
+}
+
+int modelFontIndex(int biffIndex)
+{
+    return biffIndex < 4 ? biffIndex : biffIndex - 1;
+}
+
+QString utf16(RecordReader &reader, int count)
+{
+    QString text;
+    for (int i = 0; i < count && !reader.failed(); ++i)
+        text += QChar(reader.u16());
+    const int end = text.indexOf(QChar(0));
+    return end < 0 ? text : text.left(end);
+}
+
+class Reader
+{
+public:
+    Reader(Book *book, XlsSource *source)
+        : m_book(book)
+        , m_source(source)
+    { }
+
+    bool read(const QByteArray &data, QString *error);
+
+private:
+    bool readGlobals(const QVector<Record> &records, QString *error);
+    void readFont(const Record &record);
+    void readFormat(const Record &record);
+    void readSheet(Sheet *sheet, const QVector<Record> &records, XlsSheetSource *source);
+    void readHyperlink(Sheet *sheet, const Record &record);
+    Format *formatAt(int index) const;
+
+    struct SheetEntry
+    {
+        quint32 offset;
+        quint8 visibility;
+        quint8 type;
+        QString name;
+    };
+
+    Book *m_book;
+    XlsSource *m_source;
+    QVector<SheetEntry> m_sheets;
+};
+
+bool Reader::read(const QByteArray &data, QString *error)
+{
+    if (!CompoundFile::hasSignature(data)) {
+        *error = data.startsWith("PK") ? QStringLiteral("not an .xls workbook (an .xlsx file?)")
+                                       : QStringLiteral("not a workbook");
+        return false;
+    }
+    CompoundFile file;
+    if (!file.read(data)) {
+        *error = file.errorString();
+        return false;
+    }
+    if (file.stream(QStringLiteral("EncryptedPackage"))) {
+        *error = QStringLiteral("encrypted workbook");
+        return false;
+    }
+    const CompoundFile::Stream *workbook = file.stream(QStringLiteral("Workbook"));
+    if (!workbook) {
+        *error = file.stream(QStringLiteral("Book"))
+            ? QStringLiteral("unsupported version (older than Excel 97)")
+            : QStringLiteral("not a workbook");
+        return false;
+    }
+    for (const CompoundFile::Stream &stream : file.streams()) {
+        if (&stream != workbook)
+            m_source->otherStreams.append(stream);
+    }
+    if (!file.storages().isEmpty())
+        m_source->unkept = true;
+
+    QVector<Record> globals;
+    if (!readRecords(workbook->data, 0, &globals) || globals.isEmpty() || globals.first().type != Bof) {
+        *error = QStringLiteral("damaged workbook stream");
+        return false;
+    }
+    RecordReader bof(globals.first());
+    if (bof.u16() != 0x0600) {
+        *error = QStringLiteral("unsupported version (older than Excel 97)");
+        return false;
+    }
+    if (!readGlobals(globals, error))
+        return false;
+
+    for (const SheetEntry &entry : qAsConst(m_sheets)) {
+        QVector<Record> records;
+        const bool complete = readRecords(workbook->data, int(entry.offset), &records);
+        SheetType type = SheetType::Worksheet;
+        if (entry.type == 2)
+            type = SheetType::Chart;
+        else if (entry.type == 1 || entry.type == 6)
+            type = SheetType::Macro;
+        for (const Record &record : qAsConst(records)) {
+            if (record.type == WsBool && !record.data.isEmpty() && (record.data.at(0) & 0x10))
+                type = SheetType::Dialog;
+        }
+        Sheet *sheet = m_book->appendSheet(entry.name, type);
+        XlsSheetSource sheetSource;
+        sheetSource.visibility = entry.visibility;
+        if (type != SheetType::Worksheet) {
+            m_source->unkept = true;
+        } else if (!complete || records.isEmpty() || records.first().type != Bof) {
+            *error = QStringLiteral("damaged sheet '%1'").arg(entry.name);
+            return false;
+        } else {
+            readSheet(sheet, records, &sheetSource);
+        }
+        m_source->sheets.insert(sheet, sheetSource);
+    }
+    return true;
+}
+
+bool Reader::readGlobals(const QVector<Record> &records, QString *error)
+{
+    m_book->clearFontsAndFormats();
+    QVector<QByteArray> *carried = &m_source->globalsHead;
+    for (int i = 1; i < records.size(); ++i) {
+        const Record &record = records.at(i);
+        RecordReader reader(record);
+        switch (record.type) {
+        case FilePass:
+            *error = QStringLiteral("encrypted workbook");
+            return false;
+        case DateMode:
+            m_book->setDate1904(reader.u16() != 0);
+            break;
+        case FontRecord:
+            readFont(record);
+            break;
+        case FormatRecord: {
+            const int id = reader.u16();
+            m_book->setCustomNumFormat(id, reader.unicodeString());
+            break;
+        }
+        case Xf:
+            readFormat(record);
+            carried = &m_source->globalsStyles;
+            break;
+        case BoundSheet: {
+            SheetEntry entry;
+            entry.offset = reader.u32();
+            entry.visibility = reader.u8();
+            entry.type = reader.u8();
+            entry.name = reader.unicodeString(true);
+            m_sheets.append(entry);
+            carried = &m_source->globalsTail;
+            break;
+        }
+        case Sst: {
+            reader.u32();
+            const quint32 unique = reader.u32();
+            for (quint32 s = 0; s < unique && !reader.atEnd(); ++s)
+                m_source->sharedStrings.append(reader.unicodeString());
+            break;
+        }
+        default:
+            if (rebuiltRecords.contains(record.type))
+                break;
+            if (!carriedGlobals.contains(record.type)) {
+                m_source->unkept = true;
+                break;
+            }
+            if (record.type == CodePage)
+                m_source->hasCodePage = true;
+            else if (record.type == Window1)
+                m_source->hasWindow = true;
+            else if (record.type == Style)
+                m_source->hasStyles = true;
+            carried->append(record.raw);
+            break;
+        }
+    }
+    if (m_book->fontCount() == 0)
+        m_book->addFont();
+    if (m_book->formatCount() == 0)
+        m_book->addFormat();
+    return true;
+}
+
+void Reader::readFont(const Record &record)
+{
+    RecordReader reader(record);
+    Font *font = m_book->addFont();
+    font->setSize(reader.u16() / 20.0);
+    const quint16 options = reader.u16();
+    font->setItalic(options & 0x02);
+    font->setStrikeOut(options & 0x08);
+    const quint16 color = reader.u16();
+    font->setColor(color >= 64 ? Color() : Color::indexed(color));
+    font->setBold(reader.u16() >= 700);
+    reader.u16();
+    const quint8 underline = reader.u8();
+    font->setUnderline(underline == 0x21 ? 3 : underline == 0x22 ? 4 : underline <= 2 ? underline : 1);
+    reader.skip(3);
+    font->setName(reader.unicodeString(true));
+    font->setSourceRecord(QString::fromLatin1(record.raw.constData(), record.raw.size()));
+}
+
+void Reader::readFormat(const Record &record)
+{
+    RecordReader reader(record);
+    Format *format = m_book->addFormat();
+    if (Font *font = m_book->font(modelFontIndex(reader.u16())))
+        format->setFont(font);
+    format->setNumFormat(reader.u16());
+    const quint16 protection = reader.u16();
+    format->setLocked(protection & 0x01);
+    format->setHidden(protection & 0x02);
+    const quint8 alignment = reader.u8();
+    format->setAlignH(Format::HorizontalAlignment(alignment & 0x07));
+    format->setWrap(alignment & 0x08);
+    format->setAlignV(Format::VerticalAlignment(std::min((alignment >> 4) & 0x07, 4)));
+    format->setRotation(reader.u8());
+    const quint8 indent = reader.u8();
+    format->setIndent(indent & 0x0F);
+    format->setShrinkToFit(indent & 0x10);
+    reader.u8();
+    const quint32 border1 = reader.u32();
+    const quint32 border2 = reader.u32();
+    const quint16 colors = reader.u16();
+    Border border;
+    border.left = BorderSide {int(border1 & 0x0F), paletteColor((border1 >> 16) & 0x7F)};
+    border.right = BorderSide {int((border1 >> 4) & 0x0F), paletteColor((border1 >> 23) & 0x7F)};
+    border.top = BorderSide {int((border1 >> 8) & 0x0F), paletteColor(border2 & 0x7F)};
+    border.bottom = BorderSide {int((border1 >> 12) & 0x0F), paletteColor((border2 >> 7) & 0x7F)};
+    format->setBorder(border);
+    format->setFill(
+        Fill {int((border2 >> 26) & 0x3F), paletteColor(colors & 0x7F), paletteColor((colors >> 7) & 0x7F)});
+    format->setSourceRecord(QString::fromLatin1(record.raw.constData(), record.raw.size()));
+}
+
+Format *Reader::formatAt(int index) const
+{
+    Format *format = m_book->format(index);
+    return format ? format : m_book->defaultFormat();
+}
+
+void Reader::readSheet(Sheet *sheet, const QVector<Record> &records, XlsSheetSource *source)
+{
+    bool cellsSeen = false;
+    int depth = 0;
+    // A formula's cell waits for the records that complete it.
+    bool formulaPending = false;
+    int formulaRow = 0, formulaColumn = 0;
+    Cell formula;
+    auto flushFormula = [&]() {
+        if (formulaPending)
+            sheet->setCell(formulaRow, formulaColumn, formula);
+        formulaPending = false;
+    };
+    auto store = [&](int row, int column, const Cell &cell) { sheet->setCell(row, column, cell); };
+
+    for (const Record &record : records) {
+        if (record.type == Bof) {
+            if (++depth > 1)
+                m_source->unkept = true; // a chart inside the sheet
+            continue;
+        }
+        if (record.type == Eof) {
+            --depth;
+            continue;
+        }
+        if (depth > 1)
+            continue;
+        if (formulaPending && record.type != String && record.type != SharedFormula && record.type != Array
+            && record.type != Table)
+            flushFormula();
+        RecordReader reader(record);
+        Cell cell;
+        int row = 0, column = 0;
+        auto cellHeader = [&]() {
+            row = reader.u16();
+            column = reader.u16();
+            cell.format = formatAt(reader.u16());
+            cellsSeen = true;
+        };
+        switch (record.type) {
+        case LabelSst: {
+            cellHeader();
+            const quint32 index = reader.u32();
+            cell.type = CellType::String;
+            cell.text = m_source->sharedStrings.value(int(index));
+            store(row, column, cell);
+            break;
+        }
+        case Label:
+        case RString:
+            cellHeader();
+            cell.type = CellType::String;
+            cell.text = reader.unicodeString();
+            store(row, column, cell);
+            break;
+        case Number:
+            cellHeader();
+            cell.type = CellType::Number;
+            cell.number = reader.f64();
+            store(row, column, cell);
+            break;
+        case Rk:
+            cellHeader();
+            cell.type = CellType::Number;
+            cell.number = rkValue(reader.u32());
+            store(row, column, cell);
+            break;
+        case MulRk: {
+            row = reader.u16();
+            column = reader.u16();
+            const int count = (record.data.size() - 6) / 6;
+            for (int i = 0; i < count; ++i) {
+                Cell value;
+                value.format = formatAt(reader.u16());
+                value.type = CellType::Number;
+                value.number = rkValue(reader.u32());
+                store(row, column + i, value);
+            }
+            cellsSeen = true;
+            break;
+        }
+        case BoolErr: {
+            cellHeader();
+            const quint8 value = reader.u8();
+            if (reader.u8()) {
+                cell.type = CellType::Error;
+                cell.error = value;
+            } else {
+                cell.type = CellType::Boolean;
+                cell.number = value ? 1 : 0;
+            }
+            store(row, column, cell);
+            break;
+        }
+        case Blank:
+            cellHeader();
+            store(row, column, cell);
+            break;
+        case MulBlank: {
+            row = reader.u16();
+            column = reader.u16();
+            const int count = (record.data.size() - 6) / 2;
+            for (int i = 0; i < count; ++i) {
+                Cell blank;
+                blank.format = formatAt(reader.u16());
+                store(row, column + i, blank);
+            }
+            cellsSeen = true;
+            break;
+        }
+        case Formula: {
+            cellHeader();
+            const QByteArray result = record.data.mid(6, 8);
+            formula = cell;
+            formula.hasFormula = true;
+            formula.formulaAttributes = QString::fromLatin1(record.raw.constData(), record.raw.size());
+            if (result.size() == 8 && uchar(result.at(6)) == 0xFF && uchar(result.at(7)) == 0xFF) {
+                switch (uchar(result.at(0))) {
+                case 0:
+                    formula.type = CellType::String;
+                    break;
+                case 1:
+                    formula.type = CellType::Boolean;
+                    formula.number = result.at(2) ? 1 : 0;
+                    break;
+                case 2:
+                    formula.type = CellType::Error;
+                    formula.error = quint8(result.at(2));
+                    break;
+                case 3:
+                    formula.type = CellType::String;
+                    break;
+                default:
+                    break;
+                }
+            } else {
+                formula.type = CellType::Number;
+                formula.number = reader.f64();
+            }
+            formulaRow = row;
+            formulaColumn = column;
+            formulaPending = true;
+            break;
+        }
+        case String:
+            if (formulaPending)
+                formula.text = reader.unicodeString();
+            break;
+        case SharedFormula:
+        case Array:
+        case Table:
+            if (formulaPending)
+                formula.formulaAttributes += QString::fromLatin1(record.raw.constData(), record.raw.size());
+            break;
+        case Row: {
+            const int rowIndex = reader.u16();
+            reader.skip(4);
+            const quint16 height = reader.u16();
+            reader.skip(4);
+            const quint32 options = reader.u32();
+            const bool custom = options & 0x40;
+            const bool hidden = options & 0x20;
+            Format *rowFormat = (options & 0x80) ? formatAt((options >> 16) & 0x0FFF) : nullptr;
+            if (custom || hidden || rowFormat || (options & 0x07))
+                sheet->setRow(rowIndex, custom ? (height & 0x7FFF) / 20.0 : -1, rowFormat, hidden);
+            cellsSeen = true;
+            break;
+        }
+        case ColInfo: {
+            const int first = reader.u16();
+            const int last = std::min<int>(reader.u16(), m_book->maxColumns() - 1);
+            const quint16 width = reader.u16();
+            const quint16 formatIndex = reader.u16();
+            const quint16 options = reader.u16();
+            if (first <= last)
+                sheet->setCol(first, last, width / 256.0, formatIndex != 15 ? formatAt(formatIndex) : nullptr,
+                              options & 0x01);
+            break;
+        }
+        case MergedCells: {
+            const int count = reader.u16();
+            for (int i = 0; i < count && !reader.failed(); ++i) {
+                const int firstRow = reader.u16(), lastRow = reader.u16();
+                const int firstColumn = reader.u16(), lastColumn = reader.u16();
+                if (!reader.failed())
+                    sheet->setMerge(firstRow, lastRow, firstColumn, lastColumn);
+            }
+            break;
+        }
+        case Hlink:
+            readHyperlink(sheet, record);
+            break;
+        default:
+            if (rebuiltRecords.contains(record.type))
+                break;
+            if (windowRecords.contains(record.type))
+                source->window.append(record.raw);
+            else if (validationRecords.contains(record.type))
+                source->validation.append(record.raw);
+            else if (carriedSheet.contains(record.type))
+                (cellsSeen ? source->tail : source->head).append(record.raw);
+            else
+                m_source->unkept = true;
+            break;
+        }
+    }
+    flushFormula();
+}
+
+void Reader::readHyperlink(Sheet *sheet, const Record &record)
+{
+    RecordReader reader(record);
+    Hyperlink link;
+    link.range.firstRow = reader.u16();
+    link.range.lastRow = reader.u16();
+    link.range.firstColumn = reader.u16();
+    link.range.lastColumn = reader.u16();
+    reader.skip(16 + 4);
+    const quint32 options = reader.u32();
+    if (options & 0x14)
+        utf16(reader, int(reader.u32()));
+    if (options & 0x80)
+        utf16(reader, int(reader.u32()));
+    if (options & 0x01) {
+        if (options & 0x100) {
+            link.target = utf16(reader, int(reader.u32()));
+        } else {
+            const QByteArray clsid = record.data.mid(reader.position(), 16);
+            reader.skip(16);
+            if (clsid == QByteArray::fromRawData(reinterpret_cast<const char *>(stdLinkUrlMoniker), 16)) {
+                link.target = utf16(reader, int(reader.u32() / 2));
+            } else if (clsid == QByteArray::fromRawData(reinterpret_cast<const char *>(fileMoniker), 16)) {
+                const int up = reader.u16();
+                const quint32 ansiLength = reader.u32();
+                QByteArray ansi = record.data.mid(reader.position(), int(ansiLength));
+                reader.skip(int(ansiLength));
+                reader.skip(2 + 2 + 20);
+                const quint32 unicodeSize = reader.u32();
+                QString path;
+                if (unicodeSize > 0) {
+                    const quint32 bytes = reader.u32();
+                    reader.u16();
+                    path = utf16(reader, int(bytes / 2));
+                } else {
+                    const int end = ansi.indexOf('\0');
+                    path = QString::fromLatin1(end < 0 ? ansi : ansi.left(end));
+                }
+                link.target = QStringLiteral("../").repeated(up) + path;
+            }
+        }
+    }
+    if (options & 0x08)
+        link.target += QLatin1Char('#') + utf16(reader, int(reader.u32()));
+    if (!reader.failed() && !link.target.isEmpty() && link.range.lastRow >= link.range.firstRow
+        && link.range.lastColumn >= link.range.firstColumn && link.range.lastRow < m_book->maxRows()
+        && link.range.lastColumn < m_book->maxColumns())
+        sheet->addHyperlinkRecord(link);
+}
+
+} // namespace
+
+bool readXls(Book *book, const QByteArray &data, QString *error)
+{
+    auto source = std::make_unique<XlsSource>();
+    Reader reader(book, source.get());
+    if (!reader.read(data, error))
+        return false;
+    book->setSource(std::move(source));
+    return true;
+}
+
+} // namespace Spreadsheet

@@ -1,0 +1,524 @@
+#include "xlswriter.h"
+
+#include "../book.h"
+#include "../color.h"
+#include "../font.h"
+#include "../format.h"
+#include "../sheet.h"
+#include "biff.h"
+#include "compoundfile.h"
+#include "xlssource.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Spreadsheet {
+
+namespace {
+
+using namespace Biff;
+
+const char stdLink[16] = {'\xD0', '\xC9', '\xEA', '\x79', '\xF9', '\xBA', '\xCE', '\x11',
+                          '\x8C', '\x82', '\x00', '\xAA', '\x00', '\x4B', '\xA9', '\x0B'};
+const char urlMoniker[16] = {'\xE0', '\xC9', '\xEA', '\x79', '\xF9', '\xBA', '\xCE', '\x11',
+                             '\x8C', '\x82', '\x00', '\xAA', '\x00', '\x4B', '\xA9', '\x0B'};
+const int styleFormatCount = 15;
+const int rowsPerBlock = 32;
+
+int paletteIndex(const Color &color, int automatic)
+{
+    switch (color.kind) {
+    case Color::Indexed:
+        return color.index >= 0 && color.index < 64 ? color.index : automatic;
+    case Color::Rgb:
+        return nearestPaletteIndex(color.argb & 0xFFFFFF);
+    default:
+        return automatic;
+    }
+}
+
+int biffFontIndex(int modelIndex)
+{
+    return modelIndex < 4 ? modelIndex : modelIndex + 1;
+}
+
+QByteArray bof(quint16 kind)
+{
+    DataWriter data;
+    data.u16(0x0600).u16(kind).u16(0x0DBB).u16(0x07CC).u32(0x000080C9).u32(0x00000206);
+    return data.data();
+}
+
+class Writer
+{
+public:
+    Writer(const Book &book, const XlsSource *source)
+        : m_book(book)
+        , m_source(source)
+    { }
+
+    QByteArray workbookStream();
+
+private:
+    int stringIndex(const QString &text);
+    int formatIndex(const Format *format) const;
+    QByteArray globals(const QVector<quint32> &sheetOffsets);
+    void writeSharedStrings(StreamWriter &stream);
+    QByteArray fontData(const Font &font) const;
+    QByteArray formatData(const Format &format) const;
+    QByteArray sheetStream(const Sheet *sheet, bool first);
+    void writeCell(StreamWriter &stream, int row, int column, const Cell &cell);
+    QByteArray hyperlinkData(const Hyperlink &link) const;
+
+    const Book &m_book;
+    const XlsSource *m_source;
+    QVector<QString> m_strings;
+    QHash<QString, int> m_stringIndexes;
+    quint32 m_stringReferences = 0;
+};
+
+int Writer::stringIndex(const QString &text)
+{
+    ++m_stringReferences;
+    const auto it = m_stringIndexes.constFind(text);
+    if (it != m_stringIndexes.cend())
+        return it.value();
+    m_strings.append(text);
+    m_stringIndexes.insert(text, m_strings.size() - 1);
+    return m_strings.size() - 1;
+}
+
+int Writer::formatIndex(const Format *format) const
+{
+    const int base = m_source ? 0 : styleFormatCount;
+    if (format)
+        return base + format->index();
+    return m_book.formatCount() + base > styleFormatCount ? styleFormatCount : 0;
+}
+
+QByteArray Writer::workbookStream()
+{
+    if (m_source) {
+        m_strings = m_source->sharedStrings;
+        for (int i = m_strings.size() - 1; i >= 0; --i)
+            m_stringIndexes.insert(m_strings.at(i), i);
+    }
+    QVector<QByteArray> sheets;
+    for (int i = 0; i < m_book.sheetCount(); ++i)
+        sheets.append(sheetStream(m_book.getSheet(i), i == 0));
+    QVector<quint32> offsets(sheets.size(), 0);
+    const int globalsSize = globals(offsets).size();
+    quint32 offset = quint32(globalsSize);
+    for (int i = 0; i < sheets.size(); ++i) {
+        offsets[i] = offset;
+        offset += quint32(sheets.at(i).size());
+    }
+    QByteArray stream = globals(offsets);
+    for (const QByteArray &sheet : qAsConst(sheets))
+        stream += sheet;
+    return stream;
+}
+
+QByteArray Writer::fontData(const Font &font) const
+{
+    DataWriter data;
+    static const quint8 underlines[] = {0, 1, 2, 0x21, 0x22};
+    data.u16(quint16(std::lround(font.size() * 20)))
+        .u16(quint16((font.italic() ? 0x02 : 0) | (font.strikeOut() ? 0x08 : 0)))
+        .u16(quint16(font.color().kind == Color::Automatic || font.color().kind == Color::Theme
+                         ? 0x7FFF
+                         : paletteIndex(font.color(), 0x7FFF)))
+        .u16(font.bold() ? 700 : 400)
+        .u16(0)
+        .u8(underlines[std::clamp(font.underline(), 0, 4)])
+        .u8(0)
+        .u8(0)
+        .u8(0)
+        .unicodeString(font.name().isEmpty() ? QStringLiteral("Arial") : font.name().left(255), true);
+    return data.data();
+}
+
+QByteArray Writer::formatData(const Format &format) const
+{
+    const Border border = format.border();
+    const Fill fill = format.fill();
+    const quint32 border1 = quint32(border.left.style & 0x0F) | quint32(border.right.style & 0x0F) << 4
+        | quint32(border.top.style & 0x0F) << 8 | quint32(border.bottom.style & 0x0F) << 12
+        | quint32(paletteIndex(border.left.color, 64)) << 16
+        | quint32(paletteIndex(border.right.color, 64)) << 23;
+    const quint32 border2 = quint32(paletteIndex(border.top.color, 64))
+        | quint32(paletteIndex(border.bottom.color, 64)) << 7 | quint32(64) << 14
+        | quint32(fill.pattern & 0x3F) << 26;
+    const quint16 colors
+        = quint16(paletteIndex(fill.foreground, 64) | paletteIndex(fill.background, 65) << 7);
+    DataWriter data;
+    data.u16(quint16(biffFontIndex(format.font() ? format.font()->index() : 0)))
+        .u16(quint16(format.numFormat()))
+        .u16(quint16((format.locked() ? 0x01 : 0) | (format.hidden() ? 0x02 : 0)))
+        .u8(quint8((format.alignH() & 0x07) | (format.wrap() ? 0x08 : 0) | (format.alignV() & 0x07) << 4))
+        .u8(quint8(format.rotation()))
+        .u8(quint8((format.indent() & 0x0F) | (format.shrinkToFit() ? 0x10 : 0)))
+        .u8(0xFC)
+        .u32(border1)
+        .u32(border2)
+        .u16(colors);
+    return data.data();
+}
+
+QByteArray Writer::globals(const QVector<quint32> &sheetOffsets)
+{
+    StreamWriter stream;
+    stream.record(Bof, bof(0x0005));
+    if (m_source) {
+        for (const QByteArray &record : m_source->globalsHead)
+            stream.raw(record);
+    }
+    if (!m_source || !m_source->hasCodePage)
+        stream.record(CodePage, DataWriter().u16(1200).data());
+    if (!m_source || !m_source->hasWindow)
+        stream.record(Window1,
+                      DataWriter()
+                          .u16(0)
+                          .u16(0)
+                          .u16(0x4000)
+                          .u16(0x2000)
+                          .u16(0x0038)
+                          .u16(0)
+                          .u16(0)
+                          .u16(1)
+                          .u16(0x0258)
+                          .data());
+    stream.record(DateMode, DataWriter().u16(m_book.isDate1904() ? 1 : 0).data());
+
+    for (int i = 0; i < m_book.fontCount(); ++i) {
+        const Font *font = m_book.font(i);
+        if (!font->sourceRecord().isEmpty())
+            stream.raw(font->sourceRecord().toLatin1());
+        else
+            stream.record(FontRecord, fontData(*font));
+    }
+    const QMap<int, QString> &codes = m_book.customNumFormats();
+    for (auto it = codes.cbegin(); it != codes.cend(); ++it)
+        stream.record(FormatRecord,
+                      DataWriter().u16(quint16(it.key())).unicodeString(it.value().left(255)).data());
+    if (!m_source) {
+        // Style formats come first in every binary workbook; ours all look like the default.
+        QByteArray style = formatData(*m_book.format(0));
+        style[4] = char(0xF5);
+        style[5] = char(0xFF);
+        style[9] = 0;
+        for (int i = 0; i < styleFormatCount; ++i)
+            stream.record(Xf, style);
+    }
+    for (int i = 0; i < m_book.formatCount(); ++i) {
+        const Format *format = m_book.format(i);
+        if (!format->sourceRecord().isEmpty())
+            stream.raw(format->sourceRecord().toLatin1());
+        else
+            stream.record(Xf, formatData(*format));
+    }
+    if (m_source) {
+        for (const QByteArray &record : m_source->globalsStyles)
+            stream.raw(record);
+    }
+    if (!m_source || !m_source->hasStyles)
+        stream.record(Style, DataWriter().u16(0x8000).u8(0).u8(0xFF).data());
+
+    for (int i = 0; i < m_book.sheetCount(); ++i) {
+        const Sheet *sheet = m_book.getSheet(i);
+        const quint8 visibility = m_source ? m_source->sheets.value(sheet).visibility : 0;
+        stream.record(BoundSheet,
+                      DataWriter()
+                          .u32(sheetOffsets.value(i))
+                          .u8(visibility)
+                          .u8(0)
+                          .unicodeString(sheet->name().left(31), true)
+                          .data());
+    }
+    if (m_source) {
+        for (QByteArray record : m_source->globalsTail) {
+            // The reference to this book counts its sheets.
+            if (record.size() == 8 && quint8(record.at(0)) == 0xAE && quint8(record.at(1)) == 0x01
+                && quint8(record.at(6)) == 0x01 && quint8(record.at(7)) == 0x04) {
+                record[4] = char(m_book.sheetCount() & 0xFF);
+                record[5] = char(m_book.sheetCount() >> 8);
+            }
+            stream.raw(record);
+        }
+    }
+    writeSharedStrings(stream);
+    stream.record(Eof, QByteArray());
+    return stream.data();
+}
+
+void Writer::writeSharedStrings(StreamWriter &stream)
+{
+    // Strings run on into Continue records; one that is cut there carries its option byte
+    // again at the start of the next record.
+    const int perBucket = std::max(8, int((m_strings.size() + 127) / 128));
+    QVector<QPair<quint32, quint16>> buckets;
+    QByteArray current = DataWriter().u32(m_stringReferences).u32(quint32(m_strings.size())).data();
+    quint16 type = Sst;
+    auto flush = [&]() {
+        stream.record(type, current);
+        current.clear();
+        type = Continue;
+    };
+    for (int i = 0; i < m_strings.size(); ++i) {
+        const QString &text = m_strings.at(i);
+        const bool compressed = fitsCompressed(text);
+        const int unit = compressed ? 1 : 2;
+        if (current.size() + 3 + unit > maxRecordData)
+            flush();
+        if (i % perBucket == 0)
+            buckets.append(
+                qMakePair(quint32(stream.size() + 4 + current.size()), quint16(4 + current.size())));
+        current += DataWriter().u16(quint16(text.size())).u8(compressed ? 0 : 1).data();
+        int done = 0;
+        while (done < text.size()) {
+            const int space = (maxRecordData - current.size()) / unit;
+            if (space <= 0) {
+                flush();
+                current.append(char(compressed ? 0 : 1));
+                continue;
+            }
+            const int take = std::min(space, int(text.size()) - done);
+            DataWriter chars;
+            for (int c = done; c < done + take; ++c) {
+                if (compressed)
+                    chars.u8(quint8(text.at(c).unicode()));
+                else
+                    chars.u16(text.at(c).unicode());
+            }
+            current += chars.data();
+            done += take;
+        }
+    }
+    flush();
+    DataWriter index;
+    index.u16(quint16(perBucket));
+    for (const auto &bucket : qAsConst(buckets))
+        index.u32(bucket.first).u16(bucket.second).u16(0);
+    stream.record(ExtSst, index.data());
+}
+
+void Writer::writeCell(StreamWriter &stream, int row, int column, const Cell &cell)
+{
+    const quint16 xf = quint16(formatIndex(cell.format));
+    DataWriter header;
+    header.u16(quint16(row)).u16(quint16(column)).u16(xf);
+    if (cell.hasFormula && !cell.formulaAttributes.isEmpty()) {
+        QByteArray raw = cell.formulaAttributes.toLatin1();
+        if (raw.size() >= 10) {
+            raw[8] = char(xf & 0xFF);
+            raw[9] = char(xf >> 8);
+        }
+        stream.raw(raw);
+        if (cell.type == CellType::String)
+            stream.record(String, DataWriter().unicodeString(cell.text.left(32767)).data());
+        return;
+    }
+    switch (cell.type) {
+    case CellType::String:
+        stream.record(LabelSst, DataWriter(header).u32(quint32(stringIndex(cell.text.left(32767)))).data());
+        break;
+    case CellType::Number:
+        if (std::isfinite(cell.number))
+            stream.record(Number, DataWriter(header).f64(cell.number).data());
+        else
+            stream.record(BoolErr, DataWriter(header).u8(0x24).u8(1).data());
+        break;
+    case CellType::Boolean:
+        stream.record(BoolErr, DataWriter(header).u8(cell.number != 0).u8(0).data());
+        break;
+    case CellType::Error:
+        stream.record(BoolErr, DataWriter(header).u8(cell.error).u8(1).data());
+        break;
+    default:
+        stream.record(Blank, header.data());
+        break;
+    }
+}
+
+QByteArray Writer::hyperlinkData(const Hyperlink &link) const
+{
+    const int hash = link.target.indexOf(QLatin1Char('#'));
+    const QString target = hash < 0 ? link.target : link.target.left(hash);
+    const QString location = hash < 0 ? QString() : link.target.mid(hash + 1);
+    DataWriter data;
+    data.u16(quint16(link.range.firstRow))
+        .u16(quint16(link.range.lastRow))
+        .u16(quint16(link.range.firstColumn))
+        .u16(quint16(link.range.lastColumn))
+        .bytes(QByteArray(stdLink, 16))
+        .u32(2)
+        .u32((target.isEmpty() ? 0 : 0x03) | (hash < 0 ? 0 : 0x08));
+    if (!target.isEmpty()) {
+        data.bytes(QByteArray(urlMoniker, 16)).u32(quint32((target.size() + 1) * 2));
+        for (const QChar c : target)
+            data.u16(c.unicode());
+        data.u16(0);
+    }
+    if (hash >= 0) {
+        data.u32(quint32(location.size() + 1));
+        for (const QChar c : location)
+            data.u16(c.unicode());
+        data.u16(0);
+    }
+    return data.data();
+}
+
+QByteArray Writer::sheetStream(const Sheet *sheet, bool first)
+{
+    const XlsSheetSource source = m_source ? m_source->sheets.value(sheet) : XlsSheetSource();
+    StreamWriter stream;
+    stream.record(Bof, bof(0x0010));
+    for (const QByteArray &record : source.head)
+        stream.raw(record);
+
+    const auto &columns = sheet->columnRecords();
+    for (auto it = columns.cbegin(); it != columns.cend();) {
+        const int firstColumn = it->first;
+        const ColumnRecord record = it->second;
+        int lastColumn = firstColumn;
+        for (++it; it != columns.cend() && it->first == lastColumn + 1 && it->second.width == record.width
+             && it->second.hidden == record.hidden && it->second.format == record.format
+             && it->second.outlineLevel == record.outlineLevel;
+             ++it)
+            lastColumn = it->first;
+        const int width = record.width >= 0 ? int(std::lround(std::min(record.width, 255.0) * 256)) : 2340;
+        stream.record(ColInfo,
+                      DataWriter()
+                          .u16(quint16(firstColumn))
+                          .u16(quint16(lastColumn))
+                          .u16(quint16(width))
+                          .u16(quint16(record.format ? formatIndex(record.format) : formatIndex(nullptr)))
+                          .u16(quint16((record.hidden ? 0x01 : 0) | (record.width >= 0 ? 0x02 : 0)
+                                       | (record.outlineLevel & 0x07) << 8))
+                          .u16(0)
+                          .data());
+    }
+
+    stream.record(Dimensions,
+                  DataWriter()
+                      .u32(quint32(sheet->firstRow()))
+                      .u32(quint32(sheet->lastRow()))
+                      .u16(quint16(sheet->firstCol()))
+                      .u16(quint16(sheet->lastCol()))
+                      .u16(0)
+                      .data());
+
+    // Rows in blocks: the row records of up to 32 rows, then their cells.
+    const auto &cells = sheet->cells();
+    const auto &rowRecords = sheet->rowRecords();
+    QVector<int> rows;
+    for (const auto &row : cells)
+        rows.append(row.first);
+    for (const auto &row : rowRecords)
+        rows.append(row.first);
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    for (int start = 0; start < rows.size(); start += rowsPerBlock) {
+        const int end = std::min<int>(rows.size(), start + rowsPerBlock);
+        for (int i = start; i < end; ++i) {
+            const int row = rows.at(i);
+            const auto cellRow = cells.find(row);
+            const auto recordIt = rowRecords.find(row);
+            const RowRecord record = recordIt != rowRecords.end() ? recordIt->second : RowRecord();
+            int firstColumn = 0, lastColumn = 0;
+            if (cellRow != cells.end() && !cellRow->second.empty()) {
+                firstColumn = cellRow->second.begin()->first;
+                lastColumn = cellRow->second.rbegin()->first + 1;
+            }
+            const bool custom = record.height >= 0;
+            const quint32 options = quint32(record.outlineLevel & 0x07) | (record.hidden ? 0x20 : 0)
+                | (custom ? 0x40 : 0) | (record.format ? 0x80 : 0) | 0x100
+                | quint32(record.format ? formatIndex(record.format) : styleFormatCount) << 16;
+            stream.record(Row,
+                          DataWriter()
+                              .u16(quint16(row))
+                              .u16(quint16(firstColumn))
+                              .u16(quint16(lastColumn))
+                              .u16(quint16(custom ? std::min(std::lround(record.height * 20), 8191L) : 255))
+                              .u16(0)
+                              .u16(0)
+                              .u32(options)
+                              .data());
+        }
+        for (int i = start; i < end; ++i) {
+            const auto cellRow = cells.find(rows.at(i));
+            if (cellRow == cells.end())
+                continue;
+            for (const auto &entry : cellRow->second)
+                writeCell(stream, rows.at(i), entry.first, entry.second);
+        }
+    }
+
+    if (m_source && !source.window.isEmpty()) {
+        for (const QByteArray &record : source.window)
+            stream.raw(record);
+    } else {
+        stream.record(Window2,
+                      DataWriter()
+                          .u16(first ? 0x06B6 : 0x00B6)
+                          .u16(0)
+                          .u16(0)
+                          .u16(0x40)
+                          .u16(0)
+                          .u16(0)
+                          .u16(0)
+                          .u16(0)
+                          .u16(0)
+                          .data());
+    }
+    const QVector<CellRange> &merges = sheet->merges();
+    for (int start = 0; start < merges.size(); start += 1026) {
+        const int end = std::min(merges.size(), start + 1026);
+        DataWriter data;
+        data.u16(quint16(end - start));
+        for (int i = start; i < end; ++i) {
+            const CellRange &range = merges.at(i);
+            data.u16(quint16(range.firstRow))
+                .u16(quint16(range.lastRow))
+                .u16(quint16(range.firstColumn))
+                .u16(quint16(range.lastColumn));
+        }
+        stream.record(MergedCells, data.data());
+    }
+    for (const QByteArray &record : source.tail)
+        stream.raw(record);
+    for (const Hyperlink &link : sheet->hyperlinks())
+        stream.record(Hlink, hyperlinkData(link));
+    for (const QByteArray &record : source.validation)
+        stream.raw(record);
+    stream.record(Eof, QByteArray());
+    return stream.data();
+}
+
+} // namespace
+
+bool writeXls(const Book &book, QByteArray *data, QString *error)
+{
+    const auto *source = dynamic_cast<const XlsSource *>(book.source());
+    if (source && source->unkept) {
+        *error = QStringLiteral("the workbook holds charts, drawings or macros that would be lost");
+        return false;
+    }
+    for (int i = 0; i < book.sheetCount(); ++i) {
+        if (book.sheetType(i) != int(SheetType::Worksheet)) {
+            *error = QStringLiteral("only worksheets can be written");
+            return false;
+        }
+    }
+    Writer writer(book, source);
+    QVector<CompoundFile::Stream> streams {
+        CompoundFile::Stream {QStringLiteral("Workbook"), writer.workbookStream()}};
+    if (source)
+        streams += source->otherStreams;
+    *data = CompoundFile::write(streams);
+    return true;
+}
+
+} // namespace Spreadsheet

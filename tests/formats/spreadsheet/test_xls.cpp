@@ -1,0 +1,290 @@
+#include "testregistry.h"
+
+#include "formats/spreadsheet/book.h"
+#include "formats/spreadsheet/format.h"
+#include "pythonoracle.h"
+#include "sampleworkbook.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+
+using namespace Spreadsheet;
+
+class TestXls : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void writtenWorkbookReadsEverywhere();
+    void readsOtherProducersRecords();
+    void readsDate1904();
+    void refusesOtherFiles_data();
+    void refusesOtherFiles();
+    void updateWithChartsIsRefused();
+    void updateCarriesUnknownRecords();
+    void sharedStringsAcrossContinue();
+    void limitsNeverWrap();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+namespace {
+
+const QString fixtures = QStringLiteral(MORVANE_TEST_DATA "/spreadsheet/");
+
+// JSON written with single quotes, which none of the texts compared here hold.
+QString json(const char *text)
+{
+    const QByteArray document = QByteArray("[") + QByteArray(text).replace('\'', '"') + "]";
+    return QString::fromUtf8(QJsonDocument::fromJson(document).toJson(QJsonDocument::Compact));
+}
+
+QString compact(const QJsonValue &value)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonArray {value}).toJson(QJsonDocument::Compact));
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+const char *const streamScript = R"(
+import sys, json, base64, xlrd.compdoc
+doc = xlrd.compdoc.CompDoc(open(sys.argv[1], 'rb').read())
+print(json.dumps(base64.b64encode(doc.get_named_stream(sys.argv[2]) or b'').decode()))
+)";
+
+const char *const columnScript = R"(
+import sys, json, xlrd
+sheet = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)
+print(json.dumps({'rows': sheet.nrows, 'values': sheet.col_values(0)}))
+)";
+
+const char *const updateScript = R"(
+import sys, json, xlrd
+book = xlrd.open_workbook(sys.argv[1], formatting_info=True)
+sheet = book.sheet_by_index(0)
+print(json.dumps({'sheets': book.sheet_names(), 'a249': sheet.cell_value(248, 0), 'f1': sheet.cell_value(0, 5),
+    'b2': sheet.cell_value(1, 1), 'cached': sheet.cell_value(7, 1), 'split': sheet.horz_split_pos,
+    'added': book.sheet_by_name('Added').cell_value(0, 0)}))
+)";
+
+} // namespace
+
+void TestXls::writtenWorkbookReadsEverywhere()
+{
+    const QString path = m_dir.filePath(QStringLiteral("sample.xls"));
+    Book book(Book::Xls);
+    SampleWorkbook::fill(&book);
+    QVERIFY2(book.save(path), qPrintable(book.errorMessage()));
+
+    Book reread(Book::Xls);
+    QVERIFY2(reread.load(path), qPrintable(reread.errorMessage()));
+    QCOMPARE(SampleWorkbook::compare(reread), QString());
+
+    REQUIRE_PYTHON_MODULES(QStringLiteral("xlrd"));
+    QString error;
+    const QJsonObject seen = PythonOracle::run(QString::fromLatin1(SampleWorkbook::xlrdDump),
+                                               {path, QStringLiteral("Sample")}, &error)
+                                 .toObject();
+    QVERIFY2(!seen.isEmpty(), qPrintable(error));
+    QCOMPARE(compact(seen.value("cells")), json(R"({
+        '0,0': [1, 'text', 'General'], '0,1': [2, 1234.5, 'General'], '0,2': [4, 1, 'General'],
+        '0,3': [3, 45356, 'm/d/yy'], '0,4': [3, 0.5882986111111111, 'h:mm:ss'], '0,5': [1, '00123', '@'],
+        '0,6': [1, 'hidden column', 'General'],
+        '1,0': [1, 'Ünïcode ✓ & <tags>', 'General'], '1,1': [2, -0.1, 'General'], '1,2': [4, 0, 'General'],
+        '1,3': [3, 61, 'm/d/yy'], '1,4': [3, 1.1574074074074073e-05, 'h:mm:ss'],
+        '2,0': [1, 'link', 'General'], '3,0': [1, 'merged', 'General'], '5,0': [1, 'hidden row', 'General']})"));
+    QCOMPARE(compact(seen.value("links")), json("{'2,0': 'http://example.com/page'}"));
+    QCOMPARE(compact(seen.value("merges")), json("[[3, 5, 0, 2]]"));
+    QCOMPARE(compact(seen.value("hiddenRows")), json("[5]"));
+    QCOMPARE(compact(seen.value("hiddenCols")), json("[6]"));
+    QCOMPARE(compact(seen.value("widths")), json("{'0': 6400}"));
+    QCOMPARE(compact(seen.value("heights")), json("{'1': 600}"));
+}
+
+void TestXls::readsOtherProducersRecords()
+{
+    Book book(Book::Xls);
+    QVERIFY2(book.load(fixtures + QStringLiteral("sst_continue.xls")), qPrintable(book.errorMessage()));
+    const Sheet *sheet = book.getSheet(0);
+    QCOMPARE(sheet->name(), QStringLiteral("Strings"));
+    // Shared strings that cross into Continue records, wide and compressed.
+    QCOMPARE(sheet->readStr(248, 0), QString::fromUtf8("Ωμέγα ").repeated(30));
+    QCOMPARE(sheet->readStr(249, 0), QStringLiteral("row 249 ") + QString(22, QLatin1Char('x')));
+    QCOMPARE(sheet->readStr(400, 0), QStringLiteral("last"));
+    // Compressed numbers, alone and in runs.
+    QCOMPARE(sheet->readNum(0, 1), -42.0);
+    QCOMPARE(sheet->readNum(1, 1), 123.45);
+    QCOMPARE(sheet->readNum(2, 1), 0.5);
+    QCOMPARE(sheet->readNum(3, 1), 7.0);
+    QCOMPARE(sheet->readNum(3, 2), 2.5);
+    QCOMPARE(sheet->readStr(4, 1), QStringLiteral("inline label"));
+    QCOMPARE(sheet->cellType(5, 1), CellType::Boolean);
+    QVERIFY(sheet->readBool(5, 1));
+    QCOMPARE(sheet->cellType(6, 1), CellType::Error);
+    QVERIFY(sheet->isFormula(7, 1));
+    QCOMPARE(sheet->readStr(7, 1), QStringLiteral("cached"));
+    QCOMPARE(sheet->cellType(8, 1), CellType::Blank);
+    QCOMPARE(sheet->cellType(8, 2), CellType::Blank);
+    QCOMPARE(sheet->lastRow(), 401);
+    QCOMPARE(sheet->lastCol(), 3);
+    QVERIFY(!book.hasUnkeptContent());
+}
+
+void TestXls::readsDate1904()
+{
+    Book book(Book::Xls);
+    QVERIFY2(book.load(fixtures + QStringLiteral("date1904.xls")), qPrintable(book.errorMessage()));
+    QVERIFY(book.isDate1904());
+    const Sheet *sheet = book.getSheet(0);
+    const QList<QDateTime> expected {QDateTime(QDate(1904, 1, 1), QTime(0, 0)),
+                                     QDateTime(QDate(2024, 3, 5), QTime(12, 0))};
+    for (int row = 0; row < expected.size(); ++row) {
+        int year, month, day, hour, minute, second, millisecond;
+        QVERIFY(sheet->isDate(row, 0));
+        QVERIFY(book.dateUnpack(sheet->readNum(row, 0), &year, &month, &day, &hour, &minute, &second,
+                                &millisecond));
+        QCOMPARE(QDateTime(QDate(year, month, day), QTime(hour, minute, second, millisecond)),
+                 expected.at(row));
+    }
+}
+
+void TestXls::refusesOtherFiles_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("encrypted") << fixtures + "encrypted.xls"
+                               << "encrypted workbook";
+    QTest::newRow("xlsx") << fixtures + "strings.xlsx"
+                          << "not an .xls workbook (an .xlsx file?)";
+    QTest::newRow("text") << fixtures + "make_xls_fixtures.py"
+                          << "not a workbook";
+}
+
+void TestXls::refusesOtherFiles()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, reason);
+    Book book(Book::Xls);
+    QVERIFY(!book.load(path));
+    QCOMPARE(book.errorMessage(), reason);
+    QCOMPARE(book.sheetCount(), 0);
+}
+
+void TestXls::updateWithChartsIsRefused()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("chart.xls"));
+    QVERIFY(QFile::copy(fixtures + QStringLiteral("chart.xls"), path));
+    const QByteArray before = fileBytes(path);
+    Book book(Book::Xls);
+    QVERIFY2(book.load(path), qPrintable(book.errorMessage()));
+    QCOMPARE(book.sheetCount(), 2);
+    QCOMPARE(book.sheetType(0), 0);
+    QCOMPARE(book.sheetType(1), int(SheetType::Chart));
+    QCOMPARE(book.getSheet(0)->readNum(0, 0), 3.0);
+    QVERIFY(book.hasUnkeptContent());
+    book.getSheet(0)->writeStr(1, 0, QStringLiteral("new"));
+    QVERIFY(!book.save(path));
+    QVERIFY(book.errorMessage().contains(QLatin1String("charts")));
+    QCOMPARE(fileBytes(path), before);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList {QStringLiteral("chart.xls")});
+}
+
+void TestXls::updateCarriesUnknownRecords()
+{
+    const QString path = m_dir.filePath(QStringLiteral("update.xls"));
+    QVERIFY(QFile::copy(fixtures + QStringLiteral("sst_continue.xls"), path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    Book book(Book::Xls);
+    QVERIFY2(book.load(path), qPrintable(book.errorMessage()));
+    Sheet *sheet = book.getSheet(0);
+    sheet->writeStr(0, 5, QStringLiteral("appended"));
+    sheet->writeNum(1, 1, 99);
+    book.addSheet(QStringLiteral("Added"))->writeNum(0, 0, 42);
+    QVERIFY2(book.save(path), qPrintable(book.errorMessage()));
+
+    Book reread(Book::Xls);
+    QVERIFY2(reread.load(path), qPrintable(reread.errorMessage()));
+    QCOMPARE(reread.getSheet(0)->readStr(248, 0), QString::fromUtf8("Ωμέγα ").repeated(30));
+    QCOMPARE(reread.getSheet(0)->readStr(7, 1), QStringLiteral("cached"));
+    QVERIFY(reread.getSheet(0)->isFormula(7, 1));
+
+    REQUIRE_PYTHON_MODULES(QStringLiteral("xlrd"));
+    QString error;
+    const QJsonObject seen = PythonOracle::run(QString::fromLatin1(updateScript), {path}, &error).toObject();
+    QVERIFY2(!seen.isEmpty(), qPrintable(error));
+    QCOMPARE(
+        compact(seen),
+        json(
+            R"({'sheets': ['Strings', 'Added'], 'a249': 'Ωμέγα Ωμέγα Ωμέγα Ωμέγα Ωμέγα Ωμέγα Ωμέγα Ωμέγα Ωμέγα Ωμέγα Ωμέγα Ωμέγα Ωμέγα Ωμέγα Ωμέγα Ωμέγα Ωμέγα Ωμέγα Ωμέγα Ωμέγα Ωμέγα Ωμέγα Ωμέγα Ωμέγα Ωμέγα Ωμέγα Ωμέγα Ωμέγα Ωμέγα Ωμέγα ',
+        'f1': 'appended', 'b2': 99, 'cached': 'cached', 'split': 1, 'added': 42})"));
+    // The other streams of the file keep their bytes.
+    const QJsonValue before = PythonOracle::run(QString::fromLatin1(streamScript),
+                                                {fixtures + "sst_continue.xls", "Extra"}, &error);
+    const QJsonValue after = PythonOracle::run(QString::fromLatin1(streamScript), {path, "Extra"}, &error);
+    QVERIFY2(!before.toString().isEmpty(), qPrintable(error));
+    QCOMPARE(after, before);
+}
+
+void TestXls::sharedStringsAcrossContinue()
+{
+    // Enough strings, wide and compressed, of lengths that land on many record boundaries.
+    QStringList texts;
+    for (int i = 0; i < 3000; ++i) {
+        const QString unit = i % 3 == 0 ? QString::fromUtf8("žluť") : QStringLiteral("abc");
+        texts.append(QString::number(i) + unit.repeated(1 + (i * 7) % 23));
+    }
+    const QString path = m_dir.filePath(QStringLiteral("strings.xls"));
+    Book book(Book::Xls);
+    Sheet *sheet = book.addSheet(QStringLiteral("Strings"));
+    for (int i = 0; i < texts.size(); ++i)
+        sheet->writeStr(i, 0, texts.at(i));
+    QVERIFY2(book.save(path), qPrintable(book.errorMessage()));
+
+    Book reread(Book::Xls);
+    QVERIFY2(reread.load(path), qPrintable(reread.errorMessage()));
+    for (int i = 0; i < texts.size(); ++i)
+        QCOMPARE(reread.getSheet(0)->readStr(i, 0), texts.at(i));
+
+    REQUIRE_PYTHON_MODULES(QStringLiteral("xlrd"));
+    QString error;
+    const QJsonObject seen = PythonOracle::run(QString::fromLatin1(columnScript), {path}, &error).toObject();
+    QVERIFY2(!seen.isEmpty(), qPrintable(error));
+    QCOMPARE(seen.value("values").toVariant().toStringList(), texts);
+}
+
+void TestXls::limitsNeverWrap()
+{
+    const QString path = m_dir.filePath(QStringLiteral("limits.xls"));
+    Book book(Book::Xls);
+    Sheet *sheet = book.addSheet(QStringLiteral("Tall"));
+    sheet->writeStr(65535, 0, QStringLiteral("last row"));
+    QVERIFY(!sheet->writeStr(65536, 0, QStringLiteral("beyond")));
+    QVERIFY(!sheet->writeStr(0, 256, QStringLiteral("beyond")));
+    QCOMPARE(sheet->skippedCellCount(), qint64(2));
+    // A formula is kept as its text.
+    QVERIFY(sheet->writeFormula(1, 0, QStringLiteral("=A1&\"!\"")));
+    QCOMPARE(sheet->readStr(1, 0), QStringLiteral("=A1&\"!\""));
+    QVERIFY2(book.save(path), qPrintable(book.errorMessage()));
+
+    REQUIRE_PYTHON_MODULES(QStringLiteral("xlrd"));
+    QString error;
+    const QJsonObject seen = PythonOracle::run(QString::fromLatin1(columnScript), {path}, &error).toObject();
+    QVERIFY2(!seen.isEmpty(), qPrintable(error));
+    QCOMPARE(seen.value("rows").toInt(), 65536);
+    const QJsonArray values = seen.value("values").toArray();
+    QCOMPARE(values.first().toString(), QString());
+    QCOMPARE(values.at(1).toString(), QStringLiteral("=A1&\"!\""));
+    QCOMPARE(values.last().toString(), QStringLiteral("last row"));
+}
+
+MORVANE_TEST(TestXls)
+#include "test_xls.moc"

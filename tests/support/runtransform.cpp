@@ -1,0 +1,81 @@
+#include "runtransform.h"
+
+#include "app/registry.h"
+#include "fakenode.h"
+#include "graph/connection.h"
+#include "graph/graphscene.h"
+#include "graph/transformnode.h"
+#include "transforms/parameter.h"
+#include "transforms/transform.h"
+
+#include <QtTest>
+
+namespace {
+
+// Stops the current test with a readable reason and gives an empty result.
+TransformRun failedRun(const QString &reason)
+{
+    QTest::qFail(qPrintable(reason), __FILE__, __LINE__);
+    return TransformRun();
+}
+
+} // namespace
+
+TransformRun runTransform(const QString &identifier, const ParameterValues &values,
+                          const QList<Dataset> &inputs)
+{
+    const Transform *prototype = findTransformPrototype(installedTransformPrototypes(), identifier);
+    if (!prototype)
+        return failedRun(QStringLiteral("runTransform: no transform '%1' is registered").arg(identifier));
+    return runTransform(*prototype, values, inputs);
+}
+
+TransformRun runTransform(const Transform &prototype, const ParameterValues &values,
+                          const QList<Dataset> &inputs)
+{
+    // The scene owns every item and deletes them together.
+    GraphScene scene;
+    QList<Node *> upstream;
+    for (int i = 0; i < inputs.size(); ++i) {
+        auto *input = new FakeNode;
+        input->setItemType(InputNodeType);
+        input->setDataset(inputs.at(i));
+        input->setPos(0, 200.0 * i);
+        scene.addItem(input);
+        upstream.append(input);
+    }
+
+    Transform *transform = prototype.clone();
+    transform->defineParameters(upstream, false);
+    auto *node = new TransformNode(transform);
+    node->setPos(300, 0);
+    scene.addItem(node);
+    for (Node *input : upstream)
+        scene.addItem(new Connection(input, node));
+    node->updateFromUpstream(false);
+
+    for (const auto &value : values) {
+        Parameter *parameter = transform->parameter(value.first);
+        if (!parameter) {
+            return failedRun(QStringLiteral("runTransform: '%1' has no parameter '%2'")
+                                 .arg(transform->identifier(), value.first));
+        }
+        if (parameter->refersToColumns() && value.second.userType() == QMetaType::QString)
+            parameter->setPendingText(value.second.toString(), -1);
+        else
+            parameter->setValue(value.second);
+    }
+
+    node->process(false, false);
+
+    TransformRun run;
+    run.dataset = node->constDataset();
+    run.status = node->status();
+    run.resultText = node->resultText();
+    run.warnings = node->warnings() + transform->warningMessages();
+    run.info = node->info() + transform->infoMessages();
+    run.nodeId = node->id();
+    for (const Node *input : upstream)
+        run.inputIds.append(input->id());
+    return run;
+}

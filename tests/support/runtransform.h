@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/dataset.h"
+#include "core/enums.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+class Transform;
+
+// Parameter values by parameter name, applied in order. A column option given as a QString is
+// read as the document's value text (column numbers of the bound input counted from 1, list items
+// joined by U+001F) and resolved against the input the way a loaded document is; every other value
+// is stored as it is.
+using ParameterValues = QList<QPair<QString, QVariant>>;
+
+// What one run of a transform item left behind.
+struct TransformRun
+{
+    Dataset dataset;
+    NodeStatus status = NodeStatus::NeedsUpdating;
+    QString resultText;
+    // The item's own lines first, then the transform's.
+    QStringList warnings;
+    QStringList info;
+    // The transform item's id, the first part of the identities of the columns it created, and
+    // the ids of the input items in list order.
+    int nodeId = -1;
+    QList<int> inputIds;
+};
+
+// Runs a clone of the registered prototype with this identifier through a real transform item fed
+// by one up-to-date input item per dataset, placed top to bottom in list order. The parameters are
+// defined for those inputs (nothing remembered), bound to them, then given the values. A missing
+// prototype or parameter fails the current test.
+TransformRun runTransform(const QString &identifier, const ParameterValues &values,
+                          const QList<Dataset> &inputs);
+// The same with a clone of the given prototype.
+TransformRun runTransform(const Transform &prototype, const ParameterValues &values,
+                          const QList<Dataset> &inputs);
