@@ -77,6 +77,11 @@ int Node::gradientEffect() const
     return scene ? scene->gradientEffect() : 0;
 }
 
+QString Node::toolTipText(bool) const
+{
+    return QString();
+}
+
 QRectF Node::boundingRect() const
 {
     return QRectF(0, 0, 180, 90);

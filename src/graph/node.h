@@ -98,6 +98,8 @@ public:
     virtual QString resultText() const = 0;
     virtual KeyValueList descriptionItems(bool compact, bool detailed) const = 0;
     virtual KeyValueList optionItems(bool compact) const = 0;
+    // The canvas tool tip (HTML); empty for a sample node and until the kind describes itself.
+    virtual QString toolTipText(bool detailed) const;
 
     virtual QColor outlineColor(bool enabled) const = 0;
     virtual QColor fillColor(bool enabled) const = 0;
