@@ -24,6 +24,7 @@
 class Connection;
 class GraphScene;
 class QGraphicsDropShadowEffect;
+class TimingBar;
 
 // The item types of the node kinds; the first three are data items.
 constexpr int InputNodeType = QGraphicsItem::UserType + 1; // 65537
@@ -152,6 +153,10 @@ public:
     virtual void remapColumns(const QHash<int, int> &nodeIdMap) = 0;
     virtual NodeStatusIcon statusIcon() const;
     virtual void setFractionProcessed(double fraction) { m_fractionProcessed = fraction; }
+    // The bar above the item with its share of the processing time, made on first use.
+    virtual void setTimingBar(double fraction);
+    virtual void removeTimingBar();
+    TimingBar *timingBar() const { return m_timingBar; }
     double fractionProcessed() const { return m_fractionProcessed; }
     // Connects the item's signals to the scene's slots of the same names.
     virtual void connectToScene(QObject *scene);
@@ -281,6 +286,7 @@ private:
     bool m_sample = false;
     QDateTime m_lastProgressUpdate;
     QTimer m_connectionGuideTimer;
+    TimingBar *m_timingBar = nullptr;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(Node::FrameSteps)

@@ -101,6 +101,7 @@ private slots:
     void hoveredButtonOwnsTheHandCursor();
     void guideDrawsLineAndArrowHead();
     void timingBarSitsAboveItsNode();
+    void nodeKeepsOneTimingBar();
     void timingBarFill_data();
     void timingBarFill();
     void toolTipChoice_data();
@@ -185,6 +186,22 @@ void TestOverlays::timingBarSitsAboveItsNode()
     QCOMPARE(bar.pos(), QPointF(4.5, -19.125));
     QCOMPARE(bar.boundingRect(), QRectF(0, 0, 171, 15.3));
     QCOMPARE(bar.fraction(), 0.0);
+}
+
+void TestOverlays::nodeKeepsOneTimingBar()
+{
+    FakeNode node;
+    node.setTimingBar(0.25);
+    TimingBar *bar = node.timingBar();
+    QVERIFY(bar);
+    QCOMPARE(bar->parentItem(), static_cast<QGraphicsItem *>(&node));
+    node.setTimingBar(0.75);
+    QCOMPARE(node.timingBar(), bar);
+    QCOMPARE(bar->fraction(), 0.75);
+    QCOMPARE(node.childItems().size(), 1);
+    node.removeTimingBar();
+    QVERIFY(!node.timingBar());
+    QVERIFY(node.childItems().isEmpty());
 }
 
 void TestOverlays::timingBarFill_data()
