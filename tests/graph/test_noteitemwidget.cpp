@@ -8,6 +8,7 @@
 #include "ui/widgets/delayededitplaintextedit.h"
 #include "ui/widgets/headerlabel.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QTextCursor>
 #include <QTimer>
@@ -88,6 +89,7 @@ private slots:
     void sameArrowAgainRecordsNothing();
     void appendToNoteTypesAtTheEnd();
     void helpOpensTheCommentsTopic();
+    void optionRowsOfTheBase();
 };
 
 void TestNoteItemWidget::initTestCase()
@@ -255,6 +257,31 @@ void TestNoteItemWidget::helpOpensTheCommentsTopic()
     QCOMPARE(prompts.prompts.size(), 1);
     QVERIFY(prompts.prompts.at(0).text.contains(QStringLiteral("'Comments'")));
     QVERIFY(prompts.prompts.at(0).text.contains(QStringLiteral("No help is installed")));
+}
+
+void TestNoteItemWidget::optionRowsOfTheBase()
+{
+    NoteNode note;
+    ItemWidget widget(nullptr, &note);
+    auto *shown = new QComboBox;
+    auto *disabled = new QComboBox;
+    disabled->setEnabled(false);
+    auto *box = new QCheckBox(QStringLiteral(" Ignore empty rows: "));
+    widget.addOptionRow(QStringLiteral("  Delimiter: "), shown);
+    widget.addOptionRow(QStringLiteral("Quoting:"), disabled);
+    widget.addOptionRow(QString(), box);
+    widget.addOptionRow(QStringLiteral("Nothing:"), nullptr);
+    widget.show();
+
+    widget.layoutOptions(true);
+    QVERIFY(shown->isVisible());
+    QVERIFY(!disabled->isVisible());
+    QVERIFY(box->isVisible());
+    widget.layoutOptions(false);
+    QVERIFY(disabled->isVisible());
+
+    QCOMPARE(widget.optionChangeHint(shown), QStringLiteral("'Delimiter' change"));
+    QCOMPARE(widget.optionChangeHint(box), QStringLiteral("'Ignore empty rows' change"));
 }
 
 MORVANE_TEST(TestNoteItemWidget)
