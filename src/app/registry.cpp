@@ -1,5 +1,7 @@
 #include "app/registry.h"
 
+#include "transforms/row/transformfilter.h"
+#include "transforms/row/transformsort.h"
 #include "transforms/transform.h"
 
 #include <algorithm>
@@ -17,7 +19,10 @@ QList<Transform *> &installed()
 TransformFactories transformFactories()
 {
     // Each transform class is added here at its place in the order of construction.
-    return {};
+    return {
+        [] { return new TransformFilter; },
+        [] { return new TransformSort; },
+    };
 }
 
 QList<Transform *> buildTransformPrototypes(const TransformFactories &factories)

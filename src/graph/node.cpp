@@ -2,6 +2,7 @@
 
 #include "graph/connection.h"
 #include "graph/graphscene.h"
+#include "graph/overlays.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QGraphicsScene>
@@ -39,6 +40,21 @@ Node::Node(int id, const QString &comment, const QString &alias)
 }
 
 Node::~Node() = default;
+
+void Node::setTimingBar(double fraction)
+{
+    if (!m_timingBar)
+        m_timingBar = new TimingBar(this);
+    m_timingBar->setFraction(fraction);
+    m_timingBar->update();
+}
+
+void Node::removeTimingBar()
+{
+    delete m_timingBar;
+    m_timingBar = nullptr;
+    update();
+}
 
 void Node::setId(int id)
 {

@@ -29,6 +29,7 @@ class ConnectToNodeOverlayItem;
 class GraphScene;
 class NoteNode;
 class QGraphicsDropShadowEffect;
+class TimingBar;
 
 // The item types of the node kinds; the first three are data items.
 constexpr int InputNodeType = QGraphicsItem::UserType + 1; // 65537
@@ -202,6 +203,10 @@ public:
     virtual void remapColumns(const QHash<int, int> &nodeIdMap) = 0;
     virtual NodeStatusIcon statusIcon() const;
     virtual void setFractionProcessed(double fraction) { m_fractionProcessed = fraction; }
+    // The bar above the item with its share of the processing time, made on first use.
+    virtual void setTimingBar(double fraction);
+    virtual void removeTimingBar();
+    TimingBar *timingBar() const { return m_timingBar; }
     double fractionProcessed() const { return m_fractionProcessed; }
     // Connects the item's signals to the scene's slots of the same names.
     virtual void connectToScene(QObject *scene);
@@ -363,6 +368,7 @@ private:
     ConnectToNodeOverlayItem *m_connectToOverlay = nullptr;
     // Guarded, since a note may be deleted while it is attached.
     QList<QPair<QPointer<Node>, QPointF>> m_attachedNotes;
+    TimingBar *m_timingBar = nullptr;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(Node::FrameSteps)

@@ -72,6 +72,12 @@ NoteItemWidget::NoteItemWidget(QWidget *parent, NoteNode *note)
     updateUITheme();
 }
 
+NoteItemWidget::~NoteItemWidget()
+{
+    if (m_note && m_commentEdit->toPlainText() != m_note->comment())
+        onCommentChanged();
+}
+
 void NoteItemWidget::onProcessChanges() { }
 
 void NoteItemWidget::transformNodeDataChanged(TransformNode *) { }
@@ -99,6 +105,8 @@ void NoteItemWidget::updateDataButtons() { }
 
 void NoteItemWidget::onCommentChanged()
 {
+    if (!m_note)
+        return;
     UndoScope undo(QStringLiteral("comment changed"));
     m_note->setComment(m_commentEdit->toPlainText());
     optionsChanged(true);
@@ -106,6 +114,8 @@ void NoteItemWidget::onCommentChanged()
 
 void NoteItemWidget::onArrowChanged()
 {
+    if (!m_note)
+        return;
     UndoScope undo(optionChangeHint(m_arrowCombo));
     m_note->setArrow(m_arrowCombo->currentData().toInt());
     optionsChanged(true);
@@ -113,6 +123,8 @@ void NoteItemWidget::onArrowChanged()
 
 void NoteItemWidget::onColorChanged()
 {
+    if (!m_note)
+        return;
     UndoScope undo(optionChangeHint(m_colorCombo));
     headerLabel()->setColors(m_colorCombo->currentColor(), Application::color(ColourRole::NoteText),
                              Application::color(ColourRole::NoteBorder));

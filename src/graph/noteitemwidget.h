@@ -2,6 +2,8 @@
 
 #include "ui/itempanes/itemwidget.h"
 
+#include <QPointer>
+
 class ColorComboBox;
 class DelayedEditPlainTextEdit;
 class NoteNode;
@@ -15,6 +17,8 @@ class NoteItemWidget : public ItemWidget
 
 public:
     NoteItemWidget(QWidget *parent, NoteNode *note);
+    // Writes a text edit still waiting for its pause, so that selecting another item loses no text.
+    ~NoteItemWidget() override;
 
     DelayedEditPlainTextEdit *commentEdit() const { return m_commentEdit; }
     QComboBox *arrowCombo() const { return m_arrowCombo; }
@@ -37,7 +41,7 @@ public slots:
     void onColorChanged();
 
 private:
-    NoteNode *m_note = nullptr;
+    QPointer<NoteNode> m_note;
     DelayedEditPlainTextEdit *m_commentEdit = nullptr;
     QComboBox *m_arrowCombo = nullptr;
     ColorComboBox *m_colorCombo = nullptr;

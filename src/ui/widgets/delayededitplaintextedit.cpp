@@ -2,8 +2,10 @@
 
 DelayedEditPlainTextEdit::DelayedEditPlainTextEdit(QWidget *parent, const QString &text)
     : QPlainTextEdit(parent)
+    , m_timer(this)
 {
     setPlainText(text);
+    m_timer.setObjectName(QStringLiteral("delayTimer"));
     m_timer.setSingleShot(true);
     m_timer.setInterval(delayMs);
     connect(this, &QPlainTextEdit::textChanged, this, &DelayedEditPlainTextEdit::onTextChanged);

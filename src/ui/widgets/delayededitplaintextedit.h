@@ -14,6 +14,7 @@ public:
     DelayedEditPlainTextEdit(QWidget *parent, const QString &text);
 
     static constexpr int delayMs = 1000;
+    // The delay timer is the child named "delayTimer".
 
 signals:
     void delayedEditTextChanged();
