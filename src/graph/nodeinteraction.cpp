@@ -147,8 +147,9 @@ QVariant Node::itemChange(GraphicsItemChange change, const QVariant &value)
         m_attachedNotes.clear();
     } else if (change == ItemPositionChange && scene()) {
         if (!m_moving && isSelected()) {
-            // The first step of a drag: the items dragged along find the step open.
-            if (!isUndoPrepared()) {
+            // The first step of a drag: the items dragged along find the step open. Only a drag
+            // with the mouse opens one, since only its release closes it again.
+            if (!isUndoPrepared() && scene()->mouseGrabberItem()) {
                 prepareUndo(QStringLiteral("move item(s)"));
                 dragUndoOpen = true;
             }

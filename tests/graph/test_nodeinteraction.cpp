@@ -72,7 +72,12 @@ private slots:
     void initTestCase() { qRegisterMetaType<QList<Node *>>(); }
 
     void init() { m_autoMoveNotes = appSettings()->autoMoveNotes(); }
-    void cleanup() { appSettings()->setAutoMoveNotes(m_autoMoveNotes); }
+    void cleanup()
+    {
+        appSettings()->setAutoMoveNotes(m_autoMoveNotes);
+        // A step left open would swallow every later one.
+        QVERIFY(!isUndoPrepared());
+    }
 
     void hoverShowsConnectButton()
     {
