@@ -34,6 +34,8 @@ void GraphScene::startConnecting(Node *from)
     m_connectFrom = from;
     from->setFlag(QGraphicsItem::ItemIsMovable, false);
     clearSelection();
+    for (Node *target : connectableTargets(from))
+        target->showConnectToOverlay();
     update();
 }
 
@@ -42,6 +44,8 @@ void GraphScene::endConnecting()
     if (m_connectionGuide) {
         delete m_connectionGuide;
         m_connectionGuide = nullptr;
+        for (Node *node : nodes())
+            node->hideConnectToOverlay();
     }
     if (m_connectFrom) {
         m_connectFrom->setFlag(QGraphicsItem::ItemIsMovable, true);

@@ -235,7 +235,7 @@ void GraphScene::onProcessingEnd(Node *node)
         ? m_itemsProcessed * 100 / m_itemsToProcess
         : 100;
     emit showProgress(percent);
-    emit showNodeLogMessage(node->nameWithId());
+    emit showNodeLogMessage(node->processingLogLine());
 }
 
 void GraphScene::onSourceChanged(Node *node)

@@ -96,8 +96,13 @@ void TestGraphSceneModel::connectingShowsGuideAndFixesStart()
     QCOMPARE(guide->pen().widthF(), graph.scene->connectionThickness() + 2.0);
     QVERIFY(!(graph.node("A")->flags() & QGraphicsItem::ItemIsMovable));
     QVERIFY(graph.scene->selectedItems().isEmpty());
+    // Only the transform has room for the arrow; the output is full.
+    QVERIFY(graph.node("T")->connectToOverlay());
+    QVERIFY(!graph.node("B")->connectToOverlay());
+    QVERIFY(!graph.node("A")->connectToOverlay());
 
     graph.scene->endConnecting();
+    QVERIFY(!graph.node("T")->connectToOverlay());
     QVERIFY(!graph.scene->connectionGuide());
     QVERIFY(!graph.scene->isConnecting());
     QVERIFY(graph.node("A")->flags() & QGraphicsItem::ItemIsMovable);
@@ -252,8 +257,9 @@ void TestGraphSceneModel::deletingArrowsWithoutViewShowsNoTip()
 
 void TestGraphSceneModel::clearEmitsNothing()
 {
-    SceneGraph graph("A i 0 0; T t 240 0; B o 480 0", "A>T T>B");
+    SceneGraph graph("A i 0 0; T t 240 0; B o 480 0; U t 240 200", "A>T T>B");
     graph.scene->startConnecting(graph.node("T"));
+    QVERIFY(graph.node("U")->connectToOverlay());
     QSignalSpy deleted(graph.scene, &GraphScene::nodesDeleted);
     QSignalSpy selection(graph.scene, &QGraphicsScene::selectionChanged);
 
