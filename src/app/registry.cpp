@@ -1,5 +1,7 @@
 #include "app/registry.h"
 
+#include "transforms/row/transformdedupe.h"
+#include "transforms/row/transformunique.h"
 #include "transforms/transform.h"
 
 #include <algorithm>
@@ -17,7 +19,10 @@ QList<Transform *> &installed()
 TransformFactories transformFactories()
 {
     // Each transform class is added here at its place in the order of construction.
-    return {};
+    return {
+        [] { return new TransformDedupe; },
+        [] { return new TransformUnique; },
+    };
 }
 
 QList<Transform *> buildTransformPrototypes(const TransformFactories &factories)
