@@ -239,21 +239,24 @@ Dataset describeDuplicates(const Dataset &input, const KeyMaker &keys, int thres
     if (rowCount > 0)
         progress.report(1.0, nonDupesFound, dupesFound);
 
-    const auto appendRow = [&](int group, const Member &member, int duplicates) {
+    const QString leaderText = boolText(false);
+    const QString duplicateText = boolText(true);
+    const auto appendRow = [&](const QString &group, const Member &member, const QString &duplicates) {
         QStringList cells = input.row(RowIndex(member.row));
         const bool isLeader = member.closeness < 0;
-        cells << formatInteger(group + 1, false) << formatInteger(member.row + 1, false)
-              << (isLeader ? QString() : QString::number(member.closeness)) << boolText(!isLeader)
-              << (isLeader ? formatInteger(duplicates, false) : QString());
+        cells << group << formatInteger(member.row + 1, false)
+              << (isLeader ? QString() : QString::number(member.closeness))
+              << (isLeader ? leaderText : duplicateText) << duplicates;
         result.appendRow(std::move(cells), false);
     };
     for (int g = 0; g < groups.size(); ++g) {
         QVector<Member> &members = groups[g];
         std::stable_sort(members.begin() + 1, members.end(),
                          [](const Member &a, const Member &b) { return a.closeness > b.closeness; });
-        appendRow(g, members.first(), members.size() - 1);
+        const QString group = formatInteger(g + 1, false);
+        appendRow(group, members.first(), formatInteger(members.size() - 1, false));
         for (int i = 1; i < members.size(); ++i)
-            appendRow(g, members.at(i), 0);
+            appendRow(group, members.at(i), QString());
     }
     return result;
 }
