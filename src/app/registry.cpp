@@ -1,6 +1,8 @@
 #include "app/registry.h"
 
 #include "transforms/row/transformdedupe.h"
+#include "transforms/row/transformfilter.h"
+#include "transforms/row/transformsort.h"
 #include "transforms/row/transformunique.h"
 #include "transforms/transform.h"
 
@@ -21,6 +23,8 @@ TransformFactories transformFactories()
     // Each transform class is added here at its place in the order of construction.
     return {
         [] { return new TransformDedupe; },
+        [] { return new TransformFilter; },
+        [] { return new TransformSort; },
         [] { return new TransformUnique; },
     };
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+
+class Node;
 
 // What the lower layers need of the main window, without widgets. The main window installs itself;
 // tests install a double.
@@ -24,6 +27,10 @@ public:
     virtual void onFinishUndo() = 0;
     // Refreshes the memory use shown in the status bar.
     virtual void updateMemoryUsage() = 0;
+    // An item pane changed an item's comment: the item is repainted, the canvas tool tip hidden.
+    virtual void onNodeCommentChange(Node *node) = 0;
+    // Items were moved on the canvas: every item's moving flag is cleared.
+    virtual void onNodesPosChanged(const QList<Node *> &nodes) = 0;
 };
 
 // The installed services, or null while there is no main window.

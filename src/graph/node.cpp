@@ -2,10 +2,10 @@
 
 #include "graph/connection.h"
 #include "graph/graphscene.h"
+#include "graph/overlays.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QGraphicsScene>
-#include <QPainter>
 
 namespace {
 
@@ -41,6 +41,21 @@ Node::Node(int id, const QString &comment, const QString &alias)
 
 Node::~Node() = default;
 
+void Node::setTimingBar(double fraction)
+{
+    if (!m_timingBar)
+        m_timingBar = new TimingBar(this);
+    m_timingBar->setFraction(fraction);
+    m_timingBar->update();
+}
+
+void Node::removeTimingBar()
+{
+    delete m_timingBar;
+    m_timingBar = nullptr;
+    update();
+}
+
 void Node::setId(int id)
 {
     m_id = id == -1 ? nodeIdCounter++ : id;
@@ -75,20 +90,6 @@ int Node::gradientEffect() const
 {
     const GraphScene *scene = graphScene();
     return scene ? scene->gradientEffect() : 0;
-}
-
-QRectF Node::boundingRect() const
-{
-    return QRectF(0, 0, 180, 90);
-}
-
-void Node::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
-{
-    painter->setPen(QPen(outlineColor(true), penWidth()));
-    painter->setBrush(fillColor(true));
-    painter->drawRect(boundingRect());
-    painter->setPen(textColor(true));
-    painter->drawText(boundingRect(), Qt::AlignCenter, name());
 }
 
 QRectF Node::badgeRect(int position) const

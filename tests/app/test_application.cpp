@@ -83,7 +83,14 @@ private slots:
         QCOMPARE(probed(run.output, "style").toLower(), QStringLiteral("fusion"));
         QCOMPARE(probed(run.output, "main window"), QStringLiteral("1"));
         QCOMPARE(probed(run.output, "command line"), QStringLiteral("0"));
-        QCOMPARE(probed(run.output, "prototypes"), sortedTestTransformNames().join(QLatin1Char(',')));
+        // The program's own transforms sort in among the test transforms.
+        QList<Transform *> expectedPrototypes
+            = buildTransformPrototypes(transformFactories() + testTransformFactories());
+        QStringList expectedNames;
+        for (const Transform *prototype : qAsConst(expectedPrototypes))
+            expectedNames.append(prototype->displayName());
+        deleteTransformPrototypes(expectedPrototypes);
+        QCOMPARE(probed(run.output, "prototypes"), expectedNames.join(QLatin1Char(',')));
 
         // The prototypes go with the application, the last first, after the main window.
         QStringList deleted;

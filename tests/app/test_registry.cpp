@@ -2,9 +2,11 @@
 #include "app/registry.h"
 #include "testregistry.h"
 #include "testtransforms.h"
+#include "transforms/transform.h"
 
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -39,11 +41,18 @@ private slots:
         removeTransformPrototypes();
     }
 
-    void programHasNoTransformsYet()
+    void programTransformsAnswerWithTheirIdentity()
     {
         installTransformPrototypes(transformFactories());
-        QVERIFY(Application::transformPrototypes().isEmpty());
-        QVERIFY(!Application::transformPrototype(QStringLiteral("Split")));
+        const QList<Transform *> prototypes = Application::transformPrototypes();
+        QVERIFY(!prototypes.isEmpty());
+        for (const Transform *prototype : prototypes) {
+            const TransformIdentity *identity = transformIdentity(prototype->typeId());
+            QVERIFY2(identity, qPrintable(prototype->displayName()));
+            QCOMPARE(prototype->displayName(), identity->displayName);
+            QCOMPARE(Application::transformPrototype(identity->identifier), prototype);
+        }
+        QVERIFY(std::is_sorted(prototypes.cbegin(), prototypes.cend(), transformDisplayOrder));
         QVERIFY(!Application::transformPrototype(QString()));
     }
 

@@ -141,7 +141,7 @@ void TestNode::deleteConnectionsByDirection()
 void TestNode::deleteWithConnectionsLeavesBelowStale()
 {
     NodeGraph graph("A i 0 0; B t 240 0; C t 480 0; D o 720 0", "A>B B>C C>D");
-    for (const QString &name : {"A", "B", "C", "D"})
+    for (const char *name : {"A", "B", "C", "D"})
         graph[name]->setStatus(NodeStatus::UpToDate);
 
     graph["B"]->deleteWithConnections();
@@ -165,7 +165,7 @@ void TestNode::statusPropagatesEvenWhenUnchanged()
 
     graph["A"]->setStatus(NodeStatus::NeedsUpdating, true);
 
-    for (const QString &name : {"A", "B", "C", "D"})
+    for (const char *name : {"A", "B", "C", "D"})
         QCOMPARE(graph[name]->status(), NodeStatus::NeedsUpdating);
 }
 

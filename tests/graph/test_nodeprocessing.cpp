@@ -335,7 +335,7 @@ void TestNodeProcessing::memoryStopEndsProgramInOrder()
     // nothing below the input runs or writes.
     QVERIFY2(run.output.contains("reading"), qPrintable(run.output));
     QVERIFY2(run.output.contains("shell: clearAllNodeData stop=1 fatal=1"), qPrintable(run.output));
-    for (const char *never : {"read on", "writing", "run returned"})
+    for (const char *never : {"read on", "writing", "stop escaped the item", "run returned"})
         QVERIFY2(!run.output.contains(never), qPrintable(run.output));
 }
 

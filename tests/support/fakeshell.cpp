@@ -1,6 +1,10 @@
 #include "fakeshell.h"
 
 #include "app/runcontrol.h"
+#include "graph/node.h"
+
+#include <QGraphicsScene>
+#include <QSet>
 
 FakeShell::FakeShell(bool forward)
     : m_forward(forward)
@@ -57,6 +61,36 @@ void FakeShell::updateMemoryUsage()
     record("updateMemoryUsage");
     if (m_forward && m_previous)
         m_previous->updateMemoryUsage();
+}
+
+void FakeShell::onNodeCommentChange(Node *node)
+{
+    calls.append(QStringLiteral("onNodeCommentChange %1").arg(node ? node->id() : -1));
+    if (onCall)
+        onCall(calls.constLast());
+    if (node)
+        node->update();
+    if (m_forward && m_previous)
+        m_previous->onNodeCommentChange(node);
+}
+
+void FakeShell::onNodesPosChanged(const QList<Node *> &nodes)
+{
+    QSet<QGraphicsScene *> scenes;
+    for (Node *node : nodes) {
+        node->setMoving(false);
+        if (node->scene())
+            scenes.insert(node->scene());
+    }
+    for (QGraphicsScene *scene : qAsConst(scenes)) {
+        const auto items = scene->items();
+        for (QGraphicsItem *item : items) {
+            if (auto *node = dynamic_cast<Node *>(item))
+                node->setMoving(false);
+        }
+    }
+    if (m_forward && m_previous)
+        m_previous->onNodesPosChanged(nodes);
 }
 
 void FakeShell::record(const char *name)

@@ -23,6 +23,10 @@ public:
     void onPrepareUndo(const QString &hint) override;
     void onFinishUndo() override;
     void updateMemoryUsage() override;
+    // Records "onNodeCommentChange <node id>" and repaints the item.
+    void onNodeCommentChange(Node *node) override;
+    // Clears the moving flag of every item in the moved items' scenes, as the main window does.
+    void onNodesPosChanged(const QList<Node *> &nodes) override;
 
     QString path;
     bool autoRun = true;

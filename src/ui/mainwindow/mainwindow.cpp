@@ -79,3 +79,7 @@ void MainWindow::onPrepareUndo(const QString &) { }
 void MainWindow::onFinishUndo() { }
 
 void MainWindow::updateMemoryUsage() { }
+
+void MainWindow::onNodeCommentChange(Node *) { }
+
+void MainWindow::onNodesPosChanged(const QList<Node *> &) { }

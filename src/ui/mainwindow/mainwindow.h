@@ -24,6 +24,8 @@ public:
     void onPrepareUndo(const QString &hint) override;
     void onFinishUndo() override;
     void updateMemoryUsage() override;
+    void onNodeCommentChange(Node *node) override;
+    void onNodesPosChanged(const QList<Node *> &nodes) override;
 
 private:
     QAction *m_runAutoAction = nullptr;

@@ -112,7 +112,12 @@ void stopAtMemoryCeiling()
         scene->addItem(input);
         scene->addItem(output);
         scene->addItem(new Connection(input, output));
-        input->process(true, false);
+        // The item itself ends the program; the stop must not unwind past it.
+        try {
+            input->process(true, false);
+        } catch (const MaxMemoryException &) {
+            print(QStringLiteral("stop escaped the item"));
+        }
         print(QStringLiteral("run returned"));
     });
 }

@@ -1,0 +1,504 @@
+#include "outputnodewriter.h"
+
+#include "app/settings.h"
+#include "core/dataset.h"
+#include "core/numbers.h"
+#include "core/paths.h"
+#include "document/placeholders.h"
+#include "formats/output/jsonwriter.h"
+#include "formats/output/tablewriters.h"
+#include "formats/output/textwriters.h"
+#include "formats/output/vcardwriter.h"
+#include "formats/output/xmlwriter.h"
+#include "formats/output/yamlwriter.h"
+#include "formats/progresssink.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTextStream>
+
+#include <memory>
+
+namespace {
+
+const QString programName = QStringLiteral("Morvane");
+constexpr int unknownFileType = 11;
+constexpr int xlsxMaxRows = 1048576;
+constexpr int xlsxMaxColumns = 16384;
+constexpr int xlsMaxRows = 65536;
+constexpr int xlsMaxColumns = 256;
+
+// A workbook sheet needs a name.
+QString excelSheetName(const QString &sheet)
+{
+    return sheet.isEmpty() ? programName : sheet;
+}
+
+OutputExcelAccess &excelAccess()
+{
+    static OutputExcelAccess access;
+    return access;
+}
+
+// Over every row: a column that turns to text after the first rows must not be written as
+// numbers with nulls for the rest.
+bool isJsonNumberColumnAllRows(const Dataset &data, int column)
+{
+    bool any = false;
+    for (int r = 0; r < data.rowCount(); ++r) {
+        const QString &value = data.cell(RowIndex(r), ColumnIndex(column));
+        if (value.trimmed().isEmpty())
+            continue;
+        if (!isJsonNumber(value))
+            return false;
+        any = true;
+    }
+    return any;
+}
+
+bool isBooleanColumnAllRows(const Dataset &data, int column)
+{
+    bool any = false;
+    for (int r = 0; r < data.rowCount(); ++r) {
+        const QString &value = data.cell(RowIndex(r), ColumnIndex(column));
+        if (value.isEmpty())
+            continue;
+        bool ok = false;
+        parseBool(value, true, false, &ok);
+        if (!ok)
+            return false;
+        any = true;
+    }
+    return any;
+}
+
+} // namespace
+
+void setOutputExcelAccess(const OutputExcelAccess &access)
+{
+    excelAccess() = access;
+}
+
+const OutputExcelAccess &outputExcelAccess()
+{
+    return excelAccess();
+}
+
+bool OutputNodeWriter::write(const Dataset &data)
+{
+    if (!isExcel() && options.lineEndings == LineEnding::Automatic)
+        inform(QStringLiteral("Line endings=Automatic sets line endings as %1. Set 'Line endings' option to "
+                              "change.\n")
+                   .arg(lineEndingName(LineEnding::Automatic, true)));
+    m_itemData = &data;
+    bool result = false;
+    if (options.singleOrMulti == OutputFiles::MultipleFiles) {
+        result = writeMultipleFiles(data);
+    } else {
+        QMap<int, ExcelCellType> excelFormats;
+        QMap<int, QString> dateFormats;
+        QMap<int, JsonType> jsonTypes;
+        if (isExcel())
+            excelFormats = resolvedExcelFormats(dateFormats);
+        else if (fileType == FileType::Json)
+            jsonTypes = resolvedJsonTypes();
+        result = writeSingleFile(path, sheet, data, excelFormats, dateFormats, jsonTypes);
+    }
+    m_itemData = nullptr;
+    if (progress)
+        progress->onProcessed(1.0);
+    return result;
+}
+
+bool OutputNodeWriter::writeSingleFile(const QString &filePath, const QString &sheetName, const Dataset &data,
+                                       const QMap<int, ExcelCellType> &excelFormats,
+                                       const QMap<int, QString> &dateFormats,
+                                       const QMap<int, JsonType> &jsonTypes)
+{
+    QString expandedPath = filePath;
+    QString expandedSheet = sheetName;
+    expandPathPlaceholders(expandedPath, expandedSheet);
+    pathWithoutSheetVars = expandedPath;
+    sheetVarsReplaced = expandedSheet;
+
+    // A placeholder value may change the extension, so the check is on what is written.
+    if (appSettings()->isOutputFileBlocked(expandedPath)) {
+        warn(QStringLiteral("The extension for this file is blocked in 'Preferences>Output Extensions':\n%1")
+                 .arg(expandedPath));
+        return false;
+    }
+
+    m_leftExisting = false;
+    bool result = false;
+    if (isExcel())
+        result = writeExcelFile(expandedPath, expandedSheet, data, excelFormats, dateFormats);
+    else
+        result = writeTextFile(expandedPath, data, jsonTypes);
+    if (!result)
+        return false;
+
+    if (!m_leftExisting)
+        writtenPaths.append(isExcel() ? pathWithSheet(expandedPath, excelSheetName(expandedSheet))
+                                      : expandedPath);
+    const FileType extensionType
+        = appSettings()->outputFileType(nullptr, expandedPath, FileType(unknownFileType), false);
+    if (int(extensionType) != unknownFileType && extensionType != fileType)
+        warn(QStringLiteral("'%1' extension is '%2' but file type is %3.")
+                 .arg(expandedPath, fileSuffix(expandedPath), fileTypeName(fileType)));
+    return true;
+}
+
+void OutputNodeWriter::expandPathPlaceholders(QString &filePath, QString &sheetName) const
+{
+    if (!filePath.contains(QLatin1Char('{')) && !sheetName.contains(QLatin1Char('{')))
+        return;
+    expandOutputPathPlaceholders(documentPath, aliasLocations, filePath, sheetName);
+}
+
+QString OutputNodeWriter::fileComment(bool expanded) const
+{
+    QString comment = options.fileComment;
+    if (expanded) {
+        QString noSheet;
+        expandPathPlaceholders(comment, noSheet);
+    }
+    return comment;
+}
+
+bool OutputNodeWriter::shouldWriteBom(const QString &filePath) const
+{
+    if (!options.bom || !isUtfEncoding(encoding))
+        return false;
+    if (options.writeMode == WriteMode::Append) {
+        const QFileInfo file(filePath);
+        return !file.exists() || file.size() == 0;
+    }
+    return true;
+}
+
+bool OutputNodeWriter::shouldWriteHeader(const QString &filePath, const QString &sheetName) const
+{
+    if (!options.writeHeader)
+        return false;
+    if (options.writeMode != WriteMode::Append || !options.writeHeaderFirstAppendOnly)
+        return true;
+    const QFileInfo file(filePath);
+    // A file holding no more than a byte order mark has no header yet.
+    if (!file.exists() || file.size() <= 3)
+        return true;
+    if (sheetName.isEmpty())
+        return false;
+    const FileType type = appSettings()->inputFileType(nullptr, filePath, FileType(unknownFileType), false);
+    if (!isExcelFileType(type))
+        return false;
+    if (!outputExcelAccess().readSheet)
+        return true;
+    Dataset existing;
+    QString error;
+    if (!outputExcelAccess().readSheet(type, filePath, sheetName, &existing, &error))
+        return true;
+    return existing.columnCount() == 0;
+}
+
+QMap<int, JsonType> OutputNodeWriter::resolvedJsonTypes() const
+{
+    QMap<int, JsonType> types;
+    for (int c = 0; upstream && c < upstream->columnCount(); ++c) {
+        JsonType type = options.jsonTypeForColumn(c, upstream);
+        if (type == JsonType::Automatic) {
+            if (isJsonNumberColumnAllRows(*upstream, c))
+                type = JsonType::Number;
+            else if (isBooleanColumnAllRows(*upstream, c))
+                type = JsonType::Boolean;
+            else
+                type = JsonType::String;
+        }
+        types.insert(c, type);
+    }
+    return types;
+}
+
+QMap<int, ExcelCellType> OutputNodeWriter::resolvedExcelFormats(QMap<int, QString> &dateFormats) const
+{
+    QMap<int, ExcelCellType> formats;
+    if (!upstream)
+        return formats;
+    const QStringList dateFormatList = appSettings()->dateFormatList();
+    for (int c = 0; c < upstream->columnCount(); ++c) {
+        ExcelCellType type = options.excelCellTypeForColumn(c, upstream);
+        if (type == ExcelCellType::Automatic) {
+            QString found;
+            switch (upstream->guessColumnType(ColumnIndex(c), dateFormatList, &found, false)) {
+            case ColumnValueKind::Number:
+                type = ExcelCellType::Number;
+                break;
+            case ColumnValueKind::Boolean:
+                type = ExcelCellType::Boolean;
+                break;
+            case ColumnValueKind::Time:
+                type = ExcelCellType::Time;
+                break;
+            case ColumnValueKind::Date:
+                type = ExcelCellType::Date;
+                dateFormats.insert(c, found);
+                break;
+            case ColumnValueKind::Text:
+                type = ExcelCellType::Text;
+                break;
+            }
+        } else if (type == ExcelCellType::Date) {
+            QString found;
+            upstream->isDateColumn(ColumnIndex(c), dateFormatList, &found, 50);
+            dateFormats.insert(c, found);
+        }
+        formats.insert(c, type);
+    }
+    return formats;
+}
+
+QString OutputNodeWriter::xmlTagNameProblem(const QString &name)
+{
+    if (name.startsWith(QLatin1Char('_')) || name.startsWith(QLatin1Char('!')))
+        return QString();
+    if (name.isEmpty())
+        return QStringLiteral("empty name");
+    if (name.startsWith(QLatin1String("xml"), Qt::CaseInsensitive))
+        return QStringLiteral("starts with 'xml'");
+    if (!name.at(0).isLetter())
+        return QStringLiteral("doesn't start with a letter");
+    QString converted = name;
+    converted.replace(QLatin1Char(' '), QLatin1Char('-'));
+    for (int i = 1; i < converted.size(); ++i) {
+        const QChar c = converted.at(i);
+        const bool allowed = c.isLetter() || (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            || (c.unicode() >= 0x80 && c.category() == QChar::Number_DecimalDigit) || c == QLatin1Char('_')
+            || c == QLatin1Char('-') || c == QLatin1Char('.');
+        if (!allowed)
+            return QStringLiteral("invalid character '%1'").arg(c);
+    }
+    return QString();
+}
+
+void OutputNodeWriter::checkXmlTagName(const QString &name)
+{
+    const QString problem = xmlTagNameProblem(name);
+    if (!problem.isEmpty())
+        warn(QStringLiteral("Column name '%1' invalid as an XML tag: %2.").arg(name, problem));
+}
+
+bool OutputNodeWriter::writeTextFile(const QString &filePath, const Dataset &data,
+                                     const QMap<int, JsonType> &jsonTypes)
+{
+    const WriteMode mode = options.writeMode;
+    if (mode == WriteMode::Disabled)
+        return false;
+    // Both depend on the file as it is before anything is written.
+    const bool bom = shouldWriteBom(filePath);
+    const bool header = shouldWriteHeader(filePath, QString());
+
+    std::unique_ptr<QFileDevice> device;
+    QSaveFile *saveFile = nullptr;
+    if (mode == WriteMode::Append) {
+        device = std::make_unique<QFile>(filePath);
+        if (!device->open(QIODevice::Append)) {
+            warn(QStringLiteral("Unable to append to '%1'").arg(filePath));
+            return false;
+        }
+    } else {
+        if (mode == WriteMode::New && QFileInfo::exists(filePath)) {
+            warn(QStringLiteral("Write mode='%1' and '%2' already exists")
+                     .arg(writeModeName(WriteMode::New), filePath));
+            m_leftExisting = true;
+            return true;
+        }
+        // Written aside and put in place only when complete: a failed write leaves the old file.
+        auto file = std::make_unique<QSaveFile>(filePath);
+        saveFile = file.get();
+        device = std::move(file);
+        if (!device->open(QIODevice::WriteOnly)) {
+            warn((mode == WriteMode::New ? QStringLiteral("Unable to create '%1'")
+                                         : QStringLiteral("Unable to write '%1'"))
+                     .arg(filePath));
+            return false;
+        }
+    }
+
+    QTextStream stream(device.get());
+    const QString comment = fileComment(true);
+    const LineEnding lineEnding = options.lineEndings;
+    constexpr int indent = 2;
+    int jsonFailures = 0;
+    QStringList jsonIssues;
+    QString delimitedNote;
+    WriteResult result;
+    switch (fileType) {
+    case FileType::Json:
+        result = writeJson(stream, data, jsonTypes, bom, encoding, indent, options.removeEmpty, lineEnding,
+                           &jsonFailures, &jsonIssues, progress);
+        break;
+    case FileType::Xml:
+        result = writeXml(stream, data, bom, encoding, options.xmlAboveRoot, options.xmlRoot,
+                          options.xmlBelowRoot, options.xmlRow, indent, comment, options.removeEmpty,
+                          lineEnding, progress);
+        break;
+    case FileType::VCard:
+        result = writeVCard(stream, data, bom, encoding, lineEnding, progress);
+        break;
+    case FileType::Yaml:
+        result = writeYaml(stream, data, bom, encoding, indent, comment, lineEnding, progress);
+        break;
+    case FileType::Html:
+        result = writeHtml(stream, data, bom, encoding, indent, path, comment, lineEnding, header,
+                           options.htmlEncode, progress);
+        break;
+    case FileType::Markdown:
+        result = writeMarkdown(stream, data, bom, encoding, comment, lineEnding, header, progress);
+        break;
+    case FileType::PlainText:
+        result = writePlainText(stream, data, bom, encoding, lineEnding, header, progress);
+        break;
+    default:
+        result = writeDelimited(stream, data, bom, encoding, delimiter, customDelimiter, options.quoting,
+                                lineEnding, header, &delimitedNote, progress);
+        break;
+    }
+    stream.flush();
+    if (result && stream.status() != QTextStream::Ok)
+        result = WriteResult::failure(device->errorString());
+    if (result && saveFile && !saveFile->commit())
+        result = WriteResult::failure(saveFile->errorString());
+    if (!result) {
+        if (saveFile)
+            saveFile->cancelWriting();
+        warn(QStringLiteral("Unable to write '%1'").arg(filePath));
+        if (!result.reason.isEmpty())
+            warn(result.reason);
+        return false;
+    }
+    if (!saveFile)
+        device->close();
+
+    if (fileType == FileType::Json) {
+        if (!jsonIssues.isEmpty()) {
+            warnings->append(jsonIssues);
+            const int others = jsonFailures - jsonIssues.size();
+            if (others > 0)
+                warn(QStringLiteral("+ %1 other JSON type %2")
+                         .arg(others)
+                         .arg(others == 1 ? QStringLiteral("issue") : QStringLiteral("issues")));
+            warn(QString());
+        }
+        if (options.jsonTypes == JsonTypesMode::Automatic) {
+            inform(QStringLiteral("Value types=Automatic sets JSON column types as:"));
+            for (auto it = jsonTypes.cbegin(); it != jsonTypes.cend(); ++it)
+                inform(QStringLiteral("%1: %2").arg(data.columnName(ColumnIndex(it.key())),
+                                                    jsonTypeName(it.value())));
+            inform(QStringLiteral("Set 'Value types' option to change.\n"));
+        }
+    } else if (fileType == FileType::Xml) {
+        for (const QString &name : data.headers())
+            checkXmlTagName(name);
+    } else if (!delimitedNote.isEmpty()) {
+        warn(delimitedNote);
+    }
+    return true;
+}
+
+bool OutputNodeWriter::writeExcelFile(const QString &filePath, const QString &sheetName, const Dataset &data,
+                                      const QMap<int, ExcelCellType> &excelFormats,
+                                      const QMap<int, QString> &dateFormats)
+{
+    bool updateExisting = false;
+    bool appendRows = false;
+    switch (options.writeMode) {
+    case WriteMode::Disabled:
+        return false;
+    case WriteMode::Overwrite:
+        updateExisting = options.overwriteSheet == 1;
+        break;
+    case WriteMode::Append:
+        updateExisting = true;
+        appendRows = true;
+        break;
+    case WriteMode::New:
+        if (QFileInfo::exists(filePath)) {
+            warn(QStringLiteral("Write mode='%1' and '%2' already exists")
+                     .arg(writeModeName(WriteMode::New), filePath));
+            return false;
+        }
+        break;
+    }
+    const QString sheetToWrite = excelSheetName(sheetName);
+
+    if (fileType == FileType::ExcelXlsx
+        && (data.rowCount() > xlsxMaxRows || data.columnCount() > xlsxMaxColumns))
+        warn(QStringLiteral(
+                 "The output dataset exceeds the maximum size for an Excel .xlsx file of %1 rows x %2 "
+                 "columns. It may be truncated by Excel.")
+                 .arg(xlsxMaxRows)
+                 .arg(xlsxMaxColumns));
+    else if (fileType == FileType::ExcelXls
+             && (data.rowCount() > xlsMaxRows || data.columnCount() > xlsMaxColumns))
+        warn(QStringLiteral(
+                 "The output dataset exceeds the maximum size for an Excel .xls file of %1 rows x %2 "
+                 "columns. It may be truncated by Excel. The Excel .xlsx format supports larger files.")
+                 .arg(xlsMaxRows)
+                 .arg(xlsMaxColumns));
+
+    const bool header = shouldWriteHeader(filePath, sheetToWrite);
+    bool result = false;
+    QString error;
+    if (outputExcelAccess().writeSheet)
+        result = outputExcelAccess().writeSheet(fileType, filePath, sheetToWrite, updateExisting, appendRows,
+                                                data, excelFormats, dateFormats, header, &error, progress);
+    else
+        error = QStringLiteral("Unable to write '%1'").arg(filePath);
+    if (!result && !error.isEmpty())
+        warn(error);
+
+    if (options.excelOutput == ExcelFormatsMode::Automatic) {
+        inform(QStringLiteral("Formatting=Automatic sets Excel column formats as:"));
+        // Listed by the upstream columns, so named from the whole dataset.
+        const Dataset &named = m_itemData ? *m_itemData : data;
+        QMap<int, QString> unusedDateFormats;
+        const QMap<int, ExcelCellType> formats = resolvedExcelFormats(unusedDateFormats);
+        for (auto it = formats.cbegin(); it != formats.cend(); ++it)
+            inform(QStringLiteral("%1: %2").arg(named.columnName(ColumnIndex(it.key())),
+                                                excelCellTypeName(it.value())));
+        inform(QStringLiteral("Set 'Formatting' option to change.\n"));
+    }
+
+    const QString templateText = options.styleTemplatePath.trimmed();
+    if (options.useStyleTemplate && !templateText.isEmpty()) {
+        QString templateFile = pathWithoutSheet(templateText);
+        const QString templateSheet = sheetNameOf(templateText);
+        bool resolved = true;
+        if (QFileInfo(templateFile).isRelative()) {
+            if (documentPath.isEmpty()) {
+                // Resolving against no folder would pick up whatever the working folder holds.
+                warn(QStringLiteral("Relative file path for '%1', but .transform not saved for it to be "
+                                    "relative to.")
+                         .arg(templateText));
+                resolved = false;
+            } else {
+                templateFile = resolvePath(templateFile, QFileInfo(documentPath).absolutePath());
+            }
+        }
+        if (resolved) {
+            const FileType templateType = QFileInfo(templateFile).suffix() == QLatin1String("xls")
+                ? FileType::ExcelXls
+                : FileType::ExcelXlsx;
+            QString templateError;
+            const bool styled = outputExcelAccess().applyStyleTemplate
+                && outputExcelAccess().applyStyleTemplate(templateType, templateFile, templateSheet, fileType,
+                                                          filePath, sheetToWrite, &templateError);
+            if (styled)
+                inform(QStringLiteral("Copied styling from '%1[%2]'.").arg(templateFile, templateSheet));
+            else
+                warn(QStringLiteral("Unable to copy styling from '%1[%2].\n%3")
+                         .arg(templateFile, templateSheet, templateError));
+        }
+    }
+    return result;
+}

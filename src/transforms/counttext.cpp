@@ -1,0 +1,25 @@
+#include "transforms/counttext.h"
+
+#include "core/numbers.h"
+
+QString countNoun(qint64 count, const QString &singular, const QString &plural)
+{
+    return count == 1 ? singular : plural;
+}
+
+QString rowNoun(qint64 count)
+{
+    return countNoun(count, QStringLiteral("row"), QStringLiteral("rows"));
+}
+
+QString colNoun(qint64 count)
+{
+    return countNoun(count, QStringLiteral("col"), QStringLiteral("cols"));
+}
+
+QString rowsRemovedText(qint64 removed)
+{
+    if (removed == 0)
+        return QStringLiteral("No changes");
+    return QStringLiteral("%1 %2 removed").arg(formatInteger(removed, true), rowNoun(removed));
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// The nouns of result texts and report lines: singular for exactly one, plural otherwise.
+QString countNoun(qint64 count, const QString &singular, const QString &plural);
+// "row" or "rows".
+QString rowNoun(qint64 count);
+// "col" or "cols".
+QString colNoun(qint64 count);
+
+// "%1 %2 removed" with the count in the locale's digit groups and "row"/"rows", or "No changes"
+// for 0.
+QString rowsRemovedText(qint64 removed);

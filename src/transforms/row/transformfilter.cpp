@@ -1,0 +1,132 @@
+#include "transforms/row/transformfilter.h"
+
+#include "graph/node.h"
+#include "transforms/counttext.h"
+#include "transforms/filterterms.h"
+#include "transforms/parameter.h"
+
+namespace {
+
+const QString ColumnsName = QStringLiteral("Columns");
+const QString CaseSensitiveName = QStringLiteral("Case_Sensitive");
+const QString DisableName = QStringLiteral("Disable");
+
+// The row tests fill the process-wide parse caches; they are emptied when the run ends, also
+// when a memory stop unwinds through it.
+struct ParseCacheScope
+{
+    ParseCacheScope() = default;
+    ParseCacheScope(const ParseCacheScope &) = delete;
+    ParseCacheScope &operator=(const ParseCacheScope &) = delete;
+    ~ParseCacheScope() { clearParseCaches(); }
+};
+
+} // namespace
+
+TransformFilter::TransformFilter()
+    : Transform(TransformType::Filter)
+{ }
+
+QSet<QString> TransformFilter::keywords() const
+{
+    QSet<QString> words = Transform::keywords();
+    words << QStringLiteral("filters") << QStringLiteral("filtering") << QStringLiteral("matching")
+          << QStringLiteral("matches") << QStringLiteral("keeps") << QStringLiteral("removes")
+          << QStringLiteral("all") << QStringLiteral("any") << QStringLiteral("regular")
+          << QStringLiteral("regex") << QStringLiteral("grep") << QStringLiteral("selects");
+    return words;
+}
+
+void TransformFilter::defineParameters(const QList<Node *> &upstream, bool remember)
+{
+    Transform::defineParameters(upstream, remember);
+    Node *input = upstream.isEmpty() ? nullptr : upstream.first();
+
+    auto *columns
+        = new Parameter(ParameterType::FilterColumns, ColumnsName, QStringLiteral("Filtering"), input);
+    columns->setValue(filterTermsToVariant(FilterTerms::defaultTerms()));
+    addParameter(columns);
+
+    auto *caseSensitive
+        = new Parameter(ParameterType::Bool, CaseSensitiveName, QStringLiteral("case sensitive"), true);
+    caseSensitive->setToolTip(QStringLiteral("Check for case sensitive text matching."));
+    rememberParameter(remember, caseSensitive);
+    addParameter(caseSensitive);
+
+    auto *disable
+        = new Parameter(ParameterType::Bool, DisableName, QStringLiteral("disable filtering"), false);
+    disable->setHighlightWhenChecked(true);
+    disable->setToolTip(
+        QStringLiteral("Check to disable filtering (which means that transform does nothing)."));
+    addParameter(disable);
+}
+
+Transform *TransformFilter::clone() const
+{
+    return cloneParametersInto(new TransformFilter);
+}
+
+Dataset TransformFilter::execute(const QList<Node *> &upstream, bool *error)
+{
+    Q_UNUSED(error)
+    const Parameter *columns = parameter(ColumnsName);
+    const Parameter *caseSensitive = parameter(CaseSensitiveName);
+    const Parameter *disable = parameter(DisableName);
+    if (upstream.size() != 1 || !columns || !caseSensitive || !disable)
+        return Dataset();
+
+    const Dataset &input = upstream.first()->dataset();
+    Dataset result;
+    if (disable->boolValue()) {
+        m_warningMessages.append(QStringLiteral("Filtering is disabled"));
+        result = input;
+    } else {
+        const FilterTerms terms = columns->filterTermsValue();
+        result = terms.isDefault() ? input : filterRows(input, terms, caseSensitive->boolValue());
+    }
+    m_resultText = rowsRemovedText(input.rowCount() - result.rowCount());
+    return result;
+}
+
+Dataset TransformFilter::filterRows(const Dataset &input, const FilterTerms &terms, bool caseSensitive)
+{
+    const ParseCacheScope caches;
+    // The surviving rows move up over the dropped ones and keep sharing their cells with the
+    // input, so a run allocates nothing per row. Annotations of the input's row positions do not
+    // carry over.
+    Dataset result = input;
+    result.clearDrilldown();
+    result.clearVerification();
+
+    const int rowCount = input.rowCount();
+    if (rowCount == 0)
+        return result;
+    const ColumnReferences references = input.headerIndexHash();
+    const DateFormatMap dateFormats = detectDateFormats(input, terms.referencedColumns(input));
+    int kept = 0;
+    for (int r = 0; r < rowCount; ++r) {
+        emitRowProgress(r, rowCount);
+        const RowIndex row(r);
+        if (!terms.rowMatches(input, references, row, dateFormats, caseSensitive))
+            continue;
+        if (kept != r)
+            result.mutableRow(RowIndex(kept)) = input.row(row);
+        ++kept;
+    }
+    result.setRowCount(kept);
+    return result;
+}
+
+QString TransformFilter::description() const
+{
+    return QStringLiteral("Filter rows by text, date or numeric values in selected columns.");
+}
+
+QList<QPair<QString, bool>> TransformFilter::parameterEnabledStates() const
+{
+    const Parameter *disable = parameter(DisableName);
+    if (!disable || !parameter(ColumnsName))
+        return {};
+    const bool enabled = !disable->boolValue();
+    return {{ColumnsName, enabled}, {CaseSensitiveName, enabled}};
+}

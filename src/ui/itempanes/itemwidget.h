@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QFrame>
+#include <QList>
+#include <QString>
+
+class HeaderLabel;
+class Node;
+class QChar;
+class QFormLayout;
+class QToolButton;
+class TransformNode;
+
+// The base of the editors shown in the item pane: a header with the item's colours, the three
+// view buttons and the help button above a form of options. Its signals drive the pane's
+// processing timer and tell the main window of changes.
+class ItemWidget : public QFrame
+{
+    Q_OBJECT
+
+public:
+    ItemWidget(QWidget *parent, Node *node);
+    ~ItemWidget() override;
+
+    Node *node() const { return m_node; }
+
+    // Appends a row to the options form; an empty label takes no label widget.
+    void addOptionRow(const QString &label, QWidget *widget);
+    // Rebuilds the options form. A row without widget, or with hideDisabled a row whose widget
+    // is disabled, is hidden.
+    void layoutOptions(bool hideDisabled);
+    // "'%1' change" with the option's row label (or a check box's text), trimmed and without a
+    // trailing ":".
+    QString optionChangeHint(QWidget *optionWidget) const;
+
+    // The header takes the item's fill, text and outline colours.
+    void updateHeaderColors();
+    // A modal widget is active or one of the editor's combo boxes has its list open.
+    bool isUserBusy() const;
+    void focusFirstOption();
+    // Opens the item's help topic, as the help button does.
+    void showHelp();
+
+    HeaderLabel *headerLabel() const { return m_headerLabel; }
+    QWidget *optionsArea() const { return m_optionsArea; }
+    // The view buttons: options and data (F8), only options (F9), only data (F10).
+    QList<QToolButton *> viewButtons() const;
+    QToolButton *helpButton() const { return m_helpButton; }
+
+public slots:
+    // Runs the pending changes.
+    virtual void onProcessChanges();
+    virtual void refreshData();
+    virtual void transformNodeDataChanged(TransformNode *node);
+    virtual void updateUITheme();
+    virtual void updateRunButton();
+    // Typing on the canvas while a note is selected; only the note editor takes it.
+    virtual void appendToNote(QChar c);
+    // Runs this item.
+    virtual void onProcessSelected();
+    virtual void onClickedRunButton();
+    // After an option edit.
+    virtual void optionsChanged(bool startTimer);
+    virtual void updateDataButtons();
+
+signals:
+    void nodeCommentChanged(Node *node);
+    void nodeStatusChanged();
+    void changeNeedsSave();
+    void restartTimer();
+    void stopTimer();
+    void flushTimer();
+    void restartTimerIfActive();
+    void fullScreenReleased(ItemWidget *widget);
+
+protected:
+    void focusOutEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    struct OptionRow
+    {
+        QString label;
+        QWidget *labelWidget = nullptr;
+        QWidget *widget = nullptr;
+    };
+
+    QToolButton *addViewButton(const QString &toolTip, int key);
+
+    Node *m_node = nullptr;
+    HeaderLabel *m_headerLabel = nullptr;
+    QToolButton *m_viewBothButton = nullptr;
+    QToolButton *m_viewOptionsButton = nullptr;
+    QToolButton *m_viewDataButton = nullptr;
+    QToolButton *m_helpButton = nullptr;
+    QWidget *m_optionsArea = nullptr;
+    QFormLayout *m_optionsLayout = nullptr;
+    QList<OptionRow> m_optionRows;
+};

@@ -1,0 +1,387 @@
+#include "graph/outputnodewriter.h"
+
+#include "app/settings.h"
+#include "core/dataset.h"
+#include "document/placeholders.h"
+#include "formats/progresssink.h"
+#include "test_outputnodefiles.h"
+#include "testregistry.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+namespace {
+
+Dataset table(const QStringList &header, const QList<QStringList> &rows)
+{
+    Dataset data;
+    data.setColumnCount(header.size());
+    data.setHeader(header);
+    for (const QStringList &row : rows)
+        data.appendRow(row, true);
+    data.assignNewColumnIds(1);
+    return data;
+}
+
+struct ProgressLog : ProgressSink
+{
+    QList<double> fractions;
+    void onProcessed(double fraction) override { fractions.append(fraction); }
+};
+
+const QByteArray bomBytes("\xEF\xBB\xBF");
+
+} // namespace
+
+class TestOutputNodeWriter : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir *m_dir = nullptr;
+    QStringList m_warnings;
+    QStringList m_info;
+    Dataset m_data;
+
+    QString filePath(const QString &name) const { return m_dir->filePath(name); }
+
+    // A delimited-text writer at a fresh path over m_data.
+    OutputNodeWriter writer(FileType type, const QString &name)
+    {
+        m_warnings.clear();
+        m_info.clear();
+        OutputNodeWriter writer;
+        writer.fileType = type;
+        writer.path = filePath(name);
+        writer.options = OutputNodeOptions::forNewItem(type, writer.path);
+        writer.options.lineEndings = LineEnding::Unix;
+        writer.upstream = &m_data;
+        writer.warnings = &m_warnings;
+        writer.info = &m_info;
+        return writer;
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = new QTemporaryDir;
+        QVERIFY(m_dir->isValid());
+        m_data = table({"a", "b"}, {{"1", "x"}, {"2", "y"}});
+        setPlaceholderClock([] { return QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)); });
+    }
+
+    void cleanup()
+    {
+        delete m_dir;
+        setPlaceholderClock({});
+    }
+
+    void appendRulesForHeaderAndByteOrderMark_data()
+    {
+        QTest::addColumn<QByteArray>("existing"); // "<none>" for a missing file
+        QTest::addColumn<bool>("firstAppendOnly");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("missing file") << QByteArray("<none>") << true << bomBytes + "a,b\n1,x\n2,y\n";
+        QTest::newRow("empty file") << QByteArray() << true << bomBytes + "a,b\n1,x\n2,y\n";
+        QTest::newRow("3 bytes") << QByteArray("abc") << true << QByteArray("abca,b\n1,x\n2,y\n");
+        QTest::newRow("4 bytes") << QByteArray("abcd") << true << QByteArray("abcd1,x\n2,y\n");
+        QTest::newRow("4 bytes, every append")
+            << QByteArray("abcd") << false << QByteArray("abcda,b\n1,x\n2,y\n");
+    }
+
+    void appendRulesForHeaderAndByteOrderMark()
+    {
+        QFETCH(QByteArray, existing);
+        QFETCH(bool, firstAppendOnly);
+        QFETCH(QByteArray, expected);
+        OutputNodeWriter w = writer(FileType::DelimitedText, "out.csv");
+        w.options.writeMode = WriteMode::Append;
+        w.options.writeHeaderFirstAppendOnly = firstAppendOnly;
+        if (existing != "<none>")
+            QVERIFY(writeFileBytes(w.path, existing));
+        QVERIFY(w.write(m_data));
+        QCOMPARE(fileBytes(w.path), expected);
+        QCOMPARE(w.writtenPaths, QStringList {w.path});
+    }
+
+    void newModeLeavesAnExistingFile_data()
+    {
+        QTest::addColumn<int>("fileType");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("result");
+        QTest::newRow("csv") << int(FileType::DelimitedText) << "old.csv" << true;
+        QTest::newRow("xlsx") << int(FileType::ExcelXlsx) << "old.xlsx" << false;
+    }
+
+    void newModeLeavesAnExistingFile()
+    {
+        QFETCH(int, fileType);
+        QFETCH(QString, name);
+        QFETCH(bool, result);
+        OutputNodeWriter w = writer(FileType(fileType), name);
+        w.options.writeMode = WriteMode::New;
+        QVERIFY(writeFileBytes(w.path, "keep\r\n"));
+        QCOMPARE(w.write(m_data), result);
+        QCOMPARE(fileBytes(w.path), QByteArray("keep\r\n"));
+        QVERIFY(m_warnings.contains(QString("Write mode='New' and '%1' already exists").arg(w.path)));
+        QVERIFY(w.writtenPaths.isEmpty());
+    }
+
+    void failedWritesLoseNothing_data()
+    {
+        QTest::addColumn<int>("writeMode");
+        QTest::newRow("overwrite") << int(WriteMode::Overwrite);
+        QTest::newRow("new") << int(WriteMode::New);
+    }
+
+    void failedWritesLoseNothing()
+    {
+        QFETCH(int, writeMode);
+        OutputNodeWriter w = writer(FileType::DelimitedText, "kept.csv");
+        w.options.writeMode = WriteMode(writeMode);
+        // A writer that gives up after the file was opened.
+        w.encoding = "no-such-encoding";
+        if (w.options.writeMode == WriteMode::Overwrite)
+            QVERIFY(writeFileBytes(w.path, "old contents"));
+        QVERIFY(!w.write(m_data));
+        QCOMPARE(m_warnings.value(0), QString("Unable to write '%1'").arg(w.path));
+        if (w.options.writeMode == WriteMode::Overwrite)
+            QCOMPARE(fileBytes(w.path), QByteArray("old contents"));
+        else
+            QVERIFY(!QFile::exists(w.path));
+        QVERIFY(m_dir->isValid());
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden).size(),
+                 w.options.writeMode == WriteMode::Overwrite ? 1 : 0);
+    }
+
+    void appendToAFullDeviceFails()
+    {
+        if (!QFile::exists("/dev/full"))
+            QSKIP("no /dev/full");
+        OutputNodeWriter w = writer(FileType::DelimitedText, "unused.csv");
+        w.options.writeMode = WriteMode::Append;
+        QVERIFY(!w.writeTextFile("/dev/full", m_data, {}));
+        QCOMPARE(m_warnings.value(0), QString("Unable to write '/dev/full'"));
+    }
+
+    void placeholdersAreExpandedAndRecorded()
+    {
+        OutputNodeWriter w = writer(FileType::DelimitedText, "out_{in}.csv");
+        w.aliasLocations = placeholderAliasLocations(
+            {PlaceholderInput {"in", SourceKind::File, FileType::ExcelXlsx, filePath("a.xlsx"), "S1"}});
+        QVERIFY(w.write(m_data));
+        QCOMPARE(w.pathWithoutSheetVars, filePath("out_a_S1.csv"));
+        QVERIFY(QFile::exists(filePath("out_a_S1.csv")));
+        QCOMPARE(w.writtenPaths, QStringList {filePath("out_a_S1.csv")});
+    }
+
+    void blockedExtensionIsCheckedOnTheExpandedPath()
+    {
+        OutputNodeWriter w = writer(FileType::DelimitedText, "x.{in.ext}");
+        w.aliasLocations = placeholderAliasLocations({PlaceholderInput {
+            "in", SourceKind::File, FileType::DelimitedText, filePath("run.sh"), QString()}});
+        appSettings()->setBlockedOutputExtensions("sh");
+        QVERIFY(!w.write(m_data));
+        appSettings()->setBlockedOutputExtensions(Settings::defaultBlockedOutputExtensions());
+        QCOMPARE(m_warnings,
+                 QStringList {"The extension for this file is blocked in 'Preferences>Output Extensions':\n"
+                              + filePath("x.sh")});
+        QVERIFY(!QFile::exists(filePath("x.sh")));
+    }
+
+    void otherTypesExtensionIsWarnedAbout()
+    {
+        OutputNodeWriter w = writer(FileType::DelimitedText, "table.xlsx");
+        QVERIFY(w.write(m_data));
+        QCOMPARE(
+            m_warnings,
+            QStringList {QString("'%1' extension is 'xlsx' but file type is Delimited text.").arg(w.path)});
+    }
+
+    void automaticLineEndingsAreExplained()
+    {
+        OutputNodeWriter w = writer(FileType::DelimitedText, "crlf.csv");
+        w.options.lineEndings = LineEnding::Automatic;
+        QVERIFY(w.write(m_data));
+        QCOMPARE(m_info.value(0),
+                 QString("Line endings=Automatic sets line endings as Windows (CRLF). Set 'Line "
+                         "endings' option to change.\n"));
+        QCOMPARE(fileBytes(w.path), bomBytes + "a,b\r\n1,x\r\n2,y\r\n");
+    }
+
+    void fileCommentIsExpandedInEveryMarkupFile_data()
+    {
+        QTest::addColumn<int>("fileType");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("xml") << int(FileType::Xml) << "c.xml";
+        QTest::newRow("yaml") << int(FileType::Yaml) << "c.yaml";
+        QTest::newRow("html") << int(FileType::Html) << "c.html";
+        QTest::newRow("markdown") << int(FileType::Markdown) << "c.md";
+    }
+
+    void fileCommentIsExpandedInEveryMarkupFile()
+    {
+        QFETCH(int, fileType);
+        QFETCH(QString, name);
+        OutputNodeWriter w = writer(FileType(fileType), name);
+        QVERIFY(w.write(m_data));
+        const QString text = QString::fromUtf8(fileBytes(w.path));
+        QString version = "{version}";
+        expandFileNamePlaceholders(QString(), version);
+        QVERIFY2(text.contains("File created by Morvane " + version + " at 2026_03_04 05_06_07"),
+                 qPrintable(text));
+    }
+
+    void xmlColumnNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("xml prefix") << "Xml_id"
+                                    << "starts with 'xml'";
+        QTest::newRow("digit first") << "2nd"
+                                     << "doesn't start with a letter";
+        QTest::newRow("slash") << "a/b"
+                               << "invalid character '/'";
+        QTest::newRow("underscore") << "_x"
+                                    << "";
+        QTest::newRow("exclamation") << "!x"
+                                     << "";
+        QTest::newRow("space") << "a b"
+                               << "";
+        QTest::newRow("dotted") << "a.b-c_1"
+                                << "";
+    }
+
+    void xmlColumnNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, problem);
+        m_data = table({name, "plain"}, {{"1", "2"}});
+        OutputNodeWriter w = writer(FileType::Xml, "names.xml");
+        QVERIFY(w.write(m_data));
+        QCOMPARE(
+            m_warnings,
+            problem.isEmpty()
+                ? QStringList()
+                : QStringList {QString("Column name '%1' invalid as an XML tag: %2.").arg(name, problem)});
+        QXmlStreamReader reader(fileBytes(w.path));
+        while (!reader.atEnd())
+            reader.readNext();
+        QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
+    }
+
+    void jsonAutomaticTypesLookAtEveryRow()
+    {
+        QList<QStringList> rows;
+        for (int i = 0; i < 150; ++i)
+            rows.append(QStringList {QString::number(i), "true"});
+        rows.append(QStringList {"none", "false"});
+        m_data = table({"n", "flag"}, rows);
+        OutputNodeWriter w = writer(FileType::Json, "types.json");
+        QVERIFY(w.write(m_data));
+        const QByteArray json = fileBytes(w.path);
+        QVERIFY(json.contains("\"n\": \"none\""));
+        QVERIFY(json.contains("\"149\""));
+        QVERIFY(!json.contains("null"));
+        QVERIFY(m_warnings.isEmpty());
+        QCOMPARE(m_info.mid(0, 4),
+                 QStringList({"Value types=Automatic sets JSON column types as:", "n: String",
+                              "flag: Boolean", "Set 'Value types' option to change.\n"}));
+    }
+
+    void jsonTypeFailuresAreListed()
+    {
+        QList<QStringList> rows;
+        for (int i = 0; i < 8; ++i)
+            rows.append(QStringList {QString("v%1").arg(i)});
+        m_data = table({"n"}, rows);
+        OutputNodeWriter w = writer(FileType::Json, "fail.json");
+        w.options.jsonTypes = JsonTypesMode::Manual;
+        w.options.setJsonColumnTypes({JsonType::Number}, &m_data);
+        QVERIFY(w.write(m_data));
+        QCOMPARE(m_warnings.size(), 5 + 2);
+        QCOMPARE(m_warnings.at(5), QString("+ 3 other JSON type issues"));
+        QCOMPARE(m_warnings.at(6), QString());
+        QVERIFY(!m_info.contains("Value types=Automatic sets JSON column types as:"));
+    }
+
+    void excelOutputsGoThroughTheSpreadsheetLayer()
+    {
+        struct Call
+        {
+            QString sheet;
+            bool update = false;
+            bool append = false;
+            QMap<int, ExcelCellType> formats;
+        };
+        QList<Call> calls;
+        OutputExcelAccess access;
+        access.writeSheet = [&calls](FileType, const QString &, const QString &sheet, bool update,
+                                     bool append, const Dataset &, const QMap<int, ExcelCellType> &formats,
+                                     const QMap<int, QString> &, bool, QString *, ProgressSink *) {
+            calls.append(Call {sheet, update, append, formats});
+            return true;
+        };
+        setOutputExcelAccess(access);
+        OutputNodeWriter w = writer(FileType::ExcelXlsx, "book.xlsx");
+        QVERIFY(w.write(m_data));
+        w.options.writeMode = WriteMode::Append;
+        w.sheet = "S";
+        QVERIFY(w.write(m_data));
+        setOutputExcelAccess({});
+
+        QCOMPARE(calls.size(), 2);
+        QCOMPARE(calls[0].sheet, QString("Morvane"));
+        QVERIFY(calls[0].update && !calls[0].append);
+        QCOMPARE(calls[0].formats,
+                 (QMap<int, ExcelCellType> {{0, ExcelCellType::Number}, {1, ExcelCellType::Text}}));
+        QVERIFY(calls[1].update && calls[1].append);
+        QCOMPARE(w.writtenPaths, QStringList({filePath("book.xlsx[Morvane]"), filePath("book.xlsx[S]")}));
+        QVERIFY(m_info.contains("Formatting=Automatic sets Excel column formats as:"));
+        QVERIFY(m_info.contains("b: Text"));
+    }
+
+    void relativeStyleTemplateInAnUnsavedDocumentIsSkipped()
+    {
+        OutputExcelAccess access;
+        access.writeSheet = [](FileType, const QString &, const QString &, bool, bool, const Dataset &,
+                               const QMap<int, ExcelCellType> &, const QMap<int, QString> &, bool, QString *,
+                               ProgressSink *) { return true; };
+        bool templateAsked = false;
+        access.applyStyleTemplate = [&templateAsked](FileType, const QString &, const QString &, FileType,
+                                                     const QString &, const QString &, QString *) {
+            templateAsked = true;
+            return true;
+        };
+        setOutputExcelAccess(access);
+        OutputNodeWriter w = writer(FileType::ExcelXlsx, "styled.xlsx");
+        w.options.useStyleTemplate = true;
+        w.options.styleTemplatePath = "style.xlsx[S]";
+        QVERIFY(w.write(m_data));
+        setOutputExcelAccess({});
+        QVERIFY(!templateAsked);
+        QCOMPARE(m_warnings,
+                 QStringList {"Relative file path for 'style.xlsx[S]', but .transform not saved for it "
+                              "to be relative to."});
+    }
+
+    void longWritesReportProgress()
+    {
+        QList<QStringList> rows;
+        for (int i = 0; i < 100000; ++i)
+            rows.append(QStringList {QString::number(i), "v"});
+        m_data = table({"a", "b"}, rows);
+        ProgressLog log;
+        OutputNodeWriter w = writer(FileType::DelimitedText, "long.csv");
+        w.progress = &log;
+        QVERIFY(w.write(m_data));
+        QVERIFY(log.fractions.size() >= 50);
+        QCOMPARE(log.fractions.last(), 1.0);
+        QVERIFY(std::is_sorted(log.fractions.cbegin(), log.fractions.cend()));
+    }
+};
+
+MORVANE_TEST(TestOutputNodeWriter)
+#include "test_outputnodewriter.moc"
