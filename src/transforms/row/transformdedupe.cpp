@@ -1,8 +1,8 @@
 #include "transforms/row/transformdedupe.h"
 
 #include "core/enums.h"
-#include "core/numbers.h"
 #include "graph/node.h"
+#include "transforms/counttext.h"
 #include "transforms/parameter.h"
 #include "transforms/row/duplicatematcher.h"
 
@@ -131,11 +131,7 @@ Dataset TransformDedupe::execute(const QList<Node *> &upstream, bool *error)
     if (action == DuplicateAction::AddDuplicateInformation) {
         m_resultText = QStringLiteral("Duplicate information added");
     } else {
-        const int removed = input.rowCount() - result.rowCount();
-        m_resultText = removed == 0 ? QStringLiteral("No changes")
-                                    : QStringLiteral("%1 %2 removed")
-                                          .arg(formatInteger(removed, true),
-                                               removed == 1 ? QStringLiteral("row") : QStringLiteral("rows"));
+        m_resultText = rowsRemovedText(input.rowCount() - result.rowCount());
     }
     return result;
 }
