@@ -269,6 +269,10 @@ void TestTransformDedupe::modes_data()
                                                  << Rows {{"Smith", "1"}, {"Smyth", "2"}} << "No changes";
     QTest::newRow("fuzzy") << Remove << "Fuzzy" << 60 << QStringList {"Smith", "Smyth"}
                            << Rows {{"Smith", "1"}} << "1 row removed";
+    // A stored closeness above the limit reads as 99, not as exact or as a looser match.
+    QTest::newRow("closeness above the limit")
+        << Remove << "Fuzzy" << 150 << QStringList {"Smith", "Smyth", "Smith"}
+        << Rows {{"Smith", "1"}, {"Smyth", "2"}} << "1 row removed";
     QTest::newRow("fuzzy information")
         << AddInfo << "Fuzzy" << 60 << QStringList {"Smith", "Smyth"}
         << Rows {{"Smith", "1", "1", "1", "", "false", "1"}, {"Smyth", "2", "1", "2", "80", "true", ""}}
