@@ -294,13 +294,17 @@ void TestTransformUnique::aggregations()
     Rows rows;
     for (const QString &value : values)
         rows.append({"k", value});
-    const TransformRun run
-        = runTransform(Unique,
-                       {{"Column_Options", options({{0, Aggregation::KeepUnique}, {1, aggregation}})},
-                        {"Delim", ";"},
-                        {"Concat_Ignore_Empty", ignoreEmpty}},
-                       {table({"Key", "Value"}, rows)});
-    QCOMPARE(rowsOf(run.dataset), (Rows {{"k", expected}}));
+    // Case sensitivity governs the key only: values compare exactly either way.
+    for (const bool caseSensitive : {true, false}) {
+        const TransformRun run
+            = runTransform(Unique,
+                           {{"Column_Options", options({{0, Aggregation::KeepUnique}, {1, aggregation}})},
+                            {"Delim", ";"},
+                            {"Concat_Ignore_Empty", ignoreEmpty},
+                            {"Case_Sensitive", caseSensitive}},
+                           {table({"Key", "Value"}, rows)});
+        QCOMPARE(rowsOf(run.dataset), (Rows {{"k", expected}}));
+    }
 }
 
 void TestTransformUnique::groupsInOrderOfFirstAppearance_data()
