@@ -63,6 +63,8 @@ public:
     void setUndoHint(const QString &hint) { m_undoHint = hint; }
     bool snapToGrid() const { return m_snapToGrid; }
     void setSnapToGrid(bool snap) { m_snapToGrid = snap; }
+    // The file's base name cut to 30 characters, followed by 1, 2, ... when an item has it as alias.
+    QString uniqueAlias(const QString &path) const;
     // The scheme of this scene; null for the application's.
     Colors *colors() const { return m_colors; }
     void setColors(Colors *colors);
