@@ -1,7 +1,11 @@
 #include "app/registry.h"
 
 #include "transforms/row/transformfilter.h"
+#include "transforms/row/transformheader.h"
+#include "transforms/row/transformrownum.h"
+#include "transforms/row/transformsample.h"
 #include "transforms/row/transformsort.h"
+#include "transforms/row/transformsplitrows.h"
 #include "transforms/transform.h"
 
 #include <algorithm>
@@ -20,8 +24,9 @@ TransformFactories transformFactories()
 {
     // Each transform class is added here at its place in the order of construction.
     return {
-        [] { return new TransformFilter; },
-        [] { return new TransformSort; },
+        [] { return new TransformFilter; }, [] { return new TransformHeader; },
+        [] { return new TransformRowNum; }, [] { return new TransformSample; },
+        [] { return new TransformSort; },   [] { return new TransformSplitRows; },
     };
 }
 
