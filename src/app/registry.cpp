@@ -1,7 +1,9 @@
 #include "app/registry.h"
 
+#include "transforms/row/transformdedupe.h"
 #include "transforms/row/transformfilter.h"
 #include "transforms/row/transformsort.h"
+#include "transforms/row/transformunique.h"
 #include "transforms/transform.h"
 
 #include <algorithm>
@@ -20,8 +22,10 @@ TransformFactories transformFactories()
 {
     // Each transform class is added here at its place in the order of construction.
     return {
+        [] { return new TransformDedupe; },
         [] { return new TransformFilter; },
         [] { return new TransformSort; },
+        [] { return new TransformUnique; },
     };
 }
 

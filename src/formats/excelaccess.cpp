@@ -105,7 +105,22 @@ QString sheetNameExplanations(const Book &book, const QString &name)
     return text;
 }
 
+bool loadBook(Book &book, const QString &path)
+{
+    if (!book.load(path))
+        return false;
+    if (const std::function<void()> &probe = excelAllocationProbe())
+        probe();
+    return true;
+}
+
 } // namespace
+
+std::function<void()> &excelAllocationProbe()
+{
+    static std::function<void()> probe;
+    return probe;
+}
 
 std::unique_ptr<Book> createExcelBook(FileType type, const QString &path)
 {
@@ -119,7 +134,7 @@ QStringList excelSheetNames(FileType type, const QString &path)
     QStringList names;
     try {
         const std::unique_ptr<Book> book = createExcelBook(type, path);
-        if (!book || !book->load(path))
+        if (!book || !loadBook(*book, path))
             return names;
         for (const ImportableSheet &sheet : importableSheets(*book))
             names.append(sheet.name);
@@ -152,7 +167,7 @@ QStringList listExcelSheets(QWidget *parent, FileType type, const QString &path,
         QList<ImportableSheet> sheets;
         {
             BusyCursor busy;
-            if (!book->load(path)) {
+            if (!loadBook(*book, path)) {
                 const QString reason = book->errorMessage();
                 if (!reason.isEmpty())
                     qDebug() << "Error=" << reason;
@@ -290,7 +305,7 @@ bool readExcelSheet(FileType type, const QString &path, const QString &sheetName
         }
         if (node)
             node->onProcessed(0);
-        if (!book->load(path)) {
+        if (!loadBook(*book, path)) {
             errorText = QStringLiteral("Unable to load Excel workbook '%1' information.").arg(path);
             return false;
         }

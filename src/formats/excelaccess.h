@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class Dataset;
@@ -60,6 +61,10 @@ bool applyExcelStyleTemplate(FileType templateType, const QString &templatePath,
                              const QString &outputSheetName, QString &errorText);
 
 QString excelLibraryVersionText();
+
+// Tests make reading run out of memory through this: called once a workbook is loaded.
+// Empty in the program.
+std::function<void()> &excelAllocationProbe();
 
 // Makes readExcelSheet the reader of workbook inputs.
 void installExcelSheetReader();

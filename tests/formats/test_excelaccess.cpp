@@ -44,6 +44,7 @@ private slots:
     void styleTemplate();
     void styleTemplateRefusals();
     void progressAndShutdown();
+    void outOfMemory();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -128,6 +129,7 @@ QByteArray fileBytes(const QString &file)
 
 void TestExcelAccess::cleanup()
 {
+    excelAllocationProbe() = nullptr;
     setFatalShutdownRequested(false);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
@@ -694,6 +696,22 @@ void TestExcelAccess::progressAndShutdown()
     QVERIFY(!writeExcelSheet(FileType::ExcelXlsx, stopped, "Data", false, false, table({"a"}, {{"1"}}), {},
                              {}, false, error, nullptr));
     QVERIFY(!QFile::exists(stopped));
+}
+
+void TestExcelAccess::outOfMemory()
+{
+    const QString file = path("memory.xlsx");
+    makeWorkbook(FileType::ExcelXlsx, file, {{"A", {{"a"}}}, {"B", {{"b"}}}});
+    excelAllocationProbe() = [] { throw std::bad_alloc(); };
+    const QString tooBig = QStringLiteral("'%1' is too big for Morvane to read.").arg(file);
+    QString error;
+    QVERIFY(read(FileType::ExcelXlsx, file, "A", &error).isEmpty());
+    QCOMPARE(error, tooBig);
+    QCOMPARE(excelSheetNames(FileType::ExcelXlsx, file), QStringList());
+    FakePrompts prompts;
+    QCOMPARE(listExcelSheets(nullptr, FileType::ExcelXlsx, file, true, QString(), QString()), QStringList());
+    QCOMPARE(prompts.prompts.size(), 1);
+    QCOMPARE(prompts.prompts.first().text, tooBig);
 }
 
 MORVANE_TEST(TestExcelAccess)
