@@ -278,6 +278,21 @@ bool OutputNode::writeSingleFile(const QString &filePath, const QString &sheetNa
     return result;
 }
 
+bool OutputNode::writeTextFile(const QString &filePath, const Dataset &data,
+                               const QMap<int, JsonType> &jsonTypes)
+{
+    OutputNodeWriter writer = makeWriter(&m_warnings, &m_info);
+    return writer.writeTextFile(filePath, data, jsonTypes);
+}
+
+bool OutputNode::writeExcelFile(const QString &filePath, const QString &sheetName, const Dataset &data,
+                                const QMap<int, ExcelCellType> &excelFormats,
+                                const QMap<int, QString> &dateFormats)
+{
+    OutputNodeWriter writer = makeWriter(&m_warnings, &m_info);
+    return writer.writeExcelFile(filePath, sheetName, data, excelFormats, dateFormats);
+}
+
 bool OutputNode::writeMultipleFiles()
 {
     OutputNodeWriter writer = makeWriter(&m_warnings, &m_info);
