@@ -7,6 +7,7 @@
 #include "core/textutil.h"
 #include "document/placeholders.h"
 #include "graph/graphscene.h"
+#include "graph/inputnode.h"
 #include "graph/nodetexts.h"
 
 #include <QCursor>
@@ -238,11 +239,9 @@ OutputNodeWriter OutputNode::makeWriter(QStringList *warnings, QStringList *info
     writer.documentPath = currentDocumentPath();
     if (const GraphScene *scene = graphScene()) {
         QList<PlaceholderInput> inputs;
-        for (Node *node : scene->inputNodes()) {
-            if (const auto *input = qobject_cast<IONode *>(node))
-                inputs.append(
-                    {input->alias(), input->medium(), input->fileType(), input->path(), input->sheet()});
-        }
+        for (const InputNode *input : scene->inputNodes())
+            inputs.append(
+                {input->alias(), input->medium(), input->fileType(), input->path(), input->sheet()});
         writer.aliasLocations = placeholderAliasLocations(inputs);
     }
     writer.progress = const_cast<OutputNode *>(this);
