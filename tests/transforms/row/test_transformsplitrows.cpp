@@ -85,6 +85,8 @@ private slots:
 
     void split_data();
     void split();
+    void unsetSettingsPassTheInput_data();
+    void unsetSettingsPassTheInput();
     void inputWithoutColumns();
     void onlyOneInputRuns_data();
     void onlyOneInputRuns();
@@ -253,6 +255,26 @@ void TestTransformSplitRows::split()
     QCOMPARE(run.resultText, resultText);
     QCOMPARE(run.warnings, QStringList());
     QCOMPARE(run.info, QStringList());
+}
+
+void TestTransformSplitRows::unsetSettingsPassTheInput_data()
+{
+    QTest::addColumn<QVariant>("settings");
+
+    QTest::newRow("no name to match") << settingsValue(SplitRowsMode::MatchingColumnName);
+    QTest::newRow("no start column") << settingsValue(SplitRowsMode::EveryNColumns, -1, 2, 2);
+}
+
+void TestTransformSplitRows::unsetSettingsPassTheInput()
+{
+    QFETCH(QVariant, settings);
+
+    const Dataset input = table({"A", "B", "A", "B"}, {{"a", "b", "c", "d"}});
+    const TransformRun run = runTransform(SplitRows, {{"Split_Rows", settings}}, {input});
+    QCOMPARE(run.dataset, input);
+    QCOMPARE(run.dataset.columnIds(), input.columnIds());
+    QCOMPARE(run.resultText, QStringLiteral("No changes"));
+    QCOMPARE(run.warnings, QStringList {"1 option not set ('Split Rows')"});
 }
 
 void TestTransformSplitRows::inputWithoutColumns()
