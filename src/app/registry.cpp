@@ -1,6 +1,10 @@
 #include "app/registry.h"
 
+#include "transforms/row/transformconcatrows.h"
 #include "transforms/row/transformfilter.h"
+#include "transforms/row/transformnewrows.h"
+#include "transforms/row/transformsequence.h"
+#include "transforms/row/transformslice.h"
 #include "transforms/row/transformsort.h"
 #include "transforms/transform.h"
 
@@ -20,8 +24,9 @@ TransformFactories transformFactories()
 {
     // Each transform class is added here at its place in the order of construction.
     return {
-        [] { return new TransformFilter; },
-        [] { return new TransformSort; },
+        [] { return new TransformConcatRows; }, [] { return new TransformFilter; },
+        [] { return new TransformNewRows; },    [] { return new TransformSequence; },
+        [] { return new TransformSlice; },      [] { return new TransformSort; },
     };
 }
 
