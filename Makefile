@@ -1,5 +1,5 @@
 # A thin door to scripts/: each target installs what is missing first.
-.PHONY: run test build deps clean
+.PHONY: run test build bench deps clean
 
 run: deps
 	scripts/run
@@ -9,6 +9,10 @@ test: deps
 
 build: deps
 	scripts/build release
+
+bench:
+	scripts/install-deps bench
+	scripts/bench
 
 deps:
 	scripts/install-deps

@@ -9,6 +9,7 @@
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -108,6 +109,48 @@ private:
     QDoubleSpinBox *m_maximum = nullptr;
 };
 
+// The sheets of a workbook to pick from, one or several.
+class SheetChoiceDialog : public QDialog
+{
+public:
+    SheetChoiceDialog(QWidget *parent, const QStringList &labels, const QString &extraText, bool several)
+        : QDialog(parent)
+    {
+        setObjectName(several ? QStringLiteral("ExcelWorksheetsDialog")
+                              : QStringLiteral("ExcelWorksheetDialog"));
+        setWindowTitle(programTitle);
+        setModal(true);
+        auto *layout = new QVBoxLayout(this);
+        if (!extraText.isEmpty())
+            layout->addWidget(new QLabel(extraText, this));
+        m_list = new QListWidget(this);
+        m_list->addItems(labels);
+        m_list->setSelectionMode(several ? QAbstractItemView::MultiSelection
+                                         : QAbstractItemView::SingleSelection);
+        if (!labels.isEmpty())
+            m_list->setCurrentRow(0);
+        layout->addWidget(m_list);
+        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+        connect(m_list, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
+        layout->addWidget(buttons);
+    }
+
+    void select(int row) { m_list->setCurrentRow(row); }
+
+    QStringList chosen() const
+    {
+        QStringList labels;
+        for (const QListWidgetItem *item : m_list->selectedItems())
+            labels.append(item->text());
+        return labels;
+    }
+
+private:
+    QListWidget *m_list = nullptr;
+};
+
 class TextEditDialog : public QDialog
 {
 public:
@@ -197,6 +240,34 @@ public:
         if (text && !readOnly)
             *text = dialog.text();
         return true;
+    }
+
+    std::optional<QString> chooseExcelSheet(QWidget *parent, const QStringList &labels,
+                                            const QString &extraText, int preselected) override
+    {
+        if (isCommandLineRun()) {
+            logError(extraText);
+            return std::nullopt;
+        }
+        SheetChoiceDialog dialog(parent, labels, extraText, false);
+        if (preselected >= 0 && preselected < labels.size())
+            dialog.select(preselected);
+        if (dialog.exec() != QDialog::Accepted || dialog.chosen().isEmpty())
+            return std::nullopt;
+        return dialog.chosen().first();
+    }
+
+    std::optional<QStringList> chooseExcelSheets(QWidget *parent, const QStringList &labels,
+                                                 const QString &extraText) override
+    {
+        if (isCommandLineRun()) {
+            logError(extraText);
+            return std::nullopt;
+        }
+        SheetChoiceDialog dialog(parent, labels, extraText, true);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dialog.chosen();
     }
 
 private:

@@ -5,6 +5,7 @@
 #include <QFlags>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -70,6 +71,17 @@ public:
     // Shows the text under the title for editing, or only for reading. True when the user
     // confirmed; an edited text is then in text.
     virtual bool editText(const QString &title, QString *text, bool readOnly) = 0;
+
+    // Picks one sheet of a workbook among the labels, under the extra prompt text, with the
+    // label at preselected (-1 for none) current: the chosen label, or nothing.
+    virtual std::optional<QString> chooseExcelSheet(QWidget *parent, const QStringList &labels,
+                                                    const QString &extraText, int preselected)
+        = 0;
+    // Picks sheets of a workbook among the labels: the chosen labels in the order chosen, or
+    // nothing.
+    virtual std::optional<QStringList> chooseExcelSheets(QWidget *parent, const QStringList &labels,
+                                                         const QString &extraText)
+        = 0;
 };
 
 // The answer a command-line run gives in place of a box: Cancel, No or Abort where offered, else Ok.

@@ -1,11 +1,13 @@
 #include "app/registry.h"
 
 #include "transforms/row/transformconcatrows.h"
+#include "transforms/row/transformdedupe.h"
 #include "transforms/row/transformfilter.h"
 #include "transforms/row/transformnewrows.h"
 #include "transforms/row/transformsequence.h"
 #include "transforms/row/transformslice.h"
 #include "transforms/row/transformsort.h"
+#include "transforms/row/transformunique.h"
 #include "transforms/transform.h"
 
 #include <algorithm>
@@ -24,9 +26,14 @@ TransformFactories transformFactories()
 {
     // Each transform class is added here at its place in the order of construction.
     return {
-        [] { return new TransformConcatRows; }, [] { return new TransformFilter; },
-        [] { return new TransformNewRows; },    [] { return new TransformSequence; },
-        [] { return new TransformSlice; },      [] { return new TransformSort; },
+        [] { return new TransformConcatRows; },
+        [] { return new TransformDedupe; },
+        [] { return new TransformFilter; },
+        [] { return new TransformNewRows; },
+        [] { return new TransformSequence; },
+        [] { return new TransformSlice; },
+        [] { return new TransformSort; },
+        [] { return new TransformUnique; },
     };
 }
 

@@ -13,6 +13,20 @@ QStringList emptyTexts(int count)
     return texts;
 }
 
+// A pool is judged every this many values it was offered; it closes when more than half of
+// them were new texts.
+const int poolCheckInterval = 4096;
+
+// What pooling does to a value of a closed pool: the shared empty text for an empty value, and
+// spare capacity given back by a text nothing else holds.
+void compactWithoutPool(QString &value)
+{
+    if (value.isEmpty())
+        value = sharedEmptyText();
+    else if (value.isDetached())
+        value.squeeze();
+}
+
 // Pads with empty texts or cuts from the end to exactly width texts.
 void fitToWidth(QStringList &values, int width)
 {
@@ -238,7 +252,7 @@ void Dataset::prependColumn()
         m_header.prepend(sharedEmptyText());
     // Keep each pool with its column.
     if (!m_cellPools.isEmpty())
-        m_cellPools.prepend(QSet<QString>());
+        m_cellPools.prepend(CellPool());
 }
 
 void Dataset::removeColumn(ColumnIndex c)
@@ -561,7 +575,18 @@ void Dataset::internCell(ColumnIndex c, QString &value)
         return;
     if (c.value() >= m_cellPools.size())
         m_cellPools.resize(c.value() + 1);
-    internString(m_cellPools[c.value()], value);
+    CellPool &pool = m_cellPools[c.value()];
+    if (pool.closed) {
+        compactWithoutPool(value);
+        return;
+    }
+    internString(pool.texts, value);
+    if (value.isEmpty() || ++pool.offered % poolCheckInterval != 0)
+        return;
+    if (pool.texts.size() > pool.offered / 2) {
+        pool.closed = true;
+        pool.texts = QSet<QString>();
+    }
 }
 
 void Dataset::internRow(QStringList &values)
@@ -571,10 +596,10 @@ void Dataset::internRow(QStringList &values)
     if (values.size() > m_cellPools.size())
         m_cellPools.resize(values.size());
     for (int i = 0; i < values.size(); ++i)
-        internString(m_cellPools[i], values[i]);
+        internCell(ColumnIndex(i), values[i]);
 }
 
 void Dataset::clearCellPools()
 {
-    m_cellPools = QVector<QSet<QString>>();
+    m_cellPools = QVector<CellPool>();
 }

@@ -277,7 +277,16 @@ private:
     QList<ColumnId> m_columnIds;
     mutable QHash<ColumnId, ColumnIndex> m_indexById;
     mutable bool m_columnIdsChanged = false;
-    QVector<QSet<QString>> m_cellPools;
+
+    // The pool of one column. A column whose values prove mostly distinct stops pooling until
+    // the pools are dropped: there each pooled text would cost more than sharing saves.
+    struct CellPool
+    {
+        QSet<QString> texts;
+        int offered = 0; // values looked up, empty ones not counted
+        bool closed = false;
+    };
+    QVector<CellPool> m_cellPools;
 
     QMultiHash<Position, int> m_drilldown;
     QHash<Position, int> m_cellSeverity;

@@ -27,6 +27,8 @@ struct SortLevel
     QString dateFormat;
     std::vector<double> values;
     std::vector<char> valid;
+    // Every row's text, reached without walking the row lists at each comparison.
+    std::vector<QStringView> texts;
 
     bool bothRead(int first, int second) const
     {
@@ -69,6 +71,39 @@ void readLevelValues(SortLevel &level, const QList<QStringList> &rows)
     }
 }
 
+// The sign of QStringView::compare, with the ASCII start of the texts folded here: most
+// texts are ASCII, and folding through the Unicode tables is the bulk of a sort's time.
+int compareTexts(QStringView a, QStringView b, Qt::CaseSensitivity cs)
+{
+    if (cs == Qt::CaseSensitive)
+        return a.compare(b, cs);
+    const qsizetype length = qMin(a.size(), b.size());
+    const QChar *x = a.data();
+    const QChar *y = b.data();
+    qsizetype i = 0;
+    for (; i < length; ++i) {
+        ushort p = x[i].unicode();
+        ushort q = y[i].unicode();
+        if (p >= 0x80 || q >= 0x80)
+            return a.mid(i).compare(b.mid(i), cs);
+        if (uint(p - 'A') < 26u)
+            p += 'a' - 'A';
+        if (uint(q - 'A') < 26u)
+            q += 'a' - 'A';
+        if (p != q)
+            return p < q ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+void collectLevelTexts(SortLevel &level, const QList<QStringList> &rows)
+{
+    level.texts.clear();
+    level.texts.reserve(size_t(rows.size()));
+    for (const QStringList &row : rows)
+        level.texts.emplace_back(row.at(level.column));
+}
+
 } // namespace
 
 // Whether the first row (by position before sorting) comes before the second.
@@ -77,10 +112,9 @@ void readLevelValues(SortLevel &level, const QList<QStringList> &rows)
 class Dataset::compareRows
 {
 public:
-    compareRows(const QList<QStringList> &rows, const std::vector<SortLevel> &levels, bool localeAware,
-                bool caseSensitive, const QCollator &collator)
-        : m_rows(rows)
-        , m_levels(levels)
+    compareRows(const std::vector<SortLevel> &levels, bool localeAware, bool caseSensitive,
+                const QCollator &collator)
+        : m_levels(levels)
         , m_localeAware(localeAware)
         , m_caseSensitivity(caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive)
         , m_collator(collator)
@@ -95,9 +129,9 @@ public:
                 const double b = level.values[second];
                 order = a < b ? -1 : (b < a ? 1 : 0);
             } else {
-                const QString &a = m_rows.at(first).at(level.column);
-                const QString &b = m_rows.at(second).at(level.column);
-                order = m_localeAware ? m_collator.compare(a, b) : QString::compare(a, b, m_caseSensitivity);
+                const QStringView a = level.texts[size_t(first)];
+                const QStringView b = level.texts[size_t(second)];
+                order = m_localeAware ? m_collator.compare(a, b) : compareTexts(a, b, m_caseSensitivity);
             }
             if (order != 0)
                 return level.descending ? order > 0 : order < 0;
@@ -113,7 +147,7 @@ public:
             if (level.bothRead(first, second)) {
                 if (level.values[first] != level.values[second])
                     return false;
-            } else if (m_rows.at(first).at(level.column) != m_rows.at(second).at(level.column)) {
+            } else if (level.texts[size_t(first)] != level.texts[size_t(second)]) {
                 return false;
             }
         }
@@ -121,7 +155,6 @@ public:
     }
 
 private:
-    const QList<QStringList> &m_rows;
     const std::vector<SortLevel> &m_levels;
     bool m_localeAware;
     Qt::CaseSensitivity m_caseSensitivity;
@@ -229,9 +262,10 @@ void Dataset::sortRows(const QList<int> &levels, const QStringList &dateFormats,
         for (SortLevel &level : sortLevels) {
             if (level.kind != LevelKind::Text)
                 readLevelValues(level, m_rows);
+            collectLevelTexts(level, m_rows);
         }
         const QCollator collator {QLocale()};
-        const compareRows comparison(m_rows, sortLevels, localeAware, caseSensitive, collator);
+        const compareRows comparison(sortLevels, localeAware, caseSensitive, collator);
         std::vector<int> order(m_rows.size());
         for (int i = 0; i < int(order.size()); ++i)
             order[i] = i;

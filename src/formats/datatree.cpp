@@ -145,9 +145,8 @@ void DataTreeCountScope::numberOnFrom(qint64 nextSerial)
     DataTreeNode::setNodeCount(nextSerial);
 }
 
-DataTreeNode *toTree(const Dataset &dataset, bool removeEmpty)
+QList<QStringList> columnNameParts(const Dataset &dataset)
 {
-    auto *root = new DataTreeNode(nullptr, QString(), QString(), -1);
     const QStringList names = dataset.headers();
     const int columnCount = dataset.columnCount();
     QList<QStringList> partsOfColumn;
@@ -157,25 +156,37 @@ DataTreeNode *toTree(const Dataset &dataset, bool removeEmpty)
         const QString name = c < names.size() ? names.at(c) : QString::number(c + 1);
         partsOfColumn.append(name.split(QLatin1Char('.')));
     }
+    return partsOfColumn;
+}
 
-    for (RowIndex r(0); r.value() < dataset.rowCount(); r = r.next()) {
-        auto *rowNode = new DataTreeNode(root, QString(), QString(), -1);
-        for (ColumnIndex c(0); c.value() < columnCount; c = c.next()) {
-            const QStringList &parts = partsOfColumn.at(c.value());
-            DataTreeNode *parent = rowNode;
-            for (int i = 0; i < parts.size(); ++i) {
-                const bool last = i == parts.size() - 1;
-                DataTreeNode *node = last ? nullptr : parent->findChild(parts.at(i));
-                if (!node)
-                    node = new DataTreeNode(parent, parts.at(i), QString(), -1);
-                if (last)
-                    node->setValue(dataset.cell(r, c));
-                node->setColumn(c);
-                node->setOrder(c.value());
-                parent = node;
-            }
+DataTreeNode *addRowToTree(DataTreeNode *root, const Dataset &dataset, RowIndex row,
+                           const QList<QStringList> &partsOfColumn)
+{
+    auto *rowNode = new DataTreeNode(root, QString(), QString(), -1);
+    for (ColumnIndex c(0); c.value() < partsOfColumn.size(); c = c.next()) {
+        const QStringList &parts = partsOfColumn.at(c.value());
+        DataTreeNode *parent = rowNode;
+        for (int i = 0; i < parts.size(); ++i) {
+            const bool last = i == parts.size() - 1;
+            DataTreeNode *node = last ? nullptr : parent->findChild(parts.at(i));
+            if (!node)
+                node = new DataTreeNode(parent, parts.at(i), QString(), -1);
+            if (last)
+                node->setValue(dataset.cell(row, c));
+            node->setColumn(c);
+            node->setOrder(c.value());
+            parent = node;
         }
     }
+    return rowNode;
+}
+
+DataTreeNode *toTree(const Dataset &dataset, bool removeEmpty)
+{
+    auto *root = new DataTreeNode(nullptr, QString(), QString(), -1);
+    const QList<QStringList> partsOfColumn = columnNameParts(dataset);
+    for (RowIndex r(0); r.value() < dataset.rowCount(); r = r.next())
+        addRowToTree(root, dataset, r, partsOfColumn);
     if (removeEmpty)
         root->removeEmptyLeaves();
     return root;

@@ -98,6 +98,11 @@ private:
 // The tree of a dataset: below the root one node per row, below it one node per part
 // of each column name split at '.'. The caller owns the root.
 DataTreeNode *toTree(const Dataset &dataset, bool removeEmpty);
+// The same in steps, for writers that take a large table one row at a time: the parts of each
+// column name, then the node of one row added below root.
+QList<QStringList> columnNameParts(const Dataset &dataset);
+DataTreeNode *addRowToTree(DataTreeNode *root, const Dataset &dataset, RowIndex row,
+                           const QList<QStringList> &partsOfColumn);
 
 // The pool through which the JSON reader makes equal names share one string.
 QSet<QString> &jsonNamePool();

@@ -26,6 +26,10 @@ public:
     // fed by from, and not upstream of it (which would close a cycle).
     QList<Node *> connectableTargets(Node *from) const;
 
+    // Whether the user is drawing a new connection.
+    bool isConnecting() const { return m_connecting; }
+    void setConnecting(bool connecting) { m_connecting = connecting; }
+
     // Whether a run is in progress.
     bool isRunning() const { return m_running; }
     void setRunning(bool running) { m_running = running; }
@@ -49,4 +53,5 @@ public slots:
 
 private:
     bool m_running = false;
+    bool m_connecting = false;
 };

@@ -6,7 +6,6 @@
 
 #include <QGraphicsDropShadowEffect>
 #include <QGraphicsScene>
-#include <QPainter>
 
 namespace {
 
@@ -91,25 +90,6 @@ int Node::gradientEffect() const
 {
     const GraphScene *scene = graphScene();
     return scene ? scene->gradientEffect() : 0;
-}
-
-QString Node::toolTipText(bool) const
-{
-    return QString();
-}
-
-QRectF Node::boundingRect() const
-{
-    return QRectF(0, 0, 180, 90);
-}
-
-void Node::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
-{
-    painter->setPen(QPen(outlineColor(true), penWidth()));
-    painter->setBrush(fillColor(true));
-    painter->drawRect(boundingRect());
-    painter->setPen(textColor(true));
-    painter->drawText(boundingRect(), Qt::AlignCenter, name());
 }
 
 QRectF Node::badgeRect(int position) const

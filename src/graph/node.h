@@ -13,16 +13,21 @@
 #include <QList>
 #include <QPair>
 #include <QPointF>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <QVariant>
 #include <QVariantList>
 
 #include <functional>
 
 class Connection;
+class ConnectFromNodeOverlayItem;
+class ConnectToNodeOverlayItem;
 class GraphScene;
+class NoteNode;
 class QGraphicsDropShadowEffect;
 class TimingBar;
 
@@ -99,8 +104,6 @@ public:
     virtual QString resultText() const = 0;
     virtual KeyValueList descriptionItems(bool compact, bool detailed) const = 0;
     virtual KeyValueList optionItems(bool compact) const = 0;
-    // The canvas tool tip (HTML); empty for a sample node and until the kind describes itself.
-    virtual QString toolTipText(bool detailed) const;
 
     virtual QColor outlineColor(bool enabled) const = 0;
     virtual QColor fillColor(bool enabled) const = 0;
@@ -114,9 +117,27 @@ public:
     virtual double hoverPenWidth() const { return 4.0; }
     virtual double highlightPenWidth() const { return 3.0; }
 
-    // A plain box of 180 by 90 until the kinds paint themselves.
+    // Painting and geometry. Every measure derives from the fixed bounding rectangle (0, 0, 180,
+    // 90), so the layout scales with the view.
     QRectF boundingRect() const override;
+    // The rounded box in the kind's colours with the caption, the comment, the size label or a
+    // progress bar, and the status icon.
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+    // The status icon at the left, centred vertically.
+    virtual QRectF iconRect() const;
+    // The box inset by the margin, between the icon column and its mirror on the right.
+    virtual QRectF frameRect() const;
+    // The top 0.6 of the frame: the caption.
+    virtual QRectF titleRect() const;
+    // The band from 0.6 to 0.8 of the frame height: the comment line.
+    virtual QRectF commentRect() const;
+    // Below the caption, or below the comment line when one is shown: the size label.
+    virtual QRectF sizeRect(bool withComment) const;
+    // The progress bar: a thin strip in the middle of the size rectangle.
+    virtual QRectF subtitleRect(bool withComment) const;
+    // "100 cols x 100k rows": the dataset's size with short counts; a sample shows 100 columns by
+    // 100,000 rows.
+    virtual QString sizeLabel() const;
 
     // Where connections attach, in item coordinates: side 0 (Outgoing) is the right edge, side 1
     // (Incoming) the left one; dy moves the point down from the middle, dx outwards.
@@ -124,6 +145,35 @@ public:
     // The small squares on the right edge for marks: 0 upper, 1 middle, 2 lower; any other
     // position gives the band that holds all three.
     QRectF badgeRect(int position) const;
+
+    // Texts. Values of key/value items are display-safe unless stated otherwise.
+    // "Input", "Transform", "Output" or "Note" by item type; empty for any other type.
+    virtual QString typeName() const;
+    // "1 col x 1,234 rows", with group separators.
+    virtual QString sizeText() const;
+    // The word on the outcome: the result text, or "No data" when there are no columns and no
+    // error. Empty for a note.
+    virtual QString statusText() const;
+    // The line the log shows after the item processed.
+    virtual QString processingLogLine() const;
+    // The warning (or information) lines joined by line feeds; skipEmpty drops empty lines.
+    virtual QString warningsText(bool skipEmpty) const;
+    virtual QString infoText(bool skipEmpty) const;
+    // The values of optionItems, in order.
+    virtual QStringList optionsText(bool compact) const;
+    // Name, id, status and size.
+    virtual KeyValueList summaryItems(bool compact) const;
+    // Comment, warnings and information (compact), when last processed (not compact) and how long
+    // it took.
+    virtual KeyValueList historyItems(bool compact, bool detailed) const;
+    virtual KeyValueList fileItems(const QString &path, bool readable, bool writable) const;
+    // An HTML table of the summary, description and history items. Keys and values are wrapped
+    // every wrapWidth characters and cut to maxLength; once the cells pass maxTotal characters
+    // (unless it is negative) a row of ellipses ends the table. Empty without items.
+    virtual QString summaryTable(bool compact, bool detailed, int wrapWidth, int maxLength,
+                                 int maxTotal) const;
+    // The canvas tool tip (HTML); empty for a sample.
+    virtual QString toolTipText(bool detailed) const;
 
     // Connections
     virtual void addConnection(Connection *connection);
@@ -227,6 +277,23 @@ public:
 
     GraphScene *graphScene() const;
 
+    // Interaction
+    // The button on the left edge that ends a connection being drawn; the scene shows it on the
+    // possible targets.
+    virtual void showConnectToOverlay();
+    virtual void hideConnectFromOverlay();
+    virtual void hideConnectToOverlay();
+    ConnectFromNodeOverlayItem *connectFromOverlay() const { return m_connectFromOverlay; }
+    ConnectToNodeOverlayItem *connectToOverlay() const { return m_connectToOverlay; }
+    bool isHovered() const { return m_hovered; }
+    // The notes near the item whose arrows point at it, each with its offset (item position minus
+    // note position). Empty for a note.
+    QHash<NoteNode *, QPointF> findAttachedNotes(bool includeSelected) const;
+    // Takes the attached notes afresh, when notes are set to follow their items.
+    void captureAttachedNotes();
+    // The notes that follow the item while it moves, with their offsets.
+    QHash<NoteNode *, QPointF> attachedNotes() const;
+
     // Canvas flags
     virtual void setMoving(bool moving) { m_moving = moving; }
     bool isMoving() const { return m_moving; }
@@ -249,9 +316,19 @@ signals:
 
 protected slots:
     // Shows the connect-from overlay once the mouse has rested on the item.
-    virtual void onUpdateConnectionGuide() { }
+    virtual void onUpdateConnectionGuide();
 
 protected:
+    // Hover lights the item's arrows and, after a pause, offers the connect-from button.
+    void hoverEnterEvent(QGraphicsSceneHoverEvent *event) override;
+    void hoverLeaveEvent(QGraphicsSceneHoverEvent *event) override;
+    void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
+    // Ends a drag: closes its undo step and reports the selected items as moved.
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
+    // Selection brings the item to the front; a drag opens one undo step and carries the
+    // attached notes along.
+    QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
+
     // The frame every data kind's process follows. work is the kind's own step: it returns
     // whether it succeeded and may set the final status itself while it runs.
     void processFrame(bool processDownstream, bool releaseUpstream, FrameSteps steps,
@@ -286,6 +363,11 @@ private:
     bool m_sample = false;
     QDateTime m_lastProgressUpdate;
     QTimer m_connectionGuideTimer;
+    bool m_hovered = false;
+    ConnectFromNodeOverlayItem *m_connectFromOverlay = nullptr;
+    ConnectToNodeOverlayItem *m_connectToOverlay = nullptr;
+    // Guarded, since a note may be deleted while it is attached.
+    QList<QPair<QPointer<Node>, QPointF>> m_attachedNotes;
     TimingBar *m_timingBar = nullptr;
 };
 

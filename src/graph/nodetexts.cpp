@@ -1,10 +1,37 @@
 #include "nodetexts.h"
 
 #include "core/dates.h"
+#include "core/numbers.h"
+#include "core/sysinfo.h"
+#include "core/textutil.h"
+#include "graph/node.h"
 
 #include <QDateTime>
 #include <QFileInfo>
 #include <QLocale>
+
+namespace {
+
+// Short texts in the tool tip on the canvas; the detailed tip allows more.
+constexpr int briefHistoryLength = 64;
+constexpr int detailedHistoryLength = 128;
+constexpr int toolTipWrapWidth = 128;
+constexpr int toolTipMaxLength = 512;
+constexpr int toolTipMaxTotal = 2048;
+
+QString joinedLines(QStringList lines, bool skipEmpty)
+{
+    if (skipEmpty)
+        lines.removeAll(QString());
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString countWord(qint64 count, const char *one, const char *many)
+{
+    return QLatin1String(count == 1 ? one : many);
+}
+
+} // namespace
 
 QString displaySafeText(const QString &text)
 {
@@ -75,4 +102,170 @@ QString formatCountShort(qint64 count, int base)
     else if (text.endsWith(point + locale.zeroDigit()))
         text.chop(point.size() + 1);
     return text + suffix;
+}
+
+QString nodeTypeMenuText(int itemType, bool withAccelerator)
+{
+    QString word;
+    switch (itemType) {
+    case InputNodeType:
+        word = QStringLiteral("Input");
+        break;
+    case TransformNodeType:
+        word = QStringLiteral("Transform");
+        break;
+    case OutputNodeType:
+        word = QStringLiteral("Output");
+        break;
+    case NoteNodeType:
+        word = QStringLiteral("Note");
+        break;
+    default:
+        break;
+    }
+    return withAccelerator ? QLatin1Char('&') + word : word;
+}
+
+QString createdByText()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    return QStringLiteral("File created by %1 %2 at %3 %4.")
+        .arg(QStringLiteral("Morvane"), versionText(), now.toString(QStringLiteral("yyyy-MM-dd")),
+             now.toString(QStringLiteral("HH:mm:ss")));
+}
+
+QString Node::typeName() const
+{
+    return nodeTypeMenuText(type(), false);
+}
+
+QString Node::sizeText() const
+{
+    const qint64 columns = constDataset().columnCount();
+    const qint64 rows = constDataset().rowCount();
+    return QStringLiteral("%1 %2 x %3 %4")
+        .arg(formatInteger(columns, true), countWord(columns, "col", "cols"), formatInteger(rows, true),
+             countWord(rows, "row", "rows"));
+}
+
+QString Node::statusText() const
+{
+    if (type() == NoteNodeType)
+        return QString();
+    if (status() != NodeStatus::Error && constDataset().columnCount() == 0)
+        return QStringLiteral("No data");
+    return resultText();
+}
+
+QString Node::processingLogLine() const
+{
+    QString line = QStringLiteral("  Processed %1 '%2' Id=%3 (%4) in %5 [%6], %7")
+                       .arg(typeName(), longName(), QString::number(id()), sizeLabel(),
+                            durationText(processingTime()), statusText(), nodeStatusName(status()));
+    if (hasWarnings())
+        line += QStringLiteral(" - has warnings");
+    return line;
+}
+
+QString Node::warningsText(bool skipEmpty) const
+{
+    return joinedLines(m_warnings, skipEmpty);
+}
+
+QString Node::infoText(bool skipEmpty) const
+{
+    return joinedLines(m_info, skipEmpty);
+}
+
+QStringList Node::optionsText(bool compact) const
+{
+    QStringList values;
+    for (const QPair<QString, QString> &item : optionItems(compact))
+        values.append(item.second);
+    return values;
+}
+
+KeyValueList Node::summaryItems(bool compact) const
+{
+    KeyValueList items;
+    if (!compact)
+        items.append(makeSummaryItem(QStringLiteral("Type"), typeName()));
+    items.append(makeSummaryItem(QStringLiteral("Name"), name()));
+    items.append(makeSummaryItem(QStringLiteral("Id"), QString::number(id())));
+    items.append(makeSummaryItem(QStringLiteral("Status"), nodeStatusName(status())));
+    if (!isProcessed())
+        return items;
+    if (compact) {
+        items.append(makeSummaryItem(QStringLiteral("Size"), sizeLabel()));
+    } else {
+        const qint64 columns = columnCount();
+        const qint64 rows = rowCount();
+        items.append(makeSummaryItem(QStringLiteral("Dataset columns"), formatInteger(columns, true)));
+        items.append(makeSummaryItem(QStringLiteral("Dataset rows"), formatInteger(rows, true)));
+        items.append(makeSummaryItem(QStringLiteral("Dataset values"), formatInteger(columns * rows, true)));
+    }
+    return items;
+}
+
+KeyValueList Node::historyItems(bool compact, bool detailed) const
+{
+    KeyValueList items;
+    const int length = detailed ? detailedHistoryLength : briefHistoryLength;
+    const auto shortened = [length](const QString &text) { return truncateText(text, length).trimmed(); };
+    if (compact) {
+        if (!comment().isEmpty())
+            items.append(makeSummaryItem(QStringLiteral("Comment"), shortened(comment())));
+        if (isProcessed()) {
+            if (hasWarnings())
+                items.append(
+                    makeSummaryItem(QStringLiteral("Warnings"), shortened(warningsText(true)), true));
+            if (hasInfo())
+                items.append(makeSummaryItem(QStringLiteral("Info"), shortened(infoText(true))));
+        }
+    } else if (status() == NodeStatus::UpToDate && lastProcessed().isValid()) {
+        items.append(makeSummaryItem(QStringLiteral("Last processed"), formatDateTime(lastProcessed())));
+    }
+    if (status() == NodeStatus::UpToDate)
+        items.append(makeSummaryItem(QStringLiteral("Processing time"), durationText(processingTime())));
+    return items;
+}
+
+KeyValueList Node::fileItems(const QString &path, bool readable, bool writable) const
+{
+    return ::fileItems(path, readable, writable);
+}
+
+QString Node::summaryTable(bool compact, bool detailed, int wrapWidth, int maxLength, int maxTotal) const
+{
+    const auto cell = [&](const QString &text) {
+        return xmlElement(QStringLiteral("td"), truncateText(wrapText(text, wrapWidth), maxLength));
+    };
+    const KeyValueList items
+        = summaryItems(compact) + descriptionItems(compact, detailed) + historyItems(compact, detailed);
+    QString rows;
+    int total = 0;
+    for (const QPair<QString, QString> &item : items) {
+        QString key = item.first.trimmed();
+        if (!key.isEmpty() && key.at(0).isLetter())
+            key[0] = key.at(0).toUpper();
+        const QString keyCell
+            = xmlElement(QStringLiteral("td"),
+                         QStringLiteral("%1: ").arg(truncateText(wrapText(key, wrapWidth), maxLength)));
+        const QString valueCell = cell(item.second);
+        total += keyCell.size() + valueCell.size();
+        if (maxTotal >= 0 && total > maxTotal) {
+            const QString ellipsis = xmlElement(QStringLiteral("td"), QString(QChar(0x2026)));
+            rows += xmlElement(QStringLiteral("tr"), ellipsis + ellipsis);
+            break;
+        }
+        rows += xmlElement(QStringLiteral("tr"), keyCell + valueCell);
+    }
+    return rows.isEmpty() ? QString() : xmlElement(QStringLiteral("table"), rows);
+}
+
+QString Node::toolTipText(bool detailed) const
+{
+    if (isSample())
+        return QString();
+    return summaryTable(true, detailed, toolTipWrapWidth, toolTipMaxLength, toolTipMaxTotal);
 }

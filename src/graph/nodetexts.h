@@ -23,3 +23,11 @@ KeyValueList fileItems(const QString &path, bool readable, bool writable);
 // A count in at most four characters and a suffix: "999", "1k", "1.1k", "100k", "2.5m", "1g".
 // Base 1000 for counts, 1024 for file sizes.
 QString formatCountShort(qint64 count, int base);
+
+// "Input", "Transform", "Output" or "Note" for the item types of the node kinds, with "&" in
+// front for menus; an unknown type gives an empty text, or "&" alone.
+QString nodeTypeMenuText(int itemType, bool withAccelerator);
+
+// "File created by Morvane v1.2.3 at 2026-12-14 10:35:42.", the comment of a file the program
+// saves.
+QString createdByText();

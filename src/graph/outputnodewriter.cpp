@@ -91,6 +91,7 @@ bool OutputNodeWriter::write(const Dataset &data)
         inform(QStringLiteral("Line endings=Automatic sets line endings as %1. Set 'Line endings' option to "
                               "change.\n")
                    .arg(lineEndingName(LineEnding::Automatic, true)));
+    m_itemData = &data;
     bool result = false;
     if (options.singleOrMulti == OutputFiles::MultipleFiles) {
         result = writeMultipleFiles(data);
@@ -104,6 +105,7 @@ bool OutputNodeWriter::write(const Dataset &data)
             jsonTypes = resolvedJsonTypes();
         result = writeSingleFile(path, sheet, data, excelFormats, dateFormats, jsonTypes);
     }
+    m_itemData = nullptr;
     if (progress)
         progress->onProcessed(1.0);
     return result;
@@ -457,10 +459,12 @@ bool OutputNodeWriter::writeExcelFile(const QString &filePath, const QString &sh
 
     if (options.excelOutput == ExcelFormatsMode::Automatic) {
         inform(QStringLiteral("Formatting=Automatic sets Excel column formats as:"));
+        // Listed by the upstream columns, so named from the whole dataset.
+        const Dataset &named = m_itemData ? *m_itemData : data;
         QMap<int, QString> unusedDateFormats;
         const QMap<int, ExcelCellType> formats = resolvedExcelFormats(unusedDateFormats);
         for (auto it = formats.cbegin(); it != formats.cend(); ++it)
-            inform(QStringLiteral("%1: %2").arg(data.columnName(ColumnIndex(it.key())),
+            inform(QStringLiteral("%1: %2").arg(named.columnName(ColumnIndex(it.key())),
                                                 excelCellTypeName(it.value())));
         inform(QStringLiteral("Set 'Formatting' option to change.\n"));
     }

@@ -97,4 +97,6 @@ private:
 
     // Set when New mode found the file already there and left it alone.
     bool m_leftExisting = false;
+    // The whole dataset of the item while write runs; the files of multiple-files mode lack a column.
+    const Dataset *m_itemData = nullptr;
 };

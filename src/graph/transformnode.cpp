@@ -231,13 +231,6 @@ void TransformNode::remapColumns(const QHash<int, int> &nodeIdMap)
         parameter->remapColumns(nodeIdMap);
 }
 
-QString TransformNode::statusText() const
-{
-    if (status() != NodeStatus::Error && constDataset().columnCount() == 0)
-        return QStringLiteral("No data");
-    return resultText();
-}
-
 KeyValueList TransformNode::descriptionItems(bool brief, bool withOptions) const
 {
     KeyValueList items;

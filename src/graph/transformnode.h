@@ -44,11 +44,11 @@ public:
     void process(bool processDownstream, bool releaseUpstream) override;
     bool hasWarnings() const override;
     // The item's own lines, then the transform's, joined by line feeds.
-    QString warningsText(bool skipEmpty) const;
+    QString warningsText(bool skipEmpty) const override;
     bool hasInfo() const override;
-    QString infoText(bool skipEmpty) const;
+    QString infoText(bool skipEmpty) const override;
     // The item's identity, connections and status, then every parameter value in order.
-    QVariantList comparisonValues() const;
+    QVariantList comparisonValues() const override;
     QString helpText() const override;
     QString helpTopic() const override;
     void applyPendingParameters() override;
@@ -76,7 +76,6 @@ public:
 
 private:
     bool runTransform();
-    QString statusText() const;
 
     Transform *m_transform = nullptr;
 };

@@ -99,6 +99,15 @@ void TestDatasetSort::order_data()
                                     << QStringList {"C", "a", "b"} << "Column 'v' sorted ascending as Text";
     QTest::newRow("case insensitive") << QStringList {"b", "C", "a"} << 1 << true << false << QStringList()
                                       << QStringList {"a", "b", "C"} << "Column 'v' sorted ascending as Text";
+    // Letters fold to lower case: '[' and '_' come before every letter.
+    QTest::newRow("case insensitive around letters")
+        << QStringList {"zeta", "[x", "Alpha", "_u", "abD", "ABc", "abcd", "AB"} << 1 << true << false
+        << QStringList() << QStringList {"[x", "_u", "AB", "ABc", "abcd", "abD", "Alpha", "zeta"}
+        << "Column 'v' sorted ascending as Text";
+    QTest::newRow("case insensitive beyond ASCII")
+        << QStringList {"Ébène", "éclair", "Echo", "ÉCHO!", "abÉz", "ABéa", "abe"} << 1 << true << false
+        << QStringList() << QStringList {"abe", "ABéa", "abÉz", "Echo", "Ébène", "ÉCHO!", "éclair"}
+        << "Column 'v' sorted ascending as Text";
 }
 
 void TestDatasetSort::order()

@@ -43,6 +43,7 @@ private slots:
         QTest::newRow("999") << qint64(999) << 1000 << "999";
         QTest::newRow("1000") << qint64(1000) << 1000 << "1k";
         QTest::newRow("1050") << qint64(1050) << 1000 << "1.1k";
+        QTest::newRow("1234") << qint64(1234) << 1000 << "1.2k";
         QTest::newRow("12345") << qint64(12345) << 1000 << "12.3k";
         QTest::newRow("100000 cut at the point") << qint64(100000) << 1000 << "100k";
         QTest::newRow("123456") << qint64(123456) << 1000 << "123k";

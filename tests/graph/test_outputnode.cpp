@@ -6,21 +6,12 @@
 #include "graph/connection.h"
 #include "graph/graphscene.h"
 #include "graph/inputnode.h"
+#include "test_outputnodefiles.h"
 #include "testregistry.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
-
-namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-} // namespace
 
 class TestOutputNode : public QObject
 {
@@ -86,7 +77,7 @@ private slots:
         OutputNode *output = newOutput("out.csv");
         output->process(true, false);
         QCOMPARE(output->status(), NodeStatus::UpToDate);
-        QCOMPARE(readAll(filePath("out.csv")), QByteArray("a,b\nr1c1,r1c2\nr2c1,r2c2\n"));
+        QCOMPARE(fileBytes(filePath("out.csv")), QByteArray("a,b\nr1c1,r1c2\nr2c1,r2c2\n"));
         QCOMPARE(output->resultText(), QString("Written"));
         QCOMPARE(output->lastWrittenPaths(), QStringList {filePath("out.csv")});
         QCOMPARE(output->constDataset().rowCount(), 2);
@@ -231,7 +222,40 @@ private slots:
         output->process(true, false);
         QCOMPARE(output->status(), NodeStatus::UpToDate);
         QCOMPARE(output->lastWrittenPaths(), QStringList({filePath("one.csv"), filePath("two.csv")}));
-        QCOMPARE(readAll(filePath("two.csv")), QByteArray("v\nr2c1\n"));
+        QCOMPARE(fileBytes(filePath("two.csv")), QByteArray("v\nr2c1\n"));
+    }
+
+    void batchPathsNameTheInputs_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("alias");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("alias added") << "/d/out.v1.csv"
+                                     << "in"
+                                     << "/d/out.v1_{in}.csv";
+        QTest::newRow("placeholders already") << "/d/out_{date}.csv"
+                                              << "in"
+                                              << "/d/out_{date}.csv";
+        QTest::newRow("no alias") << "/d/out.csv"
+                                  << ""
+                                  << "/d/out.csv";
+        QTest::newRow("no extension") << "/d/out"
+                                      << "in"
+                                      << "/d/out";
+    }
+
+    void batchPathsNameTheInputs()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, alias);
+        QFETCH(QString, expected);
+        auto *input = new InputNode(FileType::DelimitedText, filePath("a.csv"), QString(), alias);
+        m_scene->addItem(input);
+        auto *output = new OutputNode(FileType::DelimitedText, path, QString(), QString());
+        m_scene->addItem(output);
+        m_scene->addItem(new Connection(input, output));
+        QCOMPARE(output->pathWithAliasPlaceholders(false, true), expected);
+        QCOMPARE(output->pathWithAliasPlaceholders(false, false), path);
     }
 
     void texts()

@@ -2,21 +2,12 @@
 
 #include "app/settings.h"
 #include "core/dataset.h"
+#include "test_outputnodefiles.h"
 #include "testregistry.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
-
-namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-} // namespace
 
 class TestOutputNodeMultiFile : public QObject
 {
@@ -82,8 +73,8 @@ private slots:
         OutputNodeWriter w = writer();
         w.options.multiFileConfirm = false;
         QVERIFY(w.write(m_data));
-        QCOMPARE(readAll(a), QByteArray("v\n1\n3\n5\n"));
-        QCOMPARE(readAll(b), QByteArray("v\n2\n4\n"));
+        QCOMPARE(fileBytes(a), QByteArray("v\n1\n3\n5\n"));
+        QCOMPARE(fileBytes(b), QByteArray("v\n2\n4\n"));
         QCOMPARE(w.writtenPaths, QStringList({a, b}));
         QCOMPARE(m_info,
                  QStringList({"Written to '" + a + "'", "Written to '" + b + "'", "2 file(s) written"}));
@@ -146,7 +137,7 @@ private slots:
         w.documentPath = filePath("doc.transform");
         w.options.multiFileConfirm = false;
         QVERIFY(w.write(m_data));
-        QCOMPARE(readAll(filePath("sub.csv")), QByteArray("v\n1\n"));
+        QCOMPARE(fileBytes(filePath("sub.csv")), QByteArray("v\n1\n"));
     }
 
     void blockedExtensionIsNamedOncePerPath()
@@ -212,6 +203,38 @@ private slots:
         QCOMPARE(m_warnings, QStringList {"0 files written"});
     }
 
+    void sheetsOfOneWorkbookAreSeparateTargets()
+    {
+        const QString book = filePath("book.xlsx");
+        setRows({{"1", book + "[A]"}, {"2", book + "[B]"}, {"3", book + "[A]"}});
+        QStringList calls;
+        OutputExcelAccess access;
+        access.writeSheet = [&calls](FileType, const QString &path, const QString &sheet, bool, bool,
+                                     const Dataset &data, const QMap<int, ExcelCellType> &formats,
+                                     const QMap<int, QString> &, bool, QString *, ProgressSink *) {
+            calls.append(QString("%1[%2] %3 rows, %4 columns, %5 formats")
+                             .arg(path, sheet)
+                             .arg(data.rowCount())
+                             .arg(data.columnCount())
+                             .arg(formats.size()));
+            return true;
+        };
+        setOutputExcelAccess(access);
+        OutputNodeWriter w = writer();
+        w.fileType = FileType::ExcelXlsx;
+        w.options.multiFileConfirm = false;
+        const bool written = w.write(m_data);
+        setOutputExcelAccess({});
+        QVERIFY(written);
+        QCOMPARE(calls,
+                 QStringList(
+                     {book + "[A] 2 rows, 1 columns, 1 formats", book + "[B] 1 rows, 1 columns, 1 formats"}));
+        // The format notes list the upstream columns by their own names.
+        QCOMPARE(m_info.mid(0, 4),
+                 QStringList({"Formatting=Automatic sets Excel column formats as:", "v: Number", "file: Text",
+                              "Set 'Formatting' option to change.\n"}));
+    }
+
     void aTargetThatFailsMakesTheWriteFail()
     {
         setRows({{"1", filePath("good.csv")}, {"2", "/dev/full"}});
@@ -235,7 +258,7 @@ private slots:
         w.fileType = FileType::Json;
         w.options.multiFileConfirm = false;
         QVERIFY(w.write(m_data));
-        const QByteArray json = readAll(filePath("t.json"));
+        const QByteArray json = fileBytes(filePath("t.json"));
         QVERIFY2(json.contains("\"n\": 5") && json.contains("\"text\": \"a\""), json.constData());
         QVERIFY(!json.contains("file"));
     }

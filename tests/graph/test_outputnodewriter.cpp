@@ -4,6 +4,7 @@
 #include "core/dataset.h"
 #include "document/placeholders.h"
 #include "formats/progresssink.h"
+#include "test_outputnodefiles.h"
 #include "testregistry.h"
 
 #include <QFile>
@@ -22,19 +23,6 @@ Dataset table(const QStringList &header, const QList<QStringList> &rows)
         data.appendRow(row, true);
     data.assignNewColumnIds(1);
     return data;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
 }
 
 struct ProgressLog : ProgressSink
@@ -112,9 +100,9 @@ private slots:
         w.options.writeMode = WriteMode::Append;
         w.options.writeHeaderFirstAppendOnly = firstAppendOnly;
         if (existing != "<none>")
-            writeBytes(w.path, existing);
+            QVERIFY(writeFileBytes(w.path, existing));
         QVERIFY(w.write(m_data));
-        QCOMPARE(readAll(w.path), expected);
+        QCOMPARE(fileBytes(w.path), expected);
         QCOMPARE(w.writtenPaths, QStringList {w.path});
     }
 
@@ -134,9 +122,9 @@ private slots:
         QFETCH(bool, result);
         OutputNodeWriter w = writer(FileType(fileType), name);
         w.options.writeMode = WriteMode::New;
-        writeBytes(w.path, "keep\r\n");
+        QVERIFY(writeFileBytes(w.path, "keep\r\n"));
         QCOMPARE(w.write(m_data), result);
-        QCOMPARE(readAll(w.path), QByteArray("keep\r\n"));
+        QCOMPARE(fileBytes(w.path), QByteArray("keep\r\n"));
         QVERIFY(m_warnings.contains(QString("Write mode='New' and '%1' already exists").arg(w.path)));
         QVERIFY(w.writtenPaths.isEmpty());
     }
@@ -156,11 +144,11 @@ private slots:
         // A writer that gives up after the file was opened.
         w.encoding = "no-such-encoding";
         if (w.options.writeMode == WriteMode::Overwrite)
-            writeBytes(w.path, "old contents");
+            QVERIFY(writeFileBytes(w.path, "old contents"));
         QVERIFY(!w.write(m_data));
         QCOMPARE(m_warnings.value(0), QString("Unable to write '%1'").arg(w.path));
         if (w.options.writeMode == WriteMode::Overwrite)
-            QCOMPARE(readAll(w.path), QByteArray("old contents"));
+            QCOMPARE(fileBytes(w.path), QByteArray("old contents"));
         else
             QVERIFY(!QFile::exists(w.path));
         QVERIFY(m_dir->isValid());
@@ -220,7 +208,7 @@ private slots:
         QCOMPARE(m_info.value(0),
                  QString("Line endings=Automatic sets line endings as Windows (CRLF). Set 'Line "
                          "endings' option to change.\n"));
-        QCOMPARE(readAll(w.path), bomBytes + "a,b\r\n1,x\r\n2,y\r\n");
+        QCOMPARE(fileBytes(w.path), bomBytes + "a,b\r\n1,x\r\n2,y\r\n");
     }
 
     void fileCommentIsExpandedInEveryMarkupFile_data()
@@ -239,7 +227,7 @@ private slots:
         QFETCH(QString, name);
         OutputNodeWriter w = writer(FileType(fileType), name);
         QVERIFY(w.write(m_data));
-        const QString text = QString::fromUtf8(readAll(w.path));
+        const QString text = QString::fromUtf8(fileBytes(w.path));
         QString version = "{version}";
         expandFileNamePlaceholders(QString(), version);
         QVERIFY2(text.contains("File created by Morvane " + version + " at 2026_03_04 05_06_07"),
@@ -278,7 +266,7 @@ private slots:
             problem.isEmpty()
                 ? QStringList()
                 : QStringList {QString("Column name '%1' invalid as an XML tag: %2.").arg(name, problem)});
-        QXmlStreamReader reader(readAll(w.path));
+        QXmlStreamReader reader(fileBytes(w.path));
         while (!reader.atEnd())
             reader.readNext();
         QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
@@ -293,7 +281,7 @@ private slots:
         m_data = table({"n", "flag"}, rows);
         OutputNodeWriter w = writer(FileType::Json, "types.json");
         QVERIFY(w.write(m_data));
-        const QByteArray json = readAll(w.path);
+        const QByteArray json = fileBytes(w.path);
         QVERIFY(json.contains("\"n\": \"none\""));
         QVERIFY(json.contains("\"149\""));
         QVERIFY(!json.contains("null"));

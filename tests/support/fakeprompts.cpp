@@ -54,6 +54,25 @@ bool FakePrompts::editText(const QString &title, QString *text, bool readOnly)
     return acceptText;
 }
 
+std::optional<QString> FakePrompts::chooseExcelSheet(QWidget *, const QStringList &labels,
+                                                     const QString &extraText, int preselected)
+{
+    Prompt prompt {Kind::ExcelSheet, extraText, PromptButton::NoButton, {}};
+    prompt.labels = labels;
+    prompt.preselected = preselected;
+    prompts.append(prompt);
+    return sheetAnswer;
+}
+
+std::optional<QStringList> FakePrompts::chooseExcelSheets(QWidget *, const QStringList &labels,
+                                                          const QString &extraText)
+{
+    Prompt prompt {Kind::ExcelSheets, extraText, PromptButton::NoButton, {}};
+    prompt.labels = labels;
+    prompts.append(prompt);
+    return sheetsAnswer;
+}
+
 PromptButton FakePrompts::record(Kind kind, const QString &text, PromptButtons buttons)
 {
     prompts.append({kind, text, buttons, {}});

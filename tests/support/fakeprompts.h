@@ -12,7 +12,16 @@
 class FakePrompts : public PromptService
 {
 public:
-    enum class Kind { Critical, Warning, Information, FileType, MemoryCeiling, EditText };
+    enum class Kind {
+        Critical,
+        Warning,
+        Information,
+        FileType,
+        MemoryCeiling,
+        EditText,
+        ExcelSheet,
+        ExcelSheets
+    };
 
     struct Prompt
     {
@@ -24,6 +33,8 @@ public:
         QList<FileType> offered;
         QString shownText; // the text shown for editing
         bool readOnly = false;
+        QStringList labels; // the sheets offered
+        int preselected = -1;
     };
 
     FakePrompts();
@@ -39,6 +50,10 @@ public:
                               FileType *chosen) override;
     std::optional<double> askMemoryCeiling(double usageGb, double maximumGb) override;
     bool editText(const QString &title, QString *text, bool readOnly) override;
+    std::optional<QString> chooseExcelSheet(QWidget *parent, const QStringList &labels,
+                                            const QString &extraText, int preselected) override;
+    std::optional<QStringList> chooseExcelSheets(QWidget *parent, const QStringList &labels,
+                                                 const QString &extraText) override;
 
     QList<Prompt> prompts;
     // The answer of every message box.
@@ -51,6 +66,9 @@ public:
     // Texts shown for editing are accepted, replaced by editedText when that is set, or rejected.
     bool acceptText = true;
     std::optional<QString> editedText;
+    // The sheet choices: the label or labels chosen, or cancelled when not set.
+    std::optional<QString> sheetAnswer;
+    std::optional<QStringList> sheetsAnswer;
 
 private:
     PromptButton record(Kind kind, const QString &text, PromptButtons buttons);

@@ -7,6 +7,7 @@
 #include <QTextStream>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -78,7 +79,12 @@ void writeLeafValue(QTextStream &stream, const DataTreeNode *node, const QMap<in
 
 void writeNode(QTextStream &stream, const DataTreeNode *node, int depth, int indentWidth,
                const QString &lineEnd, const QMap<int, JsonType> &columnTypes, int *failureCount,
-               QStringList *messages)
+               QStringList *messages);
+
+// A node without the comma and line end that follow it.
+void writeNodeBody(QTextStream &stream, const DataTreeNode *node, int depth, int indentWidth,
+                   const QString &lineEnd, const QMap<int, JsonType> &columnTypes, int *failureCount,
+                   QStringList *messages)
 {
     writeSpaces(stream, indentWidth * depth);
     const bool isRow = depth == 1 && node->name().isEmpty();
@@ -107,6 +113,13 @@ void writeNode(QTextStream &stream, const DataTreeNode *node, int depth, int ind
     } else {
         writeLeafValue(stream, node, columnTypes, failureCount, messages);
     }
+}
+
+void writeNode(QTextStream &stream, const DataTreeNode *node, int depth, int indentWidth,
+               const QString &lineEnd, const QMap<int, JsonType> &columnTypes, int *failureCount,
+               QStringList *messages)
+{
+    writeNodeBody(stream, node, depth, indentWidth, lineEnd, columnTypes, failureCount, messages);
     if (node->hasNextSibling())
         stream << QLatin1Char(',');
     stream << lineEnd;
@@ -170,15 +183,30 @@ WriteResult writeJson(QTextStream &stream, const Dataset &dataset, const QMap<in
     WriterFrame frame(stream, node);
     if (!frame.begin(encoding, bom, lineEnding))
         return frame.result();
-    const std::unique_ptr<DataTreeNode> tree(toTree(dataset, removeEmpty));
+    // One row's tree at a time: the whole table as a tree would take many times its own memory.
+    // Removing empty leaves takes away exactly the rows whose cells are all empty.
+    std::vector<int> rows;
+    rows.reserve(size_t(dataset.rowCount()));
+    for (int r = 0; r < dataset.rowCount(); ++r) {
+        if (!removeEmpty || !dataset.isRowEmpty(RowIndex(r)))
+            rows.push_back(r);
+    }
+    const QList<QStringList> partsOfColumn = columnNameParts(dataset);
     const QString &lineEnd = frame.lineEnd();
     const int width = qMax(indentWidth, 0);
+    const int total = int(rows.size());
     stream << QLatin1Char('[') << lineEnd;
-    const QList<DataTreeNode *> &rows = tree->childList();
-    for (int i = 0; i < rows.size(); ++i) {
-        if (!frame.beforeRow(i, rows.size()))
+    for (int i = 0; i < total; ++i) {
+        if (!frame.beforeRow(i, total))
             return frame.result();
-        writeNode(stream, rows.at(i), 1, width, lineEnd, columnTypes, failureCount, messages);
+        const std::unique_ptr<DataTreeNode> root(new DataTreeNode(nullptr, QString(), QString(), -1));
+        const DataTreeNode *row = addRowToTree(root.get(), dataset, RowIndex(rows[size_t(i)]), partsOfColumn);
+        if (removeEmpty)
+            root->removeEmptyLeaves();
+        writeNodeBody(stream, row, 1, width, lineEnd, columnTypes, failureCount, messages);
+        if (i + 1 < total)
+            stream << QLatin1Char(',');
+        stream << lineEnd;
     }
     stream << QLatin1Char(']') << lineEnd;
     return frame.finish();

@@ -20,6 +20,7 @@ private slots:
     void writtenWorkbookReadsEverywhere();
     void readsOtherProducersRecords();
     void readsDate1904();
+    void readsXlwtWorkbook();
     void refusesOtherFiles_data();
     void refusesOtherFiles();
     void updateWithChartsIsRefused();
@@ -59,6 +60,27 @@ doc = xlrd.compdoc.CompDoc(open(sys.argv[1], 'rb').read())
 print(json.dumps(base64.b64encode(doc.get_named_stream(sys.argv[2]) or b'').decode()))
 )";
 
+const char *const xlwtScript = R"(
+import sys, json, datetime, xlwt
+book = xlwt.Workbook()
+sheet = book.add_sheet('First')
+sheet.write(0, 0, 'name')
+sheet.write(1, 0, 'Ünïcode ✓')
+sheet.write(1, 1, 12.25)
+sheet.write(2, 1, -3)
+sheet.write(3, 1, 1e20)
+sheet.write(1, 2, True)
+sheet.write(1, 3, datetime.datetime(2024, 3, 5, 14, 7, 9), xlwt.easyxf(num_format_str='yyyy-mm-dd hh:mm:ss'))
+sheet.write(1, 4, xlwt.Formula('2+3'))
+sheet.write_merge(4, 5, 0, 1, 'merged')
+sheet.row(2).hidden = True
+sheet.col(2).hidden = True
+sheet.col(0).width = 20 * 256
+book.add_sheet('Second').write(0, 0, 'x')
+book.save(sys.argv[1])
+print(json.dumps(True))
+)";
+
 const char *const columnScript = R"(
 import sys, json, xlrd
 sheet = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)
@@ -89,7 +111,7 @@ void TestXls::writtenWorkbookReadsEverywhere()
 
     REQUIRE_PYTHON_MODULES(QStringLiteral("xlrd"));
     QString error;
-    const QJsonObject seen = PythonOracle::run(QString::fromLatin1(SampleWorkbook::xlrdDump),
+    const QJsonObject seen = PythonOracle::run(QString::fromUtf8(SampleWorkbook::xlrdDump),
                                                {path, QStringLiteral("Sample")}, &error)
                                  .toObject();
     QVERIFY2(!seen.isEmpty(), qPrintable(error));
@@ -153,6 +175,37 @@ void TestXls::readsDate1904()
         QCOMPARE(QDateTime(QDate(year, month, day), QTime(hour, minute, second, millisecond)),
                  expected.at(row));
     }
+}
+
+void TestXls::readsXlwtWorkbook()
+{
+    REQUIRE_PYTHON_MODULES(QStringLiteral("xlwt"));
+    const QString path = m_dir.filePath(QStringLiteral("xlwt.xls"));
+    QString error;
+    PythonOracle::run(QString::fromUtf8(xlwtScript), {path}, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    Book book(Book::Xls);
+    QVERIFY2(book.load(path), qPrintable(book.errorMessage()));
+    QCOMPARE(book.getSheetName(1), QStringLiteral("Second"));
+    const Sheet *sheet = book.getSheet(0);
+    QCOMPARE(sheet->readStr(0, 0), QStringLiteral("name"));
+    QCOMPARE(sheet->readStr(1, 0), QString::fromUtf8("Ünïcode ✓"));
+    QCOMPARE(sheet->readNum(1, 1), 12.25);
+    QCOMPARE(sheet->readNum(2, 1), -3.0);
+    QCOMPARE(sheet->readNum(3, 1), 1e20);
+    QCOMPARE(sheet->cellType(1, 2), CellType::Boolean);
+    QVERIFY(sheet->readBool(1, 2));
+    QVERIFY(sheet->isDate(1, 3));
+    int year, month, day, hour, minute, second, millisecond;
+    QVERIFY(
+        book.dateUnpack(sheet->readNum(1, 3), &year, &month, &day, &hour, &minute, &second, &millisecond));
+    QCOMPARE(QDateTime(QDate(year, month, day), QTime(hour, minute, second)),
+             QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)));
+    QVERIFY(sheet->isFormula(1, 4));
+    QVERIFY(sheet->merges().value(0) == (CellRange {4, 5, 0, 1}));
+    QVERIFY(sheet->rowHidden(2));
+    QVERIFY(sheet->colHidden(2));
+    QCOMPARE(sheet->colWidth(0), 20.0);
 }
 
 void TestXls::refusesOtherFiles_data()
@@ -219,7 +272,7 @@ void TestXls::updateCarriesUnknownRecords()
 
     REQUIRE_PYTHON_MODULES(QStringLiteral("xlrd"));
     QString error;
-    const QJsonObject seen = PythonOracle::run(QString::fromLatin1(updateScript), {path}, &error).toObject();
+    const QJsonObject seen = PythonOracle::run(QString::fromUtf8(updateScript), {path}, &error).toObject();
     QVERIFY2(!seen.isEmpty(), qPrintable(error));
     QCOMPARE(
         compact(seen),
@@ -227,9 +280,9 @@ void TestXls::updateCarriesUnknownRecords()
             R"({'sheets': ['Strings', 'Added'], 'a249': 'Ωμέγα Ωμέγα Ωμέγα Ωμέγα Ωμέγα Ωμέγα Ωμέγα Ωμέγα Ωμέγα Ωμέγα Ωμέγα Ωμέγα Ωμέγα Ωμέγα Ωμέγα Ωμέγα Ωμέγα Ωμέγα Ωμέγα Ωμέγα Ωμέγα Ωμέγα Ωμέγα Ωμέγα Ωμέγα Ωμέγα Ωμέγα Ωμέγα Ωμέγα Ωμέγα ',
         'f1': 'appended', 'b2': 99, 'cached': 'cached', 'split': 1, 'added': 42})"));
     // The other streams of the file keep their bytes.
-    const QJsonValue before = PythonOracle::run(QString::fromLatin1(streamScript),
+    const QJsonValue before = PythonOracle::run(QString::fromUtf8(streamScript),
                                                 {fixtures + "sst_continue.xls", "Extra"}, &error);
-    const QJsonValue after = PythonOracle::run(QString::fromLatin1(streamScript), {path, "Extra"}, &error);
+    const QJsonValue after = PythonOracle::run(QString::fromUtf8(streamScript), {path, "Extra"}, &error);
     QVERIFY2(!before.toString().isEmpty(), qPrintable(error));
     QCOMPARE(after, before);
 }
@@ -256,7 +309,7 @@ void TestXls::sharedStringsAcrossContinue()
 
     REQUIRE_PYTHON_MODULES(QStringLiteral("xlrd"));
     QString error;
-    const QJsonObject seen = PythonOracle::run(QString::fromLatin1(columnScript), {path}, &error).toObject();
+    const QJsonObject seen = PythonOracle::run(QString::fromUtf8(columnScript), {path}, &error).toObject();
     QVERIFY2(!seen.isEmpty(), qPrintable(error));
     QCOMPARE(seen.value("values").toVariant().toStringList(), texts);
 }
@@ -277,7 +330,7 @@ void TestXls::limitsNeverWrap()
 
     REQUIRE_PYTHON_MODULES(QStringLiteral("xlrd"));
     QString error;
-    const QJsonObject seen = PythonOracle::run(QString::fromLatin1(columnScript), {path}, &error).toObject();
+    const QJsonObject seen = PythonOracle::run(QString::fromUtf8(columnScript), {path}, &error).toObject();
     QVERIFY2(!seen.isEmpty(), qPrintable(error));
     QCOMPARE(seen.value("rows").toInt(), 65536);
     const QJsonArray values = seen.value("values").toArray();

@@ -140,7 +140,7 @@ void TestXlsx::writtenWorkbookReadsEverywhere()
 
     REQUIRE_PYTHON_MODULES(QStringLiteral("openpyxl"), QStringLiteral("xlrd"));
     QString error;
-    const QJsonObject seen = PythonOracle::run(QString::fromLatin1(SampleWorkbook::openpyxlDump),
+    const QJsonObject seen = PythonOracle::run(QString::fromUtf8(SampleWorkbook::openpyxlDump),
                                                {path, QStringLiteral("Sample")}, &error)
                                  .toObject();
     QVERIFY2(!seen.isEmpty(), qPrintable(error));
@@ -159,7 +159,7 @@ void TestXlsx::writtenWorkbookReadsEverywhere()
     QCOMPARE(compact(seen.value("widths").toObject().value("A")), compact(QJsonValue(25)));
     QCOMPARE(compact(seen.value("heights")), compact(json("{'2': 30}")));
 
-    const QJsonObject xlrdSeen = PythonOracle::run(QString::fromLatin1(SampleWorkbook::xlrdDump),
+    const QJsonObject xlrdSeen = PythonOracle::run(QString::fromUtf8(SampleWorkbook::xlrdDump),
                                                    {path, QStringLiteral("Sample")}, &error)
                                      .toObject();
     QVERIFY2(!xlrdSeen.isEmpty(), qPrintable(error));
@@ -186,7 +186,7 @@ void TestXlsx::readsOpenpyxlWorkbook()
     REQUIRE_PYTHON_MODULES(QStringLiteral("openpyxl"));
     const QString path = m_dir.filePath(QStringLiteral("openpyxl%1.xlsx").arg(date1904));
     QString error;
-    PythonOracle::run(QString::fromLatin1(script1),
+    PythonOracle::run(QString::fromUtf8(script1),
                       {path, date1904 ? QStringLiteral("1") : QStringLiteral("0")}, &error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
 
@@ -282,7 +282,7 @@ void TestXlsx::updateKeepsWhatItDoesNotModel()
     QString error;
     // A workbook with parts the layer does not model: a comment, an image, a custom part,
     // a calculation chain, defined names, frozen panes and data validation.
-    PythonOracle::run(QString::fromLatin1(script2), {path}, &error);
+    PythonOracle::run(QString::fromUtf8(script2), {path}, &error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     const QString original = m_dir.filePath(QStringLiteral("update-original.xlsx"));
     QVERIFY(QFile::copy(path, original));
@@ -305,7 +305,7 @@ void TestXlsx::updateKeepsWhatItDoesNotModel()
 
     // Every entry the layer does not rewrite keeps its bytes; the calculation chain goes.
     const QJsonObject entries
-        = PythonOracle::run(QString::fromLatin1(script3), {original, path}, &error).toObject();
+        = PythonOracle::run(QString::fromUtf8(script3), {original, path}, &error).toObject();
     QVERIFY2(!entries.isEmpty(), qPrintable(error));
     QCOMPARE(compact(entries.value("removed")), compact(json("['xl/calcChain.xml']")));
     QCOMPARE(compact(entries.value("added")),
@@ -314,7 +314,7 @@ void TestXlsx::updateKeepsWhatItDoesNotModel()
              compact(json("['[Content_Types].xml', 'xl/_rels/workbook.xml.rels', 'xl/styles.xml', "
                           "'xl/workbook.xml', 'xl/worksheets/sheet1.xml']")));
 
-    const QJsonObject main = PythonOracle::run(QString::fromLatin1(SampleWorkbook::openpyxlDump),
+    const QJsonObject main = PythonOracle::run(QString::fromUtf8(SampleWorkbook::openpyxlDump),
                                                {path, QStringLiteral("Main")}, &error)
                                  .toObject();
     QVERIFY2(!main.isEmpty(), qPrintable(error));
@@ -325,7 +325,7 @@ void TestXlsx::updateKeepsWhatItDoesNotModel()
     QCOMPARE(compact(main.value("freeze")), compact(QJsonValue("B2")));
     QCOMPARE(compact(main.value("names")), compact(json("['Total']")));
     QCOMPARE(compact(main.value("validations")), compact(QJsonValue(1)));
-    const QJsonObject other = PythonOracle::run(QString::fromLatin1(SampleWorkbook::openpyxlDump),
+    const QJsonObject other = PythonOracle::run(QString::fromUtf8(SampleWorkbook::openpyxlDump),
                                                 {path, QStringLiteral("Other")}, &error)
                                   .toObject();
     QCOMPARE(compact(other.value("cells")),

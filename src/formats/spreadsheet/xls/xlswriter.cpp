@@ -199,6 +199,9 @@ QByteArray Writer::globals(const QVector<quint32> &sheetOffsets)
         else
             stream.record(FontRecord, fontData(*font));
     }
+    // Binary workbooks hold at least four fonts before the numbering skips index 4.
+    for (int i = m_book.fontCount(); i < 4; ++i)
+        stream.record(FontRecord, fontData(*m_book.font(0)));
     const QMap<int, QString> &codes = m_book.customNumFormats();
     for (auto it = codes.cbegin(); it != codes.cend(); ++it)
         stream.record(FormatRecord,

@@ -206,7 +206,7 @@ private:
     int stringIndex(const QString &text);
     QByteArray sheetXml(const Sheet *sheet, XlsxSheetPart *part);
     void writeSheetData(QXmlStreamWriter &xml, const PartRoot &root, const Sheet *sheet);
-    void writeCell(QXmlStreamWriter &xml, const PartRoot &root, int row, int column, const Cell &cell);
+    void writeCell(QXmlStreamWriter &xml, int row, int column, const Cell &cell);
     QByteArray stylesXml();
     QByteArray sharedStringsXml();
     QByteArray workbookXml(const QVector<QString> &sheetElements);
@@ -221,6 +221,8 @@ private:
     QVector<QString> m_stringXml;
     QHash<QString, int> m_stringIndexes;
     QVector<ContentTypeEntry> m_contentTypes;
+    // Element names of the sheet being written, with its prefix.
+    QString m_cellName, m_formulaName, m_valueName;
 };
 
 QString Writer::newPartPath(const QString &pattern)
@@ -524,6 +526,10 @@ void Writer::writeSheetData(QXmlStreamWriter &xml, const PartRoot &root, const S
     auto cellIt = cells.cbegin();
     auto rowIt = rows.cbegin();
     static const std::map<int, Cell> noCells;
+    const QString rowName = prefixed(root, "row");
+    m_cellName = prefixed(root, "c");
+    m_formulaName = prefixed(root, "f");
+    m_valueName = prefixed(root, "v");
     while (cellIt != cells.cend() || rowIt != rows.cend()) {
         int row;
         if (rowIt == rows.cend() || (cellIt != cells.cend() && cellIt->first < rowIt->first))
@@ -533,7 +539,7 @@ void Writer::writeSheetData(QXmlStreamWriter &xml, const PartRoot &root, const S
         const RowRecord *record = rowIt != rows.cend() && rowIt->first == row ? &rowIt->second : nullptr;
         const std::map<int, Cell> &rowCells
             = cellIt != cells.cend() && cellIt->first == row ? cellIt->second : noCells;
-        xml.writeStartElement(prefixed(root, "row"));
+        xml.writeStartElement(rowName);
         xml.writeAttribute(QStringLiteral("r"), QString::number(row + 1));
         if (record) {
             if (record->format) {
@@ -550,7 +556,7 @@ void Writer::writeSheetData(QXmlStreamWriter &xml, const PartRoot &root, const S
                 xml.writeAttribute(QStringLiteral("outlineLevel"), QString::number(record->outlineLevel));
         }
         for (const auto &entry : rowCells)
-            writeCell(xml, root, row, entry.first, entry.second);
+            writeCell(xml, row, entry.first, entry.second);
         xml.writeEndElement();
         if (cellIt != cells.cend() && cellIt->first == row)
             ++cellIt;
@@ -559,9 +565,9 @@ void Writer::writeSheetData(QXmlStreamWriter &xml, const PartRoot &root, const S
     }
 }
 
-void Writer::writeCell(QXmlStreamWriter &xml, const PartRoot &root, int row, int column, const Cell &cell)
+void Writer::writeCell(QXmlStreamWriter &xml, int row, int column, const Cell &cell)
 {
-    xml.writeStartElement(prefixed(root, "c"));
+    xml.writeStartElement(m_cellName);
     xml.writeAttribute(QStringLiteral("r"), cellReference(row, column));
     if (cell.format && cell.format->index() > 0)
         xml.writeAttribute(QStringLiteral("s"), QString::number(cell.format->index()));
@@ -598,7 +604,7 @@ void Writer::writeCell(QXmlStreamWriter &xml, const PartRoot &root, int row, int
         break;
     }
     if (cell.hasFormula) {
-        xml.writeStartElement(prefixed(root, "f"));
+        xml.writeStartElement(m_formulaName);
         static const QRegularExpression attribute(QStringLiteral("([\\w:]+)=\"([^\"]*)\""));
         auto it = attribute.globalMatch(cell.formulaAttributes);
         while (it.hasNext()) {
@@ -613,7 +619,7 @@ void Writer::writeCell(QXmlStreamWriter &xml, const PartRoot &root, int row, int
         xml.writeEndElement();
     }
     if (!value.isNull())
-        xml.writeTextElement(prefixed(root, "v"), value);
+        xml.writeTextElement(m_valueName, value);
     xml.writeEndElement();
 }
 

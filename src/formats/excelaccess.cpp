@@ -1,0 +1,664 @@
+#include "formats/excelaccess.h"
+
+#include "app/busycursor.h"
+#include "app/promptservice.h"
+#include "app/runcontrol.h"
+#include "core/casing.h"
+#include "core/dataset.h"
+#include "core/dates.h"
+#include "core/numbers.h"
+#include "core/paths.h"
+#include "formats/input/excelreadhook.h"
+#include "formats/progresssink.h"
+#include "formats/spreadsheet/book.h"
+#include "formats/spreadsheet/font.h"
+#include "formats/spreadsheet/format.h"
+#include "formats/spreadsheet/sheet.h"
+
+#include <QDebug>
+#include <QFileInfo>
+#include <QHash>
+#include <QLocale>
+
+#include <algorithm>
+#include <new>
+
+using namespace Spreadsheet;
+
+namespace {
+
+struct ImportableSheet
+{
+    int index;
+    QString name;
+    QString label;
+};
+
+QList<ImportableSheet> importableSheets(const Book &book)
+{
+    QList<ImportableSheet> sheets;
+    for (int i = 0; i < book.sheetCount(); ++i) {
+        const Sheet *sheet = book.getSheet(i);
+        if (book.sheetType(i) != 0 || !sheet || sheet->lastRow() <= 0 || sheet->lastCol() <= 0
+            || sheet->name().isEmpty())
+            continue;
+        sheets.append(ImportableSheet {i, sheet->name(),
+                                       QStringLiteral("%1 (%2 cols x %3 rows)")
+                                           .arg(sheet->name())
+                                           .arg(sheet->lastCol() - sheet->firstCol())
+                                           .arg(sheet->lastRow() - sheet->firstRow())});
+    }
+    return sheets;
+}
+
+QString tooBigText(const QString &path)
+{
+    return QStringLiteral("'%1' is too big for Morvane to read.").arg(path);
+}
+
+QString padded(int value, int width)
+{
+    return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
+}
+
+int findSheet(const Book &book, const QString &name, Qt::CaseSensitivity sensitivity)
+{
+    for (int i = 0; i < book.sheetCount(); ++i) {
+        if (book.getSheetName(i).compare(name, sensitivity) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QString sheetNameExplanations(const Book &book, const QString &name)
+{
+    QString text;
+    for (SheetNameProblem problem : book.sheetNameProblems(name)) {
+        switch (problem) {
+        case SheetNameProblem::Empty:
+            text += QStringLiteral("\nSheet name cannot be empty.");
+            break;
+        case SheetNameProblem::TooLong:
+            text += QStringLiteral(
+                        "\nSheet name length is %1 characters. Excel maximum sheet name length is %2 "
+                        "characters.")
+                        .arg(name.size())
+                        .arg(Book::maxSheetNameLength);
+            break;
+        case SheetNameProblem::ForbiddenCharacter:
+            text += QStringLiteral("\n'%1' is not allowed in Excel sheet names.")
+                        .arg(Book::forbiddenSheetNameCharacter(name));
+            break;
+        case SheetNameProblem::Apostrophe:
+            text += QStringLiteral(
+                "\nApostrophes (') are not allowed at the start or end of Excel sheet names.");
+            break;
+        case SheetNameProblem::Reserved:
+            text += QStringLiteral("\n'History' is a reserved Excel sheet name.");
+            break;
+        case SheetNameProblem::Duplicate:
+            text += QStringLiteral("\nA sheet named '%1' already exists.")
+                        .arg(book.getSheetName(findSheet(book, name, Qt::CaseInsensitive)));
+            break;
+        }
+    }
+    return text;
+}
+
+bool loadBook(Book &book, const QString &path)
+{
+    if (!book.load(path))
+        return false;
+    if (const std::function<void()> &probe = excelAllocationProbe())
+        probe();
+    return true;
+}
+
+} // namespace
+
+std::function<void()> &excelAllocationProbe()
+{
+    static std::function<void()> probe;
+    return probe;
+}
+
+std::unique_ptr<Book> createExcelBook(FileType type, const QString &path)
+{
+    if (path.trimmed().isEmpty())
+        return nullptr;
+    return std::make_unique<Book>(type == FileType::ExcelXls ? Book::Xls : Book::Xlsx);
+}
+
+QStringList excelSheetNames(FileType type, const QString &path)
+{
+    QStringList names;
+    try {
+        const std::unique_ptr<Book> book = createExcelBook(type, path);
+        if (!book || !loadBook(*book, path))
+            return names;
+        for (const ImportableSheet &sheet : importableSheets(*book))
+            names.append(sheet.name);
+    } catch (const std::bad_alloc &) {
+        names.clear();
+    }
+    return names;
+}
+
+QStringList listExcelSheets(QWidget *parent, FileType type, const QString &path, bool singleChoice,
+                            const QString &extraPromptText, const QString &currentSheetName)
+{
+    const QFileInfo file(path);
+    if (!file.exists()) {
+        promptService()->showWarningMessage(parent, QStringLiteral("File '%1' not found.").arg(path));
+        return {};
+    }
+    if (file.size() < 1) {
+        promptService()->showWarningMessage(
+            parent, QStringLiteral("Unable to open Excel document '%1' as size is 0.").arg(path));
+        return {};
+    }
+    try {
+        const std::unique_ptr<Book> book = createExcelBook(type, path);
+        if (!book) {
+            promptService()->showWarningMessage(
+                parent, QStringLiteral("Unable to open Excel document '%1'.").arg(path));
+            return {};
+        }
+        QList<ImportableSheet> sheets;
+        {
+            BusyCursor busy;
+            if (!loadBook(*book, path)) {
+                const QString reason = book->errorMessage();
+                if (!reason.isEmpty())
+                    qDebug() << "Error=" << reason;
+                QString text = QStringLiteral("Unable to get sheets from '%1'.").arg(path);
+                if (!reason.isEmpty())
+                    text += QStringLiteral("\nError: %1").arg(reason);
+                promptService()->showWarningMessage(parent, text);
+                return {};
+            }
+            sheets = importableSheets(*book);
+        }
+        QStringList labels;
+        QStringList names;
+        for (const ImportableSheet &sheet : qAsConst(sheets)) {
+            labels.append(sheet.label);
+            names.append(sheet.name);
+        }
+        QStringList chosen;
+        if (labels.size() == 1) {
+            chosen = labels;
+        } else if (labels.isEmpty()) {
+            promptService()->showWarningMessage(
+                parent,
+                QStringLiteral("Can't import any sheets. The spreadsheet may be empty or the sheets might be "
+                               "too large to import - check you don't have thousands of empty rows or "
+                               "columns."));
+        } else if (singleChoice) {
+            const int current = currentSheetName.isEmpty() ? -1 : int(names.indexOf(currentSheetName));
+            if (const std::optional<QString> label
+                = promptService()->chooseExcelSheet(parent, labels, extraPromptText, current))
+                chosen.append(*label);
+        } else if (const std::optional<QStringList> several
+                   = promptService()->chooseExcelSheets(parent, labels, extraPromptText)) {
+            chosen = *several;
+        }
+        BusyCursor busy;
+        QStringList result;
+        for (const QString &label : qAsConst(chosen)) {
+            const int position = int(labels.indexOf(label));
+            if (position >= 0)
+                result.append(book->getSheetName(sheets.at(position).index));
+        }
+        return result;
+    } catch (const std::bad_alloc &) {
+        promptService()->showWarningMessage(parent, tooBigText(path));
+        return {};
+    }
+}
+
+QMap<int, int> detectExcelDateColumns(const Book &book, const Sheet &sheet, int firstRow)
+{
+    QMap<int, int> kinds;
+    const int end = std::min(firstRow + 1000, sheet.lastRow());
+    for (int column = sheet.firstCol(); column < sheet.lastCol(); ++column) {
+        int kind = 0;
+        int seen = 0;
+        for (int row = std::max(firstRow, 0); row < end; ++row) {
+            if (sheet.cellType(row, column) != CellType::Number || !sheet.isDate(row, column))
+                continue;
+            int year, month, day, hour, minute, second, millisecond;
+            if (!book.dateUnpack(sheet.readNum(row, column), &year, &month, &day, &hour, &minute, &second,
+                                 &millisecond))
+                continue;
+            if (millisecond > 0)
+                kind = std::max(kind, 4);
+            else if (second > 0)
+                kind = std::max(kind, 3);
+            else if (hour > 0 || minute > 0)
+                kind = std::max(kind, 2);
+            else if (year > 0 || month > 0 || day > 0)
+                kind = std::max(kind, 1);
+            if (++seen == 20)
+                break;
+        }
+        kinds.insert(column, kind);
+    }
+    return kinds;
+}
+
+QString excelCellText(const Book &book, const Sheet &sheet, int row, int column, int dateKind)
+{
+    switch (sheet.cellType(row, column)) {
+    case CellType::Number: {
+        const double value = sheet.readNum(row, column);
+        if (!sheet.isDate(row, column)) {
+            const QLocale locale;
+            QString text = locale.toString(value, 'f', QLocale::FloatingPointShortest);
+            text.remove(locale.groupSeparator());
+            return text;
+        }
+        int year, month, day, hour, minute, second, millisecond;
+        if (!book.dateUnpack(value, &year, &month, &day, &hour, &minute, &second, &millisecond))
+            return QString();
+        QString text = QStringLiteral("%1-%2-%3").arg(padded(year, 4), padded(month, 2), padded(day, 2));
+        switch (dateKind) {
+        case 1:
+            break;
+        case 2:
+            text += QStringLiteral("T%1:%2").arg(padded(hour, 2), padded(minute, 2));
+            break;
+        case 3:
+            text += QStringLiteral("T%1:%2:%3").arg(padded(hour, 2), padded(minute, 2), padded(second, 2));
+            break;
+        default:
+            text += QStringLiteral("T%1:%2:%3.%4")
+                        .arg(padded(hour, 2), padded(minute, 2), padded(second, 2), padded(millisecond, 3));
+            break;
+        }
+        return text;
+    }
+    case CellType::String:
+        return sheet.readStr(row, column);
+    case CellType::Boolean:
+        return boolText(sheet.readBool(row, column));
+    default:
+        return QString();
+    }
+}
+
+bool readExcelSheet(FileType type, const QString &path, const QString &sheetName, bool trim,
+                    bool flattenBreaks, bool ignoreEmptyRows, int ignoredRows, bool ignoreHiddenColumns,
+                    bool ignoreHiddenRows, Dataset &dataset, int &emptyRowsRemoved, int &hiddenColumnsRemoved,
+                    int &hiddenRowsRemoved, QString &errorText, ProgressSink *node)
+{
+    BusyCursor busy;
+    emptyRowsRemoved = hiddenColumnsRemoved = hiddenRowsRemoved = 0;
+    dataset.clear();
+    if (path.trimmed().isEmpty() || !QFileInfo::exists(path))
+        return false;
+    try {
+        const std::unique_ptr<Book> book = createExcelBook(type, path);
+        if (!book) {
+            errorText = QStringLiteral("Unable to open Excel workbook '%1'.").arg(path);
+            return false;
+        }
+        if (node)
+            node->onProcessed(0);
+        if (!loadBook(*book, path)) {
+            errorText = QStringLiteral("Unable to load Excel workbook '%1' information.").arg(path);
+            return false;
+        }
+        int index = -1;
+        if (sheetName.isEmpty() && book->sheetCount() > 0)
+            index = 0;
+        if (index < 0)
+            index = findSheet(*book, sheetName, Qt::CaseInsensitive);
+        if (index < 0) {
+            for (int i = 0; i < book->sheetCount(); ++i) {
+                if (QString::number(i + 1) == sheetName)
+                    index = i;
+            }
+        }
+        const Sheet *sheet = book->getSheet(index);
+        if (!sheet) {
+            errorText = QStringLiteral("Sheet '%1' not found.").arg(sheetName);
+            return false;
+        }
+        const int firstReadRow = std::max(ignoredRows, 0);
+        const qint64 rows = qint64(sheet->lastRow()) - firstReadRow;
+        const qint64 columns = qint64(sheet->lastCol()) - sheet->firstCol();
+        if (rows <= 0 || columns <= 0)
+            return true;
+        dataset.resize(int(rows), int(columns));
+        const QMap<int, int> kinds = detectExcelDateColumns(*book, *sheet, firstReadRow);
+        const qint64 total = rows * columns;
+        qint64 done = 0;
+        for (int column = sheet->firstCol(); column < sheet->lastCol(); ++column) {
+            const int kind = kinds.value(column, 0);
+            for (int row = firstReadRow; row < sheet->lastRow(); ++row) {
+                if (node)
+                    node->reportProgress(done, total, 5000, 0.5, 1.0);
+                ++done;
+                if (sheet->cellType(row, column) == CellType::Empty)
+                    continue;
+                QString text = excelCellText(*book, *sheet, row, column, kind);
+                if (trim)
+                    text = text.trimmed();
+                if (flattenBreaks)
+                    flattenLineBreaks(text);
+                else
+                    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+                dataset.setCell(RowIndex(row - firstReadRow), ColumnIndex(column - sheet->firstCol()), text);
+            }
+        }
+        for (int i = 0; i < sheet->hyperlinkSize(); ++i) {
+            int firstRow, lastRow, firstColumn, lastColumn;
+            const QString link = sheet->hyperlink(i, &firstRow, &lastRow, &firstColumn, &lastColumn);
+            if (link.isEmpty() || lastRow < firstRow)
+                continue;
+            for (int row = firstRow; row <= lastRow; ++row) {
+                for (int column = firstColumn; column <= lastColumn; ++column) {
+                    const int datasetRow = row - firstReadRow;
+                    const int datasetColumn = column - sheet->firstCol();
+                    if (datasetRow < 0 || datasetColumn < 0 || row >= book->maxRows()
+                        || column >= book->maxColumns())
+                        continue;
+                    if (datasetRow >= dataset.rowCount())
+                        dataset.setRowCount(datasetRow + 1);
+                    if (datasetColumn >= dataset.columnCount())
+                        dataset.setColumnCount(datasetColumn + 1);
+                    const RowIndex r(datasetRow);
+                    const ColumnIndex c(datasetColumn);
+                    dataset.setCell(r, c, dataset.cell(r, c) + QLatin1Char('|') + link);
+                }
+            }
+        }
+        if (ignoreHiddenRows) {
+            for (int row = sheet->lastRow() - 1; row >= firstReadRow; --row) {
+                if (sheet->rowHidden(row) && row - firstReadRow < dataset.rowCount()) {
+                    dataset.removeRow(RowIndex(row - firstReadRow));
+                    ++hiddenRowsRemoved;
+                }
+            }
+        }
+        if (ignoreHiddenColumns) {
+            for (int column = sheet->lastCol() - 1; column >= sheet->firstCol(); --column) {
+                if (sheet->colHidden(column) && column - sheet->firstCol() < dataset.columnCount()) {
+                    dataset.removeColumn(ColumnIndex(column - sheet->firstCol()));
+                    ++hiddenColumnsRemoved;
+                }
+            }
+        }
+        if (ignoreEmptyRows)
+            emptyRowsRemoved = dataset.removeEmptyRows();
+        return true;
+    } catch (const std::bad_alloc &) {
+        dataset.clear();
+        errorText = tooBigText(path);
+        return false;
+    }
+}
+
+bool writeExcelSheet(FileType type, const QString &path, const QString &sheetName, bool updateExisting,
+                     bool appendRows, const Dataset &dataset, const QMap<int, ExcelCellType> &cellTypes,
+                     const QMap<int, QString> &dateFormats, bool writeHeader, QString &errorText,
+                     ProgressSink *node, QStringList *warnings)
+{
+    if (path.trimmed().isEmpty())
+        return false;
+    const std::unique_ptr<Book> book = createExcelBook(type, path);
+    if (!book) {
+        errorText = QStringLiteral("Unable to open/create Excel workbook '%1'.").arg(path);
+        return false;
+    }
+    BusyCursor busy;
+    if (node)
+        node->onProcessed(0);
+
+    Sheet *sheet = nullptr;
+    int startRow = 0;
+    if (updateExisting && QFileInfo::exists(path)) {
+        // Going on with an empty book would replace a workbook that could not be read.
+        if (!book->load(path)) {
+            errorText = QStringLiteral("Unable to open/create Excel workbook '%1'.").arg(path);
+            return false;
+        }
+        if (book->hasUnkeptContent()) {
+            errorText = QStringLiteral(
+                            "Unable to update Excel workbook '%1' as it holds charts, drawings or macros "
+                            "that would be lost.")
+                            .arg(path);
+            return false;
+        }
+        const int index = findSheet(*book, sheetName, Qt::CaseSensitive);
+        if (index >= 0 && book->sheetType(index) == 0) {
+            sheet = book->getSheet(index);
+            if (appendRows) {
+                startRow = sheet->lastRow();
+            } else {
+                sheet->clear(0, 1048575, 0, 16383);
+                for (int i = sheet->hyperlinkSize() - 1; i >= 0; --i)
+                    sheet->delHyperlink(i);
+            }
+        }
+    }
+    if (!sheet) {
+        sheet = book->addSheet(sheetName);
+        if (!sheet) {
+            errorText = QStringLiteral("Unable to add sheet to '%1'.").arg(path)
+                + sheetNameExplanations(*book, sheetName);
+            return false;
+        }
+    }
+
+    Font *font = book->addFont();
+    auto makeFormat = [&](int numFormat, Font *withFont) {
+        Format *format = book->addFormat();
+        format->setFont(withFont);
+        format->setNumFormat(numFormat);
+        return format;
+    };
+    Format *textFormat = makeFormat(49, font);
+    Format *dateFormat = makeFormat(14, font);
+    Format *timeFormat = makeFormat(21, font);
+    Format *generalFormat = makeFormat(0, font);
+    Font *linkFont = book->addFont();
+    linkFont->setColor(12);
+    Format *linkFormat = makeFormat(49, linkFont);
+
+    const int maxRows = book->maxRows();
+    const int maxColumns = book->maxColumns();
+    const int columns = std::min(dataset.columnCount(), maxColumns);
+    qint64 rowsBeyond = 0;
+    if (writeHeader) {
+        Font *bold = book->addFont();
+        bold->setBold(true);
+        Format *headerFormat = makeFormat(49, bold);
+        if (startRow < maxRows) {
+            const QStringList headers = dataset.headers();
+            for (int c = 0; c < columns; ++c)
+                sheet->writeStr(startRow, c, headers.value(c), headerFormat);
+        } else {
+            ++rowsBeyond;
+        }
+        ++startRow;
+    }
+
+    int formulasAsText = 0;
+    const int rowCount = dataset.rowCount();
+    for (int r = 0; r < rowCount; ++r) {
+        if (r % 1000 == 0 && fatalShutdownRequested())
+            return false;
+        if (node)
+            node->reportProgress(r, rowCount, 1000, 0, 1);
+        const qint64 sheetRow = qint64(startRow) + r;
+        if (sheetRow >= maxRows) {
+            rowsBeyond += rowCount - r;
+            break;
+        }
+        const int row = int(sheetRow);
+        for (int c = 0; c < columns; ++c) {
+            const QString &value = dataset.cell(RowIndex(r), ColumnIndex(c));
+            if (value.isEmpty())
+                continue;
+            bool written = false;
+            switch (cellTypes.value(c, ExcelCellType::Text)) {
+            case ExcelCellType::Boolean: {
+                bool ok = false;
+                const bool flag = parseBool(value, true, true, &ok);
+                if (ok)
+                    written = sheet->writeBool(row, c, flag);
+                break;
+            }
+            case ExcelCellType::Date: {
+                const QDate date = parseDateWithFormats(value, QStringList {dateFormats.value(c)});
+                double serial = 0;
+                if (date.isValid()
+                    && book->datePack(date.year(), date.month(), date.day(), 0, 0, 0, 0, &serial))
+                    written = sheet->writeNum(row, c, serial, dateFormat);
+                break;
+            }
+            case ExcelCellType::General:
+                written = sheet->writeStr(row, c, value);
+                break;
+            case ExcelCellType::Number: {
+                bool ok = false;
+                const double number = parseDouble(value, false, true, &ok);
+                if (ok)
+                    written = sheet->writeNum(row, c, number, generalFormat);
+                break;
+            }
+            case ExcelCellType::Formula:
+                if (value.trimmed().startsWith(QLatin1Char('='))) {
+                    written = sheet->writeFormula(row, c, value);
+                    if (book->kind() == Book::Xls)
+                        ++formulasAsText;
+                } else {
+                    written = sheet->writeStr(row, c, value);
+                }
+                break;
+            case ExcelCellType::Time: {
+                const QTime time = parseTime(value);
+                double serial = 0;
+                if (time.isValid()
+                    && book->datePack(0, 0, 0, time.hour(), time.minute(), time.second(), time.msec(),
+                                      &serial))
+                    written = sheet->writeNum(row, c, serial, timeFormat);
+                break;
+            }
+            case ExcelCellType::Hyperlink:
+                written = sheet->writeStr(row, c, value, linkFormat);
+                sheet->addHyperlink(value, row, row, c, c);
+                break;
+            default:
+                break;
+            }
+            if (!written)
+                sheet->writeStr(row, c, value, textFormat);
+        }
+    }
+    if (warnings) {
+        if (formulasAsText > 0)
+            warnings->append(
+                QStringLiteral("%1 formula value(s) written as text: formulas can't be written to .xls "
+                               "files.")
+                    .arg(formulasAsText));
+        const int columnsBeyond = std::max(0, dataset.columnCount() - maxColumns);
+        if (rowsBeyond > 0 || columnsBeyond > 0)
+            warnings->append(
+                QStringLiteral("%1 row(s) and %2 column(s) beyond the maximum size of the sheet were not "
+                               "written.")
+                    .arg(rowsBeyond)
+                    .arg(columnsBeyond));
+    }
+    if (fatalShutdownRequested())
+        return false;
+    if (!book->save(path)) {
+        errorText
+            = QStringLiteral("Unable to save to '%1'. If this file is already open, close it and click the "
+                             "refresh button in the 'Data' tab.")
+                  .arg(path);
+        return false;
+    }
+    return true;
+}
+
+bool applyExcelStyleTemplate(FileType templateType, const QString &templatePath,
+                             const QString &templateSheetName, FileType outputType, const QString &outputPath,
+                             const QString &outputSheetName, QString &errorText)
+{
+    BusyCursor busy;
+    if (isSameFile(templatePath, outputPath)
+        && templateSheetName.compare(outputSheetName, Qt::CaseInsensitive) == 0) {
+        errorText = QStringLiteral("Cannot use a sheet as it's own style template.");
+        return false;
+    }
+    const std::unique_ptr<Book> templateBook = createExcelBook(templateType, templatePath);
+    if (!templateBook || !templateBook->load(templatePath)) {
+        errorText = QStringLiteral("Unable to read '%1'.").arg(templatePath);
+        return false;
+    }
+    const Sheet *templateSheet
+        = templateBook->getSheet(findSheet(*templateBook, templateSheetName, Qt::CaseInsensitive));
+    if (!templateSheet) {
+        errorText
+            = QStringLiteral("Unable to read sheet '%1' from '%2'.").arg(templateSheetName, templatePath);
+        return false;
+    }
+    const std::unique_ptr<Book> outputBook = createExcelBook(outputType, outputPath);
+    if (!outputBook || !outputBook->load(outputPath)) {
+        errorText = QStringLiteral("Unable to read '%1'.").arg(outputPath);
+        return false;
+    }
+    Sheet *outputSheet = outputBook->getSheet(findSheet(*outputBook, outputSheetName, Qt::CaseInsensitive));
+    if (!outputSheet) {
+        errorText = QStringLiteral("Unable to read sheet '%1' from '%2'.").arg(outputSheetName, outputPath);
+        return false;
+    }
+    const int firstColumn = std::min(templateSheet->firstCol(), outputSheet->firstCol());
+    const int lastColumn = std::max(templateSheet->lastCol(), outputSheet->lastCol());
+    for (int column = firstColumn; column < lastColumn; ++column)
+        outputSheet->setCol(column, column, templateSheet->colWidth(column), nullptr,
+                            templateSheet->colHidden(column));
+    for (const CellRange &range : templateSheet->merges())
+        outputSheet->setMerge(range.firstRow, range.lastRow, range.firstColumn, range.lastColumn);
+    QHash<const Format *, Format *> copies;
+    const int firstRow = std::min(templateSheet->firstRow(), outputSheet->firstRow());
+    const int lastRow = std::max(templateSheet->lastRow(), outputSheet->lastRow());
+    for (int row = firstRow; row < lastRow; ++row) {
+        outputSheet->setRow(row, templateSheet->rowHeight(row), nullptr, templateSheet->rowHidden(row));
+        for (int column = firstColumn; column < lastColumn; ++column) {
+            const Format *format = templateSheet->cellFormat(row, column);
+            if (!format)
+                continue;
+            Format *&copy = copies[format];
+            if (!copy)
+                copy = outputBook->addFormat(format);
+            outputSheet->setCellFormat(row, column, copy);
+        }
+    }
+    if (!outputBook->save(outputPath)) {
+        errorText = QStringLiteral("Unable to save changes to '%1'.").arg(outputPath);
+        return false;
+    }
+    return true;
+}
+
+QString excelLibraryVersionText()
+{
+    const QString digits = QString::number(0x4060000, 16);
+    QStringList groups;
+    for (int end = digits.size(); end > 0; end -= 2) {
+        QString group = digits.mid(std::max(0, end - 2), end - std::max(0, end - 2));
+        if (group.size() == 2 && group.startsWith(QLatin1Char('0')))
+            group.remove(0, 1);
+        groups.prepend(group);
+    }
+    return groups.join(QLatin1Char('.'));
+}
+
+void installExcelSheetReader()
+{
+    excelSheetReader() = readExcelSheet;
+}

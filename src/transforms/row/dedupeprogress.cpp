@@ -1,0 +1,5 @@
+#include "transforms/row/dedupeprogress.h"
+
+DedupeProgress::DedupeProgress(QObject *parent)
+    : QObject(parent)
+{ }

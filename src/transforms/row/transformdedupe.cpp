@@ -1,0 +1,187 @@
+#include "transforms/row/transformdedupe.h"
+
+#include "core/enums.h"
+#include "graph/node.h"
+#include "transforms/counttext.h"
+#include "transforms/parameter.h"
+#include "transforms/row/duplicatematcher.h"
+
+namespace {
+
+const QString ColumnsName = QStringLiteral("Columns");
+const QString MatchTypeName = QStringLiteral("Match_Type");
+const QString FuzzinessName = QStringLiteral("Fuzziness");
+const QString CaseSensitiveName = QStringLiteral("Case_Sensitive");
+const QString IgnoreSpacesName = QStringLiteral("Ignore_Spaces");
+const QString IgnorePunctuationName = QStringLiteral("Ignore_Punctuation");
+const QString DedupeModeName = QStringLiteral("Dedupe_Mode");
+const QString DrilldownName = QStringLiteral("Drilldown");
+
+Parameter *boolParameter(const QString &name, const QString &label, bool value, const QString &toolTip)
+{
+    auto *parameter = new Parameter(ParameterType::Bool, name, label, value);
+    parameter->setToolTip(toolTip);
+    return parameter;
+}
+
+} // namespace
+
+TransformDedupe::TransformDedupe()
+    : Transform(TransformType::Dedupe)
+{ }
+
+QSet<QString> TransformDedupe::keywords() const
+{
+    QSet<QString> words = Transform::keywords();
+    words << QStringLiteral("dupe") << QStringLiteral("distinct") << QStringLiteral("fuzzy")
+          << QStringLiteral("same") << QStringLiteral("duplicates") << QStringLiteral("removes")
+          << QStringLiteral("unique") << QStringLiteral("deduplication") << QStringLiteral("dedupes");
+    return words;
+}
+
+void TransformDedupe::defineParameters(const QList<Node *> &upstream, bool remember)
+{
+    Transform::defineParameters(upstream, remember);
+    Node *input = upstream.isEmpty() ? nullptr : upstream.first();
+
+    addParameter(new Parameter(ParameterType::Columns, ColumnsName, QStringLiteral("Columns"), input));
+
+    auto *matchType = new Parameter(ParameterType::Selection, MatchTypeName, QStringLiteral("Matching"),
+                                    QStringLiteral("Exact"),
+                                    QStringList {QStringLiteral("Exact"), QStringLiteral("Fuzzy")});
+    matchType->setToolTip(QStringLiteral("Match type. Fuzzy matching allows matching of rows that are close, "
+                                         "but not identical.\nFuzzy matching is slower."));
+
+    auto *fuzziness = new Parameter(ParameterType::Int, FuzzinessName, QStringLiteral("Closeness"), 80);
+    fuzziness->setMinimumInt(40);
+    fuzziness->setMaximumInt(99);
+    fuzziness->setSpinBoxText(QStringLiteral("%"));
+    fuzziness->setToolTip(
+        QStringLiteral("How close the match has to be as a percentage to be considered a duplicate.\n"
+                       "E.g. setting it to 80 means text in checked columns must be at least 80% the same."));
+
+    QStringList modes;
+    for (const DuplicateAction action : duplicateActionOrder())
+        modes.append(duplicateActionName(action));
+    auto *mode = new Parameter(ParameterType::Selection, DedupeModeName, QStringLiteral("Mode"),
+                               modes.first(), modes);
+    mode->setToolTip(QStringLiteral("%1: Removes all duplicate rows.\n%2: Keeps only the duplicate rows (the "
+                                    "inverse of '%1').\n%3: Adds extra columns with information about "
+                                    "duplicates. Reorders rows, but does not remove them.")
+                         .arg(modes.at(0), modes.at(1), modes.at(2)));
+
+    const QList<Parameter *> remembered {
+        matchType,
+        fuzziness,
+        boolParameter(CaseSensitiveName, QStringLiteral("case sensitive"), true,
+                      QStringLiteral("Check for case sensitive matching.")),
+        boolParameter(IgnoreSpacesName, QStringLiteral("ignore whitespace"), false,
+                      QStringLiteral("Check to ignore whitespace when matching.")),
+        boolParameter(IgnorePunctuationName, QStringLiteral("ignore punctuation"), false,
+                      QStringLiteral("Check to ignore punctuation when matching.")),
+        mode,
+        boolParameter(DrilldownName, QStringLiteral("allow drilldown"), false,
+                      QStringLiteral("Allow double click to drilldown in the data table."))};
+    for (Parameter *option : remembered) {
+        rememberParameter(remember, option);
+        addParameter(option);
+    }
+}
+
+Transform *TransformDedupe::clone() const
+{
+    return cloneParametersInto(new TransformDedupe);
+}
+
+Dataset TransformDedupe::execute(const QList<Node *> &upstream, bool *error)
+{
+    Q_UNUSED(error)
+    const Parameter *columns = parameter(ColumnsName);
+    const Parameter *matchType = parameter(MatchTypeName);
+    const Parameter *fuzziness = parameter(FuzzinessName);
+    const Parameter *caseSensitive = parameter(CaseSensitiveName);
+    const Parameter *ignoreSpaces = parameter(IgnoreSpacesName);
+    const Parameter *ignorePunctuation = parameter(IgnorePunctuationName);
+    const Parameter *mode = parameter(DedupeModeName);
+    const Parameter *drilldown = parameter(DrilldownName);
+    if (upstream.size() != 1 || !columns || !matchType || !fuzziness || !caseSensitive || !ignoreSpaces
+        || !ignorePunctuation || !mode || !drilldown)
+        return Dataset();
+
+    const Dataset &input = upstream.first()->dataset();
+    const auto action = DuplicateAction(mode->selectionIndex());
+    const QList<int> chosen = columns->columnsValue(true);
+    Dataset result;
+    if (chosen.isEmpty()) {
+        result = input;
+        if (action == DuplicateAction::AddDuplicateInformation)
+            addDuplicateInfoColumns(result);
+        result.clearDrilldown();
+    } else {
+        const int threshold = matchType->selectionIndex() == 0 ? 100 : fuzziness->intValue();
+        int nonDupesFound = 0;
+        int dupesFound = 0;
+        // No stop flag: a stop request of the duplicate explorer must not cut a transform run short.
+        result = findDuplicates(nullptr, input, chosen, caseSensitive->boolValue(), ignoreSpaces->boolValue(),
+                                ignorePunctuation->boolValue(), threshold, action, drilldown->boolValue(),
+                                nonDupesFound, dupesFound, nullptr,
+                                [this](double fraction) { emitProgress(fraction); });
+    }
+
+    if (action == DuplicateAction::AddDuplicateInformation) {
+        m_resultText = QStringLiteral("Duplicate information added");
+    } else {
+        m_resultText = rowsRemovedText(input.rowCount() - result.rowCount());
+    }
+    return result;
+}
+
+QString TransformDedupe::description() const
+{
+    return QStringLiteral("Remove duplicate rows by matching values in all the selected columns.");
+}
+
+QString TransformDedupe::caseSensitiveParameterName() const
+{
+    return CaseSensitiveName;
+}
+
+QString TransformDedupe::columnsParameterName() const
+{
+    return ColumnsName;
+}
+
+QString TransformDedupe::matchTypeParameterName() const
+{
+    return MatchTypeName;
+}
+
+QString TransformDedupe::ignoreSpacesParameterName() const
+{
+    return IgnoreSpacesName;
+}
+
+QString TransformDedupe::ignorePunctuationParameterName() const
+{
+    return IgnorePunctuationName;
+}
+
+QString TransformDedupe::fuzzinessParameterName() const
+{
+    return FuzzinessName;
+}
+
+QString TransformDedupe::dedupeModeParameterName() const
+{
+    return DedupeModeName;
+}
+
+QList<QPair<QString, bool>> TransformDedupe::parameterEnabledStates() const
+{
+    const Parameter *matchType = parameter(MatchTypeName);
+    const Parameter *mode = parameter(DedupeModeName);
+    if (!matchType || !parameter(FuzzinessName) || !mode)
+        return {};
+    const bool exact = matchType->selectionIndex() == 0;
+    return {{FuzzinessName, !exact}, {DrilldownName, exact && mode->selectionIndex() == 0}};
+}

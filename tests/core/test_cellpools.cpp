@@ -1,0 +1,85 @@
+#include "core/dataset.h"
+#include "testregistry.h"
+
+#include <QtTest>
+
+namespace {
+
+// A text of its own storage, never one a literal or an earlier call handed out.
+QString freshText(const QString &text)
+{
+    return QString(text.constData(), text.size());
+}
+
+// rowCount rows: column 0 distinct codes (every seventh empty), column 1 five categories.
+Dataset uniqueAndRepeated(int rowCount)
+{
+    Dataset dataset;
+    dataset.setColumnCount(2);
+    for (int i = 0; i < rowCount; ++i) {
+        const QString code = i % 7 == 0 ? QString() : QStringLiteral("code %1").arg(i);
+        dataset.appendRow({code, QStringLiteral("category %1").arg(i % 5)}, false);
+    }
+    return dataset;
+}
+
+} // namespace
+
+class TestCellPools : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { Dataset::optimizeFor = 0; }
+
+    void mostlyDistinctColumnLeavesValuesAndOtherPoolsAlone()
+    {
+        const int rowCount = 20000;
+        const Dataset dataset = uniqueAndRepeated(rowCount);
+        QCOMPARE(dataset.rowCount(), rowCount);
+        for (int i = 0; i < rowCount; ++i) {
+            const QString &code = dataset.cell(RowIndex(i), ColumnIndex(0));
+            if (i % 7 == 0) {
+                QVERIFY(code.isEmpty() && !code.isNull());
+            } else {
+                QCOMPARE(code, QStringLiteral("code %1").arg(i));
+            }
+            const QString &category = dataset.cell(RowIndex(i), ColumnIndex(1));
+            QCOMPARE(category, QStringLiteral("category %1").arg(i % 5));
+            // Every repeat shares the first copy, however many distinct codes went before.
+            QVERIFY(category.constData() == dataset.cell(RowIndex(i % 5), ColumnIndex(1)).constData());
+        }
+    }
+
+    void poolsStayWithTheirColumns_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("column");
+        QTest::newRow("pools dropped: the distinct column pools again") << "clear" << 0;
+        QTest::newRow("column removed: the repeated column keeps its pool") << "remove" << 0;
+        QTest::newRow("column prepended: the new column has a pool of its own") << "prepend" << 0;
+    }
+
+    void poolsStayWithTheirColumns()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, column);
+        Dataset dataset = uniqueAndRepeated(20000);
+        if (change == QLatin1String("clear"))
+            dataset.clearCellPools();
+        else if (change == QLatin1String("remove"))
+            dataset.removeColumn(ColumnIndex(0));
+        else
+            dataset.prependColumn();
+
+        dataset.setCell(RowIndex(0), ColumnIndex(column), freshText(QStringLiteral("again")));
+        dataset.setCell(RowIndex(1), ColumnIndex(column), freshText(QStringLiteral("again")));
+        const QString &first = dataset.cell(RowIndex(0), ColumnIndex(column));
+        const QString &second = dataset.cell(RowIndex(1), ColumnIndex(column));
+        QCOMPARE(second, QStringLiteral("again"));
+        QVERIFY(first.constData() == second.constData());
+    }
+};
+
+MORVANE_TEST(TestCellPools)
+#include "test_cellpools.moc"

@@ -1,0 +1,718 @@
+#include "testregistry.h"
+
+#include "app/runcontrol.h"
+#include "core/dataset.h"
+#include "fakeprompts.h"
+#include "formats/excelaccess.h"
+#include "formats/progresssink.h"
+#include "formats/spreadsheet/book.h"
+#include "formats/spreadsheet/font.h"
+#include "formats/spreadsheet/format.h"
+
+#include <QtTest>
+
+using namespace Spreadsheet;
+
+Q_DECLARE_METATYPE(FileType)
+
+class TestExcelAccess : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+    void versionText();
+    void importableSheets();
+    void listSheetsMessages_data();
+    void listSheetsMessages();
+    void listSheetsChoices();
+    void chooseSheet_data();
+    void chooseSheet();
+    void cellTexts_data();
+    void cellTexts();
+    void readOptions();
+    void typedWriting_data();
+    void typedWriting();
+    void writeModes_data();
+    void writeModes();
+    void sheetNameRefusals_data();
+    void sheetNameRefusals();
+    void failedWritesKeepTheFile_data();
+    void failedWritesKeepTheFile();
+    void xlsRulesAndLimits();
+    void styleTemplate_data();
+    void styleTemplate();
+    void styleTemplateRefusals();
+    void progressAndShutdown();
+    void outOfMemory();
+
+private:
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    QTemporaryDir m_dir;
+};
+
+namespace {
+
+const QString fixtures = QStringLiteral(MORVANE_TEST_DATA "/spreadsheet/");
+
+class Progress : public ProgressSink
+{
+public:
+    void onProcessed(double fraction) override { fractions.append(fraction); }
+    QList<double> fractions;
+};
+
+// A workbook of the type with the sheets given as rows of values (numbers where they read as one).
+void makeWorkbook(FileType type, const QString &file, const QList<QPair<QString, QList<QStringList>>> &sheets)
+{
+    Book book(type == FileType::ExcelXls ? Book::Xls : Book::Xlsx);
+    for (const auto &entry : sheets) {
+        Sheet *sheet = book.addSheet(entry.first);
+        for (int r = 0; r < entry.second.size(); ++r) {
+            for (int c = 0; c < entry.second.at(r).size(); ++c) {
+                const QString value = entry.second.at(r).at(c);
+                bool isNumber = false;
+                const double number = value.toDouble(&isNumber);
+                if (value.isEmpty())
+                    continue;
+                if (isNumber)
+                    sheet->writeNum(r, c, number);
+                else
+                    sheet->writeStr(r, c, value);
+            }
+        }
+    }
+    QVERIFY2(book.save(file), qPrintable(book.errorMessage()));
+}
+
+Dataset read(FileType type, const QString &file, const QString &sheet, QString *error = nullptr,
+             int ignoredRows = 0, bool hidden = false, bool empty = false, QList<int> *counts = nullptr)
+{
+    Dataset dataset;
+    int emptyRows = 0, hiddenColumns = 0, hiddenRows = 0;
+    QString text;
+    const bool ok = readExcelSheet(type, file, sheet, false, false, empty, ignoredRows, hidden, hidden,
+                                   dataset, emptyRows, hiddenColumns, hiddenRows, text, nullptr);
+    if (error)
+        *error = ok ? QString() : text;
+    if (counts)
+        *counts = {emptyRows, hiddenColumns, hiddenRows};
+    return dataset;
+}
+
+QList<QStringList> rows(const Dataset &dataset)
+{
+    QList<QStringList> result;
+    for (int r = 0; r < dataset.rowCount(); ++r)
+        result.append(dataset.row(RowIndex(r)));
+    return result;
+}
+
+Dataset table(const QStringList &header, const QList<QStringList> &values)
+{
+    Dataset dataset;
+    dataset.setHeader(header);
+    dataset.setHasHeader(true);
+    dataset.resize(values.size(), header.size());
+    for (int r = 0; r < values.size(); ++r)
+        dataset.setRow(RowIndex(r), values.at(r));
+    return dataset;
+}
+
+QByteArray fileBytes(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+void TestExcelAccess::cleanup()
+{
+    excelAllocationProbe() = nullptr;
+    setFatalShutdownRequested(false);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+void TestExcelAccess::versionText()
+{
+    QCOMPARE(excelLibraryVersionText(), QStringLiteral("4.6.0.0"));
+}
+
+void TestExcelAccess::importableSheets()
+{
+    // Chart sheets and sheets without a used cell are never offered.
+    QCOMPARE(excelSheetNames(FileType::ExcelXls, fixtures + "chart.xls"), QStringList {"Data"});
+    const QString file = path("importable.xlsx");
+    makeWorkbook(FileType::ExcelXlsx, file,
+                 {{"Second", {{"a", "b"}, {"c", "d"}, {"e", "f"}}}, {"Empty", {}}, {"First", {{"x"}}}});
+    QCOMPARE(excelSheetNames(FileType::ExcelXlsx, file), (QStringList {"Second", "First"}));
+    QCOMPARE(excelSheetNames(FileType::ExcelXlsx, fixtures + "make_strings_xlsx.py"), QStringList());
+    QCOMPARE(excelSheetNames(FileType::ExcelXlsx, path("missing.xlsx")), QStringList());
+}
+
+void TestExcelAccess::listSheetsMessages_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<FileType>("type");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("missing") << "missing.xlsx" << FileType::ExcelXlsx << "File '%1' not found.";
+    QTest::newRow("empty file") << "zero.xlsx" << FileType::ExcelXlsx
+                                << "Unable to open Excel document '%1' as size is 0.";
+    QTest::newRow("encrypted") << "encrypted.xls" << FileType::ExcelXls
+                               << "Unable to get sheets from '%1'.\nError: encrypted workbook";
+    QTest::newRow("nothing to import") << "nothing.xlsx" << FileType::ExcelXlsx
+                                       << "Can't import any sheets. The spreadsheet may be empty or the "
+                                          "sheets might be too large to import - "
+                                          "check you don't have thousands of empty rows or columns.";
+}
+
+void TestExcelAccess::listSheetsMessages()
+{
+    QFETCH(QString, file);
+    QFETCH(FileType, type);
+    QFETCH(QString, message);
+    QString full = path(file);
+    if (file == QLatin1String("zero.xlsx")) {
+        QFile zero(full);
+        QVERIFY(zero.open(QIODevice::WriteOnly));
+    } else if (file == QLatin1String("encrypted.xls")) {
+        full = fixtures + file;
+    } else if (file == QLatin1String("nothing.xlsx")) {
+        makeWorkbook(type, full, {{"Empty", {}}});
+    }
+    FakePrompts prompts;
+    QCOMPARE(listExcelSheets(nullptr, type, full, true, QString(), QString()), QStringList());
+    QCOMPARE(prompts.prompts.size(), 1);
+    QCOMPARE(prompts.prompts.first().kind, FakePrompts::Kind::Warning);
+    QCOMPARE(prompts.prompts.first().text, message.arg(full));
+}
+
+void TestExcelAccess::listSheetsChoices()
+{
+    const QString file = path("choices.xlsx");
+    makeWorkbook(FileType::ExcelXlsx, file,
+                 {{"One", {{"a"}}}, {"Two", {{"a", "b"}, {"c", "d"}}}, {"Three", {{"", "", "x"}}}});
+    {
+        FakePrompts prompts;
+        prompts.sheetAnswer = QStringLiteral("Two (2 cols x 2 rows)");
+        QCOMPARE(listExcelSheets(nullptr, FileType::ExcelXlsx, file, true, "pick", "Three"),
+                 QStringList {"Two"});
+        QCOMPARE(prompts.prompts.size(), 1);
+        QCOMPARE(prompts.prompts.first().kind, FakePrompts::Kind::ExcelSheet);
+        QCOMPARE(prompts.prompts.first().text, QStringLiteral("pick"));
+        QCOMPARE(prompts.prompts.first().labels,
+                 (QStringList {"One (1 cols x 1 rows)", "Two (2 cols x 2 rows)", "Three (1 cols x 1 rows)"}));
+        QCOMPARE(prompts.prompts.first().preselected, 2);
+    }
+    {
+        FakePrompts prompts;
+        prompts.sheetsAnswer = QStringList {"Three (1 cols x 1 rows)", "One (1 cols x 1 rows)"};
+        QCOMPARE(listExcelSheets(nullptr, FileType::ExcelXlsx, file, false, QString(), QString()),
+                 (QStringList {"Three", "One"}));
+        QCOMPARE(prompts.prompts.first().kind, FakePrompts::Kind::ExcelSheets);
+    }
+    {
+        FakePrompts prompts; // cancelled
+        QCOMPARE(listExcelSheets(nullptr, FileType::ExcelXlsx, file, true, QString(), "Nope"), QStringList());
+        QCOMPARE(prompts.prompts.first().preselected, -1);
+    }
+    const QString single = path("single.xls");
+    makeWorkbook(FileType::ExcelXls, single, {{"Only", {{"a"}}}, {"Blank", {}}});
+    FakePrompts prompts;
+    QCOMPARE(listExcelSheets(nullptr, FileType::ExcelXls, single, true, QString(), QString()),
+             QStringList {"Only"});
+    QVERIFY(prompts.prompts.isEmpty());
+}
+
+void TestExcelAccess::chooseSheet_data()
+{
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QString>("firstCell"); // or the error
+    QTest::newRow("name in other case") << "sales"
+                                        << "sales data";
+    QTest::newRow("position") << "3"
+                              << "third";
+    QTest::newRow("empty name is the first sheet") << ""
+                                                   << "first";
+    QTest::newRow("unknown") << "Costs"
+                             << "Sheet 'Costs' not found.";
+    QTest::newRow("position past the end") << "5"
+                                           << "Sheet '5' not found.";
+}
+
+void TestExcelAccess::chooseSheet()
+{
+    QFETCH(QString, sheet);
+    QFETCH(QString, firstCell);
+    const QString file = path("choose.xlsx");
+    makeWorkbook(FileType::ExcelXlsx, file,
+                 {{"First", {{"first"}}}, {"Sales", {{"sales data"}}}, {"Third", {{"third"}}}});
+    QString error;
+    const Dataset dataset = read(FileType::ExcelXlsx, file, sheet, &error);
+    QCOMPARE(error.isEmpty() ? dataset.cell(RowIndex(0), ColumnIndex(0)) : error, firstCell);
+
+    // A sheet named like a position wins over the position.
+    const QString numbered = path("numbered.xlsx");
+    makeWorkbook(FileType::ExcelXlsx, numbered, {{"A", {{"a"}}}, {"B", {{"b"}}}, {"1", {{"named one"}}}});
+    QCOMPARE(read(FileType::ExcelXlsx, numbered, "1").cell(RowIndex(0), ColumnIndex(0)),
+             QStringLiteral("named one"));
+    QCOMPARE(read(FileType::ExcelXlsx, numbered, "2").cell(RowIndex(0), ColumnIndex(0)), QStringLiteral("b"));
+    // Not a workbook; an empty sheet reads as an empty dataset.
+    read(FileType::ExcelXlsx, fixtures + "make_strings_xlsx.py", "x", &error);
+    QCOMPARE(error,
+             QStringLiteral("Unable to load Excel workbook '%1' information.")
+                 .arg(fixtures + "make_strings_xlsx.py"));
+    const QString empty = path("empty.xlsx");
+    makeWorkbook(FileType::ExcelXlsx, empty, {{"Empty", {}}});
+    QVERIFY(read(FileType::ExcelXlsx, empty, "Empty", &error).isEmpty());
+    QVERIFY(error.isEmpty());
+}
+
+void TestExcelAccess::cellTexts_data()
+{
+    QTest::addColumn<FileType>("type");
+    QTest::newRow("xlsx") << FileType::ExcelXlsx;
+    QTest::newRow("xls") << FileType::ExcelXls;
+}
+
+void TestExcelAccess::cellTexts()
+{
+    QFETCH(FileType, type);
+    const QString file = path(type == FileType::ExcelXls ? "texts.xls" : "texts.xlsx");
+    {
+        Book book(type == FileType::ExcelXls ? Book::Xls : Book::Xlsx);
+        Sheet *sheet = book.addSheet("Texts");
+        Format *date = book.addFormat();
+        date->setNumFormat(14);
+        double serial = 0;
+        for (int r = 0; r < 3; ++r) {
+            book.datePack(2024, 3, 5 + r, 0, 0, 0, 0, &serial);
+            sheet->writeNum(r, 0, serial, date);
+            book.datePack(2024, 3, 5, 14, 7 + r, 0, 0, &serial);
+            sheet->writeNum(r, 1, serial, date);
+            book.datePack(2024, 3, 5, 14, 7, 9, 0, &serial);
+            sheet->writeNum(r, 2, r == 2 ? serial : serial - 9.0 / 86400, date);
+        }
+        sheet->writeNum(0, 3, 1234.5);
+        sheet->writeBool(1, 3, true);
+        sheet->writeBool(2, 3, false);
+        sheet->writeError(3, 3, 0x07);
+        for (int r = 0; r < 3; ++r)
+            sheet->writeNum(r, 4, 59 + r, date);
+        // Below the rows examined for dates, a date shows in full.
+        sheet->writeStr(1001, 5, "late");
+        book.datePack(2024, 3, 5, 14, 7, 9, 0, &serial);
+        sheet->writeNum(1002, 5, serial, date);
+        QVERIFY2(book.save(file), qPrintable(book.errorMessage()));
+    }
+    const Dataset dataset = read(type, file, "Texts");
+    auto cell = [&](int r, int c) { return dataset.cell(RowIndex(r), ColumnIndex(c)); };
+    QCOMPARE(cell(0, 0), QStringLiteral("2024-03-05"));
+    QCOMPARE(cell(1, 1), QStringLiteral("2024-03-05T14:08"));
+    QCOMPARE(cell(2, 2), QStringLiteral("2024-03-05T14:07:09"));
+    QCOMPARE(cell(0, 2), QStringLiteral("2024-03-05T14:07:00"));
+    QCOMPARE(cell(0, 3), QStringLiteral("1234.5"));
+    QCOMPARE(cell(1, 3), QStringLiteral("true"));
+    QCOMPARE(cell(2, 3), QStringLiteral("false"));
+    QCOMPARE(cell(3, 3), QString());
+    QCOMPARE(cell(0, 4), QStringLiteral("1900-02-28"));
+    QCOMPARE(cell(1, 4), QStringLiteral("1900-02-29"));
+    QCOMPARE(cell(2, 4), QStringLiteral("1900-03-01"));
+    QCOMPARE(cell(1002, 5), QStringLiteral("2024-03-05T14:07:09.000"));
+
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    QCOMPARE(read(type, file, "Texts").cell(RowIndex(0), ColumnIndex(3)), QStringLiteral("1234,5"));
+}
+
+void TestExcelAccess::readOptions()
+{
+    // Cached formula results, rich text and 1904 dates from other producers.
+    const Dataset strings = read(FileType::ExcelXlsx, fixtures + "strings.xlsx", "Strings");
+    QCOMPARE(strings.cell(RowIndex(1), ColumnIndex(0)), QStringLiteral("Bold and plain"));
+    QCOMPARE(strings.cell(RowIndex(0), ColumnIndex(1)), QStringLiteral("2"));
+    QCOMPARE(strings.cell(RowIndex(2), ColumnIndex(1)), QString());
+    QCOMPARE(rows(read(FileType::ExcelXls, fixtures + "date1904.xls", "Dates")),
+             (QList<QStringList> {{"1904-01-01T00:00"}, {"2024-03-05T12:00"}}));
+
+    const QString file = path("options.xlsx");
+    {
+        Book book(Book::Xlsx);
+        Sheet *sheet = book.addSheet("Data");
+        const QList<QStringList> values {{"skip"},        {"skip"}, {"a", "b", "c"},
+                                         {"d", "e", "f"}, {},       {"g", "h", "i"}};
+        for (int r = 0; r < values.size(); ++r)
+            for (int c = 0; c < values.at(r).size(); ++c)
+                sheet->writeStr(r, c, values.at(r).at(c));
+        sheet->addHyperlink("http://example.com", 2, 2, 0, 0);
+        sheet->setRow(3, -1, nullptr, true);
+        sheet->setRow(6, -1, nullptr, true); // just below the used range
+        sheet->setCol(1, 1, -1, nullptr, true);
+        Format *format = book.addFormat();
+        for (int r = 0; r < 50; ++r)
+            sheet->writeBlank(r, 8, format);
+        QVERIFY(book.save(file));
+    }
+    QList<int> counts;
+    const Dataset plain = read(FileType::ExcelXlsx, file, "Data", nullptr, 2, false, false, &counts);
+    QCOMPARE(rows(plain),
+             (QList<QStringList> {
+                 {"a|http://example.com", "b", "c"}, {"d", "e", "f"}, {"", "", ""}, {"g", "h", "i"}}));
+    QCOMPARE(counts, (QList<int> {0, 0, 0}));
+    const Dataset filtered = read(FileType::ExcelXlsx, file, "Data", nullptr, 2, true, true, &counts);
+    QCOMPARE(rows(filtered), (QList<QStringList> {{"a|http://example.com", "c"}, {"g", "i"}}));
+    QCOMPARE(counts, (QList<int> {1, 1, 1}));
+}
+
+void TestExcelAccess::typedWriting_data()
+{
+    QTest::addColumn<FileType>("type");
+    QTest::addColumn<int>("cellType");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("expectedType"); // CellType, or -1 for a formula
+    QTest::addColumn<QString>("expected"); // text, number or formula
+    QTest::addColumn<int>("numFormat");
+
+    const int text = int(CellType::String), number = int(CellType::Number), boolean = int(CellType::Boolean);
+    for (const FileType type : {FileType::ExcelXlsx, FileType::ExcelXls}) {
+        const char *kind = type == FileType::ExcelXls ? "xls " : "xlsx ";
+        auto row = [&](const char *name) -> QTestData & {
+            return QTest::newRow(qPrintable(QString::fromLatin1(kind) + name)) << type;
+        };
+        row("boolean") << int(ExcelCellType::Boolean) << "TRUE" << boolean << "1" << 0;
+        row("boolean from number") << int(ExcelCellType::Boolean) << "0" << boolean << "0" << 0;
+        row("boolean fallback") << int(ExcelCellType::Boolean) << "maybe" << text << "maybe" << 49;
+        row("date") << int(ExcelCellType::Date) << "05/03/2024" << number << "45356" << 14;
+        row("date fallback") << int(ExcelCellType::Date) << "2024-03-05" << text << "2024-03-05" << 49;
+        row("general") << int(ExcelCellType::General) << "12" << text << "12" << 0;
+        row("number") << int(ExcelCellType::Number) << "12.5" << number << "12.5" << 0;
+        row("number in other locale") << int(ExcelCellType::Number) << "12,5" << text << "12,5" << 49;
+        row("time") << int(ExcelCellType::Time) << "14:07:09" << number << "0.588298611111111" << 21;
+        row("time fallback") << int(ExcelCellType::Time) << "late" << text << "late" << 49;
+        row("text") << int(ExcelCellType::Text) << "00123" << text << "00123" << 49;
+        row("automatic as text") << int(ExcelCellType::Automatic) << "7" << text << "7" << 49;
+        row("formula without =") << int(ExcelCellType::Formula) << "1+2" << text << "1+2" << 0;
+        row("hyperlink") << int(ExcelCellType::Hyperlink) << "http://example.com" << text
+                         << "http://example.com" << 49;
+    }
+    QTest::newRow("xlsx formula") << FileType::ExcelXlsx << int(ExcelCellType::Formula) << " =1+2" << -1
+                                  << "1+2" << 0;
+    QTest::newRow("xls formula as text")
+        << FileType::ExcelXls << int(ExcelCellType::Formula) << "=1+2" << text << "=1+2" << 0;
+}
+
+void TestExcelAccess::typedWriting()
+{
+    QFETCH(FileType, type);
+    QFETCH(int, cellType);
+    QFETCH(QString, value);
+    QFETCH(int, expectedType);
+    QFETCH(QString, expected);
+    QFETCH(int, numFormat);
+
+    const QString file = path(type == FileType::ExcelXls ? "typed.xls" : "typed.xlsx");
+    QString error;
+    const Dataset dataset = table({"Value", "Empty"}, {{value, ""}});
+    QVERIFY2(writeExcelSheet(type, file, "Typed", false, false, dataset,
+                             {{0, ExcelCellType(cellType)}, {1, ExcelCellType(cellType)}},
+                             {{0, "dd/MM/yyyy"}}, true, error, nullptr),
+             qPrintable(error));
+    Book book(type == FileType::ExcelXls ? Book::Xls : Book::Xlsx);
+    QVERIFY(book.load(file));
+    const Sheet *sheet = book.getSheet(0);
+    // The header row: bold, in the text format.
+    QCOMPARE(sheet->readStr(0, 0), QStringLiteral("Value"));
+    QVERIFY(sheet->cellFormat(0, 0)->font()->bold());
+    QCOMPARE(sheet->cellFormat(0, 0)->numFormat(), 49);
+    QCOMPARE(sheet->cellType(1, 1), CellType::Empty);
+    if (expectedType < 0) {
+        QCOMPARE(sheet->readFormula(1, 0), expected);
+        return;
+    }
+    QCOMPARE(int(sheet->cellType(1, 0)), expectedType);
+    if (expectedType == int(CellType::String))
+        QCOMPARE(sheet->readStr(1, 0), expected);
+    else
+        QCOMPARE(QString::number(sheet->readNum(1, 0), 'g', 15), expected);
+    QCOMPARE(sheet->cellFormat(1, 0) ? sheet->cellFormat(1, 0)->numFormat() : 0, numFormat);
+    if (cellType == int(ExcelCellType::Hyperlink)) {
+        QCOMPARE(sheet->cellFormat(1, 0)->font()->color(), Color::indexed(12));
+        QCOMPARE(sheet->hyperlinkSize(), 1);
+        QCOMPARE(sheet->hyperlinks().first().target, value);
+    }
+}
+
+void TestExcelAccess::writeModes_data()
+{
+    QTest::addColumn<FileType>("type");
+    QTest::newRow("xlsx") << FileType::ExcelXlsx;
+    QTest::newRow("xls") << FileType::ExcelXls;
+}
+
+void TestExcelAccess::writeModes()
+{
+    QFETCH(FileType, type);
+    const QString file = path(type == FileType::ExcelXls ? "modes.xls" : "modes.xlsx");
+    {
+        Book book(type == FileType::ExcelXls ? Book::Xls : Book::Xlsx);
+        Sheet *keep = book.addSheet("Keep");
+        keep->writeStr(0, 0, "kept");
+        Sheet *data = book.addSheet("Data");
+        Format *format = book.addFormat();
+        for (int r = 0; r < 3; ++r)
+            data->writeStr(r, 0, QStringLiteral("old %1").arg(r));
+        for (int r = 0; r < 2000; ++r)
+            data->writeBlank(r, 1, format); // formatted far below the values
+        data->addHyperlink("http://old.example.com", 0, 0, 0, 0);
+        QVERIFY(book.save(file));
+    }
+    const Dataset rowsToWrite = table({"h"}, {{"n1"}, {"n2"}});
+    QString error;
+    // Append goes below the last value, with the header again.
+    QVERIFY2(writeExcelSheet(type, file, "Data", true, true, rowsToWrite, {}, {}, true, error, nullptr),
+             qPrintable(error));
+    QCOMPARE(
+        rows(read(type, file, "Data")),
+        (QList<QStringList> {{"old 0|http://old.example.com"}, {"old 1"}, {"old 2"}, {"h"}, {"n1"}, {"n2"}}));
+    // Overwrite-sheet clears and rewrites only that sheet.
+    QVERIFY2(writeExcelSheet(type, file, "Data", true, false, rowsToWrite, {}, {}, false, error, nullptr),
+             qPrintable(error));
+    QCOMPARE(rows(read(type, file, "Data")), (QList<QStringList> {{"n1"}, {"n2"}}));
+    QCOMPARE(rows(read(type, file, "Keep")), QList<QStringList> {{"kept"}});
+    // A missing sheet is added.
+    QVERIFY(writeExcelSheet(type, file, "New", true, false, rowsToWrite, {}, {}, false, error, nullptr));
+    QCOMPARE(excelSheetNames(type, file), (QStringList {"Keep", "Data", "New"}));
+    // Without updating, the workbook holds only the written sheet.
+    QVERIFY(writeExcelSheet(type, file, "Only", false, false, rowsToWrite, {}, {}, false, error, nullptr));
+    QCOMPARE(excelSheetNames(type, file), QStringList {"Only"});
+}
+
+void TestExcelAccess::sheetNameRefusals_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("explanation");
+    QTest::newRow("empty") << ""
+                           << "\nSheet name cannot be empty.";
+    QTest::newRow("long with colon and slash")
+        << QString(36, QLatin1Char('x')) + "a/b:c"
+        << "\nSheet name length is 41 characters. Excel maximum sheet name length is 31 characters."
+           "\n'/' is not allowed in Excel sheet names.";
+    QTest::newRow("apostrophe")
+        << "'name"
+        << "\nApostrophes (') are not allowed at the start or end of Excel sheet names.";
+    QTest::newRow("history") << "history"
+                             << "\n'History' is a reserved Excel sheet name.";
+    QTest::newRow("existing in other case") << "keep"
+                                            << "\nA sheet named 'Keep' already exists.";
+}
+
+void TestExcelAccess::sheetNameRefusals()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, explanation);
+    const QString file = path("names.xlsx");
+    makeWorkbook(FileType::ExcelXlsx, file, {{"Keep", {{"kept"}}}});
+    const QByteArray before = fileBytes(file);
+    QString error;
+    QVERIFY(!writeExcelSheet(FileType::ExcelXlsx, file, name, true, false, table({"h"}, {{"v"}}), {}, {},
+                             false, error, nullptr));
+    QCOMPARE(error, QStringLiteral("Unable to add sheet to '%1'.").arg(file) + explanation);
+    QCOMPARE(fileBytes(file), before);
+}
+
+void TestExcelAccess::failedWritesKeepTheFile_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("update");
+    QTest::addColumn<QString>("message");
+    const QString saveFailed
+        = "Unable to save to '%1'. If this file is already open, close it and click the refresh "
+          "button in the 'Data' tab.";
+    QTest::newRow("missing folder") << "missing/out.xlsx" << false << saveFailed;
+    QTest::newRow("below a file") << "plain.txt/out.xlsx" << false << saveFailed;
+    QTest::newRow("unreadable workbook")
+        << "plain.txt" << true << "Unable to open/create Excel workbook '%1'.";
+}
+
+void TestExcelAccess::failedWritesKeepTheFile()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, update);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    QFile plain(dir.filePath("plain.txt"));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.write("not a workbook");
+    plain.close();
+    QString error;
+    const QString file = dir.filePath(target);
+    QVERIFY(!writeExcelSheet(FileType::ExcelXlsx, file, "Data", update, false, table({"h"}, {{"v"}}), {}, {},
+                             true, error, nullptr));
+    QCOMPARE(error, message.arg(file));
+    QCOMPARE(fileBytes(plain.fileName()), QByteArray("not a workbook"));
+}
+
+void TestExcelAccess::xlsRulesAndLimits()
+{
+    const QString copy = path("chart-copy.xls");
+    QVERIFY(QFile::copy(fixtures + "chart.xls", copy));
+    const QByteArray before = fileBytes(copy);
+    QString error;
+    QStringList warnings;
+    QVERIFY(!writeExcelSheet(FileType::ExcelXls, copy, "Data", true, true, table({"h"}, {{"v"}}), {}, {},
+                             false, error, nullptr));
+    QCOMPARE(
+        error,
+        QStringLiteral("Unable to update Excel workbook '%1' as it holds charts, drawings or macros that "
+                       "would be lost.")
+            .arg(copy));
+    QCOMPARE(fileBytes(copy), before);
+
+    const QString file = path("limits.xls");
+    {
+        Book book(Book::Xls);
+        book.addSheet("Tall")->writeStr(65533, 0, "near the end");
+        QVERIFY(book.save(file));
+    }
+    QStringList header;
+    for (int c = 0; c < 258; ++c)
+        header.append(QStringLiteral("c%1").arg(c));
+    QStringList formulas;
+    for (int c = 0; c < 258; ++c)
+        formulas.append(QStringLiteral("=1+1"));
+    const QList<QStringList> values {formulas, formulas, formulas};
+    QVERIFY2(writeExcelSheet(FileType::ExcelXls, file, "Tall", true, true, table(header, values),
+                             {{0, ExcelCellType::Formula}}, {}, false, error, nullptr, &warnings),
+             qPrintable(error));
+    QCOMPARE(
+        warnings,
+        (QStringList {"2 formula value(s) written as text: formulas can't be written to .xls files.",
+                      "1 row(s) and 2 column(s) beyond the maximum size of the sheet were not written."}));
+    Book book(Book::Xls);
+    QVERIFY(book.load(file));
+    QCOMPARE(book.getSheet(0)->lastRow(), 65536);
+    QCOMPARE(book.getSheet(0)->lastCol(), 256);
+    QCOMPARE(book.getSheet(0)->readStr(65535, 0), QStringLiteral("=1+1"));
+    QCOMPARE(book.getSheet(0)->cellType(0, 0), CellType::Empty);
+}
+
+void TestExcelAccess::styleTemplate_data()
+{
+    QTest::addColumn<FileType>("templateType");
+    QTest::addColumn<FileType>("outputType");
+    for (const FileType from : {FileType::ExcelXlsx, FileType::ExcelXls})
+        for (const FileType to : {FileType::ExcelXlsx, FileType::ExcelXls})
+            QTest::newRow(qPrintable(QStringLiteral("%1 to %2").arg(fileTypeName(from), fileTypeName(to))))
+                << from << to;
+}
+
+void TestExcelAccess::styleTemplate()
+{
+    QFETCH(FileType, templateType);
+    QFETCH(FileType, outputType);
+    const QString templateFile = path(templateType == FileType::ExcelXls ? "template.xls" : "template.xlsx");
+    const QString outputFile = path(outputType == FileType::ExcelXls ? "styled.xls" : "styled.xlsx");
+    {
+        Book book(templateType == FileType::ExcelXls ? Book::Xls : Book::Xlsx);
+        Sheet *sheet = book.addSheet("Style");
+        Font *font = book.addFont();
+        font->setItalic(true);
+        Format *format = book.addFormat();
+        format->setFont(font);
+        format->setNumFormat(book.addCustomNumFormat("0.000"));
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 2; ++c)
+                sheet->writeStr(r, c, "template", format);
+        sheet->setCol(0, 0, 30);
+        sheet->setCol(1, 1, -1, nullptr, true);
+        sheet->setRow(1, 40);
+        sheet->setRow(2, -1, nullptr, true);
+        sheet->setMerge(0, 0, 0, 1);
+        QVERIFY(book.save(templateFile));
+    }
+    makeWorkbook(outputType, outputFile, {{"Out", {{"1", "2"}, {"3", "4"}, {"5", "6"}}}});
+    QString error;
+    QVERIFY2(
+        applyExcelStyleTemplate(templateType, templateFile, "style", outputType, outputFile, "OUT", error),
+        qPrintable(error));
+    Book book(outputType == FileType::ExcelXls ? Book::Xls : Book::Xlsx);
+    QVERIFY(book.load(outputFile));
+    const Sheet *sheet = book.getSheet(0);
+    QCOMPARE(sheet->readNum(2, 1), 6.0);
+    QCOMPARE(sheet->colWidth(0), 30.0);
+    QVERIFY(sheet->colHidden(1));
+    QCOMPARE(sheet->rowHeight(1), 40.0);
+    QVERIFY(sheet->rowHidden(2));
+    QCOMPARE(sheet->mergeSize(), 1);
+    const Format *format = sheet->cellFormat(1, 1);
+    QVERIFY(format && format->font()->italic());
+    QCOMPARE(book.numFormatCode(format->numFormat()), QStringLiteral("0.000"));
+    QCOMPARE(sheet->cellFormat(0, 0), format); // each template format is copied once
+}
+
+void TestExcelAccess::styleTemplateRefusals()
+{
+    const QString file = path("self.xlsx");
+    makeWorkbook(FileType::ExcelXlsx, file, {{"Data", {{"x"}}}});
+    QString error;
+    QVERIFY(!applyExcelStyleTemplate(FileType::ExcelXlsx, file, "data", FileType::ExcelXlsx, file, "DATA",
+                                     error));
+    QCOMPARE(error, QStringLiteral("Cannot use a sheet as it's own style template."));
+    QVERIFY(
+        !applyExcelStyleTemplate(FileType::ExcelXlsx, " ", "Data", FileType::ExcelXlsx, file, "Data", error));
+    QCOMPARE(error, QStringLiteral("Unable to read ' '."));
+    QVERIFY(!applyExcelStyleTemplate(FileType::ExcelXlsx, file, "Nope", FileType::ExcelXlsx, file, "Data",
+                                     error));
+    QCOMPARE(error, QStringLiteral("Unable to read sheet 'Nope' from '%1'.").arg(file));
+    QVERIFY(!applyExcelStyleTemplate(FileType::ExcelXlsx, file, "Data", FileType::ExcelXlsx,
+                                     path("none.xlsx"), "Data", error));
+    QCOMPARE(error, QStringLiteral("Unable to read '%1'.").arg(path("none.xlsx")));
+    QVERIFY(!applyExcelStyleTemplate(FileType::ExcelXlsx, file, "Data", FileType::ExcelXlsx,
+                                     path("missing/x.xlsx"), "Data", error));
+}
+
+void TestExcelAccess::progressAndShutdown()
+{
+    const QString file = path("progress.xlsx");
+    QList<QStringList> values;
+    for (int r = 0; r < 2500; ++r)
+        values.append({QString::number(r), "x", "y"});
+    Progress writing;
+    QString error;
+    QVERIFY(writeExcelSheet(FileType::ExcelXlsx, file, "Data", false, false, table({"a", "b", "c"}, values),
+                            {}, {}, false, error, &writing));
+    QCOMPARE(writing.fractions, (QList<double> {0, 0, 0.4, 0.8}));
+    Progress reading;
+    Dataset dataset;
+    int a, b, c;
+    QVERIFY(readExcelSheet(FileType::ExcelXlsx, file, "Data", false, false, false, 0, false, false, dataset,
+                           a, b, c, error, &reading));
+    QCOMPARE(reading.fractions, (QList<double> {0, 0.5, 0.5 + 0.5 * 5000 / 7500}));
+
+    // Once a fatal shutdown is under way nothing more is written.
+    setFatalShutdownRequested(true);
+    const QString stopped = path("stopped.xlsx");
+    QVERIFY(!writeExcelSheet(FileType::ExcelXlsx, stopped, "Data", false, false, table({"a"}, {{"1"}}), {},
+                             {}, false, error, nullptr));
+    QVERIFY(!QFile::exists(stopped));
+}
+
+void TestExcelAccess::outOfMemory()
+{
+    const QString file = path("memory.xlsx");
+    makeWorkbook(FileType::ExcelXlsx, file, {{"A", {{"a"}}}, {"B", {{"b"}}}});
+    excelAllocationProbe() = [] { throw std::bad_alloc(); };
+    const QString tooBig = QStringLiteral("'%1' is too big for Morvane to read.").arg(file);
+    QString error;
+    QVERIFY(read(FileType::ExcelXlsx, file, "A", &error).isEmpty());
+    QCOMPARE(error, tooBig);
+    QCOMPARE(excelSheetNames(FileType::ExcelXlsx, file), QStringList());
+    FakePrompts prompts;
+    QCOMPARE(listExcelSheets(nullptr, FileType::ExcelXlsx, file, true, QString(), QString()), QStringList());
+    QCOMPARE(prompts.prompts.size(), 1);
+    QCOMPARE(prompts.prompts.first().text, tooBig);
+}
+
+MORVANE_TEST(TestExcelAccess)
+#include "test_excelaccess.moc"
