@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QTextStream>
 
-
 namespace {
 
 const char *const words[] = {"amber",  "basin",   "cedar", "delta",  "ember",  "fjord",  "grove",  "harbor",

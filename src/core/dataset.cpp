@@ -13,9 +13,11 @@ QStringList emptyTexts(int count)
     return texts;
 }
 
-// A pool is judged every this many values it was offered; it closes when more than half of
-// them were new texts.
-const int poolCheckInterval = 4096;
+// A pool is judged at the end of every window of this many values it was offered. It closes
+// once it is large and nearly every value of a window was new: a column of a few thousand
+// dates or codes keeps its pool, a column of identifiers or amounts does not.
+const int poolWindow = 4096;
+const int poolSizeBeforeClosing = 65536;
 
 // What pooling does to a value of a closed pool: the shared empty text for an empty value, and
 // spare capacity given back by a text nothing else holds.
@@ -581,12 +583,15 @@ void Dataset::internCell(ColumnIndex c, QString &value)
         return;
     }
     internString(pool.texts, value);
-    if (value.isEmpty() || ++pool.offered % poolCheckInterval != 0)
+    if (value.isEmpty() || ++pool.offered < poolWindow)
         return;
-    if (pool.texts.size() > pool.offered / 2) {
+    const int added = pool.texts.size() - pool.sizeAtWindowStart;
+    if (pool.texts.size() >= poolSizeBeforeClosing && added * 10 > poolWindow * 9) {
         pool.closed = true;
         pool.texts = QSet<QString>();
     }
+    pool.offered = 0;
+    pool.sizeAtWindowStart = pool.texts.size();
 }
 
 void Dataset::internRow(QStringList &values)

@@ -283,7 +283,8 @@ private:
     struct CellPool
     {
         QSet<QString> texts;
-        int offered = 0; // values looked up, empty ones not counted
+        int offered = 0; // values looked up in the current window, empty ones not counted
+        int sizeAtWindowStart = 0;
         bool closed = false;
     };
     QVector<CellPool> m_cellPools;

@@ -5,34 +5,114 @@
 #include <QColor>
 #include <QGraphicsScene>
 #include <QList>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
 
+#include <functional>
+
+class Colors;
+class Connection;
+class ConnectionGuide;
+class InputNode;
 class Node;
+class NoteNode;
+class OutputNode;
+class QGraphicsView;
+class TransformNode;
 
-// The canvas that holds the items of one document. Its colours come from the application's
-// colour scheme.
+// How a run chooses what to bring up to date.
+enum class RunMode : int {
+    All = 0, // every item is reset first
+    Changes = 1, // only items in error are reset
+    Selection = 2, // the selected items and the out-of-date items they depend on
+    AllReleasingUpstream = 3 // as All, freeing each dataset after its last consumer
+};
+
+// The canvas model of one document: it owns the items of the graph and the connections between
+// them, connects and deletes items, runs the graph and answers the questions the panes ask.
 class GraphScene : public QGraphicsScene
 {
     Q_OBJECT
 
 public:
+    // The canvas lattice and the margin of the scene rectangle.
+    static constexpr double columnWidth = 239.4;
+    static constexpr double rowHeight = 119.7;
+    static constexpr double sceneMargin = 45.0;
+
     explicit GraphScene(QObject *parent = nullptr);
     ~GraphScene() override;
 
-    // Item lists in the toolkit's stacking order, topmost first.
+    // Model, connecting and deleting
+
+    // Completes the connection being drawn at end; nothing without one or without an end.
+    void addConnection(Node *end);
+    // Begins drawing a connection from the node: a guide line, the node fixed in place, the
+    // connect-to buttons on the items it may end at.
+    void startConnecting(Node *from);
+    void endConnecting();
+    // Deletes the selected items and connections, joining the chain across a deleted transform
+    // that has one input.
+    void deleteSelection();
+    // Deletes every item without emitting anything.
+    void clear();
+    // The items' bounding rectangle grown by the margin on every side.
+    void updateSceneRect();
+    QString undoHint() const { return m_undoHint; }
+    void setUndoHint(const QString &hint) { m_undoHint = hint; }
+    bool snapToGrid() const { return m_snapToGrid; }
+    void setSnapToGrid(bool snap) { m_snapToGrid = snap; }
+    // The scheme of this scene; null for the application's.
+    Colors *colors() const { return m_colors; }
+    void setColors(Colors *colors);
+    ConnectionGuide *connectionGuide() const { return m_connectionGuide; }
+    Node *connectFrom() const { return m_connectFrom; }
+    // The nodes whose shapes intersect the node's, in scene order.
+    QList<Node *> collidingNodes(Node *node) const;
+    bool hasCollisionOutside(Node *node, const QList<Node *> &exclude) const;
+    bool twoUpToDateSelected() const;
+    bool severalUpToDateSelected() const;
+
+    // Queries. Item lists come in scene order: topmost first.
+
     QList<Node *> nodes(bool selectedOnly = false) const;
-    // The input items (item type 65537).
-    QList<Node *> inputNodes(bool selectedOnly = false) const;
+    QList<InputNode *> inputNodes(bool selectedOnly = false) const;
+    QList<TransformNode *> transformNodes(bool selectedOnly = false) const;
+    QList<OutputNode *> outputNodes(bool selectedOnly = false) const;
+    QList<NoteNode *> noteNodes(bool selectedOnly = false) const;
+    QList<Node *> nodesWithStatus(NodeStatus status, bool selectedOnly = false) const;
+    QList<Connection *> connections(bool selectedOnly = false) const;
+    Node *nodeById(int id) const;
+    OutputNode *outputNodeById(int id) const;
+    // Exact match, case included.
+    QList<InputNode *> inputNodesWithAlias(const QString &alias) const;
+    // Whether some input reads the file; a link to an input's file counts when both exist.
+    bool hasInputFile(const QString &path) const;
+    // The files of file inputs, then those of single-file outputs; empty paths left out.
+    QStringList dataFilePaths() const;
+    QList<Node *> rootNodes() const;
+    // The union of the items' scene rectangles; an empty rectangle at the origin without items.
+    QRectF nodesBoundingRect() const;
     // The items a new connection from from may end at: not from itself, not full, not already
     // fed by from, and not upstream of it (which would close a cycle).
     QList<Node *> connectableTargets(Node *from) const;
-
-    // Whether the user is drawing a new connection.
-    bool isConnecting() const { return m_connecting; }
-    void setConnecting(bool connecting) { m_connecting = connecting; }
-
-    // Whether a run is in progress.
-    bool isRunning() const { return m_running; }
-    void setRunning(bool running) { m_running = running; }
+    // The Find Items search; the result in position order.
+    QList<Node *> findNodes(const QStringList &terms, bool matchAll, bool names, bool comments,
+                            bool optionValues, bool ids, bool columnNames, bool data, bool inputs,
+                            bool transforms, bool outputs, bool notes,
+                            Qt::CaseSensitivity caseSensitivity) const;
+    // How many column options downstream a disconnection of the selection may reset.
+    int columnOptionsAtRisk(bool includeSelected) const;
+    // The files of the folder, then of its sub-folders, each by name. Stops once more than limit
+    // paths are gathered and sets limitExceeded; returns nothing when it is already set.
+    QStringList filesInFolder(const QString &folder, int limit, bool &limitExceeded) const;
+    // The canvas view showing this scene; null without one.
+    QGraphicsView *graphPane() const;
+    bool isConnecting() const { return m_connectionGuide != nullptr; }
+    // Keyboard navigation: siblings below an item, roots top to bottom otherwise.
+    virtual Node *previousNode(Node *node) const;
+    virtual Node *nextNode(Node *node) const;
 
     // The scheme's colour of the role, lightened when not enabled.
     QColor color(ColourRole role, bool enabled) const;
@@ -40,9 +120,48 @@ public:
     QColor highlightColor() const;
     double connectionThickness() const;
     int gradientEffect() const;
-
     // The application scheme's colour of the role, lightened when not enabled.
     static QColor schemeColor(ColourRole role, bool enabled);
+
+    // A copy of the graph's description, owned by the caller: same ids, positions and
+    // connections, no data, no selection, no file watches.
+    static GraphScene *clone(const GraphScene *source);
+
+    // Run
+
+    // Brings the graph up to date; silent keeps the closing beep quiet.
+    void run(RunMode mode, bool silent);
+    // Runs the changes when automatic running is on.
+    void autoRun();
+    bool isRunning() const { return m_running; }
+    void setRunning(bool running) { m_running = running; }
+    int itemsToProcess() const { return m_itemsToProcess; }
+    int itemsProcessed() const { return m_itemsProcessed; }
+    // Replaces the system beep after a run; null restores it.
+    static void setBeepHook(std::function<void()> hook);
+    // Replaces the event pump of the progress reports; null restores it.
+    static void setEventPumpHook(std::function<void()> hook);
+
+signals:
+    void nodesAdded();
+    void nodesDeleted();
+    void nodesPosChanged();
+    void nodeDataChanged(Node *node);
+    void nodeParametersChanged(TransformNode *node);
+    void completedTransforms();
+    void showStatusBarMessage(const QString &message);
+    void showWarningMessage(const QString &message);
+    void showTempMessage(const QString &message);
+    void showLogMessage(const QString &message);
+    void showNodeLogMessage(const QString &message);
+    void showProgress(int percent);
+    void allowUserInteraction(bool allow);
+    void doubleClickNode();
+    void transformNodeAddedByUser(const QString &identifier);
+    void fileOpen(const QString &path);
+    void showCriticalMessage(const QString &message);
+    void showProgressBusyStart();
+    void showProgressBusyEnd();
 
 public slots:
     // Where the items report their processing.
@@ -50,8 +169,27 @@ public slots:
     void onProcessed(Node *node, qreal fraction);
     void onProcessingEnd(Node *node);
     void onPosChanged(const QList<Node *> &nodes);
+    // An input's watched file changed.
+    void onSourceChanged(Node *node);
 
 private:
+    void runFromRoots(RunMode mode);
+    void runSelection();
+    void logRunSummary(qint64 elapsedMs);
+    // The selected transforms that have one input and outputs and are fed by an unselected item
+    // get their outputs joined to that item.
+    void bridgeDeletedTransforms();
+    void removeDuplicateConnections();
+    static void beep();
+    static void pumpEvents();
+
     bool m_running = false;
-    bool m_connecting = false;
+    ConnectionGuide *m_connectionGuide = nullptr;
+    Node *m_connectFrom = nullptr;
+    int m_itemsToProcess = 0;
+    int m_itemsProcessed = 0;
+    bool m_snapToGrid = true;
+    QString m_undoHint;
+    Colors *m_colors = nullptr;
+    bool m_doubleClickPending = false;
 };

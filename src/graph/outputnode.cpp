@@ -7,6 +7,7 @@
 #include "core/textutil.h"
 #include "document/placeholders.h"
 #include "graph/graphscene.h"
+#include "graph/inputnode.h"
 #include "graph/nodetexts.h"
 
 #include <QCursor>
@@ -238,11 +239,9 @@ OutputNodeWriter OutputNode::makeWriter(QStringList *warnings, QStringList *info
     writer.documentPath = currentDocumentPath();
     if (const GraphScene *scene = graphScene()) {
         QList<PlaceholderInput> inputs;
-        for (Node *node : scene->inputNodes()) {
-            if (const auto *input = qobject_cast<IONode *>(node))
-                inputs.append(
-                    {input->alias(), input->medium(), input->fileType(), input->path(), input->sheet()});
-        }
+        for (const InputNode *input : scene->inputNodes())
+            inputs.append(
+                {input->alias(), input->medium(), input->fileType(), input->path(), input->sheet()});
         writer.aliasLocations = placeholderAliasLocations(inputs);
     }
     writer.progress = const_cast<OutputNode *>(this);
@@ -276,6 +275,21 @@ bool OutputNode::writeSingleFile(const QString &filePath, const QString &sheetNa
         = writer.writeSingleFile(filePath, sheetName, data, excelFormats, dateFormats, jsonTypes);
     keepWriterResults(writer);
     return result;
+}
+
+bool OutputNode::writeTextFile(const QString &filePath, const Dataset &data,
+                               const QMap<int, JsonType> &jsonTypes)
+{
+    OutputNodeWriter writer = makeWriter(&m_warnings, &m_info);
+    return writer.writeTextFile(filePath, data, jsonTypes);
+}
+
+bool OutputNode::writeExcelFile(const QString &filePath, const QString &sheetName, const Dataset &data,
+                                const QMap<int, ExcelCellType> &excelFormats,
+                                const QMap<int, QString> &dateFormats)
+{
+    OutputNodeWriter writer = makeWriter(&m_warnings, &m_info);
+    return writer.writeExcelFile(filePath, sheetName, data, excelFormats, dateFormats);
 }
 
 bool OutputNode::writeMultipleFiles()

@@ -125,6 +125,9 @@ public:
     bool writeSingleFile(const QString &path, const QString &sheet, const Dataset &data,
                          const QMap<int, ExcelCellType> &excelFormats, const QMap<int, QString> &dateFormats,
                          const QMap<int, JsonType> &jsonTypes);
+    bool writeTextFile(const QString &path, const Dataset &data, const QMap<int, JsonType> &jsonTypes);
+    bool writeExcelFile(const QString &path, const QString &sheet, const Dataset &data,
+                        const QMap<int, ExcelCellType> &excelFormats, const QMap<int, QString> &dateFormats);
     bool writeMultipleFiles();
     void expandPathPlaceholders(QString &path, QString &sheet) const;
     bool shouldWriteBom(const QString &path) const;

@@ -5,6 +5,7 @@
 #include "core/numbers.h"
 #include "core/paths.h"
 #include "document/placeholders.h"
+#include "formats/excelaccess.h"
 #include "formats/output/jsonwriter.h"
 #include "formats/output/tablewriters.h"
 #include "formats/output/textwriters.h"
@@ -35,9 +36,36 @@ QString excelSheetName(const QString &sheet)
     return sheet.isEmpty() ? programName : sheet;
 }
 
+OutputExcelAccess spreadsheetAccess()
+{
+    OutputExcelAccess access;
+    access.writeSheet = [](FileType type, const QString &path, const QString &sheet, bool updateExisting,
+                           bool appendRows, const Dataset &data, const QMap<int, ExcelCellType> &formats,
+                           const QMap<int, QString> &dateFormats, bool writeHeader, QString *error,
+                           ProgressSink *progress, QStringList *warnings) {
+        return writeExcelSheet(type, path, sheet, updateExisting, appendRows, data, formats, dateFormats,
+                               writeHeader, *error, progress, warnings);
+    };
+    access.readSheet
+        = [](FileType type, const QString &path, const QString &sheet, Dataset *data, QString *error) {
+              int emptyRows = 0;
+              int hiddenColumns = 0;
+              int hiddenRows = 0;
+              return readExcelSheet(type, path, sheet, false, false, false, 0, false, false, *data, emptyRows,
+                                    hiddenColumns, hiddenRows, *error, nullptr);
+          };
+    access.applyStyleTemplate
+        = [](FileType templateType, const QString &templatePath, const QString &templateSheet,
+             FileType outputType, const QString &outputPath, const QString &outputSheet, QString *error) {
+              return applyExcelStyleTemplate(templateType, templatePath, templateSheet, outputType,
+                                             outputPath, outputSheet, *error);
+          };
+    return access;
+}
+
 OutputExcelAccess &excelAccess()
 {
-    static OutputExcelAccess access;
+    static OutputExcelAccess access = spreadsheetAccess();
     return access;
 }
 
@@ -77,7 +105,15 @@ bool isBooleanColumnAllRows(const Dataset &data, int column)
 
 void setOutputExcelAccess(const OutputExcelAccess &access)
 {
-    excelAccess() = access;
+    const OutputExcelAccess spreadsheet = spreadsheetAccess();
+    OutputExcelAccess &installed = excelAccess();
+    installed = access;
+    if (!installed.writeSheet)
+        installed.writeSheet = spreadsheet.writeSheet;
+    if (!installed.readSheet)
+        installed.readSheet = spreadsheet.readSheet;
+    if (!installed.applyStyleTemplate)
+        installed.applyStyleTemplate = spreadsheet.applyStyleTemplate;
 }
 
 const OutputExcelAccess &outputExcelAccess()
@@ -192,8 +228,6 @@ bool OutputNodeWriter::shouldWriteHeader(const QString &filePath, const QString 
     const FileType type = appSettings()->inputFileType(nullptr, filePath, FileType(unknownFileType), false);
     if (!isExcelFileType(type))
         return false;
-    if (!outputExcelAccess().readSheet)
-        return true;
     Dataset existing;
     QString error;
     if (!outputExcelAccess().readSheet(type, filePath, sheetName, &existing, &error))
@@ -447,13 +481,12 @@ bool OutputNodeWriter::writeExcelFile(const QString &filePath, const QString &sh
                  .arg(xlsMaxColumns));
 
     const bool header = shouldWriteHeader(filePath, sheetToWrite);
-    bool result = false;
     QString error;
-    if (outputExcelAccess().writeSheet)
-        result = outputExcelAccess().writeSheet(fileType, filePath, sheetToWrite, updateExisting, appendRows,
-                                                data, excelFormats, dateFormats, header, &error, progress);
-    else
-        error = QStringLiteral("Unable to write '%1'").arg(filePath);
+    QStringList sheetWarnings;
+    const bool result
+        = outputExcelAccess().writeSheet(fileType, filePath, sheetToWrite, updateExisting, appendRows, data,
+                                         excelFormats, dateFormats, header, &error, progress, &sheetWarnings);
+    warnings->append(sheetWarnings);
     if (!result && !error.isEmpty())
         warn(error);
 
@@ -490,9 +523,8 @@ bool OutputNodeWriter::writeExcelFile(const QString &filePath, const QString &sh
                 ? FileType::ExcelXls
                 : FileType::ExcelXlsx;
             QString templateError;
-            const bool styled = outputExcelAccess().applyStyleTemplate
-                && outputExcelAccess().applyStyleTemplate(templateType, templateFile, templateSheet, fileType,
-                                                          filePath, sheetToWrite, &templateError);
+            const bool styled = outputExcelAccess().applyStyleTemplate(
+                templateType, templateFile, templateSheet, fileType, filePath, sheetToWrite, &templateError);
             if (styled)
                 inform(QStringLiteral("Copied styling from '%1[%2]'.").arg(templateFile, templateSheet));
             else

@@ -14,14 +14,14 @@
 class Dataset;
 class ProgressSink;
 
-// The spreadsheet functions the output reaches workbooks through. The spreadsheet layer
-// installs them; while it has not, Excel outputs fail with a warning.
+// The spreadsheet functions the output reaches workbooks through: the spreadsheet layer's own
+// unless tests install others.
 struct OutputExcelAccess
 {
     std::function<bool(FileType type, const QString &path, const QString &sheet, bool updateExisting,
                        bool appendRows, const Dataset &data, const QMap<int, ExcelCellType> &formats,
                        const QMap<int, QString> &dateFormats, bool writeHeader, QString *error,
-                       ProgressSink *progress)>
+                       ProgressSink *progress, QStringList *warnings)>
         writeSheet;
     std::function<bool(FileType type, const QString &path, const QString &sheet, Dataset *data,
                        QString *error)>
@@ -32,6 +32,7 @@ struct OutputExcelAccess
         applyStyleTemplate;
 };
 
+// Members left empty take the spreadsheet layer's functions.
 void setOutputExcelAccess(const OutputExcelAccess &access);
 const OutputExcelAccess &outputExcelAccess();
 

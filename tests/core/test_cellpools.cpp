@@ -11,14 +11,23 @@ QString freshText(const QString &text)
     return QString(text.constData(), text.size());
 }
 
-// rowCount rows: column 0 distinct codes (every seventh empty), column 1 five categories.
+// Enough distinct values to make a pool give up.
+const int distinctRows = 100000;
+
+// Ten years of days, each repeated many times but a few thousand of them before any repeat.
+const int dayCount = 3653;
+
+// rowCount rows: column 0 distinct codes (every seventh empty), column 1 five categories,
+// column 2 the days in turn.
 Dataset uniqueAndRepeated(int rowCount)
 {
     Dataset dataset;
-    dataset.setColumnCount(2);
+    dataset.setColumnCount(3);
     for (int i = 0; i < rowCount; ++i) {
         const QString code = i % 7 == 0 ? QString() : QStringLiteral("code %1").arg(i);
-        dataset.appendRow({code, QStringLiteral("category %1").arg(i % 5)}, false);
+        dataset.appendRow(
+            {code, QStringLiteral("category %1").arg(i % 5), QStringLiteral("day %1").arg(i % dayCount)},
+            false);
     }
     return dataset;
 }
@@ -34,7 +43,7 @@ private slots:
 
     void mostlyDistinctColumnLeavesValuesAndOtherPoolsAlone()
     {
-        const int rowCount = 20000;
+        const int rowCount = distinctRows;
         const Dataset dataset = uniqueAndRepeated(rowCount);
         QCOMPARE(dataset.rowCount(), rowCount);
         for (int i = 0; i < rowCount; ++i) {
@@ -48,6 +57,9 @@ private slots:
             QCOMPARE(category, QStringLiteral("category %1").arg(i % 5));
             // Every repeat shares the first copy, however many distinct codes went before.
             QVERIFY(category.constData() == dataset.cell(RowIndex(i % 5), ColumnIndex(1)).constData());
+            const QString &day = dataset.cell(RowIndex(i), ColumnIndex(2));
+            QCOMPARE(day, QStringLiteral("day %1").arg(i % dayCount));
+            QVERIFY(day.constData() == dataset.cell(RowIndex(i % dayCount), ColumnIndex(2)).constData());
         }
     }
 
@@ -64,7 +76,7 @@ private slots:
     {
         QFETCH(QString, change);
         QFETCH(int, column);
-        Dataset dataset = uniqueAndRepeated(20000);
+        Dataset dataset = uniqueAndRepeated(distinctRows);
         if (change == QLatin1String("clear"))
             dataset.clearCellPools();
         else if (change == QLatin1String("remove"))

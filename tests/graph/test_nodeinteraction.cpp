@@ -132,7 +132,8 @@ private slots:
             delete graph["A"];
             hovered = addNote(graph.scene, {90, 45}, NoteArrowType::None);
         }
-        graph.scene.setConnecting(why == "connecting");
+        if (why == "connecting")
+            graph.scene.startConnecting(graph["B"]);
         CanvasView view(&graph.scene);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));

@@ -209,16 +209,17 @@ private slots:
         setRows({{"1", book + "[A]"}, {"2", book + "[B]"}, {"3", book + "[A]"}});
         QStringList calls;
         OutputExcelAccess access;
-        access.writeSheet = [&calls](FileType, const QString &path, const QString &sheet, bool, bool,
-                                     const Dataset &data, const QMap<int, ExcelCellType> &formats,
-                                     const QMap<int, QString> &, bool, QString *, ProgressSink *) {
-            calls.append(QString("%1[%2] %3 rows, %4 columns, %5 formats")
-                             .arg(path, sheet)
-                             .arg(data.rowCount())
-                             .arg(data.columnCount())
-                             .arg(formats.size()));
-            return true;
-        };
+        access.writeSheet
+            = [&calls](FileType, const QString &path, const QString &sheet, bool, bool, const Dataset &data,
+                       const QMap<int, ExcelCellType> &formats, const QMap<int, QString> &, bool, QString *,
+                       ProgressSink *, QStringList *) {
+                  calls.append(QString("%1[%2] %3 rows, %4 columns, %5 formats")
+                                   .arg(path, sheet)
+                                   .arg(data.rowCount())
+                                   .arg(data.columnCount())
+                                   .arg(formats.size()));
+                  return true;
+              };
         setOutputExcelAccess(access);
         OutputNodeWriter w = writer();
         w.fileType = FileType::ExcelXlsx;

@@ -3,6 +3,7 @@
 #include "app/settings.h"
 #include "core/dataset.h"
 #include "document/placeholders.h"
+#include "formats/excelaccess.h"
 #include "formats/progresssink.h"
 #include "test_outputnodefiles.h"
 #include "testregistry.h"
@@ -318,12 +319,13 @@ private slots:
         };
         QList<Call> calls;
         OutputExcelAccess access;
-        access.writeSheet = [&calls](FileType, const QString &, const QString &sheet, bool update,
-                                     bool append, const Dataset &, const QMap<int, ExcelCellType> &formats,
-                                     const QMap<int, QString> &, bool, QString *, ProgressSink *) {
-            calls.append(Call {sheet, update, append, formats});
-            return true;
-        };
+        access.writeSheet
+            = [&calls](FileType, const QString &, const QString &sheet, bool update, bool append,
+                       const Dataset &, const QMap<int, ExcelCellType> &formats, const QMap<int, QString> &,
+                       bool, QString *, ProgressSink *, QStringList *) {
+                  calls.append(Call {sheet, update, append, formats});
+                  return true;
+              };
         setOutputExcelAccess(access);
         OutputNodeWriter w = writer(FileType::ExcelXlsx, "book.xlsx");
         QVERIFY(w.write(m_data));
@@ -343,12 +345,37 @@ private slots:
         QVERIFY(m_info.contains("b: Text"));
     }
 
+    void workbooksKeepTheirSheetsAndHeaders()
+    {
+        OutputNodeWriter w = writer(FileType::ExcelXlsx, "real.xlsx");
+        QVERIFY(w.write(m_data));
+        QCOMPARE(excelSheetNames(FileType::ExcelXlsx, w.path), QStringList {"Morvane"});
+
+        // Appending to a sheet that is not there yet writes the header once.
+        w.options.writeMode = WriteMode::Append;
+        w.sheet = "S2";
+        QVERIFY(w.write(m_data));
+        QVERIFY(w.write(m_data));
+        QCOMPARE(excelSheetNames(FileType::ExcelXlsx, w.path), QStringList({"Morvane", "S2"}));
+        Dataset back;
+        int emptyRows = 0;
+        int hiddenColumns = 0;
+        int hiddenRows = 0;
+        QString error;
+        QVERIFY(readExcelSheet(FileType::ExcelXlsx, w.path, "S2", false, false, false, 0, false, false, back,
+                               emptyRows, hiddenColumns, hiddenRows, error, nullptr));
+        QStringList cells;
+        for (int r = 0; r < back.rowCount(); ++r)
+            cells.append(back.row(RowIndex(r)).join(','));
+        QCOMPARE(cells, QStringList({"a,b", "1,x", "2,y", "1,x", "2,y"}));
+    }
+
     void relativeStyleTemplateInAnUnsavedDocumentIsSkipped()
     {
         OutputExcelAccess access;
         access.writeSheet = [](FileType, const QString &, const QString &, bool, bool, const Dataset &,
                                const QMap<int, ExcelCellType> &, const QMap<int, QString> &, bool, QString *,
-                               ProgressSink *) { return true; };
+                               ProgressSink *, QStringList *) { return true; };
         bool templateAsked = false;
         access.applyStyleTemplate = [&templateAsked](FileType, const QString &, const QString &, FileType,
                                                      const QString &, const QString &, QString *) {

@@ -102,10 +102,10 @@ def save(path, workbook, extra_streams=()):
     with open(path, 'wb') as f:
         f.write(compound_file([('Workbook', workbook)] + list(extra_streams)))
 
-# Strings: 400 of 30 characters push the table past 8224 bytes; the wide Greek one and
-# the Latin one after it cross into Continue records.
+# Strings: 400 of 30 characters push the table past 8224 bytes; the wide Greek one starts
+# near the end of the first record and goes on in a Continue record.
 strings = ['row %03d ' % i + 'x' * 22 for i in range(400)]
-strings[248] = 'Ωμέγα ' * 30  # starts near the end of the first record
+strings[248] = 'Ωμέγα ' * 30
 strings.append('last')
 cells = b''.join(record(0x00FD, cell(i, 0) + struct.pack('<I', i)) for i in range(len(strings)))
 cells += record(0x027E, cell(0, 1) + struct.pack('<I', rk_integer(-42)))
