@@ -8,7 +8,6 @@
 #include "core/dates.h"
 #include "core/numbers.h"
 #include "core/paths.h"
-#include "formats/input/excelreadhook.h"
 #include "formats/progresssink.h"
 #include "formats/spreadsheet/book.h"
 #include "formats/spreadsheet/font.h"
@@ -656,9 +655,4 @@ QString excelLibraryVersionText()
         groups.prepend(group);
     }
     return groups.join(QLatin1Char('.'));
-}
-
-void installExcelSheetReader()
-{
-    excelSheetReader() = readExcelSheet;
 }

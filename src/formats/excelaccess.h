@@ -66,5 +66,3 @@ QString excelLibraryVersionText();
 // Empty in the program.
 std::function<void()> &excelAllocationProbe();
 
-// Makes readExcelSheet the reader of workbook inputs.
-void installExcelSheetReader();

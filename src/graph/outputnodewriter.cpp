@@ -346,10 +346,16 @@ bool OutputNodeWriter::writeTextFile(const QString &filePath, const Dataset &dat
             m_leftExisting = true;
             return true;
         }
-        // Written aside and put in place only when complete: a failed write leaves the old file.
-        auto file = std::make_unique<QSaveFile>(filePath);
-        saveFile = file.get();
-        device = std::move(file);
+        const QFileInfo target(filePath);
+        if (target.exists() && !target.isFile()) {
+            // A device or pipe cannot be replaced by a finished copy; it is written directly.
+            device = std::make_unique<QFile>(filePath);
+        } else {
+            // Written aside and put in place only when complete: a failed write leaves the old file.
+            auto file = std::make_unique<QSaveFile>(filePath);
+            saveFile = file.get();
+            device = std::move(file);
+        }
         if (!device->open(QIODevice::WriteOnly)) {
             warn((mode == WriteMode::New ? QStringLiteral("Unable to create '%1'")
                                          : QStringLiteral("Unable to write '%1'"))

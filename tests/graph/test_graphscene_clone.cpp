@@ -1,5 +1,6 @@
 #include "fakeshell.h"
 #include "graph/inputnode.h"
+#include "graph/outputnode.h"
 #include "test_graphscene_fixture.h"
 #include "testregistry.h"
 

@@ -55,6 +55,9 @@ private slots:
     void deletingArrowsWithoutViewShowsNoTip();
     void clearEmitsNothing();
     void itemLists();
+    void collisions();
+    void upToDateSelections_data();
+    void upToDateSelections();
     void lookups();
     void connectableTargets_data();
     void connectableTargets();
@@ -289,6 +292,40 @@ void TestGraphSceneModel::itemLists()
     QStringList roots = SceneGraph::names(graph.scene->rootNodes());
     roots.sort();
     QCOMPARE(roots, (QStringList {"A", "N"}));
+}
+
+void TestGraphSceneModel::collisions()
+{
+    SceneGraph graph("A i 0 0; B o 100 50; C o -100 -40; D t 500 0", "A>D");
+    QStringList colliding = SceneGraph::names(graph.scene->collidingNodes(graph.node("A")));
+    colliding.sort();
+    QCOMPARE(colliding, (QStringList {"B", "C"}));
+    QVERIFY(graph.scene->collidingNodes(graph.node("D")).isEmpty());
+    QVERIFY(graph.scene->hasCollisionOutside(graph.node("A"), {graph.node("B")}));
+    QVERIFY(!graph.scene->hasCollisionOutside(graph.node("A"), {graph.node("B"), graph.node("C")}));
+}
+
+void TestGraphSceneModel::upToDateSelections_data()
+{
+    QTest::addColumn<QString>("selection");
+    QTest::addColumn<bool>("two");
+    QTest::addColumn<bool>("several");
+    QTest::newRow("one") << "A" << false << false;
+    QTest::newRow("two up to date") << "A B" << true << true;
+    QTest::newRow("three up to date") << "A B C" << false << true;
+    QTest::newRow("one stale") << "A T" << false << false;
+}
+
+void TestGraphSceneModel::upToDateSelections()
+{
+    QFETCH(QString, selection);
+    QFETCH(bool, two);
+    QFETCH(bool, several);
+    SceneGraph graph("A i 0 0; B i 0 200; C i 0 400; T t 300 0");
+    graph.setStatuses("A:U B:U C:U");
+    graph.select(selection);
+    QCOMPARE(graph.scene->twoUpToDateSelected(), two);
+    QCOMPARE(graph.scene->severalUpToDateSelected(), several);
 }
 
 void TestGraphSceneModel::lookups()

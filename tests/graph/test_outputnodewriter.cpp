@@ -157,14 +157,28 @@ private slots:
                  w.options.writeMode == WriteMode::Overwrite ? 1 : 0);
     }
 
-    void appendToAFullDeviceFails()
+    void devicesAreWrittenDirectly_data()
     {
-        if (!QFile::exists("/dev/full"))
-            QSKIP("no /dev/full");
+        QTest::addColumn<int>("writeMode");
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<bool>("result");
+        // Only modes that cannot replace the device even when the device branch is broken.
+        QTest::newRow("append to full") << int(WriteMode::Append) << "/dev/full" << false;
+        QTest::newRow("append to null") << int(WriteMode::Append) << "/dev/null" << true;
+    }
+
+    void devicesAreWrittenDirectly()
+    {
+        QFETCH(int, writeMode);
+        QFETCH(QString, device);
+        QFETCH(bool, result);
+        if (!QFile::exists(device))
+            QSKIP("no such device");
         OutputNodeWriter w = writer(FileType::DelimitedText, "unused.csv");
-        w.options.writeMode = WriteMode::Append;
-        QVERIFY(!w.writeTextFile("/dev/full", m_data, {}));
-        QCOMPARE(m_warnings.value(0), QString("Unable to write '/dev/full'"));
+        w.options.writeMode = WriteMode(writeMode);
+        QCOMPARE(w.writeTextFile(device, m_data, {}), result);
+        QCOMPARE(m_warnings.value(0), result ? QString() : QString("Unable to write '%1'").arg(device));
+        QVERIFY(!QFileInfo(device).isFile());
     }
 
     void placeholdersAreExpandedAndRecorded()

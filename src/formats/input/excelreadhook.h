@@ -10,8 +10,7 @@ class Dataset;
 class ProgressSink;
 
 // Reads one sheet of a workbook into dataset as text cells; returns false with errorText set
-// when the sheet could not be read. The spreadsheet access installs the reader; until then an
-// input of a workbook fails with a message.
+// when the sheet could not be read. It is readExcelSheet unless a test puts a fake in its place.
 using ExcelSheetReader = std::function<bool(
     FileType type, const QString &path, const QString &sheet, bool trim, bool flattenLineBreaks,
     bool ignoreEmptyRows, int ignoredRows, bool ignoreHiddenColumns, bool ignoreHiddenRows, Dataset &dataset,

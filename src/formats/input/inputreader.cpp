@@ -1,10 +1,12 @@
 #include "inputreader.h"
 
+#include "formats/excelaccess.h"
 #include "app/settings.h"
 #include "core/casing.h"
 #include "core/dataset.h"
 #include "core/paths.h"
 #include "core/textutil.h"
+#include "formats/excelaccess.h"
 #include "formats/input/delimitedreader.h"
 #include "formats/input/excelreadhook.h"
 #include "formats/input/fixedwidthreader.h"
@@ -26,7 +28,7 @@ const int noFileType = 11;
 
 ExcelSheetReader &excelSheetReader()
 {
-    static ExcelSheetReader reader;
+    static ExcelSheetReader reader = readExcelSheet;
     return reader;
 }
 

@@ -2,6 +2,7 @@
 #include "core/dataset.h"
 #include "fakeinputcontext.h"
 #include "formats/input/excelreadhook.h"
+#include "formats/excelaccess.h"
 #include "formats/input/inputreader.h"
 
 #include "testregistry.h"
@@ -102,7 +103,7 @@ private slots:
 void TestInputReader::cleanup()
 {
     InputReader::allocationProbe() = nullptr;
-    excelSheetReader() = nullptr;
+    excelSheetReader() = readExcelSheet;
     appSettings()->setInputFileExtensions(QMap<QString, int>());
 }
 
