@@ -4,46 +4,53 @@
 #include <QList>
 #include <QString>
 
-// One cell of the batch table: its 0-based row and the alias of the item whose column it is.
+// One cell of the batch table: the 0-based row and the alias of the input or output whose
+// column it lies in. The alias is compared case-sensitively.
 struct BatchValueKey
 {
     int row = 0;
     QString alias;
-
-    bool operator==(const BatchValueKey &other) const { return row == other.row && alias == other.alias; }
-    bool operator!=(const BatchValueKey &other) const { return !(*this == other); }
 };
 
-inline uint qHash(const BatchValueKey &key, uint seed = 0)
-{
-    return qHash(qMakePair(key.row, key.alias), seed);
-}
+bool operator==(const BatchValueKey &a, const BatchValueKey &b);
+bool operator!=(const BatchValueKey &a, const BatchValueKey &b);
+// By row, then alias: the order in which a document lists the cells.
+bool operator<(const BatchValueKey &a, const BatchValueKey &b);
+uint qHash(const BatchValueKey &key, uint seed = 0);
 
-// The batch table of one document: the file location typed into each cell and the options of
-// the batch log. Plain bookkeeping.
+// The batch table of one document: the file location typed into each cell, and the four
+// options of the batch log.
 class BatchValues
 {
 public:
     BatchValues() = default;
 
-    // Back to a new record, logging options included.
+    // Back to the state of a new record, logging options included.
     void clear();
-    // In the table's iteration order.
-    QList<BatchValueKey> keys() const { return m_values.keys(); }
-    // Empty for a key that is not stored.
-    QString value(const BatchValueKey &key) const { return m_values.value(key); }
-    // Stores the text and raises the row count to the key's row plus one; never lowers it.
+
+    // Every stored key, sorted by row and then alias, so that two saves of one document list
+    // the cells in the same order.
+    QList<BatchValueKey> keys() const;
+    // The stored text, or an empty string for an absent key.
+    QString value(const BatchValueKey &key) const;
+    // Stores the text (which may be empty), replacing an earlier one; raises rowCount to the
+    // key's row plus one and never lowers it. A negative row, or one whose successor no int
+    // holds, is ignored.
     void setValue(const BatchValueKey &key, const QString &text);
+
     void setLogging(bool verbose, bool enabled, const QString &path, bool append);
 
-    // One more than the highest row stored since the last clear.
+    // One more than the highest row stored since the last clear; 0 when nothing is stored.
     int rowCount() const { return m_rowCount; }
     bool isEmpty() const { return m_rowCount == 0; }
     bool verboseLogging() const { return m_verboseLogging; }
     bool loggingEnabled() const { return m_loggingEnabled; }
     QString logPath() const { return m_logPath; }
-    // true: the log is appended to an existing file.
+    // false: an existing log file is overwritten; true: the log is appended to it.
     bool logMode() const { return m_logMode; }
+
+    bool operator==(const BatchValues &other) const;
+    bool operator!=(const BatchValues &other) const { return !(*this == other); }
 
 private:
     int m_rowCount = 0;

@@ -265,9 +265,7 @@ QString documentText(const GraphScene *scene, const QString &notes, const BatchV
     if (batchValues) {
         // The table's own order follows the hash seed; rows and aliases give one order.
         QList<BatchValueKey> keys = batchValues->keys();
-        std::sort(keys.begin(), keys.end(), [](const BatchValueKey &a, const BatchValueKey &b) {
-            return a.row != b.row ? a.row < b.row : a.alias < b.alias;
-        });
+        std::sort(keys.begin(), keys.end());
         for (const BatchValueKey &key : qAsConst(keys)) {
             QDomElement e = document.createElement(QStringLiteral("batch_value"));
             writeIntAttribute(e, QStringLiteral("row"), key.row);
