@@ -2,7 +2,11 @@
 
 #include "transforms/row/transformdedupe.h"
 #include "transforms/row/transformfilter.h"
+#include "transforms/row/transformheader.h"
+#include "transforms/row/transformrownum.h"
+#include "transforms/row/transformsample.h"
 #include "transforms/row/transformsort.h"
+#include "transforms/row/transformsplitrows.h"
 #include "transforms/row/transformunique.h"
 #include "transforms/transform.h"
 
@@ -20,13 +24,19 @@ QList<Transform *> &installed()
 
 TransformFactories transformFactories()
 {
-    // Each transform class is added here at its place in the order of construction.
+    // Each transform class is added here at its place in the order of construction, one a line.
+    // clang-format off
     return {
         [] { return new TransformDedupe; },
         [] { return new TransformFilter; },
+        [] { return new TransformHeader; },
+        [] { return new TransformRowNum; },
+        [] { return new TransformSample; },
         [] { return new TransformSort; },
+        [] { return new TransformSplitRows; },
         [] { return new TransformUnique; },
     };
+    // clang-format on
 }
 
 QList<Transform *> buildTransformPrototypes(const TransformFactories &factories)
