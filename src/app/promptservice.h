@@ -82,6 +82,8 @@ public:
     virtual std::optional<QStringList> chooseExcelSheets(QWidget *parent, const QStringList &labels,
                                                          const QString &extraText)
         = 0;
+    // The modal "How To Add Transforms" animation.
+    virtual void showAddTransformsMovie(QWidget *parent) = 0;
 };
 
 // The answer a command-line run gives in place of a box: Cancel, No or Abort where offered, else Ok.

@@ -31,6 +31,8 @@ public:
     virtual void onNodeCommentChange(Node *node) = 0;
     // Items were moved on the canvas: every item's moving flag is cleared.
     virtual void onNodesPosChanged(const QList<Node *> &nodes) = 0;
+    // Warns when more than one output writes the same file.
+    virtual void checkOutputsWritingSameFile() = 0;
 };
 
 // The installed services, or null while there is no main window.

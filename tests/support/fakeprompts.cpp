@@ -73,6 +73,11 @@ std::optional<QStringList> FakePrompts::chooseExcelSheets(QWidget *, const QStri
     return sheetsAnswer;
 }
 
+void FakePrompts::showAddTransformsMovie(QWidget *)
+{
+    prompts.append({Kind::AddTransformsMovie, QString(), PromptButton::NoButton, {}});
+}
+
 PromptButton FakePrompts::record(Kind kind, const QString &text, PromptButtons buttons)
 {
     prompts.append({kind, text, buttons, {}});

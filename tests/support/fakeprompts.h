@@ -20,7 +20,8 @@ public:
         MemoryCeiling,
         EditText,
         ExcelSheet,
-        ExcelSheets
+        ExcelSheets,
+        AddTransformsMovie
     };
 
     struct Prompt
@@ -52,6 +53,7 @@ public:
     bool editText(const QString &title, QString *text, bool readOnly) override;
     std::optional<QString> chooseExcelSheet(QWidget *parent, const QStringList &labels,
                                             const QString &extraText, int preselected) override;
+    void showAddTransformsMovie(QWidget *parent) override;
     std::optional<QStringList> chooseExcelSheets(QWidget *parent, const QStringList &labels,
                                                  const QString &extraText) override;
 

@@ -27,6 +27,7 @@ public:
     void onNodeCommentChange(Node *node) override;
     // Clears the moving flag of every item in the moved items' scenes, as the main window does.
     void onNodesPosChanged(const QList<Node *> &nodes) override;
+    void checkOutputsWritingSameFile() override;
 
     QString path;
     bool autoRun = true;

@@ -83,3 +83,5 @@ void MainWindow::updateMemoryUsage() { }
 void MainWindow::onNodeCommentChange(Node *) { }
 
 void MainWindow::onNodesPosChanged(const QList<Node *> &) { }
+
+void MainWindow::checkOutputsWritingSameFile() { }

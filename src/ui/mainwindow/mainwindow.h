@@ -26,6 +26,7 @@ public:
     void updateMemoryUsage() override;
     void onNodeCommentChange(Node *node) override;
     void onNodesPosChanged(const QList<Node *> &nodes) override;
+    void checkOutputsWritingSameFile() override;
 
 private:
     QAction *m_runAutoAction = nullptr;
