@@ -13,7 +13,6 @@
 #include "ui/itempanes/inputitemwidget.h"
 #include "ui/itempanes/outputitemwidget.h"
 #include "ui/itempanes/transformitemwidget.h"
-#include "ui/mainwindow/mainwindow.h"
 #include "ui/widgets/updateblocker.h"
 
 #include <QCloseEvent>
@@ -271,8 +270,8 @@ void ItemPane::closeEvent(QCloseEvent *event)
 void ItemPane::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && !parent()) {
-        if (MainWindow *window = mainWindow())
-            window->raise();
+        if (ShellServices *shell = shellServices())
+            shell->raiseMainWindow();
     }
     QWidget::changeEvent(event);
 }
