@@ -257,19 +257,6 @@ public:
         return dialog.chosen().first();
     }
 
-    void showAddTransformsMovie(QWidget *parent) override
-    {
-        if (isCommandLineRun())
-            return;
-        QDialog dialog(parent);
-        dialog.setWindowTitle(QStringLiteral("How To Add Transforms"));
-        auto *layout = new QVBoxLayout(&dialog);
-        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
-        QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-        layout->addWidget(buttons);
-        dialog.exec();
-    }
-
     std::optional<QStringList> chooseExcelSheets(QWidget *parent, const QStringList &labels,
                                                  const QString &extraText) override
     {

@@ -94,13 +94,6 @@ void FakeShell::onNodesPosChanged(const QList<Node *> &nodes)
         m_previous->onNodesPosChanged(nodes);
 }
 
-void FakeShell::checkOutputsWritingSameFile()
-{
-    record("checkOutputsWritingSameFile");
-    if (m_forward && m_previous)
-        m_previous->checkOutputsWritingSameFile();
-}
-
 void FakeShell::record(const char *name)
 {
     const QString call = QStringLiteral("%1 stop=%2 fatal=%3")
