@@ -90,7 +90,13 @@ private slots:
     void initTestCase()
     {
         qRegisterMetaType<Transform *>();
-        registerTestTransforms();
+        // A fixed palette that the program's growing set of transforms leaves alone: borrowed
+        // identities keep only their names, categories and advanced flags.
+        TransformFactories factories;
+        for (TransformType type : {TransformType::Copy, TransformType::Dedupe, TransformType::Filter,
+                                   TransformType::Sort, TransformType::Unique})
+            factories.append([type] { return new PassThroughTransform(type); });
+        installTransformPrototypes(factories + runnableTestTransformFactories());
     }
     void cleanupTestCase() { removeTransformPrototypes(); }
     void init()
@@ -210,15 +216,15 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::addColumn<bool>("comboEnabled");
         QTest::newRow("all, advanced hidden")
-            << "" << false << "Dedupe Error Filter Pass_Through Sort" << true;
+            << "" << false << "Copy Dedupe Error Filter Pass_Through Sort" << true;
         QTest::newRow("all, advanced shown")
-            << "" << true << "Dedupe Error Filter Pass_Through Sort Unique" << true;
+            << "" << true << "Copy Dedupe Error Filter Pass_Through Sort Unique" << true;
         QTest::newRow("one letter ignored")
-            << "s" << false << "Dedupe Error Filter Pass_Through Sort" << true;
+            << "s" << false << "Copy Dedupe Error Filter Pass_Through Sort" << true;
         QTest::newRow("two one-letter words") << "z z" << false << "" << false;
         QTest::newRow("one word") << "sort" << false << "Sort" << false;
-        QTest::newRow("advanced found") << "unique" << false << "Dedupe Unique" << false;
-        QTest::newRow("best score only") << "dedupe fuzzy" << true << "Dedupe" << false;
+        QTest::newRow("advanced found") << "unique" << false << "Unique" << false;
+        QTest::newRow("best score only") << "sort rows" << true << "Sort" << false;
         QTest::newRow("comma and dash split") << "Sort-Filter," << false << "Filter Sort" << false;
         QTest::newRow("no match") << "sortfilter" << false << "" << false;
     }
@@ -278,8 +284,8 @@ private slots:
         QTest::addColumn<QString>("enabled");
         QTest::addColumn<bool>("toFile");
         QTest::newRow("nothing") << "" << 0 << "" << false;
-        QTest::newRow("one arrow") << "" << 1 << "Dedupe Error Filter Pass_Through Sort Unique" << false;
-        QTest::newRow("one input") << "i" << 0 << "Dedupe Error Filter Pass_Through Sort Unique" << true;
+        QTest::newRow("one arrow") << "" << 1 << "Copy Dedupe Error Filter Pass_Through Sort Unique" << false;
+        QTest::newRow("one input") << "i" << 0 << "Copy Dedupe Error Filter Pass_Through Sort Unique" << true;
         QTest::newRow("input and note") << "in" << 0 << "" << true;
         QTest::newRow("two inputs") << "ii" << 0 << "" << false;
     }
