@@ -1,8 +1,16 @@
 #include "app/registry.h"
 
+#include "transforms/row/transformconcatrows.h"
 #include "transforms/row/transformdedupe.h"
 #include "transforms/row/transformfilter.h"
+#include "transforms/row/transformheader.h"
+#include "transforms/row/transformnewrows.h"
+#include "transforms/row/transformrownum.h"
+#include "transforms/row/transformsample.h"
+#include "transforms/row/transformsequence.h"
+#include "transforms/row/transformslice.h"
 #include "transforms/row/transformsort.h"
+#include "transforms/row/transformsplitrows.h"
 #include "transforms/row/transformunique.h"
 #include "transforms/transform.h"
 
@@ -20,13 +28,23 @@ QList<Transform *> &installed()
 
 TransformFactories transformFactories()
 {
-    // Each transform class is added here at its place in the order of construction.
+    // Each transform class is added here at its place in the order of construction, one a line.
+    // clang-format off
     return {
+        [] { return new TransformConcatRows; },
         [] { return new TransformDedupe; },
         [] { return new TransformFilter; },
+        [] { return new TransformHeader; },
+        [] { return new TransformNewRows; },
+        [] { return new TransformRowNum; },
+        [] { return new TransformSample; },
+        [] { return new TransformSequence; },
+        [] { return new TransformSlice; },
         [] { return new TransformSort; },
+        [] { return new TransformSplitRows; },
         [] { return new TransformUnique; },
     };
+    // clang-format on
 }
 
 QList<Transform *> buildTransformPrototypes(const TransformFactories &factories)

@@ -3,7 +3,10 @@
 #include "core/columnid.h"
 #include "core/enums.h"
 
+#include <QList>
 #include <QString>
+
+class Dataset;
 
 // The records that parameter values are made of. Each has a list or record variant
 // form (parameter_values.h); a null column is kept as an invalid variant.
@@ -62,11 +65,19 @@ struct ColumnOption
     friend bool operator!=(const ColumnOption &a, const ColumnOption &b) { return !(a == b); }
 };
 
+// The rule of a SplitRows value that gives its cut positions.
+enum class SplitRowsMode : int { MatchingColumnName = 0, RepeatedColumnNames = 1, EveryNColumns = 2 };
+
 // The value of a SplitRows parameter. mode 0 splits where column names match op and
 // text, 1 automatically by column names, 2 in groups of spacing columns starting at
 // column, times times.
 struct SplitRowsSettings
 {
+    // The column indexes before which the rows of dataset are cut, ascending and without
+    // repeats. When there are any, groupWidth receives the width of the widest piece;
+    // otherwise it is left as it was.
+    QList<int> splitPositions(const Dataset &dataset, int &groupWidth, bool caseSensitive) const;
+
     int mode = 0;
     int times = 1;
     int spacing = 1;

@@ -1,0 +1,302 @@
+#include "transforms/row/transformconcatrows.h"
+
+#include "core/numbers.h"
+#include "graph/node.h"
+#include "transforms/parameter.h"
+#include "transforms/row/rowcondition.h"
+#include "transforms/valuetests.h"
+
+#include <limits>
+
+namespace {
+
+const QString ModeName = QStringLiteral("Mode");
+const QString RowsName = QStringLiteral("Rows");
+const QString WhileOrUntilName = QStringLiteral("While_Or_Until");
+const QString MatchesName = QStringLiteral("Matches");
+const QString ValueName = QStringLiteral("Value");
+const QString KeyColumnName = QStringLiteral("Key_Column");
+const QString RepeatKeyColumnName = QStringLiteral("Repeat_Key_Column");
+const QString CaseSensitiveName = QStringLiteral("Case_Sensitive");
+const QString ConcatValueName = QStringLiteral("Concat_Value");
+
+// Selection indexes.
+enum Mode { Fixed = 0, Variable = 1, ByKey = 2 };
+enum MarkingCell { Omit = 0, AddToRowEnd = 1, AddToRowStart = 2 };
+
+// Appends the row, first widening the result when the row is wider.
+void appendWidening(Dataset &result, const QStringList &row)
+{
+    if (result.columnCount() < row.size())
+        result.setColumnCount(row.size());
+    result.appendRow(row, true);
+}
+
+} // namespace
+
+TransformConcatRows::TransformConcatRows()
+    : Transform(TransformType::ConcatRows)
+{ }
+
+QSet<QString> TransformConcatRows::keywords() const
+{
+    QSet<QString> words = Transform::keywords();
+    words << QStringLiteral("concatenates") << QStringLiteral("merges") << QStringLiteral("joins")
+          << QStringLiteral("consecutive");
+    return words;
+}
+
+void TransformConcatRows::defineParameters(const QList<Node *> &upstream, bool remember)
+{
+    Transform::defineParameters(upstream, remember);
+    Node *input = upstream.isEmpty() ? nullptr : upstream.first();
+
+    const auto remembered = [this, remember](Parameter *parameter, const QString &toolTip) {
+        parameter->setToolTip(toolTip);
+        rememberParameter(remember, parameter);
+        addParameter(parameter);
+    };
+
+    remembered(new Parameter(ParameterType::Selection, ModeName, QStringLiteral("Mode"),
+                             QStringLiteral("Fixed"), QStringList {"Fixed", "Variable", "By key"}),
+               QStringLiteral("Choose how to concatenate rows:\n"
+                              "Fixed: Concatenate a fixed number of rows itno each new row.\n"
+                              "Variable: Concatenate rows according to the values in each cell.\n"
+                              "By key: Concatenate all consecutive rows with the same key value.\n"
+                              "Click the ? button for details."));
+
+    auto *rows = new Parameter(ParameterType::Int, RowsName, QStringLiteral("Create 1 row from every"), 2);
+    rows->setMinimumInt(2);
+    rows->setMaximumInt(999999999);
+    remembered(rows, QStringLiteral("How many rows to concatenate into 1 new row."));
+
+    remembered(new Parameter(ParameterType::Selection, WhileOrUntilName, QStringLiteral("Concatenate"),
+                             QStringLiteral("Until"), QStringList {"Until", "While"}),
+               QStringLiteral("Whether to keep concatenating values until or while a condition is met."));
+    const QStringList operators = valueOperatorChoices(false);
+    remembered(new Parameter(ParameterType::Selection, MatchesName, QStringLiteral("Matches"),
+                             operators.at(int(ValueOperator::EqualTo)), operators),
+               QStringLiteral("The comparison operator."));
+    remembered(new Parameter(ParameterType::Text, ValueName, QStringLiteral("Value"), QString()),
+               QStringLiteral("The value to match."));
+
+    auto *keyColumn
+        = new Parameter(ParameterType::SingleColumn, KeyColumnName, QStringLiteral("Key column"), input);
+    keyColumn->setToolTip(QStringLiteral(
+        "Select the column to use as a key. Consecutive rows with the same key value will be concatenated."));
+    addParameter(keyColumn);
+
+    remembered(
+        new Parameter(ParameterType::Bool, RepeatKeyColumnName, QStringLiteral("repeat key column"), true),
+        QStringLiteral("Uncheck to keep only the first key column."));
+    remembered(new Parameter(ParameterType::Bool, CaseSensitiveName, QStringLiteral("case sensitive"), true),
+               QStringLiteral("Check for case sensitive text matching."));
+    remembered(new Parameter(ParameterType::Selection, ConcatValueName, QStringLiteral("New row value"),
+                             QStringLiteral("Omit"),
+                             QStringList {"Omit", "Add to row end", "Add to row start"}),
+               QStringLiteral("What to do with the value that denotes a new row."));
+}
+
+Transform *TransformConcatRows::clone() const
+{
+    return cloneParametersInto(new TransformConcatRows);
+}
+
+Dataset TransformConcatRows::execute(const QList<Node *> &upstream, bool *error)
+{
+    Q_UNUSED(error)
+    if (upstream.size() != 1)
+        return Dataset();
+
+    const Dataset &input = upstream.first()->dataset();
+    Dataset result;
+    if (!input.hasRows()) {
+        result = input;
+    } else if (const Parameter *mode = parameter(ModeName)) {
+        switch (mode->selectionIndex()) {
+        case Fixed:
+            result = concatFixed(input);
+            break;
+        case Variable:
+            result = concatVariable(input);
+            break;
+        case ByKey:
+            result = concatByKey(input);
+            break;
+        }
+    }
+    for (int c = 0; c < input.columnCount() && c < result.columnCount(); ++c)
+        result.setColumnId(ColumnIndex(c), input.columnId(ColumnIndex(c)));
+
+    if (result == input) {
+        m_resultText = QStringLiteral("No changes");
+    } else {
+        m_resultText
+            = QStringLiteral("%1 rows concatenated into %2")
+                  .arg(formatInteger(input.rowCount(), true), formatInteger(result.rowCount(), true));
+    }
+    return result;
+}
+
+Dataset TransformConcatRows::concatFixed(const Dataset &input)
+{
+    const Parameter *rows = parameter(RowsName);
+    if (!rows)
+        return Dataset();
+    const int n = rows->intValue();
+    if (n < 2)
+        return input;
+    const int columnCount = input.columnCount();
+    // n × columns passes the largest column count for wide inputs and large n.
+    const qint64 width = qint64(n) * columnCount;
+    if (width > std::numeric_limits<int>::max()) {
+        m_warningMessages.append(QStringLiteral("Too many columns"));
+        return input;
+    }
+
+    Dataset result;
+    result.setColumnCount(int(width));
+    const int rowCount = input.rowCount();
+    for (qint64 r = 0; r < rowCount; r += n) {
+        if (r % 1000 == 0)
+            emitProgress(double(r) / rowCount);
+        QStringList newRow;
+        for (qint64 i = r; i < r + n && i < rowCount; ++i)
+            newRow += input.row(RowIndex(int(i)));
+        result.appendRow(newRow, true);
+    }
+    if (input.hasHeader()) {
+        QStringList header;
+        for (int i = 0; i < n; ++i)
+            header += input.headerList();
+        result.setHeader(header);
+    }
+    return result;
+}
+
+Dataset TransformConcatRows::concatVariable(const Dataset &input)
+{
+    const Parameter *whileOrUntil = parameter(WhileOrUntilName);
+    const Parameter *matches = parameter(MatchesName);
+    const Parameter *value = parameter(ValueName);
+    const Parameter *concatValue = parameter(ConcatValueName);
+    const Parameter *caseSensitive = parameter(CaseSensitiveName);
+    if (!whileOrUntil || !matches || !value || !concatValue || !caseSensitive)
+        return Dataset();
+
+    const bool until = whileOrUntil->selectionIndex() == 0;
+    const ValueOperator op = valueOperatorFromInt(matches->selectionIndex());
+    const QString operand = value->stringValue();
+    const int action = concatValue->selectionIndex();
+    const bool sensitive = caseSensitive->boolValue();
+    const int columnCount = input.columnCount();
+    const int rowCount = input.rowCount();
+    QSet<ColumnIndex> allColumns;
+    for (int c = 0; c < columnCount; ++c)
+        allColumns.insert(ColumnIndex(c));
+    const DateFormatMap formats = detectDateFormats(input, allColumns);
+    QVector<QString> columnFormats(columnCount);
+    for (int c = 0; c < columnCount; ++c)
+        columnFormats[c] = formats.value(ColumnIndex(c));
+
+    Dataset result;
+    result.setColumnCount(columnCount);
+    // The first row is taken whole, untested.
+    QStringList newRow = input.row(RowIndex(0));
+    for (int r = 1; r < rowCount; ++r) {
+        const QStringList &cells = input.row(RowIndex(r));
+        for (int c = 0; c < columnCount; ++c) {
+            if (r % 1000 == 0)
+                emitProgress(double(r) / rowCount);
+            const QString &cell = cells.at(c);
+            const bool matched = valueMatchesOperator(op, cell, operand, columnFormats.at(c),
+                                                      columnFormats.at(c), sensitive);
+            if (matched != until) {
+                newRow.append(cell);
+                continue;
+            }
+            if (action == AddToRowEnd)
+                newRow.append(cell);
+            if (!newRow.isEmpty()) {
+                appendWidening(result, newRow);
+                newRow.clear();
+            }
+            if (action == AddToRowStart)
+                newRow.append(cell);
+        }
+    }
+    if (!newRow.isEmpty())
+        appendWidening(result, newRow);
+
+    if (input.hasHeader()) {
+        QStringList header = input.headerList().mid(0, result.columnCount());
+        while (header.size() < result.columnCount())
+            header.append(QString());
+        result.setHeader(header);
+    }
+    return result;
+}
+
+Dataset TransformConcatRows::concatByKey(const Dataset &input)
+{
+    const Parameter *keyColumn = parameter(KeyColumnName);
+    const Parameter *repeatKeyColumn = parameter(RepeatKeyColumnName);
+    const Parameter *caseSensitive = parameter(CaseSensitiveName);
+    if (!keyColumn || !repeatKeyColumn || !caseSensitive)
+        return Dataset();
+    const int keyNumber = keyColumn->columnIndexValue();
+    if (keyNumber < 1 || keyNumber > input.columnCount())
+        return input;
+
+    const ColumnIndex key(keyNumber - 1);
+    const Qt::CaseSensitivity sensitivity
+        = caseSensitive->boolValue() ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    const int columnCount = input.columnCount();
+    const int rowCount = input.rowCount();
+    Dataset result;
+    QStringList newRow;
+    for (int r = 0; r < rowCount; ++r) {
+        emitRowProgress(r, rowCount);
+        const RowIndex row(r);
+        if (newRow.isEmpty()) {
+            newRow = input.row(row);
+        } else if (QString::compare(input.cell(RowIndex(r - 1), key), input.cell(row, key), sensitivity)
+                   != 0) {
+            appendWidening(result, newRow);
+            newRow = input.row(row);
+        } else {
+            newRow += input.row(row);
+        }
+    }
+    if (!newRow.isEmpty())
+        appendWidening(result, newRow);
+
+    if (input.hasHeader()) {
+        QStringList header;
+        while (header.size() < result.columnCount())
+            header += input.headerList();
+        result.setHeader(header);
+    }
+    if (!repeatKeyColumn->boolValue()) {
+        for (int c = result.columnCount() - columnCount + key.value(); c > key.value(); c -= columnCount)
+            result.removeColumn(ColumnIndex(c));
+    }
+    return result;
+}
+
+QString TransformConcatRows::description() const
+{
+    return QStringLiteral("Concatenate multiple consecutive rows into a single row.");
+}
+
+QList<QPair<QString, bool>> TransformConcatRows::parameterEnabledStates() const
+{
+    const Parameter *mode = parameter(ModeName);
+    if (!mode)
+        return {};
+    const int index = mode->selectionIndex();
+    return {{RowsName, index == Fixed},           {WhileOrUntilName, index == Variable},
+            {MatchesName, index == Variable},     {ValueName, index == Variable},
+            {ConcatValueName, index == Variable}, {CaseSensitiveName, index != Fixed},
+            {KeyColumnName, index == ByKey},      {RepeatKeyColumnName, index == ByKey}};
+}

@@ -1,0 +1,301 @@
+#include "transforms/row/transformnewrows.h"
+
+#include "core/numbers.h"
+#include "graph/node.h"
+#include "transforms/counttext.h"
+#include "transforms/filterterms.h"
+#include "transforms/parameter.h"
+#include "transforms/row/rowcondition.h"
+
+namespace {
+
+const QString NumberHowName = QStringLiteral("Number_How_Name");
+const QString NumberColName = QStringLiteral("Number_Col_Name");
+const QString NumberConstName = QStringLiteral("Number_Const_Name");
+const QString AsName = QStringLiteral("As_Name");
+const QString UserDefinedRowValueName = QStringLiteral("User_Defined_Row_Value");
+const QString LocationName = QStringLiteral("Location_Name");
+const QString ForName = QStringLiteral("For_Name");
+const QString MatchColumnName = QStringLiteral("Match_Column_Name");
+const QString MatchTypeName = QStringLiteral("Match_Type_Name");
+const QString MatchValueName = QStringLiteral("Match_Value_Name");
+const QString MatchCaseSensitiveName = QStringLiteral("Match_Case_Sensitive");
+
+// Selection indexes.
+enum NumberHow { SameForEveryRow = 0, FromColumn = 1 };
+enum NewRowKind { BlankRows = 0, CopiedRows = 1, UserDefinedRows = 2 };
+enum Location { Above = 0, Below = 1 };
+enum ForRows { EveryRow = 0, RowsWhere = 1, FirstRow = 2, LastRow = 3 };
+
+const int ReportedCells = 5;
+const qint64 RowsPerProgress = 1000;
+
+// The warning lines about number cells of one kind that add no rows.
+struct BadCells
+{
+    explicit BadCells(const QString &headline)
+        : headline(headline)
+    { }
+
+    QString headline; // "'%1' has %2 <kind> %3:"
+    int count = 0;
+    QStringList lines;
+
+    void add(const QString &cell, const QString &columnName, int row)
+    {
+        ++count;
+        if (lines.size() < ReportedCells) {
+            lines.append(
+                QStringLiteral("'%1' at column '%2' row %3").arg(cell, columnName, QString::number(row + 1)));
+        }
+    }
+
+    QStringList report(const QString &label) const
+    {
+        if (count == 0)
+            return {};
+        QStringList report {headline.arg(label, QString::number(count), countNoun(count, "value", "values"))};
+        report += lines;
+        const int others = count - lines.size();
+        if (others > 0)
+            report.append(
+                QStringLiteral("+ %1 %2").arg(QString::number(others), countNoun(others, "other", "others")));
+        report.append(QString());
+        return report;
+    }
+};
+
+} // namespace
+
+TransformNewRows::TransformNewRows()
+    : Transform(TransformType::NewRows)
+{ }
+
+QSet<QString> TransformNewRows::keywords() const
+{
+    QSet<QString> words = Transform::keywords();
+    words << QStringLiteral("new") << QStringLiteral("inserts") << QStringLiteral("duplicate")
+          << QStringLiteral("blank") << QStringLiteral("above") << QStringLiteral("below")
+          << QStringLiteral("separators") << QStringLiteral("copy");
+    return words;
+}
+
+void TransformNewRows::defineParameters(const QList<Node *> &upstream, bool remember)
+{
+    Transform::defineParameters(upstream, remember);
+    Node *input = upstream.isEmpty() ? nullptr : upstream.first();
+
+    const auto remembered = [this, remember](Parameter *parameter, const QString &toolTip) {
+        parameter->setToolTip(toolTip);
+        rememberParameter(remember, parameter);
+        addParameter(parameter);
+    };
+
+    remembered(new Parameter(ParameterType::Selection, NumberHowName, QStringLiteral("Number added"),
+                             QStringLiteral("Same for every row"),
+                             QStringList {"Same for every row", "Set from a column"}),
+               QStringLiteral("How to set the number of new rows to add per original row."));
+
+    auto *numberColumn
+        = new Parameter(ParameterType::SingleColumn, NumberColName, QStringLiteral("Number column"), input);
+    numberColumn->setDefaultColumns();
+    numberColumn->setToolTip(
+        QStringLiteral("Select the column to get the number of new rows to add per original row."));
+    addParameter(numberColumn);
+
+    auto *numberConst = new Parameter(ParameterType::Int, NumberConstName, QStringLiteral("Number value"), 0);
+    numberConst->setMinimumInt(0);
+    numberConst->setMaximumInt(999999999);
+    numberConst->setHighlightIfZero(true);
+    remembered(numberConst, QStringLiteral("The number of new rows to add for each original row."));
+
+    remembered(new Parameter(ParameterType::Selection, AsName, QStringLiteral("As"),
+                             QStringLiteral("Blank row(s)"),
+                             QStringList {"Blank row(s)", "Copied row(s)", "User defined row(s)"}),
+               QStringLiteral("Whether to add as blank rows, copied or user defined rows."));
+    remembered(new Parameter(ParameterType::Text, UserDefinedRowValueName, QStringLiteral("With value"),
+                             QStringLiteral("---")),
+               QStringLiteral("The user defined value for each column of the new row."));
+    remembered(new Parameter(ParameterType::Selection, LocationName, QStringLiteral("Location"),
+                             QStringLiteral("Above each row"),
+                             QStringList {"Above each row", "Below each row"}),
+               QStringLiteral("Whether to add new rows above or below existing rows."));
+    remembered(new Parameter(ParameterType::Selection, ForName, QStringLiteral("For"),
+                             QStringLiteral("Every row"),
+                             QStringList {"Every row", "Rows where", "First row", "Last row"}),
+               QStringLiteral("Which rows to create new rows from."));
+
+    auto *matchColumn
+        = new Parameter(ParameterType::SingleColumn, MatchColumnName, QStringLiteral("Column"), input);
+    matchColumn->setNoneText(QStringLiteral("<Any>"));
+    matchColumn->setColumnRequired(false);
+    matchColumn->setDefaultColumns();
+    matchColumn->setToolTip(QStringLiteral("Select the column to match."));
+    addParameter(matchColumn);
+
+    const QStringList operators = valueOperatorChoices(true);
+    remembered(new Parameter(ParameterType::Selection, MatchTypeName, QStringLiteral("Matches"),
+                             operators.at(int(ValueOperator::EqualTo)), operators),
+               QStringLiteral("The match type."));
+    auto *matchValue = new Parameter(ParameterType::Text, MatchValueName, QStringLiteral("Value"), QString());
+    matchValue->setHighlightIfEmpty(false);
+    remembered(matchValue, QStringLiteral("The match value."));
+    remembered(
+        new Parameter(ParameterType::Bool, MatchCaseSensitiveName, QStringLiteral("case sensitive"), true),
+        QStringLiteral("Check for case sensitive text matching."));
+}
+
+Transform *TransformNewRows::clone() const
+{
+    return cloneParametersInto(new TransformNewRows);
+}
+
+Dataset TransformNewRows::execute(const QList<Node *> &upstream, bool *error)
+{
+    Q_UNUSED(error)
+    const Parameter *numberHow = parameter(NumberHowName);
+    const Parameter *numberColumn = parameter(NumberColName);
+    const Parameter *numberConst = parameter(NumberConstName);
+    const Parameter *as = parameter(AsName);
+    const Parameter *userValue = parameter(UserDefinedRowValueName);
+    const Parameter *location = parameter(LocationName);
+    const Parameter *forRows = parameter(ForName);
+    const Parameter *matchColumn = parameter(MatchColumnName);
+    const Parameter *matchType = parameter(MatchTypeName);
+    const Parameter *matchValue = parameter(MatchValueName);
+    const Parameter *matchCaseSensitive = parameter(MatchCaseSensitiveName);
+    if (upstream.size() != 1)
+        return Dataset();
+    if (!numberHow || !numberColumn || !numberConst || !as || !userValue || !location || !forRows
+        || !matchColumn || !matchType || !matchValue || !matchCaseSensitive) {
+        m_resultText = QStringLiteral("No changes");
+        return Dataset();
+    }
+
+    const Dataset &input = upstream.first()->dataset();
+    const bool fromColumn = numberHow->selectionIndex() == FromColumn;
+    const int constant = numberConst->intValue();
+    if (!fromColumn && constant == 0) {
+        m_resultText = QStringLiteral("No changes");
+        return input;
+    }
+
+    Dataset result;
+    result.setColumnCount(input.columnCount());
+    result.setColumnIds(input.columnIds());
+
+    const int rowCount = input.rowCount();
+    const int kind = as->selectionIndex();
+    const bool above = location->selectionIndex() == Above;
+    const int selection = forRows->selectionIndex();
+    QStringList userRow;
+    if (kind == UserDefinedRows) {
+        for (int c = 0; c < input.columnCount(); ++c)
+            userRow.append(userValue->stringValue());
+    }
+    const FilterTerms terms = singleConditionTerms(*matchColumn, *matchType, matchValue->stringValue());
+    const ColumnReferences references = input.headerIndexHash();
+    const DateFormatMap dateFormats = selection == RowsWhere && rowCount > 0
+        ? detectDateFormats(input, terms.columnIndexSet(input))
+        : DateFormatMap();
+    const bool caseSensitive = matchCaseSensitive->boolValue();
+    const ColumnIndex countColumn(numberColumn->columnIndexValue() - 1);
+    const QString countColumnName = countColumn.isValid() ? input.columnName(countColumn) : QString();
+
+    BadCells nonNumeric(QStringLiteral("'%1' has %2 non-numeric %3:"));
+    BadCells negative(QStringLiteral("'%1' has %2 negative %3:"));
+    qint64 added = 0;
+    for (int r = 0; r < rowCount; ++r) {
+        emitRowProgress(r, rowCount);
+        const RowIndex row(r);
+        bool selected = false;
+        switch (selection) {
+        case EveryRow:
+            selected = true;
+            break;
+        case RowsWhere:
+            selected = terms.testRow(input, references, row, dateFormats, caseSensitive);
+            break;
+        case FirstRow:
+            selected = r == 0;
+            break;
+        case LastRow:
+            selected = row == input.lastRow();
+            break;
+        }
+        if (!selected) {
+            result.appendRow(input.row(row), true);
+            continue;
+        }
+
+        int count = constant;
+        if (fromColumn) {
+            count = 0;
+            if (countColumn.isValid() && countColumn.value() < input.row(row).size()) {
+                const QString &cell = input.cell(row, countColumn);
+                bool ok = false;
+                const int value = parseInt(cell, false, false, &ok);
+                if (!ok)
+                    nonNumeric.add(cell, countColumnName, r);
+                else if (value < 0)
+                    negative.add(cell, countColumnName, r);
+                else
+                    count = value;
+            }
+        }
+
+        const QStringList newRow = kind == CopiedRows ? input.row(row)
+            : kind == UserDefinedRows                 ? userRow
+                                                      : QStringList();
+        if (!above)
+            result.appendRow(input.row(row), true);
+        // One cell can ask for billions of rows, so the memory check must run while they grow.
+        const double fraction = double(r) / rowCount;
+        for (int i = 0; i < count; ++i) {
+            result.appendRow(newRow, true);
+            ++added;
+            if (added % RowsPerProgress == 0)
+                emitProgress(fraction);
+        }
+        if (above)
+            result.appendRow(input.row(row), true);
+    }
+
+    m_warningMessages += nonNumeric.report(numberColumn->label());
+    m_warningMessages += negative.report(numberColumn->label());
+    if (input.hasHeader())
+        result.setHeader(input.headerList());
+    m_resultText = added > 0
+        ? QStringLiteral("%1 new %2 added").arg(formatInteger(added, true), rowNoun(added))
+        : QStringLiteral("No changes");
+    return result;
+}
+
+QString TransformNewRows::description() const
+{
+    return QStringLiteral("Add new rows.");
+}
+
+QList<QPair<QString, bool>> TransformNewRows::parameterEnabledStates() const
+{
+    QList<QPair<QString, bool>> states;
+    if (const Parameter *numberHow = parameter(NumberHowName)) {
+        const bool fromColumn = numberHow->selectionIndex() == FromColumn;
+        states.append({NumberConstName, !fromColumn});
+        states.append({NumberColName, fromColumn});
+    }
+    const Parameter *forRows = parameter(ForName);
+    const Parameter *matchType = parameter(MatchTypeName);
+    if (forRows && matchType) {
+        const bool rowsWhere = forRows->selectionIndex() == RowsWhere;
+        states.append({MatchColumnName, rowsWhere});
+        states.append({MatchTypeName, rowsWhere});
+        states.append({MatchCaseSensitiveName, rowsWhere});
+        states.append({MatchValueName, conditionValueEnabled(rowsWhere, *matchType)});
+    }
+    if (const Parameter *as = parameter(AsName)) {
+        states.append({LocationName, as->selectionIndex() != CopiedRows});
+        states.append({UserDefinedRowValueName, as->selectionIndex() == UserDefinedRows});
+    }
+    return states;
+}

@@ -1,0 +1,335 @@
+#include "transforms/row/transformsequence.h"
+
+#include "app/settings.h"
+#include "core/dates.h"
+#include "core/enums.h"
+#include "core/numbers.h"
+#include "graph/node.h"
+#include "transforms/counttext.h"
+#include "transforms/parameter.h"
+
+#include <QSet>
+
+#include <limits>
+
+namespace {
+
+const QString HowName = QStringLiteral("How_Name");
+const QString ColName = QStringLiteral("Col_Name");
+const QString MinimumTypeName = QStringLiteral("Minimum_Missing_type");
+const QString MinimumIntName = QStringLiteral("User_Define_Minimum_Missing_Int");
+const QString MinimumDateName = QStringLiteral("User_Define_Minimum_Missing_Date");
+const QString MaximumTypeName = QStringLiteral("Maximum_Missing_type");
+const QString MaximumIntName = QStringLiteral("User_Define_Maximum_Missing_Int");
+const QString MaximumDateName = QStringLiteral("User_Define_Maximum_Missing_Date");
+const QString OrderName = QStringLiteral("Order");
+const QString AsName = QStringLiteral("As_Name");
+const QString UserDefinedRowValueName = QStringLiteral("User_Defined_Row_Value");
+
+// Selection indexes.
+enum How { MissingIntegers = 0, MissingDates = 1 };
+enum Bound { FromData = 0, UserDefined = 1 };
+enum NewValues { Blank = 0, CopyFromAbove = 1, CopyFromBelow = 2, UserDefinedValue = 3 };
+
+const QString NewRowMarker = QStringLiteral("NR");
+const int ReportedCells = 5;
+
+// Progress bands: scan, generation, fill (the sort reports none).
+const double ScanShare = 0.3;
+const double GenerationStart = 0.3;
+const double GenerationShare = 0.3;
+const double FillStart = 0.9;
+const double FillShare = 0.1;
+
+Parameter *selection(const QString &name, const QString &label, const QStringList &choices,
+                     const QString &toolTip)
+{
+    auto *parameter = new Parameter(ParameterType::Selection, name, label, choices.first(), choices);
+    parameter->setToolTip(toolTip);
+    return parameter;
+}
+
+} // namespace
+
+TransformSequence::TransformSequence()
+    : Transform(TransformType::Sequence)
+{ }
+
+QSet<QString> TransformSequence::keywords() const
+{
+    QSet<QString> words = Transform::keywords();
+    words << QStringLiteral("fill") << QStringLiteral("infill") << QStringLiteral("range")
+          << QStringLiteral("completion") << QStringLiteral("complete") << QStringLiteral("sequence")
+          << QStringLiteral("missing");
+    return words;
+}
+
+void TransformSequence::defineParameters(const QList<Node *> &upstream, bool remember)
+{
+    Transform::defineParameters(upstream, remember);
+    Node *input = upstream.isEmpty() ? nullptr : upstream.first();
+    const auto add = [this, remember](Parameter *parameter) {
+        rememberParameter(remember, parameter);
+        addParameter(parameter);
+    };
+    const auto intBound = [](const QString &name, const QString &label, int value, const QString &toolTip) {
+        auto *parameter = new Parameter(ParameterType::Int, name, label, value);
+        parameter->setToolTip(toolTip);
+        return parameter;
+    };
+    const auto dateBound = [](const QString &name, const QString &label, const QString &toolTip) {
+        auto *parameter = new Parameter(ParameterType::Date, name, label, QVariant(QDate::currentDate()));
+        parameter->setToolTip(toolTip);
+        return parameter;
+    };
+    const QStringList boundChoices {"From data", "User defined"};
+    const QString minimumToolTip = QStringLiteral("The user defined minimum value for missing rows to add.");
+    const QString maximumToolTip = QStringLiteral("The user defined maximum value for missing rows to add.");
+
+    add(selection(HowName, QStringLiteral("Rows added"), {"Missing integers", "Missing dates"},
+                  QStringLiteral("Whether to add missing rows to an integer or date sequence.")));
+
+    auto *column = new Parameter(ParameterType::SingleColumn, ColName, QStringLiteral("From column"), input);
+    column->setDefaultColumns();
+    column->setToolTip(QStringLiteral("Select the column to create the sequence from."));
+    addParameter(column);
+
+    add(selection(MinimumTypeName, QStringLiteral("Minimum"), boundChoices,
+                  QStringLiteral("How to set the minimum value for missing rows to add.")));
+    add(intBound(MinimumIntName, QStringLiteral("Minimum value"), 0, minimumToolTip));
+    add(dateBound(MinimumDateName, QStringLiteral("Minimum value"), minimumToolTip));
+    add(selection(MaximumTypeName, QStringLiteral("Maximum"), boundChoices,
+                  QStringLiteral("How to set the maximum value for missing rows to add.")));
+    add(intBound(MaximumIntName, QStringLiteral("Maximum value"), 100, maximumToolTip));
+    add(dateBound(MaximumDateName, QStringLiteral("Maximum value"), maximumToolTip));
+    add(selection(OrderName, QStringLiteral("Order"), {"Ascending", "Descending"},
+                  QStringLiteral("The order to sort results using the selected column.")));
+    add(selection(
+        AsName, QStringLiteral("New values"), {"Blank", "Copy from above", "Copy from below", "User defined"},
+        QStringLiteral("Whether to add new values as blank, copied from the original row above, copied "
+                       "from the original row below or user defined.")));
+
+    auto *userValue = new Parameter(ParameterType::Text, UserDefinedRowValueName,
+                                    QStringLiteral("With value"), QStringLiteral("0"));
+    userValue->setToolTip(QStringLiteral("The user defined value for new values."));
+    add(userValue);
+}
+
+Transform *TransformSequence::clone() const
+{
+    return cloneParametersInto(new TransformSequence);
+}
+
+Dataset TransformSequence::execute(const QList<Node *> &upstream, bool *error)
+{
+    Q_UNUSED(error)
+    if (upstream.size() != 1)
+        return Dataset();
+    const Parameter *how = parameter(HowName);
+    const Parameter *column = parameter(ColName);
+    const Parameter *minimumType = parameter(MinimumTypeName);
+    const Parameter *minimumInt = parameter(MinimumIntName);
+    const Parameter *minimumDate = parameter(MinimumDateName);
+    const Parameter *maximumType = parameter(MaximumTypeName);
+    const Parameter *maximumInt = parameter(MaximumIntName);
+    const Parameter *maximumDate = parameter(MaximumDateName);
+    const Parameter *order = parameter(OrderName);
+    const Parameter *as = parameter(AsName);
+    const Parameter *userValue = parameter(UserDefinedRowValueName);
+
+    const Dataset &input = upstream.first()->dataset();
+    Dataset result = input;
+    const auto finish = [this, &input](const Dataset &dataset) {
+        const qint64 added = qint64(dataset.rowCount()) - input.rowCount();
+        m_resultText = added == 0
+            ? QStringLiteral("No changes")
+            : QStringLiteral("%1 new %2 added").arg(formatInteger(added, true), rowNoun(added));
+        return dataset;
+    };
+    if (!how || !column || !minimumType || !minimumInt || !minimumDate || !maximumType || !maximumInt
+        || !maximumDate || !order || !as || !userValue)
+        return finish(result);
+
+    const bool dates = how->selectionIndex() == MissingDates;
+    const ColumnIndex c(column->columnIndexValue() - 1);
+    if (!c.isValid() || c.value() >= input.columnCount()) {
+        m_warningMessages.append(
+            QStringLiteral("Set '%1' to the column containing missing %2 values.")
+                .arg(column->label(), dates ? QStringLiteral("date") : QStringLiteral("integer")));
+        return finish(result);
+    }
+    QString format;
+    if (dates && !input.isDateColumn(c, appSettings()->dateFormatList(), &format, 50)) {
+        m_warningMessages.append(QStringLiteral("Can't establish date format for values in the '%1' column.")
+                                     .arg(input.columnName(c)));
+        return finish(result);
+    }
+
+    // Bounds and present values: integers as themselves, dates as day numbers.
+    const bool minimumFromData = minimumType->selectionIndex() == FromData;
+    const bool maximumFromData = maximumType->selectionIndex() == FromData;
+    qint64 minimum = 0;
+    qint64 maximum = 0;
+    bool hasMinimum = false;
+    bool hasMaximum = false;
+    if (!dates) {
+        minimum = minimumFromData ? std::numeric_limits<int>::max() : minimumInt->intValue();
+        maximum = maximumFromData ? std::numeric_limits<int>::min() : maximumInt->intValue();
+        hasMinimum = hasMaximum = true;
+    } else {
+        if (!minimumFromData) {
+            minimum = minimumDate->dateValue().toJulianDay();
+            hasMinimum = true;
+        }
+        if (!maximumFromData) {
+            maximum = maximumDate->dateValue().toJulianDay();
+            hasMaximum = true;
+        }
+    }
+
+    QSet<qint64> present;
+    int updates = 0;
+    int invalid = 0;
+    QStringList invalidLines;
+    const int rowCount = input.rowCount();
+    for (int r = 0; r < rowCount; ++r) {
+        if (r % 1000 == 0)
+            emitProgress(ScanShare * r / rowCount);
+        const QString &cell = input.cell(RowIndex(r), c);
+        bool valid = false;
+        qint64 value = 0;
+        if (dates) {
+            const QDate date = parseDate(cell, format);
+            valid = date.isValid();
+            value = date.toJulianDay();
+        } else {
+            value = parseInt(cell, false, true, &valid);
+        }
+        if (!valid) {
+            ++invalid;
+            if (invalidLines.size() < ReportedCells) {
+                invalidLines.append(
+                    (dates ? QStringLiteral("'%1' at row %2 in the input dataset is not a valid date value.")
+                           : QStringLiteral(
+                               "'%1' at row %2 in the input dataset is not a valid integer value."))
+                        .arg(cell, QString::number(r + 1)));
+            }
+            continue;
+        }
+        present.insert(value);
+        if (minimumFromData && (!hasMinimum || value < minimum)) {
+            minimum = value;
+            hasMinimum = true;
+            ++updates;
+        }
+        if (maximumFromData && (!hasMaximum || value > maximum)) {
+            maximum = value;
+            hasMaximum = true;
+            ++updates;
+        }
+    }
+
+    bool established = true;
+    if (updates == 0 && (minimumFromData || maximumFromData)) {
+        established = false;
+    } else if (maximum < minimum) {
+        m_warningMessages.append(dates
+                                     ? QStringLiteral("Maximum value must not be before minimum value.")
+                                     : QStringLiteral("Maximum value must not be less than minimum value."));
+        established = false;
+    }
+    if (invalid > 0) {
+        m_warningMessages.append(QStringLiteral("%1 invalid row values").arg(invalid));
+        m_warningMessages += invalidLines;
+        if (invalid > invalidLines.size())
+            m_warningMessages.append(QStringLiteral("+ %1 other").arg(invalid - invalidLines.size()));
+    }
+    if (!established) {
+        m_warningMessages.append(QStringLiteral("Can't establish minimum and/or maximum for sequence."));
+        return finish(result);
+    }
+
+    // Generation. The walk and its span are 64-bit, so bounds at the ends of the int range neither
+    // overflow nor loop forever.
+    result.appendColumn();
+    const ColumnIndex marker = result.lastColumn();
+    const int width = result.columnCount();
+    const bool ascending = order->selectionIndex() == 0;
+    const qint64 span = maximum - minimum;
+    const qint64 start = ascending ? minimum : maximum;
+    const qint64 step = ascending ? 1 : -1;
+    for (qint64 k = 0; k <= span; ++k) {
+        if (k % 1000 == 0)
+            emitProgress(GenerationStart + GenerationShare * double(k) / double(span + 1));
+        const qint64 value = start + step * k;
+        if (present.contains(value))
+            continue;
+        QStringList row;
+        row.reserve(width);
+        for (int i = 0; i < width; ++i)
+            row.append(QString());
+        row[c.value()] = dates ? QDate::fromJulianDay(value).toString(format) : formatInteger(value);
+        row[marker.value()] = NewRowMarker;
+        result.appendRow(row, false);
+    }
+
+    const int number = c.value() + 1;
+    result.sortRows({ascending ? number : -number}, QStringList {format}, false, RankMethod::Minimum, 0,
+                    false, true, true, nullptr);
+
+    // Fill. Visiting in the copy direction lets a run of new rows all take the nearest input row.
+    const int kind = as->selectionIndex();
+    const QString fillText = userValue->stringValue();
+    const int resultRows = result.rowCount();
+    const bool upward = kind == CopyFromBelow;
+    for (int k = 0; k < resultRows; ++k) {
+        if (k % 1000 == 0)
+            emitProgress(FillStart + FillShare * k / resultRows);
+        const int r = upward ? resultRows - 1 - k : k;
+        if (kind == Blank || result.cell(RowIndex(r), marker) != NewRowMarker)
+            continue;
+        const int source = kind == CopyFromAbove ? r - 1 : r + 1;
+        if (kind != UserDefinedValue && (source < 0 || source >= resultRows))
+            continue;
+        for (int i = 0; i < width; ++i) {
+            if (i == c.value() || i == marker.value())
+                continue;
+            const QString text
+                = kind == UserDefinedValue ? fillText : result.cell(RowIndex(source), ColumnIndex(i));
+            result.setCell(RowIndex(r), ColumnIndex(i), text);
+        }
+    }
+    result.removeColumn(marker);
+    return finish(result);
+}
+
+QString TransformSequence::description() const
+{
+    return QStringLiteral("Add missing rows from a sequence.");
+}
+
+bool TransformSequence::usesDates() const
+{
+    const Parameter *how = parameter(HowName);
+    return how && how->selectionIndex() == MissingDates;
+}
+
+QList<QPair<QString, bool>> TransformSequence::parameterEnabledStates() const
+{
+    QList<QPair<QString, bool>> states;
+    const Parameter *how = parameter(HowName);
+    const Parameter *minimumType = parameter(MinimumTypeName);
+    const Parameter *maximumType = parameter(MaximumTypeName);
+    if (how && minimumType && maximumType) {
+        const bool dates = how->selectionIndex() == MissingDates;
+        const bool userMinimum = minimumType->selectionIndex() == UserDefined;
+        const bool userMaximum = maximumType->selectionIndex() == UserDefined;
+        states.append({MinimumIntName, !dates && userMinimum});
+        states.append({MaximumIntName, !dates && userMaximum});
+        states.append({MinimumDateName, dates && userMinimum});
+        states.append({MaximumDateName, dates && userMaximum});
+    }
+    if (const Parameter *as = parameter(AsName))
+        states.append({UserDefinedRowValueName, as->selectionIndex() == UserDefinedValue});
+    return states;
+}

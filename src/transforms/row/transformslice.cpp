@@ -1,0 +1,247 @@
+#include "transforms/row/transformslice.h"
+
+#include "graph/node.h"
+#include "transforms/counttext.h"
+#include "transforms/filterterms.h"
+#include "transforms/parameter.h"
+#include "transforms/row/rowcondition.h"
+
+#include <cstdlib>
+
+namespace {
+
+const QString KeepRemoveName = QStringLiteral("Keep_Remove");
+const QString FromModeName = QStringLiteral("From_Mode");
+const QString FromColumnName = QStringLiteral("From_Column");
+const QString FromOperationName = QStringLiteral("From_Operation");
+const QString FromValueName = QStringLiteral("From_Value");
+const QString FromIncludeFirstName = QStringLiteral("From_Include_First");
+const QString ToModeName = QStringLiteral("To_Mode");
+const QString ToColumnName = QStringLiteral("To_Column");
+const QString ToOperationName = QStringLiteral("To_Operation");
+const QString ToValueName = QStringLiteral("To_Value");
+const QString ToIncludeLastName = QStringLiteral("To_Include_Last");
+const QString CaseSensitiveName = QStringLiteral("Case_Sensitive");
+
+// Selection indexes of "From_Mode" and "To_Mode".
+enum FromMode { FromStart = 0, FromFirstMatch = 1, FromLastMatch = 2 };
+enum ToMode { ToEnd = 0, ToNextMatch = 1, ToLastMatch = 2 };
+
+const double FromSearchShare = 0.33;
+const double ToSearchShare = 0.34;
+const double CopyStart = 0.67;
+
+const QString ValueToolTip = QStringLiteral(
+    "The '%1' value to match.\nYou can use column variables. e.g. $(1) to reference the first column "
+    "value.\nSee 'Column variables' in the help.");
+
+} // namespace
+
+TransformSlice::TransformSlice()
+    : Transform(TransformType::Slice)
+{ }
+
+QSet<QString> TransformSlice::keywords() const
+{
+    QSet<QString> words = Transform::keywords();
+    words << QStringLiteral("slices") << QStringLiteral("continuous") << QStringLiteral("section")
+          << QStringLiteral("keeps") << QStringLiteral("removes") << QStringLiteral("from")
+          << QStringLiteral("to") << QStringLiteral("starts") << QStringLiteral("ends")
+          << QStringLiteral("matching") << QStringLiteral("matches");
+    return words;
+}
+
+void TransformSlice::defineParameters(const QList<Node *> &upstream, bool remember)
+{
+    Transform::defineParameters(upstream, remember);
+    Node *input = upstream.isEmpty() ? nullptr : upstream.first();
+    const QStringList operators = valueOperatorChoices(true);
+
+    const auto remembered = [this, remember](Parameter *parameter, const QString &toolTip) {
+        parameter->setToolTip(toolTip);
+        rememberParameter(remember, parameter);
+        addParameter(parameter);
+    };
+    const auto column = [this, input](const QString &name, const QString &toolTip) {
+        auto *parameter = new Parameter(ParameterType::SingleColumn, name, QStringLiteral("Column"), input);
+        parameter->setNoneText(QStringLiteral("<Any>"));
+        parameter->setColumnRequired(false);
+        parameter->setDefaultColumns();
+        parameter->setToolTip(toolTip);
+        addParameter(parameter);
+    };
+
+    remembered(
+        new Parameter(ParameterType::Selection, KeepRemoveName, QStringLiteral("Mode"),
+                      QStringLiteral("Keep"), QStringList {"Keep", "Remove"}),
+        QStringLiteral("Choose to keep only the rows in the slice or remove only the rows in the slice."));
+
+    remembered(new Parameter(ParameterType::Selection, FromModeName, QStringLiteral("From"),
+                             QStringLiteral("First row where"),
+                             QStringList {"Start", "First row where", "Last row where"}),
+               QStringLiteral("Where to start the slice."));
+    column(FromColumnName, QStringLiteral("The 'From' column to match."));
+    remembered(new Parameter(ParameterType::Selection, FromOperationName, QStringLiteral("Matches"),
+                             operators.first(), operators),
+               QStringLiteral("The 'From' match operation."));
+    remembered(new Parameter(ParameterType::Text, FromValueName, QStringLiteral("Value"), QString()),
+               ValueToolTip.arg(QStringLiteral("From")));
+    remembered(
+        new Parameter(ParameterType::Bool, FromIncludeFirstName, QStringLiteral("include 'From' row"), true),
+        QStringLiteral("Check to include the 'From' row in the slice."));
+
+    remembered(new Parameter(ParameterType::Selection, ToModeName, QStringLiteral("To"),
+                             QStringLiteral("Last row where"),
+                             QStringList {"End", "Next row where", "Last row where"}),
+               QStringLiteral("Where to end the slice. Note that the 'From' row and above are ignored for "
+                              "matching."));
+    column(ToColumnName, QStringLiteral("The 'To' column to match."));
+    remembered(new Parameter(ParameterType::Selection, ToOperationName, QStringLiteral("Matches"),
+                             operators.first(), operators),
+               QStringLiteral("The 'To' match operation."));
+    remembered(new Parameter(ParameterType::Text, ToValueName, QStringLiteral("Value"), QString()),
+               ValueToolTip.arg(QStringLiteral("To")));
+    remembered(
+        new Parameter(ParameterType::Bool, ToIncludeLastName, QStringLiteral("include 'To' row"), true),
+        QStringLiteral("Check to include the 'To' row in the slice."));
+
+    remembered(new Parameter(ParameterType::Bool, CaseSensitiveName, QStringLiteral("case sensitive"), true),
+               QStringLiteral("Check for case sensitive text matching."));
+}
+
+Transform *TransformSlice::clone() const
+{
+    return cloneParametersInto(new TransformSlice);
+}
+
+Dataset TransformSlice::execute(const QList<Node *> &upstream, bool *error)
+{
+    Q_UNUSED(error)
+    const Parameter *keepRemove = parameter(KeepRemoveName);
+    const Parameter *fromMode = parameter(FromModeName);
+    const Parameter *fromColumn = parameter(FromColumnName);
+    const Parameter *fromOperation = parameter(FromOperationName);
+    const Parameter *fromValue = parameter(FromValueName);
+    const Parameter *fromIncludeFirst = parameter(FromIncludeFirstName);
+    const Parameter *toMode = parameter(ToModeName);
+    const Parameter *toColumn = parameter(ToColumnName);
+    const Parameter *toOperation = parameter(ToOperationName);
+    const Parameter *toValue = parameter(ToValueName);
+    const Parameter *toIncludeLast = parameter(ToIncludeLastName);
+    const Parameter *caseSensitive = parameter(CaseSensitiveName);
+    if (upstream.size() != 1 || !keepRemove || !fromMode || !fromColumn || !fromOperation || !fromValue
+        || !fromIncludeFirst || !toMode || !toColumn || !toOperation || !toValue || !toIncludeLast
+        || !caseSensitive)
+        return Dataset();
+
+    const Dataset &input = upstream.first()->dataset();
+    const bool keep = keepRemove->selectionIndex() == 0;
+    const bool sensitive = caseSensitive->boolValue();
+    const int rowCount = input.rowCount();
+    const int lastRow = rowCount - 1;
+
+    // The slice is rows first to last; an empty range means there is no slice.
+    int first = -1;
+    int last = -1;
+    if (rowCount > 0) {
+        const FilterTerms fromTerms
+            = singleConditionTerms(*fromColumn, *fromOperation, fromValue->stringValue());
+        switch (fromMode->selectionIndex()) {
+        case FromFirstMatch:
+            first = findRow(input, fromTerms, sensitive, 0, lastRow, 0.0, FromSearchShare);
+            break;
+        case FromLastMatch:
+            first = findRow(input, fromTerms, sensitive, lastRow, 0, 0.0, FromSearchShare);
+            break;
+        default:
+            first = 0;
+        }
+        if (first >= 0 && !fromIncludeFirst->boolValue())
+            ++first;
+        if (first >= 0 && first < rowCount) {
+            const FilterTerms toTerms = singleConditionTerms(*toColumn, *toOperation, toValue->stringValue());
+            switch (toMode->selectionIndex()) {
+            case ToNextMatch:
+                last = first + 1 <= lastRow
+                    ? findRow(input, toTerms, sensitive, first + 1, lastRow, FromSearchShare, ToSearchShare)
+                    : -1;
+                break;
+            case ToLastMatch:
+                last = findRow(input, toTerms, sensitive, lastRow, first, FromSearchShare, ToSearchShare);
+                break;
+            default:
+                last = lastRow;
+            }
+            if (last >= 0 && !toIncludeLast->boolValue())
+                --last;
+        }
+    }
+    const bool hasSlice = first >= 0 && first < rowCount && last >= 0 && last < rowCount && last >= first;
+
+    // Rows move up over the dropped ones and keep sharing their cells with the input.
+    Dataset result = input;
+    result.clearDrilldown();
+    result.clearVerification();
+    if (!hasSlice) {
+        if (keep)
+            result.setRowCount(0);
+    } else {
+        int kept = 0;
+        for (int r = 0; r < rowCount; ++r) {
+            if (r % 1000 == 0)
+                emitProgress(CopyStart + (1.0 - CopyStart) * r / rowCount);
+            if ((first <= r && r <= last) != keep)
+                continue;
+            if (kept != r)
+                result.mutableRow(RowIndex(kept)) = input.row(RowIndex(r));
+            ++kept;
+        }
+        result.setRowCount(kept);
+    }
+    m_resultText = rowsRemovedText(rowCount - result.rowCount());
+    return result;
+}
+
+int TransformSlice::findRow(const Dataset &input, const FilterTerms &terms, bool caseSensitive, int first,
+                            int last, double progressBase, double progressShare)
+{
+    const ColumnReferences references = input.headerIndexHash();
+    const DateFormatMap dateFormats = detectDateFormats(input, terms.columnIndexSet(input));
+    const int step = last >= first ? 1 : -1;
+    const int span = std::abs(last - first);
+    for (int distance = 0; distance <= span; ++distance) {
+        if (span != 0 && distance % 1000 == 0)
+            emitProgress(progressBase + progressShare * distance / span);
+        const int r = first + step * distance;
+        if (terms.testRow(input, references, RowIndex(r), dateFormats, caseSensitive))
+            return r;
+    }
+    return -1;
+}
+
+QString TransformSlice::description() const
+{
+    return QStringLiteral("Keep or remove a continuous section of rows.");
+}
+
+QList<QPair<QString, bool>> TransformSlice::parameterEnabledStates() const
+{
+    QList<QPair<QString, bool>> states;
+    const Parameter *fromMode = parameter(FromModeName);
+    const Parameter *fromOperation = parameter(FromOperationName);
+    if (fromMode && fromOperation) {
+        const bool used = fromMode->selectionIndex() != FromStart;
+        states.append({FromColumnName, used});
+        states.append({FromOperationName, used});
+        states.append({FromValueName, conditionValueEnabled(used, *fromOperation)});
+    }
+    const Parameter *toMode = parameter(ToModeName);
+    const Parameter *toOperation = parameter(ToOperationName);
+    if (toMode && toOperation) {
+        const bool used = toMode->selectionIndex() != ToEnd;
+        states.append({ToColumnName, used});
+        states.append({ToOperationName, used});
+        states.append({ToValueName, conditionValueEnabled(used, *toOperation)});
+    }
+    return states;
+}
