@@ -189,6 +189,34 @@ public:
     // Replaces the event pump of the progress reports; null restores it.
     static void setEventPumpHook(std::function<void()> hook);
 
+    // Canvas commands
+
+    // Removes the selected items' connections of the direction; what loses an input needs
+    // updating, with everything below it.
+    void disconnectSelected(ConnectionDirection direction);
+    // Selects every item and no arrow.
+    void selectAll();
+    // Selects only the index-th input (outputs) in position order, for index 0 to 9.
+    void selectInputByIndex(int index);
+    void selectOutputByIndex(int index);
+    // Watching inputs watch their files again; for the scene that becomes live.
+    void rewatchInputFiles();
+
+public slots:
+    // Highlights exactly the transform items of that type while on.
+    void onHighlightTransformNodes(bool on, int transformType);
+    // Opens the comparison of several selected up-to-date items; nothing otherwise.
+    void onCompareDatasets();
+    void onCompareHeaders();
+    void onConnectFromSelected();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
+
 signals:
     void nodesAdded();
     void nodesDeleted();
