@@ -15,6 +15,7 @@
 
 class Colors;
 class Connection;
+class GraphPane;
 class ConnectionGuide;
 class InputNode;
 class Node;
@@ -112,7 +113,7 @@ public:
     // paths are gathered and sets limitExceeded; returns nothing when it is already set.
     QStringList filesInFolder(const QString &folder, int limit, bool &limitExceeded) const;
     // The canvas view showing this scene; null without one.
-    QGraphicsView *graphPane() const;
+    GraphPane *graphPane() const;
     bool isConnecting() const { return m_connectionGuide != nullptr; }
     // Keyboard navigation: siblings below an item, roots top to bottom otherwise.
     virtual Node *previousNode(Node *node) const;
