@@ -457,6 +457,9 @@ bool readDocument(GraphScene *scene, QString *notes, BatchValues *batchValues, c
     const QString documentNotes = readMetaString(meta, QStringLiteral("notes"), QString());
     context.docPath = readMetaString(meta, QStringLiteral("doc_path"), QString());
     const bool autoRun = readMetaInt(meta, QStringLiteral("auto_run_on"), 1) != 0;
+    // Set while the scene is empty: switching snapping on moves items, and the document's
+    // items keep the places it stores.
+    scene->setSnapToGrid(snap != 0);
 
     for (const QDomElement &e :
          elementsIn(childElement(root, QStringLiteral("inputs")), QStringLiteral("input")))
@@ -521,7 +524,6 @@ bool readDocument(GraphScene *scene, QString *notes, BatchValues *batchValues, c
                                 readIntAttribute(logging, QStringLiteral("mode"), 0) != 0);
     }
 
-    scene->setSnapToGrid(snap != 0);
     updateConnections(scene->nodes(false));
 
     for (auto it = parameters.cbegin(); it != parameters.cend(); ++it) {
