@@ -270,6 +270,12 @@ public:
         return dialog.chosen();
     }
 
+    // The data dialogs and the animation are not built yet: nothing is shown.
+    void showDataPreview(QWidget *, const QPoint &, const QString &, const Dataset *) override { }
+    void compareDatasets(QWidget *, const QList<Node *> &) override { }
+    void compareHeaders(QWidget *, const QList<Node *> &) override { }
+    void showAddTransformsMovie(QWidget *) override { }
+
 private:
     static PromptButton show(QWidget *parent, QMessageBox::Icon icon, const QString &text,
                              PromptButtons buttons, PromptButton defaultButton)

@@ -9,6 +9,9 @@
 
 #include <optional>
 
+class Dataset;
+class Node;
+class QPoint;
 class QWidget;
 
 // The standard buttons of a message box, with the toolkit's message box values so that they
@@ -82,6 +85,16 @@ public:
     virtual std::optional<QStringList> chooseExcelSheets(QWidget *parent, const QStringList &labels,
                                                          const QString &extraText)
         = 0;
+
+    // The floating preview of a dataset at the screen position, titled; returns once it closes.
+    virtual void showDataPreview(QWidget *parent, const QPoint &globalPos, const QString &title,
+                                 const Dataset *dataset)
+        = 0;
+    // Compare the datasets, or the column names, of the items.
+    virtual void compareDatasets(QWidget *parent, const QList<Node *> &items) = 0;
+    virtual void compareHeaders(QWidget *parent, const QList<Node *> &items) = 0;
+    // The "How To Add Transforms" animation.
+    virtual void showAddTransformsMovie(QWidget *parent) = 0;
 };
 
 // The answer a command-line run gives in place of a box: Cancel, No or Abort where offered, else Ok.

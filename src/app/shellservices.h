@@ -1,9 +1,22 @@
 #pragma once
 
 #include <QList>
+#include <QPointF>
 #include <QString>
+#include <QUrl>
 
 class Node;
+class QAction;
+
+// The main window's actions that the canvas menus show as they are.
+enum class ShellAction : int {
+    RunChanged,
+    RunSelected,
+    ViewZoomSelected,
+    ViewCompareHeaders,
+    ViewCompareData,
+    EditDelete
+};
 
 // What the lower layers need of the main window, without widgets. The main window installs itself;
 // tests install a double.
@@ -31,6 +44,34 @@ public:
     virtual void onNodeCommentChange(Node *node) = 0;
     // Items were moved on the canvas: every item's moving flag is cleared.
     virtual void onNodesPosChanged(const QList<Node *> &nodes) = 0;
+
+    // What the canvas and its menus ask of the main window. The point is the clicked or dropped
+    // point in scene coordinates.
+    virtual void onShowNodeFullscreen() = 0;
+    virtual void onHelp() = 0;
+    virtual void onInputDataFromFile(const QPointF &scenePoint) = 0;
+    virtual void onInputFromClipboard(const QPointF &scenePoint) = 0;
+    virtual void onOutputDataToFile() = 0;
+    virtual void onAddNoteAuto(const QPointF &scenePoint) = 0;
+    virtual void onAddNoteAbove(const QPointF &scenePoint) = 0;
+    virtual void onAddNoteRight(const QPointF &scenePoint) = 0;
+    virtual void onAddNoteBelow(const QPointF &scenePoint) = 0;
+    virtual void onAddNoteLeft(const QPointF &scenePoint) = 0;
+    virtual void onDisconnectSelected() = 0;
+    virtual void onDisconnectToSelected() = 0;
+    virtual void onDisconnectFromSelected() = 0;
+    // The main window's own action, or null while it has none.
+    virtual QAction *shellAction(ShellAction which) const = 0;
+    virtual void addDroppedFiles(const QList<QUrl> &urls, const QPointF &scenePoint) = 0;
+    virtual void addDroppedText(const QString &text, const QPointF &scenePoint) = 0;
+    // Warns when more than one output writes the same file.
+    virtual void checkOutputsWritingSameFile() = 0;
+    // A character typed on the canvas for the selected note.
+    virtual void onAppendToNote(QChar c) = 0;
+    // The canvas zoom changed: the zoom actions follow it.
+    virtual void onZoomButtonClicked() = 0;
+    // Brings the main window to the front.
+    virtual void raiseMainWindow() = 0;
 };
 
 // The installed services, or null while there is no main window.

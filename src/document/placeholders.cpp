@@ -185,6 +185,32 @@ void expandOutputPathPlaceholders(const QString &documentPath,
     sheet = tokens.expand(sheet);
 }
 
+QString placeholderHelpText(const QStringList &sortedAliases, const QMap<QString, bool> &aliasIsExcel)
+{
+    QStringList lines;
+    for (const QString &alias : sortedAliases) {
+        if (lines.size() >= 6) {
+            lines << QStringLiteral("\n  etc...");
+            break;
+        }
+        lines << QStringLiteral("\n  %1 is replaced with the file stem (and Excel sheet, if Excel) of "
+                                "the input with alias '%2'")
+                     .arg(aliasPlaceholder(alias), alias);
+        lines << QStringLiteral("\n  %1 is replaced with the file stem of the input with alias '%2'")
+                     .arg(aliasFileNamePlaceholder(alias), alias);
+        lines << QStringLiteral("\n  %1 is replaced with the folder of the input with alias '%2'")
+                     .arg(aliasFolderPlaceholder(alias), alias);
+        lines << QStringLiteral("\n  %1 is replaced with the file extension of the input with alias '%2'")
+                     .arg(aliasExtensionPlaceholder(alias), alias);
+        if (aliasIsExcel.value(alias))
+            lines << QStringLiteral("\n  %1 is replaced with the Excel sheet of the input with alias '%2'")
+                         .arg(aliasSheetPlaceholder(alias), alias);
+    }
+    lines << QStringLiteral("\n  %1, %2 and %3 are replaced by the processing date, time and datetime.")
+                 .arg(placeholderDate(), placeholderTime(), placeholderDateTime());
+    return lines.join(QString());
+}
+
 QHash<QString, QString> placeholderAliasLocations(const QList<PlaceholderInput> &inputs)
 {
     QHash<QString, QString> locations;

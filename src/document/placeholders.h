@@ -6,7 +6,9 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -38,6 +40,11 @@ void expandFileNamePlaceholders(const QString &documentPath, QString &text);
 void expandOutputPathPlaceholders(const QString &documentPath,
                                   const QHash<QString, QString> &aliasToInputPath, QString &path,
                                   QString &sheet);
+
+// The tokens listed for the user, one per line, each line starting with a line feed: the
+// per-alias tokens of the first two aliases in the order given (the sheet token only for an
+// alias that aliasIsExcel marks), an "etc..." line when more follow, then the date tokens.
+QString placeholderHelpText(const QStringList &sortedAliases, const QMap<QString, bool> &aliasIsExcel);
 
 // What an output needs to know of an input item of its scene for the per-alias tokens.
 struct PlaceholderInput

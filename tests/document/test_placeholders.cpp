@@ -6,6 +6,8 @@
 
 using AliasLocations = QHash<QString, QString>;
 Q_DECLARE_METATYPE(AliasLocations)
+using ExcelAliases = QMap<QString, bool>;
+Q_DECLARE_METATYPE(ExcelAliases)
 
 class TestPlaceholders : public QObject
 {
@@ -187,6 +189,51 @@ private slots:
         QString sheet;
         expandOutputPathPlaceholders(QString(), locations, path, sheet);
         QCOMPARE(path, QString("/out/out_a_S1.csv"));
+    }
+
+    void helpText_data()
+    {
+        const QString dates
+            = "  {date}, {time} and {datetime} are replaced by the processing date, time and datetime.";
+        const auto aliasLines = [](const QString &a) {
+            return QStringList {
+                QString("  {%1} is replaced with the file stem (and Excel sheet, if Excel) of the input with "
+                        "alias '%1'")
+                    .arg(a),
+                QString("  {%1.fname} is replaced with the file stem of the input with alias '%1'").arg(a),
+                QString("  {%1.folder} is replaced with the folder of the input with alias '%1'").arg(a),
+                QString("  {%1.ext} is replaced with the file extension of the input with alias '%1'")
+                    .arg(a)};
+        };
+        const auto sheetLine = [](const QString &a) {
+            return QString("  {%1.sheet} is replaced with the Excel sheet of the input with alias '%1'")
+                .arg(a);
+        };
+        QTest::addColumn<QStringList>("aliases");
+        QTest::addColumn<ExcelAliases>("excel");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("no input aliases") << QStringList {} << ExcelAliases {} << QStringList {dates};
+        QTest::newRow("one text input")
+            << QStringList {"in"} << ExcelAliases {{"in", false}} << aliasLines("in") + QStringList {dates};
+        QTest::newRow("an Excel input has a sheet token")
+            << QStringList {"book"} << ExcelAliases {{"book", true}}
+            << aliasLines("book") + QStringList {sheetLine("book"), dates};
+        QTest::newRow("two inputs are both described")
+            << QStringList {"a", "b"} << ExcelAliases {{"a", true}, {"b", false}}
+            << aliasLines("a") + QStringList {sheetLine("a")} + aliasLines("b") + QStringList {dates};
+        QTest::newRow("a third input gives etc")
+            << QStringList {"a", "b", "c", "d"} << ExcelAliases {{"c", true}}
+            << aliasLines("a") + aliasLines("b") + QStringList {"  etc...", dates};
+        QTest::newRow("alias text put in verbatim")
+            << QStringList {"%2"} << ExcelAliases {} << aliasLines("%2") + QStringList {dates};
+    }
+
+    void helpText()
+    {
+        QFETCH(QStringList, aliases);
+        QFETCH(ExcelAliases, excel);
+        QFETCH(QStringList, lines);
+        QCOMPARE(placeholderHelpText(aliases, excel), "\n" + lines.join("\n"));
     }
 
 private:

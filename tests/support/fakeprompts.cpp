@@ -38,8 +38,10 @@ bool FakePrompts::askFileExtensionType(QWidget *, const QString &extension, cons
 
 std::optional<double> FakePrompts::askMemoryCeiling(double usageGb, double maximumGb)
 {
-    prompts.append({Kind::MemoryCeiling, QStringLiteral("%1 of %2").arg(usageGb).arg(maximumGb),
-                    PromptButton::NoButton, {}});
+    prompts.append({Kind::MemoryCeiling,
+                    QStringLiteral("%1 of %2").arg(usageGb).arg(maximumGb),
+                    PromptButton::NoButton,
+                    {}});
     return memoryAnswer;
 }
 
@@ -71,6 +73,34 @@ std::optional<QStringList> FakePrompts::chooseExcelSheets(QWidget *, const QStri
     prompt.labels = labels;
     prompts.append(prompt);
     return sheetsAnswer;
+}
+
+void FakePrompts::showDataPreview(QWidget *, const QPoint &globalPos, const QString &title,
+                                  const Dataset *dataset)
+{
+    Prompt prompt {Kind::DataPreview, title, PromptButton::NoButton, {}};
+    prompt.position = globalPos;
+    prompt.dataset = dataset;
+    prompts.append(prompt);
+}
+
+void FakePrompts::compareDatasets(QWidget *, const QList<Node *> &items)
+{
+    Prompt prompt {Kind::CompareDatasets, QString(), PromptButton::NoButton, {}};
+    prompt.items = items;
+    prompts.append(prompt);
+}
+
+void FakePrompts::compareHeaders(QWidget *, const QList<Node *> &items)
+{
+    Prompt prompt {Kind::CompareHeaders, QString(), PromptButton::NoButton, {}};
+    prompt.items = items;
+    prompts.append(prompt);
+}
+
+void FakePrompts::showAddTransformsMovie(QWidget *)
+{
+    prompts.append({Kind::AddTransformsMovie, QString(), PromptButton::NoButton, {}});
 }
 
 PromptButton FakePrompts::record(Kind kind, const QString &text, PromptButtons buttons)

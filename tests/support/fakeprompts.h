@@ -3,6 +3,7 @@
 #include "app/promptservice.h"
 
 #include <QList>
+#include <QPoint>
 #include <QString>
 
 #include <optional>
@@ -20,7 +21,11 @@ public:
         MemoryCeiling,
         EditText,
         ExcelSheet,
-        ExcelSheets
+        ExcelSheets,
+        DataPreview,
+        CompareDatasets,
+        CompareHeaders,
+        AddTransformsMovie
     };
 
     struct Prompt
@@ -35,6 +40,9 @@ public:
         bool readOnly = false;
         QStringList labels; // the sheets offered
         int preselected = -1;
+        QPoint position; // where a preview opens
+        const Dataset *dataset = nullptr; // the dataset previewed
+        QList<Node *> items; // the items compared
     };
 
     FakePrompts();
@@ -54,6 +62,12 @@ public:
                                             const QString &extraText, int preselected) override;
     std::optional<QStringList> chooseExcelSheets(QWidget *parent, const QStringList &labels,
                                                  const QString &extraText) override;
+    // Recorded with the title as text.
+    void showDataPreview(QWidget *parent, const QPoint &globalPos, const QString &title,
+                         const Dataset *dataset) override;
+    void compareDatasets(QWidget *parent, const QList<Node *> &items) override;
+    void compareHeaders(QWidget *parent, const QList<Node *> &items) override;
+    void showAddTransformsMovie(QWidget *parent) override;
 
     QList<Prompt> prompts;
     // The answer of every message box.

@@ -5,6 +5,7 @@
 
 #include <QGraphicsScene>
 #include <QSet>
+#include <QUrl>
 
 FakeShell::FakeShell(bool forward)
     : m_forward(forward)
@@ -102,4 +103,123 @@ void FakeShell::record(const char *name)
     calls.append(call);
     if (onCall)
         onCall(call);
+}
+
+namespace {
+
+QString pointText(const QPointF &point)
+{
+    return QStringLiteral("%1,%2").arg(point.x()).arg(point.y());
+}
+
+} // namespace
+
+void FakeShell::recordCall(const QString &call)
+{
+    calls.append(call);
+    if (onCall)
+        onCall(call);
+}
+
+void FakeShell::onShowNodeFullscreen()
+{
+    recordCall(QStringLiteral("onShowNodeFullscreen"));
+}
+
+void FakeShell::onHelp()
+{
+    recordCall(QStringLiteral("onHelp"));
+}
+
+void FakeShell::onInputDataFromFile(const QPointF &scenePoint)
+{
+    recordCall(QStringLiteral("onInputDataFromFile ") + pointText(scenePoint));
+}
+
+void FakeShell::onInputFromClipboard(const QPointF &scenePoint)
+{
+    recordCall(QStringLiteral("onInputFromClipboard ") + pointText(scenePoint));
+}
+
+void FakeShell::onAddNoteAuto(const QPointF &scenePoint)
+{
+    recordCall(QStringLiteral("onAddNoteAuto ") + pointText(scenePoint));
+}
+
+void FakeShell::onAddNoteAbove(const QPointF &scenePoint)
+{
+    recordCall(QStringLiteral("onAddNoteAbove ") + pointText(scenePoint));
+}
+
+void FakeShell::onAddNoteRight(const QPointF &scenePoint)
+{
+    recordCall(QStringLiteral("onAddNoteRight ") + pointText(scenePoint));
+}
+
+void FakeShell::onAddNoteBelow(const QPointF &scenePoint)
+{
+    recordCall(QStringLiteral("onAddNoteBelow ") + pointText(scenePoint));
+}
+
+void FakeShell::onAddNoteLeft(const QPointF &scenePoint)
+{
+    recordCall(QStringLiteral("onAddNoteLeft ") + pointText(scenePoint));
+}
+
+void FakeShell::onOutputDataToFile()
+{
+    recordCall(QStringLiteral("onOutputDataToFile"));
+}
+
+void FakeShell::onDisconnectSelected()
+{
+    recordCall(QStringLiteral("onDisconnectSelected"));
+}
+
+void FakeShell::onDisconnectToSelected()
+{
+    recordCall(QStringLiteral("onDisconnectToSelected"));
+}
+
+void FakeShell::onDisconnectFromSelected()
+{
+    recordCall(QStringLiteral("onDisconnectFromSelected"));
+}
+
+void FakeShell::checkOutputsWritingSameFile()
+{
+    recordCall(QStringLiteral("checkOutputsWritingSameFile"));
+}
+
+void FakeShell::onZoomButtonClicked()
+{
+    recordCall(QStringLiteral("onZoomButtonClicked"));
+}
+
+void FakeShell::raiseMainWindow()
+{
+    recordCall(QStringLiteral("raiseMainWindow"));
+}
+
+QAction *FakeShell::shellAction(ShellAction which) const
+{
+    return actions.value(int(which));
+}
+
+void FakeShell::addDroppedFiles(const QList<QUrl> &urls, const QPointF &scenePoint)
+{
+    QString call = QStringLiteral("addDroppedFiles");
+    for (const QUrl &url : urls)
+        call += QLatin1Char(' ') + url.toString();
+    recordCall(call + QLatin1Char(' ') + pointText(scenePoint));
+}
+
+void FakeShell::addDroppedText(const QString &text, const QPointF &scenePoint)
+{
+    recordCall(QStringLiteral("addDroppedText %1 %2").arg(text, pointText(scenePoint)));
+}
+
+void FakeShell::onAppendToNote(QChar c)
+{
+    recordCall(QStringLiteral("onAppendToNote ") + c);
 }

@@ -2,6 +2,7 @@
 
 #include "app/shellservices.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -27,12 +28,36 @@ public:
     void onNodeCommentChange(Node *node) override;
     // Clears the moving flag of every item in the moved items' scenes, as the main window does.
     void onNodesPosChanged(const QList<Node *> &nodes) override;
+    // The canvas calls below are recorded without the flags: "onAddNoteAbove 10,20",
+    // "addDroppedText <text> 10,20", "addDroppedFiles <url> <url> 10,20", "onAppendToNote a".
+    void onShowNodeFullscreen() override;
+    void onHelp() override;
+    void onInputDataFromFile(const QPointF &scenePoint) override;
+    void onInputFromClipboard(const QPointF &scenePoint) override;
+    void onOutputDataToFile() override;
+    void onAddNoteAuto(const QPointF &scenePoint) override;
+    void onAddNoteAbove(const QPointF &scenePoint) override;
+    void onAddNoteRight(const QPointF &scenePoint) override;
+    void onAddNoteBelow(const QPointF &scenePoint) override;
+    void onAddNoteLeft(const QPointF &scenePoint) override;
+    void onDisconnectSelected() override;
+    void onDisconnectToSelected() override;
+    void onDisconnectFromSelected() override;
+    // The action set in actions for it, else null.
+    QAction *shellAction(ShellAction which) const override;
+    void addDroppedFiles(const QList<QUrl> &urls, const QPointF &scenePoint) override;
+    void addDroppedText(const QString &text, const QPointF &scenePoint) override;
+    void checkOutputsWritingSameFile() override;
+    void onAppendToNote(QChar c) override;
+    void onZoomButtonClicked() override;
+    void raiseMainWindow() override;
 
     QString path;
     bool autoRun = true;
     // "clearAllNodeData stop=1 fatal=1", "saveAutoRecoveryBeforeExit stop=1 fatal=1",
     // "updateMemoryUsage stop=0 fatal=0", in call order.
     QStringList calls;
+    QHash<int, QAction *> actions;
     // The hint of every undo step opened, and how many steps were finished.
     QStringList undoHints;
     int finishedUndoSteps = 0;
@@ -41,6 +66,7 @@ public:
 
 private:
     void record(const char *name);
+    void recordCall(const QString &call);
 
     ShellServices *m_previous = nullptr;
     bool m_forward = false;

@@ -83,3 +83,46 @@ void MainWindow::updateMemoryUsage() { }
 void MainWindow::onNodeCommentChange(Node *) { }
 
 void MainWindow::onNodesPosChanged(const QList<Node *> &) { }
+
+void MainWindow::onShowNodeFullscreen() { }
+
+void MainWindow::onHelp() { }
+
+void MainWindow::onInputDataFromFile(const QPointF &) { }
+
+void MainWindow::onInputFromClipboard(const QPointF &) { }
+
+void MainWindow::onOutputDataToFile() { }
+
+void MainWindow::onAddNoteAuto(const QPointF &) { }
+
+void MainWindow::onAddNoteAbove(const QPointF &) { }
+
+void MainWindow::onAddNoteRight(const QPointF &) { }
+
+void MainWindow::onAddNoteBelow(const QPointF &) { }
+
+void MainWindow::onAddNoteLeft(const QPointF &) { }
+
+void MainWindow::onDisconnectSelected() { }
+
+void MainWindow::onDisconnectToSelected() { }
+
+void MainWindow::onDisconnectFromSelected() { }
+
+QAction *MainWindow::shellAction(ShellAction) const
+{
+    return nullptr;
+}
+
+void MainWindow::addDroppedFiles(const QList<QUrl> &, const QPointF &) { }
+
+void MainWindow::addDroppedText(const QString &, const QPointF &) { }
+
+void MainWindow::checkOutputsWritingSameFile() { }
+
+void MainWindow::onAppendToNote(QChar) { }
+
+void MainWindow::onZoomButtonClicked() { }
+
+void MainWindow::raiseMainWindow() { }

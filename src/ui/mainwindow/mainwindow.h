@@ -26,6 +26,26 @@ public:
     void updateMemoryUsage() override;
     void onNodeCommentChange(Node *node) override;
     void onNodesPosChanged(const QList<Node *> &nodes) override;
+    void onShowNodeFullscreen() override;
+    void onHelp() override;
+    void onInputDataFromFile(const QPointF &scenePoint) override;
+    void onInputFromClipboard(const QPointF &scenePoint) override;
+    void onOutputDataToFile() override;
+    void onAddNoteAuto(const QPointF &scenePoint) override;
+    void onAddNoteAbove(const QPointF &scenePoint) override;
+    void onAddNoteRight(const QPointF &scenePoint) override;
+    void onAddNoteBelow(const QPointF &scenePoint) override;
+    void onAddNoteLeft(const QPointF &scenePoint) override;
+    void onDisconnectSelected() override;
+    void onDisconnectToSelected() override;
+    void onDisconnectFromSelected() override;
+    QAction *shellAction(ShellAction which) const override;
+    void addDroppedFiles(const QList<QUrl> &urls, const QPointF &scenePoint) override;
+    void addDroppedText(const QString &text, const QPointF &scenePoint) override;
+    void checkOutputsWritingSameFile() override;
+    void onAppendToNote(QChar c) override;
+    void onZoomButtonClicked() override;
+    void raiseMainWindow() override;
 
 private:
     QAction *m_runAutoAction = nullptr;

@@ -1,0 +1,234 @@
+#include "ui/mainwindow/commandline.h"
+
+#include "core/enums.h"
+#include "core/paths.h"
+#include "graph/graphscene.h"
+#include "graph/inputnode.h"
+#include "graph/outputnode.h"
+#include "graph/transformnode.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMap>
+
+namespace {
+
+const QString documentSuffix = QStringLiteral("transform");
+
+// The option name: lower case, without the first "-" and a second one if present.
+QString optionName(const QString &argument)
+{
+    QString name = argument.toLower().mid(1);
+    if (name.startsWith(QLatin1Char('-')))
+        name.remove(0, 1);
+    return name;
+}
+
+void appendWarnings(QList<ReportLine> &lines, const Node *node)
+{
+    if (node->hasWarnings())
+        lines.append({false, QStringLiteral("  Warning: %1").arg(node->warningsText(false))});
+}
+
+bool isEnabledOutput(const OutputNode *output)
+{
+    return output->writeMode() != WriteMode::Disabled;
+}
+
+} // namespace
+
+CommandLineParse parseCommandLine(const QStringList &arguments, const QString &currentFolder)
+{
+    CommandLineParse parse;
+    CommandLineOptions &options = parse.options;
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (!argument.startsWith(QLatin1Char('-'))) {
+            if (!options.documentPath.isEmpty())
+                continue;
+            const QFileInfo info(QDir(currentFolder), argument);
+            if (!info.exists()) {
+                parse.errorText = QStringLiteral("'%1' not found").arg(argument);
+                return parse;
+            }
+            if (fileSuffix(argument) != documentSuffix) {
+                parse.errorText = QStringLiteral("Unrecognized file suffix '%1' in '%2'")
+                                      .arg(QFileInfo(argument).suffix(), argument);
+                return parse;
+            }
+            options.documentPath = QDir::cleanPath(info.absoluteFilePath());
+            continue;
+        }
+
+        const QString name = optionName(argument);
+        if (name == QLatin1String("log") || name == QLatin1String("file")) {
+            if (i + 1 >= arguments.size()) {
+                parse.errorText = QStringLiteral("No value following %1 argument").arg(argument);
+                return parse;
+            }
+            const QString &value = arguments.at(++i);
+            if (name == QLatin1String("log"))
+                options.logPath = value;
+            else
+                options.fileArguments.append(value);
+        } else if (name == QLatin1String("cli")) {
+            options.cli = true;
+        } else if (name == QLatin1String("verbose")) {
+            options.verbose = true;
+        } else if (name == QLatin1String("new_window")) {
+            options.newWindow = true;
+        } else if (name == QLatin1String("version")) {
+            options.version = true;
+        } else if (name == QLatin1String("build")) {
+            options.build = true;
+        } else {
+            parse.errorText = QStringLiteral("Unrecognized argument: %1").arg(argument);
+            return parse;
+        }
+    }
+    parse.argumentsComplete = true;
+    if (options.cli && options.documentPath.isEmpty())
+        parse.errorText = QStringLiteral("No .%1 file specified.").arg(documentSuffix);
+    return parse;
+}
+
+AliasBinding setPathForAlias(GraphScene *scene, const QString &alias, const QString &value)
+{
+    AliasBinding binding;
+    const QString wanted = alias.trimmed();
+    const QString path = pathWithoutSheet(value);
+    const QString sheet = sheetNameOf(value);
+    bool matched = false;
+    for (InputNode *input : scene->inputNodes()) {
+        if (input->alias().trimmed() != wanted)
+            continue;
+        if (!QFileInfo::exists(path)) {
+            binding.errorText = QStringLiteral("File '%1' does not exist").arg(value);
+            return binding;
+        }
+        input->setPathAndSheet(path, sheet);
+        binding.inputChanged = true;
+        matched = true;
+    }
+    for (OutputNode *output : scene->outputNodes()) {
+        if (output->alias().trimmed() != wanted)
+            continue;
+        output->setPathAndSheet(path, sheet);
+        matched = true;
+    }
+    if (!matched)
+        binding.errorText = QStringLiteral("Alias '%1' not recognized").arg(alias);
+    return binding;
+}
+
+AliasBinding applyFileArguments(GraphScene *scene, const QStringList &values)
+{
+    AliasBinding result;
+    for (const QString &value : values) {
+        // A path may hold "=" itself: only the first one separates the alias.
+        const int separator = value.indexOf(QLatin1Char('='));
+        if (separator < 0) {
+            result.errorText = QStringLiteral("Expected <alias>=<value> for %1 argument").arg(value);
+            return result;
+        }
+        const AliasBinding binding = setPathForAlias(scene, value.left(separator), value.mid(separator + 1));
+        result.inputChanged = result.inputChanged || binding.inputChanged;
+        if (!binding.errorText.isEmpty()) {
+            result.errorText = binding.errorText;
+            return result;
+        }
+    }
+    return result;
+}
+
+QList<ReportLine> runReportLines(const GraphScene *scene, bool verbose)
+{
+    QList<ReportLine> lines;
+    if (verbose) {
+        for (const InputNode *input : scene->inputNodes()) {
+            const bool ok = input->status() == NodeStatus::UpToDate;
+            if (input->isClipboard()) {
+                lines.append(ok ? ReportLine {false, QStringLiteral(" Input clipboard: OK")}
+                                : ReportLine {true, QStringLiteral("Input clipboard: Error")});
+            } else {
+                const QString path = input->pathText(false);
+                lines.append(ok ? ReportLine {false, QStringLiteral(" Input file: %1, OK").arg(path)}
+                                : ReportLine {true, QStringLiteral("Input file: %1, Error").arg(path)});
+            }
+            appendWarnings(lines, input);
+        }
+        for (const TransformNode *transform : scene->transformNodes()) {
+            if (transform->status() == NodeStatus::Error) {
+                lines.append({true,
+                              QStringLiteral("Transform: '%1' (Id=%2), Error")
+                                  .arg(transform->name())
+                                  .arg(transform->id())});
+            }
+        }
+    }
+    for (const OutputNode *output : scene->outputNodes()) {
+        const bool multiple = output->singleOrMulti() != OutputFiles::SingleFile;
+        if (verbose) {
+            const QString target
+                = multiple ? outputFilesName(OutputFiles::MultipleFiles) : output->displayPath(true);
+            const QString mode = writeModeName(output->writeMode());
+            if (output->status() == NodeStatus::UpToDate)
+                lines.append({false, QStringLiteral(" Output file: %1, %2, OK").arg(target, mode)});
+            else
+                lines.append({true, QStringLiteral("Output file: %1, %2, Error").arg(target, mode)});
+            appendWarnings(lines, output);
+        }
+        if (multiple) {
+            for (const QString &path : output->lastWrittenPaths())
+                lines.append({false, QStringLiteral("  File: %1").arg(QDir::toNativeSeparators(path))});
+        }
+    }
+    return lines;
+}
+
+int runExitCode(const GraphScene *scene)
+{
+    QList<const Node *> items;
+    for (const InputNode *input : scene->inputNodes())
+        items.append(input);
+    for (const TransformNode *transform : scene->transformNodes())
+        items.append(transform);
+    for (const OutputNode *output : scene->outputNodes()) {
+        if (isEnabledOutput(output))
+            items.append(output);
+    }
+    for (const Node *item : items) {
+        if (item->status() != NodeStatus::UpToDate)
+            return 4;
+    }
+    return 0;
+}
+
+QString outputsWritingSameFileText(const GraphScene *scene)
+{
+    const QList<OutputNode *> outputs = scene->outputNodes();
+    if (outputs.size() < 2)
+        return QString();
+    QMap<QString, int> counts;
+    for (const OutputNode *output : outputs) {
+        if (output->singleOrMulti() != OutputFiles::SingleFile)
+            continue;
+        if (output->writeMode() != WriteMode::Overwrite && output->writeMode() != WriteMode::Append)
+            continue;
+        // Two outputs that each replace their own sheet of one workbook do not collide.
+        const bool withSheet = output->isExcel() && output->overwriteSheet() != 0;
+        const QString key = output->displayPath(withSheet);
+        if (!key.isEmpty())
+            ++counts[key];
+    }
+    QStringList lines;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > 1)
+            lines.append(QStringLiteral("'%1' (%2 times)").arg(it.key()).arg(it.value()));
+    }
+    if (lines.isEmpty())
+        return QString();
+    return QStringLiteral("The following files are written to by more than one output:\n\n%1\n\n"
+                          "This could cause unpredictable results.")
+        .arg(lines.join(QLatin1Char('\n')));
+}

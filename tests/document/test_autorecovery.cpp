@@ -1,0 +1,151 @@
+#include "document/autorecovery.h"
+#include "platform/processlist.h"
+#include "testregistry.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestAutoRecovery : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        removeAutoRecoveryFile();
+        Platform::setProcessListRoot(QString());
+    }
+
+    void timeSpanTexts_data()
+    {
+        QTest::addColumn<qint64>("seconds");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("0") << qint64(0) << "0 second(s)";
+        QTest::newRow("59") << qint64(59) << "59 second(s)";
+        QTest::newRow("60") << qint64(60) << "1 minute(s)";
+        QTest::newRow("89") << qint64(89) << "1 minute(s)";
+        QTest::newRow("90") << qint64(90) << "2 minute(s)";
+        QTest::newRow("3599") << qint64(3599) << "60 minute(s)";
+        QTest::newRow("3600") << qint64(3600) << "1 hour(s)";
+        QTest::newRow("86399") << qint64(86399) << "24 hour(s)";
+        QTest::newRow("86400") << qint64(86400) << "1 day(s)";
+        QTest::newRow("a day and a half") << qint64(129600) << "2 day(s)";
+        QTest::newRow("a file time in the future") << qint64(-5) << "-5 second(s)";
+    }
+
+    void timeSpanTexts()
+    {
+        QFETCH(qint64, seconds);
+        QTEST(timeSpanText(seconds), "expected");
+    }
+
+    // The copy of a user's work lives in that user's own data folder, never in the shared
+    // temporary folder.
+    void fileLivesInThePrivateFolder()
+    {
+        const QString path = autoRecoveryFilePath();
+        QCOMPARE(QFileInfo(path).fileName(), QString("MVNAutoRecovery.transform"));
+        QCOMPARE(QFileInfo(path).path(),
+                 QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation));
+        QVERIFY(path.startsWith(QFile::decodeName(qgetenv("XDG_DATA_HOME")) + '/'));
+
+        // A folder that others could read is closed again before the copy is written.
+        const QString folder = QFileInfo(path).path();
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::setPermissions(folder,
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                          | QFileDevice::ReadGroup | QFileDevice::ExeGroup
+                                          | QFileDevice::ReadOther | QFileDevice::ExeOther));
+        QVERIFY(prepareAutoRecoveryFolder());
+        QCOMPARE(QFileInfo(folder).permissions() & 0x0777,
+                 QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+
+        writeFile(path);
+        QVERIFY(QFile::setPermissions(path,
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                          | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        QVERIFY(protectAutoRecoveryFile());
+        QCOMPARE(QFileInfo(path).permissions() & 0x0777, QFileDevice::ReadUser | QFileDevice::WriteUser);
+    }
+
+    void ageOfTheFile()
+    {
+        QCOMPARE(autoRecoveryAgeSeconds(), qint64(-1));
+
+        QVERIFY(prepareAutoRecoveryFolder());
+        writeFile(autoRecoveryFilePath());
+        QFile file(autoRecoveryFilePath());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(
+            file.setFileTime(QDateTime::currentDateTime().addSecs(-90), QFileDevice::FileModificationTime));
+        file.close();
+        const qint64 age = autoRecoveryAgeSeconds();
+        QVERIFY2(age >= 90 && age <= 92, qPrintable(QString::number(age)));
+
+        removeAutoRecoveryFile();
+        QVERIFY(!QFile::exists(autoRecoveryFilePath()));
+        QCOMPARE(autoRecoveryAgeSeconds(), qint64(-1));
+        removeAutoRecoveryFile(); // a missing file is no error
+    }
+
+    void recognisesTheFile_data()
+    {
+        const QString path = autoRecoveryFilePath();
+        const QString folder = QFileInfo(path).path();
+        QTest::addColumn<QString>("candidate");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("the path") << path << true;
+        QTest::newRow("through other folders") << folder + "/./x/../MVNAutoRecovery.transform" << true;
+        QTest::newRow("other letter case") << folder + "/mvnautorecovery.transform" << false;
+        QTest::newRow("other suffix case") << folder + "/MVNAutoRecovery.TRANSFORM" << false;
+        QTest::newRow("same name elsewhere") << "/tmp/MVNAutoRecovery.transform" << false;
+        QTest::newRow("empty") << QString() << false;
+    }
+
+    void recognisesTheFile()
+    {
+        QFETCH(QString, candidate);
+        QTEST(isAutoRecoveryFile(candidate), "expected");
+    }
+
+    void countsRunningCopies_data()
+    {
+        QTest::addColumn<int>("copies");
+        QTest::newRow("one") << 1;
+        QTest::newRow("two") << 2;
+    }
+
+    void countsRunningCopies()
+    {
+        QFETCH(int, copies);
+        const QString self = QFile::symLinkTarget("/proc/self/exe");
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        for (int i = 0; i < copies; ++i) {
+            const QString process = QString::number(100 + i);
+            QVERIFY(QDir(root.path()).mkdir(process));
+            QVERIFY(QFile::link(self, root.filePath(process + "/exe")));
+        }
+        // Another program of the same user does not count.
+        QVERIFY(QDir(root.path()).mkdir("999"));
+        QVERIFY(QFile::link("/usr/bin/env", root.filePath("999/exe")));
+        Platform::setProcessListRoot(root.path());
+        QCOMPARE(runningInstanceCount(), copies);
+    }
+
+private:
+    static void writeFile(const QString &path)
+    {
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("<!DOCTYPE MorvaneTransform>\n");
+    }
+};
+
+MORVANE_TEST(TestAutoRecovery)
+#include "test_autorecovery.moc"
