@@ -2,6 +2,7 @@
 
 #include "app/promptservice.h"
 #include "graph/connection.h"
+#include "graph/graphpane.h"
 #include "graph/inputnode.h"
 #include "graph/node.h"
 #include "graph/outputnode.h"
