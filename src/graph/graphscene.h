@@ -4,7 +4,9 @@
 
 #include <QColor>
 #include <QGraphicsScene>
+#include <QHash>
 #include <QList>
+#include <QPointF>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -20,6 +22,7 @@ class Node;
 class NoteNode;
 class OutputNode;
 class QGraphicsView;
+class Transform;
 class TransformNode;
 
 // How a run chooses what to bring up to date.
@@ -63,7 +66,8 @@ public:
     QString undoHint() const { return m_undoHint; }
     void setUndoHint(const QString &hint) { m_undoHint = hint; }
     bool snapToGrid() const { return m_snapToGrid; }
-    void setSnapToGrid(bool snap) { m_snapToGrid = snap; }
+    // Snaps every item when turned on; the grid dots follow the flag.
+    void setSnapToGrid(bool snap);
     // The scheme of this scene; null for the application's.
     Colors *colors() const { return m_colors; }
     void setColors(Colors *colors);
@@ -127,6 +131,49 @@ public:
     // A copy of the graph's description, owned by the caller: same ids, positions and
     // connections, no data, no selection, no file watches.
     static GraphScene *clone(const GraphScene *source);
+
+    // Grid and placement of new items (centres on a lattice of columnWidth x rowHeight)
+
+    // Snaps the items to the lattice, pushing apart those that land on one spot; returns the
+    // items that moved.
+    QList<Node *> snapNodesToGrid(const QList<Node *> &nodes);
+    bool snapNodeToGrid(Node *node);
+    // Left-aligned with the leftmost item, below the lowest one; the origin without items.
+    QPointF newInputPosition() const;
+    // Right of the selected items (or the starts of the selected arrows), in their middle; with
+    // Ctrl held, below the lowest item at the left edge.
+    QPointF newNodePosition() const;
+    // Moves the node to a free place near its centre; ignored items do not count as obstacles.
+    void placeNewNode(Node *node, const QList<Node *> &ignored);
+    // Moves a note off the item it covers, to a free side, with its arrow pointing at the item.
+    void placeNoteBeside(NoteNode *note);
+    // The path's base name, cut to 30 characters, made unique among the items' aliases.
+    QString uniqueAlias(const QString &path) const;
+
+    // Adding items
+
+    // One input per file, or per chosen sheet of a workbook, stacked downwards from point (a
+    // null point: below the graph).
+    void addInputsFromFiles(const QStringList &paths, QPointF point);
+    // Returns the offset for the next input.
+    double addInputFromFile(const QString &path, const QString &sheet, QPointF point, double &yOffset);
+    void addNode(Node *node, QPointF point);
+    void addClipboardInput(const QString &text, QPointF point);
+    // placement: a NoteArrowType value; the note goes on the side its arrow points from.
+    void addNote(QPointF point, int placement);
+    // An output below the single selected item.
+    void addOutput(const QString &path, int fileType);
+    // A transform fed by the selection, or inserted into the one selected arrow.
+    void addTransform(Transform *prototype);
+
+    // Duplicate branch and equality
+
+    // The selected item (or arrow end) that every other selected one hangs below; null if none.
+    Node *selectedBranchRoot() const;
+    // Copies the nodes and everything below them into the scene, recording node -> copy.
+    void duplicateNodes(const QList<Node *> &nodes, QHash<Node *, Node *> &copies);
+    // The same items by id, in the same places, with the same comparison values.
+    bool equals(const GraphScene *other) const;
 
     // Run
 
@@ -200,6 +247,10 @@ public slots:
     void onPosChanged(const QList<Node *> &nodes);
     // An input's watched file changed.
     void onSourceChanged(Node *node);
+    void onDuplicateBranch();
+
+protected:
+    void drawBackground(QPainter *painter, const QRectF &rect) override;
 
 private:
     void runFromRoots(RunMode mode);
@@ -211,6 +262,8 @@ private:
     void removeDuplicateConnections();
     static void beep();
     static void pumpEvents();
+    QString addTransformRejection(const Transform *prototype, int inputs, int transforms, int outputs,
+                                  int connections) const;
 
     bool m_running = false;
     ConnectionGuide *m_connectionGuide = nullptr;
@@ -222,3 +275,8 @@ private:
     Colors *m_colors = nullptr;
     bool m_doubleClickPending = false;
 };
+
+// Whether a transform fits the selection counts; a lone arrow takes any transform with an input.
+bool canAddTransform(const Transform *prototype, int inputs, int transforms, int outputs, int notes,
+                     int connections);
+bool canAddOutput(int inputs, int transforms, int outputs);
