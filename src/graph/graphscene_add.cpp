@@ -8,6 +8,7 @@
 #include "core/filetypes.h"
 #include "formats/excelaccess.h"
 #include "graph/connection.h"
+#include "graph/graphpane.h"
 #include "graph/inputnode.h"
 #include "graph/node.h"
 #include "graph/notenode.h"

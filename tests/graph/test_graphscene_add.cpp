@@ -27,6 +27,13 @@ PassThroughTransform *prototype(int minInputs, int maxInputs)
     return transform;
 }
 
+// Key events of earlier tests may leave a modifier held; placement reads it.
+void releaseModifiers()
+{
+    QWidget widget;
+    QTest::keyRelease(&widget, Qt::Key_Control, Qt::NoModifier);
+}
+
 } // namespace
 
 class TestGraphSceneAdd : public QObject
@@ -54,6 +61,7 @@ private slots:
 
 void TestGraphSceneAdd::init()
 {
+    releaseModifiers();
     appSettings()->setInputFileExtensions(
         {{"csv", 0}, {"xlsx", 1}, {"yaml", 7}, {"html", 8}, {"md", 9}, {"txt", 10}});
 }

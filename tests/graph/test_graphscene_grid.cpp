@@ -32,6 +32,13 @@ QString centres(const SceneGraph &graph, const QString &names)
     return entries.join(QStringLiteral("; "));
 }
 
+// Key events of earlier tests may leave a modifier held; placement reads it.
+void releaseModifiers()
+{
+    QWidget widget;
+    QTest::keyRelease(&widget, Qt::Key_Control, Qt::NoModifier);
+}
+
 } // namespace
 
 class TestGraphSceneGrid : public QObject
@@ -39,6 +46,7 @@ class TestGraphSceneGrid : public QObject
     Q_OBJECT
 
 private slots:
+    void init() { releaseModifiers(); }
     void snapping_data();
     void snapping();
     void placement_data();
