@@ -272,8 +272,6 @@ Node *InputNode::clone() const
     copy->m_watchSuspended = true;
     copy->m_options.watching = m_options.watching;
     copy->m_options.fileColumnNames = m_options.fileColumnNames;
-    // "Guess at the next read" is not a plain header flag; keep it as it is.
-    copy->m_options.headerOption = m_options.headerOption;
     copy->setPos(pos());
     return copy;
 }

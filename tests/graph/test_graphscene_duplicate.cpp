@@ -192,7 +192,10 @@ void TestGraphSceneDuplicate::equality()
     QFETCH(QString, change);
     QFETCH(bool, equal);
 
+    // With auto-run on a new input guesses its header at the first read, which its copy does
+    // not keep; such a graph is never equal to its copy.
     FakeShell shell;
+    shell.autoRun = false;
     SceneGraph graph("T t1 240 0", "");
     Node *input = graph.addInput("A", "/data/a.csv", 0, 0);
     graph.connect("A", "T");
