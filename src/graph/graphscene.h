@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/enums.h"
+#include "graph/graphpane.h"
 
 #include <QColor>
 #include <QGraphicsScene>
@@ -15,7 +16,6 @@
 
 class Colors;
 class Connection;
-class GraphPane;
 class ConnectionGuide;
 class InputNode;
 class Node;
