@@ -210,6 +210,8 @@ public slots:
     void onCompareDatasets();
     void onCompareHeaders();
     void onConnectFromSelected();
+    // The sending action's data holds the prototype of the transform to add.
+    void onAddedTransformFromRightClick();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
