@@ -188,6 +188,12 @@ void Dataset::appendRow(QStringList values, bool fit)
     m_rows.append(std::move(values));
 }
 
+void Dataset::appendPooledRow(QStringList values)
+{
+    fitToWidth(values, m_columnCount);
+    m_rows.append(std::move(values));
+}
+
 void Dataset::prependRow(QStringList values, bool fit)
 {
     if (fit)
@@ -568,30 +574,58 @@ bool Dataset::previousCell(RowIndex &r, ColumnIndex &c) const
     return false;
 }
 
-void Dataset::internCell(ColumnIndex c, QString &value)
+Dataset::CellPool *Dataset::openCellPool(ColumnIndex c)
 {
     if (optimizeFor == 1)
-        return;
+        return nullptr;
     Q_ASSERT(c.isValid());
     if (!c.isValid())
-        return;
+        return nullptr;
     if (c.value() >= m_cellPools.size())
         m_cellPools.resize(c.value() + 1);
-    CellPool &pool = m_cellPools[c.value()];
-    if (pool.closed) {
-        compactWithoutPool(value);
-        return;
-    }
-    internString(pool.texts, value);
-    if (value.isEmpty() || ++pool.offered < poolWindow)
+    return &m_cellPools[c.value()];
+}
+
+void Dataset::countPooledValue(CellPool &pool)
+{
+    if (++pool.offered < poolWindow)
         return;
     const int added = pool.texts.size() - pool.sizeAtWindowStart;
     if (pool.texts.size() >= poolSizeBeforeClosing && added * 10 > poolWindow * 9) {
         pool.closed = true;
-        pool.texts = QSet<QString>();
+        pool.texts.clear();
     }
     pool.offered = 0;
     pool.sizeAtWindowStart = pool.texts.size();
+}
+
+void Dataset::internCell(ColumnIndex c, QString &value)
+{
+    CellPool *pool = openCellPool(c);
+    if (!pool)
+        return;
+    if (pool->closed) {
+        compactWithoutPool(value);
+        return;
+    }
+    if (value.isEmpty()) {
+        value = sharedEmptyText();
+        return;
+    }
+    value = pool->texts.insert(std::move(value));
+    countPooledValue(*pool);
+}
+
+QString Dataset::pooledCell(ColumnIndex c, QStringView text)
+{
+    CellPool *pool = openCellPool(c);
+    if (pool && text.isEmpty())
+        return sharedEmptyText();
+    if (!pool || pool->closed)
+        return text.toString();
+    const QString pooled = pool->texts.insert(text);
+    countPooledValue(*pool);
+    return pooled;
 }
 
 void Dataset::internRow(QStringList &values)

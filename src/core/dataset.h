@@ -1,6 +1,7 @@
 #pragma once
 
 #include "columnid.h"
+#include "textpool.h"
 #include "typedindex.h"
 
 #include <QDate>
@@ -12,6 +13,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <QVector>
 
 #include <limits>
@@ -207,6 +209,12 @@ public:
     // Cell pools: equal texts of one column share one stored copy.
     void internCell(ColumnIndex c, QString &value);
     void internRow(QStringList &values);
+    // The text that internCell would leave for a value equal to text, found without building
+    // the value first: a text already pooled in column c costs no allocation.
+    QString pooledCell(ColumnIndex c, QStringView text);
+    // appendRow(values, true) for texts that came from pooledCell of their own columns: they are
+    // not pooled again.
+    void appendPooledRow(QStringList values);
     void clearCellPools();
 
     // Drilldown: the source rows of a result row (column -1) or result cell.
@@ -282,12 +290,14 @@ private:
     // the pools are dropped: there each pooled text would cost more than sharing saves.
     struct CellPool
     {
-        QSet<QString> texts;
+        TextPool texts;
         int offered = 0; // values looked up in the current window, empty ones not counted
         int sizeAtWindowStart = 0;
         bool closed = false;
     };
     QVector<CellPool> m_cellPools;
+    CellPool *openCellPool(ColumnIndex c);
+    void countPooledValue(CellPool &pool);
 
     QMultiHash<Position, int> m_drilldown;
     QHash<Position, int> m_cellSeverity;

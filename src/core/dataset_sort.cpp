@@ -131,6 +131,9 @@ public:
             } else {
                 const QStringView a = level.texts[size_t(first)];
                 const QStringView b = level.texts[size_t(second)];
+                // Pooled cells of one text share their characters: the commonest tie costs nothing.
+                if (a.data() == b.data() && a.size() == b.size())
+                    continue;
                 order = m_localeAware ? m_collator.compare(a, b) : compareTexts(a, b, m_caseSensitivity);
             }
             if (order != 0)

@@ -15,7 +15,11 @@ void appendQuoted(QString &record, const QString &value, QChar delimiter, bool a
 {
     bool enclose = always;
     int quotes = 0;
+    // Characters above every character looked for are passed over with one comparison.
+    const ushort above = qMax(delimiter.unicode(), Quote.unicode());
     for (const QChar ch : value) {
+        if (ch.unicode() > above)
+            continue;
         if (ch == Quote)
             ++quotes;
         else if (ch == delimiter || ch == LineFeed || ch == CarriageReturn)
@@ -64,7 +68,14 @@ void appendReplaced(QString &record, const QString &value, QChar delimiter, int 
 QString quoteDelimitedValue(const QStringList &values, QChar delimiter, OutputQuoting quoting, int *counter)
 {
     QString record;
-    int length = values.size();
+    appendDelimitedRecord(record, values, delimiter, quoting, counter);
+    return record;
+}
+
+void appendDelimitedRecord(QString &record, const QStringList &values, QChar delimiter, OutputQuoting quoting,
+                           int *counter)
+{
+    int length = record.size() + values.size();
     for (const QString &value : values)
         length += value.size();
     record.reserve(length);
@@ -76,5 +87,4 @@ QString quoteDelimitedValue(const QStringList &values, QChar delimiter, OutputQu
         else
             appendQuoted(record, values.at(i), delimiter, quoting == OutputQuoting::Always);
     }
-    return record;
 }

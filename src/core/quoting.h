@@ -17,3 +17,6 @@ QChar delimiterReplacementChar(QChar delimiter);
 // grows by one per value so changed.
 QString quoteDelimitedValue(const QStringList &values, QChar delimiter, OutputQuoting quoting,
                             int *counter = nullptr);
+// The same record appended to record, for a writer that reuses one text for every row.
+void appendDelimitedRecord(QString &record, const QStringList &values, QChar delimiter, OutputQuoting quoting,
+                           int *counter = nullptr);

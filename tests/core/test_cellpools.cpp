@@ -1,4 +1,5 @@
 #include "core/dataset.h"
+#include "core/intern.h"
 #include "testregistry.h"
 
 #include <QtTest>
@@ -90,6 +91,40 @@ private slots:
         const QString &second = dataset.cell(RowIndex(1), ColumnIndex(column));
         QCOMPARE(second, QStringLiteral("again"));
         QVERIFY(first.constData() == second.constData());
+    }
+
+    void pooledCellGivesWhatPoolingGives()
+    {
+        Dataset dataset = uniqueAndRepeated(distinctRows);
+        // A pooled column shares with the cells already stored.
+        const QString category = dataset.pooledCell(ColumnIndex(1), u"category 3");
+        QVERIFY(category.constData() == dataset.cell(RowIndex(3), ColumnIndex(1)).constData());
+        const QString added = dataset.pooledCell(ColumnIndex(1), u"category 9");
+        QVERIFY(added.constData() == dataset.pooledCell(ColumnIndex(1), u"category 9").constData());
+        QCOMPARE(added.capacity(), added.size());
+        // The column of distinct codes has stopped pooling: equal texts are copies of their own.
+        const QString code = dataset.pooledCell(ColumnIndex(0), u"code 8");
+        QCOMPARE(code, QStringLiteral("code 8"));
+        QVERIFY(code.constData() != dataset.cell(RowIndex(8), ColumnIndex(0)).constData());
+        QCOMPARE(code.capacity(), code.size());
+        QVERIFY(dataset.pooledCell(ColumnIndex(0), QStringView()).constData()
+                == sharedEmptyText().constData());
+
+        Dataset::optimizeFor = 1;
+        const QString unpooled = dataset.pooledCell(ColumnIndex(1), u"category 3");
+        QCOMPARE(unpooled, QStringLiteral("category 3"));
+        QVERIFY(unpooled.constData() != category.constData());
+    }
+
+    void pooledRowIsStoredAsGiven()
+    {
+        Dataset dataset;
+        dataset.setColumnCount(3);
+        const QString a = dataset.pooledCell(ColumnIndex(0), u"a");
+        dataset.appendPooledRow({a, dataset.pooledCell(ColumnIndex(1), u"b")});
+        QCOMPARE(dataset.row(RowIndex(0)), (QStringList {"a", "b", ""}));
+        QVERIFY(dataset.cell(RowIndex(0), ColumnIndex(0)).constData() == a.constData());
+        QVERIFY(dataset.cell(RowIndex(0), ColumnIndex(2)).constData() == sharedEmptyText().constData());
     }
 };
 

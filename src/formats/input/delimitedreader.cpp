@@ -46,24 +46,33 @@ const State transitions[7][4] = {
     {FieldEnded, QuoteOpened, RowEnded, Unquoted}, // RowEnded
 };
 
-// Rows and their widths as the parsers record them.
+// Rows and their widths as the parsers record them. With pooled, the cells came from
+// InputReader::pooledCellText.
 struct RowCollector
 {
-    explicit RowCollector(InputReader &owner)
+    RowCollector(InputReader &owner, bool pooledCells)
         : reader(owner)
+        , pooled(pooledCells)
     { }
 
     InputReader &reader;
+    const bool pooled;
     int emptyRows = 0;
     int records = 0;
     QList<int> widths;
     QMap<int, int> widthCounts;
 
+    // Whether the record being read is kept, not one of the ignored rows at the start.
+    bool keepsRecord() const { return records >= reader.options().ignoredRows; }
+
     void addRecord(QStringList &row)
     {
-        if (records >= reader.options().ignoredRows) {
+        if (keepsRecord()) {
             const int width = row.size();
-            reader.addRow(row, emptyRows);
+            if (pooled)
+                reader.addPooledRow(row, emptyRows);
+            else
+                reader.addRow(row, emptyRows);
             widths.append(width);
             ++widthCounts[width];
         }
@@ -128,17 +137,37 @@ void DelimitedReader::parseDelimitedQuoted(QTextStream &stream, qint64 estimated
     m_reader.dataset().clear();
     stream.seek(0);
     InputNodeContext &node = m_reader.node();
-    RowCollector rows {m_reader};
+    RowCollector rows {m_reader, true};
     State state = Start;
     QString field;
     field.reserve(fieldReserve);
     QStringList row;
+    int lastWidth = 0;
     qint64 consumed = 0;
+    qint64 nextReport = quotedProgressStep;
+    // Inside quotes only a quote can end the field, unless the quote is the delimiter.
+    const bool quoteEndsQuoted = delimiter != quote;
 
-    // Each field leaves as a copy of its own size, so the buffer keeps its reserve.
+    // The cell is cleaned and pooled straight from the buffer, which keeps its reserve.
     auto endField = [&] {
-        row.append(QString(field.constData(), field.size()));
+        if (rows.keepsRecord())
+            row.append(m_reader.pooledCellText(ColumnIndex(row.size()), field));
+        else
+            row.append(QString());
         field.resize(0);
+    };
+    auto endRow = [&] {
+        lastWidth = row.size();
+        rows.addRecord(row);
+        row = QStringList();
+        row.reserve(lastWidth);
+    };
+    auto reportProgress = [&] {
+        while (consumed >= nextReport) {
+            node.reportProgress(std::min(nextReport, estimatedCharacters), estimatedCharacters,
+                                quotedProgressStep, 0.0, 1.0);
+            nextReport += quotedProgressStep;
+        }
     };
 
     for (;;) {
@@ -151,9 +180,28 @@ void DelimitedReader::parseDelimitedQuoted(QTextStream &stream, qint64 estimated
 
         const QChar *chars = chunk.constData();
         const int length = chunk.size();
-        int runStart = -1; // characters appended to the field are copied in runs
-        for (int i = 0; i < length; ++i) {
-            const QChar c = chars[i];
+        int i = 0;
+        while (i < length) {
+            // Inside a field, a run of characters that leave the state as it is is copied at once.
+            if (state == Unquoted || state == Quoted) {
+                const int start = i;
+                if (state == Unquoted) {
+                    while (i < length && chars[i] != delimiter && chars[i] != lineFeed
+                           && chars[i] != carriageReturn)
+                        ++i;
+                } else {
+                    while (i < length && (chars[i] != quote || !quoteEndsQuoted))
+                        ++i;
+                }
+                field.append(chars + start, i - start);
+                consumed += i - start;
+                reportProgress();
+                if (i == length)
+                    break;
+            }
+
+            const QChar c = chars[i++];
+            ++consumed;
             InputClass charClass;
             if (c == delimiter) {
                 charClass = DelimiterClass;
@@ -164,13 +212,9 @@ void DelimitedReader::parseDelimitedQuoted(QTextStream &stream, qint64 estimated
             } else if (c == carriageReturn) {
                 if (state == QuoteOpened || state == Quoted) {
                     charClass = LineBreakClass;
-                } else if (i + 1 < length && chars[i + 1] == lineFeed) {
+                } else if (i < length && chars[i] == lineFeed) {
                     // The LF that follows ends the row.
-                    if (runStart >= 0) {
-                        field.append(chars + runStart, i - runStart);
-                        runStart = -1;
-                    }
-                    ++consumed;
+                    reportProgress();
                     continue;
                 } else {
                     charClass = LineBreakClass;
@@ -180,38 +224,27 @@ void DelimitedReader::parseDelimitedQuoted(QTextStream &stream, qint64 estimated
             }
 
             state = transitions[state][charClass];
-            if (state == Unquoted || state == Quoted) {
-                if (runStart < 0)
-                    runStart = i;
-            } else {
-                if (runStart >= 0) {
-                    field.append(chars + runStart, i - runStart);
-                    runStart = -1;
-                }
-                switch (state) {
-                case QuoteOpened:
-                    field.resize(0);
-                    break;
-                case FieldEnded:
-                    if (!(field.isEmpty() && ignoreRepeatedDelimiters))
-                        endField();
-                    break;
-                case RowEnded:
+            switch (state) {
+            case Unquoted:
+            case Quoted:
+                field.append(c);
+                break;
+            case QuoteOpened:
+                field.resize(0);
+                break;
+            case FieldEnded:
+                if (!(field.isEmpty() && ignoreRepeatedDelimiters))
                     endField();
-                    rows.addRecord(row);
-                    row = QStringList();
-                    break;
-                default:
-                    break;
-                }
+                break;
+            case RowEnded:
+                endField();
+                endRow();
+                break;
+            default:
+                break;
             }
-            ++consumed;
-            if (consumed % quotedProgressStep == 0)
-                node.reportProgress(std::min(consumed, estimatedCharacters), estimatedCharacters,
-                                    quotedProgressStep, 0.0, 1.0);
+            reportProgress();
         }
-        if (runStart >= 0)
-            field.append(chars + runStart, length - runStart);
     }
 
     if (!field.isEmpty() || !row.isEmpty()) {
@@ -228,7 +261,7 @@ void DelimitedReader::parseDelimitedUnquoted(QTextStream &stream, qint64 estimat
 {
     m_reader.dataset().clear();
     stream.seek(0);
-    RowCollector rows {m_reader};
+    RowCollector rows {m_reader, false};
     qint64 consumed = 0;
     QString line;
     while (stream.readLineInto(&line)) {

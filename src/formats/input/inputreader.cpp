@@ -1,6 +1,5 @@
 #include "inputreader.h"
 
-#include "formats/excelaccess.h"
 #include "app/settings.h"
 #include "core/casing.h"
 #include "core/dataset.h"
@@ -23,6 +22,17 @@
 namespace {
 
 const int noFileType = 11;
+
+// Whether flattenLineBreaks would change text: a carriage return or a blank other than the space.
+bool hasBreakOrOddBlank(QStringView text)
+{
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if (u < 0x80 ? (u >= 0x09 && u <= 0x0d) : c.isSpace())
+            return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -313,6 +323,29 @@ void InputReader::addRow(QStringList &row, int &emptyRows)
     probeAllocation();
     for (QString &cell : row)
         cleanCell(cell);
+    addCleanRow(row, emptyRows, false);
+}
+
+QString InputReader::pooledCellText(ColumnIndex column, QStringView text)
+{
+    if (m_options.trimWhitespace)
+        text = text.trimmed();
+    if (m_options.simplifyWhitespace && hasBreakOrOddBlank(text)) {
+        QString flat = text.toString();
+        flattenLineBreaks(flat);
+        return dataset().pooledCell(column, flat);
+    }
+    return dataset().pooledCell(column, text);
+}
+
+void InputReader::addPooledRow(QStringList &row, int &emptyRows)
+{
+    probeAllocation();
+    addCleanRow(row, emptyRows, true);
+}
+
+void InputReader::addCleanRow(QStringList &row, int &emptyRows, bool pooled)
+{
     if (m_options.ignoreEmptyRows && isAllEmpty(row)) {
         ++emptyRows;
         return;
@@ -320,7 +353,10 @@ void InputReader::addRow(QStringList &row, int &emptyRows)
     Dataset &data = dataset();
     if (row.size() > data.columnCount())
         data.setColumnCount(row.size());
-    data.appendRow(std::move(row), true);
+    if (pooled)
+        data.appendPooledRow(std::move(row));
+    else
+        data.appendRow(std::move(row), true);
     row = QStringList();
 }
 

@@ -2,12 +2,14 @@
 
 #include "core/enums.h"
 #include "core/filetypes.h"
+#include "core/typedindex.h"
 #include "formats/input/inputnodecontext.h"
 #include "formats/input/inputschema.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <functional>
 
@@ -83,6 +85,11 @@ public:
     // empty row is counted in emptyRows when empty rows are ignored, else the row is added and
     // the dataset widened to it.
     void addRow(QStringList &row, int &emptyRows);
+    // The cell text that addRow would store for text in column, cleaned as cleanCell does and
+    // taken from the column's pool without a copy when an equal text is there already.
+    QString pooledCellText(ColumnIndex column, QStringView text);
+    // addRow for a row whose cells all came from pooledCellText of their own columns.
+    void addPooledRow(QStringList &row, int &emptyRows);
     // Adds "%1 empty row(s) ignored" when count is above 0.
     void reportEmptyRows(int count);
 
@@ -116,6 +123,8 @@ private:
     void readSource();
     void readFileSource();
     void resolveHeader();
+    // The rest of the row step once the cells are clean.
+    void addCleanRow(QStringList &row, int &emptyRows, bool pooled);
 
     InputOptions &m_options;
     const InputSource &m_source;

@@ -6,6 +6,7 @@
 
 #include <QTextStream>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -19,6 +20,16 @@ bool needsJsonEscape(const QString &text)
             return true;
     }
     return false;
+}
+
+void appendJsonString(QString &out, const QString &text)
+{
+    out += QLatin1Char('"');
+    if (needsJsonEscape(text))
+        out += jsonEscape(text);
+    else
+        out += text;
+    out += QLatin1Char('"');
 }
 
 void writeJsonString(QTextStream &stream, const QString &text)
@@ -42,39 +53,46 @@ void countFailure(const QString &value, JsonType type, ColumnIndex column, int *
     }
 }
 
-void writeLeafValue(QTextStream &stream, const DataTreeNode *node, const QMap<int, JsonType> &columnTypes,
-                    int *failureCount, QStringList *messages)
+void appendLeafValue(QString &out, const QString &value, JsonType type, ColumnIndex column, int *failureCount,
+                     QStringList *messages)
 {
-    const QString &value = node->value();
-    const JsonType type = columnTypes.value(node->column().value(), JsonType::Automatic);
     switch (type) {
     case JsonType::Boolean: {
         bool ok = false;
         const bool on = parseBool(value, true, true, &ok);
         if (ok) {
-            stream << (on ? QLatin1String("true") : QLatin1String("false"));
+            out += on ? QLatin1String("true") : QLatin1String("false");
         } else {
-            stream << QLatin1String("null");
-            countFailure(value, type, node->column(), failureCount, messages);
+            out += QLatin1String("null");
+            countFailure(value, type, column, failureCount, messages);
         }
         break;
     }
     case JsonType::Number:
         if (isJsonNumber(value)) {
-            stream << value;
+            out += value;
         } else {
-            stream << QLatin1String("null");
-            countFailure(value, type, node->column(), failureCount, messages);
+            out += QLatin1String("null");
+            countFailure(value, type, column, failureCount, messages);
         }
         break;
     case JsonType::RawData:
-        stream << value;
+        out += value;
         break;
     case JsonType::Automatic:
     case JsonType::String:
-        writeJsonString(stream, value);
+        appendJsonString(out, value);
         break;
     }
+}
+
+void writeLeafValue(QTextStream &stream, const DataTreeNode *node, const QMap<int, JsonType> &columnTypes,
+                    int *failureCount, QStringList *messages)
+{
+    QString text;
+    appendLeafValue(text, node->value(), columnTypes.value(node->column().value(), JsonType::Automatic),
+                    node->column(), failureCount, messages);
+    stream << text;
 }
 
 void writeNode(QTextStream &stream, const DataTreeNode *node, int depth, int indentWidth,
@@ -196,6 +214,54 @@ WriteResult writeJson(QTextStream &stream, const Dataset &dataset, const QMap<in
     const int width = qMax(indentWidth, 0);
     const int total = int(rows.size());
     stream << QLatin1Char('[') << lineEnd;
+    const bool flat = std::all_of(partsOfColumn.cbegin(), partsOfColumn.cend(),
+                                  [](const QStringList &parts) { return parts.size() == 1; });
+    if (flat) {
+        // Each row is an object of one level: written as the tree would write it, without the
+        // tree, one text per row.
+        const QString rowIndent(width, QLatin1Char(' '));
+        QStringList keys;
+        QVector<JsonType> types;
+        for (int c = 0; c < partsOfColumn.size(); ++c) {
+            QString key(2 * width, QLatin1Char(' '));
+            appendJsonString(key, partsOfColumn.at(c).constFirst());
+            keys.append(key + QLatin1String(": "));
+            types.append(columnTypes.value(c, JsonType::Automatic));
+        }
+        QString text;
+        for (int i = 0; i < total; ++i) {
+            if (!frame.beforeRow(i, total))
+                return frame.result();
+            const QStringList &cells = dataset.row(RowIndex(rows[size_t(i)]));
+            text.resize(0);
+            text += rowIndent;
+            text += QLatin1Char('{');
+            text += lineEnd;
+            bool first = true;
+            for (int c = 0; c < keys.size(); ++c) {
+                const QString &value = cells.at(c);
+                if (removeEmpty && value.isEmpty())
+                    continue;
+                if (!first) {
+                    text += QLatin1Char(',');
+                    text += lineEnd;
+                }
+                first = false;
+                text += keys.at(c);
+                appendLeafValue(text, value, types.at(c), ColumnIndex(c), failureCount, messages);
+            }
+            if (!first)
+                text += lineEnd;
+            text += rowIndent;
+            text += QLatin1Char('}');
+            if (i + 1 < total)
+                text += QLatin1Char(',');
+            text += lineEnd;
+            stream << text;
+        }
+        stream << QLatin1Char(']') << lineEnd;
+        return frame.finish();
+    }
     for (int i = 0; i < total; ++i) {
         if (!frame.beforeRow(i, total))
             return frame.result();

@@ -100,6 +100,17 @@ bool isUtfEncoding(const QString &encoding)
     return encoding.contains(QLatin1String("utf"), Qt::CaseInsensitive);
 }
 
+void prefetchRowAhead(const Dataset &dataset, int row)
+{
+    // Rows that were sorted or filtered lie scattered in memory; asking for the cells of a row
+    // a few rows early lets them arrive while the rows before it are written.
+    constexpr int distance = 8;
+    if (row + distance < dataset.rowCount()) {
+        for (const QString &cell : dataset.row(RowIndex(row + distance)))
+            __builtin_prefetch(const_cast<QString &>(cell).data_ptr());
+    }
+}
+
 WriteResult writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom, const QString &encoding,
                            Delimiter delimiter, QChar customDelimiter, OutputQuoting quoting,
                            LineEnding lineEnding, bool writeHeader, QString *note, ProgressSink *node)
@@ -114,10 +125,16 @@ WriteResult writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom
     else if (dataset.isEmpty())
         frame.writeMarkAlone();
     const int rowCount = dataset.rowCount();
+    // One text, its capacity kept, carries every row to the stream.
+    QString record;
     for (int r = 0; r < rowCount; ++r) {
         if (!frame.beforeRow(r, rowCount))
             return frame.result();
-        stream << quoteDelimitedValue(dataset.row(RowIndex(r)), d, quoting, &changed) << frame.lineEnd();
+        prefetchRowAhead(dataset, r);
+        record.resize(0);
+        appendDelimitedRecord(record, dataset.row(RowIndex(r)), d, quoting, &changed);
+        record += frame.lineEnd();
+        stream << record;
     }
     if (changed > 0 && note) {
         *note = QStringLiteral("Delimiter, Line Feed or Carriage Return characters were found within %1 "

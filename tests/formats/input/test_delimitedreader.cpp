@@ -146,6 +146,11 @@ void TestDelimitedReader::parsers_data()
                                                << QStringList {"x\r\ny|z"};
     QTest::newRow("CR LF, LF and lone CR end rows")
         << quoted << false << "a\r\nb\nc\rd" << QStringList {"a", "b", "c", "d"};
+    // The reader takes 2048 characters at a time: the doubled quote is split between two.
+    const QString longField = QString(2046, QLatin1Char('a'));
+    QTest::newRow("doubled quote across chunks")
+        << quoted << false << QStringLiteral("\"%1\"\"b\",c\n").arg(longField)
+        << QStringList {longField + QStringLiteral("\"b|c")};
     QTest::newRow("final line break adds no row") << quoted << false << "a,b\n" << QStringList {"a|b"};
     QTest::newRow("empty last field kept") << quoted << false << "a,\n" << QStringList {"a|"};
     QTest::newRow("unterminated quote keeps the rest")

@@ -1,8 +1,8 @@
 #include "app/settings.h"
 #include "core/dataset.h"
 #include "fakeinputcontext.h"
-#include "formats/input/excelreadhook.h"
 #include "formats/excelaccess.h"
+#include "formats/input/excelreadhook.h"
 #include "formats/input/inputreader.h"
 
 #include "testregistry.h"
@@ -261,6 +261,12 @@ void TestInputReader::rowStep_data()
     QTest::newRow("simplify keeps runs of spaces")
         << cell << false << true << true << QStringList {"  a b c  "} << QStringList();
     QTest::newRow("trim only") << cell << true << false << true << QStringList {"a\tb\r\nc"} << QStringList();
+    // Blanks outside ASCII: no-break space at the ends, line separator inside.
+    const QString wide = QStringLiteral("\u00a0a\u2028b\u00a0,x\n");
+    QTest::newRow("blanks outside ASCII")
+        << wide << true << true << true << QStringList {"a b|x"} << QStringList();
+    QTest::newRow("blanks outside ASCII, simplify only")
+        << wide << false << true << true << QStringList {" a b |x"} << QStringList();
     QTest::newRow("row of blanks ignored")
         << QStringLiteral("a\n  ,\t\nb\n") << true << true << true << QStringList {"a", "b"}
         << QStringList {"1 empty row(s) ignored"};

@@ -93,6 +93,13 @@ void TestJsonWriter::layout_data()
         << QStringList {"a..b", "c."} << QList<QStringList> {{"1", "2"}} << false
         << "[\n  {\n    \"a\": {\n      \"\": {\n        \"b\": \"1\"\n      }\n    },\n"
            "    \"c\": {\n      \"\": \"2\"\n    }\n  }\n]\n";
+    QTest::newRow("flat, remove empty")
+        << QStringList {"a", "b", "a"} << QList<QStringList> {{"", "1", "2"}, {"3", "", ""}, {"", "", ""}}
+        << true << "[\n  {\n    \"b\": \"1\",\n    \"a\": \"2\"\n  },\n  {\n    \"a\": \"3\"\n  }\n]\n";
+    QTest::newRow("flat, empty kept")
+        << QStringList {"a", "b"} << QList<QStringList> {{"", "1"}, {"", ""}} << false
+        << "[\n  {\n    \"a\": \"\",\n    \"b\": \"1\"\n  },\n"
+           "  {\n    \"a\": \"\",\n    \"b\": \"\"\n  }\n]\n";
     QTest::newRow("escaped names") << QStringList {"a/b\"c"} << QList<QStringList> {{"</x>"}} << false
                                    << "[\n  {\n    \"a\\/b\\\"c\": \"<\\/x>\"\n  }\n]\n";
 }
