@@ -1,8 +1,11 @@
 #include "itemwidget.h"
 
 #include "app/application.h"
+#include "app/busycursor.h"
 #include "app/help.h"
+#include "app/runcontrol.h"
 #include "app/shellservices.h"
+#include "graph/graphscene.h"
 #include "graph/node.h"
 #include "ui/widgets/headerlabel.h"
 
@@ -16,6 +19,8 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
+#include <QPointer>
+#include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -147,6 +152,35 @@ void ItemWidget::focusFirstOption()
     }
 }
 
+void ItemWidget::setCurrentTab(int index)
+{
+    if (!m_tabWidget || index < 0 || index >= m_tabWidget->count() || index == m_tabWidget->currentIndex())
+        return;
+    const QSignalBlocker blocker(m_tabWidget);
+    m_tabWidget->setCurrentIndex(index);
+}
+
+void ItemWidget::setTabWidget(QTabWidget *tabs)
+{
+    m_tabWidget = tabs;
+    if (tabs)
+        connect(tabs, &QTabWidget::currentChanged, this, &ItemWidget::currentTabChanged);
+}
+
+void ItemWidget::addTabs(const QStringList &names)
+{
+    auto *tabs = new QTabWidget(this);
+    for (const QString &name : names)
+        tabs->addTab(new QWidget(tabs), name);
+    layout()->addWidget(tabs);
+    setTabWidget(tabs);
+}
+
+QString ItemWidget::selectedCellsSummary() const
+{
+    return QString();
+}
+
 void ItemWidget::showHelp()
 {
     if (m_node)
@@ -155,12 +189,23 @@ void ItemWidget::showHelp()
 
 void ItemWidget::onProcessChanges()
 {
-    if (!isAutoRunOn())
-        return;
-    if (isUserBusy())
+    const bool autoRun = isAutoRunOn();
+    if (autoRun && isUserBusy()) {
         emit restartTimer();
-    else
+        return;
+    }
+    if (autoRun)
         emit stopTimer();
+    // The run may delete or rebuild widgets; the focus goes back only to one that survived.
+    const QPointer<QWidget> focused = QApplication::focusWidget();
+    setStopRequested(false);
+    if (auto *scene = m_node ? qobject_cast<GraphScene *>(m_node->scene()) : nullptr) {
+        BusyCursor busy;
+        scene->run(autoRun ? RunMode::Changes : RunMode::Selection, false);
+    }
+    setStopRequested(false);
+    if (focused)
+        focused->setFocus();
 }
 
 void ItemWidget::refreshData() { }

@@ -8,6 +8,7 @@ class HeaderLabel;
 class Node;
 class QChar;
 class QFormLayout;
+class QTabWidget;
 class QToolButton;
 class TransformNode;
 
@@ -38,6 +39,12 @@ public:
     // A modal widget is active or one of the editor's combo boxes has its list open.
     bool isUserBusy() const;
     void focusFirstOption();
+    // Switches the tab widget to the index with its signals blocked, when the index is valid and
+    // differs from the current one.
+    void setCurrentTab(int index);
+    QTabWidget *tabWidget() const { return m_tabWidget; }
+    // The summary of the selected data cells while a data table is shown; else empty.
+    virtual QString selectedCellsSummary() const;
     // Opens the item's help topic, as the help button does.
     void showHelp();
 
@@ -72,8 +79,16 @@ signals:
     void flushTimer();
     void restartTimerIfActive();
     void fullScreenReleased(ItemWidget *widget);
+    void selectedDataCellsChanged();
+    void currentTabChanged(int index);
+    void warnOverwritingOutputMoreThanOnce();
 
 protected:
+    // Installs the editor's tab widget; its tab changes are reported by currentTabChanged.
+    void setTabWidget(QTabWidget *tabs);
+    // Adds a tab widget below the options with an empty page per name and installs it.
+    void addTabs(const QStringList &names);
+
     void focusOutEvent(QFocusEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -98,4 +113,5 @@ private:
     QWidget *m_optionsArea = nullptr;
     QFormLayout *m_optionsLayout = nullptr;
     QList<OptionRow> m_optionRows;
+    QTabWidget *m_tabWidget = nullptr;
 };

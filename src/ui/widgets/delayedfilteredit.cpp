@@ -1,0 +1,12 @@
+#include "delayedfilteredit.h"
+
+DelayedFilterEdit::DelayedFilterEdit(QWidget *parent, const QString &placeholderText, bool clearButton)
+    : FilterEdit(parent, placeholderText, clearButton)
+    , m_timer(new QTimer(this))
+{
+    m_timer->setObjectName(QStringLiteral("delayTimer"));
+    m_timer->setSingleShot(true);
+    m_timer->setInterval(delayMs);
+    connect(m_timer, &QTimer::timeout, this, &DelayedFilterEdit::delayedEditTextChanged);
+    connect(this, &QLineEdit::textChanged, m_timer, qOverload<>(&QTimer::start));
+}

@@ -1,0 +1,24 @@
+#include "filteredit.h"
+
+#include "core/theming.h"
+
+#include <QAction>
+
+FilterEdit::FilterEdit(QWidget *parent, const QString &placeholderText, bool clearButton)
+    : QLineEdit(parent)
+{
+    setPlaceholderText(placeholderText);
+    setClearButtonEnabled(clearButton);
+    m_searchAction = addAction(QIcon(), QLineEdit::LeadingPosition);
+    updateIcons();
+}
+
+void FilterEdit::updateIcons()
+{
+    m_searchAction->setIcon(themedIcon(QStringLiteral("search.png")));
+    // The clear button takes its icon from the style when it is switched on again.
+    if (isClearButtonEnabled()) {
+        setClearButtonEnabled(false);
+        setClearButtonEnabled(true);
+    }
+}

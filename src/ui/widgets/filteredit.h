@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QLineEdit>
+
+class QAction;
+
+// A line edit for filter text with a search icon and, when asked for, a clear button.
+class FilterEdit : public QLineEdit
+{
+    Q_OBJECT
+
+public:
+    FilterEdit(QWidget *parent, const QString &placeholderText, bool clearButton);
+
+    // Re-creates the search and clear icons for the current theme.
+    void updateIcons();
+
+private:
+    QAction *m_searchAction = nullptr;
+};

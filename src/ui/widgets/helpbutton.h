@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QToolButton>
+
+// A small '?' button that opens a help topic.
+class HelpButton : public QToolButton
+{
+    Q_OBJECT
+
+public:
+    HelpButton(QWidget *parent, const QString &topic);
+
+    QString topic() const { return m_topic; }
+
+private:
+    QString m_topic;
+};

@@ -1,0 +1,17 @@
+#include "hoverbutton.h"
+
+HoverButton::HoverButton(const QString &text, QWidget *parent)
+    : QPushButton(text, parent)
+{ }
+
+void HoverButton::enterEvent(QEvent *event)
+{
+    QPushButton::enterEvent(event);
+    emit hoverStatusChange(true);
+}
+
+void HoverButton::leaveEvent(QEvent *event)
+{
+    QPushButton::leaveEvent(event);
+    emit hoverStatusChange(false);
+}

@@ -1,0 +1,226 @@
+#include "app/settings.h"
+#include "fakeshell.h"
+#include "graph/inputnode.h"
+#include "graph/itempane.h"
+#include "graph/noteitemwidget.h"
+#include "graph/outputnode.h"
+#include "test_graphscene_fixture.h"
+#include "testregistry.h"
+#include "ui/itempanes/inputitemwidget.h"
+#include "ui/itempanes/outputitemwidget.h"
+#include "ui/itempanes/transformitemwidget.h"
+
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QtTest>
+
+namespace {
+
+// An up-to-date input A feeding a stale transform T, a second transform U and a note N.
+struct PaneGraph
+{
+    PaneGraph()
+        : graph(QStringLiteral("A i 0 0; T t 240 0; U t 240 120; N n 0 240"), QStringLiteral("A>T A>U"))
+    {
+        graph.setStatuses(QStringLiteral("A:U T:N U:N N:U"));
+    }
+
+    Node *node(const char *name) const { return graph.node(QLatin1String(name)); }
+
+    FakeShell shell;
+    SceneGraph graph;
+    ItemPane pane;
+};
+
+} // namespace
+
+class TestItemPane : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { appSettings()->setProcessingDelay(2.0); }
+
+    void editorFollowsItemType_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("editorClass");
+        QTest::newRow("input") << "input"
+                               << "InputItemWidget";
+        QTest::newRow("transform") << "t"
+                                   << "TransformItemWidget";
+        QTest::newRow("output") << "output"
+                                << "OutputItemWidget";
+        QTest::newRow("note") << "n"
+                              << "NoteItemWidget";
+        QTest::newRow("input-typed test item") << "i"
+                                               << "";
+    }
+    void editorFollowsItemType()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, editorClass);
+        FakeShell shell;
+        SceneGraph graph;
+        Node *node = nullptr;
+        if (kind == QLatin1String("input"))
+            node = graph.addInput(QStringLiteral("X"), QStringLiteral("/nonexistent/x.csv"), 0, 0);
+        else if (kind == QLatin1String("output")) {
+            node = new OutputNode(FileType::DelimitedText, QStringLiteral("/nonexistent/y.csv"), QString(),
+                                  QString());
+            graph.scene->addItem(node);
+        } else
+            node = graph.add(QStringLiteral("X"), kind, 0, 0);
+        ItemPane pane;
+        pane.setSelectedNodes({node});
+        if (editorClass.isEmpty()) {
+            QVERIFY(!pane.itemWidget());
+        } else {
+            QVERIFY(pane.itemWidget());
+            QCOMPARE(QString::fromLatin1(pane.itemWidget()->metaObject()->className()), editorClass);
+            QCOMPARE(pane.itemWidget()->node(), node);
+        }
+    }
+
+    void placeholderWithoutSingleSelection()
+    {
+        PaneGraph g;
+        g.pane.setSelectedNodes({g.node("T")});
+        QVERIFY(g.pane.itemWidget());
+        g.pane.setSelectedNodes({g.node("T"), g.node("U")});
+        QVERIFY(!g.pane.itemWidget());
+        g.pane.setSelectedNodes({});
+        QVERIFY(!g.pane.itemWidget());
+        QVERIFY(!g.pane.showHelp());
+        QCOMPARE(g.pane.selectedCellsSummary(), QString());
+    }
+
+    void freshEditorOnLastShownTab()
+    {
+        PaneGraph g;
+        g.pane.setSelectedNodes({g.node("T")});
+        QPointer<ItemWidget> first = g.pane.itemWidget();
+        first->tabWidget()->setCurrentIndex(2);
+        QCOMPARE(g.pane.currentTab(), 2);
+
+        g.pane.setSelectedNodes({g.node("U")});
+        QVERIFY(!first);
+        QCOMPARE(g.pane.itemWidget()->tabWidget()->currentIndex(), 2);
+
+        QPointer<ItemWidget> second = g.pane.itemWidget();
+        g.pane.setSelectedNodes({g.node("U")});
+        QVERIFY(!second);
+        QVERIFY(g.pane.itemWidget());
+        QCOMPARE(g.pane.itemWidget()->tabWidget()->currentIndex(), 2);
+    }
+
+    void delayFromSettings_data()
+    {
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<int>("ms");
+        QTest::newRow("zero") << 0.0 << 0;
+        QTest::newRow("below a millisecond") << 0.0005 << 0;
+        QTest::newRow("default") << 2.0 << 2000;
+        QTest::newRow("fraction truncated") << 1.2345 << 1234;
+    }
+    void delayFromSettings()
+    {
+        QFETCH(double, seconds);
+        QFETCH(int, ms);
+        PaneGraph g;
+        appSettings()->setProcessingDelay(seconds);
+        g.pane.setSelectedNodes({g.node("T")});
+        emit g.pane.itemWidget()->restartTimer();
+        QVERIFY(g.pane.delayTimer().isActive());
+        QVERIFY(g.pane.delayTimer().isSingleShot());
+        QCOMPARE(g.pane.delayTimer().interval(), ms);
+        if (ms == 0) {
+            QCOMPARE(g.node("T")->status(), NodeStatus::NeedsUpdating);
+            QTRY_COMPARE(g.node("T")->status(), NodeStatus::UpToDate);
+            QVERIFY(!g.pane.delayTimer().isActive());
+        }
+    }
+
+    void restartIfActive()
+    {
+        PaneGraph g;
+        g.pane.setSelectedNodes({g.node("T")});
+        g.pane.onRestartTimerIfActive();
+        QVERIFY(!g.pane.delayTimer().isActive());
+
+        g.pane.onRestartTimer();
+        // A new delay read from the settings shows that the whole delay began again.
+        appSettings()->setProcessingDelay(5.0);
+        emit g.pane.itemWidget()->restartTimerIfActive();
+        QVERIFY(g.pane.delayTimer().isActive());
+        QCOMPARE(g.pane.delayTimer().interval(), 5000);
+        QCOMPARE(g.node("T")->status(), NodeStatus::NeedsUpdating);
+    }
+
+    void flushWhileIdle_data()
+    {
+        QTest::addColumn<QString>("statuses");
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QString>("expected");
+        // clang-format off
+        QTest::newRow("stale, upstream ready") << "A:U T:N U:U" << "T" << "A:U N:U T:U U:U";
+        QTest::newRow("up to date") << "A:U T:U" << "T" << "A:U N:U T:U U:N";
+        QTest::newRow("upstream not ready") << "A:N T:N" << "T" << "A:N N:U T:N U:N";
+        QTest::newRow("note") << "" << "N" << "A:U N:U T:N U:N";
+        // clang-format on
+    }
+    void flushWhileIdle()
+    {
+        QFETCH(QString, statuses);
+        QFETCH(QString, selected);
+        QFETCH(QString, expected);
+        PaneGraph g;
+        g.graph.setStatuses(statuses);
+        g.pane.setSelectedNodes({g.graph.node(selected)});
+        emit g.pane.itemWidget()->flushTimer();
+        QCOMPARE(g.graph.statuses(), expected);
+        QVERIFY(!g.pane.delayTimer().isActive());
+    }
+
+    void flushWhilePendingRunsAtOnce()
+    {
+        PaneGraph g;
+        g.pane.setSelectedNodes({g.node("T")});
+        g.pane.onRestartTimer();
+        emit g.pane.itemWidget()->flushTimer();
+        QVERIFY(!g.pane.delayTimer().isActive());
+        QCOMPARE(g.node("T")->status(), NodeStatus::UpToDate);
+    }
+
+    void pendingChangeRunsBeforeEditorGoes()
+    {
+        PaneGraph g;
+        g.pane.setSelectedNodes({g.node("T")});
+        g.pane.onRestartTimer();
+        g.pane.setSelectedNodes({g.node("T"), g.node("U")});
+        QVERIFY(!g.pane.itemWidget());
+        QVERIFY(!g.pane.delayTimer().isActive());
+        QCOMPARE(g.node("T")->status(), NodeStatus::UpToDate);
+    }
+
+    void closingDetachedPaneKeepsIt()
+    {
+        ItemPane pane;
+        QSignalSpy closed(&pane, &ItemPane::closed);
+        pane.show();
+        QVERIFY(!pane.close());
+        QVERIFY(pane.isVisible());
+        QCOMPARE(closed.count(), 1);
+
+        QWidget host;
+        auto *inner = new ItemPane(&host);
+        QSignalSpy innerClosed(inner, &ItemPane::closed);
+        host.show();
+        QVERIFY(inner->close());
+        QCOMPARE(innerClosed.count(), 0);
+    }
+};
+
+MORVANE_TEST(TestItemPane)
+#include "test_itempane.moc"
