@@ -3,7 +3,9 @@
 #include "app/application.h"
 #include "app/colors.h"
 #include "core/theming.h"
+#include "graph/connection.h"
 #include "graph/overlays.h"
+#include "graph/transformnode.h"
 #include "ui/appaccess.h"
 
 #include <QGuiApplication>
@@ -57,4 +59,26 @@ int GraphScene::gradientEffect() const
     return (m_colors ? m_colors : Application::colors())->gradientEffect();
 }
 
-void GraphScene::onPosChanged(const QList<Node *> &) { }
+void GraphScene::onPosChanged(const QList<Node *> &nodes)
+{
+    if (m_snapToGrid)
+        snapNodesToGrid(this->nodes());
+    // A move can swap which input of a join comes first.
+    bool changed = false;
+    for (Node *node : nodes) {
+        for (Node *downstream : node->downstreamNodes(false)) {
+            auto *transformNode = qobject_cast<TransformNode *>(downstream);
+            if (!transformNode || transformNode->upstreamNodes(false).size() < 2
+                || !transformNode->reorderInputs())
+                continue;
+            emit nodeParametersChanged(transformNode);
+            transformNode->setStatus(NodeStatus::NeedsUpdating, true);
+            changed = true;
+        }
+    }
+    updateSceneRect();
+    updateConnections(nodes);
+    if (changed)
+        autoRun();
+    emit nodesPosChanged();
+}

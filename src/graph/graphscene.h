@@ -4,7 +4,9 @@
 
 #include <QColor>
 #include <QGraphicsScene>
+#include <QHash>
 #include <QList>
+#include <QPointF>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -13,12 +15,14 @@
 
 class Colors;
 class Connection;
+class GraphPane;
 class ConnectionGuide;
 class InputNode;
 class Node;
 class NoteNode;
 class OutputNode;
 class QGraphicsView;
+class Transform;
 class TransformNode;
 
 // How a run chooses what to bring up to date.
@@ -62,7 +66,8 @@ public:
     QString undoHint() const { return m_undoHint; }
     void setUndoHint(const QString &hint) { m_undoHint = hint; }
     bool snapToGrid() const { return m_snapToGrid; }
-    void setSnapToGrid(bool snap) { m_snapToGrid = snap; }
+    // Snaps every item when turned on; the grid dots follow the flag.
+    void setSnapToGrid(bool snap);
     // The scheme of this scene; null for the application's.
     Colors *colors() const { return m_colors; }
     void setColors(Colors *colors);
@@ -108,7 +113,7 @@ public:
     // paths are gathered and sets limitExceeded; returns nothing when it is already set.
     QStringList filesInFolder(const QString &folder, int limit, bool &limitExceeded) const;
     // The canvas view showing this scene; null without one.
-    QGraphicsView *graphPane() const;
+    GraphPane *graphPane() const;
     bool isConnecting() const { return m_connectionGuide != nullptr; }
     // Keyboard navigation: siblings below an item, roots top to bottom otherwise.
     virtual Node *previousNode(Node *node) const;
@@ -127,6 +132,49 @@ public:
     // connections, no data, no selection, no file watches.
     static GraphScene *clone(const GraphScene *source);
 
+    // Grid and placement of new items (centres on a lattice of columnWidth x rowHeight)
+
+    // Snaps the items to the lattice, pushing apart those that land on one spot; returns the
+    // items that moved.
+    QList<Node *> snapNodesToGrid(const QList<Node *> &nodes);
+    bool snapNodeToGrid(Node *node);
+    // Left-aligned with the leftmost item, below the lowest one; the origin without items.
+    QPointF newInputPosition() const;
+    // Right of the selected items (or the starts of the selected arrows), in their middle; with
+    // Ctrl held, below the lowest item at the left edge.
+    QPointF newNodePosition() const;
+    // Moves the node to a free place near its centre; ignored items do not count as obstacles.
+    void placeNewNode(Node *node, const QList<Node *> &ignored);
+    // Moves a note off the item it covers, to a free side, with its arrow pointing at the item.
+    void placeNoteBeside(NoteNode *note);
+    // The path's base name, cut to 30 characters, made unique among the items' aliases.
+    QString uniqueAlias(const QString &path) const;
+
+    // Adding items
+
+    // One input per file, or per chosen sheet of a workbook, stacked downwards from point (a
+    // null point: below the graph).
+    void addInputsFromFiles(const QStringList &paths, QPointF point);
+    // Returns the offset for the next input.
+    double addInputFromFile(const QString &path, const QString &sheet, QPointF point, double &yOffset);
+    void addNode(Node *node, QPointF point);
+    void addClipboardInput(const QString &text, QPointF point);
+    // placement: a NoteArrowType value; the note goes on the side its arrow points from.
+    void addNote(QPointF point, int placement);
+    // An output below the single selected item.
+    void addOutput(const QString &path, int fileType);
+    // A transform fed by the selection, or inserted into the one selected arrow.
+    void addTransform(Transform *prototype);
+
+    // Duplicate branch and equality
+
+    // The selected item (or arrow end) that every other selected one hangs below; null if none.
+    Node *selectedBranchRoot() const;
+    // Copies the nodes and everything below them into the scene, recording node -> copy.
+    void duplicateNodes(const QList<Node *> &nodes, QHash<Node *, Node *> &copies);
+    // The same items by id, in the same places, with the same comparison values.
+    bool equals(const GraphScene *other) const;
+
     // Run
 
     // Brings the graph up to date; silent keeps the closing beep quiet.
@@ -141,6 +189,34 @@ public:
     static void setBeepHook(std::function<void()> hook);
     // Replaces the event pump of the progress reports; null restores it.
     static void setEventPumpHook(std::function<void()> hook);
+
+    // Canvas commands
+
+    // Removes the selected items' connections of the direction; what loses an input needs
+    // updating, with everything below it.
+    void disconnectSelected(ConnectionDirection direction);
+    // Selects every item and no arrow.
+    void selectAll();
+    // Selects only the index-th input (outputs) in position order, for index 0 to 9.
+    void selectInputByIndex(int index);
+    void selectOutputByIndex(int index);
+    // Watching inputs watch their files again; for the scene that becomes live.
+    void rewatchInputFiles();
+
+public slots:
+    // Highlights exactly the transform items of that type while on.
+    void onHighlightTransformNodes(bool on, int transformType);
+    // Opens the comparison of several selected up-to-date items; nothing otherwise.
+    void onCompareDatasets();
+    void onCompareHeaders();
+    void onConnectFromSelected();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
 
 signals:
     void nodesAdded();
@@ -171,6 +247,10 @@ public slots:
     void onPosChanged(const QList<Node *> &nodes);
     // An input's watched file changed.
     void onSourceChanged(Node *node);
+    void onDuplicateBranch();
+
+protected:
+    void drawBackground(QPainter *painter, const QRectF &rect) override;
 
 private:
     void runFromRoots(RunMode mode);
@@ -182,6 +262,8 @@ private:
     void removeDuplicateConnections();
     static void beep();
     static void pumpEvents();
+    QString addTransformRejection(const Transform *prototype, int inputs, int transforms, int outputs,
+                                  int connections) const;
 
     bool m_running = false;
     ConnectionGuide *m_connectionGuide = nullptr;
@@ -193,3 +275,8 @@ private:
     Colors *m_colors = nullptr;
     bool m_doubleClickPending = false;
 };
+
+// Whether a transform fits the selection counts; a lone arrow takes any transform with an input.
+bool canAddTransform(const Transform *prototype, int inputs, int transforms, int outputs, int notes,
+                     int connections);
+bool canAddOutput(int inputs, int transforms, int outputs);

@@ -6,6 +6,7 @@
 #include "app/signalblocker.h"
 #include "app/undoscope.h"
 #include "graph/connection.h"
+#include "graph/graphpane.h"
 #include "graph/node.h"
 #include "graph/overlays.h"
 #include "graph/transformnode.h"
@@ -149,6 +150,9 @@ void GraphScene::deleteSelection()
 void GraphScene::clear()
 {
     SignalBlocker blocker(this);
+    // The tool tip remembers the item under the mouse, which is about to go.
+    if (GraphPane *pane = graphPane())
+        pane->hideToolTip();
     m_connectionGuide = nullptr;
     m_connectFrom = nullptr;
     // Topmost first, so that child items such as overlays go before their parents; each

@@ -3,6 +3,7 @@
 #include "core/numbers.h"
 #include "core/paths.h"
 #include "graph/connection.h"
+#include "graph/graphpane.h"
 #include "graph/inputnode.h"
 #include "graph/node.h"
 #include "graph/notenode.h"
@@ -302,12 +303,10 @@ QStringList GraphScene::filesInFolder(const QString &folder, int limit, bool &li
     return paths;
 }
 
-QGraphicsView *GraphScene::graphPane() const
+GraphPane *GraphScene::graphPane() const
 {
     const QList<QGraphicsView *> shown = views();
-    if (shown.isEmpty() || !shown.first()->inherits("GraphPane"))
-        return nullptr;
-    return shown.first();
+    return shown.isEmpty() ? nullptr : qobject_cast<GraphPane *>(shown.first());
 }
 
 Node *GraphScene::previousNode(Node *node) const

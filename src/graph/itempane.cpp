@@ -173,6 +173,18 @@ void ItemPane::focusFirstOption()
         m_itemWidget->focusFirstOption();
 }
 
+void ItemPane::enterItemFullScreen()
+{
+    if (m_itemWidget && !m_itemWidget->isFullScreenShown())
+        m_itemWidget->onClickedFullscreen(true);
+}
+
+void ItemPane::leaveItemFullScreen()
+{
+    if (m_itemWidget && m_itemWidget->isFullScreenShown())
+        m_itemWidget->onClickedFullscreen(false);
+}
+
 void ItemPane::appendToNote(QChar c)
 {
     if (m_itemWidget)

@@ -37,6 +37,8 @@ public:
     void updateUITheme();
     void updateColors();
     void focusFirstOption();
+    void enterItemFullScreen();
+    void leaveItemFullScreen();
     void appendToNote(QChar c);
     // Opens the editor's help topic; false when there is no editor.
     bool showHelp();

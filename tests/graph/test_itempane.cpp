@@ -10,6 +10,7 @@
 #include "ui/itempanes/outputitemwidget.h"
 #include "ui/itempanes/transformitemwidget.h"
 
+#include <QLayout>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -202,6 +203,32 @@ private slots:
         QVERIFY(!g.pane.itemWidget());
         QVERIFY(!g.pane.delayTimer().isActive());
         QCOMPARE(g.node("T")->status(), NodeStatus::UpToDate);
+    }
+
+    void fullScreenAndBack_data()
+    {
+        QTest::addColumn<bool>("byEscape");
+        QTest::newRow("pane") << false;
+        QTest::newRow("escape") << true;
+    }
+    void fullScreenAndBack()
+    {
+        QFETCH(bool, byEscape);
+        PaneGraph g;
+        g.pane.show();
+        g.pane.setSelectedNodes({g.node("T")});
+        ItemWidget *editor = g.pane.itemWidget();
+        g.pane.enterItemFullScreen();
+        QVERIFY(editor->isWindow());
+        QVERIFY(editor->isFullScreenShown());
+        if (byEscape)
+            QTest::keyClick(editor, Qt::Key_Escape);
+        else
+            g.pane.leaveItemFullScreen();
+        QVERIFY(!editor->isWindow());
+        QCOMPARE(editor->parentWidget(), &g.pane);
+        QVERIFY(g.pane.layout()->indexOf(editor) >= 0);
+        QVERIFY(editor->isVisible());
     }
 
     void closingDetachedPaneKeepsIt()

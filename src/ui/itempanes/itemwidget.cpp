@@ -176,6 +176,23 @@ void ItemWidget::addTabs(const QStringList &names)
     setTabWidget(tabs);
 }
 
+void ItemWidget::onClickedFullscreen(bool on)
+{
+    if (on == m_fullScreen)
+        return;
+    m_fullScreen = on;
+    if (on) {
+        m_paneParent = parentWidget();
+        setParent(nullptr, Qt::Window);
+        showFullScreen();
+        return;
+    }
+    showNormal();
+    setParent(m_paneParent, Qt::Widget);
+    emit fullScreenReleased(this);
+    show();
+}
+
 QString ItemWidget::selectedCellsSummary() const
 {
     return QString();
@@ -255,8 +272,8 @@ void ItemWidget::focusOutEvent(QFocusEvent *event)
 
 void ItemWidget::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape && isWindow()) {
-        emit fullScreenReleased(this);
+    if (event->key() == Qt::Key_Escape && m_fullScreen) {
+        onClickedFullscreen(false);
         return;
     }
     QFrame::keyPressEvent(event);

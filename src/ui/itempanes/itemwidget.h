@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QList>
+#include <QPointer>
 #include <QString>
 
 class HeaderLabel;
@@ -43,6 +44,10 @@ public:
     // differs from the current one.
     void setCurrentTab(int index);
     QTabWidget *tabWidget() const { return m_tabWidget; }
+    // Shows the editor full screen, detached from the pane, or puts it back: leaving emits
+    // fullScreenReleased for the pane to take it again.
+    void onClickedFullscreen(bool on);
+    bool isFullScreenShown() const { return m_fullScreen; }
     // The summary of the selected data cells while a data table is shown; else empty.
     virtual QString selectedCellsSummary() const;
     // Opens the item's help topic, as the help button does.
@@ -114,4 +119,6 @@ private:
     QFormLayout *m_optionsLayout = nullptr;
     QList<OptionRow> m_optionRows;
     QTabWidget *m_tabWidget = nullptr;
+    QPointer<QWidget> m_paneParent;
+    bool m_fullScreen = false;
 };

@@ -1,0 +1,118 @@
+#include "rowtransformvalues.h"
+
+#include "transforms/filterterms.h"
+#include "transforms/parameter.h"
+#include "transforms/parameter_values.h"
+
+#include <QDate>
+#include <QStringList>
+
+namespace {
+
+const QString AwkwardText = QStringLiteral("a,b ^%1 %41 \u00e9") + QChar(0x1F) + QStringLiteral("c\nd");
+
+QVariant changedInt(const Parameter &parameter)
+{
+    // A negative number where one is allowed, so the sign is written too.
+    int value = parameter.minimumInt() < 0 ? -7 : parameter.minimumInt() + 3;
+    if (value == parameter.intValue())
+        ++value;
+    return value;
+}
+
+QVariant changedSelection(const Parameter &parameter)
+{
+    const QStringList choices = parameter.choices().toStringList();
+    if (choices.size() < 2)
+        return QVariant();
+    return parameter.selectionText() == choices.last() ? choices.first() : choices.last();
+}
+
+QVariant changedFilterTerms(const Parameter &parameter)
+{
+    FilterTerms terms;
+    terms.keep = false;
+    terms.matchAny = false;
+    terms.conditions = {
+        ColumnCondition(parameter.columnIdForIndex(2), ValueOperator::EqualTo, AwkwardText),
+        ColumnCondition(ColumnId(), ValueOperator::IsNotEmpty, QString()),
+        ColumnCondition(parameter.columnIdForIndex(3), ValueOperator::GreaterThan, QStringLiteral("-5")),
+    };
+    return filterTermsToVariant(terms);
+}
+
+QVariant changedSplitRows(const Parameter &parameter)
+{
+    SplitRowsSettings settings;
+    settings.mode = int(SplitRowsMode::EveryNColumns);
+    settings.times = 2;
+    settings.spacing = 3;
+    settings.column = parameter.columnIdForIndex(2);
+    settings.op = ValueOperator::NotEqualTo;
+    settings.text = AwkwardText;
+    return splitRowsToVariant(settings);
+}
+
+} // namespace
+
+QVariant changedParameterValue(const Parameter &parameter)
+{
+    switch (parameter.type()) {
+    case ParameterType::Bool:
+        return !parameter.boolValue();
+    case ParameterType::Int:
+        return changedInt(parameter);
+    case ParameterType::Selection:
+        return changedSelection(parameter);
+    case ParameterType::Text:
+        return parameter.stringValue() + AwkwardText;
+    case ParameterType::Date:
+        return QDate(2021, 3, 4);
+    case ParameterType::SingleColumn:
+        return parameter.columnVariant(parameter.columnIndexValue() == 2 ? 3 : 2);
+    case ParameterType::Columns:
+        return parameter.columnsVariant({3, 1});
+    case ParameterType::SortColumns:
+        return sortColumnsToVariant(
+            {{parameter.columnIdForIndex(3), false}, {parameter.columnIdForIndex(1), true}});
+    case ParameterType::FilterColumns:
+        return changedFilterTerms(parameter);
+    case ParameterType::UniqueColumns:
+        return uniqueOptionsToVariant({{parameter.columnIdForIndex(1), Aggregation::KeepUnique},
+                                       {parameter.columnIdForIndex(2), Aggregation::Sum},
+                                       {parameter.columnIdForIndex(3), Aggregation::Concat}});
+    case ParameterType::SplitRows:
+        return changedSplitRows(parameter);
+    default:
+        return QVariant();
+    }
+}
+
+QVariantList parameterFields(const Parameter &parameter)
+{
+    return {int(parameter.type()),
+            parameter.name(),
+            parameter.label(),
+            parameter.value(),
+            parameter.choices(),
+            parameter.minimumInt(),
+            parameter.maximumInt(),
+            parameter.minimumReal(),
+            parameter.maximumReal(),
+            parameter.spinBoxText(),
+            parameter.specialValueText(),
+            parameter.toolTip(),
+            parameter.noneText(),
+            parameter.highlightWhenChecked(),
+            parameter.highlightIfEmpty(),
+            parameter.highlightIfZero(),
+            parameter.highlightIfNoLevels(),
+            parameter.allowsNone(),
+            parameter.hasSortOrder(),
+            parameter.highlightFirstChoice(),
+            parameter.isRemembered(),
+            qulonglong(quintptr(parameter.node())),
+            parameter.isPending(),
+            parameter.pendingText(),
+            parameter.pendingVersion()};
+}
