@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/enums.h"
+#include "graph/graphpane.h"
 
 #include <QColor>
 #include <QGraphicsScene>
@@ -15,7 +16,6 @@
 
 class Colors;
 class Connection;
-class GraphPane;
 class ConnectionGuide;
 class InputNode;
 class Node;
@@ -210,6 +210,8 @@ public slots:
     void onCompareDatasets();
     void onCompareHeaders();
     void onConnectFromSelected();
+    // The sending action's data holds the prototype of the transform to add.
+    void onAddedTransformFromRightClick();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -116,6 +116,15 @@ void GraphScene::onConnectFromSelected()
         startConnecting(selected.first());
 }
 
+void GraphScene::onAddedTransformFromRightClick()
+{
+    const auto *action = qobject_cast<QAction *>(sender());
+    if (!action)
+        return;
+    if (Transform *prototype = action->data().value<Transform *>())
+        addTransform(prototype);
+}
+
 void GraphScene::disconnectSelected(ConnectionDirection direction)
 {
     const bool incoming = direction == ConnectionDirection::Incoming || direction == ConnectionDirection::All;

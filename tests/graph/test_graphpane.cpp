@@ -45,6 +45,7 @@ class TestGraphPane : public QObject
     Q_OBJECT
 
 private slots:
+    void cleanup();
     void fitShowsTheSmallestArea();
     void resizeRefitsOnlyWhileAutoZoom();
     void wheel_data();
@@ -59,6 +60,14 @@ private slots:
     void textDropReachesTheShell();
     void sceneFindsItsPane();
 };
+
+void TestGraphPane::cleanup()
+{
+    // Synthetic events with modifiers leave them recorded as held for later classes.
+    QWidget widget;
+    QTest::keyRelease(&widget, Qt::Key_Control, Qt::NoModifier);
+    QCOMPARE(QGuiApplication::keyboardModifiers(), Qt::NoModifier);
+}
 
 void TestGraphPane::fitShowsTheSmallestArea()
 {

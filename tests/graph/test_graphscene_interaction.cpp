@@ -6,6 +6,7 @@
 #include "test_graphscene_fixture.h"
 #include "testregistry.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QGraphicsView>
@@ -120,6 +121,8 @@ private slots:
     void rewatchInputFilesOnlyWatchingInputs();
     void compare_data();
     void compare();
+    void addTransformFromAction_data();
+    void addTransformFromAction();
 };
 
 void TestGraphSceneInteraction::init()
@@ -528,6 +531,54 @@ void TestGraphSceneInteraction::compare()
     QStringList names = SceneGraph::names(prompt.items);
     names.sort();
     QCOMPARE(names, compared);
+}
+
+void TestGraphSceneInteraction::addTransformFromAction_data()
+{
+    QTest::addColumn<QString>("data"); // "prototype", "null", "text" or "no action"
+    QTest::addColumn<QString>("edges");
+
+    QTest::newRow("prototype") << "prototype"
+                               << "A>Sort";
+    QTest::newRow("null prototype") << "null"
+                                    << "";
+    QTest::newRow("not a prototype") << "text"
+                                     << "";
+    QTest::newRow("not sent by an action") << "no action"
+                                           << "";
+}
+
+void TestGraphSceneInteraction::addTransformFromAction()
+{
+    QFETCH(QString, data);
+    QFETCH(QString, edges);
+    FakeShell shell;
+    shell.autoRun = false;
+    SceneGraph graph("A i 0 0");
+    graph.select("A");
+    PassThroughTransform prototype(TransformType::Sort);
+    QAction action;
+    if (data == QLatin1String("prototype"))
+        action.setData(QVariant::fromValue<Transform *>(&prototype));
+    else if (data == QLatin1String("null"))
+        action.setData(QVariant::fromValue<Transform *>(nullptr));
+    else
+        action.setData(QStringLiteral("Sort"));
+    QObject::connect(&action, &QAction::triggered, graph.scene, &GraphScene::onAddedTransformFromRightClick);
+
+    if (data == QLatin1String("no action"))
+        graph.scene->onAddedTransformFromRightClick();
+    else
+        action.trigger();
+
+    QStringList added;
+    for (const Connection *connection : graph.scene->connections()) {
+        const auto *end = qobject_cast<const TransformNode *>(connection->end());
+        QVERIFY(end && end->transform() && end->transform() != &prototype);
+        added.append(connection->start()->objectName() + QLatin1Char('>') + end->transform()->identifier());
+    }
+    QCOMPARE(added.join(QLatin1Char(' ')), edges);
+    QCOMPARE(graph.scene->transformNodes().size(), edges.isEmpty() ? 0 : 1);
 }
 
 MORVANE_TEST(TestGraphSceneInteraction)

@@ -2,6 +2,7 @@
 
 #include "app/settings.h"
 #include "fakenode.h"
+#include "fixturetable.h"
 #include "runtransform.h"
 #include "testregistry.h"
 #include "testtransforms.h"
@@ -15,26 +16,7 @@ namespace {
 
 const QString ConcatRows = QStringLiteral("Concat_Rows");
 
-using Rows = QList<QStringList>;
-
-ColumnId fixtureColumn(int column)
-{
-    return ColumnId(90, uint(column + 1));
-}
-
-Dataset table(const QStringList &header, const Rows &rows)
-{
-    Dataset dataset;
-    dataset.setColumnCount(header.size());
-    dataset.setHeader(header);
-    for (const QStringList &row : rows)
-        dataset.appendRow(row, false);
-    QList<ColumnId> ids;
-    for (int c = 0; c < header.size(); ++c)
-        ids.append(fixtureColumn(c));
-    dataset.setColumnIds(ids);
-    return dataset;
-}
+using namespace TransformFixture;
 
 Dataset fixture(const QString &name)
 {
@@ -51,14 +33,6 @@ Dataset fixture(const QString &name)
     if (name == QLatin1String("first"))
         return table({"A", "B"}, {{"x", "a"}, {"b", "x"}, {"c", "d"}});
     return table({"Key", "V"}, {{"k1", "1"}, {"k1", "2"}, {"K1", "3"}, {"k2", "4"}, {"k1", "5"}});
-}
-
-Rows rowsOf(const Dataset &dataset)
-{
-    Rows rows;
-    for (int r = 0; r < dataset.rowCount(); ++r)
-        rows.append(dataset.row(RowIndex(r)));
-    return rows;
 }
 
 ParameterValues parameterValues(const QVariantMap &map)

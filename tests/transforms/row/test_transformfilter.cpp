@@ -2,6 +2,7 @@
 
 #include "app/settings.h"
 #include "fakenode.h"
+#include "fixturetable.h"
 #include "runtransform.h"
 #include "testregistry.h"
 #include "testtransforms.h"
@@ -14,29 +15,11 @@
 
 namespace {
 
+using namespace TransformFixture;
+
 const QString Filter = QStringLiteral("Filter");
 const int AnyColumn = -1;
 const int VanishedColumn = 99;
-
-// Columns carry identities of their own, so conditions can name them before the run.
-ColumnId fixtureColumn(int column)
-{
-    return ColumnId(90, uint(column + 1));
-}
-
-Dataset table(const QStringList &header, const QList<QStringList> &rows)
-{
-    Dataset dataset;
-    dataset.setColumnCount(header.size());
-    dataset.setHeader(header);
-    for (const QStringList &row : rows)
-        dataset.appendRow(row, false);
-    QList<ColumnId> ids;
-    for (int c = 0; c < header.size(); ++c)
-        ids.append(fixtureColumn(c));
-    dataset.setColumnIds(ids);
-    return dataset;
-}
 
 Dataset people()
 {

@@ -2,6 +2,7 @@
 
 #include "app/settings.h"
 #include "fakenode.h"
+#include "fixturetable.h"
 #include "runtransform.h"
 #include "testregistry.h"
 #include "testtransforms.h"
@@ -15,36 +16,7 @@ namespace {
 
 const QString Header = QStringLiteral("Header");
 
-using Rows = QList<QStringList>;
-
-ColumnId fixtureColumn(int column)
-{
-    return ColumnId(90, uint(column + 1));
-}
-
-// An empty header gives a table without one.
-Dataset table(const QStringList &header, const Rows &rows)
-{
-    Dataset dataset;
-    dataset.setColumnCount(header.isEmpty() ? rows.first().size() : header.size());
-    if (!header.isEmpty())
-        dataset.setHeader(header);
-    for (const QStringList &row : rows)
-        dataset.appendRow(row, false);
-    QList<ColumnId> ids;
-    for (int c = 0; c < dataset.columnCount(); ++c)
-        ids.append(fixtureColumn(c));
-    dataset.setColumnIds(ids);
-    return dataset;
-}
-
-Rows rowsOf(const Dataset &dataset)
-{
-    Rows rows;
-    for (int r = 0; r < dataset.rowCount(); ++r)
-        rows.append(dataset.row(RowIndex(r)));
-    return rows;
-}
+using namespace TransformFixture;
 
 } // namespace
 

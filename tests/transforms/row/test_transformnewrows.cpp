@@ -3,6 +3,7 @@
 #include "app/maxmemoryexception.h"
 #include "app/settings.h"
 #include "fakenode.h"
+#include "fixturetable.h"
 #include "runtransform.h"
 #include "testregistry.h"
 #include "testtransforms.h"
@@ -17,40 +18,13 @@ namespace {
 const QString NewRows = QStringLiteral("New_Rows");
 const int AnyColumn = -1;
 
-using Rows = QList<QStringList>;
-
-ColumnId fixtureColumn(int column)
-{
-    return ColumnId(90, uint(column + 1));
-}
-
-Dataset table(const QStringList &header, const Rows &rows)
-{
-    Dataset dataset;
-    dataset.setColumnCount(header.size());
-    dataset.setHeader(header);
-    for (const QStringList &row : rows)
-        dataset.appendRow(row, false);
-    QList<ColumnId> ids;
-    for (int c = 0; c < header.size(); ++c)
-        ids.append(fixtureColumn(c));
-    dataset.setColumnIds(ids);
-    return dataset;
-}
+using namespace TransformFixture;
 
 const Rows counts {{"a", "2"}, {"b", "0"}, {"", "3.00"}, {"c", "1"}};
 
 Dataset countsTable()
 {
     return table({"Name", "Count"}, counts);
-}
-
-Rows rowsOf(const Dataset &dataset)
-{
-    Rows rows;
-    for (int r = 0; r < dataset.rowCount(); ++r)
-        rows.append(dataset.row(RowIndex(r)));
-    return rows;
 }
 
 ParameterValues parameterValues(const QVariantMap &map)

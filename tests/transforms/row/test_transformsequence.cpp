@@ -2,6 +2,7 @@
 
 #include "app/settings.h"
 #include "fakenode.h"
+#include "fixturetable.h"
 #include "runtransform.h"
 #include "testregistry.h"
 #include "testtransforms.h"
@@ -15,34 +16,7 @@ namespace {
 
 const QString Sequence = QStringLiteral("Sequence");
 
-using Rows = QList<QStringList>;
-
-ColumnId fixtureColumn(int column)
-{
-    return ColumnId(90, uint(column + 1));
-}
-
-Dataset table(const QStringList &header, const Rows &rows)
-{
-    Dataset dataset;
-    dataset.setColumnCount(header.size());
-    dataset.setHeader(header);
-    for (const QStringList &row : rows)
-        dataset.appendRow(row, false);
-    QList<ColumnId> ids;
-    for (int c = 0; c < header.size(); ++c)
-        ids.append(fixtureColumn(c));
-    dataset.setColumnIds(ids);
-    return dataset;
-}
-
-Rows rowsOf(const Dataset &dataset)
-{
-    Rows rows;
-    for (int r = 0; r < dataset.rowCount(); ++r)
-        rows.append(dataset.row(RowIndex(r)));
-    return rows;
-}
+using namespace TransformFixture;
 
 // Values for the sequence in the first column, merged with the row's own.
 ParameterValues parameterValues(const QVariantMap &map)

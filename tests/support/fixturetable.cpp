@@ -1,0 +1,33 @@
+#include "fixturetable.h"
+
+namespace TransformFixture {
+
+ColumnId fixtureColumn(int column)
+{
+    return ColumnId(90, uint(column + 1));
+}
+
+Dataset table(const QStringList &header, const Rows &rows)
+{
+    Dataset dataset;
+    dataset.setColumnCount(header.isEmpty() ? rows.first().size() : header.size());
+    if (!header.isEmpty())
+        dataset.setHeader(header);
+    for (const QStringList &row : rows)
+        dataset.appendRow(row, false);
+    QList<ColumnId> ids;
+    for (int c = 0; c < dataset.columnCount(); ++c)
+        ids.append(fixtureColumn(c));
+    dataset.setColumnIds(ids);
+    return dataset;
+}
+
+Rows rowsOf(const Dataset &dataset)
+{
+    Rows rows;
+    for (int r = 0; r < dataset.rowCount(); ++r)
+        rows.append(dataset.row(RowIndex(r)));
+    return rows;
+}
+
+} // namespace TransformFixture

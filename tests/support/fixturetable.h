@@ -1,0 +1,20 @@
+#pragma once
+
+#include "core/columnid.h"
+#include "core/dataset.h"
+
+#include <QList>
+#include <QStringList>
+
+// Small tables for transform tests: columns get the fixed identities (90, n), so
+// parameter values can name columns before a run and results can be checked after it.
+namespace TransformFixture {
+
+using Rows = QList<QStringList>;
+
+ColumnId fixtureColumn(int column);
+// Without a header the width comes from the first row.
+Dataset table(const QStringList &header, const Rows &rows);
+Rows rowsOf(const Dataset &dataset);
+
+} // namespace TransformFixture
