@@ -6,10 +6,12 @@
 #include "app/runcontrol.h"
 #include "app/settings.h"
 #include "app/signalblocker.h"
+#include "core/dataset.h"
 #include "core/dates.h"
 #include "core/paths.h"
 #include "core/sysinfo.h"
 #include "document/autorecovery.h"
+#include "document/documentreader.h"
 #include "graph/graphscene.h"
 #include "graph/outputnode.h"
 #include "ui/mainwindow/commandline.h"
@@ -17,6 +19,7 @@
 #include "ui/widgets/statusbar.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -54,16 +57,6 @@ QAction *newAction(QObject *parent, const char *name, bool checkable, bool check
     return action;
 }
 
-bool readDocumentFile(GraphScene *, QString *, BatchValues *, const QString &path, bool *autoRunOn,
-                      QString *errorText, QString *, bool *laterVersion, QString *,
-                      const std::function<void()> &)
-{
-    *autoRunOn = true;
-    *laterVersion = false;
-    *errorText = QStringLiteral("Can't open file '%1'.").arg(path);
-    return false;
-}
-
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent)
@@ -72,6 +65,7 @@ MainWindow::MainWindow(QWidget *parent)
     m_previousShellServices = setShellServices(this);
     setWindowTitle(QStringLiteral("Morvane"));
     setupActions();
+    applyStoredPreferences();
 
     readCommandLine();
 
@@ -83,6 +77,14 @@ MainWindow::MainWindow(QWidget *parent)
     m_logPane->setVisible(m_viewLogAction->isChecked());
     m_statusBar = new StatusBar(this);
     setStatusBar(m_statusBar);
+    const QLocale storedLocale = appSettings()->locale();
+    if (storedLocale != QLocale()) {
+        QLocale::setDefault(storedLocale);
+        setLocale(storedLocale);
+        m_statusBar->updateLocale();
+        m_statusBar->updateMemoryUsage();
+    }
+    m_statusBar->updateLocale();
     if (!m_cli)
         show();
     connectScene();
@@ -114,6 +116,19 @@ void MainWindow::setupActions()
     m_editSnapToGridAction = newAction(this, "m_editSnapToGridAction", true, true);
     m_viewZoomFitAction = newAction(this, "m_viewZoomFitAction", true, false);
     m_viewLogAction = newAction(this, "m_viewLogAction", true, false);
+}
+
+void MainWindow::applyStoredPreferences()
+{
+    Settings *settings = appSettings();
+    // Stored back so that the key exists after every start.
+    settings->setLocale(settings->locale());
+    const QFont font = settings->uiFont();
+    if (font != Application::uiFont())
+        QApplication::setFont(font);
+    if (!settings->totalRowsProcessedStartDate().isValid())
+        settings->setTotalRowsProcessedStartDate(QDate::currentDate());
+    Dataset::optimizeFor = settings->optimizeFor();
 }
 
 void MainWindow::readCommandLine()
@@ -173,8 +188,8 @@ bool MainWindow::loadDocument(const QString &path)
     bool read = false;
     {
         BusyCursor busy;
-        read = readDocumentFile(m_scene, &m_notes, &m_batchValues, workingPath, &autoRun, &errorText,
-                                &infoText, &laterVersion, &locale, [this] { clearDocument(); });
+        read = readDocument(m_scene, &m_notes, &m_batchValues, workingPath, &autoRun, &errorText, &infoText,
+                            &laterVersion, &locale, [this] { clearDocument(); });
         if (m_editSnapToGridAction->isChecked() != m_scene->snapToGrid()) {
             SignalBlocker blocker(m_editSnapToGridAction);
             m_editSnapToGridAction->setChecked(m_scene->snapToGrid());

@@ -85,6 +85,8 @@ public slots:
 
 private:
     void setupActions();
+    // The locale, font, rows-processed date and optimisation preferences, before anything is built.
+    void applyStoredPreferences();
     // Options from the command line; prints the version and build lines and aborts on errors.
     void readCommandLine();
     void openStartDocument();
