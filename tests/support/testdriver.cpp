@@ -1,11 +1,16 @@
 #include "testdriver.h"
 
+#include "document/batchvalues.h"
+#include "document/documentwriter.h"
+#include "graph/graphscene.h"
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 TestDriverRun runTestDriver(const QString &driverCase, const QStringList &arguments,
-                            const QProcessEnvironment &extra)
+                            const QProcessEnvironment &extra, const QString &workingFolder)
 {
     TestDriverRun run;
     QTemporaryDir home;
@@ -32,6 +37,8 @@ TestDriverRun runTestDriver(const QString &driverCase, const QStringList &argume
 
     QProcess process;
     process.setProcessEnvironment(environment);
+    if (!workingFolder.isEmpty())
+        process.setWorkingDirectory(workingFolder);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/morvane_testdriver"), arguments);
     // A cap against a hung run, far above what a run takes.
@@ -48,4 +55,19 @@ TestDriverRun runTestDriver(const QString &driverCase, const QStringList &argume
     if (file.open(QIODevice::ReadOnly))
         run.settingsText = QString::fromUtf8(file.readAll());
     return run;
+}
+
+bool writeEmptyDocument(const QString &path)
+{
+    GraphScene scene;
+    BatchValues batchValues;
+    return writeDocument(&scene, QString(), &batchValues, path, true, nullptr);
+}
+
+QStringList withEmptyDocument(QStringList arguments, const QString &folder)
+{
+    const QString path = folder + QStringLiteral("/empty.transform");
+    if (arguments.contains(QStringLiteral("DOC")) && writeEmptyDocument(path))
+        arguments.replaceInStrings(QRegularExpression(QStringLiteral("^DOC$")), path);
+    return arguments;
 }
