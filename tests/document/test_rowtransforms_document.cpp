@@ -148,7 +148,7 @@ void TestRowTransformsDocument::filterThenSortRunsAfterReading()
 
     // The same document run from the command line by the program itself.
     QVERIFY(QFile::remove(outPath));
-    const TestDriverRun run = runTestDriver(QStringLiteral("close"), {"-cli", documentPath});
+    const TestDriverRun run = runProgram({"-cli", documentPath});
     QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.output));
     QCOMPARE(run.output, QString());
     QCOMPARE(fileBytes(outPath), written);

@@ -9,8 +9,10 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-TestDriverRun runTestDriver(const QString &driverCase, const QStringList &arguments,
-                            const QProcessEnvironment &extra, const QString &workingFolder)
+namespace {
+
+TestDriverRun runProcess(const QString &program, const QString &driverCase, const QStringList &arguments,
+                         const QProcessEnvironment &extra, const QString &workingFolder)
 {
     TestDriverRun run;
     QTemporaryDir home;
@@ -19,7 +21,12 @@ TestDriverRun runTestDriver(const QString &driverCase, const QStringList &argume
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("MORVANE_DRIVER_CASE"), driverCase);
+    if (!driverCase.isEmpty())
+        environment.insert(QStringLiteral("MORVANE_DRIVER_CASE"), driverCase);
+    // Runs end through exit() with the window still on the stack, and the platform plugins keep
+    // a few objects until then: leak reports of a sanitizer build would be noise.
+    if (!environment.contains(QStringLiteral("ASAN_OPTIONS")))
+        environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
     environment.insert(QStringLiteral("HOME"), home.path());
     for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
         const QString path = home.path() + QLatin1Char('/') + QString::fromLatin1(name).toLower();
@@ -40,7 +47,7 @@ TestDriverRun runTestDriver(const QString &driverCase, const QStringList &argume
     if (!workingFolder.isEmpty())
         process.setWorkingDirectory(workingFolder);
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/morvane_testdriver"), arguments);
+    process.start(program, arguments);
     // A cap against a hung run, far above what a run takes.
     run.finished = process.waitForFinished(120000);
     if (!run.finished) {
@@ -55,6 +62,22 @@ TestDriverRun runTestDriver(const QString &driverCase, const QStringList &argume
     if (file.open(QIODevice::ReadOnly))
         run.settingsText = QString::fromUtf8(file.readAll());
     return run;
+}
+
+} // namespace
+
+TestDriverRun runTestDriver(const QString &driverCase, const QStringList &arguments,
+                            const QProcessEnvironment &extra, const QString &workingFolder)
+{
+    return runProcess(QCoreApplication::applicationDirPath() + QStringLiteral("/morvane_testdriver"),
+                      driverCase, arguments, extra, workingFolder);
+}
+
+TestDriverRun runProgram(const QStringList &arguments, const QProcessEnvironment &extra,
+                         const QString &workingFolder)
+{
+    return runProcess(QCoreApplication::applicationDirPath() + QStringLiteral("/../src/app/morvane"),
+                      QString(), arguments, extra, workingFolder);
 }
 
 bool writeEmptyDocument(const QString &path)

@@ -24,6 +24,9 @@ struct TestDriverRun
 // The run starts in workingFolder when one is given.
 TestDriverRun runTestDriver(const QString &driverCase, const QStringList &arguments = {},
                             const QProcessEnvironment &extra = {}, const QString &workingFolder = {});
+// Runs the shipped program, which has no test transforms, the same way.
+TestDriverRun runProgram(const QStringList &arguments = {}, const QProcessEnvironment &extra = {},
+                         const QString &workingFolder = {});
 
 // Writes the document of an empty graph to path. False when it could not be written.
 bool writeEmptyDocument(const QString &path);

@@ -306,8 +306,7 @@ private slots:
     void bundledExampleRuns()
     {
         const QString examples = QDir(QStringLiteral(MORVANE_TEST_DATA "/../../../examples")).absolutePath();
-        const TestDriverRun run = runTestDriver(
-            QStringLiteral("close"),
+        const TestDriverRun run = runProgram(
             {"-cli", examples + "/orders.transform", "-file", "orders=" + examples + "/orders.csv", "-file",
              "csv_out=" + path("large_orders.csv"), "-file", "json_out=" + path("large_orders.json")});
         QVERIFY2(run.exitCode == 0, qPrintable(run.output));
