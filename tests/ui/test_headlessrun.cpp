@@ -303,6 +303,22 @@ private slots:
         QCOMPARE(QDir(temp).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
     }
 
+    void bundledExampleRuns()
+    {
+        const QString examples = QDir(QStringLiteral(MORVANE_TEST_DATA "/../../../examples")).absolutePath();
+        const TestDriverRun run = runTestDriver(
+            QStringLiteral("close"),
+            {"-cli", examples + "/orders.transform", "-file", "orders=" + examples + "/orders.csv", "-file",
+             "csv_out=" + path("large_orders.csv"), "-file", "json_out=" + path("large_orders.json")});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+        // Orders of 1000 or more, by region, the largest first within a region.
+        const QStringList lines = csvLines(path("large_orders.csv"));
+        QCOMPARE(lines.size(), 180);
+        QVERIFY(lines.at(1).startsWith(QStringLiteral("SO-10249,2026-07-11,Summit Outfitters,,")));
+        QVERIFY(lines.last().startsWith(QStringLiteral("SO-10")));
+        QVERIFY(fileBytes(path("large_orders.json")).contains("\"order_id\": \"SO-10249\""));
+    }
+
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
     QString path(const char *name) const { return path(QString::fromLatin1(name)); }
