@@ -300,14 +300,23 @@ void TestGraphPane::wheelZoomStopsAtTheLimit()
     appSettings()->setMouseWheelBehaviour(1);
     Canvas canvas;
     canvas.pane.setTransform(QTransform::fromScale(2.9, 2.9));
+    QSignalSpy zooms(&canvas.pane, &GraphPane::zoomButtonClicked);
     sendWheel(canvas.pane, 120, Qt::NoModifier);
     QVERIFY(qAbs(canvas.pane.scale() - 3.625) < 1e-9);
     sendWheel(canvas.pane, 120, Qt::NoModifier);
     QVERIFY(qAbs(canvas.pane.scale() - 3.625) < 1e-9);
+    QCOMPARE(zooms.count(), 1);
     // The toolbar's zoom leaves the limit to the main window.
     canvas.pane.onZoomIn();
-    QVERIFY(canvas.pane.scale() > 4.5);
+    QVERIFY(qAbs(canvas.pane.scale() - 3.625 * 1.25) < 1e-9);
     QVERIFY(!canvas.pane.canZoomIn());
+    canvas.pane.onZoomOut();
+    QVERIFY(qAbs(canvas.pane.scale() - 3.625) < 1e-9);
+    QCOMPARE(zooms.count(), 3);
+    QVERIFY(!canvas.pane.isAutoZoom());
+    canvas.pane.onZoomToFit();
+    QVERIFY(canvas.pane.isAutoZoom());
+    QCOMPARE(zooms.count(), 4);
 }
 
 void TestGraphPane::lens_data()
