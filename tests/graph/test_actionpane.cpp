@@ -1,4 +1,5 @@
 #include "app/application.h"
+#include "app/balloontips.h"
 #include "app/help.h"
 #include "app/registry.h"
 #include "app/settings.h"
@@ -388,8 +389,19 @@ private slots:
         }
         QCOMPARE(shown.join(QLatin1Char(' ')), tips);
 
+        QStringList texts;
+        setBalloonTipListener([&texts](QWidget *, const QString &title, const QString &text) {
+            texts.append(title + QLatin1Char('|') + text);
+        });
         pane.showInputTip();
+        pane.showInputTip();
+        setBalloonTipListener(nullptr);
         QVERIFY(appSettings()->flag(QStringLiteral("tip_input_button")));
+        QCOMPARE(
+            texts,
+            QStringList({"Add datasets to transform|Click an input button to add your dataset (or drag the "
+                         "file(s) onto the Center pane).\nCSV/Excel/fixed width/JSON/plain text/TSV/vCard/"
+                         "XML formats are supported."}));
     }
 
     void inputButtonTipAndShortcut()

@@ -1,3 +1,4 @@
+#include "app/balloontips.h"
 #include "app/settings.h"
 #include "fakeprompts.h"
 #include "fakeshell.h"
@@ -430,12 +431,23 @@ void TestGraphSceneAdd::sixthTransformWithView()
     QVERIFY(!appSettings()->flag(QStringLiteral("tip_transform_shortcut")));
     QCOMPARE(window.focusWidget(), edit);
 
-    graph.scene->clearSelection();
-    graph.select("A");
-    graph.scene->addTransform(tested.get());
-    QCOMPARE(graph.scene->transformNodes().size(), 6);
+    QStringList tips;
+    setBalloonTipListener([&tips](QWidget *target, const QString &title, const QString &text) {
+        tips.append(QStringLiteral("%1|%2|%3").arg(target->metaObject()->className(), title, text));
+    });
+    for (int seventh = 0; seventh < 2; ++seventh) {
+        graph.scene->clearSelection();
+        graph.select("A");
+        graph.scene->addTransform(tested.get());
+    }
+    setBalloonTipListener(nullptr);
+    QCOMPARE(graph.scene->transformNodes().size(), 7);
     QVERIFY(appSettings()->flag(QStringLiteral("tip_transform_shortcut")));
     QCOMPARE(window.focusWidget(), pane);
+    // Once per settings store.
+    QCOMPARE(tips,
+             QStringList({"GraphPane|Keyboard shortcut|Add a new transform quickly by typing a few "
+                          "letters of it's name."}));
 }
 
 MORVANE_TEST(TestGraphSceneAdd)
