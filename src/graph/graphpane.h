@@ -61,6 +61,8 @@ public:
 
     GraphPaneToolTip *graphToolTip() const { return m_toolTip; }
     bool isMagnifying() const { return m_magnify; }
+    // The hint painted over an empty canvas; empty once the scene holds any item.
+    QString emptyCanvasHint() const;
     // The lens rectangle in viewport coordinates around the mouse, for a viewport of the size.
     static QRect lensRect(const QSize &viewport, const QPoint &centre);
     // How much the lens enlarges for a lens of the height at the view scale.

@@ -2,13 +2,16 @@
 #include "fakeprompts.h"
 #include "fakeshell.h"
 #include "formats/spreadsheet/book.h"
+#include "graph/graphpane.h"
 #include "graph/inputnode.h"
 #include "graph/outputnode.h"
 #include "test_graphscene_fixture.h"
 #include "testregistry.h"
 
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include <climits>
@@ -57,6 +60,7 @@ private slots:
     void transformIntoArrow_data();
     void transformIntoArrow();
     void sixthTransformWithoutView();
+    void sixthTransformWithView();
 };
 
 void TestGraphSceneAdd::init()
@@ -398,6 +402,40 @@ void TestGraphSceneAdd::sixthTransformWithoutView()
     graph.scene->addTransform(tested.get());
     QCOMPARE(graph.scene->transformNodes().size(), 6);
     QVERIFY(!appSettings()->flag(QStringLiteral("tip_transform_shortcut")));
+}
+
+void TestGraphSceneAdd::sixthTransformWithView()
+{
+    appSettings()->clear();
+    appSettings()->sync();
+    closeAppSettings();
+    FakeShell shell;
+    shell.autoRun = false;
+    SceneGraph graph("A i 0 0; T t 240 0; U t 240 200; V t 240 400; W t 240 600");
+    QWidget window;
+    auto *edit = new QLineEdit(&window);
+    auto *pane = new GraphPane(&window);
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(edit);
+    layout->addWidget(pane);
+    pane->setScene(graph.scene);
+    window.resize(600, 400);
+    window.show();
+    edit->setFocus();
+    std::unique_ptr<Transform> tested(prototype(1, 1));
+
+    graph.select("A");
+    graph.scene->addTransform(tested.get());
+    QCOMPARE(graph.scene->transformNodes().size(), 5);
+    QVERIFY(!appSettings()->flag(QStringLiteral("tip_transform_shortcut")));
+    QCOMPARE(window.focusWidget(), edit);
+
+    graph.scene->clearSelection();
+    graph.select("A");
+    graph.scene->addTransform(tested.get());
+    QCOMPARE(graph.scene->transformNodes().size(), 6);
+    QVERIFY(appSettings()->flag(QStringLiteral("tip_transform_shortcut")));
+    QCOMPARE(window.focusWidget(), pane);
 }
 
 MORVANE_TEST(TestGraphSceneAdd)
