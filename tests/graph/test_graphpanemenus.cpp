@@ -228,6 +228,8 @@ void TestGraphPaneMenus::init()
 void TestGraphPaneMenus::cleanup()
 {
     installMenuPrototypes(false);
+    // The tip flags set here must not reach later classes.
+    resetSettings();
 }
 
 void TestGraphPaneMenus::emptyCanvasMenu_data()
