@@ -5,7 +5,6 @@
 #include "app/shellservices.h"
 #include "core/dataset.h"
 #include "core/theming.h"
-#include "graph/connection.h"
 #include "graph/graphscene.h"
 #include "graph/node.h"
 #include "graph/nodetexts.h"
@@ -132,6 +131,22 @@ QAction *addTransformAction(QMenu *menu, Transform *prototype, GraphScene *graph
     return action;
 }
 
+// The "&Note" entries, each placing the note on its side of the clicked point.
+struct NoteEntry
+{
+    const char *text;
+    const char *statusTip;
+    void (ShellServices::*slot)(const QPointF &);
+};
+
+const NoteEntry noteEntries[]
+    = {{"Aut&o", "Add a note item to the current position. Position automatically.",
+        &ShellServices::onAddNoteAuto},
+       {"&Above", "Add a note item above the current position.", &ShellServices::onAddNoteAbove},
+       {"&Right", "Add a note item right of the current position.", &ShellServices::onAddNoteRight},
+       {"&Below", "Add a note item below the current position.", &ShellServices::onAddNoteBelow},
+       {"&Left", "Add a note item left of the current position.", &ShellServices::onAddNoteLeft}};
+
 const QString formatsSupported
     = QStringLiteral("CSV/Excel/fixed width/JSON/plain text/TSV/vCard/XML formats are supported.");
 
@@ -230,21 +245,11 @@ std::unique_ptr<QMenu> GraphPane::createContextMenu(const QPointF &scenePoint)
         &ShellServices::onOutputDataToFile);
 
     QMenu *noteMenu = menu->addMenu(nodeTypeMenuText(NoteNodeType, true));
-    callShellAt(addEntry(noteMenu, QStringLiteral("Aut&o"), QString(),
-                         QStringLiteral("Add a note item to the current position. Position automatically.")),
-                &ShellServices::onAddNoteAuto, scenePoint);
-    callShellAt(addEntry(noteMenu, QStringLiteral("&Above"), QString(),
-                         QStringLiteral("Add a note item above the current position.")),
-                &ShellServices::onAddNoteAbove, scenePoint);
-    callShellAt(addEntry(noteMenu, QStringLiteral("&Right"), QString(),
-                         QStringLiteral("Add a note item right of the current position.")),
-                &ShellServices::onAddNoteRight, scenePoint);
-    callShellAt(addEntry(noteMenu, QStringLiteral("&Below"), QString(),
-                         QStringLiteral("Add a note item below the current position.")),
-                &ShellServices::onAddNoteBelow, scenePoint);
-    callShellAt(addEntry(noteMenu, QStringLiteral("&Left"), QString(),
-                         QStringLiteral("Add a note item left of the current position.")),
-                &ShellServices::onAddNoteLeft, scenePoint);
+    for (const NoteEntry &entry : noteEntries) {
+        callShellAt(addEntry(noteMenu, QString::fromLatin1(entry.text), QString(),
+                             QString::fromLatin1(entry.statusTip)),
+                    entry.slot, scenePoint);
+    }
 
     if (!isAutoRunOn()) {
         menu->addSeparator();

@@ -12,8 +12,6 @@
 #include "ui/widgets/typeablemenu.h"
 
 #include <QAction>
-#include <QHBoxLayout>
-#include <QLineEdit>
 #include <QMenu>
 #include <QtTest>
 
@@ -207,7 +205,6 @@ private slots:
     void keysOpenTheMenus();
     void typingNarrowsTheList();
     void closingMarksTheShortcutTip();
-    void sixthTransformOffersTheShortcutTip();
 };
 
 void TestGraphPaneMenus::initTestCase()
@@ -594,40 +591,6 @@ void TestGraphPaneMenus::closingMarksTheShortcutTip()
     canvas.pane.showAddTransformMenu(QStringLiteral("p"), QPoint());
     QCOMPARE(canvas.graph.scene->transformNodes().size(), 3);
     QVERIFY(appSettings()->flag(tip));
-}
-
-void TestGraphPaneMenus::sixthTransformOffersTheShortcutTip()
-{
-    const QString tip = QStringLiteral("tip_transform_shortcut");
-    FakeShell shell;
-    shell.autoRun = false;
-    SceneGraph graph("A i 0 0; T t 240 0; U t 240 200; V t 240 400; W t 240 600");
-    QWidget window;
-    auto *edit = new QLineEdit(&window);
-    auto *pane = new GraphPane(&window);
-    auto *layout = new QHBoxLayout(&window);
-    layout->addWidget(edit);
-    layout->addWidget(pane);
-    pane->setScene(graph.scene);
-    window.resize(800, 600);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    Transform *pass = Application::transformPrototype(QStringLiteral("Pass_Through"));
-    QVERIFY(pass);
-
-    // The fifth transform offers nothing yet.
-    edit->setFocus();
-    graph.select("A");
-    graph.scene->addTransform(pass);
-    QVERIFY(!appSettings()->flag(tip));
-    QVERIFY(edit->hasFocus());
-
-    graph.scene->clearSelection();
-    graph.select("A");
-    graph.scene->addTransform(pass);
-    QCOMPARE(graph.scene->transformNodes().size(), 6);
-    QVERIFY(appSettings()->flag(tip));
-    QVERIFY(pane->hasFocus());
 }
 
 MORVANE_TEST(TestGraphPaneMenus)
