@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QScrollArea;
 class QWidget;
 
@@ -16,3 +18,7 @@ bool showBalloonTipOnce(QWidget *target, QScrollArea *area, const QString &key, 
                         bool allowDisabled = false);
 // Sets the key's flag, so that the tip is never shown: the user already did what it teaches.
 void markBalloonTipShown(const QString &key);
+
+// Told of every tip as it is taken, after its flag is set. Tests listen here; nullptr stops.
+using BalloonTipListener = std::function<void(QWidget *target, const QString &title, const QString &text)>;
+void setBalloonTipListener(BalloonTipListener listener);

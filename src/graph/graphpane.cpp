@@ -33,27 +33,29 @@ namespace {
 // The view's own handling of a wheel turn is scrolling.
 enum class WheelAction { Nothing, Scroll, ZoomIn, ZoomOut };
 
+// Only a zoom needs a vertical turn: a sideways turn still scrolls.
 WheelAction wheelAction(int behaviour, bool held, int delta)
 {
-    if (delta == 0)
-        return WheelAction::Nothing;
     const bool forward = delta > 0;
+    WheelAction zoom = forward ? WheelAction::ZoomIn : WheelAction::ZoomOut;
     switch (behaviour) {
     case 0:
         if (!held)
             return WheelAction::Scroll;
-        return forward ? WheelAction::ZoomIn : WheelAction::ZoomOut;
+        break;
     case 1:
         if (held)
             return WheelAction::Scroll;
-        return forward ? WheelAction::ZoomIn : WheelAction::ZoomOut;
+        break;
     case 2:
         if (held)
             return WheelAction::Scroll;
-        return forward ? WheelAction::ZoomOut : WheelAction::ZoomIn;
+        zoom = forward ? WheelAction::ZoomOut : WheelAction::ZoomIn;
+        break;
     default:
         return WheelAction::Nothing;
     }
+    return delta == 0 ? WheelAction::Nothing : zoom;
 }
 
 } // namespace
@@ -533,12 +535,18 @@ void GraphPane::paintEvent(QPaintEvent *event)
     QGraphicsView::paintEvent(event);
     if (m_magnify && m_mouseInside)
         paintLens();
+    const QString hint = emptyCanvasHint();
+    if (!hint.isEmpty())
+        paintWidgetMessage(viewport(), hint);
+}
+
+QString GraphPane::emptyCanvasHint() const
+{
     GraphScene *graph = graphScene();
-    if (!graph || graph->nodes().isEmpty()) {
-        paintWidgetMessage(viewport(),
-                           QStringLiteral("ADD YOUR DATA\ndrag files here; or\nclick [%1] or [%2] buttons")
-                               .arg(QStringLiteral("From File"), QStringLiteral("From Clipboard")));
-    }
+    if (graph && !graph->nodes().isEmpty())
+        return QString();
+    return QStringLiteral("ADD YOUR DATA\ndrag files here; or\nclick [%1] or [%2] buttons")
+        .arg(QStringLiteral("From File"), QStringLiteral("From Clipboard"));
 }
 
 void GraphPane::resizeEvent(QResizeEvent *event)

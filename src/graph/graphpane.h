@@ -7,8 +7,14 @@
 #include <QRect>
 #include <QSize>
 
+#include <functional>
+#include <memory>
+
 class GraphPaneToolTip;
 class GraphScene;
+class QAction;
+class QMenu;
+class TypeableMenu;
 
 // The centre canvas: shows the live scene, keeps it fitted to the window until the user zooms,
 // magnifies under the mouse and turns keys, wheel turns and drops into actions.
@@ -46,9 +52,17 @@ public:
     void hideToolTip();
     void showContextMenu(QPoint viewPos);
     void showAddTransformMenu(const QString &typed, QPoint globalPos);
+    // The right-click menu for the current selection; new items go to the scene point.
+    std::unique_ptr<QMenu> createContextMenu(const QPointF &scenePoint);
+    // The transforms that fit the selection, filtered by typed; null when none can be added.
+    std::unique_ptr<TypeableMenu> createAddTransformMenu(const QString &typed, QPoint globalPos);
+    // Runs in place of a menu's modal loop (tests); null restores the loop.
+    static void setMenuExecHook(std::function<void(QMenu *menu, QPoint globalPos)> hook);
 
     GraphPaneToolTip *graphToolTip() const { return m_toolTip; }
     bool isMagnifying() const { return m_magnify; }
+    // The hint painted over an empty canvas; empty once the scene holds any item.
+    QString emptyCanvasHint() const;
     // The lens rectangle in viewport coordinates around the mouse, for a viewport of the size.
     static QRect lensRect(const QSize &viewport, const QPoint &centre);
     // How much the lens enlarges for a lens of the height at the view scale.
@@ -95,6 +109,7 @@ private:
     void selectOnly(class Node *node);
     void repaintLens(const QPoint &pos);
     void paintLens();
+    void execMenu(QMenu *menu, QPoint globalPos, QAction *at = nullptr);
 
     bool m_autoZoom = true;
     GraphPaneToolTip *m_toolTip = nullptr;

@@ -16,6 +16,7 @@
 #include "ui/widgets/updateblocker.h"
 
 #include <QCloseEvent>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
@@ -171,6 +172,18 @@ void ItemPane::focusFirstOption()
 {
     if (m_itemWidget)
         m_itemWidget->focusFirstOption();
+}
+
+void ItemPane::setDataFont(const QFont &font)
+{
+    if (m_itemWidget)
+        m_itemWidget->setDataFont(font);
+}
+
+void ItemPane::resizeDataColumns()
+{
+    if (QTableView *table = m_itemWidget ? m_itemWidget->dataTable() : nullptr)
+        table->resizeColumnsToContents();
 }
 
 void ItemPane::enterItemFullScreen()

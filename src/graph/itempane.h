@@ -37,6 +37,10 @@ public:
     void updateUITheme();
     void updateColors();
     void focusFirstOption();
+    // The editor's data table takes the font.
+    void setDataFont(const QFont &font);
+    // Fits the columns of the editor's data table to their contents.
+    void resizeDataColumns();
     void enterItemFullScreen();
     void leaveItemFullScreen();
     void appendToNote(QChar c);

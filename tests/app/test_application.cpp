@@ -84,8 +84,8 @@ private slots:
         QCOMPARE(probed(run.output, "main window"), QStringLiteral("1"));
         QCOMPARE(probed(run.output, "command line"), QStringLiteral("0"));
         // The program's own transforms sort in among the test transforms.
-        QList<Transform *> expectedPrototypes
-            = buildTransformPrototypes(transformFactories() + testTransformFactories());
+        QList<Transform *> expectedPrototypes = buildTransformPrototypes(
+            transformFactories() + testTransformFactories() + runnableTestTransformFactories());
         QStringList expectedNames;
         for (const Transform *prototype : qAsConst(expectedPrototypes))
             expectedNames.append(prototype->displayName());
@@ -110,16 +110,17 @@ private slots:
         QTest::addColumn<QString>("platform"); // given in the environment; empty for none
         QTest::addColumn<QString>("expectedPlatform");
         QTest::addColumn<QString>("commandLine");
-        QTest::newRow("--cli") << QStringList {"--cli"} << ""
+        // "DOC" stands for a document of an empty graph: a command-line run needs one.
+        QTest::newRow("--cli") << QStringList {"--cli", "DOC"} << ""
                                << "offscreen"
                                << "1";
-        QTest::newRow("-CLI") << QStringList {"-CLI"} << ""
+        QTest::newRow("-CLI") << QStringList {"-CLI", "DOC"} << ""
                               << "offscreen"
                               << "1";
-        QTest::newRow("platform in the environment") << QStringList {"-cli"} << "minimal"
+        QTest::newRow("platform in the environment") << QStringList {"-cli", "DOC"} << "minimal"
                                                      << "minimal"
                                                      << "1";
-        QTest::newRow("platform argument") << QStringList {"-cli", "-platform", "minimal"} << ""
+        QTest::newRow("platform argument") << QStringList {"-cli", "-platform", "minimal", "DOC"} << ""
                                            << "minimal"
                                            << "1";
         QTest::newRow("cli as a log file name") << QStringList {"-log", "-cli"} << "minimal"
@@ -133,6 +134,8 @@ private slots:
         QFETCH(QString, platform);
         QFETCH(QString, expectedPlatform);
         QFETCH(QString, commandLine);
+        QTemporaryDir folder;
+        arguments = withEmptyDocument(arguments, folder.path());
         QProcessEnvironment extra;
         // No display either way: a command-line run must not need one.
         extra.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);

@@ -2,6 +2,7 @@
 #include "testdriver.h"
 #include "testregistry.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <new>
@@ -44,13 +45,15 @@ private slots:
             << "throw-runtime" << QStringList() << 2 << "exception: x" << standard << true;
         QTest::newRow("anything else") << "throw-int" << QStringList() << 3 << "exception" << other << true;
         QTest::newRow("command line: logged, no box")
-            << "throw-runtime" << QStringList {"--cli"} << 2 << "exception: x" << standard << false;
+            << "throw-runtime" << QStringList {"--cli", "DOC"} << 2 << "exception: x" << standard << false;
     }
 
     void exceptionFromSlotEndsProcess()
     {
         QFETCH(QString, driverCase);
         QFETCH(QStringList, arguments);
+        QTemporaryDir folder;
+        arguments = withEmptyDocument(arguments, folder.path());
         QFETCH(int, exitCode);
         QFETCH(QString, logLine);
         QFETCH(QString, message);

@@ -7,6 +7,7 @@
 #include "graph/inputnode.h"
 #include "graph/outputnode.h"
 #include "graph/transformnode.h"
+#include "testdriver.h"
 #include "testregistry.h"
 #include "testtransforms.h"
 #include "transforms/filterterms.h"
@@ -143,6 +144,13 @@ void TestRowTransformsDocument::filterThenSortRunsAfterReading()
         qPrintable(error));
     QCOMPARE(warnings, QString());
     scene.run(RunMode::All, true);
+    QCOMPARE(fileBytes(outPath), written);
+
+    // The same document run from the command line by the program itself.
+    QVERIFY(QFile::remove(outPath));
+    const TestDriverRun run = runProgram({"-cli", documentPath});
+    QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.output));
+    QCOMPARE(run.output, QString());
     QCOMPARE(fileBytes(outPath), written);
 }
 

@@ -1,4 +1,5 @@
 #include "app/application.h"
+#include "app/balloontips.h"
 #include "app/help.h"
 #include "app/registry.h"
 #include "app/settings.h"
@@ -342,6 +343,65 @@ private slots:
         QCOMPARE(added.count(), 1);
         QCOMPARE(added.at(0).at(0).value<Transform *>(), sort->transform());
         QVERIFY(appSettings()->flag(QStringLiteral("tip_transform_button")));
+    }
+
+    void oneTimeTips_data()
+    {
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<bool>("itemPaneTipsSeen");
+        QTest::addColumn<bool>("advanced");
+        QTest::addColumn<QString>("tips");
+        QTest::newRow("before the item pane's tips") << "t" << false << false << "";
+        QTest::newRow("a transform selected") << "t" << true << false << "advanced filter";
+        QTest::newRow("advanced already shown") << "t" << true << true << "filter";
+        QTest::newRow("an input selected too") << "it" << true << false << "";
+        QTest::newRow("nothing selected") << "" << true << false << "";
+    }
+    void oneTimeTips()
+    {
+        QFETCH(QString, selected);
+        QFETCH(bool, itemPaneTipsSeen);
+        QFETCH(bool, advanced);
+        QFETCH(QString, tips);
+        FakePrompts prompts;
+        if (itemPaneTipsSeen) {
+            appSettings()->setFlag(QStringLiteral("tip_edit_transform"));
+            appSettings()->setFlag(QStringLiteral("tip_help_transform"));
+        }
+        appSettings()->setShowAdvancedTransforms(advanced);
+        ActionPane pane;
+        ActionPaneWidgets *palette = pane.palette();
+        Items graph(QStringLiteral("i"));
+        palette->updateNodeCounts(graph.nodes);
+        Items selection(selected);
+        palette->updateSelection(selection.nodes, {});
+        pane.showInputTip();
+        // A hidden palette shows no tip.
+        QVERIFY(!appSettings()->flag(QStringLiteral("tip_filter_transform")));
+        QVERIFY(!appSettings()->flag(QStringLiteral("tip_input_button")));
+
+        pane.show();
+        palette->updateSelection(selection.nodes, {});
+        QStringList shown;
+        for (const char *tip : {"advanced", "filter"}) {
+            if (appSettings()->flag(QStringLiteral("tip_%1_transform").arg(QLatin1String(tip))))
+                shown.append(QLatin1String(tip));
+        }
+        QCOMPARE(shown.join(QLatin1Char(' ')), tips);
+
+        QStringList texts;
+        setBalloonTipListener([&texts](QWidget *, const QString &title, const QString &text) {
+            texts.append(title + QLatin1Char('|') + text);
+        });
+        pane.showInputTip();
+        pane.showInputTip();
+        setBalloonTipListener(nullptr);
+        QVERIFY(appSettings()->flag(QStringLiteral("tip_input_button")));
+        QCOMPARE(
+            texts,
+            QStringList({"Add datasets to transform|Click an input button to add your dataset (or drag the "
+                         "file(s) onto the Center pane).\nCSV/Excel/fixed width/JSON/plain text/TSV/vCard/"
+                         "XML formats are supported."}));
     }
 
     void inputButtonTipAndShortcut()

@@ -12,11 +12,29 @@
 #include <QHash>
 #include <QStringList>
 
+// Two inputs whose order matters, as a join's do: reports when their order differs from the last
+// order it was given.
+class OrderedInputsTransform : public PassThroughTransform
+{
+public:
+    OrderedInputsTransform() { setInputCounts(1, 2); }
+    bool reorderInputs(const QList<Node *> &upstream) override
+    {
+        const bool changed = !m_order.isEmpty() && upstream != m_order;
+        m_order = upstream;
+        return changed;
+    }
+
+private:
+    QList<Node *> m_order;
+};
+
 // A graph in a GraphScene from a layout text "A i 0 0; T t2 240 0; B o 480 0" (name, kind, x, y)
 // and an edge text "A>T T>B". Kinds: i an input and o an output (test items with one column and
 // two rows of their own), t a pass-through transform item, with as many column options as the
-// digits after t say (t2: two) and two inputs allowed for t*, e a transform that always fails,
-// n a note. Every item starts NeedsUpdating; column options are bound to their upstream items.
+// digits after t say (t2: two) and two inputs allowed for t*, j a transform of two inputs in
+// position order (OrderedInputsTransform), e a transform that always fails, n a note. Every item starts
+// NeedsUpdating; column options are bound to their upstream items.
 class SceneGraph
 {
 public:
@@ -54,6 +72,8 @@ public:
                     new Parameter(ParameterType::SingleColumn, option, option, static_cast<Node *>(nullptr)));
             }
             node = new TransformNode(transform);
+        } else if (letter == QLatin1Char('j')) {
+            node = new TransformNode(new OrderedInputsTransform);
         } else if (letter == QLatin1Char('e')) {
             node = new TransformNode(new ErrorTransform);
         } else {

@@ -114,6 +114,8 @@ private slots:
     void selectByIndex_data();
     void selectByIndex();
     void selectAllLeavesArrows();
+    void moves_data();
+    void moves();
     void disconnectSelected_data();
     void disconnectSelected();
     void highlightTransformNodes_data();
@@ -374,6 +376,51 @@ void TestGraphSceneInteraction::selectAllLeavesArrows()
 
     QCOMPARE(selectedNames(graph.scene), (QStringList {"A", "B", "N", "T"}));
     QVERIFY(graph.scene->connections(true).isEmpty());
+}
+
+void TestGraphSceneInteraction::moves_data()
+{
+    QTest::addColumn<QString>("moved");
+    QTest::addColumn<QPointF>("to");
+    QTest::addColumn<bool>("autoRun");
+    QTest::addColumn<bool>("reordered");
+    QTest::addColumn<QString>("statuses");
+
+    const QString unchanged = QStringLiteral("A:U B:U C:U J:U O:U T:U");
+    QTest::newRow("upper input of a join below the lower")
+        << "A" << QPointF(0, 450) << false << true << "A:U B:U C:U J:N O:N T:U";
+    QTest::newRow("the same with auto-run") << "A" << QPointF(0, 450) << true << true << unchanged;
+    QTest::newRow("join inputs keep their order") << "A" << QPointF(60, 30) << false << false << unchanged;
+    QTest::newRow("input of a single-input transform")
+        << "C" << QPointF(0, 900) << false << false << unchanged;
+    QTest::newRow("single-input transform") << "T" << QPointF(240, -300) << false << false << unchanged;
+}
+
+void TestGraphSceneInteraction::moves()
+{
+    QFETCH(QString, moved);
+    QFETCH(QPointF, to);
+    QFETCH(bool, autoRun);
+    QFETCH(bool, reordered);
+    QFETCH(QString, statuses);
+    FakeShell shell;
+    shell.autoRun = autoRun;
+    SceneGraph graph("A i 0 0; B i 0 300; J j 240 150; O o 480 150; C i 0 600; T t 240 600",
+                     "A>J B>J J>O C>T");
+    graph.scene->run(RunMode::All, true);
+    graph.transformNode("J")->reorderInputs(); // the order it was run with
+    qRegisterMetaType<TransformNode *>();
+    QSignalSpy parametersChanged(graph.scene, &GraphScene::nodeParametersChanged);
+    QSignalSpy positions(graph.scene, &GraphScene::nodesPosChanged);
+
+    graph.node(moved)->setPos(to);
+    graph.scene->onPosChanged({graph.node(moved)});
+
+    QCOMPARE(parametersChanged.count(), reordered ? 1 : 0);
+    if (reordered)
+        QCOMPARE(parametersChanged.first().first().value<TransformNode *>(), graph.transformNode("J"));
+    QCOMPARE(graph.statuses(), statuses);
+    QCOMPARE(positions.count(), 1);
 }
 
 void TestGraphSceneInteraction::disconnectSelected_data()

@@ -10,10 +10,12 @@
 #include "ui/itempanes/outputitemwidget.h"
 #include "ui/itempanes/transformitemwidget.h"
 
+#include <QComboBox>
 #include <QLayout>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QtTest>
 
 namespace {
@@ -32,6 +34,23 @@ struct PaneGraph
     FakeShell shell;
     SceneGraph graph;
     ItemPane pane;
+};
+
+// An editor with a data table, as the item editors have.
+class TableEditor : public ItemWidget
+{
+public:
+    explicit TableEditor(Node *node)
+        : ItemWidget(nullptr, node)
+        , m_table(new QTableWidget(1, 1, this))
+    {
+        m_table->setItem(0, 0,
+                         new QTableWidgetItem(QStringLiteral("a cell wider than a column of 100 pixels")));
+    }
+    QTableView *dataTable() const override { return m_table; }
+
+private:
+    QTableWidget *m_table;
 };
 
 } // namespace
@@ -203,6 +222,51 @@ private slots:
         QVERIFY(!g.pane.itemWidget());
         QVERIFY(!g.pane.delayTimer().isActive());
         QCOMPARE(g.node("T")->status(), NodeStatus::UpToDate);
+    }
+
+    void busyEditorPostponesTheRun()
+    {
+        PaneGraph g;
+        g.pane.show();
+        g.pane.setSelectedNodes({g.node("T")});
+        auto *combo = new QComboBox(g.pane.itemWidget());
+        combo->addItems({QStringLiteral("one"), QStringLiteral("two")});
+        combo->show();
+        combo->showPopup();
+        QVERIFY(g.pane.itemWidget()->isUserBusy());
+        appSettings()->setProcessingDelay(0.5);
+        g.pane.onRestartTimer();
+
+        g.pane.onProcessChanges(); // as the delay runs out
+        QVERIFY(g.pane.delayTimer().isActive());
+        QCOMPARE(g.pane.delayTimer().interval(), 500);
+        QCOMPARE(g.node("T")->status(), NodeStatus::NeedsUpdating);
+
+        combo->hidePopup();
+        QVERIFY(!g.pane.itemWidget()->isUserBusy());
+        g.pane.onProcessChanges();
+        QVERIFY(!g.pane.delayTimer().isActive());
+        QCOMPARE(g.node("T")->status(), NodeStatus::UpToDate);
+    }
+
+    void dataFontReachesTheTable()
+    {
+        PaneGraph g;
+        QFont font(QStringLiteral("Monospace"), 17);
+        // Without a table, or without an editor, there is nothing to change.
+        g.pane.setDataFont(font);
+        g.pane.resizeDataColumns();
+        g.pane.setSelectedNodes({g.node("T")});
+        QVERIFY(!g.pane.itemWidget()->dataTable());
+        g.pane.setDataFont(font);
+        g.pane.resizeDataColumns();
+
+        TableEditor editor(g.node("T"));
+        QTableView *table = editor.dataTable();
+        const int before = table->columnWidth(0);
+        editor.setDataFont(font);
+        QCOMPARE(table->font().pointSize(), 17);
+        QVERIFY(table->columnWidth(0) > before);
     }
 
     void fullScreenAndBack_data()

@@ -8,6 +8,7 @@
 #include "testregistry.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 // Running items: the processing frame, throttled progress and the memory ceiling.
@@ -316,13 +317,15 @@ void TestNodeProcessing::memoryStopEndsProgramInOrder_data()
     // The window run answers through a fake; the command-line run opens nothing and logs the
     // question, answering stop.
     QTest::newRow("window") << QStringList() << QString();
-    QTest::newRow("command line") << QStringList {"--cli"}
+    QTest::newRow("command line") << QStringList {"--cli", "DOC"}
                                   << "You have exceed the maximum process memory set in 'Preferences'.";
 }
 
 void TestNodeProcessing::memoryStopEndsProgramInOrder()
 {
     QFETCH(QStringList, arguments);
+    QTemporaryDir folder;
+    arguments = withEmptyDocument(arguments, folder.path());
     QFETCH(QString, question);
 
     const TestDriverRun run = runTestDriver(QStringLiteral("memory-stop"), arguments);

@@ -3,7 +3,9 @@
 #include "app/runcontrol.h"
 #include "graph/node.h"
 
+#include <QAction>
 #include <QGraphicsScene>
+#include <QKeySequence>
 #include <QSet>
 #include <QUrl>
 
@@ -199,6 +201,27 @@ void FakeShell::onZoomButtonClicked()
 void FakeShell::raiseMainWindow()
 {
     recordCall(QStringLiteral("raiseMainWindow"));
+}
+
+void FakeShell::createShellActions()
+{
+    const struct
+    {
+        ShellAction which;
+        const char *text;
+        const char *shortcut;
+    } entries[] = {{ShellAction::RunChanged, "Run &Unprocessed", "Ctrl+R"},
+                   {ShellAction::RunSelected, "Run &Selected", "Ctrl+Shift+R"},
+                   {ShellAction::ViewZoomSelected, "&Zoom Selected", ""},
+                   {ShellAction::ViewCompareHeaders, "Compare &Headers...", ""},
+                   {ShellAction::ViewCompareData, "Compare &Data...", ""},
+                   {ShellAction::EditDelete, "&Delete", ""}};
+    for (const auto &entry : entries) {
+        auto action = std::make_unique<QAction>(QString::fromLatin1(entry.text));
+        action->setShortcut(QKeySequence(QString::fromLatin1(entry.shortcut)));
+        actions.insert(int(entry.which), action.get());
+        m_ownedActions.push_back(std::move(action));
+    }
 }
 
 QAction *FakeShell::shellAction(ShellAction which) const

@@ -7,6 +7,8 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 // Stands in for the main window. Records every call, with the stop and fatal-shutdown flags as
 // they were at that moment, and passes it on to the services it replaced when asked to. Installs
@@ -58,6 +60,10 @@ public:
     // "updateMemoryUsage stop=0 fatal=0", in call order.
     QStringList calls;
     QHash<int, QAction *> actions;
+    // Fills actions with real actions owned by this double, carrying the main window's texts and
+    // shortcuts: "Run &Unprocessed" (Ctrl+R), "Run &Selected" (Ctrl+Shift+R), "&Zoom Selected",
+    // "Compare &Headers...", "Compare &Data...", "&Delete".
+    void createShellActions();
     // The hint of every undo step opened, and how many steps were finished.
     QStringList undoHints;
     int finishedUndoSteps = 0;
@@ -69,5 +75,6 @@ private:
     void recordCall(const QString &call);
 
     ShellServices *m_previous = nullptr;
+    std::vector<std::unique_ptr<QAction>> m_ownedActions;
     bool m_forward = false;
 };

@@ -1,11 +1,18 @@
 #include "testdriver.h"
 
+#include "document/batchvalues.h"
+#include "document/documentwriter.h"
+#include "graph/graphscene.h"
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
-TestDriverRun runTestDriver(const QString &driverCase, const QStringList &arguments,
-                            const QProcessEnvironment &extra)
+namespace {
+
+TestDriverRun runProcess(const QString &program, const QString &driverCase, const QStringList &arguments,
+                         const QProcessEnvironment &extra, const QString &workingFolder)
 {
     TestDriverRun run;
     QTemporaryDir home;
@@ -14,7 +21,12 @@ TestDriverRun runTestDriver(const QString &driverCase, const QStringList &argume
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("MORVANE_DRIVER_CASE"), driverCase);
+    if (!driverCase.isEmpty())
+        environment.insert(QStringLiteral("MORVANE_DRIVER_CASE"), driverCase);
+    // Runs end through exit() with the window still on the stack, and the platform plugins keep
+    // a few objects until then: leak reports of a sanitizer build would be noise.
+    if (!environment.contains(QStringLiteral("ASAN_OPTIONS")))
+        environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
     environment.insert(QStringLiteral("HOME"), home.path());
     for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
         const QString path = home.path() + QLatin1Char('/') + QString::fromLatin1(name).toLower();
@@ -32,8 +44,10 @@ TestDriverRun runTestDriver(const QString &driverCase, const QStringList &argume
 
     QProcess process;
     process.setProcessEnvironment(environment);
+    if (!workingFolder.isEmpty())
+        process.setWorkingDirectory(workingFolder);
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/morvane_testdriver"), arguments);
+    process.start(program, arguments);
     // A cap against a hung run, far above what a run takes.
     run.finished = process.waitForFinished(120000);
     if (!run.finished) {
@@ -48,4 +62,35 @@ TestDriverRun runTestDriver(const QString &driverCase, const QStringList &argume
     if (file.open(QIODevice::ReadOnly))
         run.settingsText = QString::fromUtf8(file.readAll());
     return run;
+}
+
+} // namespace
+
+TestDriverRun runTestDriver(const QString &driverCase, const QStringList &arguments,
+                            const QProcessEnvironment &extra, const QString &workingFolder)
+{
+    return runProcess(QCoreApplication::applicationDirPath() + QStringLiteral("/morvane_testdriver"),
+                      driverCase, arguments, extra, workingFolder);
+}
+
+TestDriverRun runProgram(const QStringList &arguments, const QProcessEnvironment &extra,
+                         const QString &workingFolder)
+{
+    return runProcess(QCoreApplication::applicationDirPath() + QStringLiteral("/../src/app/morvane"),
+                      QString(), arguments, extra, workingFolder);
+}
+
+bool writeEmptyDocument(const QString &path)
+{
+    GraphScene scene;
+    BatchValues batchValues;
+    return writeDocument(&scene, QString(), &batchValues, path, true, nullptr);
+}
+
+QStringList withEmptyDocument(QStringList arguments, const QString &folder)
+{
+    const QString path = folder + QStringLiteral("/empty.transform");
+    if (arguments.contains(QStringLiteral("DOC")) && writeEmptyDocument(path))
+        arguments.replaceInStrings(QRegularExpression(QStringLiteral("^DOC$")), path);
+    return arguments;
 }

@@ -21,5 +21,15 @@ struct TestDriverRun
 // Runs the driver with the case (see tests/support/driver/main.cpp) and arguments. The
 // environment starts from this process's, with QT_QPA_PLATFORM "offscreen"; entries of extra
 // replace it, and an entry with an empty value is removed.
+// The run starts in workingFolder when one is given.
 TestDriverRun runTestDriver(const QString &driverCase, const QStringList &arguments = {},
-                            const QProcessEnvironment &extra = {});
+                            const QProcessEnvironment &extra = {}, const QString &workingFolder = {});
+// Runs the shipped program, which has no test transforms, the same way.
+TestDriverRun runProgram(const QStringList &arguments = {}, const QProcessEnvironment &extra = {},
+                         const QString &workingFolder = {});
+
+// Writes the document of an empty graph to path. False when it could not be written.
+bool writeEmptyDocument(const QString &path);
+// The arguments with every "DOC" replaced by a document of an empty graph written into folder:
+// a command-line run needs a document even when it runs no items.
+QStringList withEmptyDocument(QStringList arguments, const QString &folder);

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QTabWidget>
+#include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -196,6 +197,19 @@ void ItemWidget::onClickedFullscreen(bool on)
 QString ItemWidget::selectedCellsSummary() const
 {
     return QString();
+}
+
+QTableView *ItemWidget::dataTable() const
+{
+    return nullptr;
+}
+
+void ItemWidget::setDataFont(const QFont &font)
+{
+    if (QTableView *table = dataTable()) {
+        table->setFont(font);
+        table->resizeColumnsToContents();
+    }
 }
 
 void ItemWidget::showHelp()

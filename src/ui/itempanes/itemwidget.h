@@ -8,8 +8,10 @@
 class HeaderLabel;
 class Node;
 class QChar;
+class QFont;
 class QFormLayout;
 class QTabWidget;
+class QTableView;
 class QToolButton;
 class TransformNode;
 
@@ -50,6 +52,10 @@ public:
     bool isFullScreenShown() const { return m_fullScreen; }
     // The summary of the selected data cells while a data table is shown; else empty.
     virtual QString selectedCellsSummary() const;
+    // The table showing the item's data; null while the editor has none.
+    virtual QTableView *dataTable() const;
+    // The data table takes the font and fits its columns to their contents again.
+    virtual void setDataFont(const QFont &font);
     // Opens the item's help topic, as the help button does.
     void showHelp();
 

@@ -1,6 +1,7 @@
 // The program with the test transforms registered, for tests that need a whole process. What it
 // does after start-up is chosen by MORVANE_DRIVER_CASE:
-//   close (or unset)  closes the main window: the process ends with 0
+//   close (or unset)  closes the main window: the process ends with 0 (a command-line run
+//                     ends by itself)
 //   probe             prints what start-up set up, then closes the main window
 //   throw-memory, throw-runtime, throw-int, throw-bad-alloc
 //                     throws from a slot; the main window's fatal-path calls are printed
@@ -27,6 +28,7 @@
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QStyle>
+#include <QThread>
 #include <QTimer>
 
 #include <cstdio>
@@ -122,9 +124,15 @@ void stopAtMemoryCeiling()
     });
 }
 
-// Runs once the event loop has started, with the main window in place.
+// Runs once the event loop has started, with the main window in place. The window's constructor
+// processes events once, which can run this early; a command-line run ends inside the
+// constructor, so it is served there.
 void runCase()
 {
+    if (QThread::currentThread()->loopLevel() == 0 && !isCommandLineRun()) {
+        QTimer::singleShot(10, runCase);
+        return;
+    }
     auto *boxCloser = new QTimer(qApp);
     QObject::connect(boxCloser, &QTimer::timeout, closeMessageBoxes);
     boxCloser->start(20);
@@ -140,6 +148,9 @@ void runCase()
     }
     if (driverCase == QLatin1String("probe"))
         printProbe();
+    // A command-line run ends by itself once the document has run.
+    if (isCommandLineRun())
+        return;
     if (MainWindow *window = mainWindow())
         window->close();
 }
@@ -172,5 +183,5 @@ int main(int argc, char *argv[])
             return font;
         });
     }
-    return runMorvane(argc, argv, testTransformFactories());
+    return runMorvane(argc, argv, testTransformFactories() + runnableTestTransformFactories());
 }

@@ -1,0 +1,9 @@
+#include "ui/widgets/logpane.h"
+
+LogPane::LogPane(QWidget *parent)
+    : QWidget(parent)
+{ }
+
+void LogPane::clear() { }
+
+void LogPane::appendMessage(const QString &) { }

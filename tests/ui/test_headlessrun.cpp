@@ -1,0 +1,329 @@
+#include "app/registry.h"
+#include "document/documentwriter.h"
+#include "graph/connection.h"
+#include "graph/graphscene.h"
+#include "graph/inputnode.h"
+#include "graph/outputnode.h"
+#include "graph/transformnode.h"
+#include "testdriver.h"
+#include "testregistry.h"
+#include "testtransforms.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QString errorLine(const QString &text)
+{
+    return QStringLiteral("\033[31m %1 \033[0m\n").arg(text);
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// The lines of a written CSV file without its byte order mark and line ends.
+QStringList csvLines(const QString &path)
+{
+    QString text = QString::fromUtf8(fileBytes(path));
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    text.remove(QLatin1Char('\r'));
+    return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+void place(GraphScene *scene, Node *node, double x)
+{
+    scene->addItem(node);
+    node->setPos(x, 0);
+    node->connectToScene(scene);
+}
+
+// The items of a test document, left to right; connected in a chain.
+struct DocumentPlan
+{
+    QString inputPath;
+    QString inputAlias = QStringLiteral("in");
+    // Identifiers of transforms between the input and the first output.
+    QStringList transforms;
+    // Each output reads from the last item before the outputs.
+    QList<QPair<QString, QString>> outputs; // path, alias
+};
+
+bool writePlan(const DocumentPlan &plan, const QString &documentPath)
+{
+    GraphScene scene;
+    auto *input = new InputNode(FileType::DelimitedText, plan.inputPath, QString(), plan.inputAlias);
+    place(&scene, input, 0);
+    Node *last = input;
+    double x = 240;
+    for (const QString &identifier : plan.transforms) {
+        const Transform *prototype = findTransformPrototype(installedTransformPrototypes(), identifier);
+        if (!prototype)
+            return false;
+        auto *node = new TransformNode(prototype->clone());
+        place(&scene, node, x);
+        scene.addItem(new Connection(last, node));
+        last = node;
+        x += 240;
+    }
+    double y = 0;
+    for (const auto &output : plan.outputs) {
+        auto *node = new OutputNode(FileType::DelimitedText, output.first, QString(), output.second);
+        place(&scene, node, x);
+        node->setPos(x, y);
+        y += 120;
+        scene.addItem(new Connection(last, node));
+    }
+    return writeDocument(&scene, QString(), nullptr, documentPath, true, nullptr);
+}
+
+const QByteArray InputText = "name,amount\nAnna,10\nBob,\"1,5\"\n";
+
+} // namespace
+
+// Whole command-line runs of the program, as a script starts them.
+class TestHeadlessRun : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        registerTestTransforms();
+        QVERIFY(m_dir.isValid());
+        QVERIFY(writeFile(path("empty.transform"), QByteArray()));
+        QVERIFY(writeFile(path("in.csv"), InputText));
+        QVERIFY(writeFile(path("in2.csv"), "name,amount\nCarl,7\n"));
+        QVERIFY(writePlan({path("in.csv"), "in", {}, {{path("out.csv"), "out"}}}, path("doc.transform")));
+    }
+
+    void cleanupTestCase() { removeTransformPrototypes(); }
+
+    void argumentErrorsAbort_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("output");
+
+        const QString doc = path("doc.transform");
+        const QString aborted = errorLine(QStringLiteral("Aborted processing"));
+        QTest::newRow("no document") << QStringList {"-cli"}
+                                     << errorLine(QStringLiteral("No .transform file specified.")) + aborted;
+        QTest::newRow("version first") << QStringList {"--CLI", "-version"}
+                                       << QStringLiteral("Morvane v2.10.0\n")
+                + errorLine(QStringLiteral("No .transform file specified.")) + aborted;
+        QTest::newRow("three dashes") << QStringList {"---cli", doc}
+                                      << errorLine(QStringLiteral("Unrecognized argument: ---cli")) + aborted;
+        QTest::newRow("file without value")
+            << QStringList {"-cli", doc, "-file"}
+            << errorLine(QStringLiteral("No value following -file argument")) + aborted;
+        QTest::newRow("file value without alias")
+            << QStringList {"-cli", doc, "-file", "in"}
+            << errorLine(QStringLiteral("Expected <alias>=<value> for in argument")) + aborted;
+        QTest::newRow("unknown alias")
+            << QStringList {"-cli", doc, "-file", "nosuch=/tmp/x.csv"}
+            << errorLine(QStringLiteral("Alias 'nosuch' not recognized")) + aborted;
+        QTest::newRow("input file missing")
+            << QStringList {"-cli", doc, "-file", "in=/no/such.csv"}
+            << errorLine(QStringLiteral("File '/no/such.csv' does not exist")) + aborted;
+        QTest::newRow("document not found")
+            << QStringList {"-cli", "/no/such.transform"}
+            << errorLine(QStringLiteral("'/no/such.transform' not found")) + aborted;
+        QTest::newRow("empty document")
+            << QStringList {"-cli", path("empty.transform")}
+            << errorLine(QStringLiteral("Unable to open '%1': File '%1' is empty (size=0).")
+                             .arg(path("empty.transform")))
+                + aborted;
+    }
+
+    void argumentErrorsAbort()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, output);
+        const TestDriverRun run = runTestDriver(QStringLiteral("close"), arguments);
+        QVERIFY(run.finished);
+        QCOMPARE(run.exitCode, 255);
+        QCOMPARE(run.output, output);
+    }
+
+    void logFileNamedBeforeErrorGetsIt()
+    {
+        const QString log = path("abort.log");
+        for (int i = 0; i < 2; ++i) {
+            const TestDriverRun run = runTestDriver(QStringLiteral("close"), {"-cli", "-log", log, "-Nope"});
+            QCOMPARE(run.exitCode, 255);
+        }
+        QCOMPARE(QString::fromUtf8(fileBytes(log)),
+                 QStringLiteral("Unrecognized argument: -Nope\nAborted processing\n").repeated(2));
+    }
+
+    void cleanRunIsQuiet()
+    {
+        QFile::remove(path("out.csv"));
+        const TestDriverRun run = runTestDriver(QStringLiteral("close"), {"-cli", path("doc.transform")});
+        QVERIFY(run.finished);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.output, QString());
+        QCOMPARE(csvLines(path("out.csv")), QStringList({"name,amount", "Anna,10", "Bob,\"1,5\""}));
+    }
+
+    void verboseRunReportsAndAppendsToLog()
+    {
+        const QString log = path("run.log");
+        const QString doc = path("doc.transform");
+        const QStringList expected {
+            QStringLiteral("Start processing '%1' on ").arg(doc),
+            QStringLiteral(" Input file: %1, OK").arg(path("in.csv")),
+            QStringLiteral(" Output file: %1, Overwrite, OK").arg(path("out.csv")),
+            QStringLiteral("Finished processing '%1' on ").arg(doc),
+        };
+        for (int i = 0; i < 2; ++i) {
+            const TestDriverRun run
+                = runTestDriver(QStringLiteral("close"), {"-cli", "-verbose", "-log", log, doc});
+            QCOMPARE(run.exitCode, 0);
+            const QStringList lines = run.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            QCOMPARE(lines.size(), expected.size());
+            for (int k = 0; k < lines.size(); ++k)
+                QVERIFY2(lines[k].startsWith(expected[k]), qPrintable(lines[k]));
+        }
+        const QStringList logged
+            = QString::fromUtf8(fileBytes(log)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(logged.size(), 2 * expected.size());
+        QVERIFY(logged.last().startsWith(expected.last()));
+    }
+
+    void fileValuesBindAliases()
+    {
+        const QByteArray before = "untouched\n";
+        QVERIFY(writeFile(path("out.csv"), before));
+        const TestDriverRun run
+            = runTestDriver(QStringLiteral("close"),
+                            {"-cli", path("doc.transform"), "-file", "in=" + path("in2.csv"), "-file",
+                             "out=" + path("out2.csv")});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(csvLines(path("out2.csv")), QStringList({"name,amount", "Carl,7"}));
+        QCOMPARE(fileBytes(path("out.csv")), before);
+    }
+
+    void outputNameTakesPlaceholders()
+    {
+        const TestDriverRun run = runTestDriver(
+            QStringLiteral("close"),
+            {"-cli", "-verbose", path("doc.transform"), "-file", "out=" + path("{in.fname}_{in.ext}_T.csv")});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(QFile::exists(path("in_csv_T.csv")));
+        QVERIFY2(
+            run.output.contains(QStringLiteral(" Output file: %1, Overwrite, OK").arg(path("in_csv_T.csv"))),
+            qPrintable(run.output));
+    }
+
+    void failedItemsGiveExitCode4()
+    {
+        QVERIFY(writePlan({path("in.csv"), "in", {"Error"}, {{path("error_out.csv"), "out"}}},
+                          path("error.transform")));
+        TestDriverRun run
+            = runTestDriver(QStringLiteral("close"), {"-cli", "-verbose", path("error.transform")});
+        QCOMPARE(run.exitCode, 4);
+        QVERIFY2(run.output.contains(QStringLiteral("\033[31m Transform: 'Error' (Id=")),
+                 qPrintable(run.output));
+        QVERIFY2(run.output.contains(errorLine(
+                     QStringLiteral("Output file: %1, Overwrite, Error").arg(path("error_out.csv")))),
+                 qPrintable(run.output));
+
+        // A missing input leaves the previous output alone.
+        QVERIFY(writePlan({path("gone.csv"), "in", {}, {{path("kept.csv"), "out"}}}, path("gone.transform")));
+        QVERIFY(writeFile(path("kept.csv"), "kept\n"));
+        run = runTestDriver(QStringLiteral("close"), {"-cli", "-verbose", path("gone.transform")});
+        QVERIFY2(run.exitCode == 4, qPrintable(run.output));
+        QCOMPARE(fileBytes(path("kept.csv")), QByteArray("kept\n"));
+    }
+
+    void unknownTransformsAreReportedAndTheRunGoesOn()
+    {
+        QVERIFY(writePlan({path("in.csv"), "in", {"Error"}, {{path("nope_out.csv"), "out"}}},
+                          path("nope.transform")));
+        QByteArray text = fileBytes(path("nope.transform"));
+        QVERIFY(text.contains("name=\"Error\""));
+        QVERIFY(writeFile(path("nope.transform"), text.replace("name=\"Error\"", "name=\"Nope\"")));
+        const TestDriverRun run = runTestDriver(QStringLiteral("close"), {"-cli", path("nope.transform")});
+        QVERIFY(run.finished);
+        QVERIFY(run.exitCode == 0 || run.exitCode == 4);
+        QVERIFY2(run.output.startsWith(QStringLiteral("\033[31m ")), qPrintable(run.output));
+        QVERIFY2(run.output.contains(QStringLiteral("'Nope' (1 occurrence)")), qPrintable(run.output));
+        QCOMPARE(run.output.count(QStringLiteral("\033[31m")), 1);
+    }
+
+    void twoOutputsOnOneFileAreLoggedNotAsked()
+    {
+        QVERIFY(writePlan({path("in.csv"), "in", {}, {{path("same.csv"), "a"}, {path("same.csv"), "b"}}},
+                          path("same.transform")));
+        const TestDriverRun run = runTestDriver(QStringLiteral("close"), {"-cli", path("same.transform")});
+        QVERIFY(run.finished);
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.output.startsWith(QStringLiteral("\033[31m ")), qPrintable(run.output));
+        QVERIFY2(run.output.contains(path("same.csv")), qPrintable(run.output));
+        QVERIFY(!run.output.contains(QStringLiteral("message box")));
+    }
+
+    void relativeDocumentPathUsesCurrentFolder()
+    {
+        const TestDriverRun run
+            = runTestDriver(QStringLiteral("close"), {"-cli", "-verbose", "doc.transform"}, {}, m_dir.path());
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(
+            run.output.startsWith(QStringLiteral("Start processing '%1' on ").arg(path("doc.transform"))),
+            qPrintable(run.output));
+    }
+
+    void leavesRecoveryAndTemporaryFilesAlone()
+    {
+        QTemporaryDir home;
+        const QString data = home.filePath(QStringLiteral("data"));
+        const QString recovery = data + QStringLiteral("/Palvenor/Morvane/MVNAutoRecovery.transform");
+        const QString temp = home.filePath(QStringLiteral("tmp"));
+        QVERIFY(QDir().mkpath(data + QStringLiteral("/Palvenor/Morvane")) && QDir().mkpath(temp));
+        QVERIFY(writeFile(recovery, "recovery"));
+        QProcessEnvironment extra;
+        extra.insert(QStringLiteral("XDG_DATA_HOME"), data);
+        extra.insert(QStringLiteral("TMPDIR"), temp);
+        const TestDriverRun run
+            = runTestDriver(QStringLiteral("close"), {"-cli", path("doc.transform")}, extra);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(fileBytes(recovery), QByteArray("recovery"));
+        QCOMPARE(QDir(temp).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+    }
+
+    void bundledExampleRuns()
+    {
+        const QString examples = QDir(QStringLiteral(MORVANE_TEST_DATA "/../../../examples")).absolutePath();
+        const TestDriverRun run = runProgram(
+            {"-cli", examples + "/orders.transform", "-file", "orders=" + examples + "/orders.csv", "-file",
+             "csv_out=" + path("large_orders.csv"), "-file", "json_out=" + path("large_orders.json")});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+        // Orders of 1000 or more, by region, the largest first within a region.
+        const QStringList lines = csvLines(path("large_orders.csv"));
+        QCOMPARE(lines.size(), 180);
+        QVERIFY(lines.at(1).startsWith(QStringLiteral("SO-10249,2026-07-11,Summit Outfitters,,")));
+        QVERIFY(lines.last().startsWith(QStringLiteral("SO-10")));
+        QVERIFY(fileBytes(path("large_orders.json")).contains("\"order_id\": \"SO-10249\""));
+    }
+
+private:
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    QString path(const char *name) const { return path(QString::fromLatin1(name)); }
+
+    QTemporaryDir m_dir;
+};
+
+MORVANE_TEST(TestHeadlessRun)
+#include "test_headlessrun.moc"
