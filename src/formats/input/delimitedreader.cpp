@@ -147,6 +147,8 @@ void DelimitedReader::parseDelimitedQuoted(QTextStream &stream, qint64 estimated
     qint64 nextReport = quotedProgressStep;
     // Inside quotes only a quote can end the field, unless the quote is the delimiter.
     const bool quoteEndsQuoted = delimiter != quote;
+    // Outside quotes, characters above the delimiter and the line breaks never end a field.
+    const ushort aboveFieldEnds = std::max(delimiter.unicode(), carriageReturn.unicode());
 
     // The cell is cleaned and pooled straight from the buffer, which keeps its reserve.
     auto endField = [&] {
@@ -186,8 +188,10 @@ void DelimitedReader::parseDelimitedQuoted(QTextStream &stream, qint64 estimated
             if (state == Unquoted || state == Quoted) {
                 const int start = i;
                 if (state == Unquoted) {
-                    while (i < length && chars[i] != delimiter && chars[i] != lineFeed
-                           && chars[i] != carriageReturn)
+                    while (
+                        i < length
+                        && (chars[i].unicode() > aboveFieldEnds
+                            || (chars[i] != delimiter && chars[i] != lineFeed && chars[i] != carriageReturn)))
                         ++i;
                 } else {
                     while (i < length && (chars[i] != quote || !quoteEndsQuoted))

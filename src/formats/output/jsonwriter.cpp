@@ -220,12 +220,16 @@ WriteResult writeJson(QTextStream &stream, const Dataset &dataset, const QMap<in
         // Each row is an object of one level: written as the tree would write it, without the
         // tree, one text per row.
         const QString rowIndent(width, QLatin1Char(' '));
+        // Each member's start, and the same after the comma and line end that close the one before.
         QStringList keys;
+        QStringList laterKeys;
         QVector<JsonType> types;
         for (int c = 0; c < partsOfColumn.size(); ++c) {
             QString key(2 * width, QLatin1Char(' '));
             appendJsonString(key, partsOfColumn.at(c).constFirst());
-            keys.append(key + QLatin1String(": "));
+            key += QLatin1String(": ");
+            keys.append(key);
+            laterKeys.append(QLatin1Char(',') + lineEnd + key);
             types.append(columnTypes.value(c, JsonType::Automatic));
         }
         QString text;
@@ -242,12 +246,8 @@ WriteResult writeJson(QTextStream &stream, const Dataset &dataset, const QMap<in
                 const QString &value = cells.at(c);
                 if (removeEmpty && value.isEmpty())
                     continue;
-                if (!first) {
-                    text += QLatin1Char(',');
-                    text += lineEnd;
-                }
+                text += first ? keys.at(c) : laterKeys.at(c);
                 first = false;
-                text += keys.at(c);
                 appendLeafValue(text, value, types.at(c), ColumnIndex(c), failureCount, messages);
             }
             if (!first)
