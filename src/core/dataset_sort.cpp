@@ -284,10 +284,13 @@ void Dataset::sortRows(const QList<int> &levels, const QStringList &dateFormats,
                                [&comparison](int a, int b) { return comparison.equal(a, b); });
         }
 
+        // Moved, not copied: a copy would touch every row's storage in the new, scattered order.
         QList<QStringList> sorted;
         sorted.reserve(m_rows.size());
-        for (const int row : order)
-            sorted.append(m_rows.at(row));
+        for (const int row : order) {
+            sorted.append(QStringList());
+            sorted.last().swap(m_rows[row]);
+        }
         m_rows.swap(sorted);
         sorted.clear();
 

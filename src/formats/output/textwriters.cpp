@@ -102,11 +102,22 @@ bool isUtfEncoding(const QString &encoding)
 
 void prefetchRowAhead(const Dataset &dataset, int row)
 {
-    // Rows that were sorted or filtered lie scattered in memory; asking for the cells of a row
-    // a few rows early lets them arrive while the rows before it are written.
-    constexpr int distance = 8;
-    if (row + distance < dataset.rowCount()) {
-        for (const QString &cell : dataset.row(RowIndex(row + distance)))
+    // Rows that were sorted or filtered lie scattered in memory. The block of the row 16 ahead is
+    // asked for by its address alone (a list holds nothing but the pointer to its block), the
+    // cells of the row 8 ahead once that block is there, so both arrive while earlier rows are
+    // written.
+    static_assert(sizeof(QStringList) == sizeof(void *), "a list is the pointer to its block");
+    constexpr int blockDistance = 16;
+    constexpr int cellDistance = 8;
+    const int rowCount = dataset.rowCount();
+    if (row + blockDistance < rowCount) {
+        const QStringList &ahead = dataset.row(RowIndex(row + blockDistance));
+        const char *block = *reinterpret_cast<const char *const *>(&ahead);
+        __builtin_prefetch(block);
+        __builtin_prefetch(block + 64);
+    }
+    if (row + cellDistance < rowCount) {
+        for (const QString &cell : dataset.row(RowIndex(row + cellDistance)))
             __builtin_prefetch(const_cast<QString &>(cell).data_ptr());
     }
 }
