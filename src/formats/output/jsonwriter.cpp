@@ -16,6 +16,9 @@ bool needsJsonEscape(const QString &text)
 {
     for (const QChar ch : text) {
         const ushort u = ch.unicode();
+        // Lower-case letters and everything above '\\' pass with one comparison.
+        if (u > '\\')
+            continue;
         if (u < 0x20 || u == '"' || u == '/' || u == '\\')
             return true;
     }
@@ -53,46 +56,65 @@ void countFailure(const QString &value, JsonType type, ColumnIndex column, int *
     }
 }
 
-void appendLeafValue(QString &out, const QString &value, JsonType type, ColumnIndex column, int *failureCount,
-                     QStringList *messages)
+// How a leaf value is written: its characters, in quotes or not.
+struct JsonPiece
 {
+    QStringView text;
+    bool quoted = false;
+    bool present = true; // false for an empty value that is left out
+};
+
+// An escaped text is kept in holder, which must outlive the piece.
+JsonPiece leafPiece(const QString &value, JsonType type, ColumnIndex column, int *failureCount,
+                    QStringList *messages, QString &holder)
+{
+    static const QString trueText = QStringLiteral("true");
+    static const QString falseText = QStringLiteral("false");
+    static const QString nullText = QStringLiteral("null");
     switch (type) {
     case JsonType::Boolean: {
         bool ok = false;
         const bool on = parseBool(value, true, true, &ok);
-        if (ok) {
-            out += on ? QLatin1String("true") : QLatin1String("false");
-        } else {
-            out += QLatin1String("null");
-            countFailure(value, type, column, failureCount, messages);
-        }
-        break;
+        if (ok)
+            return {on ? trueText : falseText, false};
+        countFailure(value, type, column, failureCount, messages);
+        return {nullText, false};
     }
     case JsonType::Number:
-        if (isJsonNumber(value)) {
-            out += value;
-        } else {
-            out += QLatin1String("null");
-            countFailure(value, type, column, failureCount, messages);
-        }
-        break;
+        if (isJsonNumber(value))
+            return {value, false};
+        countFailure(value, type, column, failureCount, messages);
+        return {nullText, false};
     case JsonType::RawData:
-        out += value;
-        break;
+        return {value, false};
     case JsonType::Automatic:
     case JsonType::String:
-        appendJsonString(out, value);
         break;
     }
+    if (!needsJsonEscape(value))
+        return {value, true};
+    holder = jsonEscape(value);
+    return {holder, true};
 }
 
 void writeLeafValue(QTextStream &stream, const DataTreeNode *node, const QMap<int, JsonType> &columnTypes,
                     int *failureCount, QStringList *messages)
 {
-    QString text;
-    appendLeafValue(text, node->value(), columnTypes.value(node->column().value(), JsonType::Automatic),
-                    node->column(), failureCount, messages);
-    stream << text;
+    QString holder;
+    const JsonPiece piece
+        = leafPiece(node->value(), columnTypes.value(node->column().value(), JsonType::Automatic),
+                    node->column(), failureCount, messages, holder);
+    if (piece.quoted)
+        stream << QLatin1Char('"') << piece.text << QLatin1Char('"');
+    else
+        stream << piece.text;
+}
+
+// Copies characters to out and moves it past them.
+void put(QChar *&out, QStringView text)
+{
+    std::copy(text.begin(), text.end(), out);
+    out += text.size();
 }
 
 void writeNode(QTextStream &stream, const DataTreeNode *node, int depth, int indentWidth,
@@ -232,31 +254,57 @@ WriteResult writeJson(QTextStream &stream, const Dataset &dataset, const QMap<in
             laterKeys.append(QLatin1Char(',') + lineEnd + key);
             types.append(columnTypes.value(c, JsonType::Automatic));
         }
+        // Each row is measured first and then copied into one text of exactly its length.
+        QVector<JsonPiece> pieces(keys.size());
+        QVector<QString> holders(keys.size());
         QString text;
         for (int i = 0; i < total; ++i) {
             if (!frame.beforeRow(i, total))
                 return frame.result();
+            prefetchRowAhead(dataset, rows[size_t(i)]);
             const QStringList &cells = dataset.row(RowIndex(rows[size_t(i)]));
-            text.resize(0);
-            text += rowIndent;
-            text += QLatin1Char('{');
-            text += lineEnd;
-            bool first = true;
+            int length = 2 * rowIndent.size() + 2 + 2 * lineEnd.size() + (i + 1 < total ? 1 : 0);
+            int written = 0;
             for (int c = 0; c < keys.size(); ++c) {
                 const QString &value = cells.at(c);
-                if (removeEmpty && value.isEmpty())
+                if (removeEmpty && value.isEmpty()) {
+                    pieces[c].present = false;
                     continue;
-                text += first ? keys.at(c) : laterKeys.at(c);
+                }
+                pieces[c] = leafPiece(value, types.at(c), ColumnIndex(c), failureCount, messages, holders[c]);
+                length += (written == 0 ? keys : laterKeys).at(c).size() + int(pieces.at(c).text.size())
+                    + (pieces.at(c).quoted ? 2 : 0);
+                ++written;
+            }
+            if (written > 0)
+                length += lineEnd.size();
+
+            text.resize(length);
+            QChar *out = text.data();
+            put(out, rowIndent);
+            *out++ = QLatin1Char('{');
+            put(out, lineEnd);
+            bool first = true;
+            for (int c = 0; c < keys.size(); ++c) {
+                const JsonPiece &piece = pieces.at(c);
+                if (!piece.present)
+                    continue;
+                put(out, first ? keys.at(c) : laterKeys.at(c));
                 first = false;
-                appendLeafValue(text, value, types.at(c), ColumnIndex(c), failureCount, messages);
+                if (piece.quoted)
+                    *out++ = QLatin1Char('"');
+                put(out, piece.text);
+                if (piece.quoted)
+                    *out++ = QLatin1Char('"');
             }
             if (!first)
-                text += lineEnd;
-            text += rowIndent;
-            text += QLatin1Char('}');
+                put(out, lineEnd);
+            put(out, rowIndent);
+            *out++ = QLatin1Char('}');
             if (i + 1 < total)
-                text += QLatin1Char(',');
-            text += lineEnd;
+                *out++ = QLatin1Char(',');
+            put(out, lineEnd);
+            Q_ASSERT(out == text.constData() + length);
             stream << text;
         }
         stream << QLatin1Char(']') << lineEnd;

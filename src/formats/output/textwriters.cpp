@@ -85,27 +85,10 @@ void writeSpaces(QTextStream &stream, int count)
         stream << QLatin1String(spaces, qMin(count, chunk));
 }
 
-QStringList writerKeyNames(const Dataset &dataset)
-{
-    QStringList names = dataset.headers();
-    if (!dataset.hasHeader()) {
-        for (QString &name : names)
-            name.prepend(QLatin1String("value"));
-    }
-    return names;
-}
-
-bool isUtfEncoding(const QString &encoding)
-{
-    return encoding.contains(QLatin1String("utf"), Qt::CaseInsensitive);
-}
-
 void prefetchRowAhead(const Dataset &dataset, int row)
 {
-    // Rows that were sorted or filtered lie scattered in memory. The block of the row 16 ahead is
-    // asked for by its address alone (a list holds nothing but the pointer to its block), the
-    // cells of the row 8 ahead once that block is there, so both arrive while earlier rows are
-    // written.
+    // The block of the row 16 ahead is asked for by its address alone (a list holds nothing but
+    // the pointer to its block), the cells of the row 8 ahead once that block is there.
     static_assert(sizeof(QStringList) == sizeof(void *), "a list is the pointer to its block");
     constexpr int blockDistance = 16;
     constexpr int cellDistance = 8;
@@ -120,6 +103,21 @@ void prefetchRowAhead(const Dataset &dataset, int row)
         for (const QString &cell : dataset.row(RowIndex(row + cellDistance)))
             __builtin_prefetch(const_cast<QString &>(cell).data_ptr());
     }
+}
+
+QStringList writerKeyNames(const Dataset &dataset)
+{
+    QStringList names = dataset.headers();
+    if (!dataset.hasHeader()) {
+        for (QString &name : names)
+            name.prepend(QLatin1String("value"));
+    }
+    return names;
+}
+
+bool isUtfEncoding(const QString &encoding)
+{
+    return encoding.contains(QLatin1String("utf"), Qt::CaseInsensitive);
 }
 
 WriteResult writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom, const QString &encoding,

@@ -72,6 +72,10 @@ private:
 // Writes count spaces (none for a count below 1) without building a text for them.
 void writeSpaces(QTextStream &stream, int count);
 
+// Asks for the storage of the rows a few after row, so that a writer going through the rows in
+// order finds them in the cache; rows that were sorted or filtered lie scattered in memory.
+void prefetchRowAhead(const Dataset &dataset, int row);
+
 // The column names of the Markdown, YAML and vCard writers: the display names, or value1,
 // value2, … for a dataset without a header.
 QStringList writerKeyNames(const Dataset &dataset);
