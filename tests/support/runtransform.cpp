@@ -79,3 +79,13 @@ TransformRun runTransform(const Transform &prototype, const ParameterValues &val
         run.inputIds.append(input->id());
     return run;
 }
+
+void compareClonedParameters(const Transform &original, const Transform &copy)
+{
+    for (const Parameter *parameter : original.parameters()) {
+        const Parameter *copied = copy.parameter(parameter->name());
+        QVERIFY(copied && copied != parameter);
+        QCOMPARE(copied->value(), parameter->value());
+        QCOMPARE(copied->node(), parameter->node());
+    }
+}

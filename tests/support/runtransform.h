@@ -41,3 +41,7 @@ TransformRun runTransform(const QString &identifier, const ParameterValues &valu
 // The same with a clone of the given prototype.
 TransformRun runTransform(const Transform &prototype, const ParameterValues &values,
                           const QList<Dataset> &inputs);
+
+// Every parameter of original has a copy of its own under the same name in copy, with the same
+// value and node. A difference fails the current test.
+void compareClonedParameters(const Transform &original, const Transform &copy);

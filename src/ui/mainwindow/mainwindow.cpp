@@ -77,13 +77,7 @@ MainWindow::MainWindow(QWidget *parent)
     m_logPane->setVisible(m_viewLogAction->isChecked());
     m_statusBar = new StatusBar(this);
     setStatusBar(m_statusBar);
-    const QLocale storedLocale = appSettings()->locale();
-    if (storedLocale != QLocale()) {
-        QLocale::setDefault(storedLocale);
-        setLocale(storedLocale);
-        m_statusBar->updateLocale();
-        m_statusBar->updateMemoryUsage();
-    }
+    applyLocale(appSettings()->locale(), false);
     m_statusBar->updateLocale();
     if (!m_cli)
         show();
@@ -209,10 +203,8 @@ bool MainWindow::loadDocument(const QString &path)
 
     const bool documentAutoRun = autoRun;
     if (m_cli) {
-        if (!locale.isEmpty()) {
-            QLocale::setDefault(QLocale(locale));
-            setLocale(QLocale(locale));
-        }
+        if (!locale.isEmpty())
+            applyLocale(QLocale(locale), false);
         autoRun = true;
     } else {
         if (!locale.isEmpty())

@@ -227,12 +227,7 @@ void TestTransformDedupe::cloneCarriesEveryParameter()
     const std::unique_ptr<Transform> copy(dedupe.clone());
     QVERIFY(qobject_cast<TransformDedupe *>(copy.get()));
     QCOMPARE(copy->parameters().size(), dedupe.parameters().size());
-    for (const Parameter *parameter : dedupe.parameters()) {
-        const Parameter *copied = copy->parameter(parameter->name());
-        QVERIFY(copied && copied != parameter);
-        QCOMPARE(copied->value(), parameter->value());
-        QCOMPARE(copied->node(), parameter->node());
-    }
+    compareClonedParameters(dedupe, *copy);
 }
 
 void TestTransformDedupe::modes_data()

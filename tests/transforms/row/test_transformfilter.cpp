@@ -193,12 +193,7 @@ void TestTransformFilter::cloneCarriesEveryParameter()
     const std::unique_ptr<Transform> copy(filter.clone());
     QVERIFY(qobject_cast<TransformFilter *>(copy.get()));
     QCOMPARE(copy->parameters().size(), filter.parameters().size());
-    for (const Parameter *parameter : filter.parameters()) {
-        const Parameter *copied = copy->parameter(parameter->name());
-        QVERIFY(copied && copied != parameter);
-        QCOMPARE(copied->value(), parameter->value());
-        QCOMPARE(copied->node(), parameter->node());
-    }
+    compareClonedParameters(filter, *copy);
 }
 
 void TestTransformFilter::rememberedParameters()

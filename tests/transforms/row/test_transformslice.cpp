@@ -235,12 +235,7 @@ void TestTransformSlice::cloneCarriesEveryParameter()
     const std::unique_ptr<Transform> copy(slice.clone());
     QVERIFY(qobject_cast<TransformSlice *>(copy.get()));
     QCOMPARE(copy->parameters().size(), 12);
-    for (const Parameter *parameter : slice.parameters()) {
-        const Parameter *copied = copy->parameter(parameter->name());
-        QVERIFY(copied && copied != parameter);
-        QCOMPARE(copied->value(), parameter->value());
-        QCOMPARE(copied->node(), parameter->node());
-    }
+    compareClonedParameters(slice, *copy);
 }
 
 void TestTransformSlice::slice_data()

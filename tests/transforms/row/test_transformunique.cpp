@@ -225,12 +225,7 @@ void TestTransformUnique::cloneCarriesEveryParameter()
     const std::unique_ptr<Transform> copy(unique.clone());
     QVERIFY(qobject_cast<TransformUnique *>(copy.get()));
     QCOMPARE(copy->parameters().size(), unique.parameters().size());
-    for (const Parameter *parameter : unique.parameters()) {
-        const Parameter *copied = copy->parameter(parameter->name());
-        QVERIFY(copied && copied != parameter);
-        QCOMPARE(copied->value(), parameter->value());
-        QCOMPARE(copied->node(), parameter->node());
-    }
+    compareClonedParameters(unique, *copy);
 }
 
 void TestTransformUnique::aggregations_data()
