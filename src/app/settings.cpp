@@ -1,6 +1,7 @@
 #include "app/settings.h"
 
 #include "app/busycursor.h"
+#include "core/paths.h"
 #include "core/sysinfo.h"
 #include "core/textutil.h"
 
@@ -207,11 +208,13 @@ void openAppSettings(const QString &applicationFolder)
     else
         store.settings = std::make_unique<Settings>();
     setUiThemeReader([] { return appSettings()->uiTheme(); });
+    setWorkbookSuffixTest([](const QString &suffix) { return appSettings()->isWorkbookSuffix(suffix); });
 }
 
 void closeAppSettings()
 {
     setUiThemeReader({});
+    setWorkbookSuffixTest({});
     appStore().settings.reset();
 }
 

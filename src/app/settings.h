@@ -96,6 +96,8 @@ public:
     FileType inputFileType(QWidget *parent, const QString &path, FileType defaultType, bool ask);
     FileType outputFileType(QWidget *parent, const QString &path, FileType defaultType, bool ask);
     QString outputExtensionForType(FileType type);
+    // Whether either extension map takes the lower-case suffix for a workbook.
+    bool isWorkbookSuffix(const QString &suffix);
     QString inputFileDialogFilter();
     QString outputFileDialogFilter();
     static QString defaultBlockedExtensions();

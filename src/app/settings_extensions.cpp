@@ -135,6 +135,12 @@ QString Settings::outputExtensionForType(FileType type)
     return QString();
 }
 
+bool Settings::isWorkbookSuffix(const QString &suffix)
+{
+    return isExcelFileType(FileType(inputFileExtensions().value(suffix, unknownFileType)))
+        || isExcelFileType(FileType(outputFileExtensions().value(suffix, unknownFileType)));
+}
+
 QString Settings::inputFileDialogFilter()
 {
     QStringList patterns;

@@ -1,5 +1,7 @@
 #include "paths.h"
 
+#include "filetypes.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -65,25 +67,60 @@ bool isSameFile(const QString &path, const QString &otherPath)
 
 namespace {
 
-// The text between the first "[" and the first "]", or a null text when the text is a plain path.
+bool isBuiltInWorkbookSuffix(const QString &suffix)
+{
+    return isExcelFileType(inputExtensionMap().value(suffix, FileType::DelimitedText))
+        || isExcelFileType(outputExtensionMap().value(suffix, FileType::DelimitedText));
+}
+
+std::function<bool(const QString &)> &workbookSuffixTest()
+{
+    static std::function<bool(const QString &)> test;
+    return test;
+}
+
+// The position of the "[" that opens a sheet reference, or -1 when the text is a plain path. Only a
+// trailing "[…]" after a workbook's name counts: "orders [2024].csv" is a file of that name. Sheet
+// names cannot hold brackets, so the last "[" opens the reference.
+int sheetReferenceStart(const QString &text)
+{
+    if (!text.endsWith(QLatin1Char(']')))
+        return -1;
+    const int open = text.lastIndexOf(QLatin1Char('['));
+    if (open < 0 || !isWorkbookPath(text.left(open)))
+        return -1;
+    return open;
+}
+
+// The text between the brackets of a sheet reference, or a null text when the text is a plain path.
 QString sheetPart(const QString &text)
 {
-    const int open = text.indexOf(QLatin1Char('['));
-    const int close = text.indexOf(QLatin1Char(']'));
-    if (open < 0 || close < 0)
+    const int open = sheetReferenceStart(text);
+    if (open < 0)
         return QString();
-    if (close < open)
-        return QLatin1String("");
-    return text.mid(open + 1, close - open - 1);
+    return text.mid(open + 1, text.size() - open - 2);
 }
 
 } // namespace
 
+void setWorkbookSuffixTest(std::function<bool(const QString &suffix)> test)
+{
+    workbookSuffixTest() = std::move(test);
+}
+
+bool isWorkbookPath(const QString &path)
+{
+    const QString suffix = fileSuffix(path);
+    if (suffix.isEmpty())
+        return false;
+    const auto &test = workbookSuffixTest();
+    return test ? test(suffix) : isBuiltInWorkbookSuffix(suffix);
+}
+
 QString pathWithoutSheet(const QString &text)
 {
-    if (sheetPart(text).isNull())
-        return text;
-    return text.left(text.indexOf(QLatin1Char('[')));
+    const int open = sheetReferenceStart(text);
+    return open < 0 ? text : text.left(open);
 }
 
 QString sheetNameOf(const QString &text)

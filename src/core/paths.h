@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The suffix after the last "." of the file name, trimmed and in lower case
 // ("Data.CSV " gives "csv", "x.tar.gz" gives "gz"); empty when there is none.
 QString fileSuffix(const QString &path);
@@ -33,7 +35,13 @@ inline QString relocatePath(const QString &path, const QString &oldBaseFolder, c
 // Whether both paths name the same file once made absolute (no links resolved).
 bool isSameFile(const QString &path, const QString &otherPath);
 
-// Sheet references: a workbook path followed by "[", sheet names separated by ",", and "]".
+// Whether the path's suffix names a workbook (.xlsx, .xls or an extension mapped to them). The
+// settings store installs its extension maps at start-up; without them the built-in maps answer.
+bool isWorkbookPath(const QString &path);
+void setWorkbookSuffixTest(std::function<bool(const QString &suffix)> test);
+
+// Sheet references: a workbook path followed by "[", sheet names separated by ",", and "]" ending the
+// text. Any other text, brackets and all, is a plain path.
 QString pathWithoutSheet(const QString &text);
 QString sheetNameOf(const QString &text);
 QStringList sheetNamesOf(const QString &text);

@@ -186,6 +186,9 @@ bool OutputNodeWriter::writeMultipleFiles(const Dataset &data)
             part.removeColumn(ColumnIndex(filesColumn));
             if (writeSingleFile(pathWithoutSheet(target), sheetNameOf(target), part, excelFormats,
                                 dateFormats, jsonTypes)) {
+                // A file left as it was (New mode) has its own warning and is not counted.
+                if (m_leftExisting)
+                    continue;
                 if (info->size() > lineCap)
                     infoCapReached = true;
                 else

@@ -1,5 +1,6 @@
 #include "app/runcontrol.h"
 #include "app/settings.h"
+#include "core/paths.h"
 #include "fakeprompts.h"
 
 #include "testregistry.h"
@@ -27,6 +28,7 @@ private slots:
     void noQuestionInCommandLineRun();
     void outputMapGainsPlainTextOnce();
     void outputExtensionForType();
+    void sheetReferencesFollowTheMaps();
     void inputFilter();
     void outputFilter();
     void blockedExtensions_data();
@@ -181,6 +183,21 @@ void TestSettingsExtensions::outputExtensionForType()
     QCOMPARE(settings.outputExtensionForType(FileType::DelimitedText), QStringLiteral("csv"));
     QCOMPARE(settings.outputExtensionForType(FileType::PlainText), QStringLiteral("log"));
     QCOMPARE(settings.outputExtensionForType(FileType::FixedWidth), QString());
+}
+
+// A trailing "[…]" is a sheet only after an extension that either map takes for a workbook.
+void TestSettingsExtensions::sheetReferencesFollowTheMaps()
+{
+    Settings *settings = appSettings();
+    const QMap<QString, int> inputs = settings->inputFileExtensions();
+    const QMap<QString, int> outputs = settings->outputFileExtensions();
+    settings->setInputFileExtensions({{"book", int(FileType::ExcelXlsx)}, {"csv", 0}});
+    settings->setOutputFileExtensions({{"old", int(FileType::ExcelXls)}, {"csv", 0}});
+    const QStringList paths {pathWithoutSheet("/a.book[S]"), pathWithoutSheet("/a.old[S]"),
+                             pathWithoutSheet("/a.csv[S]"), pathWithoutSheet("/a.xlsx[S]")};
+    settings->setInputFileExtensions(inputs);
+    settings->setOutputFileExtensions(outputs);
+    QCOMPARE(paths, QStringList({"/a.book", "/a.old", "/a.csv[S]", "/a.xlsx[S]"}));
 }
 
 void TestSettingsExtensions::inputFilter()

@@ -160,6 +160,18 @@ private slots:
         QTest::newRow("empty brackets") << "x.xlsx[]"
                                         << "x.xlsx"
                                         << "" << QStringList {""};
+        QTest::newRow("brackets in a text file's name") << "/orders [2024].csv"
+                                                        << "/orders [2024].csv"
+                                                        << "" << QStringList();
+        QTest::newRow("brackets after a name with no suffix") << "/data[2024]"
+                                                              << "/data[2024]"
+                                                              << "" << QStringList();
+        QTest::newRow("brackets in a workbook's name") << "/orders [2024].xls[Q1]"
+                                                       << "/orders [2024].xls"
+                                                       << "Q1" << QStringList {"Q1"};
+        QTest::newRow("text after the brackets") << "/x.xlsx[a]b"
+                                                 << "/x.xlsx[a]b"
+                                                 << "" << QStringList();
     }
 
     void sheets()
@@ -171,6 +183,18 @@ private slots:
         QCOMPARE(pathWithoutSheet(text), path);
         QCOMPARE(sheetNameOf(text), sheet);
         QCOMPARE(sheetNamesOf(text), sheets);
+    }
+
+    void sheetReferencesFollowTheWorkbookSuffixTest()
+    {
+        setWorkbookSuffixTest([](const QString &suffix) { return suffix == QLatin1String("book"); });
+        const QString mapped = pathWithoutSheet(QStringLiteral("/a.book[S]"));
+        const QString builtIn = pathWithoutSheet(QStringLiteral("/a.xlsx[S]"));
+        setWorkbookSuffixTest({});
+        QCOMPARE(mapped, QStringLiteral("/a.book"));
+        QCOMPARE(builtIn, QStringLiteral("/a.xlsx[S]"));
+        QVERIFY(isWorkbookPath(QStringLiteral("/a.XLSX")));
+        QVERIFY(!isWorkbookPath(QStringLiteral("/a.book")));
     }
 
     void buildSheetReferences()

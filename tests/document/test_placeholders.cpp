@@ -106,6 +106,11 @@ private slots:
             << ""
             << "archive.tar|archive.tar|gz|"
             << "";
+        QTest::newRow("brackets in a text file's name")
+            << AliasLocations {{"in", "/data/data[2024].csv"}} << "{in}|{in.fname}|{in.ext}|{in.sheet}"
+            << ""
+            << "data[2024]|data[2024]|csv|"
+            << "";
         QTest::newRow("no brace") << sales << "/out/plain.csv"
                                   << "S"
                                   << "/out/plain.csv"
@@ -128,7 +133,7 @@ private slots:
             << "/out/dated_05_06_07_089.csv"
             << "";
         QTest::newRow("names cannot open a folder, the folder keeps its own")
-            << AliasLocations {{"in", "/data/a\\b.csv[x/y]"}} << "/out/{in}/{in.fname}/{in.sheet}{in.folder}"
+            << AliasLocations {{"in", "/data/a\\b.xlsx[x/y]"}} << "/out/{in}/{in.fname}/{in.sheet}{in.folder}"
             << "{in.sheet}"
             << "/out/a_b_x_y/a_b/x_y/data"
             << "x_y";

@@ -81,6 +81,51 @@ private slots:
         QVERIFY(m_shownTexts.isEmpty());
     }
 
+    void bracketsInTextFileNamesAreKept()
+    {
+        const QString north = filePath("report[north].csv");
+        const QString south = filePath("report[south].csv");
+        setRows({{"1", north}, {"2", south}});
+        OutputNodeWriter w = writer();
+        w.options.multiFileConfirm = false;
+        QVERIFY(w.write(m_data));
+        QCOMPARE(fileBytes(north), QByteArray("v\n1\n"));
+        QCOMPARE(fileBytes(south), QByteArray("v\n2\n"));
+        QCOMPARE(w.writtenPaths, QStringList({north, south}));
+        QVERIFY(m_info.contains("2 file(s) written"));
+    }
+
+    void newModeCountsOnlyFilesWritten_data()
+    {
+        QTest::addColumn<bool>("withNewFile");
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<QString>("lastLine");
+        QTest::newRow("every file exists") << false << false << "0 files written";
+        QTest::newRow("one file is new") << true << true << "1 file(s) written";
+    }
+
+    void newModeCountsOnlyFilesWritten()
+    {
+        QFETCH(bool, withNewFile);
+        QFETCH(bool, result);
+        QFETCH(QString, lastLine);
+        const QString old = filePath("old.csv");
+        QVERIFY(writeFileBytes(old, "kept\n"));
+        QList<QStringList> rows {{"1", old}};
+        if (withNewFile)
+            rows.append({"2", filePath("new.csv")});
+        setRows(rows);
+        OutputNodeWriter w = writer();
+        w.options.multiFileConfirm = false;
+        w.options.writeMode = WriteMode::New;
+        QCOMPARE(w.write(m_data), result);
+        QCOMPARE(fileBytes(old), QByteArray("kept\n"));
+        QVERIFY(m_warnings.contains("Write mode='New' and '" + old + "' already exists"));
+        QVERIFY((m_info + m_warnings).contains(lastLine));
+        QVERIFY(!m_info.contains("Written to '" + old + "'"));
+        QCOMPARE(w.writtenPaths.size(), withNewFile ? 1 : 0);
+    }
+
     void noFilesColumn()
     {
         setRows({{"1", filePath("a.csv")}});

@@ -17,8 +17,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        for (const char *name :
-             {"doc.transform", "UPPER.TRANSFORM", "notes.txt", "in.csv", "in2.csv", "a=b.csv"}) {
+        for (const char *name : {"doc.transform", "UPPER.TRANSFORM", "notes.txt", "in.csv", "in2.csv",
+                                 "a=b.csv", "orders [2024].csv"}) {
             QFile file(m_dir.filePath(QString::fromLatin1(name)));
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
@@ -130,6 +130,10 @@ private slots:
             << QStringList {"out=" + out} << "" << false << QStringList {in, in, out};
         QTest::newRow("first = splits")
             << QStringList {"in=" + equals} << "" << true << QStringList {equals, equals, "/data/out.csv"};
+        const QString bracketed = m_dir.filePath(QStringLiteral("orders [2024].csv"));
+        QTest::newRow("brackets in a text file's name")
+            << QStringList {"in=" + bracketed, "out=/nowhere/out [1].csv"} << "" << true
+            << QStringList {bracketed, bracketed, "/nowhere/out [1].csv"};
         QTest::newRow("no =") << QStringList {"in"} << "Expected <alias>=<value> for in argument" << false
                               << QStringList {in, in, "/data/out.csv"};
         QTest::newRow("unknown alias") << QStringList {"nosuch=" + in2} << "Alias 'nosuch' not recognized"
