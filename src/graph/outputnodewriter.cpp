@@ -334,11 +334,13 @@ bool OutputNodeWriter::writeTextFile(const QString &filePath, const Dataset &dat
     std::unique_ptr<QFileDevice> device;
     QSaveFile *saveFile = nullptr;
     if (mode == WriteMode::Append) {
+        const QByteArray lineBreak = lineBreakBeforeAppend(filePath, encoding, options.lineEndings);
         device = std::make_unique<QFile>(filePath);
         if (!device->open(QIODevice::Append)) {
             warn(QStringLiteral("Unable to append to '%1'").arg(filePath));
             return false;
         }
+        device->write(lineBreak);
     } else {
         if (mode == WriteMode::New && QFileInfo::exists(filePath)) {
             warn(QStringLiteral("Write mode='%1' and '%2' already exists")

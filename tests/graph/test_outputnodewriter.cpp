@@ -9,7 +9,9 @@
 #include "testregistry.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTextCodec>
 #include <QXmlStreamReader>
 #include <QtTest>
 
@@ -86,10 +88,11 @@ private slots:
         QTest::addColumn<QByteArray>("expected");
         QTest::newRow("missing file") << QByteArray("<none>") << true << bomBytes + "a,b\n1,x\n2,y\n";
         QTest::newRow("empty file") << QByteArray() << true << bomBytes + "a,b\n1,x\n2,y\n";
-        QTest::newRow("3 bytes") << QByteArray("abc") << true << QByteArray("abca,b\n1,x\n2,y\n");
-        QTest::newRow("4 bytes") << QByteArray("abcd") << true << QByteArray("abcd1,x\n2,y\n");
+        QTest::newRow("3 bytes") << QByteArray("abc") << true << QByteArray("abc\na,b\n1,x\n2,y\n");
+        QTest::newRow("4 bytes") << QByteArray("abcd") << true << QByteArray("abcd\n1,x\n2,y\n");
         QTest::newRow("4 bytes, every append")
-            << QByteArray("abcd") << false << QByteArray("abcda,b\n1,x\n2,y\n");
+            << QByteArray("abcd") << false << QByteArray("abcd\na,b\n1,x\n2,y\n");
+        QTest::newRow("only a byte order mark") << bomBytes << true << bomBytes + "a,b\n1,x\n2,y\n";
     }
 
     void appendRulesForHeaderAndByteOrderMark()
@@ -105,6 +108,80 @@ private slots:
         QVERIFY(w.write(m_data));
         QCOMPARE(fileBytes(w.path), expected);
         QCOMPARE(w.writtenPaths, QStringList {w.path});
+    }
+
+    void appendStartsANewLineInTheFilesOwnLineEnding_data()
+    {
+        QTest::addColumn<QString>("encoding");
+        QTest::addColumn<QString>("existing");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("ends in a line break") << "UTF-8"
+                                              << "head\nlast\n"
+                                              << "head\nlast\n1,x\n2,y\n";
+        QTest::newRow("unix lines") << "UTF-8"
+                                    << "head\nlast"
+                                    << "head\nlast\n1,x\n2,y\n";
+        QTest::newRow("windows lines") << "UTF-8"
+                                       << "head\r\nlast"
+                                       << "head\r\nlast\r\n1,x\n2,y\n";
+        QTest::newRow("old mac lines") << "UTF-8"
+                                       << "head\rlast"
+                                       << "head\rlast\r1,x\n2,y\n";
+        QTest::newRow("one line takes the output's ending") << "UTF-8"
+                                                            << "last"
+                                                            << "last\n1,x\n2,y\n";
+        QTest::newRow("two-byte encoding") << "UTF-16LE"
+                                           << "head\r\nlast"
+                                           << "head\r\nlast\r\n1,x\n2,y\n";
+    }
+
+    void appendStartsANewLineInTheFilesOwnLineEnding()
+    {
+        QFETCH(QString, encoding);
+        QFETCH(QString, existing);
+        QFETCH(QString, expected);
+        QTextCodec *codec = QTextCodec::codecForName(encoding.toLatin1());
+        OutputNodeWriter w = writer(FileType::DelimitedText, "out.csv");
+        w.encoding = encoding;
+        w.options.bom = false;
+        w.options.writeMode = WriteMode::Append;
+        QVERIFY(writeFileBytes(w.path, codec->fromUnicode(existing)));
+        QVERIFY(w.write(m_data));
+        QCOMPARE(codec->toUnicode(fileBytes(w.path)), expected);
+    }
+
+    void writingOverALinkWritesItsTarget_data()
+    {
+        QTest::addColumn<int>("fileType");
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("csv") << int(FileType::DelimitedText) << "csv";
+        QTest::newRow("xlsx") << int(FileType::ExcelXlsx) << "xlsx";
+        QTest::newRow("xls") << int(FileType::ExcelXls) << "xls";
+    }
+
+    void writingOverALinkWritesItsTarget()
+    {
+        QFETCH(int, fileType);
+        QFETCH(QString, suffix);
+        const QString target = filePath("real." + suffix);
+        OutputNodeWriter w = writer(FileType(fileType), "link." + suffix);
+        w.options.overwriteSheet = 0;
+        QVERIFY(writeFileBytes(target, "old"));
+        QVERIFY(QFile::link(target, w.path));
+        QVERIFY(w.write(m_data));
+        QVERIFY(QFileInfo(w.path).isSymLink());
+        QCOMPARE(QFileInfo(w.path).symLinkTarget(), target);
+        QVERIFY(fileBytes(target) != "old");
+        if (!isExcelFileType(FileType(fileType)))
+            return;
+        Dataset back;
+        int emptyRows = 0;
+        int hiddenColumns = 0;
+        int hiddenRows = 0;
+        QString error;
+        QVERIFY(readExcelSheet(FileType(fileType), target, "Morvane", false, false, false, 0, false, false,
+                               back, emptyRows, hiddenColumns, hiddenRows, error, nullptr));
+        QCOMPARE(back.rowCount(), 3);
     }
 
     void newModeLeavesAnExistingFile_data()

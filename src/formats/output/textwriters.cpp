@@ -5,6 +5,7 @@
 #include "core/quoting.h"
 #include "formats/progresssink.h"
 
+#include <QFile>
 #include <QFileDevice>
 #include <QTextCodec>
 #include <QTextStream>
@@ -105,9 +106,19 @@ void prefetchRowAhead(const Dataset &dataset, int row)
     }
 }
 
-QStringList writerKeyNames(const Dataset &dataset)
+QStringList writerColumnNames(const Dataset &dataset)
 {
     QStringList names = dataset.headers();
+    const int columnCount = dataset.columnCount();
+    // A header shorter than the table (or none at all, header on) names the rest by number.
+    while (names.size() < columnCount)
+        names.append(QString::number(names.size() + 1));
+    return names.mid(0, columnCount);
+}
+
+QStringList writerKeyNames(const Dataset &dataset)
+{
+    QStringList names = writerColumnNames(dataset);
     if (!dataset.hasHeader()) {
         for (QString &name : names)
             name.prepend(QLatin1String("value"));
@@ -120,6 +131,39 @@ bool isUtfEncoding(const QString &encoding)
     return encoding.contains(QLatin1String("utf"), Qt::CaseInsensitive);
 }
 
+QByteArray lineBreakBeforeAppend(const QString &filePath, const QString &encoding, LineEnding lineEnding)
+{
+    QTextCodec *codec = QTextCodec::codecForName(encoding.toLatin1());
+    QFile file(filePath);
+    if (!codec || !file.open(QIODevice::ReadOnly) || file.size() == 0)
+        return QByteArray();
+    const auto encoded = [codec](const QString &text) {
+        QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+        return codec->fromUnicode(text.constData(), text.size(), &state);
+    };
+    const QByteArray lf = encoded(QStringLiteral("\n"));
+    const QByteArray cr = encoded(QStringLiteral("\r"));
+    const QByteArray mark = encoded(QString(QChar(QChar::ByteOrderMark)));
+    const qint64 size = file.size();
+    const qint64 tailSize = qMin<qint64>(size, qMax(lf.size(), mark.size()));
+    if (!file.seek(size - tailSize))
+        return QByteArray();
+    const QByteArray tail = file.read(tailSize);
+    if (tail.endsWith(lf) || tail.endsWith(cr) || (size == mark.size() && tail == mark))
+        return QByteArray();
+
+    constexpr qint64 headSize = 1 << 16;
+    file.seek(0);
+    const QByteArray head = file.read(headSize);
+    const int firstLf = head.indexOf(lf);
+    const int firstCr = head.indexOf(cr);
+    if (firstCr >= 0 && (firstLf < 0 || firstCr < firstLf))
+        return head.mid(firstCr + cr.size(), lf.size()) == lf ? cr + lf : cr;
+    if (firstLf >= 0)
+        return lf;
+    return encoded(lineEndingText(lineEnding));
+}
+
 WriteResult writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom, const QString &encoding,
                            Delimiter delimiter, QChar customDelimiter, OutputQuoting quoting,
                            LineEnding lineEnding, bool writeHeader, QString *note, ProgressSink *node)
@@ -130,7 +174,7 @@ WriteResult writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom
     const QChar d = delimiterChar(delimiter, customDelimiter);
     int changed = 0;
     if (writeHeader)
-        stream << quoteDelimitedValue(dataset.headers(), d, quoting, &changed) << frame.lineEnd();
+        stream << quoteDelimitedValue(writerColumnNames(dataset), d, quoting, &changed) << frame.lineEnd();
     else if (dataset.isEmpty())
         frame.writeMarkAlone();
     const int rowCount = dataset.rowCount();
@@ -163,7 +207,7 @@ WriteResult writePlainText(QTextStream &stream, const Dataset &dataset, bool bom
     if (!frame.begin(encoding, bom, lineEnding))
         return frame.result();
     if (writeHeader) {
-        for (const QString &name : dataset.headers())
+        for (const QString &name : writerColumnNames(dataset))
             stream << name;
         stream << frame.lineEnd();
     } else if (dataset.isEmpty()) {

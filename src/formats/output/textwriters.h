@@ -76,10 +76,19 @@ void writeSpaces(QTextStream &stream, int count);
 // order finds them in the cache; rows that were sorted or filtered lie scattered in memory.
 void prefetchRowAhead(const Dataset &dataset, int row);
 
+// The header names of the written columns, one per column: a header shorter than the table
+// names the rest by number, as Dataset::headers() names empty ones.
+QStringList writerColumnNames(const Dataset &dataset);
+
 // The column names of the Markdown, YAML and vCard writers: the display names, or value1,
 // value2, … for a dataset without a header.
 QStringList writerKeyNames(const Dataset &dataset);
 bool isUtfEncoding(const QString &encoding);
+
+// The bytes to write before appending to the file so that the first new row starts a line of
+// its own: nothing when the file is missing, empty or ends in a line break, else the file's own
+// line ending in the encoding (the first one it holds, lineEnding when it holds none).
+QByteArray lineBreakBeforeAppend(const QString &filePath, const QString &encoding, LineEnding lineEnding);
 
 // note, when given, receives the replacement note when Never quoting had to change values,
 // and is left as it was otherwise.

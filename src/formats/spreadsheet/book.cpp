@@ -83,10 +83,14 @@ bool Book::load(const QString &path)
     return true;
 }
 
-bool Book::save(const QString &path)
+bool Book::save(const QString &linkOrPath)
 {
     m_errorMessage.clear();
-    const QFileInfo target(path);
+    // Saving over a symbolic link writes the file it points to and keeps the link.
+    QFileInfo target(linkOrPath);
+    for (int depth = 0; depth < 64 && target.isSymLink(); ++depth)
+        target.setFile(target.symLinkTarget());
+    const QString path = target.filePath();
     QTemporaryFile temporary(target.absolutePath() + QStringLiteral("/.") + target.fileName()
                              + QStringLiteral(".XXXXXX"));
     if (!temporary.open()) {
