@@ -1,6 +1,7 @@
 #include "datatree.h"
 
 #include "core/dataset.h"
+#include "formats/output/textwriters.h"
 
 #include <vector>
 
@@ -147,15 +148,11 @@ void DataTreeCountScope::numberOnFrom(qint64 nextSerial)
 
 QList<QStringList> columnNameParts(const Dataset &dataset)
 {
-    const QStringList names = dataset.headers();
-    const int columnCount = dataset.columnCount();
+    const QStringList names = writerColumnNames(dataset);
     QList<QStringList> partsOfColumn;
-    partsOfColumn.reserve(columnCount);
-    for (int c = 0; c < columnCount; ++c) {
-        // A header shorter than the table names the rest by number, as headers() does.
-        const QString name = c < names.size() ? names.at(c) : QString::number(c + 1);
+    partsOfColumn.reserve(names.size());
+    for (const QString &name : names)
         partsOfColumn.append(name.split(QLatin1Char('.')));
-    }
     return partsOfColumn;
 }
 
@@ -168,7 +165,11 @@ DataTreeNode *addRowToTree(DataTreeNode *root, const Dataset &dataset, RowIndex 
         DataTreeNode *parent = rowNode;
         for (int i = 0; i < parts.size(); ++i) {
             const bool last = i == parts.size() - 1;
-            DataTreeNode *node = last ? nullptr : parent->findChild(parts.at(i));
+            DataTreeNode *node = parent->findChild(parts.at(i));
+            // A name already holding a branch (a.b before a) keeps this value as well, as a leaf
+            // does that gains a branch (a before a.b); two equal names stay two leaves.
+            if (node && last && (!node->hasChildren() || !node->value().isEmpty()))
+                node = nullptr;
             if (!node)
                 node = new DataTreeNode(parent, parts.at(i), QString(), -1);
             if (last)

@@ -73,6 +73,8 @@ void TestDataTree::toTreeShapes_data()
     QTest::newRow("leading dot") << QStringList {".a", "1"} << false << "\"\"{\"\"{\"\"@0{a=1@0}}}";
     QTest::newRow("leaf turned container keeps its value")
         << QStringList {"a|a.b", "1|2"} << false << "\"\"{\"\"{a=1@1{b=2@1}}}";
+    QTest::newRow("container after its branch keeps its value")
+        << QStringList {"a.b|a", "1|2"} << false << "\"\"{\"\"{a=2@1{b=1@0}}}";
     QTest::newRow("names are case-sensitive")
         << QStringList {"A.x|a.y", "1|2"} << false << "\"\"{\"\"{A@0{x=1@0} a@1{y=2@1}}}";
     QTest::newRow("no header numbers the columns")

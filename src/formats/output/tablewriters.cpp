@@ -123,7 +123,7 @@ WriteResult writeHtml(QTextStream &stream, const Dataset &dataset, bool bom, con
         line(4, QLatin1String("</tr>"));
     };
     if (writeHeader)
-        tableRow(dataset.headers(), QLatin1String("<th>"), QLatin1String("</th>"));
+        tableRow(writerColumnNames(dataset), QLatin1String("<th>"), QLatin1String("</th>"));
     const int rowCount = dataset.rowCount();
     for (int r = 0; r < rowCount; ++r) {
         if (!frame.beforeRow(r, rowCount))

@@ -166,10 +166,10 @@ bool writeElement(XmlContext &ctx, const DataTreeNode *node, int depth, const QS
             elements.append(child);
             continue;
         }
+        // A name that converts to nothing ("_", "_!") still names its value, as "_".
         const QString value = escapedValue(child->value());
-        const QString name = convertedName(child->name().mid(1));
-        if (!value.isEmpty() && !name.isEmpty())
-            setAttribute(attributes, validName(name), value);
+        if (!value.isEmpty())
+            setAttribute(attributes, validName(convertedName(child->name().mid(1))), value);
     }
     const QString value = escapedValue(node->value());
     if (!elements.isEmpty() && !value.isEmpty()) {
@@ -290,7 +290,15 @@ WriteResult writeXml(QTextStream &stream, const Dataset &dataset, bool bom, cons
     if (!comment.isEmpty())
         stream << QLatin1String("<!--") << commentText(comment) << QLatin1String("-->") << lineEnd;
     XmlContext ctx {stream, qMax(indentWidth, 0), lineEnd, &frame, rootParts.size()};
-    if (!writeElement(ctx, document.get(), 0, aboveRoot, belowRoot))
+    if (!document->hasChildren()) {
+        // No rows: the document element still stands, empty, so that the file is well-formed.
+        const QString tag = escapeXmlForWriter(document->name(), false);
+        writeRawLines(ctx, aboveRoot, 0);
+        stream << QLatin1Char('<') << tag << QLatin1Char('>') << lineEnd;
+        writeRawLines(ctx, belowRoot, 1);
+        stream << QLatin1String("</") << tag << QLatin1Char('>') << lineEnd;
+    } else if (!writeElement(ctx, document.get(), 0, aboveRoot, belowRoot)) {
         return frame.result();
+    }
     return frame.finish();
 }

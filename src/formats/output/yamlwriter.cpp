@@ -73,6 +73,12 @@ bool startsWithIndicator(const QString &text)
     return QByteArrayLiteral(",[]{}#&*!|>\"%@`").contains(char(first));
 }
 
+// Plain scalars that a loader resolves to the merge key or the value key instead of a text.
+bool isSpecialKeyword(const QString &text)
+{
+    return text == QLatin1String("<<") || text == QLatin1String("=");
+}
+
 QString scalar(const QString &text)
 {
     if (text.isEmpty())
@@ -86,8 +92,9 @@ QString scalar(const QString &text)
     }
     if (control)
         return doubleQuoted(text);
-    if (apostrophe || startsWithIndicator(text) || text.contains(QLatin1String(": "))
-        || text.contains(QLatin1String(" #")) || text.endsWith(QLatin1Char(':')))
+    if (apostrophe || startsWithIndicator(text) || isSpecialKeyword(text)
+        || text.contains(QLatin1String(": ")) || text.contains(QLatin1String(" #"))
+        || text.endsWith(QLatin1Char(':')))
         return singleQuoted(text);
     return text;
 }

@@ -84,6 +84,9 @@ void TestJsonWriter::layout_data()
                                      << false
                                      << "[\n  {\n    \"a\": {\n      \"value\": \"x\",\n      \"b\": \"1\"\n"
                                         "    }\n  },\n  {\n    \"a\": {\n      \"b\": \"2\"\n    }\n  }\n]\n";
+    QTest::newRow("container value after its branch")
+        << QStringList {"a.b", "a"} << QList<QStringList> {{"1", "x"}} << false
+        << "[\n  {\n    \"a\": {\n      \"value\": \"x\",\n      \"b\": \"1\"\n    }\n  }\n]\n";
     QTest::newRow("container value beside a value child")
         << QStringList {"a", "a.value", "a._value"} << QList<QStringList> {{"x", "1", "2"}} << false
         << "[\n  {\n    \"a\": {\n      \"__value\": \"x\",\n      \"value\": \"1\",\n      \"_value\": "

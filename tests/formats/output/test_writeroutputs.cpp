@@ -69,8 +69,11 @@ private slots:
     void delimitedReadsBack_data();
     void delimitedReadsBack();
     void yamlReadsBack();
+    void yamlSafeLoadReadsEveryValueAsText();
     void jsonReadsBack();
     void xmlIsWellFormed();
+    void shortHeaderNamesTheRestByNumber_data();
+    void shortHeaderNamesTheRestByNumber();
 };
 
 void TestWriterOutputs::golden_data()
@@ -175,6 +178,43 @@ void TestWriterOutputs::yamlReadsBack()
     }
 }
 
+// Values and keys that a loader would take for a tag, alias, anchor, merge key or value key.
+void TestWriterOutputs::yamlSafeLoadReadsEveryValueAsText()
+{
+    if (!pythonHasModules(QStringLiteral("yaml, json")))
+        QSKIP("/usr/bin/python3 with yaml (python3-yaml) is not available");
+
+    const QStringList header {"<<", "=", "*k", "&k", "!k", "name"};
+    const QList<QStringList> rows {{"=", "<<", "*x", "&y", "!z", "plain"},
+                                   {"<<", "=", "!!str", "&", "*", "a = b"}};
+    const Dataset dataset = makeDataset(header, rows);
+    QTemporaryDir dir;
+    const QString path = saveTemporary(dir, writeBytes(QStringLiteral("yaml"), dataset));
+    QString error;
+    const QByteArray json
+        = runPython(QStringLiteral("import json, sys, yaml\n"
+                                   "with open(sys.argv[1], encoding='utf-8') as f:\n"
+                                   "    rows = yaml.safe_load(f)\n"
+                                   "print(json.dumps([list(row.items()) for row in rows]))\n"),
+                    path, &error);
+    QVERIFY2(!json.isNull(), qPrintable(error));
+    QList<QStringList> read;
+    for (const QJsonValue &row : QJsonDocument::fromJson(json).array()) {
+        QStringList pairs;
+        for (const QJsonValue &pair : row.toArray())
+            pairs.append(pair.toArray().at(0).toString() + " -> " + pair.toArray().at(1).toString());
+        read.append(pairs);
+    }
+    QList<QStringList> expected;
+    for (const QStringList &row : rows) {
+        QStringList pairs;
+        for (int c = 0; c < header.size(); ++c)
+            pairs.append(header.at(c) + " -> " + row.at(c));
+        expected.append(pairs);
+    }
+    QCOMPARE(read, expected);
+}
+
 // Both the toolkit's parser and Python's json module read the values that were written.
 void TestWriterOutputs::jsonReadsBack()
 {
@@ -267,7 +307,7 @@ void TestWriterOutputs::xmlIsWellFormed()
                 .replace(QLatin1Char('\r'), QLatin1Char('\n'));
             if (!header.at(c).startsWith(QLatin1Char('_')))
                 expectedTexts.append(value);
-            else if (header.at(c).size() > 1 && !value.isEmpty())
+            else if (!value.isEmpty())
                 expectedAttributes.append(value);
         }
     }
@@ -281,6 +321,23 @@ void TestWriterOutputs::xmlIsWellFormed()
     xmllint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), saveTemporary(dir, bytes)});
     QVERIFY(xmllint.waitForFinished(60000));
     QVERIFY2(xmllint.exitCode() == 0, xmllint.readAllStandardError().constData());
+}
+
+void TestWriterOutputs::shortHeaderNamesTheRestByNumber_data()
+{
+    QTest::addColumn<QString>("writer");
+    for (const QString &writer : writerNames())
+        QTest::newRow(qPrintable(writer)) << writer;
+}
+
+// A header shorter than the table writes as if the missing names were the column numbers.
+void TestWriterOutputs::shortHeaderNamesTheRestByNumber()
+{
+    QFETCH(QString, writer);
+    const QList<QStringList> rows {{"1", "2", "3"}, {"4", "5", "6"}};
+    const Dataset shortHeader = makeDataset({"a"}, rows, 3);
+    const Dataset fullHeader = makeDataset({"a", "2", "3"}, rows, 3);
+    QCOMPARE(writeBytes(writer, shortHeader), writeBytes(writer, fullHeader));
 }
 
 MORVANE_TEST(TestWriterOutputs)

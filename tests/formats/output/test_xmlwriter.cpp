@@ -109,11 +109,22 @@ void TestXmlWriter::document_data()
         << ""
         << "<r>\n  <w value=\"1\">\n    <v>2</v>\n  </w>\n</r>\n";
     QTest::newRow("attributes sorted, empty dropped")
-        << QStringList {"_z", "_a", "_e", "_!", "_a"} << QList<QStringList> {{"1", "2", "", "4", "5"}} << "r"
+        << QStringList {"_z", "_a", "_e", "_b", "_a"} << QList<QStringList> {{"1", "2", "", "4", "5"}} << "r"
         << "w"
         << ""
         << ""
-        << "<r>\n  <w a=\"5\" z=\"1\"/>\n</r>\n";
+        << "<r>\n  <w a=\"5\" b=\"4\" z=\"1\"/>\n</r>\n";
+    QTest::newRow("attribute names that convert to nothing")
+        << QStringList {"_!", "v"} << QList<QStringList> {{"1", "2"}, {"", "3"}} << "r"
+        << "w"
+        << ""
+        << ""
+        << "<r>\n  <w _=\"1\">\n    <v>2</v>\n  </w>\n  <w>\n    <v>3</v>\n  </w>\n</r>\n";
+    QTest::newRow("underscore alone") << QStringList {"_"} << QList<QStringList> {{"1"}} << "r"
+                                      << "w"
+                                      << ""
+                                      << ""
+                                      << "<r>\n  <w _=\"1\"/>\n</r>\n";
     QTest::newRow("only attributes with a value")
         << QStringList {"a", "a._k"} << QList<QStringList> {{"x", "1"}} << "r"
         << "w"
@@ -152,8 +163,13 @@ void TestXmlWriter::document_data()
     QTest::newRow("no rows") << QStringList {"v"} << QList<QStringList>() << "r"
                              << "w"
                              << "<!-- a -->"
-                             << ""
-                             << "";
+                             << "<b/>"
+                             << "<!-- a -->\n<r>\n  <b/>\n</r>\n";
+    QTest::newRow("no rows, nested root") << QStringList {"v"} << QList<QStringList>() << "data.items"
+                                          << "w"
+                                          << ""
+                                          << ""
+                                          << "<data>\n  <items></items>\n</data>\n";
 }
 
 void TestXmlWriter::document()
@@ -191,7 +207,8 @@ void TestXmlWriter::comment()
     QFETCH(QString, line);
     QCOMPARE(xml(makeDataset({"v"}, {{"1"}}), "r", "w", QString(), QString(), comment),
              declaration + line + "\n<r>\n  <w>\n    <v>1</v>\n  </w>\n</r>\n");
-    QCOMPARE(xml(makeDataset({"v"}, {}), "r", "w", QString(), QString(), comment), declaration + line + "\n");
+    QCOMPARE(xml(makeDataset({"v"}, {}), "r", "w", QString(), QString(), comment),
+             declaration + line + "\n<r>\n</r>\n");
 }
 
 MORVANE_TEST(TestXmlWriter)
