@@ -421,6 +421,17 @@ bool OutputNodeWriter::writeTextFile(const QString &filePath, const Dataset &dat
     if (!saveFile)
         device->close();
 
+    const bool tabular = fileType == FileType::DelimitedText || fileType == FileType::Html
+        || fileType == FileType::Markdown || fileType == FileType::PlainText;
+    const UnencodableValues unencodable = findUnencodableValues(data, !tabular || header, encoding);
+    if (unencodable.count > 0)
+        warn(QStringLiteral("%1 value(s) hold characters that encoding '%2' cannot represent and were "
+                            "written changed; the first is in %3, column '%4'.")
+                 .arg(QString::number(unencodable.count), encoding,
+                      unencodable.firstRow < 0 ? QStringLiteral("the header")
+                                               : QStringLiteral("row %1").arg(unencodable.firstRow + 1),
+                      data.columnName(ColumnIndex(unencodable.firstColumn))));
+
     if (fileType == FileType::Json) {
         if (!jsonIssues.isEmpty()) {
             warnings->append(jsonIssues);

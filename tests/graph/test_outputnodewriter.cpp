@@ -184,6 +184,38 @@ private slots:
         QCOMPARE(back.rowCount(), 3);
     }
 
+    void valuesTheEncodingCannotHoldAreReported_data()
+    {
+        QTest::addColumn<QString>("encoding");
+        QTest::addColumn<QStringList>("header");
+        QTest::addColumn<QString>("warning");
+        QTest::addColumn<QByteArray>("firstLine");
+        const QString changed = "%1 value(s) hold characters that encoding '%2' cannot represent and were "
+                                "written changed; the first is in %3, column '%4'.";
+        QTest::newRow("cells") << "ISO-8859-1" << QStringList {"a", "b"}
+                               << changed.arg("2", "ISO-8859-1", "row 2", "b") << QByteArray("a,b\n");
+        QTest::newRow("header first")
+            << "ISO-8859-1" << QStringList {"\u540d", "b"}
+            << changed.arg("3", "ISO-8859-1", "the header", "\u540d") << QByteArray("?,b\n");
+        QTest::newRow("held by the encoding")
+            << "UTF-8" << QStringList {"a", "b"} << QString() << QByteArray("a,b\n");
+    }
+
+    void valuesTheEncodingCannotHoldAreReported()
+    {
+        QFETCH(QString, encoding);
+        QFETCH(QStringList, header);
+        QFETCH(QString, warning);
+        QFETCH(QByteArray, firstLine);
+        m_data = table(header, {{"caf\u00e9", "1"}, {"2", "\u65e5\u672c"}, {"x", "\u65e5"}});
+        OutputNodeWriter w = writer(FileType::DelimitedText, "out.csv");
+        w.encoding = encoding;
+        w.options.bom = false;
+        QVERIFY(w.write(m_data));
+        QCOMPARE(m_warnings, warning.isEmpty() ? QStringList() : QStringList {warning});
+        QVERIFY(fileBytes(w.path).startsWith(firstLine));
+    }
+
     void newModeLeavesAnExistingFile_data()
     {
         QTest::addColumn<int>("fileType");

@@ -10,6 +10,8 @@
 #include <QTextCodec>
 #include <QTextStream>
 
+#include <algorithm>
+
 WriterFrame::WriterFrame(QTextStream &stream, ProgressSink *progress)
     : m_stream(stream)
     , m_progress(progress)
@@ -129,6 +131,33 @@ QStringList writerKeyNames(const Dataset &dataset)
 bool isUtfEncoding(const QString &encoding)
 {
     return encoding.contains(QLatin1String("utf"), Qt::CaseInsensitive);
+}
+
+UnencodableValues findUnencodableValues(const Dataset &dataset, bool withHeader, const QString &encoding)
+{
+    UnencodableValues found;
+    QTextCodec *codec = QTextCodec::codecForName(encoding.toLatin1());
+    if (!codec || isUtfEncoding(QString::fromLatin1(codec->name())))
+        return found;
+    const auto check = [&](const QStringList &values, int row) {
+        for (int c = 0; c < values.size(); ++c) {
+            const QString &value = values.at(c);
+            // Every encoding offered holds ASCII, so only other values go to the codec.
+            const bool ascii
+                = std::all_of(value.cbegin(), value.cend(), [](QChar ch) { return ch.unicode() < 0x80; });
+            if (ascii || codec->canEncode(value))
+                continue;
+            if (found.count++ == 0) {
+                found.firstRow = row;
+                found.firstColumn = c;
+            }
+        }
+    };
+    if (withHeader)
+        check(writerColumnNames(dataset), -1);
+    for (int r = 0; r < dataset.rowCount(); ++r)
+        check(dataset.row(RowIndex(r)), r);
+    return found;
 }
 
 QByteArray lineBreakBeforeAppend(const QString &filePath, const QString &encoding, LineEnding lineEnding)

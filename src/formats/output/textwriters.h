@@ -85,6 +85,16 @@ QStringList writerColumnNames(const Dataset &dataset);
 QStringList writerKeyNames(const Dataset &dataset);
 bool isUtfEncoding(const QString &encoding);
 
+// The values that the encoding cannot hold and that the codec writes with substitutes: how many,
+// and where the first is (row -1 for the header). Nothing for the Unicode encodings.
+struct UnencodableValues
+{
+    qint64 count = 0;
+    int firstRow = -1;
+    int firstColumn = -1;
+};
+UnencodableValues findUnencodableValues(const Dataset &dataset, bool withHeader, const QString &encoding);
+
 // The bytes to write before appending to the file so that the first new row starts a line of
 // its own: nothing when the file is missing, empty or ends in a line break, else the file's own
 // line ending in the encoding (the first one it holds, lineEnding when it holds none).
