@@ -1,6 +1,8 @@
 #include "textutil.h"
 
+#include <QIODevice>
 #include <QSet>
+#include <QTextCodec>
 #include <QTextStream>
 #include <QUrl>
 
@@ -252,4 +254,19 @@ QStringList toLowerList(const QStringList &texts)
 bool hasWildcards(const QString &text)
 {
     return text.contains(QLatin1Char('*')) || text.contains(QLatin1Char('?'));
+}
+
+qint64 invalidUtf8Count(QIODevice &device)
+{
+    constexpr qint64 chunkSize = 1 << 20;
+    QTextCodec *utf8 = QTextCodec::codecForName("UTF-8");
+    // One state for the whole device carries a sequence cut at a chunk's end into the next.
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    while (!device.atEnd()) {
+        const QByteArray chunk = device.read(chunkSize);
+        if (chunk.isEmpty())
+            break;
+        utf8->toUnicode(chunk.constData(), chunk.size(), &state);
+    }
+    return state.invalidChars + (state.remainingChars > 0 ? 1 : 0);
 }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+class QIODevice;
 class QTextStream;
 
 // Text helpers shared by the document file, the settings store, the readers
@@ -37,6 +38,10 @@ QStringList splitLines(const QString &text, bool skipEmpty);
 // Reads to the end, splitting each line further at every CR; with skipEmpty,
 // empty parts are dropped and counted in skippedCount.
 QStringList readLines(QTextStream &stream, bool skipEmpty, int &skippedCount);
+
+// The number of byte sequences from the device's position to its end that are not valid UTF-8,
+// each of which a decoder reads as U+FFFD.
+qint64 invalidUtf8Count(QIODevice &device);
 
 // Inserts "\n" after every width characters of a line; a negative width or an
 // empty text leaves the text unchanged.

@@ -2,6 +2,7 @@
 
 #include "core/textutil.h"
 
+#include <QBuffer>
 #include <QTextStream>
 #include <QUrl>
 #include <QtTest>
@@ -33,6 +34,8 @@ private slots:
     void truncateText_data();
     void truncateText();
     void counts();
+    void invalidUtf8_data();
+    void invalidUtf8();
 };
 
 void TestTextUtil::xmlEscapes_data()
@@ -229,6 +232,25 @@ void TestTextUtil::counts()
     QVERIFY(::hasWildcards(QStringLiteral("*")));
     QVERIFY(!::hasWildcards(QStringLiteral("a[b]")));
     QCOMPARE(::xmlElement(QStringLiteral("t"), QStringLiteral("a<b")), QStringLiteral("<t>a<b</t>"));
+}
+
+void TestTextUtil::invalidUtf8_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qint64>("invalid");
+    const QByteArray filler((1 << 20) - 1, 'a');
+    QTest::newRow("valid") << QByteArray("caf\xc3\xa9 \xe2\x82\xac") << qint64(0);
+    QTest::newRow("latin-1 bytes") << QByteArray("caf\xe9 \xe9t\xe9") << qint64(3);
+    QTest::newRow("sequence across a chunk's end") << filler + "\xc3\xa9" << qint64(0);
+    QTest::newRow("cut short at the end") << QByteArray("ab\xe2\x82") << qint64(1);
+}
+
+void TestTextUtil::invalidUtf8()
+{
+    QFETCH(QByteArray, bytes);
+    QBuffer buffer(&bytes);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    QTEST(invalidUtf8Count(buffer), "invalid");
 }
 
 MORVANE_TEST(TestTextUtil)

@@ -14,16 +14,19 @@ int HeaderList::columnOf(const QString &name)
     return column;
 }
 
-int HeaderList::repeatColumn(const QString &name, const QStringList &row)
+int HeaderList::repeatColumn(const QString &name, const QStringList &row, bool valueIsEmpty)
 {
-    // Cells are only ever filled while a row is built, so the numbers below the last one
-    // found stay filled and need no second look.
-    int &number = m_lastNumber[name];
-    for (++number;; ++number) {
+    // Cells are only ever filled while a row is built, so the numbers up to the last one given
+    // a value stay filled and need no second look; a number given an empty value stays open.
+    int &filled = m_filledNumber[name];
+    for (int number = filled + 1;; ++number) {
         const QString numbered = name + QLatin1Char('.') + QString::number(number);
         const int index = indexOf(numbered);
-        if (index < 0 || index >= row.size() || row.at(index).isEmpty())
+        if (index < 0 || index >= row.size() || row.at(index).isEmpty()) {
+            if (number == filled + 1 && !valueIsEmpty)
+                filled = number;
             return columnOf(numbered);
+        }
     }
 }
 

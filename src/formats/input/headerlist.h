@@ -20,11 +20,11 @@ public:
     int columnOf(const QString &name);
 
     // For a name whose cell in row is filled: the column of the first name.k (k from 1)
-    // that is new or still empty in row, appended when new. While one row is filled the
-    // search resumes after the number it found last for the name; resetNumbering starts
-    // the next row afresh.
-    int repeatColumn(const QString &name, const QStringList &row);
-    void resetNumbering() { m_lastNumber.clear(); }
+    // that is new or still empty in row, appended when new; valueIsEmpty tells whether the
+    // cell will stay empty. While one row is filled the search skips the numbers already
+    // given values; resetNumbering starts the next row afresh.
+    int repeatColumn(const QString &name, const QStringList &row, bool valueIsEmpty);
+    void resetNumbering() { m_filledNumber.clear(); }
 
     // Pads the row to the list's length and sets one cell.
     void setCell(QStringList &row, int column, const QString &value) const;
@@ -36,5 +36,5 @@ public:
 private:
     QStringList m_names;
     QHash<QString, int> m_index;
-    QHash<QString, int> m_lastNumber;
+    QHash<QString, int> m_filledNumber;
 };

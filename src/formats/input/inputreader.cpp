@@ -211,6 +211,17 @@ void InputReader::readFile()
     }
     }
 
+    // The decoder reads invalid bytes as U+FFFD without a word: the user should know.
+    if ((automatic || m_source.fileType == FileType::Json) && codec->mibEnum() == utf8->mibEnum()
+        && file.seek(0)) {
+        const qint64 invalid = invalidUtf8Count(file);
+        if (invalid > 0)
+            addWarning(QStringLiteral("%1 byte sequence(s) in '%2' are not valid UTF-8 and were read as "
+                                      "'\uFFFD'. Set 'Encoding' option to the file's encoding.")
+                           .arg(invalid)
+                           .arg(path));
+    }
+
     if (m_options.watching)
         m_node.watchFile(path);
     else

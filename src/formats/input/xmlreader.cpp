@@ -131,7 +131,7 @@ void xmlTreeToRows(ProgressSink &progress, const DataTreeNode *node, HeaderList 
         int column = header.columnOf(name);
         for (QStringList &row : rows) {
             if (!arraysAsRows && column < row.size() && !row.at(column).isEmpty())
-                column = header.repeatColumn(name, row);
+                column = header.repeatColumn(name, row, node->value().isEmpty());
             header.setCell(row, column, node->value());
         }
     }

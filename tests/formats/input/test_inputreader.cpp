@@ -77,6 +77,7 @@ private slots:
     void encodings_data();
     void encodings();
     void jsonIgnoresEncodingOption();
+    void invalidUtf8IsAWarning();
 
     void rowStep_data();
     void rowStep();
@@ -224,6 +225,28 @@ void TestInputReader::encodings()
              (QStringList {QStringLiteral("name|city"), QString::fromUtf8("Zoë|Köln")}));
     QCOMPARE(node.warnings(), warnings);
     QCOMPARE(node.info().contains(automaticEncodingNote), encoding == QLatin1String("Automatic"));
+}
+
+void TestInputReader::invalidUtf8IsAWarning()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("latin1.csv"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("name,city\nZo\xeb,K\xf6ln\n");
+    file.close();
+    InputOptions options;
+    InputSource source = fileSource(path);
+    source.encoding = QStringLiteral("Automatic");
+    FakeInputContext node;
+    node.read(options, source);
+    QCOMPARE(node.status(), NodeStatus::UpToDate);
+    QCOMPARE(rowTexts(node.dataset()),
+             (QStringList {QStringLiteral("name|city"), QString::fromUtf8("Zo\uFFFD|K\uFFFDln")}));
+    QCOMPARE(node.warnings(),
+             QStringList {QStringLiteral("2 byte sequence(s) in '%1' are not valid UTF-8 and were read as "
+                                         "'\uFFFD'. Set 'Encoding' option to the file's encoding.")
+                              .arg(path)});
 }
 
 void TestInputReader::jsonIgnoresEncodingOption()

@@ -44,6 +44,8 @@ void TestXmlReader::shapes_data()
         << "<r><x><a><b>1</b><c>2</c></a></x></r>" << false << "a|a.b|a.c\n|1|2";
     QTest::newRow("repeats numbered")
         << "<r><x><t>1</t><t>2</t><t>3</t></x></r>" << false << "t|t.1|t.2\n1|2|3";
+    QTest::newRow("an empty repeat leaves its number to the next")
+        << "<r><x><t>1</t><t></t><t>3</t><t/><t>5</t></x></r>" << false << "t|t.1|t.2\n1|3|5";
     QTest::newRow("numbering starts afresh in each record")
         << "<r><x><t>1</t><t>2</t><t>3</t></x><x><t>4</t><t>5</t></x></r>" << false
         << "t|t.1|t.2\n1|2|3\n4|5|";
