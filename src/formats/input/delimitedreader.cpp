@@ -143,6 +143,7 @@ void DelimitedReader::parseDelimitedQuoted(QTextStream &stream, qint64 estimated
     field.reserve(fieldReserve);
     QStringList row;
     int lastWidth = 0;
+    int quoteRecord = 0;
     qint64 consumed = 0;
     qint64 nextReport = quotedProgressStep;
     // Inside quotes only a quote can end the field, unless the quote is the delimiter.
@@ -235,6 +236,7 @@ void DelimitedReader::parseDelimitedQuoted(QTextStream &stream, qint64 estimated
                 break;
             case QuoteOpened:
                 field.resize(0);
+                quoteRecord = rows.records;
                 break;
             case FieldEnded:
                 if (!(field.isEmpty() && ignoreRepeatedDelimiters))
@@ -251,6 +253,11 @@ void DelimitedReader::parseDelimitedQuoted(QTextStream &stream, qint64 estimated
         }
     }
 
+    // A quote that never closed took the rest of the input into one value.
+    if (state == QuoteOpened || state == Quoted)
+        m_reader.addWarning(QStringLiteral("The quote opened in input row %1 is not closed: the rest of the "
+                                           "input was read into one value.")
+                                .arg(quoteRecord + 1));
     if (!field.isEmpty() || !row.isEmpty()) {
         endField();
         rows.addRecord(row);

@@ -28,6 +28,18 @@ QString unfoldVCardText(const QString &text)
     return result;
 }
 
+namespace {
+
+bool endsInSoftLineBreak(const QString &value)
+{
+    int last = value.size() - 1;
+    while (last >= 0 && (value.at(last) == QLatin1Char(' ') || value.at(last) == QLatin1Char('\t')))
+        --last;
+    return last >= 0 && value.at(last) == QLatin1Char('=');
+}
+
+} // namespace
+
 bool InputReader::parseVCard(const QString &text)
 {
     probeAllocation();
@@ -80,6 +92,14 @@ bool InputReader::parseVCard(const QString &text)
             if (name == version)
                 continue;
             QString value = line.mid(colon + 1);
+            // A quoted-printable value (vCard 2.1) goes on past a line that ends in "=", the
+            // soft line break, which is left out.
+            if (name.contains(QLatin1String("QUOTED-PRINTABLE"), Qt::CaseInsensitive)) {
+                while (endsInSoftLineBreak(value) && i + 1 < lineCount && lines.at(i + 1).trimmed() != end) {
+                    value.truncate(value.lastIndexOf(QLatin1Char('=')));
+                    value += lines.at(++i);
+                }
+            }
             cleanCell(value);
             card.append({std::move(name), std::move(value)});
         }

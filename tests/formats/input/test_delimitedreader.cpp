@@ -51,6 +51,8 @@ private slots:
     void parsers_data();
     void parsers();
     void lineBreakAcrossChunks();
+    void unclosedQuoteIsAWarning_data();
+    void unclosedQuoteIsAWarning();
     void ignoredRowsCountRecords_data();
     void ignoredRowsCountRecords();
 
@@ -195,6 +197,29 @@ void TestDelimitedReader::lineBreakAcrossChunks()
     QCOMPARE(node.dataset().cell(RowIndex(0), ColumnIndex(1)), QString(2045, QLatin1Char('a')));
     QCOMPARE(node.dataset().row(RowIndex(1)), (QStringList {QStringLiteral("b"), QStringLiteral("c")}));
     QVERIFY(node.warnings().isEmpty());
+}
+
+void TestDelimitedReader::unclosedQuoteIsAWarning_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("warnings");
+    const QString unclosed = QStringLiteral("The quote opened in input row %1 is not closed: the rest of the "
+                                            "input was read into one value.");
+    QTest::newRow("opened in the second row") << "a,b\nc,\"d,e\nf,g\nh,i\n" << QStringList {unclosed.arg(2)};
+    QTest::newRow("text after a closing quote") << "a\n\"c\"d,e\n" << QStringList {unclosed.arg(2)};
+    QTest::newRow("every quote closed") << "a,\"b\nc\"\n\"d\"\"\",e\n" << QStringList();
+}
+
+void TestDelimitedReader::unclosedQuoteIsAWarning()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, warnings);
+    InputOptions options = rawOptions();
+    options.quoting = Quoting::Quoted;
+    FakeInputContext node;
+    node.read(options, textSource(text));
+    QCOMPARE(node.warnings(), warnings);
+    QCOMPARE(node.status(), NodeStatus::UpToDate);
 }
 
 void TestDelimitedReader::ignoredRowsCountRecords_data()

@@ -40,6 +40,15 @@ void TestVCardReader::cards_data()
         << true << "FN|TEL\nA|1\nB|" << QString();
     QTest::newRow("folded lines joined")
         << "BEGIN:VCARD\r\nNOTE:ab\r\n cd\n\tef\r\nEND:VCARD" << true << "NOTE\nabcdef" << QString();
+    QTest::newRow("quoted-printable soft line breaks continue the value")
+        << "BEGIN:VCARD\r\nVERSION:2.1\r\nNOTE;ENCODING=QUOTED-PRINTABLE:one=\r\ntwo: =\r\nthree=3D\r\n"
+           "TEL:1\r\nEND:VCARD"
+        << true << "NOTE;ENCODING=QUOTED-PRINTABLE|TEL\nonetwo: three=3D|1" << QString();
+    QTest::newRow("a soft line break stops at the end of the card")
+        << "BEGIN:VCARD\nNOTE;QUOTED-PRINTABLE:x=\nEND:VCARD" << true
+        << "NOTE;QUOTED-PRINTABLE\nx=" << QString();
+    QTest::newRow("an equals sign ends a plain value")
+        << "BEGIN:VCARD\nNOTE:x=\nTEL:1\nEND:VCARD" << true << "NOTE|TEL\nx=|1" << QString();
     QTest::newRow("value after the first colon")
         << "BEGIN:VCARD\nURL:http://x.org:80\nEND:VCARD" << true << "URL\nhttp://x.org:80" << QString();
     QTest::newRow("parameters make distinct columns")
