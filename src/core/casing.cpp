@@ -49,13 +49,22 @@ QString replaceWhiteSpaceRuns(const QString &text, QChar with)
     return result;
 }
 
+// Character by character, so that none turns into several ("İ" stays one letter).
+QString lowerEachCharacter(QString text)
+{
+    for (QChar &c : text)
+        c = c.toLower();
+    return text;
+}
+
 QString joinWords(const QString &text, bool firstInTitleCase)
 {
     const QStringList words = text.split(whiteSpaceRuns(), Qt::SkipEmptyParts);
     QString joined;
     joined.reserve(text.size());
     for (int i = 0; i < words.size(); ++i)
-        joined += (i == 0 && !firstInTitleCase) ? words.at(i).toLower() : toTitleCase(words.at(i), false);
+        joined += (i == 0 && !firstInTitleCase) ? lowerEachCharacter(words.at(i))
+                                                : toTitleCase(words.at(i), false);
     return joined;
 }
 

@@ -257,7 +257,9 @@ QString formatNumber(double value, bool groupSeparators, int decimals, bool trim
     if (text.contains(point)) {
         int end = text.size();
         if (trimZeros) {
-            while (end > 0 && text.at(end - 1) == QLatin1Char('0'))
+            // The locale's own zero: not every locale writes ASCII digits.
+            const QChar zero = locale.zeroDigit();
+            while (end > 0 && text.at(end - 1) == zero)
                 --end;
         }
         if (end > 0 && text.at(end - 1) == point)

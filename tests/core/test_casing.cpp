@@ -58,6 +58,8 @@ void TestCasing::caseForms_data()
     QTest::newRow("camel") << "camel"
                            << "  Hello   big WORLD "
                            << "helloBigWorld";
+    QTest::newRow("camel keeps one character for one")
+        << "camel" << QString::fromUtf8("\u0130STANBUL road") << QString::fromUtf8("\u0130stanbulRoad");
     QTest::newRow("pascal") << "pascal"
                             << "  Hello   big WORLD "
                             << "HelloBigWorld";

@@ -249,6 +249,10 @@ void TestNumbers::formatNumber_data()
     QTest::newRow("-inf") << "en_US" << -inf << false << 2 << true << "NaN";
     QTest::newRow("nan") << "en_US" << std::nan("") << false << -1 << true << "NaN";
     QTest::newRow("german") << "de_DE" << 1234.5 << true << -1 << true << "1.234,5";
+    QTest::newRow("arabic digits") << "ar_EG" << 2.5 << false << -1 << true
+                                   << QString::fromUtf8("\u0662\u066b\u0665");
+    QTest::newRow("arabic digits, whole")
+        << "ar_EG" << 20.0 << false << 2 << true << QString::fromUtf8("\u0662\u0660");
     QTest::newRow("german plain") << "de_DE" << -1234.25 << false << -1 << true << "-1234,25";
 }
 
