@@ -2,6 +2,7 @@
 
 #include "app/application.h"
 #include "app/settings.h"
+#include "core/paths.h"
 #include "core/theming.h"
 #include "graph/graphscene.h"
 #include "graph/nodetexts.h"
@@ -41,13 +42,13 @@ QColor nodeHighlightColor(const GraphScene *scene)
     return QGuiApplication::palette().color(QPalette::Active, QPalette::Highlight);
 }
 
-// The name on one line, or on two when it holds "[": an input's file over its sheet. Each line is
-// elided, never wrapped.
+// The name on one line, or on two when it ends in a sheet reference: a workbook over its sheet.
+// Each line is elided, never wrapped.
 QString captionText(const QString &name, const QFont &font, int width)
 {
     QStringList lines;
-    const int bracket = name.indexOf(QLatin1Char('['));
-    if (bracket >= 0)
+    const int bracket = pathWithoutSheet(name).size();
+    if (bracket < name.size())
         lines << name.left(bracket) << name.mid(bracket);
     else
         lines << name;

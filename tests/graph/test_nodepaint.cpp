@@ -293,6 +293,7 @@ private slots:
         QTest::addColumn<bool>("fullWidth");
         QTest::newRow("short") << "Sales" << 1 << false;
         QTest::newRow("file and sheet") << "sales.xlsx[Q1]" << 2 << false;
+        QTest::newRow("brackets in a text file's name") << "sales[Q1].csv" << 1 << false;
         QTest::newRow("too wide even at half size: elided") << QString(60, QLatin1Char('W')) << 1 << true;
     }
 
