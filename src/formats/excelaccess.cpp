@@ -8,6 +8,7 @@
 #include "core/dates.h"
 #include "core/numbers.h"
 #include "core/paths.h"
+#include "formats/output/textwriters.h"
 #include "formats/progresssink.h"
 #include "formats/spreadsheet/book.h"
 #include "formats/spreadsheet/font.h"
@@ -475,9 +476,9 @@ bool writeExcelSheet(FileType type, const QString &path, const QString &sheetNam
         bold->setBold(true);
         Format *headerFormat = makeFormat(49, bold);
         if (startRow < maxRows) {
-            const QStringList headers = dataset.headers();
+            const QStringList headers = writerColumnNames(dataset);
             for (int c = 0; c < columns; ++c)
-                sheet->writeStr(startRow, c, headers.value(c), headerFormat);
+                sheet->writeStr(startRow, c, headers.at(c), headerFormat);
         } else {
             ++rowsBeyond;
         }

@@ -33,6 +33,7 @@ private slots:
     void readOptions();
     void typedWriting_data();
     void typedWriting();
+    void shortHeaderNamesTheRestByNumber();
     void writeModes_data();
     void writeModes();
     void sheetNameRefusals_data();
@@ -441,6 +442,24 @@ void TestExcelAccess::typedWriting()
         QCOMPARE(sheet->hyperlinkSize(), 1);
         QCOMPARE(sheet->hyperlinks().first().target, value);
     }
+}
+
+void TestExcelAccess::shortHeaderNamesTheRestByNumber()
+{
+    const QString file = path("short.xlsx");
+    Dataset dataset;
+    dataset.setColumnCount(3);
+    dataset.appendRow({"1", "2", "3"}, true);
+    dataset.setHeader({"a"});
+    QString error;
+    QVERIFY2(
+        writeExcelSheet(FileType::ExcelXlsx, file, "S", false, false, dataset, {}, {}, true, error, nullptr),
+        qPrintable(error));
+    Book book(Book::Xlsx);
+    QVERIFY(book.load(file));
+    const Sheet *sheet = book.getSheet(0);
+    QCOMPARE((QStringList {sheet->readStr(0, 0), sheet->readStr(0, 1), sheet->readStr(0, 2)}),
+             (QStringList {"a", "2", "3"}));
 }
 
 void TestExcelAccess::writeModes_data()
