@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileDevice>
+#include <QFileInfo>
 #include <QTextCodec>
 #include <QTextStream>
 
@@ -163,8 +164,11 @@ UnencodableValues findUnencodableValues(const Dataset &dataset, bool withHeader,
 QByteArray lineBreakBeforeAppend(const QString &filePath, const QString &encoding, LineEnding lineEnding)
 {
     QTextCodec *codec = QTextCodec::codecForName(encoding.toLatin1());
+    // Only a regular file has an end to look at: reading a pipe would wait for a writer.
+    if (!codec || !QFileInfo(filePath).isFile())
+        return QByteArray();
     QFile file(filePath);
-    if (!codec || !file.open(QIODevice::ReadOnly) || file.size() == 0)
+    if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
         return QByteArray();
     const auto encoded = [codec](const QString &text) {
         QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
