@@ -137,8 +137,17 @@ QString Settings::outputExtensionForType(FileType type)
 
 bool Settings::isWorkbookSuffix(const QString &suffix)
 {
-    return isExcelFileType(FileType(inputFileExtensions().value(suffix, unknownFileType)))
-        || isExcelFileType(FileType(outputFileExtensions().value(suffix, unknownFileType)));
+    // Asked for every path that ends in "]", so the stored maps are looked into, not copied.
+    static const QMap<QString, FileType> builtInInputs = inputExtensionMap();
+    static const QMap<QString, FileType> builtInOutputs = outputExtensionMap();
+    const auto typeIn = [&](const QString &key, const QMap<QString, FileType> &builtIn) {
+        const QVariantMap stored = cachedValue(key, QVariant()).toMap();
+        if (stored.isEmpty())
+            return builtIn.value(suffix, FileType(unknownFileType));
+        return FileType(stored.value(suffix, unknownFileType).toInt());
+    };
+    return isExcelFileType(typeIn(inputExtensionsKey, builtInInputs))
+        || isExcelFileType(typeIn(outputExtensionsKey, builtInOutputs));
 }
 
 QString Settings::inputFileDialogFilter()

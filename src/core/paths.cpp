@@ -69,8 +69,10 @@ namespace {
 
 bool isBuiltInWorkbookSuffix(const QString &suffix)
 {
-    return isExcelFileType(inputExtensionMap().value(suffix, FileType::DelimitedText))
-        || isExcelFileType(outputExtensionMap().value(suffix, FileType::DelimitedText));
+    static const QMap<QString, FileType> inputs = inputExtensionMap();
+    static const QMap<QString, FileType> outputs = outputExtensionMap();
+    return isExcelFileType(inputs.value(suffix, FileType::DelimitedText))
+        || isExcelFileType(outputs.value(suffix, FileType::DelimitedText));
 }
 
 std::function<bool(const QString &)> &workbookSuffixTest()
