@@ -74,9 +74,11 @@ bool Sheet::isFormula(int row, int column) const
 bool Sheet::isDate(int row, int column) const
 {
     const Cell *found = cell(row, column);
-    if (!found || found->type != CellType::Number || !found->format)
+    if (!found || found->type != CellType::Number)
         return false;
-    return m_book->isDateFormat(found->format->numFormat());
+    if (found->isoDate)
+        return true;
+    return found->format && m_book->isDateFormat(found->format->numFormat());
 }
 
 QString Sheet::readStr(int row, int column) const

@@ -25,6 +25,9 @@ struct Cell
     CellType type = CellType::Blank;
     quint8 error = 0;
     bool hasFormula = false;
+    // A number that the file stored as an ISO 8601 moment, written as text: a date whatever its
+    // format, and written back in that form.
+    bool isoDate = false;
     double number = 0;
     QString text;
     // The formula without its leading '=', and the attributes of a shared or array formula.

@@ -2,6 +2,7 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 
 namespace Spreadsheet {
@@ -10,6 +11,8 @@ namespace Biff {
 
 bool readRecords(const QByteArray &stream, int offset, QVector<Record> *records)
 {
+    if (offset < 0 || offset >= stream.size())
+        return false;
     int depth = 0;
     int position = offset;
     while (position + 4 <= stream.size()) {
@@ -152,10 +155,14 @@ QString RecordReader::unicodeString(bool shortLength)
 
 void StreamWriter::record(quint16 type, const QByteArray &data)
 {
-    DataWriter header;
-    header.u16(type).u16(quint16(data.size()));
-    m_data += header.data();
-    m_data += data;
+    // Data beyond the limit goes on in Continue records, byte for byte.
+    for (int offset = 0; offset == 0 || offset < data.size(); offset += maxRecordData) {
+        const int length = std::min(maxRecordData, int(data.size()) - offset);
+        DataWriter header;
+        header.u16(offset == 0 ? type : quint16(Continue)).u16(quint16(length));
+        m_data += header.data();
+        m_data += data.mid(offset, length);
+    }
 }
 
 DataWriter &DataWriter::u8(quint8 value)
