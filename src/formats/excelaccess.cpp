@@ -106,6 +106,13 @@ QString sheetNameExplanations(const Book &book, const QString &name)
     return text;
 }
 
+// A message on a workbook, followed by the reason of the book's last failure when it has one.
+QString withReason(const QString &text, const Book *book)
+{
+    const QString reason = book ? book->errorMessage() : QString();
+    return reason.isEmpty() ? text : text + QStringLiteral("\nError: %1").arg(reason);
+}
+
 bool loadBook(Book &book, const QString &path, const SheetChoice &choice = {})
 {
     if (!book.load(path, choice))
@@ -149,9 +156,13 @@ void readSheetCells(const Book &book, const Sheet &sheet, int firstReadRow, bool
         return;
     const QMap<int, int> kinds = detectExcelDateColumns(book, sheet, firstReadRow);
     const auto &cells = sheet.cells();
+    // Progress counts the stored cells and the cells that links cover.
     qint64 total = 0;
     for (auto it = cells.lower_bound(firstReadRow); it != cells.end() && it->first < lastRow; ++it)
         total += qint64(it->second.size());
+    for (const Hyperlink &link : sheet.hyperlinks())
+        total += qint64(link.range.lastRow - link.range.firstRow + 1)
+            * (link.range.lastColumn - link.range.firstColumn + 1);
 
     // Dataset rows that hold a value.
     std::map<int, QStringList> filled;
@@ -191,6 +202,9 @@ void readSheetCells(const Book &book, const Sheet &sheet, int firstReadRow, bool
         for (int row = std::max(firstRow, firstReadRow); row <= lastLinkRow && row < book.maxRows(); ++row) {
             for (int column = std::max(firstLinkColumn, firstColumn);
                  column <= lastLinkColumn && column < book.maxColumns(); ++column) {
+                if (node)
+                    node->reportProgress(done, total, 5000, 0.5, 1.0);
+                ++done;
                 const int datasetRow = row - firstReadRow;
                 const int datasetColumn = column - firstColumn;
                 rowCount = std::max(rowCount, datasetRow + 1);
@@ -321,13 +335,11 @@ QStringList listExcelSheets(QWidget *parent, FileType type, const QString &path,
         {
             BusyCursor busy;
             if (!loadBook(*book, path)) {
-                const QString reason = book->errorMessage();
-                if (!reason.isEmpty())
-                    qDebug() << "Error=" << reason;
-                QString text = QStringLiteral("Unable to get sheets from '%1'.").arg(path);
-                if (!reason.isEmpty())
-                    text += QStringLiteral("\nError: %1").arg(reason);
-                promptService()->showWarningMessage(parent, text);
+                if (!book->errorMessage().isEmpty())
+                    qDebug() << "Error=" << book->errorMessage();
+                promptService()->showWarningMessage(
+                    parent,
+                    withReason(QStringLiteral("Unable to get sheets from '%1'.").arg(path), book.get()));
                 return {};
             }
             sheets = importableSheets(*book);
@@ -469,9 +481,8 @@ bool readExcelSheet(FileType type, const QString &path, const QString &sheetName
             node->onProcessed(0);
         const SheetChoice choice = [&](const QStringList &names) { return sheetToRead(names, sheetName); };
         if (!loadBook(*book, path, choice)) {
-            errorText = QStringLiteral("Unable to load Excel workbook '%1' information.").arg(path);
-            if (!book->errorMessage().isEmpty())
-                errorText += QStringLiteral("\nError: %1").arg(book->errorMessage());
+            errorText = withReason(
+                QStringLiteral("Unable to load Excel workbook '%1' information.").arg(path), book.get());
             return false;
         }
         QStringList names;
@@ -514,7 +525,8 @@ bool writeExcelSheet(FileType type, const QString &path, const QString &sheetNam
     if (updateExisting && QFileInfo::exists(path)) {
         // Going on with an empty book would replace a workbook that could not be read.
         if (!book->load(path)) {
-            errorText = QStringLiteral("Unable to open/create Excel workbook '%1'.").arg(path);
+            errorText = withReason(QStringLiteral("Unable to open/create Excel workbook '%1'.").arg(path),
+                                   book.get());
             return false;
         }
         if (book->hasUnkeptContent()) {
@@ -711,7 +723,7 @@ bool applyExcelStyleTemplate(FileType templateType, const QString &templatePath,
     }
     const std::unique_ptr<Book> templateBook = createExcelBook(templateType, templatePath);
     if (!templateBook || !templateBook->load(templatePath)) {
-        errorText = QStringLiteral("Unable to read '%1'.").arg(templatePath);
+        errorText = withReason(QStringLiteral("Unable to read '%1'.").arg(templatePath), templateBook.get());
         return false;
     }
     const Sheet *templateSheet
@@ -723,7 +735,7 @@ bool applyExcelStyleTemplate(FileType templateType, const QString &templatePath,
     }
     const std::unique_ptr<Book> outputBook = createExcelBook(outputType, outputPath);
     if (!outputBook || !outputBook->load(outputPath)) {
-        errorText = QStringLiteral("Unable to read '%1'.").arg(outputPath);
+        errorText = withReason(QStringLiteral("Unable to read '%1'.").arg(outputPath), outputBook.get());
         return false;
     }
     Sheet *outputSheet = outputBook->getSheet(findSheet(*outputBook, outputSheetName, Qt::CaseInsensitive));

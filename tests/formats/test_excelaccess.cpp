@@ -538,7 +538,7 @@ void TestExcelAccess::failedWritesKeepTheFile_data()
     QTest::newRow("missing folder") << "missing/out.xlsx" << false << saveFailed;
     QTest::newRow("below a file") << "plain.txt/out.xlsx" << false << saveFailed;
     QTest::newRow("unreadable workbook")
-        << "plain.txt" << true << "Unable to open/create Excel workbook '%1'.";
+        << "plain.txt" << true << "Unable to open/create Excel workbook '%1'.\nError: not a workbook";
 }
 
 void TestExcelAccess::failedWritesKeepTheFile()
@@ -782,7 +782,8 @@ void TestExcelAccess::styleTemplateRefusals()
     QCOMPARE(error, QStringLiteral("Unable to read sheet 'Nope' from '%1'.").arg(file));
     QVERIFY(!applyExcelStyleTemplate(FileType::ExcelXlsx, file, "Data", FileType::ExcelXlsx,
                                      path("none.xlsx"), "Data", error));
-    QCOMPARE(error, QStringLiteral("Unable to read '%1'.").arg(path("none.xlsx")));
+    QCOMPARE(error,
+             QStringLiteral("Unable to read '%1'.\nError: can't open the file").arg(path("none.xlsx")));
     QVERIFY(!applyExcelStyleTemplate(FileType::ExcelXlsx, file, "Data", FileType::ExcelXlsx,
                                      path("missing/x.xlsx"), "Data", error));
 }
