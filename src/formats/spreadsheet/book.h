@@ -54,7 +54,6 @@ public:
     // Reads the cells of the chosen sheet only; the other sheets are listed without content,
     // and the book refuses to be saved.
     bool load(const QString &path, const SheetChoice &choice);
-    bool isReadInPart() const { return m_readInPart; }
     // Writes a temporary file beside the target and renames it over the target on success,
     // so a failed save leaves an existing file whole.
     bool save(const QString &path);
