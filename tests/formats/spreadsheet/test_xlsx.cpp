@@ -29,6 +29,7 @@ private slots:
     void refusesOtherFiles_data();
     void refusesOtherFiles();
     void fontsStartFromDefaults();
+    void repeatedColumnSpansCostTheirColumns();
     void isoDateCells_data();
     void isoDateCells();
     void damagedOrHostilePartsAreRefused_data();
@@ -418,6 +419,27 @@ void TestXlsx::fontsStartFromDefaults()
     QVERIFY(!font->strikeOut());
     QCOMPARE(font->underline(), 0);
     QCOMPARE(font->color().kind, Color::Automatic);
+}
+
+void TestXlsx::repeatedColumnSpansCostTheirColumns()
+{
+    // 20,000 spans over every column: the last one that covers a column gives its width.
+    QByteArray spans;
+    for (int i = 0; i < 20000; ++i)
+        spans += "<col min=\"1\" max=\"16384\" width=\"" + QByteArray::number(i % 7 + 1) + "\"/>";
+    spans += "<col min=\"3\" max=\"4\" width=\"20\" hidden=\"1\"/>";
+    QMap<QString, QByteArray> parts = HandmadePackage::xlsxParts(QByteArray());
+    parts["xl/worksheets/sheet1.xml"].replace("<sheetData>", "<cols>" + spans + "</cols><sheetData>");
+    const QString path = m_dir.filePath(QStringLiteral("columns.xlsx"));
+    QVERIFY(HandmadePackage::writeXlsx(path, parts));
+    Book book(Book::Xlsx);
+    QVERIFY2(book.load(path), qPrintable(book.errorMessage()));
+    const Sheet *sheet = book.getSheet(0);
+    QCOMPARE(sheet->colWidth(0), double(19999 % 7 + 1));
+    QCOMPARE(sheet->colWidth(16383), double(19999 % 7 + 1));
+    QCOMPARE(sheet->colWidth(3), 20.0);
+    QVERIFY(sheet->colHidden(2));
+    QVERIFY(!sheet->colHidden(4));
 }
 
 void TestXlsx::isoDateCells_data()

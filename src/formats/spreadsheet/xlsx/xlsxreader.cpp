@@ -14,6 +14,9 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <set>
+
 namespace Spreadsheet {
 
 namespace {
@@ -553,6 +556,14 @@ bool Reader::readSheet(Sheet *sheet, XlsxSheetPart *part)
         } else if (name == QLatin1String("dimension")) {
             xml.skipCurrentElement();
         } else if (name == QLatin1String("cols")) {
+            struct ColumnSpan
+            {
+                int first, last;
+                double width;
+                Format *format;
+                bool hidden;
+            };
+            QVector<ColumnSpan> spans;
             while (xml.readNextStartElement()) {
                 const Attributes attributes = xml.attributes();
                 const int first = attributes.value(QLatin1String("min")).toInt() - 1;
@@ -565,9 +576,23 @@ bool Reader::readSheet(Sheet *sheet, XlsxSheetPart *part)
                     ? formatAt(attributes.value(QLatin1String("style")))
                     : nullptr;
                 if (first >= 0 && last >= first)
-                    sheet->setCol(first, last, width, format,
-                                  xmlBoolean(attributes.value(QLatin1String("hidden"))));
+                    spans.append(ColumnSpan {first, last, width, format,
+                                             xmlBoolean(attributes.value(QLatin1String("hidden")))});
                 xml.skipCurrentElement();
+            }
+            // A later span wins; each column is set once however many spans cover it.
+            std::set<int> open;
+            int low = m_book->maxColumns(), high = -1;
+            for (const ColumnSpan &span : qAsConst(spans)) {
+                low = std::min(low, span.first);
+                high = std::max(high, span.last);
+            }
+            for (int column = low; column <= high; ++column)
+                open.insert(open.end(), column);
+            for (auto span = spans.crbegin(); span != spans.crend() && !open.empty(); ++span) {
+                for (auto it = open.lower_bound(span->first); it != open.end() && *it <= span->last;
+                     it = open.erase(it))
+                    sheet->setCol(*it, *it, span->width, span->format, span->hidden);
             }
         } else if (name == QLatin1String("mergeCells")) {
             while (xml.readNextStartElement()) {
