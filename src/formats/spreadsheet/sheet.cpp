@@ -294,7 +294,7 @@ bool Sheet::setMerge(int firstRow, int lastRow, int firstColumn, int lastColumn)
         || !inLimits(lastRow, lastColumn))
         return false;
     const CellRange range {firstRow, lastRow, firstColumn, lastColumn};
-    if (!m_merges.contains(range))
+    if (m_mergeSet.insert({firstRow, lastRow, firstColumn, lastColumn}).second)
         m_merges.append(range);
     changed();
     return true;
@@ -304,6 +304,8 @@ bool Sheet::delMerge(int index)
 {
     if (index < 0 || index >= m_merges.size())
         return false;
+    const CellRange &range = m_merges.at(index);
+    m_mergeSet.erase({range.firstRow, range.lastRow, range.firstColumn, range.lastColumn});
     m_merges.remove(index);
     changed();
     return true;

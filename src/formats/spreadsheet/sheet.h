@@ -3,7 +3,9 @@
 #include <QString>
 #include <QVector>
 
+#include <array>
 #include <map>
+#include <set>
 
 namespace Spreadsheet {
 
@@ -168,6 +170,8 @@ private:
     std::map<int, RowRecord> m_rows;
     std::map<int, ColumnRecord> m_columns;
     QVector<CellRange> m_merges;
+    // The same ranges, for finding a repeated one without a walk through all of them.
+    std::set<std::array<int, 4>> m_mergeSet;
     QVector<Hyperlink> m_hyperlinks;
     qint64 m_skippedCells = 0;
     bool m_modified = false;
