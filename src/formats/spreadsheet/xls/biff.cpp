@@ -46,11 +46,9 @@ bool readRecords(const QByteArray &stream, int offset, QVector<Record> *records)
 
 int RecordReader::nextBreak() const
 {
-    for (int breakAt : m_record.breaks) {
-        if (breakAt > m_position)
-            return breakAt;
-    }
-    return m_record.data.size();
+    // The breaks are in order: a record of many Continue records is searched, not walked.
+    const auto next = std::upper_bound(m_record.breaks.cbegin(), m_record.breaks.cend(), m_position);
+    return next != m_record.breaks.cend() ? *next : m_record.data.size();
 }
 
 void RecordReader::skip(int count)
@@ -118,7 +116,7 @@ QString RecordReader::characters(int count, bool wide)
     QString text;
     text.reserve(count);
     while (count > 0 && !m_failed) {
-        if (m_record.breaks.contains(m_position)) {
+        if (std::binary_search(m_record.breaks.cbegin(), m_record.breaks.cend(), m_position)) {
             // A Continue record starts: its first byte tells the width of what follows.
             wide = (u8() & 0x01) != 0;
         }
