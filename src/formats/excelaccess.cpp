@@ -19,8 +19,10 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
+#include <QSet>
 
 #include <algorithm>
+#include <map>
 #include <new>
 
 using namespace Spreadsheet;
@@ -105,13 +107,179 @@ QString sheetNameExplanations(const Book &book, const QString &name)
     return text;
 }
 
-bool loadBook(Book &book, const QString &path)
+// A message on a workbook, followed by the reason of the book's last failure when it has one.
+QString withReason(const QString &text, const Book *book)
 {
-    if (!book.load(path))
+    const QString reason = book ? book->errorMessage() : QString();
+    return reason.isEmpty() ? text : text + QStringLiteral("\nError: %1").arg(reason);
+}
+
+bool loadBook(Book &book, const QString &path, const SheetChoice &choice = {})
+{
+    if (!book.load(path, choice))
         return false;
     if (const std::function<void()> &probe = excelAllocationProbe())
         probe();
     return true;
+}
+
+// The sheet that a read of sheetName takes: the first for an empty name, else the first whose
+// name matches ignoring case, else the one at that 1-based position; -1 for none.
+int sheetToRead(const QStringList &names, const QString &sheetName)
+{
+    if (sheetName.isEmpty())
+        return names.isEmpty() ? -1 : 0;
+    for (int i = 0; i < names.size(); ++i) {
+        if (names.at(i).compare(sheetName, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    for (int i = 0; i < names.size(); ++i) {
+        if (QString::number(i + 1) == sheetName)
+            return i;
+    }
+    return -1;
+}
+
+// The cells of a sheet from firstReadRow on, as text. Only stored cells and records are
+// visited: a sheet with a few cells far apart costs as little as its cells, and the rows
+// without a value share one empty row until the dataset is filled.
+void readSheetCells(const Book &book, const Sheet &sheet, int firstReadRow, bool trim, bool flattenBreaks,
+                    bool ignoreEmptyRows, bool ignoreHiddenColumns, bool ignoreHiddenRows, Dataset &dataset,
+                    int &emptyRowsRemoved, int &hiddenColumnsRemoved, int &hiddenRowsRemoved,
+                    ProgressSink *node)
+{
+    const int firstColumn = sheet.firstCol();
+    const int lastColumn = sheet.lastCol();
+    const int lastRow = sheet.lastRow();
+    int rowCount = lastRow - firstReadRow;
+    int columnCount = lastColumn - firstColumn;
+    if (rowCount <= 0 || columnCount <= 0)
+        return;
+    const QMap<int, int> kinds = detectExcelDateColumns(book, sheet, firstReadRow);
+    const auto &cells = sheet.cells();
+    // Progress counts the stored cells and the cells that links cover.
+    qint64 total = 0;
+    for (auto it = cells.lower_bound(firstReadRow); it != cells.end() && it->first < lastRow; ++it)
+        total += qint64(it->second.size());
+    for (const Hyperlink &link : sheet.hyperlinks())
+        total += qint64(link.range.lastRow - link.range.firstRow + 1)
+            * (link.range.lastColumn - link.range.firstColumn + 1);
+
+    // Dataset rows that hold a value.
+    std::map<int, QStringList> filled;
+    auto rowAt = [&](int datasetRow) -> QStringList & {
+        auto it = filled.find(datasetRow);
+        if (it == filled.end())
+            it = filled.emplace(datasetRow, QVector<QString>(columnCount).toList()).first;
+        return it->second;
+    };
+    qint64 done = 0;
+    for (auto rowIt = cells.lower_bound(firstReadRow); rowIt != cells.end() && rowIt->first < lastRow;
+         ++rowIt) {
+        const int row = rowIt->first;
+        for (auto it = rowIt->second.lower_bound(firstColumn);
+             it != rowIt->second.end() && it->first < lastColumn; ++it) {
+            if (node)
+                node->reportProgress(done, total, 5000, 0.5, 1.0);
+            ++done;
+            const int column = it->first;
+            QString text = excelCellText(book, sheet, row, column, kinds.value(column, 0));
+            if (text.isEmpty())
+                continue;
+            if (trim)
+                text = text.trimmed();
+            if (flattenBreaks)
+                flattenLineBreaks(text);
+            else
+                text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+            rowAt(row - firstReadRow)[column - firstColumn] = text;
+        }
+    }
+    for (int i = 0; i < sheet.hyperlinkSize(); ++i) {
+        int firstRow, lastLinkRow, firstLinkColumn, lastLinkColumn;
+        const QString link = sheet.hyperlink(i, &firstRow, &lastLinkRow, &firstLinkColumn, &lastLinkColumn);
+        if (link.isEmpty() || lastLinkRow < firstRow)
+            continue;
+        for (int row = std::max(firstRow, firstReadRow); row <= lastLinkRow && row < book.maxRows(); ++row) {
+            for (int column = std::max(firstLinkColumn, firstColumn);
+                 column <= lastLinkColumn && column < book.maxColumns(); ++column) {
+                if (node)
+                    node->reportProgress(done, total, 5000, 0.5, 1.0);
+                ++done;
+                const int datasetRow = row - firstReadRow;
+                const int datasetColumn = column - firstColumn;
+                rowCount = std::max(rowCount, datasetRow + 1);
+                if (datasetColumn >= columnCount) {
+                    columnCount = datasetColumn + 1;
+                    for (auto &entry : filled)
+                        while (entry.second.size() < columnCount)
+                            entry.second.append(QString());
+                }
+                QString &cell = rowAt(datasetRow)[datasetColumn];
+                cell = cell + QLatin1Char('|') + link;
+            }
+        }
+    }
+
+    // Hidden rows and columns of the sheet's used rows and columns, then the rows left empty.
+    QSet<int> hiddenRows;
+    if (ignoreHiddenRows) {
+        const auto &records = sheet.rowRecords();
+        for (auto it = records.lower_bound(firstReadRow); it != records.end() && it->first < lastRow; ++it) {
+            if (it->second.hidden)
+                hiddenRows.insert(it->first - firstReadRow);
+        }
+        hiddenRowsRemoved = hiddenRows.size();
+    }
+    QVector<bool> keptColumn(columnCount, true);
+    if (ignoreHiddenColumns) {
+        const auto &records = sheet.columnRecords();
+        for (auto it = records.lower_bound(firstColumn); it != records.end() && it->first < lastColumn;
+             ++it) {
+            if (it->second.hidden) {
+                keptColumn[it->first - firstColumn] = false;
+                ++hiddenColumnsRemoved;
+            }
+        }
+    }
+    const int keptColumns = columnCount - hiddenColumnsRemoved;
+    auto project = [&](const QStringList &values) {
+        if (keptColumns == columnCount)
+            return values;
+        QStringList kept;
+        kept.reserve(keptColumns);
+        for (int c = 0; c < columnCount; ++c) {
+            if (keptColumn.at(c))
+                kept.append(values.at(c));
+        }
+        return kept;
+    };
+    auto isEmpty = [](const QStringList &values) {
+        return std::all_of(values.cbegin(), values.cend(),
+                           [](const QString &value) { return value.isEmpty(); });
+    };
+
+    QVector<QPair<int, QStringList>> rows; // position in the result, values
+    int position = 0;
+    auto next = filled.begin();
+    for (int r = 0; r < rowCount; ++r) {
+        const bool hasValues = next != filled.end() && next->first == r;
+        QStringList values = hasValues ? project(next->second) : QStringList();
+        if (hasValues)
+            ++next;
+        if (hiddenRows.contains(r))
+            continue;
+        if (ignoreEmptyRows && (!hasValues || isEmpty(values))) {
+            ++emptyRowsRemoved;
+            continue;
+        }
+        if (hasValues)
+            rows.append(qMakePair(position, std::move(values)));
+        ++position;
+    }
+    dataset.resize(position, keptColumns);
+    for (auto &row : rows)
+        dataset.setRow(RowIndex(row.first), std::move(row.second));
 }
 
 } // namespace
@@ -168,13 +336,11 @@ QStringList listExcelSheets(QWidget *parent, FileType type, const QString &path,
         {
             BusyCursor busy;
             if (!loadBook(*book, path)) {
-                const QString reason = book->errorMessage();
-                if (!reason.isEmpty())
-                    qDebug() << "Error=" << reason;
-                QString text = QStringLiteral("Unable to get sheets from '%1'.").arg(path);
-                if (!reason.isEmpty())
-                    text += QStringLiteral("\nError: %1").arg(reason);
-                promptService()->showWarningMessage(parent, text);
+                if (!book->errorMessage().isEmpty())
+                    qDebug() << "Error=" << book->errorMessage();
+                promptService()->showWarningMessage(
+                    parent,
+                    withReason(QStringLiteral("Unable to get sheets from '%1'.").arg(path), book.get()));
                 return {};
             }
             sheets = importableSheets(*book);
@@ -220,17 +386,28 @@ QStringList listExcelSheets(QWidget *parent, FileType type, const QString &path,
 QMap<int, int> detectExcelDateColumns(const Book &book, const Sheet &sheet, int firstRow)
 {
     QMap<int, int> kinds;
+    QHash<int, int> seen;
+    const int firstColumn = sheet.firstCol();
+    const int lastColumn = sheet.lastCol();
+    for (int column = firstColumn; column < lastColumn; ++column)
+        kinds.insert(column, 0);
+    // Only stored cells are looked at, row by row.
     const int end = std::min(firstRow + 1000, sheet.lastRow());
-    for (int column = sheet.firstCol(); column < sheet.lastCol(); ++column) {
-        int kind = 0;
-        int seen = 0;
-        for (int row = std::max(firstRow, 0); row < end; ++row) {
-            if (sheet.cellType(row, column) != CellType::Number || !sheet.isDate(row, column))
+    const auto &cells = sheet.cells();
+    for (auto rowIt = cells.lower_bound(std::max(firstRow, 0)); rowIt != cells.end() && rowIt->first < end;
+         ++rowIt) {
+        const int row = rowIt->first;
+        for (auto it = rowIt->second.lower_bound(firstColumn);
+             it != rowIt->second.end() && it->first < lastColumn; ++it) {
+            const int column = it->first;
+            if (seen.value(column) >= 20 || sheet.cellType(row, column) != CellType::Number
+                || !sheet.isDate(row, column))
                 continue;
             int year, month, day, hour, minute, second, millisecond;
             if (!book.dateUnpack(sheet.readNum(row, column), &year, &month, &day, &hour, &minute, &second,
                                  &millisecond))
                 continue;
+            int &kind = kinds[column];
             if (millisecond > 0)
                 kind = std::max(kind, 4);
             else if (second > 0)
@@ -239,10 +416,8 @@ QMap<int, int> detectExcelDateColumns(const Book &book, const Sheet &sheet, int 
                 kind = std::max(kind, 2);
             else if (year > 0 || month > 0 || day > 0)
                 kind = std::max(kind, 1);
-            if (++seen == 20)
-                break;
+            ++seen[column];
         }
-        kinds.insert(column, kind);
     }
     return kinds;
 }
@@ -305,93 +480,23 @@ bool readExcelSheet(FileType type, const QString &path, const QString &sheetName
         }
         if (node)
             node->onProcessed(0);
-        if (!loadBook(*book, path)) {
-            errorText = QStringLiteral("Unable to load Excel workbook '%1' information.").arg(path);
+        const SheetChoice choice = [&](const QStringList &names) { return sheetToRead(names, sheetName); };
+        if (!loadBook(*book, path, choice)) {
+            errorText = withReason(
+                QStringLiteral("Unable to load Excel workbook '%1' information.").arg(path), book.get());
             return false;
         }
-        int index = -1;
-        if (sheetName.isEmpty() && book->sheetCount() > 0)
-            index = 0;
-        if (index < 0)
-            index = findSheet(*book, sheetName, Qt::CaseInsensitive);
-        if (index < 0) {
-            for (int i = 0; i < book->sheetCount(); ++i) {
-                if (QString::number(i + 1) == sheetName)
-                    index = i;
-            }
-        }
-        const Sheet *sheet = book->getSheet(index);
+        QStringList names;
+        for (int i = 0; i < book->sheetCount(); ++i)
+            names.append(book->getSheetName(i));
+        const Sheet *sheet = book->getSheet(sheetToRead(names, sheetName));
         if (!sheet) {
             errorText = QStringLiteral("Sheet '%1' not found.").arg(sheetName);
             return false;
         }
-        const int firstReadRow = std::max(ignoredRows, 0);
-        const qint64 rows = qint64(sheet->lastRow()) - firstReadRow;
-        const qint64 columns = qint64(sheet->lastCol()) - sheet->firstCol();
-        if (rows <= 0 || columns <= 0)
-            return true;
-        dataset.resize(int(rows), int(columns));
-        const QMap<int, int> kinds = detectExcelDateColumns(*book, *sheet, firstReadRow);
-        const qint64 total = rows * columns;
-        qint64 done = 0;
-        for (int column = sheet->firstCol(); column < sheet->lastCol(); ++column) {
-            const int kind = kinds.value(column, 0);
-            for (int row = firstReadRow; row < sheet->lastRow(); ++row) {
-                if (node)
-                    node->reportProgress(done, total, 5000, 0.5, 1.0);
-                ++done;
-                if (sheet->cellType(row, column) == CellType::Empty)
-                    continue;
-                QString text = excelCellText(*book, *sheet, row, column, kind);
-                if (trim)
-                    text = text.trimmed();
-                if (flattenBreaks)
-                    flattenLineBreaks(text);
-                else
-                    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-                dataset.setCell(RowIndex(row - firstReadRow), ColumnIndex(column - sheet->firstCol()), text);
-            }
-        }
-        for (int i = 0; i < sheet->hyperlinkSize(); ++i) {
-            int firstRow, lastRow, firstColumn, lastColumn;
-            const QString link = sheet->hyperlink(i, &firstRow, &lastRow, &firstColumn, &lastColumn);
-            if (link.isEmpty() || lastRow < firstRow)
-                continue;
-            for (int row = firstRow; row <= lastRow; ++row) {
-                for (int column = firstColumn; column <= lastColumn; ++column) {
-                    const int datasetRow = row - firstReadRow;
-                    const int datasetColumn = column - sheet->firstCol();
-                    if (datasetRow < 0 || datasetColumn < 0 || row >= book->maxRows()
-                        || column >= book->maxColumns())
-                        continue;
-                    if (datasetRow >= dataset.rowCount())
-                        dataset.setRowCount(datasetRow + 1);
-                    if (datasetColumn >= dataset.columnCount())
-                        dataset.setColumnCount(datasetColumn + 1);
-                    const RowIndex r(datasetRow);
-                    const ColumnIndex c(datasetColumn);
-                    dataset.setCell(r, c, dataset.cell(r, c) + QLatin1Char('|') + link);
-                }
-            }
-        }
-        if (ignoreHiddenRows) {
-            for (int row = sheet->lastRow() - 1; row >= firstReadRow; --row) {
-                if (sheet->rowHidden(row) && row - firstReadRow < dataset.rowCount()) {
-                    dataset.removeRow(RowIndex(row - firstReadRow));
-                    ++hiddenRowsRemoved;
-                }
-            }
-        }
-        if (ignoreHiddenColumns) {
-            for (int column = sheet->lastCol() - 1; column >= sheet->firstCol(); --column) {
-                if (sheet->colHidden(column) && column - sheet->firstCol() < dataset.columnCount()) {
-                    dataset.removeColumn(ColumnIndex(column - sheet->firstCol()));
-                    ++hiddenColumnsRemoved;
-                }
-            }
-        }
-        if (ignoreEmptyRows)
-            emptyRowsRemoved = dataset.removeEmptyRows();
+        readSheetCells(*book, *sheet, std::max(ignoredRows, 0), trim, flattenBreaks, ignoreEmptyRows,
+                       ignoreHiddenColumns, ignoreHiddenRows, dataset, emptyRowsRemoved, hiddenColumnsRemoved,
+                       hiddenRowsRemoved, node);
         return true;
     } catch (const std::bad_alloc &) {
         dataset.clear();
@@ -421,7 +526,8 @@ bool writeExcelSheet(FileType type, const QString &path, const QString &sheetNam
     if (updateExisting && QFileInfo::exists(path)) {
         // Going on with an empty book would replace a workbook that could not be read.
         if (!book->load(path)) {
-            errorText = QStringLiteral("Unable to open/create Excel workbook '%1'.").arg(path);
+            errorText = withReason(QStringLiteral("Unable to open/create Excel workbook '%1'.").arg(path),
+                                   book.get());
             return false;
         }
         if (book->hasUnkeptContent()) {
@@ -469,6 +575,19 @@ bool writeExcelSheet(FileType type, const QString &path, const QString &sheetNam
 
     const int maxRows = book->maxRows();
     const int maxColumns = book->maxColumns();
+    // Binary workbooks hold at most this many characters in a cell.
+    const int maxText = book->kind() == Book::Xls ? 32767 : -1;
+    qint64 textsCut = 0;
+    int firstCutRow = 0, firstCutColumn = 0;
+    auto fitted = [&](const QString &value, int row, int column) {
+        if (maxText < 0 || value.size() <= maxText)
+            return value;
+        if (textsCut++ == 0) {
+            firstCutRow = row;
+            firstCutColumn = column;
+        }
+        return value.left(maxText);
+    };
     const int columns = std::min(dataset.columnCount(), maxColumns);
     qint64 rowsBeyond = 0;
     if (writeHeader) {
@@ -478,7 +597,7 @@ bool writeExcelSheet(FileType type, const QString &path, const QString &sheetNam
         if (startRow < maxRows) {
             const QStringList headers = writerColumnNames(dataset);
             for (int c = 0; c < columns; ++c)
-                sheet->writeStr(startRow, c, headers.at(c), headerFormat);
+                sheet->writeStr(startRow, c, fitted(headers.at(c), startRow, c), headerFormat);
         } else {
             ++rowsBeyond;
         }
@@ -499,9 +618,10 @@ bool writeExcelSheet(FileType type, const QString &path, const QString &sheetNam
         }
         const int row = int(sheetRow);
         for (int c = 0; c < columns; ++c) {
-            const QString &value = dataset.cell(RowIndex(r), ColumnIndex(c));
-            if (value.isEmpty())
+            const QString &full = dataset.cell(RowIndex(r), ColumnIndex(c));
+            if (full.isEmpty())
                 continue;
+            const QString value = fitted(full, row, c);
             bool written = false;
             switch (cellTypes.value(c, ExcelCellType::Text)) {
             case ExcelCellType::Boolean: {
@@ -549,7 +669,7 @@ bool writeExcelSheet(FileType type, const QString &path, const QString &sheetNam
             }
             case ExcelCellType::Hyperlink:
                 written = sheet->writeStr(row, c, value, linkFormat);
-                sheet->addHyperlink(value, row, row, c, c);
+                sheet->addHyperlink(full, row, row, c, c);
                 break;
             default:
                 break;
@@ -564,6 +684,14 @@ bool writeExcelSheet(FileType type, const QString &path, const QString &sheetNam
                 QStringLiteral("%1 formula value(s) written as text: formulas can't be written to .xls "
                                "files.")
                     .arg(formulasAsText));
+        if (textsCut > 0)
+            warnings->append(
+                QStringLiteral("%1 value(s) longer than %2 characters were cut to %2 characters, the first "
+                               "in sheet row %3, column %4.")
+                    .arg(textsCut)
+                    .arg(maxText)
+                    .arg(firstCutRow + 1)
+                    .arg(firstCutColumn + 1));
         const int columnsBeyond = std::max(0, dataset.columnCount() - maxColumns);
         if (rowsBeyond > 0 || columnsBeyond > 0)
             warnings->append(
@@ -596,7 +724,7 @@ bool applyExcelStyleTemplate(FileType templateType, const QString &templatePath,
     }
     const std::unique_ptr<Book> templateBook = createExcelBook(templateType, templatePath);
     if (!templateBook || !templateBook->load(templatePath)) {
-        errorText = QStringLiteral("Unable to read '%1'.").arg(templatePath);
+        errorText = withReason(QStringLiteral("Unable to read '%1'.").arg(templatePath), templateBook.get());
         return false;
     }
     const Sheet *templateSheet
@@ -608,7 +736,7 @@ bool applyExcelStyleTemplate(FileType templateType, const QString &templatePath,
     }
     const std::unique_ptr<Book> outputBook = createExcelBook(outputType, outputPath);
     if (!outputBook || !outputBook->load(outputPath)) {
-        errorText = QStringLiteral("Unable to read '%1'.").arg(outputPath);
+        errorText = withReason(QStringLiteral("Unable to read '%1'.").arg(outputPath), outputBook.get());
         return false;
     }
     Sheet *outputSheet = outputBook->getSheet(findSheet(*outputBook, outputSheetName, Qt::CaseInsensitive));

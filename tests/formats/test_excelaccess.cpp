@@ -8,6 +8,9 @@
 #include "formats/spreadsheet/book.h"
 #include "formats/spreadsheet/font.h"
 #include "formats/spreadsheet/format.h"
+#include "formats/spreadsheet/handmadepackage.h"
+#include "formats/spreadsheet/pythonoracle.h"
+#include "formats/spreadsheet/xls/compoundfile.h"
 
 #include <QtTest>
 
@@ -41,6 +44,9 @@ private slots:
     void failedWritesKeepTheFile_data();
     void failedWritesKeepTheFile();
     void xlsRulesAndLimits();
+    void xlsLongValuesAndLinks();
+    void onlyTheWantedSheetIsRead();
+    void farApartCellsCostTheirCells();
     void styleTemplate_data();
     void styleTemplate();
     void styleTemplateRefusals();
@@ -263,7 +269,7 @@ void TestExcelAccess::chooseSheet()
     // Not a workbook; an empty sheet reads as an empty dataset.
     read(FileType::ExcelXlsx, fixtures + "make_strings_xlsx.py", "x", &error);
     QCOMPARE(error,
-             QStringLiteral("Unable to load Excel workbook '%1' information.")
+             QStringLiteral("Unable to load Excel workbook '%1' information.\nError: not a workbook")
                  .arg(fixtures + "make_strings_xlsx.py"));
     const QString empty = path("empty.xlsx");
     makeWorkbook(FileType::ExcelXlsx, empty, {{"Empty", {}}});
@@ -551,7 +557,7 @@ void TestExcelAccess::failedWritesKeepTheFile_data()
     QTest::newRow("missing folder") << "missing/out.xlsx" << false << saveFailed;
     QTest::newRow("below a file") << "plain.txt/out.xlsx" << false << saveFailed;
     QTest::newRow("unreadable workbook")
-        << "plain.txt" << true << "Unable to open/create Excel workbook '%1'.";
+        << "plain.txt" << true << "Unable to open/create Excel workbook '%1'.\nError: not a workbook";
 }
 
 void TestExcelAccess::failedWritesKeepTheFile()
@@ -614,6 +620,115 @@ void TestExcelAccess::xlsRulesAndLimits()
     QCOMPARE(book.getSheet(0)->lastCol(), 256);
     QCOMPARE(book.getSheet(0)->readStr(65535, 0), QStringLiteral("=1+1"));
     QCOMPARE(book.getSheet(0)->cellType(0, 0), CellType::Empty);
+}
+
+void TestExcelAccess::xlsLongValuesAndLinks()
+{
+    // Cells of binary workbooks hold 32,767 characters.
+    const QString file = path("long.xls");
+    const QString longText = QString::fromUtf8("žluť ").repeated(8000) + "end";
+    QString error;
+    QStringList warnings;
+    QVERIFY2(writeExcelSheet(FileType::ExcelXls, file, "Data", false, false,
+                             table({"text"}, {{"short"}, {longText}, {longText}}), {}, {}, true, error,
+                             nullptr, &warnings),
+             qPrintable(error));
+    QCOMPARE(warnings,
+             QStringList {"2 value(s) longer than 32767 characters were cut to 32767 characters, "
+                          "the first in sheet row 3, column 1."});
+    Book book(Book::Xls);
+    QVERIFY2(book.load(file), qPrintable(book.errorMessage()));
+    QCOMPARE(book.getSheet(0)->readStr(2, 0), longText.left(32767));
+
+    // A link longer than a record goes on in a Continue record.
+    const QString linked = path("link.xls");
+    const QString longLink = "https://example.org/" + QString(9000, QLatin1Char('a'));
+    QVERIFY2(writeExcelSheet(FileType::ExcelXls, linked, "Data", false, false, table({"link"}, {{longLink}}),
+                             {{0, ExcelCellType::Hyperlink}}, {}, false, error, nullptr),
+             qPrintable(error));
+    QVERIFY2(book.load(linked), qPrintable(book.errorMessage()));
+    int firstRow, lastRow, firstColumn, lastColumn;
+    QCOMPARE(book.getSheet(0)->hyperlink(0, &firstRow, &lastRow, &firstColumn, &lastColumn), longLink);
+    CompoundFile compound;
+    QVERIFY(compound.read(fileBytes(linked)));
+    const QByteArray stream = compound.stream("Workbook")->data;
+    QList<QPair<int, int>> records; // type, length
+    for (int offset = 0; offset + 4 <= stream.size();) {
+        const auto *header = reinterpret_cast<const uchar *>(stream.constData()) + offset;
+        records.append({qFromLittleEndian<quint16>(header), qFromLittleEndian<quint16>(header + 2)});
+        offset += 4 + records.last().second;
+    }
+    const int link = int(std::find_if(records.cbegin(), records.cend(),
+                                      [](const QPair<int, int> &record) { return record.first == 0x01B8; })
+                         - records.cbegin());
+    QVERIFY(link < records.size() - 1);
+    QCOMPARE(records.at(link).second, 8224);
+    QCOMPARE(records.at(link + 1).first, 0x003C);
+
+    REQUIRE_PYTHON_MODULES(QStringLiteral("xlrd"));
+    const QJsonValue seen = PythonOracle::run(QStringLiteral(R"(
+import sys, json, xlrd
+sheet = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)
+print(json.dumps([sheet.cell_value(2, 0), sheet.cell_value(3, 0)]))
+)"),
+                                              {file}, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(seen.toVariant().toStringList(), (QStringList {longText.left(32767), longText.left(32767)}));
+}
+
+void TestExcelAccess::onlyTheWantedSheetIsRead()
+{
+    // The second sheet's part is damaged: reading the first works, reading the second names the
+    // file and what is broken, and listing the sheets, which reads them all, fails.
+    QMap<QString, QByteArray> parts
+        = HandmadePackage::xlsxParts("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>");
+    HandmadePackage::addSecondSheet(&parts, HandmadePackage::worksheet("<row r=\"1\"><c r=\"A1\"><v>1</v>"));
+    const QString file = path("one-damaged.xlsx");
+    QVERIFY(HandmadePackage::writeXlsx(file, parts));
+    QString error;
+    QCOMPARE(rows(read(FileType::ExcelXlsx, file, "Data", &error)), (QList<QStringList> {{"first"}}));
+    QCOMPARE(error, QString());
+    QVERIFY(read(FileType::ExcelXlsx, file, "Other", &error).isEmpty());
+    QCOMPARE(error,
+             QStringLiteral("Unable to load Excel workbook '%1' information.\nError: damaged sheet "
+                            "'Other': part 'xl/worksheets/sheet2.xml' is damaged: Opening and ending "
+                            "tag mismatch. at line 1")
+                 .arg(file));
+    QCOMPARE(excelSheetNames(FileType::ExcelXlsx, file), QStringList());
+
+    // A book read for one sheet is never saved over the file.
+    Book book(Book::Xlsx);
+    QVERIFY(book.load(file, [](const QStringList &) { return 0; }));
+    QVERIFY(!book.save(file));
+    QCOMPARE(book.errorMessage(), QStringLiteral("the workbook was read in part"));
+}
+
+void TestExcelAccess::farApartCellsCostTheirCells()
+{
+    // Three cells span the whole sheet; reading walks the three, not the 17 billion positions.
+    const QString file = path("corners.xlsx");
+    {
+        Book book(Book::Xlsx);
+        Sheet *sheet = book.addSheet("Corners");
+        sheet->writeStr(0, 0, "top left");
+        sheet->writeStr(0, 16383, "top right");
+        sheet->writeNum(1048575, 0, 3);
+        sheet->setRow(5, -1, nullptr, true);
+        QVERIFY(book.save(file));
+    }
+    QList<int> counts;
+    const Dataset all = read(FileType::ExcelXlsx, file, "Corners", nullptr, 0, false, false);
+    QCOMPARE(all.rowCount(), 1048576);
+    QCOMPARE(all.columnCount(), 16384);
+    QCOMPARE(all.cell(RowIndex(0), ColumnIndex(16383)), QStringLiteral("top right"));
+    QCOMPARE(all.cell(RowIndex(1048575), ColumnIndex(0)), QStringLiteral("3"));
+    QVERIFY(all.row(RowIndex(7)).at(9).isEmpty());
+
+    const Dataset kept = read(FileType::ExcelXlsx, file, "Corners", nullptr, 0, true, true, &counts);
+    QCOMPARE(kept.rowCount(), 2);
+    QCOMPARE(kept.cell(RowIndex(0), ColumnIndex(0)), QStringLiteral("top left"));
+    QCOMPARE(kept.cell(RowIndex(1), ColumnIndex(0)), QStringLiteral("3"));
+    QCOMPARE(counts, (QList<int> {1048576 - 3, 0, 1}));
 }
 
 void TestExcelAccess::styleTemplate_data()
@@ -686,7 +801,8 @@ void TestExcelAccess::styleTemplateRefusals()
     QCOMPARE(error, QStringLiteral("Unable to read sheet 'Nope' from '%1'.").arg(file));
     QVERIFY(!applyExcelStyleTemplate(FileType::ExcelXlsx, file, "Data", FileType::ExcelXlsx,
                                      path("none.xlsx"), "Data", error));
-    QCOMPARE(error, QStringLiteral("Unable to read '%1'.").arg(path("none.xlsx")));
+    QCOMPARE(error,
+             QStringLiteral("Unable to read '%1'.\nError: can't open the file").arg(path("none.xlsx")));
     QVERIFY(!applyExcelStyleTemplate(FileType::ExcelXlsx, file, "Data", FileType::ExcelXlsx,
                                      path("missing/x.xlsx"), "Data", error));
 }

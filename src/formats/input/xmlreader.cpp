@@ -6,6 +6,7 @@
 #include "formats/input/headerlist.h"
 #include "formats/input/inputreader.h"
 #include "formats/progresssink.h"
+#include "formats/xmlentities.h"
 
 #include <QDomDocument>
 #include <QDomNamedNodeMap>
@@ -179,6 +180,13 @@ bool InputReader::parseXml(const QString &text)
     const QString errorText = QStringLiteral("Error parsing XML: %1 at line %2 column %3");
     qint64 deepLine = 0;
     qint64 deepColumn = 0;
+    if (xmlEntityExpansion(text) > maxXmlEntityExpansion) {
+        addWarning(QStringLiteral("Error parsing XML: '%1' declares entities that expand to more than %2 "
+                                  "characters.")
+                       .arg(sourceName())
+                       .arg(maxXmlEntityExpansion));
+        return false;
+    }
     if (isTooDeep(text, deepLine, deepColumn)) {
         addWarning(errorText.arg(QStringLiteral("too deeply nested")).arg(deepLine).arg(deepColumn));
         return false;

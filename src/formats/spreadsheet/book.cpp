@@ -39,6 +39,7 @@ void Book::reset()
     m_sheets.clear();
     m_customNumFormats.clear();
     m_source.reset();
+    m_readInPart = false;
     m_date1904 = false;
     clearFontsAndFormats();
     Font *font = addFont();
@@ -63,6 +64,11 @@ void Book::markLoaded()
 
 bool Book::load(const QString &path)
 {
+    return load(path, SheetChoice());
+}
+
+bool Book::load(const QString &path, const SheetChoice &choice)
+{
     reset();
     m_errorMessage.clear();
     QFile file(path);
@@ -73,12 +79,14 @@ bool Book::load(const QString &path)
     const QByteArray data = file.readAll();
     file.close();
     QString error;
-    const bool ok = m_kind == Xls ? readXls(this, data, &error) : readXlsx(this, data, &error);
+    const bool ok
+        = m_kind == Xls ? readXls(this, data, &error, choice) : readXlsx(this, data, &error, choice);
     if (!ok) {
         reset();
         m_errorMessage = error;
         return false;
     }
+    m_readInPart = bool(choice);
     markLoaded();
     return true;
 }
@@ -86,6 +94,10 @@ bool Book::load(const QString &path)
 bool Book::save(const QString &linkOrPath)
 {
     m_errorMessage.clear();
+    if (m_readInPart) {
+        m_errorMessage = QStringLiteral("the workbook was read in part");
+        return false;
+    }
     // Saving over a symbolic link writes the file it points to and keeps the link.
     QFileInfo target(linkOrPath);
     for (int depth = 0; depth < 64 && target.isSymLink(); ++depth)

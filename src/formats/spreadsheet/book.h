@@ -4,7 +4,9 @@
 
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -12,6 +14,10 @@ namespace Spreadsheet {
 
 class Font;
 class Format;
+
+// Chooses, from the names of a workbook's sheets in their order, the index of the one sheet
+// whose cells are read; -1 for none.
+using SheetChoice = std::function<int(const QStringList &names)>;
 
 enum class SheetNameProblem { Empty, TooLong, ForbiddenCharacter, Apostrophe, Reserved, Duplicate };
 
@@ -45,6 +51,9 @@ public:
     // Replaces the book's content with the file's. On failure the book is empty and
     // errorMessage() tells why.
     bool load(const QString &path);
+    // Reads the cells of the chosen sheet only; the other sheets are listed without content,
+    // and the book refuses to be saved.
+    bool load(const QString &path, const SheetChoice &choice);
     // Writes a temporary file beside the target and renames it over the target on success,
     // so a failed save leaves an existing file whole.
     bool save(const QString &path);
@@ -121,6 +130,7 @@ private:
     bool m_stylesChanged = false;
     bool m_formulasChanged = false;
     bool m_sheetsAdded = false;
+    bool m_readInPart = false;
     QString m_errorMessage;
     std::unique_ptr<SourceData> m_source;
 };

@@ -74,9 +74,11 @@ bool Sheet::isFormula(int row, int column) const
 bool Sheet::isDate(int row, int column) const
 {
     const Cell *found = cell(row, column);
-    if (!found || found->type != CellType::Number || !found->format)
+    if (!found || found->type != CellType::Number)
         return false;
-    return m_book->isDateFormat(found->format->numFormat());
+    if (found->isoDate)
+        return true;
+    return found->format && m_book->isDateFormat(found->format->numFormat());
 }
 
 QString Sheet::readStr(int row, int column) const
@@ -292,7 +294,7 @@ bool Sheet::setMerge(int firstRow, int lastRow, int firstColumn, int lastColumn)
         || !inLimits(lastRow, lastColumn))
         return false;
     const CellRange range {firstRow, lastRow, firstColumn, lastColumn};
-    if (!m_merges.contains(range))
+    if (m_mergeSet.insert({firstRow, lastRow, firstColumn, lastColumn}).second)
         m_merges.append(range);
     changed();
     return true;
@@ -302,6 +304,8 @@ bool Sheet::delMerge(int index)
 {
     if (index < 0 || index >= m_merges.size())
         return false;
+    const CellRange &range = m_merges.at(index);
+    m_mergeSet.erase({range.firstRow, range.lastRow, range.firstColumn, range.lastColumn});
     m_merges.remove(index);
     changed();
     return true;

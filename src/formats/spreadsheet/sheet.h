@@ -3,7 +3,9 @@
 #include <QString>
 #include <QVector>
 
+#include <array>
 #include <map>
+#include <set>
 
 namespace Spreadsheet {
 
@@ -25,6 +27,9 @@ struct Cell
     CellType type = CellType::Blank;
     quint8 error = 0;
     bool hasFormula = false;
+    // A number that the file stored as an ISO 8601 moment, written as text: a date whatever its
+    // format, and written back in that form.
+    bool isoDate = false;
     double number = 0;
     QString text;
     // The formula without its leading '=', and the attributes of a shared or array formula.
@@ -165,6 +170,8 @@ private:
     std::map<int, RowRecord> m_rows;
     std::map<int, ColumnRecord> m_columns;
     QVector<CellRange> m_merges;
+    // The same ranges, for finding a repeated one without a walk through all of them.
+    std::set<std::array<int, 4>> m_mergeSet;
     QVector<Hyperlink> m_hyperlinks;
     qint64 m_skippedCells = 0;
     bool m_modified = false;

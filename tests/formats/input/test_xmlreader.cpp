@@ -23,6 +23,7 @@ private slots:
     void malformedIsAnError_data();
     void malformedIsAnError();
     void entitiesStayContained();
+    void declaredEntitiesExpand();
     void declaredEncodingIsIgnored_data();
     void declaredEncodingIsIgnored();
     void progressAndCleanUp();
@@ -103,10 +104,16 @@ void TestXmlReader::malformedIsAnError_data()
         << QString()
         << "<r><x>" + QString("<a>").repeated(depth) + QString("</a>").repeated(depth) + "</x></r>"
         << "Error parsing XML: too deeply nested at line 1 column 3075";
-    QTest::newRow("entity expansion past the limit")
-        << fixture("laughs.xml") << QString()
-        << "Error parsing XML: The XML entity \"lol4\" expands to a string that is too large to process "
-           "(30000 characters > 4096). at line 8 column 79";
+    QTest::newRow("nested entities past the limit") << fixture("laughs.xml") << QString()
+                                                    << "Error parsing XML: '" + fixture("laughs.xml")
+            + "' declares entities that expand to more than 10000000 characters.";
+    // Each expansion is small enough for the parser; together they make a 100-million-character
+    // cell.
+    QTest::newRow("flat entity referenced many times")
+        << QString()
+        << "<!DOCTYPE r [<!ENTITY e \"" + QString(10000, QLatin1Char('x')) + "\">]><r><a><b>"
+            + QStringLiteral("&e;").repeated(10000) + "</b></a></r>"
+        << "Error parsing XML: 'Clipboard' declares entities that expand to more than 10000000 characters.";
 }
 
 void TestXmlReader::malformedIsAnError()
@@ -141,6 +148,16 @@ void TestXmlReader::entitiesStayContained()
         const QString host = QString::fromUtf8(hostname.readAll()).trimmed();
         QVERIFY(host.isEmpty() || !dataset.containsText(host, Qt::CaseSensitive));
     }
+}
+
+void TestXmlReader::declaredEntitiesExpand()
+{
+    FakeInputContext node;
+    readClipboardText(node, FileType::Xml,
+                      "<!DOCTYPE r [<!ENTITY co \"Palvenor\"><!ENTITY both \"&co; and &co;\">]>"
+                      "<r><row><a>&both;</a><b>&co;</b></row></r>");
+    QCOMPARE(node.status(), NodeStatus::UpToDate);
+    QCOMPARE(node.dataset().row(RowIndex(0)), (QStringList {"Palvenor and Palvenor", "Palvenor"}));
 }
 
 void TestXmlReader::declaredEncodingIsIgnored_data()

@@ -231,6 +231,12 @@ void TestSpreadsheetModel::clearKeepsRecords()
     QVERIFY(sheet->colHidden(1));
     QCOMPARE(sheet->mergeSize(), 1);
     QCOMPARE(sheet->lastRow(), 1);
+    // A range is merged once; once removed it can be merged again.
+    sheet->setMerge(1, 2, 1, 2);
+    QCOMPARE(sheet->mergeSize(), 1);
+    QVERIFY(sheet->delMerge(0));
+    sheet->setMerge(1, 2, 1, 2);
+    QCOMPARE(sheet->mergeSize(), 1);
 }
 
 void TestSpreadsheetModel::formatsAcrossBooks()

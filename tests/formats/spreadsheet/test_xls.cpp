@@ -2,6 +2,7 @@
 
 #include "formats/spreadsheet/book.h"
 #include "formats/spreadsheet/format.h"
+#include "formats/spreadsheet/xls/compoundfile.h"
 #include "pythonoracle.h"
 #include "sampleworkbook.h"
 
@@ -27,6 +28,10 @@ private slots:
     void updateCarriesUnknownRecords();
     void sharedStringsAcrossContinue();
     void limitsNeverWrap();
+    void updatesXlwtWorkbook();
+    void readsLargeSectorCompoundFile();
+    void refusesHostileFiles_data();
+    void refusesHostileFiles();
 
 private:
     QTemporaryDir m_dir;
@@ -94,6 +99,145 @@ sheet = book.sheet_by_index(0)
 print(json.dumps({'sheets': book.sheet_names(), 'a249': sheet.cell_value(248, 0), 'f1': sheet.cell_value(0, 5),
     'b2': sheet.cell_value(1, 1), 'cached': sheet.cell_value(7, 1), 'split': sheet.horz_split_pos,
     'added': book.sheet_by_name('Added').cell_value(0, 0)}))
+)";
+
+// Compound files laid out by hand: the streams in order from sector 0, then the directory,
+// then the allocation table; no small-block stream and no extra allocation lists.
+struct DirectoryEntry
+{
+    QString name;
+    int type = 2; // 1 storage, 2 stream, 5 root
+    quint32 left = 0xFFFFFFFF, right = 0xFFFFFFFF, child = 0xFFFFFFFF;
+    int stream = -1; // index into the streams, or none
+};
+
+void put32(QByteArray &data, int offset, quint32 value)
+{
+    qToLittleEndian<quint32>(value, reinterpret_cast<uchar *>(data.data()) + offset);
+}
+
+void put16(QByteArray &data, int offset, quint16 value)
+{
+    qToLittleEndian<quint16>(value, reinterpret_cast<uchar *>(data.data()) + offset);
+}
+
+quint32 get32(const QByteArray &data, int offset)
+{
+    return qFromLittleEndian<quint32>(reinterpret_cast<const uchar *>(data.constData()) + offset);
+}
+
+QByteArray compoundFile(int shift, const QVector<DirectoryEntry> &entries, const QVector<QByteArray> &streams,
+                        const std::function<void(QVector<quint32> &)> &patchTable = {})
+{
+    const int size = 1 << shift;
+    auto sectorsFor = [&](qint64 bytes) { return int((bytes + size - 1) / size); };
+    QVector<quint32> table;
+    QVector<quint32> starts;
+    auto chain = [&](int count, quint32 marker) {
+        starts.append(quint32(table.size()));
+        for (int i = 0; i < count; ++i)
+            table.append(marker ? marker : (i + 1 < count ? quint32(table.size() + 1) : 0xFFFFFFFE));
+    };
+    for (const QByteArray &stream : streams)
+        chain(sectorsFor(stream.size()), 0);
+    const int directorySectors = sectorsFor(qint64(entries.size()) * 128);
+    chain(directorySectors, 0);
+    const quint32 directoryStart = starts.last();
+    int tableSectors = 1;
+    while (sectorsFor(qint64(table.size() + tableSectors) * 4) > tableSectors)
+        ++tableSectors;
+    chain(tableSectors, 0xFFFFFFFD);
+    const quint32 tableStart = starts.last();
+    const int sectorCount = table.size();
+    table.resize(tableSectors * size / 4);
+    std::fill(table.begin() + sectorCount, table.end(), 0xFFFFFFFF);
+    if (patchTable)
+        patchTable(table);
+
+    QByteArray file(size + sectorCount * size, '\0');
+    auto write = [&](quint32 sector, const QByteArray &bytes) {
+        std::copy(bytes.cbegin(), bytes.cend(), file.begin() + size + int(sector) * size);
+    };
+    std::copy_n("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8, file.begin());
+    put16(file, 24, 0x3E);
+    put16(file, 26, shift == 12 ? 4 : 3);
+    put16(file, 28, 0xFFFE);
+    put16(file, 30, quint16(shift));
+    put16(file, 32, 6);
+    put32(file, 40, shift == 12 ? quint32(directorySectors) : 0);
+    put32(file, 44, quint32(tableSectors));
+    put32(file, 48, directoryStart);
+    put32(file, 56, 4096);
+    put32(file, 60, 0xFFFFFFFE);
+    put32(file, 68, 0xFFFFFFFE);
+    for (int i = 0; i < 109; ++i)
+        put32(file, 76 + i * 4, i < tableSectors ? tableStart + quint32(i) : 0xFFFFFFFF);
+    for (int i = 0; i < streams.size(); ++i)
+        write(starts.at(i), streams.at(i));
+    QByteArray directory(directorySectors * size, '\0');
+    for (int i = 0; i < entries.size(); ++i) {
+        const DirectoryEntry &entry = entries.at(i);
+        const int base = i * 128;
+        for (int c = 0; c < entry.name.size(); ++c)
+            put16(directory, base + c * 2, entry.name.at(c).unicode());
+        put16(directory, base + 64, quint16((entry.name.size() + 1) * 2));
+        directory[base + 66] = char(entry.type);
+        put32(directory, base + 68, entry.left);
+        put32(directory, base + 72, entry.right);
+        put32(directory, base + 76, entry.child);
+        put32(directory, base + 116, entry.stream >= 0 ? starts.at(entry.stream) : 0xFFFFFFFE);
+        put32(directory, base + 120, entry.stream >= 0 ? quint32(streams.at(entry.stream).size()) : 0);
+    }
+    for (int i = entries.size(); i < directorySectors * size / 128; ++i) {
+        put32(directory, i * 128 + 68, 0xFFFFFFFF);
+        put32(directory, i * 128 + 72, 0xFFFFFFFF);
+        put32(directory, i * 128 + 76, 0xFFFFFFFF);
+    }
+    write(directoryStart, directory);
+    QByteArray tableBytes(tableSectors * size, '\0');
+    for (int i = 0; i < table.size(); ++i)
+        put32(tableBytes, i * 4, table.at(i));
+    write(tableStart, tableBytes);
+    return file;
+}
+
+// The workbook stream of a one-sheet book, long enough to live in regular sectors.
+QByteArray workbookStream(const std::function<void(Sheet *)> &fill)
+{
+    Book book(Book::Xls);
+    fill(book.addSheet(QStringLiteral("Data")));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("w.xls"));
+    if (!book.save(path))
+        return QByteArray();
+    CompoundFile file;
+    if (!file.read(fileBytes(path)))
+        return QByteArray();
+    QByteArray stream = file.stream(QStringLiteral("Workbook"))->data;
+    stream.append(QByteArray(std::max(0, 4096 - int(stream.size())), '\0'));
+    return stream;
+}
+
+// Offset of the first record of the type in a workbook stream.
+int recordOffset(const QByteArray &stream, quint16 type)
+{
+    for (int offset = 0; offset + 4 <= stream.size();) {
+        const quint16 found
+            = qFromLittleEndian<quint16>(reinterpret_cast<const uchar *>(stream.constData()) + offset);
+        if (found == type)
+            return offset;
+        offset += 4
+            + qFromLittleEndian<quint16>(reinterpret_cast<const uchar *>(stream.constData()) + offset + 2);
+    }
+    return -1;
+}
+
+const char *const xlwtUpdateScript = R"(
+import sys, json, xlrd
+book = xlrd.open_workbook(sys.argv[1])
+sheet = book.sheet_by_index(0)
+print(json.dumps({'sheets': book.sheet_names(), 'a1': sheet.cell_value(0, 0), 'b2': sheet.cell_value(1, 1),
+    'a9': sheet.cell_value(8, 0), 'second': book.sheet_by_name('Second').cell_value(0, 0)}))
 )";
 
 } // namespace
@@ -337,6 +481,123 @@ void TestXls::limitsNeverWrap()
     QCOMPARE(values.first().toString(), QString());
     QCOMPARE(values.at(1).toString(), QStringLiteral("=A1&\"!\""));
     QCOMPARE(values.last().toString(), QStringLiteral("last row"));
+}
+
+void TestXls::updatesXlwtWorkbook()
+{
+    // Another common producer writes the ordinary protection records of every sheet.
+    REQUIRE_PYTHON_MODULES(QStringLiteral("xlwt"), QStringLiteral("xlrd"));
+    const QString path = m_dir.filePath(QStringLiteral("xlwt-update.xls"));
+    QString error;
+    PythonOracle::run(QString::fromUtf8(xlwtScript), {path}, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    Book book(Book::Xls);
+    QVERIFY2(book.load(path), qPrintable(book.errorMessage()));
+    QVERIFY(!book.hasUnkeptContent());
+    book.getSheet(0)->writeStr(8, 0, QStringLiteral("appended"));
+    QVERIFY2(book.save(path), qPrintable(book.errorMessage()));
+    const QJsonObject seen
+        = PythonOracle::run(QString::fromUtf8(xlwtUpdateScript), {path}, &error).toObject();
+    QVERIFY2(!seen.isEmpty(), qPrintable(error));
+    QCOMPARE(
+        compact(seen),
+        json("{'sheets': ['First', 'Second'], 'a1': 'name', 'b2': 12.25, 'a9': 'appended', 'second': 'x'}"));
+}
+
+void TestXls::readsLargeSectorCompoundFile()
+{
+    // Version 4 files use sectors of 4,096 bytes, the header filling the first one.
+    const QByteArray stream = workbookStream([](Sheet *sheet) {
+        for (int row = 0; row < 300; ++row)
+            sheet->writeStr(row, 0, QStringLiteral("row %1").arg(row));
+    });
+    QVERIFY(stream.size() > 4096);
+    const QString path = m_dir.filePath(QStringLiteral("v4.xls"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(compoundFile(12,
+                            {DirectoryEntry {"Root Entry", 5, 0xFFFFFFFF, 0xFFFFFFFF, 1, -1},
+                             DirectoryEntry {"Workbook", 2, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0}},
+                            {stream}));
+    file.close();
+    Book book(Book::Xls);
+    QVERIFY2(book.load(path), qPrintable(book.errorMessage()));
+    QCOMPARE(book.getSheet(0)->readStr(299, 0), QStringLiteral("row 299"));
+}
+
+void TestXls::refusesHostileFiles_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("reason"); // empty when the file reads
+    const QByteArray stream = workbookStream([](Sheet *sheet) {
+        sheet->writeStr(0, 0, QStringLiteral("a"));
+        sheet->writeStr(1, 0, QStringLiteral("b"));
+    });
+    const quint32 none = 0xFFFFFFFF;
+    const QVector<DirectoryEntry> plain {DirectoryEntry {"Root Entry", 5, none, none, 1, -1},
+                                         DirectoryEntry {"Workbook", 2, none, none, none, 0}};
+    QTest::newRow("as written") << compoundFile(9, plain, {stream}) << QString();
+
+    // 50,000 storages, each the right sibling of the one before, then the workbook.
+    QVector<DirectoryEntry> chain {DirectoryEntry {"Root Entry", 5, none, none, 1, -1}};
+    for (int i = 1; i <= 50000; ++i)
+        chain.append(DirectoryEntry {QStringLiteral("s%1").arg(i), 1, none, quint32(i + 1), none, -1});
+    chain.append(DirectoryEntry {"Workbook", 2, none, none, none, 0});
+    QTest::newRow("directory chain of 50,000 entries") << compoundFile(9, chain, {stream}) << QString();
+
+    QVector<DirectoryEntry> cycle = plain;
+    cycle[1].right = 1;
+    QTest::newRow("directory entry that is its own sibling")
+        << compoundFile(9, cycle, {stream}) << "damaged compound file: directory tree";
+    QTest::newRow("sector chain that loops")
+        << compoundFile(9, plain, {stream}, [](QVector<quint32> &table) { table[3] = 1; })
+        << "damaged compound file: stream chain";
+    QTest::newRow("directory chain that loops") << compoundFile(
+        9, plain, {stream}, [&](QVector<quint32> &table) {
+            const int directory = (stream.size() + 511) / 512;
+            table[directory] = quint32(directory);
+        }) << "damaged compound file: directory chain";
+    QTest::newRow("chain through the allocation table")
+        << compoundFile(9, plain, {stream},
+                        [&](QVector<quint32> &table) { table[0] = quint32((stream.size() + 511) / 512 + 1); })
+        << "damaged compound file: stream chain";
+    QByteArray longer = compoundFile(9, plain, {stream});
+    put32(longer, 512 + ((stream.size() + 511) / 512) * 512 + 128 + 120, 0x7FFFFFF0);
+    QTest::newRow("stream longer than the file")
+        << longer << "damaged compound file: stream larger than the file";
+
+    QByteArray farSheet = stream;
+    put32(farSheet, recordOffset(farSheet, 0x0085) + 4, 0x80000010);
+    QTest::newRow("sheet offset with the top bit set")
+        << compoundFile(9, plain, {farSheet}) << "damaged sheet 'Data'";
+    QByteArray shortStrings = stream;
+    put32(shortStrings, recordOffset(shortStrings, 0x00FC) + 8, 3);
+    QTest::newRow("string table shorter than it says")
+        << compoundFile(9, plain, {shortStrings}) << "damaged string table";
+    QByteArray farString = stream;
+    put32(farString, recordOffset(farString, 0x00FD) + 10, 7);
+    QTest::newRow("cell of a string beyond the table")
+        << compoundFile(9, plain, {farString}) << "damaged sheet 'Data': string 7 is not in the string table";
+}
+
+void TestXls::refusesHostileFiles()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, reason);
+    const QString path = m_dir.filePath(QStringLiteral("hostile.xls"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(content);
+    file.close();
+    Book book(Book::Xls);
+    if (reason.isEmpty()) {
+        QVERIFY2(book.load(path), qPrintable(book.errorMessage()));
+        QCOMPARE(book.getSheet(0)->readStr(1, 0), QStringLiteral("b"));
+        return;
+    }
+    QVERIFY(!book.load(path));
+    QCOMPARE(book.errorMessage(), reason);
+    QCOMPARE(book.sheetCount(), 0);
 }
 
 MORVANE_TEST(TestXls)

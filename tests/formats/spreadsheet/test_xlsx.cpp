@@ -3,6 +3,7 @@
 #include "formats/spreadsheet/book.h"
 #include "formats/spreadsheet/font.h"
 #include "formats/spreadsheet/format.h"
+#include "handmadepackage.h"
 #include "pythonoracle.h"
 #include "sampleworkbook.h"
 
@@ -27,6 +28,12 @@ private slots:
     void failedSaveLeavesOldFile();
     void refusesOtherFiles_data();
     void refusesOtherFiles();
+    void fontsStartFromDefaults();
+    void repeatedColumnSpansCostTheirColumns();
+    void isoDateCells_data();
+    void isoDateCells();
+    void damagedOrHostilePartsAreRefused_data();
+    void damagedOrHostilePartsAreRefused();
 
 private:
     QTemporaryDir m_dir;
@@ -387,6 +394,183 @@ void TestXlsx::refusesOtherFiles()
     QCOMPARE(book.errorMessage(), reason);
     QCOMPARE(book.sheetCount(), 0);
     QVERIFY(!book.load(m_dir.filePath(QStringLiteral("none.xlsx"))));
+}
+
+void TestXlsx::fontsStartFromDefaults()
+{
+    // Font 0 is bold, italic, underlined and red; font 1 names only its size and family.
+    QMap<QString, QByteArray> parts
+        = HandmadePackage::xlsxParts("<row r=\"1\"><c r=\"A1\" s=\"1\"><v>1</v></c></row>");
+    parts["xl/styles.xml"]
+        = "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+          "<fonts count=\"2\"><font><b/><i/><strike/><u/><color rgb=\"FFFF0000\"/><sz val=\"14\"/>"
+          "<name val=\"Arial\"/></font><font><sz val=\"9\"/><name val=\"Calibri\"/></font></fonts>"
+          "<cellXfs count=\"2\"><xf fontId=\"0\"/><xf fontId=\"1\"/></cellXfs></styleSheet>";
+    const QString path = m_dir.filePath(QStringLiteral("fonts.xlsx"));
+    QVERIFY(HandmadePackage::writeXlsx(path, parts));
+    Book book(Book::Xlsx);
+    QVERIFY2(book.load(path), qPrintable(book.errorMessage()));
+    QVERIFY(book.font(0)->bold() && book.font(0)->italic() && book.font(0)->underline() == 1);
+    const Font *font = book.getSheet(0)->cellFormat(0, 0)->font();
+    QCOMPARE(font->size(), 9.0);
+    QCOMPARE(font->name(), QStringLiteral("Calibri"));
+    QVERIFY(!font->bold());
+    QVERIFY(!font->italic());
+    QVERIFY(!font->strikeOut());
+    QCOMPARE(font->underline(), 0);
+    QCOMPARE(font->color().kind, Color::Automatic);
+}
+
+void TestXlsx::repeatedColumnSpansCostTheirColumns()
+{
+    // 20,000 spans over every column: the last one that covers a column gives its width.
+    QByteArray spans;
+    for (int i = 0; i < 20000; ++i)
+        spans += "<col min=\"1\" max=\"16384\" width=\"" + QByteArray::number(i % 7 + 1) + "\"/>";
+    spans += "<col min=\"3\" max=\"4\" width=\"20\" hidden=\"1\"/>";
+    QMap<QString, QByteArray> parts = HandmadePackage::xlsxParts(QByteArray());
+    parts["xl/worksheets/sheet1.xml"].replace("<sheetData>", "<cols>" + spans + "</cols><sheetData>");
+    const QString path = m_dir.filePath(QStringLiteral("columns.xlsx"));
+    QVERIFY(HandmadePackage::writeXlsx(path, parts));
+    Book book(Book::Xlsx);
+    QVERIFY2(book.load(path), qPrintable(book.errorMessage()));
+    const Sheet *sheet = book.getSheet(0);
+    QCOMPARE(sheet->colWidth(0), double(19999 % 7 + 1));
+    QCOMPARE(sheet->colWidth(16383), double(19999 % 7 + 1));
+    QCOMPARE(sheet->colWidth(3), 20.0);
+    QVERIFY(sheet->colHidden(2));
+    QVERIFY(!sheet->colHidden(4));
+}
+
+void TestXlsx::isoDateCells_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<int>("style");
+    QTest::addColumn<QString>("read"); // the moment, or the text of a string cell
+    QTest::newRow("date and time") << QByteArray("2024-03-05T14:07:09") << 0 << "2024-03-05T14:07:09.000";
+    QTest::newRow("date only") << QByteArray("2024-03-05") << 0 << "2024-03-05T00:00:00.000";
+    QTest::newRow("milliseconds, in a time format")
+        << QByteArray("2024-03-05T14:07:09.250") << 1 << "2024-03-05T14:07:09.250";
+    QTest::newRow("1900 system's first days") << QByteArray("1900-01-01") << 0 << "1900-01-01T00:00:00.000";
+    // No serial number holds it: the text is kept.
+    QTest::newRow("before 1900") << QByteArray("1850-07-14") << 0 << "text 1850-07-14";
+}
+
+void TestXlsx::isoDateCells()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(int, style);
+    QFETCH(QString, read);
+    const QString path = m_dir.filePath(QStringLiteral("isodates.xlsx"));
+    QVERIFY(HandmadePackage::writeXlsx(
+        path,
+        HandmadePackage::xlsxParts("<row r=\"1\"><c r=\"A1\" t=\"d\" s=\"" + QByteArray::number(style)
+                                   + "\"><v>" + value + "</v></c><c r=\"B1\"><v>7</v></c></row>")));
+    auto moment = [](const Book &book, const Sheet *sheet) {
+        if (sheet->cellType(0, 0) == CellType::String)
+            return QStringLiteral("text ") + sheet->readStr(0, 0);
+        if (!sheet->isDate(0, 0))
+            return QStringLiteral("not a date: %1").arg(sheet->readNum(0, 0));
+        int year, month, day, hour, minute, second, millisecond;
+        if (!book.dateUnpack(sheet->readNum(0, 0), &year, &month, &day, &hour, &minute, &second,
+                             &millisecond))
+            return QStringLiteral("no moment");
+        return QDateTime(QDate(year, month, day), QTime(hour, minute, second, millisecond))
+            .toString(Qt::ISODateWithMs);
+    };
+    Book book(Book::Xlsx);
+    QVERIFY2(book.load(path), qPrintable(book.errorMessage()));
+    QCOMPARE(moment(book, book.getSheet(0)), read);
+
+    // An update of the sheet keeps the cell as it was written.
+    book.getSheet(0)->writeNum(1, 0, 1);
+    QVERIFY2(book.save(path), qPrintable(book.errorMessage()));
+    Book reread(Book::Xlsx);
+    QVERIFY2(reread.load(path), qPrintable(reread.errorMessage()));
+    QCOMPARE(moment(reread, reread.getSheet(0)), read);
+    if (read.startsWith(QLatin1String("text")))
+        return;
+    REQUIRE_PYTHON_MODULES(QStringLiteral("openpyxl"));
+    QString error;
+    const QJsonValue seen = PythonOracle::run(QStringLiteral(R"(
+import sys, json, datetime, openpyxl
+value = openpyxl.load_workbook(sys.argv[1]).active['A1'].value
+if not isinstance(value, datetime.datetime):
+    value = datetime.datetime.combine(value, datetime.time())
+print(json.dumps(value.isoformat(timespec='milliseconds')))
+)"),
+                                              {path}, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(seen.toString(), read);
+}
+
+void TestXlsx::damagedOrHostilePartsAreRefused_data()
+{
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("reason");
+    const QByteArray main = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
+    QTest::newRow("unclosed element in the shared strings")
+        << "xl/sharedStrings.xml"
+        << QByteArray("<sst " + main + "><si><t>first</si><si><t>second</t></si></sst>")
+        << "part 'xl/sharedStrings.xml' is damaged: Opening and ending tag mismatch. at line 1";
+    QTest::newRow("truncated styles")
+        << "xl/styles.xml"
+        << QByteArray("<styleSheet " + main
+                      + "><numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"hh:mm\"/>"
+                        "</numFmts><cellXfs count=\"2\"><xf numFmtId=\"0\"/><xf numF")
+        << "part 'xl/styles.xml' is damaged: Premature end of document. at line 1";
+    QTest::newRow("damaged workbook part")
+        << "xl/workbook.xml" << QByteArray("<workbook " + main + "><sheets>")
+        << "part 'xl/workbook.xml' is damaged: Premature end of document. at line 1";
+    QTest::newRow("damaged sheet") << "xl/worksheets/sheet1.xml"
+                                   << QByteArray("<worksheet " + main + "><sheetData><row><c></row>")
+                                   << "damaged sheet 'Data': part 'xl/worksheets/sheet1.xml' is damaged: "
+                                      "Opening and ending tag mismatch. at line 1";
+    QTest::newRow("missing shared strings")
+        << "xl/sharedStrings.xml" << QByteArray() << "part 'xl/sharedStrings.xml' is missing";
+    QTest::newRow("damaged relationships")
+        << "xl/_rels/workbook.xml.rels" << QByteArray("<Relationships><Relationship Id=\"rId1\"")
+        << "part 'xl/_rels/workbook.xml.rels' is damaged";
+    // 10,000 references to an entity of 10,000 characters, in 40 KB.
+    QTest::newRow("entity expanding to 100 million characters")
+        << "xl/sharedStrings.xml"
+        << QByteArray("<!DOCTYPE sst [<!ENTITY e \"" + QByteArray(10000, 'x') + "\">]><sst " + main
+                      + "><si><t>" + QByteArray("&e;").repeated(10000) + "</t></si></sst>")
+        << "part 'xl/sharedStrings.xml' declares entities that expand to more than 10000000 characters";
+    // 80 MiB of spaces deflate to less than 100 KB.
+    QTest::newRow("part inflating 800 times its archive")
+        << "xl/worksheets/sheet1.xml"
+        << HandmadePackage::worksheet("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"
+                                      + QByteArray(80 << 20, ' '))
+        << "damaged sheet 'Data': 'xl/worksheets/sheet1.xml' inflates to more than the 67108864 bytes "
+           "allowed "
+           "for this file";
+}
+
+void TestXlsx::damagedOrHostilePartsAreRefused()
+{
+    QFETCH(QString, part);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, reason);
+    QMap<QString, QByteArray> parts = HandmadePackage::xlsxParts(
+        "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>1</v></c><c r=\"B1\" s=\"1\"><v>0.5</v></c></row>");
+    // The package as it stands reads.
+    const QString path = m_dir.filePath(QStringLiteral("hostile.xlsx"));
+    QVERIFY(HandmadePackage::writeXlsx(path, parts));
+    Book book(Book::Xlsx);
+    QVERIFY2(book.load(path), qPrintable(book.errorMessage()));
+    QCOMPARE(book.getSheet(0)->readStr(0, 0), QStringLiteral("second"));
+    QVERIFY(book.getSheet(0)->isDate(0, 1));
+
+    if (content.isEmpty())
+        parts.remove(part);
+    else
+        parts[part] = content;
+    QVERIFY(HandmadePackage::writeXlsx(path, parts));
+    QVERIFY(!book.load(path));
+    QCOMPARE(book.errorMessage(), reason);
+    QCOMPARE(book.sheetCount(), 0);
 }
 
 MORVANE_TEST(TestXlsx)

@@ -2,6 +2,7 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 
 namespace Spreadsheet {
@@ -10,6 +11,8 @@ namespace Biff {
 
 bool readRecords(const QByteArray &stream, int offset, QVector<Record> *records)
 {
+    if (offset < 0 || offset >= stream.size())
+        return false;
     int depth = 0;
     int position = offset;
     while (position + 4 <= stream.size()) {
@@ -43,11 +46,9 @@ bool readRecords(const QByteArray &stream, int offset, QVector<Record> *records)
 
 int RecordReader::nextBreak() const
 {
-    for (int breakAt : m_record.breaks) {
-        if (breakAt > m_position)
-            return breakAt;
-    }
-    return m_record.data.size();
+    // The breaks are in order: a record of many Continue records is searched, not walked.
+    const auto next = std::upper_bound(m_record.breaks.cbegin(), m_record.breaks.cend(), m_position);
+    return next != m_record.breaks.cend() ? *next : m_record.data.size();
 }
 
 void RecordReader::skip(int count)
@@ -115,7 +116,7 @@ QString RecordReader::characters(int count, bool wide)
     QString text;
     text.reserve(count);
     while (count > 0 && !m_failed) {
-        if (m_record.breaks.contains(m_position)) {
+        if (std::binary_search(m_record.breaks.cbegin(), m_record.breaks.cend(), m_position)) {
             // A Continue record starts: its first byte tells the width of what follows.
             wide = (u8() & 0x01) != 0;
         }
@@ -152,10 +153,14 @@ QString RecordReader::unicodeString(bool shortLength)
 
 void StreamWriter::record(quint16 type, const QByteArray &data)
 {
-    DataWriter header;
-    header.u16(type).u16(quint16(data.size()));
-    m_data += header.data();
-    m_data += data;
+    // Data beyond the limit goes on in Continue records, byte for byte.
+    for (int offset = 0; offset == 0 || offset < data.size(); offset += maxRecordData) {
+        const int length = std::min(maxRecordData, int(data.size()) - offset);
+        DataWriter header;
+        header.u16(offset == 0 ? type : quint16(Continue)).u16(quint16(length));
+        m_data += header.data();
+        m_data += data.mid(offset, length);
+    }
 }
 
 DataWriter &DataWriter::u8(quint8 value)

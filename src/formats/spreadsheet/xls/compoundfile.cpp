@@ -80,6 +80,7 @@ bool CompoundFile::read(const QByteArray &data)
 {
     m_streams.clear();
     m_storages.clear();
+    m_error.clear();
     if (data.size() < 512 || !hasSignature(data)) {
         m_error = QStringLiteral("not a compound file");
         return false;
@@ -90,72 +91,90 @@ bool CompoundFile::read(const QByteArray &data)
         m_error = QStringLiteral("unsupported compound file");
         return false;
     }
-    const int size = 1 << shift;
-    const qint64 sectorCount = (qint64(data.size()) - 512 + size - 1) / size;
-    auto sectorOffset = [&](quint32 sector) { return qint64(512) + qint64(sector) * size; };
+    const qint64 size = qint64(1) << shift;
+    // The header fills the first sector: 512 bytes in version 3, 4096 in version 4.
+    const qint64 fileSize = data.size();
+    const qint64 sectorCount = fileSize > size ? (fileSize - size + size - 1) / size : 0;
+    const auto damaged = [this](const char *what) {
+        m_error = QStringLiteral("damaged compound file: %1").arg(QLatin1String(what));
+        return false;
+    };
     auto validSector = [&](quint32 sector) { return qint64(sector) < sectorCount; };
+    // A sector as stored; the last one may be cut short and is padded.
     auto sectorData = [&](quint32 sector) {
-        QByteArray bytes = data.mid(int(sectorOffset(sector)), size);
-        bytes.resize(size);
+        const qint64 offset = (qint64(sector) + 1) * size;
+        QByteArray bytes = data.mid(int(offset), int(size));
+        bytes.resize(int(size));
         return bytes;
+    };
+    // Every sector belongs to one structure at most: a sector met twice is a loop or two
+    // structures sharing bytes, and the file is refused.
+    QVector<bool> used(int(sectorCount), false);
+    auto claim = [&](quint32 sector) {
+        if (!validSector(sector) || used.at(int(sector)))
+            return false;
+        used[int(sector)] = true;
+        return true;
     };
 
     // The sectors of the allocation table, from the header and the chain of extra lists.
     QVector<quint32> fatSectors;
     const quint32 fatCount = u32(data, 44);
+    if (qint64(fatCount) > sectorCount)
+        return damaged("allocation table larger than the file");
     for (int i = 0; i < 109 && quint32(fatSectors.size()) < fatCount; ++i)
         fatSectors.append(u32(data, 76 + i * 4));
-    quint32 difat = u32(data, 68);
-    for (qint64 guard = 0;
-         difat != endOfChain && difat != freeSector && quint32(fatSectors.size()) < fatCount; ++guard) {
-        if (!validSector(difat) || guard > sectorCount) {
-            m_error = QStringLiteral("damaged compound file");
-            return false;
-        }
+    for (quint32 difat = u32(data, 68);
+         difat != endOfChain && difat != freeSector && quint32(fatSectors.size()) < fatCount;) {
+        if (!claim(difat))
+            return damaged("allocation list chain");
         const QByteArray block = sectorData(difat);
-        for (int i = 0; i < size / 4 - 1 && quint32(fatSectors.size()) < fatCount; ++i)
+        for (int i = 0; i < int(size) / 4 - 1 && quint32(fatSectors.size()) < fatCount; ++i)
             fatSectors.append(u32(block, i * 4));
-        difat = u32(block, size - 4);
+        difat = u32(block, int(size) - 4);
     }
     QVector<quint32> fat;
+    fat.reserve(fatSectors.size() * int(size / 4));
     for (quint32 sector : qAsConst(fatSectors)) {
-        if (!validSector(sector)) {
-            m_error = QStringLiteral("damaged compound file");
-            return false;
-        }
+        if (!claim(sector))
+            return damaged("allocation table sector");
         const QByteArray block = sectorData(sector);
-        for (int i = 0; i < size / 4; ++i)
+        for (int i = 0; i < int(size) / 4; ++i)
             fat.append(u32(block, i * 4));
     }
-    bool damaged = false;
-    auto chain = [&](quint32 start, const QVector<quint32> &table, int unit,
-                     const std::function<QByteArray(quint32)> &unitData, quint64 length) {
+
+    // A chain of sectors from start, each visited once; length is the number of bytes the
+    // chain must hold, or -1 for a chain read to its end.
+    bool ok = true;
+    auto chain = [&](quint32 start, qint64 length) {
         QByteArray bytes;
-        quint32 sector = start;
-        for (qint64 guard = 0; sector != endOfChain && quint64(bytes.size()) < length; ++guard) {
-            if (sector >= quint32(table.size()) || guard > table.size()) {
-                damaged = true;
-                break;
+        for (quint32 sector = start; sector != endOfChain && (length < 0 || bytes.size() < length);) {
+            if (sector >= quint32(fat.size()) || !claim(sector)) {
+                ok = false;
+                return QByteArray();
             }
-            bytes += unitData(sector);
-            sector = table.at(int(sector));
+            bytes += sectorData(sector);
+            sector = fat.at(int(sector));
         }
-        if (quint64(bytes.size()) < length && length != quint64(-1))
-            damaged = true;
-        if (length != quint64(-1))
+        if (length >= 0) {
+            if (bytes.size() < length) {
+                ok = false;
+                return QByteArray();
+            }
             bytes.truncate(int(length));
-        Q_UNUSED(unit)
+        }
         return bytes;
     };
-    auto regular
-        = [&](quint32 sector) { return validSector(sector) ? sectorData(sector) : QByteArray(size, '\0'); };
 
-    const QByteArray directory = chain(u32(data, 48), fat, size, regular, quint64(-1));
+    const QByteArray directory = chain(u32(data, 48), -1);
+    if (!ok)
+        return damaged("directory chain");
     QVector<Entry> entries;
+    entries.reserve(directory.size() / 128);
     for (int offset = 0; offset + 128 <= directory.size(); offset += 128) {
         Entry entry;
         const int nameBytes = std::min<int>(u16(directory, offset + 64), 64);
-        for (int i = 0; i < nameBytes - 2 && i < 62; i += 2) {
+        for (int i = 0; i < nameBytes - 2; i += 2) {
             const ushort c = u16(directory, offset + i);
             if (c == 0)
                 break;
@@ -171,43 +190,70 @@ bool CompoundFile::read(const QByteArray &data)
             entry.size |= quint64(u32(directory, offset + 124)) << 32;
         entries.append(entry);
     }
-    if (damaged || entries.isEmpty() || entries.first().type != 5) {
-        m_error = QStringLiteral("damaged compound file");
-        return false;
-    }
-    const Entry &root = entries.first();
-    const QByteArray miniStream = chain(root.start, fat, size, regular, root.size);
+    if (entries.isEmpty() || entries.first().type != 5)
+        return damaged("no root entry");
+    const Entry root = entries.first();
+    if (root.size > quint64(fileSize))
+        return damaged("stream larger than the file");
+    const QByteArray miniStream = chain(root.start, qint64(root.size));
+    const quint32 miniFatSectors = u32(data, 64);
+    if (qint64(miniFatSectors) > sectorCount)
+        return damaged("small-block table larger than the file");
+    const QByteArray miniFatData = chain(u32(data, 60), miniFatSectors == 0 ? 0 : -1);
+    if (!ok)
+        return damaged("small-block chain");
     QVector<quint32> miniFat;
-    const QByteArray miniFatData = chain(u32(data, 60), fat, size, regular, quint64(u32(data, 64)) * size);
+    miniFat.reserve(miniFatData.size() / 4);
     for (int i = 0; i + 4 <= miniFatData.size(); i += 4)
         miniFat.append(u32(miniFatData, i));
-    auto mini = [&](quint32 sector) {
-        QByteArray bytes = miniStream.mid(int(sector) * miniSectorSize, miniSectorSize);
-        bytes.resize(miniSectorSize);
+    QVector<bool> miniUsed(miniFat.size(), false);
+    auto miniChain = [&](quint32 start, qint64 length) {
+        QByteArray bytes;
+        for (quint32 sector = start; sector != endOfChain && bytes.size() < length;) {
+            const qint64 offset = qint64(sector) * miniSectorSize;
+            if (sector >= quint32(miniFat.size()) || miniUsed.at(int(sector))
+                || offset + miniSectorSize > miniStream.size()) {
+                ok = false;
+                return QByteArray();
+            }
+            miniUsed[int(sector)] = true;
+            bytes += miniStream.mid(int(offset), miniSectorSize);
+            sector = miniFat.at(int(sector));
+        }
+        if (bytes.size() < length) {
+            ok = false;
+            return QByteArray();
+        }
+        bytes.truncate(int(length));
         return bytes;
     };
 
+    // The siblings of the top level form a tree; it is walked with a stack of our own, each
+    // entry once, so that no shape of it can exhaust the call stack.
     QVector<bool> visited(entries.size(), false);
-    std::function<void(quint32)> visit = [&](quint32 index) {
-        if (index == noStream || index >= quint32(entries.size()) || visited.at(int(index)))
-            return;
+    QVector<quint32> pending {root.child};
+    while (!pending.isEmpty()) {
+        const quint32 index = pending.takeLast();
+        if (index == noStream)
+            continue;
+        if (index >= quint32(entries.size()) || visited.at(int(index)))
+            return damaged("directory tree");
         visited[int(index)] = true;
         const Entry &entry = entries.at(int(index));
-        visit(entry.left);
         if (entry.type == 2) {
+            if (entry.size > quint64(fileSize))
+                return damaged("stream larger than the file");
             const QByteArray bytes = entry.size < miniStreamCutoff
-                ? chain(entry.start, miniFat, miniSectorSize, mini, entry.size)
-                : chain(entry.start, fat, size, regular, entry.size);
+                ? miniChain(entry.start, qint64(entry.size))
+                : chain(entry.start, qint64(entry.size));
+            if (!ok)
+                return damaged("stream chain");
             m_streams.append(Stream {entry.name, bytes});
         } else if (entry.type == 1) {
             m_storages.append(entry.name);
         }
-        visit(entry.right);
-    };
-    visit(root.child);
-    if (damaged) {
-        m_error = QStringLiteral("damaged compound file");
-        return false;
+        pending.append(entry.right);
+        pending.append(entry.left);
     }
     return true;
 }

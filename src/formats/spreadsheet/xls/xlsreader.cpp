@@ -18,22 +18,116 @@ namespace {
 
 using namespace Biff;
 
-// Records of the workbook part that are carried through unchanged.
-const QSet<quint16> carriedGlobals {
-    0x0019, 0x0012, 0x0013, 0x01AF, 0x01BC, 0x003D, 0x0040, 0x008D, 0x000E, 0x01B7, 0x00DA, 0x008C,
-    0x0160, 0x00E1, 0x00C1, 0x00E2, 0x005C, 0x0042, 0x0161, 0x009C, 0x0018, 0x01AE, 0x0017, 0x0023,
-    0x0293, 0x0092, 0x0863, 0x0896, 0x087C, 0x087D, 0x0892, 0x088E, 0x089B, 0x088C, 0x00DE, 0x089A,
-    0x08A3, 0x01C0, 0x01C1, 0x01BA, 0x005B, 0x01AA, 0x088D, 0x088F, 0x0890, 0x01A9, 0x0876};
+// Records of the workbook part that are carried through unchanged: protection, window and
+// calculation settings, names and links, styles and their extensions.
+const QSet<quint16> carriedGlobals {WinProtect,
+                                    Protect,
+                                    ObjProtect,
+                                    Password,
+                                    Prot4Rev,
+                                    Prot4RevPass,
+                                    Window1,
+                                    Backup,
+                                    HideObj,
+                                    CalcPrecision,
+                                    RefreshAll,
+                                    BookBool,
+                                    Country,
+                                    UsesElfs,
+                                    InterfaceHdr,
+                                    Mms,
+                                    InterfaceEnd,
+                                    WriteAccess,
+                                    CodePage,
+                                    Dsf,
+                                    BuiltInFnGroupCount,
+                                    Name,
+                                    SupBook,
+                                    ExternSheet,
+                                    ExternName,
+                                    Style,
+                                    Palette,
+                                    BookExt,
+                                    Theme,
+                                    XfCrc,
+                                    XfExt,
+                                    StyleExt,
+                                    TableStyles,
+                                    TableStyle,
+                                    TableStyleElement,
+                                    CompressPictures,
+                                    Compat12,
+                                    OleObjectSize,
+                                    MtrSettings,
+                                    ForceFullCalculation,
+                                    Excel9File,
+                                    RecalcId,
+                                    CodeName,
+                                    FileSharing,
+                                    UserBView,
+                                    UserSViewBegin,
+                                    Dxf,
+                                    DConn};
 
-// Records of a sheet that are carried through unchanged.
-const QSet<quint16> carriedSheet {0x000D, 0x000C, 0x000F, 0x0011, 0x0010, 0x005F, 0x002A, 0x002B, 0x0082,
-                                  0x0080, 0x0225, 0x0081, 0x001B, 0x001A, 0x0014, 0x0015, 0x0083, 0x0084,
-                                  0x0026, 0x0027, 0x0028, 0x0029, 0x00A1, 0x0012, 0x00DD, 0x0063, 0x0013,
-                                  0x0055, 0x01B0, 0x01B1, 0x0862, 0x0867, 0x00EF, 0x0099, 0x01BA, 0x005E,
-                                  0x009B, 0x009D, 0x0868, 0x0878, 0x087B, 0x0892, 0x089C, 0x087A, 0x0879,
-                                  0x0871, 0x0872, 0x015F, 0x0090, 0x0033, 0x01AA, 0x01AB, 0x00AE, 0x00AF};
-const QSet<quint16> windowRecords {0x023E, 0x088B, 0x00A0, 0x0041, 0x001D};
-const QSet<quint16> validationRecords {0x01B2, 0x01BE};
+// Records of a sheet that are carried through unchanged: calculation, printing, protection,
+// conditional formats, shared features and custom views.
+const QSet<quint16> carriedSheet {CalcMode,
+                                  CalcCount,
+                                  CalcRefMode,
+                                  CalcIter,
+                                  CalcDelta,
+                                  CalcSaveRecalc,
+                                  PrintRowCol,
+                                  PrintGrid,
+                                  GridSet,
+                                  Guts,
+                                  DefaultRowHeight,
+                                  WsBool,
+                                  HorizontalPageBreaks,
+                                  VerticalPageBreaks,
+                                  Header,
+                                  Footer,
+                                  HCenter,
+                                  VCenter,
+                                  LeftMargin,
+                                  RightMargin,
+                                  TopMargin,
+                                  BottomMargin,
+                                  Setup,
+                                  PrintSize,
+                                  Protect,
+                                  WinProtect,
+                                  ObjProtect,
+                                  ScenarioProtect,
+                                  Password,
+                                  DefColWidth,
+                                  StandardWidth,
+                                  CondFmt,
+                                  Cf,
+                                  CondFmt12,
+                                  Cf12,
+                                  CfEx,
+                                  SheetExt,
+                                  FeatHdr,
+                                  Feat,
+                                  FeatHdr11,
+                                  Feature11,
+                                  DropDownObjIds,
+                                  PhoneticInfo,
+                                  CodeName,
+                                  Uncalced,
+                                  FilterMode,
+                                  AutoFilterInfo,
+                                  HeaderFooter,
+                                  StyleExt,
+                                  LabelRanges,
+                                  Sort,
+                                  UserSViewBegin,
+                                  UserSViewEnd,
+                                  ScenMan,
+                                  Scenario};
+const QSet<quint16> windowRecords {Window2, Plv, Scl, Pane, Selection};
+const QSet<quint16> validationRecords {DVal, Dv};
 // Dropped on purpose: rebuilt on writing, or stream positions that move.
 const QSet<quint16> rebuiltRecords {Bof, Eof, Dimensions, Index, DbCell, HlinkTooltip, TabId, ExtSst, Sst};
 
@@ -76,9 +170,10 @@ QString utf16(RecordReader &reader, int count)
 class Reader
 {
 public:
-    Reader(Book *book, XlsSource *source)
+    Reader(Book *book, XlsSource *source, const SheetChoice &choice)
         : m_book(book)
         , m_source(source)
+        , m_choice(choice)
     { }
 
     bool read(const QByteArray &data, QString *error);
@@ -87,7 +182,8 @@ private:
     bool readGlobals(const QVector<Record> &records, QString *error);
     void readFont(const Record &record);
     void readFormat(const Record &record);
-    void readSheet(Sheet *sheet, const QVector<Record> &records, XlsSheetSource *source);
+    // An empty text when the sheet was read, otherwise what is damaged.
+    QString readSheet(Sheet *sheet, const QVector<Record> &records, XlsSheetSource *source);
     void readHyperlink(Sheet *sheet, const Record &record);
     Format *formatAt(int index) const;
 
@@ -101,6 +197,7 @@ private:
 
     Book *m_book;
     XlsSource *m_source;
+    const SheetChoice &m_choice;
     QVector<SheetEntry> m_sheets;
 };
 
@@ -147,14 +244,27 @@ bool Reader::read(const QByteArray &data, QString *error)
     if (!readGlobals(globals, error))
         return false;
 
-    for (const SheetEntry &entry : qAsConst(m_sheets)) {
-        QVector<Record> records;
-        const bool complete = readRecords(workbook->data, int(entry.offset), &records);
+    int wanted = -1;
+    if (m_choice) {
+        QStringList names;
+        for (const SheetEntry &entry : qAsConst(m_sheets))
+            names.append(entry.name);
+        wanted = m_choice(names);
+    }
+    for (int i = 0; i < m_sheets.size(); ++i) {
+        const SheetEntry &entry = m_sheets.at(i);
         SheetType type = SheetType::Worksheet;
         if (entry.type == 2)
             type = SheetType::Chart;
         else if (entry.type == 1 || entry.type == 6)
             type = SheetType::Macro;
+        if (m_choice && i != wanted) {
+            m_book->appendSheet(entry.name, type);
+            continue;
+        }
+        QVector<Record> records;
+        const bool complete = entry.offset < quint32(workbook->data.size())
+            && readRecords(workbook->data, int(entry.offset), &records);
         for (const Record &record : qAsConst(records)) {
             if (record.type == WsBool && !record.data.isEmpty() && (record.data.at(0) & 0x10))
                 type = SheetType::Dialog;
@@ -168,7 +278,11 @@ bool Reader::read(const QByteArray &data, QString *error)
             *error = QStringLiteral("damaged sheet '%1'").arg(entry.name);
             return false;
         } else {
-            readSheet(sheet, records, &sheetSource);
+            const QString damage = readSheet(sheet, records, &sheetSource);
+            if (!damage.isEmpty()) {
+                *error = QStringLiteral("damaged sheet '%1': %2").arg(entry.name, damage);
+                return false;
+            }
         }
         m_source->sheets.insert(sheet, sheetSource);
     }
@@ -214,8 +328,12 @@ bool Reader::readGlobals(const QVector<Record> &records, QString *error)
         case Sst: {
             reader.u32();
             const quint32 unique = reader.u32();
-            for (quint32 s = 0; s < unique && !reader.atEnd(); ++s)
+            for (quint32 s = 0; s < unique && !reader.atEnd() && !reader.failed(); ++s)
                 m_source->sharedStrings.append(reader.unicodeString());
+            if (reader.failed() || quint32(m_source->sharedStrings.size()) != unique) {
+                *error = QStringLiteral("damaged string table");
+                return false;
+            }
             break;
         }
         default:
@@ -300,8 +418,9 @@ Format *Reader::formatAt(int index) const
     return format ? format : m_book->defaultFormat();
 }
 
-void Reader::readSheet(Sheet *sheet, const QVector<Record> &records, XlsSheetSource *source)
+QString Reader::readSheet(Sheet *sheet, const QVector<Record> &records, XlsSheetSource *source)
 {
+    QString damage;
     bool cellsSeen = false;
     int depth = 0;
     // A formula's cell waits for the records that complete it.
@@ -316,6 +435,8 @@ void Reader::readSheet(Sheet *sheet, const QVector<Record> &records, XlsSheetSou
     auto store = [&](int row, int column, const Cell &cell) { sheet->setCell(row, column, cell); };
 
     for (const Record &record : records) {
+        if (!damage.isEmpty())
+            return damage;
         if (record.type == Bof) {
             if (++depth > 1)
                 m_source->unkept = true; // a chart inside the sheet
@@ -343,8 +464,12 @@ void Reader::readSheet(Sheet *sheet, const QVector<Record> &records, XlsSheetSou
         case LabelSst: {
             cellHeader();
             const quint32 index = reader.u32();
+            if (index >= quint32(m_source->sharedStrings.size())) {
+                damage = QStringLiteral("string %1 is not in the string table").arg(index);
+                break;
+            }
             cell.type = CellType::String;
-            cell.text = m_source->sharedStrings.value(int(index));
+            cell.text = m_source->sharedStrings.at(int(index));
             store(row, column, cell);
             break;
         }
@@ -507,6 +632,7 @@ void Reader::readSheet(Sheet *sheet, const QVector<Record> &records, XlsSheetSou
         }
     }
     flushFormula();
+    return damage;
 }
 
 void Reader::readHyperlink(Sheet *sheet, const Record &record)
@@ -561,10 +687,10 @@ void Reader::readHyperlink(Sheet *sheet, const Record &record)
 
 } // namespace
 
-bool readXls(Book *book, const QByteArray &data, QString *error)
+bool readXls(Book *book, const QByteArray &data, QString *error, const SheetChoice &choice)
 {
     auto source = std::make_unique<XlsSource>();
-    Reader reader(book, source.get());
+    Reader reader(book, source.get(), choice);
     if (!reader.read(data, error))
         return false;
     book->setSource(std::move(source));

@@ -82,7 +82,7 @@ QString xlsxRelativeTarget(const QString &fromPart, const QString &toPart)
     return QLatin1Char('/') + toPart;
 }
 
-QVector<Relationship> parseRelationships(const QByteArray &data)
+QVector<Relationship> parseRelationships(const QByteArray &data, bool *ok)
 {
     QVector<Relationship> relationships;
     QXmlStreamReader xml(data);
@@ -95,6 +95,8 @@ QVector<Relationship> parseRelationships(const QByteArray &data)
                                            attributes.value(QLatin1String("Target")).toString(),
                                            attributes.value(QLatin1String("TargetMode")).toString()});
     }
+    if (ok)
+        *ok = !xml.hasError();
     return relationships;
 }
 

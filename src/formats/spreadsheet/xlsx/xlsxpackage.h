@@ -132,7 +132,7 @@ private:
 QString xlsxPartPath(const QString &sourcePart, const QString &target);
 QString xlsxRelationshipsPath(const QString &part);
 QString xlsxRelativeTarget(const QString &fromPart, const QString &toPart);
-QVector<Relationship> parseRelationships(const QByteArray &data);
+QVector<Relationship> parseRelationships(const QByteArray &data, bool *ok = nullptr);
 QByteArray relationshipsXml(const QVector<Relationship> &relationships);
 QString cellReference(int row, int column);
 QString rangeReference(const CellRange &range);

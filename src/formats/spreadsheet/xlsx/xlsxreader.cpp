@@ -9,8 +9,13 @@
 #include "xlsxstyles.h"
 #include "ziparchive.h"
 
+#include "formats/xmlentities.h"
+
 #include <QDateTime>
 #include <QRegularExpression>
+
+#include <algorithm>
+#include <set>
 
 namespace Spreadsheet {
 
@@ -86,15 +91,22 @@ QString readStringItem(QXmlStreamReader &xml)
 class Reader
 {
 public:
-    Reader(Book *book, XlsxSource *source)
+    Reader(Book *book, XlsxSource *source, const SheetChoice &choice)
         : m_book(book)
         , m_source(source)
+        , m_choice(choice)
     { }
 
     bool read(const QByteArray &data, QString *error);
 
 private:
-    QByteArray part(const QString &path, bool *ok = nullptr) { return m_zip.read(path, ok); }
+    // The bytes of a part. A part that cannot be read, is too large or is missing while
+    // required leaves an error behind.
+    QByteArray part(const QString &path, bool required);
+    void fail(const QString &problem);
+    // Records a parse error of the part that xml read.
+    bool checkParsed(const QXmlStreamReader &xml, const QString &path);
+    QVector<Relationship> relationshipsOf(const QString &path);
     void readContentTypes();
     bool readWorkbook(QVector<QPair<QString, QString>> *sheets, QVector<QString> *sheetElements);
     void readStyles();
@@ -110,8 +122,61 @@ private:
 
     Book *m_book;
     XlsxSource *m_source;
+    const SheetChoice &m_choice;
     ZipArchive m_zip;
+    QString m_error;
 };
+
+QByteArray Reader::part(const QString &path, bool required)
+{
+    if (!m_zip.contains(path)) {
+        if (required)
+            fail(QStringLiteral("part '%1' is missing").arg(path));
+        return QByteArray();
+    }
+    bool ok = false;
+    const QByteArray data = m_zip.read(path, &ok);
+    if (!ok) {
+        fail(m_zip.errorString());
+        return QByteArray();
+    }
+    if (xmlEntityExpansion(data) > maxXmlEntityExpansion) {
+        fail(QStringLiteral("part '%1' declares entities that expand to more than %2 characters")
+                 .arg(path)
+                 .arg(maxXmlEntityExpansion));
+        return QByteArray();
+    }
+    return data;
+}
+
+void Reader::fail(const QString &problem)
+{
+    if (m_error.isEmpty())
+        m_error = problem;
+}
+
+bool Reader::checkParsed(const QXmlStreamReader &xml, const QString &path)
+{
+    if (!xml.hasError())
+        return true;
+    fail(QStringLiteral("part '%1' is damaged: %2 at line %3")
+             .arg(path, xml.errorString())
+             .arg(xml.lineNumber()));
+    return false;
+}
+
+QVector<Relationship> Reader::relationshipsOf(const QString &path)
+{
+    const QString relationshipsPath = xlsxRelationshipsPath(path);
+    const QByteArray data = part(relationshipsPath, false);
+    if (data.isNull())
+        return {};
+    bool ok = false;
+    const QVector<Relationship> relationships = parseRelationships(data, &ok);
+    if (!ok)
+        fail(QStringLiteral("part '%1' is damaged").arg(relationshipsPath));
+    return relationships;
+}
 
 bool Reader::read(const QByteArray &data, QString *error)
 {
@@ -127,21 +192,30 @@ bool Reader::read(const QByteArray &data, QString *error)
         return false;
     }
     m_source->archive = data;
+    const auto failed = [&]() {
+        if (m_error.isEmpty())
+            return false;
+        *error = m_error;
+        return true;
+    };
     readContentTypes();
     m_source->workbookPath = QStringLiteral("xl/workbook.xml");
-    for (const Relationship &relationship : parseRelationships(part(QStringLiteral("_rels/.rels")))) {
+    for (const Relationship &relationship : relationshipsOf(QString())) {
         if (relationship.type == QLatin1String(XlsxRelation::officeDocument))
             m_source->workbookPath = xlsxPartPath(QString(), relationship.target);
     }
+    if (failed())
+        return false;
     if (!m_zip.contains(m_source->workbookPath)) {
         *error = QStringLiteral("not a workbook: no workbook part");
         return false;
     }
-    m_source->workbookRelationships = parseRelationships(part(xlsxRelationshipsPath(m_source->workbookPath)));
+    m_source->workbookRelationships = relationshipsOf(m_source->workbookPath);
     QVector<QPair<QString, QString>> sheets; // name, relationship id
     QVector<QString> sheetElements;
-    if (!readWorkbook(&sheets, &sheetElements)) {
-        *error = QStringLiteral("damaged workbook part");
+    if (!readWorkbook(&sheets, &sheetElements) || failed()) {
+        if (!failed())
+            *error = QStringLiteral("damaged workbook part");
         return false;
     }
     for (const Relationship &relationship : qAsConst(m_source->workbookRelationships)) {
@@ -153,6 +227,15 @@ bool Reader::read(const QByteArray &data, QString *error)
     }
     readStyles();
     readSharedStrings();
+    if (failed())
+        return false;
+    int wanted = -1;
+    if (m_choice) {
+        QStringList names;
+        for (const auto &sheet : qAsConst(sheets))
+            names.append(sheet.first);
+        wanted = m_choice(names);
+    }
     for (int i = 0; i < sheets.size(); ++i) {
         const Relationship *relationship = nullptr;
         for (const Relationship &candidate : qAsConst(m_source->workbookRelationships)) {
@@ -172,8 +255,10 @@ bool Reader::read(const QByteArray &data, QString *error)
         sheetPart.sheetElement = sheetElements.at(i);
         if (relationship)
             sheetPart.path = xlsxPartPath(m_source->workbookPath, relationship->target);
-        if (type == SheetType::Worksheet && relationship && !readSheet(sheet, &sheetPart)) {
-            *error = QStringLiteral("damaged sheet '%1'").arg(sheet->name());
+        if (type == SheetType::Worksheet && relationship && (!m_choice || i == wanted)
+            && !readSheet(sheet, &sheetPart)) {
+            *error = m_error.isEmpty() ? QStringLiteral("damaged sheet '%1'").arg(sheet->name())
+                                       : QStringLiteral("damaged sheet '%1': %2").arg(sheet->name(), m_error);
             return false;
         }
         m_source->sheetParts.insert(sheet, sheetPart);
@@ -183,7 +268,11 @@ bool Reader::read(const QByteArray &data, QString *error)
 
 void Reader::readContentTypes()
 {
-    QXmlStreamReader xml(part(QStringLiteral("[Content_Types].xml")));
+    const QString path = QStringLiteral("[Content_Types].xml");
+    const QByteArray data = part(path, false);
+    if (data.isNull())
+        return;
+    QXmlStreamReader xml(data);
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
@@ -197,14 +286,17 @@ void Reader::readContentTypes()
                 ContentTypeEntry {false, attributes.value(QLatin1String("PartName")).toString(),
                                   attributes.value(QLatin1String("ContentType")).toString()});
     }
+    checkParsed(xml, path);
 }
 
 bool Reader::readWorkbook(QVector<QPair<QString, QString>> *sheets, QVector<QString> *sheetElements)
 {
-    RawXmlReader raw(part(m_source->workbookPath));
+    RawXmlReader raw(part(m_source->workbookPath, true));
     QXmlStreamReader &xml = raw.xml();
-    if (!xml.readNextStartElement())
+    if (!xml.readNextStartElement()) {
+        checkParsed(xml, m_source->workbookPath);
         return false;
+    }
     m_source->workbookRoot = raw.root();
     while (xml.readNextStartElement()) {
         const QString name = xml.name().toString();
@@ -235,17 +327,19 @@ bool Reader::readWorkbook(QVector<QPair<QString, QString>> *sheets, QVector<QStr
         }
     }
     m_book->setDate1904(m_source->date1904);
-    return !xml.hasError();
+    return checkParsed(xml, m_source->workbookPath);
 }
 
 void Reader::readStyles()
 {
     if (m_source->stylesPath.isEmpty())
         return;
-    RawXmlReader raw(part(m_source->stylesPath));
+    RawXmlReader raw(part(m_source->stylesPath, true));
     QXmlStreamReader &xml = raw.xml();
-    if (!xml.readNextStartElement())
+    if (!xml.readNextStartElement()) {
+        checkParsed(xml, m_source->stylesPath);
         return;
+    }
     m_source->stylesRoot = raw.root();
     m_book->clearFontsAndFormats();
     while (xml.readNextStartElement()) {
@@ -293,12 +387,19 @@ void Reader::readStyles()
         m_book->addFont();
     if (m_book->formatCount() == 0)
         m_book->addFormat();
+    checkParsed(xml, m_source->stylesPath);
 }
 
 void Reader::readFont(QXmlStreamReader &xml, Font *font)
 {
+    // A font names only what differs from the defaults; nothing is taken from another font.
     font->setName(QString());
     font->setSize(11);
+    font->setBold(false);
+    font->setItalic(false);
+    font->setStrikeOut(false);
+    font->setUnderline(0);
+    font->setColor(Color());
     while (xml.readNextStartElement()) {
         const QStringRef name = xml.name();
         const Attributes attributes = xml.attributes();
@@ -410,10 +511,12 @@ void Reader::readSharedStrings()
 {
     if (m_source->sharedStringsPath.isEmpty())
         return;
-    RawXmlReader raw(part(m_source->sharedStringsPath));
+    RawXmlReader raw(part(m_source->sharedStringsPath, true));
     QXmlStreamReader &xml = raw.xml();
-    if (!xml.readNextStartElement())
+    if (!xml.readNextStartElement()) {
+        checkParsed(xml, m_source->sharedStringsPath);
         return;
+    }
     m_source->sharedStringsRoot = raw.root();
     while (xml.readNextStartElement()) {
         if (xml.name() != QLatin1String("si")) {
@@ -424,6 +527,7 @@ void Reader::readSharedStrings()
         m_source->sharedStrings.append(readStringItem(xml));
         m_source->sharedStringXml.append(raw.textSince(start));
     }
+    checkParsed(xml, m_source->sharedStringsPath);
 }
 
 Format *Reader::formatAt(const QStringRef &index) const
@@ -434,14 +538,16 @@ Format *Reader::formatAt(const QStringRef &index) const
 
 bool Reader::readSheet(Sheet *sheet, XlsxSheetPart *part)
 {
-    bool found = false;
-    RawXmlReader raw(this->part(part->path, &found));
-    if (!found)
+    const QByteArray data = this->part(part->path, true);
+    if (data.isNull())
         return false;
-    part->relationships = parseRelationships(this->part(xlsxRelationshipsPath(part->path)));
+    RawXmlReader raw(data);
+    part->relationships = relationshipsOf(part->path);
     QXmlStreamReader &xml = raw.xml();
-    if (!xml.readNextStartElement())
+    if (!xml.readNextStartElement()) {
+        checkParsed(xml, part->path);
         return false;
+    }
     part->root = raw.root();
     while (xml.readNextStartElement()) {
         const QString name = xml.name().toString();
@@ -450,6 +556,14 @@ bool Reader::readSheet(Sheet *sheet, XlsxSheetPart *part)
         } else if (name == QLatin1String("dimension")) {
             xml.skipCurrentElement();
         } else if (name == QLatin1String("cols")) {
+            struct ColumnSpan
+            {
+                int first, last;
+                double width;
+                Format *format;
+                bool hidden;
+            };
+            QVector<ColumnSpan> spans;
             while (xml.readNextStartElement()) {
                 const Attributes attributes = xml.attributes();
                 const int first = attributes.value(QLatin1String("min")).toInt() - 1;
@@ -462,9 +576,23 @@ bool Reader::readSheet(Sheet *sheet, XlsxSheetPart *part)
                     ? formatAt(attributes.value(QLatin1String("style")))
                     : nullptr;
                 if (first >= 0 && last >= first)
-                    sheet->setCol(first, last, width, format,
-                                  xmlBoolean(attributes.value(QLatin1String("hidden"))));
+                    spans.append(ColumnSpan {first, last, width, format,
+                                             xmlBoolean(attributes.value(QLatin1String("hidden")))});
                 xml.skipCurrentElement();
+            }
+            // A later span wins; each column is set once however many spans cover it.
+            std::set<int> open;
+            int low = m_book->maxColumns(), high = -1;
+            for (const ColumnSpan &span : qAsConst(spans)) {
+                low = std::min(low, span.first);
+                high = std::max(high, span.last);
+            }
+            for (int column = low; column <= high; ++column)
+                open.insert(open.end(), column);
+            for (auto span = spans.crbegin(); span != spans.crend() && !open.empty(); ++span) {
+                for (auto it = open.lower_bound(span->first); it != open.end() && *it <= span->last;
+                     it = open.erase(it))
+                    sheet->setCol(*it, *it, span->width, span->format, span->hidden);
             }
         } else if (name == QLatin1String("mergeCells")) {
             while (xml.readNextStartElement()) {
@@ -499,7 +627,7 @@ bool Reader::readSheet(Sheet *sheet, XlsxSheetPart *part)
         }
         part->keptElements.append(RawElement {name, QString()});
     }
-    return !xml.hasError();
+    return checkParsed(xml, part->path) && m_error.isEmpty();
 }
 
 void Reader::readSheetData(QXmlStreamReader &xml, Sheet *sheet)
@@ -576,14 +704,25 @@ void Reader::readCell(QXmlStreamReader &xml, Sheet *sheet, int row, int *column)
             cell.type = CellType::Error;
             cell.error = quint8(errorCode(value.trimmed()));
         } else if (type == QLatin1String("d")) {
-            const QDateTime moment = QDateTime::fromString(value.trimmed(), Qt::ISODateWithMs);
+            const QString text = value.trimmed();
+            const QDateTime moment = QDateTime::fromString(text, Qt::ISODateWithMs);
+            const QTime time = moment.isValid() ? moment.time() : QTime::fromString(text, Qt::ISODateWithMs);
             double serial = 0;
-            if (moment.isValid()
-                && m_book->datePack(moment.date().year(), moment.date().month(), moment.date().day(),
-                                    moment.time().hour(), moment.time().minute(), moment.time().second(),
-                                    moment.time().msec(), &serial)) {
+            const bool packed = moment.isValid()
+                ? m_book->datePack(moment.date().year(), moment.date().month(), moment.date().day(),
+                                   time.hour(), time.minute(), time.second(), time.msec(), &serial)
+                : time.isValid()
+                    && m_book->datePack(0, 0, 0, time.hour(), time.minute(), time.second(), time.msec(),
+                                        &serial);
+            if (packed) {
                 cell.type = CellType::Number;
                 cell.number = serial;
+                cell.isoDate = true;
+                cell.text = text;
+            } else {
+                // A moment that no serial number holds (before 1900, say) stays as it was written.
+                cell.type = CellType::String;
+                cell.text = text;
             }
         } else {
             bool ok = false;
@@ -600,10 +739,10 @@ void Reader::readCell(QXmlStreamReader &xml, Sheet *sheet, int row, int *column)
 
 } // namespace
 
-bool readXlsx(Book *book, const QByteArray &data, QString *error)
+bool readXlsx(Book *book, const QByteArray &data, QString *error, const SheetChoice &choice)
 {
     auto source = std::make_unique<XlsxSource>();
-    Reader reader(book, source.get());
+    Reader reader(book, source.get(), choice);
     if (!reader.read(data, error))
         return false;
     book->setSource(std::move(source));

@@ -581,7 +581,12 @@ void Writer::writeCell(QXmlStreamWriter &xml, int row, int column, const Cell &c
     QString value;
     switch (type) {
     case CellType::Number:
-        value = numberText(number);
+        if (cell.isoDate && !cell.text.isEmpty()) {
+            xml.writeAttribute(QStringLiteral("t"), QStringLiteral("d"));
+            value = cell.text;
+        } else {
+            value = numberText(number);
+        }
         break;
     case CellType::String:
         if (cell.hasFormula) {

@@ -4,6 +4,8 @@
 
 #include <zip.h>
 
+#include <algorithm>
+
 namespace Spreadsheet {
 
 ZipArchive::ZipArchive() = default;
@@ -25,6 +27,8 @@ bool ZipArchive::openData(const QByteArray &data)
 {
     discard();
     m_data = data;
+    m_inflationBound = std::min(inflationCap, std::max(inflationFloor, inflationRatio * qint64(data.size())));
+    m_inflationLeft = m_inflationBound;
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t *source
@@ -43,6 +47,7 @@ bool ZipArchive::openData(const QByteArray &data)
 bool ZipArchive::openFile(const QString &path, bool create)
 {
     discard();
+    m_inflationBound = m_inflationLeft = -1;
     int code = 0;
     m_archive = zip_open(QFile::encodeName(path).constData(), create ? ZIP_CREATE | ZIP_TRUNCATE : 0, &code);
     if (!m_archive) {
@@ -81,17 +86,53 @@ QByteArray ZipArchive::read(const QString &name, bool *ok) const
     const QByteArray utf8 = name.toUtf8();
     zip_stat_t stat;
     zip_stat_init(&stat);
-    if (zip_stat(m_archive, utf8.constData(), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)
-        || stat.size > zip_uint64_t(1) << 30)
+    if (zip_stat(m_archive, utf8.constData(), 0, &stat) != 0)
         return QByteArray();
+    auto tooLarge = [&]() {
+        m_error = QStringLiteral("'%1' inflates to more than the %2 bytes allowed for this file")
+                      .arg(name)
+                      .arg(m_inflationBound >= 0 ? m_inflationBound : inflationCap);
+        return QByteArray();
+    };
+    const qint64 limit = m_inflationLeft >= 0 ? m_inflationLeft : inflationCap;
+    if (!(stat.valid & ZIP_STAT_SIZE) || stat.size > zip_uint64_t(limit))
+        return tooLarge();
     zip_file_t *file = zip_fopen(m_archive, utf8.constData(), 0);
-    if (!file)
+    if (!file) {
+        m_error
+            = QStringLiteral("'%1' can't be read: %2").arg(name, QString::fromUtf8(zip_strerror(m_archive)));
         return QByteArray();
-    QByteArray data(int(stat.size), Qt::Uninitialized);
-    const zip_int64_t read = zip_fread(file, data.data(), stat.size);
+    }
+    // Inflated in pieces and counted as it goes, so that the bound holds whatever the entry's
+    // header claims.
+    const qint64 expected = qint64(stat.size);
+    QByteArray data;
+    data.reserve(int(std::min<qint64>(expected, 1 << 24)));
+    const int piece = 1 << 20;
+    bool failed = false;
+    while (data.size() < expected) {
+        const int take = int(std::min<qint64>(piece, expected - data.size()));
+        const int before = data.size();
+        data.resize(before + take);
+        const zip_int64_t read = zip_fread(file, data.data() + before, zip_uint64_t(take));
+        if (read <= 0) {
+            failed = true;
+            break;
+        }
+        data.resize(before + int(read));
+    }
+    if (!failed) {
+        // Nothing may follow the size the header gave.
+        char extra;
+        failed = zip_fread(file, &extra, 1) != 0;
+    }
     zip_fclose(file);
-    if (read != zip_int64_t(stat.size))
+    if (failed) {
+        m_error = QStringLiteral("'%1' is damaged").arg(name);
         return QByteArray();
+    }
+    if (m_inflationLeft >= 0)
+        m_inflationLeft -= data.size();
     if (ok)
         *ok = true;
     return data;

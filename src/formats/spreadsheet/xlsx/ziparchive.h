@@ -21,6 +21,12 @@ public:
     ZipArchive(const ZipArchive &) = delete;
     ZipArchive &operator=(const ZipArchive &) = delete;
 
+    // Reading from memory inflates at most a bounded number of bytes in all: ratio times the
+    // archive's size, never less than floor nor more than cap. A read past that fails.
+    static constexpr qint64 inflationRatio = 200;
+    static constexpr qint64 inflationFloor = qint64(64) << 20;
+    static constexpr qint64 inflationCap = (qint64(2) << 30) - 1;
+
     bool openData(const QByteArray &data);
     // Opens the archive at path for changes, or a new empty one when create is set.
     bool openFile(const QString &path, bool create);
@@ -28,7 +34,8 @@ public:
 
     QStringList entryNames() const;
     bool contains(const QString &name) const;
-    // Null when the entry is missing or cannot be read.
+    // Null when the entry is missing or cannot be read; errorString() then tells why, unless
+    // the entry is missing.
     QByteArray read(const QString &name, bool *ok = nullptr) const;
 
     // Adds or replaces an entry; the data is written when the archive is closed.
@@ -42,7 +49,10 @@ private:
     zip *m_archive = nullptr;
     QByteArray m_data;
     std::list<QByteArray> m_pending;
-    QString m_error;
+    mutable QString m_error;
+    // Bytes that reads may inflate in all, and still may; -1 without a bound.
+    qint64 m_inflationBound = -1;
+    mutable qint64 m_inflationLeft = -1;
 };
 
 } // namespace Spreadsheet
