@@ -155,7 +155,7 @@ bool TransformNode::runTransform()
     m_transform->clearMessages();
     bool error = false;
     {
-        ProgressCallbackScope memoryCheck(m_transform, [this](double) { checkMemoryCeiling(); });
+        ProgressCallbackScope limits(m_transform, [this](double) { checkRunLimits(); });
         m_dataset = m_transform->execute(inputs, &error);
     }
     if (!m_transform->hasDrilldown())
