@@ -100,10 +100,13 @@ Connection::~Connection() = default;
 
 void Connection::remove()
 {
-    if (m_start && m_end) {
+    // No hover-leave reaches a deleted arrow, so the highlight it gave its items goes with it.
+    if (m_hovered)
+        setNodesHighlighted(false);
+    if (m_start)
         m_start->removeConnection(this);
+    if (m_end)
         m_end->removeConnection(this);
-    }
     delete this;
 }
 

@@ -33,11 +33,15 @@ GraphScene *GraphScene::clone(const GraphScene *source)
                 parameter->setNode(copies.value(bound), false);
         }
     }
-    for (Connection *connection : source->connections()) {
-        Node *start = copies.value(connection->start());
-        Node *end = copies.value(connection->end());
-        if (start && end)
-            copy->addItem(new Connection(start, end));
+    // Each item's arrows in the order it holds them, so that a document saved from the copy
+    // lists its connections as the original does.
+    for (Node *node : source->nodes()) {
+        for (Connection *connection : node->connections(ConnectionDirection::Outgoing)) {
+            Node *start = copies.value(connection->start());
+            Node *end = copies.value(connection->end());
+            if (start && end)
+                copy->addItem(new Connection(start, end));
+        }
     }
     copy->clearSelection();
     updateConnections(copy->nodes());

@@ -112,7 +112,7 @@ void GraphScene::onCompareHeaders()
 void GraphScene::onConnectFromSelected()
 {
     const QList<Node *> selected = nodes(true);
-    if (selected.size() == 1)
+    if (selected.size() == 1 && selected.first()->canAddDownstreamConnection())
         startConnecting(selected.first());
 }
 

@@ -117,6 +117,8 @@ void GraphScene::removeDuplicateConnections()
 
 void GraphScene::deleteSelection()
 {
+    // The item a connection is drawn from may be among those deleted.
+    endConnecting();
     BusyCursor busy;
     UndoScope undo(QStringLiteral("delete"));
     const QList<Connection *> selectedConnections = connections(true);

@@ -336,10 +336,13 @@ InputSource InputNode::source() const
 void InputNode::process(bool processDownstream, bool releaseUpstream)
 {
     const InputSource from = source();
-    runWork([&] {
+    const bool finished = runWork([&] {
         InputReader(m_options, from, *this).process(processDownstream, releaseUpstream);
         return true;
     });
+    // A stop left the reading half done: the item ends its processing as not up to date.
+    if (!finished)
+        processingEnd();
 }
 
 void InputNode::connectToScene(QObject *scene)

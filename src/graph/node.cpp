@@ -154,34 +154,19 @@ void Node::removeConnection(Connection *connection)
 
 void Node::deleteConnections(ConnectionDirection direction)
 {
-    for (Connection *connection : connections(direction)) {
-        if (Node *start = connection->start())
-            start->removeConnection(connection);
-        if (Node *end = connection->end())
-            end->removeConnection(connection);
-        if (QGraphicsScene *scene = connection->scene())
-            scene->removeItem(connection);
-        delete connection;
-    }
+    for (Connection *connection : connections(direction))
+        connection->remove();
 }
 
 void Node::deleteWithConnections()
 {
     for (Connection *connection : connections(ConnectionDirection::Outgoing)) {
-        Node *end = connection->end();
-        if (end) {
+        if (Node *end = connection->end())
             end->setStatus(NodeStatus::NeedsUpdating, true);
-            end->removeConnection(connection);
-        }
-        removeConnection(connection);
-        delete connection;
+        connection->remove();
     }
-    for (Connection *connection : connections(ConnectionDirection::Incoming)) {
-        removeConnection(connection);
-        if (Node *start = connection->start())
-            start->removeConnection(connection);
-        delete connection;
-    }
+    for (Connection *connection : connections(ConnectionDirection::Incoming))
+        connection->remove();
     delete this;
 }
 

@@ -221,6 +221,9 @@ public:
     // The memory ceiling: above "max_memory_usage" the user raises it or stops. Stopping throws
     // MaxMemoryException, so this is called only from ordinary frames, never from a slot.
     void checkMemoryCeiling();
+    // At every progress report of a run: a stop request throws RunStoppedException, which
+    // runWork catches; then the memory ceiling.
+    void checkRunLimits();
     // Progress from inside the work (readers, writers): the memory ceiling, then updateProgress.
     // Never connected to a signal, since it may throw.
     void onProcessed(double fraction) override;
@@ -336,9 +339,10 @@ protected:
     // Asks each downstream node, top to bottom, to process.
     void processDownstreamNodes(bool processDownstream, bool releaseUpstream);
     void applyDownstreamPendingParameters();
-    // Runs the kind's work. When the user stops at the memory ceiling the program ends along
-    // its fatal path: the stop flags are set before any data is cleared, nothing more is written.
-    static bool runWork(const std::function<bool()> &work);
+    // Runs the kind's work; false when it failed or was stopped. A stopped item is left empty
+    // and not up to date. When the user stops at the memory ceiling the program ends along its
+    // fatal path: the stop flags are set before any data is cleared, nothing more is written.
+    bool runWork(const std::function<bool()> &work);
     static QDateTime now();
 
     Dataset m_dataset;

@@ -4,6 +4,7 @@
 #include "app/maxmemoryexception.h"
 #include "app/promptservice.h"
 #include "app/runcontrol.h"
+#include "app/runstoppedexception.h"
 #include "app/settings.h"
 #include "app/shellservices.h"
 #include "core/sysinfo.h"
@@ -159,9 +160,16 @@ void Node::updateProgress(double fraction)
     m_lastProgressUpdate = time;
 }
 
+void Node::checkRunLimits()
+{
+    if (stopRequested())
+        throw RunStoppedException();
+    checkMemoryCeiling();
+}
+
 void Node::onProcessed(double fraction)
 {
-    checkMemoryCeiling();
+    checkRunLimits();
     updateProgress(fraction);
 }
 
@@ -169,6 +177,11 @@ bool Node::runWork(const std::function<bool()> &work)
 {
     try {
         return work();
+    } catch (const RunStoppedException &) {
+        // A stopped item keeps nothing of the part it did and is not up to date.
+        m_dataset.clear();
+        setStatus(NodeStatus::NeedsUpdating, false);
+        return false;
     } catch (const MaxMemoryException &) {
         Application::fatalExit(FatalKind::MemoryCeiling);
     }

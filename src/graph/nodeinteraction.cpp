@@ -161,8 +161,10 @@ QVariant Node::itemChange(GraphicsItemChange change, const QVariant &value)
             if (attached.first)
                 attached.first->setPos(newPos - attached.second);
         }
-        updateNodeConnections(this);
         m_moving = true;
+    } else if (change == ItemPositionHasChanged && scene()) {
+        // After the move, so that the arrows meet the item where it now stands.
+        updateNodeConnections(this);
     }
     return QGraphicsObject::itemChange(change, value);
 }

@@ -116,11 +116,18 @@ void paintStatusIcon(QPainter *painter, const QRectF &rect, NodeStatusIcon kind)
     painter->setBrush(disc);
     painter->drawEllipse(rect);
 
-    painter->setPen(QPen(QBrush(Qt::white), rect.height() / 9));
+    const double stroke = rect.height() / 9;
+    painter->setPen(QPen(QBrush(Qt::white), stroke));
     painter->setBrush(Qt::NoBrush);
+    // The unit dot filled as wide as it would be stroked: a pen wider than the dot itself
+    // leaves a ring at large sizes.
     const auto drawDot = [&] {
+        painter->save();
+        painter->setPen(Qt::NoPen);
         painter->setBrush(QBrush(Qt::white));
-        painter->drawEllipse(QRectF(x + w / 2 - 0.5, y + h - 0.5, 1, 1));
+        const double radius = (1 + stroke) / 2;
+        painter->drawEllipse(QPointF(x + w / 2, y + h), radius, radius);
+        painter->restore();
     };
     switch (kind) {
     case NodeStatusIcon::Empty:

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <cmath>
+
 namespace {
 
 // Short texts in the tool tip on the canvas; the detailed tip allows more.
@@ -79,29 +81,25 @@ KeyValueList fileItems(const QString &path, bool readable, bool writable)
 QString formatCountShort(qint64 count, int base)
 {
     const QLocale locale;
-    const double unit = base;
-    const double square = unit * unit;
-    QString text;
-    QString suffix;
-    if (double(count) >= square * unit) {
-        text = locale.toString(double(count) / (square * unit), 'f', 1);
-        suffix = QStringLiteral("g");
-    } else if (count < base) {
+    if (count < base)
         return locale.toString(count);
-    } else if (double(count) < square) {
-        text = locale.toString(double(count) / unit, 'f', 1);
-        suffix = QStringLiteral("k");
-    } else {
-        text = locale.toString(double(count) / square, 'f', 1);
-        suffix = QStringLiteral("m");
+    static const QString suffixes[] = {QStringLiteral("k"), QStringLiteral("m"), QStringLiteral("g")};
+    const double unit = base;
+    double value = double(count) / unit;
+    int level = 0;
+    // The unit is chosen after rounding to one decimal, so 999,950 reads "1m", not "1,000k".
+    while (level < 2 && std::round(value * 10.0) / 10.0 >= unit) {
+        value /= unit;
+        ++level;
     }
+    QString text = locale.toString(value, 'f', 1);
     const QString point = locale.decimalPoint();
     const int pointAt = text.indexOf(point);
     if (pointAt >= 0 && text.size() > 4)
         text.truncate(pointAt);
     else if (text.endsWith(point + locale.zeroDigit()))
         text.chop(point.size() + 1);
-    return text + suffix;
+    return text + suffixes[level];
 }
 
 QString nodeTypeMenuText(int itemType, bool withAccelerator)

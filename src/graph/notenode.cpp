@@ -276,7 +276,7 @@ void NoteNode::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidge
         pen.setWidthF(margin());
     } else {
         pen.setColor(outlineColor(true));
-        pen.setWidthF(isHighlighted() ? highlightPenWidth() : penWidth());
+        pen.setWidthF(isHighlighted() ? highlightPenWidth() : isHovered() ? hoverPenWidth() : penWidth());
     }
     painter->setPen(pen);
     const double half = pen.widthF() / 2;

@@ -13,6 +13,7 @@
 #include <QPen>
 #include <QPointF>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -105,8 +106,16 @@ QColor TransformNode::textColor(bool enabled) const
 void TransformNode::removeConnection(Connection *connection)
 {
     if (connection && m_transform && connection->end() == this) {
-        for (Parameter *parameter : m_transform->parametersForNode(connection->start()))
-            parameter->clearNode();
+        // A second arrow from the same item (left by bridging a deleted transform) keeps the
+        // options bound.
+        const auto sameStart = [connection](const Connection *other) {
+            return other != connection && other->start() == connection->start();
+        };
+        const QList<Connection *> incoming = connections(ConnectionDirection::Incoming);
+        if (std::none_of(incoming.cbegin(), incoming.cend(), sameStart)) {
+            for (Parameter *parameter : m_transform->parametersForNode(connection->start()))
+                parameter->clearNode();
+        }
     }
     Node::removeConnection(connection);
 }
@@ -146,7 +155,7 @@ bool TransformNode::runTransform()
     m_transform->clearMessages();
     bool error = false;
     {
-        ProgressCallbackScope memoryCheck(m_transform, [this](double) { checkMemoryCeiling(); });
+        ProgressCallbackScope limits(m_transform, [this](double) { checkRunLimits(); });
         m_dataset = m_transform->execute(inputs, &error);
     }
     if (!m_transform->hasDrilldown())

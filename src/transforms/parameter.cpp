@@ -85,6 +85,11 @@ void Parameter::setNode(Node *node, bool reset)
 
 void Parameter::clearNode()
 {
+    // What the value stands for is known only against the item, so its text is taken now.
+    if (refersToColumns() && !m_pending) {
+        if (const Dataset *dataset = boundDataset(); dataset && !dataset->hasNoColumns())
+            keepText(writeDocumentText());
+    }
     m_node = nullptr;
 }
 
@@ -92,6 +97,12 @@ const Dataset *Parameter::boundDataset() const
 {
     const Node *bound = node();
     return bound ? &bound->dataset() : nullptr;
+}
+
+int Parameter::boundNodeId() const
+{
+    const Node *bound = node();
+    return bound ? bound->id() : -1;
 }
 
 std::optional<NodeStatus> Parameter::boundStatus() const

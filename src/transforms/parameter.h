@@ -228,6 +228,7 @@ private:
     const Dataset *boundDataset() const;
     bool boundHeader() const;
     std::optional<NodeStatus> boundStatus() const;
+    int boundNodeId() const;
     QString writeDocumentText() const;
     QString columnListSummary() const;
 
@@ -258,12 +259,15 @@ private:
     bool m_remembered = false;
 
     // The document text the value was last resolved from or written as while its
-    // node had columns, with the value it stood for. Written again while the node has
-    // no columns (a missing input), as long as the value is unchanged. Writing is a
-    // const operation, hence mutable.
+    // node had columns, with the value it stood for and the id of that node. Written
+    // again while the option is unbound, or bound to that node while it has no columns
+    // (a missing input), as long as the value is unchanged. Writing is a const
+    // operation, hence mutable.
+    void keepText(const QString &text) const;
     mutable bool m_hasKeptText = false;
     mutable QString m_keptText;
     mutable QVariant m_keptValue;
+    mutable int m_keptNodeId = -1;
 };
 
 ParameterLabelLayout parameterLabelLayout(const Parameter &parameter);

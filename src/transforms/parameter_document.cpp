@@ -86,20 +86,28 @@ QString Parameter::toDocumentText() const
 {
     if (m_pending)
         return m_pendingText;
-    const Dataset *dataset = refersToColumns() ? boundDataset() : nullptr;
-    if (dataset && dataset->hasNoColumns()) {
-        // A missing input must not erase the choices made against it.
-        if (m_hasKeptText && m_value == m_keptValue)
+    if (!refersToColumns())
+        return writeDocumentText();
+    const Dataset *dataset = boundDataset();
+    if (!dataset || dataset->hasNoColumns()) {
+        // A removed arrow or a missing input must not erase the choices made against the
+        // item; column numbers kept for one item never name the columns of another.
+        const bool sameItem = !dataset || boundNodeId() == m_keptNodeId;
+        if (m_hasKeptText && m_value == m_keptValue && sameItem)
             return m_keptText;
         return writeDocumentText();
     }
     const QString text = writeDocumentText();
-    if (dataset) {
-        m_hasKeptText = true;
-        m_keptText = text;
-        m_keptValue = m_value;
-    }
+    keepText(text);
     return text;
+}
+
+void Parameter::keepText(const QString &text) const
+{
+    m_hasKeptText = true;
+    m_keptText = text;
+    m_keptValue = m_value;
+    m_keptNodeId = boundNodeId();
 }
 
 QString Parameter::writeDocumentText() const
@@ -452,11 +460,8 @@ void Parameter::applyPendingText()
     if (status ? *status != NodeStatus::UpToDate : refersToColumns())
         return;
     fromDocumentText(m_pendingText, m_pendingVersion);
-    if (refersToColumns()) {
-        m_hasKeptText = true;
-        m_keptText = m_pendingText;
-        m_keptValue = m_value;
-    }
+    if (refersToColumns())
+        keepText(m_pendingText);
     m_pending = false;
     m_pendingText.clear();
 }

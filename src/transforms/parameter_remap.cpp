@@ -33,6 +33,10 @@ void remapConditions(QList<ColumnCondition> &conditions, const QHash<int, int> &
 
 void Parameter::remapColumns(const QHash<int, int> &nodeIdMap)
 {
+    // The kept text is positional and stays; what it stood for moves with the value.
+    const bool keptMatches = m_hasKeptText && m_keptValue == m_value;
+    if (m_hasKeptText)
+        m_keptNodeId = nodeIdMap.value(m_keptNodeId, m_keptNodeId);
     bool changed = false;
     QVariant remapped;
     switch (m_type) {
@@ -100,4 +104,6 @@ void Parameter::remapColumns(const QHash<int, int> &nodeIdMap)
     }
     if (changed)
         m_value = remapped;
+    if (keptMatches)
+        m_keptValue = m_value;
 }

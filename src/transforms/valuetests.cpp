@@ -6,6 +6,7 @@
 #include "core/similarity.h"
 
 #include <QDate>
+#include <QLocale>
 #include <QRegularExpression>
 
 #include <unordered_map>
@@ -194,7 +195,7 @@ struct PreparedKeyHash
     }
 };
 
-// The prepared tests of this thread, by operator and operand. A condition whose
+// The prepared tests of this thread, by operator and operand, for the current locale. A condition whose
 // operand takes values from its row makes a new entry per distinct text, so the
 // table is emptied when it grows large.
 PreparedTest &preparedTest(ValueOperator op, const QString &operand, const QString &operandDateFormat,
@@ -204,6 +205,15 @@ PreparedTest &preparedTest(ValueOperator op, const QString &operand, const QStri
     thread_local std::unordered_map<PreparedKey, PreparedTest, PreparedKeyHash> tests;
     thread_local PreparedKey lastKey {-1, QString(), QString(), false};
     thread_local PreparedTest *last = nullptr;
+    // Numbers are read in the default locale, which opening a document can change.
+    thread_local QLocale preparedLocale;
+
+    const QLocale locale;
+    if (locale != preparedLocale) {
+        tests.clear();
+        last = nullptr;
+        preparedLocale = locale;
+    }
 
     if (last && int(op) == lastKey.op && caseSensitive == lastKey.caseSensitive && operand == lastKey.operand
         && operandDateFormat == lastKey.operandDateFormat)

@@ -20,6 +20,7 @@ private slots:
     void columnOptionsFollowTheCopy();
     void copyDoesNotWatchFiles();
     void copyKeepsPendingTexts();
+    void copyKeepsEachItemsArrowOrder();
 };
 
 void TestGraphSceneClone::emptySceneKeepsSnapping()
@@ -141,6 +142,24 @@ void TestGraphSceneClone::copyKeepsPendingTexts()
     const Parameter *copied = copy->transformNodes().first()->transform()->parameters().first();
     QVERIFY(copied->isPending());
     QCOMPARE(copied->pendingText(), QStringLiteral("Amount"));
+}
+
+void TestGraphSceneClone::copyKeepsEachItemsArrowOrder()
+{
+    SceneGraph graph("A i 0 0; B o 240 0; C o 240 120; D o 240 240", "A>C A>B A>D");
+    const auto ends = [](const Node *node) {
+        QStringList names;
+        for (const Connection *connection : node->connections(ConnectionDirection::Outgoing))
+            names.append(connection->end()->objectName());
+        return names;
+    };
+    std::unique_ptr<GraphScene> copy(GraphScene::clone(graph.scene));
+    Node *a = nullptr;
+    for (Node *node : copy->nodes())
+        if (node->objectName() == QLatin1String("A"))
+            a = node;
+    QVERIFY(a);
+    QCOMPARE(ends(a), QStringList({"C", "B", "D"}));
 }
 
 MORVANE_TEST(TestGraphSceneClone)

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGraphicsSceneHoverEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -52,6 +53,12 @@ private slots:
     void deleteSelection_data();
     void deleteSelection();
     void deleteBridgeRebindsColumnOptions();
+    void deleteBridgeOntoExistingArrowKeepsOptionsBound();
+    void deletingTheItemBeingConnectedFromEndsConnecting();
+    void connectFromSelectedNeedsAnItemWithRoom_data();
+    void connectFromSelectedNeedsAnItemWithRoom();
+    void deletingAHoveredArrowClearsTheHighlight();
+    void arrowsFollowAMovedItem();
     void deletingArrowsWithoutViewShowsNoTip();
     void clearEmitsNothing();
     void itemLists();
@@ -245,6 +252,85 @@ void TestGraphSceneModel::deleteBridgeRebindsColumnOptions()
     QCOMPARE(graph.edges(), QStringLiteral("A>B"));
     for (const Parameter *option : options)
         QCOMPARE(option->node(), a);
+}
+
+void TestGraphSceneModel::deleteBridgeOntoExistingArrowKeepsOptionsBound()
+{
+    FakeShell shell;
+    shell.autoRun = false;
+    SceneGraph graph("A i 0 0; T t1 240 0; B t2* 480 0", "A>T T>B A>B");
+    const QList<Parameter *> options = graph.transformNode("B")->transform()->parameters();
+    options.first()->setNode(graph.node("T"));
+    options.last()->setNode(graph.node("A"));
+
+    graph.select("T");
+    graph.scene->deleteSelection();
+
+    QCOMPARE(graph.edges(), QStringLiteral("A>B"));
+    for (const Parameter *option : options)
+        QCOMPARE(option->node(), graph.node("A"));
+}
+
+void TestGraphSceneModel::deletingTheItemBeingConnectedFromEndsConnecting()
+{
+    FakeShell shell;
+    shell.autoRun = false;
+    SceneGraph graph("A i 0 0; T t 240 0", "");
+    graph.scene->startConnecting(graph.node("A"));
+    graph.select("A");
+    graph.scene->deleteSelection();
+
+    QVERIFY(!graph.scene->isConnecting());
+    QVERIFY(!graph.scene->connectFrom());
+    QVERIFY(!graph.node("T")->connectToOverlay());
+}
+
+void TestGraphSceneModel::connectFromSelectedNeedsAnItemWithRoom_data()
+{
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<bool>("connecting");
+    QTest::newRow("input") << "A" << true;
+    QTest::newRow("transform") << "T" << true;
+    QTest::newRow("output") << "B" << false;
+    QTest::newRow("note") << "N" << false;
+}
+
+void TestGraphSceneModel::connectFromSelectedNeedsAnItemWithRoom()
+{
+    QFETCH(QString, selected);
+    QFETCH(bool, connecting);
+    SceneGraph graph("A i 0 0; T t 240 0; B o 480 0; N n 0 240");
+    graph.select(selected);
+    graph.scene->onConnectFromSelected();
+    QCOMPARE(graph.scene->isConnecting(), connecting);
+}
+
+void TestGraphSceneModel::deletingAHoveredArrowClearsTheHighlight()
+{
+    FakeShell shell;
+    shell.autoRun = false;
+    SceneGraph graph("A i 0 0; T t 240 0", "A>T");
+    Connection *arrow = graph.connectionBetween("A>T");
+    QGraphicsSceneHoverEvent enter(QEvent::GraphicsSceneHoverEnter);
+    graph.scene->sendEvent(arrow, &enter);
+    QVERIFY(graph.node("A")->isHighlighted());
+    QVERIFY(graph.node("T")->isHighlighted());
+
+    graph.select("A>T");
+    graph.scene->deleteSelection();
+
+    QVERIFY(!graph.node("A")->isHighlighted());
+    QVERIFY(!graph.node("T")->isHighlighted());
+}
+
+void TestGraphSceneModel::arrowsFollowAMovedItem()
+{
+    SceneGraph graph("A i 0 0; T t 240 0", "A>T");
+    Connection *arrow = graph.connectionBetween("A>T");
+    graph.node("T")->setPos(240, 200);
+    const QPolygonF head = arrow->arrowHead();
+    updateNodeConnections(graph.node("T"));
+    QCOMPARE(head, arrow->arrowHead());
 }
 
 void TestGraphSceneModel::deletingArrowsWithoutViewShowsNoTip()

@@ -224,6 +224,20 @@ private slots:
         QCOMPARE(g.node("T")->status(), NodeStatus::UpToDate);
     }
 
+    void editAfterItsItemWasDeletedTouchesNothing()
+    {
+        PaneGraph g;
+        g.pane.setSelectedNodes({g.node("T")});
+        ItemWidget *editor = g.pane.itemWidget();
+        QVERIFY(editor);
+        g.node("T")->deleteWithConnections();
+
+        QVERIFY(!editor->node());
+        editor->optionsChanged(true);
+        emit editor->flushTimer();
+        QCOMPARE(g.graph.statuses(), QStringLiteral("A:U N:U U:N"));
+    }
+
     void busyEditorPostponesTheRun()
     {
         PaneGraph g;

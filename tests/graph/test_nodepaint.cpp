@@ -224,6 +224,27 @@ private slots:
             QVERIFY2(near(image.pixelColor(point), disc), qPrintable(colorText(image.pixelColor(point))));
     }
 
+    // At any size the dot under the exclamation and question marks is solid white, not a ring.
+    void statusIconDotIsSolid_data()
+    {
+        QTest::addColumn<NodeStatusIcon>("kind");
+        QTest::addColumn<int>("size");
+        QTest::newRow("warning 16") << NodeStatusIcon::Warning << 16;
+        QTest::newRow("warning 400") << NodeStatusIcon::Warning << 400;
+        QTest::newRow("question 400") << NodeStatusIcon::NeedsUpdate << 400;
+    }
+
+    void statusIconDotIsSolid()
+    {
+        QFETCH(NodeStatusIcon, kind);
+        QFETCH(int, size);
+        const QImage image = statusIconPixmap(kind, size).toImage();
+        // The inner square starts a quarter in and is half the size: the dot sits on its bottom edge.
+        const QPoint centre(size / 2, size * 3 / 4);
+        QVERIFY2(near(image.pixelColor(centre), QColor(Qt::white)),
+                 qPrintable(colorText(image.pixelColor(centre))));
+    }
+
     // A stale item looks disabled and shows neither its size nor a bar; one up to date shows its
     // size; one running shows how far it got.
     void statusLook_data()

@@ -48,6 +48,10 @@ private slots:
         QTest::newRow("100000 cut at the point") << qint64(100000) << 1000 << "100k";
         QTest::newRow("123456") << qint64(123456) << 1000 << "123k";
         QTest::newRow("1000000") << qint64(1000000) << 1000 << "1m";
+        QTest::newRow("999950 rounds up into millions") << qint64(999950) << 1000 << "1m";
+        QTest::newRow("999949") << qint64(999949) << 1000 << "999k";
+        QTest::newRow("999950000 rounds up into billions") << qint64(999950000) << 1000 << "1g";
+        QTest::newRow("1048525 bytes") << qint64(1048525) << 1024 << "1m";
         QTest::newRow("2.5 billion") << qint64(2500000000) << 1000 << "2.5g";
         QTest::newRow("1536 bytes") << qint64(1536) << 1024 << "1.5k";
         QTest::newRow("1023 bytes") << qint64(1023) << 1024 << "1,023";

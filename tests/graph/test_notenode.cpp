@@ -2,6 +2,7 @@
 #include "graph/notenode.h"
 #include "testregistry.h"
 
+#include <QGraphicsSceneHoverEvent>
 #include <QImage>
 #include <QPainter>
 #include <QtTest>
@@ -41,6 +42,7 @@ private slots:
     void arrowIsDrawnOutsideTheBody_data();
     void arrowIsDrawnOutsideTheBody();
     void selectedNoteIsOutlinedInTheHighlight();
+    void hoveredNoteHasTheWiderOutline();
     void shownAndTipTextsAreCut_data();
     void shownAndTipTextsAreCut();
     void fittedSizeIsKeptUntilTextOrArrowChange();
@@ -161,6 +163,19 @@ void TestNoteNode::selectedNoteIsOutlinedInTheHighlight()
     // Inside, the highlight lies over the white fill at alpha 128.
     QColor inside = image.pixelColor(90, 20);
     QVERIFY(inside != QColor(Qt::white));
+}
+
+void TestNoteNode::hoveredNoteHasTheWiderOutline()
+{
+    GraphScene scene;
+    auto *note = new NoteNode;
+    scene.addItem(note);
+    const QColor outline = note->outlineColor(true);
+    // The plain outline is 2 wide, the hovered one 4: 3 pixels in is on the hovered outline only.
+    QVERIFY(renderedNote(*note).pixelColor(3, 45).rgb() != outline.rgb());
+    QGraphicsSceneHoverEvent enter(QEvent::GraphicsSceneHoverEnter);
+    scene.sendEvent(note, &enter);
+    QCOMPARE(renderedNote(*note).pixelColor(3, 45).rgb(), outline.rgb());
 }
 
 void TestNoteNode::shownAndTipTextsAreCut_data()

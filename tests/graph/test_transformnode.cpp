@@ -10,6 +10,7 @@
 #include "testregistry.h"
 #include "testtransforms.h"
 #include "transforms/parameter.h"
+#include "transforms/row/transformdedupe.h"
 
 #include <QImage>
 #include <QPainter>
@@ -252,6 +253,7 @@ private slots:
     void waitsWhileAnInputIsNotUpToDate();
     void upToDateItemPassesTheRequestOn();
     void stopFlagLeavesTheItemAlone();
+    void stopDuringARunEndsItAtTheNextProgressReport();
     void resultKeepsOnlyWhatTheTransformOffers();
     void messagesJoinTheItemsAndTheTransforms();
     void totalRowsProcessedGrows();
@@ -452,6 +454,41 @@ void TestTransformNode::stopFlagLeavesTheItemAlone()
     node->process(true, false);
     QVERIFY(shape->runs.isEmpty());
     QCOMPARE(node->status(), NodeStatus::NeedsUpdating);
+}
+
+void TestTransformNode::stopDuringARunEndsItAtTheNextProgressReport()
+{
+    Graph graph;
+    FakeNode *input = graph.input("I", 0, 2, 5000);
+    auto *dedupe = new TransformDedupe;
+    dedupe->defineParameters({input}, false);
+    TransformNode *node = graph.transform(dedupe, "T", 300, 0);
+    graph.connect(input, node);
+    auto *output = graph.add(new FakeNode, "O", 600, 0);
+    output->setItemType(OutputNodeType);
+    output->setStatus(NodeStatus::NeedsUpdating);
+    graph.connect(node, output);
+    node->updateFromUpstream(true);
+    dedupe->parameter("Columns")->setValue(ColumnId::listToVariant(input->dataset().columnIds()));
+
+    int reports = 0;
+    const QMetaObject::Connection stopper = QObject::connect(dedupe, &Transform::processed, [&reports] {
+        ++reports;
+        setStopRequested(true);
+    });
+    node->process(true, false);
+    setStopRequested(false);
+    QObject::disconnect(stopper);
+
+    QCOMPARE(reports, 1);
+    QCOMPARE(node->status(), NodeStatus::NeedsUpdating);
+    QCOMPARE(node->rowCount(), 0);
+    QCOMPARE(output->status(), NodeStatus::NeedsUpdating);
+
+    // Nothing is left behind that keeps the next run from finishing.
+    node->process(true, false);
+    QCOMPARE(node->status(), NodeStatus::UpToDate);
+    QCOMPARE(node->resultText(), QStringLiteral("No changes"));
 }
 
 void TestTransformNode::resultKeepsOnlyWhatTheTransformOffers()

@@ -6,6 +6,8 @@
 
 #include <QtTest>
 
+#include <memory>
+
 Q_DECLARE_METATYPE(ParameterType)
 
 namespace {
@@ -80,6 +82,8 @@ private slots:
     void unboundColumnValuesStayPending();
     void missingInputKeepsColumnChoices_data();
     void missingInputKeepsColumnChoices();
+    void keptTextFollowsTheItemItWasReadFor_data() { missingInputKeepsColumnChoices_data(); }
+    void keptTextFollowsTheItemItWasReadFor();
 };
 
 // Each value is written on a three-column node (A, B, C) and read back through the
@@ -432,6 +436,47 @@ void TestParameterDocument::missingInputKeepsColumnChoices()
     // A value changed since then is written as it stands.
     written.setValue(changed);
     QCOMPARE(written.toDocumentText(), changedText);
+}
+
+void TestParameterDocument::keptTextFollowsTheItemItWasReadFor()
+{
+    QFETCH(ParameterType, type);
+    QFETCH(QString, text);
+
+    FakeNode node({"A", "B", "C"}, 1, nodeId);
+    FakeNode other({}, 0, nodeId + 1);
+    Parameter parameter(type, QStringLiteral("Option"), QStringLiteral("option"), &node);
+    parameter.setPendingText(text, 82);
+    parameter.applyPendingText();
+    const QVariant resolved = parameter.value();
+
+    // Its arrow removed: the text it was read from is saved, nothing typed is lost.
+    parameter.clearNode();
+    QCOMPARE(parameter.toDocumentText(), text);
+
+    // Bound to another item whose data is not there yet: the old column numbers would name
+    // that item's columns, which nobody chose.
+    parameter.setNode(&other);
+    Parameter fresh(type, QStringLiteral("Option"), QStringLiteral("option"), resolved);
+    fresh.setNode(&other);
+    QCOMPARE(parameter.toDocumentText(), fresh.toDocumentText());
+    QVERIFY(parameter.toDocumentText() != text);
+
+    // A value set while bound and never saved is what an unbound option then saves.
+    Parameter held(type, QStringLiteral("Option"), QStringLiteral("option"), resolved);
+    held.setNode(&node);
+    held.clearNode();
+    QCOMPARE(held.toDocumentText(), text);
+
+    // A copy bound to a copy of the item (branch duplication) keeps the text too.
+    std::unique_ptr<Parameter> copy(parameter.clone());
+    copy->setNode(&node);
+    QCOMPARE(copy->toDocumentText(), text);
+    node.clearData();
+    FakeNode copiedNode({}, 0, nodeId + 2);
+    copy->remapColumns({{nodeId, nodeId + 2}});
+    copy->setNode(&copiedNode);
+    QCOMPARE(copy->toDocumentText(), text);
 }
 
 MORVANE_TEST(TestParameterDocument)

@@ -15,6 +15,7 @@ private slots:
     void valueMatchesOperator_data();
     void valueMatchesOperator();
     void cachedTwinReadsThroughTheCaches();
+    void operandReadingFollowsTheLocale();
     void operatorList();
     void columnCondition_data();
     void columnCondition();
@@ -122,6 +123,21 @@ void TestValueTests::cachedTwinReadsThroughTheCaches()
     clearValueCaches();
     QVERIFY(::valueMatchesOperator(ValueOperator::LessThan, "8", "12", QString(), QString(), true));
     QVERIFY(!numberParseCache().contains(QStringLiteral("8")));
+}
+
+void TestValueTests::operandReadingFollowsTheLocale()
+{
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const bool german
+        = ::valueMatchesOperator(ValueOperator::GreaterThan, "10", "9,5", QString(), QString(), true);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const bool english
+        = ::valueMatchesOperator(ValueOperator::GreaterThan, "10", "9,5", QString(), QString(), true);
+    QLocale::setDefault(saved);
+
+    QVERIFY(german);
+    QVERIFY(!english);
 }
 
 void TestValueTests::operatorList()

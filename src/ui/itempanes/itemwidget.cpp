@@ -54,6 +54,11 @@ ItemWidget::ItemWidget(QWidget *parent, Node *node)
     layout->addWidget(m_optionsArea);
 }
 
+Node *ItemWidget::node() const
+{
+    return m_node;
+}
+
 ItemWidget::~ItemWidget() = default;
 
 QToolButton *ItemWidget::addViewButton(const QString &toolTip, int key)

@@ -26,7 +26,8 @@ public:
     ItemWidget(QWidget *parent, Node *node);
     ~ItemWidget() override;
 
-    Node *node() const { return m_node; }
+    // Null once the item was deleted.
+    Node *node() const;
 
     // Appends a row to the options form; an empty label takes no label widget.
     void addOptionRow(const QString &label, QWidget *widget);
@@ -115,7 +116,8 @@ private:
 
     QToolButton *addViewButton(const QString &toolTip, int key);
 
-    Node *m_node = nullptr;
+    // Guarded: an edit may be flushed after its item was deleted.
+    QPointer<Node> m_node;
     HeaderLabel *m_headerLabel = nullptr;
     QToolButton *m_viewBothButton = nullptr;
     QToolButton *m_viewOptionsButton = nullptr;

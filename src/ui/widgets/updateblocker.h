@@ -3,8 +3,9 @@
 #include <QPointer>
 #include <QWidget>
 
-// Switches a widget's updates off for the scope; a widget that already had them off keeps them
-// off afterwards.
+// Switches a widget's updates off for the scope and afterwards restores what it found: a widget
+// that had them switched off on its own keeps them off, one that only inherited the state from a
+// blocked parent follows its parent again.
 class UpdateBlocker
 {
 public:
@@ -15,5 +16,5 @@ public:
 
 private:
     QPointer<QWidget> m_widget;
-    bool m_wasEnabled = false;
+    bool m_wasSwitchedOff = false;
 };
