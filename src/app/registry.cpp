@@ -1,5 +1,11 @@
 #include "app/registry.h"
 
+#include "transforms/column/transformcalculate.h"
+#include "transforms/column/transformcompare.h"
+#include "transforms/column/transformconcat.h"
+#include "transforms/column/transformif.h"
+#include "transforms/column/transformsplit.h"
+#include "transforms/column/transformsplitname.h"
 #include "transforms/row/transformconcatrows.h"
 #include "transforms/row/transformdedupe.h"
 #include "transforms/row/transformfilter.h"
@@ -31,6 +37,12 @@ TransformFactories transformFactories()
     // Each transform class is added here at its place in the order of construction, one a line.
     // clang-format off
     return {
+        [] { return new TransformCalculate; },
+        [] { return new TransformCompare; },
+        [] { return new TransformConcat; },
+        [] { return new TransformIf; },
+        [] { return new TransformSplit; },
+        [] { return new TransformSplitName; },
         [] { return new TransformConcatRows; },
         [] { return new TransformDedupe; },
         [] { return new TransformFilter; },

@@ -5,6 +5,7 @@
 #include "transforms/counttext.h"
 #include "transforms/parameter.h"
 #include "transforms/row/duplicatematcher.h"
+#include "transforms/standardparameters.h"
 
 namespace {
 
@@ -16,13 +17,6 @@ const QString IgnoreSpacesName = QStringLiteral("Ignore_Spaces");
 const QString IgnorePunctuationName = QStringLiteral("Ignore_Punctuation");
 const QString DedupeModeName = QStringLiteral("Dedupe_Mode");
 const QString DrilldownName = QStringLiteral("Drilldown");
-
-Parameter *boolParameter(const QString &name, const QString &label, bool value, const QString &toolTip)
-{
-    auto *parameter = new Parameter(ParameterType::Bool, name, label, value);
-    parameter->setToolTip(toolTip);
-    return parameter;
-}
 
 } // namespace
 
