@@ -1,6 +1,7 @@
-#include "rowtransformvalues.h"
+#include "transformvalues.h"
 
 #include "transforms/filterterms.h"
+#include "transforms/ifconditions.h"
 #include "transforms/parameter.h"
 #include "transforms/parameter_values.h"
 
@@ -53,6 +54,22 @@ QVariant changedSplitRows(const Parameter &parameter)
     return splitRowsToVariant(settings);
 }
 
+QVariant changedIfConditions(const Parameter &parameter)
+{
+    IfConditions conditions;
+    IfBranch first;
+    first.conditions = {ColumnCondition(parameter.columnIdForIndex(2), ValueOperator::EqualTo, AwkwardText),
+                        ColumnCondition(ColumnId(), ValueOperator::IsNotEmpty, QString())};
+    first.value = AwkwardText;
+    IfBranch second;
+    second.conditions
+        = {ColumnCondition(parameter.columnIdForIndex(3), ValueOperator::LessThan, QStringLiteral("-5"))};
+    second.value = QStringLiteral("$(1)");
+    conditions.branches = {first, second};
+    conditions.elseValue = AwkwardText;
+    return ifConditionsToVariant(conditions);
+}
+
 } // namespace
 
 QVariant changedParameterValue(const Parameter &parameter)
@@ -83,6 +100,8 @@ QVariant changedParameterValue(const Parameter &parameter)
                                        {parameter.columnIdForIndex(3), Aggregation::Concat}});
     case ParameterType::SplitRows:
         return changedSplitRows(parameter);
+    case ParameterType::IfConditions:
+        return changedIfConditions(parameter);
     default:
         return QVariant();
     }
