@@ -87,7 +87,8 @@ void TestTransformIf::parameters()
     QVERIFY(transform.parameter("If")->ifConditionsValue().isDefault());
     QCOMPARE(transform.parameter("If")->node(), &input);
     QVERIFY(transform.parameter("Case_Sensitive")->boolValue());
-    QCOMPARE(transform.parameter("Case_Sensitive")->toolTip(), QStringLiteral("Check for case sensitive text matching."));
+    QCOMPARE(transform.parameter("Case_Sensitive")->toolTip(),
+             QStringLiteral("Check for case sensitive text matching."));
     QVERIFY(transform.parameterEnabledStates().isEmpty());
 }
 
@@ -108,14 +109,17 @@ void TestTransformIf::run_data()
         << "2 match(es) IF/ELSE IF, 1 match(es) ELSE";
     QTest::newRow("all conditions of a branch")
         << QStringList {"A", "B"} << Rows {{"x", "y"}, {"x", "z"}, {"w", "y"}}
-        << ParameterValues {{"If", conditions({branch({on(0, Op::EqualTo, "x"), on(1, Op::EqualTo, "y")}, "both")},
-                                              "")}}
-        << QStringList {"A", "B", "If"} << QStringList {"both", "", ""} << "1 match(es) IF/ELSE IF, 2 match(es) ELSE";
+        << ParameterValues {{"If",
+                             conditions({branch({on(0, Op::EqualTo, "x"), on(1, Op::EqualTo, "y")}, "both")},
+                                        "")}}
+        << QStringList {"A", "B", "If"} << QStringList {"both", "", ""}
+        << "1 match(es) IF/ELSE IF, 2 match(es) ELSE";
     QTest::newRow("first branch wins")
         << QStringList {"A"} << Rows {{"5"}, {"50"}, {"500"}}
-        << ParameterValues {{"If", conditions({branch({on(0, Op::GreaterThan, "100")}, "large"),
-                                               branch({on(0, Op::GreaterThan, "10")}, "medium")},
-                                              "small")}}
+        << ParameterValues {{"If",
+                             conditions({branch({on(0, Op::GreaterThan, "100")}, "large"),
+                                         branch({on(0, Op::GreaterThan, "10")}, "medium")},
+                                        "small")}}
         << QStringList {"A", "If"} << QStringList {"small", "medium", "large"}
         << "2 match(es) IF/ELSE IF, 1 match(es) ELSE";
     QTest::newRow("any column")
@@ -126,11 +130,13 @@ void TestTransformIf::run_data()
     QTest::newRow("column variables in then and else")
         << QStringList {"A", "B"} << Rows {{"1", "2"}, {"3", "4"}}
         << ParameterValues {{"If", conditions({branch({on(0, Op::EqualTo, "1")}, "$(2)-$(1)")}, "$(B)!")}}
-        << QStringList {"A", "B", "If"} << QStringList {"2-1", "4!"} << "1 match(es) IF/ELSE IF, 1 match(es) ELSE";
+        << QStringList {"A", "B", "If"} << QStringList {"2-1", "4!"}
+        << "1 match(es) IF/ELSE IF, 1 match(es) ELSE";
     QTest::newRow("a cell put in is not searched again")
         << QStringList {"A", "B"} << Rows {{"$(B)", "b"}}
         << ParameterValues {{"If", conditions({branch({on(1, Op::EqualTo, "b")}, "$(A)$(B)")}, "")}}
-        << QStringList {"A", "B", "If"} << QStringList {"$(B)b"} << "1 match(es) IF/ELSE IF, 0 match(es) ELSE";
+        << QStringList {"A", "B", "If"} << QStringList {"$(B)b"}
+        << "1 match(es) IF/ELSE IF, 0 match(es) ELSE";
     QTest::newRow("case insensitive")
         << QStringList {"A"} << Rows {{"ABC"}, {"abd"}}
         << ParameterValues {{"If", conditions({branch({on(0, Op::EqualTo, "abc")}, "yes")}, "no")},
@@ -143,15 +149,18 @@ void TestTransformIf::run_data()
     QTest::newRow("operand from another column")
         << QStringList {"A", "B"} << Rows {{"1", "1"}, {"1", "2"}}
         << ParameterValues {{"If", conditions({branch({on(0, Op::EqualTo, "$(B)")}, "same")}, "")}}
-        << QStringList {"A", "B", "If"} << QStringList {"same", ""} << "1 match(es) IF/ELSE IF, 1 match(es) ELSE";
+        << QStringList {"A", "B", "If"} << QStringList {"same", ""}
+        << "1 match(es) IF/ELSE IF, 1 match(es) ELSE";
     QTest::newRow("dates in a date column")
         << QStringList {"D"} << Rows {{"15/01/2020"}, {"02/02/2020"}, {"31/12/2019"}}
-        << ParameterValues {{"If", conditions({branch({on(0, Op::LessThan, "01/02/2020")}, "before")}, "after")}}
+        << ParameterValues {{"If",
+                             conditions({branch({on(0, Op::LessThan, "01/02/2020")}, "before")}, "after")}}
         << QStringList {"D", "If"} << QStringList {"before", "after", "before"}
         << "2 match(es) IF/ELSE IF, 1 match(es) ELSE";
     QTest::newRow("text in a column that is not all dates")
         << QStringList {"D"} << Rows {{"15/01/2020"}, {"02/02/2020"}, {"soon"}}
-        << ParameterValues {{"If", conditions({branch({on(0, Op::LessThan, "01/02/2020")}, "before")}, "after")}}
+        << ParameterValues {{"If",
+                             conditions({branch({on(0, Op::LessThan, "01/02/2020")}, "before")}, "after")}}
         << QStringList {"D", "If"} << QStringList {"after", "after", "after"}
         << "0 match(es) IF/ELSE IF, 3 match(es) ELSE";
     QTest::newRow("condition on a vanished column never holds")
@@ -160,11 +169,13 @@ void TestTransformIf::run_data()
         << QStringList {"A", "If"} << QStringList {"no"} << "0 match(es) IF/ELSE IF, 1 match(es) ELSE";
     QTest::newRow("empty name, no header")
         << QStringList {} << Rows {{"x"}}
-        << ParameterValues {{"If", conditions({branch({on(0, Op::EqualTo, "x")}, "yes")}, "no")}, {"New_Name", ""}}
+        << ParameterValues {{"If", conditions({branch({on(0, Op::EqualTo, "x")}, "yes")}, "no")},
+                            {"New_Name", ""}}
         << QStringList {"1", "2"} << QStringList {"yes"} << "1 match(es) IF/ELSE IF, 0 match(es) ELSE";
     QTest::newRow("named, no header")
         << QStringList {} << Rows {{"x"}}
-        << ParameterValues {{"If", conditions({branch({on(0, Op::EqualTo, "x")}, "yes")}, "no")}, {"New_Name", "Is x"}}
+        << ParameterValues {{"If", conditions({branch({on(0, Op::EqualTo, "x")}, "yes")}, "no")},
+                            {"New_Name", "Is x"}}
         << QStringList {"1", "Is x"} << QStringList {"yes"} << "1 match(es) IF/ELSE IF, 0 match(es) ELSE";
 }
 
