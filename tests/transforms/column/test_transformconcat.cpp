@@ -62,8 +62,9 @@ void TestTransformConcat::parameters()
         labels.append(parameter->label());
     }
     QCOMPARE(names, (QStringList {"Auto_New_Name", "New_Name", "Columns", "Delimiter", "Keep_Empty"}));
-    QCOMPARE(labels, (QStringList {"automatic new column name", "New column name", "Columns", "Delimiter",
-                                   "keep empty values"}));
+    QCOMPARE(labels,
+             (QStringList {"automatic new column name", "New column name", "Columns", "Delimiter",
+                           "keep empty values"}));
     QCOMPARE(transform.parameter("New_Name")->stringValue(), QStringLiteral("Concat Cols"));
     QCOMPARE(transform.parameter("Delimiter")->stringValue(), QStringLiteral(","));
     QVERIFY(!transform.parameter("Delimiter")->highlightIfEmpty());
@@ -114,30 +115,35 @@ void TestTransformConcat::run_data()
     const QStringList abc {"A", "B", "C"};
     const Rows gap {{"a", "", "c"}, {"", "", ""}};
     QTest::newRow("empty cells left out")
-        << abc << gap << ParameterValues {{"Columns", chosen({"1", "2", "3"})}} << QStringList {"A", "B", "C", "A + B + C"}
-        << QStringList {"a,c", ""} << "Concatenated 3 cols";
+        << abc << gap << ParameterValues {{"Columns", chosen({"1", "2", "3"})}}
+        << QStringList {"A", "B", "C", "A + B + C"} << QStringList {"a,c", ""} << "Concatenated 3 cols";
     QTest::newRow("empty cells kept")
         << abc << gap << ParameterValues {{"Columns", chosen({"1", "2", "3"})}, {"Keep_Empty", true}}
         << QStringList {"A", "B", "C", "A + B + C"} << QStringList {"a,,c", ",,"} << "Concatenated 3 cols";
     QTest::newRow("a space is not empty")
         << abc << Rows {{"a", " ", "c"}} << ParameterValues {{"Columns", chosen({"1", "2", "3"})}}
         << QStringList {"A", "B", "C", "A + B + C"} << QStringList {"a, ,c"} << "Concatenated 3 cols";
-    QTest::newRow("empty delimiter")
-        << abc << Rows {{"a", "b", "c"}} << ParameterValues {{"Columns", chosen({"1", "2"})}, {"Delimiter", ""}}
-        << QStringList {"A", "B", "C", "A + B"} << QStringList {"ab"} << "Concatenated 2 cols";
+    QTest::newRow("empty delimiter") << abc << Rows {{"a", "b", "c"}}
+                                     << ParameterValues {{"Columns", chosen({"1", "2"})}, {"Delimiter", ""}}
+                                     << QStringList {"A", "B", "C", "A + B"} << QStringList {"ab"}
+                                     << "Concatenated 2 cols";
     QTest::newRow("long delimiter verbatim")
-        << abc << Rows {{"a", "b", "c"}} << ParameterValues {{"Columns", chosen({"1", "3"})}, {"Delimiter", " %1 - "}}
+        << abc << Rows {{"a", "b", "c"}}
+        << ParameterValues {{"Columns", chosen({"1", "3"})}, {"Delimiter", " %1 - "}}
         << QStringList {"A", "B", "C", "A + C"} << QStringList {"a %1 - c"} << "Concatenated 2 cols";
     QTest::newRow("position order whatever the choice order")
         << abc << Rows {{"a", "b", "c"}} << ParameterValues {{"Columns", chosen({"3", "1"})}}
         << QStringList {"A", "B", "C", "A + C"} << QStringList {"a,c"} << "Concatenated 2 cols";
-    QTest::newRow("no header")
-        << QStringList {} << Rows {{"a", "b", "c"}} << ParameterValues {{"Columns", chosen({"3", "1"})}}
-        << QStringList {"1", "2", "3", "1 + 3"} << QStringList {"a,c"} << "Concatenated 2 cols";
-    QTest::newRow("manual name")
-        << abc << Rows {{"a", "b", "c"}}
-        << ParameterValues {{"Columns", chosen({"2"})}, {"Auto_New_Name", false}, {"New_Name", "Joined"}}
-        << QStringList {"A", "B", "C", "Joined"} << QStringList {"b"} << "Concatenated 1 col";
+    QTest::newRow("no header") << QStringList {} << Rows {{"a", "b", "c"}}
+                               << ParameterValues {{"Columns", chosen({"3", "1"})}}
+                               << QStringList {"1", "2", "3", "1 + 3"} << QStringList {"a,c"}
+                               << "Concatenated 2 cols";
+    QTest::newRow("manual name") << abc << Rows {{"a", "b", "c"}}
+                                 << ParameterValues {{"Columns", chosen({"2"})},
+                                                     {"Auto_New_Name", false},
+                                                     {"New_Name", "Joined"}}
+                                 << QStringList {"A", "B", "C", "Joined"} << QStringList {"b"}
+                                 << "Concatenated 1 col";
     QTest::newRow("manual empty name")
         << abc << Rows {{"a", "", "c"}}
         << ParameterValues {{"Columns", chosen({"2"})}, {"Auto_New_Name", false}, {"New_Name", ""}}
