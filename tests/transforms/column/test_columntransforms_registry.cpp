@@ -1,11 +1,16 @@
 #include "app/registry.h"
 #include "app/settings.h"
+#include "fakenode.h"
 #include "testregistry.h"
 #include "testtransforms.h"
 #include "transformfamilychecks.h"
+#include "transforms/parameter.h"
 #include "transforms/transform.h"
+#include "transformvalues.h"
 
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -38,6 +43,8 @@ private slots:
     void everyValueComesBack();
     void everyChoiceComesBack_data();
     void everyChoiceComesBack();
+    void progressEveryThousandRows_data();
+    void progressEveryThousandRows();
 };
 
 void TestColumnTransformsRegistry::initTestCase()
@@ -172,6 +179,41 @@ void TestColumnTransformsRegistry::everyChoiceComesBack()
     QFETCH(QString, identifier);
 
     TransformFamilyChecks::checkEveryChoiceComesBack(identifier);
+}
+
+void TestColumnTransformsRegistry::progressEveryThousandRows_data()
+{
+    addIdentifierRows();
+}
+
+void TestColumnTransformsRegistry::progressEveryThousandRows()
+{
+    QFETCH(QString, identifier);
+
+    // Every column option on the first columns, so that each transform loops over the rows.
+    FakeNode input({"a", "b", "c"}, 2500);
+    const Transform *prototype = findTransformPrototype(installedTransformPrototypes(), identifier);
+    QVERIFY(prototype);
+    std::unique_ptr<Transform> transform(prototype->clone());
+    transform->defineParameters({&input}, false);
+    for (Parameter *parameter : transform->parameters()) {
+        if (parameter->type() == ParameterType::SingleColumn)
+            parameter->setValue(parameter->columnVariant(1));
+        else if (parameter->type() == ParameterType::Columns)
+            parameter->setValue(parameter->columnsVariant({1, 2}));
+        else if (parameter->type() == ParameterType::IfConditions)
+            parameter->setValue(changedParameterValue(*parameter));
+        else if (parameter->name() == QLatin1String("Delimiter"))
+            parameter->setValue(QStringLiteral("c"));
+    }
+    QList<double> fractions;
+    connect(transform.get(), &Transform::processed, this,
+            [&fractions](double fraction) { fractions.append(fraction); });
+    bool error = false;
+    const Dataset result = transform->execute({&input}, &error);
+    QVERIFY(!error);
+    QCOMPARE(result.rowCount(), 2500);
+    QCOMPARE(fractions, (QList<double> {0.0, 0.4, 0.8}));
 }
 
 MORVANE_TEST(TestColumnTransformsRegistry)
