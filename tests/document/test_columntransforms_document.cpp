@@ -6,6 +6,7 @@
 #include "graph/inputnode.h"
 #include "graph/outputnode.h"
 #include "graph/transformnode.h"
+#include "test_documentfixture.h"
 #include "testdriver.h"
 #include "testregistry.h"
 #include "testtransforms.h"
@@ -24,32 +25,6 @@ namespace {
 
 // Sets a transform's options once its input has columns.
 using Setup = std::function<void(Transform &)>;
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QStringList lines(const QByteArray &bytes)
-{
-    QString text = QString::fromUtf8(bytes);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    QStringList result = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    for (QString &line : result) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-    }
-    return result;
-}
-
-void place(GraphScene *scene, Node *node, double x)
-{
-    scene->addItem(node);
-    node->setPos(x, 0);
-    node->connectToScene(scene);
-}
 
 void setValue(Transform &transform, const char *name, const QVariant &value)
 {
@@ -159,10 +134,7 @@ void TestColumnTransformsDocument::runsFromTheCommandLine()
     const QString inPath = dir.filePath(QStringLiteral("in.csv"));
     const QString outPath = dir.filePath(QStringLiteral("out.csv"));
     const QString documentPath = dir.filePath(QStringLiteral("columns.transform"));
-    QFile in(inPath);
-    QVERIFY(in.open(QIODevice::WriteOnly));
-    in.write(input);
-    in.close();
+    QVERIFY(writeBytes(inPath, input));
 
     QString error;
     {
@@ -172,23 +144,23 @@ void TestColumnTransformsDocument::runsFromTheCommandLine()
         QVERIFY(prototype);
         auto *item = new TransformNode(prototype->clone());
         auto *output = new OutputNode(FileType::DelimitedText, outPath, QString(), QStringLiteral("out"));
-        place(&scene, source, 0);
-        place(&scene, item, 240);
-        place(&scene, output, 480);
+        place(&scene, source, 0, 0);
+        place(&scene, item, 240, 0);
+        place(&scene, output, 480, 0);
         scene.addItem(new Connection(source, item));
         scene.addItem(new Connection(item, output));
         scene.run(RunMode::All, true);
         item->transform()->defineParameters(item->upstreamNodes(true), false);
         setup(*item->transform());
         scene.run(RunMode::All, true);
-        QCOMPARE(lines(fileBytes(outPath)), expected);
+        QCOMPARE(fileLines(fileBytes(outPath)), expected);
         QVERIFY2(writeDocument(&scene, QString(), nullptr, documentPath, false, &error), qPrintable(error));
     }
     QVERIFY(QFile::remove(outPath));
 
     const TestDriverRun run = runProgram({"-cli", documentPath});
     QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.output));
-    QCOMPARE(lines(fileBytes(outPath)), expected);
+    QCOMPARE(fileLines(fileBytes(outPath)), expected);
 }
 
 MORVANE_TEST(TestColumnTransformsDocument)

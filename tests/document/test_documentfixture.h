@@ -160,6 +160,20 @@ inline QByteArray fileBytes(const QString &path)
     return file.readAll();
 }
 
+// The lines of a written text file, without a byte order mark, line ends or empty lines.
+inline QStringList fileLines(const QByteArray &bytes)
+{
+    QString text = QString::fromUtf8(bytes);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    QStringList result = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (QString &line : result) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    }
+    return result;
+}
+
 inline bool writeBytes(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);

@@ -7,6 +7,7 @@
 #include "graph/inputnode.h"
 #include "graph/outputnode.h"
 #include "graph/transformnode.h"
+#include "test_documentfixture.h"
 #include "testdriver.h"
 #include "testregistry.h"
 #include "testtransforms.h"
@@ -32,32 +33,6 @@ const QByteArray InputText = "name,city,amount,flag\n"
 // Flagged rows by city ascending, then amount descending; equal rows keep their order.
 const QStringList ExpectedLines {"name,city,amount,flag", "Dora,Bergen,7,y", "Carl,Oslo,30,y",
                                  "Anna,Oslo,10,y", "Eve,Oslo,10,y"};
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QStringList lines(const QByteArray &bytes)
-{
-    QString text = QString::fromUtf8(bytes);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    QStringList result = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    for (QString &line : result) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-    }
-    return result;
-}
-
-void place(GraphScene *scene, Node *node, double x)
-{
-    scene->addItem(node);
-    node->setPos(x, 0);
-    node->connectToScene(scene);
-}
 
 TransformNode *transformItem(const QString &identifier)
 {
@@ -96,10 +71,7 @@ void TestRowTransformsDocument::filterThenSortRunsAfterReading()
     const QString inPath = dir.filePath(QStringLiteral("in.csv"));
     const QString outPath = dir.filePath(QStringLiteral("out.csv"));
     const QString documentPath = dir.filePath(QStringLiteral("rows.transform"));
-    QFile in(inPath);
-    QVERIFY(in.open(QIODevice::WriteOnly));
-    in.write(InputText);
-    in.close();
+    QVERIFY(writeBytes(inPath, InputText));
 
     QString error;
     {
@@ -109,10 +81,10 @@ void TestRowTransformsDocument::filterThenSortRunsAfterReading()
         TransformNode *sort = transformItem(QStringLiteral("Sort"));
         QVERIFY(filter && sort);
         auto *output = new OutputNode(FileType::DelimitedText, outPath, QString(), QStringLiteral("out"));
-        place(&scene, input, 0);
-        place(&scene, filter, 240);
-        place(&scene, sort, 480);
-        place(&scene, output, 720);
+        place(&scene, input, 0, 0);
+        place(&scene, filter, 240, 0);
+        place(&scene, sort, 480, 0);
+        place(&scene, output, 720, 0);
         scene.addItem(new Connection(input, filter));
         scene.addItem(new Connection(filter, sort));
         scene.addItem(new Connection(sort, output));
@@ -131,7 +103,7 @@ void TestRowTransformsDocument::filterThenSortRunsAfterReading()
         levels->setValue(
             sortColumnsToVariant({{terms->columnIdForIndex(2), true}, {terms->columnIdForIndex(3), false}}));
         scene.run(RunMode::All, true);
-        QCOMPARE(lines(fileBytes(outPath)), ExpectedLines);
+        QCOMPARE(fileLines(fileBytes(outPath)), ExpectedLines);
         QVERIFY2(writeDocument(&scene, QString(), nullptr, documentPath, false, &error), qPrintable(error));
     }
     const QByteArray written = fileBytes(outPath);

@@ -39,14 +39,6 @@ std::unique_ptr<Transform> definedClone(const QString &identifier, Node *input, 
     return transform;
 }
 
-QStringList parameterNames(const Transform &transform)
-{
-    QStringList names;
-    for (const Parameter *parameter : transform.parameters())
-        names.append(parameter->name());
-    return names;
-}
-
 void changeEveryValue(Transform &transform)
 {
     for (Parameter *parameter : transform.parameters()) {

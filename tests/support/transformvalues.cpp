@@ -4,6 +4,7 @@
 #include "transforms/ifconditions.h"
 #include "transforms/parameter.h"
 #include "transforms/parameter_values.h"
+#include "transforms/transform.h"
 
 #include <QDate>
 #include <QStringList>
@@ -134,4 +135,20 @@ QVariantList parameterFields(const Parameter &parameter)
             parameter.isPending(),
             parameter.pendingText(),
             parameter.pendingVersion()};
+}
+
+QStringList parameterNames(const Transform &transform)
+{
+    QStringList names;
+    for (const Parameter *parameter : transform.parameters())
+        names.append(parameter->name());
+    return names;
+}
+
+QStringList parameterLabels(const Transform &transform)
+{
+    QStringList labels;
+    for (const Parameter *parameter : transform.parameters())
+        labels.append(parameter->label());
+    return labels;
 }

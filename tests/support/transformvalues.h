@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QStringList>
 #include <QVariant>
 
 class Parameter;
+class Transform;
 
 // A value of the parameter's type that differs from the one it holds, with awkward texts
 // (separators, percent signs, markers, non-ASCII, line breaks). Column values name columns 1 to 3
@@ -12,3 +14,7 @@ QVariant changedParameterValue(const Parameter &parameter);
 
 // Every field of a parameter that a copy must carry, in a fixed order.
 QVariantList parameterFields(const Parameter &parameter);
+
+// The names and the labels of a transform's parameters, in order.
+QStringList parameterNames(const Transform &transform);
+QStringList parameterLabels(const Transform &transform);

@@ -7,6 +7,7 @@
 #include "testregistry.h"
 #include "testtransforms.h"
 #include "transforms/parameter.h"
+#include "transformvalues.h"
 
 #include <QtTest>
 
@@ -81,12 +82,8 @@ void TestTransformCalculate::parameters()
     FakeNode input(QStringList {"a"}, 1);
     TransformCalculate transform;
     transform.defineParameters({&input}, false);
-    QStringList names;
-    QStringList labels;
-    for (const Parameter *parameter : transform.parameters()) {
-        names.append(parameter->name());
-        labels.append(parameter->label());
-    }
+    const QStringList names = parameterNames(transform);
+    const QStringList labels = parameterLabels(transform);
     QCOMPARE(names,
              (QStringList {"Auto_New_Name", "New_Name", "Operation", "Type1", "Column1", "Constant1", "Type2",
                            "Column2", "Constant2"}));

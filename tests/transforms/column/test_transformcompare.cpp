@@ -7,6 +7,7 @@
 #include "testregistry.h"
 #include "testtransforms.h"
 #include "transforms/parameter.h"
+#include "transformvalues.h"
 
 #include <QtTest>
 
@@ -56,12 +57,8 @@ void TestTransformCompare::parameters()
     FakeNode input(QStringList {"a"}, 1);
     TransformCompare transform;
     transform.defineParameters({&input}, false);
-    QStringList names;
-    QStringList labels;
-    for (const Parameter *parameter : transform.parameters()) {
-        names.append(parameter->name());
-        labels.append(parameter->label());
-    }
+    const QStringList names = parameterNames(transform);
+    const QStringList labels = parameterLabels(transform);
     QCOMPARE(
         names,
         (QStringList {"Auto_New_Name", "New_Name", "Column1", "Comparison", "Column2", "Case_Sensitive"}));

@@ -7,6 +7,7 @@
 #include "testregistry.h"
 #include "testtransforms.h"
 #include "transforms/parameter.h"
+#include "transformvalues.h"
 
 #include <QtTest>
 
@@ -55,12 +56,8 @@ void TestTransformConcat::parameters()
     FakeNode input(QStringList {"a", "b"}, 1);
     TransformConcat transform;
     transform.defineParameters({&input}, false);
-    QStringList names;
-    QStringList labels;
-    for (const Parameter *parameter : transform.parameters()) {
-        names.append(parameter->name());
-        labels.append(parameter->label());
-    }
+    const QStringList names = parameterNames(transform);
+    const QStringList labels = parameterLabels(transform);
     QCOMPARE(names, (QStringList {"Auto_New_Name", "New_Name", "Columns", "Delimiter", "Keep_Empty"}));
     QCOMPARE(labels,
              (QStringList {"automatic new column name", "New column name", "Columns", "Delimiter",

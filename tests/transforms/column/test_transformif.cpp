@@ -8,6 +8,7 @@
 #include "testtransforms.h"
 #include "transforms/ifconditions.h"
 #include "transforms/parameter.h"
+#include "transformvalues.h"
 
 #include <QtTest>
 
@@ -75,12 +76,8 @@ void TestTransformIf::parameters()
     FakeNode input(QStringList {"a"}, 1);
     TransformIf transform;
     transform.defineParameters({&input}, false);
-    QStringList names;
-    QStringList labels;
-    for (const Parameter *parameter : transform.parameters()) {
-        names.append(parameter->name());
-        labels.append(parameter->label());
-    }
+    const QStringList names = parameterNames(transform);
+    const QStringList labels = parameterLabels(transform);
     QCOMPARE(names, (QStringList {"New_Name", "If", "Case_Sensitive"}));
     QCOMPARE(labels, (QStringList {"New column name", "If", "case sensitive"}));
     QCOMPARE(transform.parameter("New_Name")->stringValue(), If);

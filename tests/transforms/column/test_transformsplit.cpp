@@ -6,6 +6,7 @@
 #include "testregistry.h"
 #include "testtransforms.h"
 #include "transforms/parameter.h"
+#include "transformvalues.h"
 
 #include <QtTest>
 
@@ -73,14 +74,11 @@ void TestTransformSplit::parameters()
     FakeNode input(QStringList {"a"}, 1);
     TransformSplit transform;
     transform.defineParameters({&input}, false);
-    QStringList names;
-    QStringList labels;
+    const QStringList names = parameterNames(transform);
+    const QStringList labels = parameterLabels(transform);
     QVariantList values;
-    for (const Parameter *parameter : transform.parameters()) {
-        names.append(parameter->name());
-        labels.append(parameter->label());
+    for (const Parameter *parameter : transform.parameters())
         values.append(parameter->value());
-    }
     QCOMPARE(names,
              (QStringList {"Columns", "Delimiter_Type", "Delimiter", "Lengths", "Into", "Order", "Keep_Empty",
                            "Min_New_Cols", "Max_New_Cols"}));

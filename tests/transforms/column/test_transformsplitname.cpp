@@ -7,6 +7,7 @@
 #include "testtransforms.h"
 #include "transforms/column/namewords.h"
 #include "transforms/parameter.h"
+#include "transformvalues.h"
 
 #include <QtTest>
 
@@ -56,14 +57,11 @@ void TestTransformSplitName::parameters()
     FakeNode input(QStringList {"a"}, 1);
     TransformSplitName transform;
     transform.defineParameters({&input}, false);
-    QStringList names;
-    QStringList labels;
+    const QStringList names = parameterNames(transform);
+    const QStringList labels = parameterLabels(transform);
     QStringList toolTips;
-    for (const Parameter *parameter : transform.parameters()) {
-        names.append(parameter->name());
-        labels.append(parameter->label());
+    for (const Parameter *parameter : transform.parameters())
         toolTips.append(parameter->toolTip());
-    }
     QCOMPARE(names,
              (QStringList {"Column", "Label", "Title", "Custom_Title", "First", "Middle", "Last", "Num_Last",
                            "Suffix", "Custom_Suffix"}));
