@@ -227,4 +227,22 @@ void checkEveryChoiceComesBack(const QString &identifier)
     }
 }
 
+void checkValueComesBack(const QString &identifier, const QString &name, const QVariant &value)
+{
+    const std::unique_ptr<FakeNode> input = threeColumns();
+    const std::unique_ptr<Transform> saved = definedClone(identifier, input.get(), false);
+    QVERIFY(saved);
+    Parameter *parameter = saved->parameter(name);
+    QVERIFY(parameter);
+    // Start from another value, so that reading has something to replace.
+    const std::unique_ptr<Transform> loaded = reloaded(identifier, input.get(), {});
+    Parameter *read = loaded->parameter(name);
+    read->setValue(changedParameterValue(*read));
+    parameter->setValue(value);
+
+    read->setPendingDocumentText(parameter->toDocumentText(), DocumentVersion);
+    read->applyPendingText();
+    QCOMPARE(read->value(), value);
+}
+
 } // namespace TransformFamilyChecks

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 // The checks that every family of transforms runs over its prototypes, one identifier at a time.
 // Each fails the current test on the first difference. The inputs are items with the three columns
@@ -22,5 +23,7 @@ void checkRememberedValues(const QString &identifier, const QStringList &remembe
 void checkEveryValueComesBack(const QString &identifier);
 // Every choice of every selection parameter reads back.
 void checkEveryChoiceComesBack(const QString &identifier);
+// This one value of the named parameter reads back over another value.
+void checkValueComesBack(const QString &identifier, const QString &name, const QVariant &value);
 
 } // namespace TransformFamilyChecks

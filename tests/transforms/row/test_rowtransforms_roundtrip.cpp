@@ -1,48 +1,14 @@
 #include "app/registry.h"
 #include "app/settings.h"
-#include "fakenode.h"
 #include "testregistry.h"
 #include "testtransforms.h"
 #include "transformfamilychecks.h"
 #include "transforms/parameter.h"
 #include "transforms/transform.h"
-#include "transformvalues.h"
 
 #include <QtTest>
 
-#include <memory>
-
 namespace {
-
-// The version a document written now carries.
-const int DocumentVersion = 82;
-
-using ValueTexts = QList<QPair<QString, QString>>;
-
-std::unique_ptr<Transform> definedClone(const QString &identifier, Node *input)
-{
-    const Transform *prototype = findTransformPrototype(installedTransformPrototypes(), identifier);
-    if (!prototype)
-        return nullptr;
-    std::unique_ptr<Transform> transform(prototype->clone());
-    transform->defineParameters({input}, false);
-    return transform;
-}
-
-// A new transform of the class, bound to the input, that read the texts the way a loaded
-// document gives them: pending until its input is up to date, then resolved.
-std::unique_ptr<Transform> reloaded(const QString &identifier, Node *input, const ValueTexts &texts)
-{
-    std::unique_ptr<Transform> transform = definedClone(identifier, input);
-    for (const auto &text : texts) {
-        Parameter *parameter = transform->parameter(text.first);
-        if (!parameter)
-            return nullptr;
-        parameter->setPendingDocumentText(text.second, DocumentVersion);
-        parameter->applyPendingText();
-    }
-    return transform;
-}
 
 void addIdentifierRows()
 {
@@ -137,20 +103,7 @@ void TestRowTransformsRoundTrip::boundaryValuesComeBack()
     QFETCH(QString, name);
     QFETCH(QVariant, value);
 
-    FakeNode input({"a", "b", "c"}, 2);
-    const std::unique_ptr<Transform> saved = definedClone(identifier, &input);
-    QVERIFY(saved);
-    Parameter *parameter = saved->parameter(name);
-    QVERIFY(parameter);
-    // Start from another value, so that reading has something to replace.
-    const std::unique_ptr<Transform> loaded = reloaded(identifier, &input, {});
-    Parameter *read = loaded->parameter(name);
-    read->setValue(changedParameterValue(*read));
-    parameter->setValue(value);
-
-    read->setPendingDocumentText(parameter->toDocumentText(), DocumentVersion);
-    read->applyPendingText();
-    QCOMPARE(read->value(), value);
+    TransformFamilyChecks::checkValueComesBack(identifier, name, value);
 }
 
 MORVANE_TEST(TestRowTransformsRoundTrip)
