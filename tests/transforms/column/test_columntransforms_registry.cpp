@@ -4,6 +4,7 @@
 #include "testregistry.h"
 #include "testtransforms.h"
 #include "transformfamilychecks.h"
+#include "transforms/ifconditions.h"
 #include "transforms/parameter.h"
 #include "transforms/transform.h"
 #include "transformvalues.h"
@@ -43,6 +44,8 @@ private slots:
     void everyValueComesBack();
     void everyChoiceComesBack_data();
     void everyChoiceComesBack();
+    void boundaryValuesComeBack_data();
+    void boundaryValuesComeBack();
     void progressEveryThousandRows_data();
     void progressEveryThousandRows();
 };
@@ -179,6 +182,40 @@ void TestColumnTransformsRegistry::everyChoiceComesBack()
     QFETCH(QString, identifier);
 
     TransformFamilyChecks::checkEveryChoiceComesBack(identifier);
+}
+
+void TestColumnTransformsRegistry::boundaryValuesComeBack_data()
+{
+    QTest::addColumn<QString>("identifier");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QVariant>("value");
+
+    QTest::newRow("empty delimiter over a default") << "Concat"
+                                                    << "Delimiter" << QVariant(QString());
+    QTest::newRow("constant with spaces") << "Calculate"
+                                          << "Constant1" << QVariant(QStringLiteral(" 3 "));
+    QTest::newRow("operation with a percent sign") << "Calculate"
+                                                   << "Operation" << QVariant(QStringLiteral("% Modulus"));
+    QTest::newRow("no second column") << "Compare_Cols"
+                                      << "Column2" << QVariant();
+    QTest::newRow("comparison with a non-ASCII symbol")
+        << "Compare_Cols"
+        << "Comparison" << QVariant(QStringLiteral("≈5  50% fuzzy match"));
+    QTest::newRow("default conditions") << "If"
+                                        << "If" << ifConditionsToVariant(IfConditions::defaultValue());
+    QTest::newRow("highest last name count") << "Split_Name"
+                                             << "Num_Last" << QVariant(2);
+    QTest::newRow("regular expression") << "Split"
+                                        << "Delimiter" << QVariant(QStringLiteral("\\s*[,;]\\s*"));
+}
+
+void TestColumnTransformsRegistry::boundaryValuesComeBack()
+{
+    QFETCH(QString, identifier);
+    QFETCH(QString, name);
+    QFETCH(QVariant, value);
+
+    TransformFamilyChecks::checkValueComesBack(identifier, name, value);
 }
 
 void TestColumnTransformsRegistry::progressEveryThousandRows_data()
