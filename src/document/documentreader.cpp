@@ -1,7 +1,5 @@
 #include "documentreader.h"
 
-#include "app/application.h"
-#include "app/settings.h"
 #include "core/dates.h"
 #include "core/enums.h"
 #include "core/filetypes.h"
@@ -9,15 +7,17 @@
 #include "core/textutil.h"
 #include "document/batchvalues.h"
 #include "document/documentvalues.h"
-#include "document/placeholders.h"
+#include "formats/output/placeholders.h"
 #include "graph/connection.h"
 #include "graph/graphscene.h"
 #include "graph/inputnode.h"
 #include "graph/notenode.h"
 #include "graph/outputnode.h"
 #include "graph/transformnode.h"
+#include "services/settings.h"
 #include "transforms/parameter.h"
 #include "transforms/transform.h"
+#include "transforms/transformprototypes.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -243,7 +243,7 @@ void readTransform(GraphScene *scene, ReadContext &context, const QDomElement &e
     const QString name = readStringAttribute(e, QStringLiteral("name"));
     const QString comment = readStringAttribute(e, QStringLiteral("comment"));
     const QPointF position = readPosition(e);
-    const Transform *prototype = Application::transformPrototype(name);
+    const Transform *prototype = installedTransformPrototype(name);
     if (!prototype) {
         static const QStringList retired {QStringLiteral("Replace"), QStringLiteral("Trim"),
                                           QStringLiteral("Rename")};
@@ -530,7 +530,7 @@ bool readDocument(GraphScene *scene, QString *notes, BatchValues *batchValues, c
         Transform *transform = it.key()->transform();
         if (!transform)
             continue;
-        transform->defineParameters(it.key()->upstreamNodes(true), false);
+        transform->defineParameters(asUpstreamNodes(it.key()->upstreamNodes(true)), false);
         for (const ParameterPair &pair : it.value()) {
             Parameter *parameter = transform->parameter(pair.first);
             if (!parameter)

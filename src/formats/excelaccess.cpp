@@ -1,8 +1,5 @@
 #include "formats/excelaccess.h"
 
-#include "app/busycursor.h"
-#include "app/promptservice.h"
-#include "app/runcontrol.h"
 #include "core/casing.h"
 #include "core/dataset.h"
 #include "core/dates.h"
@@ -14,6 +11,9 @@
 #include "formats/spreadsheet/font.h"
 #include "formats/spreadsheet/format.h"
 #include "formats/spreadsheet/sheet.h"
+#include "services/busycursor.h"
+#include "services/promptservice.h"
+#include "services/runcontrol.h"
 
 #include <QDebug>
 #include <QFileInfo>

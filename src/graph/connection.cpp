@@ -1,10 +1,10 @@
 #include "connection.h"
 
-#include "app/application.h"
-#include "app/colors.h"
 #include "core/numbers.h"
 #include "graph/graphscene.h"
 #include "graph/node.h"
+#include "services/applicationservices.h"
+#include "services/colors.h"
 
 #include <QPainter>
 #include <QPainterPathStroker>
@@ -155,7 +155,7 @@ double Connection::thickness() const
 {
     if (const auto *scene = qobject_cast<const GraphScene *>(this->scene()))
         return scene->connectionThickness();
-    return Application::colors()->connectionThickness();
+    return ApplicationServices::colors()->connectionThickness();
 }
 
 void Connection::updatePath()

@@ -1,12 +1,12 @@
 #include "graphscene.h"
 
-#include "app/application.h"
-#include "app/colors.h"
 #include "core/theming.h"
 #include "graph/connection.h"
 #include "graph/overlays.h"
 #include "graph/transformnode.h"
-#include "ui/appaccess.h"
+#include "services/applicationservices.h"
+#include "services/colors.h"
+#include "services/shellservices.h"
 
 #include <QGuiApplication>
 #include <QPalette>
@@ -34,29 +34,29 @@ QColor GraphScene::color(ColourRole role, bool enabled) const
 
 QColor GraphScene::schemeColor(ColourRole role, bool enabled)
 {
-    const QColor color = Application::colors()->color(role);
+    const QColor color = ApplicationServices::colors()->color(role);
     return enabled ? color : lighterColor(color);
 }
 
 QColor GraphScene::highlightColor() const
 {
-    const Colors *scheme = m_colors ? m_colors : Application::colors();
+    const Colors *scheme = m_colors ? m_colors : ApplicationServices::colors();
     const QColor selection = scheme->color(ColourRole::Selection);
     if (selection.isValid())
         return selection;
-    if (mainWindow())
-        return ::highlightColor();
+    if (const ShellServices *shell = shellServices())
+        return shell->highlightColor();
     return QGuiApplication::palette().color(QPalette::Active, QPalette::Highlight);
 }
 
 double GraphScene::connectionThickness() const
 {
-    return (m_colors ? m_colors : Application::colors())->connectionThickness();
+    return (m_colors ? m_colors : ApplicationServices::colors())->connectionThickness();
 }
 
 int GraphScene::gradientEffect() const
 {
-    return (m_colors ? m_colors : Application::colors())->gradientEffect();
+    return (m_colors ? m_colors : ApplicationServices::colors())->gradientEffect();
 }
 
 void GraphScene::onPosChanged(const QList<Node *> &nodes)

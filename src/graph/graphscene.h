@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/enums.h"
-#include "graph/graphpane.h"
 
 #include <QColor>
 #include <QGraphicsScene>
@@ -113,7 +112,8 @@ public:
     // paths are gathered and sets limitExceeded; returns nothing when it is already set.
     QStringList filesInFolder(const QString &folder, int limit, bool &limitExceeded) const;
     // The canvas view showing this scene; null without one.
-    GraphPane *graphPane() const;
+    // The canvas view showing the scene, or null.
+    QGraphicsView *graphPane() const;
     bool isConnecting() const { return m_connectionGuide != nullptr; }
     // Keyboard navigation: siblings below an item, roots top to bottom otherwise.
     virtual Node *previousNode(Node *node) const;

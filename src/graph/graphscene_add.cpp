@@ -1,20 +1,20 @@
 #include "graphscene.h"
 
-#include "app/application.h"
-#include "app/balloontips.h"
-#include "app/busycursor.h"
-#include "app/settings.h"
-#include "app/undoscope.h"
 #include "core/filetypes.h"
 #include "formats/excelaccess.h"
+#include "graph/balloontips.h"
 #include "graph/connection.h"
-#include "graph/graphpane.h"
 #include "graph/inputnode.h"
 #include "graph/node.h"
 #include "graph/notenode.h"
 #include "graph/outputnode.h"
 #include "graph/transformnode.h"
+#include "services/applicationservices.h"
+#include "services/busycursor.h"
+#include "services/settings.h"
+#include "services/undoscope.h"
 #include "transforms/transform.h"
+#include "ui/canvas/graphpane.h"
 
 #include <QCoreApplication>
 #include <QGraphicsView>
@@ -98,13 +98,13 @@ void GraphScene::addInputsFromFiles(const QStringList &paths, QPointF point)
             BusyCursor busy;
             for (const QString &sheet : sheets) {
                 addInputFromFile(path, sheet, point, yOffset);
-                Application::heartBeatAndProcessEvents();
+                ApplicationServices::heartBeatAndProcessEvents();
                 ++added;
             }
         } else if (int(type) >= 0 && int(type) < unknownType && !isOutputOnly(type)) {
             BusyCursor busy;
             addInputFromFile(path, QString(), point, yOffset);
-            Application::heartBeatAndProcessEvents();
+            ApplicationServices::heartBeatAndProcessEvents();
             ++added;
         }
     }
@@ -351,7 +351,7 @@ void GraphScene::addTransform(Transform *prototype)
 
     clearSelection();
     Transform *transform = prototype->clone();
-    transform->defineParameters(upstream, true);
+    transform->defineParameters(asUpstreamNodes(upstream), true);
     auto *transformNode = new TransformNode(transform);
     addItem(transformNode);
     transformNode->setCentre(position);
@@ -388,7 +388,7 @@ void GraphScene::addTransform(Transform *prototype)
     transformNode->connectToScene(this);
     emit nodesAdded();
     emit transformNodeAddedByUser(transformNode->documentName());
-    Application::heartBeatAndProcessEvents();
+    ApplicationServices::heartBeatAndProcessEvents();
     autoRun();
 
     if (transformNodes().size() >= 6 && graphPane()) {

@@ -29,7 +29,7 @@ GraphScene *GraphScene::clone(const GraphScene *source)
         if (!transformNode->transform())
             continue;
         for (Parameter *parameter : transformNode->transform()->parameters()) {
-            if (Node *bound = parameter->node(); bound && copies.contains(bound))
+            if (Node *bound = dynamic_cast<Node *>(parameter->node()); bound && copies.contains(bound))
                 parameter->setNode(copies.value(bound), false);
         }
     }

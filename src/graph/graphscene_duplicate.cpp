@@ -1,12 +1,12 @@
 #include "graphscene.h"
 
-#include "app/busycursor.h"
-#include "app/undoscope.h"
 #include "graph/connection.h"
 #include "graph/inputnode.h"
 #include "graph/node.h"
 #include "graph/outputnode.h"
 #include "graph/transformnode.h"
+#include "services/busycursor.h"
+#include "services/undoscope.h"
 #include "transforms/parameter.h"
 #include "transforms/transform.h"
 
@@ -127,7 +127,7 @@ void GraphScene::onDuplicateBranch()
         if (!transformNode->transform())
             continue;
         for (Parameter *parameter : transformNode->transform()->parameters()) {
-            if (Node *copy = copies.value(parameter->node()))
+            if (Node *copy = copies.value(dynamic_cast<Node *>(parameter->node())))
                 parameter->setNode(copy, false);
         }
     }

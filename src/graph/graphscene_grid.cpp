@@ -1,10 +1,10 @@
 #include "graphscene.h"
 
-#include "app/busycursor.h"
 #include "core/theming.h"
 #include "graph/connection.h"
 #include "graph/node.h"
 #include "graph/notenode.h"
+#include "services/busycursor.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>

@@ -1,14 +1,14 @@
 #include "graphscene.h"
 
-#include "app/promptservice.h"
 #include "graph/connection.h"
-#include "graph/graphpane.h"
 #include "graph/inputnode.h"
 #include "graph/node.h"
 #include "graph/outputnode.h"
 #include "graph/overlays.h"
 #include "graph/transformnode.h"
+#include "services/promptservice.h"
 #include "transforms/transform.h"
+#include "ui/canvas/graphpane.h"
 
 #include <QAction>
 #include <QGraphicsSceneMouseEvent>

@@ -1,17 +1,17 @@
 #include "graphscene.h"
 
-#include "app/balloontips.h"
-#include "app/busycursor.h"
-#include "app/shellservices.h"
-#include "app/signalblocker.h"
-#include "app/undoscope.h"
+#include "graph/balloontips.h"
 #include "graph/connection.h"
-#include "graph/graphpane.h"
 #include "graph/node.h"
 #include "graph/overlays.h"
 #include "graph/transformnode.h"
+#include "services/busycursor.h"
+#include "services/shellservices.h"
+#include "services/signalblocker.h"
+#include "services/undoscope.h"
 #include "transforms/parameter.h"
 #include "transforms/transform.h"
+#include "ui/canvas/graphpane.h"
 
 #include <QGraphicsView>
 #include <QPair>
@@ -153,8 +153,9 @@ void GraphScene::clear()
 {
     SignalBlocker blocker(this);
     // The tool tip remembers the item under the mouse, which is about to go.
-    if (GraphPane *pane = graphPane())
-        pane->hideToolTip();
+    // The canvas view sits in a higher layer: its slot is called by name.
+    if (QGraphicsView *pane = graphPane())
+        QMetaObject::invokeMethod(pane, "hideToolTip", Qt::DirectConnection);
     m_connectionGuide = nullptr;
     m_connectFrom = nullptr;
     // Topmost first, so that child items such as overlays go before their parents; each

@@ -3,12 +3,12 @@
 #include "core/numbers.h"
 #include "core/paths.h"
 #include "graph/connection.h"
-#include "graph/graphpane.h"
 #include "graph/inputnode.h"
 #include "graph/node.h"
 #include "graph/notenode.h"
 #include "graph/outputnode.h"
 #include "graph/transformnode.h"
+#include "ui/canvas/graphpane.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -303,10 +303,11 @@ QStringList GraphScene::filesInFolder(const QString &folder, int limit, bool &li
     return paths;
 }
 
-GraphPane *GraphScene::graphPane() const
+QGraphicsView *GraphScene::graphPane() const
 {
+    // The canvas view's class belongs to the user-interface layer above: it is known here by name.
     const QList<QGraphicsView *> shown = views();
-    return shown.isEmpty() ? nullptr : qobject_cast<GraphPane *>(shown.first());
+    return !shown.isEmpty() && shown.first()->inherits("GraphPane") ? shown.first() : nullptr;
 }
 
 Node *GraphScene::previousNode(Node *node) const

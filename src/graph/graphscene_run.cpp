@@ -1,12 +1,12 @@
 #include "graphscene.h"
 
-#include "app/application.h"
-#include "app/busycursor.h"
-#include "app/runcontrol.h"
-#include "app/settings.h"
-#include "app/shellservices.h"
 #include "core/dates.h"
 #include "graph/node.h"
+#include "services/applicationservices.h"
+#include "services/busycursor.h"
+#include "services/runcontrol.h"
+#include "services/settings.h"
+#include "services/shellservices.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -71,7 +71,7 @@ void GraphScene::pumpEvents()
 {
     if (eventPumpHook())
         eventPumpHook()();
-    Application::heartBeatAndProcessEvents();
+    ApplicationServices::heartBeatAndProcessEvents();
 }
 
 void GraphScene::autoRun()
@@ -87,7 +87,7 @@ void GraphScene::run(RunMode mode, bool silent)
     m_running = true;
     emit allowUserInteraction(false);
     BusyCursor busy;
-    Application::heartBeatAndProcessEvents();
+    ApplicationServices::heartBeatAndProcessEvents();
 
     emit showLogMessage(QStringLiteral("Started run at: %1").arg(runTimeText()));
     QElapsedTimer elapsed;

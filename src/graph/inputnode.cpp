@@ -1,13 +1,13 @@
 #include "inputnode.h"
 
-#include "app/runcontrol.h"
-#include "app/settings.h"
-#include "app/shellservices.h"
 #include "core/dates.h"
 #include "core/numbers.h"
 #include "graph/graphscene.h"
 #include "graph/metainfo.h"
 #include "graph/nodetexts.h"
+#include "services/runcontrol.h"
+#include "services/settings.h"
+#include "services/shellservices.h"
 
 #include <QFileInfo>
 #include <QFileSystemWatcher>

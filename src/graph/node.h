@@ -4,6 +4,7 @@
 #include "core/enums.h"
 #include "formats/progresssink.h"
 #include "graph/nodetexts.h"
+#include "transforms/upstreamnode.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -56,7 +57,7 @@ void raiseNextNodeId(int usedId);
 // The base of every item on the canvas: inputs, transforms, outputs and notes. It owns the
 // dataset the item produced last, its status, timing and message lines, its identity and the
 // list of connections that start or end at it. The graph is held only in these lists.
-class Node : public QGraphicsObject, public ProgressSink
+class Node : public QGraphicsObject, public ProgressSink, public UpstreamNode
 {
     Q_OBJECT
 
@@ -81,7 +82,7 @@ public:
     // -1 takes the next number of the program-wide counter; any other number is stored.
     virtual void setId(int id);
     // The first field of the identities of the columns the item creates.
-    virtual int id() const { return m_id; }
+    int id() const override { return m_id; }
     virtual QString comment() const { return m_comment; }
     virtual void setComment(const QString &comment);
     QString alias() const { return m_alias; }
@@ -91,7 +92,7 @@ public:
     QPointF centre() const;
     void setCentre(const QPointF &centre);
 
-    virtual QString name() const = 0;
+    QString name() const override = 0;
     virtual QString longName() const { return name(); }
     // The name written to documents.
     virtual QString documentName() const { return name(); }
@@ -137,7 +138,7 @@ public:
     virtual QRectF subtitleRect(bool withComment) const;
     // "100 cols x 100k rows": the dataset's size with short counts; a sample shows 100 columns by
     // 100,000 rows.
-    virtual QString sizeLabel() const;
+    QString sizeLabel() const override;
 
     // Where connections attach, in item coordinates: side 0 (Outgoing) is the right edge, side 1
     // (Incoming) the left one; dy moves the point down from the middle, dx outwards.
@@ -189,7 +190,7 @@ public:
     // Status and processing
     virtual void setStatus(NodeStatus status, bool propagate);
     // UpToDate for a sample node, else the stored status.
-    virtual NodeStatus status() const;
+    NodeStatus status() const override;
     // The stored status is UpToDate or Error.
     virtual bool isProcessed() const;
     virtual bool allUpstreamUpToDate() const;
@@ -231,18 +232,21 @@ public:
     // The clock of the progress throttle and the timing; null restores the real one.
     static void setClock(std::function<QDateTime()> clock);
 
+    QPointF canvasPos() const override { return pos(); }
+    QObject *nodeObject() override { return this; }
+
     // Data
     virtual Dataset &dataset() { return m_dataset; }
     virtual const Dataset &constDataset() const { return m_dataset; }
-    const Dataset &dataset() const { return constDataset(); }
+    const Dataset &dataset() const override { return constDataset(); }
     virtual bool hasDataset() const { return true; }
     virtual QStringList columnNames() const { return constDataset().headers(); }
     virtual QStringList columnValues(int maxRows, int maxLength) const;
-    virtual int columnCount() const { return constDataset().columnCount(); }
+    int columnCount() const override { return constDataset().columnCount(); }
     virtual int rowCount() const { return constDataset().rowCount(); }
     // The column numbers 1 to columnCount().
     virtual QList<int> columnIndexes() const;
-    virtual bool hasHeader() const { return m_dataset.hasHeader(); }
+    bool hasHeader() const override { return m_dataset.hasHeader(); }
     const QStringList &warnings() const { return m_warnings; }
     const QStringList &info() const { return m_info; }
     virtual bool hasWarnings() const { return !m_warnings.isEmpty(); }

@@ -1,16 +1,17 @@
 #include "node.h"
 
-#include "app/application.h"
-#include "app/maxmemoryexception.h"
-#include "app/promptservice.h"
-#include "app/runcontrol.h"
-#include "app/runstoppedexception.h"
-#include "app/settings.h"
-#include "app/shellservices.h"
 #include "core/sysinfo.h"
 #include "graph/connection.h"
+#include "services/fatal.h"
+#include "services/maxmemoryexception.h"
+#include "services/promptservice.h"
+#include "services/runcontrol.h"
+#include "services/runstoppedexception.h"
+#include "services/settings.h"
+#include "services/shellservices.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 
@@ -183,7 +184,7 @@ bool Node::runWork(const std::function<bool()> &work)
         setStatus(NodeStatus::NeedsUpdating, false);
         return false;
     } catch (const MaxMemoryException &) {
-        Application::fatalExit(FatalKind::MemoryCeiling);
+        fatalExit(FatalKind::MemoryCeiling);
     }
 }
 

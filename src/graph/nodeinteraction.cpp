@@ -1,11 +1,11 @@
 #include "graph/node.h"
 
-#include "app/settings.h"
-#include "app/undoscope.h"
 #include "graph/connection.h"
 #include "graph/graphscene.h"
 #include "graph/notenode.h"
 #include "graph/overlays.h"
+#include "services/settings.h"
+#include "services/undoscope.h"
 
 #include <QGraphicsSceneHoverEvent>
 #include <QGraphicsSceneMouseEvent>

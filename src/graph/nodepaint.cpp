@@ -1,11 +1,11 @@
 #include "nodepaint.h"
 
-#include "app/application.h"
-#include "app/settings.h"
 #include "core/paths.h"
 #include "core/theming.h"
 #include "graph/graphscene.h"
 #include "graph/nodetexts.h"
+#include "services/applicationservices.h"
+#include "services/settings.h"
 
 #include <QFontMetricsF>
 #include <QGraphicsDropShadowEffect>
@@ -299,7 +299,7 @@ void Node::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
     painter->setPen(textPen);
 
     const QRectF title = titleRect();
-    QFont font = Application::uiFont();
+    QFont font = ApplicationServices::uiFont();
     font.setPixelSize(std::max(1, std::min(int(title.height() * 0.5), int(r.height() / 3))));
     font.setFamily(QStringLiteral("Verdana"));
     font.setWeight(50);

@@ -1,9 +1,9 @@
 #include "notenode.h"
 
-#include "app/application.h"
 #include "core/textutil.h"
 #include "core/theming.h"
 #include "graph/graphscene.h"
+#include "services/applicationservices.h"
 
 #include <QFontMetricsF>
 #include <QGraphicsDropShadowEffect>
@@ -231,7 +231,7 @@ QString NoteNode::displayText(const QString &comment, int arrow)
 
 QFont NoteNode::noteFont()
 {
-    QFont font = Application::uiFont();
+    QFont font = ApplicationServices::uiFont();
     font.setFamily(QStringLiteral("Verdana"));
     font.setWeight(50);
     font.setItalic(false);

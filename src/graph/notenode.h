@@ -1,7 +1,7 @@
 #pragma once
 
 #include "graph/node.h"
-#include "ui/widgets/colorcombobox.h"
+#include "services/colors.h"
 
 #include <QColor>
 #include <QPolygonF>

@@ -1,14 +1,14 @@
 #include "outputnode.h"
 
-#include "app/promptservice.h"
-#include "app/shellservices.h"
 #include "core/numbers.h"
 #include "core/paths.h"
 #include "core/textutil.h"
-#include "document/placeholders.h"
+#include "formats/output/placeholders.h"
 #include "graph/graphscene.h"
 #include "graph/inputnode.h"
 #include "graph/nodetexts.h"
+#include "services/promptservice.h"
+#include "services/shellservices.h"
 
 #include <QCursor>
 #include <QDir>

@@ -1,10 +1,10 @@
 #include "outputnodeoptions.h"
 
-#include "app/settings.h"
 #include "core/dataset.h"
 #include "core/paths.h"
 #include "core/textutil.h"
 #include "formats/output/textwriters.h"
+#include "services/settings.h"
 
 namespace {
 

@@ -1,18 +1,18 @@
 #include "outputnodewriter.h"
 
-#include "app/settings.h"
 #include "core/dataset.h"
 #include "core/numbers.h"
 #include "core/paths.h"
-#include "document/placeholders.h"
 #include "formats/excelaccess.h"
 #include "formats/output/jsonwriter.h"
+#include "formats/output/placeholders.h"
 #include "formats/output/tablewriters.h"
 #include "formats/output/textwriters.h"
 #include "formats/output/vcardwriter.h"
 #include "formats/output/xmlwriter.h"
 #include "formats/output/yamlwriter.h"
 #include "formats/progresssink.h"
+#include "services/settings.h"
 
 #include <QFile>
 #include <QFileInfo>

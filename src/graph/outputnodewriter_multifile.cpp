@@ -1,9 +1,9 @@
 #include "outputnodewriter.h"
 
-#include "app/settings.h"
 #include "core/dataset.h"
 #include "core/numbers.h"
 #include "core/paths.h"
+#include "services/settings.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,11 +1,11 @@
 #include "transformnode.h"
 
-#include "app/settings.h"
 #include "core/numbers.h"
 #include "core/theming.h"
 #include "graph/connection.h"
 #include "graph/graphscene.h"
 #include "graph/nodetexts.h"
+#include "services/settings.h"
 #include "transforms/parameter.h"
 #include "transforms/transform.h"
 
@@ -156,7 +156,7 @@ bool TransformNode::runTransform()
     bool error = false;
     {
         ProgressCallbackScope limits(m_transform, [this](double) { checkRunLimits(); });
-        m_dataset = m_transform->execute(inputs, &error);
+        m_dataset = m_transform->execute(asUpstreamNodes(inputs), &error);
     }
     if (!m_transform->hasDrilldown())
         m_dataset.clearDrilldown();
@@ -290,12 +290,12 @@ QString TransformNode::resultText() const
 void TransformNode::updateFromUpstream(bool connectionAdded)
 {
     if (m_transform)
-        m_transform->bindParameters(upstreamNodes(true), connectionAdded);
+        m_transform->bindParameters(asUpstreamNodes(upstreamNodes(true)), connectionAdded);
 }
 
 bool TransformNode::reorderInputs()
 {
-    return m_transform && m_transform->reorderInputs(upstreamNodes(true));
+    return m_transform && m_transform->reorderInputs(asUpstreamNodes(upstreamNodes(true)));
 }
 
 bool TransformNode::hasMultipleInputs() const

@@ -2,10 +2,10 @@
 
 #include "transforms/transform.h"
 
-#include "app/settings.h"
 #include "core/keypairs.h"
-#include "graph/node.h"
+#include "services/settings.h"
 #include "transforms/parameter.h"
+#include "transforms/upstreamnode.h"
 
 #include <QHash>
 #include <QMap>

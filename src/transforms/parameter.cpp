@@ -1,7 +1,7 @@
 #include "parameter.h"
 
-#include "graph/node.h"
 #include "transforms/parameter_values.h"
+#include "transforms/upstreamnode.h"
 
 #include <algorithm>
 #include <iterator>
@@ -15,11 +15,12 @@ Parameter::Parameter(ParameterType type, const QString &name, const QString &lab
     , m_choices(choices)
 { }
 
-Parameter::Parameter(ParameterType type, const QString &name, const QString &label, Node *node)
+Parameter::Parameter(ParameterType type, const QString &name, const QString &label, UpstreamNode *node)
     : m_type(type)
     , m_name(name)
     , m_label(label)
     , m_node(node)
+    , m_nodeGuard(node ? node->nodeObject() : nullptr)
 {
     resetValue();
 }
@@ -70,15 +71,16 @@ bool Parameter::refersToColumns() const
     return traits(m_type).refersToColumns;
 }
 
-Node *Parameter::node() const
+UpstreamNode *Parameter::node() const
 {
-    // Only Nodes are ever stored; the guard turns a destroyed one into null.
-    return static_cast<Node *>(m_node.data());
+    // The guard turns a destroyed item into null.
+    return m_nodeGuard ? m_node : nullptr;
 }
 
-void Parameter::setNode(Node *node, bool reset)
+void Parameter::setNode(UpstreamNode *node, bool reset)
 {
     m_node = node;
+    m_nodeGuard = node ? node->nodeObject() : nullptr;
     if (reset)
         resetValue();
 }
@@ -91,29 +93,30 @@ void Parameter::clearNode()
             keepText(writeDocumentText());
     }
     m_node = nullptr;
+    m_nodeGuard = nullptr;
 }
 
 const Dataset *Parameter::boundDataset() const
 {
-    const Node *bound = node();
+    const UpstreamNode *bound = node();
     return bound ? &bound->dataset() : nullptr;
 }
 
 int Parameter::boundNodeId() const
 {
-    const Node *bound = node();
+    const UpstreamNode *bound = node();
     return bound ? bound->id() : -1;
 }
 
 std::optional<NodeStatus> Parameter::boundStatus() const
 {
-    const Node *bound = node();
+    const UpstreamNode *bound = node();
     return bound ? std::optional<NodeStatus>(bound->status()) : std::nullopt;
 }
 
 bool Parameter::boundHeader() const
 {
-    const Node *bound = node();
+    const UpstreamNode *bound = node();
     return bound && bound->hasHeader();
 }
 
@@ -326,7 +329,7 @@ void Parameter::resetValue()
 
 void Parameter::setDefaultColumns()
 {
-    const Node *bound = node();
+    const UpstreamNode *bound = node();
     if (!bound || bound->columnCount() != 1)
         return;
     if (m_type == ParameterType::SingleColumn)
@@ -339,7 +342,7 @@ void Parameter::setColumnsByType()
 {
     if (m_type != ParameterType::Columns && m_type != ParameterType::ColumnsAll)
         return;
-    const Node *bound = node();
+    const UpstreamNode *bound = node();
     if (!bound || bound->columnCount() < 1)
         return;
     QList<int> numbers;

@@ -20,7 +20,7 @@
 #include <type_traits>
 
 class Dataset;
-class Node;
+class UpstreamNode;
 
 // The kind of value a parameter holds and the editor that edits it; stored as int in
 // documents, so the numbers never change.
@@ -84,7 +84,7 @@ public:
         : Parameter(type, name, label, plainVariant(value), choices)
     { }
     // A column parameter bound to node (which may be null), with the empty value of its type.
-    Parameter(ParameterType type, const QString &name, const QString &label, Node *node);
+    Parameter(ParameterType type, const QString &name, const QString &label, UpstreamNode *node);
 
     // Every field copied: the bound node, the pending state and all flags.
     Parameter *clone() const;
@@ -140,8 +140,8 @@ public:
 
     // Node binding. Only the types that refer to columns are bound.
     bool refersToColumns() const;
-    Node *node() const;
-    void setNode(Node *node, bool reset = false);
+    UpstreamNode *node() const;
+    void setNode(UpstreamNode *node, bool reset = false);
     void clearNode();
 
     // Column numbers of the bound node; "none" (null id, 0, empty) when unbound.
@@ -246,7 +246,8 @@ private:
     double m_maximumReal = 100.0;
     QString m_spinBoxText;
     QString m_specialValueText;
-    QPointer<QObject> m_node;
+    UpstreamNode *m_node = nullptr;
+    QPointer<QObject> m_nodeGuard;
     QString m_toolTip;
     bool m_highlightWhenChecked = false;
     bool m_highlightIfEmpty = true;

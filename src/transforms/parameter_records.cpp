@@ -1,8 +1,8 @@
 #include "transforms/parameter_records.h"
 
-#include "app/settings.h"
 #include "core/dataset.h"
 #include "core/dates.h"
+#include "services/settings.h"
 #include "transforms/valuetests.h"
 
 #include <QMap>

@@ -1,8 +1,8 @@
 #include "transforms/transform.h"
 
-#include "app/settings.h"
-#include "graph/node.h"
+#include "services/settings.h"
 #include "transforms/parameter.h"
+#include "transforms/upstreamnode.h"
 
 #include <limits>
 
@@ -90,7 +90,7 @@ QString Transform::identifier() const
     return m_identity ? m_identity->identifier : QString();
 }
 
-void Transform::defineParameters(const QList<Node *> &upstream, bool remember)
+void Transform::defineParameters(const QList<UpstreamNode *> &upstream, bool remember)
 {
     Q_UNUSED(upstream)
     Q_UNUSED(remember)
@@ -106,7 +106,7 @@ Parameter *Transform::parameter(const QString &name) const
     return nullptr;
 }
 
-Parameter *Transform::parameterForNode(const Node *node) const
+Parameter *Transform::parameterForNode(const UpstreamNode *node) const
 {
     for (Parameter *parameter : m_parameters) {
         if (parameter->node() == node)
@@ -115,7 +115,7 @@ Parameter *Transform::parameterForNode(const Node *node) const
     return nullptr;
 }
 
-QList<Parameter *> Transform::parametersForNode(const Node *node) const
+QList<Parameter *> Transform::parametersForNode(const UpstreamNode *node) const
 {
     QList<Parameter *> found;
     for (Parameter *parameter : m_parameters) {
@@ -125,7 +125,7 @@ QList<Parameter *> Transform::parametersForNode(const Node *node) const
     return found;
 }
 
-bool Transform::reorderInputs(const QList<Node *> &upstream)
+bool Transform::reorderInputs(const QList<UpstreamNode *> &upstream)
 {
     Q_UNUSED(upstream)
     return false;
@@ -156,14 +156,14 @@ QString Transform::inputsText() const
         .arg(sentence);
 }
 
-void Transform::bindParameters(const QList<Node *> &upstream, bool newConnection)
+void Transform::bindParameters(const QList<UpstreamNode *> &upstream, bool newConnection)
 {
     Q_UNUSED(newConnection)
     int next = 0;
     for (Parameter *parameter : qAsConst(m_parameters)) {
         if (!parameter->refersToColumns())
             continue;
-        Node *node = nullptr;
+        UpstreamNode *node = nullptr;
         if (!upstream.isEmpty()) {
             if (maxInputs() < 2)
                 node = upstream.first();

@@ -13,7 +13,7 @@
 
 #include <functional>
 
-class Node;
+class UpstreamNode;
 class Parameter;
 
 // A transform reshapes the datasets of its upstream items into one result. The program keeps one
@@ -43,15 +43,15 @@ public:
 
     // Deletes every parameter; overrides call this first, then create their parameters in
     // form order. remember is true for a transform newly placed from the palette.
-    virtual void defineParameters(const QList<Node *> &upstream, bool remember);
+    virtual void defineParameters(const QList<UpstreamNode *> &upstream, bool remember);
     // A new transform of the same class holding a clone of each parameter, owned by the caller.
     virtual Transform *clone() const = 0;
 
     QList<Parameter *> parameters() const { return m_parameters; }
     // The first parameter with exactly this name, or null.
     Parameter *parameter(const QString &name) const;
-    Parameter *parameterForNode(const Node *node) const;
-    QList<Parameter *> parametersForNode(const Node *node) const;
+    Parameter *parameterForNode(const UpstreamNode *node) const;
+    QList<Parameter *> parametersForNode(const UpstreamNode *node) const;
 
     // The name shown to the user ("Split Col").
     virtual QString displayName() const;
@@ -61,9 +61,9 @@ public:
     // Runs the transform on the datasets of the upstream items (in canvas order). Sets *error when
     // the result is not usable. Everything it allocates must live in owned values: the memory
     // ceiling may unwind through it (see emitProgress).
-    virtual Dataset execute(const QList<Node *> &upstream, bool *error) = 0;
+    virtual Dataset execute(const QList<UpstreamNode *> &upstream, bool *error) = 0;
     // Whether the transform changed its bindings for the upstream items in their new order.
-    virtual bool reorderInputs(const QList<Node *> &upstream);
+    virtual bool reorderInputs(const QList<UpstreamNode *> &upstream);
     virtual QString description() const = 0;
     QString iconHtml() const;
     virtual QString iconFile() const { return QString(); }
@@ -74,7 +74,7 @@ public:
     virtual int maxInputs() const = 0;
     // Replaces the list; the parameters of the old list are not deleted.
     void setParameters(const QList<Parameter *> &parameters) { m_parameters = parameters; }
-    virtual void bindParameters(const QList<Node *> &upstream, bool newConnection);
+    virtual void bindParameters(const QList<UpstreamNode *> &upstream, bool newConnection);
     // Whether the result depends on recognising dates through the preferences' format list.
     virtual bool usesDates() const = 0;
 

@@ -1,7 +1,7 @@
 #include "ui/appaccess.h"
 
-#include "app/settings.h"
 #include "core/paths.h"
+#include "services/settings.h"
 #include "ui/mainwindow/mainwindow.h"
 #include "ui/widgets/mousewheeleventfilter.h"
 
@@ -27,7 +27,7 @@ MainWindow *mainWindow()
 
 QColor highlightColor()
 {
-    return mainWindow()->palette().color(QPalette::Active, QPalette::Highlight);
+    return mainWindow()->highlightColor();
 }
 
 void saveWindowGeometry(QWidget *widget, const QString &key)

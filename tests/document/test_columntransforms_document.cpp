@@ -1,4 +1,3 @@
-#include "app/registry.h"
 #include "document/documentreader.h"
 #include "document/documentwriter.h"
 #include "graph/connection.h"
@@ -14,6 +13,7 @@
 #include "transforms/parameter.h"
 #include "transforms/parameter_values.h"
 #include "transforms/transform.h"
+#include "transforms/transformprototypes.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -150,7 +150,7 @@ void TestColumnTransformsDocument::runsFromTheCommandLine()
         scene.addItem(new Connection(source, item));
         scene.addItem(new Connection(item, output));
         scene.run(RunMode::All, true);
-        item->transform()->defineParameters(item->upstreamNodes(true), false);
+        item->transform()->defineParameters(asUpstreamNodes(item->upstreamNodes(true)), false);
         setup(*item->transform());
         scene.run(RunMode::All, true);
         QCOMPARE(fileLines(fileBytes(outPath)), expected);

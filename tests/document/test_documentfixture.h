@@ -1,7 +1,5 @@
 #pragma once
 
-#include "app/application.h"
-#include "app/registry.h"
 #include "document/batchvalues.h"
 #include "graph/connection.h"
 #include "graph/graphscene.h"
@@ -11,6 +9,7 @@
 #include "graph/transformnode.h"
 #include "testtransforms.h"
 #include "transforms/parameter.h"
+#include "transforms/transformprototypes.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -36,7 +35,7 @@ public:
         return cloneParametersInto(new DocumentTestTransform(m_identifier, false));
     }
 
-    void defineParameters(const QList<Node *> &upstream, bool remember) override
+    void defineParameters(const QList<UpstreamNode *> &upstream, bool remember) override
     {
         Transform::defineParameters(upstream, remember);
         if (m_identifier == QLatin1String("Random")) {
@@ -53,7 +52,7 @@ public:
             }
             return;
         }
-        Node *first = upstream.value(0);
+        UpstreamNode *first = upstream.value(0);
         addParameter(new Parameter(ParameterType::Text, QStringLiteral("Label"), QStringLiteral("Label"),
                                    QStringLiteral("none")));
         addParameter(new Parameter(ParameterType::Int, QStringLiteral("Count"), QStringLiteral("Count"), 3));
@@ -142,7 +141,7 @@ inline OutputNode *fullOutput(int id, const QString &path, const QString &alias)
 
 inline TransformNode *transformNode(int id, const QString &identifier, const QString &comment = QString())
 {
-    return new TransformNode(id, comment, Application::transformPrototype(identifier)->clone());
+    return new TransformNode(id, comment, installedTransformPrototype(identifier)->clone());
 }
 
 // The document text with the value of "last_saved_by", which holds the clock, taken out.

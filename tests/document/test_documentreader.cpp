@@ -71,7 +71,7 @@ private slots:
         connectNodes(m_scene, input, transform);
         connectNodes(m_scene, clipboard, pass);
         connectNodes(m_scene, transform, output);
-        transform->transform()->defineParameters(transform->upstreamNodes(true), false);
+        transform->transform()->defineParameters(asUpstreamNodes(transform->upstreamNodes(true)), false);
         Transform *t = transform->transform();
         t->parameter(QStringLiteral("Label"))->setValue(QStringLiteral("%41"));
         t->parameter(QStringLiteral("Count"))->setValue(-12);

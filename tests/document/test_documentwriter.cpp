@@ -32,7 +32,7 @@ private slots:
               119.7);
         connectNodes(&scene, input, transform);
         connectNodes(&scene, transform, output);
-        transform->transform()->defineParameters(transform->upstreamNodes(true), false);
+        transform->transform()->defineParameters(asUpstreamNodes(transform->upstreamNodes(true)), false);
         transform->transform()
             ->parameter(QStringLiteral("Label"))
             ->setValue(QStringLiteral("a^b") + QChar(0x1F));

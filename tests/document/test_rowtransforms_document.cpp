@@ -1,5 +1,3 @@
-#include "app/registry.h"
-#include "app/settings.h"
 #include "document/documentreader.h"
 #include "document/documentwriter.h"
 #include "graph/connection.h"
@@ -7,6 +5,7 @@
 #include "graph/inputnode.h"
 #include "graph/outputnode.h"
 #include "graph/transformnode.h"
+#include "services/settings.h"
 #include "test_documentfixture.h"
 #include "testdriver.h"
 #include "testregistry.h"
@@ -15,6 +14,7 @@
 #include "transforms/parameter.h"
 #include "transforms/parameter_values.h"
 #include "transforms/transform.h"
+#include "transforms/transformprototypes.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -91,7 +91,7 @@ void TestRowTransformsDocument::filterThenSortRunsAfterReading()
         // The options are set up once the input has its columns.
         scene.run(RunMode::All, true);
         for (TransformNode *node : {filter, sort})
-            node->transform()->defineParameters(node->upstreamNodes(true), false);
+            node->transform()->defineParameters(asUpstreamNodes(node->upstreamNodes(true)), false);
 
         Parameter *terms = filter->transform()->parameter(QStringLiteral("Columns"));
         FilterTerms keepFlagged;

@@ -1,6 +1,5 @@
 #include "testregistry.h"
 
-#include "app/runcontrol.h"
 #include "core/dataset.h"
 #include "fakeprompts.h"
 #include "formats/excelaccess.h"
@@ -11,6 +10,7 @@
 #include "formats/spreadsheet/handmadepackage.h"
 #include "formats/spreadsheet/pythonoracle.h"
 #include "formats/spreadsheet/xls/compoundfile.h"
+#include "services/runcontrol.h"
 
 #include <QtTest>
 

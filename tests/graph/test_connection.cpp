@@ -1,5 +1,5 @@
-#include "app/application.h"
-#include "app/colors.h"
+#include "services/applicationservices.h"
+#include "services/colors.h"
 #include "test_nodefixture.h"
 #include "testregistry.h"
 
@@ -37,7 +37,7 @@ int curveCount(const QPainterPath &path)
 
 double thickness()
 {
-    return Application::colors()->connectionThickness();
+    return ApplicationServices::colors()->connectionThickness();
 }
 
 } // namespace

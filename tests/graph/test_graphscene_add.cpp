@@ -1,13 +1,13 @@
-#include "app/balloontips.h"
-#include "app/settings.h"
 #include "fakeprompts.h"
 #include "fakeshell.h"
 #include "formats/spreadsheet/book.h"
-#include "graph/graphpane.h"
+#include "graph/balloontips.h"
 #include "graph/inputnode.h"
 #include "graph/outputnode.h"
+#include "services/settings.h"
 #include "test_graphscene_fixture.h"
 #include "testregistry.h"
+#include "ui/canvas/graphpane.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>

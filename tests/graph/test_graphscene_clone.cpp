@@ -100,7 +100,7 @@ void TestGraphSceneClone::columnOptionsFollowTheCopy()
     // The copy outlives the live scene.
     graph.reset();
     QCOMPARE(option->node(), copyA);
-    QCOMPARE(option->node()->objectName(), QStringLiteral("A"));
+    QCOMPARE(dynamic_cast<Node *>(option->node())->objectName(), QStringLiteral("A"));
     copy->run(RunMode::All, true);
     QCOMPARE(copyT->status(), NodeStatus::UpToDate);
 }

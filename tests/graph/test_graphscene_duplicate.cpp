@@ -137,9 +137,10 @@ void TestGraphSceneDuplicate::duplicateBranch()
             if (!parameter->node())
                 continue;
             const bool inBranch = !ids.contains(parameter->node()->id());
-            const bool outside = !copy->upstreamNodes(false).contains(parameter->node());
+            Node *bound = dynamic_cast<Node *>(parameter->node());
+            const bool outside = !copy->upstreamNodes(false).contains(bound);
             QVERIFY2(inBranch || !outside, qPrintable(copy->objectName()));
-            QVERIFY(copy->upstreamNodes(false).contains(parameter->node()));
+            QVERIFY(copy->upstreamNodes(false).contains(bound));
         }
     }
 }

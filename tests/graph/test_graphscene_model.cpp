@@ -1,9 +1,9 @@
-#include "app/colors.h"
-#include "app/settings.h"
 #include "fakeshell.h"
 #include "graph/inputnode.h"
 #include "graph/outputnode.h"
 #include "graph/overlays.h"
+#include "services/colors.h"
+#include "services/settings.h"
 #include "test_graphscene_fixture.h"
 #include "testregistry.h"
 

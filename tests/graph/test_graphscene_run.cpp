@@ -1,6 +1,6 @@
-#include "app/runcontrol.h"
-#include "app/settings.h"
 #include "fakeshell.h"
+#include "services/runcontrol.h"
+#include "services/settings.h"
 #include "test_graphscene_fixture.h"
 #include "testregistry.h"
 

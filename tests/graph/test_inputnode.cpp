@@ -1,11 +1,11 @@
 #include "graph/inputnode.h"
 
-#include "app/settings.h"
 #include "core/dataset.h"
 #include "fakenode.h"
 #include "fakeshell.h"
 #include "graph/connection.h"
 #include "graph/graphscene.h"
+#include "services/settings.h"
 #include "testregistry.h"
 
 #include <QFile>

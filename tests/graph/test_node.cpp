@@ -1,4 +1,4 @@
-#include "app/settings.h"
+#include "services/settings.h"
 #include "test_nodefixture.h"
 #include "testregistry.h"
 

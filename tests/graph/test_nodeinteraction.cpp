@@ -1,10 +1,10 @@
 #include "graph/node.h"
 
-#include "app/settings.h"
-#include "app/undoscope.h"
 #include "fakeshell.h"
 #include "graph/notenode.h"
 #include "graph/overlays.h"
+#include "services/settings.h"
+#include "services/undoscope.h"
 #include "test_nodefixture.h"
 #include "testregistry.h"
 

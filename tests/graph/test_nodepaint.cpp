@@ -1,8 +1,8 @@
 #include "graph/nodepaint.h"
 
-#include "app/settings.h"
 #include "fakenode.h"
 #include "graph/graphscene.h"
+#include "services/settings.h"
 #include "testregistry.h"
 
 #include <QFont>

@@ -1,7 +1,7 @@
 #include "graph/outputnodewriter.h"
 
-#include "app/settings.h"
 #include "core/dataset.h"
+#include "services/settings.h"
 #include "test_outputnodefiles.h"
 #include "testregistry.h"
 

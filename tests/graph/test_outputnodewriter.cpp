@@ -1,10 +1,10 @@
 #include "graph/outputnodewriter.h"
 
-#include "app/settings.h"
 #include "core/dataset.h"
-#include "document/placeholders.h"
 #include "formats/excelaccess.h"
+#include "formats/output/placeholders.h"
 #include "formats/progresssink.h"
+#include "services/settings.h"
 #include "test_outputnodefiles.h"
 #include "testregistry.h"
 

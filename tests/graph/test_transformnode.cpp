@@ -1,5 +1,3 @@
-#include "app/runcontrol.h"
-#include "app/settings.h"
 #include "fakenode.h"
 #include "fakeprompts.h"
 #include "graph/connection.h"
@@ -7,6 +5,8 @@
 #include "graph/transformnode.h"
 #include "platform/processmemory.h"
 #include "runtransform.h"
+#include "services/runcontrol.h"
+#include "services/settings.h"
 #include "testregistry.h"
 #include "testtransforms.h"
 #include "transforms/parameter.h"
@@ -53,17 +53,17 @@ public:
     int maxInputs() const override { return maximum; }
     bool usesDates() const override { return false; }
 
-    Dataset execute(const QList<Node *> &upstream, bool *error) override
+    Dataset execute(const QList<UpstreamNode *> &upstream, bool *error) override
     {
         QStringList names;
-        for (const Node *node : upstream)
-            names.append(node->objectName());
+        for (UpstreamNode *node : upstream)
+            names.append(node->nodeObject()->objectName());
         runs.append(names);
         if (upstream.isEmpty()) {
             *error = true;
             return Dataset();
         }
-        Dataset result = upstream.first()->constDataset();
+        Dataset result = upstream.first()->dataset();
         for (int i = 0; i < columnsBefore; ++i)
             result.prependColumn();
         for (int i = 0; i < columnsAfter; ++i)
@@ -90,7 +90,7 @@ public:
     int maxInputs() const override { return 1; }
     bool usesDates() const override { return false; }
 
-    void defineParameters(const QList<Node *> &upstream, bool remember) override
+    void defineParameters(const QList<UpstreamNode *> &upstream, bool remember) override
     {
         Transform::defineParameters(upstream, remember);
         auto *column = new Parameter(ParameterType::SingleColumn, QStringLiteral("Column"),
@@ -99,7 +99,7 @@ public:
         addParameter(new Parameter(ParameterType::Text, QStringLiteral("Result"), QStringLiteral("Result")));
     }
 
-    Dataset execute(const QList<Node *> &upstream, bool *error) override
+    Dataset execute(const QList<UpstreamNode *> &upstream, bool *error) override
     {
         const Parameter *column = parameter(QStringLiteral("Column"));
         const int number = column->columnIndexValue();
@@ -108,7 +108,7 @@ public:
             m_warningMessages.append(QStringLiteral("No column"));
             return Dataset();
         }
-        const Dataset &input = upstream.first()->constDataset();
+        const Dataset &input = upstream.first()->dataset();
         Dataset result;
         result.setColumnCount(1);
         result.setHeader({input.columnName(ColumnIndex(number - 1))});

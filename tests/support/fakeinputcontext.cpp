@@ -1,8 +1,8 @@
 #include "fakeinputcontext.h"
 
-#include "app/settings.h"
 #include "core/dates.h"
 #include "core/numbers.h"
+#include "services/settings.h"
 
 #include <QMap>
 

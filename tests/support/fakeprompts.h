@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/promptservice.h"
+#include "services/promptservice.h"
 
 #include <QList>
 #include <QPoint>

@@ -1,11 +1,13 @@
 #include "fakeshell.h"
 
-#include "app/runcontrol.h"
 #include "graph/node.h"
+#include "services/runcontrol.h"
 
 #include <QAction>
 #include <QGraphicsScene>
+#include <QGuiApplication>
 #include <QKeySequence>
+#include <QPalette>
 #include <QSet>
 #include <QUrl>
 
@@ -201,6 +203,11 @@ void FakeShell::onZoomButtonClicked()
 void FakeShell::raiseMainWindow()
 {
     recordCall(QStringLiteral("raiseMainWindow"));
+}
+
+QColor FakeShell::highlightColor() const
+{
+    return QGuiApplication::palette().color(QPalette::Active, QPalette::Highlight);
 }
 
 void FakeShell::createShellActions()

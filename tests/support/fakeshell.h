@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shellservices.h"
+#include "services/shellservices.h"
 
 #include <QHash>
 #include <QString>
@@ -53,6 +53,8 @@ public:
     void onAppendToNote(QChar c) override;
     void onZoomButtonClicked() override;
     void raiseMainWindow() override;
+    // The application palette's; not recorded, since every paint asks.
+    QColor highlightColor() const override;
 
     QString path;
     bool autoRun = true;

@@ -46,7 +46,7 @@ TransformRun runTransform(const Transform &prototype, const ParameterValues &val
     }
 
     Transform *transform = prototype.clone();
-    transform->defineParameters(upstream, false);
+    transform->defineParameters(asUpstreamNodes(upstream), false);
     auto *node = new TransformNode(transform);
     node->setPos(300, 0);
     scene.addItem(node);

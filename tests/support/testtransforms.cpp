@@ -1,5 +1,7 @@
 #include "testtransforms.h"
 
+#include "app/registry.h"
+
 #include "graph/node.h"
 
 PassThroughTransform::PassThroughTransform(TransformType type)
@@ -27,7 +29,7 @@ QString PassThroughTransform::identifier() const
     return m_typed ? Transform::identifier() : QStringLiteral("Pass_Through");
 }
 
-Dataset PassThroughTransform::execute(const QList<Node *> &upstream, bool *error)
+Dataset PassThroughTransform::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
     if (upstream.isEmpty() || !upstream.first()) {
         m_warningMessages.append(QStringLiteral("No input"));
@@ -73,7 +75,7 @@ QString ErrorTransform::identifier() const
     return QStringLiteral("Error");
 }
 
-Dataset ErrorTransform::execute(const QList<Node *> &upstream, bool *error)
+Dataset ErrorTransform::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
     Q_UNUSED(upstream)
     m_warningMessages.append(QStringLiteral("Failed on purpose"));

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/registry.h"
 #include "transforms/transform.h"
+#include "transforms/transformprototypes.h"
 
 #include <QPair>
 #include <QString>
@@ -25,7 +25,7 @@ public:
     Transform *clone() const override;
     QString displayName() const override;
     QString identifier() const override;
-    Dataset execute(const QList<Node *> &upstream, bool *error) override;
+    Dataset execute(const QList<UpstreamNode *> &upstream, bool *error) override;
     QString description() const override;
     int minInputs() const override { return m_minInputs; }
     int maxInputs() const override { return m_maxInputs; }
@@ -52,7 +52,7 @@ public:
     Transform *clone() const override;
     QString displayName() const override;
     QString identifier() const override;
-    Dataset execute(const QList<Node *> &upstream, bool *error) override;
+    Dataset execute(const QList<UpstreamNode *> &upstream, bool *error) override;
     QString description() const override;
     int minInputs() const override { return 1; }
     int maxInputs() const override { return 1; }

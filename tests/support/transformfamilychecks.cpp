@@ -1,10 +1,10 @@
 #include "transformfamilychecks.h"
 
-#include "app/registry.h"
-#include "app/settings.h"
 #include "fakenode.h"
+#include "services/settings.h"
 #include "transforms/parameter.h"
 #include "transforms/transform.h"
+#include "transforms/transformprototypes.h"
 #include "transformvalues.h"
 
 #include <QtTest>
@@ -29,7 +29,7 @@ bool holdsValue(const Parameter &parameter)
     return parameter.type() != ParameterType::Label;
 }
 
-std::unique_ptr<Transform> definedClone(const QString &identifier, Node *input, bool remember)
+std::unique_ptr<Transform> definedClone(const QString &identifier, UpstreamNode *input, bool remember)
 {
     const Transform *prototype = findTransformPrototype(installedTransformPrototypes(), identifier);
     if (!prototype)
@@ -57,7 +57,7 @@ ValueTexts documentTexts(const Transform &transform)
 
 // A new transform of the class, bound to the input, that read the texts the way a loaded
 // document gives them: pending until its input is up to date, then resolved.
-std::unique_ptr<Transform> reloaded(const QString &identifier, Node *input, const ValueTexts &texts)
+std::unique_ptr<Transform> reloaded(const QString &identifier, UpstreamNode *input, const ValueTexts &texts)
 {
     std::unique_ptr<Transform> transform = definedClone(identifier, input, false);
     for (const auto &text : texts) {

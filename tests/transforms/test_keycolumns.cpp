@@ -34,7 +34,7 @@ QStringList numbered(const QString &prefix, int from, int count)
     return values;
 }
 
-Parameter *keyParameter(const QString &name, Node *node)
+Parameter *keyParameter(const QString &name, UpstreamNode *node)
 {
     return new Parameter(ParameterType::SingleColumn, name, name, node);
 }

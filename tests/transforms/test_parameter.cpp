@@ -357,7 +357,7 @@ void TestParameter::cloneOutlivesItsNode()
     std::unique_ptr<Parameter> singleClone(single.clone());
     std::unique_ptr<Parameter> listClone(list.clone());
     QCOMPARE(singleClone->columnIndexValue(), 2);
-    QCOMPARE(singleClone->node(), static_cast<Node *>(node.get()));
+    QCOMPARE(singleClone->node(), static_cast<UpstreamNode *>(node.get()));
 
     node.reset();
     QCOMPARE(singleClone->node(), nullptr);

@@ -1,7 +1,7 @@
 #include "transforms/parameter_records.h"
 
-#include "app/settings.h"
 #include "core/dataset.h"
+#include "services/settings.h"
 #include "testregistry.h"
 
 #include <QtTest>

@@ -1,8 +1,8 @@
 #include "transforms/transform.h"
 
-#include "app/maxmemoryexception.h"
-#include "app/settings.h"
 #include "fakenode.h"
+#include "services/maxmemoryexception.h"
+#include "services/settings.h"
 #include "testregistry.h"
 #include "testtransforms.h"
 #include "transforms/parameter.h"
@@ -23,7 +23,7 @@ Parameter *textParameter(const QString &name, const QString &label, const QStrin
 
 Parameter *columnParameter(const QString &name)
 {
-    return new Parameter(ParameterType::SingleColumn, name, name, static_cast<Node *>(nullptr));
+    return new Parameter(ParameterType::SingleColumn, name, name, static_cast<UpstreamNode *>(nullptr));
 }
 
 } // namespace
@@ -186,7 +186,7 @@ void TestTransformBase::bindParameters()
     QFETCH(QList<int>, bound);
 
     std::vector<std::unique_ptr<FakeNode>> nodes;
-    QList<Node *> upstream;
+    QList<UpstreamNode *> upstream;
     for (int i = 0; i < upstreamCount; ++i) {
         nodes.push_back(std::make_unique<FakeNode>(QStringList {"a", "b", "c"}, 2));
         upstream.append(nodes.back().get());

@@ -1,6 +1,6 @@
 #include "ui/appaccess.h"
 
-#include "app/settings.h"
+#include "services/settings.h"
 #include "testregistry.h"
 #include "ui/widgets/mousewheeleventfilter.h"
 

@@ -1,4 +1,3 @@
-#include "app/registry.h"
 #include "document/documentwriter.h"
 #include "graph/connection.h"
 #include "graph/graphscene.h"
@@ -8,6 +7,7 @@
 #include "testdriver.h"
 #include "testregistry.h"
 #include "testtransforms.h"
+#include "transforms/transformprototypes.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
 #include "ui/mainwindow/mainwindow.h"
 
-#include "app/application.h"
-#include "app/settings.h"
-#include "app/shellservices.h"
+#include "services/applicationservices.h"
+#include "services/settings.h"
+#include "services/shellservices.h"
 #include "testregistry.h"
 #include "ui/appaccess.h"
 
@@ -47,10 +47,10 @@ private slots:
         const int sessions = settings->sessions();
 
         auto window = std::make_unique<MainWindow>();
-        QCOMPARE(Application::documentFolder(), documents.path() + QLatin1Char('/'));
-        QCOMPARE(Application::inputFolder(),
+        QCOMPARE(ApplicationServices::documentFolder(), documents.path() + QLatin1Char('/'));
+        QCOMPARE(ApplicationServices::inputFolder(),
                  QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QLatin1Char('/'));
-        Application::setInputFolder(inputs.filePath(QStringLiteral("in.csv")));
+        ApplicationServices::setInputFolder(inputs.filePath(QStringLiteral("in.csv")));
         window.reset();
 
         QCOMPARE(settings->value(QStringLiteral("last_data_dir")).toString(),

@@ -1,6 +1,5 @@
 #include "inputreader.h"
 
-#include "app/settings.h"
 #include "core/casing.h"
 #include "core/dataset.h"
 #include "core/paths.h"
@@ -9,6 +8,7 @@
 #include "formats/input/delimitedreader.h"
 #include "formats/input/excelreadhook.h"
 #include "formats/input/fixedwidthreader.h"
+#include "services/settings.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>

@@ -1,9 +1,9 @@
 #include "textwriters.h"
 
-#include "app/runcontrol.h"
 #include "core/dataset.h"
 #include "core/quoting.h"
 #include "formats/progresssink.h"
+#include "services/runcontrol.h"
 
 #include <QFile>
 #include <QFileDevice>

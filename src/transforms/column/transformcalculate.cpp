@@ -1,12 +1,12 @@
 #include "transforms/column/transformcalculate.h"
 
-#include "app/settings.h"
 #include "core/dates.h"
 #include "core/numbers.h"
-#include "graph/node.h"
+#include "services/settings.h"
 #include "transforms/column/calculateoperation.h"
 #include "transforms/parameter.h"
 #include "transforms/standardparameters.h"
+#include "transforms/upstreamnode.h"
 
 namespace {
 
@@ -123,10 +123,10 @@ QSet<QString> TransformCalculate::keywords() const
     return words;
 }
 
-void TransformCalculate::defineParameters(const QList<Node *> &upstream, bool remember)
+void TransformCalculate::defineParameters(const QList<UpstreamNode *> &upstream, bool remember)
 {
     Transform::defineParameters(upstream, remember);
-    Node *input = upstream.isEmpty() ? nullptr : upstream.first();
+    UpstreamNode *input = upstream.isEmpty() ? nullptr : upstream.first();
 
     addNewNameParameters(*this, remember);
 
@@ -164,7 +164,7 @@ Transform *TransformCalculate::clone() const
     return cloneParametersInto(new TransformCalculate);
 }
 
-Dataset TransformCalculate::execute(const QList<Node *> &upstream, bool *error)
+Dataset TransformCalculate::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
     Q_UNUSED(error)
     if (upstream.size() != 1)

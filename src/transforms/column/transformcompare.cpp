@@ -1,9 +1,9 @@
 #include "transforms/column/transformcompare.h"
 
 #include "core/numbers.h"
-#include "graph/node.h"
 #include "transforms/parameter.h"
 #include "transforms/standardparameters.h"
+#include "transforms/upstreamnode.h"
 #include "transforms/valuetests.h"
 
 namespace {
@@ -40,10 +40,10 @@ QSet<QString> TransformCompare::keywords() const
     return words;
 }
 
-void TransformCompare::defineParameters(const QList<Node *> &upstream, bool remember)
+void TransformCompare::defineParameters(const QList<UpstreamNode *> &upstream, bool remember)
 {
     Transform::defineParameters(upstream, remember);
-    Node *input = upstream.isEmpty() ? nullptr : upstream.first();
+    UpstreamNode *input = upstream.isEmpty() ? nullptr : upstream.first();
 
     addNewNameParameters(*this, remember);
 
@@ -77,7 +77,7 @@ Transform *TransformCompare::clone() const
     return cloneParametersInto(new TransformCompare);
 }
 
-Dataset TransformCompare::execute(const QList<Node *> &upstream, bool *error)
+Dataset TransformCompare::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
     Q_UNUSED(error)
     if (upstream.size() != 1)

@@ -1,10 +1,10 @@
 #include "transforms/column/transformconcat.h"
 
 #include "core/numbers.h"
-#include "graph/node.h"
 #include "transforms/counttext.h"
 #include "transforms/parameter.h"
 #include "transforms/standardparameters.h"
+#include "transforms/upstreamnode.h"
 
 namespace {
 
@@ -26,10 +26,10 @@ QSet<QString> TransformConcat::keywords() const
     return words;
 }
 
-void TransformConcat::defineParameters(const QList<Node *> &upstream, bool remember)
+void TransformConcat::defineParameters(const QList<UpstreamNode *> &upstream, bool remember)
 {
     Transform::defineParameters(upstream, remember);
-    Node *input = upstream.isEmpty() ? nullptr : upstream.first();
+    UpstreamNode *input = upstream.isEmpty() ? nullptr : upstream.first();
 
     addNewNameParameters(*this, remember);
 
@@ -57,7 +57,7 @@ Transform *TransformConcat::clone() const
     return cloneParametersInto(new TransformConcat);
 }
 
-Dataset TransformConcat::execute(const QList<Node *> &upstream, bool *error)
+Dataset TransformConcat::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
     Q_UNUSED(error)
     const Parameter *columns = parameter(ColumnsName);

@@ -1,9 +1,9 @@
 #include "transforms/column/transformif.h"
 
 #include "core/numbers.h"
-#include "graph/node.h"
 #include "transforms/parameter.h"
 #include "transforms/standardparameters.h"
+#include "transforms/upstreamnode.h"
 
 namespace {
 
@@ -27,10 +27,10 @@ QSet<QString> TransformIf::keywords() const
     return words;
 }
 
-void TransformIf::defineParameters(const QList<Node *> &upstream, bool remember)
+void TransformIf::defineParameters(const QList<UpstreamNode *> &upstream, bool remember)
 {
     Transform::defineParameters(upstream, remember);
-    Node *input = upstream.isEmpty() ? nullptr : upstream.first();
+    UpstreamNode *input = upstream.isEmpty() ? nullptr : upstream.first();
 
     auto *name = new Parameter(ParameterType::Text, NewNameParameterName, QStringLiteral("New column name"),
                                displayName());
@@ -50,7 +50,7 @@ Transform *TransformIf::clone() const
     return cloneParametersInto(new TransformIf);
 }
 
-Dataset TransformIf::execute(const QList<Node *> &upstream, bool *error)
+Dataset TransformIf::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
     Q_UNUSED(error)
     if (upstream.size() != 1)

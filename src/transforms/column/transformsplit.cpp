@@ -1,10 +1,10 @@
 #include "transforms/column/transformsplit.h"
 
 #include "core/numbers.h"
-#include "graph/node.h"
 #include "transforms/counttext.h"
 #include "transforms/parameter.h"
 #include "transforms/standardparameters.h"
+#include "transforms/upstreamnode.h"
 
 #include <QRegularExpression>
 
@@ -215,10 +215,10 @@ QSet<QString> TransformSplit::keywords() const
     return words;
 }
 
-void TransformSplit::defineParameters(const QList<Node *> &upstream, bool remember)
+void TransformSplit::defineParameters(const QList<UpstreamNode *> &upstream, bool remember)
 {
     Transform::defineParameters(upstream, remember);
-    Node *input = upstream.isEmpty() ? nullptr : upstream.first();
+    UpstreamNode *input = upstream.isEmpty() ? nullptr : upstream.first();
 
     auto *column = new Parameter(ParameterType::SingleColumn, ColumnsName, QStringLiteral("Column"), input);
     column->setDefaultColumns();
@@ -269,7 +269,7 @@ Transform *TransformSplit::clone() const
     return cloneParametersInto(new TransformSplit);
 }
 
-Dataset TransformSplit::execute(const QList<Node *> &upstream, bool *error)
+Dataset TransformSplit::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
     Q_UNUSED(error)
     const Parameter *column = parameter(ColumnsName);

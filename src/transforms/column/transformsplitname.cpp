@@ -1,11 +1,11 @@
 #include "transforms/column/transformsplitname.h"
 
 #include "core/numbers.h"
-#include "graph/node.h"
 #include "transforms/column/namewords.h"
 #include "transforms/counttext.h"
 #include "transforms/parameter.h"
 #include "transforms/standardparameters.h"
+#include "transforms/upstreamnode.h"
 
 #include <array>
 
@@ -103,10 +103,10 @@ QSet<QString> TransformSplitName::keywords() const
     return words;
 }
 
-void TransformSplitName::defineParameters(const QList<Node *> &upstream, bool remember)
+void TransformSplitName::defineParameters(const QList<UpstreamNode *> &upstream, bool remember)
 {
     Transform::defineParameters(upstream, remember);
-    Node *input = upstream.isEmpty() ? nullptr : upstream.first();
+    UpstreamNode *input = upstream.isEmpty() ? nullptr : upstream.first();
 
     auto *column = new Parameter(ParameterType::SingleColumn, ColumnName, QStringLiteral("Column"), input);
     column->setDefaultColumns();
@@ -151,7 +151,7 @@ Transform *TransformSplitName::clone() const
     return cloneParametersInto(new TransformSplitName);
 }
 
-Dataset TransformSplitName::execute(const QList<Node *> &upstream, bool *error)
+Dataset TransformSplitName::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
     Q_UNUSED(error)
     const Parameter *column = parameter(ColumnName);

@@ -1,9 +1,9 @@
 #include "transforms/row/transformconcatrows.h"
 
 #include "core/numbers.h"
-#include "graph/node.h"
 #include "transforms/parameter.h"
 #include "transforms/row/rowcondition.h"
+#include "transforms/upstreamnode.h"
 #include "transforms/valuetests.h"
 
 #include <limits>
@@ -46,10 +46,10 @@ QSet<QString> TransformConcatRows::keywords() const
     return words;
 }
 
-void TransformConcatRows::defineParameters(const QList<Node *> &upstream, bool remember)
+void TransformConcatRows::defineParameters(const QList<UpstreamNode *> &upstream, bool remember)
 {
     Transform::defineParameters(upstream, remember);
-    Node *input = upstream.isEmpty() ? nullptr : upstream.first();
+    UpstreamNode *input = upstream.isEmpty() ? nullptr : upstream.first();
 
     const auto remembered = [this, remember](Parameter *parameter, const QString &toolTip) {
         parameter->setToolTip(toolTip);
@@ -102,7 +102,7 @@ Transform *TransformConcatRows::clone() const
     return cloneParametersInto(new TransformConcatRows);
 }
 
-Dataset TransformConcatRows::execute(const QList<Node *> &upstream, bool *error)
+Dataset TransformConcatRows::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
     Q_UNUSED(error)
     if (upstream.size() != 1)

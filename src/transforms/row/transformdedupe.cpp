@@ -1,11 +1,11 @@
 #include "transforms/row/transformdedupe.h"
 
 #include "core/enums.h"
-#include "graph/node.h"
 #include "transforms/counttext.h"
 #include "transforms/parameter.h"
 #include "transforms/row/duplicatematcher.h"
 #include "transforms/standardparameters.h"
+#include "transforms/upstreamnode.h"
 
 namespace {
 
@@ -33,10 +33,10 @@ QSet<QString> TransformDedupe::keywords() const
     return words;
 }
 
-void TransformDedupe::defineParameters(const QList<Node *> &upstream, bool remember)
+void TransformDedupe::defineParameters(const QList<UpstreamNode *> &upstream, bool remember)
 {
     Transform::defineParameters(upstream, remember);
-    Node *input = upstream.isEmpty() ? nullptr : upstream.first();
+    UpstreamNode *input = upstream.isEmpty() ? nullptr : upstream.first();
 
     addParameter(new Parameter(ParameterType::Columns, ColumnsName, QStringLiteral("Columns"), input));
 
@@ -87,7 +87,7 @@ Transform *TransformDedupe::clone() const
     return cloneParametersInto(new TransformDedupe);
 }
 
-Dataset TransformDedupe::execute(const QList<Node *> &upstream, bool *error)
+Dataset TransformDedupe::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
     Q_UNUSED(error)
     const Parameter *columns = parameter(ColumnsName);

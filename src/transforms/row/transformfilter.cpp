@@ -1,9 +1,9 @@
 #include "transforms/row/transformfilter.h"
 
-#include "graph/node.h"
 #include "transforms/counttext.h"
 #include "transforms/filterterms.h"
 #include "transforms/parameter.h"
+#include "transforms/upstreamnode.h"
 
 namespace {
 
@@ -37,10 +37,10 @@ QSet<QString> TransformFilter::keywords() const
     return words;
 }
 
-void TransformFilter::defineParameters(const QList<Node *> &upstream, bool remember)
+void TransformFilter::defineParameters(const QList<UpstreamNode *> &upstream, bool remember)
 {
     Transform::defineParameters(upstream, remember);
-    Node *input = upstream.isEmpty() ? nullptr : upstream.first();
+    UpstreamNode *input = upstream.isEmpty() ? nullptr : upstream.first();
 
     auto *columns
         = new Parameter(ParameterType::FilterColumns, ColumnsName, QStringLiteral("Filtering"), input);
@@ -66,7 +66,7 @@ Transform *TransformFilter::clone() const
     return cloneParametersInto(new TransformFilter);
 }
 
-Dataset TransformFilter::execute(const QList<Node *> &upstream, bool *error)
+Dataset TransformFilter::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
     Q_UNUSED(error)
     const Parameter *columns = parameter(ColumnsName);

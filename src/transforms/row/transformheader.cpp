@@ -1,8 +1,8 @@
 #include "transforms/row/transformheader.h"
 
-#include "graph/node.h"
 #include "transforms/counttext.h"
 #include "transforms/parameter.h"
+#include "transforms/upstreamnode.h"
 
 #include <algorithm>
 
@@ -29,7 +29,7 @@ QSet<QString> TransformHeader::keywords() const
     return words;
 }
 
-void TransformHeader::defineParameters(const QList<Node *> &upstream, bool remember)
+void TransformHeader::defineParameters(const QList<UpstreamNode *> &upstream, bool remember)
 {
     Transform::defineParameters(upstream, remember);
 
@@ -60,7 +60,7 @@ Transform *TransformHeader::clone() const
     return cloneParametersInto(new TransformHeader);
 }
 
-Dataset TransformHeader::execute(const QList<Node *> &upstream, bool *error)
+Dataset TransformHeader::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
     Q_UNUSED(error)
     const Parameter *numRows = parameter(NumRowsName);

@@ -1,11 +1,11 @@
 #include "transforms/row/transformnewrows.h"
 
 #include "core/numbers.h"
-#include "graph/node.h"
 #include "transforms/counttext.h"
 #include "transforms/filterterms.h"
 #include "transforms/parameter.h"
 #include "transforms/row/rowcondition.h"
+#include "transforms/upstreamnode.h"
 
 namespace {
 
@@ -80,10 +80,10 @@ QSet<QString> TransformNewRows::keywords() const
     return words;
 }
 
-void TransformNewRows::defineParameters(const QList<Node *> &upstream, bool remember)
+void TransformNewRows::defineParameters(const QList<UpstreamNode *> &upstream, bool remember)
 {
     Transform::defineParameters(upstream, remember);
-    Node *input = upstream.isEmpty() ? nullptr : upstream.first();
+    UpstreamNode *input = upstream.isEmpty() ? nullptr : upstream.first();
 
     const auto remembered = [this, remember](Parameter *parameter, const QString &toolTip) {
         parameter->setToolTip(toolTip);
@@ -150,7 +150,7 @@ Transform *TransformNewRows::clone() const
     return cloneParametersInto(new TransformNewRows);
 }
 
-Dataset TransformNewRows::execute(const QList<Node *> &upstream, bool *error)
+Dataset TransformNewRows::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
     Q_UNUSED(error)
     const Parameter *numberHow = parameter(NumberHowName);

@@ -1,9 +1,9 @@
 #include "transforms/row/transformrownum.h"
 
 #include "core/numbers.h"
-#include "graph/node.h"
 #include "transforms/counttext.h"
 #include "transforms/parameter.h"
+#include "transforms/upstreamnode.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ QSet<QString> TransformRowNum::keywords() const
     return words;
 }
 
-void TransformRowNum::defineParameters(const QList<Node *> &upstream, bool remember)
+void TransformRowNum::defineParameters(const QList<UpstreamNode *> &upstream, bool remember)
 {
     Transform::defineParameters(upstream, remember);
 
@@ -65,7 +65,7 @@ Transform *TransformRowNum::clone() const
     return cloneParametersInto(new TransformRowNum);
 }
 
-Dataset TransformRowNum::execute(const QList<Node *> &upstream, bool *error)
+Dataset TransformRowNum::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
     Q_UNUSED(error)
     if (upstream.size() != 1)

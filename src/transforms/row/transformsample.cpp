@@ -1,8 +1,8 @@
 #include "transforms/row/transformsample.h"
 
 #include "core/numbers.h"
-#include "graph/node.h"
 #include "transforms/parameter.h"
+#include "transforms/upstreamnode.h"
 
 #include <QDateTime>
 #include <QRandomGenerator>
@@ -88,7 +88,7 @@ QSet<QString> TransformSample::keywords() const
     return words;
 }
 
-void TransformSample::defineParameters(const QList<Node *> &upstream, bool remember)
+void TransformSample::defineParameters(const QList<UpstreamNode *> &upstream, bool remember)
 {
     Transform::defineParameters(upstream, remember);
 
@@ -128,7 +128,7 @@ Transform *TransformSample::clone() const
     return cloneParametersInto(new TransformSample);
 }
 
-Dataset TransformSample::execute(const QList<Node *> &upstream, bool *error)
+Dataset TransformSample::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
     Q_UNUSED(error)
     const Parameter *rows = parameter(RowsName);

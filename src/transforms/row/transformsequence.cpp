@@ -1,12 +1,12 @@
 #include "transforms/row/transformsequence.h"
 
-#include "app/settings.h"
 #include "core/dates.h"
 #include "core/enums.h"
 #include "core/numbers.h"
-#include "graph/node.h"
+#include "services/settings.h"
 #include "transforms/counttext.h"
 #include "transforms/parameter.h"
+#include "transforms/upstreamnode.h"
 
 #include <QSet>
 
@@ -64,10 +64,10 @@ QSet<QString> TransformSequence::keywords() const
     return words;
 }
 
-void TransformSequence::defineParameters(const QList<Node *> &upstream, bool remember)
+void TransformSequence::defineParameters(const QList<UpstreamNode *> &upstream, bool remember)
 {
     Transform::defineParameters(upstream, remember);
-    Node *input = upstream.isEmpty() ? nullptr : upstream.first();
+    UpstreamNode *input = upstream.isEmpty() ? nullptr : upstream.first();
     const auto add = [this, remember](Parameter *parameter) {
         rememberParameter(remember, parameter);
         addParameter(parameter);
@@ -120,7 +120,7 @@ Transform *TransformSequence::clone() const
     return cloneParametersInto(new TransformSequence);
 }
 
-Dataset TransformSequence::execute(const QList<Node *> &upstream, bool *error)
+Dataset TransformSequence::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
     Q_UNUSED(error)
     if (upstream.size() != 1)

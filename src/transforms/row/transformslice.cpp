@@ -1,10 +1,10 @@
 #include "transforms/row/transformslice.h"
 
-#include "graph/node.h"
 #include "transforms/counttext.h"
 #include "transforms/filterterms.h"
 #include "transforms/parameter.h"
 #include "transforms/row/rowcondition.h"
+#include "transforms/upstreamnode.h"
 
 #include <cstdlib>
 
@@ -51,10 +51,10 @@ QSet<QString> TransformSlice::keywords() const
     return words;
 }
 
-void TransformSlice::defineParameters(const QList<Node *> &upstream, bool remember)
+void TransformSlice::defineParameters(const QList<UpstreamNode *> &upstream, bool remember)
 {
     Transform::defineParameters(upstream, remember);
-    Node *input = upstream.isEmpty() ? nullptr : upstream.first();
+    UpstreamNode *input = upstream.isEmpty() ? nullptr : upstream.first();
     const QStringList operators = valueOperatorChoices(true);
 
     const auto remembered = [this, remember](Parameter *parameter, const QString &toolTip) {
@@ -114,7 +114,7 @@ Transform *TransformSlice::clone() const
     return cloneParametersInto(new TransformSlice);
 }
 
-Dataset TransformSlice::execute(const QList<Node *> &upstream, bool *error)
+Dataset TransformSlice::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
     Q_UNUSED(error)
     const Parameter *keepRemove = parameter(KeepRemoveName);

@@ -1,10 +1,10 @@
 #include "transforms/row/transformsort.h"
 
-#include "app/settings.h"
 #include "core/enums.h"
-#include "graph/node.h"
+#include "services/settings.h"
 #include "transforms/parameter.h"
 #include "transforms/standardparameters.h"
+#include "transforms/upstreamnode.h"
 
 namespace {
 
@@ -55,10 +55,10 @@ QSet<QString> TransformSort::keywords() const
     return words;
 }
 
-void TransformSort::defineParameters(const QList<Node *> &upstream, bool remember)
+void TransformSort::defineParameters(const QList<UpstreamNode *> &upstream, bool remember)
 {
     Transform::defineParameters(upstream, remember);
-    Node *input = upstream.isEmpty() ? nullptr : upstream.first();
+    UpstreamNode *input = upstream.isEmpty() ? nullptr : upstream.first();
 
     addParameter(new Parameter(ParameterType::SortColumns, ColumnsName, QStringLiteral("Sorting"), input));
 
@@ -103,7 +103,7 @@ Transform *TransformSort::clone() const
     return cloneParametersInto(new TransformSort);
 }
 
-Dataset TransformSort::execute(const QList<Node *> &upstream, bool *error)
+Dataset TransformSort::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
     Q_UNUSED(error)
     const Parameter *columns = parameter(ColumnsName);

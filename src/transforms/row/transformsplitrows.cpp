@@ -1,9 +1,9 @@
 #include "transforms/row/transformsplitrows.h"
 
 #include "core/numbers.h"
-#include "graph/node.h"
 #include "transforms/counttext.h"
 #include "transforms/parameter.h"
+#include "transforms/upstreamnode.h"
 
 namespace {
 
@@ -24,10 +24,10 @@ QSet<QString> TransformSplitRows::keywords() const
     return words;
 }
 
-void TransformSplitRows::defineParameters(const QList<Node *> &upstream, bool remember)
+void TransformSplitRows::defineParameters(const QList<UpstreamNode *> &upstream, bool remember)
 {
     Transform::defineParameters(upstream, remember);
-    Node *input = upstream.isEmpty() ? nullptr : upstream.first();
+    UpstreamNode *input = upstream.isEmpty() ? nullptr : upstream.first();
 
     addParameter(new Parameter(ParameterType::SplitRows, SplitRowsName, QStringLiteral("Split Rows"), input));
 
@@ -43,7 +43,7 @@ Transform *TransformSplitRows::clone() const
     return cloneParametersInto(new TransformSplitRows);
 }
 
-Dataset TransformSplitRows::execute(const QList<Node *> &upstream, bool *error)
+Dataset TransformSplitRows::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
     Q_UNUSED(error)
     const Parameter *splitRows = parameter(SplitRowsName);

@@ -1,15 +1,15 @@
 #include "transforms/row/transformunique.h"
 
-#include "app/settings.h"
 #include "core/dates.h"
 #include "core/enums.h"
 #include "core/numbers.h"
 #include "core/stats.h"
-#include "graph/node.h"
+#include "services/settings.h"
 #include "transforms/columnoptions.h"
 #include "transforms/parameter.h"
 #include "transforms/parameter_values.h"
 #include "transforms/standardparameters.h"
+#include "transforms/upstreamnode.h"
 
 #include <QHash>
 #include <QSet>
@@ -200,10 +200,10 @@ QSet<QString> TransformUnique::keywords() const
     return words;
 }
 
-void TransformUnique::defineParameters(const QList<Node *> &upstream, bool remember)
+void TransformUnique::defineParameters(const QList<UpstreamNode *> &upstream, bool remember)
 {
     Transform::defineParameters(upstream, remember);
-    Node *input = upstream.isEmpty() ? nullptr : upstream.first();
+    UpstreamNode *input = upstream.isEmpty() ? nullptr : upstream.first();
 
     auto *options = new Parameter(ParameterType::UniqueColumns, ColumnOptionsName,
                                   QStringLiteral("Column options"), input);
@@ -242,7 +242,7 @@ Transform *TransformUnique::clone() const
     return cloneParametersInto(new TransformUnique);
 }
 
-Dataset TransformUnique::execute(const QList<Node *> &upstream, bool *error)
+Dataset TransformUnique::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
     Q_UNUSED(error)
     const Parameter *optionsParameter = parameter(ColumnOptionsName);

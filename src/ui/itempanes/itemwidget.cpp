@@ -1,12 +1,11 @@
 #include "itemwidget.h"
 
-#include "app/application.h"
-#include "app/busycursor.h"
-#include "app/help.h"
-#include "app/runcontrol.h"
-#include "app/shellservices.h"
 #include "graph/graphscene.h"
 #include "graph/node.h"
+#include "services/busycursor.h"
+#include "services/runcontrol.h"
+#include "services/shellservices.h"
+#include "ui/help.h"
 #include "ui/widgets/headerlabel.h"
 
 #include <QAbstractItemView>

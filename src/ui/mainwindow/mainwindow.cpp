@@ -1,11 +1,5 @@
 #include "ui/mainwindow/mainwindow.h"
 
-#include "app/application.h"
-#include "app/busycursor.h"
-#include "app/promptservice.h"
-#include "app/runcontrol.h"
-#include "app/settings.h"
-#include "app/signalblocker.h"
 #include "core/dataset.h"
 #include "core/dates.h"
 #include "core/paths.h"
@@ -14,6 +8,12 @@
 #include "document/documentreader.h"
 #include "graph/graphscene.h"
 #include "graph/outputnode.h"
+#include "services/applicationservices.h"
+#include "services/busycursor.h"
+#include "services/promptservice.h"
+#include "services/runcontrol.h"
+#include "services/settings.h"
+#include "services/signalblocker.h"
 #include "ui/mainwindow/commandline.h"
 #include "ui/widgets/logpane.h"
 #include "ui/widgets/statusbar.h"
@@ -45,7 +45,7 @@ QString storedFolder(const QString &key)
 // test classes.
 QStringList commandLineArguments()
 {
-    return Application::instance() ? QCoreApplication::arguments() : QStringList();
+    return ApplicationServices::servicesStarted() ? QCoreApplication::arguments() : QStringList();
 }
 
 QAction *newAction(QObject *parent, const char *name, bool checkable, bool checked)
@@ -83,9 +83,9 @@ MainWindow::MainWindow(QWidget *parent)
         show();
     connectScene();
 
-    Application::setDocumentFolder(storedFolder(documentFolderKey));
-    Application::setInputFolder(storedFolder(inputFolderKey));
-    Application::setOutputFolder(storedFolder(outputFolderKey));
+    ApplicationServices::setDocumentFolder(storedFolder(documentFolderKey));
+    ApplicationServices::setInputFolder(storedFolder(inputFolderKey));
+    ApplicationServices::setOutputFolder(storedFolder(outputFolderKey));
     m_splitterWidths = appSettings()->splitterWidths();
 
     QCoreApplication::processEvents();
@@ -96,9 +96,9 @@ MainWindow::~MainWindow()
 {
     Settings *settings = appSettings();
     settings->incrementSessions();
-    settings->setValue(documentFolderKey, Application::documentFolder());
-    settings->setValue(inputFolderKey, Application::inputFolder());
-    settings->setValue(outputFolderKey, Application::outputFolder());
+    settings->setValue(documentFolderKey, ApplicationServices::documentFolder());
+    settings->setValue(inputFolderKey, ApplicationServices::inputFolder());
+    settings->setValue(outputFolderKey, ApplicationServices::outputFolder());
     settings->setSplitterWidths(m_splitterWidths);
     if (shellServices() == this)
         setShellServices(m_previousShellServices);
@@ -118,7 +118,7 @@ void MainWindow::applyStoredPreferences()
     // Stored back so that the key exists after every start.
     settings->setLocale(settings->locale());
     const QFont font = settings->uiFont();
-    if (font != Application::uiFont())
+    if (font != ApplicationServices::uiFont())
         QApplication::setFont(font);
     if (!settings->totalRowsProcessedStartDate().isValid())
         settings->setTotalRowsProcessedStartDate(QDate::currentDate());
@@ -170,7 +170,7 @@ void MainWindow::connectScene()
 bool MainWindow::loadDocument(const QString &path)
 {
     const QString workingPath
-        = QDir::isRelativePath(path) ? resolvePath(path, Application::applicationFolder()) : path;
+        = QDir::isRelativePath(path) ? resolvePath(path, ApplicationServices::applicationFolder()) : path;
     m_statusBar->showMessage(QStringLiteral("Loading %1").arg(workingPath), 2000);
     m_undoRedoTimer.stop();
 
@@ -215,7 +215,7 @@ bool MainWindow::loadDocument(const QString &path)
 
     setDocumentPath(workingPath);
     if (!isAutoRecoveryFile(workingPath))
-        Application::setDocumentFolder(workingPath);
+        ApplicationServices::setDocumentFolder(workingPath);
 
     const bool inputRepointed = applyFileArguments();
 
@@ -464,3 +464,8 @@ void MainWindow::onAppendToNote(QChar) { }
 void MainWindow::onZoomButtonClicked() { }
 
 void MainWindow::raiseMainWindow() { }
+
+QColor MainWindow::highlightColor() const
+{
+    return palette().color(QPalette::Active, QPalette::Highlight);
+}

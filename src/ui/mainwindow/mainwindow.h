@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/shellservices.h"
 #include "document/batchvalues.h"
+#include "services/shellservices.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -74,6 +74,7 @@ public:
     void onAppendToNote(QChar c) override;
     void onZoomButtonClicked() override;
     void raiseMainWindow() override;
+    QColor highlightColor() const override;
 
 public slots:
     void onGraphSelectionChanged();

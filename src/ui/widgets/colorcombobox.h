@@ -1,13 +1,12 @@
 #pragma once
 
+#include "services/colors.h"
+
 #include <QColor>
 #include <QComboBox>
 #include <QList>
 #include <QPair>
 #include <QString>
-
-// Colours with their display names, in display order.
-using NamedColors = QList<QPair<QColor, QString>>;
 
 // A combo box of named colours: each item shows a swatch and the name and holds the colour as
 // its data.

@@ -1,6 +1,6 @@
 #include "helpbutton.h"
 
-#include "app/help.h"
+#include "ui/help.h"
 
 HelpButton::HelpButton(QWidget *parent, const QString &topic)
     : QToolButton(parent)

@@ -1,9 +1,9 @@
-#include "app/settings.h"
 #include "core/dataset.h"
 #include "fakeinputcontext.h"
 #include "formats/excelaccess.h"
 #include "formats/input/excelreadhook.h"
 #include "formats/input/inputreader.h"
+#include "services/settings.h"
 
 #include "testregistry.h"
 

@@ -1,11 +1,11 @@
 #include "testregistry.h"
 #include "writertesting.h"
 
-#include "app/runcontrol.h"
 #include "core/dataset.h"
 #include "formats/output/tablewriters.h"
 #include "formats/output/textwriters.h"
 #include "formats/output/vcardwriter.h"
+#include "services/runcontrol.h"
 
 #include <QFile>
 #include <QTextCodec>

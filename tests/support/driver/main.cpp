@@ -11,8 +11,6 @@
 // Message boxes are printed ("message box: <title> | <text>") and closed with Ok.
 
 #include "app/application.h"
-#include "app/maxmemoryexception.h"
-#include "app/runcontrol.h"
 #include "fakenode.h"
 #include "fakeprompts.h"
 #include "fakeshell.h"
@@ -20,6 +18,8 @@
 #include "graph/graphscene.h"
 #include "platform/processmemory.h"
 #include "platform/systemfonts.h"
+#include "services/maxmemoryexception.h"
+#include "services/runcontrol.h"
 #include "testtransforms.h"
 #include "transforms/transform.h"
 #include "ui/appaccess.h"

@@ -1,9 +1,9 @@
 #include "transforms/column/transformif.h"
 
-#include "app/settings.h"
 #include "fakenode.h"
 #include "fixturetable.h"
 #include "runtransform.h"
+#include "services/settings.h"
 #include "testregistry.h"
 #include "testtransforms.h"
 #include "transforms/ifconditions.h"

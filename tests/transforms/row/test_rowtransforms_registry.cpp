@@ -1,9 +1,9 @@
-#include "app/registry.h"
-#include "app/settings.h"
+#include "services/settings.h"
 #include "testregistry.h"
 #include "testtransforms.h"
 #include "transformfamilychecks.h"
 #include "transforms/transform.h"
+#include "transforms/transformprototypes.h"
 
 #include <QtTest>
 

@@ -1,8 +1,8 @@
 #include "transforms/row/transformdedupe.h"
 
-#include "app/settings.h"
 #include "fakenode.h"
 #include "runtransform.h"
+#include "services/settings.h"
 #include "testregistry.h"
 #include "testtransforms.h"
 #include "transforms/parameter.h"

@@ -1,10 +1,10 @@
 #include "transforms/row/transformnewrows.h"
 
-#include "app/maxmemoryexception.h"
-#include "app/settings.h"
 #include "fakenode.h"
 #include "fixturetable.h"
 #include "runtransform.h"
+#include "services/maxmemoryexception.h"
+#include "services/settings.h"
 #include "testregistry.h"
 #include "testtransforms.h"
 #include "transforms/parameter.h"
@@ -317,7 +317,7 @@ void TestTransformNewRows::onlyOneInputRuns()
     QFETCH(int, inputCount);
     FakeNode first(QStringList {"a"}, 2);
     FakeNode second(QStringList {"a"}, 2);
-    const QList<Node *> upstream = QList<Node *> {&first, &second}.mid(0, inputCount);
+    const QList<UpstreamNode *> upstream = QList<UpstreamNode *> {&first, &second}.mid(0, inputCount);
     TransformNewRows transform;
     transform.defineParameters(upstream, false);
     transform.parameter("Number_Const_Name")->setValue(1);

@@ -1,8 +1,8 @@
 #include "transforms/row/transformrownum.h"
 
-#include "app/settings.h"
 #include "fakenode.h"
 #include "runtransform.h"
+#include "services/settings.h"
 #include "testregistry.h"
 #include "testtransforms.h"
 #include "transforms/parameter.h"
@@ -251,7 +251,7 @@ void TestTransformRowNum::onlyOneInputRuns()
     QFETCH(int, inputCount);
     FakeNode first(QStringList {"a"}, 2);
     FakeNode second(QStringList {"a"}, 2);
-    const QList<Node *> upstream = QList<Node *> {&first, &second}.mid(0, inputCount);
+    const QList<UpstreamNode *> upstream = QList<UpstreamNode *> {&first, &second}.mid(0, inputCount);
     TransformRowNum rowNum;
     rowNum.defineParameters(upstream, false);
     bool error = false;

@@ -1,9 +1,9 @@
 #include "transforms/row/transformsort.h"
 
-#include "app/settings.h"
 #include "fakenode.h"
 #include "fixturetable.h"
 #include "runtransform.h"
+#include "services/settings.h"
 #include "testregistry.h"
 #include "testtransforms.h"
 #include "transforms/parameter.h"
@@ -455,7 +455,7 @@ void TestTransformSort::onlyOneInputRuns()
     QFETCH(int, inputCount);
     FakeNode first(QStringList {"a"}, 2);
     FakeNode second(QStringList {"a"}, 2);
-    const QList<Node *> upstream = QList<Node *> {&first, &second}.mid(0, inputCount);
+    const QList<UpstreamNode *> upstream = QList<UpstreamNode *> {&first, &second}.mid(0, inputCount);
     TransformSort sort;
     sort.defineParameters(upstream, false);
     bool error = false;

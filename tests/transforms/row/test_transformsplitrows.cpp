@@ -1,9 +1,9 @@
 #include "transforms/row/transformsplitrows.h"
 
-#include "app/settings.h"
 #include "fakenode.h"
 #include "fixturetable.h"
 #include "runtransform.h"
+#include "services/settings.h"
 #include "testregistry.h"
 #include "testtransforms.h"
 #include "transforms/parameter.h"
@@ -273,7 +273,7 @@ void TestTransformSplitRows::onlyOneInputRuns()
     QFETCH(int, inputCount);
     FakeNode first(QStringList {"a", "a"}, 2);
     FakeNode second(QStringList {"a", "a"}, 2);
-    const QList<Node *> upstream = QList<Node *> {&first, &second}.mid(0, inputCount);
+    const QList<UpstreamNode *> upstream = QList<UpstreamNode *> {&first, &second}.mid(0, inputCount);
     TransformSplitRows splitRows;
     splitRows.defineParameters(upstream, false);
     bool error = false;

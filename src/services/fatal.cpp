@@ -1,0 +1,132 @@
+#include "services/fatal.h"
+
+#include "services/promptservice.h"
+#include "services/runcontrol.h"
+#include "services/shellservices.h"
+
+#include <QDebug>
+
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+char *memoryReserve = nullptr;
+
+const QString programName = QStringLiteral("Morvane");
+
+} // namespace
+
+void abortOutOfMemory()
+{
+    setStopRequested(true);
+    setFatalShutdownRequested(true);
+    releaseMemoryReserve();
+    try {
+        if (ShellServices *shell = shellServices())
+            shell->clearAllNodeData();
+        qWarning("Out of memory");
+        if (ShellServices *shell = shellServices())
+            shell->saveAutoRecoveryBeforeExit();
+    } catch (...) { }
+    std::abort();
+}
+
+int fatalExitCode(FatalKind kind)
+{
+    switch (kind) {
+    case FatalKind::MemoryCeiling:
+        return 1;
+    case FatalKind::StdException:
+        return 2;
+    case FatalKind::Unknown:
+        break;
+    }
+    return 3;
+}
+
+QString fatalLogText(FatalKind kind, const QString &what)
+{
+    switch (kind) {
+    case FatalKind::MemoryCeiling:
+        return QStringLiteral("Maximum memory exceeded");
+    case FatalKind::StdException:
+        return QStringLiteral("exception: ") + what;
+    case FatalKind::Unknown:
+        break;
+    }
+    return QStringLiteral("exception");
+}
+
+QString fatalMessageText(FatalKind kind)
+{
+    switch (kind) {
+    case FatalKind::MemoryCeiling:
+        return QStringLiteral("%1 has exceeded the memory allocation set in 'Preferences' and will close.")
+            .arg(programName);
+    case FatalKind::StdException:
+        return QStringLiteral("%1 has to close due to an exception. Please contact support at %2.")
+            .arg(programName, supportAddress());
+    case FatalKind::Unknown:
+        break;
+    }
+    return QStringLiteral("%1 has to close. Please contact support at %2.")
+        .arg(programName, supportAddress());
+}
+
+QString supportAddress()
+{
+    return QStringLiteral("support@palvenor.example");
+}
+
+void reserveMemory()
+{
+    if (!memoryReserve)
+        memoryReserve = new char[memoryReserveBytes];
+}
+
+void releaseMemoryReserve()
+{
+    delete[] memoryReserve;
+    memoryReserve = nullptr;
+}
+
+bool hasMemoryReserve()
+{
+    return memoryReserve != nullptr;
+}
+
+void outOfMemoryHandler()
+{
+    if (hasMemoryReserve()) {
+        releaseMemoryReserve();
+        return;
+    }
+    // Nothing here may allocate.
+    std::fputs("Out of memory\n", stderr);
+    throw std::bad_alloc();
+}
+
+void fatalExit(FatalKind kind, const QString &what)
+{
+    static bool running = false;
+    const int code = fatalExitCode(kind);
+    // A second failure while the first is being handled ends the program at once.
+    if (running)
+        exitProcess(code);
+    running = true;
+
+    // Runs, batch loops and writers stop before any data is cleared, so nothing is written over
+    // emptied datasets.
+    setStopRequested(true);
+    setFatalShutdownRequested(true);
+    releaseMemoryReserve();
+    if (ShellServices *shell = shellServices())
+        shell->clearAllNodeData();
+    qWarning().noquote() << fatalLogText(kind, what);
+    promptService()->showCriticalMessage(nullptr, fatalMessageText(kind));
+    if (ShellServices *shell = shellServices())
+        shell->saveAutoRecoveryBeforeExit();
+    exitProcess(code);
+}

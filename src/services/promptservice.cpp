@@ -1,0 +1,120 @@
+#include "services/promptservice.h"
+
+#include "services/runcontrol.h"
+
+namespace {
+
+// Opens nothing: writes what a box would say with the error log and answers Cancel, No or Stop
+// where offered, else Ok.
+class UnattendedPromptService : public PromptService
+{
+public:
+    PromptButton showCriticalMessage(QWidget *, const QString &text, PromptButtons buttons,
+                                     PromptButton) override
+    {
+        return answer(text, buttons);
+    }
+
+    PromptButton showWarningMessage(QWidget *, const QString &text, PromptButtons buttons,
+                                    PromptButton) override
+    {
+        return answer(text, buttons);
+    }
+
+    PromptButton showInformationMessage(QWidget *, const QString &text, PromptButtons buttons,
+                                        PromptButton) override
+    {
+        return answer(text, buttons);
+    }
+
+    bool askFileExtensionType(QWidget *, const QString &extension, const QList<FileType> &,
+                              FileType *) override
+    {
+        logError(fileTypeQuestionText(extension));
+        return false;
+    }
+
+    std::optional<double> askMemoryCeiling(double usageGb, double maximumGb) override
+    {
+        logError(memoryCeilingText(usageGb, maximumGb));
+        return std::nullopt;
+    }
+
+    bool editText(const QString &, QString *text, bool) override
+    {
+        logError(text ? *text : QString());
+        return false;
+    }
+
+    std::optional<QString> chooseExcelSheet(QWidget *, const QStringList &, const QString &extraText,
+                                            int) override
+    {
+        logError(extraText);
+        return std::nullopt;
+    }
+
+    std::optional<QStringList> chooseExcelSheets(QWidget *, const QStringList &,
+                                                 const QString &extraText) override
+    {
+        logError(extraText);
+        return std::nullopt;
+    }
+
+    void showDataPreview(QWidget *, const QPoint &, const QString &, const Dataset *) override { }
+    void compareDatasets(QWidget *, const QList<Node *> &) override { }
+    void compareHeaders(QWidget *, const QList<Node *> &) override { }
+    void showAddTransformsMovie(QWidget *) override { }
+
+private:
+    static PromptButton answer(const QString &text, PromptButtons buttons)
+    {
+        logError(text);
+        return unattendedAnswer(buttons);
+    }
+};
+
+PromptService *installedService = nullptr;
+
+} // namespace
+
+PromptService::~PromptService() = default;
+
+QString fileTypeQuestionText(const QString &extension)
+{
+    return QStringLiteral("Select a default file type for extension '%1'.").arg(extension);
+}
+
+QString memoryCeilingText(double usageGb, double maximumGb)
+{
+    return QStringLiteral("You have exceed the maximum process memory set in 'Preferences'.\n\n"
+                          "Maximum memory usage=%1 GB. Current memory usage=%2 GB.\n\nWould you like to?:")
+        .arg(maximumGb, 0, 'f', 1)
+        .arg(usageGb, 0, 'f', 1);
+}
+
+PromptButton unattendedAnswer(PromptButtons buttons)
+{
+    for (PromptButton answer : {PromptButton::Cancel, PromptButton::No, PromptButton::Abort}) {
+        if (buttons.testFlag(answer))
+            return answer;
+    }
+    return PromptButton::Ok;
+}
+
+PromptService *unattendedPromptService()
+{
+    static UnattendedPromptService service;
+    return &service;
+}
+
+PromptService *promptService()
+{
+    return installedService ? installedService : unattendedPromptService();
+}
+
+PromptService *setPromptService(PromptService *service)
+{
+    PromptService *previous = promptService();
+    installedService = service == unattendedPromptService() ? nullptr : service;
+    return previous;
+}

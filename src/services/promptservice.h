@@ -1,0 +1,116 @@
+#pragma once
+
+#include "core/filetypes.h"
+
+#include <QFlags>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class Dataset;
+class Node;
+class QPoint;
+class QWidget;
+
+// The standard buttons of a message box, with the toolkit's message box values so that they
+// convert one to one.
+enum class PromptButton : int {
+    NoButton = 0x00000000,
+    Ok = 0x00000400,
+    Save = 0x00000800,
+    SaveAll = 0x00001000,
+    Open = 0x00002000,
+    Yes = 0x00004000,
+    YesToAll = 0x00008000,
+    No = 0x00010000,
+    NoToAll = 0x00020000,
+    Abort = 0x00040000,
+    Retry = 0x00080000,
+    Ignore = 0x00100000,
+    Close = 0x00200000,
+    Cancel = 0x00400000,
+    Discard = 0x00800000,
+    Help = 0x01000000,
+    Apply = 0x02000000,
+    Reset = 0x04000000,
+    RestoreDefaults = 0x08000000
+};
+Q_DECLARE_FLAGS(PromptButtons, PromptButton)
+Q_DECLARE_OPERATORS_FOR_FLAGS(PromptButtons)
+
+// Every modal question and message box goes through the installed service, so that tests can
+// answer them and command-line runs never block on one.
+class PromptService
+{
+public:
+    virtual ~PromptService();
+
+    // Boxes titled "Morvane" over the parent (null for none); each returns the button that closed it.
+    virtual PromptButton showCriticalMessage(QWidget *parent, const QString &text,
+                                             PromptButtons buttons = PromptButton::Ok,
+                                             PromptButton defaultButton = PromptButton::NoButton)
+        = 0;
+    virtual PromptButton showWarningMessage(QWidget *parent, const QString &text,
+                                            PromptButtons buttons = PromptButton::Ok,
+                                            PromptButton defaultButton = PromptButton::NoButton)
+        = 0;
+    virtual PromptButton showInformationMessage(QWidget *parent, const QString &text,
+                                                PromptButtons buttons = PromptButton::Ok,
+                                                PromptButton defaultButton = PromptButton::NoButton)
+        = 0;
+
+    // Asks which of the offered types files with an unknown extension have. True when the user
+    // confirmed a choice, which is then in chosen.
+    virtual bool askFileExtensionType(QWidget *parent, const QString &extension,
+                                      const QList<FileType> &offered, FileType *chosen)
+        = 0;
+
+    // Asked over the main window when the program's memory use passes its maximum: the new
+    // maximum in GB to go on with, or nothing when the user stops.
+    virtual std::optional<double> askMemoryCeiling(double usageGb, double maximumGb) = 0;
+
+    // Shows the text under the title for editing, or only for reading. True when the user
+    // confirmed; an edited text is then in text.
+    virtual bool editText(const QString &title, QString *text, bool readOnly) = 0;
+
+    // Picks one sheet of a workbook among the labels, under the extra prompt text, with the
+    // label at preselected (-1 for none) current: the chosen label, or nothing.
+    virtual std::optional<QString> chooseExcelSheet(QWidget *parent, const QStringList &labels,
+                                                    const QString &extraText, int preselected)
+        = 0;
+    // Picks sheets of a workbook among the labels: the chosen labels in the order chosen, or
+    // nothing.
+    virtual std::optional<QStringList> chooseExcelSheets(QWidget *parent, const QStringList &labels,
+                                                         const QString &extraText)
+        = 0;
+
+    // The floating preview of a dataset at the screen position, titled; returns once it closes.
+    virtual void showDataPreview(QWidget *parent, const QPoint &globalPos, const QString &title,
+                                 const Dataset *dataset)
+        = 0;
+    // Compare the datasets, or the column names, of the items.
+    virtual void compareDatasets(QWidget *parent, const QList<Node *> &items) = 0;
+    virtual void compareHeaders(QWidget *parent, const QList<Node *> &items) = 0;
+    // The "How To Add Transforms" animation.
+    virtual void showAddTransformsMovie(QWidget *parent) = 0;
+};
+
+// The answer a command-line run gives in place of a box: Cancel, No or Abort where offered, else Ok.
+PromptButton unattendedAnswer(PromptButtons buttons);
+
+// The question asked for a file extension that no map knows.
+QString fileTypeQuestionText(const QString &extension);
+// The question asked when memory use passes its maximum.
+QString memoryCeilingText(double usageGb, double maximumGb);
+
+// The service that opens nothing: it writes the text with logError and answers as
+// unattendedAnswer does. Command-line runs answer through it.
+PromptService *unattendedPromptService();
+
+// The installed service: the program installs the one that shows real boxes at start-up; while
+// none is installed, the unattended one answers. Installing null restores the unattended one.
+// Returns the one replaced.
+PromptService *promptService();
+PromptService *setPromptService(PromptService *service);

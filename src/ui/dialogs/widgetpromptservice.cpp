@@ -1,0 +1,277 @@
+#include "ui/dialogs/widgetpromptservice.h"
+
+#include "services/runcontrol.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+static_assert(int(PromptButton::Ok) == int(QMessageBox::Ok)
+                  && int(PromptButton::Cancel) == int(QMessageBox::Cancel)
+                  && int(PromptButton::No) == int(QMessageBox::No)
+                  && int(PromptButton::Abort) == int(QMessageBox::Abort)
+                  && int(PromptButton::RestoreDefaults) == int(QMessageBox::RestoreDefaults),
+              "prompt buttons convert one to one to message box buttons");
+
+namespace {
+
+const QString programTitle = QStringLiteral("Morvane");
+
+// The question for a file extension that no map knows.
+class FileTypeQuestionDialog : public QDialog
+{
+public:
+    FileTypeQuestionDialog(QWidget *parent, const QString &extension, const QList<FileType> &offered)
+        : QDialog(parent)
+    {
+        setObjectName(QStringLiteral("FileExtensionTypeDialog"));
+        setWindowTitle(QStringLiteral("Set Default File Type"));
+        setModal(true);
+        auto *layout = new QVBoxLayout(this);
+        layout->addWidget(new QLabel(fileTypeQuestionText(extension), this));
+        m_types = new QComboBox(this);
+        for (FileType type : offered)
+            m_types->addItem(fileTypeName(type), int(type));
+        layout->addWidget(m_types);
+        layout->addWidget(
+            new QLabel(QStringLiteral("You can change this later in the 'Preferences' window."), this));
+        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+        layout->addWidget(buttons);
+    }
+
+    bool hasChoice() const { return m_types->currentIndex() >= 0; }
+    FileType fileType() const { return FileType(m_types->currentData().toInt()); }
+
+private:
+    QComboBox *m_types = nullptr;
+};
+
+// Raise the memory maximum and go on, or stop. Closing the window keeps the choice to go on.
+class MemoryCeilingDialog : public QDialog
+{
+public:
+    MemoryCeilingDialog(QWidget *parent, double usageGb, double maximumGb)
+        : QDialog(parent)
+    {
+        setObjectName(QStringLiteral("InsufficientMemoryDialog"));
+        setWindowTitle(QStringLiteral("Insufficient Memory"));
+        setModal(true);
+        auto *layout = new QVBoxLayout(this);
+        layout->addWidget(new QLabel(memoryCeilingText(usageGb, maximumGb), this));
+        auto *increaseRow = new QHBoxLayout;
+        m_increase = new QRadioButton(QStringLiteral("Increase maximum memory usage to:"), this);
+        m_increase->setChecked(true);
+        increaseRow->addWidget(m_increase);
+        m_maximum = new QDoubleSpinBox(this);
+        m_maximum->setDecimals(1);
+        m_maximum->setRange(maximumGb + 0.5, 1000);
+        m_maximum->setSingleStep(0.5);
+        m_maximum->setSuffix(QStringLiteral(" GB"));
+        m_maximum->setValue(maximumGb + 0.5);
+        increaseRow->addWidget(m_maximum);
+        layout->addLayout(increaseRow);
+        layout->addWidget(new QRadioButton(QStringLiteral("Exit now"), this));
+        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+        layout->addWidget(buttons);
+    }
+
+    bool exitChosen() const { return !m_increase->isChecked(); }
+    double newMaximumGb() const { return m_maximum->value(); }
+
+private:
+    QRadioButton *m_increase = nullptr;
+    QDoubleSpinBox *m_maximum = nullptr;
+};
+
+// The sheets of a workbook to pick from, one or several.
+class SheetChoiceDialog : public QDialog
+{
+public:
+    SheetChoiceDialog(QWidget *parent, const QStringList &labels, const QString &extraText, bool several)
+        : QDialog(parent)
+    {
+        setObjectName(several ? QStringLiteral("ExcelWorksheetsDialog")
+                              : QStringLiteral("ExcelWorksheetDialog"));
+        setWindowTitle(programTitle);
+        setModal(true);
+        auto *layout = new QVBoxLayout(this);
+        if (!extraText.isEmpty())
+            layout->addWidget(new QLabel(extraText, this));
+        m_list = new QListWidget(this);
+        m_list->addItems(labels);
+        m_list->setSelectionMode(several ? QAbstractItemView::MultiSelection
+                                         : QAbstractItemView::SingleSelection);
+        if (!labels.isEmpty())
+            m_list->setCurrentRow(0);
+        layout->addWidget(m_list);
+        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+        connect(m_list, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
+        layout->addWidget(buttons);
+    }
+
+    void select(int row) { m_list->setCurrentRow(row); }
+
+    QStringList chosen() const
+    {
+        QStringList labels;
+        for (const QListWidgetItem *item : m_list->selectedItems())
+            labels.append(item->text());
+        return labels;
+    }
+
+private:
+    QListWidget *m_list = nullptr;
+};
+
+class TextEditDialog : public QDialog
+{
+public:
+    TextEditDialog(QWidget *parent, const QString &title, const QString &text, bool readOnly)
+        : QDialog(parent)
+    {
+        setObjectName(QStringLiteral("TextEditDlg"));
+        setWindowTitle(title);
+        setModal(true);
+        resize(600, 400);
+        auto *layout = new QVBoxLayout(this);
+        m_edit = new QPlainTextEdit(text, this);
+        m_edit->setTabChangesFocus(true);
+        m_edit->setReadOnly(readOnly);
+        m_edit->setToolTip(readOnly ? title : QStringLiteral("Edit the %1.").arg(title.toLower()));
+        layout->addWidget(m_edit);
+        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+        layout->addWidget(buttons);
+    }
+
+    QString text() const { return m_edit->toPlainText(); }
+
+private:
+    QPlainTextEdit *m_edit = nullptr;
+};
+
+class WidgetPromptService : public PromptService
+{
+public:
+    PromptButton showCriticalMessage(QWidget *parent, const QString &text, PromptButtons buttons,
+                                     PromptButton defaultButton) override
+    {
+        return show(parent, QMessageBox::Critical, text, buttons, defaultButton);
+    }
+
+    PromptButton showWarningMessage(QWidget *parent, const QString &text, PromptButtons buttons,
+                                    PromptButton defaultButton) override
+    {
+        return show(parent, QMessageBox::Warning, text, buttons, defaultButton);
+    }
+
+    PromptButton showInformationMessage(QWidget *parent, const QString &text, PromptButtons buttons,
+                                        PromptButton defaultButton) override
+    {
+        return show(parent, QMessageBox::Information, text, buttons, defaultButton);
+    }
+
+    bool askFileExtensionType(QWidget *parent, const QString &extension, const QList<FileType> &offered,
+                              FileType *chosen) override
+    {
+        if (isCommandLineRun())
+            return unattendedPromptService()->askFileExtensionType(parent, extension, offered, chosen);
+        FileTypeQuestionDialog dialog(parent, extension, offered);
+        if (dialog.exec() != QDialog::Accepted || !dialog.hasChoice())
+            return false;
+        if (chosen)
+            *chosen = dialog.fileType();
+        return true;
+    }
+
+    std::optional<double> askMemoryCeiling(double usageGb, double maximumGb) override
+    {
+        if (isCommandLineRun())
+            return unattendedPromptService()->askMemoryCeiling(usageGb, maximumGb);
+        MemoryCeilingDialog dialog(QApplication::activeWindow(), usageGb, maximumGb);
+        dialog.exec();
+        if (dialog.exitChosen())
+            return std::nullopt;
+        return dialog.newMaximumGb();
+    }
+
+    bool editText(const QString &title, QString *text, bool readOnly) override
+    {
+        if (isCommandLineRun())
+            return unattendedPromptService()->editText(title, text, readOnly);
+        TextEditDialog dialog(QApplication::activeWindow(), title, text ? *text : QString(), readOnly);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        if (text && !readOnly)
+            *text = dialog.text();
+        return true;
+    }
+
+    std::optional<QString> chooseExcelSheet(QWidget *parent, const QStringList &labels,
+                                            const QString &extraText, int preselected) override
+    {
+        if (isCommandLineRun())
+            return unattendedPromptService()->chooseExcelSheet(parent, labels, extraText, preselected);
+        SheetChoiceDialog dialog(parent, labels, extraText, false);
+        if (preselected >= 0 && preselected < labels.size())
+            dialog.select(preselected);
+        if (dialog.exec() != QDialog::Accepted || dialog.chosen().isEmpty())
+            return std::nullopt;
+        return dialog.chosen().first();
+    }
+
+    std::optional<QStringList> chooseExcelSheets(QWidget *parent, const QStringList &labels,
+                                                 const QString &extraText) override
+    {
+        if (isCommandLineRun())
+            return unattendedPromptService()->chooseExcelSheets(parent, labels, extraText);
+        SheetChoiceDialog dialog(parent, labels, extraText, true);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dialog.chosen();
+    }
+
+    // The data dialogs and the animation are not built yet: nothing is shown.
+    void showDataPreview(QWidget *, const QPoint &, const QString &, const Dataset *) override { }
+    void compareDatasets(QWidget *, const QList<Node *> &) override { }
+    void compareHeaders(QWidget *, const QList<Node *> &) override { }
+    void showAddTransformsMovie(QWidget *) override { }
+
+private:
+    static PromptButton show(QWidget *parent, QMessageBox::Icon icon, const QString &text,
+                             PromptButtons buttons, PromptButton defaultButton)
+    {
+        if (isCommandLineRun()) {
+            logError(text);
+            return unattendedAnswer(buttons);
+        }
+        QMessageBox box(icon, programTitle, text, QMessageBox::StandardButtons(int(buttons)), parent);
+        if (defaultButton != PromptButton::NoButton)
+            box.setDefaultButton(QMessageBox::StandardButton(int(defaultButton)));
+        return PromptButton(box.exec());
+    }
+};
+
+} // namespace
+
+PromptService *widgetPromptService()
+{
+    static WidgetPromptService service;
+    return &service;
+}

@@ -1,0 +1,105 @@
+#include "graph/balloontips.h"
+#include "services/settings.h"
+#include "services/signalblocker.h"
+#include "testregistry.h"
+
+#include <QDialog>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+class TestBalloonTips : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void tipIsTakenOnce_data();
+    void tipIsTakenOnce();
+    void markedTipIsNeverTaken();
+    void blockerLeavesOthersBlocks();
+};
+
+void TestBalloonTips::tipIsTakenOnce_data()
+{
+    QTest::addColumn<QString>("condition");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("shown target") << "" << true;
+    QTest::newRow("no target") << "none" << false;
+    QTest::newRow("hidden target") << "hidden" << false;
+    QTest::newRow("disabled target") << "disabled" << false;
+    QTest::newRow("disabled target allowed") << "disabled allowed" << true;
+    QTest::newRow("prerequisite not shown") << "prerequisite" << false;
+    QTest::newRow("prerequisite shown") << "prerequisite shown" << true;
+    QTest::newRow("outside a modal window") << "modal" << false;
+    QTest::newRow("outside a modal window, ignored") << "modal ignored" << true;
+}
+
+void TestBalloonTips::tipIsTakenOnce()
+{
+    QFETCH(QString, condition);
+    QFETCH(bool, taken);
+    const QString key = QStringLiteral("tip_test_%1").arg(QTest::currentDataTag()).replace(' ', '_');
+    QWidget window;
+    auto *target = new QPushButton("target", &window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    if (condition == "hidden")
+        target->hide();
+    if (condition.startsWith("disabled"))
+        target->setEnabled(false);
+    if (condition == "prerequisite shown")
+        markBalloonTipShown(key + "_first");
+    std::unique_ptr<QDialog> modal;
+    if (condition.startsWith("modal")) {
+        modal = std::make_unique<QDialog>();
+        modal->setModal(true);
+        modal->show();
+        QTRY_VERIFY(QApplication::activeModalWidget());
+    }
+    const QString prerequisite = condition.startsWith("prerequisite") ? key + "_first" : QString();
+
+    const bool first = showBalloonTipOnce(condition == "none" ? nullptr : target, nullptr, key, "Title",
+                                          "Text", prerequisite, 1000, false, condition.endsWith("ignored"),
+                                          condition.endsWith("allowed"));
+    QCOMPARE(first, taken);
+    QCOMPARE(appSettings()->flag(key), taken);
+    // Once taken, never again.
+    if (taken)
+        QVERIFY(!showBalloonTipOnce(target, nullptr, key, "Title", "Text", prerequisite, 1000, false, true,
+                                    true));
+}
+
+void TestBalloonTips::markedTipIsNeverTaken()
+{
+    QWidget window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    markBalloonTipShown("tip_marked");
+    QVERIFY(!showBalloonTipOnce(&window, nullptr, "tip_marked", "Title", "Text"));
+}
+
+void TestBalloonTips::blockerLeavesOthersBlocks()
+{
+    QObject free;
+    QObject blocked;
+    blocked.blockSignals(true);
+    {
+        SignalBlocker blocker(&free);
+        blocker.add(&blocked);
+        blocker.add(&free);
+        QVERIFY(free.signalsBlocked());
+    }
+    QVERIFY(!free.signalsBlocked());
+    QVERIFY(blocked.signalsBlocked());
+    // An object that goes first is simply forgotten.
+    auto *gone = new QObject;
+    {
+        SignalBlocker blocker(gone);
+        delete gone;
+    }
+}
+
+MORVANE_TEST(TestBalloonTips)
+#include "test_balloontips.moc"
