@@ -14,7 +14,6 @@
 #include "services/settings.h"
 #include "services/undoscope.h"
 #include "transforms/transform.h"
-#include "ui/canvas/graphpane.h"
 
 #include <QCoreApplication>
 #include <QGraphicsView>

@@ -8,7 +8,6 @@
 #include "graph/transformnode.h"
 #include "services/promptservice.h"
 #include "transforms/transform.h"
-#include "ui/canvas/graphpane.h"
 
 #include <QAction>
 #include <QGraphicsSceneMouseEvent>

@@ -11,7 +11,6 @@
 #include "services/undoscope.h"
 #include "transforms/parameter.h"
 #include "transforms/transform.h"
-#include "ui/canvas/graphpane.h"
 
 #include <QGraphicsView>
 #include <QPair>

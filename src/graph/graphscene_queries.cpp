@@ -8,7 +8,6 @@
 #include "graph/notenode.h"
 #include "graph/outputnode.h"
 #include "graph/transformnode.h"
-#include "ui/canvas/graphpane.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -7,12 +7,9 @@
 #include "services/settings.h"
 #include "test_graphscene_fixture.h"
 #include "testregistry.h"
-#include "ui/canvas/graphpane.h"
 
-#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QVBoxLayout>
 #include <QtTest>
 
 #include <climits>
@@ -61,7 +58,6 @@ private slots:
     void transformIntoArrow_data();
     void transformIntoArrow();
     void sixthTransformWithoutView();
-    void sixthTransformWithView();
 };
 
 void TestGraphSceneAdd::init()
@@ -403,51 +399,6 @@ void TestGraphSceneAdd::sixthTransformWithoutView()
     graph.scene->addTransform(tested.get());
     QCOMPARE(graph.scene->transformNodes().size(), 6);
     QVERIFY(!appSettings()->flag(QStringLiteral("tip_transform_shortcut")));
-}
-
-void TestGraphSceneAdd::sixthTransformWithView()
-{
-    appSettings()->clear();
-    appSettings()->sync();
-    closeAppSettings();
-    FakeShell shell;
-    shell.autoRun = false;
-    SceneGraph graph("A i 0 0; T t 240 0; U t 240 200; V t 240 400; W t 240 600");
-    QWidget window;
-    auto *edit = new QLineEdit(&window);
-    auto *pane = new GraphPane(&window);
-    auto *layout = new QVBoxLayout(&window);
-    layout->addWidget(edit);
-    layout->addWidget(pane);
-    pane->setScene(graph.scene);
-    window.resize(600, 400);
-    window.show();
-    edit->setFocus();
-    std::unique_ptr<Transform> tested(prototype(1, 1));
-
-    graph.select("A");
-    graph.scene->addTransform(tested.get());
-    QCOMPARE(graph.scene->transformNodes().size(), 5);
-    QVERIFY(!appSettings()->flag(QStringLiteral("tip_transform_shortcut")));
-    QCOMPARE(window.focusWidget(), edit);
-
-    QStringList tips;
-    setBalloonTipListener([&tips](QWidget *target, const QString &title, const QString &text) {
-        tips.append(QStringLiteral("%1|%2|%3").arg(target->metaObject()->className(), title, text));
-    });
-    for (int seventh = 0; seventh < 2; ++seventh) {
-        graph.scene->clearSelection();
-        graph.select("A");
-        graph.scene->addTransform(tested.get());
-    }
-    setBalloonTipListener(nullptr);
-    QCOMPARE(graph.scene->transformNodes().size(), 7);
-    QVERIFY(appSettings()->flag(QStringLiteral("tip_transform_shortcut")));
-    QCOMPARE(window.focusWidget(), pane);
-    // Once per settings store.
-    QCOMPARE(tips,
-             QStringList({"GraphPane|Keyboard shortcut|Add a new transform quickly by typing a few "
-                          "letters of it's name."}));
 }
 
 MORVANE_TEST(TestGraphSceneAdd)

@@ -1,17 +1,21 @@
 #include "fakenode.h"
 #include "fakeprompts.h"
 #include "fakeshell.h"
+#include "graph/balloontips.h"
 #include "graph/graphscene.h"
 #include "graph/notenode.h"
 #include "services/settings.h"
 #include "test_graphscene_fixture.h"
 #include "testregistry.h"
+#include "testtransforms.h"
 #include "ui/canvas/graphpane.h"
 
 #include <QClipboard>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QVBoxLayout>
 #include <QtTest>
 
 namespace {
@@ -135,6 +139,8 @@ private slots:
     void drops_data();
     void drops();
     void sceneFindsItsPane();
+    // The sixth transform added by the user shows the keyboard shortcut tip on the canvas.
+    void sixthTransformWithView();
 };
 
 void TestGraphPane::cleanup()
@@ -654,6 +660,52 @@ void TestGraphPane::sceneFindsItsPane()
     GraphScene other;
     QGraphicsView plain(&other);
     QVERIFY(!other.graphPane());
+}
+
+void TestGraphPane::sixthTransformWithView()
+{
+    appSettings()->clear();
+    appSettings()->sync();
+    closeAppSettings();
+    FakeShell shell;
+    shell.autoRun = false;
+    SceneGraph graph("A i 0 0; T t 240 0; U t 240 200; V t 240 400; W t 240 600");
+    QWidget window;
+    auto *edit = new QLineEdit(&window);
+    auto *pane = new GraphPane(&window);
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(edit);
+    layout->addWidget(pane);
+    pane->setScene(graph.scene);
+    window.resize(600, 400);
+    window.show();
+    edit->setFocus();
+    std::unique_ptr<PassThroughTransform> tested(new PassThroughTransform);
+    tested->setInputCounts(1, 1);
+
+    graph.select("A");
+    graph.scene->addTransform(tested.get());
+    QCOMPARE(graph.scene->transformNodes().size(), 5);
+    QVERIFY(!appSettings()->flag(QStringLiteral("tip_transform_shortcut")));
+    QCOMPARE(window.focusWidget(), edit);
+
+    QStringList tips;
+    setBalloonTipListener([&tips](QWidget *target, const QString &title, const QString &text) {
+        tips.append(QStringLiteral("%1|%2|%3").arg(target->metaObject()->className(), title, text));
+    });
+    for (int seventh = 0; seventh < 2; ++seventh) {
+        graph.scene->clearSelection();
+        graph.select("A");
+        graph.scene->addTransform(tested.get());
+    }
+    setBalloonTipListener(nullptr);
+    QCOMPARE(graph.scene->transformNodes().size(), 7);
+    QVERIFY(appSettings()->flag(QStringLiteral("tip_transform_shortcut")));
+    QCOMPARE(window.focusWidget(), pane);
+    // Once per settings store.
+    QCOMPARE(tips,
+             QStringList({"GraphPane|Keyboard shortcut|Add a new transform quickly by typing a few "
+                          "letters of it's name."}));
 }
 
 MORVANE_TEST(TestGraphPane)
