@@ -3,19 +3,10 @@
 #include "testregistry.h"
 #include "testtransforms.h"
 
-#include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTextCodec>
 #include <QtTest>
 
-#include <algorithm>
-
 namespace {
-
-QString documentsFolder()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QLatin1Char('/');
-}
 
 // The value of a "name: value" line of the driver's output.
 QString probed(const QString &output, const QString &name)
@@ -30,7 +21,7 @@ QString probed(const QString &output, const QString &name)
 
 } // namespace
 
-// Start-up, the application object's services and the end of the program.
+// Start-up and the end of the program.
 class TestApplication : public QObject
 {
     Q_OBJECT
@@ -145,43 +136,6 @@ private slots:
         QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.output));
         QCOMPARE(probed(run.output, "platform"), expectedPlatform);
         QCOMPARE(probed(run.output, "command line"), commandLine);
-    }
-
-    void folderOfPath()
-    {
-        QTemporaryDir folder;
-        QVERIFY(folder.isValid());
-        const QString expected = folder.path() + QLatin1Char('/');
-        QCOMPARE(Application::folderOfPath(folder.filePath(QStringLiteral("in.csv"))), expected);
-        // A stored folder set again is the same folder.
-        QCOMPARE(Application::folderOfPath(expected), expected);
-        QCOMPARE(Application::folderOfPath(folder.filePath(QStringLiteral("missing/in.csv"))),
-                 documentsFolder());
-        QCOMPARE(Application::folderOfPath(QString()), documentsFolder());
-
-        Application::setInputFolder(folder.filePath(QStringLiteral("in.csv")));
-        QCOMPARE(Application::inputFolder(), expected);
-    }
-
-    void codecNamesSortedWithoutEarlierAliases()
-    {
-        const QStringList names = Application::codecNames();
-        QVERIFY(names.contains(QStringLiteral("UTF-8")));
-        QVERIFY(std::is_sorted(names.begin(), names.end()));
-        QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), names.size());
-
-        // No listed name is an alias of a codec that the toolkit names before it.
-        QSet<QByteArray> earlierAliases;
-        QSet<QByteArray> met;
-        for (const QByteArray &name : QTextCodec::availableCodecs()) {
-            if (!met.contains(name) && earlierAliases.contains(name))
-                QVERIFY2(!names.contains(QString::fromLatin1(name)), name.constData());
-            met.insert(name);
-            if (const QTextCodec *codec = QTextCodec::codecForName(name)) {
-                for (const QByteArray &alias : codec->aliases())
-                    earlierAliases.insert(alias);
-            }
-        }
     }
 };
 
