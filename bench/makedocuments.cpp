@@ -96,7 +96,7 @@ bool writeFilterSortDocument(const QDir &folder)
     // The options offer the columns once the input has read them.
     scene.run(RunMode::All, true);
     for (TransformNode *node : {filter, sort})
-        node->transform()->defineParameters(node->upstreamNodes(true), false);
+        node->transform()->defineParameters(asUpstreamNodes(node->upstreamNodes(true)), false);
 
     Parameter *terms = filter->transform()->parameter(QStringLiteral("Columns"));
     FilterTerms flagged;
