@@ -2,6 +2,7 @@
 
 #include "core/enums.h"
 #include "graph/node.h"
+#include "transforms/boolparameter.h"
 #include "transforms/counttext.h"
 #include "transforms/parameter.h"
 #include "transforms/row/duplicatematcher.h"
@@ -16,13 +17,6 @@ const QString IgnoreSpacesName = QStringLiteral("Ignore_Spaces");
 const QString IgnorePunctuationName = QStringLiteral("Ignore_Punctuation");
 const QString DedupeModeName = QStringLiteral("Dedupe_Mode");
 const QString DrilldownName = QStringLiteral("Drilldown");
-
-Parameter *boolParameter(const QString &name, const QString &label, bool value, const QString &toolTip)
-{
-    auto *parameter = new Parameter(ParameterType::Bool, name, label, value);
-    parameter->setToolTip(toolTip);
-    return parameter;
-}
 
 } // namespace
 

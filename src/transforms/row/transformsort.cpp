@@ -3,6 +3,7 @@
 #include "app/settings.h"
 #include "core/enums.h"
 #include "graph/node.h"
+#include "transforms/boolparameter.h"
 #include "transforms/parameter.h"
 
 namespace {
@@ -14,13 +15,6 @@ const QString RankByName = QStringLiteral("Rank_By");
 const QString IntelligentSortName = QStringLiteral("Intelligent_Sort");
 const QString LocaleAwareSortName = QStringLiteral("Locale_Aware_Sort");
 const QString CaseSensitiveName = QStringLiteral("Case_Sensitive");
-
-Parameter *boolParameter(const QString &name, const QString &label, bool value, const QString &toolTip)
-{
-    auto *parameter = new Parameter(ParameterType::Bool, name, label, value);
-    parameter->setToolTip(toolTip);
-    return parameter;
-}
 
 QString rankTypesToolTip()
 {

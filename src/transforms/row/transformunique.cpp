@@ -6,6 +6,7 @@
 #include "core/numbers.h"
 #include "core/stats.h"
 #include "graph/node.h"
+#include "transforms/boolparameter.h"
 #include "transforms/columnoptions.h"
 #include "transforms/parameter.h"
 #include "transforms/parameter_values.h"
@@ -24,13 +25,6 @@ const QString ConcatIgnoreEmptyName = QStringLiteral("Concat_Ignore_Empty");
 const QString CountName = QStringLiteral("Count");
 const QString CaseSensitiveName = QStringLiteral("Case_Sensitive");
 const QString DrilldownName = QStringLiteral("Drilldown");
-
-Parameter *boolParameter(const QString &name, const QString &label, bool value, const QString &toolTip)
-{
-    auto *parameter = new Parameter(ParameterType::Bool, name, label, value);
-    parameter->setToolTip(toolTip);
-    return parameter;
-}
 
 bool hasOption(const QList<ColumnOption> &options, std::initializer_list<Aggregation> wanted)
 {

@@ -1,55 +1,11 @@
-#include "app/registry.h"
 #include "app/settings.h"
-#include "fakenode.h"
-#include "rowtransformvalues.h"
 #include "testregistry.h"
 #include "testtransforms.h"
-#include "transforms/parameter.h"
-#include "transforms/transform.h"
+#include "transformfamilychecks.h"
 
 #include <QtTest>
 
-#include <memory>
-
 namespace {
-
-// The version a document written now carries.
-const int DocumentVersion = 82;
-
-using ValueTexts = QList<QPair<QString, QString>>;
-
-std::unique_ptr<Transform> definedClone(const QString &identifier, Node *input)
-{
-    const Transform *prototype = findTransformPrototype(installedTransformPrototypes(), identifier);
-    if (!prototype)
-        return nullptr;
-    std::unique_ptr<Transform> transform(prototype->clone());
-    transform->defineParameters({input}, false);
-    return transform;
-}
-
-ValueTexts documentTexts(const Transform &transform)
-{
-    ValueTexts texts;
-    for (const Parameter *parameter : transform.parameters())
-        texts.append({parameter->name(), parameter->toDocumentText()});
-    return texts;
-}
-
-// A new transform of the class, bound to the input, that read the texts the way a loaded
-// document gives them: pending until its input is up to date, then resolved.
-std::unique_ptr<Transform> reloaded(const QString &identifier, Node *input, const ValueTexts &texts)
-{
-    std::unique_ptr<Transform> transform = definedClone(identifier, input);
-    for (const auto &text : texts) {
-        Parameter *parameter = transform->parameter(text.first);
-        if (!parameter)
-            return nullptr;
-        parameter->setPendingDocumentText(text.second, DocumentVersion);
-        parameter->applyPendingText();
-    }
-    return transform;
-}
 
 void addIdentifierRows()
 {
@@ -97,25 +53,7 @@ void TestRowTransformsRoundTrip::everyValueComesBack()
 {
     QFETCH(QString, identifier);
 
-    FakeNode input({"a", "b", "c"}, 2);
-    const std::unique_ptr<Transform> saved = definedClone(identifier, &input);
-    QVERIFY(saved);
-    for (Parameter *parameter : saved->parameters()) {
-        const QVariant changed = changedParameterValue(*parameter);
-        QVERIFY2(changed.isValid() && changed != parameter->value(), qPrintable(parameter->name()));
-        parameter->setValue(changed);
-    }
-    const ValueTexts texts = documentTexts(*saved);
-
-    const std::unique_ptr<Transform> loaded = reloaded(identifier, &input, texts);
-    QVERIFY(loaded);
-    QCOMPARE(loaded->parameters().size(), saved->parameters().size());
-    for (const Parameter *parameter : saved->parameters()) {
-        const Parameter *read = loaded->parameter(parameter->name());
-        QVERIFY2(!read->isPending(), qPrintable(parameter->name()));
-        QVERIFY2(read->value() == parameter->value(), qPrintable(parameter->name()));
-    }
-    QCOMPARE(documentTexts(*loaded), texts);
+    TransformFamilyChecks::checkEveryValueComesBack(identifier);
 }
 
 void TestRowTransformsRoundTrip::everyChoiceComesBack_data()
@@ -127,19 +65,7 @@ void TestRowTransformsRoundTrip::everyChoiceComesBack()
 {
     QFETCH(QString, identifier);
 
-    FakeNode input({"a", "b", "c"}, 2);
-    const std::unique_ptr<Transform> saved = definedClone(identifier, &input);
-    QVERIFY(saved);
-    for (const Parameter *parameter : saved->parameters()) {
-        if (parameter->type() != ParameterType::Selection)
-            continue;
-        for (const QString &choice : parameter->choices().toStringList()) {
-            saved->parameter(parameter->name())->setValue(choice);
-            const std::unique_ptr<Transform> loaded
-                = reloaded(identifier, &input, {{parameter->name(), parameter->toDocumentText()}});
-            QCOMPARE(loaded->parameter(parameter->name())->selectionText(), choice);
-        }
-    }
+    TransformFamilyChecks::checkEveryChoiceComesBack(identifier);
 }
 
 void TestRowTransformsRoundTrip::boundaryValuesComeBack_data()
@@ -174,20 +100,7 @@ void TestRowTransformsRoundTrip::boundaryValuesComeBack()
     QFETCH(QString, name);
     QFETCH(QVariant, value);
 
-    FakeNode input({"a", "b", "c"}, 2);
-    const std::unique_ptr<Transform> saved = definedClone(identifier, &input);
-    QVERIFY(saved);
-    Parameter *parameter = saved->parameter(name);
-    QVERIFY(parameter);
-    // Start from another value, so that reading has something to replace.
-    const std::unique_ptr<Transform> loaded = reloaded(identifier, &input, {});
-    Parameter *read = loaded->parameter(name);
-    read->setValue(changedParameterValue(*read));
-    parameter->setValue(value);
-
-    read->setPendingDocumentText(parameter->toDocumentText(), DocumentVersion);
-    read->applyPendingText();
-    QCOMPARE(read->value(), value);
+    TransformFamilyChecks::checkValueComesBack(identifier, name, value);
 }
 
 MORVANE_TEST(TestRowTransformsRoundTrip)

@@ -1,10 +1,11 @@
-#include "rowtransformvalues.h"
+#include "transformvalues.h"
 
 #include "transforms/filterterms.h"
 #include "transforms/parameter.h"
 #include "transforms/parameter_values.h"
 
 #include <QDate>
+#include <QLocale>
 #include <QStringList>
 
 namespace {
@@ -53,6 +54,19 @@ QVariant changedSplitRows(const Parameter &parameter)
     return splitRowsToVariant(settings);
 }
 
+QVariant changedLocale(const Parameter &parameter)
+{
+    const QLocale german(QLocale::German, QLocale::Switzerland);
+    return parameter.localeValue() == german ? QLocale(QLocale::French, QLocale::France) : german;
+}
+
+QVariant changedReplaceTerms(const Parameter &parameter)
+{
+    return replaceTermsToVariant({{ReplaceTermType::Regex, QStringLiteral("(\\d+)$(1)"), AwkwardText},
+                                  {ReplaceTermType::NonAscii, QString(), QStringLiteral("?")},
+                                  {ReplaceTermType::ExactText, parameter.name(), QString()}});
+}
+
 } // namespace
 
 QVariant changedParameterValue(const Parameter &parameter)
@@ -66,8 +80,14 @@ QVariant changedParameterValue(const Parameter &parameter)
         return changedSelection(parameter);
     case ParameterType::Text:
         return parameter.stringValue() + AwkwardText;
+    case ParameterType::Char:
+        return parameter.charValue() == QChar(0x00e9) ? QChar('|') : QChar(0x00e9);
     case ParameterType::Date:
         return QDate(2021, 3, 4);
+    case ParameterType::Locale:
+        return changedLocale(parameter);
+    case ParameterType::ReplaceTerms:
+        return changedReplaceTerms(parameter);
     case ParameterType::SingleColumn:
         return parameter.columnVariant(parameter.columnIndexValue() == 2 ? 3 : 2);
     case ParameterType::Columns:

@@ -1,0 +1,71 @@
+#include "transforms/format/cellrewriteframe.h"
+
+#include "core/numbers.h"
+#include "transforms/parameter.h"
+#include "transforms/transform.h"
+
+namespace {
+
+const QString ColumnsName = QStringLiteral("Columns");
+
+} // namespace
+
+void CellRewriteFrame::addColumnsParameter(Transform &transform, const QList<Node *> &upstream)
+{
+    Node *input = upstream.isEmpty() ? nullptr : upstream.first();
+    auto *columns = new Parameter(ParameterType::Columns, ColumnsName, ColumnsName, input);
+    columns->setDefaultColumns();
+    transform.addParameter(columns);
+}
+
+CellRewriteFrame::CellRewriteFrame(const Dataset &input, const Parameter &columns)
+    : m_input(input)
+    , m_result(input)
+{
+    for (const int number : columns.columnsValue(true)) {
+        if (number >= 1 && number <= input.columnCount())
+            m_columns.append(ColumnIndex(number - 1));
+    }
+}
+
+void CellRewriteFrame::rewriteRows(Transform &transform, const Rewrite &rewrite)
+{
+    if (m_columns.isEmpty())
+        return;
+    const int rowCount = m_input.rowCount();
+    for (int r = 0; r < rowCount; ++r) {
+        transform.emitRowProgress(r, rowCount);
+        const RowIndex row(r);
+        for (const ColumnIndex column : qAsConst(m_columns))
+            rewriteCell(row, column, rewrite(m_input.cell(row, column), row, column));
+    }
+}
+
+bool CellRewriteFrame::rewriteCell(RowIndex row, ColumnIndex column, const QString &text)
+{
+    if (m_result.cell(row, column) == text) {
+        ++m_unchanged;
+        return false;
+    }
+    m_result.setCell(row, column, text);
+    ++m_changed;
+    return true;
+}
+
+QString CellRewriteFrame::resultText() const
+{
+    return changedText(m_changed, m_unchanged);
+}
+
+QString CellRewriteFrame::noChangesText()
+{
+    return QStringLiteral("No changes");
+}
+
+QString CellRewriteFrame::changedText(qint64 changed, qint64 unchanged)
+{
+    if (changed == 0)
+        return noChangesText();
+    return QStringLiteral("%1 changed, %2 unchanged")
+        .arg(formatInteger(changed, true), formatInteger(unchanged, true));
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+class Node;
+class Transform;
+
+// The options that Fill, Unfill and Slide share: the direction of the move, and whether vertical
+// moves stay between adjacent rows with the same value in a key column.
+
+// Adds "Direction", "For" and "Key_Column" in that order. The first two tool tips take the choice
+// they name as %1 ("Down", and "Rows with same key value").
+void addFillDirectionParameters(Transform &transform, const QList<Node *> &upstream, bool remember,
+                                const QString &directionToolTip, const QString &forToolTip,
+                                const QString &keyColumnToolTip);
+// "For" only for Down and Up, "Key_Column" only while "For" is shown and asks for a key.
+QList<QPair<QString, bool>> fillDirectionEnabledStates(const Transform &transform);
+
+// Whether the transform holds all three options.
+bool hasFillDirectionParameters(const Transform &transform);
+// The selection index of "Direction" as a Direction value (Down for a text not among the choices).
+int fillDirection(const Transform &transform);

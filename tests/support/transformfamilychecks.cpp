@@ -1,0 +1,244 @@
+#include "transformfamilychecks.h"
+
+#include "app/registry.h"
+#include "app/settings.h"
+#include "fakenode.h"
+#include "transforms/parameter.h"
+#include "transforms/transform.h"
+#include "transformvalues.h"
+
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// The version a document written now carries.
+const int DocumentVersion = 82;
+
+using ValueTexts = QList<QPair<QString, QString>>;
+
+// An input with the three columns the changed column values name.
+std::unique_ptr<FakeNode> threeColumns()
+{
+    return std::make_unique<FakeNode>(QStringList {"a", "b", "c"}, 2);
+}
+
+std::unique_ptr<Transform> definedClone(const QString &identifier, Node *input, bool remember)
+{
+    const Transform *prototype = findTransformPrototype(installedTransformPrototypes(), identifier);
+    if (!prototype)
+        return nullptr;
+    std::unique_ptr<Transform> transform(prototype->clone());
+    transform->defineParameters({input}, remember);
+    return transform;
+}
+
+QStringList parameterNames(const Transform &transform)
+{
+    QStringList names;
+    for (const Parameter *parameter : transform.parameters())
+        names.append(parameter->name());
+    return names;
+}
+
+ValueTexts documentTexts(const Transform &transform)
+{
+    ValueTexts texts;
+    for (const Parameter *parameter : transform.parameters())
+        texts.append({parameter->name(), parameter->toDocumentText()});
+    return texts;
+}
+
+// A new transform of the class, bound to the input, that read the texts the way a loaded
+// document gives them: pending until its input is up to date, then resolved.
+std::unique_ptr<Transform> reloaded(const QString &identifier, Node *input, const ValueTexts &texts)
+{
+    std::unique_ptr<Transform> transform = definedClone(identifier, input, false);
+    for (const auto &text : texts) {
+        Parameter *parameter = transform->parameter(text.first);
+        if (!parameter)
+            return nullptr;
+        parameter->setPendingDocumentText(text.second, DocumentVersion);
+        parameter->applyPendingText();
+    }
+    return transform;
+}
+
+} // namespace
+
+namespace TransformFamilyChecks {
+
+void checkPrototype(const QString &identifier, int typeId, const QString &displayName,
+                    TransformCategory category, bool hidesDisabled)
+{
+    const Transform *prototype = findTransformPrototype(installedTransformPrototypes(), identifier);
+    QVERIFY(prototype);
+    QCOMPARE(prototype->identifier(), identifier);
+    QCOMPARE(prototype->typeId(), typeId);
+    QCOMPARE(prototype->displayName(), displayName);
+    QCOMPARE(prototype->category(), int(category));
+    QCOMPARE(prototype->hidesDisabledParameters(), hidesDisabled);
+    QVERIFY(!prototype->isHidden());
+    QVERIFY(!findTransformPrototype(installedTransformPrototypes(), identifier.toLower()));
+
+    // A prototype holds no parameters; asking it for its enabled states must not look any up.
+    QVERIFY(prototype->parameters().isEmpty());
+    QVERIFY(prototype->parameterEnabledStates().isEmpty());
+
+    // Every state names a parameter of the transform, once, with defaults and with changed values.
+    const std::unique_ptr<FakeNode> input = threeColumns();
+    const std::unique_ptr<Transform> transform = definedClone(identifier, input.get(), false);
+    const QStringList names = parameterNames(*transform);
+    QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), names.size());
+    for (int pass = 0; pass < 2; ++pass) {
+        QSet<QString> reported;
+        for (const auto &state : transform->parameterEnabledStates()) {
+            QVERIFY2(names.contains(state.first), qPrintable(state.first));
+            QVERIFY2(!reported.contains(state.first), qPrintable(state.first));
+            reported.insert(state.first);
+        }
+        for (Parameter *parameter : transform->parameters())
+            parameter->setValue(changedParameterValue(*parameter));
+    }
+}
+
+void checkCloneCarriesEveryField(const QString &identifier)
+{
+    const std::unique_ptr<FakeNode> input = threeColumns();
+    const std::unique_ptr<Transform> transform = definedClone(identifier, input.get(), true);
+    QVERIFY(transform);
+    for (Parameter *parameter : transform->parameters()) {
+        const QVariant changed = changedParameterValue(*parameter);
+        QVERIFY2(changed.isValid(), qPrintable(parameter->name()));
+        parameter->setValue(changed);
+    }
+    transform->parameters().first()->setPendingText(QStringLiteral("1"), 60);
+
+    const std::unique_ptr<Transform> copy(transform->clone());
+    QCOMPARE(copy->metaObject(), transform->metaObject());
+    QCOMPARE(copy->identifier(), identifier);
+    QCOMPARE(copy->parameters().size(), transform->parameters().size());
+    for (int i = 0; i < transform->parameters().size(); ++i) {
+        const Parameter *original = transform->parameters().at(i);
+        const Parameter *copied = copy->parameters().at(i);
+        QVERIFY(copied != original);
+        QCOMPARE(parameterFields(*copied), parameterFields(*original));
+    }
+    QCOMPARE(copy->parameterEnabledStates(), transform->parameterEnabledStates());
+
+    // The copy's values are its own.
+    const QVariant before = transform->parameters().last()->value();
+    Parameter *copiedLast = copy->parameters().last();
+    copiedLast->setValue(changedParameterValue(*copiedLast));
+    QCOMPARE(transform->parameters().last()->value(), before);
+}
+
+void checkRememberedValues(const QString &identifier, const QStringList &remembered)
+{
+    // A changed value stored for every parameter; only the remembered ones may take it.
+    const std::unique_ptr<FakeNode> input = threeColumns();
+    const std::unique_ptr<Transform> changed = definedClone(identifier, input.get(), false);
+    QVERIFY(changed);
+    QHash<QString, QVariant> stored;
+    for (const Parameter *parameter : changed->parameters()) {
+        const QVariant value = changedParameterValue(*parameter);
+        stored.insert(parameter->name(), value);
+        appSettings()->setCachedValue(
+            QStringLiteral("defaults/transforms/%1/%2").arg(identifier, parameter->name()), value);
+    }
+
+    const std::unique_ptr<Transform> placed = definedClone(identifier, input.get(), true);
+    QStringList rememberedNames;
+    for (const Parameter *parameter : placed->parameters()) {
+        const QString name = parameter->name();
+        if (parameter->isRemembered()) {
+            rememberedNames.append(name);
+            QVERIFY2(parameter->value() == stored.value(name), qPrintable(name));
+        } else {
+            QVERIFY2(parameter->value() != stored.value(name), qPrintable(name));
+        }
+    }
+    QCOMPARE(rememberedNames, remembered);
+
+    // Without remember nothing is taken from the store.
+    const std::unique_ptr<Transform> loaded = definedClone(identifier, input.get(), false);
+    for (const Parameter *parameter : loaded->parameters()) {
+        QVERIFY(!parameter->isRemembered());
+        QVERIFY2(parameter->value() != stored.value(parameter->name()), qPrintable(parameter->name()));
+    }
+
+    // What the item stores is what the next new transform starts with.
+    Parameter *first = placed->parameter(remembered.first());
+    const QVariant again = changedParameterValue(*first);
+    first->setValue(again);
+    placed->storeRememberedValue(first);
+    const std::unique_ptr<Transform> next = definedClone(identifier, input.get(), true);
+    QCOMPARE(next->parameter(remembered.first())->value(), again);
+}
+
+void checkEveryValueComesBack(const QString &identifier)
+{
+    const std::unique_ptr<FakeNode> input = threeColumns();
+    const std::unique_ptr<Transform> saved = definedClone(identifier, input.get(), false);
+    QVERIFY(saved);
+    for (Parameter *parameter : saved->parameters()) {
+        const QVariant changed = changedParameterValue(*parameter);
+        QVERIFY2(changed.isValid() && changed != parameter->value(), qPrintable(parameter->name()));
+        parameter->setValue(changed);
+    }
+    const ValueTexts texts = documentTexts(*saved);
+
+    const std::unique_ptr<Transform> loaded = reloaded(identifier, input.get(), texts);
+    QVERIFY(loaded);
+    QCOMPARE(loaded->parameters().size(), saved->parameters().size());
+    for (const Parameter *parameter : saved->parameters()) {
+        const Parameter *read = loaded->parameter(parameter->name());
+        QVERIFY2(!read->isPending(), qPrintable(parameter->name()));
+        QVERIFY2(read->value() == parameter->value(), qPrintable(parameter->name()));
+    }
+    QCOMPARE(documentTexts(*loaded), texts);
+}
+
+void checkEveryChoiceComesBack(const QString &identifier)
+{
+    const std::unique_ptr<FakeNode> input = threeColumns();
+    const std::unique_ptr<Transform> saved = definedClone(identifier, input.get(), false);
+    QVERIFY(saved);
+    for (const Parameter *parameter : saved->parameters()) {
+        if (parameter->type() != ParameterType::Selection)
+            continue;
+        for (const QString &choice : parameter->choices().toStringList()) {
+            saved->parameter(parameter->name())->setValue(choice);
+            const std::unique_ptr<Transform> loaded
+                = reloaded(identifier, input.get(), {{parameter->name(), parameter->toDocumentText()}});
+            QCOMPARE(loaded->parameter(parameter->name())->selectionText(), choice);
+        }
+    }
+}
+
+void checkValueComesBack(const QString &identifier, const QString &name, const QVariant &value)
+{
+    const std::unique_ptr<FakeNode> input = threeColumns();
+    const std::unique_ptr<Transform> saved = definedClone(identifier, input.get(), false);
+    QVERIFY(saved);
+    Parameter *parameter = saved->parameter(name);
+    QVERIFY(parameter);
+    // Start from another value, so that reading has something to replace.
+    const std::unique_ptr<Transform> loaded = reloaded(identifier, input.get(), {});
+    Parameter *read = loaded->parameter(name);
+    read->setValue(changedParameterValue(*read));
+    parameter->setValue(value);
+
+    read->setPendingDocumentText(parameter->toDocumentText(), DocumentVersion);
+    read->applyPendingText();
+    QCOMPARE(read->value(), value);
+}
+
+void removeRememberedValues()
+{
+    appSettings()->remove(QStringLiteral("defaults/transforms"));
+    closeAppSettings();
+}
+
+} // namespace TransformFamilyChecks
