@@ -1,0 +1,340 @@
+#include "app/registry.h"
+#include "app/settings.h"
+#include "fakenode.h"
+#include "testregistry.h"
+#include "testtransforms.h"
+#include "transformfamilychecks.h"
+#include "transforms/parameter.h"
+#include "transforms/parameter_values.h"
+#include "transforms/transform.h"
+
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+std::unique_ptr<Transform> defined(const QString &identifier, Node *input)
+{
+    const Transform *prototype = findTransformPrototype(installedTransformPrototypes(), identifier);
+    if (!prototype)
+        return nullptr;
+    std::unique_ptr<Transform> transform(prototype->clone());
+    transform->defineParameters({input}, false);
+    return transform;
+}
+
+// "name:type:label" of each parameter, in definition order.
+QStringList parameterOutline(const Transform &transform)
+{
+    QStringList outline;
+    for (const Parameter *parameter : transform.parameters())
+        outline.append(QStringLiteral("%1:%2:%3")
+                           .arg(parameter->name())
+                           .arg(int(parameter->type()))
+                           .arg(parameter->label()));
+    return outline;
+}
+
+} // namespace
+
+class TestFormatTransformsRegistry : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void prototypes_data();
+    void prototypes();
+    void formatTransformsInDisplayOrder();
+    void parametersInOrder_data();
+    void parametersInOrder();
+    void cloneCarriesEveryField_data();
+    void cloneCarriesEveryField();
+    void rememberedValues_data();
+    void rememberedValues();
+    void everyValueComesBack_data();
+    void everyValueComesBack();
+    void everyChoiceComesBack_data();
+    void everyChoiceComesBack();
+    void boundaryValuesComeBack_data();
+    void boundaryValuesComeBack();
+};
+
+void TestFormatTransformsRegistry::initTestCase()
+{
+    appSettings()->setDateFormats(QStringLiteral("dd/MM/yyyy\nyyyy-MM-dd"));
+    registerTestTransforms();
+}
+
+void TestFormatTransformsRegistry::cleanupTestCase()
+{
+    removeTransformPrototypes();
+    TransformFamilyChecks::removeRememberedValues();
+}
+
+void TestFormatTransformsRegistry::prototypes_data()
+{
+    QTest::addColumn<QString>("identifier");
+    QTest::addColumn<int>("typeId");
+    QTest::addColumn<QString>("displayName");
+    QTest::addColumn<bool>("advanced");
+    QTest::addColumn<bool>("hidesDisabled");
+    QTest::addColumn<QStringList>("remembered");
+    QTest::addColumn<QString>("description");
+
+    QTest::newRow("Case") << "Case" << 2 << "Case" << false << true << QStringList {"Case", "Keep_Upper"}
+                          << "Change the case in the selected column(s).";
+    QTest::newRow("Chop") << "Chop" << 3 << "Chop" << false << false << QStringList {"Length", "From"}
+                          << "Remove a number of characters from the start or end of the selected column(s).";
+    QTest::newRow("Pad") << "Pad" << 39 << "Pad" << false << false
+                         << QStringList {"Length", "Left_Right", "Pad_With"}
+                         << "Pad the selected column(s) to a fixed length.";
+    QTest::newRow("Insert") << "Insert" << 25 << "Insert" << false << false << QStringList {"Insert", "With"}
+                            << "Append/prepend text in the selected column(s).";
+    QTest::newRow("Extract") << "Extract" << 17 << "Extract" << false << true
+                             << QStringList {"Using",  "Length",   "From",
+                                             "Offset", "Matching", "Case_Sensitive"}
+                             << "Extract text in the selected column(s).";
+    QTest::newRow("Whitespace")
+        << "Whitespace" << 75 << "Whitespace" << false << false << QStringList {"Trim",
+                                                                                "Line_Feed",
+                                                                                "Tab",
+                                                                                "Non_Standard_Spaces",
+                                                                                "Carriage_Return",
+                                                                                "Consecutive_Spaces",
+                                                                                "Non_Printable"}
+        << "Tidy whitespace (Spaces, Tabs, Carriage Returns etc) in the selected column(s).";
+    QTest::newRow("Replace") << "Replace_Multi" << 48 << "Replace" << false << false
+                             << QStringList {"Case_Sensitive"}
+                             << "Replace multiple text in the selected column(s).";
+    QTest::newRow("Decode") << "Decode" << 14 << "Decode" << true << false << QStringList {"Decode"}
+                            << "Convert to/from Base64 encoding, URL encoding, escaped HTML or escaped XML.";
+    QTest::newRow("Fill") << "Fill" << 18 << "Fill" << false << true << QStringList {"Direction", "For"}
+                          << "Fill empty cells in selected columns from adjacent cells.";
+    QTest::newRow("Unfill") << "Unfill" << 70 << "Unfill" << true << true << QStringList {"Direction", "For"}
+                            << "Set adjacent cells with identical values to empty in selected columns.";
+    QTest::newRow("Slide") << "Slide" << 55 << "Slide" << true << true << QStringList {"Direction", "For"}
+                           << "Move non-empty values in selected columns to adjacent empty cells.";
+    QTest::newRow("Num Base") << "Num_Base" << 35 << "Num Base" << true << false
+                              << QStringList {"To", "Non_Numeric"}
+                              << "Change the number base of integer values, e.g. decimal to hexadecimal.";
+    QTest::newRow("Num Format") << "Num_Format" << 36 << "Num Format" << false << true
+                                << QStringList {"Decimal_From",  "Input_Locale",    "Format",     "Precision",
+                                                "Output_Locale", "Group_Separator", "Non_Numeric"}
+                                << "Change the number format in the selected column(s).";
+    QTest::newRow("DateTime Format") << "Date_Format" << 13 << "DateTime Format" << false << true
+                                     << QStringList {"Input_Locale", "Input",    "Output_Locale",
+                                                     "Output",       "Non_Date", "User_Defined"}
+                                     << "Change the date and/or time format in the selected column(s).";
+    QTest::newRow("Scale") << "Scale" << 52 << "Scale" << true << true
+                           << QStringList {"From", "To", "By", "Of"}
+                           << "Scale numeric values, e.g. to a percentage or 0 to 1.";
+}
+
+void TestFormatTransformsRegistry::prototypes()
+{
+    QFETCH(QString, identifier);
+    QFETCH(int, typeId);
+    QFETCH(QString, displayName);
+    QFETCH(bool, advanced);
+    QFETCH(bool, hidesDisabled);
+    QFETCH(QString, description);
+
+    TransformFamilyChecks::checkPrototype(identifier, typeId, displayName, TransformCategory::Format,
+                                          hidesDisabled);
+    const Transform *prototype = findTransformPrototype(installedTransformPrototypes(), identifier);
+    QVERIFY(prototype);
+    QCOMPARE(prototype->isAdvanced(), advanced);
+    QVERIFY(prototype->canCompareChanges());
+    QVERIFY(!prototype->hasDrilldown());
+    QVERIFY(!prototype->usesDates());
+    QCOMPARE(prototype->minInputs(), 1);
+    QCOMPARE(prototype->maxInputs(), 1);
+    QCOMPARE(prototype->description(), description);
+    QVERIFY(prototype->keywords().contains(QStringLiteral("formatting")));
+}
+
+void TestFormatTransformsRegistry::formatTransformsInDisplayOrder()
+{
+    QStringList names;
+    for (const Transform *prototype : installedTransformPrototypes()) {
+        if (prototype->category() == int(TransformCategory::Format))
+            names.append(prototype->displayName());
+    }
+    QCOMPARE(
+        names,
+        (QStringList {"Case", "Chop", "DateTime Format", "Decode", "Extract", "Fill", "Insert", "Num Base",
+                      "Num Format", "Pad", "Replace", "Scale", "Slide", "Unfill", "Whitespace"}));
+}
+
+void TestFormatTransformsRegistry::parametersInOrder_data()
+{
+    QTest::addColumn<QString>("identifier");
+    QTest::addColumn<QStringList>("outline");
+
+    const QString columns = QStringLiteral("Columns:1:Columns");
+    QTest::newRow("Case") << "Case"
+                          << QStringList {columns, "Case:6:Change case to", "Keep_Upper:5:keep upper case"};
+    QTest::newRow("Chop") << "Chop" << QStringList {columns, "Length:8:Length", "From:6:From"};
+    QTest::newRow("Pad") << "Pad"
+                         << QStringList {columns, "Length:8:Minimum length", "Left_Right:6:Pad",
+                                         "Pad_With:9:Pad with"};
+    QTest::newRow("Insert") << "Insert" << QStringList {columns, "Insert:7:Insert", "With:6:At"};
+    QTest::newRow("Extract") << "Extract"
+                             << QStringList {columns,
+                                             "Using:6:Using",
+                                             "Length:8:Length",
+                                             "From:6:From",
+                                             "Offset:8:Offset",
+                                             "Matching:7:Matching",
+                                             "Case_Sensitive:5:case sensitive"};
+    QTest::newRow("Whitespace") << "Whitespace"
+                                << QStringList {
+                                       columns,
+                                       "Trim:5:trim leading and trailing whitespace",
+                                       "Line_Feed:5:replace Line Feeds with Spaces",
+                                       "Tab:5:replace Tabs with Spaces",
+                                       "Non_Standard_Spaces:5:replace non-standard Spaces with Spaces",
+                                       "Carriage_Return:5:remove Carriage Returns",
+                                       "Consecutive_Spaces:5:convert consecutive Spaces to one Space",
+                                       "Non_Printable:5:remove non-printable characters"};
+    QTest::newRow("Replace") << "Replace_Multi"
+                             << QStringList {columns, "Replace:16:Replace",
+                                             "Case_Sensitive:5:case sensitive"};
+    QTest::newRow("Decode") << "Decode" << QStringList {columns, "Decode:6:Change"};
+    const QStringList fill {columns, "Direction:6:Direction", "For:6:For", "Key_Column:0:Key column"};
+    QTest::newRow("Fill") << "Fill" << fill;
+    QTest::newRow("Unfill") << "Unfill" << fill;
+    QTest::newRow("Slide") << "Slide" << fill;
+    QTest::newRow("Num Base") << "Num_Base"
+                              << QStringList {columns, "From:8:Base from", "To:8:Base to",
+                                              "Non_Numeric:6:Non-integer"};
+    QTest::newRow("Num Format") << "Num_Format"
+                                << QStringList {columns,
+                                                "Decimal_From:6:From",
+                                                "Input_Locale:23:Locale from",
+                                                "Format:6:Format to",
+                                                "Precision:8:Precision to",
+                                                "Output_Locale:23:Locale to",
+                                                "Group_Separator:5:use group separator",
+                                                "Non_Numeric:6:Non-numeric"};
+    QTest::newRow("DateTime Format") << "Date_Format"
+                                     << QStringList {columns,
+                                                     "Input_Locale:23:Locale from",
+                                                     "Input:7:Format from",
+                                                     "Output_Locale:23:Locale to",
+                                                     "Output:7:Format to",
+                                                     "Non_Date:6:Non-date",
+                                                     "User_Defined:7:With value"};
+    QTest::newRow("Scale") << "Scale"
+                           << QStringList {columns, "From:8:Scale from ", "To:8:Scale to ", "By:6:Using",
+                                           "Of:6:Of"};
+}
+
+void TestFormatTransformsRegistry::parametersInOrder()
+{
+    QFETCH(QString, identifier);
+    QFETCH(QStringList, outline);
+
+    FakeNode input({"only"}, 1);
+    const std::unique_ptr<Transform> transform = defined(identifier, &input);
+    QVERIFY(transform);
+    QCOMPARE(parameterOutline(*transform), outline);
+    // A one-column input is selected at once; the selection is never remembered.
+    const Parameter *columns = transform->parameter(QStringLiteral("Columns"));
+    QCOMPARE(columns->node(), &input);
+    QCOMPARE(columns->columnsValue(true), QList<int> {1});
+    QVERIFY(columns->toolTip().isEmpty());
+    for (const Parameter *parameter : transform->parameters()) {
+        if (parameter->name() != QLatin1String("Columns"))
+            QVERIFY2(!parameter->toolTip().isEmpty(), qPrintable(parameter->name()));
+    }
+
+    // Without an input nothing is chosen, and the framework reports the empty selection.
+    const std::unique_ptr<Transform> unbound = defined(identifier, nullptr);
+    QVERIFY(unbound->parameter(QStringLiteral("Columns"))->columnsValue(true).isEmpty());
+    unbound->checkRequiredParameters();
+    QVERIFY(unbound->warningMessages().value(0).contains(QStringLiteral("('Columns'")));
+}
+
+void TestFormatTransformsRegistry::cloneCarriesEveryField_data()
+{
+    prototypes_data();
+}
+
+void TestFormatTransformsRegistry::cloneCarriesEveryField()
+{
+    QFETCH(QString, identifier);
+    TransformFamilyChecks::checkCloneCarriesEveryField(identifier);
+}
+
+void TestFormatTransformsRegistry::rememberedValues_data()
+{
+    prototypes_data();
+}
+
+void TestFormatTransformsRegistry::rememberedValues()
+{
+    QFETCH(QString, identifier);
+    QFETCH(QStringList, remembered);
+    TransformFamilyChecks::checkRememberedValues(identifier, remembered);
+}
+
+void TestFormatTransformsRegistry::everyValueComesBack_data()
+{
+    prototypes_data();
+}
+
+void TestFormatTransformsRegistry::everyValueComesBack()
+{
+    QFETCH(QString, identifier);
+    TransformFamilyChecks::checkEveryValueComesBack(identifier);
+}
+
+void TestFormatTransformsRegistry::everyChoiceComesBack_data()
+{
+    prototypes_data();
+}
+
+void TestFormatTransformsRegistry::everyChoiceComesBack()
+{
+    QFETCH(QString, identifier);
+    TransformFamilyChecks::checkEveryChoiceComesBack(identifier);
+}
+
+void TestFormatTransformsRegistry::boundaryValuesComeBack_data()
+{
+    QTest::addColumn<QString>("identifier");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QVariant>("value");
+
+    QTest::newRow("lowest scale from") << "Scale"
+                                       << "From" << QVariant(-2147483647);
+    QTest::newRow("empty term list") << "Replace_Multi"
+                                     << "Replace" << replaceTermsToVariant({});
+    QTest::newRow("term list separators")
+        << "Replace_Multi"
+        << "Replace"
+        << replaceTermsToVariant({{ReplaceTermType::Text, QStringLiteral("a^b"), QStringLiteral("%20")},
+                                  {ReplaceTermType::Whitespace, QString(), QString()}});
+    QTest::newRow("space to pad with") << "Pad"
+                                       << "Pad_With" << QVariant(QChar(' '));
+    QTest::newRow("empty date format") << "Date_Format"
+                                       << "Output" << QVariant(QString());
+    QTest::newRow("other locale") << "Num_Format"
+                                  << "Output_Locale" << QVariant(QLocale(QLocale::French, QLocale::France));
+}
+
+void TestFormatTransformsRegistry::boundaryValuesComeBack()
+{
+    QFETCH(QString, identifier);
+    QFETCH(QString, name);
+    QFETCH(QVariant, value);
+    TransformFamilyChecks::checkValueComesBack(identifier, name, value);
+}
+
+MORVANE_TEST(TestFormatTransformsRegistry)
+#include "test_formattransforms_registry.moc"
