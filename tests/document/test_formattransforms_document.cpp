@@ -1,0 +1,162 @@
+#include "app/registry.h"
+#include "app/settings.h"
+#include "document/documentreader.h"
+#include "document/documentwriter.h"
+#include "graph/connection.h"
+#include "graph/graphscene.h"
+#include "graph/inputnode.h"
+#include "graph/outputnode.h"
+#include "graph/transformnode.h"
+#include "testdriver.h"
+#include "testregistry.h"
+#include "testtransforms.h"
+#include "transforms/parameter.h"
+#include "transforms/transform.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QByteArray InputText = "name,city,amount,date\n"
+                             "\"  anna   lee \",Oslo,10,31/12/2023\n"
+                             "bob\tng,,5,1/02/2024\n"
+                             "carl,Bergen,30,15/03/2024\n";
+
+// Names tidied and in title case, the empty city filled from above, dates in ISO form.
+const QStringList ExpectedLines {"name,city,amount,date", "Anna Lee,Oslo,10,2023-12-31",
+                                 "Bob Ng,Oslo,5,2024-02-01", "Carl,Bergen,30,2024-03-15"};
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList lines(const QByteArray &bytes)
+{
+    QString text = QString::fromUtf8(bytes);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    QStringList result = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (QString &line : result) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    }
+    return result;
+}
+
+void place(GraphScene *scene, Node *node, double x)
+{
+    scene->addItem(node);
+    node->setPos(x, 0);
+    node->connectToScene(scene);
+}
+
+TransformNode *transformItem(const QString &identifier)
+{
+    const Transform *prototype = findTransformPrototype(installedTransformPrototypes(), identifier);
+    return prototype ? new TransformNode(prototype->clone()) : nullptr;
+}
+
+} // namespace
+
+class TestFormatTransformsDocument : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void rewritesRunAfterReading();
+};
+
+void TestFormatTransformsDocument::initTestCase()
+{
+    appSettings()->setDateFormats(QStringLiteral("d/MM/yyyy\nyyyy-MM-dd"));
+    registerTestTransforms();
+}
+
+void TestFormatTransformsDocument::cleanupTestCase()
+{
+    removeTransformPrototypes();
+}
+
+void TestFormatTransformsDocument::rewritesRunAfterReading()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString inPath = dir.filePath(QStringLiteral("in.csv"));
+    const QString outPath = dir.filePath(QStringLiteral("out.csv"));
+    const QString documentPath = dir.filePath(QStringLiteral("format.transform"));
+    QFile in(inPath);
+    QVERIFY(in.open(QIODevice::WriteOnly));
+    in.write(InputText);
+    in.close();
+
+    QString error;
+    {
+        GraphScene scene;
+        auto *input = new InputNode(FileType::DelimitedText, inPath, QString(), QStringLiteral("in"));
+        const QStringList identifiers {"Whitespace", "Case", "Fill", "Date_Format"};
+        QList<TransformNode *> transforms;
+        for (const QString &identifier : identifiers) {
+            transforms.append(transformItem(identifier));
+            QVERIFY(transforms.last());
+        }
+        auto *output = new OutputNode(FileType::DelimitedText, outPath, QString(), QStringLiteral("out"));
+        place(&scene, input, 0);
+        Node *previous = input;
+        for (int i = 0; i < transforms.size(); ++i) {
+            place(&scene, transforms.at(i), 240 * (i + 1));
+            scene.addItem(new Connection(previous, transforms.at(i)));
+            previous = transforms.at(i);
+        }
+        place(&scene, output, 240 * (transforms.size() + 1));
+        scene.addItem(new Connection(previous, output));
+        // Each item's options are set up once the item before it has its columns.
+        const QList<int> selected {1, 1, 2, 4};
+        for (int i = 0; i < transforms.size(); ++i) {
+            scene.run(RunMode::All, true);
+            Transform *transform = transforms.at(i)->transform();
+            transform->defineParameters(transforms.at(i)->upstreamNodes(true), false);
+            Parameter *columns = transform->parameter(QStringLiteral("Columns"));
+            columns->setValue(columns->columnsVariant({selected.at(i)}));
+        }
+        transforms.at(1)
+            ->transform()
+            ->parameter(QStringLiteral("Case"))
+            ->setValue(QStringLiteral("Title case"));
+        // The date column and the other format of the preferences' list were found upstream.
+        QCOMPARE(transforms.at(3)->transform()->parameter(QStringLiteral("Input"))->stringValue(),
+                 QStringLiteral("d/MM/yyyy"));
+        QCOMPARE(transforms.at(3)->transform()->parameter(QStringLiteral("Output"))->stringValue(),
+                 QStringLiteral("yyyy-MM-dd"));
+        scene.run(RunMode::All, true);
+        QCOMPARE(lines(fileBytes(outPath)), ExpectedLines);
+        QVERIFY2(writeDocument(&scene, QString(), nullptr, documentPath, false, &error), qPrintable(error));
+    }
+    const QByteArray written = fileBytes(outPath);
+    QVERIFY(QFile::remove(outPath));
+
+    GraphScene scene;
+    QString warnings;
+    QVERIFY2(
+        readDocument(&scene, nullptr, nullptr, documentPath, nullptr, &error, &warnings, nullptr, nullptr),
+        qPrintable(error));
+    QCOMPARE(warnings, QString());
+    scene.run(RunMode::All, true);
+    QCOMPARE(fileBytes(outPath), written);
+
+    // The same document run from the command line by the program itself.
+    QVERIFY(QFile::remove(outPath));
+    const TestDriverRun run = runProgram({"-cli", documentPath});
+    QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.output));
+    QCOMPARE(run.output, QString());
+    QCOMPARE(fileBytes(outPath), written);
+}
+
+MORVANE_TEST(TestFormatTransformsDocument)
+#include "test_formattransforms_document.moc"
