@@ -2,6 +2,7 @@
 #include "app/settings.h"
 #include "document/documentreader.h"
 #include "document/documentwriter.h"
+#include "documentrun.h"
 #include "graph/connection.h"
 #include "graph/graphscene.h"
 #include "graph/inputnode.h"
@@ -19,6 +20,8 @@
 
 namespace {
 
+using namespace DocumentRun;
+
 const QByteArray InputText = "name,city,amount,date\n"
                              "\"  anna   lee \",Oslo,10,31/12/2023\n"
                              "bob\tng,,5,1/02/2024\n"
@@ -27,38 +30,6 @@ const QByteArray InputText = "name,city,amount,date\n"
 // Names tidied and in title case, the empty city filled from above, dates in ISO form.
 const QStringList ExpectedLines {"name,city,amount,date", "Anna Lee,Oslo,10,2023-12-31",
                                  "Bob Ng,Oslo,5,2024-02-01", "Carl,Bergen,30,2024-03-15"};
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QStringList lines(const QByteArray &bytes)
-{
-    QString text = QString::fromUtf8(bytes);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    QStringList result = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    for (QString &line : result) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-    }
-    return result;
-}
-
-void place(GraphScene *scene, Node *node, double x)
-{
-    scene->addItem(node);
-    node->setPos(x, 0);
-    node->connectToScene(scene);
-}
-
-TransformNode *transformItem(const QString &identifier)
-{
-    const Transform *prototype = findTransformPrototype(installedTransformPrototypes(), identifier);
-    return prototype ? new TransformNode(prototype->clone()) : nullptr;
-}
 
 } // namespace
 

@@ -2,6 +2,7 @@
 #include "app/settings.h"
 #include "document/documentreader.h"
 #include "document/documentwriter.h"
+#include "documentrun.h"
 #include "graph/connection.h"
 #include "graph/graphscene.h"
 #include "graph/inputnode.h"
@@ -21,6 +22,8 @@
 
 namespace {
 
+using namespace DocumentRun;
+
 const QByteArray InputText = "name,city,amount,flag\n"
                              "Anna,Oslo,10,y\n"
                              "Bob,Bergen,5,n\n"
@@ -32,38 +35,6 @@ const QByteArray InputText = "name,city,amount,flag\n"
 // Flagged rows by city ascending, then amount descending; equal rows keep their order.
 const QStringList ExpectedLines {"name,city,amount,flag", "Dora,Bergen,7,y", "Carl,Oslo,30,y",
                                  "Anna,Oslo,10,y", "Eve,Oslo,10,y"};
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QStringList lines(const QByteArray &bytes)
-{
-    QString text = QString::fromUtf8(bytes);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    QStringList result = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    for (QString &line : result) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-    }
-    return result;
-}
-
-void place(GraphScene *scene, Node *node, double x)
-{
-    scene->addItem(node);
-    node->setPos(x, 0);
-    node->connectToScene(scene);
-}
-
-TransformNode *transformItem(const QString &identifier)
-{
-    const Transform *prototype = findTransformPrototype(installedTransformPrototypes(), identifier);
-    return prototype ? new TransformNode(prototype->clone()) : nullptr;
-}
 
 } // namespace
 

@@ -12,7 +12,7 @@ const QString ColumnsName = QStringLiteral("Columns");
 
 void CellRewriteFrame::addColumnsParameter(Transform &transform, const QList<Node *> &upstream)
 {
-    Node *input = upstream.isEmpty() ? nullptr : upstream.first();
+    Node *input = upstream.value(0);
     auto *columns = new Parameter(ParameterType::Columns, ColumnsName, ColumnsName, input);
     columns->setDefaultColumns();
     transform.addParameter(columns);
@@ -55,6 +55,14 @@ bool CellRewriteFrame::rewriteCell(RowIndex row, ColumnIndex column, const QStri
 QString CellRewriteFrame::resultText() const
 {
     return changedText(m_changed, m_unchanged);
+}
+
+QString CellRewriteFrame::resultText(qint64 count, const QString &kind) const
+{
+    if (m_changed == 0)
+        return noChangesText();
+    return QStringLiteral("%1, %2 %3")
+        .arg(changedText(m_changed, m_unchanged), formatInteger(count, true), kind);
 }
 
 QString CellRewriteFrame::noChangesText()

@@ -32,7 +32,6 @@ public:
     Dataset &result() { return m_result; }
     const QList<ColumnIndex> &columns() const { return m_columns; }
     bool hasColumns() const { return !m_columns.isEmpty(); }
-    bool isSelected(ColumnIndex column) const { return m_columns.contains(column); }
     // Selected columns times rows: every cell a walk visits.
     qint64 cellCount() const { return qint64(m_columns.size()) * m_input.rowCount(); }
 
@@ -47,6 +46,8 @@ public:
     qint64 unchangedCount() const { return m_unchanged; }
     // "<changed> changed, <unchanged> unchanged", or "No changes" when no cell changed.
     QString resultText() const;
+    // The same with a third count: "..., <count> <kind>" (kind as "non-numeric").
+    QString resultText(qint64 count, const QString &kind) const;
 
     static QString noChangesText();
     // The counts in the default locale's digit groups.

@@ -1,8 +1,12 @@
 #include "transforms/format/fillparameters.h"
 
 #include "core/enums.h"
+#include "transforms/format/cellrewriteframe.h"
+#include "transforms/format/fillkeyrule.h"
 #include "transforms/parameter.h"
 #include "transforms/transform.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -38,7 +42,7 @@ void addFillDirectionParameters(Transform &transform, const QList<Node *> &upstr
     forRows->setToolTip(forToolTip.arg(choices.at(SameKeyRows)));
     transform.addParameter(forRows);
 
-    Node *input = upstream.isEmpty() ? nullptr : upstream.first();
+    Node *input = upstream.value(0);
     auto *key
         = new Parameter(ParameterType::SingleColumn, KeyColumnName, QStringLiteral("Key column"), input);
     key->setToolTip(keyColumnToolTip);
@@ -66,4 +70,44 @@ bool hasFillDirectionParameters(const Transform &transform)
 {
     return transform.parameter(DirectionName) && transform.parameter(ForName)
         && transform.parameter(KeyColumnName);
+}
+
+void visitNeighbourPairs(Transform &transform, const CellRewriteFrame &frame, Direction direction,
+                         bool awayFromNeighbour, const FillKeyRule &keyRule,
+                         const std::function<void(RowIndex row, ColumnIndex column, RowIndex neighbourRow,
+                                                  ColumnIndex neighbourColumn)> &visit)
+{
+    const bool horizontal = direction == Direction::Right || direction == Direction::Left;
+    // The neighbour's offset from the cell.
+    const int step = direction == Direction::Down || direction == Direction::Right ? -1 : 1;
+    QList<ColumnIndex> order = frame.columns();
+    // Columns go away from the neighbour for Right (ascending) and towards it for Left, and the
+    // other way round when walking towards the neighbours.
+    if (horizontal && ((direction == Direction::Left) == awayFromNeighbour))
+        std::reverse(order.begin(), order.end());
+
+    const int rowCount = frame.input().rowCount();
+    const int columnCount = frame.input().columnCount();
+    for (int k = 0; k < order.size(); ++k) {
+        transform.emitProgress(double(k) / order.size());
+        const ColumnIndex column = order.at(k);
+        if (horizontal) {
+            const ColumnIndex neighbour(column.value() + step);
+            if (neighbour.value() < 0 || neighbour.value() >= columnCount)
+                continue;
+            for (int r = 0; r < rowCount; ++r)
+                visit(RowIndex(r), column, RowIndex(r), neighbour);
+            continue;
+        }
+        // Rows run away from the neighbour (ascending for Down) or towards it.
+        const bool ascending = (step < 0) == awayFromNeighbour;
+        for (int i = 0; i < rowCount; ++i) {
+            const int r = ascending ? i : rowCount - 1 - i;
+            const int neighbour = r + step;
+            if (neighbour < 0 || neighbour >= rowCount
+                || !keyRule.allows(qMin(r, neighbour), qMax(r, neighbour)))
+                continue;
+            visit(RowIndex(r), column, RowIndex(neighbour), column);
+        }
+    }
 }

@@ -1,9 +1,16 @@
 #pragma once
 
+#include "core/enums.h"
+#include "core/typedindex.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
 
+#include <functional>
+
+class CellRewriteFrame;
+class FillKeyRule;
 class Node;
 class Transform;
 
@@ -22,3 +29,14 @@ QList<QPair<QString, bool>> fillDirectionEnabledStates(const Transform &transfor
 bool hasFillDirectionParameters(const Transform &transform);
 // The selection index of "Direction" as a Direction value (Down for a text not among the choices).
 int fillDirection(const Transform &transform);
+
+// Calls visit for each selected cell and its neighbour on the side the direction comes from
+// (above for Down, below for Up, left for Right, right for Left), column by column with progress
+// before each. awayFromNeighbour walks each cell after its neighbour, so that a visit sees what
+// earlier visits wrote (Fill); otherwise each cell comes before its neighbour, which therefore
+// still holds its upstream text (Unfill). Vertical pairs whose keys differ are skipped; a cell
+// without a neighbour in the dataset is not visited.
+void visitNeighbourPairs(Transform &transform, const CellRewriteFrame &frame, Direction direction,
+                         bool awayFromNeighbour, const FillKeyRule &keyRule,
+                         const std::function<void(RowIndex row, ColumnIndex column, RowIndex neighbourRow,
+                                                  ColumnIndex neighbourColumn)> &visit);

@@ -31,9 +31,10 @@ QPair<QString, QString> defaultFormats(const QList<Node *> &upstream)
 {
     QString input = QStringLiteral("d/MM/yyyy");
     QString output = QStringLiteral("yy/MM/dd");
-    if (upstream.isEmpty() || !upstream.first()->dataset().hasColumns())
+    const Node *node = upstream.value(0);
+    if (!node || !node->dataset().hasColumns())
         return {input, output};
-    const Dataset &dataset = upstream.first()->dataset();
+    const Dataset &dataset = node->dataset();
     const QStringList formats = appSettings()->dateFormatList();
     const int columns = qMin(DetectColumns, dataset.columnCount());
     for (int c = 0; c < columns; ++c) {

@@ -7,8 +7,6 @@
 #include "transforms/format/fillparameters.h"
 #include "transforms/parameter.h"
 
-#include <algorithm>
-
 namespace {
 
 const QString ColumnsName = QStringLiteral("Columns");
@@ -69,57 +67,21 @@ Dataset TransformFillDown::execute(const QList<Node *> &upstream, bool *error)
         m_resultText = CellRewriteFrame::noChangesText();
         return frame.result();
     }
-    const Direction direction = Direction(fillDirection(*this));
-    const FillKeyRule keyRule(*this, frame.input());
     // Every step reads the cells already filled, so one value runs on through the empty cells
-    // after it; for Left that needs the columns from right to left.
-    QList<ColumnIndex> order = frame.columns();
-    if (direction == Direction::Left)
-        std::reverse(order.begin(), order.end());
-
+    // after it.
     Dataset &result = frame.result();
-    const int rowCount = result.rowCount();
-    const ColumnIndex lastColumn = result.lastColumn();
     qint64 changed = 0;
-    const auto fillFrom = [&](int r, ColumnIndex c, int fromRow, ColumnIndex fromColumn) {
-        if (!result.cell(RowIndex(r), c).isEmpty())
-            return;
-        const QString &neighbour = result.cell(RowIndex(fromRow), fromColumn);
-        if (neighbour.isEmpty())
-            return;
-        result.setCell(RowIndex(r), c, neighbour);
-        ++changed;
-    };
-    for (int k = 0; k < order.size(); ++k) {
-        emitProgress(double(k) / order.size());
-        const ColumnIndex c = order.at(k);
-        switch (direction) {
-        case Direction::Up:
-            for (int r = rowCount - 2; r >= 0; --r) {
-                if (keyRule.allows(r, r + 1))
-                    fillFrom(r, c, r + 1, c);
-            }
-            break;
-        case Direction::Right:
-            if (c.value() > 0) {
-                for (int r = 0; r < rowCount; ++r)
-                    fillFrom(r, c, r, c.previous());
-            }
-            break;
-        case Direction::Left:
-            if (c < lastColumn) {
-                for (int r = 0; r < rowCount; ++r)
-                    fillFrom(r, c, r, c.next());
-            }
-            break;
-        default:
-            for (int r = 1; r < rowCount; ++r) {
-                if (keyRule.allows(r - 1, r))
-                    fillFrom(r, c, r - 1, c);
-            }
-            break;
-        }
-    }
+    visitNeighbourPairs(*this, frame, Direction(fillDirection(*this)), true,
+                        FillKeyRule(*this, frame.input()),
+                        [&](RowIndex row, ColumnIndex column, RowIndex fromRow, ColumnIndex fromColumn) {
+                            if (!result.cell(row, column).isEmpty())
+                                return;
+                            const QString neighbour = result.cell(fromRow, fromColumn);
+                            if (neighbour.isEmpty())
+                                return;
+                            result.setCell(row, column, neighbour);
+                            ++changed;
+                        });
     m_resultText = CellRewriteFrame::changedText(changed, frame.cellCount() - changed);
     return frame.result();
 }

@@ -142,8 +142,6 @@ Dataset TransformNumBase::execute(const QList<Node *> &upstream, bool *error)
     CellExamples nonIntegers;
     bool negative = false;
     bool separators = false;
-    qint64 changed = 0;
-    qint64 unchanged = 0;
     const QList<ColumnIndex> &selected = frame.columns();
     for (int k = 0; k < selected.size(); ++k) {
         emitProgress(double(k) / selected.size());
@@ -161,10 +159,7 @@ Dataset TransformNumBase::execute(const QList<Node *> &upstream, bool *error)
             bool ok = false;
             const qlonglong value = text.toLongLong(&ok, base);
             if (ok) {
-                if (frame.rewriteCell(row, column, QString::number(value, toBase)))
-                    ++changed;
-                else
-                    ++unchanged;
+                frame.rewriteCell(row, column, QString::number(value, toBase));
                 if (value < 0 && toBase != 10)
                     negative = true;
                 continue;
@@ -187,10 +182,7 @@ Dataset TransformNumBase::execute(const QList<Node *> &upstream, bool *error)
         QStringLiteral("%1 non-integer %2:")
             .arg(QString::number(nonIntegers.count()), CellExamples::valueNoun(nonIntegers.count())),
         false);
-    m_resultText = changed == 0 ? CellRewriteFrame::noChangesText()
-                                : QStringLiteral("%1 changed, %2 unchanged, %3 non-integer")
-                                      .arg(formatInteger(changed, true), formatInteger(unchanged, true),
-                                           formatInteger(nonIntegers.count(), true));
+    m_resultText = frame.resultText(nonIntegers.count(), QStringLiteral("non-integer"));
     return frame.result();
 }
 

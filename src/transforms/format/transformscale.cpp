@@ -187,11 +187,7 @@ Dataset TransformScale::execute(const QList<Node *> &upstream, bool *error)
     m_warningMessages
         += dividedByZero.block(heading(QStringLiteral("divide by 0"), dividedByZero.count()), true);
     m_warningMessages += negative.block(heading(QStringLiteral("negative"), negative.count()), true);
-    m_resultText = frame.changedCount() == 0
-        ? CellRewriteFrame::noChangesText()
-        : QStringLiteral("%1 changed, %2 unchanged, %3 non-numeric")
-              .arg(formatInteger(frame.changedCount(), true), formatInteger(frame.unchangedCount(), true),
-                   formatInteger(nonNumeric.count(), true));
+    m_resultText = frame.resultText(nonNumeric.count(), QStringLiteral("non-numeric"));
     return frame.result();
 }
 

@@ -7,8 +7,6 @@
 #include "transforms/format/fillparameters.h"
 #include "transforms/parameter.h"
 
-#include <algorithm>
-
 namespace {
 
 const QString ColumnsName = QStringLiteral("Columns");
@@ -70,55 +68,19 @@ Dataset TransformUnfill::execute(const QList<Node *> &upstream, bool *error)
         m_resultText = CellRewriteFrame::noChangesText();
         return frame.result();
     }
-    const Direction direction = Direction(fillDirection(*this));
-    const FillKeyRule keyRule(*this, frame.input());
-    // The walk orders keep every compared neighbour at its upstream text: rows away from the
-    // neighbour, and for Right the columns from right to left.
-    QList<ColumnIndex> order = frame.columns();
-    if (direction == Direction::Right)
-        std::reverse(order.begin(), order.end());
-
+    // Each cell is visited before its neighbour, so every comparison sees the neighbour's
+    // upstream text.
     Dataset &result = frame.result();
-    const int rowCount = result.rowCount();
-    const ColumnIndex lastColumn = result.lastColumn();
     qint64 changed = 0;
-    const auto emptyIfRepeated = [&](int r, ColumnIndex c, int neighbourRow, ColumnIndex neighbourColumn) {
-        const QString &text = result.cell(RowIndex(r), c);
-        if (text.isEmpty() || text != result.cell(RowIndex(neighbourRow), neighbourColumn))
-            return;
-        result.setCell(RowIndex(r), c, QString());
-        ++changed;
-    };
-    for (int k = 0; k < order.size(); ++k) {
-        emitProgress(double(k) / order.size());
-        const ColumnIndex c = order.at(k);
-        switch (direction) {
-        case Direction::Up:
-            for (int r = 0; r < rowCount - 1; ++r) {
-                if (keyRule.allows(r, r + 1))
-                    emptyIfRepeated(r, c, r + 1, c);
-            }
-            break;
-        case Direction::Right:
-            if (c.value() > 0) {
-                for (int r = 0; r < rowCount; ++r)
-                    emptyIfRepeated(r, c, r, c.previous());
-            }
-            break;
-        case Direction::Left:
-            if (c < lastColumn) {
-                for (int r = 0; r < rowCount; ++r)
-                    emptyIfRepeated(r, c, r, c.next());
-            }
-            break;
-        default:
-            for (int r = rowCount - 1; r >= 1; --r) {
-                if (keyRule.allows(r - 1, r))
-                    emptyIfRepeated(r, c, r - 1, c);
-            }
-            break;
-        }
-    }
+    visitNeighbourPairs(
+        *this, frame, Direction(fillDirection(*this)), false, FillKeyRule(*this, frame.input()),
+        [&](RowIndex row, ColumnIndex column, RowIndex neighbourRow, ColumnIndex neighbourColumn) {
+            const QString &text = result.cell(row, column);
+            if (text.isEmpty() || text != result.cell(neighbourRow, neighbourColumn))
+                return;
+            result.setCell(row, column, QString());
+            ++changed;
+        });
     m_resultText = CellRewriteFrame::changedText(changed, frame.cellCount() - changed);
     return frame.result();
 }

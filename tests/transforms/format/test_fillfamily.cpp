@@ -56,6 +56,21 @@ TransformRun run(const QString &identifier, const QString &direction, const QStr
     return runTransform(identifier, values, {table(header, cells)});
 }
 
+// Runs the transform on the current row of a table made by addCaseColumns.
+void checkCase(const QString &identifier)
+{
+    QFETCH(QString, direction);
+    QFETCH(QStringList, rows);
+    QFETCH(QList<int>, columns);
+    QFETCH(int, keyColumn);
+    QFETCH(QStringList, expected);
+    QFETCH(QString, resultText);
+
+    const TransformRun result = run(identifier, direction, rows, columns, keyColumn);
+    QCOMPARE(textOf(rowsOf(result.dataset)), expected);
+    QCOMPARE(result.resultText, resultText);
+}
+
 std::unique_ptr<Transform> newTransform(const QString &identifier)
 {
     if (identifier == QLatin1String("Fill"))
@@ -233,16 +248,7 @@ void TestFillFamily::fill_data()
 
 void TestFillFamily::fill()
 {
-    QFETCH(QString, direction);
-    QFETCH(QStringList, rows);
-    QFETCH(QList<int>, columns);
-    QFETCH(int, keyColumn);
-    QFETCH(QStringList, expected);
-    QFETCH(QString, resultText);
-
-    const TransformRun result = run(QStringLiteral("Fill"), direction, rows, columns, keyColumn);
-    QCOMPARE(textOf(rowsOf(result.dataset)), expected);
-    QCOMPARE(result.resultText, resultText);
+    checkCase(QStringLiteral("Fill"));
 }
 
 void TestFillFamily::unfill_data()
@@ -272,16 +278,7 @@ void TestFillFamily::unfill_data()
 
 void TestFillFamily::unfill()
 {
-    QFETCH(QString, direction);
-    QFETCH(QStringList, rows);
-    QFETCH(QList<int>, columns);
-    QFETCH(int, keyColumn);
-    QFETCH(QStringList, expected);
-    QFETCH(QString, resultText);
-
-    const TransformRun result = run(QStringLiteral("Unfill"), direction, rows, columns, keyColumn);
-    QCOMPARE(textOf(rowsOf(result.dataset)), expected);
-    QCOMPARE(result.resultText, resultText);
+    checkCase(QStringLiteral("Unfill"));
 }
 
 void TestFillFamily::slide_data()
@@ -312,16 +309,7 @@ void TestFillFamily::slide_data()
 
 void TestFillFamily::slide()
 {
-    QFETCH(QString, direction);
-    QFETCH(QStringList, rows);
-    QFETCH(QList<int>, columns);
-    QFETCH(int, keyColumn);
-    QFETCH(QStringList, expected);
-    QFETCH(QString, resultText);
-
-    const TransformRun result = run(QStringLiteral("Slide"), direction, rows, columns, keyColumn);
-    QCOMPARE(textOf(rowsOf(result.dataset)), expected);
-    QCOMPARE(result.resultText, resultText);
+    checkCase(QStringLiteral("Slide"));
 }
 
 void TestFillFamily::progressPerColumn_data()
