@@ -16,11 +16,12 @@ namespace {
 
 std::unique_ptr<Transform> defined(const QString &identifier, Node *input)
 {
+    const QList<Node *> upstream = input ? QList<Node *> {input} : QList<Node *>();
     const Transform *prototype = findTransformPrototype(installedTransformPrototypes(), identifier);
     if (!prototype)
         return nullptr;
     std::unique_ptr<Transform> transform(prototype->clone());
-    transform->defineParameters({input}, false);
+    transform->defineParameters(upstream, false);
     return transform;
 }
 
@@ -51,6 +52,8 @@ private slots:
     void formatTransformsInDisplayOrder();
     void parametersInOrder_data();
     void parametersInOrder();
+    void defaultsAndChoices_data();
+    void defaultsAndChoices();
     void cloneCarriesEveryField_data();
     void cloneCarriesEveryField();
     void rememberedValues_data();
@@ -258,6 +261,72 @@ void TestFormatTransformsRegistry::parametersInOrder()
     QVERIFY(unbound->parameter(QStringLiteral("Columns"))->columnsValue(true).isEmpty());
     unbound->checkRequiredParameters();
     QVERIFY(unbound->warningMessages().value(0).contains(QStringLiteral("('Columns'")));
+}
+
+void TestFormatTransformsRegistry::defaultsAndChoices_data()
+{
+    QTest::addColumn<QString>("identifier");
+    QTest::addColumn<QVariantList>("defaults"); // every parameter after "Columns", in order
+    QTest::addColumn<QStringList>("choices"); // "name: choice|choice" for each Selection parameter
+
+    const QString invalidNumber
+        = QStringLiteral("Non_Numeric: Leave|Change to 0|Change to empty|Change to NaN");
+    const QStringList fill {"Direction: Down|Right|Up|Left", "For: All rows|Rows with same key value"};
+    QTest::newRow("Case") << "Case" << QVariantList {"Lower case", false}
+                          << QStringList {
+                                 "Case: Lower case|Upper case|Title case|Sentence case|Lower camel case|"
+                                 "Upper camel case|Kebab case|Snake case|Inverted case"};
+    QTest::newRow("Chop") << "Chop" << QVariantList {1, "Start"} << QStringList {"From: Start|End"};
+    QTest::newRow("Pad") << "Pad" << QVariantList {10, "Left", QChar('0')}
+                         << QStringList {"Left_Right: Left|Right"};
+    QTest::newRow("Insert") << "Insert" << QVariantList {QString(), "Start"}
+                            << QStringList {"With: Start|End"};
+    QTest::newRow("Extract") << "Extract" << QVariantList {"Text", 10, "Start", 0, "^.*$", true}
+                             << QStringList {"Using: Text|Regex", "From: Start|End"};
+    QTest::newRow("Whitespace") << "Whitespace" << QVariantList {true, true, true, true, true, true, true}
+                                << QStringList();
+    QTest::newRow("Replace") << "Replace_Multi" << QVariantList {replaceTermsToVariant({ReplaceTerm()}), true}
+                             << QStringList();
+    QTest::newRow("Decode") << "Decode" << QVariantList {"<select>"}
+                            << QStringList {
+                                   "Decode: <select>|From Base64 encoding|To Base64 encoding|From URL "
+                                   "encoding|To URL encoding|From escaped HTML|To escaped HTML|From "
+                                   "escaped XML|To escaped XML"};
+    QTest::newRow("Fill") << "Fill" << QVariantList {"Down", "All rows", QVariant()} << fill;
+    QTest::newRow("Unfill") << "Unfill" << QVariantList {"Down", "All rows", QVariant()} << fill;
+    QTest::newRow("Slide") << "Slide" << QVariantList {"Down", "All rows", QVariant()} << fill;
+    QTest::newRow("Num Base") << "Num_Base" << QVariantList {1, 16, "Leave"} << QStringList {invalidNumber};
+    QTest::newRow("Num Format") << "Num_Format"
+                                << QVariantList {"Automatic", QLocale(), "f", 3, QLocale(), false, "Leave"}
+                                << QStringList {"Decimal_From: Automatic|US/UK . (dot)|European , "
+                                                "(comma)|Locale in Preferences|Selected locale",
+                                                "Format: e|E|f|g|G|s", invalidNumber};
+    QTest::newRow("DateTime Format") << "Date_Format" << QVariantList {QVariant(), "d/MM/yyyy", QVariant(),
+                                                                       "yy/MM/dd", "Leave",     QString()}
+                                     << QStringList {
+                                            "Non_Date: Leave|Change to empty|Change to user defined"};
+    QTest::newRow("Scale") << "Scale" << QVariantList {0, 100, "Sum", "All values"}
+                           << QStringList {"By: Sum|Maximum|Minimum & Maximum",
+                                           "Of: All values|Each column|Each row"};
+}
+
+void TestFormatTransformsRegistry::defaultsAndChoices()
+{
+    QFETCH(QString, identifier);
+    QFETCH(QVariantList, defaults);
+    QFETCH(QStringList, choices);
+
+    const std::unique_ptr<Transform> transform = defined(identifier, nullptr);
+    QVariantList values;
+    QStringList selections;
+    for (const Parameter *parameter : transform->parameters().mid(1)) {
+        values.append(parameter->value());
+        if (parameter->type() == ParameterType::Selection)
+            selections.append(parameter->name() + QStringLiteral(": ")
+                              + parameter->choices().toStringList().join(QLatin1Char('|')));
+    }
+    QCOMPARE(values, defaults);
+    QCOMPARE(selections, choices);
 }
 
 void TestFormatTransformsRegistry::cloneCarriesEveryField_data()
