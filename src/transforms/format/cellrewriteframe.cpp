@@ -4,6 +4,8 @@
 #include "transforms/parameter.h"
 #include "transforms/transform.h"
 
+#include <exception>
+
 namespace {
 
 const QString ColumnsName = QStringLiteral("Columns");
@@ -18,8 +20,10 @@ void CellRewriteFrame::addColumnsParameter(Transform &transform, const QList<Nod
     transform.addParameter(columns);
 }
 
-CellRewriteFrame::CellRewriteFrame(const Dataset &input, const Parameter &columns)
-    : m_input(input)
+CellRewriteFrame::CellRewriteFrame(Transform &transform, const Dataset &input, const Parameter &columns)
+    : m_transform(transform)
+    , m_uncaughtExceptions(std::uncaught_exceptions())
+    , m_input(input)
     , m_result(input)
 {
     for (const int number : columns.columnsValue(true)) {
@@ -28,13 +32,20 @@ CellRewriteFrame::CellRewriteFrame(const Dataset &input, const Parameter &column
     }
 }
 
-void CellRewriteFrame::rewriteRows(Transform &transform, const Rewrite &rewrite)
+CellRewriteFrame::~CellRewriteFrame()
+{
+    // Lines of a stopped run would describe a result that was never made.
+    if (std::uncaught_exceptions() > m_uncaughtExceptions)
+        m_transform.clearMessages();
+}
+
+void CellRewriteFrame::rewriteRows(const Rewrite &rewrite)
 {
     if (m_columns.isEmpty())
         return;
     const int rowCount = m_input.rowCount();
     for (int r = 0; r < rowCount; ++r) {
-        transform.emitRowProgress(r, rowCount);
+        m_transform.emitRowProgress(r, rowCount);
         const RowIndex row(r);
         for (const ColumnIndex column : qAsConst(m_columns))
             rewriteCell(row, column, rewrite(m_input.cell(row, column), row, column));

@@ -25,8 +25,14 @@ public:
     // upstream item and holding that item's column when it has exactly one.
     static void addColumnsParameter(Transform &transform, const QList<Node *> &upstream);
 
-    // The columns are those of the option that the input still holds, in ascending order.
-    CellRewriteFrame(const Dataset &input, const Parameter &columns);
+    // The columns are those of the option that the input still holds, in ascending order. A run
+    // that a stop request unwinds takes the transform's warning and information lines with it.
+    CellRewriteFrame(Transform &transform, const Dataset &input, const Parameter &columns);
+    ~CellRewriteFrame();
+    CellRewriteFrame(const CellRewriteFrame &) = delete;
+    CellRewriteFrame &operator=(const CellRewriteFrame &) = delete;
+
+    Transform &transform() const { return m_transform; }
 
     const Dataset &input() const { return m_input; }
     Dataset &result() { return m_result; }
@@ -37,7 +43,7 @@ public:
 
     // Rows first to last, with progress before every 1000th row, and in each row the selected
     // columns in ascending order; each cell's new text is applied with rewriteCell.
-    void rewriteRows(Transform &transform, const Rewrite &rewrite);
+    void rewriteRows(const Rewrite &rewrite);
     // Writes the text when it differs from the cell's and counts the cell as changed, else as
     // unchanged. Returns whether it changed.
     bool rewriteCell(RowIndex row, ColumnIndex column, const QString &text);
@@ -54,6 +60,8 @@ public:
     static QString changedText(qint64 changed, qint64 unchanged);
 
 private:
+    Transform &m_transform;
+    const int m_uncaughtExceptions;
     const Dataset &m_input;
     Dataset m_result;
     QList<ColumnIndex> m_columns;

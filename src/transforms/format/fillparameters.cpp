@@ -72,8 +72,8 @@ bool hasFillDirectionParameters(const Transform &transform)
         && transform.parameter(KeyColumnName);
 }
 
-void visitNeighbourPairs(Transform &transform, const CellRewriteFrame &frame, Direction direction,
-                         bool awayFromNeighbour, const FillKeyRule &keyRule,
+void visitNeighbourPairs(const CellRewriteFrame &frame, Direction direction, bool awayFromNeighbour,
+                         const FillKeyRule &keyRule,
                          const std::function<void(RowIndex row, ColumnIndex column, RowIndex neighbourRow,
                                                   ColumnIndex neighbourColumn)> &visit)
 {
@@ -89,7 +89,7 @@ void visitNeighbourPairs(Transform &transform, const CellRewriteFrame &frame, Di
     const int rowCount = frame.input().rowCount();
     const int columnCount = frame.input().columnCount();
     for (int k = 0; k < order.size(); ++k) {
-        transform.emitProgress(double(k) / order.size());
+        frame.transform().emitProgress(double(k) / order.size());
         const ColumnIndex column = order.at(k);
         if (horizontal) {
             const ColumnIndex neighbour(column.value() + step);

@@ -36,7 +36,7 @@ int fillDirection(const Transform &transform);
 // earlier visits wrote (Fill); otherwise each cell comes before its neighbour, which therefore
 // still holds its upstream text (Unfill). Vertical pairs whose keys differ are skipped; a cell
 // without a neighbour in the dataset is not visited.
-void visitNeighbourPairs(Transform &transform, const CellRewriteFrame &frame, Direction direction,
-                         bool awayFromNeighbour, const FillKeyRule &keyRule,
+void visitNeighbourPairs(const CellRewriteFrame &frame, Direction direction, bool awayFromNeighbour,
+                         const FillKeyRule &keyRule,
                          const std::function<void(RowIndex row, ColumnIndex column, RowIndex neighbourRow,
                                                   ColumnIndex neighbourColumn)> &visit);

@@ -110,11 +110,11 @@ Dataset TransformCase::execute(const QList<Node *> &upstream, bool *error)
         return Dataset();
     }
 
-    CellRewriteFrame frame(upstream.first()->dataset(), *columns);
+    CellRewriteFrame frame(*this, upstream.first()->dataset(), *columns);
     const int ruleIndex = rule->selectionIndex();
     const bool keep = keepUpper->boolValue();
     frame.rewriteRows(
-        *this, [&](const QString &text, RowIndex, ColumnIndex) { return changeCase(ruleIndex, text, keep); });
+        [&](const QString &text, RowIndex, ColumnIndex) { return changeCase(ruleIndex, text, keep); });
     m_resultText = frame.resultText();
     return frame.result();
 }

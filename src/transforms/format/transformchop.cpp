@@ -62,11 +62,11 @@ Dataset TransformChop::execute(const QList<Node *> &upstream, bool *error)
         return Dataset();
     }
 
-    CellRewriteFrame frame(upstream.first()->dataset(), *columns);
+    CellRewriteFrame frame(*this, upstream.first()->dataset(), *columns);
     const int n = length->intValue();
     const bool fromEnd = from->selectionIndex() == FromEnd;
     if (n >= 1) {
-        frame.rewriteRows(*this, [&](const QString &text, RowIndex, ColumnIndex) {
+        frame.rewriteRows([&](const QString &text, RowIndex, ColumnIndex) {
             const int kept = qMax(0, text.size() - n);
             return midUnits(text, fromEnd ? 0 : text.size() - kept, kept);
         });

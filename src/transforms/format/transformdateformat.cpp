@@ -131,7 +131,7 @@ Dataset TransformDateFormat::execute(const QList<Node *> &upstream, bool *error)
         return Dataset();
     }
 
-    CellRewriteFrame frame(upstream.first()->dataset(), *columns);
+    CellRewriteFrame frame(*this, upstream.first()->dataset(), *columns);
     const QLocale inputLocale = inputLocaleParameter->localeValue();
     const QLocale outputLocale = outputLocaleParameter->localeValue();
     const QString inputFormat = input->stringValue();

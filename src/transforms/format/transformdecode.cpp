@@ -88,7 +88,7 @@ Dataset TransformDecode::execute(const QList<Node *> &upstream, bool *error)
         return Dataset();
     }
 
-    CellRewriteFrame frame(upstream.first()->dataset(), *columns);
+    CellRewriteFrame frame(*this, upstream.first()->dataset(), *columns);
     const int conversion = decode->selectionIndex();
     if (conversion == Select) {
         m_resultText = CellRewriteFrame::noChangesText();
@@ -98,7 +98,7 @@ Dataset TransformDecode::execute(const QList<Node *> &upstream, bool *error)
     // Bytes decoded from Base64 that hold a zero byte would be cut short as text; such a cell is
     // left as it is and listed.
     CellExamples zeroBytes;
-    frame.rewriteRows(*this, [&](const QString &text, RowIndex row, ColumnIndex column) {
+    frame.rewriteRows([&](const QString &text, RowIndex row, ColumnIndex column) {
         if (conversion == FromBase64) {
             const QByteArray bytes = QByteArray::fromBase64(text.toUtf8());
             if (bytes.contains('\0')) {

@@ -119,7 +119,7 @@ Dataset TransformExtract::execute(const QList<Node *> &upstream, bool *error)
         return Dataset();
     }
 
-    CellRewriteFrame frame(upstream.first()->dataset(), *columns);
+    CellRewriteFrame frame(*this, upstream.first()->dataset(), *columns);
     const int n = length->intValue();
     const int o = offset->intValue();
     if (usingMode->selectionIndex() == UsingRegex) {
@@ -135,10 +135,10 @@ Dataset TransformExtract::execute(const QList<Node *> &upstream, bool *error)
             return frame.result();
         }
         frame.rewriteRows(
-            *this, [&](const QString &text, RowIndex, ColumnIndex) { return regexMatch(expression, text); });
+            [&](const QString &text, RowIndex, ColumnIndex) { return regexMatch(expression, text); });
     } else {
         const bool fromEnd = from->selectionIndex() == FromEnd;
-        frame.rewriteRows(*this, [&](const QString &text, RowIndex, ColumnIndex) {
+        frame.rewriteRows([&](const QString &text, RowIndex, ColumnIndex) {
             return fromEnd ? substring(text, text.size() - o - n, n) : substring(text, o, n);
         });
     }

@@ -62,7 +62,7 @@ Dataset TransformFillDown::execute(const QList<Node *> &upstream, bool *error)
     if (!columns || !hasFillDirectionParameters(*this))
         return Dataset();
 
-    CellRewriteFrame frame(upstream.first()->dataset(), *columns);
+    CellRewriteFrame frame(*this, upstream.first()->dataset(), *columns);
     if (!frame.hasColumns()) {
         m_resultText = CellRewriteFrame::noChangesText();
         return frame.result();
@@ -71,8 +71,7 @@ Dataset TransformFillDown::execute(const QList<Node *> &upstream, bool *error)
     // after it.
     Dataset &result = frame.result();
     qint64 changed = 0;
-    visitNeighbourPairs(*this, frame, Direction(fillDirection(*this)), true,
-                        FillKeyRule(*this, frame.input()),
+    visitNeighbourPairs(frame, Direction(fillDirection(*this)), true, FillKeyRule(*this, frame.input()),
                         [&](RowIndex row, ColumnIndex column, RowIndex fromRow, ColumnIndex fromColumn) {
                             if (!result.cell(row, column).isEmpty())
                                 return;

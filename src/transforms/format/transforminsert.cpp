@@ -66,13 +66,13 @@ Dataset TransformInsert::execute(const QList<Node *> &upstream, bool *error)
 
     // The frame's input stays untouched for the run, so column variables read upstream values
     // even in cells that the same row has already rewritten.
-    CellRewriteFrame frame(upstream.first()->dataset(), *columns);
+    CellRewriteFrame frame(*this, upstream.first()->dataset(), *columns);
     const QString text = insert->stringValue();
     if (!text.isEmpty() && frame.hasColumns()) {
         const Dataset &reference = frame.input();
         const QHash<QString, ColumnIndex> references = reference.headerIndexHash();
         const bool atEnd = at->selectionIndex() == AtEnd;
-        frame.rewriteRows(*this, [&](const QString &cell, RowIndex row, ColumnIndex) {
+        frame.rewriteRows([&](const QString &cell, RowIndex row, ColumnIndex) {
             const QString inserted = reference.substituteColumnReferences(references, row, text);
             return atEnd ? cell + inserted : inserted + cell;
         });

@@ -121,7 +121,7 @@ Dataset TransformNumBase::execute(const QList<Node *> &upstream, bool *error)
     if (!columns || !from || !to || !nonNumeric)
         return Dataset();
 
-    CellRewriteFrame frame(upstream.first()->dataset(), *columns);
+    CellRewriteFrame frame(*this, upstream.first()->dataset(), *columns);
     if (!frame.hasColumns()) {
         m_resultText = CellRewriteFrame::noChangesText();
         return frame.result();

@@ -232,7 +232,7 @@ Dataset TransformNumberFormat::execute(const QList<Node *> &upstream, bool *erro
         || !outputLocaleParameter || !groupSeparator || !nonNumeric)
         return Dataset();
 
-    CellRewriteFrame frame(upstream.first()->dataset(), *columns);
+    CellRewriteFrame frame(*this, upstream.first()->dataset(), *columns);
     const int mode = decimalFrom->selectionIndex();
     const QLocale inputLocale = mode == PreferencesLocale ? appSettings()->locale()
         : mode == SelectedLocale                          ? inputLocaleParameter->localeValue()

@@ -71,11 +71,11 @@ Dataset TransformPad::execute(const QList<Node *> &upstream, bool *error)
         return Dataset();
     }
 
-    CellRewriteFrame frame(upstream.first()->dataset(), *columns);
+    CellRewriteFrame frame(*this, upstream.first()->dataset(), *columns);
     const QChar pad = padWith->charValue();
     const int target = length->intValue();
     const bool left = side->selectionIndex() == PadLeft;
-    frame.rewriteRows(*this, [&](const QString &text, RowIndex, ColumnIndex) {
+    frame.rewriteRows([&](const QString &text, RowIndex, ColumnIndex) {
         if (text.size() >= target)
             return text;
         const QString padding(target - text.size(), pad);

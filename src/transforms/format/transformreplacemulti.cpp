@@ -141,7 +141,7 @@ Dataset TransformReplaceMulti::execute(const QList<Node *> &upstream, bool *erro
     if (!columns || !termsParameter || !caseSensitive)
         return Dataset();
 
-    CellRewriteFrame frame(upstream.first()->dataset(), *columns);
+    CellRewriteFrame frame(*this, upstream.first()->dataset(), *columns);
     const QList<ReplaceTerm> terms = termsParameter->replaceTermsValue();
     if (!frame.hasColumns() || replaceTermsHaveNoEffect(terms)) {
         m_resultText = CellRewriteFrame::noChangesText();
@@ -161,7 +161,7 @@ Dataset TransformReplaceMulti::execute(const QList<Node *> &upstream, bool *erro
     // Column variables read the frame's untouched input, never a cell this run rewrote.
     const Dataset &reference = frame.input();
     const QHash<QString, ColumnIndex> references = reference.headerIndexHash();
-    frame.rewriteRows(*this, [&](const QString &upstreamText, RowIndex row, ColumnIndex) {
+    frame.rewriteRows([&](const QString &upstreamText, RowIndex row, ColumnIndex) {
         QString text = upstreamText;
         for (const PreparedTerm &entry : qAsConst(prepared)) {
             const ReplaceTermType type = entry.term.matchType;

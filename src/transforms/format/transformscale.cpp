@@ -101,7 +101,7 @@ Dataset TransformScale::execute(const QList<Node *> &upstream, bool *error)
     if (!columns || !from || !to || !by || !of)
         return Dataset();
 
-    CellRewriteFrame frame(upstream.first()->dataset(), *columns);
+    CellRewriteFrame frame(*this, upstream.first()->dataset(), *columns);
     if (!frame.hasColumns()) {
         m_resultText = CellRewriteFrame::noChangesText();
         return frame.result();

@@ -127,7 +127,7 @@ Dataset TransformSlide::execute(const QList<Node *> &upstream, bool *error)
     if (!columns || !hasFillDirectionParameters(*this))
         return Dataset();
 
-    CellRewriteFrame frame(upstream.first()->dataset(), *columns);
+    CellRewriteFrame frame(*this, upstream.first()->dataset(), *columns);
     if (!frame.hasColumns()) {
         m_resultText = CellRewriteFrame::noChangesText();
         return frame.result();

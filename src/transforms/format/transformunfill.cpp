@@ -63,7 +63,7 @@ Dataset TransformUnfill::execute(const QList<Node *> &upstream, bool *error)
     if (!columns || !hasFillDirectionParameters(*this))
         return Dataset();
 
-    CellRewriteFrame frame(upstream.first()->dataset(), *columns);
+    CellRewriteFrame frame(*this, upstream.first()->dataset(), *columns);
     if (!frame.hasColumns()) {
         m_resultText = CellRewriteFrame::noChangesText();
         return frame.result();
@@ -73,7 +73,7 @@ Dataset TransformUnfill::execute(const QList<Node *> &upstream, bool *error)
     Dataset &result = frame.result();
     qint64 changed = 0;
     visitNeighbourPairs(
-        *this, frame, Direction(fillDirection(*this)), false, FillKeyRule(*this, frame.input()),
+        frame, Direction(fillDirection(*this)), false, FillKeyRule(*this, frame.input()),
         [&](RowIndex row, ColumnIndex column, RowIndex neighbourRow, ColumnIndex neighbourColumn) {
             const QString &text = result.cell(row, column);
             if (text.isEmpty() || text != result.cell(neighbourRow, neighbourColumn))

@@ -159,9 +159,9 @@ Dataset TransformWhitespace::execute(const QList<Node *> &upstream, bool *error)
     if (!columns)
         return Dataset();
 
-    CellRewriteFrame frame(upstream.first()->dataset(), *columns);
+    CellRewriteFrame frame(*this, upstream.first()->dataset(), *columns);
     const Steps steps {on.at(0), on.at(1), on.at(2), on.at(3), on.at(4), on.at(5), on.at(6)};
-    frame.rewriteRows(*this, [&](const QString &text, RowIndex, ColumnIndex) { return tidy(text, steps); });
+    frame.rewriteRows([&](const QString &text, RowIndex, ColumnIndex) { return tidy(text, steps); });
     m_resultText = frame.resultText();
     return frame.result();
 }

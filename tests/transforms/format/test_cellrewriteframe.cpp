@@ -209,13 +209,19 @@ void TestCellRewriteFrame::stopUnwindsAndLeavesNoState()
     QVERIFY(!error);
     QVERIFY(clean != input.dataset());
 
+    // Stopped at the second report, when some transforms have written lines about the first
+    // column already.
     transform->clearMessages();
     int reports = 0;
     transform->setProgressCallback([&reports](double) {
-        if (++reports == 1)
+        if (++reports == 2)
             throw MaxMemoryException();
     });
     QVERIFY_EXCEPTION_THROWN(transform->execute({&input}, &error), MaxMemoryException);
+    QCOMPARE(reports, 2);
+    QVERIFY(!transform->hasWarningMessages());
+    QVERIFY(!transform->hasInfoMessages());
+    QVERIFY(transform->resultText().isEmpty());
 
     transform->clearMessages();
     transform->setProgressCallback(nullptr);
