@@ -81,8 +81,8 @@ void visitNeighbourPairs(const CellRewriteFrame &frame, Direction direction, boo
     // The neighbour's offset from the cell.
     const int step = direction == Direction::Down || direction == Direction::Right ? -1 : 1;
     QList<ColumnIndex> order = frame.columns();
-    // Columns go away from the neighbour for Right (ascending) and towards it for Left, and the
-    // other way round when walking towards the neighbours.
+    // Away from the neighbours means left to right for Right and right to left for Left; towards
+    // them the other way round.
     if (horizontal && ((direction == Direction::Left) == awayFromNeighbour))
         std::reverse(order.begin(), order.end());
 
