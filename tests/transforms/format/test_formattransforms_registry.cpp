@@ -54,6 +54,8 @@ private slots:
     void parametersInOrder();
     void defaultsAndChoices_data();
     void defaultsAndChoices();
+    void toolTips_data();
+    void toolTips();
     void cloneCarriesEveryField_data();
     void cloneCarriesEveryField();
     void rememberedValues_data();
@@ -327,6 +329,71 @@ void TestFormatTransformsRegistry::defaultsAndChoices()
     }
     QCOMPARE(values, defaults);
     QCOMPARE(selections, choices);
+}
+
+void TestFormatTransformsRegistry::toolTips_data()
+{
+    QTest::addColumn<QString>("identifier");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("toolTip");
+
+    QTest::newRow("Pad length")
+        << "Pad"
+        << "Length"
+        << "Pad values shorter than this length. NB/ Use the 'Extract' transform to shorten long values.";
+    QTest::newRow("Insert text")
+        << "Insert"
+        << "Insert"
+        << "Text to insert.\nYou can use column variables. e.g. $(1) to reference the first "
+           "column value.\nSee 'Column variables' in the help.";
+    QTest::newRow("Extract offset")
+        << "Extract"
+        << "Offset"
+        << "If From=Start, the offset index of the first character from the start.\nIf "
+           "From=End, the offset of the last character from the end.";
+    QTest::newRow("Whitespace non-printable")
+        << "Whitespace"
+        << "Non_Printable"
+        << "Remove non-printable characters such as Tab, Line Feed, Carriage Return, Bell and Backspace.\n"
+           "Non-printable characters are of Unicode type Other_* and include ASCII codes 0 to 31.";
+    QTest::newRow("Num Base non-integer") << "Num_Base"
+                                          << "Non_Numeric"
+                                          << "What to do with non-integer values.\n(NaN=not a number).";
+    QTest::newRow("Num Format decimal")
+        << "Num_Format"
+        << "Decimal_From"
+        << "Whether . (Dot) or , (Comma) characters should be interpreted as the "
+           "decimal separator in the input dataset:\n\nAutomatic: Make an "
+           "intelligent guess for each column, based on the input data.\nUS/UK . "
+           "(dot): Use . (Dot) as the decimal separator.\nEuropean , (comma): Use , "
+           "(Comma) as the decimal separator.\nLocale in Preferences: Use the locale "
+           "in the 'Preferences' window.\nSelected locale: Use the selected "
+           "locale.\n\nClick the ? button for more details.";
+    QTest::newRow("DateTime locale from") << "Date_Format"
+                                          << "Input_Locale"
+                                          << "Choose the locale to convert from. The locale affects the "
+                                             "format expected.\nE.g. the names of days of "
+                                             "the week (for 'ddd' and 'dddd' formats)\nand the months of the "
+                                             "year (for 'MMM' and 'MMMM' formats).";
+    QTest::newRow("DateTime locale to") << "Date_Format"
+                                        << "Output_Locale"
+                                        << "Choose the locale to convert to. The locale affects how dates "
+                                           "are displayed.\nE.g. the names of days of "
+                                           "the week (for 'ddd' and 'dddd' formats)\nand the months of the "
+                                           "year (for 'MMM' and 'MMMM' formats).";
+    QTest::newRow("DateTime user defined") << "Date_Format"
+                                           << "User_Defined"
+                                           << "The value to set for values that don't match 'Format from'.";
+}
+
+void TestFormatTransformsRegistry::toolTips()
+{
+    QFETCH(QString, identifier);
+    QFETCH(QString, name);
+    QFETCH(QString, toolTip);
+
+    const std::unique_ptr<Transform> transform = defined(identifier, nullptr);
+    QCOMPARE(transform->parameter(name)->toolTip(), toolTip);
 }
 
 void TestFormatTransformsRegistry::cloneCarriesEveryField_data()
