@@ -2,6 +2,7 @@
 
 #include "app/maxmemoryexception.h"
 #include "app/registry.h"
+#include "app/runstoppedexception.h"
 #include "fakenode.h"
 #include "fixturetable.h"
 #include "runtransform.h"
@@ -167,28 +168,55 @@ void TestCellRewriteFrame::stopUnwindsAndLeavesNoState_data()
 {
     QTest::addColumn<QString>("identifier");
     QTest::addColumn<QVariantList>("values"); // name, value pairs that make the run change cells
-    QTest::newRow("Case") << "Case" << QVariantList {"Case", "Upper case"};
-    QTest::newRow("Chop") << "Chop" << QVariantList();
-    QTest::newRow("Pad") << "Pad" << QVariantList();
-    QTest::newRow("Insert") << "Insert" << QVariantList {"Insert", "-"};
-    QTest::newRow("Extract") << "Extract" << QVariantList {"Length", 1};
-    QTest::newRow("Whitespace") << "Whitespace" << QVariantList();
-    QTest::newRow("Replace") << "Replace_Multi"
-                             << QVariantList {"Replace", QVariantList {QVariantList {4, QString(), "L"}}};
-    QTest::newRow("Decode") << "Decode" << QVariantList {"Decode", "To Base64 encoding"};
-    QTest::newRow("Fill") << "Fill" << QVariantList();
-    QTest::newRow("Unfill") << "Unfill" << QVariantList();
-    QTest::newRow("Slide") << "Slide" << QVariantList();
-    QTest::newRow("Num Base") << "Num_Base" << QVariantList {"Non_Numeric", "Change to empty"};
-    QTest::newRow("Num Format") << "Num_Format" << QVariantList {"Non_Numeric", "Change to empty"};
-    QTest::newRow("DateTime Format") << "Date_Format" << QVariantList {"Non_Date", "Change to empty"};
-    QTest::newRow("Scale") << "Scale" << QVariantList();
+    QTest::addColumn<bool>("userStop"); // a Stop Run request, else the memory ceiling
+    QTest::newRow("memory, Case") << "Case" << QVariantList {"Case", "Upper case"} << false;
+    QTest::newRow("stop, Case") << "Case" << QVariantList {"Case", "Upper case"} << true;
+    QTest::newRow("memory, Chop") << "Chop" << QVariantList() << false;
+    QTest::newRow("stop, Chop") << "Chop" << QVariantList() << true;
+    QTest::newRow("memory, Pad") << "Pad" << QVariantList() << false;
+    QTest::newRow("stop, Pad") << "Pad" << QVariantList() << true;
+    QTest::newRow("memory, Insert") << "Insert" << QVariantList {"Insert", "-"} << false;
+    QTest::newRow("stop, Insert") << "Insert" << QVariantList {"Insert", "-"} << true;
+    QTest::newRow("memory, Extract") << "Extract" << QVariantList {"Length", 1} << false;
+    QTest::newRow("stop, Extract") << "Extract" << QVariantList {"Length", 1} << true;
+    QTest::newRow("memory, Whitespace") << "Whitespace" << QVariantList() << false;
+    QTest::newRow("stop, Whitespace") << "Whitespace" << QVariantList() << true;
+    QTest::newRow("memory, Replace") << "Replace_Multi"
+                                     << QVariantList {"Replace",
+                                                      QVariantList {QVariantList {4, QString(), "L"}}}
+                                     << false;
+    QTest::newRow("stop, Replace") << "Replace_Multi"
+                                   << QVariantList {"Replace",
+                                                    QVariantList {QVariantList {4, QString(), "L"}}}
+                                   << true;
+    QTest::newRow("memory, Decode") << "Decode" << QVariantList {"Decode", "To Base64 encoding"} << false;
+    QTest::newRow("stop, Decode") << "Decode" << QVariantList {"Decode", "To Base64 encoding"} << true;
+    QTest::newRow("memory, Fill") << "Fill" << QVariantList() << false;
+    QTest::newRow("stop, Fill") << "Fill" << QVariantList() << true;
+    QTest::newRow("memory, Unfill") << "Unfill" << QVariantList() << false;
+    QTest::newRow("stop, Unfill") << "Unfill" << QVariantList() << true;
+    QTest::newRow("memory, Slide") << "Slide" << QVariantList() << false;
+    QTest::newRow("stop, Slide") << "Slide" << QVariantList() << true;
+    QTest::newRow("memory, Num Base")
+        << "Num_Base" << QVariantList {"Non_Numeric", "Change to empty"} << false;
+    QTest::newRow("stop, Num Base") << "Num_Base" << QVariantList {"Non_Numeric", "Change to empty"} << true;
+    QTest::newRow("memory, Num Format")
+        << "Num_Format" << QVariantList {"Non_Numeric", "Change to empty"} << false;
+    QTest::newRow("stop, Num Format")
+        << "Num_Format" << QVariantList {"Non_Numeric", "Change to empty"} << true;
+    QTest::newRow("memory, DateTime Format")
+        << "Date_Format" << QVariantList {"Non_Date", "Change to empty"} << false;
+    QTest::newRow("stop, DateTime Format")
+        << "Date_Format" << QVariantList {"Non_Date", "Change to empty"} << true;
+    QTest::newRow("memory, Scale") << "Scale" << QVariantList() << false;
+    QTest::newRow("stop, Scale") << "Scale" << QVariantList() << true;
 }
 
 void TestCellRewriteFrame::stopUnwindsAndLeavesNoState()
 {
     QFETCH(QString, identifier);
     QFETCH(QVariantList, values);
+    QFETCH(bool, userStop);
 
     // Empty cells, repeats, blanks and letters, so that every transform changes something.
     Rows rows;
@@ -213,11 +241,14 @@ void TestCellRewriteFrame::stopUnwindsAndLeavesNoState()
     // column already.
     transform->clearMessages();
     int reports = 0;
-    transform->setProgressCallback([&reports](double) {
-        if (++reports == 2)
-            throw MaxMemoryException();
+    transform->setProgressCallback([&reports, userStop](double) {
+        if (++reports < 2)
+            return;
+        if (userStop)
+            throw RunStoppedException();
+        throw MaxMemoryException();
     });
-    QVERIFY_EXCEPTION_THROWN(transform->execute({&input}, &error), MaxMemoryException);
+    QVERIFY_EXCEPTION_THROWN(transform->execute({&input}, &error), std::exception);
     QCOMPARE(reports, 2);
     QVERIFY(!transform->hasWarningMessages());
     QVERIFY(!transform->hasInfoMessages());
