@@ -1,5 +1,11 @@
 #include "app/registry.h"
 
+#include "transforms/column/transformcalculate.h"
+#include "transforms/column/transformcompare.h"
+#include "transforms/column/transformconcat.h"
+#include "transforms/column/transformif.h"
+#include "transforms/column/transformsplit.h"
+#include "transforms/column/transformsplitname.h"
 #include "transforms/format/transformcase.h"
 #include "transforms/format/transformchop.h"
 #include "transforms/format/transformdateformat.h"
@@ -46,8 +52,11 @@ TransformFactories transformFactories()
     // Each transform class is added here at its place in the order of construction, one a line.
     // clang-format off
     return {
+        [] { return new TransformCalculate; },
         [] { return new TransformCase; },
         [] { return new TransformChop; },
+        [] { return new TransformCompare; },
+        [] { return new TransformConcat; },
         [] { return new TransformConcatRows; },
         [] { return new TransformDateFormat; },
         [] { return new TransformDecode; },
@@ -56,6 +65,7 @@ TransformFactories transformFactories()
         [] { return new TransformFillDown; },
         [] { return new TransformFilter; },
         [] { return new TransformHeader; },
+        [] { return new TransformIf; },
         [] { return new TransformInsert; },
         [] { return new TransformNewRows; },
         [] { return new TransformNumBase; },
@@ -69,6 +79,8 @@ TransformFactories transformFactories()
         [] { return new TransformSlice; },
         [] { return new TransformSlide; },
         [] { return new TransformSort; },
+        [] { return new TransformSplit; },
+        [] { return new TransformSplitName; },
         [] { return new TransformSplitRows; },
         [] { return new TransformUnfill; },
         [] { return new TransformUnique; },

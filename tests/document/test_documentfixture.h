@@ -3,18 +3,22 @@
 #include "app/application.h"
 #include "app/registry.h"
 #include "document/batchvalues.h"
+#include "document/documentreader.h"
 #include "graph/connection.h"
 #include "graph/graphscene.h"
 #include "graph/inputnode.h"
 #include "graph/notenode.h"
 #include "graph/outputnode.h"
 #include "graph/transformnode.h"
+#include "testdriver.h"
 #include "testtransforms.h"
 #include "transforms/parameter.h"
+#include "transforms/transform.h"
 
 #include <QFile>
 #include <QRegularExpression>
 #include <QString>
+#include <QtTest>
 
 // A pass-through transform with one parameter of several kinds, under the identifier it is
 // built with; "Random" and "Sequence" carry the parameters of their older forms' upgrades.
@@ -145,6 +149,13 @@ inline TransformNode *transformNode(int id, const QString &identifier, const QSt
     return new TransformNode(id, comment, Application::transformPrototype(identifier)->clone());
 }
 
+// A transform item holding a clone of the registered prototype; null when there is none.
+inline TransformNode *transformItem(const QString &identifier)
+{
+    const Transform *prototype = findTransformPrototype(installedTransformPrototypes(), identifier);
+    return prototype ? new TransformNode(prototype->clone()) : nullptr;
+}
+
 // The document text with the value of "last_saved_by", which holds the clock, taken out.
 inline QString withoutLastSavedBy(QString text)
 {
@@ -156,12 +167,49 @@ inline QString withoutLastSavedBy(QString text)
 inline QByteArray fileBytes(const QString &path)
 {
     QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The lines of a written text file, without a byte order mark, line ends or empty lines.
+inline QStringList fileLines(const QByteArray &bytes)
+{
+    QString text = QString::fromUtf8(bytes);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    QStringList result = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (QString &line : result) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    }
+    return result;
 }
 
 inline bool writeBytes(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// The saved document, read into a new scene and run, and then run from the command line by the
+// program itself, writes the output file it wrote when it was saved, without warnings.
+inline void checkDocumentRunsAgain(const QString &documentPath, const QString &outPath)
+{
+    const QByteArray written = fileBytes(outPath);
+    QVERIFY(QFile::remove(outPath));
+
+    GraphScene scene;
+    QString error;
+    QString warnings;
+    QVERIFY2(
+        readDocument(&scene, nullptr, nullptr, documentPath, nullptr, &error, &warnings, nullptr, nullptr),
+        qPrintable(error));
+    QCOMPARE(warnings, QString());
+    scene.run(RunMode::All, true);
+    QCOMPARE(fileBytes(outPath), written);
+
+    QVERIFY(QFile::remove(outPath));
+    const TestDriverRun run = runProgram({"-cli", documentPath});
+    QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.output));
+    QCOMPARE(run.output, QString());
+    QCOMPARE(fileBytes(outPath), written);
 }

@@ -2,12 +2,12 @@
 #include "app/settings.h"
 #include "document/documentreader.h"
 #include "document/documentwriter.h"
-#include "documentrun.h"
 #include "graph/connection.h"
 #include "graph/graphscene.h"
 #include "graph/inputnode.h"
 #include "graph/outputnode.h"
 #include "graph/transformnode.h"
+#include "test_documentfixture.h"
 #include "testdriver.h"
 #include "testregistry.h"
 #include "testtransforms.h"
@@ -19,8 +19,6 @@
 #include <QtTest>
 
 namespace {
-
-using namespace DocumentRun;
 
 const QByteArray InputText = "name,city,amount,date\n"
                              "\"  anna   lee \",Oslo,10,31/12/2023\n"
@@ -62,10 +60,7 @@ void TestFormatTransformsDocument::rewritesRunAfterReading()
     const QString inPath = dir.filePath(QStringLiteral("in.csv"));
     const QString outPath = dir.filePath(QStringLiteral("out.csv"));
     const QString documentPath = dir.filePath(QStringLiteral("format.transform"));
-    QFile in(inPath);
-    QVERIFY(in.open(QIODevice::WriteOnly));
-    in.write(InputText);
-    in.close();
+    QVERIFY(writeBytes(inPath, InputText));
 
     QString error;
     {
@@ -78,14 +73,14 @@ void TestFormatTransformsDocument::rewritesRunAfterReading()
             QVERIFY(transforms.last());
         }
         auto *output = new OutputNode(FileType::DelimitedText, outPath, QString(), QStringLiteral("out"));
-        place(&scene, input, 0);
+        place(&scene, input, 0, 0);
         Node *previous = input;
         for (int i = 0; i < transforms.size(); ++i) {
-            place(&scene, transforms.at(i), 240 * (i + 1));
+            place(&scene, transforms.at(i), 240 * (i + 1), 0);
             scene.addItem(new Connection(previous, transforms.at(i)));
             previous = transforms.at(i);
         }
-        place(&scene, output, 240 * (transforms.size() + 1));
+        place(&scene, output, 240 * (transforms.size() + 1), 0);
         scene.addItem(new Connection(previous, output));
         // Each item's options are set up once the item before it has its columns.
         const QList<int> selected {1, 1, 2, 4};
@@ -106,27 +101,10 @@ void TestFormatTransformsDocument::rewritesRunAfterReading()
         QCOMPARE(transforms.at(3)->transform()->parameter(QStringLiteral("Output"))->stringValue(),
                  QStringLiteral("yyyy-MM-dd"));
         scene.run(RunMode::All, true);
-        QCOMPARE(lines(fileBytes(outPath)), ExpectedLines);
+        QCOMPARE(fileLines(fileBytes(outPath)), ExpectedLines);
         QVERIFY2(writeDocument(&scene, QString(), nullptr, documentPath, false, &error), qPrintable(error));
     }
-    const QByteArray written = fileBytes(outPath);
-    QVERIFY(QFile::remove(outPath));
-
-    GraphScene scene;
-    QString warnings;
-    QVERIFY2(
-        readDocument(&scene, nullptr, nullptr, documentPath, nullptr, &error, &warnings, nullptr, nullptr),
-        qPrintable(error));
-    QCOMPARE(warnings, QString());
-    scene.run(RunMode::All, true);
-    QCOMPARE(fileBytes(outPath), written);
-
-    // The same document run from the command line by the program itself.
-    QVERIFY(QFile::remove(outPath));
-    const TestDriverRun run = runProgram({"-cli", documentPath});
-    QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.output));
-    QCOMPARE(run.output, QString());
-    QCOMPARE(fileBytes(outPath), written);
+    checkDocumentRunsAgain(documentPath, outPath);
 }
 
 MORVANE_TEST(TestFormatTransformsDocument)

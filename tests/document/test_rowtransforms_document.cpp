@@ -2,12 +2,12 @@
 #include "app/settings.h"
 #include "document/documentreader.h"
 #include "document/documentwriter.h"
-#include "documentrun.h"
 #include "graph/connection.h"
 #include "graph/graphscene.h"
 #include "graph/inputnode.h"
 #include "graph/outputnode.h"
 #include "graph/transformnode.h"
+#include "test_documentfixture.h"
 #include "testdriver.h"
 #include "testregistry.h"
 #include "testtransforms.h"
@@ -21,8 +21,6 @@
 #include <QtTest>
 
 namespace {
-
-using namespace DocumentRun;
 
 const QByteArray InputText = "name,city,amount,flag\n"
                              "Anna,Oslo,10,y\n"
@@ -67,10 +65,7 @@ void TestRowTransformsDocument::filterThenSortRunsAfterReading()
     const QString inPath = dir.filePath(QStringLiteral("in.csv"));
     const QString outPath = dir.filePath(QStringLiteral("out.csv"));
     const QString documentPath = dir.filePath(QStringLiteral("rows.transform"));
-    QFile in(inPath);
-    QVERIFY(in.open(QIODevice::WriteOnly));
-    in.write(InputText);
-    in.close();
+    QVERIFY(writeBytes(inPath, InputText));
 
     QString error;
     {
@@ -80,10 +75,10 @@ void TestRowTransformsDocument::filterThenSortRunsAfterReading()
         TransformNode *sort = transformItem(QStringLiteral("Sort"));
         QVERIFY(filter && sort);
         auto *output = new OutputNode(FileType::DelimitedText, outPath, QString(), QStringLiteral("out"));
-        place(&scene, input, 0);
-        place(&scene, filter, 240);
-        place(&scene, sort, 480);
-        place(&scene, output, 720);
+        place(&scene, input, 0, 0);
+        place(&scene, filter, 240, 0);
+        place(&scene, sort, 480, 0);
+        place(&scene, output, 720, 0);
         scene.addItem(new Connection(input, filter));
         scene.addItem(new Connection(filter, sort));
         scene.addItem(new Connection(sort, output));
@@ -102,27 +97,10 @@ void TestRowTransformsDocument::filterThenSortRunsAfterReading()
         levels->setValue(
             sortColumnsToVariant({{terms->columnIdForIndex(2), true}, {terms->columnIdForIndex(3), false}}));
         scene.run(RunMode::All, true);
-        QCOMPARE(lines(fileBytes(outPath)), ExpectedLines);
+        QCOMPARE(fileLines(fileBytes(outPath)), ExpectedLines);
         QVERIFY2(writeDocument(&scene, QString(), nullptr, documentPath, false, &error), qPrintable(error));
     }
-    const QByteArray written = fileBytes(outPath);
-    QVERIFY(QFile::remove(outPath));
-
-    GraphScene scene;
-    QString warnings;
-    QVERIFY2(
-        readDocument(&scene, nullptr, nullptr, documentPath, nullptr, &error, &warnings, nullptr, nullptr),
-        qPrintable(error));
-    QCOMPARE(warnings, QString());
-    scene.run(RunMode::All, true);
-    QCOMPARE(fileBytes(outPath), written);
-
-    // The same document run from the command line by the program itself.
-    QVERIFY(QFile::remove(outPath));
-    const TestDriverRun run = runProgram({"-cli", documentPath});
-    QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.output));
-    QCOMPARE(run.output, QString());
-    QCOMPARE(fileBytes(outPath), written);
+    checkDocumentRunsAgain(documentPath, outPath);
 }
 
 MORVANE_TEST(TestRowTransformsDocument)

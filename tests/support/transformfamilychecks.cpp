@@ -24,6 +24,11 @@ std::unique_ptr<FakeNode> threeColumns()
     return std::make_unique<FakeNode>(QStringList {"a", "b", "c"}, 2);
 }
 
+bool holdsValue(const Parameter &parameter)
+{
+    return parameter.type() != ParameterType::Label;
+}
+
 std::unique_ptr<Transform> definedClone(const QString &identifier, Node *input, bool remember)
 {
     const Transform *prototype = findTransformPrototype(installedTransformPrototypes(), identifier);
@@ -34,12 +39,12 @@ std::unique_ptr<Transform> definedClone(const QString &identifier, Node *input, 
     return transform;
 }
 
-QStringList parameterNames(const Transform &transform)
+void changeEveryValue(Transform &transform)
 {
-    QStringList names;
-    for (const Parameter *parameter : transform.parameters())
-        names.append(parameter->name());
-    return names;
+    for (Parameter *parameter : transform.parameters()) {
+        if (holdsValue(*parameter))
+            parameter->setValue(changedParameterValue(*parameter));
+    }
 }
 
 ValueTexts documentTexts(const Transform &transform)
@@ -86,7 +91,6 @@ void checkPrototype(const QString &identifier, int typeId, const QString &displa
     QVERIFY(prototype->parameters().isEmpty());
     QVERIFY(prototype->parameterEnabledStates().isEmpty());
 
-    // Every state names a parameter of the transform, once, with defaults and with changed values.
     const std::unique_ptr<FakeNode> input = threeColumns();
     const std::unique_ptr<Transform> transform = definedClone(identifier, input.get(), false);
     const QStringList names = parameterNames(*transform);
@@ -98,8 +102,7 @@ void checkPrototype(const QString &identifier, int typeId, const QString &displa
             QVERIFY2(!reported.contains(state.first), qPrintable(state.first));
             reported.insert(state.first);
         }
-        for (Parameter *parameter : transform->parameters())
-            parameter->setValue(changedParameterValue(*parameter));
+        changeEveryValue(*transform);
     }
 }
 
@@ -109,6 +112,8 @@ void checkCloneCarriesEveryField(const QString &identifier)
     const std::unique_ptr<Transform> transform = definedClone(identifier, input.get(), true);
     QVERIFY(transform);
     for (Parameter *parameter : transform->parameters()) {
+        if (!holdsValue(*parameter))
+            continue;
         const QVariant changed = changedParameterValue(*parameter);
         QVERIFY2(changed.isValid(), qPrintable(parameter->name()));
         parameter->setValue(changed);
@@ -142,6 +147,8 @@ void checkRememberedValues(const QString &identifier, const QStringList &remembe
     QVERIFY(changed);
     QHash<QString, QVariant> stored;
     for (const Parameter *parameter : changed->parameters()) {
+        if (!holdsValue(*parameter))
+            continue;
         const QVariant value = changedParameterValue(*parameter);
         stored.insert(parameter->name(), value);
         appSettings()->setCachedValue(
@@ -155,7 +162,7 @@ void checkRememberedValues(const QString &identifier, const QStringList &remembe
         if (parameter->isRemembered()) {
             rememberedNames.append(name);
             QVERIFY2(parameter->value() == stored.value(name), qPrintable(name));
-        } else {
+        } else if (holdsValue(*parameter)) {
             QVERIFY2(parameter->value() != stored.value(name), qPrintable(name));
         }
     }
@@ -165,7 +172,8 @@ void checkRememberedValues(const QString &identifier, const QStringList &remembe
     const std::unique_ptr<Transform> loaded = definedClone(identifier, input.get(), false);
     for (const Parameter *parameter : loaded->parameters()) {
         QVERIFY(!parameter->isRemembered());
-        QVERIFY2(parameter->value() != stored.value(parameter->name()), qPrintable(parameter->name()));
+        if (holdsValue(*parameter))
+            QVERIFY2(parameter->value() != stored.value(parameter->name()), qPrintable(parameter->name()));
     }
 
     // What the item stores is what the next new transform starts with.
@@ -183,6 +191,8 @@ void checkEveryValueComesBack(const QString &identifier)
     const std::unique_ptr<Transform> saved = definedClone(identifier, input.get(), false);
     QVERIFY(saved);
     for (Parameter *parameter : saved->parameters()) {
+        if (!holdsValue(*parameter))
+            continue;
         const QVariant changed = changedParameterValue(*parameter);
         QVERIFY2(changed.isValid() && changed != parameter->value(), qPrintable(parameter->name()));
         parameter->setValue(changed);

@@ -6,23 +6,24 @@
 #include <QStringList>
 #include <QVariant>
 
-// The checks that every family of transforms runs over each of its registered prototypes, with the
-// identifier of the prototype; a failure fails the current test. Each transform is defined for an
-// input with three columns (a, b, c) and two rows.
+// The checks that every family of transforms runs over its prototypes, one identifier at a time.
+// Each fails the current test on the first difference. The inputs are items with the three columns
+// that changedParameterValue names; parameters that hold no value (labels) are passed over.
 namespace TransformFamilyChecks {
 
-// Identity, no parameters in the prototype, and enabled states that name each parameter once.
+// The registered prototype's identity, and enabled states that name each parameter once, with
+// defaults and with changed values.
 void checkPrototype(const QString &identifier, int typeId, const QString &displayName,
                     TransformCategory category, bool hidesDisabled);
-// Every field of every parameter is copied, and the copy's values are its own.
+// A clone holds its own copy of every parameter with every field, and the same enabled states.
 void checkCloneCarriesEveryField(const QString &identifier);
-// Exactly the parameters named remember a stored value, in that order; the first name must exist.
+// Exactly the named parameters take values stored under "defaults/transforms", in this order.
 void checkRememberedValues(const QString &identifier, const QStringList &remembered);
-// A changed value of every parameter, written to a document and read back, is the same value.
+// Every changed value written as document text reads back, by parameter name, as it was.
 void checkEveryValueComesBack(const QString &identifier);
-// Every choice of every Selection parameter is read back as written.
+// Every choice of every selection parameter reads back.
 void checkEveryChoiceComesBack(const QString &identifier);
-// The value of the named parameter, written and read back over another value, is the same value.
+// This one value of the named parameter reads back over another value.
 void checkValueComesBack(const QString &identifier, const QString &name, const QVariant &value);
 // The remembered values the checks stored go, so that later test classes do not find them.
 void removeRememberedValues();

@@ -1,8 +1,10 @@
 #include "transformvalues.h"
 
 #include "transforms/filterterms.h"
+#include "transforms/ifconditions.h"
 #include "transforms/parameter.h"
 #include "transforms/parameter_values.h"
+#include "transforms/transform.h"
 
 #include <QDate>
 #include <QLocale>
@@ -67,6 +69,22 @@ QVariant changedReplaceTerms(const Parameter &parameter)
                                   {ReplaceTermType::ExactText, parameter.name(), QString()}});
 }
 
+QVariant changedIfConditions(const Parameter &parameter)
+{
+    IfConditions conditions;
+    IfBranch first;
+    first.conditions = {ColumnCondition(parameter.columnIdForIndex(2), ValueOperator::EqualTo, AwkwardText),
+                        ColumnCondition(ColumnId(), ValueOperator::IsNotEmpty, QString())};
+    first.value = AwkwardText;
+    IfBranch second;
+    second.conditions
+        = {ColumnCondition(parameter.columnIdForIndex(3), ValueOperator::LessThan, QStringLiteral("-5"))};
+    second.value = QStringLiteral("$(1)");
+    conditions.branches = {first, second};
+    conditions.elseValue = AwkwardText;
+    return ifConditionsToVariant(conditions);
+}
+
 } // namespace
 
 QVariant changedParameterValue(const Parameter &parameter)
@@ -103,6 +121,8 @@ QVariant changedParameterValue(const Parameter &parameter)
                                        {parameter.columnIdForIndex(3), Aggregation::Concat}});
     case ParameterType::SplitRows:
         return changedSplitRows(parameter);
+    case ParameterType::IfConditions:
+        return changedIfConditions(parameter);
     default:
         return QVariant();
     }
@@ -135,4 +155,20 @@ QVariantList parameterFields(const Parameter &parameter)
             parameter.isPending(),
             parameter.pendingText(),
             parameter.pendingVersion()};
+}
+
+QStringList parameterNames(const Transform &transform)
+{
+    QStringList names;
+    for (const Parameter *parameter : transform.parameters())
+        names.append(parameter->name());
+    return names;
+}
+
+QStringList parameterLabels(const Transform &transform)
+{
+    QStringList labels;
+    for (const Parameter *parameter : transform.parameters())
+        labels.append(parameter->label());
+    return labels;
 }

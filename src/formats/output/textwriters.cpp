@@ -91,17 +91,18 @@ void writeSpaces(QTextStream &stream, int count)
 
 void prefetchRowAhead(const Dataset &dataset, int row)
 {
-    // The block of the row 16 ahead is asked for by its address alone (a list holds nothing but
-    // the pointer to its block), the cells of the row 8 ahead once that block is there.
-    static_assert(sizeof(QStringList) == sizeof(void *), "a list is the pointer to its block");
+    // The cell array of the row 16 ahead is asked for first, the cells of the row 8 ahead once
+    // that array is there.
     constexpr int blockDistance = 16;
     constexpr int cellDistance = 8;
     const int rowCount = dataset.rowCount();
     if (row + blockDistance < rowCount) {
         const QStringList &ahead = dataset.row(RowIndex(row + blockDistance));
-        const char *block = *reinterpret_cast<const char *const *>(&ahead);
-        __builtin_prefetch(block);
-        __builtin_prefetch(block + 64);
+        if (!ahead.isEmpty()) {
+            const char *cells = reinterpret_cast<const char *>(&ahead.first());
+            __builtin_prefetch(cells);
+            __builtin_prefetch(cells + 64);
+        }
     }
     if (row + cellDistance < rowCount) {
         for (const QString &cell : dataset.row(RowIndex(row + cellDistance)))

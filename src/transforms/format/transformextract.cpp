@@ -2,9 +2,9 @@
 
 #include "core/textutil.h"
 #include "graph/node.h"
-#include "transforms/boolparameter.h"
 #include "transforms/format/cellrewriteframe.h"
 #include "transforms/parameter.h"
+#include "transforms/standardparameters.h"
 
 #include <QRegularExpression>
 

@@ -4,10 +4,10 @@
 #include "core/enums.h"
 #include "core/numbers.h"
 #include "graph/node.h"
-#include "transforms/boolparameter.h"
 #include "transforms/cellexamples.h"
 #include "transforms/format/cellrewriteframe.h"
 #include "transforms/parameter.h"
+#include "transforms/standardparameters.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "transforms/format/transformreplacemulti.h"
 
 #include "graph/node.h"
-#include "transforms/boolparameter.h"
 #include "transforms/format/cellrewriteframe.h"
 #include "transforms/parameter.h"
 #include "transforms/parameter_values.h"
 #include "transforms/replaceterms.h"
+#include "transforms/standardparameters.h"
 
 #include <QRegularExpression>
 

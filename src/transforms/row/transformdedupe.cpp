@@ -2,10 +2,10 @@
 
 #include "core/enums.h"
 #include "graph/node.h"
-#include "transforms/boolparameter.h"
 #include "transforms/counttext.h"
 #include "transforms/parameter.h"
 #include "transforms/row/duplicatematcher.h"
+#include "transforms/standardparameters.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "app/settings.h"
 #include "core/enums.h"
 #include "graph/node.h"
-#include "transforms/boolparameter.h"
 #include "transforms/parameter.h"
+#include "transforms/standardparameters.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include "core/numbers.h"
 #include "core/stats.h"
 #include "graph/node.h"
-#include "transforms/boolparameter.h"
 #include "transforms/columnoptions.h"
 #include "transforms/parameter.h"
 #include "transforms/parameter_values.h"
+#include "transforms/standardparameters.h"
 
 #include <QHash>
 #include <QSet>

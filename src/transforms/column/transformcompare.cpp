@@ -1,0 +1,144 @@
+#include "transforms/column/transformcompare.h"
+
+#include "core/numbers.h"
+#include "graph/node.h"
+#include "transforms/parameter.h"
+#include "transforms/standardparameters.h"
+#include "transforms/valuetests.h"
+
+namespace {
+
+const QString Column1Name = QStringLiteral("Column1");
+const QString ComparisonName = QStringLiteral("Comparison");
+const QString Column2Name = QStringLiteral("Column2");
+const QString CaseSensitiveName = QStringLiteral("Case_Sensitive");
+
+QString comparedText(int trueCount, int falseCount)
+{
+    return QStringLiteral("%1 true, %2 false")
+        .arg(formatInteger(trueCount, true), formatInteger(falseCount, true));
+}
+
+ColumnIndex chosenColumn(const Parameter *column)
+{
+    const int number = column->columnIndexValue();
+    return number >= 1 ? ColumnIndex(number - 1) : ColumnIndex();
+}
+
+} // namespace
+
+TransformCompare::TransformCompare()
+    : Transform(TransformType::Compare)
+{ }
+
+QSet<QString> TransformCompare::keywords() const
+{
+    QSet<QString> words = Transform::keywords();
+    words << QStringLiteral("compares") << QStringLiteral("two") << QStringLiteral("2")
+          << QStringLiteral("comparisons") << QStringLiteral("equals") << QStringLiteral("less")
+          << QStringLiteral("greater") << QStringLiteral("than") << QStringLiteral("not");
+    return words;
+}
+
+void TransformCompare::defineParameters(const QList<Node *> &upstream, bool remember)
+{
+    Transform::defineParameters(upstream, remember);
+    Node *input = upstream.isEmpty() ? nullptr : upstream.first();
+
+    addNewNameParameters(*this, remember);
+
+    auto *column1
+        = new Parameter(ParameterType::SingleColumn, Column1Name, QStringLiteral("Column 1"), input);
+    column1->setToolTip(QStringLiteral("Select the first column to compare."));
+    addParameter(column1);
+
+    QStringList operators;
+    for (const ValueOperator op : valueOperatorList(false))
+        operators.append(valueOperatorName(op));
+    auto *comparison = new Parameter(ParameterType::Selection, ComparisonName, QStringLiteral("Comparison"),
+                                     valueOperatorName(ValueOperator::EqualTo), operators);
+    comparison->setToolTip(QStringLiteral("The comparison operator."));
+    rememberParameter(remember, comparison);
+    addParameter(comparison);
+
+    auto *column2
+        = new Parameter(ParameterType::SingleColumn, Column2Name, QStringLiteral("Column 2"), input);
+    column2->setToolTip(QStringLiteral("Select the second column to compare."));
+    addParameter(column2);
+
+    Parameter *caseSensitive = boolParameter(CaseSensitiveName, QStringLiteral("case sensitive"), true,
+                                             QStringLiteral("Check for case sensitive text matching."));
+    rememberParameter(remember, caseSensitive);
+    addParameter(caseSensitive);
+}
+
+Transform *TransformCompare::clone() const
+{
+    return cloneParametersInto(new TransformCompare);
+}
+
+Dataset TransformCompare::execute(const QList<Node *> &upstream, bool *error)
+{
+    Q_UNUSED(error)
+    if (upstream.size() != 1)
+        return Dataset();
+    const Parameter *column1 = parameter(Column1Name);
+    const Parameter *comparison = parameter(ComparisonName);
+    const Parameter *column2 = parameter(Column2Name);
+    const Parameter *caseSensitive = parameter(CaseSensitiveName);
+    if (!parameter(AutoNewNameParameterName) || !parameter(NewNameParameterName) || !column1 || !comparison
+        || !column2 || !caseSensitive) {
+        m_resultText = comparedText(0, 0);
+        return Dataset();
+    }
+
+    const Dataset &input = upstream.first()->dataset();
+    Dataset result = input;
+    result.appendColumn();
+    const int rowCount = result.rowCount();
+    const QString choice = comparison->selectionText();
+    const ValueOperator op = ValueOperator(operatorFromText(choice));
+    const ColumnIndex first = chosenColumn(column1);
+    const ColumnIndex second = chosenColumn(column2);
+    if (!first.isValid() || !second.isValid()) {
+        m_resultText = comparedText(0, rowCount);
+        return result;
+    }
+
+    const DateFormatMap formats = detectDateFormats(input, {first, second});
+    const QString format1 = formats.value(first);
+    const QString format2 = formats.value(second);
+    const bool sensitive = caseSensitive->boolValue();
+    const ColumnIndex target = result.lastColumn();
+    int trueCount = 0;
+    for (int r = 0; r < rowCount; ++r) {
+        emitRowProgress(r, rowCount);
+        const RowIndex row(r);
+        const bool passes = valueMatchesOperator(op, input.cell(row, first), input.cell(row, second), format1,
+                                                 format2, sensitive);
+        if (passes)
+            ++trueCount;
+        result.setCell(row, target, boolText(passes));
+    }
+
+    const QStringList words = choice.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (!words.isEmpty()) {
+        const QStringList names = result.headers();
+        const QString automatic
+            = QStringLiteral("%1 %2 %3")
+                  .arg(names.value(first.value()), words.first(), names.value(second.value()));
+        setLastColumnName(result, newColumnName(*this, automatic));
+    }
+    m_resultText = comparedText(trueCount, rowCount - trueCount);
+    return result;
+}
+
+QString TransformCompare::description() const
+{
+    return QStringLiteral("Compare the values of two columns.");
+}
+
+QList<QPair<QString, bool>> TransformCompare::parameterEnabledStates() const
+{
+    return newNameEnabledStates(*this);
+}

@@ -1,0 +1,123 @@
+#include "transforms/column/transformconcat.h"
+
+#include "core/numbers.h"
+#include "graph/node.h"
+#include "transforms/counttext.h"
+#include "transforms/parameter.h"
+#include "transforms/standardparameters.h"
+
+namespace {
+
+const QString ColumnsName = QStringLiteral("Columns");
+const QString DelimiterName = QStringLiteral("Delimiter");
+const QString KeepEmptyName = QStringLiteral("Keep_Empty");
+
+} // namespace
+
+TransformConcat::TransformConcat()
+    : Transform(TransformType::Concat)
+{ }
+
+QSet<QString> TransformConcat::keywords() const
+{
+    QSet<QString> words = Transform::keywords();
+    words << QStringLiteral("concatenates") << QStringLiteral("merges") << QStringLiteral("joins")
+          << QStringLiteral("unite") << QStringLiteral("delimiters") << QStringLiteral("combine");
+    return words;
+}
+
+void TransformConcat::defineParameters(const QList<Node *> &upstream, bool remember)
+{
+    Transform::defineParameters(upstream, remember);
+    Node *input = upstream.isEmpty() ? nullptr : upstream.first();
+
+    addNewNameParameters(*this, remember);
+
+    auto *columns = new Parameter(ParameterType::Columns, ColumnsName, QStringLiteral("Columns"), input);
+    columns->setDefaultColumns();
+    addParameter(columns);
+
+    auto *delimiter
+        = new Parameter(ParameterType::Text, DelimiterName, QStringLiteral("Delimiter"), QStringLiteral(","));
+    delimiter->setHighlightIfEmpty(false);
+    delimiter->setToolTip(QStringLiteral("Choose the text to place between values concatenated in the new "
+                                         "column (optional), e.g. a Comma."));
+    rememberParameter(remember, delimiter);
+    addParameter(delimiter);
+
+    Parameter *keepEmpty = boolParameter(
+        KeepEmptyName, QStringLiteral("keep empty values"), false,
+        QStringLiteral("Check to concatenate empty values. NB/ Values containing whitespace are not empty."));
+    rememberParameter(remember, keepEmpty);
+    addParameter(keepEmpty);
+}
+
+Transform *TransformConcat::clone() const
+{
+    return cloneParametersInto(new TransformConcat);
+}
+
+Dataset TransformConcat::execute(const QList<Node *> &upstream, bool *error)
+{
+    Q_UNUSED(error)
+    const Parameter *columns = parameter(ColumnsName);
+    const Parameter *delimiter = parameter(DelimiterName);
+    const Parameter *keepEmpty = parameter(KeepEmptyName);
+    if (upstream.size() != 1 || !parameter(AutoNewNameParameterName) || !parameter(NewNameParameterName)
+        || !columns || !delimiter || !keepEmpty)
+        return Dataset();
+
+    const Dataset &input = upstream.first()->dataset();
+    Dataset result = input;
+    QList<ColumnIndex> chosen;
+    for (const int number : columns->columnsValue(true)) {
+        if (number >= 1 && number <= input.columnCount())
+            chosen.append(ColumnIndex(number - 1));
+    }
+    if (chosen.isEmpty()) {
+        m_resultText = QStringLiteral("No changes");
+        return result;
+    }
+
+    result.appendColumn();
+    const ColumnIndex target = result.lastColumn();
+    const QString separator = delimiter->stringValue();
+    const bool keep = keepEmpty->boolValue();
+    const int rowCount = input.rowCount();
+    QStringList values;
+    for (int r = 0; r < rowCount; ++r) {
+        emitRowProgress(r, rowCount);
+        const RowIndex row(r);
+        values.clear();
+        for (const ColumnIndex column : qAsConst(chosen)) {
+            const QString &cell = input.cell(row, column);
+            if (keep || !cell.isEmpty())
+                values.append(cell);
+        }
+        result.setCell(row, target, values.join(separator));
+    }
+
+    const QStringList names = result.headers();
+    QStringList chosenNames;
+    for (const ColumnIndex column : qAsConst(chosen))
+        chosenNames.append(names.at(column.value()));
+    setLastColumnName(result, newColumnName(*this, chosenNames.join(QStringLiteral(" + "))));
+    m_resultText = QStringLiteral("Concatenated %1 %2")
+                       .arg(formatInteger(chosen.size(), true), colNoun(chosen.size()));
+    return result;
+}
+
+QString TransformConcat::description() const
+{
+    return QStringLiteral("Concatenate selected columns into a single new column.");
+}
+
+QList<QPair<QString, bool>> TransformConcat::parameterEnabledStates() const
+{
+    QList<QPair<QString, bool>> states = newNameEnabledStates(*this);
+    if (const Parameter *delimiter = parameter(DelimiterName)) {
+        if (parameter(KeepEmptyName))
+            states.append({KeepEmptyName, !delimiter->stringValue().isEmpty()});
+    }
+    return states;
+}

@@ -1,0 +1,98 @@
+#include "transforms/column/transformif.h"
+
+#include "core/numbers.h"
+#include "graph/node.h"
+#include "transforms/parameter.h"
+#include "transforms/standardparameters.h"
+
+namespace {
+
+const QString IfName = QStringLiteral("If");
+const QString CaseSensitiveName = QStringLiteral("Case_Sensitive");
+
+} // namespace
+
+TransformIf::TransformIf()
+    : Transform(TransformType::If)
+{ }
+
+QSet<QString> TransformIf::keywords() const
+{
+    QSet<QString> words = Transform::keywords();
+    words << QStringLiteral("if") << QStringLiteral("then") << QStringLiteral("else")
+          << QStringLiteral("conditional") << QStringLiteral("branch") << QStringLiteral("and")
+          << QStringLiteral("or") << QStringLiteral("equals") << QStringLiteral("less")
+          << QStringLiteral("greater") << QStringLiteral("than") << QStringLiteral("not")
+          << QStringLiteral("regular") << QStringLiteral("regex");
+    return words;
+}
+
+void TransformIf::defineParameters(const QList<Node *> &upstream, bool remember)
+{
+    Transform::defineParameters(upstream, remember);
+    Node *input = upstream.isEmpty() ? nullptr : upstream.first();
+
+    auto *name = new Parameter(ParameterType::Text, NewNameParameterName, QStringLiteral("New column name"),
+                               displayName());
+    name->setToolTip(QStringLiteral("The name for the new column."));
+    addParameter(name);
+
+    addParameter(new Parameter(ParameterType::IfConditions, IfName, QStringLiteral("If"), input));
+
+    Parameter *caseSensitive = boolParameter(CaseSensitiveName, QStringLiteral("case sensitive"), true,
+                                             QStringLiteral("Check for case sensitive text matching."));
+    rememberParameter(remember, caseSensitive);
+    addParameter(caseSensitive);
+}
+
+Transform *TransformIf::clone() const
+{
+    return cloneParametersInto(new TransformIf);
+}
+
+Dataset TransformIf::execute(const QList<Node *> &upstream, bool *error)
+{
+    Q_UNUSED(error)
+    if (upstream.size() != 1)
+        return Dataset();
+    const Dataset &input = upstream.first()->dataset();
+    Dataset result = input;
+    const Parameter *name = parameter(NewNameParameterName);
+    const Parameter *ifParameter = parameter(IfName);
+    const Parameter *caseSensitive = parameter(CaseSensitiveName);
+    if (!name || !ifParameter || !caseSensitive)
+        return result;
+
+    result.appendColumn();
+    const ColumnIndex target = result.lastColumn();
+    if (!name->stringValue().isEmpty())
+        result.setColumnName(target, name->stringValue());
+    const IfConditions conditions = ifParameter->ifConditionsValue();
+    if (conditions.isDefault()) {
+        m_resultText = QStringLiteral("THEN and ELSE empty");
+        return result;
+    }
+
+    const DateFormatMap dateFormats = detectDateFormats(input, conditions.columnIndexSet(input));
+    const ColumnReferences references = input.headerIndexHash();
+    const bool sensitive = caseSensitive->boolValue();
+    const int rowCount = input.rowCount();
+    int elseCount = 0;
+    for (int r = 0; r < rowCount; ++r) {
+        emitRowProgress(r, rowCount);
+        bool matched = false;
+        QString value
+            = conditions.valueForRow(input, references, RowIndex(r), dateFormats, sensitive, &matched);
+        if (!matched)
+            ++elseCount;
+        result.setCell(RowIndex(r), target, std::move(value));
+    }
+    m_resultText = QStringLiteral("%1 match(es) IF/ELSE IF, %2 match(es) ELSE")
+                       .arg(formatInteger(rowCount - elseCount, true), formatInteger(elseCount, true));
+    return result;
+}
+
+QString TransformIf::description() const
+{
+    return QStringLiteral("Create a new column with values conditional on other columns.");
+}

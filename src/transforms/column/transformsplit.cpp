@@ -1,0 +1,366 @@
+#include "transforms/column/transformsplit.h"
+
+#include "core/numbers.h"
+#include "graph/node.h"
+#include "transforms/counttext.h"
+#include "transforms/parameter.h"
+#include "transforms/standardparameters.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace {
+
+const QString ColumnsName = QStringLiteral("Columns");
+const QString DelimiterTypeName = QStringLiteral("Delimiter_Type");
+const QString DelimiterName = QStringLiteral("Delimiter");
+const QString LengthsName = QStringLiteral("Lengths");
+const QString IntoName = QStringLiteral("Into");
+const QString OrderName = QStringLiteral("Order");
+const QString KeepEmptyName = QStringLiteral("Keep_Empty");
+const QString MinNewColsName = QStringLiteral("Min_New_Cols");
+const QString MaxNewColsName = QStringLiteral("Max_New_Cols");
+
+const QString MinValuesLabel = QStringLiteral("Min. values");
+const QString MaxValuesLabel = QStringLiteral("Max. values");
+
+enum DelimiterType { TextDelimiter = 0, RegexDelimiter = 1, Lengths = 2 };
+enum Order { CurrentOrder = 0, AlphabeticOrder = 1, ReverseOrder = 2 };
+
+Parameter *selectionParameter(const QString &name, const QString &label, const QStringList &choices,
+                              const QString &toolTip)
+{
+    auto *parameter = new Parameter(ParameterType::Selection, name, label, choices.first(), choices);
+    parameter->setToolTip(toolTip);
+    return parameter;
+}
+
+Parameter *intParameter(const QString &name, const QString &label, int value, const QString &toolTip)
+{
+    auto *parameter = new Parameter(ParameterType::Int, name, label, value);
+    parameter->setToolTip(toolTip);
+    return parameter;
+}
+
+QString lengthsToolTip()
+{
+    return QStringLiteral(
+        "Comma separated list of the lengths (in characters) to split each value into.\n"
+        "'*' takes the characters that are left between the lengths before and after it.\n"
+        "A '-' before a length skips that many characters; '-*' skips the characters left.\n"
+        "Only 1 '*' or '-*' is allowed. Lengths after it are counted from the end.\n"
+        "Examples:\n"
+        "'3,5,4' splits 'abcdefghijkl' into 'abc', 'defgh' and 'ijkl'.\n"
+        "'*,2,3' splits 'abcdefghij' into 'abcde', 'fgh' and 'ij'.\n"
+        "'-3,5,-4,*' splits 'abcdefghijklmn' into 'defgh' and 'mn'.");
+}
+
+// How the parts of one value are made, the same for every row.
+struct Cutter
+{
+    DelimiterType type = TextDelimiter;
+    QString delimiter;
+    QRegularExpression expression;
+    Qt::SplitBehavior emptyParts = Qt::SkipEmptyParts;
+    TransformSplit::LengthsSpec lengths;
+    Order order = CurrentOrder;
+    int minimum = 0;
+    int cap = 0;
+    int padded = 0;
+    int truncated = 0;
+
+    QStringList cut(const QString &value)
+    {
+        QStringList parts;
+        if (type == Lengths) {
+            parts = TransformSplit::splitByLengths(value, lengths);
+        } else {
+            parts = type == TextDelimiter ? value.split(delimiter, emptyParts, Qt::CaseSensitive)
+                                          : value.split(expression, emptyParts);
+            if (parts.size() < minimum) {
+                ++padded;
+                while (parts.size() < minimum)
+                    parts.append(QString());
+            } else if (parts.size() > cap) {
+                ++truncated;
+                parts.erase(parts.begin() + cap, parts.end());
+            }
+        }
+        if (order == AlphabeticOrder)
+            std::sort(parts.begin(), parts.end());
+        else if (order == ReverseOrder)
+            std::reverse(parts.begin(), parts.end());
+        return parts;
+    }
+};
+
+void splitIntoColumns(const Dataset &input, ColumnIndex column, Cutter &cutter, Dataset &result,
+                      Transform &transform)
+{
+    const int columnCount = input.columnCount();
+    const int rowCount = input.rowCount();
+    for (int r = 0; r < rowCount; ++r) {
+        transform.emitRowProgress(r, rowCount);
+        const RowIndex row(r);
+        const QStringList parts = cutter.cut(input.cell(row, column));
+        while (result.columnCount() < columnCount + parts.size())
+            result.appendColumn();
+        for (int i = 0; i < parts.size(); ++i)
+            result.setCell(row, ColumnIndex(columnCount + i), parts.at(i));
+    }
+    if (result.hasHeader()) {
+        QStringList names = result.headerList();
+        const QString stem = input.headerList().value(column.value());
+        for (int k = 1; columnCount + k <= result.columnCount(); ++k)
+            names[columnCount + k - 1] = QStringLiteral("%1%2").arg(stem, QString::number(k));
+        result.setHeader(names);
+    }
+}
+
+void splitIntoRows(const Dataset &input, ColumnIndex column, Cutter &cutter, Dataset &result,
+                   Transform &transform)
+{
+    result = Dataset();
+    result.setColumnCount(input.columnCount());
+    const int rowCount = input.rowCount();
+    for (int r = 0; r < rowCount; ++r) {
+        transform.emitRowProgress(r, rowCount);
+        const RowIndex row(r);
+        const QStringList parts = cutter.cut(input.cell(row, column));
+        for (const QString &part : parts) {
+            QStringList values = input.row(row);
+            values[column.value()] = part;
+            result.appendRow(std::move(values), false);
+        }
+    }
+    if (input.hasHeader())
+        result.setHeader(input.headerList());
+}
+
+QString countWarning(const QString &form, int rows, const QString &label, int limit)
+{
+    return form.arg(QString::number(rows), rows == 1 ? QStringLiteral("row") : QStringLiteral("rows"), label,
+                    QString::number(limit));
+}
+
+} // namespace
+
+TransformSplit::LengthsSpec TransformSplit::LengthsSpec::parse(const QString &text, QString *error)
+{
+    LengthsSpec spec;
+    QStringList errors;
+    bool restSeen = false;
+    for (const QString &item : text.split(QLatin1Char(','), Qt::KeepEmptyParts)) {
+        const QString token = item.trimmed();
+        if (token == QLatin1String("-*") || token == QLatin1String("*")) {
+            if (restSeen) {
+                errors.append(QStringLiteral("Only 1 '*' or '-*' allowed"));
+                continue;
+            }
+            restSeen = true;
+            (token == QLatin1String("*") ? spec.keepRest : spec.dropRest) = true;
+            continue;
+        }
+        bool ok = false;
+        const int length = parseInt(token, false, true, &ok);
+        if (!ok || length == 0) {
+            errors.append(QStringLiteral("unexpected token '%1'").arg(item));
+            continue;
+        }
+        (restSeen ? spec.trailing : spec.leading).append(length);
+    }
+    if (error) {
+        *error = errors.isEmpty() ? QString()
+                                  : QStringLiteral("Badly formed '%1' string: %2")
+                                        .arg(LengthsName, errors.join(QStringLiteral(", ")));
+    }
+    return spec;
+}
+
+QStringList TransformSplit::splitByLengths(const QString &value, const LengthsSpec &spec)
+{
+    QString rest = value;
+    QStringList front;
+    QStringList back;
+    for (const int length : spec.leading) {
+        const int size = std::abs(length);
+        if (length > 0)
+            front.append(rest.left(size));
+        rest.remove(0, size);
+    }
+    for (const int length : spec.trailing) {
+        const int size = std::abs(length);
+        if (length > 0)
+            back.prepend(rest.right(size));
+        rest.chop(std::min(size, int(rest.size())));
+    }
+    QStringList parts = front;
+    if (spec.keepRest)
+        parts.append(rest);
+    return parts + back;
+}
+
+TransformSplit::TransformSplit()
+    : Transform(TransformType::Split)
+{ }
+
+QSet<QString> TransformSplit::keywords() const
+{
+    QSet<QString> words = Transform::keywords();
+    words << QStringLiteral("splits") << QStringLiteral("splitter") << QStringLiteral("splitting")
+          << QStringLiteral("into") << QStringLiteral("delimiters") << QStringLiteral("rows")
+          << QStringLiteral("multiple") << QStringLiteral("separate") << QStringLiteral("textsplit")
+          << QStringLiteral("explode") << QStringLiteral("unflatten");
+    return words;
+}
+
+void TransformSplit::defineParameters(const QList<Node *> &upstream, bool remember)
+{
+    Transform::defineParameters(upstream, remember);
+    Node *input = upstream.isEmpty() ? nullptr : upstream.first();
+
+    auto *column = new Parameter(ParameterType::SingleColumn, ColumnsName, QStringLiteral("Column"), input);
+    column->setDefaultColumns();
+    column->setToolTip(QStringLiteral("Select the column to split."));
+    addParameter(column);
+
+    auto *delimiter
+        = new Parameter(ParameterType::Text, DelimiterName, QStringLiteral("Delimiter"), QString());
+    delimiter->setToolTip(
+        QStringLiteral("Choose the delimiter to split values on.\nThis will often be a single "
+                       "character of text, such as a Comma or Space."));
+    auto *lengths
+        = new Parameter(ParameterType::Text, LengthsName, QStringLiteral("Lengths"), QStringLiteral("2,1,*"));
+    lengths->setToolTip(lengthsToolTip());
+
+    const QList<Parameter *> options {
+        selectionParameter(
+            DelimiterTypeName, QStringLiteral("Using"),
+            {QStringLiteral("Text delimiter"), QStringLiteral("Regex delimiter"), QStringLiteral("Lengths")},
+            QStringLiteral("Choose whether to split the selected column using a text delimiter, "
+                           "a regex delimiter or lengths.")),
+        delimiter,
+        lengths,
+        selectionParameter(
+            IntoName, QStringLiteral("Into"), {QStringLiteral("Columns"), QStringLiteral("Rows")},
+            QStringLiteral("Choose whether to split the column values into multiple columns or "
+                           "multiple rows.")),
+        selectionParameter(
+            OrderName, QStringLiteral("Ordering"),
+            {QStringLiteral("Current"), QStringLiteral("Alphabetic"), QStringLiteral("Reverse")},
+            QStringLiteral("Choose how to order the values.")),
+        boolParameter(KeepEmptyName, QStringLiteral("keep empty"), false,
+                      QStringLiteral("Check to keep empty values (consecutive delimiters).\nNB/ Values "
+                                     "containing whitespace are not considered empty.")),
+        intParameter(MinNewColsName, MinValuesLabel, 0,
+                     QStringLiteral("The minimum number of columns/rows to split each value into.")),
+        intParameter(MaxNewColsName, MaxValuesLabel, 100,
+                     QStringLiteral("The maximum number of columns/rows to split each value into. Ignored if "
+                                    "less than the minimum."))};
+    for (Parameter *option : options) {
+        rememberParameter(remember, option);
+        addParameter(option);
+    }
+}
+
+Transform *TransformSplit::clone() const
+{
+    return cloneParametersInto(new TransformSplit);
+}
+
+Dataset TransformSplit::execute(const QList<Node *> &upstream, bool *error)
+{
+    Q_UNUSED(error)
+    const Parameter *column = parameter(ColumnsName);
+    const Parameter *delimiterType = parameter(DelimiterTypeName);
+    const Parameter *delimiter = parameter(DelimiterName);
+    const Parameter *lengths = parameter(LengthsName);
+    const Parameter *into = parameter(IntoName);
+    const Parameter *order = parameter(OrderName);
+    const Parameter *keepEmpty = parameter(KeepEmptyName);
+    const Parameter *minNewCols = parameter(MinNewColsName);
+    const Parameter *maxNewCols = parameter(MaxNewColsName);
+    if (upstream.size() != 1 || !column || !delimiterType || !delimiter || !lengths || !into || !order
+        || !keepEmpty || !minNewCols || !maxNewCols)
+        return Dataset();
+
+    const Dataset &input = upstream.first()->dataset();
+    Dataset result = input;
+    const int columnNumber = column->columnIndexValue();
+    Cutter cutter;
+    cutter.type = DelimiterType(qBound(0, delimiterType->selectionIndex(), 2));
+    cutter.delimiter = delimiter->stringValue();
+    cutter.emptyParts = keepEmpty->boolValue() ? Qt::KeepEmptyParts : Qt::SkipEmptyParts;
+    cutter.order = Order(qBound(0, order->selectionIndex(), 2));
+
+    bool splits = false;
+    if (cutter.type == Lengths) {
+        QString lengthsError;
+        cutter.lengths = LengthsSpec::parse(lengths->stringValue(), &lengthsError);
+        if (!lengthsError.isEmpty())
+            m_warningMessages.append(lengthsError);
+        splits = cutter.lengths.splitsAnything();
+    } else {
+        splits = !cutter.delimiter.isEmpty();
+        if (splits && cutter.type == RegexDelimiter) {
+            cutter.expression = QRegularExpression(cutter.delimiter);
+            // An invalid pattern would split every value into nothing and so lose every row.
+            if (!cutter.expression.isValid()) {
+                m_warningMessages.append(
+                    QStringLiteral("Invalid regular expression: %1").arg(cutter.delimiter));
+                splits = false;
+            }
+        }
+    }
+    if (columnNumber < 1 || !splits) {
+        m_resultText = QStringLiteral("No changes");
+        return result;
+    }
+
+    if (cutter.type != Lengths) {
+        cutter.minimum = minNewCols->intValue();
+        if (maxNewCols->intValue() < cutter.minimum)
+            m_warningMessages.append(
+                QStringLiteral("'%1' is less than '%2'.").arg(MaxValuesLabel, MinValuesLabel));
+        cutter.cap = std::max(cutter.minimum, maxNewCols->intValue());
+    }
+
+    const ColumnIndex chosen(columnNumber - 1);
+    if (into->selectionIndex() == 1)
+        splitIntoRows(input, chosen, cutter, result, *this);
+    else
+        splitIntoColumns(input, chosen, cutter, result, *this);
+
+    if (cutter.padded > 0)
+        m_warningMessages.append(countWarning(
+            QStringLiteral("%1 %2 split into less than '%3'=%4 value(s), so padded to %4 value(s)."),
+            cutter.padded, MinValuesLabel, cutter.minimum));
+    if (cutter.truncated > 0)
+        m_warningMessages.append(countWarning(
+            QStringLiteral("%1 %2 split into more than '%3'=%4 value(s), so truncated to %4 value(s)."),
+            cutter.truncated, MaxValuesLabel, cutter.cap));
+
+    const int added = result.columnCount() - input.columnCount();
+    m_resultText = added == 0 ? QStringLiteral("No changes")
+                              : QStringLiteral("%1 %2 added").arg(formatInteger(added, true), colNoun(added));
+    return result;
+}
+
+QString TransformSplit::description() const
+{
+    return QStringLiteral("Split a column into multiple new columns.");
+}
+
+QList<QPair<QString, bool>> TransformSplit::parameterEnabledStates() const
+{
+    const Parameter *delimiterType = parameter(DelimiterTypeName);
+    if (!delimiterType)
+        return {};
+    const bool byLengths = delimiterType->selectionIndex() == Lengths;
+    return {{DelimiterName, !byLengths},
+            {KeepEmptyName, !byLengths},
+            {MinNewColsName, !byLengths},
+            {MaxNewColsName, !byLengths},
+            {LengthsName, byLengths}};
+}

@@ -1,0 +1,240 @@
+#include "transforms/column/transformsplitname.h"
+
+#include "core/numbers.h"
+#include "graph/node.h"
+#include "transforms/column/namewords.h"
+#include "transforms/counttext.h"
+#include "transforms/parameter.h"
+#include "transforms/standardparameters.h"
+
+#include <array>
+
+namespace {
+
+const QString ColumnName = QStringLiteral("Column");
+const QString LabelName = QStringLiteral("Label");
+const QString TitleName = QStringLiteral("Title");
+const QString CustomTitleName = QStringLiteral("Custom_Title");
+const QString FirstName = QStringLiteral("First");
+const QString MiddleName = QStringLiteral("Middle");
+const QString LastName = QStringLiteral("Last");
+const QString NumLastName = QStringLiteral("Num_Last");
+const QString SuffixName = QStringLiteral("Suffix");
+const QString CustomSuffixName = QStringLiteral("Custom_Suffix");
+
+enum Part { Honorific = 0, First = 1, Middle = 2, Last = 3, Suffix = 4, PartCount = 5 };
+
+const char *const PartNames[PartCount] = {"Honorific", "First", "Middle", "Last", "Suffix"};
+
+Parameter *customListParameter(const QString &name, const QString &label, const QString &toolTip)
+{
+    auto *parameter = new Parameter(ParameterType::Text, name, label, QString());
+    parameter->setHighlightIfEmpty(false);
+    parameter->setToolTip(toolTip);
+    return parameter;
+}
+
+QStringList nameWords(const QString &text)
+{
+    return text.split(nameWordExpression(), Qt::SkipEmptyParts);
+}
+
+bool inCustomList(const QStringList &list, const QString &word)
+{
+    return list.contains(word, Qt::CaseInsensitive);
+}
+
+// The rules that cut one name, from the options of a run.
+struct NameSplitter
+{
+    std::array<bool, PartCount> checked {};
+    int lastNameCount = 1;
+    QStringList customHonorifics;
+    QStringList customSuffixes;
+
+    std::array<QStringList, PartCount> split(const QString &name) const
+    {
+        std::array<QStringList, PartCount> parts;
+        QStringList words = nameWords(name);
+        if (checked[Honorific]) {
+            while (!words.isEmpty()
+                   && (inCustomList(customHonorifics, words.first()) || isHonorific(words.first())))
+                parts[Honorific].append(words.takeFirst());
+        }
+        if (checked[Suffix]) {
+            while (!words.isEmpty()
+                   && (inCustomList(customSuffixes, words.last()) || isNameSuffix(words.last())))
+                parts[Suffix].prepend(words.takeLast());
+        }
+        if (checked[Last]) {
+            for (int i = 0; i < lastNameCount; ++i) {
+                if (!words.isEmpty())
+                    parts[Last].prepend(words.takeLast());
+                while (!words.isEmpty() && isSurnameParticle(words.last()))
+                    parts[Last].prepend(words.takeLast());
+            }
+        }
+        if (checked[First] && !words.isEmpty())
+            parts[First].append(words.takeFirst());
+        if (checked[Middle])
+            parts[Middle].append(words);
+        else if (checked[First])
+            parts[First].append(words);
+        else if (checked[Last])
+            parts[Last] = words + parts[Last];
+        return parts;
+    }
+};
+
+} // namespace
+
+TransformSplitName::TransformSplitName()
+    : Transform(TransformType::SplitName)
+{ }
+
+QSet<QString> TransformSplitName::keywords() const
+{
+    QSet<QString> words = Transform::keywords();
+    words << QStringLiteral("splits") << QStringLiteral("splitter") << QStringLiteral("splitting")
+          << QStringLiteral("separate") << QStringLiteral("names") << QStringLiteral("titles")
+          << QStringLiteral("first") << QStringLiteral("surname") << QStringLiteral("middle")
+          << QStringLiteral("honorifics") << QStringLiteral("suffix") << QStringLiteral("people")
+          << QStringLiteral("family") << QStringLiteral("last");
+    return words;
+}
+
+void TransformSplitName::defineParameters(const QList<Node *> &upstream, bool remember)
+{
+    Transform::defineParameters(upstream, remember);
+    Node *input = upstream.isEmpty() ? nullptr : upstream.first();
+
+    auto *column = new Parameter(ParameterType::SingleColumn, ColumnName, QStringLiteral("Column"), input);
+    column->setDefaultColumns();
+    column->setToolTip(QStringLiteral("Select the column containing names to split."));
+    addParameter(column);
+
+    addParameter(new Parameter(ParameterType::Label, LabelName, QStringLiteral("Names may contain")));
+
+    auto *numLast = new Parameter(ParameterType::Int, NumLastName, QStringLiteral("Num last names"), 1);
+    numLast->setMinimumInt(1);
+    numLast->setMaximumInt(2);
+    numLast->setToolTip(
+        QStringLiteral("The number of last names expected. E.g 2 is common for Spanish names."));
+
+    const QList<Parameter *> options {
+        boolParameter(TitleName, QStringLiteral("honorific(s)"), true,
+                      QStringLiteral("Check if names may contain honorifics/titles (e.g. 'Mr' or 'Ms.').")),
+        customListParameter(
+            CustomTitleName, QStringLiteral("Custom honorifics"),
+            QStringLiteral("Add any custom honorifics, separated by commas. Case is not important.")),
+        boolParameter(FirstName, QStringLiteral("first name(s)"), true,
+                      QStringLiteral("Check if names may contain first names (e.g. 'John').")),
+        boolParameter(MiddleName, QStringLiteral("middle name(s)"), true,
+                      QStringLiteral("Check if names may contain middle names.")),
+        boolParameter(LastName, QStringLiteral("last name(s)"), true,
+                      QStringLiteral("Check if names may contain last names/surnames (e.g. 'Smith'.")),
+        numLast,
+        boolParameter(SuffixName, QStringLiteral("suffix(es)"), true,
+                      QStringLiteral("Check if names may contain suffixes/post-nominal titles (e.g. 'PhD' or "
+                                     "'Jr').")),
+        customListParameter(
+            CustomSuffixName, QStringLiteral("Custom suffixes"),
+            QStringLiteral("Add any custom suffixes, separated by commas. Case is not important."))};
+    for (Parameter *option : options) {
+        rememberParameter(remember, option);
+        addParameter(option);
+    }
+}
+
+Transform *TransformSplitName::clone() const
+{
+    return cloneParametersInto(new TransformSplitName);
+}
+
+Dataset TransformSplitName::execute(const QList<Node *> &upstream, bool *error)
+{
+    Q_UNUSED(error)
+    const Parameter *column = parameter(ColumnName);
+    const std::array<const Parameter *, PartCount> partParameters {parameter(TitleName), parameter(FirstName),
+                                                                   parameter(MiddleName), parameter(LastName),
+                                                                   parameter(SuffixName)};
+    const Parameter *numLast = parameter(NumLastName);
+    if (upstream.size() != 1 || !column || !numLast
+        || std::find(partParameters.begin(), partParameters.end(), nullptr) != partParameters.end())
+        return Dataset();
+
+    const Dataset &input = upstream.first()->dataset();
+    Dataset result = input;
+    NameSplitter splitter;
+    bool anyChecked = false;
+    for (int part = 0; part < PartCount; ++part) {
+        splitter.checked[part] = partParameters[part]->boolValue();
+        anyChecked = anyChecked || splitter.checked[part];
+    }
+    const int columnNumber = column->columnIndexValue();
+    if (columnNumber < 1 || !anyChecked) {
+        m_resultText = QStringLiteral("No changes");
+        return result;
+    }
+    splitter.lastNameCount = numLast->intValue();
+    if (const Parameter *custom = parameter(CustomTitleName))
+        splitter.customHonorifics = nameWords(custom->stringValue());
+    if (const Parameter *custom = parameter(CustomSuffixName))
+        splitter.customSuffixes = nameWords(custom->stringValue());
+
+    QStringList names = result.headers();
+    std::array<ColumnIndex, PartCount> targets;
+    for (int part = 0; part < PartCount; ++part) {
+        if (!splitter.checked[part])
+            continue;
+        result.appendColumn();
+        targets[part] = result.lastColumn();
+        names.append(QString::fromLatin1(PartNames[part]));
+    }
+
+    const ColumnIndex source(columnNumber - 1);
+    std::array<int, PartCount> emptyCounts {};
+    const int rowCount = input.rowCount();
+    for (int r = 0; r < rowCount; ++r) {
+        emitRowProgress(r, rowCount);
+        const RowIndex row(r);
+        const std::array<QStringList, PartCount> parts = splitter.split(input.cell(row, source));
+        for (int part = 0; part < PartCount; ++part) {
+            if (!splitter.checked[part])
+                continue;
+            if (parts[part].isEmpty())
+                ++emptyCounts[part];
+            result.setCell(row, targets[part], parts[part].join(QLatin1Char(' ')));
+        }
+    }
+    result.setHeader(names);
+
+    for (int part = 0; part < PartCount; ++part) {
+        if (emptyCounts[part] > 0)
+            m_infoMessages.append(
+                QStringLiteral("%1 empty %2 value(s)")
+                    .arg(QString::number(emptyCounts[part]), QString::fromLatin1(PartNames[part])));
+    }
+    const int added = result.columnCount() - input.columnCount();
+    m_resultText = QStringLiteral("%1 %2 added").arg(formatInteger(added, true), colNoun(added));
+    return result;
+}
+
+QString TransformSplitName::description() const
+{
+    return QStringLiteral(
+        "Split a column containing people's names into separate columns for first name, last name etc.");
+}
+
+QList<QPair<QString, bool>> TransformSplitName::parameterEnabledStates() const
+{
+    QList<QPair<QString, bool>> states;
+    const QPair<QString, QString> dependents[]
+        = {{TitleName, CustomTitleName}, {LastName, NumLastName}, {SuffixName, CustomSuffixName}};
+    for (const auto &dependent : dependents) {
+        const Parameter *toggle = parameter(dependent.first);
+        if (toggle && parameter(dependent.second))
+            states.append({dependent.second, toggle->boolValue()});
+    }
+    return states;
+}

@@ -1,0 +1,55 @@
+#include "transforms/standardparameters.h"
+
+#include "core/dataset.h"
+#include "transforms/parameter.h"
+#include "transforms/transform.h"
+
+const QString AutoNewNameParameterName = QStringLiteral("Auto_New_Name");
+const QString NewNameParameterName = QStringLiteral("New_Name");
+
+Parameter *boolParameter(const QString &name, const QString &label, bool value, const QString &toolTip)
+{
+    auto *parameter = new Parameter(ParameterType::Bool, name, label, value);
+    parameter->setToolTip(toolTip);
+    return parameter;
+}
+
+void addNewNameParameters(Transform &transform, bool remember)
+{
+    Parameter *automatic
+        = boolParameter(AutoNewNameParameterName, QStringLiteral("automatic new column name"), true,
+                        QStringLiteral("Uncheck to manually set the new column name."));
+    transform.rememberParameter(remember, automatic);
+    transform.addParameter(automatic);
+
+    auto *name = new Parameter(ParameterType::Text, NewNameParameterName, QStringLiteral("New column name"),
+                               transform.displayName());
+    name->setToolTip(QStringLiteral("The name for the new column."));
+    transform.addParameter(name);
+}
+
+QList<QPair<QString, bool>> newNameEnabledStates(const Transform &transform)
+{
+    const Parameter *automatic = transform.parameter(AutoNewNameParameterName);
+    if (!automatic || !transform.parameter(NewNameParameterName))
+        return {};
+    return {{NewNameParameterName, !automatic->boolValue()}};
+}
+
+QString newColumnName(const Transform &transform, const QString &automaticName)
+{
+    const Parameter *automatic = transform.parameter(AutoNewNameParameterName);
+    const Parameter *name = transform.parameter(NewNameParameterName);
+    if (automatic && !automatic->boolValue())
+        return name ? name->stringValue() : QString();
+    return automaticName;
+}
+
+void setLastColumnName(Dataset &result, const QString &name)
+{
+    QStringList names = result.headers();
+    if (names.isEmpty())
+        return;
+    names.last() = name;
+    result.setHeader(names);
+}

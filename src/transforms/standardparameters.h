@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+class Dataset;
+class Parameter;
+class Transform;
+
+// Parameters that several transforms define alike, and the rules that go with them.
+
+// A check box option.
+Parameter *boolParameter(const QString &name, const QString &label, bool value, const QString &toolTip);
+
+// The options of a transform that adds one computed column: "Auto_New_Name" (remembered) and
+// "New_Name", whose default is the transform's display name.
+extern const QString AutoNewNameParameterName;
+extern const QString NewNameParameterName;
+void addNewNameParameters(Transform &transform, bool remember);
+// "New_Name" is enabled while "Auto_New_Name" is off; empty when either is missing.
+QList<QPair<QString, bool>> newNameEnabledStates(const Transform &transform);
+// The name for the added column: automaticName while "Auto_New_Name" is on, else the "New_Name"
+// text as it stands.
+QString newColumnName(const Transform &transform, const QString &automaticName);
+
+// Names the last column of result and gives every other column its display name, so the result
+// has a header even when the input had none.
+void setLastColumnName(Dataset &result, const QString &name);
