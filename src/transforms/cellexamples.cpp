@@ -21,15 +21,21 @@ QStringList CellExamples::block(const QString &heading, bool closed) const
 {
     if (m_count == 0)
         return {};
-    QStringList lines {heading};
-    lines += m_lines;
+    return QStringList {heading} + lines(closed);
+}
+
+QStringList CellExamples::lines(bool closed) const
+{
+    if (m_count == 0)
+        return {};
+    QStringList result = m_lines;
     const int others = m_count - m_lines.size();
     if (others > 0)
-        lines.append(
+        result.append(
             QStringLiteral("+ %1 %2").arg(QString::number(others), countNoun(others, "other", "others")));
     if (closed)
-        lines.append(QString());
-    return lines;
+        result.append(QString());
+    return result;
 }
 
 QString CellExamples::valueNoun(qint64 count)

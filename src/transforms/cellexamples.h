@@ -23,6 +23,8 @@ public:
     // The heading, the example lines and the "+ n others" line, with an empty line after them
     // when closed; nothing when no value was counted.
     QStringList block(const QString &heading, bool closed) const;
+    // The same without a heading, for example lines that each say what went wrong.
+    QStringList lines(bool closed) const;
 
     // "value" for 1, "values" otherwise.
     static QString valueNoun(qint64 count);
