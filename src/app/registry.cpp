@@ -6,6 +6,21 @@
 #include "transforms/column/transformif.h"
 #include "transforms/column/transformsplit.h"
 #include "transforms/column/transformsplitname.h"
+#include "transforms/format/transformcase.h"
+#include "transforms/format/transformchop.h"
+#include "transforms/format/transformdateformat.h"
+#include "transforms/format/transformdecode.h"
+#include "transforms/format/transformextract.h"
+#include "transforms/format/transformfilldown.h"
+#include "transforms/format/transforminsert.h"
+#include "transforms/format/transformnumbase.h"
+#include "transforms/format/transformnumberformat.h"
+#include "transforms/format/transformpad.h"
+#include "transforms/format/transformreplacemulti.h"
+#include "transforms/format/transformscale.h"
+#include "transforms/format/transformslide.h"
+#include "transforms/format/transformunfill.h"
+#include "transforms/format/transformwhitespace.h"
 #include "transforms/row/transformconcatrows.h"
 #include "transforms/row/transformdedupe.h"
 #include "transforms/row/transformfilter.h"
@@ -26,23 +41,38 @@ TransformFactories transformFactories()
     // clang-format off
     return {
         [] { return new TransformCalculate; },
+        [] { return new TransformCase; },
+        [] { return new TransformChop; },
         [] { return new TransformCompare; },
         [] { return new TransformConcat; },
-        [] { return new TransformIf; },
-        [] { return new TransformSplit; },
-        [] { return new TransformSplitName; },
         [] { return new TransformConcatRows; },
+        [] { return new TransformDateFormat; },
+        [] { return new TransformDecode; },
         [] { return new TransformDedupe; },
+        [] { return new TransformExtract; },
+        [] { return new TransformFillDown; },
         [] { return new TransformFilter; },
         [] { return new TransformHeader; },
+        [] { return new TransformIf; },
+        [] { return new TransformInsert; },
         [] { return new TransformNewRows; },
+        [] { return new TransformNumBase; },
+        [] { return new TransformNumberFormat; },
+        [] { return new TransformPad; },
+        [] { return new TransformReplaceMulti; },
         [] { return new TransformRowNum; },
         [] { return new TransformSample; },
+        [] { return new TransformScale; },
         [] { return new TransformSequence; },
         [] { return new TransformSlice; },
+        [] { return new TransformSlide; },
         [] { return new TransformSort; },
+        [] { return new TransformSplit; },
+        [] { return new TransformSplitName; },
         [] { return new TransformSplitRows; },
+        [] { return new TransformUnfill; },
         [] { return new TransformUnique; },
+        [] { return new TransformWhitespace; },
     };
     // clang-format on
 }

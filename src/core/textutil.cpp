@@ -209,6 +209,18 @@ QString truncateText(const QString &text, int maximum)
     return text.left(maximum - 1) + QChar(0x2026);
 }
 
+QString midUnits(const QString &text, int position, int length)
+{
+    int end = position + length;
+    if (position > 0 && position < end && text.at(position).isLowSurrogate()
+        && text.at(position - 1).isHighSurrogate())
+        ++position;
+    if (end < text.size() && position < end && text.at(end).isLowSurrogate()
+        && text.at(end - 1).isHighSurrogate())
+        --end;
+    return text.mid(position, end - position);
+}
+
 int wordCount(const QString &text)
 {
     int words = 0;

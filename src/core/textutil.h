@@ -49,6 +49,9 @@ QString wrapText(const QString &text, int width);
 // At most maximum UTF-16 units, ending in "…" when cut (no ellipsis for 0 or
 // 1); a negative maximum leaves the text unchanged.
 QString truncateText(const QString &text, int maximum);
+// The length units of text from position (both already inside the text), less a surrogate half
+// whose partner the cut left outside, so that no lone surrogate is made.
+QString midUnits(const QString &text, int position, int length);
 // Runs of characters that are neither white space nor punctuation.
 int wordCount(const QString &text);
 // Different non-empty texts, compared exactly.

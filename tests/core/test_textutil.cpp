@@ -33,6 +33,8 @@ private slots:
     void wrapText();
     void truncateText_data();
     void truncateText();
+    void midUnits_data();
+    void midUnits();
     void counts();
     void invalidUtf8_data();
     void invalidUtf8();
@@ -251,6 +253,33 @@ void TestTextUtil::invalidUtf8()
     QBuffer buffer(&bytes);
     QVERIFY(buffer.open(QIODevice::ReadOnly));
     QTEST(invalidUtf8Count(buffer), "invalid");
+}
+
+void TestTextUtil::midUnits_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("expected");
+
+    const QString pair = QStringLiteral("a\U0001F600b"); // a, high, low, b
+    QTest::newRow("plain") << QStringLiteral("abcdef") << 1 << 3 << QStringLiteral("bcd");
+    QTest::newRow("whole pair") << pair << 1 << 2 << QStringLiteral("\U0001F600");
+    QTest::newRow("start inside a pair") << pair << 2 << 2 << QStringLiteral("b");
+    QTest::newRow("end inside a pair") << pair << 0 << 2 << QStringLiteral("a");
+    QTest::newRow("only half a pair") << pair << 1 << 1 << QString();
+    QTest::newRow("lone half kept") << QString(QChar(0xDC00)) + QStringLiteral("x") << 0 << 2
+                                    << QString(QChar(0xDC00)) + QStringLiteral("x");
+    QTest::newRow("empty") << pair << 4 << 0 << QString();
+}
+
+void TestTextUtil::midUnits()
+{
+    QFETCH(QString, text);
+    QFETCH(int, position);
+    QFETCH(int, length);
+    QFETCH(QString, expected);
+    QCOMPARE(::midUnits(text, position, length), expected);
 }
 
 MORVANE_TEST(TestTextUtil)

@@ -140,9 +140,8 @@ void TestColumnTransformsDocument::runsFromTheCommandLine()
     {
         GraphScene scene;
         auto *source = new InputNode(FileType::DelimitedText, inPath, QString(), QStringLiteral("in"));
-        const Transform *prototype = findTransformPrototype(installedTransformPrototypes(), identifier);
-        QVERIFY(prototype);
-        auto *item = new TransformNode(prototype->clone());
+        TransformNode *item = transformItem(identifier);
+        QVERIFY(item);
         auto *output = new OutputNode(FileType::DelimitedText, outPath, QString(), QStringLiteral("out"));
         place(&scene, source, 0, 0);
         place(&scene, item, 240, 0);

@@ -1,19 +1,23 @@
 #pragma once
 
 #include "document/batchvalues.h"
+#include "document/documentreader.h"
 #include "graph/connection.h"
 #include "graph/graphscene.h"
 #include "graph/inputnode.h"
 #include "graph/notenode.h"
 #include "graph/outputnode.h"
 #include "graph/transformnode.h"
+#include "testdriver.h"
 #include "testtransforms.h"
 #include "transforms/parameter.h"
+#include "transforms/transform.h"
 #include "transforms/transformprototypes.h"
 
 #include <QFile>
 #include <QRegularExpression>
 #include <QString>
+#include <QtTest>
 
 // A pass-through transform with one parameter of several kinds, under the identifier it is
 // built with; "Random" and "Sequence" carry the parameters of their older forms' upgrades.
@@ -144,6 +148,13 @@ inline TransformNode *transformNode(int id, const QString &identifier, const QSt
     return new TransformNode(id, comment, installedTransformPrototype(identifier)->clone());
 }
 
+// A transform item holding a clone of the registered prototype; null when there is none.
+inline TransformNode *transformItem(const QString &identifier)
+{
+    const Transform *prototype = findTransformPrototype(installedTransformPrototypes(), identifier);
+    return prototype ? new TransformNode(prototype->clone()) : nullptr;
+}
+
 // The document text with the value of "last_saved_by", which holds the clock, taken out.
 inline QString withoutLastSavedBy(QString text)
 {
@@ -155,8 +166,7 @@ inline QString withoutLastSavedBy(QString text)
 inline QByteArray fileBytes(const QString &path)
 {
     QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // The lines of a written text file, without a byte order mark, line ends or empty lines.
@@ -177,4 +187,28 @@ inline bool writeBytes(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// The saved document, read into a new scene and run, and then run from the command line by the
+// program itself, writes the output file it wrote when it was saved, without warnings.
+inline void checkDocumentRunsAgain(const QString &documentPath, const QString &outPath)
+{
+    const QByteArray written = fileBytes(outPath);
+    QVERIFY(QFile::remove(outPath));
+
+    GraphScene scene;
+    QString error;
+    QString warnings;
+    QVERIFY2(
+        readDocument(&scene, nullptr, nullptr, documentPath, nullptr, &error, &warnings, nullptr, nullptr),
+        qPrintable(error));
+    QCOMPARE(warnings, QString());
+    scene.run(RunMode::All, true);
+    QCOMPARE(fileBytes(outPath), written);
+
+    QVERIFY(QFile::remove(outPath));
+    const TestDriverRun run = runProgram({"-cli", documentPath});
+    QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.output));
+    QCOMPARE(run.output, QString());
+    QCOMPARE(fileBytes(outPath), written);
 }

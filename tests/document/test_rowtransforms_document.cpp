@@ -34,12 +34,6 @@ const QByteArray InputText = "name,city,amount,flag\n"
 const QStringList ExpectedLines {"name,city,amount,flag", "Dora,Bergen,7,y", "Carl,Oslo,30,y",
                                  "Anna,Oslo,10,y", "Eve,Oslo,10,y"};
 
-TransformNode *transformItem(const QString &identifier)
-{
-    const Transform *prototype = findTransformPrototype(installedTransformPrototypes(), identifier);
-    return prototype ? new TransformNode(prototype->clone()) : nullptr;
-}
-
 } // namespace
 
 class TestRowTransformsDocument : public QObject
@@ -106,24 +100,7 @@ void TestRowTransformsDocument::filterThenSortRunsAfterReading()
         QCOMPARE(fileLines(fileBytes(outPath)), ExpectedLines);
         QVERIFY2(writeDocument(&scene, QString(), nullptr, documentPath, false, &error), qPrintable(error));
     }
-    const QByteArray written = fileBytes(outPath);
-    QVERIFY(QFile::remove(outPath));
-
-    GraphScene scene;
-    QString warnings;
-    QVERIFY2(
-        readDocument(&scene, nullptr, nullptr, documentPath, nullptr, &error, &warnings, nullptr, nullptr),
-        qPrintable(error));
-    QCOMPARE(warnings, QString());
-    scene.run(RunMode::All, true);
-    QCOMPARE(fileBytes(outPath), written);
-
-    // The same document run from the command line by the program itself.
-    QVERIFY(QFile::remove(outPath));
-    const TestDriverRun run = runProgram({"-cli", documentPath});
-    QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.output));
-    QCOMPARE(run.output, QString());
-    QCOMPARE(fileBytes(outPath), written);
+    checkDocumentRunsAgain(documentPath, outPath);
 }
 
 MORVANE_TEST(TestRowTransformsDocument)

@@ -7,6 +7,14 @@ ColumnId fixtureColumn(int column)
     return ColumnId(90, uint(column + 1));
 }
 
+QVariant fixtureColumns(const QList<int> &columns)
+{
+    QList<ColumnId> ids;
+    for (const int column : columns)
+        ids.append(fixtureColumn(column));
+    return ColumnId::listToVariant(ids);
+}
+
 Dataset table(const QStringList &header, const Rows &rows)
 {
     Dataset dataset;

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QStringList>
+#include <QVariant>
 
 // Small tables for transform tests: columns get the fixed identities (90, n), so
 // parameter values can name columns before a run and results can be checked after it.
@@ -13,6 +14,8 @@ namespace TransformFixture {
 using Rows = QList<QStringList>;
 
 ColumnId fixtureColumn(int column);
+// The value of a columns option naming these 0-based columns of a table.
+QVariant fixtureColumns(const QList<int> &columns);
 // Without a header the width comes from the first row.
 Dataset table(const QStringList &header, const Rows &rows);
 Rows rowsOf(const Dataset &dataset);

@@ -245,4 +245,10 @@ void checkValueComesBack(const QString &identifier, const QString &name, const Q
     QCOMPARE(read->value(), value);
 }
 
+void removeRememberedValues()
+{
+    appSettings()->remove(QStringLiteral("defaults/transforms"));
+    closeAppSettings();
+}
+
 } // namespace TransformFamilyChecks

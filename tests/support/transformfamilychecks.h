@@ -25,5 +25,7 @@ void checkEveryValueComesBack(const QString &identifier);
 void checkEveryChoiceComesBack(const QString &identifier);
 // This one value of the named parameter reads back over another value.
 void checkValueComesBack(const QString &identifier, const QString &name, const QVariant &value);
+// The remembered values the checks stored go, so that later test classes do not find them.
+void removeRememberedValues();
 
 } // namespace TransformFamilyChecks

@@ -7,6 +7,7 @@
 #include "transforms/transform.h"
 
 #include <QDate>
+#include <QLocale>
 #include <QStringList>
 
 namespace {
@@ -55,6 +56,19 @@ QVariant changedSplitRows(const Parameter &parameter)
     return splitRowsToVariant(settings);
 }
 
+QVariant changedLocale(const Parameter &parameter)
+{
+    const QLocale german(QLocale::German, QLocale::Switzerland);
+    return parameter.localeValue() == german ? QLocale(QLocale::French, QLocale::France) : german;
+}
+
+QVariant changedReplaceTerms(const Parameter &parameter)
+{
+    return replaceTermsToVariant({{ReplaceTermType::Regex, QStringLiteral("(\\d+)$(1)"), AwkwardText},
+                                  {ReplaceTermType::NonAscii, QString(), QStringLiteral("?")},
+                                  {ReplaceTermType::ExactText, parameter.name(), QString()}});
+}
+
 QVariant changedIfConditions(const Parameter &parameter)
 {
     IfConditions conditions;
@@ -84,8 +98,14 @@ QVariant changedParameterValue(const Parameter &parameter)
         return changedSelection(parameter);
     case ParameterType::Text:
         return parameter.stringValue() + AwkwardText;
+    case ParameterType::Char:
+        return parameter.charValue() == QChar(0x00e9) ? QChar('|') : QChar(0x00e9);
     case ParameterType::Date:
         return QDate(2021, 3, 4);
+    case ParameterType::Locale:
+        return changedLocale(parameter);
+    case ParameterType::ReplaceTerms:
+        return changedReplaceTerms(parameter);
     case ParameterType::SingleColumn:
         return parameter.columnVariant(parameter.columnIndexValue() == 2 ? 3 : 2);
     case ParameterType::Columns:

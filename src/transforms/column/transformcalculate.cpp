@@ -3,6 +3,7 @@
 #include "core/dates.h"
 #include "core/numbers.h"
 #include "services/settings.h"
+#include "transforms/cellexamples.h"
 #include "transforms/column/calculateoperation.h"
 #include "transforms/parameter.h"
 #include "transforms/standardparameters.h"
@@ -198,8 +199,7 @@ Dataset TransformCalculate::execute(const QList<UpstreamNode *> &upstream, bool 
     const ColumnIndex target = result.lastColumn();
     const int rowCount = result.rowCount();
     int successes = 0;
-    int failures = 0;
-    QStringList warnings;
+    CellExamples failures(MaxWarningLines);
     for (int r = 0; r < rowCount; ++r) {
         emitRowProgress(r, rowCount);
         const RowIndex row(r);
@@ -209,10 +209,8 @@ Dataset TransformCalculate::execute(const QList<UpstreamNode *> &upstream, bool 
         if (calculated.failures.isEmpty())
             ++successes;
         for (const CalculateFailure &failure : qAsConst(calculated.failures)) {
-            if (failures++ >= MaxWarningLines)
-                continue;
             const ValueSource &source = failure.value == 1 ? value1 : value2;
-            warnings.append(calculateFailureMessage(
+            failures.add(calculateFailureMessage(
                 failure.kind, source.fromColumn, failure.value == 1 ? text1 : text2,
                 source.fromColumn ? input.columnName(source.column) : QString(), r + 1));
         }
@@ -221,14 +219,7 @@ Dataset TransformCalculate::execute(const QList<UpstreamNode *> &upstream, bool 
 
     setLastColumnName(result, newColumnName(*this, automaticName(result, operation, value1, value2)));
 
-    if (failures > 0) {
-        const int others = failures - warnings.size();
-        if (others > 0)
-            warnings.append(QStringLiteral("+ %1 %2").arg(
-                QString::number(others), others == 1 ? QStringLiteral("other") : QStringLiteral("others")));
-        m_warningMessages.append(warnings);
-        m_warningMessages.append(QString());
-    }
+    m_warningMessages += failures.lines(true);
     m_resultText = calculationsText(successes, rowCount - successes);
     return result;
 }

@@ -1,6 +1,7 @@
 #include "transforms/row/transformnewrows.h"
 
 #include "core/numbers.h"
+#include "transforms/cellexamples.h"
 #include "transforms/counttext.h"
 #include "transforms/filterterms.h"
 #include "transforms/parameter.h"
@@ -27,43 +28,7 @@ enum NewRowKind { BlankRows = 0, CopiedRows = 1, UserDefinedRows = 2 };
 enum Location { Above = 0, Below = 1 };
 enum ForRows { EveryRow = 0, RowsWhere = 1, FirstRow = 2, LastRow = 3 };
 
-const int ReportedCells = 5;
 const qint64 RowsPerProgress = 1000;
-
-// The warning lines about number cells of one kind that add no rows.
-struct BadCells
-{
-    explicit BadCells(const QString &headline)
-        : headline(headline)
-    { }
-
-    QString headline; // "'%1' has %2 <kind> %3:"
-    int count = 0;
-    QStringList lines;
-
-    void add(const QString &cell, const QString &columnName, int row)
-    {
-        ++count;
-        if (lines.size() < ReportedCells) {
-            lines.append(
-                QStringLiteral("'%1' at column '%2' row %3").arg(cell, columnName, QString::number(row + 1)));
-        }
-    }
-
-    QStringList report(const QString &label) const
-    {
-        if (count == 0)
-            return {};
-        QStringList report {headline.arg(label, QString::number(count), countNoun(count, "value", "values"))};
-        report += lines;
-        const int others = count - lines.size();
-        if (others > 0)
-            report.append(
-                QStringLiteral("+ %1 %2").arg(QString::number(others), countNoun(others, "other", "others")));
-        report.append(QString());
-        return report;
-    }
-};
 
 } // namespace
 
@@ -202,8 +167,9 @@ Dataset TransformNewRows::execute(const QList<UpstreamNode *> &upstream, bool *e
     const ColumnIndex countColumn(numberColumn->columnIndexValue() - 1);
     const QString countColumnName = countColumn.isValid() ? input.columnName(countColumn) : QString();
 
-    BadCells nonNumeric(QStringLiteral("'%1' has %2 non-numeric %3:"));
-    BadCells negative(QStringLiteral("'%1' has %2 negative %3:"));
+    // Number cells that add no rows.
+    CellExamples nonNumeric;
+    CellExamples negative;
     qint64 added = 0;
     for (int r = 0; r < rowCount; ++r) {
         emitRowProgress(r, rowCount);
@@ -236,9 +202,9 @@ Dataset TransformNewRows::execute(const QList<UpstreamNode *> &upstream, bool *e
                 bool ok = false;
                 const int value = parseInt(cell, false, false, &ok);
                 if (!ok)
-                    nonNumeric.add(cell, countColumnName, r);
+                    nonNumeric.addCell(cell, countColumnName, r);
                 else if (value < 0)
-                    negative.add(cell, countColumnName, r);
+                    negative.addCell(cell, countColumnName, r);
                 else
                     count = value;
             }
@@ -261,8 +227,12 @@ Dataset TransformNewRows::execute(const QList<UpstreamNode *> &upstream, bool *e
             result.appendRow(input.row(row), true);
     }
 
-    m_warningMessages += nonNumeric.report(numberColumn->label());
-    m_warningMessages += negative.report(numberColumn->label());
+    const auto heading = [&](const QString &kind, int count) {
+        return QStringLiteral("'%1' has %2 %3 %4:")
+            .arg(numberColumn->label(), QString::number(count), kind, CellExamples::valueNoun(count));
+    };
+    m_warningMessages += nonNumeric.block(heading(QStringLiteral("non-numeric"), nonNumeric.count()), true);
+    m_warningMessages += negative.block(heading(QStringLiteral("negative"), negative.count()), true);
     if (input.hasHeader())
         result.setHeader(input.headerList());
     m_resultText = added > 0

@@ -15,8 +15,6 @@
 
 namespace {
 
-const QString DefaultsGroup = QStringLiteral("defaults/transforms");
-
 void addIdentifierRows()
 {
     QTest::addColumn<QString>("identifier");
@@ -59,8 +57,7 @@ void TestColumnTransformsRegistry::initTestCase()
 void TestColumnTransformsRegistry::cleanupTestCase()
 {
     removeTransformPrototypes();
-    appSettings()->remove(DefaultsGroup);
-    closeAppSettings();
+    TransformFamilyChecks::removeRememberedValues();
 }
 
 void TestColumnTransformsRegistry::prototypes_data()

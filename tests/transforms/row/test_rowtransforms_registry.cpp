@@ -7,14 +7,6 @@
 
 #include <QtTest>
 
-#include <memory>
-
-namespace {
-
-const QString DefaultsGroup = QStringLiteral("defaults/transforms");
-
-} // namespace
-
 class TestRowTransformsRegistry : public QObject
 {
     Q_OBJECT
@@ -41,9 +33,7 @@ void TestRowTransformsRegistry::initTestCase()
 void TestRowTransformsRegistry::cleanupTestCase()
 {
     removeTransformPrototypes();
-    // Later classes must not find the values stored here, in the store or its cache.
-    appSettings()->remove(DefaultsGroup);
-    closeAppSettings();
+    TransformFamilyChecks::removeRememberedValues();
 }
 
 void TestRowTransformsRegistry::prototypes_data()

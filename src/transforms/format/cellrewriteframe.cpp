@@ -1,0 +1,90 @@
+#include "transforms/format/cellrewriteframe.h"
+
+#include "core/numbers.h"
+#include "transforms/parameter.h"
+#include "transforms/transform.h"
+
+#include <exception>
+
+namespace {
+
+const QString ColumnsName = QStringLiteral("Columns");
+
+} // namespace
+
+void CellRewriteFrame::addColumnsParameter(Transform &transform, const QList<UpstreamNode *> &upstream)
+{
+    UpstreamNode *input = upstream.value(0);
+    auto *columns = new Parameter(ParameterType::Columns, ColumnsName, ColumnsName, input);
+    columns->setDefaultColumns();
+    transform.addParameter(columns);
+}
+
+CellRewriteFrame::CellRewriteFrame(Transform &transform, const Dataset &input, const Parameter &columns)
+    : m_transform(transform)
+    , m_uncaughtExceptions(std::uncaught_exceptions())
+    , m_input(input)
+    , m_result(input)
+{
+    for (const int number : columns.columnsValue(true)) {
+        if (number >= 1 && number <= input.columnCount())
+            m_columns.append(ColumnIndex(number - 1));
+    }
+}
+
+CellRewriteFrame::~CellRewriteFrame()
+{
+    // Lines of a stopped run would describe a result that was never made.
+    if (std::uncaught_exceptions() > m_uncaughtExceptions)
+        m_transform.clearMessages();
+}
+
+void CellRewriteFrame::rewriteRows(const Rewrite &rewrite)
+{
+    if (m_columns.isEmpty())
+        return;
+    const int rowCount = m_input.rowCount();
+    for (int r = 0; r < rowCount; ++r) {
+        m_transform.emitRowProgress(r, rowCount);
+        const RowIndex row(r);
+        for (const ColumnIndex column : qAsConst(m_columns))
+            rewriteCell(row, column, rewrite(m_input.cell(row, column), row, column));
+    }
+}
+
+bool CellRewriteFrame::rewriteCell(RowIndex row, ColumnIndex column, const QString &text)
+{
+    if (m_result.cell(row, column) == text) {
+        ++m_unchanged;
+        return false;
+    }
+    m_result.setCell(row, column, text);
+    ++m_changed;
+    return true;
+}
+
+QString CellRewriteFrame::resultText() const
+{
+    return changedText(m_changed, m_unchanged);
+}
+
+QString CellRewriteFrame::resultText(qint64 count, const QString &kind) const
+{
+    if (m_changed == 0)
+        return noChangesText();
+    return QStringLiteral("%1, %2 %3")
+        .arg(changedText(m_changed, m_unchanged), formatInteger(count, true), kind);
+}
+
+QString CellRewriteFrame::noChangesText()
+{
+    return QStringLiteral("No changes");
+}
+
+QString CellRewriteFrame::changedText(qint64 changed, qint64 unchanged)
+{
+    if (changed == 0)
+        return noChangesText();
+    return QStringLiteral("%1 changed, %2 unchanged")
+        .arg(formatInteger(changed, true), formatInteger(unchanged, true));
+}

@@ -1,0 +1,91 @@
+#include "transforms/format/transformpad.h"
+
+#include "transforms/format/cellrewriteframe.h"
+#include "transforms/parameter.h"
+#include "transforms/upstreamnode.h"
+
+namespace {
+
+const QString ColumnsName = QStringLiteral("Columns");
+const QString LengthName = QStringLiteral("Length");
+const QString LeftRightName = QStringLiteral("Left_Right");
+const QString PadWithName = QStringLiteral("Pad_With");
+
+enum Side { PadLeft = 0, PadRight = 1 };
+
+} // namespace
+
+TransformPad::TransformPad()
+    : Transform(TransformType::Pad)
+{ }
+
+QSet<QString> TransformPad::keywords() const
+{
+    QSet<QString> words = Transform::keywords();
+    words << QStringLiteral("pads") << QStringLiteral("left") << QStringLiteral("right")
+          << QStringLiteral("text") << QStringLiteral("minimum") << QStringLiteral("lengths")
+          << QStringLiteral("with");
+    return words;
+}
+
+void TransformPad::defineParameters(const QList<UpstreamNode *> &upstream, bool remember)
+{
+    Transform::defineParameters(upstream, remember);
+    CellRewriteFrame::addColumnsParameter(*this, upstream);
+
+    auto *length = new Parameter(ParameterType::Int, LengthName, QStringLiteral("Minimum length"), 10);
+    length->setHighlightIfZero(true);
+    rememberParameter(remember, length);
+    length->setToolTip(QStringLiteral(
+        "Pad values shorter than this length. NB/ Use the 'Extract' transform to shorten long values."));
+    addParameter(length);
+
+    auto *side = new Parameter(ParameterType::Selection, LeftRightName, QStringLiteral("Pad"),
+                               QStringLiteral("Left"), QStringList {"Left", "Right"});
+    rememberParameter(remember, side);
+    side->setToolTip(QStringLiteral("Which end to add padding."));
+    addParameter(side);
+
+    auto *padWith = new Parameter(ParameterType::Char, PadWithName, QStringLiteral("Pad with"), '0');
+    rememberParameter(remember, padWith);
+    padWith->setToolTip(QStringLiteral("The character to use for padding."));
+    addParameter(padWith);
+}
+
+Transform *TransformPad::clone() const
+{
+    return cloneParametersInto(new TransformPad);
+}
+
+Dataset TransformPad::execute(const QList<UpstreamNode *> &upstream, bool *error)
+{
+    Q_UNUSED(error)
+    if (upstream.size() != 1)
+        return Dataset();
+    const Parameter *columns = parameter(ColumnsName);
+    const Parameter *length = parameter(LengthName);
+    const Parameter *side = parameter(LeftRightName);
+    const Parameter *padWith = parameter(PadWithName);
+    if (!columns || !length || !side || !padWith) {
+        m_resultText = CellRewriteFrame::noChangesText();
+        return Dataset();
+    }
+
+    CellRewriteFrame frame(*this, upstream.first()->dataset(), *columns);
+    const QChar pad = padWith->charValue();
+    const int target = length->intValue();
+    const bool left = side->selectionIndex() == PadLeft;
+    frame.rewriteRows([&](const QString &text, RowIndex, ColumnIndex) {
+        if (text.size() >= target)
+            return text;
+        const QString padding(target - text.size(), pad);
+        return left ? padding + text : text + padding;
+    });
+    m_resultText = frame.resultText();
+    return frame.result();
+}
+
+QString TransformPad::description() const
+{
+    return QStringLiteral("Pad the selected column(s) to a fixed length.");
+}

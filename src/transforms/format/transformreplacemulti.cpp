@@ -1,0 +1,188 @@
+#include "transforms/format/transformreplacemulti.h"
+
+#include "transforms/format/cellrewriteframe.h"
+#include "transforms/parameter.h"
+#include "transforms/parameter_values.h"
+#include "transforms/replaceterms.h"
+#include "transforms/standardparameters.h"
+#include "transforms/upstreamnode.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+const QString ColumnsName = QStringLiteral("Columns");
+const QString ReplaceName = QStringLiteral("Replace");
+const QString CaseSensitiveName = QStringLiteral("Case_Sensitive");
+const QString ReferenceStart = QStringLiteral("$(");
+
+bool isInClass(ReplaceTermType type, QChar c)
+{
+    switch (type) {
+    case ReplaceTermType::Letters:
+        return c.isLetter();
+    case ReplaceTermType::Digits:
+        return (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            || (c.unicode() > 0x7F && c.category() == QChar::Number_DecimalDigit);
+    case ReplaceTermType::Punctuation:
+        return c.isPunct();
+    case ReplaceTermType::Symbols:
+        return c.isSymbol();
+    case ReplaceTermType::Whitespace:
+        return c.isSpace();
+    case ReplaceTermType::Currency:
+        return c.category() == QChar::Symbol_Currency;
+    case ReplaceTermType::NonAscii:
+        return c.unicode() > 0xFF;
+    default:
+        return false;
+    }
+}
+
+// Backwards, so that units the replacement brings in are never examined.
+void replaceClass(QString &text, ReplaceTermType type, const QString &with)
+{
+    for (int i = text.size() - 1; i >= 0; --i) {
+        if (isInClass(type, text.at(i)))
+            text.replace(i, 1, with);
+    }
+}
+
+QRegularExpression termExpression(const QString &pattern, Qt::CaseSensitivity cs)
+{
+    return QRegularExpression(pattern,
+                              cs == Qt::CaseSensitive ? QRegularExpression::NoPatternOption
+                                                      : QRegularExpression::CaseInsensitiveOption);
+}
+
+// One term ready for the walk; a Regex pattern without column variables is compiled once.
+struct PreparedTerm
+{
+    ReplaceTerm term;
+    bool findHasReferences;
+    bool withHasReferences;
+    QRegularExpression expression;
+};
+
+void applyTerm(QString &text, const QString &upstreamText, ReplaceTermType type, const QString &find,
+               const QString &with, const QRegularExpression *compiled, Qt::CaseSensitivity cs)
+{
+    switch (type) {
+    case ReplaceTermType::Text:
+        text.replace(find, with, cs);
+        break;
+    case ReplaceTermType::ExactText:
+        if (QString::compare(upstreamText, find, cs) == 0)
+            text = with;
+        break;
+    case ReplaceTermType::Regex: {
+        const QRegularExpression expression = compiled ? *compiled : termExpression(find, cs);
+        if (expression.isValid())
+            text.replace(expression, with);
+        break;
+    }
+    case ReplaceTermType::Empty:
+        if (text.isEmpty())
+            text = with;
+        break;
+    default:
+        replaceClass(text, type, with);
+        break;
+    }
+}
+
+} // namespace
+
+TransformReplaceMulti::TransformReplaceMulti()
+    : Transform(TransformType::ReplaceMulti)
+{ }
+
+QSet<QString> TransformReplaceMulti::keywords() const
+{
+    QSet<QString> words = Transform::keywords();
+    words << QStringLiteral("replaces") << QStringLiteral("regular") << QStringLiteral("regex")
+          << QStringLiteral("changes") << QStringLiteral("empty") << QStringLiteral("removes")
+          << QStringLiteral("find") << QStringLiteral("substitutes") << QStringLiteral("matches")
+          << QStringLiteral("strings") << QStringLiteral("text") << QStringLiteral("letters")
+          << QStringLiteral("digits") << QStringLiteral("punctuation") << QStringLiteral("symbols")
+          << QStringLiteral("cleanse") << QStringLiteral("with") << QStringLiteral("by");
+    return words;
+}
+
+void TransformReplaceMulti::defineParameters(const QList<UpstreamNode *> &upstream, bool remember)
+{
+    Transform::defineParameters(upstream, remember);
+    CellRewriteFrame::addColumnsParameter(*this, upstream);
+
+    auto *terms = new Parameter(ParameterType::ReplaceTerms, ReplaceName, ReplaceName,
+                                replaceTermsToVariant(defaultReplaceTerms()));
+    terms->setToolTip(QStringLiteral("Replace terms."));
+    addParameter(terms);
+
+    Parameter *caseSensitive = boolParameter(CaseSensitiveName, QStringLiteral("case sensitive"), true,
+                                             QStringLiteral("Check for case sensitive text matching."));
+    rememberParameter(remember, caseSensitive);
+    addParameter(caseSensitive);
+}
+
+Transform *TransformReplaceMulti::clone() const
+{
+    return cloneParametersInto(new TransformReplaceMulti);
+}
+
+Dataset TransformReplaceMulti::execute(const QList<UpstreamNode *> &upstream, bool *error)
+{
+    Q_UNUSED(error)
+    if (upstream.size() != 1)
+        return Dataset();
+    const Parameter *columns = parameter(ColumnsName);
+    const Parameter *termsParameter = parameter(ReplaceName);
+    const Parameter *caseSensitive = parameter(CaseSensitiveName);
+    if (!columns || !termsParameter || !caseSensitive)
+        return Dataset();
+
+    CellRewriteFrame frame(*this, upstream.first()->dataset(), *columns);
+    const QList<ReplaceTerm> terms = termsParameter->replaceTermsValue();
+    if (!frame.hasColumns() || replaceTermsHaveNoEffect(terms)) {
+        m_resultText = CellRewriteFrame::noChangesText();
+        return frame.result();
+    }
+
+    const Qt::CaseSensitivity cs = caseSensitive->boolValue() ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    QList<PreparedTerm> prepared;
+    for (const ReplaceTerm &term : terms) {
+        PreparedTerm entry {
+            term, term.replace.contains(ReferenceStart), term.with.contains(ReferenceStart), {}};
+        if (term.matchType == ReplaceTermType::Regex && !entry.findHasReferences)
+            entry.expression = termExpression(term.replace, cs);
+        prepared.append(entry);
+    }
+
+    // Column variables read the frame's untouched input, never a cell this run rewrote.
+    const Dataset &reference = frame.input();
+    const QHash<QString, ColumnIndex> references = reference.headerIndexHash();
+    frame.rewriteRows([&](const QString &upstreamText, RowIndex row, ColumnIndex) {
+        QString text = upstreamText;
+        for (const PreparedTerm &entry : qAsConst(prepared)) {
+            const ReplaceTermType type = entry.term.matchType;
+            const QString find = entry.findHasReferences
+                ? reference.substituteColumnReferences(references, row, entry.term.replace)
+                : entry.term.replace;
+            if (find.isEmpty() && replaceTermTypeNeedsText(type))
+                continue;
+            const QString with = entry.withHasReferences
+                ? reference.substituteColumnReferences(references, row, entry.term.with)
+                : entry.term.with;
+            const bool precompiled = type == ReplaceTermType::Regex && !entry.findHasReferences;
+            applyTerm(text, upstreamText, type, find, with, precompiled ? &entry.expression : nullptr, cs);
+        }
+        return text;
+    });
+    m_resultText = frame.resultText();
+    return frame.result();
+}
+
+QString TransformReplaceMulti::description() const
+{
+    return QStringLiteral("Replace multiple text in the selected column(s).");
+}

@@ -1,0 +1,176 @@
+#include "transforms/format/transformslide.h"
+
+#include "core/enums.h"
+#include "core/numbers.h"
+#include "transforms/counttext.h"
+#include "transforms/format/cellrewriteframe.h"
+#include "transforms/format/fillkeyrule.h"
+#include "transforms/format/fillparameters.h"
+#include "transforms/parameter.h"
+#include "transforms/upstreamnode.h"
+
+namespace {
+
+const QString ColumnsName = QStringLiteral("Columns");
+
+// The non-empty values of each run of rows that the key rule joins gather at its bottom (Down)
+// or its top (Up), in their order; the cells left over become empty.
+QStringList slidColumn(const QStringList &values, bool down, const FillKeyRule &keyRule)
+{
+    QStringList slid = values;
+    const int rowCount = values.size();
+    int runStart = 0;
+    while (runStart < rowCount) {
+        int runEnd = runStart + 1;
+        while (runEnd < rowCount && keyRule.allows(runEnd - 1, runEnd))
+            ++runEnd;
+        QStringList kept;
+        for (int r = runStart; r < runEnd; ++r) {
+            if (!values.at(r).isEmpty())
+                kept.append(values.at(r));
+        }
+        const int firstKept = down ? runEnd - kept.size() : runStart;
+        for (int r = runStart; r < runEnd; ++r) {
+            const int k = r - firstKept;
+            slid[r] = k >= 0 && k < kept.size() ? kept.at(k) : QString();
+        }
+        runStart = runEnd;
+    }
+    return slid;
+}
+
+// Within each run of adjacent selected cells the non-empty values move to the run's left end
+// (Left) or right end (Right); unselected cells keep their place.
+QStringList slidRow(const QStringList &cells, const QVector<bool> &selected, bool left, int columnCount)
+{
+    QStringList slid;
+    const int size = cells.size();
+    if (left) {
+        for (int p = 0; p < size; ++p) {
+            if (selected.value(p)) {
+                if (!cells.at(p).isEmpty())
+                    slid.append(cells.at(p));
+                continue;
+            }
+            while (slid.size() < p)
+                slid.append(QString());
+            slid.append(cells.at(p));
+        }
+        while (slid.size() < columnCount)
+            slid.append(QString());
+    } else {
+        for (int p = size - 1; p >= 0; --p) {
+            if (selected.value(p)) {
+                if (!cells.at(p).isEmpty())
+                    slid.prepend(cells.at(p));
+                continue;
+            }
+            while (slid.size() < size - p - 1)
+                slid.prepend(QString());
+            slid.prepend(cells.at(p));
+        }
+        while (slid.size() < columnCount)
+            slid.prepend(QString());
+    }
+    return slid;
+}
+
+} // namespace
+
+TransformSlide::TransformSlide()
+    : Transform(TransformType::Slide)
+{ }
+
+QSet<QString> TransformSlide::keywords() const
+{
+    QSet<QString> words = Transform::keywords();
+    for (const char *word : {"fills", "aligns", "indents", "unindents", "justify", "up", "down", "left",
+                             "right", "empty", "moves", "shuffles", "across"})
+        words.insert(QString::fromLatin1(word));
+    return words;
+}
+
+void TransformSlide::defineParameters(const QList<UpstreamNode *> &upstream, bool remember)
+{
+    Transform::defineParameters(upstream, remember);
+    CellRewriteFrame::addColumnsParameter(*this, upstream);
+    addFillDirectionParameters(
+        *this, upstream, remember,
+        QStringLiteral("Direction to move non-empty values. E.g. '%1' means move non-empty values downward "
+                       "into empty cells."),
+        QStringLiteral("Use '%1' to slide a cell only when it has the same value in the 'Key column' column "
+                       "as an adjacent cell."),
+        QStringLiteral("Only slide if the 2 adjacent rows have the same value in this column."));
+}
+
+Transform *TransformSlide::clone() const
+{
+    return cloneParametersInto(new TransformSlide);
+}
+
+QString TransformSlide::description() const
+{
+    return QStringLiteral("Move non-empty values in selected columns to adjacent empty cells.");
+}
+
+QList<QPair<QString, bool>> TransformSlide::parameterEnabledStates() const
+{
+    return fillDirectionEnabledStates(*this);
+}
+
+Dataset TransformSlide::execute(const QList<UpstreamNode *> &upstream, bool *error)
+{
+    Q_UNUSED(error)
+    if (upstream.size() != 1)
+        return Dataset();
+    const Parameter *columns = parameter(ColumnsName);
+    if (!columns || !hasFillDirectionParameters(*this))
+        return Dataset();
+
+    CellRewriteFrame frame(*this, upstream.first()->dataset(), *columns);
+    if (!frame.hasColumns()) {
+        m_resultText = CellRewriteFrame::noChangesText();
+        return frame.result();
+    }
+    const Direction direction = Direction(fillDirection(*this));
+    Dataset &result = frame.result();
+    qint64 changed = 0;
+    const bool vertical = direction == Direction::Down || direction == Direction::Up;
+    if (vertical) {
+        const FillKeyRule keyRule(*this, frame.input());
+        const QList<ColumnIndex> &order = frame.columns();
+        for (int k = 0; k < order.size(); ++k) {
+            emitProgress(double(k) / order.size());
+            const QStringList values = result.columnTexts(order.at(k));
+            const QStringList slid = slidColumn(values, direction == Direction::Down, keyRule);
+            if (slid != values) {
+                result.setColumnTexts(order.at(k), slid);
+                ++changed;
+            }
+        }
+    } else {
+        QVector<bool> selected(result.columnCount(), false);
+        for (const ColumnIndex column : frame.columns())
+            selected[column.value()] = true;
+        const int rowCount = result.rowCount();
+        for (int r = 0; r < rowCount; ++r) {
+            emitRowProgress(r, rowCount);
+            const QStringList cells = result.row(RowIndex(r));
+            const QStringList slid
+                = slidRow(cells, selected, direction == Direction::Left, result.columnCount());
+            if (slid != cells) {
+                result.setRow(RowIndex(r), slid);
+                ++changed;
+            }
+        }
+    }
+    if (changed == 0) {
+        m_resultText = CellRewriteFrame::noChangesText();
+    } else {
+        const QString unit = vertical
+            ? countNoun(changed, QStringLiteral("column"), QStringLiteral("columns"))
+            : rowNoun(changed);
+        m_resultText = QStringLiteral("%1 %2 changed").arg(formatInteger(changed, true), unit);
+    }
+    return frame.result();
+}

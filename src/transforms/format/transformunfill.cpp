@@ -1,0 +1,86 @@
+#include "transforms/format/transformunfill.h"
+
+#include "core/enums.h"
+#include "transforms/format/cellrewriteframe.h"
+#include "transforms/format/fillkeyrule.h"
+#include "transforms/format/fillparameters.h"
+#include "transforms/parameter.h"
+#include "transforms/upstreamnode.h"
+
+namespace {
+
+const QString ColumnsName = QStringLiteral("Columns");
+
+} // namespace
+
+TransformUnfill::TransformUnfill()
+    : Transform(TransformType::Unfill)
+{ }
+
+QSet<QString> TransformUnfill::keywords() const
+{
+    QSet<QString> words = Transform::keywords();
+    for (const char *word :
+         {"unfills", "empty", "blank", "repeat", "up", "down", "left", "right", "adjacent", "across"})
+        words.insert(QString::fromLatin1(word));
+    return words;
+}
+
+void TransformUnfill::defineParameters(const QList<UpstreamNode *> &upstream, bool remember)
+{
+    Transform::defineParameters(upstream, remember);
+    CellRewriteFrame::addColumnsParameter(*this, upstream);
+    addFillDirectionParameters(
+        *this, upstream, remember,
+        QStringLiteral(
+            "Direction to unfill to. E.g. '%1' means set identical values below each cell to empty."),
+        QStringLiteral("Use '%1' to unfill a cell only when it has the same value in the 'Key column' column "
+                       "as adjacent cell."),
+        QStringLiteral("Only unfill if the 2 adjacent rows have the same value in this column."));
+}
+
+Transform *TransformUnfill::clone() const
+{
+    return cloneParametersInto(new TransformUnfill);
+}
+
+QString TransformUnfill::description() const
+{
+    return QStringLiteral("Set adjacent cells with identical values to empty in selected columns.");
+}
+
+QList<QPair<QString, bool>> TransformUnfill::parameterEnabledStates() const
+{
+    return fillDirectionEnabledStates(*this);
+}
+
+Dataset TransformUnfill::execute(const QList<UpstreamNode *> &upstream, bool *error)
+{
+    Q_UNUSED(error)
+    if (upstream.size() != 1)
+        return Dataset();
+    const Parameter *columns = parameter(ColumnsName);
+    if (!columns || !hasFillDirectionParameters(*this))
+        return Dataset();
+
+    CellRewriteFrame frame(*this, upstream.first()->dataset(), *columns);
+    if (!frame.hasColumns()) {
+        m_resultText = CellRewriteFrame::noChangesText();
+        return frame.result();
+    }
+    // Each cell is visited before its neighbour, so every comparison sees the neighbour's
+    // upstream text.
+    Dataset &result = frame.result();
+    qint64 changed = 0;
+    visitNeighbourPairs(
+        frame, Direction(fillDirection(*this)), false, FillKeyRule(*this, frame.input()),
+        [&](RowIndex row, ColumnIndex column, RowIndex neighbourRow, ColumnIndex neighbourColumn) {
+            const QString &text = result.cell(row, column);
+            if (text.isEmpty() || text != result.cell(neighbourRow, neighbourColumn))
+                return;
+            result.setCell(row, column, QString());
+            ++changed;
+        });
+    m_resultText = CellRewriteFrame::changedText(changed, frame.cellCount() - changed);
+    return frame.result();
+}

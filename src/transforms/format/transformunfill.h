@@ -1,0 +1,22 @@
+#pragma once
+
+#include "transforms/transform.h"
+
+// Empties the selected cells that repeat their neighbour in one direction, the inverse of Fill.
+class TransformUnfill : public Transform
+{
+    Q_OBJECT
+
+public:
+    TransformUnfill();
+
+    QSet<QString> keywords() const override;
+    void defineParameters(const QList<UpstreamNode *> &upstream, bool remember) override;
+    Transform *clone() const override;
+    Dataset execute(const QList<UpstreamNode *> &upstream, bool *error) override;
+    QString description() const override;
+    int minInputs() const override { return 1; }
+    int maxInputs() const override { return 1; }
+    bool usesDates() const override { return false; }
+    QList<QPair<QString, bool>> parameterEnabledStates() const override;
+};
