@@ -347,15 +347,15 @@ private slots:
         QTest::addColumn<QString>("errorLine");
 
         const QString unknown = QStringLiteral("name=\"Error\"");
-        const QString transform = QStringLiteral("Transform: 'Pass Through' (Id=");
+        // Sort, left without its input, makes an empty table without an error of its own.
+        const QString transform = QStringLiteral("Transform: 'Sort' (Id=");
         QTest::newRow("unknown transform before the output")
             << QStringList {"Error"} << unknown << "name=\"Nope\""
             << QStringLiteral("Output file: %1, Overwrite, Error");
         QTest::newRow("unknown transform before another")
-            << QStringList {"Error", "Pass_Through"} << unknown << "name=\"Nope\"" << transform;
-        QTest::newRow("input without a usable id")
-            << QStringList {"Pass_Through"} << "(<input [^>]*) id=\"\\d+\""
-            << "\\1 id=\"x\"" << transform;
+            << QStringList {"Error", "Sort"} << unknown << "name=\"Nope\"" << transform;
+        QTest::newRow("input without a usable id") << QStringList {"Sort"} << "(<input [^>]*) id=\"\\d+\""
+                                                   << "\\1 id=\"x\"" << transform;
     }
 
     void itemsWithoutTheirUpstreamItemFail()
