@@ -49,7 +49,7 @@ struct ReadContext
 // A real document nests a few levels; the parser recurses once per level.
 constexpr int maxElementDepth = 256;
 
-// Whether an element lies deeper than any document nests, with where it starts. A stream error is
+// Whether an element lies deeper than any document nests, with where it was met. A stream error is
 // left to the full parse, which reports it in its own words.
 bool nestedTooDeeply(const QByteArray &bytes, QString *message, int *line, int *column)
 {
