@@ -8,6 +8,7 @@
 
 #include "app/application.h"
 #include "app/registry.h"
+#include "core/paths.h"
 #include "document/documentwriter.h"
 #include "graph/connection.h"
 #include "graph/graphscene.h"
@@ -22,6 +23,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QSaveFile>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -47,11 +49,20 @@ TransformNode *transformItem(const QString &identifier)
     return prototype ? new TransformNode(prototype->clone()) : nullptr;
 }
 
-bool save(const GraphScene &scene, const QString &path)
+// The items' paths are stored relative to the document and the document's own place is left out,
+// so that a checkout anywhere runs the documents as they are.
+bool save(GraphScene &scene, const QString &path)
 {
-    QString error;
-    if (!writeDocument(&scene, QString(), nullptr, path, false, &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
+    const QString folder = QFileInfo(path).absolutePath();
+    for (InputNode *input : scene.inputNodes())
+        input->setPathAndSheet(relativePathTo(input->path(), folder), input->sheet());
+    for (OutputNode *output : scene.outputNodes())
+        output->setPathAndSheet(relativePathTo(output->path(), folder), output->sheet());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)
+        || file.write(documentText(&scene, QString(), nullptr, QString(), false).toUtf8()) < 0
+        || !file.commit()) {
+        std::fprintf(stderr, "Can't write %s\n", qPrintable(path));
         return false;
     }
     std::printf("%s\n", qPrintable(QDir::toNativeSeparators(path)));
@@ -137,6 +148,8 @@ int main(int argc, char *argv[])
     }
     QSettings::setDefaultFormat(QSettings::IniFormat);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home.filePath(QStringLiteral("settings")));
+    // As the program does: the attributes of written documents come in one order.
+    qSetGlobalQHashSeed(0);
     Application application(argc, argv);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 

@@ -3,7 +3,6 @@
 #include "core/tempfiles.h"
 #include "platform/console.h"
 #include "platform/systemfonts.h"
-#include "services/maxmemoryexception.h"
 #include "services/promptservice.h"
 #include "services/runcontrol.h"
 #include "services/settings.h"
@@ -86,22 +85,13 @@ Transform *Application::transformPrototype(const QString &identifier)
 
 bool Application::notify(QObject *receiver, QEvent *event)
 {
-    FatalKind kind = FatalKind::Unknown;
-    QString what;
+    std::exception_ptr escaped;
     try {
         return QApplication::notify(receiver, event);
-    } catch (const std::bad_alloc &) {
-        abortOutOfMemory();
-    } catch (const MaxMemoryException &) {
-        kind = FatalKind::MemoryCeiling;
-    } catch (const std::exception &exception) {
-        kind = FatalKind::StdException;
-        what = QString::fromLocal8Bit(exception.what());
     } catch (...) {
-        kind = FatalKind::Unknown;
+        escaped = std::current_exception();
     }
-    // Handled outside the catch blocks: the closing message runs an event loop of its own.
-    ::fatalExit(kind, what);
+    exitForEscapedException(escaped);
 }
 
 void Application::fatalExit(FatalKind kind, const QString &what)

@@ -29,6 +29,7 @@
 #include <QMap>
 #include <QPair>
 #include <QSet>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -44,6 +45,29 @@ struct ReadContext
     QHash<int, Node *> idMap;
     QList<Node *> readOrder;
 };
+
+// A real document nests a few levels; the parser recurses once per level.
+constexpr int maxElementDepth = 256;
+
+// Whether an element lies deeper than any document nests, with where it was met. A stream error is
+// left to the full parse, which reports it in its own words.
+bool nestedTooDeeply(const QByteArray &bytes, QString *message, int *line, int *column)
+{
+    QXmlStreamReader reader(bytes);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            --depth;
+        } else if (token == QXmlStreamReader::StartElement && ++depth > maxElementDepth) {
+            *message = QStringLiteral("elements nested more than %1 deep").arg(maxElementDepth);
+            *line = int(reader.lineNumber());
+            *column = int(reader.columnNumber());
+            return true;
+        }
+    }
+    return false;
+}
 
 void setFailure(QString *errorText, const QString &text)
 {
@@ -84,6 +108,15 @@ void place(GraphScene *scene, ReadContext &context, Node *node, const QPointF &p
     context.readOrder.append(node);
 }
 
+// A relative path of an item lies beside the document, wherever that is now. A path that starts
+// with a placeholder is left for the placeholder to place.
+QString besideDocument(const ReadContext &context, const QString &path)
+{
+    if (path.isEmpty() || !QDir::isRelativePath(path) || path.startsWith(QLatin1Char('{')))
+        return path;
+    return resolvePath(path, QFileInfo(context.path).absolutePath());
+}
+
 bool documentMoved(const ReadContext &context)
 {
     return !context.docPath.isEmpty() && context.docPath != context.path;
@@ -102,7 +135,7 @@ void readInput(GraphScene *scene, ReadContext &context, const QDomElement &e)
     if (id == -1)
         return;
     const QString comment = readStringAttribute(e, QStringLiteral("comment"));
-    QString path = normalizeFilePath(readStringAttribute(e, QStringLiteral("path")));
+    QString path = besideDocument(context, normalizeFilePath(readStringAttribute(e, QStringLiteral("path"))));
     const QString text = readStringAttribute(e, QStringLiteral("text"));
     int fileType = readIntAttribute(e, fileTypeAttribute, unknownFileTypeNumber);
     if (fileType > 10 || fileType < 0) {
@@ -292,7 +325,7 @@ void readOutput(GraphScene *scene, ReadContext &context, const QDomElement &e)
         return;
     const QString comment = readStringAttribute(e, QStringLiteral("comment"));
     const QPointF position = readPosition(e);
-    QString path = normalizeFilePath(readStringAttribute(e, QStringLiteral("path")));
+    QString path = besideDocument(context, normalizeFilePath(readStringAttribute(e, QStringLiteral("path"))));
     int fileType = readIntAttribute(e, fileTypeAttribute, unknownFileTypeNumber);
     if (fileType > 10 || fileType < 0)
         fileType = int(appSettings()->outputFileType(nullptr, path, FileType::DelimitedText, false));
@@ -413,11 +446,13 @@ bool readDocument(GraphScene *scene, QString *notes, BatchValues *batchValues, c
         setFailure(errorText, QStringLiteral("File '%1' is empty (size=0).").arg(native(path)));
         return false;
     }
+    const QByteArray bytes = file.readAll();
     QDomDocument document;
     QString parseError;
     int line = 0;
     int column = 0;
-    if (!document.setContent(&file, false, &parseError, &line, &column)) {
+    if (nestedTooDeeply(bytes, &parseError, &line, &column)
+        || !document.setContent(bytes, false, &parseError, &line, &column)) {
         setFailure(errorText,
                    QStringLiteral("Format error '%1' detected at line %2 column %3.\n"
                                   "Contact support if you are sure this a %4 file.")
@@ -437,11 +472,13 @@ bool readDocument(GraphScene *scene, QString *notes, BatchValues *batchValues, c
         return false;
     }
 
-    if (clearDocument)
+    if (clearDocument) {
         clearDocument();
-    scene->clear();
-    if (batchValues)
-        batchValues->clear();
+    } else {
+        scene->clear();
+        if (batchValues)
+            batchValues->clear();
+    }
     QCoreApplication::processEvents();
 
     ReadContext context;
@@ -509,7 +546,6 @@ bool readDocument(GraphScene *scene, QString *notes, BatchValues *batchValues, c
         readConnection(scene, context, e);
 
     if (batchValues) {
-        batchValues->clear();
         for (const QDomElement &e :
              elementsIn(childElement(root, QStringLiteral("batch_values")), QStringLiteral("batch_value"))) {
             BatchValueKey key;
@@ -541,12 +577,16 @@ bool readDocument(GraphScene *scene, QString *notes, BatchValues *batchValues, c
     }
 
     // Later items never take a document's id; a repeated id is given to the first holder only,
-    // so that undo, output lookups and batch rows cannot confuse two items.
-    for (auto it = context.idMap.cbegin(); it != context.idMap.cend(); ++it)
-        raiseNextNodeId(it.key());
+    // so that undo, output lookups and batch rows cannot confuse two items. An id that no item
+    // of the program could have (negative, or so large that the ids after it would run out) is
+    // replaced as well: connections have been made by the document's ids already.
+    for (const Node *node : qAsConst(context.readOrder)) {
+        if (isKeptNodeId(node->id()))
+            raiseNextNodeId(node->id());
+    }
     QSet<int> seen;
     for (Node *node : qAsConst(context.readOrder)) {
-        if (seen.contains(node->id()))
+        if (!isKeptNodeId(node->id()) || seen.contains(node->id()))
             node->setId(-1);
         seen.insert(node->id());
     }

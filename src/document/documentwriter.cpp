@@ -211,8 +211,8 @@ QDomElement section(QDomDocument &document, QDomElement &root, const QString &ta
 QString documentText(const GraphScene *scene, const QString &notes, const BatchValues *batchValues,
                      const QString &path, bool autoRunOn)
 {
-    // The DOM keeps attributes in hashed tables: a fixed seed fixes their order.
-    qSetGlobalQHashSeed(0);
+    // The DOM keeps attributes in hashed tables: their order is the one that the process's fixed
+    // hash seed gives (set once at start).
     QDomDocument document(QStringLiteral("Morvane"));
     QDomElement root = document.createElement(QStringLiteral("root"));
     document.appendChild(root);
@@ -312,7 +312,6 @@ bool writeDocument(const GraphScene *scene, const QString &notes, const BatchVal
     if (!file.commit())
         return fail(QStringLiteral("Can't commit to file. %1").arg(file.errorString()));
 
-    qSetGlobalQHashSeed(-1);
     return true;
 }
 

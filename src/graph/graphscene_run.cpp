@@ -102,6 +102,7 @@ void GraphScene::run(RunMode mode, bool silent)
         runFromRoots(mode);
 
     const qint64 elapsedMs = elapsed.elapsed();
+    appSettings()->storeTotalRowsProcessed();
     emit showLogMessage(QStringLiteral("Ended run at: %1").arg(runTimeText()));
     emit completedTransforms();
     emit showProgress(100);

@@ -7,6 +7,8 @@
 #include <QGraphicsDropShadowEffect>
 #include <QGraphicsScene>
 
+#include <limits>
+
 namespace {
 
 int nodeIdCounter = 0;
@@ -20,7 +22,7 @@ int nextNodeId()
 
 void raiseNextNodeId(int usedId)
 {
-    if (usedId >= nodeIdCounter)
+    if (usedId >= nodeIdCounter && usedId <= maxNodeId)
         nodeIdCounter = usedId + 1;
 }
 
@@ -58,7 +60,14 @@ void Node::removeTimingBar()
 
 void Node::setId(int id)
 {
-    m_id = id == -1 ? nodeIdCounter++ : id;
+    if (id != -1) {
+        m_id = id;
+        return;
+    }
+    m_id = nodeIdCounter;
+    // Past two thousand million items in one session the last id repeats rather than overflow.
+    if (nodeIdCounter < std::numeric_limits<int>::max())
+        ++nodeIdCounter;
 }
 
 void Node::setComment(const QString &comment)

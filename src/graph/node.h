@@ -51,8 +51,16 @@ enum class NodeStatusIcon : int {
 
 // The next id a node created with id -1 takes. It starts at 0 and never goes down.
 int nextNodeId();
-// Makes sure that later nodes never take usedId: the counter becomes at least usedId + 1.
+// Makes sure that later nodes never take usedId: the counter becomes at least usedId + 1. Ids
+// above maxNodeId are ignored.
 void raiseNextNodeId(int usedId);
+// The largest id a document's item keeps; the rest of the range is left for fresh ids.
+constexpr int maxNodeId = 999999999;
+// Whether an item read from a document keeps the id it was saved with.
+inline bool isKeptNodeId(int id)
+{
+    return id >= 0 && id <= maxNodeId;
+}
 
 // The base of every item on the canvas: inputs, transforms, outputs and notes. It owns the
 // dataset the item produced last, its status, timing and message lines, its identity and the

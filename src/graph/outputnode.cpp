@@ -8,6 +8,7 @@
 #include "graph/inputnode.h"
 #include "graph/nodetexts.h"
 #include "services/promptservice.h"
+#include "services/runcontrol.h"
 #include "services/shellservices.h"
 
 #include <QCursor>
@@ -341,8 +342,11 @@ bool OutputNode::writeStep()
     m_lastWrittenPaths.clear();
     const Node *upstream = upstreamNode();
     if (!upstream) {
-        setStatus(NodeStatus::UpToDate, false);
         m_warnings.append(QStringLiteral("No transforms or inputs connected"));
+        // A command-line run that wrote nothing here has not done what the document asks.
+        if (isCommandLineRun())
+            return false;
+        setStatus(NodeStatus::UpToDate, false);
         return true;
     }
     m_dataset = upstream->constDataset();

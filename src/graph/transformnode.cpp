@@ -5,6 +5,7 @@
 #include "graph/connection.h"
 #include "graph/graphscene.h"
 #include "graph/nodetexts.h"
+#include "services/runcontrol.h"
 #include "services/settings.h"
 #include "transforms/parameter.h"
 #include "transforms/transform.h"
@@ -174,11 +175,13 @@ bool TransformNode::runTransform()
         } else {
             m_warnings.append(QStringLiteral("At least %1 upstream connections expected").arg(minimum));
         }
+        // Without a window nobody connects the missing item: a result made without it must not
+        // reach the outputs as if it were the document's.
+        if (isCommandLineRun())
+            error = true;
     }
 
-    Settings *settings = appSettings();
-    settings->setTotalRowsProcessed(settings->totalRowsProcessed()
-                                    + static_cast<qulonglong>(m_dataset.rowCount()));
+    appSettings()->addTotalRowsProcessed(static_cast<qulonglong>(m_dataset.rowCount()));
     return !error;
 }
 

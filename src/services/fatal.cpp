@@ -1,5 +1,6 @@
 #include "services/fatal.h"
 
+#include "services/maxmemoryexception.h"
 #include "services/promptservice.h"
 #include "services/runcontrol.h"
 #include "services/shellservices.h"
@@ -106,6 +107,29 @@ void outOfMemoryHandler()
     // Nothing here may allocate.
     std::fputs("Out of memory\n", stderr);
     throw std::bad_alloc();
+}
+
+void exitForEscapedException(std::exception_ptr exception)
+{
+    FatalKind kind = FatalKind::Unknown;
+    QString what;
+    try {
+        std::rethrow_exception(exception);
+    } catch (const std::bad_alloc &failure) {
+        if (!isCommandLineRun())
+            abortOutOfMemory();
+        kind = FatalKind::StdException;
+        what = QString::fromLocal8Bit(failure.what());
+    } catch (const MaxMemoryException &) {
+        kind = FatalKind::MemoryCeiling;
+    } catch (const std::exception &failure) {
+        kind = FatalKind::StdException;
+        what = QString::fromLocal8Bit(failure.what());
+    } catch (...) {
+        kind = FatalKind::Unknown;
+    }
+    // Handled outside the catch blocks: the closing message runs an event loop of its own.
+    fatalExit(kind, what);
 }
 
 void fatalExit(FatalKind kind, const QString &what)

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <exception>
+
 // How a fatal path ends the program; each has its own exit code.
 enum class FatalKind {
     MemoryCeiling, // the user chose to stop at the memory ceiling: 1
@@ -21,6 +23,11 @@ QString fatalMessageText(FatalKind kind);
 // An allocation failure that still reached the event loop. The data is dropped first, which gives
 // the auto-recovery save the memory it needs; whatever happens then, the process aborts.
 [[noreturn]] void abortOutOfMemory();
+// Ends the program for an exception that escaped event delivery or a command-line run: the memory
+// ceiling, any other standard exception and anything else take the fatal path with their exit
+// codes. An allocation failure aborts a window run; a command-line run, which has no recovery copy
+// to save, ends it as the standard exception it is.
+[[noreturn]] void exitForEscapedException(std::exception_ptr exception);
 
 // Where the closing messages send the user.
 QString supportAddress();

@@ -57,7 +57,25 @@ Settings::Settings(const QString &iniFilePath)
     , m_storage(SettingsStorage::IniFile)
 { }
 
-Settings::~Settings() = default;
+Settings::~Settings()
+{
+    storeTotalRowsProcessed();
+}
+
+void Settings::addTotalRowsProcessed(qulonglong rows)
+{
+    m_valueCache.insert(QStringLiteral("total_rows_processed"),
+                        QVariant::fromValue(totalRowsProcessed() + rows));
+    m_totalRowsProcessedUnstored = true;
+}
+
+void Settings::storeTotalRowsProcessed()
+{
+    if (!m_totalRowsProcessedUnstored)
+        return;
+    setTotalRowsProcessed(totalRowsProcessed());
+    m_totalRowsProcessedUnstored = false;
+}
 
 QVariant Settings::cachedValue(const QString &key, const QVariant &defaultValue)
 {
@@ -242,6 +260,7 @@ bool switchSettingsToIniFile()
     auto store = std::make_unique<Settings>(path);
     if (!store->isWritable())
         return false;
+    current->storeTotalRowsProcessed();
     copySettings(*current, *store);
     store->sync();
     if (store->status() != QSettings::NoError) {
@@ -260,6 +279,7 @@ bool switchSettingsToRegistry()
     BusyCursor busy;
     Settings *current = appSettings();
     auto store = std::make_unique<Settings>();
+    current->storeTotalRowsProcessed();
     copySettings(*current, *store);
     store->sync();
     if (store->status() != QSettings::NoError)

@@ -45,6 +45,12 @@ public:
     bool testAndClearShowInstallPage();
     static int updateIntervalDays(int interval);
 
+    // Transform items add the rows they produce to the running total in memory: storing it on every
+    // item would write the store once per item. storeTotalRowsProcessed writes it; runs call it at
+    // their end and the store does when it goes.
+    void addTotalRowsProcessed(qulonglong rows);
+    void storeTotalRowsProcessed();
+
     int itemSummarySortCol(int defaultValue);
     void setItemSummarySortCol(int column);
 
@@ -121,6 +127,7 @@ private:
 
     QMap<QString, QVariant> m_valueCache;
     SettingsStorage m_storage;
+    bool m_totalRowsProcessedUnstored = false;
 };
 
 // The file name of the portable store, looked for in the application folder.

@@ -267,8 +267,10 @@ void Parameter::fromDocumentText(const QString &text, int version)
         if (readColumns) {
             for (const QString &item : items) {
                 const int number = item.toInt(&ok);
-                if (ok && number != 0 && std::abs(number) <= dataset->columnCount())
-                    levels.append({columnIdForIndex(std::abs(number)), number > 0});
+                // Read wider: the negative of the smallest int does not fit an int.
+                const qint64 column = std::abs(qint64(number));
+                if (ok && number != 0 && column <= dataset->columnCount())
+                    levels.append({columnIdForIndex(int(column)), number > 0});
             }
         }
         m_value = sortColumnsToVariant(levels);

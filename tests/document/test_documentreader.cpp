@@ -181,6 +181,11 @@ private slots:
         QTest::newRow("no document type") << QByteArray("<root/>\n") << "Incorrect document type.";
         QTest::newRow("other root") << QByteArray("<!DOCTYPE Morvane>\n<document/>\n")
                                     << "Document root not found.";
+        // The parser would recurse once per level; the 257th level is refused where it starts.
+        QTest::newRow("nested too deeply")
+            << QByteArray("<!DOCTYPE Morvane>\n<root>" + QByteArray("<a>").repeated(30000))
+            << "Format error 'elements nested more than 256 deep' detected at line 2 column 774.\n"
+               "Contact support if you are sure this a Morvane file.";
     }
 
     void refusals()
@@ -432,6 +437,36 @@ private slots:
         QVERIFY(nextNodeId() >= 41);
     }
 
+    // Ids at the ends of the integer range: the items get ids that later items can never take,
+    // keep their connections, and come back from a save.
+    void idsOutsideTheKeptRangeAreReplaced()
+    {
+        const QString doc = header
+            + QStringLiteral("<transforms><transform id=\"2147483647\" name=\"Pass_Through\"/>"
+                             "<transform id=\"-2\" name=\"Pass_Through\"/>"
+                             "<transform id=\"7\" name=\"Pass_Through\"/></transforms>"
+                             "<connections><connection start_id=\"2147483647\" end_id=\"-2\"/>"
+                             "<connection start_id=\"-2\" end_id=\"7\"/></connections>")
+            + footer;
+        QVERIFY(readText(doc).ok);
+        QVERIFY(nextNodeId() <= maxNodeId + 1);
+        QCOMPARE(connectionTexts(m_scene).size(), 2);
+        QSet<int> ids;
+        for (const Node *node : m_scene->nodes()) {
+            QVERIFY2(isKeptNodeId(node->id()), qPrintable(QString::number(node->id())));
+            ids.insert(node->id());
+        }
+        QCOMPARE(ids.size(), 3);
+        QVERIFY(ids.contains(7));
+
+        const QString saved = m_dir.filePath(QStringLiteral("saved.transform"));
+        QVERIFY(writeDocument(m_scene, QString(), nullptr, saved, true, nullptr));
+        GraphScene reread;
+        QVERIFY(read(&reread, nullptr, saved).ok);
+        QCOMPARE(reread.nodes().size(), 3);
+        QCOMPARE(connectionTexts(&reread), connectionTexts(m_scene));
+    }
+
     // Damaged documents: connections no canvas could make are dropped and a repeated id is
     // given to the first holder only; the graph then runs to its end.
     void damagedDocumentRuns()
@@ -498,6 +533,15 @@ private:
         const QString path = m_dir.filePath(QStringLiteral("doc.transform"));
         writeBytes(path, text.toUtf8());
         return read(m_scene, &m_batch, path);
+    }
+
+    static QStringList connectionTexts(const GraphScene *scene)
+    {
+        QStringList texts;
+        for (const Connection *connection : scene->connections())
+            texts << QStringLiteral("%1>%2").arg(connection->startId()).arg(connection->endId());
+        texts.sort();
+        return texts;
     }
 
     int maxTransformId() const

@@ -136,6 +136,31 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList({"doc.transform"}));
     }
 
+    // Hashed containers iterate in one order for the whole process: writing a document, whether
+    // the save succeeds or not, leaves the seed as the process set it.
+    void writingLeavesTheHashSeedAlone_data()
+    {
+        QTest::addColumn<int>("seed");
+        QTest::newRow("fixed") << 0;
+        QTest::newRow("random") << -1;
+    }
+
+    void writingLeavesTheHashSeedAlone()
+    {
+        QFETCH(int, seed);
+        qSetGlobalQHashSeed(seed);
+        const int before = qGlobalQHashSeed();
+        QTemporaryDir dir;
+        GraphScene scene;
+        place(&scene, new NoteNode(1, QStringLiteral("x"), 0, Qt::yellow), 0, 0);
+        documentText(&scene, QString(), nullptr, QStringLiteral("/d.transform"), true);
+        QCOMPARE(qGlobalQHashSeed(), before);
+        QVERIFY(writeDocument(&scene, QString(), nullptr, dir.filePath(QStringLiteral("d.transform")), true,
+                              nullptr));
+        QCOMPARE(qGlobalQHashSeed(), before);
+        qSetGlobalQHashSeed(0);
+    }
+
     void failedOpen()
     {
         QTemporaryDir dir;

@@ -256,7 +256,7 @@ private slots:
     void stopDuringARunEndsItAtTheNextProgressReport();
     void resultKeepsOnlyWhatTheTransformOffers();
     void messagesJoinTheItemsAndTheTransforms();
-    void totalRowsProcessedGrows();
+    void totalRowsProcessedGrowsAndIsStoredByRuns();
     void memoryCheckRunsOnlyDuringExecute();
     void disconnectingUnbindsButKeepsValues();
     void pendingValueWaitsForItsUpstreamItem();
@@ -522,7 +522,7 @@ void TestTransformNode::messagesJoinTheItemsAndTheTransforms()
     QCOMPARE(node->warningsText(false), QString("1 upstream connection expected\nFailed on purpose"));
 }
 
-void TestTransformNode::totalRowsProcessedGrows()
+void TestTransformNode::totalRowsProcessedGrowsAndIsStoredByRuns()
 {
     Graph graph;
     FakeNode *input = graph.input("I", 0, 2, 7);
@@ -532,6 +532,12 @@ void TestTransformNode::totalRowsProcessedGrows()
     appSettings()->setTotalRowsProcessed(5000000000ULL);
     node->process(false, false);
     QCOMPARE(appSettings()->totalRowsProcessed(), 5000000007ULL);
+
+    // Counted in memory: the store is written when a run ends, not once per item.
+    const QString key = QStringLiteral("total_rows_processed");
+    QCOMPARE(appSettings()->value(key).toULongLong(), 5000000000ULL);
+    graph.scene.run(RunMode::Changes, true);
+    QCOMPARE(appSettings()->value(key).toULongLong(), 5000000007ULL);
 }
 
 void TestTransformNode::memoryCheckRunsOnlyDuringExecute()

@@ -1,6 +1,7 @@
 #include "testregistry.h"
 
 #include <QDir>
+#include <QHash>
 #include <QLocale>
 #include <QSettings>
 #include <QStandardPaths>
@@ -57,6 +58,9 @@ int main(int argc, char *argv[])
         qputenv(name, QFile::encodeName(path));
     }
 
+    // As the program does: hashed containers, and so the attributes of written documents, iterate
+    // in one order.
+    qSetGlobalQHashSeed(0);
 #ifdef MORVANE_TEST_GUI
     QApplication app(argc, argv);
 #else

@@ -4,6 +4,8 @@
 
 #include "graph/node.h"
 
+std::function<void()> PassThroughTransform::onExecute;
+
 PassThroughTransform::PassThroughTransform(TransformType type)
     : Transform(type)
     , m_typed(true)
@@ -36,6 +38,8 @@ Dataset PassThroughTransform::execute(const QList<UpstreamNode *> &upstream, boo
         *error = true;
         return Dataset();
     }
+    if (onExecute)
+        onExecute();
     const Dataset &input = upstream.first()->dataset();
     Dataset result;
     result.setColumnCount(input.columnCount());

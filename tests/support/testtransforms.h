@@ -35,6 +35,10 @@ public:
     void setInputCounts(int minInputs, int maxInputs);
     void setEnabledStates(const QList<QPair<QString, bool>> &states) { m_enabledStates = states; }
 
+    // Called by every run before the input is copied; may throw, as a run that fails deep inside
+    // does.
+    static std::function<void()> onExecute;
+
 private:
     bool m_typed = false;
     TransformType m_type = TransformType::Bin;

@@ -240,6 +240,9 @@ void TestParameterDocument::read_data()
     QTest::newRow("columns empty") << T::ReorderColumns << cols({2}) << "" << 82 << cols({});
     QTest::newRow("sort skips 0 and x") << T::SortColumns << QVariant() << items({"0", "x", "-2", "4"}) << 82
                                         << sortColumnsToVariant({{ColumnId(nodeId, 2), false}});
+    QTest::newRow("sort skips the smallest int")
+        << T::SortColumns << QVariant() << items({"-2147483648", "2147483647", "-1"}) << 82
+        << sortColumnsToVariant({{ColumnId(nodeId, 1), false}});
     QTest::newRow("filter operator 15 before 57")
         << T::FilterColumns << QVariant() << items({"1", "0", "2", "15", ""}) << 50
         << filterValue(true, false, {condition(2, ValueOperator::IsNotEmpty, QString())});

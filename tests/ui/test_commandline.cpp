@@ -22,6 +22,11 @@ private slots:
             QFile file(m_dir.filePath(QString::fromLatin1(name)));
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
+        // s/b/L links to a folder elsewhere: "s/b/L/.." is the parent of that folder.
+        QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("s/b")));
+        QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("elsewhere")));
+        QVERIFY(QFile::link(m_dir.filePath(QStringLiteral("elsewhere")),
+                            m_dir.filePath(QStringLiteral("s/b/L"))));
     }
 
     void parsesArguments_data()
@@ -67,6 +72,9 @@ private slots:
             << "" << QStringList() << QStringLiteral("Unrecognized file suffix 'txt' in 'notes.txt'");
         QTest::newRow("relative, upper-case suffix")
             << QStringList {"UPPER.TRANSFORM"} << "" << m_dir.filePath(QStringLiteral("UPPER.TRANSFORM"))
+            << "" << QStringList() << "";
+        QTest::newRow("through a link and its parent")
+            << QStringList {"-cli", "s/b/L/../doc.transform"} << "c" << QFileInfo(doc).canonicalFilePath()
             << "" << QStringList() << "";
         QTest::newRow("second document ignored")
             << QStringList {"doc.transform", "/no/such.transform"} << "" << doc << "" << QStringList() << "";

@@ -10,6 +10,7 @@
 #include "transforms/transformprototypes.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -301,6 +302,187 @@ private slots:
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(fileBytes(recovery), QByteArray("recovery"));
         QCOMPARE(QDir(temp).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+    }
+
+    // The document is opened where the argument check found it: "L/.." through a link to a
+    // folder elsewhere is that folder's parent, not the folder holding the link.
+    void documentThroughLinkAndParentRuns()
+    {
+        QVERIFY(QDir().mkpath(path("s/b")) && QDir().mkpath(path("elsewhere")));
+        QVERIFY(QFile::link(path("elsewhere"), path("s/b/L")));
+        QFile::remove(path("out.csv"));
+        const TestDriverRun run = runTestDriver(
+            QStringLiteral("close"), {"-cli", "-verbose", "s/b/L/../doc.transform"}, {}, m_dir.path());
+        QVERIFY2(run.finished, qPrintable(run.output));
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.output.startsWith(QStringLiteral("Start processing '%1' on ")
+                                           .arg(QFileInfo(path("doc.transform")).canonicalFilePath())),
+                 qPrintable(run.output));
+        QCOMPARE(csvLines(path("out.csv")).size(), 3);
+    }
+
+    // A document that is gone by the time the window opens it ends the run as an unreadable one.
+    void documentVanishingBeforeTheLoadAborts()
+    {
+        const QString doc = path("vanishing.transform");
+        QVERIFY(QFile::copy(path("doc.transform"), doc));
+        QProcessEnvironment extra;
+        extra.insert(QStringLiteral("MORVANE_DRIVER_PATH"), doc);
+        const TestDriverRun run = runTestDriver(QStringLiteral("remove-document"), {"-cli", doc}, extra);
+        QVERIFY2(run.finished, qPrintable(run.output));
+        QCOMPARE(run.exitCode, 255);
+        QCOMPARE(run.output,
+                 errorLine(QStringLiteral("Unable to open '%1': Can't open file '%1'.").arg(doc))
+                     + errorLine(QStringLiteral("Aborted processing")));
+    }
+
+    // Items that lost their upstream item to the reader (an unknown transform, an input without a
+    // usable id) write nothing, and the run says so: exit 4, the old output kept.
+    void itemsWithoutTheirUpstreamItemFail_data()
+    {
+        QTest::addColumn<QStringList>("transforms");
+        // What the damage replaces in the written document, and with what.
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("replacement");
+        QTest::addColumn<QString>("errorLine");
+
+        const QString unknown = QStringLiteral("name=\"Error\"");
+        // Sort, left without its input, makes an empty table without an error of its own.
+        const QString transform = QStringLiteral("Transform: 'Sort' (Id=");
+        QTest::newRow("unknown transform before the output")
+            << QStringList {"Error"} << unknown << "name=\"Nope\""
+            << QStringLiteral("Output file: %1, Overwrite, Error");
+        QTest::newRow("unknown transform before another")
+            << QStringList {"Error", "Sort"} << unknown << "name=\"Nope\"" << transform;
+        QTest::newRow("input without a usable id") << QStringList {"Sort"} << "(<input [^>]*) id=\"\\d+\""
+                                                   << "\\1 id=\"x\"" << transform;
+    }
+
+    void itemsWithoutTheirUpstreamItemFail()
+    {
+        QFETCH(QStringList, transforms);
+        QFETCH(QString, pattern);
+        QFETCH(QString, replacement);
+        QFETCH(QString, errorLine);
+        const QString doc = path("lost.transform");
+        const QString out = path("lost_out.csv");
+        QVERIFY(writePlan({path("in.csv"), "in", transforms, {{out, "out"}}}, doc));
+        QString text = QString::fromUtf8(fileBytes(doc));
+        const QString damaged = QString(text).replace(QRegularExpression(pattern), replacement);
+        QVERIFY(damaged != text);
+        QVERIFY(writeFile(doc, damaged.toUtf8()));
+        QVERIFY(writeFile(out, "kept\n"));
+
+        const TestDriverRun run = runTestDriver(QStringLiteral("close"), {"-cli", "-verbose", doc});
+        QVERIFY2(run.exitCode == 4, qPrintable(run.output));
+        const QString line = errorLine.contains(QLatin1String("%1")) ? errorLine.arg(out) : errorLine;
+        QVERIFY2(run.output.contains(QStringLiteral("\033[31m ") + line), qPrintable(run.output));
+        QVERIFY2(!run.output.contains(QStringLiteral(" Output file: %1, Overwrite, OK").arg(out)),
+                 qPrintable(run.output));
+        QCOMPARE(fileBytes(out), QByteArray("kept\n"));
+    }
+
+    void deeplyNestedDocumentIsRefused()
+    {
+        const QString doc = path("deep.transform");
+        QVERIFY(writeFile(doc, "<!DOCTYPE Morvane>\n<root>" + QByteArray("<a>").repeated(30000)));
+        const TestDriverRun run = runTestDriver(QStringLiteral("close"), {"-cli", doc});
+        QVERIFY2(run.finished, qPrintable(run.output));
+        QCOMPARE(run.exitCode, 255);
+        QVERIFY2(
+            run.output.startsWith(
+                errorLine(QStringLiteral("Unable to open '%1': Format error 'elements nested more than 256 "
+                                         "deep' detected at line 2 column 774.")
+                              .arg(doc))
+                    .left(60)),
+            qPrintable(run.output));
+        QVERIFY2(run.output.endsWith(errorLine(QStringLiteral("Aborted processing"))),
+                 qPrintable(run.output));
+    }
+
+    // An exception escaping the run itself, outside event delivery, takes the fatal path: the
+    // message on standard error, no box, the temporary files gone, nothing written, its exit code.
+    void exceptionEscapingTheRunEndsProcess_data()
+    {
+        QTest::addColumn<QString>("driverCase");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("logLine");
+        QTest::addColumn<QString>("message");
+
+        const QString support = QStringLiteral("support@palvenor.example");
+        const QString standard
+            = "Morvane has to close due to an exception. Please contact support at " + support + ".";
+        QTest::newRow("memory ceiling")
+            << "run-throw-memory" << 1 << "Maximum memory exceeded"
+            << "Morvane has exceeded the memory allocation set in 'Preferences' and will close.";
+        QTest::newRow("standard exception") << "run-throw-runtime" << 2 << "exception: x" << standard;
+        QTest::newRow("allocation failure")
+            << "run-throw-bad-alloc" << 2 << "exception: std::bad_alloc" << standard;
+        QTest::newRow("anything else") << "run-throw-int" << 3 << "exception"
+                                       << "Morvane has to close. Please contact support at " + support + ".";
+    }
+
+    void exceptionEscapingTheRunEndsProcess()
+    {
+        QFETCH(QString, driverCase);
+        QFETCH(int, exitCode);
+        QFETCH(QString, logLine);
+        QFETCH(QString, message);
+        const QString doc = path("throw.transform");
+        const QString out = path("throw_out.csv");
+        QVERIFY(writePlan({path("in.csv"), "in", {"Pass_Through"}, {{out, "out"}}}, doc));
+        QVERIFY(writeFile(out, "kept\n"));
+        QTemporaryDir temp;
+        QProcessEnvironment extra;
+        extra.insert(QStringLiteral("TMPDIR"), temp.path());
+
+        const TestDriverRun run = runTestDriver(driverCase, {"-cli", doc}, extra);
+        QVERIFY2(run.finished, qPrintable(run.output));
+        QCOMPARE(run.exitStatus, QProcess::NormalExit);
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY2(run.output.contains(QStringLiteral("temporary file: %1/").arg(temp.path())),
+                 qPrintable(run.output));
+        QVERIFY2(run.output.contains(logLine), qPrintable(run.output));
+        QVERIFY2(run.output.contains(errorLine(message)), qPrintable(run.output));
+        QVERIFY2(!run.output.contains(QStringLiteral("message box:")), qPrintable(run.output));
+        const int cleared = run.output.indexOf(QStringLiteral("shell: clearAllNodeData stop=1 fatal=1"));
+        QVERIFY2(cleared >= 0 && cleared < run.output.indexOf(message), qPrintable(run.output));
+        QCOMPARE(QDir(temp.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+        QCOMPARE(fileBytes(out), QByteArray("kept\n"));
+    }
+
+    // Shipped documents name their files relative to themselves: copied anywhere with their data,
+    // they run without "file" values and write beside themselves.
+    void bundledExampleRunsFromAnyFolder()
+    {
+        const QString examples = QDir(QStringLiteral(MORVANE_TEST_DATA "/../../../examples")).absolutePath();
+        QVERIFY(QDir().mkpath(path("copy")));
+        for (const char *name : {"orders.transform", "orders.csv"})
+            QVERIFY(QFile::copy(examples + QLatin1Char('/') + name, path("copy/") + name));
+        QVERIFY(QDir().mkpath(path("elsewhere")));
+        const TestDriverRun run = runProgram({"-cli", path("copy/orders.transform")}, {}, path("elsewhere"));
+        QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+        QCOMPARE(csvLines(path("copy/large_orders.csv")).size(), 180);
+        QVERIFY(QFile::exists(path("copy/large_orders.json")));
+    }
+
+    void shippedDocumentsHoldNoAbsolutePaths_data()
+    {
+        QTest::addColumn<QString>("document");
+        const QString root = QDir(QStringLiteral(MORVANE_TEST_DATA "/../../..")).absolutePath();
+        QTest::newRow("example") << root + "/examples/orders.transform";
+        for (const char *name : {"csv_to_csv", "csv_to_json", "filter_sort"})
+            QTest::newRow(name) << root + "/bench/documents/" + name + ".transform";
+    }
+
+    void shippedDocumentsHoldNoAbsolutePaths()
+    {
+        QFETCH(QString, document);
+        const QString text = QString::fromUtf8(fileBytes(document));
+        QVERIFY(text.startsWith(QStringLiteral("<!DOCTYPE Morvane>")));
+        const QRegularExpression absolute(QStringLiteral("=\"(/|%2F)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+        QVERIFY2(!text.contains(absolute), qPrintable(text.mid(text.indexOf(absolute), 80)));
     }
 
     void bundledExampleRuns()

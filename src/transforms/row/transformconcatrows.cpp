@@ -1,11 +1,13 @@
 #include "transforms/row/transformconcatrows.h"
 
+#include "core/intern.h"
 #include "core/numbers.h"
 #include "transforms/parameter.h"
 #include "transforms/row/rowcondition.h"
 #include "transforms/upstreamnode.h"
 #include "transforms/valuetests.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -19,6 +21,9 @@ const QString KeyColumnName = QStringLiteral("Key_Column");
 const QString RepeatKeyColumnName = QStringLiteral("Repeat_Key_Column");
 const QString CaseSensitiveName = QStringLiteral("Case_Sensitive");
 const QString ConcatValueName = QStringLiteral("Concat_Value");
+
+// How many columns a wide row or header grows by between two progress reports.
+constexpr int widthStep = 1 << 16;
 
 // Selection indexes.
 enum Mode { Fixed = 0, Variable = 1, ByKey = 2 };
@@ -154,21 +159,40 @@ Dataset TransformConcatRows::concatFixed(const Dataset &input)
         return input;
     }
 
-    Dataset result;
-    result.setColumnCount(int(width));
+    // A row can be a thousand million cells wide: the width, each row and the header grow in
+    // steps with a progress report between them, so that the memory ceiling and a stop are heard.
     const int rowCount = input.rowCount();
+    Dataset result;
+    for (qint64 columns = widthStep; columns < width; columns += widthStep) {
+        result.setColumnCount(int(columns));
+        emitProgress(0.0);
+    }
+    result.setColumnCount(int(width));
     for (qint64 r = 0; r < rowCount; r += n) {
+        const double fraction = double(r) / rowCount;
         if (r % 1000 == 0)
-            emitProgress(double(r) / rowCount);
+            emitProgress(fraction);
         QStringList newRow;
-        for (qint64 i = r; i < r + n && i < rowCount; ++i)
+        for (qint64 i = r; i < r + n && i < rowCount; ++i) {
+            if (i > r)
+                emitRowProgress(int(i), rowCount);
             newRow += input.row(RowIndex(int(i)));
+        }
+        while (newRow.size() < width) {
+            if (newRow.size() % widthStep == 0)
+                emitProgress(fraction);
+            newRow.append(sharedEmptyText());
+        }
         result.appendRow(newRow, true);
     }
     if (input.hasHeader()) {
+        const int repeatsPerStep = std::max(1, widthStep / columnCount);
         QStringList header;
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < n; ++i) {
+            if (i % repeatsPerStep == 0)
+                emitProgress(1.0);
             header += input.headerList();
+        }
         result.setHeader(header);
     }
     return result;

@@ -6,6 +6,7 @@
 #include "graph/inputnode.h"
 #include "graph/outputnode.h"
 #include "graph/transformnode.h"
+#include "services/runcontrol.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -14,15 +15,6 @@
 namespace {
 
 const QString documentSuffix = QStringLiteral("transform");
-
-// The option name: lower case, without the first "-" and a second one if present.
-QString optionName(const QString &argument)
-{
-    QString name = argument.toLower().mid(1);
-    if (name.startsWith(QLatin1Char('-')))
-        name.remove(0, 1);
-    return name;
-}
 
 void appendWarnings(QList<ReportLine> &lines, const Node *node)
 {
@@ -47,7 +39,10 @@ CommandLineParse parseCommandLine(const QStringList &arguments, const QString &c
             if (!options.documentPath.isEmpty())
                 continue;
             const QFileInfo info(QDir(currentFolder), argument);
-            if (!info.exists()) {
+            // The lexical clean-up of an absolute path drops "link/..", which names another
+            // folder than the link's parent: the document is opened where this check finds it.
+            const QString documentPath = info.canonicalFilePath();
+            if (documentPath.isEmpty()) {
                 parse.errorText = QStringLiteral("'%1' not found").arg(argument);
                 return parse;
             }
@@ -56,11 +51,11 @@ CommandLineParse parseCommandLine(const QStringList &arguments, const QString &c
                                       .arg(QFileInfo(argument).suffix(), argument);
                 return parse;
             }
-            options.documentPath = QDir::cleanPath(info.absoluteFilePath());
+            options.documentPath = documentPath;
             continue;
         }
 
-        const QString name = optionName(argument);
+        const QString name = commandLineOptionName(argument);
         if (name == QLatin1String("log") || name == QLatin1String("file")) {
             if (i + 1 >= arguments.size()) {
                 parse.errorText = QStringLiteral("No value following %1 argument").arg(argument);

@@ -10,6 +10,7 @@
 #include "graph/outputnode.h"
 #include "services/applicationservices.h"
 #include "services/busycursor.h"
+#include "services/fatal.h"
 #include "services/promptservice.h"
 #include "services/runcontrol.h"
 #include "services/settings.h"
@@ -26,6 +27,8 @@
 #include <QFileInfo>
 #include <QSplitter>
 #include <QStandardPaths>
+
+#include <exception>
 
 namespace {
 
@@ -89,6 +92,8 @@ MainWindow::MainWindow(QWidget *parent)
     m_splitterWidths = appSettings()->splitterWidths();
 
     QCoreApplication::processEvents();
+    if (m_cli)
+        runCommandLineDocument();
     openStartDocument();
 }
 
@@ -146,6 +151,23 @@ void MainWindow::readCommandLine()
     }
     if (!parse.errorText.isEmpty())
         abortWithError(parse.errorText);
+}
+
+void MainWindow::runCommandLineDocument()
+{
+    // The run happens here, outside event delivery: whatever escapes it takes the fatal path that
+    // the event loop would give it.
+    std::exception_ptr escaped;
+    try {
+        loadDocument(m_commandLineDocument);
+    } catch (...) {
+        escaped = std::current_exception();
+    }
+    if (escaped)
+        exitForEscapedException(escaped);
+    // loadDocument ends a command-line run in every case; should it ever return, the process
+    // must not wait in an event loop without a window.
+    abortWithError(QStringLiteral("Unable to open '%1'").arg(m_commandLineDocument));
 }
 
 void MainWindow::openStartDocument()
@@ -217,7 +239,7 @@ bool MainWindow::loadDocument(const QString &path)
     if (!isAutoRecoveryFile(workingPath))
         ApplicationServices::setDocumentFolder(workingPath);
 
-    const bool inputRepointed = applyFileArguments();
+    const bool inputRepointed = bindFileArgumentsOnce();
 
     if (m_cli) {
         if (m_verbose) {
@@ -255,13 +277,13 @@ bool MainWindow::loadDocument(const QString &path)
     return true;
 }
 
-bool MainWindow::applyFileArguments()
+bool MainWindow::bindFileArgumentsOnce()
 {
     const QStringList values = m_fileArguments;
     m_fileArguments.clear();
     bool inputChanged = false;
     for (const QString &value : values) {
-        const AliasBinding binding = ::applyFileArguments(m_scene, {value});
+        const AliasBinding binding = applyFileArguments(m_scene, {value});
         inputChanged = inputChanged || binding.inputChanged;
         if (binding.errorText.isEmpty())
             continue;

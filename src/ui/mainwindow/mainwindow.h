@@ -90,10 +90,13 @@ private:
     void applyStoredPreferences();
     // Options from the command line; prints the version and build lines and aborts on errors.
     void readCommandLine();
+    // Loads and runs the command line's document and ends the process, also when the document
+    // cannot be read or the run throws.
+    [[noreturn]] void runCommandLineDocument();
     void openStartDocument();
     void connectScene();
     // Binds the "file" values once, to the first document read.
-    bool applyFileArguments();
+    bool bindFileArgumentsOnce();
     // The headless run's end: the run, the report and the exit code.
     [[noreturn]] void finishCommandLineRun(const QString &infoText);
     // Filled in by the window's own issues.

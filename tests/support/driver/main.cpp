@@ -7,6 +7,11 @@
 //                     throws from a slot; the main window's fatal-path calls are printed
 //   memory-stop       runs an input and an output above the memory ceiling; the user stops
 //                     (a fake answers in a window run); the items' steps are printed
+//   run-throw-memory, run-throw-runtime, run-throw-int, run-throw-bad-alloc
+//                     a command-line run whose Pass Through items throw inside the run, outside
+//                     event delivery; a temporary file is handed out first and its path printed
+//   remove-document   removes the file MORVANE_DRIVER_PATH names before the main window opens
+//                     its document
 // MORVANE_DRIVER_MESSAGE_FONT_PT injects a desktop message font of that size.
 // Message boxes are printed ("message box: <title> | <text>") and closed with Ok.
 
@@ -89,6 +94,23 @@ void throwFromSlot(const QString &driverCase)
     });
 }
 
+void throwFromRun(const QString &driverCase)
+{
+    // Deliberately left to the process: it never returns from the fatal path.
+    auto *shell = new FakeShell(true);
+    shell->onCall = [](const QString &call) { print(QStringLiteral("shell: %1").arg(call)); };
+    print(QStringLiteral("temporary file: %1").arg(Application::tempFilePath(QStringLiteral("csv"))));
+    PassThroughTransform::onExecute = [driverCase] {
+        if (driverCase == QLatin1String("run-throw-memory"))
+            throw MaxMemoryException();
+        if (driverCase == QLatin1String("run-throw-runtime"))
+            throw std::runtime_error("x");
+        if (driverCase == QLatin1String("run-throw-bad-alloc"))
+            throw std::bad_alloc();
+        throw 1;
+    };
+}
+
 void stopAtMemoryCeiling()
 {
     // Deliberately left to the process: it never returns from the fatal path.
@@ -138,6 +160,14 @@ void runCase()
     boxCloser->start(20);
 
     const QString driverCase = qEnvironmentVariable("MORVANE_DRIVER_CASE");
+    if (driverCase.startsWith(QLatin1String("run-throw-"))) {
+        throwFromRun(driverCase);
+        return;
+    }
+    if (driverCase == QLatin1String("remove-document")) {
+        QFile::remove(qEnvironmentVariable("MORVANE_DRIVER_PATH"));
+        return;
+    }
     if (driverCase.startsWith(QLatin1String("throw-"))) {
         throwFromSlot(driverCase);
         return;

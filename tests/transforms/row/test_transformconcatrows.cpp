@@ -3,6 +3,7 @@
 #include "fakenode.h"
 #include "fixturetable.h"
 #include "runtransform.h"
+#include "services/maxmemoryexception.h"
 #include "services/settings.h"
 #include "testregistry.h"
 #include "testtransforms.h"
@@ -79,6 +80,7 @@ private slots:
     void concat_data();
     void concat();
     void widthBeyondColumnLimit();
+    void wideRowsReportProgress();
     void inputWithoutRows();
     void onlyOneInputRuns_data();
     void onlyOneInputRuns();
@@ -300,6 +302,26 @@ void TestTransformConcatRows::widthBeyondColumnLimit()
     QCOMPARE(run.warnings, QStringList {"Too many columns"});
     QCOMPARE(run.resultText, QStringLiteral("No changes"));
     QCOMPARE(run.status, NodeStatus::UpToDate);
+}
+
+// A row of nearly a thousand million cells: the memory check must get to run while it is being
+// built, and its stop must unwind out of the run.
+void TestTransformConcatRows::wideRowsReportProgress()
+{
+    FakeNode input;
+    input.setDataset(table({"A"}, {{"a"}, {"b"}}));
+    TransformConcatRows transform;
+    transform.defineParameters({&input}, false);
+    transform.parameter("Rows")->setValue(999999999);
+    const int checksBeforeStop = 50;
+    int checks = 0;
+    transform.setProgressCallback([&checks](double) {
+        if (++checks == checksBeforeStop)
+            throw MaxMemoryException();
+    });
+    bool error = false;
+    QVERIFY_EXCEPTION_THROWN(transform.execute({&input}, &error), MaxMemoryException);
+    QCOMPARE(checks, checksBeforeStop);
 }
 
 void TestTransformConcatRows::inputWithoutRows()
