@@ -1,5 +1,12 @@
 #include "app/registry.h"
 
+#include "transforms/merge/transformcross.h"
+#include "transforms/merge/transforminterpolate.h"
+#include "transforms/merge/transformintersect.h"
+#include "transforms/merge/transformjoin.h"
+#include "transforms/merge/transformlookup.h"
+#include "transforms/merge/transformstack.h"
+#include "transforms/merge/transformsubtract.h"
 #include "transforms/column/transformcalculate.h"
 #include "transforms/column/transformcompare.h"
 #include "transforms/column/transformconcat.h"
@@ -25,6 +32,13 @@ TransformFactories transformFactories()
     // Each transform class is added here at its place in the order of construction, one a line.
     // clang-format off
     return {
+        [] { return new TransformCross; },
+        [] { return new TransformInterpolate; },
+        [] { return new TransformIntersect; },
+        [] { return new TransformJoin; },
+        [] { return new TransformLookup; },
+        [] { return new TransformStack; },
+        [] { return new TransformSubtract; },
         [] { return new TransformCalculate; },
         [] { return new TransformCompare; },
         [] { return new TransformConcat; },
