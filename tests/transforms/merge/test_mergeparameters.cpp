@@ -1,0 +1,167 @@
+#include "app/registry.h"
+#include "app/settings.h"
+#include "fakenode.h"
+#include "testregistry.h"
+#include "testtransforms.h"
+#include "transforms/parameter.h"
+#include "transforms/transform.h"
+
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+std::unique_ptr<Transform> definedClone(const QString &identifier, const QList<Node *> &inputs)
+{
+    const Transform *prototype = findTransformPrototype(installedTransformPrototypes(), identifier);
+    if (!prototype)
+        return nullptr;
+    std::unique_ptr<Transform> transform(prototype->clone());
+    transform->defineParameters(inputs, false);
+    return transform;
+}
+
+} // namespace
+
+// The key bindings of two-input transforms after their inputs moved on the canvas.
+class TestMergeParameters : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void swapFollowsTheInputOrder_data();
+    void swapFollowsTheInputOrder();
+    void unboundKeysStay_data();
+    void unboundKeysStay();
+};
+
+void TestMergeParameters::initTestCase()
+{
+    appSettings()->setDateFormats(QStringLiteral("dd/MM/yyyy\nyyyy-MM-dd\ndd.MM.yyyy"));
+    registerTestTransforms();
+}
+
+void TestMergeParameters::cleanupTestCase()
+{
+    removeTransformPrototypes();
+}
+
+void TestMergeParameters::swapFollowsTheInputOrder_data()
+{
+    QTest::addColumn<QString>("identifier");
+    QTest::addColumn<QString>("topName");
+    QTest::addColumn<QString>("bottomName");
+    QTest::addColumn<QString>("clearedName"); // empty: none
+    QTest::addColumn<QPointF>("topAt"); // where the item bound to the top parameter now is
+    QTest::addColumn<QPointF>("bottomAt");
+    QTest::addColumn<bool>("swapped");
+
+    const struct
+    {
+        const char *identifier;
+        const char *top;
+        const char *bottom;
+        const char *cleared;
+    } transforms[] {
+        {"Join", "Column_1", "Column_2", ""},
+        {"Intersect", "Column_1", "Column_2", ""},
+        {"Subtract", "Column_1", "Column_2", ""},
+        {"Lookup", "Top_Lookup_Column", "Bottom_Lookup_Column", "Bottom_Value_Column"},
+        {"Interpolate", "Top_Sample_Column", "Bottom_Sample_Column", "Bottom_Value_Column"},
+    };
+    const struct
+    {
+        const char *name;
+        QPointF top;
+        QPointF bottom;
+        bool swapped;
+    } moves[] {
+        {"unmoved", {0, 0}, {0, 200}, false},
+        {"bottom moved above", {0, 300}, {0, 0}, true},
+        {"same height", {0, 50}, {100, 50}, false},
+        // Heights less than 1.0 apart are ordered by x.
+        {"nearly level, top item to the right and higher", {200, 0}, {0, 0.5}, true},
+        {"nearly level, top item to the left and lower", {0, 0.5}, {200, 0}, false},
+        {"one apart: by height", {200, 0}, {0, 1}, false},
+    };
+    for (const auto &transform : transforms) {
+        for (const auto &move : moves) {
+            QTest::addRow("%s, %s", transform.identifier, move.name)
+                << transform.identifier << transform.top << transform.bottom << transform.cleared << move.top
+                << move.bottom << move.swapped;
+        }
+    }
+}
+
+void TestMergeParameters::swapFollowsTheInputOrder()
+{
+    QFETCH(QString, identifier);
+    QFETCH(QString, topName);
+    QFETCH(QString, bottomName);
+    QFETCH(QString, clearedName);
+    QFETCH(QPointF, topAt);
+    QFETCH(QPointF, bottomAt);
+    QFETCH(bool, swapped);
+
+    FakeNode first({"a", "b", "c"}, 1);
+    FakeNode second({"a", "b", "c"}, 1);
+    const std::unique_ptr<Transform> transform = definedClone(identifier, {&first, &second});
+    QVERIFY(transform);
+    Parameter *top = transform->parameter(topName);
+    Parameter *bottom = transform->parameter(bottomName);
+    Parameter *cleared = clearedName.isEmpty() ? nullptr : transform->parameter(clearedName);
+    top->setValue(top->columnVariant(2));
+    bottom->setValue(bottom->columnVariant(3));
+    if (cleared)
+        cleared->setValue(cleared->columnVariant(1));
+    const QVariant topValue = top->value();
+    const QVariant bottomValue = bottom->value();
+    const QVariant clearedValue = cleared ? cleared->value() : QVariant();
+
+    first.setPos(topAt);
+    second.setPos(bottomAt);
+    QList<Node *> upstream {&first, &second};
+    sortNodesByPosition(upstream);
+    QCOMPARE(transform->reorderInputs(upstream), swapped);
+
+    // Either way the top parameter ends bound to the input that execute receives first.
+    QCOMPARE(top->node(), upstream.first());
+    QCOMPARE(bottom->node(), upstream.last());
+    // The chosen key columns stay with the input whose columns they name.
+    QCOMPARE(top->value(), swapped ? bottomValue : topValue);
+    QCOMPARE(bottom->value(), swapped ? topValue : bottomValue);
+    if (cleared) {
+        QCOMPARE(cleared->node(), upstream.last());
+        QCOMPARE(cleared->value(), swapped ? QVariant() : clearedValue);
+    }
+}
+
+void TestMergeParameters::unboundKeysStay_data()
+{
+    QTest::addColumn<QString>("identifier");
+    for (const char *identifier : {"Join", "Intersect", "Subtract", "Lookup", "Interpolate"})
+        QTest::newRow(identifier) << QString::fromLatin1(identifier);
+}
+
+void TestMergeParameters::unboundKeysStay()
+{
+    QFETCH(QString, identifier);
+
+    FakeNode first({"a"}, 1);
+    FakeNode second({"a"}, 1);
+    first.setPos(0, 300);
+    // Defined for one input: the bottom parameters have no item.
+    const std::unique_ptr<Transform> transform = definedClone(identifier, {&first});
+    QVERIFY(!transform->reorderInputs({&second, &first}));
+    QVERIFY(!transform->reorderInputs({}));
+
+    const std::unique_ptr<Transform> empty = definedClone(identifier, {});
+    QVERIFY(!empty->reorderInputs({&second, &first}));
+}
+
+MORVANE_TEST(TestMergeParameters)
+#include "test_mergeparameters.moc"
