@@ -6,6 +6,7 @@
 #include "graph/inputnode.h"
 #include "graph/outputnode.h"
 #include "graph/transformnode.h"
+#include "test_documentfixture.h"
 #include "testdriver.h"
 #include "testregistry.h"
 #include "testtransforms.h"
@@ -22,38 +23,6 @@ namespace {
 using Options = QList<QPair<QString, QVariant>>;
 
 const QByteArray People = "id,name\n1,Ann\n2,Bob\n3,Cy\n";
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QStringList lines(const QByteArray &bytes)
-{
-    QString text = QString::fromUtf8(bytes);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    QStringList result = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    for (QString &line : result) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-    }
-    return result;
-}
-
-void place(GraphScene *scene, Node *node, double x, double y)
-{
-    scene->addItem(node);
-    node->setPos(x, y);
-    node->connectToScene(scene);
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 } // namespace
 
@@ -133,7 +102,7 @@ void TestMergeTransformsDocument::runsFromTheCommandLine()
         place(&scene, merge, 240, 0);
         for (int i = 0; i < inputs.size(); ++i) {
             const QString inPath = dir.filePath(QStringLiteral("in%1.csv").arg(i + 1));
-            QVERIFY(writeFile(inPath, inputs.at(i)));
+            QVERIFY(writeBytes(inPath, inputs.at(i)));
             auto *input = new InputNode(FileType::DelimitedText, inPath, QString(),
                                         QStringLiteral("in%1").arg(i + 1));
             place(&scene, input, 0, 150.0 * i);
@@ -153,7 +122,7 @@ void TestMergeTransformsDocument::runsFromTheCommandLine()
                                                              : option.second);
         }
         scene.run(RunMode::All, true);
-        QCOMPARE(lines(fileBytes(outPath)), expected);
+        QCOMPARE(textLines(fileBytes(outPath)), expected);
         QVERIFY2(writeDocument(&scene, QString(), nullptr, documentPath, false, &error), qPrintable(error));
     }
     const QByteArray written = fileBytes(outPath);

@@ -16,7 +16,7 @@ const QString CaseSensitiveName = QStringLiteral("Case_Sensitive");
 } // namespace
 
 TransformIntersect::TransformIntersect()
-    : Transform(TransformType::Intersect)
+    : KeyMergeTransform(TransformType::Intersect, 0, 1)
 { }
 
 QSet<QString> TransformIntersect::keywords() const
@@ -130,31 +130,8 @@ Dataset TransformIntersect::execute(const QList<Node *> &upstream, bool *error)
     return result;
 }
 
-bool TransformIntersect::reorderInputs(const QList<Node *> &upstream)
-{
-    const QList<Parameter *> all = parameters();
-    if (upstream.isEmpty() || all.size() < 2)
-        return false;
-    return swapBoundInputs(upstream, all.at(0), all.at(1), nullptr);
-}
-
 QString TransformIntersect::description() const
 {
     return QStringLiteral(
         "Keep only rows from the top dataset whose key values are also in the bottom dataset.");
-}
-
-QString TransformIntersect::keyColumn1ParameterName() const
-{
-    return Column1Name;
-}
-
-QString TransformIntersect::keyColumn2ParameterName() const
-{
-    return Column2Name;
-}
-
-QString TransformIntersect::caseSensitiveParameterName() const
-{
-    return CaseSensitiveName;
 }

@@ -48,7 +48,7 @@ QString joinedText(int rows)
 } // namespace
 
 TransformJoin::TransformJoin()
-    : Transform(TransformType::Join)
+    : KeyMergeTransform(TransformType::Join, 1, 3)
 { }
 
 QSet<QString> TransformJoin::keywords() const
@@ -282,34 +282,11 @@ Dataset TransformJoin::joinByKey(const Dataset &top, const Dataset &bottom, cons
     return result;
 }
 
-bool TransformJoin::reorderInputs(const QList<Node *> &upstream)
-{
-    const QList<Parameter *> all = parameters();
-    if (upstream.isEmpty() || all.size() < 4)
-        return false;
-    return swapBoundInputs(upstream, all.at(1), all.at(3), nullptr);
-}
-
 QString TransformJoin::description() const
 {
     return QStringLiteral(
         "Merge 2 input datasets side by side using common (key) columns or row numbers. The "
         "bottom dataset (by vertical position) is joined to the right of the top dataset.");
-}
-
-QString TransformJoin::keyColumn1ParameterName() const
-{
-    return Column1Name;
-}
-
-QString TransformJoin::keyColumn2ParameterName() const
-{
-    return Column2Name;
-}
-
-QString TransformJoin::caseSensitiveParameterName() const
-{
-    return CaseSensitiveName;
 }
 
 QList<QPair<QString, bool>> TransformJoin::parameterEnabledStates() const

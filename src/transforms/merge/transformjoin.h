@@ -1,10 +1,10 @@
 #pragma once
 
-#include "transforms/transform.h"
+#include "transforms/merge/keymergetransform.h"
 
 // Puts two datasets side by side: each top row with every bottom row of the same key (optionally
 // with the rows of either side that found no partner), or row by row by position.
-class TransformJoin : public Transform
+class TransformJoin : public KeyMergeTransform
 {
     Q_OBJECT
 
@@ -15,16 +15,8 @@ public:
     void defineParameters(const QList<Node *> &upstream, bool remember) override;
     Transform *clone() const override;
     Dataset execute(const QList<Node *> &upstream, bool *error) override;
-    bool reorderInputs(const QList<Node *> &upstream) override;
     QString description() const override;
     QString iconFile() const override { return QStringLiteral("join.png"); }
-    int minInputs() const override { return 2; }
-    int maxInputs() const override { return 2; }
-    bool usesDates() const override { return false; }
-    bool canExploreKeys() const override { return true; }
-    QString keyColumn1ParameterName() const override;
-    QString keyColumn2ParameterName() const override;
-    QString caseSensitiveParameterName() const override;
     QList<QPair<QString, bool>> parameterEnabledStates() const override;
 
 private:

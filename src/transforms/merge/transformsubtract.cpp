@@ -30,7 +30,7 @@ RemoveMode removeMode(int index)
 } // namespace
 
 TransformSubtract::TransformSubtract()
-    : Transform(TransformType::Subtract)
+    : KeyMergeTransform(TransformType::Subtract, 0, 1)
 { }
 
 QSet<QString> TransformSubtract::keywords() const
@@ -165,31 +165,8 @@ Dataset TransformSubtract::execute(const QList<Node *> &upstream, bool *error)
     return result;
 }
 
-bool TransformSubtract::reorderInputs(const QList<Node *> &upstream)
-{
-    const QList<Parameter *> all = parameters();
-    if (upstream.isEmpty() || all.size() < 2)
-        return false;
-    return swapBoundInputs(upstream, all.at(0), all.at(1), nullptr);
-}
-
 QString TransformSubtract::description() const
 {
     return QStringLiteral(
         "Remove rows from the top dataset whose key values are also in the bottom dataset.");
-}
-
-QString TransformSubtract::keyColumn1ParameterName() const
-{
-    return Column1Name;
-}
-
-QString TransformSubtract::keyColumn2ParameterName() const
-{
-    return Column2Name;
-}
-
-QString TransformSubtract::caseSensitiveParameterName() const
-{
-    return CaseSensitiveName;
 }

@@ -3,26 +3,13 @@
 #include "fakenode.h"
 #include "testregistry.h"
 #include "testtransforms.h"
+#include "transformfamilychecks.h"
 #include "transforms/parameter.h"
 #include "transforms/transform.h"
 
 #include <QtTest>
 
 #include <memory>
-
-namespace {
-
-std::unique_ptr<Transform> definedClone(const QString &identifier, const QList<Node *> &inputs)
-{
-    const Transform *prototype = findTransformPrototype(installedTransformPrototypes(), identifier);
-    if (!prototype)
-        return nullptr;
-    std::unique_ptr<Transform> transform(prototype->clone());
-    transform->defineParameters(inputs, false);
-    return transform;
-}
-
-} // namespace
 
 // The key bindings of two-input transforms after their inputs moved on the canvas.
 class TestMergeParameters : public QObject
@@ -109,7 +96,7 @@ void TestMergeParameters::swapFollowsTheInputOrder()
 
     FakeNode first({"a", "b", "c"}, 1);
     FakeNode second({"a", "b", "c"}, 1);
-    const std::unique_ptr<Transform> transform = definedClone(identifier, {&first, &second});
+    const std::unique_ptr<Transform> transform = definedTransform(identifier, {&first, &second}, false);
     QVERIFY(transform);
     Parameter *top = transform->parameter(topName);
     Parameter *bottom = transform->parameter(bottomName);
@@ -155,11 +142,11 @@ void TestMergeParameters::unboundKeysStay()
     FakeNode second({"a"}, 1);
     first.setPos(0, 300);
     // Defined for one input: the bottom parameters have no item.
-    const std::unique_ptr<Transform> transform = definedClone(identifier, {&first});
+    const std::unique_ptr<Transform> transform = definedTransform(identifier, {&first}, false);
     QVERIFY(!transform->reorderInputs({&second, &first}));
     QVERIFY(!transform->reorderInputs({}));
 
-    const std::unique_ptr<Transform> empty = definedClone(identifier, {});
+    const std::unique_ptr<Transform> empty = definedTransform(identifier, {}, false);
     QVERIFY(!empty->reorderInputs({&second, &first}));
 }
 

@@ -17,16 +17,6 @@ namespace {
 const QString DefaultsGroup = QStringLiteral("defaults/transforms");
 const int AnyNumber = 2147483647;
 
-std::unique_ptr<Transform> definedClone(const QString &identifier, const QList<Node *> &inputs)
-{
-    const Transform *prototype = findTransformPrototype(installedTransformPrototypes(), identifier);
-    if (!prototype)
-        return nullptr;
-    std::unique_ptr<Transform> transform(prototype->clone());
-    transform->defineParameters(inputs, false);
-    return transform;
-}
-
 } // namespace
 
 class TestMergeTransformsRegistry : public QObject
@@ -459,7 +449,7 @@ void TestMergeTransformsRegistry::parameterTable()
 
     FakeNode top({"a", "b", "c"}, 2);
     FakeNode bottom({"a", "b", "c"}, 2);
-    const std::unique_ptr<Transform> transform = definedClone(identifier, {&top, &bottom});
+    const std::unique_ptr<Transform> transform = definedTransform(identifier, {&top, &bottom}, false);
     QVERIFY(transform);
     const Parameter *parameter = transform->parameter(name);
     QVERIFY(parameter);
@@ -524,7 +514,7 @@ void TestMergeTransformsRegistry::parameterOrder()
 
     FakeNode top({"a"}, 1);
     FakeNode bottom({"a"}, 1);
-    const std::unique_ptr<Transform> transform = definedClone(identifier, {&top, &bottom});
+    const std::unique_ptr<Transform> transform = definedTransform(identifier, {&top, &bottom}, false);
     QVERIFY(transform);
     QStringList defined;
     for (const Parameter *parameter : transform->parameters())
@@ -610,7 +600,7 @@ void TestMergeTransformsRegistry::enablement()
     QFETCH(ParameterValues, values);
     QFETCH(States, states);
 
-    const std::unique_ptr<Transform> transform = definedClone(identifier, {});
+    const std::unique_ptr<Transform> transform = definedTransform(identifier, {}, false);
     QVERIFY(transform);
     for (const auto &value : values)
         transform->parameter(value.first)->setValue(value.second);
