@@ -1,6 +1,7 @@
 #include "app/registry.h"
 #include "app/settings.h"
 #include "fakenode.h"
+#include "fixturetable.h"
 #include "testregistry.h"
 #include "testtransforms.h"
 #include "transformfamilychecks.h"
@@ -24,6 +25,8 @@ private slots:
     void swapFollowsTheInputOrder();
     void unboundKeysStay_data();
     void unboundKeysStay();
+    void defaultKeyColumns_data();
+    void defaultKeyColumns();
 };
 
 void TestMergeParameters::initTestCase()
@@ -148,6 +151,52 @@ void TestMergeParameters::unboundKeysStay()
 
     const std::unique_ptr<Transform> empty = definedTransform(identifier, {}, false);
     QVERIFY(!empty->reorderInputs({&second, &first}));
+}
+
+void TestMergeParameters::defaultKeyColumns_data()
+{
+    QTest::addColumn<QString>("identifier");
+    QTest::addColumn<bool>("sharedCodes"); // else one column in each input
+    QTest::addColumn<int>("topKey");
+    QTest::addColumn<int>("bottomKey");
+
+    // 20 shared codes score 20: above the fixed threshold of 5, below the one scaled by the row
+    // counts (150 x 200 / 20).
+    QTest::newRow("Join, shared codes: too few for the scaled threshold") << "Join" << true << 0 << 0;
+    QTest::newRow("Intersect, shared codes") << "Intersect" << true << 2 << 3;
+    QTest::newRow("Subtract, shared codes") << "Subtract" << true << 2 << 3;
+    QTest::newRow("Join, one column each") << "Join" << false << 1 << 1;
+    QTest::newRow("Intersect, one column each") << "Intersect" << false << 1 << 1;
+    QTest::newRow("Subtract, one column each") << "Subtract" << false << 1 << 1;
+}
+
+void TestMergeParameters::defaultKeyColumns()
+{
+    QFETCH(QString, identifier);
+    QFETCH(bool, sharedCodes);
+    QFETCH(int, topKey);
+    QFETCH(int, bottomKey);
+
+    TransformFixture::Rows topRows;
+    TransformFixture::Rows bottomRows;
+    for (int r = 0; r < 20; ++r) {
+        const QString code = QStringLiteral("K%1").arg(r);
+        topRows.append(sharedCodes ? QStringList {"t x", code, "u y"}
+                                   : QStringList {QStringLiteral("T%1").arg(r)});
+        bottomRows.append(sharedCodes ? QStringList {"v w", "z z", code}
+                                      : QStringList {QStringLiteral("B%1").arg(r)});
+    }
+    FakeNode top;
+    top.setDataset(TransformFixture::table({}, topRows));
+    FakeNode bottom;
+    bottom.setDataset(TransformFixture::table({}, bottomRows));
+    const std::unique_ptr<Transform> placed = definedTransform(identifier, {&top, &bottom}, true);
+    QCOMPARE(placed->parameter(QStringLiteral("Column_1"))->columnIndexValue(), topKey);
+    QCOMPARE(placed->parameter(QStringLiteral("Column_2"))->columnIndexValue(), bottomKey);
+
+    // Only a transform placed anew gets them.
+    const std::unique_ptr<Transform> loaded = definedTransform(identifier, {&top, &bottom}, false);
+    QCOMPARE(loaded->parameter(QStringLiteral("Column_1"))->columnIndexValue(), 0);
 }
 
 MORVANE_TEST(TestMergeParameters)
