@@ -40,6 +40,7 @@ private slots:
     void resultHasTheTopColumns();
     void keyUnset();
     void oneInputGivesColumnsOnly();
+    void countsUseDigitGroups();
 };
 
 void TestTransformIntersect::initTestCase()
@@ -179,6 +180,20 @@ void TestTransformIntersect::oneInputGivesColumnsOnly()
     QCOMPARE(run.dataset.headerList(), (QStringList {"K", "V"}));
     QCOMPARE(run.resultText, QStringLiteral("Connect a second dataset"));
     QCOMPARE(run.warnings.first(), QStringLiteral("2 upstream connections expected"));
+}
+
+void TestTransformIntersect::countsUseDigitGroups()
+{
+    QStringList many;
+    for (int r = 0; r < 1234; ++r)
+        many.append(QString::number(r));
+    const TransformRun run
+        = runTransform(Intersect, FirstColumns,
+                       {ownedTable(Top, {"K", "V"}, keys(many)), ownedTable(Bottom, {"K", "W"}, keys(many))});
+    QCOMPARE(run.resultText, QStringLiteral("1,234 rows with keys in both, 0 top only, 0 bottom only"));
+    QCOMPARE(
+        run.info.mid(0, 2),
+        (QStringList {"1,234 rows have keys in both datasets", "1,234 unique keys appear in both datasets"}));
 }
 
 MORVANE_TEST(TestTransformIntersect)

@@ -76,6 +76,7 @@ private slots:
     void nothingIsLostOnBadInput();
     void columnOfTheOtherInputCountsAsUnset();
     void datesComparedWithTheirOwnFormats();
+    void countsUseDigitGroups();
     void defaultColumns_data();
     void defaultColumns();
 };
@@ -503,6 +504,15 @@ void TestTransformLookup::defaultColumns()
     QCOMPARE(lookup.parameter(QStringLiteral("Top_Lookup_Column"))->columnIndexValue(), topKey);
     QCOMPARE(lookup.parameter(QStringLiteral("Bottom_Lookup_Column"))->columnIndexValue(), bottomKey);
     QCOMPARE(lookup.parameter(QStringLiteral("Bottom_Value_Column"))->columnIndexValue(), bottomValue);
+}
+
+void TestTransformLookup::countsUseDigitGroups()
+{
+    QStringList many;
+    for (int r = 0; r < 1234; ++r)
+        many.append(QString::number(r));
+    const TransformRun run = lookUp(many + QStringList {"x"}, many, {});
+    QCOMPARE(run.resultText, QStringLiteral("1,234 matched, 1 unmatched"));
 }
 
 MORVANE_TEST(TestTransformLookup)

@@ -37,6 +37,7 @@ private slots:
     void removesTopRowsWithBottomKeys();
     void keyUnsetKeepsTheTop();
     void oneInputPassesThrough();
+    void countsUseDigitGroups();
 };
 
 void TestTransformSubtract::initTestCase()
@@ -161,6 +162,19 @@ void TestTransformSubtract::oneInputPassesThrough()
     QCOMPARE(run.dataset, top);
     QCOMPARE(run.resultText, QStringLiteral("Connect a second dataset"));
     QCOMPARE(run.warnings.first(), QStringLiteral("2 upstream connections expected"));
+}
+
+void TestTransformSubtract::countsUseDigitGroups()
+{
+    QStringList many;
+    for (int r = 0; r < 1234; ++r)
+        many.append(QString::number(r));
+    const TransformRun run
+        = runTransform(Subtract, {{"Column_1", "1"}, {"Column_2", "1"}},
+                       {ownedTable(Top, {"K", "V"}, keys(many)), ownedTable(Bottom, {"K", "W"}, keys(many))});
+    QCOMPARE(run.resultText, QStringLiteral("1,234 row(s) removed"));
+    // Numbers inside report lines stay plain.
+    QCOMPARE(run.info.last(), QStringLiteral("+ 1229 others"));
 }
 
 MORVANE_TEST(TestTransformSubtract)
