@@ -1,5 +1,6 @@
 #include "transforms/merge/mergeparameters.h"
 
+#include "core/dataset.h"
 #include "graph/node.h"
 #include "transforms/parameter.h"
 #include "transforms/transform.h"
@@ -66,4 +67,10 @@ void bindTopAndBottom(const QList<Node *> &upstream, Parameter *top, const QList
         if (parameter)
             parameter->setNode(upstream.at(1), true);
     }
+}
+
+int columnNumberIn(const Parameter &parameter, const Dataset &dataset)
+{
+    const int number = parameter.columnIndexValue();
+    return number <= dataset.columnCount() ? number : 0;
 }

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+class Dataset;
 class Node;
 class Parameter;
 class Transform;
@@ -15,6 +16,10 @@ Parameter *keyColumnParameter(const QString &name, const QString &label, Node *n
 // The key columns of a newly placed transform: the best guess over both inputs' values, else the
 // only column of each input that has exactly one.
 void chooseDefaultKeyColumns(Transform *transform, Parameter *top, Parameter *bottom, bool scaleThreshold);
+
+// The parameter's column number (from 1) when the dataset has that column, else 0. Bindings not
+// yet in step with the inputs' order could name a column of the other input.
+int columnNumberIn(const Parameter &parameter, const Dataset &dataset);
 
 // A key as compared: as written, or lower-cased when case does not count.
 inline QString foldedKey(const QString &key, bool caseSensitive)

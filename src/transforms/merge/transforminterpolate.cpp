@@ -189,16 +189,9 @@ Dataset TransformInterpolate::execute(const QList<Node *> &upstream, bool *error
         m_resultText = QStringLiteral("Connect a second dataset");
     } else {
         const Dataset &bottom = upstream.at(1)->dataset();
-        int topNumber = topSample->columnIndexValue();
-        int bottomNumber = bottomSample->columnIndexValue();
-        int valueNumber = bottomValue->columnIndexValue();
-        // A column of one input applied to the other must not be read out of range.
-        if (topNumber > top.columnCount())
-            topNumber = 0;
-        if (bottomNumber > bottom.columnCount())
-            bottomNumber = 0;
-        if (valueNumber > bottom.columnCount())
-            valueNumber = 0;
+        const int topNumber = columnNumberIn(*topSample, top);
+        const int bottomNumber = columnNumberIn(*bottomSample, bottom);
+        const int valueNumber = columnNumberIn(*bottomValue, bottom);
 
         if (topNumber == 0 || bottomNumber == 0 || valueNumber == 0) {
             m_resultText = QStringLiteral("No changes");

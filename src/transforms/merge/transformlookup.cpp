@@ -242,7 +242,6 @@ Dataset TransformLookup::execute(const QList<Node *> &upstream, bool *error)
     const Dataset &top = upstream.first()->dataset();
     Dataset result = top;
     result.appendColumn();
-    const ColumnIndex lookupColumn = result.lastColumn();
     QString name = newColumnName(*this, displayName());
 
     if (upstream.size() != 2) {
@@ -250,17 +249,9 @@ Dataset TransformLookup::execute(const QList<Node *> &upstream, bool *error)
     } else {
         const Dataset &bottom = upstream.at(1)->dataset();
         const int matchType = matchTypeParameter->selectionIndex();
-        int topKeyNumber = topKey->columnIndexValue();
-        int bottomKeyNumber = bottomKey->columnIndexValue();
-        int valueNumber = bottomValue->columnIndexValue();
-        // A column of one input applied to the other (bindings not yet in step with the inputs'
-        // order) must not be read out of range.
-        if (topKeyNumber > top.columnCount())
-            topKeyNumber = 0;
-        if (bottomKeyNumber > bottom.columnCount())
-            bottomKeyNumber = 0;
-        if (valueNumber > bottom.columnCount())
-            valueNumber = 0;
+        const int topKeyNumber = columnNumberIn(*topKey, top);
+        const int bottomKeyNumber = columnNumberIn(*bottomKey, bottom);
+        const int valueNumber = columnNumberIn(*bottomValue, bottom);
 
         if (topKeyNumber == 0 || bottomKeyNumber == 0 || valueNumber == 0) {
             m_resultText = QStringLiteral("No changes");
@@ -293,50 +284,56 @@ Dataset TransformLookup::execute(const QList<Node *> &upstream, bool *error)
                 found = matchByComparison(columns, matchType, valuesUsed->selectionIndex() == 1);
             }
 
-            const bool useNoMatchValue = ifNoMatch->selectionIndex() == 0;
-            const QString noMatchValue = noMatchValueParameter->stringValue();
-            const QHash<QString, ColumnIndex> references
-                = useNoMatchValue ? top.headerIndexHash() : QHash<QString, ColumnIndex>();
-            const QString delimiter = delim->stringValue();
-            int matched = 0;
-            int unmatched = 0;
-            QStringList missLines;
-            for (int r = 0; r < top.rowCount(); ++r) {
-                const RowIndex row(r);
-                if (!found.at(r).isEmpty()) {
-                    result.setCell(row, lookupColumn, found.at(r).join(delimiter));
-                    ++matched;
-                    continue;
-                }
-                const QString &key = top.cell(row, columns.topKey);
-                if (++unmatched <= ListedMisses)
-                    missLines.append(QStringLiteral("'%1' at row %2").arg(key, QString::number(r + 1)));
-                result.setCell(row, lookupColumn,
-                               useNoMatchValue ? top.substituteColumnReferences(references, row, noMatchValue)
-                                               : key);
-            }
-            if (unmatched > 0) {
-                const int others = unmatched - missLines.size();
-                if (others > 0)
-                    missLines.append(
-                        QStringLiteral("+ %1 other %2").arg(QString::number(others), missNoun(others)));
-                missLines.prepend(
-                    QStringLiteral("%1 %2 in the %3:")
-                        .arg(QString::number(unmatched), missNoun(unmatched), bottomKey->label()));
-                m_infoMessages += missLines;
-                m_infoMessages.append(QString());
-            }
+            const int unmatched = writeLookedUpCells(result, columns, found, bottomKey->label());
             reportKeysWithWhitespace(topKey->label(), top, columns.topKey);
             reportKeysWithWhitespace(bottomKey->label(), bottom, columns.bottomKey);
             name = newColumnName(
                 *this, QStringLiteral("%1 %2").arg(displayName(), bottom.columnName(columns.bottomValue)));
-            m_resultText = QStringLiteral("%1 matched, %2 unmatched")
-                               .arg(formatInteger(matched, true), formatInteger(unmatched, true));
+            m_resultText
+                = QStringLiteral("%1 matched, %2 unmatched")
+                      .arg(formatInteger(top.rowCount() - unmatched, true), formatInteger(unmatched, true));
         }
     }
 
     setLastColumnName(result, name);
     return result;
+}
+
+int TransformLookup::writeLookedUpCells(Dataset &result, const Columns &columns,
+                                        const QVector<QStringList> &found, const QString &bottomKeyLabel)
+{
+    const Parameter *ifNoMatch = parameter(IfNoMatchName);
+    const bool useNoMatchValue = ifNoMatch->selectionIndex() == 0;
+    const QString noMatchValue = parameter(NonMatchingValueName)->stringValue();
+    const QHash<QString, ColumnIndex> references
+        = useNoMatchValue ? columns.top.headerIndexHash() : QHash<QString, ColumnIndex>();
+    const QString delimiter = parameter(DelimName)->stringValue();
+    const ColumnIndex lookupColumn = result.lastColumn();
+    int unmatched = 0;
+    QStringList missLines;
+    for (int r = 0; r < columns.top.rowCount(); ++r) {
+        const RowIndex row(r);
+        if (!found.at(r).isEmpty()) {
+            result.setCell(row, lookupColumn, found.at(r).join(delimiter));
+            continue;
+        }
+        const QString &key = columns.top.cell(row, columns.topKey);
+        if (++unmatched <= ListedMisses)
+            missLines.append(QStringLiteral("'%1' at row %2").arg(key, QString::number(r + 1)));
+        result.setCell(row, lookupColumn,
+                       useNoMatchValue ? columns.top.substituteColumnReferences(references, row, noMatchValue)
+                                       : key);
+    }
+    if (unmatched > 0) {
+        const int others = unmatched - missLines.size();
+        if (others > 0)
+            missLines.append(QStringLiteral("+ %1 other %2").arg(QString::number(others), missNoun(others)));
+        missLines.prepend(QStringLiteral("%1 %2 in the %3:")
+                              .arg(QString::number(unmatched), missNoun(unmatched), bottomKeyLabel));
+        m_infoMessages += missLines;
+        m_infoMessages.append(QString());
+    }
+    return unmatched;
 }
 
 QVector<QStringList> TransformLookup::matchExactly(const Columns &columns, bool allValues)

@@ -35,4 +35,8 @@ private:
     QVector<QStringList> matchExactly(const Columns &columns, bool allValues);
     QVector<QStringList> matchFuzzily(const Columns &columns, int threshold, int valuesUsed);
     QVector<QStringList> matchByComparison(const Columns &columns, int matchType, bool allValues);
+    // Writes each top row's found values, or what stands for a miss, into the last column of
+    // result and reports the misses; returns their number.
+    int writeLookedUpCells(Dataset &result, const Columns &columns, const QVector<QStringList> &found,
+                           const QString &bottomKeyLabel);
 };
