@@ -122,7 +122,7 @@ void TestMergeTransformsDocument::runsFromTheCommandLine()
                                                              : option.second);
         }
         scene.run(RunMode::All, true);
-        QCOMPARE(textLines(fileBytes(outPath)), expected);
+        QCOMPARE(fileLines(fileBytes(outPath)), expected);
         QVERIFY2(writeDocument(&scene, QString(), nullptr, documentPath, false, &error), qPrintable(error));
     }
     const QByteArray written = fileBytes(outPath);

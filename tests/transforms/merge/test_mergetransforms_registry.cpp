@@ -93,7 +93,7 @@ void TestMergeTransformsRegistry::prototypes()
     QFETCH(int, typeId);
     QFETCH(bool, hidesDisabled);
 
-    TransformFamilyChecks::checkPrototype(identifier, typeId, identifier, int(TransformCategory::Merge),
+    TransformFamilyChecks::checkPrototype(identifier, typeId, identifier, TransformCategory::Merge,
                                           hidesDisabled, 2);
 }
 
