@@ -1,17 +1,18 @@
-#include "app/registry.h"
-#include "app/settings.h"
 #include "document/documentwriter.h"
 #include "graph/connection.h"
 #include "graph/graphscene.h"
 #include "graph/inputnode.h"
 #include "graph/outputnode.h"
 #include "graph/transformnode.h"
+#include "services/settings.h"
 #include "test_documentfixture.h"
 #include "testdriver.h"
 #include "testregistry.h"
 #include "testtransforms.h"
 #include "transforms/parameter.h"
 #include "transforms/transform.h"
+#include "transforms/transformprototypes.h"
+#include "transforms/upstreamnode.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -114,7 +115,7 @@ void TestMergeTransformsDocument::runsFromTheCommandLine()
         // The options are set up once the inputs have their columns.
         scene.run(RunMode::All, true);
         Transform *transform = merge->transform();
-        transform->defineParameters(merge->upstreamNodes(true), false);
+        transform->defineParameters(asUpstreamNodes(merge->upstreamNodes(true)), false);
         for (const auto &option : options) {
             Parameter *parameter = transform->parameter(option.first);
             QVERIFY(parameter);

@@ -8,7 +8,7 @@ KeyMergeTransform::KeyMergeTransform(TransformType type, int topKeyPlace, int bo
     , m_bottomKeyPlace(bottomKeyPlace)
 { }
 
-bool KeyMergeTransform::reorderInputs(const QList<Node *> &upstream)
+bool KeyMergeTransform::reorderInputs(const QList<UpstreamNode *> &upstream)
 {
     const QList<Parameter *> all = parameters();
     if (upstream.isEmpty() || all.size() <= qMax(m_topKeyPlace, m_bottomKeyPlace))

@@ -11,7 +11,7 @@ class KeyMergeTransform : public Transform
 public:
     // Swaps the bindings and values of the two key parameters when the item bound to the top
     // one now comes after the other in upstream.
-    bool reorderInputs(const QList<Node *> &upstream) override;
+    bool reorderInputs(const QList<UpstreamNode *> &upstream) override;
     int minInputs() const override { return 2; }
     int maxInputs() const override { return 2; }
     bool usesDates() const override { return false; }

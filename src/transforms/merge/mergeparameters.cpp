@@ -1,11 +1,11 @@
 #include "transforms/merge/mergeparameters.h"
 
 #include "core/dataset.h"
-#include "graph/node.h"
+#include "transforms/upstreamnode.h"
 #include "transforms/parameter.h"
 #include "transforms/transform.h"
 
-Parameter *keyColumnParameter(const QString &name, const QString &label, Node *node, const QString &toolTip)
+Parameter *keyColumnParameter(const QString &name, const QString &label, UpstreamNode *node, const QString &toolTip)
 {
     auto *parameter = new Parameter(ParameterType::SingleColumn, name, label, node);
     parameter->setToolTip(toolTip);
@@ -20,10 +20,10 @@ void chooseDefaultKeyColumns(Transform *transform, Parameter *top, Parameter *bo
     bottom->setDefaultColumns();
 }
 
-bool swapBoundInputs(const QList<Node *> &upstream, Parameter *top, Parameter *bottom, Parameter *cleared)
+bool swapBoundInputs(const QList<UpstreamNode *> &upstream, Parameter *top, Parameter *bottom, Parameter *cleared)
 {
-    Node *topNode = top->node();
-    Node *bottomNode = bottom->node();
+    UpstreamNode *topNode = top->node();
+    UpstreamNode *bottomNode = bottom->node();
     if (!topNode || !bottomNode)
         return false;
     // The list's own order decides, not the y positions alone: items at nearly the same height
@@ -46,16 +46,16 @@ bool swapBoundInputs(const QList<Node *> &upstream, Parameter *top, Parameter *b
     return true;
 }
 
-QList<int> nodeIds(const QList<Node *> &nodes)
+QList<int> nodeIds(const QList<UpstreamNode *> &nodes)
 {
     QList<int> ids;
     ids.reserve(nodes.size());
-    for (const Node *node : nodes)
+    for (const UpstreamNode *node : nodes)
         ids.append(node->id());
     return ids;
 }
 
-void bindTopAndBottom(const QList<Node *> &upstream, Parameter *top, const QList<Parameter *> &bottom)
+void bindTopAndBottom(const QList<UpstreamNode *> &upstream, Parameter *top, const QList<Parameter *> &bottom)
 {
     if (upstream.isEmpty())
         return;

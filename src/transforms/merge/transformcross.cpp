@@ -1,7 +1,7 @@
 #include "transforms/merge/transformcross.h"
 
 #include "core/numbers.h"
-#include "graph/node.h"
+#include "transforms/upstreamnode.h"
 #include "transforms/merge/mergeparameters.h"
 
 #include <QVector>
@@ -12,14 +12,14 @@ const qint64 MaxRows = 2147483647;
 
 // The product of the row counts, or -1 once it passes MaxRows; multiplying stops there, so it
 // cannot overflow however many inputs there are.
-qint64 rowProduct(const QList<Node *> &upstream)
+qint64 rowProduct(const QList<UpstreamNode *> &upstream)
 {
-    for (const Node *node : upstream) {
+    for (const UpstreamNode *node : upstream) {
         if (!node->dataset().hasRows())
             return 0;
     }
     qint64 product = 1;
-    for (const Node *node : upstream) {
+    for (const UpstreamNode *node : upstream) {
         product *= node->dataset().rowCount();
         if (product > MaxRows)
             return -1;
@@ -45,7 +45,7 @@ Transform *TransformCross::clone() const
     return cloneParametersInto(new TransformCross);
 }
 
-Dataset TransformCross::execute(const QList<Node *> &upstream, bool *error)
+Dataset TransformCross::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
     Q_UNUSED(error)
     Dataset result;
@@ -62,7 +62,7 @@ Dataset TransformCross::execute(const QList<Node *> &upstream, bool *error)
             const int rows = int(product);
             int totalColumns = 0;
             bool anyHeader = false;
-            for (const Node *node : upstream) {
+            for (const UpstreamNode *node : upstream) {
                 totalColumns += node->dataset().columnCount();
                 anyHeader = anyHeader || node->dataset().hasHeader();
             }
@@ -84,7 +84,7 @@ Dataset TransformCross::execute(const QList<Node *> &upstream, bool *error)
                 }
                 QList<ColumnId> ids;
                 QStringList header;
-                for (const Node *node : upstream) {
+                for (const UpstreamNode *node : upstream) {
                     ids += node->dataset().columnIds();
                     header += node->dataset().headers();
                 }
@@ -100,7 +100,7 @@ Dataset TransformCross::execute(const QList<Node *> &upstream, bool *error)
     return result;
 }
 
-bool TransformCross::reorderInputs(const QList<Node *> &upstream)
+bool TransformCross::reorderInputs(const QList<UpstreamNode *> &upstream)
 {
     if (upstream.size() < 2)
         return false;

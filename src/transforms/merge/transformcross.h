@@ -13,8 +13,8 @@ public:
 
     QSet<QString> keywords() const override;
     Transform *clone() const override;
-    Dataset execute(const QList<Node *> &upstream, bool *error) override;
-    bool reorderInputs(const QList<Node *> &upstream) override;
+    Dataset execute(const QList<UpstreamNode *> &upstream, bool *error) override;
+    bool reorderInputs(const QList<UpstreamNode *> &upstream) override;
     QString description() const override;
     QString iconFile() const override { return QStringLiteral("cross.png"); }
     int minInputs() const override { return 2; }

@@ -1,7 +1,7 @@
 #include "transforms/merge/transforminterpolate.h"
 
 #include "core/numbers.h"
-#include "graph/node.h"
+#include "transforms/upstreamnode.h"
 #include "transforms/counttext.h"
 #include "transforms/merge/mergeparameters.h"
 #include "transforms/parameter.h"
@@ -95,11 +95,11 @@ QSet<QString> TransformInterpolate::keywords() const
     return words;
 }
 
-void TransformInterpolate::defineParameters(const QList<Node *> &upstream, bool remember)
+void TransformInterpolate::defineParameters(const QList<UpstreamNode *> &upstream, bool remember)
 {
     Transform::defineParameters(upstream, remember);
-    Node *top = upstream.value(0);
-    Node *bottom = upstream.value(1);
+    UpstreamNode *top = upstream.value(0);
+    UpstreamNode *bottom = upstream.value(1);
 
     addNewNameParameters(*this, remember);
 
@@ -150,14 +150,14 @@ Transform *TransformInterpolate::clone() const
     return cloneParametersInto(new TransformInterpolate);
 }
 
-void TransformInterpolate::bindParameters(const QList<Node *> &upstream, bool newConnection)
+void TransformInterpolate::bindParameters(const QList<UpstreamNode *> &upstream, bool newConnection)
 {
     Q_UNUSED(newConnection)
     bindTopAndBottom(upstream, parameter(TopSampleColumnName),
                      {parameter(BottomSampleColumnName), parameter(BottomValueColumnName)});
 }
 
-bool TransformInterpolate::reorderInputs(const QList<Node *> &upstream)
+bool TransformInterpolate::reorderInputs(const QList<UpstreamNode *> &upstream)
 {
     const QList<Parameter *> all = parameters();
     if (upstream.isEmpty() || all.size() < 5)
@@ -165,7 +165,7 @@ bool TransformInterpolate::reorderInputs(const QList<Node *> &upstream)
     return swapBoundInputs(upstream, all.at(2), all.at(3), all.at(4));
 }
 
-Dataset TransformInterpolate::execute(const QList<Node *> &upstream, bool *error)
+Dataset TransformInterpolate::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
     Q_UNUSED(error)
     if (upstream.isEmpty())

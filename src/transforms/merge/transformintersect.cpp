@@ -1,7 +1,7 @@
 #include "transforms/merge/transformintersect.h"
 
 #include "core/numbers.h"
-#include "graph/node.h"
+#include "transforms/upstreamnode.h"
 #include "transforms/counttext.h"
 #include "transforms/merge/mergeparameters.h"
 #include "transforms/parameter.h"
@@ -27,7 +27,7 @@ QSet<QString> TransformIntersect::keywords() const
     return words;
 }
 
-void TransformIntersect::defineParameters(const QList<Node *> &upstream, bool remember)
+void TransformIntersect::defineParameters(const QList<UpstreamNode *> &upstream, bool remember)
 {
     Transform::defineParameters(upstream, remember);
     Parameter *column1
@@ -52,7 +52,7 @@ Transform *TransformIntersect::clone() const
     return cloneParametersInto(new TransformIntersect);
 }
 
-Dataset TransformIntersect::execute(const QList<Node *> &upstream, bool *error)
+Dataset TransformIntersect::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
     Q_UNUSED(error)
     Dataset result;

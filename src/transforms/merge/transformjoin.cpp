@@ -1,7 +1,7 @@
 #include "transforms/merge/transformjoin.h"
 
 #include "core/numbers.h"
-#include "graph/node.h"
+#include "transforms/upstreamnode.h"
 #include "transforms/counttext.h"
 #include "transforms/merge/mergeparameters.h"
 #include "transforms/parameter.h"
@@ -63,11 +63,11 @@ QSet<QString> TransformJoin::keywords() const
     return words;
 }
 
-void TransformJoin::defineParameters(const QList<Node *> &upstream, bool remember)
+void TransformJoin::defineParameters(const QList<UpstreamNode *> &upstream, bool remember)
 {
     Transform::defineParameters(upstream, remember);
-    Node *top = upstream.value(0);
-    Node *bottom = upstream.value(1);
+    UpstreamNode *top = upstream.value(0);
+    UpstreamNode *bottom = upstream.value(1);
 
     auto *by = new Parameter(ParameterType::Selection, ByName, QStringLiteral("By"), QStringLiteral("Key"),
                              QStringList {QStringLiteral("Key"), QStringLiteral("Row number")});
@@ -117,7 +117,7 @@ Transform *TransformJoin::clone() const
     return cloneParametersInto(new TransformJoin);
 }
 
-Dataset TransformJoin::execute(const QList<Node *> &upstream, bool *error)
+Dataset TransformJoin::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
     Q_UNUSED(error)
     if (upstream.size() == 1) {

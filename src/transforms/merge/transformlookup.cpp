@@ -1,9 +1,9 @@
 #include "transforms/merge/transformlookup.h"
 
-#include "app/settings.h"
+#include "services/settings.h"
 #include "core/numbers.h"
 #include "core/similarity.h"
-#include "graph/node.h"
+#include "transforms/upstreamnode.h"
 #include "transforms/counttext.h"
 #include "transforms/merge/lookupmatchtype.h"
 #include "transforms/merge/mergeparameters.h"
@@ -86,11 +86,11 @@ QSet<QString> TransformLookup::keywords() const
     return words;
 }
 
-void TransformLookup::defineParameters(const QList<Node *> &upstream, bool remember)
+void TransformLookup::defineParameters(const QList<UpstreamNode *> &upstream, bool remember)
 {
     Transform::defineParameters(upstream, remember);
-    Node *top = upstream.value(0);
-    Node *bottom = upstream.value(1);
+    UpstreamNode *top = upstream.value(0);
+    UpstreamNode *bottom = upstream.value(1);
 
     addNewNameParameters(*this, remember);
 
@@ -205,14 +205,14 @@ Transform *TransformLookup::clone() const
     return cloneParametersInto(new TransformLookup);
 }
 
-void TransformLookup::bindParameters(const QList<Node *> &upstream, bool newConnection)
+void TransformLookup::bindParameters(const QList<UpstreamNode *> &upstream, bool newConnection)
 {
     Q_UNUSED(newConnection)
     bindTopAndBottom(upstream, parameter(TopLookupColumnName),
                      {parameter(BottomLookupColumnName), parameter(BottomValueColumnName)});
 }
 
-bool TransformLookup::reorderInputs(const QList<Node *> &upstream)
+bool TransformLookup::reorderInputs(const QList<UpstreamNode *> &upstream)
 {
     const QList<Parameter *> all = parameters();
     if (upstream.isEmpty() || all.size() < 5)
@@ -220,7 +220,7 @@ bool TransformLookup::reorderInputs(const QList<Node *> &upstream)
     return swapBoundInputs(upstream, all.at(2), all.at(3), all.at(4));
 }
 
-Dataset TransformLookup::execute(const QList<Node *> &upstream, bool *error)
+Dataset TransformLookup::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
     Q_UNUSED(error)
     if (upstream.isEmpty())

@@ -14,14 +14,14 @@ public:
     TransformLookup();
 
     QSet<QString> keywords() const override;
-    void defineParameters(const QList<Node *> &upstream, bool remember) override;
+    void defineParameters(const QList<UpstreamNode *> &upstream, bool remember) override;
     Transform *clone() const override;
-    Dataset execute(const QList<Node *> &upstream, bool *error) override;
-    bool reorderInputs(const QList<Node *> &upstream) override;
+    Dataset execute(const QList<UpstreamNode *> &upstream, bool *error) override;
+    bool reorderInputs(const QList<UpstreamNode *> &upstream) override;
     QString description() const override;
     int minInputs() const override { return 2; }
     int maxInputs() const override { return 2; }
-    void bindParameters(const QList<Node *> &upstream, bool newConnection) override;
+    void bindParameters(const QList<UpstreamNode *> &upstream, bool newConnection) override;
     bool usesDates() const override { return false; }
     bool canExploreKeys() const override { return true; }
     QString keyColumn1ParameterName() const override;

@@ -1,7 +1,7 @@
 #include "transforms/merge/transformstack.h"
 
 #include "core/numbers.h"
-#include "graph/node.h"
+#include "transforms/upstreamnode.h"
 #include "transforms/counttext.h"
 #include "transforms/merge/mergeparameters.h"
 #include "transforms/parameter.h"
@@ -47,7 +47,7 @@ QVector<QStringList> nameForms(const QStringList &names)
     return {names, lower, trimmed, trimmedLower};
 }
 
-QString inputLabel(int inputNumber, const Node &node)
+QString inputLabel(int inputNumber, const UpstreamNode &node)
 {
     return QStringLiteral("Input %1 (%2, %3)")
         .arg(QString::number(inputNumber), node.name(), node.sizeLabel());
@@ -70,7 +70,7 @@ QSet<QString> TransformStack::keywords() const
     return words;
 }
 
-void TransformStack::defineParameters(const QList<Node *> &upstream, bool remember)
+void TransformStack::defineParameters(const QList<UpstreamNode *> &upstream, bool remember)
 {
     Transform::defineParameters(upstream, remember);
     m_inputOrder = nodeIds(upstream);
@@ -124,7 +124,7 @@ void TransformStack::addWarning(const QString &line)
     m_warningsFull = m_warningMessages.size() > MaxReportLines;
 }
 
-Dataset TransformStack::execute(const QList<Node *> &upstream, bool *error)
+Dataset TransformStack::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
     Q_UNUSED(error)
     Dataset result;
@@ -147,7 +147,7 @@ Dataset TransformStack::execute(const QList<Node *> &upstream, bool *error)
         QList<RowIndex> separatorRows;
         QVector<QStringList> missingColumns(n);
         for (int i = 0; i < n; ++i) {
-            const Node &node = *upstream.at(i);
+            const UpstreamNode &node = *upstream.at(i);
             const Dataset &input = node.dataset();
             emitProgress(double(i) / n);
             if (separatorsOn && i > 0 && result.hasColumns()) {
@@ -188,7 +188,7 @@ Dataset TransformStack::execute(const QList<Node *> &upstream, bool *error)
         if (m_infoFull)
             m_infoMessages.append(QStringLiteral("\n...etc"));
         for (int i = 0; i < n; ++i) {
-            const Node &node = *upstream.at(i);
+            const UpstreamNode &node = *upstream.at(i);
             if (!byName) {
                 const int fewer = result.columnCount() - node.columnCount();
                 if (fewer > 0) {
@@ -268,7 +268,7 @@ void TransformStack::alignByName(Dataset &result, const Dataset &input, int inpu
     }
 }
 
-void TransformStack::alignByNumber(Dataset &result, const Dataset &input, const Node &node, int inputNumber,
+void TransformStack::alignByNumber(Dataset &result, const Dataset &input, const UpstreamNode &node, int inputNumber,
                                    bool newColumnsAllowed)
 {
     const int before = result.columnCount();
@@ -313,7 +313,7 @@ void TransformStack::alignByNumber(Dataset &result, const Dataset &input, const 
     }
 }
 
-bool TransformStack::reorderInputs(const QList<Node *> &upstream)
+bool TransformStack::reorderInputs(const QList<UpstreamNode *> &upstream)
 {
     const QList<int> ids = nodeIds(upstream);
     if (ids == m_inputOrder)

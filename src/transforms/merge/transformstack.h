@@ -14,10 +14,10 @@ public:
     TransformStack();
 
     QSet<QString> keywords() const override;
-    void defineParameters(const QList<Node *> &upstream, bool remember) override;
+    void defineParameters(const QList<UpstreamNode *> &upstream, bool remember) override;
     Transform *clone() const override;
-    Dataset execute(const QList<Node *> &upstream, bool *error) override;
-    bool reorderInputs(const QList<Node *> &upstream) override;
+    Dataset execute(const QList<UpstreamNode *> &upstream, bool *error) override;
+    bool reorderInputs(const QList<UpstreamNode *> &upstream) override;
     QString description() const override;
     QString iconFile() const override { return QStringLiteral("stack.png"); }
     int minInputs() const override { return 1; }
@@ -34,7 +34,7 @@ private:
     void addWarning(const QString &line);
     void alignByName(Dataset &result, const Dataset &input, int inputNumber, bool newColumnsAllowed,
                      QVector<QStringList> &missingColumns);
-    void alignByNumber(Dataset &result, const Dataset &input, const Node &node, int inputNumber,
+    void alignByNumber(Dataset &result, const Dataset &input, const UpstreamNode &node, int inputNumber,
                        bool newColumnsAllowed);
 
     QList<int> m_inputOrder;

@@ -1,7 +1,7 @@
 #include "transforms/merge/transformsubtract.h"
 
 #include "core/numbers.h"
-#include "graph/node.h"
+#include "transforms/upstreamnode.h"
 #include "transforms/counttext.h"
 #include "transforms/merge/mergeparameters.h"
 #include "transforms/parameter.h"
@@ -41,7 +41,7 @@ QSet<QString> TransformSubtract::keywords() const
     return words;
 }
 
-void TransformSubtract::defineParameters(const QList<Node *> &upstream, bool remember)
+void TransformSubtract::defineParameters(const QList<UpstreamNode *> &upstream, bool remember)
 {
     Transform::defineParameters(upstream, remember);
     Parameter *column1
@@ -83,7 +83,7 @@ Transform *TransformSubtract::clone() const
     return cloneParametersInto(new TransformSubtract);
 }
 
-Dataset TransformSubtract::execute(const QList<Node *> &upstream, bool *error)
+Dataset TransformSubtract::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
     Q_UNUSED(error)
     if (upstream.size() == 1) {

@@ -1,12 +1,13 @@
-#include "app/registry.h"
-#include "app/settings.h"
 #include "fakenode.h"
 #include "fixturetable.h"
+#include "services/settings.h"
 #include "testregistry.h"
 #include "testtransforms.h"
 #include "transformfamilychecks.h"
 #include "transforms/parameter.h"
 #include "transforms/transform.h"
+#include "transforms/upstreamnode.h"
+#include "transforms/transformprototypes.h"
 
 #include <QtTest>
 
@@ -114,8 +115,9 @@ void TestMergeParameters::swapFollowsTheInputOrder()
 
     first.setPos(topAt);
     second.setPos(bottomAt);
-    QList<Node *> upstream {&first, &second};
-    sortNodesByPosition(upstream);
+    QList<Node *> placed {&first, &second};
+    sortNodesByPosition(placed);
+    const QList<UpstreamNode *> upstream = asUpstreamNodes(placed);
     QCOMPARE(transform->reorderInputs(upstream), swapped);
 
     // Either way the top parameter ends bound to the input that execute receives first.

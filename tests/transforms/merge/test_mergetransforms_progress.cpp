@@ -1,10 +1,10 @@
-#include "app/registry.h"
-#include "app/settings.h"
 #include "fakenode.h"
+#include "services/settings.h"
 #include "testregistry.h"
 #include "testtransforms.h"
 #include "transforms/parameter.h"
 #include "transforms/transform.h"
+#include "transforms/transformprototypes.h"
 
 #include <QtTest>
 

@@ -1,12 +1,12 @@
-#include "app/registry.h"
-#include "app/settings.h"
 #include "fakenode.h"
 #include "runtransform.h"
+#include "services/settings.h"
 #include "testregistry.h"
 #include "testtransforms.h"
 #include "transformfamilychecks.h"
 #include "transforms/parameter.h"
 #include "transforms/transform.h"
+#include "transforms/transformprototypes.h"
 
 #include <QtTest>
 

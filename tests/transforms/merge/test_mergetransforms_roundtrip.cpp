@@ -1,8 +1,8 @@
-#include "app/registry.h"
-#include "app/settings.h"
+#include "services/settings.h"
 #include "testregistry.h"
 #include "testtransforms.h"
 #include "transformfamilychecks.h"
+#include "transforms/transformprototypes.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
-#include "app/settings.h"
 #include "mergefixture.h"
 #include "runtransform.h"
+#include "services/settings.h"
 #include "testregistry.h"
 #include "testtransforms.h"
 

@@ -1,7 +1,7 @@
-#include "app/settings.h"
 #include "fakenode.h"
 #include "mergefixture.h"
 #include "runtransform.h"
+#include "services/settings.h"
 #include "testregistry.h"
 #include "testtransforms.h"
 #include "transforms/merge/transformstack.h"
