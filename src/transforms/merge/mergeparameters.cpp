@@ -1,11 +1,12 @@
 #include "transforms/merge/mergeparameters.h"
 
 #include "core/dataset.h"
-#include "transforms/upstreamnode.h"
 #include "transforms/parameter.h"
 #include "transforms/transform.h"
+#include "transforms/upstreamnode.h"
 
-Parameter *keyColumnParameter(const QString &name, const QString &label, UpstreamNode *node, const QString &toolTip)
+Parameter *keyColumnParameter(const QString &name, const QString &label, UpstreamNode *node,
+                              const QString &toolTip)
 {
     auto *parameter = new Parameter(ParameterType::SingleColumn, name, label, node);
     parameter->setToolTip(toolTip);
@@ -20,7 +21,8 @@ void chooseDefaultKeyColumns(Transform *transform, Parameter *top, Parameter *bo
     bottom->setDefaultColumns();
 }
 
-bool swapBoundInputs(const QList<UpstreamNode *> &upstream, Parameter *top, Parameter *bottom, Parameter *cleared)
+bool swapBoundInputs(const QList<UpstreamNode *> &upstream, Parameter *top, Parameter *bottom,
+                     Parameter *cleared)
 {
     UpstreamNode *topNode = top->node();
     UpstreamNode *bottomNode = bottom->node();

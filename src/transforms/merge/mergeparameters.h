@@ -11,7 +11,8 @@ class Transform;
 // What the key merges share about their key columns.
 
 // A key column parameter bound to node (which may be null).
-Parameter *keyColumnParameter(const QString &name, const QString &label, UpstreamNode *node, const QString &toolTip);
+Parameter *keyColumnParameter(const QString &name, const QString &label, UpstreamNode *node,
+                              const QString &toolTip);
 
 // The key columns of a newly placed transform: the best guess over both inputs' values, else the
 // only column of each input that has exactly one.
@@ -29,7 +30,8 @@ inline QString foldedKey(const QString &key, bool caseSensitive)
 
 // Binds top to the first item and each of bottom to the second, as far as there are items;
 // chosen columns are kept.
-void bindTopAndBottom(const QList<UpstreamNode *> &upstream, Parameter *top, const QList<Parameter *> &bottom);
+void bindTopAndBottom(const QList<UpstreamNode *> &upstream, Parameter *top,
+                      const QList<Parameter *> &bottom);
 
 // The ids of the items, in list order.
 QList<int> nodeIds(const QList<UpstreamNode *> &nodes);
@@ -39,4 +41,5 @@ QList<int> nodeIds(const QList<UpstreamNode *> &nodes);
 // top comes after the item bound to bottom in upstream, both exchange their items and values;
 // cleared, when given, follows the former top item and loses its value. Returns whether the
 // bindings changed. Nothing changes while either parameter is unbound.
-bool swapBoundInputs(const QList<UpstreamNode *> &upstream, Parameter *top, Parameter *bottom, Parameter *cleared);
+bool swapBoundInputs(const QList<UpstreamNode *> &upstream, Parameter *top, Parameter *bottom,
+                     Parameter *cleared);

@@ -1,8 +1,8 @@
 #include "transforms/merge/transformcross.h"
 
 #include "core/numbers.h"
-#include "transforms/upstreamnode.h"
 #include "transforms/merge/mergeparameters.h"
+#include "transforms/upstreamnode.h"
 
 #include <QVector>
 

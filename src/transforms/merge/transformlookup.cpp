@@ -1,14 +1,14 @@
 #include "transforms/merge/transformlookup.h"
 
-#include "services/settings.h"
 #include "core/numbers.h"
 #include "core/similarity.h"
-#include "transforms/upstreamnode.h"
+#include "services/settings.h"
 #include "transforms/counttext.h"
 #include "transforms/merge/lookupmatchtype.h"
 #include "transforms/merge/mergeparameters.h"
 #include "transforms/parameter.h"
 #include "transforms/standardparameters.h"
+#include "transforms/upstreamnode.h"
 #include "transforms/valuetests.h"
 
 #include <QHash>

@@ -1,11 +1,11 @@
 #include "transforms/merge/transformstack.h"
 
 #include "core/numbers.h"
-#include "transforms/upstreamnode.h"
 #include "transforms/counttext.h"
 #include "transforms/merge/mergeparameters.h"
 #include "transforms/parameter.h"
 #include "transforms/standardparameters.h"
+#include "transforms/upstreamnode.h"
 
 #include <QMap>
 
@@ -268,8 +268,8 @@ void TransformStack::alignByName(Dataset &result, const Dataset &input, int inpu
     }
 }
 
-void TransformStack::alignByNumber(Dataset &result, const Dataset &input, const UpstreamNode &node, int inputNumber,
-                                   bool newColumnsAllowed)
+void TransformStack::alignByNumber(Dataset &result, const Dataset &input, const UpstreamNode &node,
+                                   int inputNumber, bool newColumnsAllowed)
 {
     const int before = result.columnCount();
     const int inputColumns = input.columnCount();

@@ -1,11 +1,11 @@
 #include "transforms/merge/transformsubtract.h"
 
 #include "core/numbers.h"
-#include "transforms/upstreamnode.h"
 #include "transforms/counttext.h"
 #include "transforms/merge/mergeparameters.h"
 #include "transforms/parameter.h"
 #include "transforms/standardparameters.h"
+#include "transforms/upstreamnode.h"
 
 #include <QHash>
 

@@ -6,8 +6,8 @@
 #include "transformfamilychecks.h"
 #include "transforms/parameter.h"
 #include "transforms/transform.h"
-#include "transforms/upstreamnode.h"
 #include "transforms/transformprototypes.h"
+#include "transforms/upstreamnode.h"
 
 #include <QtTest>
 
