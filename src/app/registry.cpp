@@ -21,6 +21,13 @@
 #include "transforms/format/transformslide.h"
 #include "transforms/format/transformunfill.h"
 #include "transforms/format/transformwhitespace.h"
+#include "transforms/merge/transformcross.h"
+#include "transforms/merge/transforminterpolate.h"
+#include "transforms/merge/transformintersect.h"
+#include "transforms/merge/transformjoin.h"
+#include "transforms/merge/transformlookup.h"
+#include "transforms/merge/transformstack.h"
+#include "transforms/merge/transformsubtract.h"
 #include "transforms/row/transformconcatrows.h"
 #include "transforms/row/transformdedupe.h"
 #include "transforms/row/transformfilter.h"
@@ -46,6 +53,7 @@ TransformFactories transformFactories()
         [] { return new TransformCompare; },
         [] { return new TransformConcat; },
         [] { return new TransformConcatRows; },
+        [] { return new TransformCross; },
         [] { return new TransformDateFormat; },
         [] { return new TransformDecode; },
         [] { return new TransformDedupe; },
@@ -55,6 +63,10 @@ TransformFactories transformFactories()
         [] { return new TransformHeader; },
         [] { return new TransformIf; },
         [] { return new TransformInsert; },
+        [] { return new TransformInterpolate; },
+        [] { return new TransformIntersect; },
+        [] { return new TransformJoin; },
+        [] { return new TransformLookup; },
         [] { return new TransformNewRows; },
         [] { return new TransformNumBase; },
         [] { return new TransformNumberFormat; },
@@ -70,6 +82,8 @@ TransformFactories transformFactories()
         [] { return new TransformSplit; },
         [] { return new TransformSplitName; },
         [] { return new TransformSplitRows; },
+        [] { return new TransformStack; },
+        [] { return new TransformSubtract; },
         [] { return new TransformUnfill; },
         [] { return new TransformUnique; },
         [] { return new TransformWhitespace; },

@@ -106,13 +106,10 @@ int PreparedTest::compareOrdered(const QString &value, const QString &valueDateF
 bool PreparedTest::regexMatches(const QString &value)
 {
     if (!m_regexReady) {
-        m_regex = QRegularExpression(m_operand,
-                                     m_caseSensitive ? QRegularExpression::NoPatternOption
-                                                     : QRegularExpression::CaseInsensitiveOption);
-        m_regex.optimize();
+        m_regex = valueTestRegex(m_operand, m_caseSensitive);
         m_regexReady = true;
     }
-    return m_regex.isValid() && m_regex.match(value).hasMatch();
+    return regexFindsMatch(m_regex, value);
 }
 
 bool PreparedTest::fuzzyMatches(const QString &value)
@@ -320,4 +317,18 @@ ColumnIndexSet conditionColumns(const Dataset &dataset, const QList<ColumnCondit
             columns.insert(c);
     }
     return columns;
+}
+
+QRegularExpression valueTestRegex(const QString &pattern, bool caseSensitive)
+{
+    QRegularExpression regex(pattern,
+                             caseSensitive ? QRegularExpression::NoPatternOption
+                                           : QRegularExpression::CaseInsensitiveOption);
+    regex.optimize();
+    return regex;
+}
+
+bool regexFindsMatch(const QRegularExpression &regex, const QString &value)
+{
+    return regex.isValid() && regex.match(value).hasMatch();
 }

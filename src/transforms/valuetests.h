@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QRegularExpression>
 #include <QSet>
 #include <QString>
 #include <QVariant>
@@ -36,6 +37,11 @@ inline bool valueMatchesOperatorMemoized(ValueOperator op, const QString &value,
 {
     return valueMatchesOperatorCached(op, value, operand, valueDateFormat, operandDateFormat, caseSensitive);
 }
+
+// The pattern of the regular-expression tests, compiled once for testing many values.
+QRegularExpression valueTestRegex(const QString &pattern, bool caseSensitive);
+// Whether value contains a match; a pattern that does not compile matches nothing.
+bool regexFindsMatch(const QRegularExpression &regex, const QString &value);
 
 // The operators in numeric order; the two empty tests only when asked for.
 QList<ValueOperator> valueOperatorList(bool includeEmptyTests);

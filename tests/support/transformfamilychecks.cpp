@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -18,25 +19,29 @@ const int DocumentVersion = 82;
 
 using ValueTexts = QList<QPair<QString, QString>>;
 
-// An input with the three columns the changed column values name.
-std::unique_ptr<FakeNode> threeColumns()
+// The inputs of one check, placed top to bottom, each with the three columns the changed column
+// values name.
+class Inputs
 {
-    return std::make_unique<FakeNode>(QStringList {"a", "b", "c"}, 2);
-}
+public:
+    explicit Inputs(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            m_owned.push_back(std::make_unique<FakeNode>(QStringList {"a", "b", "c"}, 2));
+            m_owned.back()->setPos(0, 200.0 * i);
+            m_nodes.append(m_owned.back().get());
+        }
+    }
+    const QList<UpstreamNode *> &nodes() const { return m_nodes; }
+
+private:
+    std::vector<std::unique_ptr<FakeNode>> m_owned;
+    QList<UpstreamNode *> m_nodes;
+};
 
 bool holdsValue(const Parameter &parameter)
 {
     return parameter.type() != ParameterType::Label;
-}
-
-std::unique_ptr<Transform> definedClone(const QString &identifier, UpstreamNode *input, bool remember)
-{
-    const Transform *prototype = findTransformPrototype(installedTransformPrototypes(), identifier);
-    if (!prototype)
-        return nullptr;
-    std::unique_ptr<Transform> transform(prototype->clone());
-    transform->defineParameters({input}, remember);
-    return transform;
 }
 
 void changeEveryValue(Transform &transform)
@@ -57,9 +62,10 @@ ValueTexts documentTexts(const Transform &transform)
 
 // A new transform of the class, bound to the input, that read the texts the way a loaded
 // document gives them: pending until its input is up to date, then resolved.
-std::unique_ptr<Transform> reloaded(const QString &identifier, UpstreamNode *input, const ValueTexts &texts)
+std::unique_ptr<Transform> reloaded(const QString &identifier, const QList<UpstreamNode *> &inputs,
+                                    const ValueTexts &texts)
 {
-    std::unique_ptr<Transform> transform = definedClone(identifier, input, false);
+    std::unique_ptr<Transform> transform = definedTransform(identifier, inputs, false);
     for (const auto &text : texts) {
         Parameter *parameter = transform->parameter(text.first);
         if (!parameter)
@@ -72,10 +78,21 @@ std::unique_ptr<Transform> reloaded(const QString &identifier, UpstreamNode *inp
 
 } // namespace
 
+std::unique_ptr<Transform> definedTransform(const QString &identifier, const QList<UpstreamNode *> &inputs,
+                                            bool remember)
+{
+    const Transform *prototype = findTransformPrototype(installedTransformPrototypes(), identifier);
+    if (!prototype)
+        return nullptr;
+    std::unique_ptr<Transform> transform(prototype->clone());
+    transform->defineParameters(inputs, remember);
+    return transform;
+}
+
 namespace TransformFamilyChecks {
 
 void checkPrototype(const QString &identifier, int typeId, const QString &displayName,
-                    TransformCategory category, bool hidesDisabled)
+                    TransformCategory category, bool hidesDisabled, int inputCount)
 {
     const Transform *prototype = findTransformPrototype(installedTransformPrototypes(), identifier);
     QVERIFY(prototype);
@@ -91,8 +108,8 @@ void checkPrototype(const QString &identifier, int typeId, const QString &displa
     QVERIFY(prototype->parameters().isEmpty());
     QVERIFY(prototype->parameterEnabledStates().isEmpty());
 
-    const std::unique_ptr<FakeNode> input = threeColumns();
-    const std::unique_ptr<Transform> transform = definedClone(identifier, input.get(), false);
+    const Inputs inputs(inputCount);
+    const std::unique_ptr<Transform> transform = definedTransform(identifier, inputs.nodes(), false);
     const QStringList names = parameterNames(*transform);
     QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), names.size());
     for (int pass = 0; pass < 2; ++pass) {
@@ -106,10 +123,10 @@ void checkPrototype(const QString &identifier, int typeId, const QString &displa
     }
 }
 
-void checkCloneCarriesEveryField(const QString &identifier)
+void checkCloneCarriesEveryField(const QString &identifier, int inputCount)
 {
-    const std::unique_ptr<FakeNode> input = threeColumns();
-    const std::unique_ptr<Transform> transform = definedClone(identifier, input.get(), true);
+    const Inputs inputs(inputCount);
+    const std::unique_ptr<Transform> transform = definedTransform(identifier, inputs.nodes(), true);
     QVERIFY(transform);
     for (Parameter *parameter : transform->parameters()) {
         if (!holdsValue(*parameter))
@@ -117,6 +134,12 @@ void checkCloneCarriesEveryField(const QString &identifier)
         const QVariant changed = changedParameterValue(*parameter);
         QVERIFY2(changed.isValid(), qPrintable(parameter->name()));
         parameter->setValue(changed);
+    }
+    if (transform->parameters().isEmpty()) {
+        const std::unique_ptr<Transform> copy(transform->clone());
+        QCOMPARE(copy->metaObject(), transform->metaObject());
+        QVERIFY(copy->parameters().isEmpty());
+        return;
     }
     transform->parameters().first()->setPendingText(QStringLiteral("1"), 60);
 
@@ -139,11 +162,11 @@ void checkCloneCarriesEveryField(const QString &identifier)
     QCOMPARE(transform->parameters().last()->value(), before);
 }
 
-void checkRememberedValues(const QString &identifier, const QStringList &remembered)
+void checkRememberedValues(const QString &identifier, const QStringList &remembered, int inputCount)
 {
     // A changed value stored for every parameter; only the remembered ones may take it.
-    const std::unique_ptr<FakeNode> input = threeColumns();
-    const std::unique_ptr<Transform> changed = definedClone(identifier, input.get(), false);
+    const Inputs inputs(inputCount);
+    const std::unique_ptr<Transform> changed = definedTransform(identifier, inputs.nodes(), false);
     QVERIFY(changed);
     QHash<QString, QVariant> stored;
     for (const Parameter *parameter : changed->parameters()) {
@@ -155,7 +178,7 @@ void checkRememberedValues(const QString &identifier, const QStringList &remembe
             QStringLiteral("defaults/transforms/%1/%2").arg(identifier, parameter->name()), value);
     }
 
-    const std::unique_ptr<Transform> placed = definedClone(identifier, input.get(), true);
+    const std::unique_ptr<Transform> placed = definedTransform(identifier, inputs.nodes(), true);
     QStringList rememberedNames;
     for (const Parameter *parameter : placed->parameters()) {
         const QString name = parameter->name();
@@ -169,26 +192,29 @@ void checkRememberedValues(const QString &identifier, const QStringList &remembe
     QCOMPARE(rememberedNames, remembered);
 
     // Without remember nothing is taken from the store.
-    const std::unique_ptr<Transform> loaded = definedClone(identifier, input.get(), false);
+    const std::unique_ptr<Transform> loaded = definedTransform(identifier, inputs.nodes(), false);
     for (const Parameter *parameter : loaded->parameters()) {
         QVERIFY(!parameter->isRemembered());
         if (holdsValue(*parameter))
             QVERIFY2(parameter->value() != stored.value(parameter->name()), qPrintable(parameter->name()));
     }
 
+    if (remembered.isEmpty())
+        return;
+
     // What the item stores is what the next new transform starts with.
     Parameter *first = placed->parameter(remembered.first());
     const QVariant again = changedParameterValue(*first);
     first->setValue(again);
     placed->storeRememberedValue(first);
-    const std::unique_ptr<Transform> next = definedClone(identifier, input.get(), true);
+    const std::unique_ptr<Transform> next = definedTransform(identifier, inputs.nodes(), true);
     QCOMPARE(next->parameter(remembered.first())->value(), again);
 }
 
-void checkEveryValueComesBack(const QString &identifier)
+void checkEveryValueComesBack(const QString &identifier, int inputCount)
 {
-    const std::unique_ptr<FakeNode> input = threeColumns();
-    const std::unique_ptr<Transform> saved = definedClone(identifier, input.get(), false);
+    const Inputs inputs(inputCount);
+    const std::unique_ptr<Transform> saved = definedTransform(identifier, inputs.nodes(), false);
     QVERIFY(saved);
     for (Parameter *parameter : saved->parameters()) {
         if (!holdsValue(*parameter))
@@ -199,7 +225,7 @@ void checkEveryValueComesBack(const QString &identifier)
     }
     const ValueTexts texts = documentTexts(*saved);
 
-    const std::unique_ptr<Transform> loaded = reloaded(identifier, input.get(), texts);
+    const std::unique_ptr<Transform> loaded = reloaded(identifier, inputs.nodes(), texts);
     QVERIFY(loaded);
     QCOMPARE(loaded->parameters().size(), saved->parameters().size());
     for (const Parameter *parameter : saved->parameters()) {
@@ -210,10 +236,10 @@ void checkEveryValueComesBack(const QString &identifier)
     QCOMPARE(documentTexts(*loaded), texts);
 }
 
-void checkEveryChoiceComesBack(const QString &identifier)
+void checkEveryChoiceComesBack(const QString &identifier, int inputCount)
 {
-    const std::unique_ptr<FakeNode> input = threeColumns();
-    const std::unique_ptr<Transform> saved = definedClone(identifier, input.get(), false);
+    const Inputs inputs(inputCount);
+    const std::unique_ptr<Transform> saved = definedTransform(identifier, inputs.nodes(), false);
     QVERIFY(saved);
     for (const Parameter *parameter : saved->parameters()) {
         if (parameter->type() != ParameterType::Selection)
@@ -221,21 +247,22 @@ void checkEveryChoiceComesBack(const QString &identifier)
         for (const QString &choice : parameter->choices().toStringList()) {
             saved->parameter(parameter->name())->setValue(choice);
             const std::unique_ptr<Transform> loaded
-                = reloaded(identifier, input.get(), {{parameter->name(), parameter->toDocumentText()}});
+                = reloaded(identifier, inputs.nodes(), {{parameter->name(), parameter->toDocumentText()}});
             QCOMPARE(loaded->parameter(parameter->name())->selectionText(), choice);
         }
     }
 }
 
-void checkValueComesBack(const QString &identifier, const QString &name, const QVariant &value)
+void checkValueComesBack(const QString &identifier, const QString &name, const QVariant &value,
+                         int inputCount)
 {
-    const std::unique_ptr<FakeNode> input = threeColumns();
-    const std::unique_ptr<Transform> saved = definedClone(identifier, input.get(), false);
+    const Inputs inputs(inputCount);
+    const std::unique_ptr<Transform> saved = definedTransform(identifier, inputs.nodes(), false);
     QVERIFY(saved);
     Parameter *parameter = saved->parameter(name);
     QVERIFY(parameter);
     // Start from another value, so that reading has something to replace.
-    const std::unique_ptr<Transform> loaded = reloaded(identifier, input.get(), {});
+    const std::unique_ptr<Transform> loaded = reloaded(identifier, inputs.nodes(), {});
     Parameter *read = loaded->parameter(name);
     read->setValue(changedParameterValue(*read));
     parameter->setValue(value);

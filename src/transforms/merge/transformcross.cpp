@@ -1,0 +1,113 @@
+#include "transforms/merge/transformcross.h"
+
+#include "core/numbers.h"
+#include "transforms/merge/mergeparameters.h"
+#include "transforms/upstreamnode.h"
+
+#include <QVector>
+
+namespace {
+
+const qint64 MaxRows = 2147483647;
+
+// The product of the row counts, or -1 once it passes MaxRows; multiplying stops there, so it
+// cannot overflow however many inputs there are.
+qint64 rowProduct(const QList<UpstreamNode *> &upstream)
+{
+    for (const UpstreamNode *node : upstream) {
+        if (!node->dataset().hasRows())
+            return 0;
+    }
+    qint64 product = 1;
+    for (const UpstreamNode *node : upstream) {
+        product *= node->dataset().rowCount();
+        if (product > MaxRows)
+            return -1;
+    }
+    return product;
+}
+
+} // namespace
+
+TransformCross::TransformCross()
+    : Transform(TransformType::Cross)
+{ }
+
+QSet<QString> TransformCross::keywords() const
+{
+    QSet<QString> words = Transform::keywords();
+    words << QStringLiteral("cross") << QStringLiteral("cartesian") << QStringLiteral("products");
+    return words;
+}
+
+Transform *TransformCross::clone() const
+{
+    return cloneParametersInto(new TransformCross);
+}
+
+Dataset TransformCross::execute(const QList<UpstreamNode *> &upstream, bool *error)
+{
+    Q_UNUSED(error)
+    Dataset result;
+    const int n = upstream.size();
+    if (n == 1) {
+        result = upstream.first()->dataset();
+        m_resultText = QStringLiteral("No changes");
+    } else if (n > 1) {
+        const qint64 product = rowProduct(upstream);
+        if (product < 0) {
+            m_warningMessages.append(QStringLiteral("Too many rows"));
+            m_resultText = QStringLiteral("Too many rows");
+        } else {
+            const int rows = int(product);
+            int totalColumns = 0;
+            bool anyHeader = false;
+            for (const UpstreamNode *node : upstream) {
+                totalColumns += node->dataset().columnCount();
+                anyHeader = anyHeader || node->dataset().hasHeader();
+            }
+            QVector<int> strides(n, 1);
+            for (int k = n - 2; k >= 0; --k)
+                strides[k] = strides.at(k + 1) * upstream.at(k + 1)->dataset().rowCount();
+
+            if (totalColumns > 0) {
+                result.setColumnCount(totalColumns);
+                for (int i = 0; i < rows; ++i) {
+                    emitRowProgress(i, rows);
+                    QStringList cells;
+                    cells.reserve(totalColumns);
+                    for (int k = 0; k < n; ++k) {
+                        const Dataset &input = upstream.at(k)->dataset();
+                        cells += input.row(RowIndex((i / strides.at(k)) % input.rowCount()));
+                    }
+                    result.appendRow(cells, false);
+                }
+                QList<ColumnId> ids;
+                QStringList header;
+                for (const UpstreamNode *node : upstream) {
+                    ids += node->dataset().columnIds();
+                    header += node->dataset().headers();
+                }
+                result.setColumnIds(ids);
+                if (anyHeader)
+                    result.setHeader(header);
+            }
+            m_resultText = QStringLiteral("Crossed %1 inputs").arg(formatInteger(n, true));
+        }
+    }
+    result.assignColumnIds();
+    m_inputOrder = nodeIds(upstream);
+    return result;
+}
+
+bool TransformCross::reorderInputs(const QList<UpstreamNode *> &upstream)
+{
+    if (upstream.size() < 2)
+        return false;
+    return nodeIds(upstream) != m_inputOrder;
+}
+
+QString TransformCross::description() const
+{
+    return QStringLiteral("Create every combination of rows in each input dataset.");
+}

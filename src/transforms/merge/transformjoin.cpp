@@ -1,0 +1,300 @@
+#include "transforms/merge/transformjoin.h"
+
+#include "core/numbers.h"
+#include "transforms/counttext.h"
+#include "transforms/merge/mergeparameters.h"
+#include "transforms/parameter.h"
+#include "transforms/standardparameters.h"
+#include "transforms/upstreamnode.h"
+
+#include <QHash>
+#include <QVector>
+
+namespace {
+
+const QString ByName = QStringLiteral("By");
+const QString Column1Name = QStringLiteral("Column_1");
+const QString IncludeNonMatching1Name = QStringLiteral("Include_Non_Matching_1");
+const QString Column2Name = QStringLiteral("Column_2");
+const QString IncludeNonMatching2Name = QStringLiteral("Include_Non_Matching_2");
+const QString CaseSensitiveName = QStringLiteral("Case_Sensitive");
+const QString DetailedReportName = QStringLiteral("Detailed_Report");
+
+const int ByRowNumber = 1;
+
+QStringList emptyCells(int count)
+{
+    QStringList cells;
+    cells.reserve(count);
+    for (int c = 0; c < count; ++c)
+        cells.append(QString());
+    return cells;
+}
+
+// The columns of top then bottom keep their identities; the header is both sides' display names
+// when either side has one.
+void setJoinedColumns(Dataset &result, const Dataset &top, const Dataset &bottom)
+{
+    result.setColumnIds(top.columnIds() + bottom.columnIds());
+    if (top.hasHeader() || bottom.hasHeader())
+        result.setHeader(top.headers() + bottom.headers());
+}
+
+QString joinedText(int rows)
+{
+    return QStringLiteral("%1 %2 joined").arg(formatInteger(rows, true), rowNoun(rows));
+}
+
+} // namespace
+
+TransformJoin::TransformJoin()
+    : KeyMergeTransform(TransformType::Join, 1, 3)
+{ }
+
+QSet<QString> TransformJoin::keywords() const
+{
+    QSet<QString> words = Transform::keywords();
+    words << QStringLiteral("joins") << QStringLiteral("denormalise") << QStringLiteral("denormalize")
+          << QStringLiteral("two") << QStringLiteral("2") << QStringLiteral("common")
+          << QStringLiteral("keys") << QStringLiteral("side") << QStringLiteral("horizontally")
+          << QStringLiteral("unique") << QStringLiteral("ids") << QStringLiteral("inner")
+          << QStringLiteral("outer") << QStringLiteral("left") << QStringLiteral("right")
+          << QStringLiteral("enrich");
+    return words;
+}
+
+void TransformJoin::defineParameters(const QList<UpstreamNode *> &upstream, bool remember)
+{
+    Transform::defineParameters(upstream, remember);
+    UpstreamNode *top = upstream.value(0);
+    UpstreamNode *bottom = upstream.value(1);
+
+    auto *by = new Parameter(ParameterType::Selection, ByName, QStringLiteral("By"), QStringLiteral("Key"),
+                             QStringList {QStringLiteral("Key"), QStringLiteral("Row number")});
+    by->setToolTip(QStringLiteral("Choose how to join the 2 datsets."));
+    rememberParameter(remember, by);
+    addParameter(by);
+
+    Parameter *column1
+        = keyColumnParameter(Column1Name, QStringLiteral("Top key column"), top,
+                             QStringLiteral("Select a common (key) column in top input dataset."));
+    addParameter(column1);
+
+    Parameter *includeTop = boolParameter(
+        IncludeNonMatching1Name, QStringLiteral("include top non-matching rows"), false,
+        QStringLiteral("Check to include rows in the top input dataset with no matching value in "
+                       "the bottom input dataset ('left join')."));
+    rememberParameter(remember, includeTop);
+    addParameter(includeTop);
+
+    Parameter *column2
+        = keyColumnParameter(Column2Name, QStringLiteral("Bottom key column"), bottom,
+                             QStringLiteral("Select a common (key) column in the bottom input data."));
+    addParameter(column2);
+
+    const QList<Parameter *> options {
+        boolParameter(
+            IncludeNonMatching2Name, QStringLiteral("include bottom non-matching rows"), false,
+            QStringLiteral("Check to include rows in the bottom input dataset with no matching value "
+                           "in the top input dataset ('right join').")),
+        boolParameter(CaseSensitiveName, QStringLiteral("case sensitive"), true,
+                      QStringLiteral("Check for case sensitive matching of keys.")),
+        boolParameter(
+            DetailedReportName, QStringLiteral("detailed report"), false,
+            QStringLiteral("Report on duplicate keys in each dataset, overlap of keys in both datasets "
+                           "and leading and trailing whitespace in keys. This slows down the join."))};
+    for (Parameter *option : options) {
+        rememberParameter(remember, option);
+        addParameter(option);
+    }
+
+    if (remember)
+        chooseDefaultKeyColumns(this, column1, column2, true);
+}
+
+Transform *TransformJoin::clone() const
+{
+    return cloneParametersInto(new TransformJoin);
+}
+
+Dataset TransformJoin::execute(const QList<UpstreamNode *> &upstream, bool *error)
+{
+    Q_UNUSED(error)
+    if (upstream.size() == 1) {
+        m_resultText = QStringLiteral("Connect a second dataset");
+        return upstream.first()->dataset();
+    }
+    if (upstream.size() != 2)
+        return Dataset();
+
+    const Parameter *by = parameter(ByName);
+    const Parameter *topKey = parameterForNode(upstream.at(0));
+    const Parameter *bottomKey = parameterForNode(upstream.at(1));
+    const Parameter *includeTop = parameter(IncludeNonMatching1Name);
+    const Parameter *includeBottom = parameter(IncludeNonMatching2Name);
+    const Parameter *caseSensitive = parameter(CaseSensitiveName);
+    const Parameter *detailedReport = parameter(DetailedReportName);
+    if (!by || !topKey || !bottomKey || !includeTop || !includeBottom || !caseSensitive || !detailedReport)
+        return Dataset();
+
+    const Dataset &top = upstream.at(0)->dataset();
+    const Dataset &bottom = upstream.at(1)->dataset();
+    if (by->selectionIndex() == ByRowNumber)
+        return joinByRowNumber(top, bottom, includeTop->boolValue(), includeBottom->boolValue());
+    return joinByKey(top, bottom, *topKey, *bottomKey, includeTop->boolValue(), includeBottom->boolValue(),
+                     caseSensitive->boolValue(), detailedReport->boolValue());
+}
+
+Dataset TransformJoin::joinByRowNumber(const Dataset &top, const Dataset &bottom, bool includeTop,
+                                       bool includeBottom)
+{
+    const int topRows = top.rowCount();
+    const int bottomRows = bottom.rowCount();
+    int rows = qMin(topRows, bottomRows);
+    if (includeTop && includeBottom)
+        rows = qMax(topRows, bottomRows);
+    else if (includeTop)
+        rows = topRows;
+    else if (includeBottom)
+        rows = bottomRows;
+
+    Dataset result;
+    result.resize(rows, top.columnCount() + bottom.columnCount());
+    const QStringList topPadding = emptyCells(top.columnCount());
+    const QStringList bottomPadding = emptyCells(bottom.columnCount());
+    int topUsed = 0;
+    int bottomUsed = 0;
+    for (int r = 0; r < rows; ++r) {
+        emitRowProgress(r, rows);
+        QStringList cells;
+        if (r < topRows) {
+            cells = top.row(RowIndex(r));
+            ++topUsed;
+        } else {
+            cells = topPadding;
+        }
+        if (r < bottomRows) {
+            cells += bottom.row(RowIndex(r));
+            ++bottomUsed;
+        } else {
+            cells += bottomPadding;
+        }
+        result.setRow(RowIndex(r), cells);
+    }
+    if (result.hasColumns()) {
+        setJoinedColumns(result, top, bottom);
+        result.assignColumnIds();
+    }
+
+    m_resultText = joinedText(result.rowCount());
+    m_infoMessages.append(
+        QStringLiteral("%1 %2 used from %3 in top dataset")
+            .arg(formatInteger(topUsed, true), rowNoun(topUsed), formatInteger(topRows, true)));
+    m_infoMessages.append(
+        QStringLiteral("%1 %2 used from %3 in bottom dataset")
+            .arg(formatInteger(bottomUsed, true), rowNoun(bottomUsed), formatInteger(bottomRows, true)));
+    return result;
+}
+
+Dataset TransformJoin::joinByKey(const Dataset &top, const Dataset &bottom, const Parameter &topKey,
+                                 const Parameter &bottomKey, bool includeTop, bool includeBottom,
+                                 bool caseSensitive, bool detailedReport)
+{
+    const int topKeyNumber = topKey.columnIndexValue();
+    const int bottomKeyNumber = bottomKey.columnIndexValue();
+    if (topKeyNumber < 1 || bottomKeyNumber < 1) {
+        m_resultText = QStringLiteral("No changes");
+        return top;
+    }
+    const ColumnIndex topColumn(topKeyNumber - 1);
+    const ColumnIndex bottomColumn(bottomKeyNumber - 1);
+    const int topColumns = top.columnCount();
+    const int totalColumns = topColumns + bottom.columnCount();
+
+    Dataset result;
+    result.setColumnCount(totalColumns);
+
+    // Each key's bottom rows in ascending order.
+    QHash<QString, QVector<int>> bottomRowsByKey;
+    for (int b = 0; b < bottom.rowCount(); ++b)
+        bottomRowsByKey[foldedKey(bottom.cell(RowIndex(b), bottomColumn), caseSensitive)].append(b);
+
+    const bool trackMatches = includeTop || includeBottom || detailedReport;
+    QSet<QString> matchedKeys;
+    int joined = 0;
+    const int topRows = top.rowCount();
+    for (int t = 0; t < topRows; ++t) {
+        emitRowProgress(t, topRows);
+        const QString key = foldedKey(top.cell(RowIndex(t), topColumn), caseSensitive);
+        const auto partners = bottomRowsByKey.constFind(key);
+        if (partners == bottomRowsByKey.constEnd())
+            continue;
+        const QStringList &topCells = top.row(RowIndex(t));
+        for (const int b : *partners) {
+            result.appendRow(topCells + bottom.row(RowIndex(b)), false);
+            ++joined;
+        }
+        if (trackMatches)
+            matchedKeys.insert(key);
+    }
+
+    if (includeTop) {
+        const QStringList padding = emptyCells(bottom.columnCount());
+        for (int t = 0; t < topRows; ++t) {
+            if (!matchedKeys.contains(foldedKey(top.cell(RowIndex(t), topColumn), caseSensitive)))
+                result.appendRow(top.row(RowIndex(t)) + padding, false);
+        }
+    }
+    if (includeBottom) {
+        const QStringList padding = emptyCells(topColumns);
+        for (int b = 0; b < bottom.rowCount(); ++b) {
+            const QString &key = bottom.cell(RowIndex(b), bottomColumn);
+            if (matchedKeys.contains(foldedKey(key, caseSensitive)))
+                continue;
+            QStringList cells = padding + bottom.row(RowIndex(b));
+            cells[topColumn.value()] = key;
+            result.appendRow(cells, false);
+        }
+    }
+
+    if (result.hasColumns()) {
+        setJoinedColumns(result, top, bottom);
+        result.removeColumn(ColumnIndex(topColumns + bottomColumn.value()));
+        result.assignColumnIds();
+    }
+
+    m_resultText = joinedText(result.rowCount());
+    m_infoMessages.append(
+        QStringLiteral("%1 rows have keys in both datasets").arg(formatInteger(joined, true)));
+    if (detailedReport) {
+        const int topOnly = reportUnmatchedKeys(topKey.label(), top, topColumn, matchedKeys, caseSensitive);
+        const int bottomOnly
+            = reportUnmatchedKeys(bottomKey.label(), bottom, bottomColumn, matchedKeys, caseSensitive);
+        m_infoMessages.append(QStringLiteral("%1 unique keys appear in both datasets")
+                                  .arg(formatInteger(matchedKeys.size(), true)));
+        m_infoMessages.append(QStringLiteral("%1 top only").arg(formatInteger(topOnly, true)));
+        m_infoMessages.append(QStringLiteral("%1 bottom only").arg(formatInteger(bottomOnly, true)));
+        reportDuplicateKeys(topKey.label(), top, topColumn, caseSensitive);
+        reportDuplicateKeys(bottomKey.label(), bottom, bottomColumn, caseSensitive);
+        reportKeysWithWhitespace(topKey.label(), top, topColumn);
+        reportKeysWithWhitespace(bottomKey.label(), bottom, bottomColumn);
+    }
+    return result;
+}
+
+QString TransformJoin::description() const
+{
+    return QStringLiteral(
+        "Merge 2 input datasets side by side using common (key) columns or row numbers. The "
+        "bottom dataset (by vertical position) is joined to the right of the top dataset.");
+}
+
+QList<QPair<QString, bool>> TransformJoin::parameterEnabledStates() const
+{
+    const Parameter *by = parameter(ByName);
+    if (!by)
+        return {};
+    const bool byKey = by->selectionIndex() != ByRowNumber;
+    return {
+        {Column1Name, byKey}, {Column2Name, byKey}, {CaseSensitiveName, byKey}, {DetailedReportName, byKey}};
+}

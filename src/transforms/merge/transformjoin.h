@@ -1,0 +1,27 @@
+#pragma once
+
+#include "transforms/merge/keymergetransform.h"
+
+// Puts two datasets side by side: each top row with every bottom row of the same key (optionally
+// with the rows of either side that found no partner), or row by row by position.
+class TransformJoin : public KeyMergeTransform
+{
+    Q_OBJECT
+
+public:
+    TransformJoin();
+
+    QSet<QString> keywords() const override;
+    void defineParameters(const QList<UpstreamNode *> &upstream, bool remember) override;
+    Transform *clone() const override;
+    Dataset execute(const QList<UpstreamNode *> &upstream, bool *error) override;
+    QString description() const override;
+    QString iconFile() const override { return QStringLiteral("join.png"); }
+    QList<QPair<QString, bool>> parameterEnabledStates() const override;
+
+private:
+    Dataset joinByRowNumber(const Dataset &top, const Dataset &bottom, bool includeTop, bool includeBottom);
+    Dataset joinByKey(const Dataset &top, const Dataset &bottom, const Parameter &topKey,
+                      const Parameter &bottomKey, bool includeTop, bool includeBottom, bool caseSensitive,
+                      bool detailedReport);
+};

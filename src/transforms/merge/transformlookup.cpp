@@ -1,0 +1,500 @@
+#include "transforms/merge/transformlookup.h"
+
+#include "core/numbers.h"
+#include "core/similarity.h"
+#include "services/settings.h"
+#include "transforms/counttext.h"
+#include "transforms/merge/lookupmatchtype.h"
+#include "transforms/merge/mergeparameters.h"
+#include "transforms/parameter.h"
+#include "transforms/standardparameters.h"
+#include "transforms/upstreamnode.h"
+#include "transforms/valuetests.h"
+
+#include <QHash>
+#include <QRegularExpression>
+
+namespace {
+
+const QString TopLookupColumnName = QStringLiteral("Top_Lookup_Column");
+const QString BottomLookupColumnName = QStringLiteral("Bottom_Lookup_Column");
+const QString BottomValueColumnName = QStringLiteral("Bottom_Value_Column");
+const QString MatchTypeName = QStringLiteral("Match_Type");
+const QString FuzzinessName = QStringLiteral("Fuzziness");
+const QString BottomValuesUsedName = QStringLiteral("Bottom_Values_Used");
+const QString FuzzyBottomValuesUsedName = QStringLiteral("Fuzzy_Bottom_Values_Used");
+const QString DelimName = QStringLiteral("Delim");
+const QString IfNoMatchName = QStringLiteral("If_No_Match");
+const QString NonMatchingValueName = QStringLiteral("Non_Matching_Value");
+const QString CaseSensitiveName = QStringLiteral("Case_Sensitive");
+
+const QString UseNoMatchValue = QStringLiteral("Use no match value");
+const QString AllChoice = QStringLiteral("All");
+const QString AllBestChoice = QStringLiteral("All best");
+
+enum FuzzyValuesUsed { FirstBest = 0, AllBest = 1, AllMatches = 2 };
+
+const int ListedMisses = 5;
+
+Parameter *selectionParameter(const QString &name, const QString &label, const QStringList &choices)
+{
+    return new Parameter(ParameterType::Selection, name, label, choices.first(), choices);
+}
+
+void appendDistinct(QStringList &values, const QString &value)
+{
+    if (!values.contains(value))
+        values.append(value);
+}
+
+QString missNoun(int count)
+{
+    return countNoun(count, QStringLiteral("miss"), QStringLiteral("misses"));
+}
+
+} // namespace
+
+// The two datasets and their chosen columns for one run.
+struct TransformLookup::Columns
+{
+    const Dataset &top;
+    const Dataset &bottom;
+    ColumnIndex topKey;
+    ColumnIndex bottomKey;
+    ColumnIndex bottomValue;
+    bool caseSensitive;
+
+    QString topKeyAt(int row) const { return foldedKey(top.cell(RowIndex(row), topKey), caseSensitive); }
+    QString bottomKeyAt(int row) const
+    {
+        return foldedKey(bottom.cell(RowIndex(row), bottomKey), caseSensitive);
+    }
+    const QString &bottomValueAt(int row) const { return bottom.cell(RowIndex(row), bottomValue); }
+};
+
+TransformLookup::TransformLookup()
+    : Transform(TransformType::Lookup)
+{ }
+
+QSet<QString> TransformLookup::keywords() const
+{
+    QSet<QString> words = Transform::keywords();
+    words << QStringLiteral("lookup") << QStringLiteral("ids") << QStringLiteral("keys")
+          << QStringLiteral("table") << QStringLiteral("matches") << QStringLiteral("matching")
+          << QStringLiteral("fuzzy") << QStringLiteral("replace") << QStringLiteral("vlookup")
+          << QStringLiteral("xlookup");
+    return words;
+}
+
+void TransformLookup::defineParameters(const QList<UpstreamNode *> &upstream, bool remember)
+{
+    Transform::defineParameters(upstream, remember);
+    UpstreamNode *top = upstream.value(0);
+    UpstreamNode *bottom = upstream.value(1);
+
+    addNewNameParameters(*this, remember);
+
+    auto *topKey = new Parameter(ParameterType::SingleColumn, TopLookupColumnName,
+                                 QStringLiteral("Top key column"), top);
+    topKey->setToolTip(
+        QStringLiteral("Select the column in the top input dataset that you want to lookup in the "
+                       "bottom input dataset."));
+    addParameter(topKey);
+    auto *bottomKey = new Parameter(ParameterType::SingleColumn, BottomLookupColumnName,
+                                    QStringLiteral("Bottom key column"), bottom);
+    bottomKey->setToolTip(
+        QStringLiteral("Select a column in the bottom dataset matching '%1'.").arg(topKey->label()));
+    addParameter(bottomKey);
+    auto *bottomValue = new Parameter(ParameterType::SingleColumn, BottomValueColumnName,
+                                      QStringLiteral("Bottom value column"), bottom);
+    bottomValue->setToolTip(
+        QStringLiteral("Select a column in the bottom dataset containing the values you want to lookup."));
+    addParameter(bottomValue);
+
+    Parameter *matchType
+        = selectionParameter(MatchTypeName, QStringLiteral("Matching"), lookupMatchTypeNames());
+    matchType->setToolTip(QStringLiteral(
+        "How to match keys.\nExact matches as text.\nFuzzy matching allows matching of rows that are "
+        "close, but not identical.\nRegex matches values in the top dataset with regular "
+        "expressions in the bottom dataset.\nEqual matches dates and numeric as dates and "
+        "numeric.\nExact matching is fastest. Other matches types may be much slower.\nClick the ? "
+        "button for more details."));
+    rememberParameter(remember, matchType);
+    addParameter(matchType);
+
+    auto *fuzziness = new Parameter(ParameterType::Int, FuzzinessName, QStringLiteral("Closeness"), 80);
+    fuzziness->setMinimumInt(40);
+    fuzziness->setMaximumInt(99);
+    fuzziness->setSpinBoxText(QStringLiteral("%"));
+    fuzziness->setToolTip(
+        QStringLiteral("How close the match has to be as a percentage to be considered a match."));
+    rememberParameter(remember, fuzziness);
+    addParameter(fuzziness);
+
+    Parameter *valuesUsed = selectionParameter(BottomValuesUsedName, QStringLiteral("Bottom values used"),
+                                               {QStringLiteral("First"), AllChoice});
+    valuesUsed->setToolTip(
+        QStringLiteral("If '%1' has duplicates, select whether to use the first lookup value or "
+                       "all unique lookup values.")
+            .arg(bottomKey->label()));
+    rememberParameter(remember, valuesUsed);
+    addParameter(valuesUsed);
+
+    const QStringList fuzzyChoices {QStringLiteral("First best"), AllBestChoice, AllChoice};
+    Parameter *fuzzyValuesUsed
+        = selectionParameter(FuzzyBottomValuesUsedName, QStringLiteral("Bottom values used"), fuzzyChoices);
+    fuzzyValuesUsed->setToolTip(
+        QStringLiteral(
+            "If '%1' has more than one fuzzy match, select whether to use:\n'%2': The best match. If "
+            "there are multiple values that are an equally good match, use the first one.\n'%3': The "
+            "best matches. If there are multiple values that are equally good, use all of them. "
+            "Duplicate values are only shown once.\n'%4': All matches. Duplicate values are only shown "
+            "once.")
+            .arg(bottomKey->label(), fuzzyChoices.at(0), fuzzyChoices.at(1), fuzzyChoices.at(2)));
+    rememberParameter(remember, fuzzyValuesUsed);
+    addParameter(fuzzyValuesUsed);
+
+    auto *delim
+        = new Parameter(ParameterType::Text, DelimName, QStringLiteral("Delimiter"), QStringLiteral(","));
+    delim->setToolTip(
+        QStringLiteral("The delimiter to use between concatenated terms for '%1'='%2' or '%1'='%3'.")
+            .arg(QStringLiteral("Bottom values used"), AllChoice, AllBestChoice));
+    rememberParameter(remember, delim);
+    addParameter(delim);
+
+    Parameter *ifNoMatch = selectionParameter(IfNoMatchName, QStringLiteral("If no match"),
+                                              {UseNoMatchValue, QStringLiteral("Leave unchanged")});
+    ifNoMatch->setToolTip(QStringLiteral("What to do if there is of no match amongst lookup values."));
+    rememberParameter(remember, ifNoMatch);
+    addParameter(ifNoMatch);
+
+    auto *noMatchValue = new Parameter(ParameterType::Text, NonMatchingValueName,
+                                       QStringLiteral("No match value"), QString());
+    noMatchValue->setHighlightIfEmpty(false);
+    noMatchValue->setToolTip(
+        QStringLiteral(
+            "The value to set for any value in '%1' not found in '%2' when '%3' set to '%4'.\nYou can "
+            "use column variables. e.g. $(1) to reference the first column value in the top "
+            "dataset.\nSee 'Column variables' in the help.")
+            .arg(topKey->label(), bottomKey->label(), ifNoMatch->label(), UseNoMatchValue));
+    rememberParameter(remember, noMatchValue);
+    addParameter(noMatchValue);
+
+    Parameter *caseSensitive = boolParameter(CaseSensitiveName, QStringLiteral("case sensitive"), true,
+                                             QStringLiteral("Check for case sensitive text matching."));
+    rememberParameter(remember, caseSensitive);
+    addParameter(caseSensitive);
+
+    if (!remember)
+        return;
+    guessKeyColumns(topKey, bottomKey, false);
+    if (bottom && bottom->columnCount() == 2) {
+        // A two-column bottom is a key and a value: whichever the key is not.
+        const int keyColumn = bottomKey->columnIndexValue();
+        if (keyColumn == 0) {
+            bottomKey->setValue(bottomKey->columnVariant(1));
+            bottomValue->setValue(bottomValue->columnVariant(2));
+        } else {
+            bottomValue->setValue(bottomValue->columnVariant(keyColumn == 1 ? 2 : 1));
+        }
+    }
+}
+
+Transform *TransformLookup::clone() const
+{
+    return cloneParametersInto(new TransformLookup);
+}
+
+void TransformLookup::bindParameters(const QList<UpstreamNode *> &upstream, bool newConnection)
+{
+    Q_UNUSED(newConnection)
+    bindTopAndBottom(upstream, parameter(TopLookupColumnName),
+                     {parameter(BottomLookupColumnName), parameter(BottomValueColumnName)});
+}
+
+bool TransformLookup::reorderInputs(const QList<UpstreamNode *> &upstream)
+{
+    const QList<Parameter *> all = parameters();
+    if (upstream.isEmpty() || all.size() < 5)
+        return false;
+    return swapBoundInputs(upstream, all.at(2), all.at(3), all.at(4));
+}
+
+Dataset TransformLookup::execute(const QList<UpstreamNode *> &upstream, bool *error)
+{
+    Q_UNUSED(error)
+    if (upstream.isEmpty())
+        return Dataset();
+    const Parameter *autoName = parameter(AutoNewNameParameterName);
+    const Parameter *newName = parameter(NewNameParameterName);
+    const Parameter *topKey = parameter(TopLookupColumnName);
+    const Parameter *bottomKey = parameter(BottomLookupColumnName);
+    const Parameter *bottomValue = parameter(BottomValueColumnName);
+    const Parameter *matchTypeParameter = parameter(MatchTypeName);
+    const Parameter *delim = parameter(DelimName);
+    const Parameter *ifNoMatch = parameter(IfNoMatchName);
+    const Parameter *noMatchValueParameter = parameter(NonMatchingValueName);
+    const Parameter *caseSensitive = parameter(CaseSensitiveName);
+    if (!autoName || !newName || !topKey || !bottomKey || !bottomValue || !matchTypeParameter || !delim
+        || !ifNoMatch || !noMatchValueParameter || !caseSensitive)
+        return Dataset();
+
+    const Dataset &top = upstream.first()->dataset();
+    Dataset result = top;
+    result.appendColumn();
+    QString name = newColumnName(*this, displayName());
+
+    if (upstream.size() != 2) {
+        m_resultText = QStringLiteral("Connect a second dataset");
+    } else {
+        const Dataset &bottom = upstream.at(1)->dataset();
+        const int matchType = matchTypeParameter->selectionIndex();
+        const int topKeyNumber = columnNumberIn(*topKey, top);
+        const int bottomKeyNumber = columnNumberIn(*bottomKey, bottom);
+        const int valueNumber = columnNumberIn(*bottomValue, bottom);
+
+        if (topKeyNumber == 0 || bottomKeyNumber == 0 || valueNumber == 0) {
+            m_resultText = QStringLiteral("No changes");
+        } else {
+            const Columns columns {top,
+                                   bottom,
+                                   ColumnIndex(topKeyNumber - 1),
+                                   ColumnIndex(bottomKeyNumber - 1),
+                                   ColumnIndex(valueNumber - 1),
+                                   caseSensitive->boolValue()};
+            QVector<QStringList> found;
+            if (matchType == int(LookupMatchType::Exact)) {
+                const Parameter *valuesUsed = parameter(BottomValuesUsedName);
+                if (!valuesUsed)
+                    return Dataset();
+                const bool allValues = valuesUsed->selectionIndex() == 1;
+                found = matchExactly(columns, allValues);
+                if (!allValues)
+                    reportDuplicateKeys(bottomKey->label(), bottom, columns.bottomKey, columns.caseSensitive);
+            } else if (matchType == int(LookupMatchType::Fuzzy)) {
+                const Parameter *fuzziness = parameter(FuzzinessName);
+                const Parameter *fuzzyValuesUsed = parameter(FuzzyBottomValuesUsedName);
+                if (!fuzziness || !fuzzyValuesUsed)
+                    return Dataset();
+                found = matchFuzzily(columns, fuzziness->intValue(), fuzzyValuesUsed->selectionIndex());
+            } else {
+                const Parameter *valuesUsed = parameter(BottomValuesUsedName);
+                if (!valuesUsed)
+                    return Dataset();
+                found = matchByComparison(columns, matchType, valuesUsed->selectionIndex() == 1);
+            }
+
+            const int unmatched = writeLookedUpCells(result, columns, found, bottomKey->label());
+            reportKeysWithWhitespace(topKey->label(), top, columns.topKey);
+            reportKeysWithWhitespace(bottomKey->label(), bottom, columns.bottomKey);
+            name = newColumnName(
+                *this, QStringLiteral("%1 %2").arg(displayName(), bottom.columnName(columns.bottomValue)));
+            m_resultText
+                = QStringLiteral("%1 matched, %2 unmatched")
+                      .arg(formatInteger(top.rowCount() - unmatched, true), formatInteger(unmatched, true));
+        }
+    }
+
+    setLastColumnName(result, name);
+    return result;
+}
+
+int TransformLookup::writeLookedUpCells(Dataset &result, const Columns &columns,
+                                        const QVector<QStringList> &found, const QString &bottomKeyLabel)
+{
+    const Parameter *ifNoMatch = parameter(IfNoMatchName);
+    const bool useNoMatchValue = ifNoMatch->selectionIndex() == 0;
+    const QString noMatchValue = parameter(NonMatchingValueName)->stringValue();
+    const QHash<QString, ColumnIndex> references
+        = useNoMatchValue ? columns.top.headerIndexHash() : QHash<QString, ColumnIndex>();
+    const QString delimiter = parameter(DelimName)->stringValue();
+    const ColumnIndex lookupColumn = result.lastColumn();
+    int unmatched = 0;
+    QStringList missLines;
+    for (int r = 0; r < columns.top.rowCount(); ++r) {
+        const RowIndex row(r);
+        if (!found.at(r).isEmpty()) {
+            result.setCell(row, lookupColumn, found.at(r).join(delimiter));
+            continue;
+        }
+        const QString &key = columns.top.cell(row, columns.topKey);
+        if (++unmatched <= ListedMisses)
+            missLines.append(QStringLiteral("'%1' at row %2").arg(key, QString::number(r + 1)));
+        result.setCell(row, lookupColumn,
+                       useNoMatchValue ? columns.top.substituteColumnReferences(references, row, noMatchValue)
+                                       : key);
+    }
+    if (unmatched > 0) {
+        const int others = unmatched - missLines.size();
+        if (others > 0)
+            missLines.append(QStringLiteral("+ %1 other %2").arg(QString::number(others), missNoun(others)));
+        missLines.prepend(QStringLiteral("%1 %2 in the %3:")
+                              .arg(QString::number(unmatched), missNoun(unmatched), bottomKeyLabel));
+        m_infoMessages += missLines;
+        m_infoMessages.append(QString());
+    }
+    return unmatched;
+}
+
+QVector<QStringList> TransformLookup::matchExactly(const Columns &columns, bool allValues)
+{
+    const int bottomRows = columns.bottom.rowCount();
+    const int topRows = columns.top.rowCount();
+    const double share = bottomRows + topRows == 0 ? 0.0 : double(bottomRows) / (bottomRows + topRows);
+
+    QHash<QString, QStringList> index;
+    for (int b = 0; b < bottomRows; ++b) {
+        if (b % 1000 == 0)
+            emitProgress(share * b / bottomRows);
+        const QString key = columns.bottomKeyAt(b);
+        auto values = index.find(key);
+        if (values == index.end())
+            index.insert(key, {columns.bottomValueAt(b)});
+        else if (allValues)
+            appendDistinct(*values, columns.bottomValueAt(b));
+    }
+
+    QVector<QStringList> found(topRows);
+    for (int t = 0; t < topRows; ++t) {
+        if (t % 1000 == 0)
+            emitProgress(share + (1 - share) * t / topRows);
+        found[t] = index.value(columns.topKeyAt(t));
+    }
+    return found;
+}
+
+QVector<QStringList> TransformLookup::matchFuzzily(const Columns &columns, int threshold, int valuesUsed)
+{
+    const int topRows = columns.top.rowCount();
+    const int bottomRows = columns.bottom.rowCount();
+    QHash<QString, QStringList> outcomes; // an empty list: no match
+    QVector<QStringList> found(topRows);
+    for (int t = 0; t < topRows; ++t) {
+        if (t % 10 == 0)
+            emitProgress(double(t) / topRows);
+        const QString key = columns.topKeyAt(t);
+        const auto known = outcomes.constFind(key);
+        if (known != outcomes.constEnd()) {
+            found[t] = *known;
+            continue;
+        }
+        int best = -1;
+        QStringList values;
+        for (int b = 0; b < bottomRows; ++b) {
+            const int score = similarityPercent(key, columns.bottomKeyAt(b), threshold);
+            if (score < threshold)
+                continue;
+            const QString &value = columns.bottomValueAt(b);
+            if (valuesUsed == AllMatches) {
+                appendDistinct(values, value);
+            } else if (score > best) {
+                values = QStringList {value};
+                best = score;
+            } else if (score == best && valuesUsed == AllBest) {
+                appendDistinct(values, value);
+            }
+        }
+        outcomes.insert(key, values);
+        found[t] = values;
+    }
+    return found;
+}
+
+QVector<QStringList> TransformLookup::matchByComparison(const Columns &columns, int matchType, bool allValues)
+{
+    const QStringList dateFormats = appSettings()->dateFormatList();
+    QString topFormat;
+    QString bottomFormat;
+    columns.top.isDateColumn(columns.topKey, dateFormats, &topFormat, 50);
+    columns.bottom.isDateColumn(columns.bottomKey, dateFormats, &bottomFormat, 50);
+
+    const LookupMatchType type = LookupMatchType(matchType);
+    const LookupComparison comparison = lookupComparison(type);
+    // Lower-casing a pattern would change its meaning (\D is not \d), so regular expressions see the
+    // keys as written and take the case option instead.
+    const bool isRegex = comparison.op == ValueOperator::MatchesRegex;
+    const bool foldKeys = !isRegex && !columns.caseSensitive;
+    QHash<QString, QRegularExpression> patterns;
+    const auto regexMatches = [&](const QString &value, const QString &pattern) {
+        auto compiled = patterns.constFind(pattern);
+        if (compiled == patterns.constEnd())
+            compiled = patterns.insert(pattern, valueTestRegex(pattern, columns.caseSensitive));
+        return regexFindsMatch(*compiled, value);
+    };
+
+    const int topRows = columns.top.rowCount();
+    const int bottomRows = columns.bottom.rowCount();
+    QVector<QStringList> found(topRows);
+    for (int t = 0; t < topRows; ++t) {
+        if (t % 1000 == 0)
+            emitProgress(double(t) / topRows);
+        const QString topKey = foldedKey(columns.top.cell(RowIndex(t), columns.topKey), !foldKeys);
+        QStringList values;
+        for (int b = 0; b < bottomRows; ++b) {
+            const QString bottomKey
+                = foldedKey(columns.bottom.cell(RowIndex(b), columns.bottomKey), !foldKeys);
+            bool matches = false;
+            if (type == LookupMatchType::NotExact) {
+                matches = topKey != bottomKey;
+            } else if (isRegex) {
+                matches = comparison.testsBottom ? regexMatches(bottomKey, topKey)
+                                                 : regexMatches(topKey, bottomKey);
+            } else if (comparison.testsBottom) {
+                matches
+                    = valueMatchesOperator(comparison.op, bottomKey, topKey, bottomFormat, topFormat, true);
+            } else {
+                matches
+                    = valueMatchesOperator(comparison.op, topKey, bottomKey, topFormat, bottomFormat, true);
+            }
+            if (!matches)
+                continue;
+            appendDistinct(values, columns.bottomValueAt(b));
+            if (!allValues)
+                break;
+        }
+        found[t] = values;
+    }
+    return found;
+}
+
+QString TransformLookup::description() const
+{
+    return QStringLiteral(
+        "Create a new column in the top dataset using values looked up in the bottom dataset.");
+}
+
+QString TransformLookup::keyColumn1ParameterName() const
+{
+    return TopLookupColumnName;
+}
+
+QString TransformLookup::keyColumn2ParameterName() const
+{
+    return BottomLookupColumnName;
+}
+
+QString TransformLookup::caseSensitiveParameterName() const
+{
+    return CaseSensitiveName;
+}
+
+QList<QPair<QString, bool>> TransformLookup::parameterEnabledStates() const
+{
+    const Parameter *matchType = parameter(MatchTypeName);
+    const Parameter *ifNoMatch = parameter(IfNoMatchName);
+    const Parameter *valuesUsed = parameter(BottomValuesUsedName);
+    const Parameter *fuzzyValuesUsed = parameter(FuzzyBottomValuesUsedName);
+    const QList<QPair<QString, bool>> nameStates = newNameEnabledStates(*this);
+    if (nameStates.isEmpty() || !matchType || !parameter(FuzzinessName) || !ifNoMatch || !valuesUsed
+        || !fuzzyValuesUsed)
+        return {};
+    const bool fuzzy = matchType->selectionIndex() == int(LookupMatchType::Fuzzy);
+    const bool joinsValues
+        = fuzzy ? fuzzyValuesUsed->selectionIndex() != FirstBest : valuesUsed->selectionIndex() == 1;
+    return nameStates
+        + QList<QPair<QString, bool>> {{BottomValuesUsedName, !fuzzy},
+                                       {FuzzinessName, fuzzy},
+                                       {FuzzyBottomValuesUsedName, fuzzy},
+                                       {NonMatchingValueName, ifNoMatch->selectionIndex() == 0},
+                                       {DelimName, joinsValues}};
+}

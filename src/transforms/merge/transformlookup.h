@@ -1,0 +1,42 @@
+#pragma once
+
+#include "transforms/transform.h"
+
+#include <QVector>
+
+// Adds one column to the top dataset whose cells are looked up in the bottom dataset: by exact
+// key, by fuzzy similarity, or by a comparison between the two keys.
+class TransformLookup : public Transform
+{
+    Q_OBJECT
+
+public:
+    TransformLookup();
+
+    QSet<QString> keywords() const override;
+    void defineParameters(const QList<UpstreamNode *> &upstream, bool remember) override;
+    Transform *clone() const override;
+    Dataset execute(const QList<UpstreamNode *> &upstream, bool *error) override;
+    bool reorderInputs(const QList<UpstreamNode *> &upstream) override;
+    QString description() const override;
+    int minInputs() const override { return 2; }
+    int maxInputs() const override { return 2; }
+    void bindParameters(const QList<UpstreamNode *> &upstream, bool newConnection) override;
+    bool usesDates() const override { return false; }
+    bool canExploreKeys() const override { return true; }
+    QString keyColumn1ParameterName() const override;
+    QString keyColumn2ParameterName() const override;
+    QString caseSensitiveParameterName() const override;
+    QList<QPair<QString, bool>> parameterEnabledStates() const override;
+
+private:
+    struct Columns;
+    // The values found for each top row, in bottom order; an empty list is a miss.
+    QVector<QStringList> matchExactly(const Columns &columns, bool allValues);
+    QVector<QStringList> matchFuzzily(const Columns &columns, int threshold, int valuesUsed);
+    QVector<QStringList> matchByComparison(const Columns &columns, int matchType, bool allValues);
+    // Writes each top row's found values, or what stands for a miss, into the last column of
+    // result and reports the misses; returns their number.
+    int writeLookedUpCells(Dataset &result, const Columns &columns, const QVector<QStringList> &found,
+                           const QString &bottomKeyLabel);
+};

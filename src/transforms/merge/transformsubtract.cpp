@@ -1,0 +1,172 @@
+#include "transforms/merge/transformsubtract.h"
+
+#include "core/numbers.h"
+#include "transforms/counttext.h"
+#include "transforms/merge/mergeparameters.h"
+#include "transforms/parameter.h"
+#include "transforms/standardparameters.h"
+#include "transforms/upstreamnode.h"
+
+#include <QHash>
+
+namespace {
+
+const QString Column1Name = QStringLiteral("Column_1");
+const QString Column2Name = QStringLiteral("Column_2");
+const QString MatchName = QStringLiteral("Match");
+const QString CaseSensitiveName = QStringLiteral("Case_Sensitive");
+
+enum class RemoveMode { AllMatches = 0, FirstMatch = 1, LastMatch = 2 };
+
+const int ListedRows = 5;
+
+RemoveMode removeMode(int index)
+{
+    if (index == int(RemoveMode::FirstMatch) || index == int(RemoveMode::LastMatch))
+        return RemoveMode(index);
+    return RemoveMode::AllMatches;
+}
+
+} // namespace
+
+TransformSubtract::TransformSubtract()
+    : KeyMergeTransform(TransformType::Subtract, 0, 1)
+{ }
+
+QSet<QString> TransformSubtract::keywords() const
+{
+    QSet<QString> words = Transform::keywords();
+    words << QStringLiteral("subtracts") << QStringLiteral("removes") << QStringLiteral("setdiff")
+          << QStringLiteral("anti") << QStringLiteral("differences");
+    return words;
+}
+
+void TransformSubtract::defineParameters(const QList<UpstreamNode *> &upstream, bool remember)
+{
+    Transform::defineParameters(upstream, remember);
+    Parameter *column1
+        = keyColumnParameter(Column1Name, QStringLiteral("Top key column"), upstream.value(0),
+                             QStringLiteral("Select a common (key) column in top input dataset."));
+    addParameter(column1);
+    Parameter *column2
+        = keyColumnParameter(Column2Name, QStringLiteral("Bottom key column"), upstream.value(1),
+                             QStringLiteral("Select a common (key) column in the bottom input data."));
+    addParameter(column2);
+
+    const QStringList choices {QStringLiteral("All matches"), QStringLiteral("First match"),
+                               QStringLiteral("Last match")};
+    auto *match = new Parameter(ParameterType::Selection, MatchName, QStringLiteral("Remove"),
+                                choices.first(), choices);
+    match->setToolTip(
+        QStringLiteral(
+            "%1: Remove every row from the top dataset where the key exists in the bottom dataset.\n"
+            "%2: Remove 1 row in the top dataset for each matching key in the bottom dataset, "
+            "proceeding from first to last row in the top dataset.\n"
+            "%3: Remove 1 row in the top dataset for each matching key in the bottom dataset, "
+            "proceeding from last to first row in the top dataset.\n"
+            "Click the ? button for more details.")
+            .arg(choices.at(0), choices.at(1), choices.at(2)));
+    rememberParameter(remember, match);
+    addParameter(match);
+
+    Parameter *caseSensitive = boolParameter(CaseSensitiveName, QStringLiteral("case sensitive"), true,
+                                             QStringLiteral("Check for case sensitive text matching."));
+    rememberParameter(remember, caseSensitive);
+    addParameter(caseSensitive);
+
+    if (remember)
+        chooseDefaultKeyColumns(this, column1, column2, false);
+}
+
+Transform *TransformSubtract::clone() const
+{
+    return cloneParametersInto(new TransformSubtract);
+}
+
+Dataset TransformSubtract::execute(const QList<UpstreamNode *> &upstream, bool *error)
+{
+    Q_UNUSED(error)
+    if (upstream.size() == 1) {
+        m_resultText = QStringLiteral("Connect a second dataset");
+        return upstream.first()->dataset();
+    }
+    if (upstream.size() != 2)
+        return Dataset();
+
+    const Parameter *topKey = parameterForNode(upstream.at(0));
+    const Parameter *bottomKey = parameterForNode(upstream.at(1));
+    const Parameter *match = parameter(MatchName);
+    const Parameter *caseSensitiveParameter = parameter(CaseSensitiveName);
+    if (!topKey || !bottomKey || !match || !caseSensitiveParameter)
+        return Dataset();
+
+    const Dataset &top = upstream.at(0)->dataset();
+    const Dataset &bottom = upstream.at(1)->dataset();
+    const int topKeyNumber = topKey->columnIndexValue();
+    const int bottomKeyNumber = bottomKey->columnIndexValue();
+    if (topKeyNumber < 1 || bottomKeyNumber < 1) {
+        m_resultText = QStringLiteral("No changes");
+        return top;
+    }
+    const ColumnIndex topColumn(topKeyNumber - 1);
+    const ColumnIndex bottomColumn(bottomKeyNumber - 1);
+    const bool caseSensitive = caseSensitiveParameter->boolValue();
+    const RemoveMode mode = removeMode(match->selectionIndex());
+
+    Dataset result;
+    result.setColumnCount(top.columnCount());
+    result.setColumnIds(top.columnIds());
+
+    // The remaining cancellations of each bottom key; with all matches only presence counts.
+    QHash<QString, int> bottomKeys;
+    const int bottomRows = bottom.rowCount();
+    for (int b = 0; b < bottomRows; ++b) {
+        if (b % 1000 == 0)
+            emitProgress(0.5 * b / bottomRows);
+        ++bottomKeys[foldedKey(bottom.cell(RowIndex(b), bottomColumn), caseSensitive)];
+    }
+
+    int removed = 0;
+    const int topRows = top.rowCount();
+    for (int i = 0; i < topRows; ++i) {
+        if (i % 1000 == 0)
+            emitProgress(0.5 * i / topRows + 0.5);
+        const RowIndex r(mode == RemoveMode::LastMatch ? topRows - 1 - i : i);
+        const QString &key = top.cell(r, topColumn);
+        const auto found = bottomKeys.find(foldedKey(key, caseSensitive));
+        if (found == bottomKeys.end()) {
+            if (mode == RemoveMode::LastMatch)
+                result.prependRow(top.row(r), false);
+            else
+                result.appendRow(top.row(r), false);
+            continue;
+        }
+        if (mode != RemoveMode::AllMatches && --found.value() <= 0)
+            bottomKeys.erase(found);
+        if (removed < ListedRows) {
+            m_infoMessages.append(
+                QStringLiteral("Subtracted row %1 with key '%2'").arg(QString::number(r.value() + 1), key));
+        }
+        ++removed;
+    }
+    if (removed > ListedRows) {
+        const int others = removed - ListedRows;
+        m_infoMessages.append(QStringLiteral("+ %1 %2").arg(
+            QString::number(others), countNoun(others, QStringLiteral("other"), QStringLiteral("others"))));
+    }
+    reportKeysWithWhitespace(topKey->label(), top, topColumn);
+    reportKeysWithWhitespace(bottomKey->label(), bottom, bottomColumn);
+
+    if (top.hasHeader())
+        result.setHeader(top.headerList());
+    const int difference = topRows - result.rowCount();
+    m_resultText = difference == 0 ? QStringLiteral("No changes")
+                                   : QStringLiteral("%1 row(s) removed").arg(formatInteger(difference, true));
+    return result;
+}
+
+QString TransformSubtract::description() const
+{
+    return QStringLiteral(
+        "Remove rows from the top dataset whose key values are also in the bottom dataset.");
+}

@@ -1,0 +1,200 @@
+#include "mergefixture.h"
+#include "runtransform.h"
+#include "services/settings.h"
+#include "testregistry.h"
+#include "testtransforms.h"
+
+#include <QtTest>
+
+namespace {
+
+const QString Intersect = QStringLiteral("Intersect");
+const int Top = 70;
+const int Bottom = 80;
+
+using namespace MergeFixture;
+using TransformFixture::rowsOf;
+
+const ParameterValues FirstColumns {{"Column_1", "1"}, {"Column_2", "1"}};
+
+Rows keys(const QStringList &keys)
+{
+    Rows rows;
+    for (int r = 0; r < keys.size(); ++r)
+        rows.append({keys.at(r), QStringLiteral("v%1").arg(r + 1)});
+    return rows;
+}
+
+} // namespace
+
+class TestTransformIntersect : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void keepsTopRowsWithBottomKeys_data();
+    void keepsTopRowsWithBottomKeys();
+    void resultHasTheTopColumns();
+    void keyUnset();
+    void oneInputGivesColumnsOnly();
+    void countsUseDigitGroups();
+};
+
+void TestTransformIntersect::initTestCase()
+{
+    appSettings()->setDateFormats(QStringLiteral("dd/MM/yyyy\nyyyy-MM-dd\ndd.MM.yyyy"));
+    registerTestTransforms();
+}
+
+void TestTransformIntersect::cleanupTestCase()
+{
+    removeTransformPrototypes();
+}
+
+void TestTransformIntersect::keepsTopRowsWithBottomKeys_data()
+{
+    QTest::addColumn<QStringList>("top");
+    QTest::addColumn<QStringList>("bottom");
+    QTest::addColumn<bool>("caseSensitive");
+    QTest::addColumn<QList<int>>("kept"); // top rows, 0-based
+    QTest::addColumn<QString>("resultText");
+    QTest::addColumn<QStringList>("info");
+    QTest::addColumn<QStringList>("warnings");
+
+    QTest::newRow("duplicated keys on both sides")
+        << QStringList {"a", "b", "b", "c"} << QStringList {"b", "b", "d"} << true << QList<int> {1, 2}
+        << "2 rows with keys in both, 2 top only, 1 bottom only"
+        << QStringList {"2 rows have keys in both datasets",
+                        "1 unique keys appear in both datasets",
+                        "",
+                        "2 misses in the Top key column:",
+                        "'a' at row 1",
+                        "'c' at row 4",
+                        "",
+                        "1 miss in the Bottom key column:",
+                        "'d' at row 3",
+                        ""}
+        << QStringList {"1 duplicated key in the Top key column:",    "'b' occurs 2 times", "",
+                        "1 duplicated key in the Bottom key column:", "'b' occurs 2 times", ""};
+    QTest::newRow("case counts") << QStringList {"ABC"} << QStringList {"abc"} << true << QList<int>()
+                                 << "0 rows with keys in both, 1 top only, 1 bottom only"
+                                 << QStringList {"0 rows have keys in both datasets",
+                                                 "0 unique keys appear in both datasets",
+                                                 "",
+                                                 "1 miss in the Top key column:",
+                                                 "'ABC' at row 1",
+                                                 "",
+                                                 "1 miss in the Bottom key column:",
+                                                 "'abc' at row 1",
+                                                 ""}
+                                 << QStringList();
+    QTest::newRow("case ignored") << QStringList {"ABC"} << QStringList {"abc"} << false << QList<int> {0}
+                                  << "1 row with keys in both, 0 top only, 0 bottom only"
+                                  << QStringList {"1 rows have keys in both datasets",
+                                                  "1 unique keys appear in both datasets", ""}
+                                  << QStringList();
+    QTest::newRow("surrounding spaces count")
+        << QStringList {"k ", "m"} << QStringList {"k", "m"} << true << QList<int> {1}
+        << "1 row with keys in both, 1 top only, 1 bottom only"
+        << QStringList {"1 rows have keys in both datasets",
+                        "1 unique keys appear in both datasets",
+                        "",
+                        "1 miss in the Top key column:",
+                        "'k ' at row 1",
+                        "",
+                        "1 miss in the Bottom key column:",
+                        "'k' at row 1",
+                        "",
+                        "1 values with leading or trailing whitespace in the Top key column:",
+                        "'k ' at row 1",
+                        "(keys are whitespace and case sensitive)",
+                        ""}
+        << QStringList();
+    QTest::newRow("empty keys meet") << QStringList {"", "x"} << QStringList {""} << true << QList<int> {0}
+                                     << "1 row with keys in both, 1 top only, 0 bottom only"
+                                     << QStringList {"1 rows have keys in both datasets",
+                                                     "1 unique keys appear in both datasets",
+                                                     "",
+                                                     "1 miss in the Top key column:",
+                                                     "'x' at row 2",
+                                                     ""}
+                                     << QStringList();
+}
+
+void TestTransformIntersect::keepsTopRowsWithBottomKeys()
+{
+    QFETCH(QStringList, top);
+    QFETCH(QStringList, bottom);
+    QFETCH(bool, caseSensitive);
+    QFETCH(QList<int>, kept);
+    QFETCH(QString, resultText);
+    QFETCH(QStringList, info);
+    QFETCH(QStringList, warnings);
+
+    const Rows topRows = keys(top);
+    const TransformRun run
+        = runTransform(Intersect, FirstColumns + ParameterValues {{"Case_Sensitive", caseSensitive}},
+                       {ownedTable(Top, {"K", "V"}, topRows), ownedTable(Bottom, {"K", "W"}, keys(bottom))});
+    Rows expected;
+    for (const int r : kept)
+        expected.append(topRows.at(r));
+    QCOMPARE(rowsOf(run.dataset), expected);
+    QCOMPARE(run.dataset.headerList(), (QStringList {"K", "V"}));
+    QCOMPARE(run.dataset.columnIds(), ownedIds(Top, {1, 2}));
+    QCOMPARE(run.resultText, resultText);
+    QCOMPARE(run.info, info);
+    QCOMPARE(run.warnings, warnings);
+}
+
+void TestTransformIntersect::resultHasTheTopColumns()
+{
+    // Whatever the bottom's width, and without a header when the top has none.
+    const TransformRun run = runTransform(Intersect, {{"Column_1", "2"}, {"Column_2", "3"}},
+                                          {ownedTable(Top, {}, {{"1", "k"}, {"2", "j"}}),
+                                           ownedTable(Bottom, {"A", "B", "C", "D"}, {{"", "", "k", ""}})});
+    QCOMPARE(rowsOf(run.dataset), (Rows {{"1", "k"}}));
+    QVERIFY(!run.dataset.hasHeader());
+    QCOMPARE(run.dataset.columnIds(), ownedIds(Top, {1, 2}));
+}
+
+void TestTransformIntersect::keyUnset()
+{
+    const TransformRun run
+        = runTransform(Intersect, {{"Column_1", "1"}},
+                       {ownedTable(Top, {"K", "V"}, keys({"a"})), ownedTable(Bottom, {"K"}, {{"a"}})});
+    QCOMPARE(rowsOf(run.dataset), Rows());
+    QCOMPARE(run.dataset.headerList(), (QStringList {"K", "V"}));
+    QCOMPARE(run.dataset.columnIds(), ownedIds(Top, {1, 2}));
+    QCOMPARE(run.resultText, QStringLiteral("0 intersecting rows"));
+    QCOMPARE(run.info, QStringList());
+    QCOMPARE(run.warnings, QStringList {"1 option not set ('Bottom key column')"});
+}
+
+void TestTransformIntersect::oneInputGivesColumnsOnly()
+{
+    const TransformRun run = runTransform(Intersect, {}, {ownedTable(Top, {"K", "V"}, keys({"a", "b"}))});
+    QCOMPARE(run.dataset.rowCount(), 0);
+    QCOMPARE(run.dataset.headerList(), (QStringList {"K", "V"}));
+    QCOMPARE(run.resultText, QStringLiteral("Connect a second dataset"));
+    QCOMPARE(run.warnings.first(), QStringLiteral("2 upstream connections expected"));
+}
+
+void TestTransformIntersect::countsUseDigitGroups()
+{
+    QStringList many;
+    for (int r = 0; r < 1234; ++r)
+        many.append(QString::number(r));
+    const TransformRun run
+        = runTransform(Intersect, FirstColumns,
+                       {ownedTable(Top, {"K", "V"}, keys(many)), ownedTable(Bottom, {"K", "W"}, keys(many))});
+    QCOMPARE(run.resultText, QStringLiteral("1,234 rows with keys in both, 0 top only, 0 bottom only"));
+    QCOMPARE(
+        run.info.mid(0, 2),
+        (QStringList {"1,234 rows have keys in both datasets", "1,234 unique keys appear in both datasets"}));
+}
+
+MORVANE_TEST(TestTransformIntersect)
+#include "test_transformintersect.moc"
