@@ -1,0 +1,46 @@
+#include "ui/parameters/multiplecolumnsparameterwidget.h"
+
+#include "graph/node.h"
+#include "services/signalblocker.h"
+#include "transforms/parameter.h"
+#include "ui/parameters/singlecolumnfilteredparameterwidget.h"
+#include "ui/widgets/columnslistwidget.h"
+
+#include <QToolButton>
+
+MultipleColumnsParameterWidget::MultipleColumnsParameterWidget(QWidget *parent, Parameter *parameter)
+    : MultipleColumnsWidget(parent)
+    , ParameterWidget(parameter)
+{
+    SignalBlocker blocker(listWidget());
+    wandButton()->show();
+    connect(wandButton(), &QToolButton::clicked, this, &MultipleColumnsParameterWidget::onWand);
+    updateFromParameter();
+}
+
+void MultipleColumnsParameterWidget::updateFromParameter()
+{
+    if (parameter()) {
+        SignalBlocker blocker(this);
+        blocker.add(listWidget());
+        listWidget()->clear();
+        if (const Node *node = processedNode(parameter()))
+            listWidget()->setColumns(node->columnNames(), columnSamples(node),
+                                     parameter()->columnsValue(false));
+    }
+    updateCounts();
+}
+
+QVariant MultipleColumnsParameterWidget::value() const
+{
+    return parameter() ? parameter()->columnsVariant(checkedColumns()) : QVariant();
+}
+
+void MultipleColumnsParameterWidget::onChanged()
+{
+    storeValue();
+    MultipleColumnsWidget::onChanged();
+    emit parameterValueChanged(true);
+}
+
+void MultipleColumnsParameterWidget::onWand() { }
