@@ -3,6 +3,7 @@
 #include "graph/node.h"
 #include "services/signalblocker.h"
 #include "transforms/parameter.h"
+#include "ui/parameters/multiplecolumnsselectdialog.h"
 #include "ui/parameters/singlecolumnfilteredparameterwidget.h"
 #include "ui/widgets/columnslistwidget.h"
 
@@ -43,4 +44,16 @@ void MultipleColumnsParameterWidget::onChanged()
     emit parameterValueChanged(true);
 }
 
-void MultipleColumnsParameterWidget::onWand() { }
+void MultipleColumnsParameterWidget::onWand()
+{
+    const Node *node = processedNode(parameter());
+    if (!node)
+        return;
+    const QList<int> checked = checkedIndices();
+    MultipleColumnsSelectDialog dialog(this, &node->dataset(), checked,
+                                       2 * checked.size() < listWidget()->count());
+    dialog.exec();
+    // Everything applied in the dialog is one undo step.
+    if (dialog.changed())
+        onChanged();
+}
