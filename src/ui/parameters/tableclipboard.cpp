@@ -28,14 +28,20 @@ void copyTextToClipboard(const QString &text)
     QApplication::clipboard()->setMimeData(mimeData);
 }
 
-QList<QStringList> clipboardRows()
+Dataset clipboardDataset(bool skipEmptyLines)
 {
+    Dataset dataset;
     QString text = clipboardText(QApplication::clipboard()->mimeData());
     if (text.isEmpty())
-        return {};
+        return dataset;
     QTextStream stream(&text, QIODevice::ReadOnly);
-    Dataset dataset;
-    dataset.setFromText(stream, QLatin1Char(','), 0, false, false, false);
+    dataset.setFromText(stream, QLatin1Char(','), 0, false, false, skipEmptyLines);
+    return dataset;
+}
+
+QList<QStringList> clipboardRows()
+{
+    const Dataset dataset = clipboardDataset(false);
     QList<QStringList> rows;
     for (int row = 0; row < dataset.rowCount(); ++row) {
         QStringList fields;
