@@ -600,7 +600,10 @@ void TestDataset::ruleNames_data()
     QTest::newRow("dataset -1") << true << -1 << false << "";
     QTest::newRow("column 0 with colon") << false << 0 << true << "Match column name:";
     QTest::newRow("column 3") << false << 3 << false << "Valid date in format";
-    QTest::newRow("column 20") << false << 20 << false << "No duplicate values";
+    QTest::newRow("column 20") << false << 20 << false << "Matches regex";
+    QTest::newRow("column 20 with colon") << false << 20 << true << "Matches regex:";
+    QTest::newRow("column 47") << false << 47 << false << "No duplicate values";
+    QTest::newRow("column 31 with colon") << false << 31 << true << "Is valid telephone num.";
     QTest::newRow("column 50") << false << 50 << true << "Is valid IBAN";
     QTest::newRow("column 53") << false << 53 << false << "All empty values";
     QTest::newRow("column 54") << false << 54 << false << "";
