@@ -186,6 +186,11 @@ void TestParameterDocument::writeThenRead_data()
     QTest::newRow("real small") << T::Real << QVariant(-1.5e-300) << noChoices << "-1.5e-300" << same;
     QTest::newRow("long text") << T::LongText << QVariant("one\ntwo") << noChoices << "one%0Atwo" << same;
     QTest::newRow("verify rules") << T::VerifyRules << verifyValue() << noChoices << QString() << same;
+    QTest::newRow("verify rules default")
+        << T::VerifyRules << verifyRulesToVariant(VerifyRules()) << noChoices
+        << items({"6", "4", "0", "",  "1", "0", "4", "1",      "1", "1", "0", "4", "2", "999", "1", "0",
+                  "4", "3", "1", "1", "0", "4", "4", "999999", "1", "0", "4", "5", "",  "1",   "0"})
+        << same;
     QTest::newRow("label") << T::Label << QVariant() << noChoices << "" << same;
     QTest::newRow("date") << T::Date << QVariant(QDate(2024, 2, 29)) << noChoices << "2024-02-29" << same;
     QTest::newRow("date invalid") << T::Date << QVariant(QDate()) << noChoices << "2000-01-01"
@@ -294,6 +299,25 @@ void TestParameterDocument::read_data()
     QTest::newRow("verify truncated")
         << T::VerifyRules << QVariant() << items({"6", "4", "1", "7", "2", "1", "4", "2", "9"}) << 82
         << verifyRulesToVariant(truncated);
+    VerifyRules threeRead;
+    threeRead.setDatasetRule(0, QVariant(), 2, true);
+    threeRead.setDatasetRule(1, 3, 0, true);
+    threeRead.setDatasetRule(2, 5, 1, true);
+    QTest::newRow("verify fourth rule short") << T::VerifyRules << QVariant()
+                                              << items({"6", "4", "0", "", "2", "1", "4", "1", "3", "0", "1",
+                                                        "4", "2", "5", "1", "1", "4", "3", "7"})
+                                              << 82 << verifyRulesToVariant(threeRead);
+    VerifyRules unknownColumns;
+    unknownColumns.setColumnRuleValueType(ColumnId::null(), 1);
+    unknownColumns.setColumnRuleValueType(ColumnId(nodeId, 2), 0);
+    unknownColumns.setColumnRule(ColumnId::null(), 17, QStringLiteral("a,b"), 2, true);
+    unknownColumns.setColumnRule(ColumnId::null(), 7, QVariant(), 1, true);
+    unknownColumns.setColumnRule(ColumnId(nodeId, 2), 30, QVariant(), 0, true);
+    QTest::newRow("verify column 0 and beyond, unknown ids skipped")
+        << T::VerifyRules << QVariant()
+        << items({"0", "0", "1", "1", "4", "17", "a%2Cb", "2", "1", "4", "1", "2",  "4", "54", "x",
+                  "1", "1", "4", "7", "",  "1",  "1",     "2", "0", "1", "4", "30", "",  "0",  "1"})
+        << 82 << verifyRulesToVariant(unknownColumns);
     VerifyRules laterFields;
     laterFields.setDatasetRule(3, 10, 0, true);
     laterFields.setColumnRuleValueType(ColumnId(nodeId, 3), 4);
