@@ -1,6 +1,6 @@
 #include "verifyrules.h"
 
-#include "app/settings.h"
+#include "services/settings.h"
 
 #include <QDate>
 #include <QLocale>

@@ -1,5 +1,3 @@
-#include "app/registry.h"
-#include "app/settings.h"
 #include "document/documentreader.h"
 #include "document/documentwriter.h"
 #include "graph/connection.h"
@@ -7,12 +5,15 @@
 #include "graph/inputnode.h"
 #include "graph/outputnode.h"
 #include "graph/transformnode.h"
+#include "services/settings.h"
 #include "testdriver.h"
 #include "testregistry.h"
 #include "testtransforms.h"
 #include "transforms/parameter.h"
 #include "transforms/parameter_values.h"
 #include "transforms/transform.h"
+#include "transforms/transformprototypes.h"
+#include "transforms/upstreamnode.h"
 #include "transforms/verifyrules.h"
 
 #include <QFile>
@@ -121,7 +122,7 @@ void TestVerifyDocument::errorFailsStopTheOutput()
         scene.addItem(new Connection(input, verify));
         scene.addItem(new Connection(verify, output));
         scene.run(RunMode::All, true);
-        verify->transform()->defineParameters(verify->upstreamNodes(true), false);
+        verify->transform()->defineParameters(asUpstreamNodes(verify->upstreamNodes(true)), false);
 
         Parameter *rulesParameter = verify->transform()->parameter(QStringLiteral("Rules"));
         VerifyRules rules;

@@ -1,5 +1,5 @@
-#include "app/settings.h"
 #include "core/rulenames.h"
+#include "services/settings.h"
 #include "testregistry.h"
 #include "transforms/verifyrules.h"
 

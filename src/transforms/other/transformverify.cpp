@@ -2,10 +2,11 @@
 
 #include "core/numbers.h"
 #include "core/rulenames.h"
-#include "graph/node.h"
 #include "transforms/other/verifybookkeeping.h"
 #include "transforms/other/verifycolumntests.h"
 #include "transforms/parameter.h"
+#include "transforms/standardparameters.h"
+#include "transforms/upstreamnode.h"
 #include "transforms/verifyrules.h"
 
 #include <QMap>
@@ -23,13 +24,6 @@ const QString NoWarningName = QStringLiteral("No_Warning");
 const QString NoErrorName = QStringLiteral("No_Error");
 
 enum RowFilter { KeepAllRows, KeepRowsWith, RemoveRowsWith };
-
-Parameter *boolParameter(const QString &name, const QString &label, bool value, const QString &toolTip)
-{
-    auto *parameter = new Parameter(ParameterType::Bool, name, label, value);
-    parameter->setToolTip(toolTip);
-    return parameter;
-}
 
 QString countText(qint64 count)
 {
@@ -149,10 +143,10 @@ QSet<QString> TransformVerify::keywords() const
     return words;
 }
 
-void TransformVerify::defineParameters(const QList<Node *> &upstream, bool remember)
+void TransformVerify::defineParameters(const QList<UpstreamNode *> &upstream, bool remember)
 {
     Transform::defineParameters(upstream, remember);
-    Node *input = upstream.isEmpty() ? nullptr : upstream.first();
+    UpstreamNode *input = upstream.isEmpty() ? nullptr : upstream.first();
 
     auto *rules = new Parameter(ParameterType::VerifyRules, RulesName, QStringLiteral("Verify rules"), input);
     rules->setToolTip(QStringLiteral("The verification rules."));
@@ -196,7 +190,7 @@ Transform *TransformVerify::clone() const
     return cloneParametersInto(new TransformVerify);
 }
 
-Dataset TransformVerify::execute(const QList<Node *> &upstream, bool *error)
+Dataset TransformVerify::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
     if (upstream.size() != 1)
         return Dataset();

@@ -1,11 +1,11 @@
 #include "transforms/other/verifycolumntests.h"
 
-#include "app/settings.h"
 #include "core/casing.h"
 #include "core/dates.h"
 #include "core/numbers.h"
 #include "core/rulenames.h"
 #include "core/validators.h"
+#include "services/settings.h"
 #include "transforms/other/verifybookkeeping.h"
 
 #include <QFileInfo>

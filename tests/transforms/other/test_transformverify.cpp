@@ -1,14 +1,15 @@
 #include "transforms/other/transformverify.h"
 
-#include "app/registry.h"
-#include "app/settings.h"
 #include "fakenode.h"
 #include "fixturetable.h"
 #include "runtransform.h"
+#include "services/settings.h"
 #include "testregistry.h"
 #include "testtransforms.h"
+#include "transformfamilychecks.h"
 #include "transforms/parameter.h"
 #include "transforms/parameter_values.h"
+#include "transforms/transformprototypes.h"
 #include "transforms/verifyrules.h"
 
 #include <QSignalSpy>
@@ -77,8 +78,7 @@ private slots:
     void identity();
     void parameters_data();
     void parameters();
-    void rememberedParameters();
-    void cloneCarriesEveryParameter();
+    void familyChecks();
     void checkBoxesHideWhileAllRowsAreKept();
     void usesDatesWithAnyDateColumn();
 
@@ -189,40 +189,14 @@ void TestTransformVerify::parameters()
     }
 }
 
-void TestTransformVerify::rememberedParameters()
+void TestTransformVerify::familyChecks()
 {
-    const QList<QPair<QString, QVariant>> stored {
-        {"Case_Sensitive", false}, {"Keep_Remove_rows", "Keep rows with:"},
-        {"No_Fail", false},        {"No_Info", false},
-        {"No_Warning", false},     {"No_Error", false}};
-    for (const auto &value : stored)
-        appSettings()->setTransformDefault(Verify, value.first, value.second);
-    VerifyRules rules = rulesOf({{0, 7, QVariant(), 1}});
-    appSettings()->setTransformDefault(Verify, QStringLiteral("Rules"), verifyRulesToVariant(rules));
-
-    FakeNode input({"a"}, 1);
-    TransformVerify transform;
-    transform.defineParameters({&input}, true);
-    for (const auto &value : stored) {
-        QVERIFY(transform.parameter(value.first)->isRemembered());
-        QCOMPARE(transform.parameter(value.first)->value(), value.second);
-    }
-    QVERIFY(!transform.parameter(QStringLiteral("Rules"))->isRemembered());
-    QCOMPARE(transform.parameter(QStringLiteral("Rules"))->value(), verifyRulesToVariant(VerifyRules()));
-    appSettings()->remove(QStringLiteral("defaults/transforms"));
-}
-
-void TestTransformVerify::cloneCarriesEveryParameter()
-{
-    FakeNode input({"a"}, 1);
-    TransformVerify transform;
-    transform.defineParameters({&input}, false);
-    transform.parameter(QStringLiteral("Rules"))->setValue(verifyRulesToVariant(severityRules()));
-    transform.parameter(QStringLiteral("No_Info"))->setValue(false);
-    const std::unique_ptr<Transform> copy(transform.clone());
-    QCOMPARE(copy->metaObject(), transform.metaObject());
-    QCOMPARE(copy->parameters().size(), transform.parameters().size());
-    compareClonedParameters(transform, *copy);
+    TransformFamilyChecks::checkPrototype(Verify, 74, Verify, TransformCategory::Other, true);
+    TransformFamilyChecks::checkCloneCarriesEveryField(Verify);
+    TransformFamilyChecks::checkRememberedValues(
+        Verify, {"Case_Sensitive", "Keep_Remove_rows", "No_Fail", "No_Info", "No_Warning", "No_Error"});
+    TransformFamilyChecks::checkEveryValueComesBack(Verify);
+    TransformFamilyChecks::checkEveryChoiceComesBack(Verify);
 }
 
 void TestTransformVerify::checkBoxesHideWhileAllRowsAreKept()
@@ -230,9 +204,9 @@ void TestTransformVerify::checkBoxesHideWhileAllRowsAreKept()
     TransformVerify transform;
     transform.defineParameters({}, false);
     Parameter *filter = transform.parameter(QStringLiteral("Keep_Remove_rows"));
-    for (const QString &choice : {"Keep all rows", "Keep rows with:", "Remove rows with:"}) {
-        filter->setValue(choice);
-        const bool shown = choice != QLatin1String("Keep all rows");
+    for (const char *choice : {"Keep all rows", "Keep rows with:", "Remove rows with:"}) {
+        filter->setValue(QString::fromLatin1(choice));
+        const bool shown = filter->selectionIndex() != 0;
         QCOMPARE(transform.parameterEnabledStates(),
                  (QList<QPair<QString, bool>> {
                      {"No_Fail", shown}, {"No_Info", shown}, {"No_Warning", shown}, {"No_Error", shown}}));
@@ -534,7 +508,7 @@ void TestTransformVerify::onlyOneInputRuns()
     transform.defineParameters({&a}, false);
     transform.parameter(QStringLiteral("Rules"))
         ->setValue(verifyRulesToVariant(rulesOf({}, {{-1, 3, 9, 2}})));
-    for (const QList<Node *> &upstream : {QList<Node *> {}, QList<Node *> {&a, &b}}) {
+    for (const QList<UpstreamNode *> &upstream : {QList<UpstreamNode *> {}, QList<UpstreamNode *> {&a, &b}}) {
         bool error = false;
         const Dataset result = transform.execute(upstream, &error);
         QCOMPARE(result.columnCount(), 0);

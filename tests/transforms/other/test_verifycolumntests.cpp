@@ -1,5 +1,5 @@
-#include "app/settings.h"
 #include "fixturetable.h"
+#include "services/settings.h"
 #include "testregistry.h"
 #include "transforms/other/verifybookkeeping.h"
 #include "transforms/other/verifycolumntests.h"
