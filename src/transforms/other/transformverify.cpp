@@ -211,7 +211,9 @@ Dataset TransformVerify::execute(const QList<UpstreamNode *> &upstream, bool *er
     const bool caseSensitive = caseSensitiveParameter->boolValue();
     VerifyRules rules = rulesParameter->verifyRulesValue();
     VerifyBookkeeping run;
+    // Lines are kept here until the run ends: a stop at a progress report leaves none behind.
     QStringList report;
+    QStringList warningLines;
 
     // The dataset as a whole.
     const QList<VerifyRule> datasetRules = rules.activeDatasetRules();
@@ -236,11 +238,11 @@ Dataset TransformVerify::execute(const QList<UpstreamNode *> &upstream, bool *er
     }
     report.append(QString());
     if (!datasetErrors.isEmpty())
-        m_warningMessages.append(datasetErrors.join(QLatin1Char('\n')));
+        warningLines.append(datasetErrors.join(QLatin1Char('\n')));
     if (!datasetWarnings.isEmpty())
-        m_warningMessages.append(datasetWarnings.join(QLatin1Char('\n')));
+        warningLines.append(datasetWarnings.join(QLatin1Char('\n')));
     if (!datasetErrors.isEmpty() || !datasetWarnings.isEmpty())
-        m_warningMessages.append(QString());
+        warningLines.append(QString());
 
     // Each column with rules, in column order.
     const QList<ColumnId> keys = rules.columnRuleKeys();
@@ -257,7 +259,7 @@ Dataset TransformVerify::execute(const QList<UpstreamNode *> &upstream, bool *er
         const ColumnId id = result.columnId(column);
         const QList<VerifyRule> columnRules = rules.activeColumnRules(id);
         VerifyColumnTests tests(result, column, columnRules, rules.columnRuleValueType(id), caseSensitive);
-        tests.evaluate(run, m_warningMessages, [&](double part) { emitProgress((k + part) * share); });
+        tests.evaluate(run, warningLines, [&](double part) { emitProgress((k + part) * share); });
 
         const QString heading = QStringLiteral("Column %1: '%2' [%3 rule(s) active]")
                                     .arg(column.value() + 1)
@@ -298,12 +300,12 @@ Dataset TransformVerify::execute(const QList<UpstreamNode *> &upstream, bool *er
         }
         report.append(QString());
         if (!errors.isEmpty() || !warnings.isEmpty()) {
-            m_warningMessages.append(heading);
+            warningLines.append(heading);
             if (!errors.isEmpty())
-                m_warningMessages.append(errors.join(QLatin1Char('\n')));
+                warningLines.append(errors.join(QLatin1Char('\n')));
             if (!warnings.isEmpty())
-                m_warningMessages.append(warnings.join(QLatin1Char('\n')));
-            m_warningMessages.append(QString());
+                warningLines.append(warnings.join(QLatin1Char('\n')));
+            warningLines.append(QString());
         }
     }
 
@@ -328,6 +330,7 @@ Dataset TransformVerify::execute(const QList<UpstreamNode *> &upstream, bool *er
     m_infoMessages.append(summary);
     m_infoMessages.append(QString());
     m_infoMessages.append(report);
+    m_warningMessages.append(warningLines);
 
     // Rows kept and removed; newRows maps each input row to its row in the result, -1 when removed.
     const int inputRows = result.rowCount();

@@ -3,6 +3,7 @@
 #include "fakenode.h"
 #include "fixturetable.h"
 #include "runtransform.h"
+#include "services/runstoppedexception.h"
 #include "services/settings.h"
 #include "testregistry.h"
 #include "testtransforms.h"
@@ -92,6 +93,7 @@ private slots:
     void inheritedResultsMoveWithTheirRows();
     void countsCarryGroupSeparators();
     void progressGrowsToOne();
+    void stopInsideALongColumnLeavesNoLines();
     void onlyOneInputRuns();
 };
 
@@ -498,6 +500,34 @@ void TestTransformVerify::progressGrowsToOne()
     for (const QList<QVariant> &signal : qAsConst(spy))
         fractions.append(signal.first().toDouble());
     QCOMPARE(fractions, (QList<double> {0.0, 0.2, 0.4, 0.5, 0.7, 0.9}));
+}
+
+void TestTransformVerify::stopInsideALongColumnLeavesNoLines()
+{
+    Rows rows;
+    for (int r = 0; r < 3000; ++r)
+        rows.append({QStringLiteral("someday")});
+    FakeNode input;
+    input.setDataset(table({"when"}, rows));
+    const ColumnId column = input.dataset().columnIds().first();
+    VerifyRules rules;
+    rules.setColumnRuleValueType(column, VerifyValueType::Date);
+    rules.setColumnRule(column, 7, QVariant(), 2, true);
+    TransformVerify transform;
+    transform.defineParameters({&input}, false);
+    transform.parameter(QStringLiteral("Rules"))->setValue(verifyRulesToVariant(rules));
+    int reports = 0;
+    transform.setProgressCallback([&reports](double) {
+        if (++reports == 3)
+            throw RunStoppedException();
+    });
+    bool error = false;
+    QVERIFY_EXCEPTION_THROWN(transform.execute({&input}, &error), RunStoppedException);
+    // Stopped at the report after 2000 rows, inside the only column.
+    QCOMPARE(reports, 3);
+    QVERIFY(transform.warningMessages().isEmpty());
+    QVERIFY(transform.infoMessages().isEmpty());
+    QVERIFY(transform.resultText().isEmpty());
 }
 
 void TestTransformVerify::onlyOneInputRuns()
