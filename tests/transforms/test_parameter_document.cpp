@@ -80,6 +80,7 @@ private slots:
     void singleItemsHoldingSeparatorsComeBackWhole();
     void pendingTextIsWrittenBackUntilResolved();
     void unboundColumnValuesStayPending();
+    void unboundVerifyRulesWriteNothing();
     void missingInputKeepsColumnChoices_data();
     void missingInputKeepsColumnChoices();
     void keptTextFollowsTheItemItWasReadFor_data() { missingInputKeepsColumnChoices_data(); }
@@ -318,6 +319,11 @@ void TestParameterDocument::read_data()
         << items({"0", "0", "1", "1", "4", "17", "a%2Cb", "2", "1", "4", "1", "2",  "4", "54", "x",
                   "1", "1", "4", "7", "",  "1",  "1",     "2", "0", "1", "4", "30", "",  "0",  "1"})
         << 82 << verifyRulesToVariant(unknownColumns);
+    QTest::newRow("verify empty text")
+        << T::VerifyRules << verifyValue() << "" << 82 << verifyRulesToVariant(VerifyRules());
+    QTest::newRow("verify count unreadable")
+        << T::VerifyRules << verifyValue() << items({"x", "4", "1", "7", "2", "1"}) << 82
+        << verifyRulesToVariant(VerifyRules());
     VerifyRules laterFields;
     laterFields.setDatasetRule(3, 10, 0, true);
     laterFields.setColumnRuleValueType(ColumnId(nodeId, 3), 4);
@@ -381,6 +387,17 @@ void TestParameterDocument::pendingTextIsWrittenBackUntilResolved()
     QVERIFY(!parameter.isPending());
     QCOMPARE(parameter.value(), cols({1, 3}));
     QCOMPARE(parameter.toDocumentText(), items({"1", "3"}));
+}
+
+// Rules name columns by their position in the bound item's dataset: without one there is
+// nothing to write, and nothing read is kept.
+void TestParameterDocument::unboundVerifyRulesWriteNothing()
+{
+    Parameter parameter(ParameterType::VerifyRules, QStringLiteral("Rules"), QStringLiteral("rules"),
+                        verifyValue());
+    QCOMPARE(parameter.toDocumentText(), QString());
+    parameter.fromDocumentText(items({"6", "4", "1", "7", "2", "1"}), 82);
+    QCOMPARE(parameter.value(), verifyRulesToVariant(VerifyRules()));
 }
 
 void TestParameterDocument::unboundColumnValuesStayPending()
