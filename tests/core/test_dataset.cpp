@@ -87,6 +87,7 @@ private slots:
     void longTooltipIsCut();
     void clearVerificationEmptiesEverything();
     void drilldownRows();
+    void verificationMovesWithRows();
     void ruleNames_data();
     void ruleNames();
 };
@@ -546,6 +547,33 @@ void TestDataset::longTooltipIsCut()
     const QString text = dataset.verificationText(RowIndex::invalid(), ColumnIndex(0), 256);
     QCOMPARE(text.size(), 256);
     QVERIFY(text.endsWith(QChar(0x2026)));
+}
+
+void TestDataset::verificationMovesWithRows()
+{
+    Dataset dataset;
+    dataset.addCellRuleFailure(RowIndex(0), ColumnIndex(0), 7, 2);
+    dataset.addCellRuleFailure(RowIndex(2), ColumnIndex(1), 7, 1);
+    dataset.addDatasetRuleRowFailure(RowIndex(2), 5, 0);
+    dataset.addDatasetRuleRowFailure(RowIndex(3), 5, 0);
+    dataset.addColumnRuleFailure(ColumnIndex(1), 8, 1);
+    const QString columnText = dataset.verificationText(RowIndex::invalid(), ColumnIndex(0), 256);
+
+    // Rows 0 and 1 were removed and row 2 is now row 1; row 3 lies beyond the map and is dropped.
+    dataset.remapVerificationRows({-1, -1, 1});
+    QCOMPARE(dataset.verificationSeverity(RowIndex(0), ColumnIndex(0)), 3);
+    QCOMPARE(dataset.verificationSeverity(RowIndex(1), ColumnIndex(1)), 1);
+    QCOMPARE(dataset.verificationSeverity(RowIndex(1), ColumnIndex::invalid()), 1);
+    QCOMPARE(dataset.verificationSeverity(RowIndex(2), ColumnIndex::invalid()), 3);
+    QCOMPARE(dataset.verificationSeverity(RowIndex(2), ColumnIndex(1)), 3);
+    QCOMPARE(dataset.verificationText(RowIndex(1), ColumnIndex(1), 256),
+             QStringLiteral("Column rule fail: No empty values"));
+    QCOMPARE(dataset.verificationText(RowIndex(1), ColumnIndex::invalid(), 256),
+             QStringLiteral("Dataset rule fail: No empty rows (1)\nColumn rule fail: No empty values (1)"));
+    QCOMPARE(dataset.verificationText(RowIndex(0), ColumnIndex::invalid(), 256), QString());
+    // Whole-column results stay as they were.
+    QCOMPARE(dataset.verificationSeverity(RowIndex::invalid(), ColumnIndex(0)), 2);
+    QCOMPARE(dataset.verificationText(RowIndex::invalid(), ColumnIndex(0), 256), columnText);
 }
 
 void TestDataset::clearVerificationEmptiesEverything()
