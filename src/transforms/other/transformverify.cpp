@@ -129,6 +129,178 @@ bool isColumnLevelRule(int rule)
     return rule == 0 || rule == 5 || rule == 6 || rule == 8 || rule == 19;
 }
 
+// Appends what failed with severity Error, then Warning, to the warning lines, after heading
+// when one is given; Information fails are not listed there.
+void appendFailBlock(QStringList &warningLines, const QString &heading, const QStringList &errors,
+                     const QStringList &warnings)
+{
+    if (errors.isEmpty() && warnings.isEmpty())
+        return;
+    if (!heading.isEmpty())
+        warningLines.append(heading);
+    if (!errors.isEmpty())
+        warningLines.append(errors.join(QLatin1Char('\n')));
+    if (!warnings.isEmpty())
+        warningLines.append(warnings.join(QLatin1Char('\n')));
+    warningLines.append(QString());
+}
+
+void verifyDataset(const Dataset &dataset, const QList<VerifyRule> &activeRules, bool caseSensitive,
+                   VerifyBookkeeping &run, QStringList &report, QStringList &warningLines)
+{
+    report.append(QStringLiteral("Dataset [%1 rule(s) active]").arg(activeRules.size()));
+    QStringList errors;
+    QStringList warnings;
+    for (const VerifyRule &entry : activeRules) {
+        const DatasetRuleOutcome outcome = testDatasetRule(dataset, entry, caseSensitive, run);
+        run.datasetRuleFails[entry.rule] += outcome.count;
+        run.countFails(entry.severity, outcome.count);
+        QString line = QStringLiteral("Dataset rule: %1").arg(datasetRuleName(entry.rule, true));
+        if (datasetRuleValueKind(entry.rule) != VerifyValueKind::None)
+            line += QStringLiteral(" '%1'").arg(datasetRuleValueText(entry.rule, entry.value));
+        line += QStringLiteral(", %1 %2 fail(s)").arg(outcome.count).arg(verifySeverityName(entry.severity));
+        if (!outcome.detail.isEmpty())
+            line += QStringLiteral(" (%1)").arg(outcome.detail);
+        report.append(line);
+        if (outcome.count > 0 && entry.severity == VerifySeverity::Error)
+            errors.append(line);
+        else if (outcome.count > 0 && entry.severity == VerifySeverity::Warning)
+            warnings.append(line);
+    }
+    report.append(QString());
+    appendFailBlock(warningLines, QString(), errors, warnings);
+}
+
+void reportColumn(const Dataset &dataset, ColumnIndex column, const QList<VerifyRule> &activeRules,
+                  const VerifyColumnTests &tests, QStringList &report, QStringList &warningLines)
+{
+    const QString heading = QStringLiteral("Column %1: '%2' [%3 rule(s) active]")
+                                .arg(column.value() + 1)
+                                .arg(dataset.columnName(column))
+                                .arg(activeRules.size());
+    report.append(heading);
+    if (!activeRules.isEmpty()) {
+        const qint64 fails = tests.severityCount(0) + tests.severityCount(1) + tests.severityCount(2);
+        QString line = QStringLiteral("%1 fails").arg(fails);
+        if (fails > 0)
+            line += QStringLiteral(" (%1 Error, %2 Warning, %3 Information)")
+                        .arg(tests.severityCount(2))
+                        .arg(tests.severityCount(1))
+                        .arg(tests.severityCount(0));
+        report.append(line);
+    }
+    QStringList errors;
+    QStringList warnings;
+    for (const VerifyRule &entry : activeRules) {
+        const int kind = columnRuleValueKind(entry.rule);
+        QString line = QStringLiteral("Column rule: %1").arg(columnRuleName(entry.rule, true));
+        if (kind != VerifyValueKind::None)
+            line += QStringLiteral(" '%1'").arg(columnRuleValueText(entry.rule, entry.value));
+        if (kind == VerifyValueKind::Date)
+            line += QStringLiteral(" (yyyy-MM-dd)");
+        const qint64 fails = tests.failCount(entry.rule);
+        line += QStringLiteral(", %1 %2 fail(s)").arg(fails).arg(verifySeverityName(entry.severity));
+        const QList<int> rows = tests.failRows(entry.rule);
+        if (!rows.isEmpty())
+            line += QStringLiteral(" (input row(s)=%1)").arg(rowListText(rows, fails));
+        if (!tests.detail(entry.rule).isEmpty())
+            line += QStringLiteral(" (%1)").arg(tests.detail(entry.rule));
+        report.append(line);
+        if (fails > 0 && entry.severity == VerifySeverity::Error)
+            errors.append(line);
+        else if (fails > 0 && entry.severity == VerifySeverity::Warning)
+            warnings.append(line);
+    }
+    report.append(QString());
+    appendFailBlock(warningLines, heading, errors, warnings);
+}
+
+QString summaryOf(const VerifyBookkeeping &run)
+{
+    QString summary = QStringLiteral("%1 verification fail(s)").arg(countText(run.totalFails()));
+    if (run.totalFails() > 0)
+        summary += QStringLiteral(" (%1)").arg(severityTotalsText(run, QStringLiteral(", ")));
+    if (!run.failRows.isEmpty())
+        summary += QStringLiteral("\n%1 row(s) with fails").arg(countText(run.failRows.size()));
+    if (!run.failColumns.isEmpty())
+        summary += QStringLiteral("\n%1 columns(s) with fails").arg(countText(run.failColumns.size()));
+    for (auto it = run.datasetRuleFails.cbegin(); it != run.datasetRuleFails.cend(); ++it) {
+        if (it.value() > 0)
+            summary += QStringLiteral("\nDataset rule: %1, %2 fail(s)")
+                           .arg(datasetRuleName(it.key(), false), countText(it.value()));
+    }
+    for (auto it = run.columnRuleFails.cbegin(); it != run.columnRuleFails.cend(); ++it) {
+        if (it.value() > 0)
+            summary += QStringLiteral("\nColumn rule: %1, %2 fail(s)")
+                           .arg(columnRuleName(it.key(), false), countText(it.value()));
+    }
+    return summary;
+}
+
+QString resultTextOf(const VerifyBookkeeping &run, int removedRows)
+{
+    const qint64 total = run.totalFails();
+    QString text = total == 0
+        ? QStringLiteral("No verifications fails")
+        : QStringLiteral("%1 %2 (%3)")
+              .arg(countText(total), total == 1 ? QStringLiteral("fail") : QStringLiteral("fails"),
+                   severityTotalsText(run, QStringLiteral(",")));
+    if (removedRows > 0)
+        text += QStringLiteral(", %1 row(s) removed").arg(countText(removedRows));
+    return text;
+}
+
+// The new index of each input row, -1 for a row to remove. checked holds the four row
+// categories in the order no fails, Information, Warning, Error.
+QVector<int> selectRows(const VerifyBookkeeping &run, int rowCount, int filter, const QList<bool> &checked)
+{
+    QVector<int> newRows(rowCount);
+    int kept = 0;
+    for (int r = 0; r < rowCount; ++r) {
+        bool inCategory = false;
+        if (filter != KeepAllRows) {
+            inCategory = (checked.at(0) && !run.failRows.contains(r))
+                || (checked.at(1) && run.failRowsBySeverity[0].contains(r))
+                || (checked.at(2) && run.failRowsBySeverity[1].contains(r))
+                || (checked.at(3) && run.failRowsBySeverity[2].contains(r));
+        }
+        const bool removed
+            = (filter == KeepRowsWith && !inCategory) || (filter == RemoveRowsWith && inCategory);
+        newRows[r] = removed ? -1 : kept++;
+    }
+    return newRows;
+}
+
+// Writes the run's fails into result, with the severities the rules give now; fails of removed
+// rows are dropped.
+void recordResults(Dataset &result, const Dataset &input, const VerifyRules &rules,
+                   const VerifyBookkeeping &run, const QVector<int> &newRows)
+{
+    const QHash<int, int> datasetSeverities = rules.datasetRuleSeverities(true);
+    const QHash<QPair<ColumnId, int>, int> columnSeverities = rules.columnRuleSeverities(true);
+    const auto columnSeverity = [&](int column, int rule) {
+        return columnSeverities.value(qMakePair(input.columnId(ColumnIndex(column)), rule));
+    };
+    for (const VerifyBookkeeping::PlaceFail &fail : run.datasetRuleColumnFails)
+        result.addDatasetRuleColumnFailure(ColumnIndex(fail.place), fail.rule,
+                                           datasetSeverities.value(fail.rule));
+    for (const VerifyBookkeeping::PlaceFail &fail : run.datasetRuleRowFails) {
+        if (newRows.at(fail.place) >= 0)
+            result.addDatasetRuleRowFailure(RowIndex(newRows.at(fail.place)), fail.rule,
+                                            datasetSeverities.value(fail.rule));
+    }
+    for (const VerifyBookkeeping::PlaceFail &fail : run.columnFails) {
+        if (isColumnLevelRule(fail.rule))
+            result.addColumnRuleFailure(ColumnIndex(fail.place), fail.rule,
+                                        columnSeverity(fail.place, fail.rule));
+    }
+    for (const VerifyBookkeeping::CellFail &fail : run.cellFails) {
+        if (newRows.at(fail.row) >= 0)
+            result.addCellRuleFailure(RowIndex(newRows.at(fail.row)), ColumnIndex(fail.column), fail.rule,
+                                      columnSeverity(fail.column, fail.rule));
+    }
+}
+
 } // namespace
 
 TransformVerify::TransformVerify()
@@ -214,37 +386,8 @@ Dataset TransformVerify::execute(const QList<UpstreamNode *> &upstream, bool *er
     // Lines are kept here until the run ends: a stop at a progress report leaves none behind.
     QStringList report;
     QStringList warningLines;
+    verifyDataset(result, rules.activeDatasetRules(), caseSensitive, run, report, warningLines);
 
-    // The dataset as a whole.
-    const QList<VerifyRule> datasetRules = rules.activeDatasetRules();
-    report.append(QStringLiteral("Dataset [%1 rule(s) active]").arg(datasetRules.size()));
-    QStringList datasetErrors;
-    QStringList datasetWarnings;
-    for (const VerifyRule &entry : datasetRules) {
-        const DatasetRuleOutcome outcome = testDatasetRule(result, entry, caseSensitive, run);
-        run.datasetRuleFails[entry.rule] += outcome.count;
-        run.countFails(entry.severity, outcome.count);
-        QString line = QStringLiteral("Dataset rule: %1").arg(datasetRuleName(entry.rule, true));
-        if (entry.rule >= 1 && entry.rule <= 4)
-            line += QStringLiteral(" '%1'").arg(datasetRuleValueText(entry.rule, entry.value));
-        line += QStringLiteral(", %1 %2 fail(s)").arg(outcome.count).arg(verifySeverityName(entry.severity));
-        if (!outcome.detail.isEmpty())
-            line += QStringLiteral(" (%1)").arg(outcome.detail);
-        report.append(line);
-        if (outcome.count > 0 && entry.severity == VerifySeverity::Error)
-            datasetErrors.append(line);
-        else if (outcome.count > 0 && entry.severity == VerifySeverity::Warning)
-            datasetWarnings.append(line);
-    }
-    report.append(QString());
-    if (!datasetErrors.isEmpty())
-        warningLines.append(datasetErrors.join(QLatin1Char('\n')));
-    if (!datasetWarnings.isEmpty())
-        warningLines.append(datasetWarnings.join(QLatin1Char('\n')));
-    if (!datasetErrors.isEmpty() || !datasetWarnings.isEmpty())
-        warningLines.append(QString());
-
-    // Each column with rules, in column order.
     const QList<ColumnId> keys = rules.columnRuleKeys();
     const QSet<ColumnId> ruleColumns(keys.cbegin(), keys.cend());
     QList<int> columnsToTest;
@@ -252,149 +395,37 @@ Dataset TransformVerify::execute(const QList<UpstreamNode *> &upstream, bool *er
         if (ruleColumns.contains(result.columnId(ColumnIndex(c))))
             columnsToTest.append(c);
     }
+    const double share = columnsToTest.isEmpty() ? 1.0 : 1.0 / columnsToTest.size();
     for (int k = 0; k < columnsToTest.size(); ++k) {
-        const ColumnIndex column(columnsToTest.at(k));
-        const double share = 1.0 / columnsToTest.size();
         emitProgress(k * share);
+        const ColumnIndex column(columnsToTest.at(k));
         const ColumnId id = result.columnId(column);
         const QList<VerifyRule> columnRules = rules.activeColumnRules(id);
         VerifyColumnTests tests(result, column, columnRules, rules.columnRuleValueType(id), caseSensitive);
         tests.evaluate(run, warningLines, [&](double part) { emitProgress((k + part) * share); });
-
-        const QString heading = QStringLiteral("Column %1: '%2' [%3 rule(s) active]")
-                                    .arg(column.value() + 1)
-                                    .arg(result.columnName(column))
-                                    .arg(columnRules.size());
-        report.append(heading);
-        QStringList errors;
-        QStringList warnings;
-        if (!columnRules.isEmpty()) {
-            const qint64 fails = tests.severityCount(0) + tests.severityCount(1) + tests.severityCount(2);
-            QString line = QStringLiteral("%1 fails").arg(fails);
-            if (fails > 0)
-                line += QStringLiteral(" (%1 Error, %2 Warning, %3 Information)")
-                            .arg(tests.severityCount(2))
-                            .arg(tests.severityCount(1))
-                            .arg(tests.severityCount(0));
-            report.append(line);
-        }
-        for (const VerifyRule &entry : columnRules) {
-            const int kind = columnRuleValueKind(entry.rule);
-            QString line = QStringLiteral("Column rule: %1").arg(columnRuleName(entry.rule, true));
-            if (kind != VerifyValueKind::None)
-                line += QStringLiteral(" '%1'").arg(columnRuleValueText(entry.rule, entry.value));
-            if (kind == VerifyValueKind::Date)
-                line += QStringLiteral(" (yyyy-MM-dd)");
-            const qint64 fails = tests.failCount(entry.rule);
-            line += QStringLiteral(", %1 %2 fail(s)").arg(fails).arg(verifySeverityName(entry.severity));
-            const QList<int> rows = tests.failRows(entry.rule);
-            if (!rows.isEmpty())
-                line += QStringLiteral(" (input row(s)=%1)").arg(rowListText(rows, fails));
-            if (!tests.detail(entry.rule).isEmpty())
-                line += QStringLiteral(" (%1)").arg(tests.detail(entry.rule));
-            report.append(line);
-            if (fails > 0 && entry.severity == VerifySeverity::Error)
-                errors.append(line);
-            else if (fails > 0 && entry.severity == VerifySeverity::Warning)
-                warnings.append(line);
-        }
-        report.append(QString());
-        if (!errors.isEmpty() || !warnings.isEmpty()) {
-            warningLines.append(heading);
-            if (!errors.isEmpty())
-                warningLines.append(errors.join(QLatin1Char('\n')));
-            if (!warnings.isEmpty())
-                warningLines.append(warnings.join(QLatin1Char('\n')));
-            warningLines.append(QString());
-        }
+        reportColumn(result, column, columnRules, tests, report, warningLines);
     }
 
-    // The summary heads the information lines.
-    QString summary = QStringLiteral("%1 verification fail(s)").arg(countText(run.totalFails()));
-    if (run.totalFails() > 0)
-        summary += QStringLiteral(" (%1)").arg(severityTotalsText(run, QStringLiteral(", ")));
-    if (!run.failRows.isEmpty())
-        summary += QStringLiteral("\n%1 row(s) with fails").arg(countText(run.failRows.size()));
-    if (!run.failColumns.isEmpty())
-        summary += QStringLiteral("\n%1 columns(s) with fails").arg(countText(run.failColumns.size()));
-    for (auto it = run.datasetRuleFails.cbegin(); it != run.datasetRuleFails.cend(); ++it) {
-        if (it.value() > 0)
-            summary += QStringLiteral("\nDataset rule: %1, %2 fail(s)")
-                           .arg(datasetRuleName(it.key(), false), countText(it.value()));
-    }
-    for (auto it = run.columnRuleFails.cbegin(); it != run.columnRuleFails.cend(); ++it) {
-        if (it.value() > 0)
-            summary += QStringLiteral("\nColumn rule: %1, %2 fail(s)")
-                           .arg(columnRuleName(it.key(), false), countText(it.value()));
-    }
-    m_infoMessages.append(summary);
+    m_infoMessages.append(summaryOf(run));
     m_infoMessages.append(QString());
     m_infoMessages.append(report);
     m_warningMessages.append(warningLines);
 
-    // Rows kept and removed; newRows maps each input row to its row in the result, -1 when removed.
-    const int inputRows = result.rowCount();
-    QVector<int> newRows(inputRows);
-    const int filter = keepRemove->selectionIndex();
-    int kept = 0;
-    for (int r = 0; r < inputRows; ++r) {
-        bool inCategory = false;
-        if (filter != KeepAllRows) {
-            inCategory = (noFail->boolValue() && !run.failRows.contains(r))
-                || (noInfo->boolValue() && run.failRowsBySeverity[0].contains(r))
-                || (noWarning->boolValue() && run.failRowsBySeverity[1].contains(r))
-                || (noError->boolValue() && run.failRowsBySeverity[2].contains(r));
-        }
-        const bool removed
-            = (filter == KeepRowsWith && !inCategory) || (filter == RemoveRowsWith && inCategory);
-        newRows[r] = removed ? -1 : kept++;
-    }
-    if (kept < inputRows) {
-        for (int r = inputRows - 1; r >= 0; --r) {
+    const QList<bool> checked {noFail->boolValue(), noInfo->boolValue(), noWarning->boolValue(),
+                               noError->boolValue()};
+    const QVector<int> newRows = selectRows(run, result.rowCount(), keepRemove->selectionIndex(), checked);
+    const int kept = int(std::count_if(newRows.cbegin(), newRows.cend(), [](int row) { return row >= 0; }));
+    if (kept < newRows.size()) {
+        for (int r = newRows.size() - 1; r >= 0; --r) {
             if (newRows.at(r) < 0)
                 result.removeRow(RowIndex(r));
         }
         // Results that came with the input move with their rows too.
         result.remapVerificationRows(newRows);
     }
+    recordResults(result, input, rules, run, newRows);
 
-    // The results, with the severities the rules give now.
-    const QHash<int, int> datasetSeverities = rules.datasetRuleSeverities(true);
-    const QHash<QPair<ColumnId, int>, int> columnSeverities = rules.columnRuleSeverities(true);
-    const auto columnSeverity = [&](int column, int rule) {
-        return columnSeverities.value(qMakePair(input.columnId(ColumnIndex(column)), rule));
-    };
-    for (const VerifyBookkeeping::PlaceFail &fail : qAsConst(run.datasetRuleColumnFails))
-        result.addDatasetRuleColumnFailure(ColumnIndex(fail.place), fail.rule,
-                                           datasetSeverities.value(fail.rule));
-    for (const VerifyBookkeeping::PlaceFail &fail : qAsConst(run.datasetRuleRowFails)) {
-        if (newRows.at(fail.place) >= 0)
-            result.addDatasetRuleRowFailure(RowIndex(newRows.at(fail.place)), fail.rule,
-                                            datasetSeverities.value(fail.rule));
-    }
-    for (const VerifyBookkeeping::PlaceFail &fail : qAsConst(run.columnFails)) {
-        if (isColumnLevelRule(fail.rule))
-            result.addColumnRuleFailure(ColumnIndex(fail.place), fail.rule,
-                                        columnSeverity(fail.place, fail.rule));
-    }
-    for (const VerifyBookkeeping::CellFail &fail : qAsConst(run.cellFails)) {
-        if (newRows.at(fail.row) >= 0)
-            result.addCellRuleFailure(RowIndex(newRows.at(fail.row)), ColumnIndex(fail.column), fail.rule,
-                                      columnSeverity(fail.column, fail.rule));
-    }
-
-    const qint64 total = run.totalFails();
-    if (total > 0) {
-        m_resultText
-            = QStringLiteral("%1 %2 (%3)")
-                  .arg(countText(total), total == 1 ? QStringLiteral("fail") : QStringLiteral("fails"),
-                       severityTotalsText(run, QStringLiteral(",")));
-    } else {
-        m_resultText = QStringLiteral("No verifications fails");
-    }
-    if (kept < inputRows)
-        m_resultText += QStringLiteral(", %1 row(s) removed").arg(countText(inputRows - kept));
-
+    m_resultText = resultTextOf(run, newRows.size() - kept);
     if (run.severityTotals[2] > 0 && error)
         *error = true;
     return result;
