@@ -41,16 +41,21 @@ void remapRowKeys(QHash<int, QHash<int, int>> &table, const QVector<int> &newRow
     table = moved;
 }
 
-// Entries of whole columns (row -1) stay where they are.
+// Entries of whole columns (row -1) stay where they are. Inserting in reverse order of
+// iteration keeps the rules of one cell in the order they were recorded.
 template<typename Hash>
 void remapPositions(Hash &hash, const QVector<int> &newRows)
 {
-    Hash moved;
+    QVector<QPair<QPair<int, int>, int>> entries;
+    entries.reserve(hash.size());
     for (auto it = hash.cbegin(); it != hash.cend(); ++it) {
         const int row = it.key().first < 0 ? -1 : newRow(newRows, it.key().first);
         if (it.key().first < 0 || row >= 0)
-            moved.insert(qMakePair(row, it.key().second), it.value());
+            entries.append({qMakePair(row, it.key().second), it.value()});
     }
+    Hash moved;
+    for (auto it = entries.crbegin(); it != entries.crend(); ++it)
+        moved.insert(it->first, it->second);
     hash = moved;
 }
 

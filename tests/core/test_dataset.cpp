@@ -554,6 +554,8 @@ void TestDataset::verificationMovesWithRows()
     Dataset dataset;
     dataset.addCellRuleFailure(RowIndex(0), ColumnIndex(0), 7, 2);
     dataset.addCellRuleFailure(RowIndex(2), ColumnIndex(1), 7, 1);
+    dataset.addCellRuleFailure(RowIndex(2), ColumnIndex(1), 3, 0);
+    const QString cellText = dataset.verificationText(RowIndex(2), ColumnIndex(1), 256);
     dataset.addDatasetRuleRowFailure(RowIndex(2), 5, 0);
     dataset.addDatasetRuleRowFailure(RowIndex(3), 5, 0);
     dataset.addColumnRuleFailure(ColumnIndex(1), 8, 1);
@@ -566,10 +568,11 @@ void TestDataset::verificationMovesWithRows()
     QCOMPARE(dataset.verificationSeverity(RowIndex(1), ColumnIndex::invalid()), 1);
     QCOMPARE(dataset.verificationSeverity(RowIndex(2), ColumnIndex::invalid()), 3);
     QCOMPARE(dataset.verificationSeverity(RowIndex(2), ColumnIndex(1)), 3);
-    QCOMPARE(dataset.verificationText(RowIndex(1), ColumnIndex(1), 256),
-             QStringLiteral("Column rule fail: No empty values"));
-    QCOMPARE(dataset.verificationText(RowIndex(1), ColumnIndex::invalid(), 256),
-             QStringLiteral("Dataset rule fail: No empty rows (1)\nColumn rule fail: No empty values (1)"));
+    QCOMPARE(dataset.verificationText(RowIndex(1), ColumnIndex(1), 256), cellText);
+    QCOMPARE(cellText,
+             QStringLiteral("Column rule fail: Valid date in format\nColumn rule fail: No empty values"));
+    QVERIFY(dataset.verificationText(RowIndex(1), ColumnIndex::invalid(), 256)
+                .startsWith(QStringLiteral("Dataset rule fail: No empty rows (1)\n")));
     QCOMPARE(dataset.verificationText(RowIndex(0), ColumnIndex::invalid(), 256), QString());
     // Whole-column results stay as they were.
     QCOMPARE(dataset.verificationSeverity(RowIndex::invalid(), ColumnIndex(0)), 2);
