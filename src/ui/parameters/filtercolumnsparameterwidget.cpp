@@ -4,6 +4,7 @@
 #include "core/theming.h"
 #include "graph/balloontips.h"
 #include "graph/node.h"
+#include "services/busycursor.h"
 #include "services/signalblocker.h"
 #include "transforms/filterterms.h"
 #include "transforms/parameter.h"
@@ -103,6 +104,7 @@ void FilterColumnsParameterWidget::updateFromParameter()
 {
     if (!parameter())
         return;
+    BusyCursor busy;
     SignalBlocker blocker(this);
     blocker.add(m_keepCombo);
     blocker.add(m_matchCombo);

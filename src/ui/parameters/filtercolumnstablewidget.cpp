@@ -187,20 +187,9 @@ void FilterColumnsTableWidget::onPaste()
 
 void FilterColumnsTableWidget::keyPressEvent(QKeyEvent *event)
 {
-    switch (event->key()) {
-    case Qt::Key_Backspace:
-    case Qt::Key_Delete:
-        if (selectedRowCount() > 0)
-            onDel();
-        break;
-    case Qt::Key_Insert:
-        // Without columns a new condition could only test any column.
-        if (canAdd())
-            onAdd();
-        break;
-    default:
+    // Without columns a new condition could only test any column.
+    if (!handleRowKeys(event, canAdd() ? std::function<void()>([this] { onAdd(); }) : nullptr))
         TableWidget::keyPressEvent(event);
-    }
 }
 
 void FilterColumnsTableWidget::paintEvent(QPaintEvent *event)

@@ -1,6 +1,7 @@
 #include "ui/parameters/multiplecolumnsparameterwidget.h"
 
 #include "graph/node.h"
+#include "services/busycursor.h"
 #include "services/signalblocker.h"
 #include "transforms/parameter.h"
 #include "ui/parameters/multiplecolumnsselectdialog.h"
@@ -22,12 +23,14 @@ MultipleColumnsParameterWidget::MultipleColumnsParameterWidget(QWidget *parent, 
 void MultipleColumnsParameterWidget::updateFromParameter()
 {
     if (parameter()) {
+        BusyCursor busy;
         SignalBlocker blocker(this);
         blocker.add(listWidget());
         listWidget()->clear();
         if (const Node *node = processedNode(parameter()))
             listWidget()->setColumns(node->columnNames(), columnSamples(node),
                                      parameter()->columnsValue(false));
+        applyFilter();
     }
     updateCounts();
 }

@@ -161,6 +161,11 @@ void MultipleColumnsWidget::setVisibleItems(bool checked)
 
 void MultipleColumnsWidget::onFilterChanged()
 {
+    applyFilter();
+}
+
+void MultipleColumnsWidget::applyFilter()
+{
     BusyCursor busy;
     UpdateBlocker updates(this);
     SignalBlocker blocker(m_listWidget);

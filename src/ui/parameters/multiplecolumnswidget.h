@@ -29,6 +29,8 @@ public:
     ColumnsListWidget *listWidget() const { return m_listWidget; }
     void updateCounts();
     void updateIcons();
+    // Hides the items whose name does not contain the filter text.
+    void applyFilter();
 
     QToolButton *selectAllButton() const { return m_selectAllButton; }
     QToolButton *unselectAllButton() const { return m_unselectAllButton; }

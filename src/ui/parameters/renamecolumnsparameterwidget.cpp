@@ -2,6 +2,7 @@
 
 #include "core/theming.h"
 #include "graph/node.h"
+#include "services/busycursor.h"
 #include "services/signalblocker.h"
 #include "transforms/parameter.h"
 #include "transforms/parameter_values.h"
@@ -95,6 +96,7 @@ void RenameColumnsParameterWidget::updateFromParameter()
 {
     if (!parameter())
         return;
+    BusyCursor busy;
     SignalBlocker blocker(this);
     blocker.add(m_table);
     m_table->setRowCount(0);

@@ -231,19 +231,16 @@ void RenameColumnsTableWidget::onItemChanged()
     finishChange();
 }
 
-int RenameColumnsTableWidget::addPrefixSuffix(bool prefix, const QString &text, bool skipIfPresent,
-                                              bool apply, QString &example)
+int RenameColumnsTableWidget::changeNamesCounting(const std::function<QString(const QString &)> &change,
+                                                  bool apply, QString &example)
 {
-    if (text.isEmpty())
-        return 0;
     int count = 0;
     for (int row = 0; row < rowCount(); ++row) {
         QLineEdit *edit = nameEdit(row);
         if (!edit)
             continue;
         const QString old = edit->text();
-        const bool present = prefix ? old.startsWith(text) : old.endsWith(text);
-        const QString name = skipIfPresent && present ? old : prefix ? text + old : old + text;
+        const QString name = change(old);
         if (name == old)
             continue;
         if (apply)
@@ -257,6 +254,19 @@ int RenameColumnsTableWidget::addPrefixSuffix(bool prefix, const QString &text, 
     return count;
 }
 
+int RenameColumnsTableWidget::addPrefixSuffix(bool prefix, const QString &text, bool skipIfPresent,
+                                              bool apply, QString &example)
+{
+    if (text.isEmpty())
+        return 0;
+    return changeNamesCounting(
+        [&](const QString &old) {
+            const bool present = prefix ? old.startsWith(text) : old.endsWith(text);
+            return skipIfPresent && present ? old : prefix ? text + old : old + text;
+        },
+        apply, example);
+}
+
 int RenameColumnsTableWidget::replaceInNames(int matchType, const QString &find, const QString &with,
                                              bool caseSensitive, bool apply, QString &example)
 {
@@ -266,28 +276,16 @@ int RenameColumnsTableWidget::replaceInNames(int matchType, const QString &find,
     const QRegularExpression regex(find,
                                    caseSensitive ? QRegularExpression::NoPatternOption
                                                  : QRegularExpression::CaseInsensitiveOption);
-    int count = 0;
-    for (int row = 0; row < rowCount(); ++row) {
-        QLineEdit *edit = nameEdit(row);
-        if (!edit)
-            continue;
-        const QString old = edit->text();
-        QString name = old;
-        if (matchType == 0)
-            name.replace(find, with, cs);
-        else if (matchType == 1)
-            name = old.compare(find, cs) == 0 ? with : old;
-        else if (regex.isValid())
-            name.replace(regex, with);
-        if (name == old)
-            continue;
-        if (apply)
-            edit->setText(name);
-        if (count == 0)
-            example = QStringLiteral("\"%1\"->\"%2\"").arg(old, name);
-        ++count;
-    }
-    if (apply && count > 0)
-        finishChange();
-    return count;
+    return changeNamesCounting(
+        [&](const QString &old) {
+            QString name = old;
+            if (matchType == 0)
+                name.replace(find, with, cs);
+            else if (matchType == 1)
+                name = old.compare(find, cs) == 0 ? with : old;
+            else if (regex.isValid())
+                name.replace(regex, with);
+            return name;
+        },
+        apply, example);
 }

@@ -51,6 +51,10 @@ private:
     // Sets each row's new name to change(old new name, row); reports whether one changed.
     bool changeNames(const std::function<QString(const QString &, int)> &change);
     void finishChange();
+    // Changes each new name with change, when apply is set; counts the names that change and
+    // describes the first change in example.
+    int changeNamesCounting(const std::function<QString(const QString &)> &change, bool apply,
+                            QString &example);
 
     QString m_filter;
 };

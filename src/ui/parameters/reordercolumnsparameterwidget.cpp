@@ -2,6 +2,7 @@
 
 #include "core/theming.h"
 #include "graph/node.h"
+#include "services/busycursor.h"
 #include "services/settings.h"
 #include "services/signalblocker.h"
 #include "transforms/parameter.h"
@@ -114,6 +115,7 @@ void ReorderColumnsParameterWidget::updateFromParameter()
 {
     if (!parameter())
         return;
+    BusyCursor busy;
     SignalBlocker blocker(this);
     blocker.add(m_reorderList);
     UpdateBlocker updates(this);

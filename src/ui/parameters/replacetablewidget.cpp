@@ -158,18 +158,8 @@ void ReplaceTableWidget::onPaste()
 
 void ReplaceTableWidget::keyPressEvent(QKeyEvent *event)
 {
-    switch (event->key()) {
-    case Qt::Key_Backspace:
-    case Qt::Key_Delete:
-        if (selectedRowCount() > 0)
-            onDel();
-        break;
-    case Qt::Key_Insert:
-        onAdd();
-        break;
-    default:
+    if (!handleRowKeys(event, [this] { onAdd(); }))
         TableWidget::keyPressEvent(event);
-    }
 }
 
 void ReplaceTableWidget::paintEvent(QPaintEvent *event)

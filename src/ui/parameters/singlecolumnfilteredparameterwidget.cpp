@@ -1,6 +1,7 @@
 #include "ui/parameters/singlecolumnfilteredparameterwidget.h"
 
 #include "graph/node.h"
+#include "services/busycursor.h"
 #include "services/signalblocker.h"
 #include "transforms/parameter.h"
 
@@ -19,6 +20,7 @@ void SingleColumnFilteredParameterWidget::updateFromParameter()
 {
     if (!parameter())
         return;
+    BusyCursor busy;
     SignalBlocker blocker(this);
     setHighlightIfNoneSelected(parameter()->isColumnRequired());
     QStringList names;

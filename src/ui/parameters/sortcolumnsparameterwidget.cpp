@@ -3,6 +3,7 @@
 #include "core/casing.h"
 #include "core/theming.h"
 #include "graph/node.h"
+#include "services/busycursor.h"
 #include "services/signalblocker.h"
 #include "transforms/parameter.h"
 #include "transforms/parameter_values.h"
@@ -70,6 +71,7 @@ void SortColumnsParameterWidget::updateFromParameter()
 {
     if (!parameter())
         return;
+    BusyCursor busy;
     m_table->setHighlightIfEmpty(parameter()->highlightIfNoLevels());
     SignalBlocker blocker(this);
     blocker.add(m_table);

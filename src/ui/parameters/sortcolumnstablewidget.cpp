@@ -85,20 +85,9 @@ void SortColumnsTableWidget::onAdd()
 
 void SortColumnsTableWidget::keyPressEvent(QKeyEvent *event)
 {
-    switch (event->key()) {
-    case Qt::Key_Backspace:
-    case Qt::Key_Delete:
-        if (selectedRowCount() > 0)
-            onDel();
-        break;
-    case Qt::Key_Insert:
-        // Without columns a level would have no picker and store nothing but an empty list.
-        if (canAdd())
-            onAdd();
-        break;
-    default:
+    // Without columns a level would have no picker and store nothing but an empty list.
+    if (!handleRowKeys(event, canAdd() ? std::function<void()>([this] { onAdd(); }) : nullptr))
         TableWidget::keyPressEvent(event);
-    }
 }
 
 void SortColumnsTableWidget::paintEvent(QPaintEvent *event)

@@ -316,3 +316,20 @@ void TableWidget::moveDownAndReport()
     moveSelectedRowsDown();
     emit contentChanged();
 }
+
+bool TableWidget::handleRowKeys(QKeyEvent *event, const std::function<void()> &add)
+{
+    switch (event->key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+        if (selectedRowCount() > 0)
+            deleteSelectedRowsAndReport();
+        return true;
+    case Qt::Key_Insert:
+        if (add)
+            add();
+        return true;
+    default:
+        return false;
+    }
+}

@@ -2,6 +2,8 @@
 
 #include <QTableWidget>
 
+#include <functional>
+
 class QComboBox;
 class SingleColumnFilteredWidget;
 
@@ -60,6 +62,9 @@ protected:
     void clearRowsAndReport();
     void moveUpAndReport();
     void moveDownAndReport();
+    // Delete and Backspace remove the selected rows (and do nothing without a selection); Insert
+    // runs add when it is given. Returns whether the key was one of these.
+    bool handleRowKeys(QKeyEvent *event, const std::function<void()> &add);
 
 private:
     void clearCell(int row, int column);

@@ -1,6 +1,7 @@
 #include "ui/parameters/uniqueparameterwidget.h"
 
 #include "graph/node.h"
+#include "services/busycursor.h"
 #include "services/signalblocker.h"
 #include "transforms/columnoptions.h"
 #include "transforms/parameter.h"
@@ -97,6 +98,7 @@ void UniqueParameterWidget::updateFromParameter()
 {
     if (!parameter())
         return;
+    BusyCursor busy;
     {
         SignalBlocker blocker(this);
         blocker.add(m_table);

@@ -94,6 +94,8 @@ void TestMultipleColumnsParameterWidget::selectAllChecksVisibleColumns()
     QCOMPARE(columns.widget().countLabel()->text(), QStringLiteral("2 of 3 columns selected"));
     QCOMPARE(columns.parameter.columnsValue(false), (QList<int> {1, 3}));
     columns.editor->checkOneCommit(QStringLiteral("'Columns' change"));
+    columns.widget().updateFromParameter();
+    QVERIFY(columns.widget().listWidget()->item(1)->isHidden());
 }
 
 void TestMultipleColumnsParameterWidget::selectAllWithNothingVisibleToChangeStillStores()
