@@ -45,6 +45,7 @@ private slots:
     void emptyTextFrame_data();
     void emptyTextFrame();
     void longTextJoinsLines();
+    void dateEditStoresEachChange();
     void localeLanguageChangeIsOneStep();
     void localeLoadsWithoutCommit();
 };
@@ -342,6 +343,18 @@ void TestSimpleParameterWidgets::longTextJoinsLines()
     editor.checkNoCommit();
     editor.widget.setPlainText(QStringLiteral("one\ntwo"));
     QCOMPARE(parameter.stringValue(), QStringLiteral("one\ntwo"));
+}
+
+void TestSimpleParameterWidgets::dateEditStoresEachChange()
+{
+    Parameter parameter(ParameterType::Date, QStringLiteral("D"), QStringLiteral("Date"), QVariant(QDate()));
+    EditorUnderTest<DateParameterWidget> editor(&parameter);
+    QCOMPARE(editor.widget.date(), QDate(2000, 1, 1));
+    QVERIFY(parameter.value().toDate().isNull());
+    editor.checkNoCommit();
+    editor.widget.setDate(QDate(2021, 3, 4));
+    QCOMPARE(parameter.value().toDate(), QDate(2021, 3, 4));
+    editor.checkOneCommit(QStringLiteral("'Date' change"));
 }
 
 void TestSimpleParameterWidgets::localeLanguageChangeIsOneStep()
