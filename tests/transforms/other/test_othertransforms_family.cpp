@@ -1,0 +1,390 @@
+#include "app/registry.h"
+#include "app/settings.h"
+#include "fakenode.h"
+#include "testregistry.h"
+#include "testtransforms.h"
+#include "transformfamilychecks.h"
+#include "transforms/parameter.h"
+#include "transforms/transform.h"
+#include "transforms/unitindex.h"
+#include "transformvalues.h"
+
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString DefaultsGroup = QStringLiteral("defaults/transforms");
+
+const Transform *prototype(const QString &identifier)
+{
+    return findTransformPrototype(installedTransformPrototypes(), identifier);
+}
+
+std::unique_ptr<Transform> defined(const QString &identifier, Node *input)
+{
+    std::unique_ptr<Transform> transform(prototype(identifier)->clone());
+    transform->defineParameters({input}, false);
+    return transform;
+}
+
+QStringList unitsParameterNames()
+{
+    QStringList names {"Columns", "Dimension"};
+    for (int dimension = 0; dimension <= 10; ++dimension)
+        names << QStringLiteral("UnitsFrom%1").arg(dimension) << QStringLiteral("UnitsTo%1").arg(dimension);
+    return names;
+}
+
+} // namespace
+
+class TestOtherTransformsFamily : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void identity_data();
+    void identity();
+    void otherTransformsInDisplayOrder();
+    void parameters_data();
+    void parameters();
+    void enabledStates_data();
+    void enabledStates();
+    void cloneCarriesEveryField_data();
+    void cloneCarriesEveryField();
+    void cloneWithoutParameters();
+    void rememberedValues_data();
+    void rememberedValues();
+    void everyValueComesBack_data();
+    void everyValueComesBack();
+    void everyChoiceComesBack_data();
+    void everyChoiceComesBack();
+    void withoutOneInputNothingRuns_data();
+    void withoutOneInputNothingRuns();
+};
+
+void TestOtherTransformsFamily::initTestCase()
+{
+    buildUnitIndex();
+    registerTestTransforms();
+}
+
+void TestOtherTransformsFamily::cleanupTestCase()
+{
+    removeTransformPrototypes();
+    appSettings()->remove(DefaultsGroup);
+    closeAppSettings();
+}
+
+void TestOtherTransformsFamily::identity_data()
+{
+    QTest::addColumn<QString>("identifier");
+    QTest::addColumn<int>("typeId");
+    QTest::addColumn<bool>("hidesDisabled");
+    QTest::addColumn<bool>("advanced");
+    QTest::addColumn<bool>("comparesChanges");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QStringList>("someKeywords");
+
+    QTest::newRow("Impute") << "Impute" << 24 << true << true << true << "Infer values of missing data."
+                            << QStringList {"impute",  "imputation", "guess",    "fill",
+                                            "missing", "empty",      "completes"};
+    QTest::newRow("Outliers") << "Outliers" << 38 << true << true << true << "Find outlier numerical values."
+                              << QStringList {"deviation", "iqr", "zscore", "z", "winsorize", "outliers"};
+    QTest::newRow("Random") << "Random" << 42 << true << true << false
+                            << "Add a new column filled with pseudo-random values."
+                            << QStringList {"random", "seed", "synthetic", "generator", "psuedo", "pseudo"};
+    QTest::newRow("Stamp") << "Stamp" << 62 << true << true << false
+                           << "Add a stamp with processing date, time and other information."
+                           << QStringList {"stamp", "stamps", "timestamp", "datestamp", "created"};
+    QTest::newRow("Javascript") << "Javascript" << 28 << false << true << false
+                                << "Script your own custom transform in Javascript."
+                                << QStringList {"javascript", "ecma", "numberic", "maths", "scripting"};
+    QTest::newRow("Units") << "Units" << 72 << true << true << true
+                           << "Change units of time, length, temperature etc."
+                           << QStringList {"units", "si", "imperial", "weights",
+                                           "speed", "to", "from",     "dimensions"};
+    QTest::newRow("Hash") << "Hash" << 21 << true << true << true << "Perform a one-way hashing."
+                          << QStringList {"hashing", "sha3", "keccak", "hmac", "anonimise", "masking"};
+    QTest::newRow("Substitute") << "Substitute" << 64 << false << true << false
+                                << "Substitute column values into text."
+                                << QStringList {"replaces", "templates", "into", "concatenates"};
+    QTest::newRow("UUID") << "UUID" << 73 << true << true << false
+                          << "Add a new column, filled with Universally Unique Identifiers."
+                          << QStringList {"uuid", "unique", "guid", "globally"};
+    QTest::newRow("Transpose") << "Transpose" << 68 << false << false << false << "Swap rows and columns."
+                               << QStringList {"transpose", "transposes", "rotates", "into"};
+    QTest::newRow("Clone") << "Clone" << 4 << false << true << false
+                           << "Make an identical copy. Can be useful to improve the Center pane layout."
+                           << QStringList {"clone", "clones", "copy", "copies", "exact", "duplicates"};
+}
+
+void TestOtherTransformsFamily::identity()
+{
+    QFETCH(QString, identifier);
+    QFETCH(int, typeId);
+    QFETCH(bool, hidesDisabled);
+    QFETCH(bool, advanced);
+    QFETCH(bool, comparesChanges);
+    QFETCH(QString, description);
+    QFETCH(QStringList, someKeywords);
+
+    TransformFamilyChecks::checkPrototype(identifier, typeId, identifier, TransformCategory::Other,
+                                          hidesDisabled);
+    const Transform *found = prototype(identifier);
+    QVERIFY(found);
+    QCOMPARE(found->isAdvanced(), advanced);
+    QCOMPARE(found->canCompareChanges(), comparesChanges);
+    QVERIFY(!found->hasDrilldown());
+    QVERIFY(!found->usesDates());
+    QCOMPARE(found->minInputs(), 1);
+    QCOMPARE(found->maxInputs(), 1);
+    QCOMPARE(found->description(), description);
+    for (const QString &word : someKeywords)
+        QVERIFY2(found->keywords().contains(word), qPrintable(word));
+}
+
+void TestOtherTransformsFamily::otherTransformsInDisplayOrder()
+{
+    const QStringList expected {"Clone", "Hash",       "Impute",    "Javascript", "Outliers", "Random",
+                                "Stamp", "Substitute", "Transpose", "Units",      "UUID"};
+    QStringList names;
+    for (const Transform *transform : installedTransformPrototypes()) {
+        if (transform->category() == int(TransformCategory::Other)
+            && expected.contains(transform->displayName()))
+            names.append(transform->displayName());
+    }
+    QCOMPARE(names, expected);
+}
+
+void TestOtherTransformsFamily::parameters_data()
+{
+    QTest::addColumn<QString>("identifier");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("labels");
+
+    QTest::newRow("Impute") << "Impute" << QStringList {"Columns",          "Using",      "Of",
+                                                        "Matching_Columns", "Match_Type", "Case_Sensitive"}
+                            << QStringList {"Columns",          "Using",    "Of",
+                                            "Matching columns", "Matching", "case sensitive"};
+    QTest::newRow("Outliers") << "Outliers" << QStringList {"Column",    "Score_By",    "Threshold", "Action",
+                                                            "New_Value", "Non_Numeric", "Add_Scores"}
+                              << QStringList {"Column", "Score by",    "Threshold",       "Action",
+                                              "Value",  "Non-numeric", "add score column"};
+    QTest::newRow("Random") << "Random"
+                            << QStringList {"New_Name",     "Type",        "Seed",        "Minimum_Real",
+                                            "Maximum_Real", "Minimum_Int", "Maximum_Int", "Minimum_Date",
+                                            "Maximum_Date", "Date_Format", "Text_Values"}
+                            << QStringList {"New column name", "Type",    "Seed",    "Minimum",
+                                            "Maximum",         "Minimum", "Maximum", "Minimum",
+                                            "Maximum",         "Format",  "Values"};
+    QTest::newRow("Stamp") << "Stamp" << QStringList {"Format", "Position", "New_Name"}
+                           << QStringList {"Format", "Position", "New column name"};
+    QTest::newRow("Javascript") << "Javascript" << QStringList {"New_Name", "Type_As", "Script"}
+                                << QStringList {"New column name", "Type columns as", "Javascript"};
+    QStringList unitsLabels {"Columns", "Dimension"};
+    for (int dimension = 0; dimension <= 10; ++dimension)
+        unitsLabels << "From"
+                    << "To";
+    QTest::newRow("Units") << "Units" << unitsParameterNames() << unitsLabels;
+    QTest::newRow("Hash") << "Hash" << QStringList {"Columns", "Hashing", "Secret"}
+                          << QStringList {"Columns", "Algorithm", "Secret"};
+    QTest::newRow("Substitute") << "Substitute" << QStringList {"New_Name", "Script"}
+                                << QStringList {"New column name", "Substitution script"};
+    QTest::newRow("UUID") << "UUID" << QStringList {"New_Name", "Format"}
+                          << QStringList {"New column name", "Format"};
+    QTest::newRow("Transpose") << "Transpose" << QStringList {"Header"} << QStringList {"has header"};
+    QTest::newRow("Clone") << "Clone" << QStringList() << QStringList();
+}
+
+void TestOtherTransformsFamily::parameters()
+{
+    QFETCH(QString, identifier);
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, labels);
+
+    FakeNode input({"a", "b", "c"}, 2);
+    const std::unique_ptr<Transform> transform = defined(identifier, &input);
+    QCOMPARE(parameterNames(*transform), names);
+    QCOMPARE(parameterLabels(*transform), labels);
+}
+
+void TestOtherTransformsFamily::enabledStates_data()
+{
+    QTest::addColumn<QString>("identifier");
+    QTest::addColumn<QString>("choiceName");
+    QTest::addColumn<QVariant>("choice");
+    QTest::addColumn<QStringList>("enabled");
+    QTest::addColumn<QStringList>("disabled");
+
+    QTest::newRow("Impute all rows") << "Impute"
+                                     << "Of" << QVariant("All rows") << QStringList()
+                                     << QStringList {"Matching_Columns", "Match_Type", "Case_Sensitive"};
+    QTest::newRow("Impute matching") << "Impute"
+                                     << "Of" << QVariant("Rows with matching values for:")
+                                     << QStringList {"Matching_Columns", "Match_Type", "Case_Sensitive"}
+                                     << QStringList();
+    QTest::newRow("Outliers to threshold") << "Outliers"
+                                           << "Action" << QVariant("Change to threshold") << QStringList()
+                                           << QStringList {"New_Value", "Non_Numeric"};
+    QTest::newRow("Outliers set value")
+        << "Outliers"
+        << "Action" << QVariant("Set value") << QStringList {"New_Value", "Non_Numeric"} << QStringList();
+    QTest::newRow("Outliers remove") << "Outliers"
+                                     << "Action" << QVariant("Remove outlier rows")
+                                     << QStringList {"Non_Numeric"} << QStringList {"New_Value"};
+    QTest::newRow("Random real") << "Random"
+                                 << "Type" << QVariant("Real") << QStringList {"Minimum_Real", "Maximum_Real"}
+                                 << QStringList {"Minimum_Int", "Maximum_Date", "Date_Format", "Text_Values"};
+    QTest::newRow("Random date") << "Random"
+                                 << "Type" << QVariant("Date")
+                                 << QStringList {"Minimum_Date", "Maximum_Date", "Date_Format"}
+                                 << QStringList {"Minimum_Real", "Maximum_Int", "Text_Values"};
+    QTest::newRow("Random text") << "Random"
+                                 << "Type" << QVariant("Text") << QStringList {"Text_Values"}
+                                 << QStringList {"Minimum_Real", "Minimum_Int", "Minimum_Date",
+                                                 "Date_Format"};
+    QTest::newRow("Stamp at start") << "Stamp"
+                                    << "Position" << QVariant("At start") << QStringList()
+                                    << QStringList {"New_Name"};
+    QTest::newRow("Stamp every row") << "Stamp"
+                                     << "Position" << QVariant("Every row") << QStringList {"New_Name"}
+                                     << QStringList();
+    QTest::newRow("Hash MD5") << "Hash"
+                              << "Hashing" << QVariant("MD5") << QStringList() << QStringList {"Secret"};
+    QTest::newRow("Hash HMAC") << "Hash"
+                               << "Hashing" << QVariant("HMAC-MD5") << QStringList {"Secret"}
+                               << QStringList();
+    QTest::newRow("Units length") << "Units"
+                                  << "Dimension" << QVariant("Length")
+                                  << QStringList {"UnitsFrom3", "UnitsTo3"}
+                                  << QStringList {"UnitsFrom8", "UnitsTo8", "UnitsFrom0", "UnitsTo10"};
+}
+
+void TestOtherTransformsFamily::enabledStates()
+{
+    QFETCH(QString, identifier);
+    QFETCH(QString, choiceName);
+    QFETCH(QVariant, choice);
+    QFETCH(QStringList, enabled);
+    QFETCH(QStringList, disabled);
+
+    FakeNode input({"a", "b", "c"}, 2);
+    const std::unique_ptr<Transform> transform = defined(identifier, &input);
+    transform->parameter(choiceName)->setValue(choice);
+    QHash<QString, bool> states;
+    for (const auto &state : transform->parameterEnabledStates())
+        states.insert(state.first, state.second);
+    for (const QString &name : enabled)
+        QVERIFY2(states.value(name, true), qPrintable(name));
+    for (const QString &name : disabled)
+        QVERIFY2(states.contains(name) && !states.value(name), qPrintable(name));
+}
+
+void TestOtherTransformsFamily::cloneCarriesEveryField_data()
+{
+    QTest::addColumn<QString>("identifier");
+    for (const char *identifier : {"Impute", "Outliers", "Random", "Stamp", "Javascript", "Units", "Hash",
+                                   "Substitute", "UUID", "Transpose"})
+        QTest::newRow(identifier) << QString::fromLatin1(identifier);
+}
+
+void TestOtherTransformsFamily::cloneCarriesEveryField()
+{
+    QFETCH(QString, identifier);
+    TransformFamilyChecks::checkCloneCarriesEveryField(identifier);
+}
+
+void TestOtherTransformsFamily::cloneWithoutParameters()
+{
+    FakeNode input({"a"}, 1);
+    const std::unique_ptr<Transform> transform = defined(QStringLiteral("Clone"), &input);
+    QVERIFY(transform->parameters().isEmpty());
+    const std::unique_ptr<Transform> copy(transform->clone());
+    QCOMPARE(copy->metaObject(), transform->metaObject());
+    QVERIFY(copy->parameters().isEmpty());
+}
+
+void TestOtherTransformsFamily::rememberedValues_data()
+{
+    QTest::addColumn<QString>("identifier");
+    QTest::addColumn<QStringList>("remembered");
+
+    QTest::newRow("Impute") << "Impute" << QStringList {"Using", "Of", "Match_Type", "Case_Sensitive"};
+    QTest::newRow("Outliers") << "Outliers" << QStringList {"Score_By",  "Threshold",   "Action",
+                                                            "New_Value", "Non_Numeric", "Add_Scores"};
+    QTest::newRow("Random") << "Random" << QStringList {"Type",         "Minimum_Real", "Maximum_Real",
+                                                        "Minimum_Int",  "Maximum_Int",  "Minimum_Date",
+                                                        "Maximum_Date", "Date_Format",  "Text_Values"};
+    QTest::newRow("Stamp") << "Stamp" << QStringList {"Format", "Position", "New_Name"};
+    QTest::newRow("Javascript") << "Javascript" << QStringList {"Type_As"};
+    QTest::newRow("Units") << "Units" << QStringList(unitsParameterNames().mid(1));
+    QTest::newRow("Hash") << "Hash" << QStringList {"Hashing"};
+    QTest::newRow("UUID") << "UUID" << QStringList {"Format"};
+    QTest::newRow("Transpose") << "Transpose" << QStringList {"Header"};
+}
+
+void TestOtherTransformsFamily::rememberedValues()
+{
+    QFETCH(QString, identifier);
+    QFETCH(QStringList, remembered);
+    TransformFamilyChecks::checkRememberedValues(identifier, remembered);
+}
+
+void TestOtherTransformsFamily::everyValueComesBack_data()
+{
+    cloneCarriesEveryField_data();
+}
+
+void TestOtherTransformsFamily::everyValueComesBack()
+{
+    QFETCH(QString, identifier);
+    TransformFamilyChecks::checkEveryValueComesBack(identifier);
+}
+
+void TestOtherTransformsFamily::everyChoiceComesBack_data()
+{
+    cloneCarriesEveryField_data();
+}
+
+void TestOtherTransformsFamily::everyChoiceComesBack()
+{
+    QFETCH(QString, identifier);
+    TransformFamilyChecks::checkEveryChoiceComesBack(identifier);
+}
+
+void TestOtherTransformsFamily::withoutOneInputNothingRuns_data()
+{
+    QTest::addColumn<QString>("identifier");
+    QTest::addColumn<int>("inputCount");
+    for (const char *identifier : {"Impute", "Outliers", "Random", "Stamp", "Javascript", "Units", "Hash",
+                                   "Substitute", "UUID", "Transpose", "Clone"}) {
+        QTest::addRow("%s none", identifier) << QString::fromLatin1(identifier) << 0;
+        QTest::addRow("%s two", identifier) << QString::fromLatin1(identifier) << 2;
+    }
+}
+
+void TestOtherTransformsFamily::withoutOneInputNothingRuns()
+{
+    QFETCH(QString, identifier);
+    QFETCH(int, inputCount);
+
+    FakeNode first({"a"}, 2);
+    FakeNode second({"a"}, 2);
+    const std::unique_ptr<Transform> transform = defined(identifier, &first);
+    const QList<Node *> upstream = QList<Node *> {&first, &second}.mid(0, inputCount);
+    bool error = false;
+    const Dataset result = transform->execute(upstream, &error);
+    QVERIFY(!error);
+    QCOMPARE(result.columnCount(), 0);
+    QCOMPARE(result.rowCount(), 0);
+    QVERIFY(transform->warningMessages().isEmpty());
+    QVERIFY(transform->infoMessages().isEmpty());
+}
+
+MORVANE_TEST(TestOtherTransformsFamily)
+#include "test_othertransforms_family.moc"
