@@ -1,6 +1,6 @@
 #include "transforms/other/scriptwatchdog.h"
 
-#include "app/runcontrol.h"
+#include "services/runcontrol.h"
 
 #include <QJSEngine>
 

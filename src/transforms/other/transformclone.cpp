@@ -1,6 +1,6 @@
 #include "transforms/other/transformclone.h"
 
-#include "graph/node.h"
+#include "transforms/upstreamnode.h"
 
 TransformClone::TransformClone()
     : Transform(TransformType::Clone)
@@ -19,7 +19,7 @@ Transform *TransformClone::clone() const
     return cloneParametersInto(new TransformClone);
 }
 
-Dataset TransformClone::execute(const QList<Node *> &upstream, bool *error)
+Dataset TransformClone::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
     Q_UNUSED(error)
     if (upstream.size() != 1)

@@ -12,7 +12,7 @@ public:
 
     QSet<QString> keywords() const override;
     Transform *clone() const override;
-    Dataset execute(const QList<Node *> &upstream, bool *error) override;
+    Dataset execute(const QList<UpstreamNode *> &upstream, bool *error) override;
     QString description() const override;
     int minInputs() const override { return 1; }
     int maxInputs() const override { return 1; }

@@ -1,8 +1,8 @@
 #include "transforms/other/transformhash.h"
 
 #include "core/numbers.h"
-#include "graph/node.h"
 #include "transforms/parameter.h"
+#include "transforms/upstreamnode.h"
 
 #include <QCryptographicHash>
 #include <QRandomGenerator>
@@ -103,7 +103,7 @@ QSet<QString> TransformHash::keywords() const
     return words;
 }
 
-void TransformHash::defineParameters(const QList<Node *> &upstream, bool remember)
+void TransformHash::defineParameters(const QList<UpstreamNode *> &upstream, bool remember)
 {
     Transform::defineParameters(upstream, remember);
     auto *columns = new Parameter(ParameterType::Columns, ColumnsName, QStringLiteral("Columns"),
@@ -131,7 +131,7 @@ Transform *TransformHash::clone() const
     return cloneParametersInto(new TransformHash);
 }
 
-Dataset TransformHash::execute(const QList<Node *> &upstream, bool *error)
+Dataset TransformHash::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
     Q_UNUSED(error)
     if (upstream.size() != 1)

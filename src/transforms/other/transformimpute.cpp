@@ -2,8 +2,9 @@
 
 #include "core/numbers.h"
 #include "core/stats.h"
-#include "graph/node.h"
 #include "transforms/parameter.h"
+#include "transforms/standardparameters.h"
+#include "transforms/upstreamnode.h"
 
 #include <QMap>
 
@@ -77,10 +78,10 @@ QSet<QString> TransformImpute::keywords() const
     return words;
 }
 
-void TransformImpute::defineParameters(const QList<Node *> &upstream, bool remember)
+void TransformImpute::defineParameters(const QList<UpstreamNode *> &upstream, bool remember)
 {
     Transform::defineParameters(upstream, remember);
-    Node *input = upstream.isEmpty() ? nullptr : upstream.first();
+    UpstreamNode *input = upstream.isEmpty() ? nullptr : upstream.first();
 
     auto *columns = new Parameter(ParameterType::Columns, ColumnsName, QStringLiteral("Columns"), input);
     columns->setDefaultColumns();
@@ -120,9 +121,8 @@ void TransformImpute::defineParameters(const QList<Node *> &upstream, bool remem
     rememberParameter(remember, matchType);
     addParameter(matchType);
 
-    auto *caseSensitive
-        = new Parameter(ParameterType::Bool, CaseSensitiveName, QStringLiteral("case sensitive"), true);
-    caseSensitive->setToolTip(QStringLiteral("Check for case sensitive matching."));
+    Parameter *caseSensitive = boolParameter(CaseSensitiveName, QStringLiteral("case sensitive"), true,
+                                             QStringLiteral("Check for case sensitive matching."));
     rememberParameter(remember, caseSensitive);
     addParameter(caseSensitive);
 }
@@ -140,7 +140,7 @@ void TransformImpute::addWarning(const QString &warning)
     m_tooManyWarnings = m_warningMessages.size() > MaximumWarnings;
 }
 
-Dataset TransformImpute::execute(const QList<Node *> &upstream, bool *error)
+Dataset TransformImpute::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
     Q_UNUSED(error)
     m_tooManyWarnings = false;

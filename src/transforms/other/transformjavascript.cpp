@@ -2,16 +2,17 @@
 
 #include "core/columnrefs.h"
 #include "core/numbers.h"
-#include "graph/node.h"
 #include "transforms/other/scriptwatchdog.h"
 #include "transforms/parameter.h"
+#include "transforms/standardparameters.h"
+#include "transforms/upstreamnode.h"
 
 #include <QJSEngine>
 #include <QJSValue>
 
 namespace {
 
-const QString NewNameName = QStringLiteral("New_Name");
+const QString &NewNameName = NewNameParameterName;
 const QString TypeAsName = QStringLiteral("Type_As");
 const QString ScriptName = QStringLiteral("Script");
 
@@ -74,12 +75,10 @@ QSet<QString> TransformJavascript::keywords() const
     return words;
 }
 
-void TransformJavascript::defineParameters(const QList<Node *> &upstream, bool remember)
+void TransformJavascript::defineParameters(const QList<UpstreamNode *> &upstream, bool remember)
 {
     Transform::defineParameters(upstream, remember);
-    auto *newName = new Parameter(ParameterType::Text, NewNameName, QStringLiteral("New column name"),
-                                  QStringLiteral("Javascript"));
-    newName->setToolTip(QStringLiteral("The name for the new column."));
+    Parameter *newName = newNameParameter(*this);
     addParameter(newName);
 
     const QStringList typeChoices {QStringLiteral("Number/Boolean/String"), QStringLiteral("String")};
@@ -102,7 +101,7 @@ Transform *TransformJavascript::clone() const
     return cloneParametersInto(new TransformJavascript);
 }
 
-Dataset TransformJavascript::execute(const QList<Node *> &upstream, bool *error)
+Dataset TransformJavascript::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
     if (upstream.size() != 1)
         return Dataset();

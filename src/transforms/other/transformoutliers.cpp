@@ -2,9 +2,10 @@
 
 #include "core/numbers.h"
 #include "core/stats.h"
-#include "graph/node.h"
 #include "transforms/counttext.h"
 #include "transforms/parameter.h"
+#include "transforms/standardparameters.h"
+#include "transforms/upstreamnode.h"
 
 #include <QLocale>
 
@@ -68,10 +69,10 @@ QSet<QString> TransformOutliers::keywords() const
     return words;
 }
 
-void TransformOutliers::defineParameters(const QList<Node *> &upstream, bool remember)
+void TransformOutliers::defineParameters(const QList<UpstreamNode *> &upstream, bool remember)
 {
     Transform::defineParameters(upstream, remember);
-    Node *input = upstream.isEmpty() ? nullptr : upstream.first();
+    UpstreamNode *input = upstream.isEmpty() ? nullptr : upstream.first();
 
     auto *column = new Parameter(ParameterType::SingleColumn, ColumnName, QStringLiteral("Column"), input);
     column->setDefaultColumns();
@@ -107,9 +108,9 @@ void TransformOutliers::defineParameters(const QList<Node *> &upstream, bool rem
         QStringLiteral("What to do with non-numeric values.\nWhat is interpreted as a number may "
                        "depend on your 'Locale' setting in 'Preferences'."));
 
-    auto *addScores
-        = new Parameter(ParameterType::Bool, AddScoresName, QStringLiteral("add score column"), false);
-    addScores->setToolTip(QStringLiteral("Check to add a new column containing the outlier scoring."));
+    Parameter *addScores
+        = boolParameter(AddScoresName, QStringLiteral("add score column"), false,
+                        QStringLiteral("Check to add a new column containing the outlier scoring."));
 
     for (Parameter *parameter : {scoreBy, threshold, action, newValue, nonNumeric, addScores}) {
         rememberParameter(remember, parameter);
@@ -122,7 +123,7 @@ Transform *TransformOutliers::clone() const
     return cloneParametersInto(new TransformOutliers);
 }
 
-Dataset TransformOutliers::execute(const QList<Node *> &upstream, bool *error)
+Dataset TransformOutliers::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
     Q_UNUSED(error)
     const Parameter *column = parameter(ColumnName);

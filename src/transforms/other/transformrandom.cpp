@@ -1,8 +1,9 @@
 #include "transforms/other/transformrandom.h"
 
 #include "core/numbers.h"
-#include "graph/node.h"
 #include "transforms/parameter.h"
+#include "transforms/standardparameters.h"
+#include "transforms/upstreamnode.h"
 
 #include <QDateTime>
 #include <QRandomGenerator>
@@ -12,7 +13,7 @@
 
 namespace {
 
-const QString NewNameName = QStringLiteral("New_Name");
+const QString &NewNameName = NewNameParameterName;
 const QString TypeName = QStringLiteral("Type");
 const QString SeedName = QStringLiteral("Seed");
 const QString MinimumRealName = QStringLiteral("Minimum_Real");
@@ -77,12 +78,10 @@ QSet<QString> TransformRandom::keywords() const
     return words;
 }
 
-void TransformRandom::defineParameters(const QList<Node *> &upstream, bool remember)
+void TransformRandom::defineParameters(const QList<UpstreamNode *> &upstream, bool remember)
 {
     Transform::defineParameters(upstream, remember);
-    auto *newName = new Parameter(ParameterType::Text, NewNameName, QStringLiteral("New column name"),
-                                  QStringLiteral("Random"));
-    newName->setToolTip(QStringLiteral("The name for the new column."));
+    Parameter *newName = newNameParameter(*this);
     addParameter(newName);
 
     auto *type = new Parameter(ParameterType::Selection, TypeName, QStringLiteral("Type"),
@@ -136,7 +135,7 @@ Transform *TransformRandom::clone() const
     return cloneParametersInto(new TransformRandom);
 }
 
-Dataset TransformRandom::execute(const QList<Node *> &upstream, bool *error)
+Dataset TransformRandom::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
     Q_UNUSED(error)
     const QStringList names {NewNameName,     TypeName,       SeedName,       MinimumRealName,

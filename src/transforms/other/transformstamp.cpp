@@ -1,9 +1,10 @@
 #include "transforms/other/transformstamp.h"
 
-#include "app/shellservices.h"
 #include "core/sysinfo.h"
-#include "graph/node.h"
+#include "services/shellservices.h"
 #include "transforms/parameter.h"
+#include "transforms/standardparameters.h"
+#include "transforms/upstreamnode.h"
 
 #include <QDateTime>
 
@@ -11,7 +12,7 @@ namespace {
 
 const QString FormatName = QStringLiteral("Format");
 const QString PositionName = QStringLiteral("Position");
-const QString NewNameName = QStringLiteral("New_Name");
+const QString &NewNameName = NewNameParameterName;
 
 enum Position { AtStart = 0, AtEnd = 1, EveryRow = 2 };
 
@@ -43,7 +44,7 @@ QSet<QString> TransformStamp::keywords() const
     return words;
 }
 
-void TransformStamp::defineParameters(const QList<Node *> &upstream, bool remember)
+void TransformStamp::defineParameters(const QList<UpstreamNode *> &upstream, bool remember)
 {
     Transform::defineParameters(upstream, remember);
     auto *format = new Parameter(ParameterType::Text, FormatName, QStringLiteral("Format"),
@@ -54,9 +55,7 @@ void TransformStamp::defineParameters(const QList<Node *> &upstream, bool rememb
     auto *position = new Parameter(ParameterType::Selection, PositionName, QStringLiteral("Position"),
                                    positions.first(), positions);
     position->setToolTip(QStringLiteral("The position of the time/date stamp."));
-    auto *newName = new Parameter(ParameterType::Text, NewNameName, QStringLiteral("New column name"),
-                                  QStringLiteral("Stamp"));
-    newName->setToolTip(QStringLiteral("The name for the new column."));
+    Parameter *newName = newNameParameter(*this);
     for (Parameter *parameter : {format, position, newName}) {
         rememberParameter(remember, parameter);
         addParameter(parameter);
@@ -68,7 +67,7 @@ Transform *TransformStamp::clone() const
     return cloneParametersInto(new TransformStamp);
 }
 
-Dataset TransformStamp::execute(const QList<Node *> &upstream, bool *error)
+Dataset TransformStamp::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
     Q_UNUSED(error)
     const Parameter *format = parameter(FormatName);

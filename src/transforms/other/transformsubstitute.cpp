@@ -2,12 +2,13 @@
 
 #include "core/columnrefs.h"
 #include "core/numbers.h"
-#include "graph/node.h"
 #include "transforms/parameter.h"
+#include "transforms/standardparameters.h"
+#include "transforms/upstreamnode.h"
 
 namespace {
 
-const QString NewNameName = QStringLiteral("New_Name");
+const QString &NewNameName = NewNameParameterName;
 const QString ScriptName = QStringLiteral("Script");
 
 } // namespace
@@ -25,12 +26,10 @@ QSet<QString> TransformSubstitute::keywords() const
     return words;
 }
 
-void TransformSubstitute::defineParameters(const QList<Node *> &upstream, bool remember)
+void TransformSubstitute::defineParameters(const QList<UpstreamNode *> &upstream, bool remember)
 {
     Transform::defineParameters(upstream, remember);
-    auto *newName = new Parameter(ParameterType::Text, NewNameName, QStringLiteral("New column name"),
-                                  QStringLiteral("Substitute"));
-    newName->setToolTip(QStringLiteral("The name for the new column."));
+    Parameter *newName = newNameParameter(*this);
     addParameter(newName);
 
     auto *script = new Parameter(ParameterType::Script, ScriptName, QStringLiteral("Substitution script"),
@@ -44,7 +43,7 @@ Transform *TransformSubstitute::clone() const
     return cloneParametersInto(new TransformSubstitute);
 }
 
-Dataset TransformSubstitute::execute(const QList<Node *> &upstream, bool *error)
+Dataset TransformSubstitute::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
     Q_UNUSED(error)
     if (upstream.size() != 1)

@@ -1,7 +1,8 @@
 #include "transforms/other/transformtranspose.h"
 
-#include "graph/node.h"
 #include "transforms/parameter.h"
+#include "transforms/standardparameters.h"
+#include "transforms/upstreamnode.h"
 
 namespace {
 
@@ -20,11 +21,11 @@ QSet<QString> TransformTranspose::keywords() const
     return words;
 }
 
-void TransformTranspose::defineParameters(const QList<Node *> &upstream, bool remember)
+void TransformTranspose::defineParameters(const QList<UpstreamNode *> &upstream, bool remember)
 {
     Transform::defineParameters(upstream, remember);
-    auto *header = new Parameter(ParameterType::Bool, HeaderName, QStringLiteral("has header"), false);
-    header->setToolTip(QStringLiteral("Check to make the new first row the header."));
+    Parameter *header = boolParameter(HeaderName, QStringLiteral("has header"), false,
+                                      QStringLiteral("Check to make the new first row the header."));
     rememberParameter(remember, header);
     addParameter(header);
 }
@@ -34,7 +35,7 @@ Transform *TransformTranspose::clone() const
     return cloneParametersInto(new TransformTranspose);
 }
 
-Dataset TransformTranspose::execute(const QList<Node *> &upstream, bool *error)
+Dataset TransformTranspose::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
     Q_UNUSED(error)
     if (upstream.size() != 1)

@@ -1,10 +1,10 @@
 #include "transforms/other/transformunits.h"
 
 #include "core/numbers.h"
-#include "graph/node.h"
 #include "transforms/counttext.h"
 #include "transforms/parameter.h"
 #include "transforms/unitindex.h"
+#include "transforms/upstreamnode.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,7 +43,7 @@ QSet<QString> TransformUnits::keywords() const
     return words;
 }
 
-void TransformUnits::defineParameters(const QList<Node *> &upstream, bool remember)
+void TransformUnits::defineParameters(const QList<UpstreamNode *> &upstream, bool remember)
 {
     Transform::defineParameters(upstream, remember);
     auto *columns = new Parameter(ParameterType::Columns, ColumnsName, QStringLiteral("Columns"),
@@ -82,7 +82,7 @@ Transform *TransformUnits::clone() const
     return cloneParametersInto(new TransformUnits);
 }
 
-Dataset TransformUnits::execute(const QList<Node *> &upstream, bool *error)
+Dataset TransformUnits::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
     Q_UNUSED(error)
     const Parameter *columns = parameter(ColumnsName);

@@ -11,9 +11,9 @@ public:
     TransformUnits();
 
     QSet<QString> keywords() const override;
-    void defineParameters(const QList<Node *> &upstream, bool remember) override;
+    void defineParameters(const QList<UpstreamNode *> &upstream, bool remember) override;
     Transform *clone() const override;
-    Dataset execute(const QList<Node *> &upstream, bool *error) override;
+    Dataset execute(const QList<UpstreamNode *> &upstream, bool *error) override;
     QString description() const override;
     int minInputs() const override { return 1; }
     int maxInputs() const override { return 1; }

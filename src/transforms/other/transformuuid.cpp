@@ -1,13 +1,14 @@
 #include "transforms/other/transformuuid.h"
 
-#include "graph/node.h"
 #include "transforms/parameter.h"
+#include "transforms/standardparameters.h"
+#include "transforms/upstreamnode.h"
 
 #include <QUuid>
 
 namespace {
 
-const QString NewNameName = QStringLiteral("New_Name");
+const QString &NewNameName = NewNameParameterName;
 const QString FormatName = QStringLiteral("Format");
 
 // The choices of "Format", in order, with the text form each selects.
@@ -34,12 +35,10 @@ QSet<QString> TransformUUID::keywords() const
     return words;
 }
 
-void TransformUUID::defineParameters(const QList<Node *> &upstream, bool remember)
+void TransformUUID::defineParameters(const QList<UpstreamNode *> &upstream, bool remember)
 {
     Transform::defineParameters(upstream, remember);
-    auto *newName = new Parameter(ParameterType::Text, NewNameName, QStringLiteral("New column name"),
-                                  QStringLiteral("UUID"));
-    newName->setToolTip(QStringLiteral("The name for the new column."));
+    Parameter *newName = newNameParameter(*this);
     addParameter(newName);
 
     QStringList choices;
@@ -57,7 +56,7 @@ Transform *TransformUUID::clone() const
     return cloneParametersInto(new TransformUUID);
 }
 
-Dataset TransformUUID::execute(const QList<Node *> &upstream, bool *error)
+Dataset TransformUUID::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
     Q_UNUSED(error)
     const Parameter *newName = parameter(NewNameName);

@@ -1,5 +1,5 @@
 #include "app/registry.h"
-#include "app/settings.h"
+#include "services/settings.h"
 #include "fakenode.h"
 #include "testregistry.h"
 #include "testtransforms.h"
@@ -22,7 +22,7 @@ const Transform *prototype(const QString &identifier)
     return findTransformPrototype(installedTransformPrototypes(), identifier);
 }
 
-std::unique_ptr<Transform> defined(const QString &identifier, Node *input)
+std::unique_ptr<Transform> defined(const QString &identifier, UpstreamNode *input)
 {
     std::unique_ptr<Transform> transform(prototype(identifier)->clone());
     transform->defineParameters({input}, false);
@@ -376,7 +376,7 @@ void TestOtherTransformsFamily::withoutOneInputNothingRuns()
     FakeNode first({"a"}, 2);
     FakeNode second({"a"}, 2);
     const std::unique_ptr<Transform> transform = defined(identifier, &first);
-    const QList<Node *> upstream = QList<Node *> {&first, &second}.mid(0, inputCount);
+    const QList<UpstreamNode *> upstream = QList<UpstreamNode *> {&first, &second}.mid(0, inputCount);
     bool error = false;
     const Dataset result = transform->execute(upstream, &error);
     QVERIFY(!error);
