@@ -1,11 +1,11 @@
-#include "app/registry.h"
-#include "services/settings.h"
 #include "fakenode.h"
+#include "services/settings.h"
 #include "testregistry.h"
 #include "testtransforms.h"
 #include "transformfamilychecks.h"
 #include "transforms/parameter.h"
 #include "transforms/transform.h"
+#include "transforms/transformprototypes.h"
 #include "transforms/unitindex.h"
 #include "transformvalues.h"
 
