@@ -1,4 +1,5 @@
 #include "fakenode.h"
+#include "runtransform.h"
 #include "services/settings.h"
 #include "testregistry.h"
 #include "testtransforms.h"
@@ -10,6 +11,8 @@
 #include "transformvalues.h"
 
 #include <QtTest>
+
+#include "services/runstoppedexception.h"
 
 #include <memory>
 
@@ -26,6 +29,36 @@ std::unique_ptr<Transform> defined(const QString &identifier, UpstreamNode *inpu
 {
     std::unique_ptr<Transform> transform(prototype(identifier)->clone());
     transform->defineParameters({input}, false);
+    return transform;
+}
+
+// A column of 2500 values: numbers, with every other one empty when sparse.
+Dataset valuesColumn(bool sparse)
+{
+    Dataset dataset;
+    dataset.setColumnCount(2);
+    dataset.setHeader({"V", "K"});
+    for (int r = 0; r < 2500; ++r)
+        dataset.appendRow({sparse && r % 2 == 1 ? QString() : QString::number(r % 7), QStringLiteral("k")},
+                          false);
+    return dataset;
+}
+
+// The transform defined on the input with the first column chosen wherever a column is asked for
+// ("Matching_Columns" the second), then the values.
+std::unique_ptr<Transform> prepared(const QString &identifier, UpstreamNode *input,
+                                    const ParameterValues &values)
+{
+    std::unique_ptr<Transform> transform = defined(identifier, input);
+    for (Parameter *parameter : transform->parameters()) {
+        const int column = parameter->name() == QLatin1String("Matching_Columns") ? 2 : 1;
+        if (parameter->type() == ParameterType::SingleColumn)
+            parameter->setValue(parameter->columnVariant(column));
+        else if (parameter->type() == ParameterType::Columns)
+            parameter->setValue(parameter->columnsVariant({column}));
+    }
+    for (const auto &value : values)
+        transform->parameter(value.first)->setValue(value.second);
     return transform;
 }
 
@@ -65,6 +98,10 @@ private slots:
     void everyChoiceComesBack();
     void withoutOneInputNothingRuns_data();
     void withoutOneInputNothingRuns();
+    void progress_data();
+    void progress();
+    void stopAtAProgressReport_data();
+    void stopAtAProgressReport();
 };
 
 void TestOtherTransformsFamily::initTestCase()
@@ -384,6 +421,84 @@ void TestOtherTransformsFamily::withoutOneInputNothingRuns()
     QCOMPARE(result.rowCount(), 0);
     QVERIFY(transform->warningMessages().isEmpty());
     QVERIFY(transform->infoMessages().isEmpty());
+}
+
+void TestOtherTransformsFamily::progress_data()
+{
+    QTest::addColumn<QString>("identifier");
+    QTest::addColumn<ParameterValues>("values");
+    QTest::addColumn<bool>("sparse");
+    QTest::addColumn<QList<double>>("fractions");
+
+    const QList<double> everyThousand {0.0, 0.4, 0.8};
+    QTest::newRow("Random") << "Random" << ParameterValues() << false << everyThousand;
+    QTest::newRow("Stamp") << "Stamp" << ParameterValues {{"Position", "Every row"}} << false
+                           << everyThousand;
+    QTest::newRow("Javascript") << "Javascript" << ParameterValues() << false << everyThousand;
+    QTest::newRow("Units") << "Units" << ParameterValues {{"UnitsTo8", "Minutes"}} << false << everyThousand;
+    QTest::newRow("Hash") << "Hash" << ParameterValues {{"Hashing", "MD5"}} << false << everyThousand;
+    QTest::newRow("Substitute") << "Substitute" << ParameterValues() << false << everyThousand;
+    QTest::newRow("UUID") << "UUID" << ParameterValues() << false << everyThousand;
+    QTest::newRow("Transpose") << "Transpose" << ParameterValues() << false
+                               << QList<double> {0.0, 1000.0 / 2501, 2000.0 / 2501};
+    QTest::newRow("Impute, all rows, by empty cell")
+        << "Impute" << ParameterValues() << true << QList<double> {0.0, 0.8};
+    QList<double> matching;
+    for (int i = 0; i < 1250; i += 25)
+        matching.append(double(i) / 1250);
+    QTest::newRow("Impute, matching, every 25 empty cells")
+        << "Impute" << ParameterValues {{"Of", "Rows with matching values for:"}} << true << matching;
+    QTest::newRow("Outliers, three phases") << "Outliers" << ParameterValues() << false
+                                            << QList<double> {0.0,  0.33 * 0.4,        0.33 * 0.8,
+                                                              0.33, 0.33 + 0.33 * 0.4, 0.33 + 0.33 * 0.8,
+                                                              0.66, 0.66 + 0.34 * 0.4, 0.66 + 0.34 * 0.8};
+}
+
+void TestOtherTransformsFamily::progress()
+{
+    QFETCH(QString, identifier);
+    QFETCH(ParameterValues, values);
+    QFETCH(bool, sparse);
+    QFETCH(QList<double>, fractions);
+
+    FakeNode input;
+    input.setDataset(valuesColumn(sparse));
+    const std::unique_ptr<Transform> transform = prepared(identifier, &input, values);
+    QList<double> reported;
+    transform->setProgressCallback([&reported](double fraction) { reported.append(fraction); });
+    bool error = false;
+    transform->execute({&input}, &error);
+    QVERIFY(!error);
+    QCOMPARE(reported.size(), fractions.size());
+    for (int i = 0; i < fractions.size(); ++i)
+        QVERIFY2(qAbs(reported.at(i) - fractions.at(i)) < 1e-9, qPrintable(QString::number(reported.at(i))));
+}
+
+void TestOtherTransformsFamily::stopAtAProgressReport_data()
+{
+    progress_data();
+}
+
+void TestOtherTransformsFamily::stopAtAProgressReport()
+{
+    QFETCH(QString, identifier);
+    QFETCH(ParameterValues, values);
+    QFETCH(bool, sparse);
+    QFETCH(QList<double>, fractions);
+
+    FakeNode input;
+    input.setDataset(valuesColumn(sparse));
+    const std::unique_ptr<Transform> transform = prepared(identifier, &input, values);
+    // The stop arrives at the second report, in the middle of the rows.
+    int reports = 0;
+    transform->setProgressCallback([&reports](double) {
+        if (++reports == 2)
+            throw RunStoppedException();
+    });
+    bool error = false;
+    QVERIFY_EXCEPTION_THROWN(transform->execute({&input}, &error), RunStoppedException);
+    QCOMPARE(reports, 2);
+    Q_UNUSED(fractions)
 }
 
 MORVANE_TEST(TestOtherTransformsFamily)
