@@ -12,22 +12,6 @@ const QString Matching = QStringLiteral("Rows with matching values for:");
 
 using namespace TransformFixture;
 
-QVariant columns(const QList<int> &indexes)
-{
-    QList<ColumnId> ids;
-    for (const int index : indexes)
-        ids.append(fixtureColumn(index));
-    return ColumnId::listToVariant(ids);
-}
-
-Rows column(const QStringList &values)
-{
-    Rows rows;
-    for (const QString &value : values)
-        rows.append({value});
-    return rows;
-}
-
 } // namespace
 
 class TestTransformImpute : public QObject
@@ -125,9 +109,9 @@ void TestTransformImpute::allRows()
     QFETCH(QStringList, info);
     QFETCH(QString, resultText);
 
-    const TransformRun run = runTransform(Impute, {{"Columns", columns({0})}, {"Using", statistic}},
-                                          {table(header, column(values))});
-    QCOMPARE(rowsOf(run.dataset), column(expected));
+    const TransformRun run = runTransform(Impute, {{"Columns", fixtureColumns({0})}, {"Using", statistic}},
+                                          {table(header, columnRows(values))});
+    QCOMPARE(rowsOf(run.dataset), columnRows(expected));
     QCOMPARE(run.warnings, warnings);
     QCOMPARE(run.info, info);
     QCOMPARE(run.resultText, resultText);
@@ -145,26 +129,26 @@ void TestTransformImpute::matching_data()
     QTest::addColumn<QString>("resultText");
 
     const Rows cities {{"Oslo", "a"}, {"Oslo", "a"}, {"Rome", "b"}, {"Oslo", ""}, {"Rome", ""}, {"Nice", ""}};
-    QTest::newRow("exact match") << cities << columns({1}) << "Mode"
+    QTest::newRow("exact match") << cities << fixtureColumns({1}) << "Mode"
                                  << "Exact match" << true
                                  << Rows {{"Oslo", "a"}, {"Oslo", "a"}, {"Rome", "b"},
                                           {"Oslo", "a"}, {"Rome", "b"}, {"Nice", ""}}
                                  << QStringList {"1 empty value(s) not imputed in column 'B'"}
                                  << "2 changed, 1 left empty";
     QTest::newRow("best match uses every row without a shared value")
-        << cities << columns({1}) << "Mode"
+        << cities << fixtureColumns({1}) << "Mode"
         << "Best match" << true
         << Rows {{"Oslo", "a"}, {"Oslo", "a"}, {"Rome", "b"}, {"Oslo", "a"}, {"Rome", "b"}, {"Nice", "a"}}
         << QStringList() << "3 changed";
-    QTest::newRow("case sensitive") << Rows {{"ABC", "1"}, {"abc", ""}} << columns({1}) << "Average"
+    QTest::newRow("case sensitive") << Rows {{"ABC", "1"}, {"abc", ""}} << fixtureColumns({1}) << "Average"
                                     << "Exact match" << true << Rows {{"ABC", "1"}, {"abc", ""}}
                                     << QStringList {"1 empty value(s) not imputed in column 'B'"}
                                     << "No changes";
-    QTest::newRow("case ignored") << Rows {{"ABC", "1"}, {"abc", ""}} << columns({1}) << "Average"
+    QTest::newRow("case ignored") << Rows {{"ABC", "1"}, {"abc", ""}} << fixtureColumns({1}) << "Average"
                                   << "Exact match" << false << Rows {{"ABC", "1"}, {"abc", "1"}}
                                   << QStringList() << "1 changed";
     QTest::newRow("matches without numbers")
-        << Rows {{"k", "x"}, {"k", ""}} << columns({1}) << "Median"
+        << Rows {{"k", "x"}, {"k", ""}} << fixtureColumns({1}) << "Median"
         << "Exact match" << true << Rows {{"k", "x"}, {"k", ""}}
         << QStringList {"No matches with numeric values in column 'B' to set median of row 2 empty value",
                         "1 empty value(s) not imputed in column 'B'"}
@@ -172,7 +156,7 @@ void TestTransformImpute::matching_data()
     QTest::newRow("two columns, one row without a match")
         << Rows {{"k1", "", "5"}, {"k1", "7", ""},  {"k2", "", "6"}, {"k2", "9", "6"},
                  {"k3", "", "3"}, {"k3", "1", "2"}, {"k4", "2", ""}}
-        << columns({1, 2}) << "Average"
+        << fixtureColumns({1, 2}) << "Average"
         << "Exact match" << true
         << Rows {{"k1", "7", "5"}, {"k1", "7", "5"}, {"k2", "9", "6"}, {"k2", "9", "6"},
                  {"k3", "1", "3"}, {"k3", "1", "2"}, {"k4", "2", ""}}
@@ -195,7 +179,7 @@ void TestTransformImpute::matching()
                                           {{"Columns", filled},
                                            {"Using", statistic},
                                            {"Of", Matching},
-                                           {"Matching_Columns", columns({0})},
+                                           {"Matching_Columns", fixtureColumns({0})},
                                            {"Match_Type", matchType},
                                            {"Case_Sensitive", caseSensitive}},
                                           {table(header, rows)});
@@ -208,9 +192,9 @@ void TestTransformImpute::ownColumnIsNoMatch()
 {
     const Rows rows {{"a", ""}, {"", "b"}};
     const TransformRun run = runTransform(Impute,
-                                          {{"Columns", columns({0, 1})},
+                                          {{"Columns", fixtureColumns({0, 1})},
                                            {"Of", Matching},
-                                           {"Matching_Columns", columns({0})},
+                                           {"Matching_Columns", fixtureColumns({0})},
                                            {"Match_Type", "Best match"}},
                                           {table({"A", "B"}, rows)});
     QCOMPARE(rowsOf(run.dataset), (Rows {{"a", "b"}, {"", "b"}}));
@@ -227,9 +211,9 @@ void TestTransformImpute::warningsAreCapped()
         const QString key = QString::number(i);
         rows << QStringList {key, "x"} << QStringList {key, "y"} << QStringList {key, ""};
     }
-    const ParameterValues values {{"Columns", columns({1})},
+    const ParameterValues values {{"Columns", fixtureColumns({1})},
                                   {"Of", Matching},
-                                  {"Matching_Columns", columns({0})},
+                                  {"Matching_Columns", fixtureColumns({0})},
                                   {"Case_Sensitive", false}};
     for (int run = 0; run < 2; ++run) {
         const TransformRun result = runTransform(Impute, values, {table({"K", "V"}, rows)});
@@ -244,9 +228,9 @@ void TestTransformImpute::warningsAreCapped()
 void TestTransformImpute::followsTheDefaultLocale()
 {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    const TransformRun run = runTransform(Impute, {{"Columns", columns({0})}, {"Using", "Average"}},
-                                          {table({"V"}, column({"1,5", "", "2"}))});
-    QCOMPARE(rowsOf(run.dataset), column({"1,5", "1,75", "2"}));
+    const TransformRun run = runTransform(Impute, {{"Columns", fixtureColumns({0})}, {"Using", "Average"}},
+                                          {table({"V"}, columnRows({"1,5", "", "2"}))});
+    QCOMPARE(rowsOf(run.dataset), columnRows({"1,5", "1,75", "2"}));
 }
 
 MORVANE_TEST(TestTransformImpute)

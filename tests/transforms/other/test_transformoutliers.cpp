@@ -11,14 +11,6 @@ const QString Outliers = QStringLiteral("Outliers");
 
 using namespace TransformFixture;
 
-Rows column(const QStringList &values)
-{
-    Rows rows;
-    for (const QString &value : values)
-        rows.append({value});
-    return rows;
-}
-
 ParameterValues withColumn(ParameterValues values)
 {
     values.prepend({"Column", fixtureColumn(0).toVariant()});
@@ -106,15 +98,15 @@ void TestTransformOutliers::actions()
     QFETCH(QStringList, expected);
     QFETCH(QString, resultText);
 
-    const TransformRun run = runTransform(Outliers, withColumn(options), {table({"V"}, column(values))});
-    QCOMPARE(rowsOf(run.dataset), column(expected));
+    const TransformRun run = runTransform(Outliers, withColumn(options), {table({"V"}, columnRows(values))});
+    QCOMPARE(rowsOf(run.dataset), columnRows(expected));
     QCOMPARE(run.resultText, resultText);
 }
 
 void TestTransformOutliers::scores()
 {
     const TransformRun run
-        = runTransform(Outliers, withColumn({{"Add_Scores", true}}), {table({"V"}, column(Spread))});
+        = runTransform(Outliers, withColumn({{"Add_Scores", true}}), {table({"V"}, columnRows(Spread))});
     QCOMPARE(run.dataset.headerList(), (QStringList {"V", "Score"}));
     QCOMPARE(run.dataset.valuesOfColumn(ColumnIndex(1)),
              (QStringList {"-0.25", "0", "0", "0", "0", "0", "21.25"}));
@@ -124,7 +116,7 @@ void TestTransformOutliers::scores()
 
     // The quartiles of an even count and of 1, 2, 3, 4, 100.
     const TransformRun small
-        = runTransform(Outliers, withColumn({}), {table({"V"}, column({"1", "2", "3", "4", "100"}))});
+        = runTransform(Outliers, withColumn({}), {table({"V"}, columnRows({"1", "2", "3", "4", "100"}))});
     QCOMPARE(small.info.mid(1, 3),
              (QStringList {"Quartile 1=1.5", "Quartile 3=52", "Inter Quartile Range=50.5"}));
 }
@@ -133,7 +125,7 @@ void TestTransformOutliers::standardDeviation()
 {
     const TransformRun run = runTransform(
         Outliers, withColumn({{"Score_By", "Standard Deviation"}, {"Threshold", 1.0}, {"Add_Scores", true}}),
-        {table({"V"}, column({"2", "4", "4", "4", "5", "5", "7", "9"}))});
+        {table({"V"}, columnRows({"2", "4", "4", "4", "5", "5", "7", "9"}))});
     QCOMPARE(run.info.mid(1, 2), (QStringList {"Average (mean)=5", "Standard deviation=2.13809"}));
     QCOMPARE(run.dataset.cell(RowIndex(0), ColumnIndex(1)).left(6), QStringLiteral("-1.403"));
     // 2 and 9 lie more than one deviation away and move to the fences.
@@ -145,7 +137,7 @@ void TestTransformOutliers::insufficientValues()
 {
     const TransformRun run
         = runTransform(Outliers, withColumn({{"Add_Scores", true}, {"Action", "Keep outlier rows"}}),
-                       {table({"V"}, column({"1", "500"}))});
+                       {table({"V"}, columnRows({"1", "500"}))});
     QCOMPARE(rowsOf(run.dataset), (Rows {{"1", ""}, {"500", ""}}));
     QCOMPARE(run.warnings, QStringList {"Insufficient numeric values to calculate outliers."});
     QCOMPARE(run.info, QStringList {"2 numeric values"});
@@ -169,7 +161,7 @@ void TestTransformOutliers::nonNumericBlock()
 
     const QStringList values = QStringList {"a", "1", "", "2", "b", "c", "3", "d", "e", "f"};
     const TransformRun run
-        = runTransform(Outliers, withColumn({{"Action", action}}), {table({"V"}, column(values))});
+        = runTransform(Outliers, withColumn({{"Action", action}}), {table({"V"}, columnRows(values))});
     const QStringList expected
         = QStringList {"7 non-numeric values:", "'a' at row 1", "'' at row 3", "'b' at row 5",
                        "'c' at row 6",          "'d' at row 8", "+ 2 others"}
@@ -208,7 +200,7 @@ void TestTransformOutliers::failedScoreKeepsNumericRows()
         Outliers,
         withColumn(
             {{"Action", action}, {"Non_Numeric", nonNumeric}, {"New_Value", "new"}, {"Add_Scores", true}}),
-        {table({"V"}, column({"5", "5", "5", "5", "5", "5", "x"}))});
+        {table({"V"}, columnRows({"5", "5", "5", "5", "5", "5", "x"}))});
     QCOMPARE(run.dataset.valuesOfColumn(ColumnIndex(0)), expected);
     // No row has a score.
     QCOMPARE(run.dataset.valuesOfColumn(ColumnIndex(1)).join(QString()), QString());
@@ -220,7 +212,7 @@ void TestTransformOutliers::linesInTheCLocale()
 {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     const TransformRun run = runTransform(
-        Outliers, withColumn({}), {table({"V"}, column({"1000,5", "2000", "3000", "4000", "5000000"}))});
+        Outliers, withColumn({}), {table({"V"}, columnRows({"1000,5", "2000", "3000", "4000", "5000000"}))});
     QCOMPARE(run.info.mid(1, 3),
              (QStringList {"Quartile 1=1500.25", "Quartile 3=2.502e+06", "Inter Quartile Range=2.5005e+06"}));
 }

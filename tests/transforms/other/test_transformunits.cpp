@@ -15,22 +15,6 @@ const QString Units = QStringLiteral("Units");
 
 using namespace TransformFixture;
 
-QVariant columns(const QList<int> &indexes)
-{
-    QList<ColumnId> ids;
-    for (const int index : indexes)
-        ids.append(fixtureColumn(index));
-    return ColumnId::listToVariant(ids);
-}
-
-Rows column(const QStringList &values)
-{
-    Rows rows;
-    for (const QString &value : values)
-        rows.append({value});
-    return rows;
-}
-
 } // namespace
 
 class TestTransformUnits : public QObject
@@ -191,12 +175,12 @@ void TestTransformUnits::conversions()
                                                     "Pressure", "Temperature", "Time", "Velocity", "Volume"}
                                            .indexOf(dimension));
     const TransformRun run = runTransform(Units,
-                                          {{"Columns", columns({0})},
+                                          {{"Columns", fixtureColumns({0})},
                                            {"Dimension", dimension},
                                            {QStringLiteral("UnitsFrom%1").arg(id), from},
                                            {QStringLiteral("UnitsTo%1").arg(id), to}},
-                                          {table({"V"}, column(values))});
-    QCOMPARE(rowsOf(run.dataset), column(expected));
+                                          {table({"V"}, columnRows(values))});
+    QCOMPARE(rowsOf(run.dataset), columnRows(expected));
     QCOMPARE(run.resultText, resultText);
 }
 
@@ -204,9 +188,11 @@ void TestTransformUnits::nothingToDo_data()
 {
     QTest::addColumn<ParameterValues>("values");
 
-    QTest::newRow("defaults") << ParameterValues {{"Columns", columns({0})}};
-    QTest::newRow("same unit") << ParameterValues {
-        {"Columns", columns({0})}, {"Dimension", "Length"}, {"UnitsFrom3", "Feet"}, {"UnitsTo3", "Feet"}};
+    QTest::newRow("defaults") << ParameterValues {{"Columns", fixtureColumns({0})}};
+    QTest::newRow("same unit") << ParameterValues {{"Columns", fixtureColumns({0})},
+                                                   {"Dimension", "Length"},
+                                                   {"UnitsFrom3", "Feet"},
+                                                   {"UnitsTo3", "Feet"}};
     QTest::newRow("no column") << ParameterValues {{"Dimension", "Length"}, {"UnitsTo3", "Feet"}};
 }
 
@@ -222,7 +208,7 @@ void TestTransformUnits::nothingToDo()
 void TestTransformUnits::nonNumericBlock()
 {
     const TransformRun run = runTransform(
-        Units, {{"Columns", columns({0, 1})}, {"Dimension", "Length"}, {"UnitsTo3", "Centimeters"}},
+        Units, {{"Columns", fixtureColumns({0, 1})}, {"Dimension", "Length"}, {"UnitsTo3", "Centimeters"}},
         {table({"A", ""}, {{"a", "1"}, {"", "b"}, {"c", "d"}, {"5", "2"}, {"f", "g"}})});
     QCOMPARE(run.warnings,
              (QStringList {"7 non-numeric values:", "'a' at column 'A' row 1", "'' at column 'A' row 2",
@@ -231,7 +217,7 @@ void TestTransformUnits::nonNumericBlock()
     QCOMPARE(run.resultText, QStringLiteral("3 changed, 0 unchanged, 7 non-numeric"));
 
     const TransformRun one = runTransform(
-        Units, {{"Columns", columns({0})}, {"Dimension", "Length"}, {"UnitsTo3", "Centimeters"}},
+        Units, {{"Columns", fixtureColumns({0})}, {"Dimension", "Length"}, {"UnitsTo3", "Centimeters"}},
         {table({"A"}, {{"x"}, {"0"}})});
     QCOMPARE(one.warnings, (QStringList {"1 non-numeric value:", "'x' at column 'A' row 1", ""}));
     QCOMPARE(one.resultText, QStringLiteral("No changes"));
@@ -267,7 +253,8 @@ void TestTransformUnits::followsTheDefaultLocale()
 
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     const TransformRun run = runTransform(
-        Units, {{"Columns", columns({0})}, {"Dimension", "Length"}, {"UnitsFrom3", from}, {"UnitsTo3", to}},
+        Units,
+        {{"Columns", fixtureColumns({0})}, {"Dimension", "Length"}, {"UnitsFrom3", from}, {"UnitsTo3", to}},
         {table({"V"}, {{value}})});
     QCOMPARE(rowsOf(run.dataset), (Rows {{expected}}));
 }
