@@ -85,6 +85,9 @@ private slots:
     void otherTransformsInDisplayOrder();
     void parameters_data();
     void parameters();
+    void defaults_data();
+    void defaults();
+    void limitsAndHighlights();
     void enabledStates_data();
     void enabledStates();
     void cloneCarriesEveryField_data();
@@ -248,6 +251,152 @@ void TestOtherTransformsFamily::parameters()
     const std::unique_ptr<Transform> transform = defined(identifier, &input);
     QCOMPARE(parameterNames(*transform), names);
     QCOMPARE(parameterLabels(*transform), labels);
+}
+
+void TestOtherTransformsFamily::defaults_data()
+{
+    QTest::addColumn<QString>("identifier");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QStringList>("choices");
+
+    const QDate today = QDate::currentDate();
+    QTest::newRow("Impute Using") << "Impute"
+                                  << "Using" << QVariant("Mode") << QStringList {"Average", "Median", "Mode"};
+    QTest::newRow("Impute Of") << "Impute"
+                               << "Of" << QVariant("All rows")
+                               << QStringList {"All rows", "Rows with matching values for:"};
+    QTest::newRow("Impute Match_Type")
+        << "Impute"
+        << "Match_Type" << QVariant("Exact match") << QStringList {"Exact match", "Best match"};
+    QTest::newRow("Impute Case_Sensitive") << "Impute"
+                                           << "Case_Sensitive" << QVariant(true) << QStringList();
+    QTest::newRow("Outliers Score_By") << "Outliers"
+                                       << "Score_By" << QVariant("Inter Quartile Range")
+                                       << QStringList {"Inter Quartile Range", "Standard Deviation"};
+    QTest::newRow("Outliers Threshold") << "Outliers"
+                                        << "Threshold" << QVariant(1.5) << QStringList();
+    QTest::newRow("Outliers Action") << "Outliers"
+                                     << "Action" << QVariant("Change to threshold")
+                                     << QStringList {"Change to threshold", "Remove outlier rows",
+                                                     "Keep outlier rows", "Set value"};
+    QTest::newRow("Outliers New_Value") << "Outliers"
+                                        << "New_Value" << QVariant(QString()) << QStringList();
+    QTest::newRow("Outliers Non_Numeric") << "Outliers"
+                                          << "Non_Numeric" << QVariant("Treat as not outlier")
+                                          << QStringList {"Treat as not outlier", "Treat as outlier"};
+    QTest::newRow("Outliers Add_Scores") << "Outliers"
+                                         << "Add_Scores" << QVariant(false) << QStringList();
+    QTest::newRow("Random New_Name") << "Random"
+                                     << "New_Name" << QVariant("Random") << QStringList();
+    QTest::newRow("Random Type") << "Random"
+                                 << "Type" << QVariant("Real")
+                                 << QStringList {"Real", "Integer", "Date", "Text"};
+    QTest::newRow("Random Maximum_Real") << "Random"
+                                         << "Maximum_Real" << QVariant(1.0) << QStringList();
+    QTest::newRow("Random Maximum_Int") << "Random"
+                                        << "Maximum_Int" << QVariant(100) << QStringList();
+    QTest::newRow("Random Minimum_Date") << "Random"
+                                         << "Minimum_Date" << QVariant(today) << QStringList();
+    QTest::newRow("Random Maximum_Date") << "Random"
+                                         << "Maximum_Date" << QVariant(today) << QStringList();
+    QTest::newRow("Random Date_Format") << "Random"
+                                        << "Date_Format" << QVariant("yyyy-MM-dd") << QStringList();
+    QTest::newRow("Random Text_Values") << "Random"
+                                        << "Text_Values" << QVariant("Value1,Value2") << QStringList();
+    QTest::newRow("Stamp Format") << "Stamp"
+                                  << "Format" << QVariant("-- d/M/yyyy HH:mm:ss --") << QStringList();
+    QTest::newRow("Stamp Position") << "Stamp"
+                                    << "Position" << QVariant("At start")
+                                    << QStringList {"At start", "At end", "Every row"};
+    QTest::newRow("Stamp New_Name") << "Stamp"
+                                    << "New_Name" << QVariant("Stamp") << QStringList();
+    QTest::newRow("Javascript Type_As")
+        << "Javascript"
+        << "Type_As" << QVariant("Number/Boolean/String") << QStringList {"Number/Boolean/String", "String"};
+    QTest::newRow("Javascript Script")
+        << "Javascript"
+        << "Script" << QVariant("// see help (? button top right) for details\nreturn \"Hello world!\";")
+        << QStringList();
+    QTest::newRow("Units Dimension") << "Units"
+                                     << "Dimension" << QVariant("Time")
+                                     << QStringList {"Angle", "Area",     "Energy",   "Length",
+                                                     "Mass",  "Power",    "Pressure", "Temperature",
+                                                     "Time",  "Velocity", "Volume"};
+    QTest::newRow("Units From of temperature") << "Units"
+                                               << "UnitsFrom7" << QVariant("Celsius/Centigrade")
+                                               << QStringList {"Celsius/Centigrade", "Fahrenheit", "Kelvin"};
+    QTest::newRow("Hash Hashing") << "Hash"
+                                  << "Hashing" << QVariant("<select>")
+                                  << QStringList {"<select>", "SHA1",     "SHA-256",    "SHA-512",
+                                                  "SHA3-256", "SHA3-512", "Keccak-256", "Keccak-512",
+                                                  "MD5",      "HMAC-MD5"};
+    QTest::newRow("Substitute Script") << "Substitute"
+                                       << "Script" << QVariant("First column value is $(1)") << QStringList();
+    QTest::newRow("UUID Format") << "UUID"
+                                 << "Format" << QVariant("Standard")
+                                 << QStringList {"Standard", "Without braces", "Without braces or dashes"};
+    QTest::newRow("Transpose Header") << "Transpose"
+                                      << "Header" << QVariant(false) << QStringList();
+}
+
+void TestOtherTransformsFamily::defaults()
+{
+    QFETCH(QString, identifier);
+    QFETCH(QString, name);
+    QFETCH(QVariant, value);
+    QFETCH(QStringList, choices);
+
+    FakeNode input({"a", "b"}, 2);
+    const std::unique_ptr<Transform> transform = defined(identifier, &input);
+    const Parameter *parameter = transform->parameter(name);
+    QVERIFY(parameter);
+    QCOMPARE(parameter->value(), value);
+    QCOMPARE(parameter->choices().toStringList(), choices);
+}
+
+void TestOtherTransformsFamily::limitsAndHighlights()
+{
+    FakeNode one({"a"}, 2);
+    const std::unique_ptr<Transform> outliers = defined(QStringLiteral("Outliers"), &one);
+    QCOMPARE(outliers->parameter("Threshold")->minimumReal(), 1.0);
+    QCOMPARE(outliers->parameter("Threshold")->maximumReal(), 100.0);
+    QVERIFY(!outliers->parameter("New_Value")->highlightIfEmpty());
+    // The only column of the input is chosen; with more columns none is.
+    QCOMPARE(outliers->parameter("Column")->columnIndexValue(), 1);
+    QCOMPARE(defined(QStringLiteral("Impute"), &one)->parameter("Columns")->columnsValue(false),
+             QList<int> {1});
+    FakeNode two({"a", "b"}, 2);
+    QVERIFY(defined(QStringLiteral("Hash"), &two)->parameter("Columns")->columnsValue(false).isEmpty());
+
+    const std::unique_ptr<Transform> random = defined(QStringLiteral("Random"), &one);
+    QCOMPARE(random->parameter("Seed")->minimumInt(), 0);
+    QCOMPARE(random->parameter("Seed")->maximumInt(), 2147483647);
+    QCOMPARE(random->parameter("Minimum_Int")->minimumInt(), std::numeric_limits<int>::min());
+    QCOMPARE(random->parameter("Maximum_Real")->maximumReal(), 999999999999999.0);
+    QCOMPARE(random->parameter("Minimum_Real")->minimumReal(), -999999999999999.0);
+    QVERIFY(random->parameter("Seed")->intValue() < 86400000);
+
+    QVERIFY(defined(QStringLiteral("Hash"), &one)->parameter("Hashing")->highlightFirstChoice());
+
+    // The tool tips that are put together from the choices.
+    QCOMPARE(
+        outliers->parameter("Score_By")->toolTip(),
+        QStringLiteral("How to score outliers.\nInter Quartile Range: Number of IQRs above Q3 or below Q1.\n"
+                       "Standard Deviation: Number of Standard Deviations from average (mean)."));
+    const std::unique_ptr<Transform> impute = defined(QStringLiteral("Impute"), &one);
+    QCOMPARE(impute->parameter("Of")->toolTip(),
+             QStringLiteral(
+                 "What rows to use when imputing values.\n'All rows' uses all non-empty values in the same "
+                 "column.\n'Rows with matching values for:' uses values in the same column which have "
+                 "matching values for the columns selected below. It can be slow for large datasets.\n"
+                 "Click the ? button for more details."));
+    QCOMPARE(impute->parameter("Match_Type")->toolTip(),
+             QStringLiteral(
+                 "What matches to accept.\n'Exact match' only uses matches where all values in the columns "
+                 "above match.\n'Best match' uses the best matches. If there are no matches then it uses "
+                 "all non-empty values in the same column.\nClick the ? button for more details."));
+    QCOMPARE(defined(QStringLiteral("Javascript"), &one)->parameter("Script")->node(), &one);
 }
 
 void TestOtherTransformsFamily::enabledStates_data()
