@@ -142,6 +142,15 @@ void TestTransformOutliers::insufficientValues()
     QCOMPARE(run.warnings, QStringList {"Insufficient numeric values to calculate outliers."});
     QCOMPARE(run.info, QStringList {"2 numeric values"});
     QCOMPARE(run.resultText, QStringLiteral("1 col added"));
+
+    // Without a chosen column only the empty score column is added.
+    const TransformRun unchosen
+        = runTransform(Outliers, {{"Add_Scores", true}}, {table({"V", "W"}, {{"1", "2"}})});
+    QCOMPARE(rowsOf(unchosen.dataset), (Rows {{"1", "2", ""}}));
+    // Only the item's note on the unset option; the transform itself reports nothing.
+    QCOMPARE(unchosen.warnings, QStringList {"1 option not set ('Column')"});
+    QVERIFY(unchosen.info.isEmpty());
+    QCOMPARE(unchosen.resultText, QStringLiteral("1 col added"));
 }
 
 void TestTransformOutliers::nonNumericBlock_data()
