@@ -53,6 +53,7 @@ private slots:
     void comboCellFallsBackToFirstText_data();
     void comboCellFallsBackToFirstText();
     void pickerCellReportsChanges();
+    void eventFilterReportsUse();
 };
 
 void TestTableWidget::moveSelectedRows_data()
@@ -178,6 +179,20 @@ void TestTableWidget::pickerCellReportsChanges()
     table.setColumnPickerCell(0, 0, {"<Any>", "a"}, {QString(), "1"}, 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!old);
+}
+
+void TestTableWidget::eventFilterReportsUse()
+{
+    TableWidget table(nullptr, false);
+    fill(table);
+    table.installEventFilter(&table);
+    QSignalSpy interactions(&table, &TableWidget::userInteraction);
+    QTest::keyClick(&table, Qt::Key_Down);
+    QCOMPARE(interactions.count(), 2);
+    QTest::mouseClick(table.viewport(), Qt::LeftButton);
+    QCOMPARE(interactions.count(), 2);
+    QTest::mouseClick(&table, Qt::LeftButton);
+    QCOMPARE(interactions.count(), 4);
 }
 
 MORVANE_TEST(TestTableWidget)
