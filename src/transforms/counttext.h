@@ -12,3 +12,7 @@ QString colNoun(qint64 count);
 // "%1 %2 removed" with the count in the locale's digit groups and "row"/"rows", or "No changes"
 // for 0.
 QString rowsRemovedText(qint64 removed);
+
+// The change of a table's size as "%1 %2 removed"/"%1 %2 added" for the columns, then the same for
+// the rows, joined by ", "; empty when the size is unchanged.
+QString sizeChangeText(qint64 columnsBefore, qint64 columnsAfter, qint64 rowsBefore, qint64 rowsAfter);
