@@ -6,7 +6,6 @@
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 
-#include <QDateTime>
 #include <QHash>
 #include <QRandomGenerator>
 #include <QSet>
@@ -19,9 +18,6 @@ namespace {
 const QString ColumnName = QStringLiteral("Column");
 const QString PrefixName = QStringLiteral("Prefix");
 const QString StartAtName = QStringLiteral("Start_At");
-const QString SeedName = QStringLiteral("Seed");
-
-const int MaximumSeed = 999999;
 
 // The digits of the largest row number: numbers are padded to this width.
 int paddingWidth(int rowCount)
@@ -70,13 +66,10 @@ void TransformPseudonym::defineParameters(const QList<UpstreamNode *> &upstream,
     rememberParameter(remember, startAt);
     addParameter(startAt);
 
-    // Not remembered: every new item starts from the clock, and the document keeps its seed.
-    auto *seed = new Parameter(ParameterType::Int, SeedName, QStringLiteral("Random seed"),
-                               int(QDateTime::currentSecsSinceEpoch() % MaximumSeed));
-    seed->setMaximumInt(MaximumSeed);
-    seed->setToolTip(QStringLiteral("The seed for the pseudo-random number generator.\nSet between %1 and "
-                                    "%2.\nUsed for randomizing the order pseudonyms are assigned.")
-                         .arg(QString::number(seed->minimumInt()), QString::number(seed->maximumInt())));
+    Parameter *seed
+        = seedParameter(QStringLiteral("The seed for the pseudo-random number generator.\nSet between "
+                                       "%1 and %2.\nUsed for randomizing the order pseudonyms are "
+                                       "assigned."));
     addParameter(seed);
 }
 
@@ -91,7 +84,7 @@ Dataset TransformPseudonym::execute(const QList<UpstreamNode *> &upstream, bool 
     const Parameter *column = parameter(ColumnName);
     const Parameter *prefix = parameter(PrefixName);
     const Parameter *startAt = parameter(StartAtName);
-    const Parameter *seed = parameter(SeedName);
+    const Parameter *seed = parameter(SeedParameterName);
     if (upstream.size() != 1 || !parameter(AutoNewNameParameterName) || !parameter(NewNameParameterName)
         || !column || !prefix || !startAt || !seed)
         return Dataset();

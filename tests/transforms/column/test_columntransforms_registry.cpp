@@ -281,6 +281,14 @@ void TestColumnTransformsRegistry::boundaryValuesComeBack_data()
                                         << "If" << ifConditionsToVariant(IfConditions::defaultValue());
     QTest::newRow("highest last name count") << "Split_Name"
                                              << "Num_Last" << QVariant(2);
+    QTest::newRow("highest seed") << "Pseudonym"
+                                  << "Seed" << QVariant(999999);
+    QTest::newRow("lowest window offset") << "Moving"
+                                          << "Offset" << QVariant(-999999);
+    QTest::newRow("no renames") << "Rename_Cols"
+                                << "RenameColumns" << renameColumnsToVariant({});
+    QTest::newRow("no columns kept") << "Remove"
+                                     << "Columns" << ColumnId::listToVariant({});
     QTest::newRow("regular expression") << "Split"
                                         << "Delimiter" << QVariant(QStringLiteral("\\s*[,;]\\s*"));
 }
