@@ -61,7 +61,8 @@ Dataset TransformRemoveCols::execute(const QList<UpstreamNode *> &upstream, bool
     if (!result.hasHeader())
         result.setHeader(result.headers());
 
-    const QList<int> kept = columns->columnsValue(true);
+    const QList<int> keptNumbers = columns->columnsValue(true);
+    const QSet<int> kept(keptNumbers.cbegin(), keptNumbers.cend());
     const int columnCount = input.columnCount();
     for (int c = columnCount - 1; c >= 0; --c) {
         emitProgress(double(columnCount - 1 - c) / columnCount);

@@ -14,9 +14,12 @@ const QString ColumnsName = QStringLiteral("Columns");
 QList<ColumnId> newOrder(const QList<ColumnId> &columns, const QList<ColumnId> &wanted)
 {
     QList<ColumnId> once;
+    QSet<ColumnId> seen;
     for (const ColumnId &id : wanted) {
-        if (!once.contains(id))
+        if (!seen.contains(id)) {
+            seen.insert(id);
             once.append(id);
+        }
     }
     return ColumnId::reorder(columns, once);
 }
