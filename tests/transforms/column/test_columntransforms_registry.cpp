@@ -63,6 +63,10 @@ private slots:
     void progressEveryThousandRows();
     void progressReports_data();
     void progressReports();
+    void parameterNamesAndLabels_data();
+    void parameterNamesAndLabels();
+    void parameterFlags_data();
+    void parameterFlags();
     void emptyWithoutExactlyOneInput_data();
     void emptyWithoutExactlyOneInput();
 };
@@ -411,6 +415,172 @@ void TestColumnTransformsRegistry::progressReports()
     QCOMPARE(fractions.size(), expected.size());
     for (int i = 0; i < expected.size(); ++i)
         QVERIFY2(qAbs(fractions.at(i) - expected.at(i)) < 1e-9, qPrintable(QString::number(fractions.at(i))));
+}
+
+void TestColumnTransformsRegistry::parameterNamesAndLabels_data()
+{
+    QTest::addColumn<QString>("identifier");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("labels");
+
+    const QStringList newName {"Auto_New_Name", "New_Name"};
+    const QStringList newNameLabels {"automatic new column name", "New column name"};
+    QTest::newRow("New Col") << "New_Col" << QStringList {"New_Name", "New_Value"}
+                             << QStringList {"New column name", "New column value"};
+    QTest::newRow("Copy Cols") << "Copy" << QStringList {"Columns", "Copies"}
+                               << QStringList {"Columns", "Copies"};
+    QTest::newRow("Remove Cols") << "Remove" << QStringList {"Columns"} << QStringList {"Columns"};
+    QTest::newRow("Rename Cols") << "Rename_Cols" << QStringList {"RenameColumns"} << QStringList {"Columns"};
+    QTest::newRow("Reorder Cols") << "Reorder" << QStringList {"Columns"}
+                                  << QStringList {"Drag columns to reorder"};
+    QTest::newRow("Reshape") << "Reshape" << QStringList {"New_Size"} << QStringList {"Number of columns"};
+    QTest::newRow("Moving") << "Moving"
+                            << newName
+            + QStringList {"Column", "Calculation", "Interval", "Offset", "Incomplete"}
+                            << newNameLabels
+            + QStringList {"Column", "Calculation", "Interval", "Offset", "Incomplete values"};
+    QTest::newRow("Offset") << "Offset"
+                            << QStringList {"Columns", "Offset_Amount", "Offset_Direction", "Wraparound",
+                                            "New_Value"}
+                            << QStringList {"Columns", "Offset", "Direction", "wraparound", "New value"};
+    QTest::newRow("Pseudonym") << "Pseudonym"
+                               << newName + QStringList {"Column", "Prefix", "Start_At", "Seed"}
+                               << newNameLabels + QStringList {"Column", "Prefix", "Start at", "Random seed"};
+    QTest::newRow("Gather") << "Gather" << QStringList {"Columns", "Key_Column", "Value_Column"}
+                            << QStringList {"Columns", "Key column name", "Value column name"};
+    QTest::newRow("Spread") << "Spread"
+                            << QStringList {"Key_Column", "Value_Column", "Missing_Value", "Min_New_Cols",
+                                            "Max_New_Cols"}
+                            << QStringList {"Key column", "Value column", "Missing value", "Min. new cols",
+                                            "Max. new cols"};
+}
+
+void TestColumnTransformsRegistry::parameterNamesAndLabels()
+{
+    QFETCH(QString, identifier);
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, labels);
+
+    FakeNode input({"a", "b", "c"}, 1);
+    const std::unique_ptr<Transform> transform = definedTransform(identifier, {&input}, false);
+    QVERIFY(transform);
+    QCOMPARE(parameterNames(*transform), names);
+    QCOMPARE(parameterLabels(*transform), labels);
+}
+
+void TestColumnTransformsRegistry::parameterFlags_data()
+{
+    QTest::addColumn<QString>("identifier");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("highlightIfEmpty");
+    QTest::addColumn<bool>("highlightIfZero");
+    QTest::addColumn<int>("minimum");
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<QString>("toolTip");
+
+    const int most = 999999999;
+    QTest::newRow("New Col name") << "New_Col"
+                                  << "New_Name" << QVariant(QString()) << false << false << 0 << most
+                                  << "The name for the new column.";
+    QTest::newRow("New Col value") << "New_Col"
+                                   << "New_Value" << QVariant(QString()) << false << false << 0 << most
+                                   << "Value to populate the new column.";
+    QTest::newRow("Copies") << "Copy"
+                            << "Copies" << QVariant(1) << true << true << 0 << most
+                            << "The number of copies to make of each selected column.";
+    QTest::newRow("Rename Cols") << "Rename_Cols"
+                                 << "RenameColumns" << QVariant() << true << false << 0 << most
+                                 << "Columns to be renamed.";
+    QTest::newRow("Reshape size")
+        << "Reshape"
+        << "New_Size" << QVariant(3) << true << false << 1 << most
+        << "Change the data to have this many columns.\nThe new number of rows will be "
+           "calculated automatically.";
+    QTest::newRow("Moving column") << "Moving"
+                                   << "Column" << QVariant() << true << false << 0 << most
+                                   << "Calculate a moving average/median/sum/min/max for this column.";
+    QTest::newRow("Moving calculation") << "Moving"
+                                        << "Calculation" << QVariant("Average") << true << false << 0 << most
+                                        << "Choose the statistic to be calculated.";
+    QTest::newRow("Moving interval")
+        << "Moving"
+        << "Interval" << QVariant(7) << true << false << 1 << 999999
+        << "The number of rows to calculate the moving average/median/sum/min/max/"
+           "range over.\nClick the ? button for more details.";
+    QTest::newRow("Moving incomplete")
+        << "Moving"
+        << "Incomplete" << QVariant("Set empty") << true << false << 0 << most
+        << "Choose what to do for rows that do not have a full interval of data.";
+    QTest::newRow("Offset amount") << "Offset"
+                                   << "Offset_Amount" << QVariant(0) << true << true << 0 << most
+                                   << "How many rows up or down to offset the selected column(s).";
+    QTest::newRow("Offset direction")
+        << "Offset"
+        << "Offset_Direction" << QVariant("Down") << true << false << 0 << most << "The offset direction.";
+    QTest::newRow("Offset wraparound") << "Offset"
+                                       << "Wraparound" << QVariant(false) << true << false << 0 << most
+                                       << "Check to wraparound values pushed off the top or bottom.";
+    QTest::newRow("Offset new value") << "Offset"
+                                      << "New_Value" << QVariant(QString()) << false << false << 0 << most
+                                      << "The value to be set for any newly empty cells.";
+    QTest::newRow("Pseudonym prefix") << "Pseudonym"
+                                      << "Prefix" << QVariant("ID-") << true << false << 0 << most
+                                      << "Prefix for the pseudonym. Can be empty.";
+    QTest::newRow("Pseudonym start") << "Pseudonym"
+                                     << "Start_At" << QVariant(1) << true << false << 0 << most
+                                     << "Start pseudonym numbering at this value.";
+    QTest::newRow("Pseudonym column") << "Pseudonym"
+                                      << "Column" << QVariant() << true << false << 0 << most
+                                      << "The column in the input dataset to pseudonymize.";
+    QTest::newRow("Gather key") << "Gather"
+                                << "Key_Column" << QVariant(QString()) << true << false << 0 << most
+                                << "The name for the new key column.";
+    QTest::newRow("Gather value") << "Gather"
+                                  << "Value_Column" << QVariant(QString()) << true << false << 0 << most
+                                  << "The name for the new value column.";
+    // The tool tip's wording is the program's own, as users know it.
+    QTest::newRow("Spread key") << "Spread"
+                                << "Key_Column" << QVariant() << true << false << 0 << most
+                                << "The column whose values are to be come new column headers.";
+    QTest::newRow("Spread value") << "Spread"
+                                  << "Value_Column" << QVariant() << true << false << 0 << most
+                                  << "The column whose values will be spread.";
+    QTest::newRow("Spread missing") << "Spread"
+                                    << "Missing_Value" << QVariant(QString()) << false << false << 0 << most
+                                    << "The value to set if no value found in the original dataset.";
+    QTest::newRow("Spread minimum") << "Spread"
+                                    << "Min_New_Cols" << QVariant(0) << true << false << 0 << most
+                                    << "The minimum number of new columns to create.";
+    QTest::newRow("Spread maximum")
+        << "Spread"
+        << "Max_New_Cols" << QVariant(100) << true << false << 0 << most
+        << "The maximum number of new columns to create. Ignored if less than minimum.";
+}
+
+void TestColumnTransformsRegistry::parameterFlags()
+{
+    QFETCH(QString, identifier);
+    QFETCH(QString, name);
+    QFETCH(QVariant, value);
+    QFETCH(bool, highlightIfEmpty);
+    QFETCH(bool, highlightIfZero);
+    QFETCH(int, minimum);
+    QFETCH(int, maximum);
+    QFETCH(QString, toolTip);
+
+    FakeNode input({"a", "b", "c"}, 1);
+    const std::unique_ptr<Transform> transform = definedTransform(identifier, {&input}, false);
+    QVERIFY(transform);
+    const Parameter *parameter = transform->parameter(name);
+    QVERIFY(parameter);
+    if (value.isValid())
+        QCOMPARE(parameter->value(), value);
+    QCOMPARE(parameter->highlightIfEmpty(), highlightIfEmpty);
+    QCOMPARE(parameter->highlightIfZero(), highlightIfZero);
+    QCOMPARE(parameter->minimumInt(), minimum);
+    QCOMPARE(parameter->maximumInt(), maximum);
+    QCOMPARE(parameter->toolTip(), toolTip);
 }
 
 void TestColumnTransformsRegistry::emptyWithoutExactlyOneInput_data()
