@@ -39,6 +39,17 @@
 #include "transforms/merge/transformlookup.h"
 #include "transforms/merge/transformstack.h"
 #include "transforms/merge/transformsubtract.h"
+#include "transforms/other/transformclone.h"
+#include "transforms/other/transformhash.h"
+#include "transforms/other/transformimpute.h"
+#include "transforms/other/transformjavascript.h"
+#include "transforms/other/transformoutliers.h"
+#include "transforms/other/transformrandom.h"
+#include "transforms/other/transformstamp.h"
+#include "transforms/other/transformsubstitute.h"
+#include "transforms/other/transformtranspose.h"
+#include "transforms/other/transformunits.h"
+#include "transforms/other/transformuuid.h"
 #include "transforms/other/transformverify.h"
 #include "transforms/row/transformconcatrows.h"
 #include "transforms/row/transformdedupe.h"
@@ -62,6 +73,7 @@ TransformFactories transformFactories()
         [] { return new TransformCalculate; },
         [] { return new TransformCase; },
         [] { return new TransformChop; },
+        [] { return new TransformClone; },
         [] { return new TransformCompare; },
         [] { return new TransformConcat; },
         [] { return new TransformConcatRows; },
@@ -74,11 +86,14 @@ TransformFactories transformFactories()
         [] { return new TransformFillDown; },
         [] { return new TransformFilter; },
         [] { return new TransformGather; },
+        [] { return new TransformHash; },
         [] { return new TransformHeader; },
         [] { return new TransformIf; },
+        [] { return new TransformImpute; },
         [] { return new TransformInsert; },
         [] { return new TransformInterpolate; },
         [] { return new TransformIntersect; },
+        [] { return new TransformJavascript; },
         [] { return new TransformJoin; },
         [] { return new TransformLookup; },
         [] { return new TransformMoving; },
@@ -87,8 +102,10 @@ TransformFactories transformFactories()
         [] { return new TransformNumBase; },
         [] { return new TransformNumberFormat; },
         [] { return new TransformOffset; },
+        [] { return new TransformOutliers; },
         [] { return new TransformPad; },
         [] { return new TransformPseudonym; },
+        [] { return new TransformRandom; },
         [] { return new TransformRemoveCols; },
         [] { return new TransformRenameCols; },
         [] { return new TransformReorder; },
@@ -106,9 +123,14 @@ TransformFactories transformFactories()
         [] { return new TransformSplitRows; },
         [] { return new TransformSpread; },
         [] { return new TransformStack; },
+        [] { return new TransformStamp; },
+        [] { return new TransformSubstitute; },
         [] { return new TransformSubtract; },
+        [] { return new TransformTranspose; },
         [] { return new TransformUnfill; },
         [] { return new TransformUnique; },
+        [] { return new TransformUnits; },
+        [] { return new TransformUUID; },
         [] { return new TransformVerify; },
         [] { return new TransformWhitespace; },
     };

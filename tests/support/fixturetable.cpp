@@ -46,4 +46,12 @@ QList<ColumnId> resultColumnIds(const QList<int> &columns, int nodeId)
     return ids;
 }
 
+Rows columnRows(const QStringList &values)
+{
+    Rows rows;
+    for (const QString &value : values)
+        rows.append({value});
+    return rows;
+}
+
 } // namespace TransformFixture

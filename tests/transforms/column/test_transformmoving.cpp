@@ -17,10 +17,7 @@ const QString Moving = QStringLiteral("Moving");
 // One column "V" holding the values.
 Dataset valuesTable(const QStringList &values)
 {
-    Rows rows;
-    for (const QString &value : values)
-        rows.append({value});
-    return table({"V"}, rows);
+    return table({"V"}, columnRows(values));
 }
 
 QStringList lastColumn(const Dataset &dataset)

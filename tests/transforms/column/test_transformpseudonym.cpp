@@ -19,10 +19,7 @@ const QString Pseudonym = QStringLiteral("Pseudonym");
 
 Dataset valuesTable(const QStringList &values)
 {
-    Rows rows;
-    for (const QString &value : values)
-        rows.append({value});
-    return table({"Name"}, rows);
+    return table({"Name"}, columnRows(values));
 }
 
 // The order in which the sorted distinct values receive their numbers, drawn independently: a
