@@ -68,11 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             std::abort();
     }
 
-    InputOptions options;
-    options.headerOption = 0;
-    options.trimWhitespace = false;
-    options.simplifyWhitespace = false;
-    options.ignoreEmptyRows = false;
+    InputOptions options = rawInputOptions();
     InputSource source;
     source.fileType = FileType::DelimitedText;
     source.delimiter = Delimiter::Comma;
