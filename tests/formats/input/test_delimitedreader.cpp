@@ -203,7 +203,7 @@ void TestDelimitedReader::unclosedQuoteIsAWarning()
 {
     QFETCH(QString, text);
     QFETCH(QStringList, warnings);
-    InputOptions options = rawOptions();
+    InputOptions options = rawInputOptions();
     options.quoting = Quoting::Quoted;
     FakeInputContext node;
     node.read(options, textSource(text));
