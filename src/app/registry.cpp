@@ -1,5 +1,7 @@
 #include "app/registry.h"
 
+#include "transforms/analysis/transformcount.h"
+#include "transforms/analysis/transformtotal.h"
 #include "transforms/column/transformcalculate.h"
 #include "transforms/column/transformcompare.h"
 #include "transforms/column/transformconcat.h"
@@ -53,6 +55,7 @@ TransformFactories transformFactories()
         [] { return new TransformCompare; },
         [] { return new TransformConcat; },
         [] { return new TransformConcatRows; },
+        [] { return new TransformCount; },
         [] { return new TransformCross; },
         [] { return new TransformDateFormat; },
         [] { return new TransformDecode; },
@@ -84,6 +87,7 @@ TransformFactories transformFactories()
         [] { return new TransformSplitRows; },
         [] { return new TransformStack; },
         [] { return new TransformSubtract; },
+        [] { return new TransformTotal; },
         [] { return new TransformUnfill; },
         [] { return new TransformUnique; },
         [] { return new TransformWhitespace; },

@@ -1,0 +1,324 @@
+#include "fakenode.h"
+#include "runtransform.h"
+#include "services/settings.h"
+#include "testregistry.h"
+#include "testtransforms.h"
+#include "transformfamilychecks.h"
+#include "transforms/parameter.h"
+#include "transforms/transform.h"
+#include "transforms/transformprototypes.h"
+
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// Identifier and number of inputs of every analysis transform.
+const QList<QPair<QString, int>> &analysisTransforms()
+{
+    static const QList<QPair<QString, int>> transforms {{"Count", 1}, {"Total", 1}};
+    return transforms;
+}
+
+void addIdentifierRows()
+{
+    QTest::addColumn<QString>("identifier");
+    QTest::addColumn<int>("inputCount");
+    for (const auto &transform : analysisTransforms())
+        QTest::newRow(qPrintable(transform.first)) << transform.first << transform.second;
+}
+
+} // namespace
+
+class TestAnalysisTransformsRegistry : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void prototypes_data();
+    void prototypes();
+    void parameterTable_data();
+    void parameterTable();
+    void enablement_data();
+    void enablement();
+    void cloneCarriesEveryField_data();
+    void cloneCarriesEveryField();
+    void rememberedValues_data();
+    void rememberedValues();
+    void everyValueComesBack_data();
+    void everyValueComesBack();
+    void everyChoiceComesBack_data();
+    void everyChoiceComesBack();
+};
+
+void TestAnalysisTransformsRegistry::initTestCase()
+{
+    appSettings()->setDateFormats(QStringLiteral("dd/MM/yyyy\nyyyy-MM-dd\ndd.MM.yyyy"));
+    registerTestTransforms();
+}
+
+void TestAnalysisTransformsRegistry::cleanupTestCase()
+{
+    removeTransformPrototypes();
+    TransformFamilyChecks::removeRememberedValues();
+}
+
+void TestAnalysisTransformsRegistry::prototypes_data()
+{
+    QTest::addColumn<QString>("identifier");
+    QTest::addColumn<int>("typeId");
+    QTest::addColumn<bool>("advanced");
+    QTest::addColumn<bool>("drilldown");
+    QTest::addColumn<bool>("hidesDisabled");
+    QTest::addColumn<bool>("usesDates");
+    QTest::addColumn<int>("inputCount");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QStringList>("keywords");
+    QTest::addColumn<QStringList>("parameters");
+    QTest::addColumn<QStringList>("remembered");
+
+    QTest::newRow("Count") << "Count" << 11 << false << true << true << false << 1
+                           << "Count the occurrences of text in the selected column."
+                           << QStringList {"counts",      "occurrences", "sums",    "totals",  "frequency",
+                                           "frequencies", "countif",     "analyse", "analysis"}
+                           << QStringList {"Auto_New_Name", "New_Name",       "Column",   "Sort",
+                                           "Order",         "Case_Sensitive", "Drilldown"}
+                           << QStringList {"Auto_New_Name", "Sort", "Order", "Case_Sensitive", "Drilldown"};
+    QTest::newRow("Total") << "Total" << 67 << true << false << true << false << 1
+                           << "Add a new column with a running (cumulative) total of the selected column."
+                           << QStringList {"sumif",      "columns", "rows",  "by",
+                                           "cumulative", "running", "totals"}
+                           << QStringList {"Auto_New_Name", "New_Name", "Column", "By"}
+                           << QStringList {"Auto_New_Name"};
+}
+
+void TestAnalysisTransformsRegistry::prototypes()
+{
+    QFETCH(QString, identifier);
+    QFETCH(int, typeId);
+    QFETCH(bool, advanced);
+    QFETCH(bool, drilldown);
+    QFETCH(bool, hidesDisabled);
+    QFETCH(bool, usesDates);
+    QFETCH(int, inputCount);
+    QFETCH(QString, description);
+    QFETCH(QStringList, keywords);
+    QFETCH(QStringList, parameters);
+
+    TransformFamilyChecks::checkPrototype(identifier, typeId, identifier, TransformCategory::Analysis,
+                                          hidesDisabled, inputCount);
+    if (QTest::currentTestFailed())
+        return;
+    const Transform *prototype = findTransformPrototype(installedTransformPrototypes(), identifier);
+    QCOMPARE(prototype->isAdvanced(), advanced);
+    QVERIFY(!prototype->canCompareChanges());
+    QCOMPARE(prototype->hasDrilldown(), drilldown);
+    QVERIFY(!prototype->hasVerifyResults());
+    QCOMPARE(prototype->usesDates(), usesDates);
+    QCOMPARE(prototype->minInputs(), inputCount);
+    QCOMPARE(prototype->maxInputs(), inputCount);
+    QCOMPARE(prototype->description(), description);
+    const QSet<QString> words = prototype->keywords();
+    for (const QString &keyword : keywords)
+        QVERIFY2(words.contains(keyword), qPrintable(keyword));
+
+    QList<UpstreamNode *> inputs;
+    std::vector<std::unique_ptr<FakeNode>> nodes;
+    for (int i = 0; i < inputCount; ++i) {
+        nodes.push_back(std::make_unique<FakeNode>(QStringList {"a", "b"}, 2));
+        inputs.append(nodes.back().get());
+    }
+    const std::unique_ptr<Transform> transform = definedTransform(identifier, inputs, false);
+    QStringList names;
+    for (const Parameter *parameter : transform->parameters())
+        names.append(parameter->name());
+    QCOMPARE(names, parameters);
+}
+
+void TestAnalysisTransformsRegistry::parameterTable_data()
+{
+    QTest::addColumn<QString>("identifier");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QStringList>("choices");
+    QTest::addColumn<QString>("toolTip");
+
+    const int Bool = int(ParameterType::Bool);
+    const int Selection = int(ParameterType::Selection);
+    const int Text = int(ParameterType::Text);
+    const int Column = int(ParameterType::SingleColumn);
+    const QVariant none;
+    const QStringList noChoices;
+    const QString autoNameTip = "Uncheck to manually set the new column name.";
+    const QString newNameTip = "The name for the new column.";
+    const QString drilldownTip = "Allow double click to drilldown in the data table.";
+
+    QTest::newRow("Count Auto_New_Name")
+        << "Count"
+        << "Auto_New_Name"
+        << "automatic new column name" << Bool << QVariant(true) << noChoices << autoNameTip;
+    QTest::newRow("Count New_Name") << "Count"
+                                    << "New_Name"
+                                    << "New column name" << Text << QVariant("Count") << noChoices
+                                    << newNameTip;
+    QTest::newRow("Count Column") << "Count"
+                                  << "Column"
+                                  << "Column" << Column << none << noChoices
+                                  << "The column in the input dataset to count occurrences in.";
+    QTest::newRow("Count Sort") << "Count"
+                                << "Sort"
+                                << "Sort by" << Selection << QVariant("Count")
+                                << QStringList {"Count", "Text"}
+                                << "How to sort results.\nText=sort by the alphabetic value of the left "
+                                   "column.\nCount=sort by the numeric value of the right column.";
+    QTest::newRow("Count Order") << "Count"
+                                 << "Order"
+                                 << "Order" << Selection << QVariant("Descending")
+                                 << QStringList {"Ascending", "Descending"} << "The order to sort results.";
+    QTest::newRow("Count Case_Sensitive") << "Count"
+                                          << "Case_Sensitive"
+                                          << "case sensitive" << Bool << QVariant(true) << noChoices
+                                          << "Converts all to lower case if unchecked.";
+    QTest::newRow("Count Drilldown") << "Count"
+                                     << "Drilldown"
+                                     << "allow drilldown" << Bool << QVariant(false) << noChoices
+                                     << drilldownTip;
+
+    QTest::newRow("Total Auto_New_Name")
+        << "Total"
+        << "Auto_New_Name"
+        << "automatic new column name" << Bool << QVariant(true) << noChoices << autoNameTip;
+    QTest::newRow("Total New_Name") << "Total"
+                                    << "New_Name"
+                                    << "New column name" << Text << QVariant("Total") << noChoices
+                                    << newNameTip;
+    QTest::newRow("Total Column") << "Total"
+                                  << "Column"
+                                  << "Column" << Column << none << noChoices
+                                  << "Create a running total for this column.";
+    QTest::newRow("Total By") << "Total"
+                              << "By"
+                              << "By" << Column << none << noChoices
+                              << "Maintain a separate running total for each value in this column.\nLeave as "
+                                 "<None selected> if you only want a single running total.";
+}
+
+void TestAnalysisTransformsRegistry::parameterTable()
+{
+    QFETCH(QString, identifier);
+    QFETCH(QString, name);
+    QFETCH(QString, label);
+    QFETCH(int, type);
+    QFETCH(QVariant, value);
+    QFETCH(QStringList, choices);
+    QFETCH(QString, toolTip);
+
+    FakeNode top({"a", "b", "c"}, 2);
+    FakeNode bottom({"a", "b", "c"}, 2);
+    const int inputCount = identifier == QLatin1String("Difference") ? 2 : 1;
+    const std::unique_ptr<Transform> transform = definedTransform(
+        identifier, inputCount == 2 ? QList<UpstreamNode *> {&top, &bottom} : QList<UpstreamNode *> {&top},
+        false);
+    QVERIFY(transform);
+    const Parameter *parameter = transform->parameter(name);
+    QVERIFY(parameter);
+    QCOMPARE(parameter->label(), label);
+    QCOMPARE(int(parameter->type()), type);
+    QCOMPARE(parameter->choices().toStringList(), choices);
+    QCOMPARE(parameter->toolTip(), toolTip);
+    if (parameter->refersToColumns())
+        QCOMPARE(parameter->columnIndexValue(), 0);
+    else
+        QCOMPARE(parameter->value(), value);
+}
+
+void TestAnalysisTransformsRegistry::enablement_data()
+{
+    using States = QList<QPair<QString, bool>>;
+    QTest::addColumn<QString>("identifier");
+    QTest::addColumn<ParameterValues>("values");
+    QTest::addColumn<States>("states");
+
+    QTest::newRow("Count automatic name") << "Count" << ParameterValues() << States {{"New_Name", false}};
+    QTest::newRow("Count own name") << "Count" << ParameterValues {{"Auto_New_Name", false}}
+                                    << States {{"New_Name", true}};
+    QTest::newRow("Total automatic name") << "Total" << ParameterValues() << States {{"New_Name", false}};
+    QTest::newRow("Total own name") << "Total" << ParameterValues {{"Auto_New_Name", false}}
+                                    << States {{"New_Name", true}};
+}
+
+void TestAnalysisTransformsRegistry::enablement()
+{
+    using States = QList<QPair<QString, bool>>;
+    QFETCH(QString, identifier);
+    QFETCH(ParameterValues, values);
+    QFETCH(States, states);
+
+    const std::unique_ptr<Transform> transform = definedTransform(identifier, {}, false);
+    QVERIFY(transform);
+    for (const auto &value : values)
+        transform->parameter(value.first)->setValue(value.second);
+    QCOMPARE(transform->parameterEnabledStates(), states);
+}
+
+void TestAnalysisTransformsRegistry::cloneCarriesEveryField_data()
+{
+    addIdentifierRows();
+}
+
+void TestAnalysisTransformsRegistry::cloneCarriesEveryField()
+{
+    QFETCH(QString, identifier);
+    QFETCH(int, inputCount);
+
+    TransformFamilyChecks::checkCloneCarriesEveryField(identifier, inputCount);
+}
+
+void TestAnalysisTransformsRegistry::rememberedValues_data()
+{
+    prototypes_data();
+}
+
+void TestAnalysisTransformsRegistry::rememberedValues()
+{
+    QFETCH(QString, identifier);
+    QFETCH(int, inputCount);
+    QFETCH(QStringList, remembered);
+
+    TransformFamilyChecks::checkRememberedValues(identifier, remembered, inputCount);
+}
+
+void TestAnalysisTransformsRegistry::everyValueComesBack_data()
+{
+    addIdentifierRows();
+}
+
+void TestAnalysisTransformsRegistry::everyValueComesBack()
+{
+    QFETCH(QString, identifier);
+    QFETCH(int, inputCount);
+
+    TransformFamilyChecks::checkEveryValueComesBack(identifier, inputCount);
+}
+
+void TestAnalysisTransformsRegistry::everyChoiceComesBack_data()
+{
+    addIdentifierRows();
+}
+
+void TestAnalysisTransformsRegistry::everyChoiceComesBack()
+{
+    QFETCH(QString, identifier);
+    QFETCH(int, inputCount);
+
+    TransformFamilyChecks::checkEveryChoiceComesBack(identifier, inputCount);
+}
+
+MORVANE_TEST(TestAnalysisTransformsRegistry)
+#include "test_analysistransforms_registry.moc"
