@@ -1,6 +1,7 @@
 #include "app/registry.h"
 
 #include "transforms/analysis/transformcount.h"
+#include "transforms/analysis/transformstats.h"
 #include "transforms/analysis/transformtotal.h"
 #include "transforms/column/transformcalculate.h"
 #include "transforms/column/transformcompare.h"
@@ -86,6 +87,7 @@ TransformFactories transformFactories()
         [] { return new TransformSplitName; },
         [] { return new TransformSplitRows; },
         [] { return new TransformStack; },
+        [] { return new TransformStats; },
         [] { return new TransformSubtract; },
         [] { return new TransformTotal; },
         [] { return new TransformUnfill; },

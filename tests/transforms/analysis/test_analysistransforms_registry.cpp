@@ -17,7 +17,7 @@ namespace {
 // Identifier and number of inputs of every analysis transform.
 const QList<QPair<QString, int>> &analysisTransforms()
 {
-    static const QList<QPair<QString, int>> transforms {{"Count", 1}, {"Total", 1}};
+    static const QList<QPair<QString, int>> transforms {{"Count", 1}, {"Total", 1}, {"Stats", 1}};
     return transforms;
 }
 
@@ -94,6 +94,11 @@ void TestAnalysisTransformsRegistry::prototypes_data()
                                            "cumulative", "running", "totals"}
                            << QStringList {"Auto_New_Name", "New_Name", "Column", "By"}
                            << QStringList {"Auto_New_Name"};
+    QTest::newRow("Stats") << "Stats" << 63 << true << false << true << false << 1
+                           << "Calculate statistics from the selected column(s)."
+                           << QStringList {"exclusive", "pearson", "iqr", "q1", "stats", "calculate"}
+                           << QStringList {"Columns", "Calculation", "Percentile", "On"}
+                           << QStringList {"Calculation", "Percentile", "On"};
 }
 
 void TestAnalysisTransformsRegistry::prototypes()
@@ -153,6 +158,7 @@ void TestAnalysisTransformsRegistry::parameterTable_data()
     const int Selection = int(ParameterType::Selection);
     const int Text = int(ParameterType::Text);
     const int Column = int(ParameterType::SingleColumn);
+    const int Int = int(ParameterType::Int);
     const QVariant none;
     const QStringList noChoices;
     const QString autoNameTip = "Uncheck to manually set the new column name.";
@@ -207,6 +213,41 @@ void TestAnalysisTransformsRegistry::parameterTable_data()
                               << "By" << Column << none << noChoices
                               << "Maintain a separate running total for each value in this column.\nLeave as "
                                  "<None selected> if you only want a single running total.";
+
+    QTest::newRow("Stats Columns") << "Stats"
+                                   << "Columns"
+                                   << "Columns" << int(ParameterType::Columns) << none << noChoices << "";
+    QTest::newRow("Stats Calculation") << "Stats"
+                                       << "Calculation"
+                                       << "Calculation" << Selection << QVariant("Sum")
+                                       << QStringList {"Sum",
+                                                       "Minimum",
+                                                       "Maximum",
+                                                       "Average",
+                                                       "Median",
+                                                       "Mode",
+                                                       "Standard deviation",
+                                                       "Variance",
+                                                       "Q1",
+                                                       "Q3",
+                                                       "IQR",
+                                                       "Skew",
+                                                       "Percentile (inclusive)",
+                                                       "Percentile (exclusive)"}
+                                       << "Choose the statistic to be calculated.";
+    QTest::newRow("Stats Percentile") << "Stats"
+                                      << "Percentile"
+                                      << "Percentile" << Int << QVariant(90) << noChoices
+                                      << "Interpolated percentile value. E.g. if the 'Percentile' value is "
+                                         "90% then:\nPercentile (inclusive): "
+                                         "show the interpolated value that 90% of values are less than or "
+                                         "equal to.\nPercentile (exclusive): "
+                                         "show the interpolated value that 90% of values are less than.";
+    QTest::newRow("Stats On") << "Stats"
+                              << "On"
+                              << "On" << Selection << QVariant("Columns")
+                              << QStringList {"Columns", "Rows", "Columns and rows"}
+                              << "Choose to calculate for columns, rows or both.";
 }
 
 void TestAnalysisTransformsRegistry::parameterTable()
@@ -249,6 +290,13 @@ void TestAnalysisTransformsRegistry::enablement_data()
     QTest::newRow("Count own name") << "Count" << ParameterValues {{"Auto_New_Name", false}}
                                     << States {{"New_Name", true}};
     QTest::newRow("Total automatic name") << "Total" << ParameterValues() << States {{"New_Name", false}};
+    QTest::newRow("Stats sum") << "Stats" << ParameterValues() << States {{"Percentile", false}};
+    QTest::newRow("Stats inclusive percentile")
+        << "Stats" << ParameterValues {{"Calculation", "Percentile (inclusive)"}}
+        << States {{"Percentile", true}};
+    QTest::newRow("Stats exclusive percentile")
+        << "Stats" << ParameterValues {{"Calculation", "Percentile (exclusive)"}}
+        << States {{"Percentile", true}};
     QTest::newRow("Total own name") << "Total" << ParameterValues {{"Auto_New_Name", false}}
                                     << States {{"New_Name", true}};
 }
