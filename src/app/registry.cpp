@@ -2,6 +2,7 @@
 
 #include "transforms/analysis/transformcount.h"
 #include "transforms/analysis/transformstats.h"
+#include "transforms/analysis/transformsummary.h"
 #include "transforms/analysis/transformtotal.h"
 #include "transforms/column/transformcalculate.h"
 #include "transforms/column/transformcompare.h"
@@ -89,6 +90,7 @@ TransformFactories transformFactories()
         [] { return new TransformStack; },
         [] { return new TransformStats; },
         [] { return new TransformSubtract; },
+        [] { return new TransformSummary; },
         [] { return new TransformTotal; },
         [] { return new TransformUnfill; },
         [] { return new TransformUnique; },

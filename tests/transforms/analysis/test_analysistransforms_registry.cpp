@@ -17,7 +17,8 @@ namespace {
 // Identifier and number of inputs of every analysis transform.
 const QList<QPair<QString, int>> &analysisTransforms()
 {
-    static const QList<QPair<QString, int>> transforms {{"Count", 1}, {"Total", 1}, {"Stats", 1}};
+    static const QList<QPair<QString, int>> transforms {
+        {"Count", 1}, {"Total", 1}, {"Stats", 1}, {"Summary", 1}};
     return transforms;
 }
 
@@ -99,6 +100,11 @@ void TestAnalysisTransformsRegistry::prototypes_data()
                            << QStringList {"exclusive", "pearson", "iqr", "q1", "stats", "calculate"}
                            << QStringList {"Columns", "Calculation", "Percentile", "On"}
                            << QStringList {"Calculation", "Percentile", "On"};
+    QTest::newRow("Summary") << "Summary" << 66 << false << false << false << true << 1
+                             << "Summarise the values of the selected columns."
+                             << QStringList {"disinct", "summarizes", "skewness", "frequent"}
+                             << QStringList {"Columns", "Check_For_Dates", "Check_Stats"}
+                             << QStringList {"Check_For_Dates", "Check_Stats"};
 }
 
 void TestAnalysisTransformsRegistry::prototypes()
@@ -248,6 +254,19 @@ void TestAnalysisTransformsRegistry::parameterTable_data()
                               << "On" << Selection << QVariant("Columns")
                               << QStringList {"Columns", "Rows", "Columns and rows"}
                               << "Choose to calculate for columns, rows or both.";
+
+    QTest::newRow("Summary Check_For_Dates")
+        << "Summary"
+        << "Check_For_Dates"
+        << "include dates" << Bool << QVariant(false) << noChoices
+        << "Check for date values against all the allowed date formats in 'Preferences' (slow for large "
+           "datasets).";
+    QTest::newRow("Summary Check_Stats")
+        << "Summary"
+        << "Check_Stats"
+        << "include statistics" << Bool << QVariant(false) << noChoices
+        << "Include sum, average, median, mode, standard deviation, variance, "
+           "Q1, Q2, IQR and skew for numerical values.";
 }
 
 void TestAnalysisTransformsRegistry::parameterTable()
@@ -297,6 +316,7 @@ void TestAnalysisTransformsRegistry::enablement_data()
     QTest::newRow("Stats exclusive percentile")
         << "Stats" << ParameterValues {{"Calculation", "Percentile (exclusive)"}}
         << States {{"Percentile", true}};
+    QTest::newRow("Summary") << "Summary" << ParameterValues {{"Check_Stats", true}} << States();
     QTest::newRow("Total own name") << "Total" << ParameterValues {{"Auto_New_Name", false}}
                                     << States {{"New_Name", true}};
 }
