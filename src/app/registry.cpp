@@ -1,5 +1,6 @@
 #include "app/registry.h"
 
+#include "transforms/analysis/transformbin.h"
 #include "transforms/analysis/transformcount.h"
 #include "transforms/analysis/transformstats.h"
 #include "transforms/analysis/transformsummary.h"
@@ -51,6 +52,7 @@ TransformFactories transformFactories()
     // Each transform class is added here at its place in the order of construction, one a line.
     // clang-format off
     return {
+        [] { return new TransformBin; },
         [] { return new TransformCalculate; },
         [] { return new TransformCase; },
         [] { return new TransformChop; },

@@ -98,6 +98,8 @@ QVariant changedParameterValue(const Parameter &parameter)
         return changedSelection(parameter);
     case ParameterType::Text:
         return parameter.stringValue() + AwkwardText;
+    case ParameterType::Real:
+        return parameter.realValue() + 0.25;
     case ParameterType::Char:
         return parameter.charValue() == QChar(0x00e9) ? QChar('|') : QChar(0x00e9);
     case ParameterType::Date:

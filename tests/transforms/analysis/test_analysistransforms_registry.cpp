@@ -18,7 +18,7 @@ namespace {
 const QList<QPair<QString, int>> &analysisTransforms()
 {
     static const QList<QPair<QString, int>> transforms {
-        {"Count", 1}, {"Total", 1}, {"Stats", 1}, {"Summary", 1}};
+        {"Count", 1}, {"Total", 1}, {"Stats", 1}, {"Summary", 1}, {"Bin", 1}};
     return transforms;
 }
 
@@ -44,6 +44,8 @@ private slots:
     void prototypes();
     void parameterTable_data();
     void parameterTable();
+    void limits_data();
+    void limits();
     void enablement_data();
     void enablement();
     void cloneCarriesEveryField_data();
@@ -105,6 +107,27 @@ void TestAnalysisTransformsRegistry::prototypes_data()
                              << QStringList {"disinct", "summarizes", "skewness", "frequent"}
                              << QStringList {"Columns", "Check_For_Dates", "Check_Stats"}
                              << QStringList {"Check_For_Dates", "Check_Stats"};
+    const QStringList binParameters {"Auto_New_Name",
+                                     "New_Name",
+                                     "Column",
+                                     "Type",
+                                     "Bin_Size_Real",
+                                     "Bin_Size_Int",
+                                     "Use_Lower_Threshold",
+                                     "Lower_Threshold_Real",
+                                     "Lower_Threshold_Int",
+                                     "Use_Upper_Threshold",
+                                     "Upper_Threshold_Real",
+                                     "Upper_Threshold_Int",
+                                     "Range_Delimiter",
+                                     "Drilldown"};
+    QStringList binRemembered = binParameters;
+    binRemembered.removeAll("New_Name");
+    binRemembered.removeAll("Column");
+    QTest::newRow("Bin") << "Bin" << 0 << true << true << true << false << 1
+                         << "Count the occurrences of numeric values in discrete ranges."
+                         << QStringList {"binning", "buckets", "discretizes", "histograms"} << binParameters
+                         << binRemembered;
 }
 
 void TestAnalysisTransformsRegistry::prototypes()
@@ -255,6 +278,44 @@ void TestAnalysisTransformsRegistry::parameterTable_data()
                               << QStringList {"Columns", "Rows", "Columns and rows"}
                               << "Choose to calculate for columns, rows or both.";
 
+    const int Real = int(ParameterType::Real);
+    QTest::newRow("Bin New_Name") << "Bin"
+                                  << "New_Name"
+                                  << "New column name" << Text << QVariant("Count") << noChoices
+                                  << newNameTip;
+    QTest::newRow("Bin Type") << "Bin"
+                              << "Type"
+                              << "Type" << Selection << QVariant("Real") << QStringList {"Real", "Integer"}
+                              << "The type of values to bin.";
+    QTest::newRow("Bin Bin_Size_Real")
+        << "Bin"
+        << "Bin_Size_Real"
+        << "Bin size" << Real << QVariant(10.0) << noChoices << "The size of each bin.";
+    QTest::newRow("Bin Bin_Size_Int")
+        << "Bin"
+        << "Bin_Size_Int"
+        << "Bin size" << Int << QVariant(10) << noChoices << "The size of each bin.";
+    QTest::newRow("Bin Use_Lower_Threshold") << "Bin"
+                                             << "Use_Lower_Threshold"
+                                             << "set lower threshold" << Bool << QVariant(false) << noChoices
+                                             << "Check to set a lower threshold bin.";
+    QTest::newRow("Bin Upper_Threshold_Real")
+        << "Bin"
+        << "Upper_Threshold_Real"
+        << "Upper threshold" << Real << QVariant(100.0) << noChoices
+        << "Values equal to or above this are put in the upper threshold bin.";
+    QTest::newRow("Bin Lower_Threshold_Int") << "Bin"
+                                             << "Lower_Threshold_Int"
+                                             << "Lower threshold" << Int << QVariant(0) << noChoices
+                                             << "Values below this are put in the lower threshold bin.";
+    QTest::newRow("Bin Range_Delimiter")
+        << "Bin"
+        << "Range_Delimiter"
+        << "Range delimiter" << Text << QVariant("-") << noChoices << "Delimiter to use in the range text.";
+    QTest::newRow("Bin Drilldown") << "Bin"
+                                   << "Drilldown"
+                                   << "allow drilldown" << Bool << QVariant(false) << noChoices
+                                   << drilldownTip;
     QTest::newRow("Summary Check_For_Dates")
         << "Summary"
         << "Check_For_Dates"
@@ -298,6 +359,49 @@ void TestAnalysisTransformsRegistry::parameterTable()
         QCOMPARE(parameter->value(), value);
 }
 
+void TestAnalysisTransformsRegistry::limits_data()
+{
+    QTest::addColumn<QString>("identifier");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<double>("minimum");
+    QTest::addColumn<double>("maximum");
+    QTest::addColumn<QString>("spinBoxText");
+
+    QTest::newRow("Stats Percentile") << "Stats"
+                                      << "Percentile" << 1.0 << 99.0 << "%";
+    QTest::newRow("Bin Bin_Size_Int") << "Bin"
+                                      << "Bin_Size_Int" << 1.0 << 214748364.0 << "";
+    QTest::newRow("Bin Bin_Size_Real") << "Bin"
+                                       << "Bin_Size_Real" << 0.01 << 99999999999999.9 << "";
+    QTest::newRow("Bin Lower_Threshold_Int") << "Bin"
+                                             << "Lower_Threshold_Int" << -2147483648.0 << 2147483647.0 << "";
+    QTest::newRow("Bin Upper_Threshold_Real")
+        << "Bin"
+        << "Upper_Threshold_Real" << -999999999999999.0 << 999999999999999.0 << "";
+}
+
+void TestAnalysisTransformsRegistry::limits()
+{
+    QFETCH(QString, identifier);
+    QFETCH(QString, name);
+    QFETCH(double, minimum);
+    QFETCH(double, maximum);
+    QFETCH(QString, spinBoxText);
+
+    const std::unique_ptr<Transform> transform = definedTransform(identifier, {}, false);
+    QVERIFY(transform);
+    const Parameter *parameter = transform->parameter(name);
+    QVERIFY(parameter);
+    if (parameter->type() == ParameterType::Real) {
+        QCOMPARE(parameter->minimumReal(), minimum);
+        QCOMPARE(parameter->maximumReal(), maximum);
+    } else {
+        QCOMPARE(double(parameter->minimumInt()), minimum);
+        QCOMPARE(double(parameter->maximumInt()), maximum);
+    }
+    QCOMPARE(parameter->spinBoxText(), spinBoxText);
+}
+
 void TestAnalysisTransformsRegistry::enablement_data()
 {
     using States = QList<QPair<QString, bool>>;
@@ -317,6 +421,26 @@ void TestAnalysisTransformsRegistry::enablement_data()
         << "Stats" << ParameterValues {{"Calculation", "Percentile (exclusive)"}}
         << States {{"Percentile", true}};
     QTest::newRow("Summary") << "Summary" << ParameterValues {{"Check_Stats", true}} << States();
+    const auto binStates = [](bool newName, bool integers, bool lower, bool upper) {
+        return States {{"New_Name", newName},
+                       {"Bin_Size_Int", integers},
+                       {"Bin_Size_Real", !integers},
+                       {"Lower_Threshold_Int", lower && integers},
+                       {"Upper_Threshold_Int", upper && integers},
+                       {"Lower_Threshold_Real", lower && !integers},
+                       {"Upper_Threshold_Real", upper && !integers}};
+    };
+    QTest::newRow("Bin defaults") << "Bin" << ParameterValues() << binStates(false, false, false, false);
+    QTest::newRow("Bin integers with lower threshold")
+        << "Bin" << ParameterValues {{"Type", "Integer"}, {"Use_Lower_Threshold", true}}
+        << binStates(false, true, true, false);
+    QTest::newRow("Bin reals with upper threshold, own name")
+        << "Bin" << ParameterValues {{"Auto_New_Name", false}, {"Use_Upper_Threshold", true}}
+        << binStates(true, false, false, true);
+    QTest::newRow("Bin unknown type is real")
+        << "Bin"
+        << ParameterValues {{"Type", "Whole"}, {"Use_Lower_Threshold", true}, {"Use_Upper_Threshold", true}}
+        << binStates(false, false, true, true);
     QTest::newRow("Total own name") << "Total" << ParameterValues {{"Auto_New_Name", false}}
                                     << States {{"New_Name", true}};
 }
