@@ -2,6 +2,7 @@
 
 #include "transforms/analysis/transformbin.h"
 #include "transforms/analysis/transformcount.h"
+#include "transforms/analysis/transformdiff.h"
 #include "transforms/analysis/transformstats.h"
 #include "transforms/analysis/transformsummary.h"
 #include "transforms/analysis/transformtotal.h"
@@ -64,6 +65,7 @@ TransformFactories transformFactories()
         [] { return new TransformDateFormat; },
         [] { return new TransformDecode; },
         [] { return new TransformDedupe; },
+        [] { return new TransformDiff; },
         [] { return new TransformExtract; },
         [] { return new TransformFillDown; },
         [] { return new TransformFilter; },

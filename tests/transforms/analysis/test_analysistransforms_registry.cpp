@@ -17,8 +17,8 @@ namespace {
 // Identifier and number of inputs of every analysis transform.
 const QList<QPair<QString, int>> &analysisTransforms()
 {
-    static const QList<QPair<QString, int>> transforms {
-        {"Count", 1}, {"Total", 1}, {"Stats", 1}, {"Summary", 1}, {"Bin", 1}};
+    static const QList<QPair<QString, int>> transforms {{"Count", 1},   {"Total", 1}, {"Stats", 1},
+                                                        {"Summary", 1}, {"Bin", 1},   {"Difference", 2}};
     return transforms;
 }
 
@@ -128,6 +128,13 @@ void TestAnalysisTransformsRegistry::prototypes_data()
                          << "Count the occurrences of numeric values in discrete ranges."
                          << QStringList {"binning", "buckets", "discretizes", "histograms"} << binParameters
                          << binRemembered;
+    QTest::newRow("Difference") << "Difference" << 16 << true << false << true << false << 2
+                                << "Show the differences between 2 datasets."
+                                << QStringList {"updates",  "changes",     "comparisons",
+                                                "compares", "differences", "deltas"}
+                                << QStringList {"By",          "Top_Key_Column", "Bottom_Key_Column",
+                                                "Sort_by_Key", "Case_Sensitive", "Max_Diffs"}
+                                << QStringList {"By", "Sort_by_Key", "Case_Sensitive", "Max_Diffs"};
 }
 
 void TestAnalysisTransformsRegistry::prototypes()
@@ -316,6 +323,33 @@ void TestAnalysisTransformsRegistry::parameterTable_data()
                                    << "Drilldown"
                                    << "allow drilldown" << Bool << QVariant(false) << noChoices
                                    << drilldownTip;
+    QTest::newRow("Difference By") << "Difference"
+                                   << "By"
+                                   << "Compare rows by" << Selection << QVariant("Row numbers")
+                                   << QStringList {"Row numbers", "Key columns"}
+                                   << "Choose how to compare rows.";
+    QTest::newRow("Difference Top_Key_Column")
+        << "Difference"
+        << "Top_Key_Column"
+        << "Top key column" << Column << none << noChoices << "Select the key column for the top dataset.";
+    QTest::newRow("Difference Bottom_Key_Column") << "Difference"
+                                                  << "Bottom_Key_Column"
+                                                  << "Bottom key column" << Column << none << noChoices
+                                                  << "Select the key column for the bottom dataset.";
+    QTest::newRow("Difference Sort_by_Key") << "Difference"
+                                            << "Sort_by_Key"
+                                            << "sort by key" << Bool << QVariant(false) << noChoices
+                                            << "Check to sort rows in ascending order of key "
+                                               "column.\nOtherwise sort by first occurrence of key in top "
+                                               "dataset and then first occurrence of key in bottom dataset.";
+    QTest::newRow("Difference Case_Sensitive") << "Difference"
+                                               << "Case_Sensitive"
+                                               << "case sensitive" << Bool << QVariant(true) << noChoices
+                                               << "Check for case sensitive matching of keys.";
+    QTest::newRow("Difference Max_Diffs") << "Difference"
+                                          << "Max_Diffs"
+                                          << "Max differences" << Int << QVariant(9999999) << noChoices
+                                          << "The maximum number of differences to report.";
     QTest::newRow("Summary Check_For_Dates")
         << "Summary"
         << "Check_For_Dates"
@@ -369,6 +403,8 @@ void TestAnalysisTransformsRegistry::limits_data()
 
     QTest::newRow("Stats Percentile") << "Stats"
                                       << "Percentile" << 1.0 << 99.0 << "%";
+    QTest::newRow("Difference Max_Diffs") << "Difference"
+                                          << "Max_Diffs" << 1.0 << 999999999.0 << "";
     QTest::newRow("Bin Bin_Size_Int") << "Bin"
                                       << "Bin_Size_Int" << 1.0 << 214748364.0 << "";
     QTest::newRow("Bin Bin_Size_Real") << "Bin"
@@ -441,6 +477,17 @@ void TestAnalysisTransformsRegistry::enablement_data()
         << "Bin"
         << ParameterValues {{"Type", "Whole"}, {"Use_Lower_Threshold", true}, {"Use_Upper_Threshold", true}}
         << binStates(false, false, true, true);
+    const auto diffStates = [](bool keyMode) {
+        return States {{"Top_Key_Column", keyMode},
+                       {"Bottom_Key_Column", keyMode},
+                       {"Sort_by_Key", keyMode},
+                       {"Case_Sensitive", keyMode}};
+    };
+    QTest::newRow("Difference by row") << "Difference" << ParameterValues() << diffStates(false);
+    QTest::newRow("Difference by key")
+        << "Difference" << ParameterValues {{"By", "Key columns"}} << diffStates(true);
+    QTest::newRow("Difference unknown choice")
+        << "Difference" << ParameterValues {{"By", "Keys"}} << diffStates(false);
     QTest::newRow("Total own name") << "Total" << ParameterValues {{"Auto_New_Name", false}}
                                     << States {{"New_Name", true}};
 }
