@@ -3,6 +3,7 @@
 #include "transforms/analysis/transformbin.h"
 #include "transforms/analysis/transformcount.h"
 #include "transforms/analysis/transformdiff.h"
+#include "transforms/analysis/transformngram.h"
 #include "transforms/analysis/transformstats.h"
 #include "transforms/analysis/transformsummary.h"
 #include "transforms/analysis/transformtotal.h"
@@ -77,6 +78,7 @@ TransformFactories transformFactories()
         [] { return new TransformJoin; },
         [] { return new TransformLookup; },
         [] { return new TransformNewRows; },
+        [] { return new TransformNgram; },
         [] { return new TransformNumBase; },
         [] { return new TransformNumberFormat; },
         [] { return new TransformPad; },

@@ -18,7 +18,8 @@ namespace {
 const QList<QPair<QString, int>> &analysisTransforms()
 {
     static const QList<QPair<QString, int>> transforms {{"Count", 1},   {"Total", 1}, {"Stats", 1},
-                                                        {"Summary", 1}, {"Bin", 1},   {"Difference", 2}};
+                                                        {"Summary", 1}, {"Bin", 1},   {"Difference", 2},
+                                                        {"Ngram", 1}};
     return transforms;
 }
 
@@ -135,6 +136,11 @@ void TestAnalysisTransformsRegistry::prototypes_data()
                                 << QStringList {"By",          "Top_Key_Column", "Bottom_Key_Column",
                                                 "Sort_by_Key", "Case_Sensitive", "Max_Diffs"}
                                 << QStringList {"By", "Sort_by_Key", "Case_Sensitive", "Max_Diffs"};
+    QTest::newRow("Ngram") << "Ngram" << 34 << true << true << false << false << 1
+                           << "Count sequences of N consecutive words in the selected column."
+                           << QStringList {"sequences", "bigrams", "trigrams", "grams"}
+                           << QStringList {"Column", "Min_N", "Max_N", "Sum", "Case_Sensitive", "Drilldown"}
+                           << QStringList {"Min_N", "Max_N", "Case_Sensitive", "Drilldown"};
 }
 
 void TestAnalysisTransformsRegistry::prototypes()
@@ -350,6 +356,36 @@ void TestAnalysisTransformsRegistry::parameterTable_data()
                                           << "Max_Diffs"
                                           << "Max differences" << Int << QVariant(9999999) << noChoices
                                           << "The maximum number of differences to report.";
+    QTest::newRow("Ngram Column") << "Ngram"
+                                  << "Column"
+                                  << "Column" << Column << none << noChoices
+                                  << "The column in the input dataset to count ngrams in.";
+    QTest::newRow("Ngram Min_N")
+        << "Ngram"
+        << "Min_N"
+        << "Minimum N" << Int << QVariant(1) << noChoices
+        << "The minimum number of words in the ngram.\nE.g. set to 2 if you want to count "
+           "sequences of 2 words or longer.";
+    QTest::newRow("Ngram Max_N")
+        << "Ngram"
+        << "Max_N"
+        << "Maximum N" << Int << QVariant(5) << noChoices
+        << "The maximum number of words in the ngram.\nE.g. set to 5 if you want to count "
+           "sequences of 5 words or less.";
+    QTest::newRow("Ngram Sum")
+        << "Ngram"
+        << "Sum"
+        << "Sum" << Column << none << noChoices
+        << "Select 'Rows' to count the number of rows that contain each ngram.\nSelect a "
+           "column to sum numeric values in that column for all rows containing the ngram.";
+    QTest::newRow("Ngram Case_Sensitive") << "Ngram"
+                                          << "Case_Sensitive"
+                                          << "case sensitive" << Bool << QVariant(true) << noChoices
+                                          << "Converts all to lower case if unchecked.";
+    QTest::newRow("Ngram Drilldown") << "Ngram"
+                                     << "Drilldown"
+                                     << "allow drilldown" << Bool << QVariant(false) << noChoices
+                                     << drilldownTip;
     QTest::newRow("Summary Check_For_Dates")
         << "Summary"
         << "Check_For_Dates"
@@ -405,6 +441,10 @@ void TestAnalysisTransformsRegistry::limits_data()
                                       << "Percentile" << 1.0 << 99.0 << "%";
     QTest::newRow("Difference Max_Diffs") << "Difference"
                                           << "Max_Diffs" << 1.0 << 999999999.0 << "";
+    QTest::newRow("Ngram Min_N") << "Ngram"
+                                 << "Min_N" << 1.0 << 9.0 << "";
+    QTest::newRow("Ngram Max_N") << "Ngram"
+                                 << "Max_N" << 1.0 << 9.0 << "";
     QTest::newRow("Bin Bin_Size_Int") << "Bin"
                                       << "Bin_Size_Int" << 1.0 << 214748364.0 << "";
     QTest::newRow("Bin Bin_Size_Real") << "Bin"
@@ -488,6 +528,7 @@ void TestAnalysisTransformsRegistry::enablement_data()
         << "Difference" << ParameterValues {{"By", "Key columns"}} << diffStates(true);
     QTest::newRow("Difference unknown choice")
         << "Difference" << ParameterValues {{"By", "Keys"}} << diffStates(false);
+    QTest::newRow("Ngram") << "Ngram" << ParameterValues {{"Case_Sensitive", false}} << States();
     QTest::newRow("Total own name") << "Total" << ParameterValues {{"Auto_New_Name", false}}
                                     << States {{"New_Name", true}};
 }
