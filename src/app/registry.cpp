@@ -1,6 +1,7 @@
 #include "app/registry.h"
 
 #include "transforms/analysis/transformbin.h"
+#include "transforms/analysis/transformcorrelate.h"
 #include "transforms/analysis/transformcount.h"
 #include "transforms/analysis/transformdiff.h"
 #include "transforms/analysis/transformngram.h"
@@ -61,6 +62,7 @@ TransformFactories transformFactories()
         [] { return new TransformCompare; },
         [] { return new TransformConcat; },
         [] { return new TransformConcatRows; },
+        [] { return new TransformCorrelate; },
         [] { return new TransformCount; },
         [] { return new TransformCross; },
         [] { return new TransformDateFormat; },

@@ -17,9 +17,9 @@ namespace {
 // Identifier and number of inputs of every analysis transform.
 const QList<QPair<QString, int>> &analysisTransforms()
 {
-    static const QList<QPair<QString, int>> transforms {{"Count", 1},   {"Total", 1}, {"Stats", 1},
-                                                        {"Summary", 1}, {"Bin", 1},   {"Difference", 2},
-                                                        {"Ngram", 1}};
+    static const QList<QPair<QString, int>> transforms {{"Count", 1},   {"Total", 1},    {"Stats", 1},
+                                                        {"Summary", 1}, {"Bin", 1},      {"Difference", 2},
+                                                        {"Ngram", 1},   {"Correlate", 1}};
     return transforms;
 }
 
@@ -141,6 +141,10 @@ void TestAnalysisTransformsRegistry::prototypes_data()
                            << QStringList {"sequences", "bigrams", "trigrams", "grams"}
                            << QStringList {"Column", "Min_N", "Max_N", "Sum", "Case_Sensitive", "Drilldown"}
                            << QStringList {"Min_N", "Max_N", "Case_Sensitive", "Drilldown"};
+    QTest::newRow("Correlate") << "Correlate" << 10 << true << false << false << false << 1
+                               << "Calculate the correlation of 2 or more pairs of columns."
+                               << QStringList {"correlates", "pearson", "rsquared", "covariances"}
+                               << QStringList {"Columns"} << QStringList();
 }
 
 void TestAnalysisTransformsRegistry::prototypes()
@@ -529,6 +533,7 @@ void TestAnalysisTransformsRegistry::enablement_data()
     QTest::newRow("Difference unknown choice")
         << "Difference" << ParameterValues {{"By", "Keys"}} << diffStates(false);
     QTest::newRow("Ngram") << "Ngram" << ParameterValues {{"Case_Sensitive", false}} << States();
+    QTest::newRow("Correlate") << "Correlate" << ParameterValues() << States();
     QTest::newRow("Total own name") << "Total" << ParameterValues {{"Auto_New_Name", false}}
                                     << States {{"New_Name", true}};
 }
