@@ -5,6 +5,7 @@
 #include "transforms/analysis/transformcount.h"
 #include "transforms/analysis/transformdiff.h"
 #include "transforms/analysis/transformngram.h"
+#include "transforms/analysis/transformpivot.h"
 #include "transforms/analysis/transformstats.h"
 #include "transforms/analysis/transformsummary.h"
 #include "transforms/analysis/transformtotal.h"
@@ -84,6 +85,7 @@ TransformFactories transformFactories()
         [] { return new TransformNumBase; },
         [] { return new TransformNumberFormat; },
         [] { return new TransformPad; },
+        [] { return new TransformPivot; },
         [] { return new TransformReplaceMulti; },
         [] { return new TransformRowNum; },
         [] { return new TransformSample; },

@@ -113,6 +113,7 @@ QVariant changedParameterValue(const Parameter &parameter)
     case ParameterType::Columns:
         return parameter.columnsVariant({3, 1});
     case ParameterType::SortColumns:
+    case ParameterType::PivotColumns:
         return sortColumnsToVariant(
             {{parameter.columnIdForIndex(3), false}, {parameter.columnIdForIndex(1), true}});
     case ParameterType::FilterColumns:

@@ -17,9 +17,9 @@ namespace {
 // Identifier and number of inputs of every analysis transform.
 const QList<QPair<QString, int>> &analysisTransforms()
 {
-    static const QList<QPair<QString, int>> transforms {{"Count", 1},   {"Total", 1},    {"Stats", 1},
-                                                        {"Summary", 1}, {"Bin", 1},      {"Difference", 2},
-                                                        {"Ngram", 1},   {"Correlate", 1}};
+    static const QList<QPair<QString, int>> transforms {{"Count", 1},   {"Total", 1},     {"Stats", 1},
+                                                        {"Summary", 1}, {"Bin", 1},       {"Difference", 2},
+                                                        {"Ngram", 1},   {"Correlate", 1}, {"Pivot", 1}};
     return transforms;
 }
 
@@ -145,6 +145,13 @@ void TestAnalysisTransformsRegistry::prototypes_data()
                                << "Calculate the correlation of 2 or more pairs of columns."
                                << QStringList {"correlates", "pearson", "rsquared", "covariances"}
                                << QStringList {"Columns"} << QStringList();
+    QTest::newRow("Pivot") << "Pivot" << 40 << true << true << true << false << 1
+                           << "Create a pivot table to summarize the selected columns."
+                           << QStringList {"pivots", "crosstabs", "sumif", "distinct"}
+                           << QStringList {"Rows",   "Columns",    "Sum",       "Summarize_As", "Non_Calc",
+                                           "Totals", "Total_Type", "Delimiter", "Drilldown"}
+                           << QStringList {"Summarize_As", "Non_Calc",  "Totals",
+                                           "Total_Type",   "Delimiter", "Drilldown"};
 }
 
 void TestAnalysisTransformsRegistry::prototypes()
@@ -390,6 +397,59 @@ void TestAnalysisTransformsRegistry::parameterTable_data()
                                      << "Drilldown"
                                      << "allow drilldown" << Bool << QVariant(false) << noChoices
                                      << drilldownTip;
+    const int Pivot = int(ParameterType::PivotColumns);
+    QTest::newRow("Pivot Rows")
+        << "Pivot"
+        << "Rows"
+        << "Pivot columns" << Pivot << none << noChoices
+        << "Column(s) in the input dataset that will be used to create columns in the pivot "
+           "table.";
+    QTest::newRow("Pivot Columns")
+        << "Pivot"
+        << "Columns"
+        << "Pivot rows" << Pivot << none << noChoices
+        << "Column(s) in the input dataset that will be used to create rows in the pivot "
+           "table.";
+    QTest::newRow("Pivot Sum")
+        << "Pivot"
+        << "Sum"
+        << "Values" << Column << none << noChoices
+        << "The column in the input dataset that will be used for values in the pivot table.";
+    QTest::newRow("Pivot Summarize_As")
+        << "Pivot"
+        << "Summarize_As"
+        << "Summarize by" << Selection << QVariant("Sum") << QStringList {"Sum",
+                                                                          "Minimum",
+                                                                          "Maximum",
+                                                                          "Average",
+                                                                          "Median",
+                                                                          "Mode",
+                                                                          "Standard deviation",
+                                                                          "Count",
+                                                                          "Count distinct"}
+        << "How to summarize values.\nClick the ? button for more details.";
+    QTest::newRow("Pivot Non_Calc") << "Pivot"
+                                    << "Non_Calc"
+                                    << "Set non-calculated" << Selection << QVariant("Zero")
+                                    << QStringList {"Zero", "Empty"}
+                                    << "How to set values not calculated by the pivot.";
+    QTest::newRow("Pivot Totals") << "Pivot"
+                                  << "Totals"
+                                  << "add totals" << Bool << QVariant(true) << noChoices
+                                  << "Check to add row and/or column totals.";
+    QTest::newRow("Pivot Total_Type") << "Pivot"
+                                      << "Total_Type"
+                                      << "Total by" << Selection << QVariant("Rows and columns")
+                                      << QStringList {"Rows and columns", "Rows", "Columns"}
+                                      << "Whether to total by rows, columns or both.";
+    QTest::newRow("Pivot Delimiter") << "Pivot"
+                                     << "Delimiter"
+                                     << "Delimiter" << Text << QVariant("/") << noChoices
+                                     << "Delimiter to separate column names.";
+    QTest::newRow("Pivot Drilldown") << "Pivot"
+                                     << "Drilldown"
+                                     << "allow drilldown" << Bool << QVariant(false) << noChoices
+                                     << drilldownTip;
     QTest::newRow("Summary Check_For_Dates")
         << "Summary"
         << "Check_For_Dates"
@@ -534,6 +594,22 @@ void TestAnalysisTransformsRegistry::enablement_data()
         << "Difference" << ParameterValues {{"By", "Keys"}} << diffStates(false);
     QTest::newRow("Ngram") << "Ngram" << ParameterValues {{"Case_Sensitive", false}} << States();
     QTest::newRow("Correlate") << "Correlate" << ParameterValues() << States();
+    const auto levels = [](int count) {
+        QVariantList list;
+        for (int i = 0; i < count; ++i)
+            list.append(QVariant(QVariantList {QStringLiteral("%1*1").arg(i), true}));
+        return QVariant(list);
+    };
+    QTest::newRow("Pivot no lists") << "Pivot" << ParameterValues()
+                                    << States {{"Total_Type", false}, {"Delimiter", false}};
+    QTest::newRow("Pivot both lists")
+        << "Pivot" << ParameterValues {{"Rows", levels(1)}, {"Columns", levels(1)}}
+        << States {{"Total_Type", true}, {"Delimiter", false}};
+    QTest::newRow("Pivot both lists, no totals")
+        << "Pivot" << ParameterValues {{"Rows", levels(1)}, {"Columns", levels(1)}, {"Totals", false}}
+        << States {{"Total_Type", false}, {"Delimiter", false}};
+    QTest::newRow("Pivot two levels on one side") << "Pivot" << ParameterValues {{"Columns", levels(2)}}
+                                                  << States {{"Total_Type", false}, {"Delimiter", true}};
     QTest::newRow("Total own name") << "Total" << ParameterValues {{"Auto_New_Name", false}}
                                     << States {{"New_Name", true}};
 }
