@@ -1,6 +1,7 @@
 #include "app/registry.h"
 
 #include "transforms/analysis/transformbin.h"
+#include "transforms/analysis/transformcluster.h"
 #include "transforms/analysis/transformcorrelate.h"
 #include "transforms/analysis/transformcount.h"
 #include "transforms/analysis/transformdiff.h"
@@ -60,6 +61,7 @@ TransformFactories transformFactories()
         [] { return new TransformCalculate; },
         [] { return new TransformCase; },
         [] { return new TransformChop; },
+        [] { return new TransformCluster; },
         [] { return new TransformCompare; },
         [] { return new TransformConcat; },
         [] { return new TransformConcatRows; },

@@ -97,6 +97,7 @@ QVariant changedParameterValue(const Parameter &parameter)
     case ParameterType::Selection:
         return changedSelection(parameter);
     case ParameterType::Text:
+    case ParameterType::LongText:
         return parameter.stringValue() + AwkwardText;
     case ParameterType::Real:
         return parameter.realValue() + 0.25;

@@ -17,9 +17,9 @@ namespace {
 // Identifier and number of inputs of every analysis transform.
 const QList<QPair<QString, int>> &analysisTransforms()
 {
-    static const QList<QPair<QString, int>> transforms {{"Count", 1},   {"Total", 1},     {"Stats", 1},
-                                                        {"Summary", 1}, {"Bin", 1},       {"Difference", 2},
-                                                        {"Ngram", 1},   {"Correlate", 1}, {"Pivot", 1}};
+    static const QList<QPair<QString, int>> transforms {
+        {"Count", 1},      {"Total", 1}, {"Stats", 1},     {"Summary", 1}, {"Bin", 1},
+        {"Difference", 2}, {"Ngram", 1}, {"Correlate", 1}, {"Pivot", 1},   {"Cluster", 1}};
     return transforms;
 }
 
@@ -450,6 +450,38 @@ void TestAnalysisTransformsRegistry::parameterTable_data()
                                      << "Drilldown"
                                      << "allow drilldown" << Bool << QVariant(false) << noChoices
                                      << drilldownTip;
+    QTest::newRow("Cluster Column") << "Cluster"
+                                    << "Column"
+                                    << "Column" << Column << none << noChoices
+                                    << "The column with text to cluster.";
+    QTest::newRow("Cluster Clustering")
+        << "Cluster"
+        << "Clustering"
+        << "Clustering" << Selection << QVariant("Manual") << QStringList {"Manual", "Guided", "Automatic"}
+        << "How to cluster. Automatic and Guided can be slow.\nClick the ? button for details.";
+    QTest::newRow("Cluster Terms")
+        << "Cluster"
+        << "Terms"
+        << "Terms" << int(ParameterType::LongText) << QVariant(QString()) << noChoices
+        << "A list of terms to cluster by, one per line.\nClick the ? button for details.";
+    QTest::newRow("Cluster Fuzziness")
+        << "Cluster"
+        << "Fuzziness"
+        << "Closeness" << Int << QVariant(50) << noChoices
+        << "How minimum closeness to be considered part of a cluster.\nSet to 0% to "
+           "assign everything to the nearest cluster.\nClick the ? button for details.";
+    QTest::newRow("Cluster Max_Auto_Clusters")
+        << "Cluster"
+        << "Max_Auto_Clusters"
+        << "Max clusters" << Int << QVariant(10) << noChoices << "The maximum number of clusters to create.";
+    QTest::newRow("Cluster Max_Auto_Time") << "Cluster"
+                                           << "Max_Auto_Time"
+                                           << "Max time" << Int << QVariant(60) << noChoices
+                                           << "The maximum time to calculate clustering, in seconds.";
+    QTest::newRow("Cluster Case_Sensitive")
+        << "Cluster"
+        << "Case_Sensitive"
+        << "case sensitive" << Bool << QVariant(false) << noChoices << "Ignore case if unchecked.";
     QTest::newRow("Summary Check_For_Dates")
         << "Summary"
         << "Check_For_Dates"
@@ -509,6 +541,12 @@ void TestAnalysisTransformsRegistry::limits_data()
                                  << "Min_N" << 1.0 << 9.0 << "";
     QTest::newRow("Ngram Max_N") << "Ngram"
                                  << "Max_N" << 1.0 << 9.0 << "";
+    QTest::newRow("Cluster Fuzziness") << "Cluster"
+                                       << "Fuzziness" << 0.0 << 100.0 << "%";
+    QTest::newRow("Cluster Max_Auto_Clusters") << "Cluster"
+                                               << "Max_Auto_Clusters" << 1.0 << 1000.0 << "";
+    QTest::newRow("Cluster Max_Auto_Time") << "Cluster"
+                                           << "Max_Auto_Time" << 10.0 << 10000.0 << " seconds";
     QTest::newRow("Bin Bin_Size_Int") << "Bin"
                                       << "Bin_Size_Int" << 1.0 << 214748364.0 << "";
     QTest::newRow("Bin Bin_Size_Real") << "Bin"
@@ -610,6 +648,14 @@ void TestAnalysisTransformsRegistry::enablement_data()
         << States {{"Total_Type", false}, {"Delimiter", false}};
     QTest::newRow("Pivot two levels on one side") << "Pivot" << ParameterValues {{"Columns", levels(2)}}
                                                   << States {{"Total_Type", false}, {"Delimiter", true}};
+    const auto clusterStates = [](bool search, bool terms) {
+        return States {{"Max_Auto_Clusters", search}, {"Max_Auto_Time", search}, {"Terms", terms}};
+    };
+    QTest::newRow("Cluster manual") << "Cluster" << ParameterValues() << clusterStates(false, true);
+    QTest::newRow("Cluster guided") << "Cluster" << ParameterValues {{"Clustering", "Guided"}}
+                                    << clusterStates(true, true);
+    QTest::newRow("Cluster automatic")
+        << "Cluster" << ParameterValues {{"Clustering", "Automatic"}} << clusterStates(true, false);
     QTest::newRow("Total own name") << "Total" << ParameterValues {{"Auto_New_Name", false}}
                                     << States {{"New_Name", true}};
 }
