@@ -26,22 +26,15 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSplitter>
-#include <QStandardPaths>
 
 #include <exception>
 
 namespace {
 
-const QString documentFolderKey = QStringLiteral("last_doc_dir");
-const QString inputFolderKey = QStringLiteral("last_data_dir");
-const QString outputFolderKey = QStringLiteral("last_output_data_dir");
-
+// A folder: the application keeps the folder of the path it is given.
 QString storedFolder(const QString &key)
 {
-    // A folder: the application keeps the folder of the path it is given.
-    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    appendDirSeparator(documents);
-    return appSettings()->value(key, documents).toString();
+    return appSettings()->keyValue(key).toString();
 }
 
 // The program's arguments. Only the program reads them: a test process's arguments name its
@@ -86,9 +79,9 @@ MainWindow::MainWindow(QWidget *parent)
         show();
     connectScene();
 
-    ApplicationServices::setDocumentFolder(storedFolder(documentFolderKey));
-    ApplicationServices::setInputFolder(storedFolder(inputFolderKey));
-    ApplicationServices::setOutputFolder(storedFolder(outputFolderKey));
+    ApplicationServices::setDocumentFolder(storedFolder(SettingsKey::lastDocumentFolder));
+    ApplicationServices::setInputFolder(storedFolder(SettingsKey::lastDataFolder));
+    ApplicationServices::setOutputFolder(storedFolder(SettingsKey::lastOutputDataFolder));
     m_splitterWidths = appSettings()->splitterWidths();
 
     QCoreApplication::processEvents();
@@ -101,9 +94,9 @@ MainWindow::~MainWindow()
 {
     Settings *settings = appSettings();
     settings->incrementSessions();
-    settings->setValue(documentFolderKey, ApplicationServices::documentFolder());
-    settings->setValue(inputFolderKey, ApplicationServices::inputFolder());
-    settings->setValue(outputFolderKey, ApplicationServices::outputFolder());
+    settings->setKeyValue(SettingsKey::lastDocumentFolder, ApplicationServices::documentFolder());
+    settings->setKeyValue(SettingsKey::lastDataFolder, ApplicationServices::inputFolder());
+    settings->setKeyValue(SettingsKey::lastOutputDataFolder, ApplicationServices::outputFolder());
     settings->setSplitterWidths(m_splitterWidths);
     if (shellServices() == this)
         setShellServices(m_previousShellServices);
