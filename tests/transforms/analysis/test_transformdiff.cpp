@@ -65,6 +65,12 @@ void TestTransformDiff::compare_data()
     QTest::newRow("column in top only, never compared")
         << table({"A", "B", "C"}, {{"1", "x", "p"}}) << table({"A", "B"}, {{"1", "x"}}) << ParameterValues()
         << Rows {{"Column in top only", "3", "N/A", "N/A", "C", "N/A"}} << "1 differences";
+    QTest::newRow("one-sided columns before renamed ones")
+        << table({"A", "B", "C"}, {{"1", "x", "p"}}) << table({"A", "X"}, {{"1", "y"}}) << ParameterValues()
+        << Rows {{"Column in top only", "3", "N/A", "N/A", "C", "N/A"},
+                 {"Column renamed", "2", "N/A", "N/A", "B", "X"},
+                 {"Value change", "2", "1", "1", "x", "y"}}
+        << "3 differences";
     QTest::newRow("column in bottom only")
         << table({"A"}, {{"1"}}) << table({"A", "B"}, {{"1", "x"}}) << ParameterValues()
         << Rows {{"Column in bottom only", "2", "N/A", "N/A", "N/A", "B"}} << "1 differences";
