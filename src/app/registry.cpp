@@ -28,6 +28,18 @@
 #include "transforms/merge/transformlookup.h"
 #include "transforms/merge/transformstack.h"
 #include "transforms/merge/transformsubtract.h"
+#include "transforms/other/transformclone.h"
+#include "transforms/other/transformhash.h"
+#include "transforms/other/transformimpute.h"
+#include "transforms/other/transformjavascript.h"
+#include "transforms/other/transformoutliers.h"
+#include "transforms/other/transformrandom.h"
+#include "transforms/other/transformstamp.h"
+#include "transforms/other/transformsubstitute.h"
+#include "transforms/other/transformtranspose.h"
+#include "transforms/other/transformunits.h"
+#include "transforms/other/transformuuid.h"
+#include "transforms/other/transformverify.h"
 #include "transforms/row/transformconcatrows.h"
 #include "transforms/row/transformdedupe.h"
 #include "transforms/row/transformfilter.h"
@@ -50,6 +62,7 @@ TransformFactories transformFactories()
         [] { return new TransformCalculate; },
         [] { return new TransformCase; },
         [] { return new TransformChop; },
+        [] { return new TransformClone; },
         [] { return new TransformCompare; },
         [] { return new TransformConcat; },
         [] { return new TransformConcatRows; },
@@ -60,17 +73,22 @@ TransformFactories transformFactories()
         [] { return new TransformExtract; },
         [] { return new TransformFillDown; },
         [] { return new TransformFilter; },
+        [] { return new TransformHash; },
         [] { return new TransformHeader; },
         [] { return new TransformIf; },
+        [] { return new TransformImpute; },
         [] { return new TransformInsert; },
         [] { return new TransformInterpolate; },
         [] { return new TransformIntersect; },
+        [] { return new TransformJavascript; },
         [] { return new TransformJoin; },
         [] { return new TransformLookup; },
         [] { return new TransformNewRows; },
         [] { return new TransformNumBase; },
         [] { return new TransformNumberFormat; },
+        [] { return new TransformOutliers; },
         [] { return new TransformPad; },
+        [] { return new TransformRandom; },
         [] { return new TransformReplaceMulti; },
         [] { return new TransformRowNum; },
         [] { return new TransformSample; },
@@ -83,9 +101,15 @@ TransformFactories transformFactories()
         [] { return new TransformSplitName; },
         [] { return new TransformSplitRows; },
         [] { return new TransformStack; },
+        [] { return new TransformStamp; },
+        [] { return new TransformSubstitute; },
         [] { return new TransformSubtract; },
+        [] { return new TransformTranspose; },
         [] { return new TransformUnfill; },
         [] { return new TransformUnique; },
+        [] { return new TransformUnits; },
+        [] { return new TransformUUID; },
+        [] { return new TransformVerify; },
         [] { return new TransformWhitespace; },
     };
     // clang-format on

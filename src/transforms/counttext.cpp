@@ -23,3 +23,19 @@ QString rowsRemovedText(qint64 removed)
         return QStringLiteral("No changes");
     return QStringLiteral("%1 %2 removed").arg(formatInteger(removed, true), rowNoun(removed));
 }
+
+QStringList nonNumericReport(qint64 count, const QStringList &examples)
+{
+    if (count <= 0)
+        return {};
+    QStringList report {QStringLiteral("%1 non-numeric %2:")
+                            .arg(QString::number(count),
+                                 countNoun(count, QStringLiteral("value"), QStringLiteral("values")))};
+    report += examples;
+    const qint64 others = count - examples.size();
+    if (others > 0)
+        report.append(QStringLiteral("+ %1 %2").arg(
+            QString::number(others), countNoun(others, QStringLiteral("other"), QStringLiteral("others"))));
+    report.append(QString());
+    return report;
+}

@@ -22,10 +22,15 @@ void addNewNameParameters(Transform &transform, bool remember)
     transform.rememberParameter(remember, automatic);
     transform.addParameter(automatic);
 
+    transform.addParameter(newNameParameter(transform));
+}
+
+Parameter *newNameParameter(const Transform &transform)
+{
     auto *name = new Parameter(ParameterType::Text, NewNameParameterName, QStringLiteral("New column name"),
                                transform.displayName());
     name->setToolTip(QStringLiteral("The name for the new column."));
-    transform.addParameter(name);
+    return name;
 }
 
 QList<QPair<QString, bool>> newNameEnabledStates(const Transform &transform)

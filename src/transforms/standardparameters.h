@@ -18,6 +18,8 @@ Parameter *boolParameter(const QString &name, const QString &label, bool value, 
 extern const QString AutoNewNameParameterName;
 extern const QString NewNameParameterName;
 void addNewNameParameters(Transform &transform, bool remember);
+// "New_Name" alone, a text that defaults to the transform's display name.
+Parameter *newNameParameter(const Transform &transform);
 // "New_Name" is enabled while "Auto_New_Name" is off; empty when either is missing.
 QList<QPair<QString, bool>> newNameEnabledStates(const Transform &transform);
 // The name for the added column: automaticName while "Auto_New_Name" is on, else the "New_Name"

@@ -38,4 +38,12 @@ Rows rowsOf(const Dataset &dataset)
     return rows;
 }
 
+Rows columnRows(const QStringList &values)
+{
+    Rows rows;
+    for (const QString &value : values)
+        rows.append({value});
+    return rows;
+}
+
 } // namespace TransformFixture

@@ -19,5 +19,7 @@ QVariant fixtureColumns(const QList<int> &columns);
 // Without a header the width comes from the first row.
 Dataset table(const QStringList &header, const Rows &rows);
 Rows rowsOf(const Dataset &dataset);
+// One row a value: the rows of a table with a single column.
+Rows columnRows(const QStringList &values);
 
 } // namespace TransformFixture
