@@ -3,9 +3,20 @@
 #include "transforms/column/transformcalculate.h"
 #include "transforms/column/transformcompare.h"
 #include "transforms/column/transformconcat.h"
+#include "transforms/column/transformcopy.h"
+#include "transforms/column/transformgather.h"
 #include "transforms/column/transformif.h"
+#include "transforms/column/transformmoving.h"
+#include "transforms/column/transformnewcol.h"
+#include "transforms/column/transformoffset.h"
+#include "transforms/column/transformpseudonym.h"
+#include "transforms/column/transformremovecols.h"
+#include "transforms/column/transformrenamecols.h"
+#include "transforms/column/transformreorder.h"
+#include "transforms/column/transformreshape.h"
 #include "transforms/column/transformsplit.h"
 #include "transforms/column/transformsplitname.h"
+#include "transforms/column/transformspread.h"
 #include "transforms/format/transformcase.h"
 #include "transforms/format/transformchop.h"
 #include "transforms/format/transformdateformat.h"
@@ -66,6 +77,7 @@ TransformFactories transformFactories()
         [] { return new TransformCompare; },
         [] { return new TransformConcat; },
         [] { return new TransformConcatRows; },
+        [] { return new TransformCopy; },
         [] { return new TransformCross; },
         [] { return new TransformDateFormat; },
         [] { return new TransformDecode; },
@@ -73,6 +85,7 @@ TransformFactories transformFactories()
         [] { return new TransformExtract; },
         [] { return new TransformFillDown; },
         [] { return new TransformFilter; },
+        [] { return new TransformGather; },
         [] { return new TransformHash; },
         [] { return new TransformHeader; },
         [] { return new TransformIf; },
@@ -83,13 +96,21 @@ TransformFactories transformFactories()
         [] { return new TransformJavascript; },
         [] { return new TransformJoin; },
         [] { return new TransformLookup; },
+        [] { return new TransformMoving; },
+        [] { return new TransformNewCol; },
         [] { return new TransformNewRows; },
         [] { return new TransformNumBase; },
         [] { return new TransformNumberFormat; },
+        [] { return new TransformOffset; },
         [] { return new TransformOutliers; },
         [] { return new TransformPad; },
+        [] { return new TransformPseudonym; },
         [] { return new TransformRandom; },
+        [] { return new TransformRemoveCols; },
+        [] { return new TransformRenameCols; },
+        [] { return new TransformReorder; },
         [] { return new TransformReplaceMulti; },
+        [] { return new TransformReshape; },
         [] { return new TransformRowNum; },
         [] { return new TransformSample; },
         [] { return new TransformScale; },
@@ -100,6 +121,7 @@ TransformFactories transformFactories()
         [] { return new TransformSplit; },
         [] { return new TransformSplitName; },
         [] { return new TransformSplitRows; },
+        [] { return new TransformSpread; },
         [] { return new TransformStack; },
         [] { return new TransformStamp; },
         [] { return new TransformSubstitute; },

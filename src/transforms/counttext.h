@@ -14,6 +14,10 @@ QString colNoun(qint64 count);
 // for 0.
 QString rowsRemovedText(qint64 removed);
 
+// The change of a table's size as "%1 %2 removed"/"%1 %2 added" for the columns, then the same for
+// the rows, joined by ", "; empty when the size is unchanged.
+QString sizeChangeText(qint64 columnsBefore, qint64 columnsAfter, qint64 rowsBefore, qint64 rowsAfter);
+
 // The block about cells that are no numbers: "%1 non-numeric value(s):", the example lines, then
 // "+ %1 other(s)" for those not listed and an empty line; nothing for 0.
 QStringList nonNumericReport(qint64 count, const QStringList &examples);

@@ -38,6 +38,14 @@ Rows rowsOf(const Dataset &dataset)
     return rows;
 }
 
+QList<ColumnId> resultColumnIds(const QList<int> &columns, int nodeId)
+{
+    QList<ColumnId> ids;
+    for (const int column : columns)
+        ids.append(column >= 0 ? fixtureColumn(column) : ColumnId(nodeId, uint(-column)));
+    return ids;
+}
+
 Rows columnRows(const QStringList &values)
 {
     Rows rows;

@@ -143,7 +143,12 @@ QVariant changedParameterValue(const Parameter &parameter)
     case ParameterType::SingleColumn:
         return parameter.columnVariant(parameter.columnIndexValue() == 2 ? 3 : 2);
     case ParameterType::Columns:
+    case ParameterType::ColumnsAll:
+    case ParameterType::ReorderColumns:
         return parameter.columnsVariant({3, 1});
+    case ParameterType::RenameColumns:
+        return renameColumnsToVariant(
+            {{parameter.columnIdForIndex(2), AwkwardText}, {parameter.columnIdForIndex(3), QString()}});
     case ParameterType::SortColumns:
         return sortColumnsToVariant(
             {{parameter.columnIdForIndex(3), false}, {parameter.columnIdForIndex(1), true}});
