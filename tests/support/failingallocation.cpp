@@ -3,6 +3,15 @@
 #include <cstdlib>
 #include <new>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) && !defined(__SANITIZE_ADDRESS__)
+#define __SANITIZE_ADDRESS__ 1
+#endif
+#endif
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 // -1 while no guard lives. Constant-initialised, so that reading them never allocates.
@@ -41,6 +50,14 @@ void *allocateNoThrow(std::size_t size) noexcept
 
 FailingAllocation::FailingAllocation(qint64 failAt)
 {
+#ifdef __SANITIZE_ADDRESS__
+    // Qt is not exception safe: a bad_alloc thrown in the middle of one of its functions leaves
+    // its half-built buffers behind. What is allocated while an allocation is made to fail is
+    // therefore not counted as a leak; the same routes run without a failure elsewhere, checked.
+    if (failAt > 0)
+        __lsan_disable();
+#endif
+    m_disablesLeakChecks = failAt > 0;
     allocationCount = 0;
     failingAllocation = failAt;
     allocationFailed = false;
@@ -50,6 +67,10 @@ FailingAllocation::~FailingAllocation()
 {
     allocationCount = -1;
     failingAllocation = 0;
+#ifdef __SANITIZE_ADDRESS__
+    if (m_disablesLeakChecks)
+        __lsan_enable();
+#endif
 }
 
 qint64 FailingAllocation::count() const

@@ -20,4 +20,7 @@ public:
     qint64 count() const;
     // Whether the failing allocation was reached.
     bool failed() const;
+
+private:
+    bool m_disablesLeakChecks = false;
 };
