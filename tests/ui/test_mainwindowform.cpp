@@ -373,6 +373,31 @@ private slots:
         QCOMPARE(appSettings()->uiTheme(), 2);
     }
 
+    void iconsFollowTheme()
+    {
+        const auto sameImage = [](const QIcon &icon, const QString &path) {
+            const QImage expected = QImage(path).convertToFormat(QImage::Format_ARGB32);
+            return icon.pixmap(expected.size()).toImage().convertToFormat(QImage::Format_ARGB32) == expected;
+        };
+        appSettings()->setUiTheme(2);
+        MainWindow window;
+        int themed = 0;
+        for (const QAction *item : window.findChildren<QAction *>()) {
+            const QString file = item->property("iconFile").toString();
+            if (file.isEmpty())
+                continue;
+            ++themed;
+            QVERIFY2(sameImage(item->icon(), QStringLiteral(":/icons/dark/") + file), qPrintable(file));
+        }
+        QCOMPARE(themed, 31);
+        QVERIFY(sameImage(action(window, "m_viewZoomSelectedAction")->icon(),
+                          QStringLiteral(":/icons/light/zoom-selected@2x.png")));
+        action(window, "m_viewToggleThemeAction")->setEnabled(true);
+        action(window, "m_viewToggleThemeAction")->trigger();
+        QVERIFY(sameImage(action(window, "m_fileSaveAction")->icon(),
+                          QStringLiteral(":/icons/light/save@2x.png")));
+    }
+
     void startDocumentChoice_data()
     {
         QTest::addColumn<bool>("recoveryFile");

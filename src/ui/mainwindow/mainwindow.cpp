@@ -222,6 +222,10 @@ void MainWindow::buildPanes()
     const QList<int> widths = appSettings()->splitterWidths();
     if (widths.size() == 3)
         m_hSplitter->setSizes(widths);
+    // Room gained when the window grows goes to the canvas, not to the side panes.
+    m_hSplitter->setStretchFactor(0, 0);
+    m_hSplitter->setStretchFactor(1, 1);
+    m_hSplitter->setStretchFactor(2, 0);
 }
 
 void MainWindow::connectActions()

@@ -19,6 +19,18 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+// The icons and the dark sheet live in this static library; their resources are registered once,
+// before the first window loads them.
+static void initWindowResources()
+{
+    static bool registered = false;
+    if (!registered) {
+        Q_INIT_RESOURCE(icons);
+        Q_INIT_RESOURCE(darkstyle);
+        registered = true;
+    }
+}
+
 namespace {
 
 // The name of the file an action's icon is made from, kept on the action so that a theme change
@@ -182,6 +194,7 @@ void MainWindow::setupUi()
          false, false, true, true},
     };
 
+    initWindowResources();
     setObjectName(QStringLiteral("MainWindow"));
     resize(636, 300);
     for (const ActionForm &form : forms) {

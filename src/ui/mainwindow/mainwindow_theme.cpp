@@ -19,16 +19,6 @@
 #include <QTextStream>
 #include <QToolTip>
 
-// The dark sheet lives in this static library; its resource is registered on first use.
-static void initThemeResources()
-{
-    static bool registered = false;
-    if (!registered) {
-        Q_INIT_RESOURCE(darkstyle);
-        registered = true;
-    }
-}
-
 namespace {
 
 const int lightTheme = 1;
@@ -41,7 +31,6 @@ void MainWindow::applyUiTheme()
     m_applyingUiTheme = true;
     const int theme = static_cast<int>(effectiveUiTheme());
     if (theme == darkTheme) {
-        initThemeResources();
         QFile sheet(QStringLiteral(":qdarkstyle/style.qss"));
         if (sheet.exists() && sheet.open(QIODevice::ReadOnly | QIODevice::Text)) {
             QTextStream stream(&sheet);
