@@ -64,6 +64,14 @@ public:
     void compareDatasets(QWidget *, const QList<Node *> &) override { }
     void compareHeaders(QWidget *, const QList<Node *> &) override { }
     void showAddTransformsMovie(QWidget *) override { }
+    QString getOpenFileName(QWidget *, const QString &, const QString &, const QString &) override
+    {
+        return QString();
+    }
+    QString getSaveFileName(QWidget *, const QString &, const QString &, const QString &, QString *) override
+    {
+        return QString();
+    }
 
 private:
     static PromptButton answer(const QString &text, PromptButtons buttons)

@@ -108,3 +108,16 @@ PromptButton FakePrompts::record(Kind kind, const QString &text, PromptButtons b
     prompts.append({kind, text, buttons, {}});
     return messageAnswer;
 }
+
+QString FakePrompts::getOpenFileName(QWidget *, const QString &, const QString &start, const QString &filter)
+{
+    prompts.append({Kind::OpenFile, start, PromptButton::NoButton, {}, {}, false, {filter}});
+    return fileAnswer;
+}
+
+QString FakePrompts::getSaveFileName(QWidget *, const QString &, const QString &start, const QString &filter,
+                                     QString *)
+{
+    prompts.append({Kind::SaveFile, start, PromptButton::NoButton, {}, {}, false, {filter}});
+    return fileAnswer;
+}

@@ -25,7 +25,9 @@ public:
         DataPreview,
         CompareDatasets,
         CompareHeaders,
-        AddTransformsMovie
+        AddTransformsMovie,
+        OpenFile,
+        SaveFile
     };
 
     struct Prompt
@@ -68,6 +70,11 @@ public:
     void compareDatasets(QWidget *parent, const QList<Node *> &items) override;
     void compareHeaders(QWidget *parent, const QList<Node *> &items) override;
     void showAddTransformsMovie(QWidget *parent) override;
+    // Recorded with the start path as text and the filter as the one label.
+    QString getOpenFileName(QWidget *parent, const QString &caption, const QString &start,
+                            const QString &filter) override;
+    QString getSaveFileName(QWidget *parent, const QString &caption, const QString &start,
+                            const QString &filter, QString *selectedFilter) override;
 
     QList<Prompt> prompts;
     // The answer of every message box.
@@ -83,6 +90,8 @@ public:
     // The sheet choices: the label or labels chosen, or cancelled when not set.
     std::optional<QString> sheetAnswer;
     std::optional<QStringList> sheetsAnswer;
+    // The path every file dialog returns; empty is a cancelled dialog.
+    QString fileAnswer;
 
 private:
     PromptButton record(Kind kind, const QString &text, PromptButtons buttons);

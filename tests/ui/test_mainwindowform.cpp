@@ -447,12 +447,14 @@ private slots:
         settings->setOpenPreviousAtStart(2);
         settings->setPreviousPath(QString());
 
-        QCOMPARE(!prompts.prompts.isEmpty(), offered);
-        if (offered) {
-            QVERIFY(prompts.prompts.first().text.startsWith(
-                QLatin1String("An automatic recovery file was created ")));
-            QVERIFY(prompts.prompts.first().text.endsWith(QLatin1String(" ago. Do you wish to open it?")));
+        QStringList offers;
+        for (const FakePrompts::Prompt &prompt : prompts.prompts) {
+            if (prompt.text.startsWith(QLatin1String("An automatic recovery file was created ")))
+                offers << prompt.text;
         }
+        QCOMPARE(offers.size(), offered ? 1 : 0);
+        if (offered)
+            QVERIFY(offers.first().endsWith(QLatin1String(" ago. Do you wish to open it?")));
         if (opened == QLatin1String("recovery")) {
             QVERIFY(window.documentPath().isEmpty());
             QVERIFY(window.isWindowModified());

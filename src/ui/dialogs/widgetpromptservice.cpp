@@ -1,12 +1,15 @@
 #include "ui/dialogs/widgetpromptservice.h"
 
 #include "services/runcontrol.h"
+#include "ui/appaccess.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QDoubleSpinBox>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -252,6 +255,24 @@ public:
     void compareDatasets(QWidget *, const QList<Node *> &) override { }
     void compareHeaders(QWidget *, const QList<Node *> &) override { }
     void showAddTransformsMovie(QWidget *) override { }
+
+    QString getOpenFileName(QWidget *parent, const QString &caption, const QString &start,
+                            const QString &filter) override
+    {
+        if (isCommandLineRun())
+            return QString();
+        return QDir::toNativeSeparators(
+            QFileDialog::getOpenFileName(parent, caption, start, filter, nullptr, fileDialogOptions()));
+    }
+
+    QString getSaveFileName(QWidget *parent, const QString &caption, const QString &start,
+                            const QString &filter, QString *selectedFilter) override
+    {
+        if (isCommandLineRun())
+            return QString();
+        return QDir::toNativeSeparators(QFileDialog::getSaveFileName(parent, caption, start, filter,
+                                                                     selectedFilter, fileDialogOptions()));
+    }
 
 private:
     static PromptButton show(QWidget *parent, QMessageBox::Icon icon, const QString &text,

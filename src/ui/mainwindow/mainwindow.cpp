@@ -174,6 +174,12 @@ MainWindow::~MainWindow()
 {
     m_undoRedoTimer.stop();
     qApp->removeEventFilter(this);
+    // The children die after this class's part of the window: none may call back into it.
+    for (QObject *sender : std::initializer_list<QObject *> {m_scene, m_mainToolBar, m_hSplitter, m_logPane,
+                                                             m_actionPane, m_graphPane, m_itemPane, qApp}) {
+        if (sender)
+            sender->disconnect(this);
+    }
     Settings *settings = appSettings();
     settings->incrementSessions();
     settings->setValue(documentFolderKey, ApplicationServices::documentFolder());
@@ -455,6 +461,24 @@ bool MainWindow::loadDocument(const QString &path)
     const QString workingPath
         = QDir::isRelativePath(path) ? resolvePath(path, ApplicationServices::applicationFolder()) : path;
     m_statusBar->showMessage(QStringLiteral("Loading %1").arg(workingPath), 2000);
+    m_documentLock.release();
+    // Only an existing file is locked, before it is read, so that Cancel still leaves everything
+    // as it was; a missing file goes on to the reader's own message.
+    if (!isAutoRecoveryFile(workingPath) && QFileInfo::exists(workingPath)) {
+        const bool locked = QFileInfo(workingPath).isWritable() && m_documentLock.acquire(workingPath);
+        if (!locked && !m_cli) {
+            const PromptButton answer = promptService()->showCriticalMessage(
+                this,
+                QStringLiteral(
+                    "Cannot open '%1' to write.\nYou may have insufficient access, it may be read-only "
+                    "or it may be open in another application.\nOpen it read-only and select "
+                    "'File'>Save as...' to save it to a different filename/folder.")
+                    .arg(workingPath),
+                PromptButton::Ok | PromptButton::Cancel);
+            if (answer != PromptButton::Ok)
+                return false;
+        }
+    }
     m_undoRedoTimer.stop();
 
     bool autoRun = true;
@@ -481,6 +505,7 @@ bool MainWindow::loadDocument(const QString &path)
             abortWithError(QStringLiteral("Unable to open '%1': %2")
                                .arg(QFileInfo(workingPath).absoluteFilePath(), errorText));
         }
+        m_documentLock.release();
         promptService()->showCriticalMessage(this, errorText);
         return false;
     }
@@ -526,13 +551,15 @@ bool MainWindow::loadDocument(const QString &path)
     onGraphSelectionChanged();
     setWindowModified(autoRun != documentAutoRun || inputRepointed || isAutoRecoveryFile(workingPath));
     if (laterVersion) {
-        promptService()->showWarningMessage(
+        const PromptButton answer = promptService()->showWarningMessage(
             this,
             QStringLiteral("This document was created with a later version of the software.\n"
                            "Some information may not be readable and information may be lost if you "
                            "overwrite the existing document.\nIt is recommended that you click 'Save' "
                            "and save to a new document before continuing."),
             PromptButton::Save | PromptButton::Cancel);
+        if (answer == PromptButton::Save)
+            saveDocumentAs();
     }
     m_viewZoomFitAction->setChecked(true);
     clearUndoHistory();
@@ -654,7 +681,7 @@ void MainWindow::onShowLogMessage(const QString &message)
     m_logPane->appendMessage(message);
 }
 
-void MainWindow::applyLocale(const QLocale &locale, bool)
+void MainWindow::applyLocale(const QLocale &locale, bool warn)
 {
     if (locale == QLocale())
         return;
@@ -662,6 +689,32 @@ void MainWindow::applyLocale(const QLocale &locale, bool)
     setLocale(locale);
     m_statusBar->updateLocale();
     m_statusBar->updateMemoryUsage();
+    if (warn && appSettings()->warnOnLocaleChange()) {
+        promptService()->showInformationMessage(
+            this,
+            QStringLiteral("The locale has changed to %1.\nYou can turn off this warning in 'Preferences'.")
+                .arg(localeDisplayName(locale)));
+    }
+}
+
+void MainWindow::onFileOpen(const QString &path)
+{
+    if (m_scene->isRunning() || !confirmSaveChanges())
+        return;
+    if (loadDocument(path))
+        removeAutoRecoveryFile();
+}
+
+void MainWindow::onFileOpenAction()
+{
+    if (m_scene->isRunning() || !confirmSaveChanges())
+        return;
+    const QString path = promptService()->getOpenFileName(
+        this, QStringLiteral("Open"), ApplicationServices::documentFolder(),
+        QStringLiteral("%1 (*.%2)").arg(QStringLiteral("Morvane"), QStringLiteral("transform")));
+    QCoreApplication::processEvents();
+    if (!path.isEmpty() && loadDocument(path))
+        removeAutoRecoveryFile();
 }
 
 QString MainWindow::documentPath() const
@@ -675,13 +728,6 @@ bool MainWindow::autoRunChecked() const
 }
 
 void MainWindow::clearAllNodeData() { }
-
-void MainWindow::saveAutoRecoveryBeforeExit()
-{
-    // A command-line run neither writes nor removes the auto-recovery copy.
-    if (isCommandLineRun())
-        return;
-}
 
 void MainWindow::onPrepareUndo(const QString &) { }
 

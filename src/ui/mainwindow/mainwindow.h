@@ -2,9 +2,11 @@
 
 #include "document/batchvalues.h"
 #include "graph/transformnode.h"
+#include "platform/documentlock.h"
 #include "services/shellservices.h"
 #include "transforms/transform.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QMainWindow>
 #include <QRect>
@@ -44,6 +46,18 @@ public:
     void clearDocument();
     void clearUndoHistory();
     void setDocumentPath(const QString &path);
+
+    // Saving. Each returns whether the document was written.
+    bool saveCurrentDocument();
+    bool saveDocumentAs();
+    bool saveDocument(const QString &path);
+    // The "Save changes?" question before the document is replaced or closed: whether the caller
+    // may go on.
+    bool confirmSaveChanges();
+    const QString &notes() const { return m_notes; }
+    bool isDocumentLocked() const { return m_documentLock.isHeld(); }
+    // Writes the recovery copy of a changed, non-empty document, at most once a minute.
+    void saveAutoRecovery();
 
     // The report lines of command-line runs.
     static void logInfo(const QString &text);
@@ -191,6 +205,9 @@ public slots:
     void onShowCriticalMessage(const QString &message);
     void onShowLogMessage(const QString &message);
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     // The form: actions, menus, toolbar and status bar, with their texts.
     void setupUi();
@@ -313,4 +330,6 @@ private:
     int m_uiTheme = 0;
     bool m_applyingUiTheme = false;
     ShellServices *m_previousShellServices = nullptr;
+    DocumentLock m_documentLock;
+    QDateTime m_autoRecoverySavedAt;
 };

@@ -5,17 +5,10 @@
 // The commands whose work belongs to the window's command set: connected to their actions,
 // shortcuts and panes, and empty until that work is in.
 
-void MainWindow::onFileNewAction() { }
-void MainWindow::onFileOpenAction() { }
 void MainWindow::onFileOpenRecentAction() { }
-void MainWindow::onFileSaveAction() { }
-void MainWindow::onFileSaveAsAction() { }
-void MainWindow::onFileNewWindowAction() { }
-void MainWindow::onFileNotesAction() { }
 void MainWindow::onBatchProcessAction() { }
 void MainWindow::onCommandLineAction() { }
 void MainWindow::onFileExitAction() { }
-void MainWindow::onFileOpen(const QString &) { }
 void MainWindow::onEditUndo() { }
 void MainWindow::onEditRedo() { }
 void MainWindow::onProcessUndoRedoChanges() { }
