@@ -28,6 +28,7 @@
 #include "transforms/merge/transformlookup.h"
 #include "transforms/merge/transformstack.h"
 #include "transforms/merge/transformsubtract.h"
+#include "transforms/other/transformverify.h"
 #include "transforms/row/transformconcatrows.h"
 #include "transforms/row/transformdedupe.h"
 #include "transforms/row/transformfilter.h"
@@ -86,6 +87,7 @@ TransformFactories transformFactories()
         [] { return new TransformSubtract; },
         [] { return new TransformUnfill; },
         [] { return new TransformUnique; },
+        [] { return new TransformVerify; },
         [] { return new TransformWhitespace; },
     };
     // clang-format on

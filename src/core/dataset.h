@@ -233,6 +233,9 @@ public:
     bool hasVerification() const { return !m_cellSeverity.isEmpty(); }
     QString verificationText(RowIndex row, ColumnIndex column, int maxLength) const;
     void clearVerification();
+    // Moves the row-keyed results to the rows' new positions: newRows[row] is the new index of
+    // row, or -1 when it was removed, whose results are dropped. Column results stay.
+    void remapVerificationRows(const QVector<int> &newRows);
 
     // Row sorting (dataset_sort.cpp). levels are signed 1-based column numbers.
     class compareRows;

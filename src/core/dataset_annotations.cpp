@@ -25,6 +25,40 @@ void appendCountedLines(QStringList &lines, const QString &format, const QHash<i
         lines.append(format.arg(ruleName(it.key(), false), QString::number(it.value())));
 }
 
+int newRow(const QVector<int> &newRows, int row)
+{
+    return row >= 0 && row < newRows.size() ? newRows.at(row) : -1;
+}
+
+void remapRowKeys(QHash<int, QHash<int, int>> &table, const QVector<int> &newRows)
+{
+    QHash<int, QHash<int, int>> moved;
+    for (auto it = table.cbegin(); it != table.cend(); ++it) {
+        const int row = newRow(newRows, it.key());
+        if (row >= 0)
+            moved.insert(row, it.value());
+    }
+    table = moved;
+}
+
+// Entries of whole columns (row -1) stay where they are. Inserting in reverse order of
+// iteration keeps the rules of one cell in the order they were recorded.
+template<typename Hash>
+void remapPositions(Hash &hash, const QVector<int> &newRows)
+{
+    QVector<QPair<QPair<int, int>, int>> entries;
+    entries.reserve(hash.size());
+    for (auto it = hash.cbegin(); it != hash.cend(); ++it) {
+        const int row = it.key().first < 0 ? -1 : newRow(newRows, it.key().first);
+        if (it.key().first < 0 || row >= 0)
+            entries.append({qMakePair(row, it.key().second), it.value()});
+    }
+    Hash moved;
+    for (auto it = entries.crbegin(); it != entries.crend(); ++it)
+        moved.insert(it->first, it->second);
+    hash = moved;
+}
+
 } // namespace
 
 void Dataset::addDrilldownRow(RowIndex row, ColumnIndex column, RowIndex sourceRow)
@@ -120,6 +154,14 @@ QString Dataset::verificationText(RowIndex row, ColumnIndex column, int maxLengt
                            columnRuleName);
     }
     return truncateText(lines.join(QLatin1Char('\n')), maxLength);
+}
+
+void Dataset::remapVerificationRows(const QVector<int> &newRows)
+{
+    remapPositions(m_cellSeverity, newRows);
+    remapPositions(m_columnRuleFailsByCell, newRows);
+    remapRowKeys(m_datasetRuleFailsByRow, newRows);
+    remapRowKeys(m_columnRuleFailsByRow, newRows);
 }
 
 void Dataset::clearVerification()

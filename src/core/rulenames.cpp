@@ -17,27 +17,69 @@ QString datasetRuleName(int rule, bool withColon)
 
 QString columnRuleName(int rule, bool withColon)
 {
-    struct Entry
-    {
-        int rule;
-        const char *name;
-        bool takesValue;
+    // By rule number. Several numbers share a name: the same rule for another value type.
+    static const char *const names[] = {
+        "Match column name",
+        "Numeric except listed",
+        "Integer except listed",
+        "Valid date in format",
+        "No duplicate values",
+        "No gaps in values",
+        "No gaps in values",
+        "No empty values",
+        "At least 1 non-empty",
+        "Minimum value",
+        "Maximum value",
+        "Minimum value",
+        "Maximum value",
+        "Minimum value",
+        "Maximum value",
+        "Minimum characters",
+        "Maximum characters",
+        "Only allow listed values",
+        "Don't allow listed values",
+        "Require listed values",
+        "Matches regex",
+        "Starts with",
+        "Ends with",
+        "Contains",
+        "Is lower case",
+        "Is upper case",
+        "Is title case",
+        "Is sentence case",
+        "Is local folder",
+        "Is local file",
+        "Is valid email",
+        "Is valid telephone num.",
+        "Is valid EAN13",
+        "Is valid UPC-A",
+        "No punctuation",
+        "No digits",
+        "No currency",
+        "No whitespace",
+        "No leading/trailing whitespace",
+        "No Tab characters",
+        "No Carriage Returns",
+        "No Line Feeds",
+        "No double Spaces",
+        "No blank values",
+        "No symbols",
+        "No non-ASCII",
+        "No non-printable",
+        "No duplicate values",
+        "No duplicate values",
+        "Is valid ISBN",
+        "Is valid IBAN",
+        "Is valid GTIN",
+        "Is valid ASIN",
+        "All empty values",
     };
-    static const Entry named[] = {
-        {0, "Match column name", true},     {1, "Numeric except listed", true},
-        {2, "Integer except listed", true}, {3, "Valid date in format", true},
-        {50, "Is valid IBAN", false},       {51, "Is valid GTIN", false},
-        {52, "Is valid ASIN", false},       {53, "All empty values", false},
-    };
-    if (rule < 0 || rule > 53)
+    if (rule < 0 || rule >= int(std::size(names)))
         return QString();
-    for (const Entry &entry : named) {
-        if (entry.rule == rule) {
-            QString name = QString::fromLatin1(entry.name);
-            if (withColon && entry.takesValue)
-                name += QLatin1Char(':');
-            return name;
-        }
-    }
-    return QStringLiteral("No duplicate values");
+    QString name = QString::fromLatin1(names[rule]);
+    // The rules that take a value: 0-3 and 9-23.
+    const bool takesValue = rule <= 3 || (rule >= 9 && rule <= 23);
+    if (withColon && takesValue)
+        name += QLatin1Char(':');
+    return name;
 }

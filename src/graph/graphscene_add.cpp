@@ -73,7 +73,7 @@ void GraphScene::addNode(Node *node, QPointF point)
     node->setSelected(true);
     updateSceneRect();
     node->connectToScene(this);
-    markBalloonTipShown(QStringLiteral("tip_input_button"));
+    markBalloonTipShown(SettingsKey::tipInputButton);
 }
 
 void GraphScene::addInputsFromFiles(const QStringList &paths, QPointF point)
@@ -202,7 +202,7 @@ void GraphScene::addOutput(const QString &path, int fileType)
     updateSceneRect();
     emit nodesAdded();
     autoRun();
-    markBalloonTipShown(QStringLiteral("tip_output_button"));
+    markBalloonTipShown(SettingsKey::tipOutputButton);
 
     const int rows = output->rowCount();
     const int columns = output->columnCount();
@@ -392,8 +392,7 @@ void GraphScene::addTransform(Transform *prototype)
 
     if (transformNodes().size() >= 6 && graphPane()) {
         showBalloonTipOnce(
-            graphPane(), nullptr, QStringLiteral("tip_transform_shortcut"),
-            QStringLiteral("Keyboard shortcut"),
+            graphPane(), nullptr, SettingsKey::tipTransformShortcut, QStringLiteral("Keyboard shortcut"),
             QStringLiteral("Add a new transform quickly by typing a few letters of it's name."), QString(),
             20000);
         graphPane()->setFocus(Qt::OtherFocusReason);

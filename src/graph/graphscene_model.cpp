@@ -1,5 +1,7 @@
 #include "graphscene.h"
 
+#include "services/settings_keys.h"
+
 #include "graph/balloontips.h"
 #include "graph/connection.h"
 #include "graph/node.h"
@@ -140,7 +142,7 @@ void GraphScene::deleteSelection()
     emit nodesDeleted();
 
     if (onlyConnections) {
-        showBalloonTipOnce(graphPane(), nullptr, QStringLiteral("tip_delete_connection"),
+        showBalloonTipOnce(graphPane(), nullptr, SettingsKey::tipDeleteConnection,
                            QStringLiteral("Deleting connections"),
                            QStringLiteral("You can delete/insert transforms without deleting connections. "
                                           "See 'Reference>Connections' in the help."),

@@ -31,6 +31,10 @@ public:
     void setCachedValue(const QString &key, const QVariant &value);
     bool cachedContains(const QString &key);
 
+    // A key of the key table read or written through its row (its default and access); other
+    // keys go to the store as they are.
+    QVariant keyValue(const QString &key);
+    void setKeyValue(const QString &key, const QVariant &value);
     bool flag(const QString &key);
     void setFlag(const QString &key);
     bool testAndSetFlag(const QString &key);
@@ -67,6 +71,9 @@ public:
     // Defaults that depend on the running program. The application installs the font providers;
     // without them the application font and the system's fixed font are used.
     static int defaultColorScheme();
+    // The user's documents folder with a trailing separator: where the folders of documents,
+    // inputs and outputs start.
+    static QString defaultFolder();
     static QFont defaultUiFont();
     static QFont defaultDataFont();
     static void setFontDefaults(std::function<QFont()> uiFont, std::function<QFont()> dataFont);

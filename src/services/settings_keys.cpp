@@ -1,9 +1,12 @@
 #include "services/settings_keys.h"
 
 #include "core/enums.h"
+#include "core/paths.h"
 #include "core/sysinfo.h"
 #include "core/textutil.h"
+
 #include "services/settings.h"
+#include <QStandardPaths>
 
 namespace SettingsCodec {
 
@@ -76,6 +79,13 @@ void writeKey(Settings &settings, const QString &key, SettingsAccess access,
 
 } // namespace
 
+QString Settings::defaultFolder()
+{
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    appendDirSeparator(documents);
+    return documents;
+}
+
 int Settings::defaultColorScheme()
 {
     return int(defaultColourScheme(isSystemDarkTheme()));
@@ -118,6 +128,18 @@ const QVector<SettingsKeyInfo> &settingsKeyTable()
     static const QVector<SettingsKeyInfo> table {
         MORVANE_SETTINGS_KEYS(MORVANE_SETTINGS_ROW)
             MORVANE_SETTINGS_READ_ONLY_KEYS(MORVANE_SETTINGS_READ_ONLY_ROW)
+#define MORVANE_SETTINGS_WINDOW_ROW(name, key, codec, defaultValue, access) \
+    {QStringLiteral(key), SettingsAccess::access, \
+     [](Settings &settings) { \
+         return QVariant::fromValue(readKey<SettingsCodec::codec>(settings, QStringLiteral(key), \
+                                                                  SettingsAccess::access, defaultValue)); \
+     }, \
+     [](Settings &settings, const QVariant &value) { \
+         writeKey<SettingsCodec::codec>(settings, QStringLiteral(key), SettingsAccess::access, \
+                                        value.value<SettingsCodec::codec::Type>()); \
+     }},
+                MORVANE_SETTINGS_WINDOW_KEYS(MORVANE_SETTINGS_WINDOW_ROW)
+#undef MORVANE_SETTINGS_WINDOW_ROW
         // The caller gives this one's default; the item summary passes 1.
         {QStringLiteral("item_summary_sort_col"), SettingsAccess::Cached,
          [](Settings &settings) { return QVariant(settings.itemSummarySortCol(1)); },
@@ -126,4 +148,24 @@ const QVector<SettingsKeyInfo> &settingsKeyTable()
 #undef MORVANE_SETTINGS_ROW
 #undef MORVANE_SETTINGS_READ_ONLY_ROW
     return table;
+}
+
+QVariant Settings::keyValue(const QString &key)
+{
+    for (const SettingsKeyInfo &info : settingsKeyTable()) {
+        if (info.key == key)
+            return info.read(*this);
+    }
+    return value(key);
+}
+
+void Settings::setKeyValue(const QString &key, const QVariant &value)
+{
+    for (const SettingsKeyInfo &info : settingsKeyTable()) {
+        if (info.key == key && info.write) {
+            info.write(*this, value);
+            return;
+        }
+    }
+    setValue(key, value);
 }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QByteArray>
 #include <QColor>
 #include <QDate>
 #include <QFont>
 #include <QList>
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVector>
 
@@ -90,6 +92,20 @@ struct Font
     using Type = QFont;
     static QVariant toVariant(const QFont &value) { return value; }
     static QFont fromVariant(const QVariant &value) { return value.value<QFont>(); }
+};
+
+struct Bytes
+{
+    using Type = QByteArray;
+    static QVariant toVariant(const QByteArray &value) { return value; }
+    static QByteArray fromVariant(const QVariant &value) { return value.toByteArray(); }
+};
+
+struct TextList
+{
+    using Type = QStringList;
+    static QVariant toVariant(const QStringList &value) { return value; }
+    static QStringList fromVariant(const QVariant &value) { return value.toStringList(); }
 };
 
 // A list of variants holding one int each; an element that is no number reads as 0.
@@ -200,10 +216,93 @@ struct ColourSchemeInt
 #define MORVANE_SETTINGS_READ_ONLY_KEYS(X) \
     X(sessions, "sessions", Int, 0, Direct) \
     X(autoUpdateInterval, "auto_update_interval", Int, 1, Direct)
+
+// The window, tip and history keys, without accessors of their own: the program reads and writes
+// them through the store's generic functions (value, flag, the window geometry helpers) by the
+// constants of SettingsKey below. Constant, key, codec, default, access.
+#define MORVANE_SETTINGS_WINDOW_KEYS(X) \
+    X(batchWindowGeometry, "batch_window_geometry", Bytes, QByteArray(), Direct) \
+    X(replaceColNamesWindowGeometry, "replace_col_names_window_geometry", Bytes, QByteArray(), Direct) \
+    X(prefixSuffixColNamesWindowGeometry, "prefix_suffix_col_names_window_geometry", Bytes, QByteArray(), Direct) \
+    X(prefsWindowGeometry, "prefs_window_geometry", Bytes, QByteArray(), Direct) \
+    X(openRecentWindowGeometry, "open_recent_window_geometry", Bytes, QByteArray(), Direct) \
+    X(fixedWidthWindowGeometry, "fixed_width_window_geometry", Bytes, QByteArray(), Direct) \
+    X(exploreKeysWindowGeometry, "explore_keys_window_geometry", Bytes, QByteArray(), Direct) \
+    X(exploreDuplicatesWindowGeometry, "explore_duplicates_window_geometry", Bytes, QByteArray(), Direct) \
+    X(colFrequenciesWindowGeometry, "col_frequencies_window_geometry", Bytes, QByteArray(), Direct) \
+    X(drilldownWindowGeometry, "drilldown_window_geometry", Bytes, QByteArray(), Direct) \
+    X(drilldownDuplicatesWindowGeometry, "drilldown_duplicates_window_geometry", Bytes, QByteArray(), Direct) \
+    X(findItemsWindowGeometry, "find_items_window_geometry", Bytes, QByteArray(), Direct) \
+    X(excelColFormatsWindowGeometry, "excel_col_formats_window_geometry", Bytes, QByteArray(), Direct) \
+    X(commandLineWindowGeometry, "command_line_window_geometry", Bytes, QByteArray(), Direct) \
+    X(jsonColTypesWindowGeometry, "json_col_types_window_geometry", Bytes, QByteArray(), Direct) \
+    X(valueSettingWindowGeometry, "value_setting_window_geometry", Bytes, QByteArray(), Direct) \
+    X(compareHeadersWindowGeometry, "compare_headers_window_geometry", Bytes, QByteArray(), Direct) \
+    X(compareDataWindowGeometry, "compare_data_window_geometry", Bytes, QByteArray(), Direct) \
+    X(sampleDialogSetting, "sample_dialog_setting", Bytes, QByteArray(), Direct) \
+    X(previewDataWindowGeometry, "preview_data_window_geometry", Bytes, QByteArray(), Direct) \
+    X(multipleColumnsSelectGeometry, "multiple_columns_select_geometry", Bytes, QByteArray(), Direct) \
+    X(metaInfoWindowGeometry, "meta_info_window_geometry", Bytes, QByteArray(), Direct) \
+    X(itemSummaryWindowGeometry, "item_summary_window_geometry", Bytes, QByteArray(), Direct) \
+    X(localeWindowGeometry, "locale_window_geometry", Bytes, QByteArray(), Direct) \
+    X(mainWindowGeometry, "geometry", Bytes, QByteArray(), Direct) \
+    X(mainWindowState, "window_state", Bytes, QByteArray(), Direct) \
+    X(lastDocumentFolder, "last_doc_dir", Text, Settings::defaultFolder(), Direct) \
+    X(lastDataFolder, "last_data_dir", Text, Settings::defaultFolder(), Direct) \
+    X(lastOutputDataFolder, "last_output_data_dir", Text, Settings::defaultFolder(), Direct) \
+    X(recentDocuments, "recent_docs", TextList, QStringList(), Direct) \
+    X(recentDocumentsWindow, "recent_docs_window", TextList, QStringList(), Direct) \
+    X(showGettingStarted, "show_getting_started", Bool, true, Direct) \
+    X(recentTransformsAdded, "recent_transforms_added", TextList, QStringList(), Direct) \
+    X(allTransformsAddedCount, "all_transforms_added_count", TextList, QStringList(), Direct) \
+    X(openRecentColWidth0, "open_recent_col_width_0", Int, 250, Direct) \
+    X(openRecentColWidth1, "open_recent_col_width_1", Int, 350, Direct) \
+    X(openRecentColWidth2, "open_recent_col_width_2", Int, 200, Direct) \
+    X(tipInputButton, "tip_input_button", Bool, false, Cached) \
+    X(tipOutputButton, "tip_output_button", Bool, false, Cached) \
+    X(tipTransformButton, "tip_transform_button", Bool, false, Cached) \
+    X(tipFilterTransform, "tip_filter_transform", Bool, false, Cached) \
+    X(tipAdvancedTransform, "tip_advanced_transform", Bool, false, Cached) \
+    X(tipEditTransform, "tip_edit_transform", Bool, false, Cached) \
+    X(tipHelpTransform, "tip_help_transform", Bool, false, Cached) \
+    X(tipDataTransform, "tip_data_transform", Bool, false, Cached) \
+    X(tipExploreKeys, "tip_explore_keys", Bool, false, Cached) \
+    X(tipExploreDuplicates, "tip_explore_duplicates", Bool, false, Cached) \
+    X(tipSelectMultiple, "tip_select_multiple", Bool, false, Cached) \
+    X(topCenterPaneColors, "top_center_pane_colors", Bool, false, Cached) \
+    X(tipRestartAutoRun, "tip_restart_auto_run", Bool, false, Cached) \
+    X(tipRunUnprocessed, "tip_run_unprocessed", Bool, false, Cached) \
+    X(tipHowDoI, "tip_how_do_I", Bool, false, Cached) \
+    X(tipTransformShortcut, "tip_transform_shortcut", Bool, false, Cached) \
+    X(tipDeleteConnection, "tip_delete_connection", Bool, false, Cached) \
+    X(tipAutoOutput, "tip_auto_output", Bool, false, Cached) \
+    X(tipLongOrWide, "tip_long_or_wide", Bool, false, Cached) \
+    X(tipSelectColumns, "tip_select_columns", Bool, false, Cached) \
+    X(columnSelectApply, "column_select_apply", Bool, false, Cached) \
+    X(tipFilterAllAny, "tip_filter_all_any", Bool, false, Cached) \
+    X(tipUseSchema, "tip_use_schema", Bool, false, Cached) \
+    X(tipDrilldown, "tip_drilldown", Bool, false, Cached) \
+    X(tipHoverVerification, "tip_hover_verification", Bool, false, Cached) \
+    X(clickDataPane, "click_data_pane", Bool, false, Cached) \
+    X(closeDataPreview, "close_data_preview", Bool, false, Cached) \
+    X(tipExploreDupesRun, "tip_explore_dupes_run", Bool, false, Cached) \
+    X(tipExplorerDupesTable, "tip_explorer_dupes_table", Bool, false, Cached) \
+    X(tipColMetrics, "tip_col_metrics", Bool, false, Cached) \
+    X(tipSummaryHover, "tip_summary_hover", Bool, false, Cached) \
+    X(tipSummaryDoubleClick, "tip_summary_double_click", Bool, false, Cached) \
+    X(tipMonospaceFont, "tip_monospace_font", Bool, false, Cached) \
+    X(warnJavascriptDecimal, "warn_javascript_decimal", Bool, false, Cached)
 // clang-format on
 
 // One row per preference with accessors: what the getter returns and what the setter takes, as
 // variants of the accessor's own type (a colour as QColor, not as its stored text).
+namespace SettingsKey {
+#define MORVANE_SETTINGS_KEY_CONSTANT(name, key, codec, defaultValue, access) \
+    inline const QString name = QStringLiteral(key);
+MORVANE_SETTINGS_WINDOW_KEYS(MORVANE_SETTINGS_KEY_CONSTANT)
+#undef MORVANE_SETTINGS_KEY_CONSTANT
+} // namespace SettingsKey
+
 struct SettingsKeyInfo
 {
     QString key;

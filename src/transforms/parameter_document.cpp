@@ -204,7 +204,7 @@ QString Parameter::writeDocumentText() const
     case ParameterType::VerifyRules: {
         if (!dataset)
             return QString();
-        const VerifyRules rules = verifyRulesValue();
+        VerifyRules rules = verifyRulesValue();
         const QList<VerifyRule> datasetRules = rules.datasetRules();
         items << QString::number(datasetRules.size());
         for (const VerifyRule &entry : datasetRules)

@@ -112,8 +112,9 @@ QList<ColumnOption> uniqueOptionsFromVariant(const QVariant &value)
     return options;
 }
 
-QVariant verifyRulesToVariant(const VerifyRules &rules)
+QVariant verifyRulesToVariant(const VerifyRules &value)
 {
+    VerifyRules rules = value;
     QVariantList datasetRules;
     for (const VerifyRule &entry : rules.datasetRules())
         datasetRules.append(entry.toVariant());

@@ -4,8 +4,52 @@
 
 #include <QHash>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QVariant>
+
+// Severities, in the order in which they are combined: a place that fails several rules
+// shows the highest.
+namespace VerifySeverity {
+constexpr int Information = 0;
+constexpr int Warning = 1;
+constexpr int Error = 2;
+} // namespace VerifySeverity
+
+// The type a column is verified as.
+namespace VerifyValueType {
+constexpr int Text = 0;
+constexpr int Selection = 1;
+constexpr int NumericReal = 2;
+constexpr int NumericInteger = 3;
+constexpr int Date = 4;
+} // namespace VerifyValueType
+
+// The kind of value a rule takes; List is a text of items separated by commas, Count a
+// non-negative integer.
+namespace VerifyValueKind {
+constexpr int None = 0;
+constexpr int Text = 1;
+constexpr int List = 2;
+constexpr int Real = 3;
+constexpr int Integer = 4;
+constexpr int Count = 5;
+constexpr int Date = 6;
+} // namespace VerifyValueKind
+
+QString verifySeverityName(int severity);
+QList<int> verifySeverityOrder();
+QString verifyValueTypeName(int valueType);
+QList<int> verifyValueTypeOrder();
+
+int datasetRuleValueKind(int rule);
+int columnRuleValueKind(int rule);
+QString datasetRuleToolTip(int rule);
+QString columnRuleToolTip(int rule);
+// The column rules offered for a value type, in the order the rules editor lists them.
+QList<int> columnRulesForValueType(int valueType);
+// The column rules that cannot be active together with rule.
+QList<int> exclusiveColumnRules(int rule);
 
 // One verification rule entry: which rule, its value, how severe a failure is and
 // whether the rule is checked at all.
@@ -18,9 +62,12 @@ struct VerifyRule
     static constexpr int DatasetRuleCount = 6;
 
     QVariant value;
-    int severity = 1; // 0 Information, 1 Warning, 2 Error
+    int severity = VerifySeverity::Warning;
     bool enabled = false;
     int rule = NoColumnRule;
+
+    // The value as text split on ",", empty parts kept and nothing trimmed.
+    QStringList valueList() const;
 
     // [rule, value, severity, enabled]
     QVariant toVariant() const;
@@ -35,12 +82,14 @@ struct VerifyRule
     friend bool operator!=(const VerifyRule &a, const VerifyRule &b) { return !(a == b); }
 };
 
-// The value of a rule as document text, by the kind of value the rule takes; reals in
-// the shortest form that reads back exactly. An invalid value is the empty text.
+// A rule value as text by its kind: reals in the shortest form that reads back exactly,
+// dates as yyyy-MM-dd; kind None (or an invalid value) is the empty text.
+QString verifyValueText(const QVariant &value, int kind);
+// The reverse: a number that does not read is 0, a date an invalid date; kind None gives an
+// invalid value.
+QVariant verifyValueFromText(int kind, const QString &text);
 QString columnRuleValueText(int rule, const QVariant &value);
 QString datasetRuleValueText(int rule, const QVariant &value);
-// The reverse: the empty text, an unreadable number and a rule without a value give an
-// invalid value.
 QVariant columnRuleValueFromText(int rule, const QString &text);
 QVariant datasetRuleValueFromText(int rule, const QString &text);
 
@@ -48,8 +97,7 @@ QVariant datasetRuleValueFromText(int rule, const QString &text);
 void setRuleEntry(QList<VerifyRule> &rules, int rule, const QVariant &value, int severity, bool enabled);
 
 // The value of a Verify rules parameter: the dataset rules, and per column its value
-// type (0 Text, 1 Selection, 2 Numeric (real), 3 Numeric (integer), 4 Date) and its list
-// of rule entries.
+// type and its list of rule entries.
 class VerifyRules
 {
 public:
@@ -57,17 +105,27 @@ public:
     VerifyRules();
 
     QList<VerifyRule> datasetRules() const { return m_datasetRules; }
+    QList<VerifyRule> activeDatasetRules() const;
     void setDatasetRule(int rule, const QVariant &value, int severity, bool enabled);
 
-    // The columns with a stored rule list, ordered by node id and serial.
+    // The columns with a stored rule list, ordered by node id and serial so that the
+    // stored forms do not change from one writing to the next.
     QList<ColumnId> columnRuleKeys() const;
-    // The stored list, or the default entry of every column rule when none is stored.
-    QList<VerifyRule> ruleLines(ColumnId column) const;
+    // The column's list; a column without one gets the default list stored first.
+    QList<VerifyRule> ruleLines(ColumnId column);
+    // Every column rule with its default value, inactive, in the order the editor shows them.
     static QList<VerifyRule> defaultColumnRules();
-    int columnRuleValueType(ColumnId column) const { return m_valueTypes.value(column, 0); }
+    // The active entries of the stored list; empty (and nothing stored) without one.
+    QList<VerifyRule> activeColumnRules(ColumnId column) const;
+    // The column's value type; a column without one gets Text stored first.
+    int columnRuleValueType(ColumnId column);
     void setColumnRuleValueType(ColumnId column, int valueType);
-    // Stores the entry in the column's list, which starts from the defaults when new.
+    // Appends an entry to the column's list, which starts empty.
     void setColumnRule(ColumnId column, int rule, const QVariant &value, int severity, bool enabled);
+
+    // (column, rule) and rule to severity; a later entry of a rule replaces an earlier one.
+    QHash<QPair<ColumnId, int>, int> columnRuleSeverities(bool activeOnly) const;
+    QHash<int, int> datasetRuleSeverities(bool activeOnly) const;
 
     // Moves the value types and rule lists of columns made by a mapped node to the
     // mapped node's id; true when a key changed.
@@ -76,11 +134,8 @@ public:
     // "%1 dataset rule(s) and %2 column rule(s)." counting the enabled entries.
     QString summaryText() const;
 
-    friend bool operator==(const VerifyRules &a, const VerifyRules &b)
-    {
-        return a.m_datasetRules == b.m_datasetRules && a.m_valueTypes == b.m_valueTypes
-            && a.m_columnRules == b.m_columnRules;
-    }
+    // A column without a stored value type compares as Text.
+    friend bool operator==(const VerifyRules &a, const VerifyRules &b);
     friend bool operator!=(const VerifyRules &a, const VerifyRules &b) { return !(a == b); }
 
 private:

@@ -87,6 +87,7 @@ private slots:
     void longTooltipIsCut();
     void clearVerificationEmptiesEverything();
     void drilldownRows();
+    void verificationMovesWithRows();
     void ruleNames_data();
     void ruleNames();
 };
@@ -548,6 +549,36 @@ void TestDataset::longTooltipIsCut()
     QVERIFY(text.endsWith(QChar(0x2026)));
 }
 
+void TestDataset::verificationMovesWithRows()
+{
+    Dataset dataset;
+    dataset.addCellRuleFailure(RowIndex(0), ColumnIndex(0), 7, 2);
+    dataset.addCellRuleFailure(RowIndex(2), ColumnIndex(1), 7, 1);
+    dataset.addCellRuleFailure(RowIndex(2), ColumnIndex(1), 3, 0);
+    const QString cellText = dataset.verificationText(RowIndex(2), ColumnIndex(1), 256);
+    dataset.addDatasetRuleRowFailure(RowIndex(2), 5, 0);
+    dataset.addDatasetRuleRowFailure(RowIndex(3), 5, 0);
+    dataset.addColumnRuleFailure(ColumnIndex(1), 8, 1);
+    const QString columnText = dataset.verificationText(RowIndex::invalid(), ColumnIndex(0), 256);
+
+    // Rows 0 and 1 were removed and row 2 is now row 1; row 3 lies beyond the map and is dropped.
+    dataset.remapVerificationRows({-1, -1, 1});
+    QCOMPARE(dataset.verificationSeverity(RowIndex(0), ColumnIndex(0)), 3);
+    QCOMPARE(dataset.verificationSeverity(RowIndex(1), ColumnIndex(1)), 1);
+    QCOMPARE(dataset.verificationSeverity(RowIndex(1), ColumnIndex::invalid()), 1);
+    QCOMPARE(dataset.verificationSeverity(RowIndex(2), ColumnIndex::invalid()), 3);
+    QCOMPARE(dataset.verificationSeverity(RowIndex(2), ColumnIndex(1)), 3);
+    QCOMPARE(dataset.verificationText(RowIndex(1), ColumnIndex(1), 256), cellText);
+    QCOMPARE(cellText,
+             QStringLiteral("Column rule fail: Valid date in format\nColumn rule fail: No empty values"));
+    QVERIFY(dataset.verificationText(RowIndex(1), ColumnIndex::invalid(), 256)
+                .startsWith(QStringLiteral("Dataset rule fail: No empty rows (1)\n")));
+    QCOMPARE(dataset.verificationText(RowIndex(0), ColumnIndex::invalid(), 256), QString());
+    // Whole-column results stay as they were.
+    QCOMPARE(dataset.verificationSeverity(RowIndex::invalid(), ColumnIndex(0)), 2);
+    QCOMPARE(dataset.verificationText(RowIndex::invalid(), ColumnIndex(0), 256), columnText);
+}
+
 void TestDataset::clearVerificationEmptiesEverything()
 {
     Dataset dataset;
@@ -600,7 +631,10 @@ void TestDataset::ruleNames_data()
     QTest::newRow("dataset -1") << true << -1 << false << "";
     QTest::newRow("column 0 with colon") << false << 0 << true << "Match column name:";
     QTest::newRow("column 3") << false << 3 << false << "Valid date in format";
-    QTest::newRow("column 20") << false << 20 << false << "No duplicate values";
+    QTest::newRow("column 20") << false << 20 << false << "Matches regex";
+    QTest::newRow("column 20 with colon") << false << 20 << true << "Matches regex:";
+    QTest::newRow("column 47") << false << 47 << false << "No duplicate values";
+    QTest::newRow("column 31 with colon") << false << 31 << true << "Is valid telephone num.";
     QTest::newRow("column 50") << false << 50 << true << "Is valid IBAN";
     QTest::newRow("column 53") << false << 53 << false << "All empty values";
     QTest::newRow("column 54") << false << 54 << false << "";

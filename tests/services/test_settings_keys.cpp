@@ -3,6 +3,7 @@
 #include "platform/desktoptheme.h"
 #include "testregistry.h"
 
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -70,6 +71,10 @@ QVariant otherValue(const QVariant &value)
         return QLocale(QLocale::German, QLocale::Austria);
     case QMetaType::QFont:
         return QFont(QStringLiteral("Other Family"), 13);
+    case QMetaType::QByteArray:
+        return value.toByteArray() + QByteArray("\x01\x02", 2);
+    case QMetaType::QStringList:
+        return value.toStringList() << QStringLiteral("/x/y.transform");
     default:
         if (value.userType() == qMetaTypeId<QList<int>>())
             return QVariant::fromValue(QList<int> {4, 5});
@@ -219,6 +224,65 @@ QVector<ExpectedKey> expectedKeys()
     row("batch_show_tips", true, cached);
     row("batch_clear_before_append", false, cached);
     row("batch_completion_sound", false, cached);
+
+    // Window, tip and history keys, read and written through the generic store functions.
+    for (const char *window : {"batch",
+                               "replace_col_names",
+                               "prefix_suffix_col_names",
+                               "prefs",
+                               "open_recent",
+                               "fixed_width",
+                               "explore_keys",
+                               "explore_duplicates",
+                               "col_frequencies",
+                               "drilldown",
+                               "drilldown_duplicates",
+                               "find_items",
+                               "excel_col_formats",
+                               "command_line",
+                               "json_col_types",
+                               "value_setting",
+                               "compare_headers",
+                               "compare_data",
+                               "preview_data",
+                               "meta_info",
+                               "item_summary",
+                               "locale"}) {
+        static QByteArrayList keys; // the rows keep pointers to the key texts
+        keys.append(QByteArray(window) + "_window_geometry");
+        row(keys.constLast().constData(), QByteArray(), direct);
+    }
+    row("sample_dialog_setting", QByteArray(), direct);
+    row("multiple_columns_select_geometry", QByteArray(), direct);
+    row("geometry", QByteArray(), direct);
+    row("window_state", QByteArray(), direct);
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.endsWith(QLatin1Char('/')))
+        documents += QLatin1Char('/');
+    row("last_doc_dir", documents, direct);
+    row("last_data_dir", documents, direct);
+    row("last_output_data_dir", documents, direct);
+    row("recent_docs", QStringList(), direct);
+    row("recent_docs_window", QStringList(), direct);
+    row("show_getting_started", true, direct);
+    row("recent_transforms_added", QStringList(), direct);
+    row("all_transforms_added_count", QStringList(), direct);
+    row("open_recent_col_width_0", 250, direct);
+    row("open_recent_col_width_1", 350, direct);
+    row("open_recent_col_width_2", 200, direct);
+    for (const char *flag : {"tip_input_button",       "tip_output_button",        "tip_transform_button",
+                             "tip_filter_transform",   "tip_advanced_transform",   "tip_edit_transform",
+                             "tip_help_transform",     "tip_data_transform",       "tip_explore_keys",
+                             "tip_explore_duplicates", "tip_select_multiple",      "top_center_pane_colors",
+                             "tip_restart_auto_run",   "tip_run_unprocessed",      "tip_how_do_I",
+                             "tip_transform_shortcut", "tip_delete_connection",    "tip_auto_output",
+                             "tip_long_or_wide",       "tip_select_columns",       "column_select_apply",
+                             "tip_filter_all_any",     "tip_use_schema",           "tip_drilldown",
+                             "tip_hover_verification", "click_data_pane",          "close_data_preview",
+                             "tip_explore_dupes_run",  "tip_explorer_dupes_table", "tip_col_metrics",
+                             "tip_summary_hover",      "tip_summary_double_click", "tip_monospace_font",
+                             "warn_javascript_decimal"})
+        row(flag, false, cached);
     return rows;
 }
 

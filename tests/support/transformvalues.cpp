@@ -5,6 +5,7 @@
 #include "transforms/parameter.h"
 #include "transforms/parameter_values.h"
 #include "transforms/transform.h"
+#include "transforms/verifyrules.h"
 
 #include <QDate>
 #include <QLocale>
@@ -85,6 +86,26 @@ QVariant changedIfConditions(const Parameter &parameter)
     return ifConditionsToVariant(conditions);
 }
 
+// Every kind of rule value, on three columns of different value types, and an active dataset rule.
+QVariant changedVerifyRules(const Parameter &parameter)
+{
+    VerifyRules rules = parameter.verifyRulesValue();
+    rules.setDatasetRule(4, 12, 2, !rules.datasetRules().at(4).enabled);
+    const ColumnId text = parameter.columnIdForIndex(1);
+    const ColumnId real = parameter.columnIdForIndex(2);
+    const ColumnId date = parameter.columnIdForIndex(3);
+    rules.setColumnRuleValueType(text, 0);
+    rules.setColumnRule(text, 0, AwkwardText, 2, true);
+    rules.setColumnRule(text, 17, AwkwardText, 0, false);
+    rules.setColumnRule(text, 30, QVariant(), 1, true);
+    rules.setColumnRuleValueType(real, 2);
+    rules.setColumnRule(real, 9, 1234567.89, 1, true);
+    rules.setColumnRule(real, 16, 7, 1, false);
+    rules.setColumnRuleValueType(date, 4);
+    rules.setColumnRule(date, 13, QDate(2021, 3, 4), 2, true);
+    return verifyRulesToVariant(rules);
+}
+
 } // namespace
 
 QVariant changedParameterValue(const Parameter &parameter)
@@ -123,6 +144,8 @@ QVariant changedParameterValue(const Parameter &parameter)
         return changedSplitRows(parameter);
     case ParameterType::IfConditions:
         return changedIfConditions(parameter);
+    case ParameterType::VerifyRules:
+        return changedVerifyRules(parameter);
     default:
         return QVariant();
     }

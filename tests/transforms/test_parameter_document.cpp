@@ -80,6 +80,7 @@ private slots:
     void singleItemsHoldingSeparatorsComeBackWhole();
     void pendingTextIsWrittenBackUntilResolved();
     void unboundColumnValuesStayPending();
+    void unboundVerifyRulesWriteNothing();
     void missingInputKeepsColumnChoices_data();
     void missingInputKeepsColumnChoices();
     void keptTextFollowsTheItemItWasReadFor_data() { missingInputKeepsColumnChoices_data(); }
@@ -186,6 +187,11 @@ void TestParameterDocument::writeThenRead_data()
     QTest::newRow("real small") << T::Real << QVariant(-1.5e-300) << noChoices << "-1.5e-300" << same;
     QTest::newRow("long text") << T::LongText << QVariant("one\ntwo") << noChoices << "one%0Atwo" << same;
     QTest::newRow("verify rules") << T::VerifyRules << verifyValue() << noChoices << QString() << same;
+    QTest::newRow("verify rules default")
+        << T::VerifyRules << verifyRulesToVariant(VerifyRules()) << noChoices
+        << items({"6", "4", "0", "",  "1", "0", "4", "1",      "1", "1", "0", "4", "2", "999", "1", "0",
+                  "4", "3", "1", "1", "0", "4", "4", "999999", "1", "0", "4", "5", "",  "1",   "0"})
+        << same;
     QTest::newRow("label") << T::Label << QVariant() << noChoices << "" << same;
     QTest::newRow("date") << T::Date << QVariant(QDate(2024, 2, 29)) << noChoices << "2024-02-29" << same;
     QTest::newRow("date invalid") << T::Date << QVariant(QDate()) << noChoices << "2000-01-01"
@@ -294,6 +300,30 @@ void TestParameterDocument::read_data()
     QTest::newRow("verify truncated")
         << T::VerifyRules << QVariant() << items({"6", "4", "1", "7", "2", "1", "4", "2", "9"}) << 82
         << verifyRulesToVariant(truncated);
+    VerifyRules threeRead;
+    threeRead.setDatasetRule(0, QVariant(), 2, true);
+    threeRead.setDatasetRule(1, 3, 0, true);
+    threeRead.setDatasetRule(2, 5, 1, true);
+    QTest::newRow("verify fourth rule short") << T::VerifyRules << QVariant()
+                                              << items({"6", "4", "0", "", "2", "1", "4", "1", "3", "0", "1",
+                                                        "4", "2", "5", "1", "1", "4", "3", "7"})
+                                              << 82 << verifyRulesToVariant(threeRead);
+    VerifyRules unknownColumns;
+    unknownColumns.setColumnRuleValueType(ColumnId::null(), 1);
+    unknownColumns.setColumnRuleValueType(ColumnId(nodeId, 2), 0);
+    unknownColumns.setColumnRule(ColumnId::null(), 17, QStringLiteral("a,b"), 2, true);
+    unknownColumns.setColumnRule(ColumnId::null(), 7, QVariant(), 1, true);
+    unknownColumns.setColumnRule(ColumnId(nodeId, 2), 30, QVariant(), 0, true);
+    QTest::newRow("verify column 0 and beyond, unknown ids skipped")
+        << T::VerifyRules << QVariant()
+        << items({"0", "0", "1", "1", "4", "17", "a%2Cb", "2", "1", "4", "1", "2",  "4", "54", "x",
+                  "1", "1", "4", "7", "",  "1",  "1",     "2", "0", "1", "4", "30", "",  "0",  "1"})
+        << 82 << verifyRulesToVariant(unknownColumns);
+    QTest::newRow("verify empty text")
+        << T::VerifyRules << verifyValue() << "" << 82 << verifyRulesToVariant(VerifyRules());
+    QTest::newRow("verify count unreadable")
+        << T::VerifyRules << verifyValue() << items({"x", "4", "1", "7", "2", "1"}) << 82
+        << verifyRulesToVariant(VerifyRules());
     VerifyRules laterFields;
     laterFields.setDatasetRule(3, 10, 0, true);
     laterFields.setColumnRuleValueType(ColumnId(nodeId, 3), 4);
@@ -357,6 +387,17 @@ void TestParameterDocument::pendingTextIsWrittenBackUntilResolved()
     QVERIFY(!parameter.isPending());
     QCOMPARE(parameter.value(), cols({1, 3}));
     QCOMPARE(parameter.toDocumentText(), items({"1", "3"}));
+}
+
+// Rules name columns by their position in the bound item's dataset: without one there is
+// nothing to write, and nothing read is kept.
+void TestParameterDocument::unboundVerifyRulesWriteNothing()
+{
+    Parameter parameter(ParameterType::VerifyRules, QStringLiteral("Rules"), QStringLiteral("rules"),
+                        verifyValue());
+    QCOMPARE(parameter.toDocumentText(), QString());
+    parameter.fromDocumentText(items({"6", "4", "1", "7", "2", "1"}), 82);
+    QCOMPARE(parameter.value(), verifyRulesToVariant(VerifyRules()));
 }
 
 void TestParameterDocument::unboundColumnValuesStayPending()

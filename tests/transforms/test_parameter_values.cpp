@@ -76,10 +76,10 @@ void TestParameterValues::verifyRulesSurviveWriteAndRead()
     rules.setColumnRuleValueType(a, 3);
     rules.setColumnRule(a, 11, 7, 0, true);
     rules.setColumnRule(b, 0, QStringLiteral("Name"), 2, false);
-    const VerifyRules read = verifyRulesFromVariant(verifyRulesToVariant(rules));
+    VerifyRules read = verifyRulesFromVariant(verifyRulesToVariant(rules));
     QCOMPARE(read, rules);
     QCOMPARE(read.columnRuleValueType(a), 3);
-    QCOMPARE(read.ruleLines(a).at(11).value, QVariant(7));
+    QCOMPARE(read.ruleLines(a), (QList<VerifyRule> {{7, 0, true, 11}}));
 
     // Only the dataset list: the defaults, nothing applied.
     const QVariant datasetOnly = list({verifyRulesToVariant(rules).toList().at(0)});
@@ -89,7 +89,7 @@ void TestParameterValues::verifyRulesSurviveWriteAndRead()
         = list({list({list({1, 5, 2}), list({6, 5, 2, true})}),
                 list({list({a.toVariant(), 4}),
                       list({b.toVariant(), 1, list({list({54, "x", 1, true}), list({3})})})})});
-    const VerifyRules skipped = verifyRulesFromVariant(shortEntries);
+    VerifyRules skipped = verifyRulesFromVariant(shortEntries);
     QCOMPARE(skipped.datasetRules(), VerifyRules().datasetRules());
     QCOMPARE(skipped.columnRuleValueType(a), 0);
     QCOMPARE(skipped.columnRuleValueType(b), 1);

@@ -31,8 +31,6 @@
 
 namespace {
 
-const QString recentKey = QStringLiteral("recent_transforms_added");
-const QString countsKey = QStringLiteral("all_transforms_added_count");
 const QString balloonTitleFilter = QStringLiteral("Find transforms");
 constexpr int tipDurationMs = 20000;
 
@@ -75,8 +73,8 @@ ActionPaneWidgets::ActionPaneWidgets(QWidget *parent)
     m_mainLayout->setSpacing(2);
     m_mainLayout->setContentsMargins(1, 1, 1, 1);
     Settings *settings = appSettings();
-    m_recentIds = settings->value(recentKey).toStringList();
-    const QStringList counts = settings->value(countsKey).toStringList();
+    m_recentIds = settings->keyValue(SettingsKey::recentTransformsAdded).toStringList();
+    const QStringList counts = settings->keyValue(SettingsKey::allTransformsAddedCount).toStringList();
     for (const QString &text : counts) {
         const QStringList parts = text.split(QLatin1Char(':'));
         if (parts.size() < 2)
@@ -93,11 +91,11 @@ ActionPaneWidgets::~ActionPaneWidgets()
     Settings *settings = appSettings();
     if (m_advancedBox)
         settings->setShowAdvancedTransforms(m_advancedBox->isChecked());
-    settings->setValue(recentKey, m_recentIds);
+    settings->setKeyValue(SettingsKey::recentTransformsAdded, m_recentIds);
     QStringList counts;
     for (auto it = m_useCounts.constBegin(); it != m_useCounts.constEnd(); ++it)
         counts.append(it.key() + QLatin1Char(':') + QString::number(it.value()));
-    settings->setValue(countsKey, counts);
+    settings->setKeyValue(SettingsKey::allTransformsAddedCount, counts);
 }
 
 CollapsibleHeaderLabel *ActionPaneWidgets::addHeader(int itemType, int boxRole, int textRole, int borderRole)
@@ -343,7 +341,7 @@ void ActionPaneWidgets::showInputTip()
     if (!isVisible() || !m_fromFileButton)
         return;
     showBalloonTipOnce(
-        m_fromFileButton, scrollArea(), QStringLiteral("tip_input_button"),
+        m_fromFileButton, scrollArea(), SettingsKey::tipInputButton,
         QStringLiteral("Add datasets to transform"),
         QStringLiteral("Click an input button to add your dataset (or drag the file(s) onto the "
                        "Center pane).\nCSV/Excel/fixed width/JSON/plain text/TSV/vCard/XML formats "
@@ -387,7 +385,7 @@ void ActionPaneWidgets::updateNodeCounts(const QList<Node *> &nodes)
     }
     applyFilter();
     Settings *settings = appSettings();
-    const QString flag = QStringLiteral("tip_transform_button");
+    const QString flag = SettingsKey::tipTransformButton;
     if (isVisible() && m_inputCount > 0 && m_transformCount == 0 && !settings->flag(flag)) {
         settings->setFlag(flag);
         promptService()->showAddTransformsMovie(this);
@@ -435,16 +433,15 @@ void ActionPaneWidgets::updateSelection(const QList<Node *> &nodes, const QList<
     if (!isVisible() || inputs > 0 || transforms == 0)
         return;
     Settings *settings = appSettings();
-    if (!settings->flag(QStringLiteral("tip_edit_transform"))
-        || !settings->flag(QStringLiteral("tip_help_transform")))
+    if (!settings->flag(SettingsKey::tipEditTransform) || !settings->flag(SettingsKey::tipHelpTransform))
         return;
     if (m_advancedBox && !m_advancedBox->isChecked())
-        showBalloonTipOnce(m_advancedBox, scrollArea(), QStringLiteral("tip_advanced_transform"),
+        showBalloonTipOnce(m_advancedBox, scrollArea(), SettingsKey::tipAdvancedTransform,
                            QStringLiteral("Advanced transforms"),
                            QStringLiteral("Check to show all transforms, including advanced."), QString(),
                            tipDurationMs);
     showBalloonTipOnce(
-        m_keywordFilter, scrollArea(), QStringLiteral("tip_filter_transform"), balloonTitleFilter,
+        m_keywordFilter, scrollArea(), SettingsKey::tipFilterTransform, balloonTitleFilter,
         QStringLiteral("Type keywords in the transforms filter to find the right transform (%1).")
             .arg(QKeySequence(QStringLiteral("Ctrl+K")).toString(QKeySequence::PortableText)),
         QString(), tipDurationMs);
@@ -456,7 +453,7 @@ void ActionPaneWidgets::onTransformButtonClicked()
     if (!button || !button->transform())
         return;
     emit addedTransform(button->transform());
-    markBalloonTipShown(QStringLiteral("tip_transform_button"));
+    markBalloonTipShown(SettingsKey::tipTransformButton);
 }
 
 void ActionPaneWidgets::onCategoryChanged()
@@ -468,7 +465,7 @@ void ActionPaneWidgets::onCategoryChanged()
 
 void ActionPaneWidgets::onAdvancedChanged()
 {
-    markBalloonTipShown(QStringLiteral("tip_advanced_transform"));
+    markBalloonTipShown(SettingsKey::tipAdvancedTransform);
     applyFilter();
     for (TransformButton *button : qAsConst(m_transformButtons))
         button->updateToolTip();
@@ -476,7 +473,7 @@ void ActionPaneWidgets::onAdvancedChanged()
 
 void ActionPaneWidgets::onMatchTextChanged()
 {
-    markBalloonTipShown(QStringLiteral("tip_filter_transform"));
+    markBalloonTipShown(SettingsKey::tipFilterTransform);
     applyFilter();
 }
 

@@ -1,5 +1,7 @@
 #include "ui/canvas/graphpane.h"
 
+#include "services/settings_keys.h"
+
 #include "core/dataset.h"
 #include "core/theming.h"
 #include "graph/balloontips.h"
@@ -327,5 +329,5 @@ void GraphPane::showAddTransformMenu(const QString &typed, QPoint globalPos)
         return;
     execMenu(menu.get(), globalPos, menu->activeAction());
     // Whoever opened the menu knows the shortcut, whether or not a transform was chosen.
-    markBalloonTipShown(QStringLiteral("tip_transform_shortcut"));
+    markBalloonTipShown(SettingsKey::tipTransformShortcut);
 }

@@ -36,25 +36,16 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
-#include <QStandardPaths>
 #include <QToolBar>
 
 #include <exception>
 
 namespace {
 
-const QString documentFolderKey = QStringLiteral("last_doc_dir");
-const QString inputFolderKey = QStringLiteral("last_data_dir");
-const QString outputFolderKey = QStringLiteral("last_output_data_dir");
-const QString geometryKey = QStringLiteral("geometry");
-const QString windowStateKey = QStringLiteral("window_state");
-
+// A folder: the application keeps the folder of the path it is given.
 QString storedFolder(const QString &key)
 {
-    // A folder: the application keeps the folder of the path it is given.
-    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    appendDirSeparator(documents);
-    return appSettings()->value(key, documents).toString();
+    return appSettings()->keyValue(key).toString();
 }
 
 // The program's arguments. Only the program reads them: a test process's arguments name its
@@ -111,8 +102,8 @@ MainWindow::MainWindow(QWidget *parent)
     m_statusBar->updateLocale();
     if (!m_cli) {
         show();
-        restoreState(settings->value(windowStateKey).toByteArray(), 0);
-        if (!restoreGeometry(settings->value(geometryKey).toByteArray())) {
+        restoreState(settings->keyValue(SettingsKey::mainWindowState).toByteArray(), 0);
+        if (!restoreGeometry(settings->keyValue(SettingsKey::mainWindowGeometry).toByteArray())) {
             const QScreen *screen = this->screen();
             const QRect placement = screen ? defaultPlacement(screen->availableSize()) : QRect();
             if (placement.isNull())
@@ -127,9 +118,9 @@ MainWindow::MainWindow(QWidget *parent)
     connectScene();
     createShortcuts();
 
-    ApplicationServices::setDocumentFolder(storedFolder(documentFolderKey));
-    ApplicationServices::setInputFolder(storedFolder(inputFolderKey));
-    ApplicationServices::setOutputFolder(storedFolder(outputFolderKey));
+    ApplicationServices::setDocumentFolder(storedFolder(SettingsKey::lastDocumentFolder));
+    ApplicationServices::setInputFolder(storedFolder(SettingsKey::lastDataFolder));
+    ApplicationServices::setOutputFolder(storedFolder(SettingsKey::lastOutputDataFolder));
 
     updateWindowTitle();
     onUpdateRecentDocs();
@@ -182,9 +173,9 @@ MainWindow::~MainWindow()
     }
     Settings *settings = appSettings();
     settings->incrementSessions();
-    settings->setValue(documentFolderKey, ApplicationServices::documentFolder());
-    settings->setValue(inputFolderKey, ApplicationServices::inputFolder());
-    settings->setValue(outputFolderKey, ApplicationServices::outputFolder());
+    settings->setKeyValue(SettingsKey::lastDocumentFolder, ApplicationServices::documentFolder());
+    settings->setKeyValue(SettingsKey::lastDataFolder, ApplicationServices::inputFolder());
+    settings->setKeyValue(SettingsKey::lastOutputDataFolder, ApplicationServices::outputFolder());
     // A hidden pane reports no width; it keeps the one it had.
     QList<int> widths = m_hSplitter->sizes();
     const QList<int> stored = settings->splitterWidths();

@@ -20,8 +20,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
     }
     if (!m_cli) {
         Settings *settings = appSettings();
-        settings->setValue(QStringLiteral("geometry"), saveGeometry());
-        settings->setValue(QStringLiteral("window_state"), saveState(0));
+        settings->setKeyValue(SettingsKey::mainWindowGeometry, saveGeometry());
+        settings->setKeyValue(SettingsKey::mainWindowState, saveState(0));
         if (!m_documentPath.isEmpty()) {
             settings->setPreviousPath(settings->isIniFile() ? relativePathTo(
                                           m_documentPath, ApplicationServices::applicationFolder())

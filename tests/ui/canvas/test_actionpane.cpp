@@ -245,6 +245,28 @@ private slots:
         QCOMPARE(palette->advancedBox()->isEnabled(), comboEnabled);
     }
 
+    // The section header keeps painting after the keyword filter blocked its updates.
+    void transformHeaderPaintsAfterAKeywordFilter()
+    {
+        ActionPane pane;
+        ActionPaneWidgets *palette = pane.palette();
+        Items items(QStringLiteral("i"));
+        palette->updateNodeCounts(items.nodes);
+        pane.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pane));
+        setKeywords(palette, QStringLiteral("so"));
+        setKeywords(palette, QString());
+
+        QWidget *header = palette->transformHeader();
+        QVERIFY(header->updatesEnabled());
+        const QImage image = header->grab().toImage();
+        QSet<QRgb> colours;
+        for (int y = 0; y < image.height(); y += 2)
+            for (int x = 0; x < image.width(); x += 2)
+                colours.insert(image.pixel(x, y));
+        QVERIFY2(colours.size() > 1, "the header painted nothing");
+    }
+
     void advancedListedByUsedLists()
     {
         ActionPane pane;
