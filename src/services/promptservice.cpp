@@ -72,6 +72,8 @@ public:
     {
         return QString();
     }
+    bool askDisableAutoRun(QWidget *, const QString &, const QStringList &) override { return false; }
+    bool askDisableOutputs(QWidget *, const QString &, const QStringList &) override { return false; }
 
 private:
     static PromptButton answer(const QString &text, PromptButtons buttons)

@@ -103,6 +103,14 @@ public:
     virtual QString getSaveFileName(QWidget *parent, const QString &caption, const QString &start,
                                     const QString &filter, QString *selectedFilter)
         = 0;
+    // Asked when a document that runs at once is opened, with a line per enabled output: whether
+    // to switch automatic running off, or to disable the outputs.
+    virtual bool askDisableAutoRun(QWidget *parent, const QString &documentPath,
+                                   const QStringList &outputLines)
+        = 0;
+    virtual bool askDisableOutputs(QWidget *parent, const QString &documentPath,
+                                   const QStringList &outputLines)
+        = 0;
 };
 
 // The answer a command-line run gives in place of a box: Cancel, No or Abort where offered, else Ok.

@@ -121,3 +121,15 @@ QString FakePrompts::getSaveFileName(QWidget *, const QString &, const QString &
     prompts.append({Kind::SaveFile, start, PromptButton::NoButton, {}, {}, false, {filter}});
     return fileAnswer;
 }
+
+bool FakePrompts::askDisableAutoRun(QWidget *, const QString &documentPath, const QStringList &outputLines)
+{
+    prompts.append({Kind::DisableAutoRun, documentPath, PromptButton::NoButton, {}, {}, false, outputLines});
+    return outputsAnswer;
+}
+
+bool FakePrompts::askDisableOutputs(QWidget *, const QString &documentPath, const QStringList &outputLines)
+{
+    prompts.append({Kind::DisableOutputs, documentPath, PromptButton::NoButton, {}, {}, false, outputLines});
+    return outputsAnswer;
+}

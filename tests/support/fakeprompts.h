@@ -27,7 +27,9 @@ public:
         CompareHeaders,
         AddTransformsMovie,
         OpenFile,
-        SaveFile
+        SaveFile,
+        DisableAutoRun,
+        DisableOutputs
     };
 
     struct Prompt
@@ -75,6 +77,11 @@ public:
                             const QString &filter) override;
     QString getSaveFileName(QWidget *parent, const QString &caption, const QString &start,
                             const QString &filter, QString *selectedFilter) override;
+    // Recorded with the document path as text and the output lines as labels.
+    bool askDisableAutoRun(QWidget *parent, const QString &documentPath,
+                           const QStringList &outputLines) override;
+    bool askDisableOutputs(QWidget *parent, const QString &documentPath,
+                           const QStringList &outputLines) override;
 
     QList<Prompt> prompts;
     // The answer of every message box.
@@ -92,6 +99,8 @@ public:
     std::optional<QStringList> sheetsAnswer;
     // The path every file dialog returns; empty is a cancelled dialog.
     QString fileAnswer;
+    // The answer of the questions about outputs.
+    bool outputsAnswer = true;
 
 private:
     PromptButton record(Kind kind, const QString &text, PromptButtons buttons);

@@ -274,7 +274,31 @@ public:
                                                                      selectedFilter, fileDialogOptions()));
     }
 
+    // The questions' own dialogs come with the shared dialogs; until then a plain question box.
+    bool askDisableAutoRun(QWidget *parent, const QString &documentPath,
+                           const QStringList &outputLines) override
+    {
+        return askAboutOutputs(parent, documentPath, outputLines, QStringLiteral("Turn off 'Auto Run'?"));
+    }
+
+    bool askDisableOutputs(QWidget *parent, const QString &documentPath,
+                           const QStringList &outputLines) override
+    {
+        return askAboutOutputs(parent, documentPath, outputLines, QStringLiteral("Disable these outputs?"));
+    }
+
 private:
+    static bool askAboutOutputs(QWidget *parent, const QString &documentPath, const QStringList &outputLines,
+                                const QString &question)
+    {
+        const QString text
+            = QStringLiteral("%1\n\n%2\n\n%3")
+                  .arg(QDir::toNativeSeparators(documentPath), outputLines.join(QLatin1Char('\n')), question);
+        return show(parent, QMessageBox::Question, text, PromptButton::Yes | PromptButton::No,
+                    PromptButton::No)
+            == PromptButton::Yes;
+    }
+
     static PromptButton show(QWidget *parent, QMessageBox::Icon icon, const QString &text,
                              PromptButtons buttons, PromptButton defaultButton)
     {

@@ -502,6 +502,8 @@ bool MainWindow::loadDocument(const QString &path)
     }
 
     const bool documentAutoRun = autoRun;
+    bool inputReplaced = false;
+    bool outputsDisabled = false;
     if (m_cli) {
         if (!locale.isEmpty())
             applyLocale(QLocale(locale), false);
@@ -511,6 +513,9 @@ bool MainWindow::loadDocument(const QString &path)
             applyLocale(QLocale(locale), true);
         if (!infoText.isEmpty())
             promptService()->showWarningMessage(this, infoText);
+        inputReplaced = replaceMissingInputFiles(workingPath);
+        if (autoRun)
+            outputsDisabled = applyOpenAutoRunPolicy(workingPath, &autoRun);
     }
 
     setDocumentPath(workingPath);
@@ -540,7 +545,8 @@ bool MainWindow::loadDocument(const QString &path)
         finishCommandLineRun(infoText);
 
     onGraphSelectionChanged();
-    setWindowModified(autoRun != documentAutoRun || inputRepointed || isAutoRecoveryFile(workingPath));
+    setWindowModified(autoRun != documentAutoRun || inputReplaced || outputsDisabled || inputRepointed
+                      || isAutoRecoveryFile(workingPath));
     if (laterVersion) {
         const PromptButton answer = promptService()->showWarningMessage(
             this,

@@ -47,6 +47,13 @@ public:
     void clearUndoHistory();
     void setDocumentPath(const QString &path);
 
+    // One line per enabled output; beyond maxLines the rest is counted in a last line.
+    QStringList outputSummary(int maxLines) const;
+    // Disables every enabled output, after asking when ask is set: whether one was disabled.
+    bool disableOutputs(bool ask, const QString &documentPath);
+    // The question about missing input files, over their paths without sheet.
+    static QString missingInputFilesText(const QStringList &paths);
+
     // Saving. Each returns whether the document was written.
     bool saveCurrentDocument();
     bool saveDocumentAs();
@@ -221,6 +228,10 @@ private:
     void updateToolbarIconSize();
     void applyUiTheme();
     void updateThemedIcons();
+    // Offers to replace the inputs whose files are missing: whether one was replaced.
+    bool replaceMissingInputFiles(const QString &documentPath);
+    // What "open_auto_run" asks of a document that runs at once: whether outputs were disabled.
+    bool applyOpenAutoRunPolicy(const QString &documentPath, bool *autoRun);
     // The locale, font, rows-processed date and optimisation preferences, before anything is built.
     void applyStoredPreferences();
     // Options from the command line; prints the version and build lines and aborts on errors.
