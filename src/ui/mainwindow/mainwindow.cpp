@@ -122,6 +122,7 @@ MainWindow::MainWindow(QWidget *parent)
     ApplicationServices::setInputFolder(storedFolder(SettingsKey::lastDataFolder));
     ApplicationServices::setOutputFolder(storedFolder(SettingsKey::lastOutputDataFolder));
 
+    readRecentDocuments();
     updateWindowTitle();
     onUpdateRecentDocs();
     if (settings->logPaneShown() != m_viewLogAction->isChecked())
@@ -630,6 +631,8 @@ void MainWindow::setDocumentPath(const QString &path)
         m_documentPath.clear();
     else
         m_documentPath = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    if (!m_documentPath.isEmpty())
+        addRecentDocument(m_documentPath);
     updateWindowTitle();
     updateCommandLineAction();
 }

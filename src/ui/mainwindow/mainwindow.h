@@ -54,6 +54,11 @@ public:
     // The question about missing input files, over their paths without sheet.
     static QString missingInputFilesText(const QStringList &paths);
 
+    // The remembered documents: the Recent submenu's (at most 7) and the Open Recent list (15).
+    const QStringList &recentDocs() const { return m_recentDocs; }
+    const QStringList &recentDocsWindow() const { return m_recentDocsWindow; }
+    void addRecentDocument(const QString &path);
+
     // Saving. Each returns whether the document was written.
     bool saveCurrentDocument();
     bool saveDocumentAs();
@@ -195,6 +200,8 @@ public slots:
     void onHelpSubToNewsletter();
     void onAutoCheckForUpdates();
     void onUpdateRecentDocs();
+    void onRecentDocSelected();
+    void onClearRecentDocSelected();
     void onDuplicateBranch();
     void onCenterPaneFocus();
     void onRightPaneFocus();
@@ -228,6 +235,8 @@ private:
     void updateToolbarIconSize();
     void applyUiTheme();
     void updateThemedIcons();
+    void readRecentDocuments();
+    void writeRecentDocuments();
     // Offers to replace the inputs whose files are missing: whether one was replaced.
     bool replaceMissingInputFiles(const QString &documentPath);
     // What "open_auto_run" asks of a document that runs at once: whether outputs were disabled.

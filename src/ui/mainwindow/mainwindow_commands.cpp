@@ -75,7 +75,6 @@ void MainWindow::onHelpSupport() { }
 void MainWindow::onHelpCheckForUpdates() { }
 void MainWindow::onHelpSubToNewsletter() { }
 void MainWindow::onAutoCheckForUpdates() { }
-void MainWindow::onUpdateRecentDocs() { }
 void MainWindow::onDuplicateBranch() { }
 void MainWindow::onCenterPaneFocus() { }
 void MainWindow::onRightPaneFocus() { }
