@@ -21,6 +21,8 @@
 #include <QMenuBar>
 #include <QShortcut>
 #include <QSplitter>
+#include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QtTest>
@@ -396,6 +398,34 @@ private slots:
         action(window, "m_viewToggleThemeAction")->trigger();
         QVERIFY(sameImage(action(window, "m_fileSaveAction")->icon(),
                           QStringLiteral(":/icons/light/save@2x.png")));
+    }
+
+    void statusTipsFromOtherWindowsShowHere()
+    {
+        MainWindow window;
+        QWidget other;
+        QStatusTipEvent tip(QStringLiteral("Shown below the canvas"));
+        QApplication::sendEvent(&other, &tip);
+        QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("Shown below the canvas"));
+    }
+
+    void actionScenePos_data()
+    {
+        QTest::addColumn<QVariant>("data");
+        QTest::addColumn<QPointF>("expected");
+        QTest::newRow("point") << QVariant(QPointF(12.5, -3)) << QPointF(12.5, -3);
+        QTest::newRow("no data") << QVariant() << QPointF(0, 0);
+    }
+
+    void actionScenePos()
+    {
+        QFETCH(QVariant, data);
+        QFETCH(QPointF, expected);
+        QAction sender;
+        sender.setData(data);
+        QCOMPARE(MainWindow::actionScenePos(&sender), expected);
+        QObject notAnAction;
+        QCOMPARE(MainWindow::actionScenePos(&notAnAction), QPointF(0, 0));
     }
 
     void startDocumentChoice_data()

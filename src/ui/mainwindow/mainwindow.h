@@ -85,6 +85,21 @@ public:
     QSplitter *hSplitter() const { return m_hSplitter; }
     QToolBar *mainToolBar() const { return m_mainToolBar; }
     QAction *runAutoAction() const { return m_runAutoAction; }
+    QAction *editDeleteAction() const { return m_editDeleteAction; }
+    QAction *viewCompareDataAction() const { return m_viewCompareDataAction; }
+    QAction *viewCompareHeadersAction() const { return m_viewCompareHeadersAction; }
+    QAction *runChangedAction() const { return m_runChangedAction; }
+    QAction *runSelectedAction() const { return m_runSelectedAction; }
+    QAction *viewZoomSelectedAction() const { return m_viewZoomSelectedAction; }
+    QAction *editLocaleAction() const { return m_editLocaleAction; }
+    QAction *viewActionPaneAction() const { return m_viewActionPaneAction; }
+    QAction *viewItemPaneAction() const { return m_viewItemPaneAction; }
+    QAction *viewToggleThemeAction() const { return m_viewToggleThemeAction; }
+    QAction *viewTwoScreensAction() const { return m_viewTwoScreensAction; }
+
+    // Where the sending action asked for a new item: its data as a point, else (0, 0).
+    static QPointF actionScenePos(const QObject *sender);
+    void removeTimingBars();
     QAction *editSnapToGridAction() const { return m_editSnapToGridAction; }
     QAction *viewZoomFitAction() const { return m_viewZoomFitAction; }
     QAction *viewLogAction() const { return m_viewLogAction; }
@@ -220,7 +235,11 @@ public slots:
     void onShowLogMessage(const QString &message);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void customEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     // The form: actions, menus, toolbar and status bar, with their texts.
