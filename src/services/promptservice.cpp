@@ -74,6 +74,10 @@ public:
     }
     bool askDisableAutoRun(QWidget *, const QString &, const QStringList &) override { return false; }
     bool askDisableOutputs(QWidget *, const QString &, const QStringList &) override { return false; }
+    std::optional<QString> chooseRecentDocument(QWidget *, const QStringList &, const QString &) override
+    {
+        return std::nullopt;
+    }
 
 private:
     static PromptButton answer(const QString &text, PromptButtons buttons)

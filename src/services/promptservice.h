@@ -111,6 +111,11 @@ public:
     virtual bool askDisableOutputs(QWidget *parent, const QString &documentPath,
                                    const QStringList &outputLines)
         = 0;
+    // Picks one of the recent documents (the current one is not offered): the chosen path, or
+    // nothing.
+    virtual std::optional<QString> chooseRecentDocument(QWidget *parent, const QStringList &paths,
+                                                        const QString &currentPath)
+        = 0;
 };
 
 // The answer a command-line run gives in place of a box: Cancel, No or Abort where offered, else Ok.

@@ -133,3 +133,10 @@ bool FakePrompts::askDisableOutputs(QWidget *, const QString &documentPath, cons
     prompts.append({Kind::DisableOutputs, documentPath, PromptButton::NoButton, {}, {}, false, outputLines});
     return outputsAnswer;
 }
+
+std::optional<QString> FakePrompts::chooseRecentDocument(QWidget *, const QStringList &paths,
+                                                         const QString &currentPath)
+{
+    prompts.append({Kind::RecentDocument, currentPath, PromptButton::NoButton, {}, {}, false, paths});
+    return recentAnswer;
+}

@@ -29,7 +29,8 @@ public:
         OpenFile,
         SaveFile,
         DisableAutoRun,
-        DisableOutputs
+        DisableOutputs,
+        RecentDocument
     };
 
     struct Prompt
@@ -82,6 +83,9 @@ public:
                            const QStringList &outputLines) override;
     bool askDisableOutputs(QWidget *parent, const QString &documentPath,
                            const QStringList &outputLines) override;
+    // Recorded with the current path as text and the paths as labels.
+    std::optional<QString> chooseRecentDocument(QWidget *parent, const QStringList &paths,
+                                                const QString &currentPath) override;
 
     QList<Prompt> prompts;
     // The answer of every message box.
@@ -101,6 +105,8 @@ public:
     QString fileAnswer;
     // The answer of the questions about outputs.
     bool outputsAnswer = true;
+    // The recent document chosen, or cancelled when not set.
+    std::optional<QString> recentAnswer;
 
 private:
     PromptButton record(Kind kind, const QString &text, PromptButtons buttons);

@@ -43,6 +43,12 @@ bool recoveryAutoRunOn()
     return autoRun;
 }
 
+// No start-up choice of a document: the prompts asked are the test's own.
+void quietStart()
+{
+    appSettings()->setOpenPreviousAtStart(0);
+}
+
 } // namespace
 
 // Saving, opening, closing and the recovery copy, answered through the prompt double.
@@ -192,6 +198,7 @@ private slots:
         QFETCH(int, answer);
         QFETCH(bool, goesOn);
         QFETCH(int, prompts);
+        quietStart();
         FakePrompts fake;
         fake.messageAnswer = PromptButton(answer);
         MainWindow window;
@@ -257,6 +264,7 @@ private slots:
         QVERIFY(writeDocument(&empty, QStringLiteral("shared"), nullptr, path, true, nullptr));
         DocumentLock otherCopy;
         QVERIFY(otherCopy.acquire(path));
+        quietStart();
         FakePrompts prompts;
         prompts.messageAnswer = PromptButton(answer);
         MainWindow window;

@@ -19,6 +19,17 @@ QStringList menuTexts(const MainWindow &window)
     return texts;
 }
 
+// The lists offered by the Open Recent choices asked so far.
+QList<QStringList> recentChoices(const FakePrompts &prompts)
+{
+    QList<QStringList> offered;
+    for (const FakePrompts::Prompt &prompt : prompts.prompts) {
+        if (prompt.kind == FakePrompts::Kind::RecentDocument)
+            offered << prompt.labels;
+    }
+    return offered;
+}
+
 } // namespace
 
 // The documents the window remembers, and the Recent submenu built from them.
@@ -106,6 +117,30 @@ private slots:
         window.findChild<QMenu *>(QStringLiteral("m_fileRecentDocsMenu"))->actions().first()->trigger();
         QCOMPARE(prompts.prompts.last().text, QStringLiteral("'%1' not found.").arg(second));
         QCOMPARE(window.documentPath(), first);
+    }
+
+    void openRecentChoosesFromTheLongerList()
+    {
+        QTemporaryDir folder;
+        const QString first = folder.filePath(QStringLiteral("a.transform"));
+        const QString second = folder.filePath(QStringLiteral("b.transform"));
+        FakePrompts prompts;
+        {
+            MainWindow writer;
+            QVERIFY(writer.saveDocument(first));
+            QVERIFY(writer.saveDocument(second));
+        }
+        // At start-up, "open_previous_at_start" 2 offers the list.
+        prompts.recentAnswer = first;
+        MainWindow window;
+        QCOMPARE(recentChoices(prompts), (QList<QStringList> {{second, first}}));
+        QCOMPARE(window.documentPath(), first);
+
+        prompts.recentAnswer = second;
+        prompts.prompts.clear();
+        window.findChild<QAction *>(QStringLiteral("m_fileOpenRecentAction"))->trigger();
+        QCOMPARE(recentChoices(prompts).size(), 1);
+        QCOMPARE(window.documentPath(), second);
     }
 };
 

@@ -411,7 +411,10 @@ void MainWindow::openStartDocument()
                 candidate = resolvePath(candidate, ApplicationServices::applicationFolder());
             break;
         case StartupAction::ShowOpenRecent:
-            // The Open Recent dialog is offered once the recent list exists.
+            if (m_fileOpenRecentAction->isEnabled())
+                candidate = promptService()
+                                ->chooseRecentDocument(this, m_recentDocsWindow, QString())
+                                .value_or(QString());
             break;
         case StartupAction::DontOpenAnything:
             break;

@@ -1,6 +1,8 @@
 #include "ui/mainwindow/mainwindow.h"
 
 #include "core/paths.h"
+#include "document/autorecovery.h"
+#include "graph/graphscene.h"
 #include "services/applicationservices.h"
 #include "services/promptservice.h"
 #include "services/settings.h"
@@ -113,4 +115,16 @@ void MainWindow::onClearRecentDocSelected()
     m_recentDocs.clear();
     writeRecentDocuments();
     onUpdateRecentDocs();
+}
+
+void MainWindow::onFileOpenRecentAction()
+{
+    if (m_scene->isRunning())
+        return;
+    const std::optional<QString> chosen
+        = promptService()->chooseRecentDocument(this, m_recentDocsWindow, m_documentPath);
+    if (!chosen || m_scene->isRunning() || !confirmSaveChanges())
+        return;
+    if (loadDocument(*chosen))
+        removeAutoRecoveryFile();
 }
