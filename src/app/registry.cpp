@@ -3,9 +3,20 @@
 #include "transforms/column/transformcalculate.h"
 #include "transforms/column/transformcompare.h"
 #include "transforms/column/transformconcat.h"
+#include "transforms/column/transformcopy.h"
+#include "transforms/column/transformgather.h"
 #include "transforms/column/transformif.h"
+#include "transforms/column/transformmoving.h"
+#include "transforms/column/transformnewcol.h"
+#include "transforms/column/transformoffset.h"
+#include "transforms/column/transformpseudonym.h"
+#include "transforms/column/transformremovecols.h"
+#include "transforms/column/transformrenamecols.h"
+#include "transforms/column/transformreorder.h"
+#include "transforms/column/transformreshape.h"
 #include "transforms/column/transformsplit.h"
 #include "transforms/column/transformsplitname.h"
+#include "transforms/column/transformspread.h"
 #include "transforms/format/transformcase.h"
 #include "transforms/format/transformchop.h"
 #include "transforms/format/transformdateformat.h"
@@ -28,6 +39,17 @@
 #include "transforms/merge/transformlookup.h"
 #include "transforms/merge/transformstack.h"
 #include "transforms/merge/transformsubtract.h"
+#include "transforms/other/transformclone.h"
+#include "transforms/other/transformhash.h"
+#include "transforms/other/transformimpute.h"
+#include "transforms/other/transformjavascript.h"
+#include "transforms/other/transformoutliers.h"
+#include "transforms/other/transformrandom.h"
+#include "transforms/other/transformstamp.h"
+#include "transforms/other/transformsubstitute.h"
+#include "transforms/other/transformtranspose.h"
+#include "transforms/other/transformunits.h"
+#include "transforms/other/transformuuid.h"
 #include "transforms/other/transformverify.h"
 #include "transforms/row/transformconcatrows.h"
 #include "transforms/row/transformdedupe.h"
@@ -51,9 +73,11 @@ TransformFactories transformFactories()
         [] { return new TransformCalculate; },
         [] { return new TransformCase; },
         [] { return new TransformChop; },
+        [] { return new TransformClone; },
         [] { return new TransformCompare; },
         [] { return new TransformConcat; },
         [] { return new TransformConcatRows; },
+        [] { return new TransformCopy; },
         [] { return new TransformCross; },
         [] { return new TransformDateFormat; },
         [] { return new TransformDecode; },
@@ -61,18 +85,32 @@ TransformFactories transformFactories()
         [] { return new TransformExtract; },
         [] { return new TransformFillDown; },
         [] { return new TransformFilter; },
+        [] { return new TransformGather; },
+        [] { return new TransformHash; },
         [] { return new TransformHeader; },
         [] { return new TransformIf; },
+        [] { return new TransformImpute; },
         [] { return new TransformInsert; },
         [] { return new TransformInterpolate; },
         [] { return new TransformIntersect; },
+        [] { return new TransformJavascript; },
         [] { return new TransformJoin; },
         [] { return new TransformLookup; },
+        [] { return new TransformMoving; },
+        [] { return new TransformNewCol; },
         [] { return new TransformNewRows; },
         [] { return new TransformNumBase; },
         [] { return new TransformNumberFormat; },
+        [] { return new TransformOffset; },
+        [] { return new TransformOutliers; },
         [] { return new TransformPad; },
+        [] { return new TransformPseudonym; },
+        [] { return new TransformRandom; },
+        [] { return new TransformRemoveCols; },
+        [] { return new TransformRenameCols; },
+        [] { return new TransformReorder; },
         [] { return new TransformReplaceMulti; },
+        [] { return new TransformReshape; },
         [] { return new TransformRowNum; },
         [] { return new TransformSample; },
         [] { return new TransformScale; },
@@ -83,10 +121,16 @@ TransformFactories transformFactories()
         [] { return new TransformSplit; },
         [] { return new TransformSplitName; },
         [] { return new TransformSplitRows; },
+        [] { return new TransformSpread; },
         [] { return new TransformStack; },
+        [] { return new TransformStamp; },
+        [] { return new TransformSubstitute; },
         [] { return new TransformSubtract; },
+        [] { return new TransformTranspose; },
         [] { return new TransformUnfill; },
         [] { return new TransformUnique; },
+        [] { return new TransformUnits; },
+        [] { return new TransformUUID; },
         [] { return new TransformVerify; },
         [] { return new TransformWhitespace; },
     };

@@ -2,6 +2,8 @@
 
 #include "dataset.h"
 
+#include <QSet>
+
 namespace {
 
 const QString ReferenceStart = QStringLiteral("$(");
@@ -62,15 +64,15 @@ QList<ColumnIndex> columnIndexesFromNumbers(const QList<int> &numbers)
 // One pass over the original text: at each "$(" the longest reference that
 // names a column of the row is replaced, and scanning resumes after it, so a
 // value put in is never searched again.
-QString Dataset::substituteColumnReferences(const QHash<QString, ColumnIndex> &references, RowIndex row,
-                                            const QString &text) const
+QString replaceColumnReferences(const QHash<QString, ColumnIndex> &references, int columnCount,
+                                const QString &text,
+                                const std::function<QString(ColumnIndex, const QString &)> &replacement)
 {
     int start = text.indexOf(ReferenceStart);
     if (start < 0 || references.isEmpty())
         return text;
 
     const ReferenceLookup &lookup = referenceLookup(references);
-    const QStringList &values = this->row(row);
     QString result;
     int copied = 0;
     while (start >= 0) {
@@ -78,11 +80,13 @@ QString Dataset::substituteColumnReferences(const QHash<QString, ColumnIndex> &r
         const int nameLimit = qMin(text.size(), nameStart + lookup.longestName + 1);
         int end = -1;
         ColumnIndex column = ColumnIndex::invalid();
+        QString key;
         for (int close = text.lastIndexOf(QLatin1Char(')'), nameLimit - 1); close >= nameStart;
              close = close > 0 ? text.lastIndexOf(QLatin1Char(')'), close - 1) : -1) {
-            const auto found = lookup.columns.constFind(text.mid(nameStart, close - nameStart));
+            key = text.mid(nameStart, close - nameStart);
+            const auto found = lookup.columns.constFind(key);
             if (found != lookup.columns.cend() && found.value().isValid()
-                && found.value().value() < values.size()) {
+                && found.value().value() < columnCount) {
                 end = close + 1;
                 column = found.value();
                 break;
@@ -93,7 +97,7 @@ QString Dataset::substituteColumnReferences(const QHash<QString, ColumnIndex> &r
             continue;
         }
         result += text.midRef(copied, start - copied);
-        result += values.at(column.value());
+        result += replacement(column, key);
         copied = end;
         start = text.indexOf(ReferenceStart, end);
     }
@@ -101,4 +105,49 @@ QString Dataset::substituteColumnReferences(const QHash<QString, ColumnIndex> &r
         return text;
     result += text.midRef(copied);
     return result;
+}
+
+QString Dataset::substituteColumnReferences(const QHash<QString, ColumnIndex> &references, RowIndex row,
+                                            const QString &text) const
+{
+    if (!text.contains(ReferenceStart))
+        return text;
+    const QStringList &values = this->row(row);
+    return replaceColumnReferences(
+        references, values.size(), text,
+        [&values](ColumnIndex column, const QString &) { return values.at(column.value()); });
+}
+
+ColumnReferenceUse columnReferenceUse(const Dataset &dataset, const QString &text)
+{
+    const QStringList headers = dataset.headers();
+    QSet<int> byName;
+    QSet<int> byNumber;
+    replaceColumnReferences(dataset.headerIndexHash(), dataset.columnCount(), text,
+                            [&](ColumnIndex column, const QString &key) {
+                                const int c = column.value();
+                                if (c < headers.size() && headers.at(c).trimmed() == key)
+                                    byName.insert(c);
+                                else
+                                    byNumber.insert(c);
+                                return QString();
+                            });
+    ColumnReferenceUse use;
+    for (int c = 0; c < dataset.columnCount(); ++c) {
+        if (!byName.contains(c))
+            continue;
+        use.columns.append(ColumnIndex(c));
+        const QString name = c < headers.size() ? headers.at(c).trimmed() : QString();
+        for (int later = c + 1; later < headers.size(); ++later) {
+            if (headers.at(later).trimmed() == name) {
+                use.ambiguous.append(columnNameReference(name));
+                break;
+            }
+        }
+    }
+    for (int c = 0; c < dataset.columnCount(); ++c) {
+        if (byNumber.contains(c) && !byName.contains(c))
+            use.columns.append(ColumnIndex(c));
+    }
+    return use;
 }

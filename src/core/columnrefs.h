@@ -2,8 +2,14 @@
 
 #include "typedindex.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class Dataset;
 
 // References to a column of the current row inside a text option: "$(" followed
 // by the column's trimmed display name or its 1-based number, then ")".
@@ -13,3 +19,21 @@ QString columnNumberReference(ColumnIndex column);
 QString columnNameReference(const QString &name);
 // 1-based numbers to indexes, unchecked: 0 gives the invalid index.
 QList<ColumnIndex> columnIndexesFromNumbers(const QList<int> &numbers);
+
+// The one pass of Dataset::substituteColumnReferences over text, with each reference that names
+// one of the first columnCount columns replaced by replacement(column, key), key being the text
+// between the parentheses. A text put in is never searched again.
+QString replaceColumnReferences(const QHash<QString, ColumnIndex> &references, int columnCount,
+                                const QString &text,
+                                const std::function<QString(ColumnIndex, const QString &)> &replacement);
+
+// What the references of a text resolve to against a dataset's display headers.
+struct ColumnReferenceUse
+{
+    // Each column once: those named by their trimmed header, in column order, then those named
+    // by number.
+    QList<ColumnIndex> columns;
+    // The name references ("$(name)") that more than one column answers, in column order.
+    QStringList ambiguous;
+};
+ColumnReferenceUse columnReferenceUse(const Dataset &dataset, const QString &text);

@@ -4,14 +4,28 @@
 #include "transforms/parameter.h"
 #include "transforms/transform.h"
 
+#include <QDateTime>
+
 const QString AutoNewNameParameterName = QStringLiteral("Auto_New_Name");
 const QString NewNameParameterName = QStringLiteral("New_Name");
+const QString SeedParameterName = QStringLiteral("Seed");
 
 Parameter *boolParameter(const QString &name, const QString &label, bool value, const QString &toolTip)
 {
     auto *parameter = new Parameter(ParameterType::Bool, name, label, value);
     parameter->setToolTip(toolTip);
     return parameter;
+}
+
+Parameter *seedParameter(const QString &toolTip)
+{
+    const int maximum = 999999;
+    auto *seed = new Parameter(ParameterType::Int, SeedParameterName, QStringLiteral("Random seed"),
+                               int(QDateTime::currentSecsSinceEpoch() % maximum));
+    seed->setMinimumInt(0);
+    seed->setMaximumInt(maximum);
+    seed->setToolTip(toolTip.arg(QString::number(seed->minimumInt()), QString::number(seed->maximumInt())));
+    return seed;
 }
 
 void addNewNameParameters(Transform &transform, bool remember)
@@ -22,10 +36,15 @@ void addNewNameParameters(Transform &transform, bool remember)
     transform.rememberParameter(remember, automatic);
     transform.addParameter(automatic);
 
+    transform.addParameter(newNameParameter(transform));
+}
+
+Parameter *newNameParameter(const Transform &transform)
+{
     auto *name = new Parameter(ParameterType::Text, NewNameParameterName, QStringLiteral("New column name"),
                                transform.displayName());
     name->setToolTip(QStringLiteral("The name for the new column."));
-    transform.addParameter(name);
+    return name;
 }
 
 QList<QPair<QString, bool>> newNameEnabledStates(const Transform &transform)

@@ -120,6 +120,54 @@ void TestColumnTransformsDocument::runsFromTheCommandLine_data()
         setColumn(transform, "Column2", 3);
         setValue(transform, "Comparison", QStringLiteral(">   Greater than"));
     }) << QStringList {"item,price,qty,price > qty", "pen,1.5,4,false", "cup,3,2,true"};
+    QTest::newRow("New Col") << "New_Col" << prices << Setup([](Transform &transform) {
+        setValue(transform, "New_Name", QStringLiteral("note"));
+        setValue(transform, "New_Value", QStringLiteral("n/a"));
+    }) << QStringList {"item,price,qty,note", "pen,1.5,4,n/a", "cup,3,2,n/a"};
+    QTest::newRow("Copy Cols") << "Copy" << prices << Setup([](Transform &transform) {
+        setColumns(transform, "Columns", {1});
+        setValue(transform, "Copies", 2);
+    }) << QStringList {"item,price,qty,item,item", "pen,1.5,4,pen,pen", "cup,3,2,cup,cup"};
+    QTest::newRow("Remove Cols") << "Remove" << prices << Setup([](Transform &transform) {
+        setColumns(transform, "Columns", {1, 3});
+    }) << QStringList {"item,qty", "pen,4", "cup,2"};
+    QTest::newRow("Rename Cols") << "Rename_Cols" << prices << Setup([](Transform &transform) {
+        Parameter *renames = transform.parameter(QStringLiteral("RenameColumns"));
+        renames->setValue(renameColumnsToVariant({{renames->columnIdForIndex(2), QStringLiteral("cost")}}));
+    }) << QStringList {"item,cost,qty", "pen,1.5,4", "cup,3,2"};
+    QTest::newRow("Reorder Cols") << "Reorder" << prices << Setup([](Transform &transform) {
+        setColumns(transform, "Columns", {3, 1});
+    }) << QStringList {"qty,item,price", "4,pen,1.5", "2,cup,3"};
+    QTest::newRow("Reshape") << "Reshape" << prices
+                             << Setup([](Transform &transform) { setValue(transform, "New_Size", 1); })
+                             << QStringList {"item", "pen", "1.5", "4", "cup", "3", "2"};
+    QTest::newRow("Moving") << "Moving" << prices << Setup([](Transform &transform) {
+        setColumn(transform, "Column", 3);
+        setValue(transform, "Calculation", QStringLiteral("Sum"));
+        setValue(transform, "Interval", 2);
+        setValue(transform, "Incomplete", QStringLiteral("Calculate from available"));
+    }) << QStringList {"item,price,qty,Moving Sum qty", "pen,1.5,4,4", "cup,3,2,6"};
+    QTest::newRow("Offset") << "Offset" << prices << Setup([](Transform &transform) {
+        setColumns(transform, "Columns", {1});
+        setValue(transform, "Offset_Amount", 1);
+        setValue(transform, "Offset_Direction", QStringLiteral("Up"));
+        setValue(transform, "Wraparound", true);
+    }) << QStringList {"item,price,qty", "cup,1.5,4", "pen,3,2"};
+    QTest::newRow("Pseudonym") << "Pseudonym" << QByteArray("name\nAnn\nAnn\n")
+                               << Setup([](Transform &transform) { setColumn(transform, "Column", 1); })
+                               << QStringList {"name,name-Pseudonym", "Ann,ID-1", "Ann,ID-1"};
+    QTest::newRow("Gather") << "Gather" << prices << Setup([](Transform &transform) {
+        setColumns(transform, "Columns", {2, 3});
+        setValue(transform, "Key_Column", QStringLiteral("k"));
+        setValue(transform, "Value_Column", QStringLiteral("v"));
+    }) << QStringList {"item,k,v", "pen,price,1.5", "pen,qty,4", "cup,price,3", "cup,qty,2"};
+    QTest::newRow("Spread") << "Spread" << QByteArray("id,k,v\n1,a,x\n1,b,y\n2,a,z\n")
+                            << Setup([](Transform &transform) {
+                                   setColumn(transform, "Key_Column", 2);
+                                   setColumn(transform, "Value_Column", 3);
+                                   setValue(transform, "Missing_Value", QStringLiteral("m"));
+                               })
+                            << QStringList {"id,a,b", "1,x,y", "2,z,m"};
 }
 
 void TestColumnTransformsDocument::runsFromTheCommandLine()

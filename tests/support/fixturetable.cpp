@@ -38,4 +38,20 @@ Rows rowsOf(const Dataset &dataset)
     return rows;
 }
 
+QList<ColumnId> resultColumnIds(const QList<int> &columns, int nodeId)
+{
+    QList<ColumnId> ids;
+    for (const int column : columns)
+        ids.append(column >= 0 ? fixtureColumn(column) : ColumnId(nodeId, uint(-column)));
+    return ids;
+}
+
+Rows columnRows(const QStringList &values)
+{
+    Rows rows;
+    for (const QString &value : values)
+        rows.append({value});
+    return rows;
+}
+
 } // namespace TransformFixture

@@ -19,5 +19,10 @@ QVariant fixtureColumns(const QList<int> &columns);
 // Without a header the width comes from the first row.
 Dataset table(const QStringList &header, const Rows &rows);
 Rows rowsOf(const Dataset &dataset);
+// The identities of a result's columns: a number from 0 is that column of a fixture table, -n the
+// n-th column that the transform item with this id created.
+QList<ColumnId> resultColumnIds(const QList<int> &columns, int nodeId);
+// One row a value: the rows of a table with a single column.
+Rows columnRows(const QStringList &values);
 
 } // namespace TransformFixture

@@ -24,6 +24,16 @@ QVariant changedInt(const Parameter &parameter)
     return value;
 }
 
+QVariant changedReal(const Parameter &parameter)
+{
+    // A fraction that only the shortest exact form writes back, inside the limits.
+    const double step = 0.1;
+    const double value = parameter.realValue() + step <= parameter.maximumReal()
+        ? parameter.realValue() + step
+        : parameter.realValue() - step;
+    return value;
+}
+
 QVariant changedSelection(const Parameter &parameter)
 {
     const QStringList choices = parameter.choices().toStringList();
@@ -118,9 +128,12 @@ QVariant changedParameterValue(const Parameter &parameter)
     case ParameterType::Selection:
         return changedSelection(parameter);
     case ParameterType::Text:
+    case ParameterType::Script:
         return parameter.stringValue() + AwkwardText;
     case ParameterType::Char:
         return parameter.charValue() == QChar(0x00e9) ? QChar('|') : QChar(0x00e9);
+    case ParameterType::Real:
+        return changedReal(parameter);
     case ParameterType::Date:
         return QDate(2021, 3, 4);
     case ParameterType::Locale:
@@ -130,7 +143,12 @@ QVariant changedParameterValue(const Parameter &parameter)
     case ParameterType::SingleColumn:
         return parameter.columnVariant(parameter.columnIndexValue() == 2 ? 3 : 2);
     case ParameterType::Columns:
+    case ParameterType::ColumnsAll:
+    case ParameterType::ReorderColumns:
         return parameter.columnsVariant({3, 1});
+    case ParameterType::RenameColumns:
+        return renameColumnsToVariant(
+            {{parameter.columnIdForIndex(2), AwkwardText}, {parameter.columnIdForIndex(3), QString()}});
     case ParameterType::SortColumns:
         return sortColumnsToVariant(
             {{parameter.columnIdForIndex(3), false}, {parameter.columnIdForIndex(1), true}});

@@ -143,7 +143,7 @@ Dataset TransformReplaceMulti::execute(const QList<UpstreamNode *> &upstream, bo
 
     CellRewriteFrame frame(*this, upstream.first()->dataset(), *columns);
     const QList<ReplaceTerm> terms = termsParameter->replaceTermsValue();
-    if (!frame.hasColumns() || replaceTermsHaveNoEffect(terms)) {
+    if (!frame.hasColumns() || replaceTermsHaveNoEffect(terms, caseSensitive->boolValue())) {
         m_resultText = CellRewriteFrame::noChangesText();
         return frame.result();
     }

@@ -2,9 +2,9 @@
 
 #include "core/numbers.h"
 #include "transforms/parameter.h"
+#include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 
-#include <QDateTime>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -13,7 +13,6 @@ namespace {
 
 const QString RowsName = QStringLiteral("Rows");
 const QString SpreadName = QStringLiteral("Spread");
-const QString SeedName = QStringLiteral("Seed");
 const QString DisableName = QStringLiteral("Disable");
 
 enum class SampleMethod { Evenly = 0, Top = 1, Bottom = 2, RandomForQuality = 3, RandomForSpeed = 4 };
@@ -26,7 +25,6 @@ const QStringList &methodChoices()
     return choices;
 }
 
-const int MaximumSeed = 999999;
 // The part of the progress range that the random draws for quality take; appending takes the rest.
 const double DrawingShare = 0.9;
 
@@ -105,14 +103,9 @@ void TransformSample::defineParameters(const QList<UpstreamNode *> &upstream, bo
     rememberParameter(remember, spread);
     addParameter(spread);
 
-    // Not remembered: every new item starts from the clock, and the document keeps its seed.
-    auto *seed = new Parameter(ParameterType::Int, SeedName, QStringLiteral("Random seed"),
-                               int(QDateTime::currentSecsSinceEpoch() % MaximumSeed));
-    seed->setMinimumInt(0);
-    seed->setMaximumInt(MaximumSeed);
-    seed->setToolTip(QStringLiteral("The seed for the pseudo-random number generator. Set between %1 and %2. "
-                                    "Only used when sampling randomly.")
-                         .arg(QString::number(seed->minimumInt()), QString::number(seed->maximumInt())));
+    Parameter *seed
+        = seedParameter(QStringLiteral("The seed for the pseudo-random number generator. Set between "
+                                       "%1 and %2. Only used when sampling randomly."));
     addParameter(seed);
 
     auto *disable
@@ -133,7 +126,7 @@ Dataset TransformSample::execute(const QList<UpstreamNode *> &upstream, bool *er
     Q_UNUSED(error)
     const Parameter *rows = parameter(RowsName);
     const Parameter *spread = parameter(SpreadName);
-    const Parameter *seed = parameter(SeedName);
+    const Parameter *seed = parameter(SeedParameterName);
     const Parameter *disable = parameter(DisableName);
     if (upstream.size() != 1 || !rows || !spread || !seed || !disable)
         return Dataset();
@@ -269,5 +262,5 @@ QList<QPair<QString, bool>> TransformSample::parameterEnabledStates() const
     const bool enabled = !disable->boolValue();
     const auto method = SampleMethod(spread->selectionIndex());
     const bool random = method == SampleMethod::RandomForQuality || method == SampleMethod::RandomForSpeed;
-    return {{RowsName, enabled}, {SpreadName, enabled}, {SeedName, enabled && random}};
+    return {{RowsName, enabled}, {SpreadName, enabled}, {SeedParameterName, enabled && random}};
 }

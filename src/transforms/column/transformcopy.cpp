@@ -1,0 +1,94 @@
+#include "transforms/column/transformcopy.h"
+
+#include "core/numbers.h"
+#include "transforms/counttext.h"
+#include "transforms/parameter.h"
+#include "transforms/upstreamnode.h"
+
+#include <limits>
+
+namespace {
+
+const QString ColumnsName = QStringLiteral("Columns");
+const QString CopiesName = QStringLiteral("Copies");
+
+} // namespace
+
+TransformCopy::TransformCopy()
+    : Transform(TransformType::Copy)
+{ }
+
+QSet<QString> TransformCopy::keywords() const
+{
+    QSet<QString> words = Transform::keywords();
+    words << QStringLiteral("clones") << QStringLiteral("duplicates") << QStringLiteral("copies")
+          << QStringLiteral("copy");
+    return words;
+}
+
+void TransformCopy::defineParameters(const QList<UpstreamNode *> &upstream, bool remember)
+{
+    Transform::defineParameters(upstream, remember);
+    UpstreamNode *input = upstream.isEmpty() ? nullptr : upstream.first();
+
+    auto *columns = new Parameter(ParameterType::Columns, ColumnsName, QStringLiteral("Columns"), input);
+    columns->setDefaultColumns();
+    addParameter(columns);
+
+    auto *copies = new Parameter(ParameterType::Int, CopiesName, QStringLiteral("Copies"), 1);
+    copies->setHighlightIfZero(true);
+    copies->setToolTip(QStringLiteral("The number of copies to make of each selected column."));
+    addParameter(copies);
+}
+
+Transform *TransformCopy::clone() const
+{
+    return cloneParametersInto(new TransformCopy);
+}
+
+Dataset TransformCopy::execute(const QList<UpstreamNode *> &upstream, bool *error)
+{
+    Q_UNUSED(error)
+    const Parameter *columns = parameter(ColumnsName);
+    const Parameter *copies = parameter(CopiesName);
+    if (upstream.size() != 1 || !columns || !copies)
+        return Dataset();
+
+    const Dataset &input = upstream.first()->dataset();
+    Dataset result = input;
+    const QList<int> chosen = columns->columnsValue(true);
+    const int copiesEach = copies->intValue();
+    if (chosen.isEmpty() || copiesEach <= 0) {
+        m_resultText = QStringLiteral("No changes");
+        return result;
+    }
+    const qint64 toMake = qint64(chosen.size()) * copiesEach;
+    if (qint64(input.columnCount()) + toMake > std::numeric_limits<int>::max()) {
+        m_warningMessages.append(QStringLiteral("Too many columns"));
+        m_resultText = QStringLiteral("No changes");
+        return result;
+    }
+
+    const int rowCount = input.rowCount();
+    qint64 made = 0;
+    for (const int number : chosen) {
+        const ColumnIndex source(number - 1);
+        for (int copy = 0; copy < copiesEach; ++copy) {
+            result.appendColumn();
+            const ColumnIndex target = result.lastColumn();
+            for (int r = 0; r < rowCount; ++r)
+                result.setCell(RowIndex(r), target, input.cell(RowIndex(r), source));
+            if (input.hasHeader())
+                result.setColumnName(target, input.headerList().value(source.value()));
+            ++made;
+            emitProgress(double(made) / double(toMake));
+        }
+    }
+    m_resultText = QStringLiteral("%1 %2 added").arg(formatInteger(made, true), colNoun(made));
+    return result;
+}
+
+QString TransformCopy::description() const
+{
+    return QStringLiteral("Copy selected columns.");
+}

@@ -1,0 +1,225 @@
+#include "transforms/column/transformmoving.h"
+
+#include "core/numbers.h"
+#include "core/stats.h"
+#include "transforms/counttext.h"
+#include "transforms/parameter.h"
+#include "transforms/standardparameters.h"
+#include "transforms/upstreamnode.h"
+
+#include <QVector>
+
+#include <algorithm>
+
+namespace {
+
+const QString ColumnName = QStringLiteral("Column");
+const QString CalculationName = QStringLiteral("Calculation");
+const QString IntervalName = QStringLiteral("Interval");
+const QString OffsetName = QStringLiteral("Offset");
+const QString IncompleteName = QStringLiteral("Incomplete");
+
+// The statistics in the order of the choice list.
+enum class Statistic : int { Average, Median, Sum, Minimum, Maximum, Range };
+
+QStringList calculationChoices()
+{
+    return {QStringLiteral("Average"), QStringLiteral("Median"),  QStringLiteral("Sum"),
+            QStringLiteral("Minimum"), QStringLiteral("Maximum"), QStringLiteral("Range")};
+}
+
+QStringList incompleteChoices()
+{
+    return {QStringLiteral("Set empty"), QStringLiteral("Calculate from available")};
+}
+
+// Warnings quote this many cells that are not numbers; the rest are counted.
+const int QuotedNonNumbers = 4;
+
+double statisticOf(Statistic statistic, const QVector<double> &values)
+{
+    switch (statistic) {
+    case Statistic::Average:
+        return meanOf(values, nullptr);
+    case Statistic::Median:
+        return medianOf(values, nullptr);
+    case Statistic::Sum:
+        return sumOf(values);
+    case Statistic::Minimum:
+        return minOf(values, nullptr);
+    case Statistic::Maximum:
+        return maxOf(values, nullptr);
+    case Statistic::Range:
+        return maxOf(values, nullptr) - minOf(values, nullptr);
+    }
+    return 0;
+}
+
+} // namespace
+
+TransformMoving::TransformMoving()
+    : Transform(TransformType::Moving)
+{ }
+
+QSet<QString> TransformMoving::keywords() const
+{
+    QSet<QString> words = Transform::keywords();
+    for (const char *word :
+         {"sma", "simple", "range", "maximum", "minimum", "sum", "median", "mean", "average", "cumulative",
+          "window", "offset", "interval", "running", "rolling", "moving"})
+        words << QString::fromLatin1(word);
+    return words;
+}
+
+void TransformMoving::defineParameters(const QList<UpstreamNode *> &upstream, bool remember)
+{
+    Transform::defineParameters(upstream, remember);
+    UpstreamNode *input = upstream.isEmpty() ? nullptr : upstream.first();
+
+    addNewNameParameters(*this, remember);
+
+    auto *column = new Parameter(ParameterType::SingleColumn, ColumnName, QStringLiteral("Column"), input);
+    column->setDefaultColumns();
+    column->setToolTip(QStringLiteral("Calculate a moving average/median/sum/min/max for this column."));
+    addParameter(column);
+
+    auto *calculation
+        = new Parameter(ParameterType::Selection, CalculationName, QStringLiteral("Calculation"),
+                        calculationChoices().first(), calculationChoices());
+    calculation->setToolTip(QStringLiteral("Choose the statistic to be calculated."));
+    rememberParameter(remember, calculation);
+    addParameter(calculation);
+
+    auto *interval = new Parameter(ParameterType::Int, IntervalName, QStringLiteral("Interval"), 7);
+    interval->setMinimumInt(1);
+    interval->setMaximumInt(999999);
+    interval->setToolTip(
+        QStringLiteral("The number of rows to calculate the moving average/median/sum/min/max/"
+                       "range over.\nClick the ? button for more details."));
+    rememberParameter(remember, interval);
+    addParameter(interval);
+
+    auto *offset = new Parameter(ParameterType::Int, OffsetName, QStringLiteral("Offset"), 0);
+    offset->setMinimumInt(-999999);
+    offset->setMaximumInt(999999);
+    offset->setToolTip(QStringLiteral(
+        "The number of rows above (negative) or below (positive) the current row at which the interval "
+        "ends.\nE.g. 'Interval'=3 and 'Offset'=0 uses the current row and the 2 rows above it.\n'Interval'=3 "
+        "and 'Offset'=1 uses the rows from 1 above to 1 below the current row.\nClick the ? button for more "
+        "details."));
+    rememberParameter(remember, offset);
+    addParameter(offset);
+
+    auto *incomplete
+        = new Parameter(ParameterType::Selection, IncompleteName, QStringLiteral("Incomplete values"),
+                        incompleteChoices().first(), incompleteChoices());
+    incomplete->setToolTip(
+        QStringLiteral("Choose what to do for rows that do not have a full interval of data."));
+    rememberParameter(remember, incomplete);
+    addParameter(incomplete);
+}
+
+Transform *TransformMoving::clone() const
+{
+    return cloneParametersInto(new TransformMoving);
+}
+
+Dataset TransformMoving::execute(const QList<UpstreamNode *> &upstream, bool *error)
+{
+    Q_UNUSED(error)
+    const Parameter *column = parameter(ColumnName);
+    const Parameter *calculation = parameter(CalculationName);
+    const Parameter *interval = parameter(IntervalName);
+    const Parameter *offset = parameter(OffsetName);
+    const Parameter *incomplete = parameter(IncompleteName);
+    if (upstream.size() != 1 || !parameter(AutoNewNameParameterName) || !parameter(NewNameParameterName)
+        || !column || !calculation || !interval || !offset || !incomplete)
+        return Dataset();
+
+    const Dataset &input = upstream.first()->dataset();
+    Dataset result = input;
+    result.appendColumn();
+    const ColumnIndex target = result.lastColumn();
+    const QString statisticText = calculation->selectionText();
+    const int number = column->columnIndexValue();
+    qint64 calculated = 0;
+
+    if (number > 0) {
+        const ColumnIndex source(number - 1);
+        const auto statistic = Statistic(calculation->selectionIndex());
+        const qint64 width = interval->intValue();
+        const qint64 shift = offset->intValue();
+        const bool setEmpty = incomplete->selectionIndex() == 0;
+        const int rowCount = input.rowCount();
+
+        QVector<double> numbers(rowCount);
+        QVector<bool> isNumber(rowCount, false);
+        QStringList warnings;
+        int nonNumbers = 0;
+        for (int r = 0; r < rowCount; ++r) {
+            if (r % 1000 == 0)
+                emitProgress(0.5 * r / rowCount);
+            const QString &cell = input.cell(RowIndex(r), source);
+            bool ok = false;
+            const double value = parseDouble(cell, false, true, &ok);
+            if (ok) {
+                numbers[r] = value;
+                isNumber[r] = true;
+            } else if (++nonNumbers <= QuotedNonNumbers) {
+                warnings.append(QStringLiteral("'%1' is not a numerical value in row %2.")
+                                    .arg(cell, QString::number(r + 1)));
+            }
+        }
+
+        QVector<double> window;
+        for (int r = 0; r < rowCount; ++r) {
+            if (r % 1000 == 0)
+                emitProgress(0.5 + 0.5 * r / rowCount);
+            qint64 end = r + shift;
+            qint64 start = end - width + 1;
+            const bool isIncomplete = start < 0 || end > rowCount - 1;
+            if (isIncomplete && setEmpty)
+                continue;
+            start = std::max<qint64>(start, 0);
+            end = std::min<qint64>(end, rowCount - 1);
+            window.clear();
+            for (qint64 w = start; w <= end; ++w) {
+                if (isNumber.at(int(w)))
+                    window.append(numbers.at(int(w)));
+            }
+            if (window.isEmpty())
+                continue;
+            result.setCell(RowIndex(r), target,
+                           formatNumber(statisticOf(statistic, window), false, -1, true));
+            ++calculated;
+        }
+
+        if (nonNumbers > QuotedNonNumbers) {
+            const int others = nonNumbers - QuotedNonNumbers;
+            warnings.append(QStringLiteral("+ %1 %2").arg(
+                QString::number(others),
+                countNoun(others, QStringLiteral("other"), QStringLiteral("others"))));
+        }
+        m_warningMessages.append(warnings);
+    }
+
+    const QString automaticName = number > 0
+        ? QStringLiteral("Moving %1 %2").arg(statisticText, input.headers().value(number - 1))
+        : QStringLiteral("Moving %1").arg(statisticText);
+    setLastColumnName(result, newColumnName(*this, automaticName));
+    m_resultText = QStringLiteral("%1 %2 calculated")
+                       .arg(formatInteger(calculated, true),
+                            countNoun(calculated, QStringLiteral("value"), QStringLiteral("values")));
+    return result;
+}
+
+QString TransformMoving::description() const
+{
+    return QStringLiteral(
+        "Add a new column with a moving average/median/sum/min/max/range of the selected column.");
+}
+
+QList<QPair<QString, bool>> TransformMoving::parameterEnabledStates() const
+{
+    return newNameEnabledStates(*this);
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "transforms/transform.h"
+
+// Appends one column holding the same text in every row.
+class TransformNewCol : public Transform
+{
+    Q_OBJECT
+
+public:
+    TransformNewCol();
+
+    QSet<QString> keywords() const override;
+    void defineParameters(const QList<UpstreamNode *> &upstream, bool remember) override;
+    Transform *clone() const override;
+    Dataset execute(const QList<UpstreamNode *> &upstream, bool *error) override;
+    QString description() const override;
+    int minInputs() const override { return 1; }
+    int maxInputs() const override { return 1; }
+    bool usesDates() const override { return false; }
+};

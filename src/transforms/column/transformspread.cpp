@@ -1,0 +1,218 @@
+#include "transforms/column/transformspread.h"
+
+#include "transforms/counttext.h"
+#include "transforms/parameter.h"
+#include "transforms/upstreamnode.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+namespace {
+
+const QString KeyColumnName = QStringLiteral("Key_Column");
+const QString ValueColumnName = QStringLiteral("Value_Column");
+const QString MissingValueName = QStringLiteral("Missing_Value");
+const QString MinNewColsName = QStringLiteral("Min_New_Cols");
+const QString MaxNewColsName = QStringLiteral("Max_New_Cols");
+
+// The input rows that one row of identifier and key cells stands for: how many, and the first.
+struct Matches
+{
+    int count = 0;
+    int firstRow = -1;
+};
+
+QStringList withoutCell(QStringList cells, int position)
+{
+    if (position >= 0 && position < cells.size())
+        cells.removeAt(position);
+    return cells;
+}
+
+} // namespace
+
+TransformSpread::TransformSpread()
+    : Transform(TransformType::Spread)
+{ }
+
+QSet<QString> TransformSpread::keywords() const
+{
+    QSet<QString> words = Transform::keywords();
+    for (const char *word : {"denormalise", "denormalize", "pivot_wider", "unmelts", "pairs", "values",
+                             "keys", "unstack", "cast", "crosstabs", "pivots", "wider", "multiple", "spread"})
+        words << QString::fromLatin1(word);
+    return words;
+}
+
+void TransformSpread::defineParameters(const QList<UpstreamNode *> &upstream, bool remember)
+{
+    Transform::defineParameters(upstream, remember);
+    UpstreamNode *input = upstream.isEmpty() ? nullptr : upstream.first();
+
+    auto *key
+        = new Parameter(ParameterType::SingleColumn, KeyColumnName, QStringLiteral("Key column"), input);
+    key->setToolTip(QStringLiteral("The column whose values are to be come new column headers."));
+    addParameter(key);
+
+    auto *value
+        = new Parameter(ParameterType::SingleColumn, ValueColumnName, QStringLiteral("Value column"), input);
+    value->setToolTip(QStringLiteral("The column whose values will be spread."));
+    addParameter(value);
+
+    auto *missing
+        = new Parameter(ParameterType::Text, MissingValueName, QStringLiteral("Missing value"), QString());
+    missing->setHighlightIfEmpty(false);
+    missing->setToolTip(QStringLiteral("The value to set if no value found in the original dataset."));
+    rememberParameter(remember, missing);
+    addParameter(missing);
+
+    auto *minimum = new Parameter(ParameterType::Int, MinNewColsName, QStringLiteral("Min. new cols"), 0);
+    minimum->setToolTip(QStringLiteral("The minimum number of new columns to create."));
+    rememberParameter(remember, minimum);
+    addParameter(minimum);
+
+    auto *maximum = new Parameter(ParameterType::Int, MaxNewColsName, QStringLiteral("Max. new cols"), 100);
+    maximum->setToolTip(
+        QStringLiteral("The maximum number of new columns to create. Ignored if less than minimum."));
+    rememberParameter(remember, maximum);
+    addParameter(maximum);
+}
+
+Transform *TransformSpread::clone() const
+{
+    return cloneParametersInto(new TransformSpread);
+}
+
+void TransformSpread::bindParameters(const QList<UpstreamNode *> &upstream, bool newConnection)
+{
+    Q_UNUSED(newConnection)
+    // Unlike the base, a lost input leaves the choices bound where they were.
+    if (upstream.isEmpty())
+        return;
+    for (const QString &name : {KeyColumnName, ValueColumnName}) {
+        if (Parameter *column = parameter(name))
+            column->setNode(upstream.first(), true);
+    }
+}
+
+Dataset TransformSpread::execute(const QList<UpstreamNode *> &upstream, bool *error)
+{
+    Q_UNUSED(error)
+    const Parameter *key = parameter(KeyColumnName);
+    const Parameter *value = parameter(ValueColumnName);
+    const Parameter *missing = parameter(MissingValueName);
+    const Parameter *minimum = parameter(MinNewColsName);
+    const Parameter *maximum = parameter(MaxNewColsName);
+    if (upstream.size() != 1 || !key || !value || !missing || !minimum || !maximum)
+        return Dataset();
+
+    Dataset working = upstream.first()->dataset();
+    const int inputColumns = working.columnCount();
+    Dataset result;
+    const int keyNumber = key->columnIndexValue();
+    const int valueNumber = value->columnIndexValue();
+    if (!working.hasRows()) {
+        result = working;
+    } else if (inputColumns < 3) {
+        // Too narrow for identifier, key and value columns: nothing to spread into.
+    } else if (keyNumber == 0 || valueNumber == 0) {
+        result = working;
+    } else {
+        result = spread(working, keyNumber - 1, valueNumber - 1, missing->stringValue());
+        if (maximum->intValue() < minimum->intValue())
+            m_warningMessages.append(QStringLiteral("'%1' < '%2'.").arg(maximum->label(), minimum->label()));
+        // Both limits count from the input's width.
+        const qint64 most = qint64(std::max(minimum->intValue(), maximum->intValue())) + inputColumns;
+        while (result.columnCount() > most)
+            result.removeColumn(result.lastColumn());
+        const qint64 least = qint64(minimum->intValue()) + inputColumns;
+        while (result.columnCount() < least)
+            result.appendColumn();
+    }
+
+    const QString change
+        = sizeChangeText(working.columnCount(), result.columnCount(), working.rowCount(), result.rowCount());
+    if (!change.isEmpty())
+        m_resultText = change;
+    else
+        m_resultText = result == working ? QStringLiteral("No changes") : QStringLiteral("Changed");
+    return result;
+}
+
+Dataset TransformSpread::spread(Dataset &working, int keyColumn, int valueColumn, const QString &missingText)
+{
+    if (keyColumn == valueColumn) {
+        working.appendColumn();
+        const ColumnIndex copy = working.lastColumn();
+        for (int r = 0; r < working.rowCount(); ++r)
+            working.setCell(RowIndex(r), copy, working.cell(RowIndex(r), ColumnIndex(keyColumn)));
+        valueColumn = copy.value();
+    }
+    const int rowCount = working.rowCount();
+
+    QStringList keys;
+    QSet<QString> seenKeys;
+    for (int r = 0; r < rowCount; ++r) {
+        const QString &cell = working.cell(RowIndex(r), ColumnIndex(keyColumn));
+        if (!seenKeys.contains(cell)) {
+            seenKeys.insert(cell);
+            keys.append(cell);
+        }
+    }
+
+    // Rows without the value cell (V), and without the key cell too (the identifier rows).
+    const int keyInRow = valueColumn < keyColumn ? keyColumn - 1 : keyColumn;
+    QList<QStringList> identifiers;
+    QSet<QStringList> seenIdentifiers;
+    QHash<QStringList, Matches> matches;
+    for (int r = 0; r < rowCount; ++r) {
+        const QStringList withKey = withoutCell(working.row(RowIndex(r)), valueColumn);
+        Matches &match = matches[withKey];
+        if (match.count++ == 0)
+            match.firstRow = r;
+        const QStringList identifier = withoutCell(withKey, keyInRow);
+        if (!seenIdentifiers.contains(identifier)) {
+            seenIdentifiers.insert(identifier);
+            identifiers.append(identifier);
+        }
+    }
+
+    QStringList header;
+    const QStringList stored = working.hasHeader()
+        ? withoutCell(withoutCell(working.headerList(), valueColumn), keyInRow)
+        : QStringList();
+    const int identifierColumns = working.columnCount() - 2;
+    for (int i = 0; i < identifierColumns; ++i) {
+        const QString name = stored.value(i);
+        header.append(name.isEmpty() ? QString::number(i + 1) : name);
+    }
+    header.append(keys);
+
+    Dataset result;
+    result.setColumnCount(header.size());
+    const int identifierCount = identifiers.size();
+    for (int i = 0; i < identifierCount; ++i) {
+        emitRowProgress(i, identifierCount);
+        QStringList cells = identifiers.at(i);
+        for (const QString &keyValue : qAsConst(keys)) {
+            QStringList probe = identifiers.at(i);
+            probe.insert(keyInRow, keyValue);
+            const Matches match = matches.value(probe);
+            if (match.count == 1)
+                cells.append(working.cell(RowIndex(match.firstRow), ColumnIndex(valueColumn)));
+            else if (match.count == 0)
+                cells.append(missingText);
+            else
+                cells.append(QStringLiteral("Error: multiple values"));
+        }
+        result.appendRow(cells, true);
+    }
+    result.setHeader(header);
+    return result;
+}
+
+QString TransformSpread::description() const
+{
+    return QStringLiteral("Spread the selected key and value columns into multiple columns.");
+}

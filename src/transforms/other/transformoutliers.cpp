@@ -1,0 +1,308 @@
+#include "transforms/other/transformoutliers.h"
+
+#include "core/numbers.h"
+#include "core/stats.h"
+#include "transforms/counttext.h"
+#include "transforms/parameter.h"
+#include "transforms/standardparameters.h"
+#include "transforms/upstreamnode.h"
+
+#include <QLocale>
+
+#include <algorithm>
+
+namespace {
+
+const QString ColumnName = QStringLiteral("Column");
+const QString ScoreByName = QStringLiteral("Score_By");
+const QString ThresholdName = QStringLiteral("Threshold");
+const QString ActionName = QStringLiteral("Action");
+const QString NewValueName = QStringLiteral("New_Value");
+const QString NonNumericName = QStringLiteral("Non_Numeric");
+const QString AddScoresName = QStringLiteral("Add_Scores");
+
+enum ScoreBy { InterQuartileRange = 0, StandardDeviation = 1 };
+enum Action { ChangeToThreshold = 0, RemoveOutlierRows = 1, KeepOutlierRows = 2, SetValue = 3 };
+const int ShownNonNumeric = 5;
+
+const QStringList &scoreByChoices()
+{
+    static const QStringList choices {QStringLiteral("Inter Quartile Range"),
+                                      QStringLiteral("Standard Deviation")};
+    return choices;
+}
+
+const QStringList &actionChoices()
+{
+    static const QStringList choices {QStringLiteral("Change to threshold"),
+                                      QStringLiteral("Remove outlier rows"),
+                                      QStringLiteral("Keep outlier rows"), QStringLiteral("Set value")};
+    return choices;
+}
+
+const QStringList &nonNumericChoices()
+{
+    static const QStringList choices {QStringLiteral("Treat as not outlier"),
+                                      QStringLiteral("Treat as outlier")};
+    return choices;
+}
+
+// The numbers of the information lines: 'g' with 6 digits in the C locale, whatever the default.
+QString statisticText(double value)
+{
+    return QLocale::c().toString(value, 'g', 6);
+}
+
+} // namespace
+
+TransformOutliers::TransformOutliers()
+    : Transform(TransformType::Outliers)
+{ }
+
+QSet<QString> TransformOutliers::keywords() const
+{
+    QSet<QString> words = Transform::keywords();
+    words << QStringLiteral("deviation") << QStringLiteral("standard") << QStringLiteral("fence")
+          << QStringLiteral("iqr") << QStringLiteral("score") << QStringLiteral("scoring")
+          << QStringLiteral("zscore") << QStringLiteral("z") << QStringLiteral("threshold")
+          << QStringLiteral("winsorize") << QStringLiteral("outliers");
+    return words;
+}
+
+void TransformOutliers::defineParameters(const QList<UpstreamNode *> &upstream, bool remember)
+{
+    Transform::defineParameters(upstream, remember);
+    UpstreamNode *input = upstream.isEmpty() ? nullptr : upstream.first();
+
+    auto *column = new Parameter(ParameterType::SingleColumn, ColumnName, QStringLiteral("Column"), input);
+    column->setDefaultColumns();
+    column->setToolTip(QStringLiteral("The column to check for outliers."));
+    addParameter(column);
+
+    auto *scoreBy = new Parameter(ParameterType::Selection, ScoreByName, QStringLiteral("Score by"),
+                                  scoreByChoices().first(), scoreByChoices());
+    scoreBy->setToolTip(QStringList {
+        QStringLiteral("How to score outliers."),
+        QStringLiteral("%1: Number of IQRs above Q3 or below Q1.").arg(scoreByChoices().at(0)),
+        QStringLiteral("%1: Number of Standard Deviations from average (mean).").arg(scoreByChoices().at(1))}
+                            .join(QLatin1Char('\n')));
+
+    auto *threshold = new Parameter(ParameterType::Real, ThresholdName, QStringLiteral("Threshold"), 1.5);
+    threshold->setMinimumReal(1.0);
+    threshold->setMaximumReal(100.0);
+    threshold->setToolTip(
+        QStringLiteral("If a value has a score greater than +threshold or less than -threshold, "
+                       "it is considered an outlier."));
+
+    auto *action = new Parameter(ParameterType::Selection, ActionName, QStringLiteral("Action"),
+                                 actionChoices().first(), actionChoices());
+    action->setToolTip(QStringLiteral("The action to take for outliers."));
+
+    auto *newValue = new Parameter(ParameterType::Text, NewValueName, QStringLiteral("Value"), QString());
+    newValue->setHighlightIfEmpty(false);
+    newValue->setToolTip(QStringLiteral("Choose the new value to set for outliers."));
+
+    auto *nonNumeric = new Parameter(ParameterType::Selection, NonNumericName, QStringLiteral("Non-numeric"),
+                                     nonNumericChoices().first(), nonNumericChoices());
+    nonNumeric->setToolTip(
+        QStringLiteral("What to do with non-numeric values.\nWhat is interpreted as a number may "
+                       "depend on your 'Locale' setting in 'Preferences'."));
+
+    Parameter *addScores
+        = boolParameter(AddScoresName, QStringLiteral("add score column"), false,
+                        QStringLiteral("Check to add a new column containing the outlier scoring."));
+
+    for (Parameter *parameter : {scoreBy, threshold, action, newValue, nonNumeric, addScores}) {
+        rememberParameter(remember, parameter);
+        addParameter(parameter);
+    }
+}
+
+Transform *TransformOutliers::clone() const
+{
+    return cloneParametersInto(new TransformOutliers);
+}
+
+Dataset TransformOutliers::execute(const QList<UpstreamNode *> &upstream, bool *error)
+{
+    Q_UNUSED(error)
+    const Parameter *column = parameter(ColumnName);
+    const Parameter *scoreBy = parameter(ScoreByName);
+    const Parameter *threshold = parameter(ThresholdName);
+    const Parameter *action = parameter(ActionName);
+    const Parameter *newValue = parameter(NewValueName);
+    const Parameter *nonNumeric = parameter(NonNumericName);
+    const Parameter *addScores = parameter(AddScoresName);
+    if (upstream.size() != 1 || !column || !scoreBy || !threshold || !action || !newValue || !nonNumeric
+        || !addScores)
+        return Dataset();
+
+    const Dataset &input = upstream.first()->dataset();
+    Dataset result = input;
+    ColumnIndex scoreColumn = ColumnIndex::invalid();
+    if (addScores->boolValue()) {
+        result.appendColumn();
+        scoreColumn = result.lastColumn();
+        result.setColumnName(scoreColumn, QStringLiteral("Score"));
+    }
+
+    int changed = 0;
+    int nonNumericCount = 0;
+    const int number = column->columnIndexValue();
+    if (number > 0 && number <= input.columnCount()) {
+        const ColumnIndex target(number - 1);
+        const double t = threshold->realValue();
+        const int how = action->selectionIndex();
+        const QString replacement = newValue->stringValue();
+        const bool nonNumericIsOutlier = nonNumeric->selectionIndex() == 1;
+
+        // Reading.
+        QVector<int> numericRows;
+        QVector<double> values;
+        QStringList examples;
+        const int rowCount = input.rowCount();
+        for (int r = 0; r < rowCount; ++r) {
+            if (rowCount != 0 && r % 1000 == 0)
+                emitProgress(0.33 * r / rowCount);
+            const QString &text = input.cell(RowIndex(r), target);
+            bool ok = false;
+            const double value = parseDouble(text, false, true, &ok);
+            if (ok) {
+                numericRows.append(r);
+                values.append(value);
+            } else {
+                if (++nonNumericCount <= ShownNonNumeric)
+                    examples.append(QStringLiteral("'%1' at row %2").arg(text, QString::number(r + 1)));
+            }
+        }
+        m_infoMessages.append(QStringLiteral("%1 numeric values").arg(values.size()));
+
+        if (values.size() < 3) {
+            m_warningMessages.append(QStringLiteral("Insufficient numeric values to calculate outliers."));
+        } else {
+            const Scoring scoring = score(numericRows, values, scoreBy->selectionIndex(), t);
+            m_infoMessages.append(QStringLiteral("Lower fence=%1").arg(statisticText(scoring.lowerFence)));
+            m_infoMessages.append(QStringLiteral("Upper fence=%1").arg(statisticText(scoring.upperFence)));
+            if (scoreColumn.isValid()) {
+                for (auto it = scoring.scores.cbegin(); it != scoring.scores.cend(); ++it)
+                    result.setCell(RowIndex(it.key()), scoreColumn, formatNumber(it.value()));
+            }
+
+            // Acting, from the last row up, so removing a row leaves the rows still to come in place.
+            for (int h = 0, r = rowCount - 1; r >= 0; --r, ++h) {
+                if (h % 1000 == 0)
+                    emitProgress(0.66 + 0.34 * h / rowCount);
+                const auto found = scoring.scores.constFind(r);
+                const bool scored = found != scoring.scores.cend();
+                // After a failed score the numbers are no outliers; only non-numeric cells follow the option.
+                const bool numeric
+                    = scored || std::binary_search(numericRows.cbegin(), numericRows.cend(), r);
+                const double s = scored ? found.value() : 0.0;
+                const bool outlier = scored ? (s < -t || s > t) : (!numeric && nonNumericIsOutlier);
+                const QString &text = result.cell(RowIndex(r), target);
+                if (how == ChangeToThreshold) {
+                    if (scored && outlier) {
+                        result.setCell(RowIndex(r), target,
+                                       formatNumber(s < -t ? scoring.lowerFence : scoring.upperFence));
+                        ++changed;
+                    }
+                } else if (how == RemoveOutlierRows) {
+                    if (outlier)
+                        result.removeRow(RowIndex(r));
+                } else if (how == KeepOutlierRows) {
+                    if (!outlier)
+                        result.removeRow(RowIndex(r));
+                } else if (how == SetValue) {
+                    if (outlier && text != replacement) {
+                        result.setCell(RowIndex(r), target, replacement);
+                        ++changed;
+                    }
+                }
+            }
+        }
+
+        if (nonNumericCount > 0) {
+            m_warningMessages.append(nonNumericReport(nonNumericCount, examples));
+            if (how == ChangeToThreshold)
+                m_warningMessages.append(QStringLiteral("Can't change non-numeric values to threshold."));
+        }
+    }
+
+    QStringList parts;
+    const int removed = input.rowCount() - result.rowCount();
+    if (removed > 0)
+        parts.append(rowsRemovedText(removed));
+    if (changed > 0)
+        parts.append(QStringLiteral("%1 changed").arg(formatInteger(changed, true)));
+    const int added = result.columnCount() - input.columnCount();
+    if (added > 0)
+        parts.append(QStringLiteral("%1 %2 added").arg(formatInteger(added, true), colNoun(added)));
+    if (nonNumericCount > 0)
+        parts.append(QStringLiteral("%1 non-numeric").arg(formatInteger(nonNumericCount, true)));
+    m_resultText = parts.isEmpty() ? QStringLiteral("No changes") : parts.join(QStringLiteral(", "));
+    return result;
+}
+
+TransformOutliers::Scoring TransformOutliers::score(const QVector<int> &rows, const QVector<double> &values,
+                                                    int scoreBy, double threshold)
+{
+    Scoring scoring;
+    double centreLow = 0.0;
+    double centreHigh = 0.0;
+    double spread = 0.0;
+    if (scoreBy == StandardDeviation) {
+        spread = standardDeviationOf(values, nullptr);
+        if (spread == 0.0) {
+            m_warningMessages.append(QStringLiteral("Standard deviation = %1.").arg(statisticText(spread)));
+            return scoring;
+        }
+        centreLow = centreHigh = meanOf(values, nullptr);
+        m_infoMessages.append(QStringLiteral("Average (mean)=%1").arg(statisticText(centreLow)));
+        m_infoMessages.append(QStringLiteral("Standard deviation=%1").arg(statisticText(spread)));
+    } else {
+        const QPair<double, double> quartiles = quartilesOf(values, nullptr);
+        spread = quartiles.second - quartiles.first;
+        if (spread == 0.0) {
+            m_warningMessages.append(QStringLiteral("Inter quartile range = %1.").arg(statisticText(spread)));
+            return scoring;
+        }
+        centreLow = quartiles.first;
+        centreHigh = quartiles.second;
+        m_infoMessages.append(QStringLiteral("Quartile 1=%1").arg(statisticText(centreLow)));
+        m_infoMessages.append(QStringLiteral("Quartile 3=%1").arg(statisticText(centreHigh)));
+        m_infoMessages.append(QStringLiteral("Inter Quartile Range=%1").arg(statisticText(spread)));
+    }
+
+    const int count = values.size();
+    for (int i = 0; i < count; ++i) {
+        if (i % 1000 == 0)
+            emitProgress(0.33 + 0.33 * i / count);
+        const double x = values.at(i);
+        double s = 0.0;
+        if (scoreBy == StandardDeviation)
+            s = (x - centreLow) / spread;
+        else if (x < centreLow)
+            s = (x - centreLow) / spread;
+        else if (x > centreHigh)
+            s = (x - centreHigh) / spread;
+        scoring.scores.insert(rows.at(i), s);
+    }
+    scoring.lowerFence = centreLow - spread * threshold;
+    scoring.upperFence = centreHigh + spread * threshold;
+    return scoring;
+}
+
+QString TransformOutliers::description() const
+{
+    return QStringLiteral("Find outlier numerical values.");
+}
+
+QList<QPair<QString, bool>> TransformOutliers::parameterEnabledStates() const
+{
+    QList<QPair<QString, bool>> states;
+    if (const Parameter *action = parameter(ActionName)) {
+        states.append({NewValueName, action->selectionIndex() == SetValue});
+        states.append({NonNumericName, action->selectionIndex() != ChangeToThreshold});
+    }
+    return states;
+}

@@ -1,0 +1,166 @@
+#include "transforms/other/transformunits.h"
+
+#include "core/numbers.h"
+#include "transforms/counttext.h"
+#include "transforms/parameter.h"
+#include "transforms/unitindex.h"
+#include "transforms/upstreamnode.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString ColumnsName = QStringLiteral("Columns");
+const QString DimensionName = QStringLiteral("Dimension");
+const int DefaultDimension = 8;
+const int ShownNonNumeric = 5;
+
+QString unitsFromName(int dimension)
+{
+    return QStringLiteral("UnitsFrom%1").arg(dimension);
+}
+
+QString unitsToName(int dimension)
+{
+    return QStringLiteral("UnitsTo%1").arg(dimension);
+}
+
+} // namespace
+
+TransformUnits::TransformUnits()
+    : Transform(TransformType::Units)
+{ }
+
+QSet<QString> TransformUnits::keywords() const
+{
+    QSet<QString> words = Transform::keywords();
+    for (const char *word : {"units",   "converter", "conversions",  "scientific", "si",       "imperial",
+                             "times",   "lengths",   "temperatures", "angles",     "areas",    "energy",
+                             "masses",  "weights",   "power",        "pressures",  "velocity", "speed",
+                             "volumes", "to",        "from",         "dimensions"})
+        words << QString::fromLatin1(word);
+    return words;
+}
+
+void TransformUnits::defineParameters(const QList<UpstreamNode *> &upstream, bool remember)
+{
+    Transform::defineParameters(upstream, remember);
+    auto *columns = new Parameter(ParameterType::Columns, ColumnsName, QStringLiteral("Columns"),
+                                  upstream.isEmpty() ? nullptr : upstream.first());
+    columns->setDefaultColumns();
+    addParameter(columns);
+
+    QStringList dimensionNames;
+    for (const int dimension : unitDimensions())
+        dimensionNames.append(unitDimensionName(dimension));
+    auto *dimension = new Parameter(ParameterType::Selection, DimensionName, QStringLiteral("Dimension"),
+                                    unitDimensionName(DefaultDimension), dimensionNames);
+    dimension->setToolTip(QStringLiteral("Select the dimension for the units."));
+    rememberParameter(remember, dimension);
+    addParameter(dimension);
+
+    for (const int id : unitDimensions()) {
+        QStringList names = unitNames(id);
+        const QString base = names.first();
+        std::sort(names.begin(), names.end());
+        auto *from
+            = new Parameter(ParameterType::Selection, unitsFromName(id), QStringLiteral("From"), base, names);
+        from->setToolTip(QStringLiteral("Units from."));
+        auto *to
+            = new Parameter(ParameterType::Selection, unitsToName(id), QStringLiteral("To"), base, names);
+        to->setToolTip(QStringLiteral("Units to."));
+        for (Parameter *parameter : {from, to}) {
+            rememberParameter(remember, parameter);
+            addParameter(parameter);
+        }
+    }
+}
+
+Transform *TransformUnits::clone() const
+{
+    return cloneParametersInto(new TransformUnits);
+}
+
+Dataset TransformUnits::execute(const QList<UpstreamNode *> &upstream, bool *error)
+{
+    Q_UNUSED(error)
+    const Parameter *columns = parameter(ColumnsName);
+    const Parameter *dimension = parameter(DimensionName);
+    if (upstream.size() != 1 || !columns || !dimension)
+        return Dataset();
+
+    Dataset result = upstream.first()->dataset();
+    const int id = dimension->selectionIndex();
+    const Parameter *from = parameter(unitsFromName(id));
+    const Parameter *to = parameter(unitsToName(id));
+    if (!from || !to)
+        return result;
+    m_resultText = QStringLiteral("No changes");
+    if (from->selectionText() == to->selectionText())
+        return result;
+    const QPair<double, double> source = unitIndex().value(from->selectionText(), {0.0, 0.0});
+    const QPair<double, double> target = unitIndex().value(to->selectionText(), {0.0, 0.0});
+    if (source.first == 0.0 || target.first == 0.0)
+        return result;
+    const QList<int> chosen = columns->columnsValue(true);
+    if (chosen.isEmpty())
+        return result;
+
+    int changed = 0;
+    int unchanged = 0;
+    int nonNumeric = 0;
+    QStringList examples;
+    const int rowCount = result.rowCount();
+    for (int r = 0; r < rowCount; ++r) {
+        emitRowProgress(r, rowCount);
+        for (const int number : chosen) {
+            const ColumnIndex column(number - 1);
+            const QString &text = result.cell(RowIndex(r), column);
+            bool ok = false;
+            const double value = parseDouble(text, false, false, &ok);
+            const double converted = target.first * ((value - source.second) / source.first) + target.second;
+            // A result that is no finite number leaves the cell as it was and is reported with the
+            // values that are no numbers.
+            if (!ok || !std::isfinite(converted)) {
+                if (++nonNumeric <= ShownNonNumeric)
+                    examples.append(QStringLiteral("'%1' at column '%2' row %3")
+                                        .arg(text, result.columnName(column), QString::number(r + 1)));
+                continue;
+            }
+            const QString convertedText = formatNumber(converted);
+            if (convertedText == text) {
+                ++unchanged;
+            } else {
+                result.setCell(RowIndex(r), column, convertedText);
+                ++changed;
+            }
+        }
+    }
+
+    m_warningMessages.append(nonNumericReport(nonNumeric, examples));
+    if (changed > 0)
+        m_resultText = QStringLiteral("%1 changed, %2 unchanged, %3 non-numeric")
+                           .arg(formatInteger(changed, true), formatInteger(unchanged, true),
+                                formatInteger(nonNumeric, true));
+    return result;
+}
+
+QString TransformUnits::description() const
+{
+    return QStringLiteral("Change units of time, length, temperature etc.");
+}
+
+QList<QPair<QString, bool>> TransformUnits::parameterEnabledStates() const
+{
+    QList<QPair<QString, bool>> states;
+    const Parameter *dimension = parameter(DimensionName);
+    if (!dimension)
+        return states;
+    for (const int id : unitDimensions()) {
+        const bool chosen = id == dimension->selectionIndex();
+        states.append({unitsFromName(id), chosen});
+        states.append({unitsToName(id), chosen});
+    }
+    return states;
+}

@@ -1,0 +1,61 @@
+#include "ui/parameters/singlecolumnfilteredparameterwidget.h"
+
+#include "graph/node.h"
+#include "services/busycursor.h"
+#include "services/signalblocker.h"
+#include "transforms/parameter.h"
+
+SingleColumnFilteredParameterWidget::SingleColumnFilteredParameterWidget(QWidget *parent,
+                                                                         Parameter *parameter)
+    : SingleColumnFilteredWidget(parent, false)
+    , ParameterWidget(parameter)
+{
+    updateFromParameter();
+    updateIcons();
+    connect(this, &SingleColumnFilteredWidget::currentIndexChanged, this,
+            &SingleColumnFilteredParameterWidget::onChanged);
+}
+
+void SingleColumnFilteredParameterWidget::updateFromParameter()
+{
+    if (!parameter())
+        return;
+    BusyCursor busy;
+    SignalBlocker blocker(this);
+    setHighlightIfNoneSelected(parameter()->isColumnRequired());
+    QStringList names;
+    QStringList samples;
+    if (const Node *node = processedNode(parameter())) {
+        names = node->columnNames();
+        samples = columnSamples(node);
+    }
+    names.prepend(parameter()->noneText());
+    samples.prepend(QString());
+    setColumns(names, samples, parameter()->columnIndexValue());
+    if (!parameter()->toolTip().isEmpty())
+        setToolTip(parameter()->toolTip());
+}
+
+QVariant SingleColumnFilteredParameterWidget::value() const
+{
+    return parameter() ? parameter()->columnVariant(currentIndex()) : QVariant();
+}
+
+void SingleColumnFilteredParameterWidget::onChanged()
+{
+    storeValue();
+    emit parameterValueChanged(true);
+}
+
+Node *processedNode(const Parameter *parameter)
+{
+    if (!parameter)
+        return nullptr;
+    auto *node = dynamic_cast<Node *>(parameter->node());
+    return node && node->isProcessed() ? node : nullptr;
+}
+
+QStringList columnSamples(const Node *node)
+{
+    return node ? node->columnValues(3, 20) : QStringList();
+}

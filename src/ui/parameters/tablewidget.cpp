@@ -1,0 +1,335 @@
+#include "ui/parameters/tablewidget.h"
+
+#include "services/signalblocker.h"
+#include "ui/appaccess.h"
+#include "ui/parameters/selectionparameterwidget.h"
+#include "ui/parameters/singlecolumnfilteredwidget.h"
+#include "ui/widgets/attentionmark.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QScrollBar>
+
+#include <algorithm>
+
+TableWidget::TableWidget(QWidget *parent, bool acceptDeleteKeys)
+    : QTableWidget(parent)
+    , m_acceptDeleteKeys(acceptDeleteKeys)
+{
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+    policy.setHorizontalStretch(1);
+    policy.setVerticalStretch(1);
+    setSizePolicy(policy);
+    setSortingEnabled(false);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    verticalHeader()->setMinimumSectionSize(32);
+    verticalHeader()->setDefaultSectionSize(verticalHeader()->minimumSectionSize());
+}
+
+bool TableWidget::event(QEvent *event)
+{
+    if (m_acceptDeleteKeys && event->type() == QEvent::ShortcutOverride) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Delete || key == Qt::Key_Backspace) {
+            event->accept();
+            return true;
+        }
+    }
+    return QTableWidget::event(event);
+}
+
+bool TableWidget::eventFilter(QObject *object, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::FocusIn:
+        emit userInteraction();
+        break;
+    default:
+        break;
+    }
+    return QTableWidget::eventFilter(object, event);
+}
+
+QSize TableWidget::sizeHint() const
+{
+    QSize size = QAbstractScrollArea::sizeHint();
+    size.setHeight(fittingHeight());
+    return size;
+}
+
+void TableWidget::resizeEvent(QResizeEvent *event)
+{
+    QTableWidget::resizeEvent(event);
+}
+
+bool TableWidget::canMoveSelectionUp() const
+{
+    return rowCount() > 0 && selectedRowCount() > 0 && !isRowSelected(0);
+}
+
+bool TableWidget::canMoveSelectionDown() const
+{
+    return rowCount() > 0 && selectedRowCount() > 0 && !isRowSelected(lastRow());
+}
+
+int TableWidget::fittingHeight() const
+{
+    const int headerHeight = horizontalHeader()->isVisible() ? horizontalHeader()->height() : 0;
+    int rowsHeight = 0;
+    for (int row = 0; row < rowCount(); ++row)
+        rowsHeight += rowHeight(row);
+    const int scrollBarHeight = horizontalScrollBar()->isVisible() ? horizontalScrollBar()->height() : 0;
+    const int full = headerHeight + rowsHeight + scrollBarHeight + 2 * frameWidth();
+    const int minimum = headerHeight + 2 * frameWidth() + 2 * verticalHeader()->defaultSectionSize();
+    const int height = std::max(full, minimum);
+    // An unknown screen must not collapse the table.
+    const int available = availableScreenHeight(this);
+    return available > 0 ? std::min(height, available) : height;
+}
+
+int TableWidget::compactHeight() const
+{
+    int height = horizontalHeader()->height();
+    for (int row = 0; row < std::min(rowCount(), 5); ++row)
+        height += rowHeight(row);
+    if (horizontalScrollBar()->isVisible())
+        height += horizontalScrollBar()->height();
+    return height + 2;
+}
+
+QList<int> TableWidget::selectedRows() const
+{
+    QList<int> rows;
+    for (const QTableWidgetSelectionRange &range : selectedRanges()) {
+        if (range.leftColumn() != 0 || range.rightColumn() != columnCount() - 1)
+            continue;
+        for (int row = range.topRow(); row <= range.bottomRow(); ++row)
+            rows.append(row);
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+int TableWidget::selectedRowCount() const
+{
+    return selectedRows().size();
+}
+
+bool TableWidget::isRowSelected(int row) const
+{
+    return selectedRows().contains(row);
+}
+
+QList<int> TableWidget::allRows() const
+{
+    QList<int> rows;
+    for (int row = 0; row < rowCount(); ++row)
+        rows.append(row);
+    return rows;
+}
+
+void TableWidget::removeAllRows()
+{
+    for (int row = lastRow(); row >= 0; --row)
+        removeRow(row);
+}
+
+void TableWidget::removeSelectedRows()
+{
+    const int currentRowBefore = currentRow();
+    const int currentColumnBefore = currentColumn();
+    const QList<int> rows = selectedRows();
+    for (auto it = rows.crbegin(); it != rows.crend(); ++it)
+        removeRow(*it);
+    setFocus(Qt::OtherFocusReason);
+    clearSelection();
+    const int row = std::min(currentRowBefore, lastRow());
+    if (row >= 0) {
+        selectRows({row});
+        setCurrentCell(row, currentColumnBefore, QItemSelectionModel::NoUpdate);
+    }
+}
+
+void TableWidget::moveRowUp(int row)
+{
+    SignalBlocker blocker(this);
+    insertRow(row - 1);
+    for (int column = 0; column < columnCount(); ++column) {
+        if (QTableWidgetItem *item = takeItem(row + 1, column)) {
+            setItem(row - 1, column, item);
+        } else if (QWidget *widget = cellWidget(row + 1, column)) {
+            // Moved, not rebuilt, so that its state and connections survive.
+            setCellWidget(row - 1, column, widget);
+        }
+    }
+    removeRow(row + 1);
+}
+
+void TableWidget::moveSelectedRowsUp()
+{
+    QList<int> moved;
+    for (int row = 1; row < rowCount(); ++row) {
+        if (isRowSelected(row)) {
+            moveRowUp(row);
+            moved.append(row - 1);
+        }
+    }
+    setFocus(Qt::OtherFocusReason);
+    clearSelection();
+    selectRows(moved);
+    if (!moved.isEmpty())
+        if (QTableWidgetItem *item = this->item(moved.last(), 0))
+            scrollToItem(item);
+}
+
+void TableWidget::moveSelectedRowsDown()
+{
+    QList<int> moved;
+    for (int row = rowCount() - 2; row >= 0; --row) {
+        if (isRowSelected(row)) {
+            moveRowUp(row + 1);
+            moved.append(row + 1);
+        }
+    }
+    setFocus(Qt::OtherFocusReason);
+    clearSelection();
+    selectRows(moved);
+    if (!moved.isEmpty())
+        if (QTableWidgetItem *item = this->item(moved.first(), 0))
+            scrollToItem(item);
+}
+
+void TableWidget::clearSelectionAnchor()
+{
+    const QList<QTableWidgetSelectionRange> ranges = selectedRanges();
+    setCurrentIndex(QModelIndex());
+    for (const QTableWidgetSelectionRange &range : ranges)
+        setRangeSelected(range, true);
+}
+
+SingleColumnFilteredWidget *TableWidget::setColumnPickerCell(int row, int column, const QStringList &names,
+                                                             const QStringList &samples, int current)
+{
+    clearCell(row, column);
+    auto *picker = new SingleColumnFilteredWidget(this, true);
+    picker->setColumns(names, samples, current);
+    setCellWidget(row, column, picker);
+    connect(picker, &SingleColumnFilteredWidget::currentIndexChanged, this, &TableWidget::contentChanged);
+    return picker;
+}
+
+QComboBox *TableWidget::setComboCell(int row, int column, const QStringList &texts, int current)
+{
+    clearCell(row, column);
+    auto *combo = new QComboBox(this);
+    combo->setAttribute(Qt::WA_MacSmallSize);
+    combo->addItems(texts);
+    if (current >= 0 && current < combo->count())
+        combo->setCurrentIndex(current);
+    setCellWidget(row, column, combo);
+    installMouseWheelFilter(combo);
+    connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &TableWidget::contentChanged);
+    return combo;
+}
+
+bool TableWidget::isCellComboPopupShown(int column) const
+{
+    for (int row = 0; row < rowCount(); ++row) {
+        QWidget *widget = cellWidget(row, column);
+        if (auto *combo = qobject_cast<QComboBox *>(widget); combo && isComboPopupVisible(combo))
+            return true;
+        if (auto *picker = qobject_cast<SingleColumnFilteredWidget *>(widget);
+            picker && picker->isPopupVisible())
+            return true;
+    }
+    return false;
+}
+
+void TableWidget::updatePickerIcons()
+{
+    for (int row = 0; row < rowCount(); ++row)
+        for (int column = 0; column < columnCount(); ++column)
+            if (auto *picker = qobject_cast<SingleColumnFilteredWidget *>(cellWidget(row, column)))
+                picker->updateIcons();
+}
+
+void TableWidget::clearCell(int row, int column)
+{
+    if (QWidget *old = cellWidget(row, column)) {
+        // The view schedules the old widget for deletion; a signal of it may still be on the stack.
+        old->hide();
+        setCellWidget(row, column, nullptr);
+    }
+    delete takeItem(row, column);
+}
+
+void TableWidget::selectRows(const QList<int> &rows)
+{
+    for (int row : rows)
+        setRangeSelected(QTableWidgetSelectionRange(row, 0, row, columnCount() - 1), true);
+}
+
+void TableWidget::paintEmptyMessage(const QString &text, bool highlight)
+{
+    if (rowCount() > 0)
+        return;
+    paintWidgetMessage(viewport(), text);
+    if (highlight && isEnabled())
+        paintAttentionFrame(viewport(), 1);
+}
+
+void TableWidget::deleteSelectedRowsAndReport()
+{
+    {
+        SignalBlocker blocker(this);
+        removeSelectedRows();
+    }
+    updateGeometry();
+    emit contentChanged();
+}
+
+void TableWidget::clearRowsAndReport()
+{
+    {
+        SignalBlocker blocker(this);
+        removeAllRows();
+    }
+    updateGeometry();
+    emit contentChanged();
+}
+
+void TableWidget::moveUpAndReport()
+{
+    moveSelectedRowsUp();
+    emit contentChanged();
+}
+
+void TableWidget::moveDownAndReport()
+{
+    moveSelectedRowsDown();
+    emit contentChanged();
+}
+
+bool TableWidget::handleRowKeys(QKeyEvent *event, const std::function<void()> &add)
+{
+    switch (event->key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+        if (selectedRowCount() > 0)
+            deleteSelectedRowsAndReport();
+        return true;
+    case Qt::Key_Insert:
+        if (add)
+            add();
+        return true;
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QTableWidget>
+
+#include <functional>
+
+class QComboBox;
+class SingleColumnFilteredWidget;
+
+// The editable table under the option and parameter tables: whole-row selection, 32-pixel rows, a
+// height that fits the rows, row moves and removal that keep a sensible selection, and cell
+// widgets whose changes surface as one contentChanged().
+class TableWidget : public QTableWidget
+{
+    Q_OBJECT
+
+public:
+    // With acceptDeleteKeys, Delete and Backspace reach the table before any window shortcut.
+    TableWidget(QWidget *parent, bool acceptDeleteKeys);
+
+    virtual bool canMoveSelectionUp() const;
+    virtual bool canMoveSelectionDown() const;
+    virtual int fittingHeight() const;
+    virtual int compactHeight() const;
+
+    bool eventFilter(QObject *object, QEvent *event) override;
+    QSize sizeHint() const override;
+
+    // Rows covered by a selection over the whole width, each once, ascending.
+    QList<int> selectedRows() const;
+    int selectedRowCount() const;
+    bool isRowSelected(int row) const;
+    QList<int> allRows() const;
+    int lastRow() const { return rowCount() - 1; }
+
+    void removeAllRows();
+    void removeSelectedRows();
+    void moveRowUp(int row);
+    void moveSelectedRowsUp();
+    void moveSelectedRowsDown();
+    // Keeps the selection but leaves no current cell.
+    void clearSelectionAnchor();
+
+    SingleColumnFilteredWidget *setColumnPickerCell(int row, int column, const QStringList &names,
+                                                    const QStringList &samples, int current);
+    QComboBox *setComboCell(int row, int column, const QStringList &texts, int current);
+    bool isCellComboPopupShown(int column) const;
+    void updatePickerIcons();
+
+signals:
+    void contentChanged();
+    void userInteraction();
+
+protected:
+    bool event(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    // From a paint handler: while the table has no rows, text over the viewport and, when
+    // highlight is set and the table enabled, the attention frame around it.
+    void paintEmptyMessage(const QString &text, bool highlight);
+    // The delete, clear, up and down buttons of the derived tables.
+    void deleteSelectedRowsAndReport();
+    void clearRowsAndReport();
+    void moveUpAndReport();
+    void moveDownAndReport();
+    // Delete and Backspace remove the selected rows (and do nothing without a selection); Insert
+    // runs add when it is given. Returns whether the key was one of these.
+    bool handleRowKeys(QKeyEvent *event, const std::function<void()> &add);
+
+private:
+    void clearCell(int row, int column);
+    void selectRows(const QList<int> &rows);
+
+    bool m_acceptDeleteKeys = false;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "ui/parameters/parameterwidget.h"
+#include "ui/widgets/lineeditwithinsertcontrolchars.h"
+
+class TextParameterWidget : public LineEditWithInsertControlChars, public ParameterWidget
+{
+    Q_OBJECT
+
+public:
+    TextParameterWidget(QWidget *parent, Parameter *parameter);
+
+    void updateFromParameter() override;
+    bool isUserBusy() const override { return false; }
+    void updateIcons() override { }
+    QVariant value() const override;
+
+signals:
+    void parameterValueChanged(bool startTimer) override;
+    void processNow() override;
+    void userInteraction() override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private slots:
+    void onChanged();
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "ui/widgets/highlightemptylineedit.h"
+
+class QTimer;
+
+// A line edit that reports the user's typing once it pauses for a second.
+class DelayedEditLineEdit : public HighlightEmptyLineEdit
+{
+    Q_OBJECT
+
+public:
+    explicit DelayedEditLineEdit(QWidget *parent = nullptr);
+
+    static constexpr int delayMs = 1000;
+    // The delay timer is the child named "delayTimer".
+
+signals:
+    void delayedEditTextChanged(const QString &text);
+
+private:
+    QTimer *m_timer = nullptr;
+};

@@ -1,0 +1,219 @@
+#include "fakenode.h"
+#include "fixturetable.h"
+#include "runtransform.h"
+#include "testregistry.h"
+#include "testtransforms.h"
+#include "transforms/column/transformmoving.h"
+#include "transforms/parameter.h"
+
+#include <QtTest>
+
+namespace {
+
+using namespace TransformFixture;
+
+const QString Moving = QStringLiteral("Moving");
+
+// One column "V" holding the values.
+Dataset valuesTable(const QStringList &values)
+{
+    return table({"V"}, columnRows(values));
+}
+
+QStringList lastColumn(const Dataset &dataset)
+{
+    return dataset.valuesOfColumn(dataset.lastColumn());
+}
+
+} // namespace
+
+class TestTransformMoving : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { registerTestTransforms(); }
+    void cleanupTestCase() { removeTransformPrototypes(); }
+
+    void parameters();
+    void windows_data();
+    void windows();
+    void nonNumbers_data();
+    void nonNumbers();
+    void naming_data();
+    void naming();
+};
+
+void TestTransformMoving::parameters()
+{
+    FakeNode input(QStringList {"a"}, 1);
+    TransformMoving transform;
+    transform.defineParameters({&input}, false);
+    const Parameter *interval = transform.parameter("Interval");
+    const Parameter *offset = transform.parameter("Offset");
+    QCOMPARE(interval->minimumInt(), 1);
+    QCOMPARE(interval->maximumInt(), 999999);
+    QCOMPARE(offset->minimumInt(), -999999);
+    QCOMPARE(offset->maximumInt(), 999999);
+    QCOMPARE(transform.parameter("New_Name")->stringValue(), QStringLiteral("Moving"));
+    // On a one-column input the column is chosen from the start.
+    QCOMPARE(transform.parameter("Column")->columnIndexValue(), 1);
+    QVERIFY(
+        offset->toolTip().contains(QStringLiteral("'Interval'=3 and 'Offset'=1 uses the rows from 1 above "
+                                                  "to 1 below the current row.")));
+    QCOMPARE(transform.parameterEnabledStates(), (QList<QPair<QString, bool>> {{"New_Name", false}}));
+}
+
+void TestTransformMoving::windows_data()
+{
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<QString>("calculation");
+    QTest::addColumn<int>("interval");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<QString>("incomplete");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QString>("resultText");
+
+    const QStringList five {"1", "2", "3", "4", "5"};
+    const QString empty = QStringLiteral("Set empty");
+    const QString available = QStringLiteral("Calculate from available");
+    QTest::newRow("average, set empty") << five << "Average" << 3 << 0 << empty
+                                        << QStringList {"", "", "2", "3", "4"} << "3 values calculated";
+    QTest::newRow("average from available")
+        << five << "Average" << 3 << 0 << available << QStringList {"1", "1.5", "2", "3", "4"}
+        << "5 values calculated";
+    QTest::newRow("offset 1, set empty") << five << "Average" << 3 << 1 << empty
+                                         << QStringList {"", "2", "3", "4", ""} << "3 values calculated";
+    QTest::newRow("offset 1 from available")
+        << five << "Average" << 3 << 1 << available << QStringList {"1.5", "2", "3", "4", "4.5"}
+        << "5 values calculated";
+    QTest::newRow("interval 1 sum reformats") << QStringList {"2.50", "x", "1"} << "Sum" << 1 << 0 << empty
+                                              << QStringList {"2.5", "", "1"} << "2 values calculated";
+    QTest::newRow("range") << QStringList {"3", "7", "5"} << "Range" << 3 << 0 << empty
+                           << QStringList {"", "", "4"} << "1 value calculated";
+    QTest::newRow("median, even count") << QStringList {"1", "9", "4", "6"} << "Median" << 4 << 0 << available
+                                        << QStringList {"1", "5", "4", "5"} << "4 values calculated";
+    QTest::newRow("minimum and maximum skip text")
+        << QStringList {"5", "", "-2"} << "Minimum" << 3 << 0 << available << QStringList {"5", "5", "-2"}
+        << "3 values calculated";
+    QTest::newRow("maximum") << QStringList {"5", "8", "-2"} << "Maximum" << 2 << 0 << available
+                             << QStringList {"5", "8", "8"} << "3 values calculated";
+    QTest::newRow("currency counts") << QStringList {"$10", "20"} << "Sum" << 2 << 0 << available
+                                     << QStringList {"10", "30"} << "2 values calculated";
+    QTest::newRow("window wholly after the data")
+        << five << "Sum" << 2 << 10 << available << QStringList {"", "", "", "", ""} << "0 values calculated";
+    QTest::newRow("window wholly before the data")
+        << five << "Sum" << 2 << -10 << available << QStringList {"", "", "", "", ""}
+        << "0 values calculated";
+    QTest::newRow("no numbers in the window")
+        << QStringList {"a", "b", "3"} << "Average" << 1 << 0 << available << QStringList {"", "", "3"}
+        << "1 value calculated";
+    QTest::newRow("stored interval 0 reads as 1") << QStringList {"1", "2"} << "Sum" << 0 << 0 << empty
+                                                  << QStringList {"1", "2"} << "2 values calculated";
+}
+
+void TestTransformMoving::windows()
+{
+    QFETCH(QStringList, values);
+    QFETCH(QString, calculation);
+    QFETCH(int, interval);
+    QFETCH(int, offset);
+    QFETCH(QString, incomplete);
+    QFETCH(QStringList, expected);
+    QFETCH(QString, resultText);
+
+    const Dataset input = valuesTable(values);
+    const TransformRun run = runTransform(Moving,
+                                          {{"Column", fixtureColumn(0).toVariant()},
+                                           {"Calculation", calculation},
+                                           {"Interval", interval},
+                                           {"Offset", offset},
+                                           {"Incomplete", incomplete}},
+                                          {input});
+    QCOMPARE(lastColumn(run.dataset), expected);
+    QCOMPARE(run.dataset.valuesOfColumn(ColumnIndex(0)), values);
+    QCOMPARE(run.dataset.columnIds(), resultColumnIds({0, -1}, run.nodeId));
+    QCOMPARE(run.resultText, resultText);
+}
+
+void TestTransformMoving::nonNumbers_data()
+{
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<QStringList>("warnings");
+
+    QTest::newRow("none") << QStringList {"1", "2"} << QStringList {};
+    QTest::newRow("an empty cell is quoted")
+        << QStringList {"1", ""} << QStringList {"'' is not a numerical value in row 2."};
+    QTest::newRow("four quoted") << QStringList {"a", "b", "c", "d"}
+                                 << QStringList {"'a' is not a numerical value in row 1.",
+                                                 "'b' is not a numerical value in row 2.",
+                                                 "'c' is not a numerical value in row 3.",
+                                                 "'d' is not a numerical value in row 4."};
+    QTest::newRow("one other") << QStringList {"a", "b", "c", "d", "e"}
+                               << QStringList {"'a' is not a numerical value in row 1.",
+                                               "'b' is not a numerical value in row 2.",
+                                               "'c' is not a numerical value in row 3.",
+                                               "'d' is not a numerical value in row 4.", "+ 1 other"};
+    QTest::newRow("six, with markers quoted as they are")
+        << QStringList {"%2", "nan", "inf", "1", "x", "y", "z"}
+        << QStringList {"'%2' is not a numerical value in row 1.", "'nan' is not a numerical value in row 2.",
+                        "'inf' is not a numerical value in row 3.", "'x' is not a numerical value in row 5.",
+                        "+ 2 others"};
+}
+
+void TestTransformMoving::nonNumbers()
+{
+    QFETCH(QStringList, values);
+    QFETCH(QStringList, warnings);
+
+    const TransformRun run
+        = runTransform(Moving, {{"Column", fixtureColumn(0).toVariant()}}, {valuesTable(values)});
+    QCOMPARE(run.warnings, warnings);
+    QCOMPARE(run.info, QStringList());
+}
+
+void TestTransformMoving::naming_data()
+{
+    QTest::addColumn<QVariant>("column");
+    QTest::addColumn<bool>("automatic");
+    QTest::addColumn<QStringList>("header");
+    QTest::addColumn<QStringList>("expectedHeader");
+    QTest::addColumn<QStringList>("warnings");
+
+    QTest::newRow("automatic") << fixtureColumn(1).toVariant() << true << QStringList {"A", "Sales"}
+                               << QStringList {"A", "Sales", "Moving Median Sales"} << QStringList {};
+    QTest::newRow("automatic, no header") << fixtureColumn(1).toVariant() << true << QStringList {}
+                                          << QStringList {"1", "2", "Moving Median 2"} << QStringList {};
+    QTest::newRow("manual") << fixtureColumn(1).toVariant() << false << QStringList {"A", "Sales"}
+                            << QStringList {"A", "Sales", "Typed"} << QStringList {};
+    QTest::newRow("no column") << QVariant() << true << QStringList {"A", "Sales"}
+                               << QStringList {"A", "Sales", "Moving Median"}
+                               << QStringList {"1 option not set ('Column')"};
+    QTest::newRow("vanished column") << fixtureColumn(5).toVariant() << true << QStringList {"A", "Sales"}
+                                     << QStringList {"A", "Sales", "Moving Median"}
+                                     << QStringList {"1 option not set ('Column')"};
+}
+
+void TestTransformMoving::naming()
+{
+    QFETCH(QVariant, column);
+    QFETCH(bool, automatic);
+    QFETCH(QStringList, header);
+    QFETCH(QStringList, expectedHeader);
+    QFETCH(QStringList, warnings);
+
+    const Dataset input = table(header, {{"x", "1"}, {"y", "3"}});
+    const TransformRun run = runTransform(Moving,
+                                          {{"Column", column},
+                                           {"Calculation", "Median"},
+                                           {"Interval", 1},
+                                           {"Auto_New_Name", automatic},
+                                           {"New_Name", "Typed"}},
+                                          {input});
+    QCOMPARE(run.dataset.headerList(), expectedHeader);
+    QCOMPARE(run.warnings, warnings);
+    QCOMPARE(rowsOf(run.dataset).first().mid(0, 2), (QStringList {"x", "1"}));
+}
+
+MORVANE_TEST(TestTransformMoving)
+#include "test_transformmoving.moc"

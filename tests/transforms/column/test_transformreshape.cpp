@@ -1,0 +1,102 @@
+#include "fixturetable.h"
+#include "runtransform.h"
+#include "testregistry.h"
+#include "testtransforms.h"
+
+#include <QtTest>
+
+namespace {
+
+using namespace TransformFixture;
+
+// rowCount rows of columnCount cells numbered in reading order from 1.
+Rows numbered(int rowCount, int columnCount)
+{
+    Rows rows;
+    for (int r = 0; r < rowCount; ++r) {
+        QStringList cells;
+        for (int c = 0; c < columnCount; ++c)
+            cells.append(QString::number(r * columnCount + c + 1));
+        rows.append(cells);
+    }
+    return rows;
+}
+
+} // namespace
+
+class TestTransformReshape : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { registerTestTransforms(); }
+    void cleanupTestCase() { removeTransformPrototypes(); }
+
+    void run_data();
+    void run();
+};
+
+void TestTransformReshape::run_data()
+{
+    QTest::addColumn<QStringList>("header");
+    QTest::addColumn<int>("rowCount");
+    QTest::addColumn<int>("newSize");
+    QTest::addColumn<Rows>("expected");
+    QTest::addColumn<QStringList>("expectedHeader");
+    QTest::addColumn<QList<int>>("ids");
+    QTest::addColumn<QString>("resultText");
+
+    const QStringList abcd {"A", "B", "C", "D"};
+    QTest::newRow("wider") << abcd << 3 << 6
+                           << Rows {{"1", "2", "3", "4", "5", "6"}, {"7", "8", "9", "10", "11", "12"}}
+                           << QStringList {"A", "B", "C", "D", "5", "6"} << QList<int> {0, 1, 2, 3, -1, -2}
+                           << "Changed to 6 cols x 2 rows";
+    QTest::newRow("last row padded") << QStringList {} << 3 << 5
+                                     << Rows {{"1", "2", "3", "4", "5"},
+                                              {"6", "7", "8", "9", "10"},
+                                              {"11", "12", "", "", ""}}
+                                     << QStringList {} << QList<int> {0, 1, 2, 3, -1}
+                                     << "Changed to 5 cols x 3 rows";
+    QTest::newRow("one column") << QStringList {"A", ""} << 2 << 1 << Rows {{"1"}, {"2"}, {"3"}, {"4"}}
+                                << QStringList {"A"} << QList<int> {0} << "Changed to 1 cols x 4 rows";
+    QTest::newRow("narrower keeps display names")
+        << QStringList {"A", "", "C", "D"} << 1 << 2 << Rows {{"1", "2"}, {"3", "4"}}
+        << QStringList {"A", "2"} << QList<int> {0, 1} << "Changed to 2 cols x 2 rows";
+    QTest::newRow("header of two to four")
+        << QStringList {"A", "B"} << 2 << 4 << Rows {{"1", "2", "3", "4"}} << QStringList {"A", "B", "3", "4"}
+        << QList<int> {0, 1, -1, -2} << "Changed to 4 cols x 1 rows";
+    QTest::newRow("no rows") << abcd << 0 << 2 << Rows {} << QStringList {"A", "B"} << QList<int> {0, 1}
+                             << "Changed to 2 cols x 0 rows";
+    QTest::newRow("same width") << abcd << 2 << 4 << numbered(2, 4) << abcd << QList<int> {0, 1, 2, 3}
+                                << "No changes";
+    // A hand-edited size below the editor's minimum reads as 1 instead of dividing by zero.
+    QTest::newRow("size zero reads as one")
+        << QStringList {"A", "B"} << 1 << 0 << Rows {{"1"}, {"2"}} << QStringList {"A"} << QList<int> {0}
+        << "Changed to 1 cols x 2 rows";
+    QTest::newRow("negative size reads as one")
+        << QStringList {"A", "B"} << 1 << -5 << Rows {{"1"}, {"2"}} << QStringList {"A"} << QList<int> {0}
+        << "Changed to 1 cols x 2 rows";
+}
+
+void TestTransformReshape::run()
+{
+    QFETCH(QStringList, header);
+    QFETCH(int, rowCount);
+    QFETCH(int, newSize);
+    QFETCH(Rows, expected);
+    QFETCH(QStringList, expectedHeader);
+    QFETCH(QList<int>, ids);
+    QFETCH(QString, resultText);
+
+    const Dataset input = table(header, numbered(rowCount, header.isEmpty() ? 4 : header.size()));
+    const TransformRun run = runTransform(QStringLiteral("Reshape"), {{"New_Size", newSize}}, {input});
+    QCOMPARE(rowsOf(run.dataset), expected);
+    QCOMPARE(run.dataset.headerList(), expectedHeader);
+    QCOMPARE(run.dataset.hasHeader(), !header.isEmpty());
+    QCOMPARE(run.dataset.columnIds(), resultColumnIds(ids, run.nodeId));
+    QCOMPARE(run.resultText, resultText);
+    QCOMPARE(run.warnings, QStringList());
+}
+
+MORVANE_TEST(TestTransformReshape)
+#include "test_transformreshape.moc"

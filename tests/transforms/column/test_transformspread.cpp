@@ -1,0 +1,175 @@
+#include "fakenode.h"
+#include "fixturetable.h"
+#include "runtransform.h"
+#include "testregistry.h"
+#include "testtransforms.h"
+#include "transforms/column/transformspread.h"
+#include "transforms/parameter.h"
+
+#include <QtTest>
+
+namespace {
+
+using namespace TransformFixture;
+
+const QString Spread = QStringLiteral("Spread");
+
+} // namespace
+
+class TestTransformSpread : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { registerTestTransforms(); }
+    void cleanupTestCase() { removeTransformPrototypes(); }
+
+    void run_data();
+    void run();
+    void passesThrough_data();
+    void passesThrough();
+    void keepsItsBindingWithoutInput();
+};
+
+void TestTransformSpread::run_data()
+{
+    QTest::addColumn<QStringList>("header");
+    QTest::addColumn<Rows>("rows");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("minimum");
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<QStringList>("expectedHeader");
+    QTest::addColumn<Rows>("expected");
+    QTest::addColumn<QString>("resultText");
+    QTest::addColumn<QStringList>("warnings");
+
+    const QStringList ikv {"id", "k", "v"};
+    const Rows pairs {{"1", "a", "x"}, {"1", "b", "y"}, {"2", "a", "z"}};
+    QTest::newRow("two keys") << ikv << pairs << 1 << 2 << 0 << 100 << QStringList {"id", "a", "b"}
+                              << Rows {{"1", "x", "y"}, {"2", "z", "m"}} << "1 row removed" << QStringList {};
+    QTest::newRow("multiple values") << ikv << Rows {{"1", "a", "x"}, {"1", "a", "w"}} << 1 << 2 << 0 << 100
+                                     << QStringList {"id", "a", ""}
+                                     << Rows {{"1", "Error: multiple values", ""}} << "1 row removed"
+                                     << QStringList {};
+    QTest::newRow("at least as wide as the input")
+        << ikv << Rows {{"1", "a", "x"}, {"2", "a", "y"}} << 1 << 2 << 0 << 100 << QStringList {"id", "a", ""}
+        << Rows {{"1", "x", ""}, {"2", "y", ""}} << "Changed" << QStringList {};
+    QTest::newRow("maximum counts from the input's width")
+        << QStringList {"id", "k", "v", "w"}
+        << Rows {{"1", "a", "x", "q"}, {"1", "b", "y", "q"}, {"1", "c", "z", "q"}, {"1", "d", "u", "q"}} << 1
+        << 2 << 0 << 1 << QStringList {"id", "w", "a", "b", "c"} << Rows {{"1", "q", "x", "y", "z"}}
+        << "1 col added, 3 rows removed" << QStringList {};
+    QTest::newRow("maximum below minimum")
+        << ikv << pairs << 1 << 2 << 3 << 1 << QStringList {"id", "a", "b", "", "", ""}
+        << Rows {{"1", "x", "y", "", "", ""}, {"2", "z", "m", "", "", ""}} << "3 cols added, 1 row removed"
+        << QStringList {"'Max. new cols' < 'Min. new cols'."};
+    QTest::newRow("key and value the same column")
+        << ikv << Rows {{"1", "a", "x"}, {"1", "b", "y"}, {"1", "a", "z"}, {"2", "b", "w"}} << 1 << 1 << 0
+        << 100 << QStringList {"id", "v", "a", "b"}
+        << Rows {{"1", "x", "a", "m"}, {"1", "y", "m", "b"}, {"1", "z", "a", "m"}, {"2", "w", "m", "b"}}
+        << "Changed" << QStringList {};
+    QTest::newRow("an empty key is a key")
+        << ikv << Rows {{"1", "", "x"}, {"1", "b", "y"}} << 1 << 2 << 0 << 100 << QStringList {"id", "", "b"}
+        << Rows {{"1", "x", "y"}} << "1 row removed" << QStringList {};
+    QTest::newRow("keys differing in case")
+        << ikv << Rows {{"1", "A", "x"}, {"1", "a", "y"}} << 1 << 2 << 0 << 100
+        << QStringList {"id", "A", "a"} << Rows {{"1", "x", "y"}} << "1 row removed" << QStringList {};
+    QTest::newRow("no header") << QStringList {} << pairs << 1 << 2 << 0 << 100 << QStringList {"1", "a", "b"}
+                               << Rows {{"1", "x", "y"}, {"2", "z", "m"}} << "1 row removed"
+                               << QStringList {};
+    QTest::newRow("value before key")
+        << QStringList {"v", "id", "k"} << Rows {{"x", "1", "a"}, {"y", "1", "b"}, {"z", "2", "a"}} << 2 << 0
+        << 0 << 100 << QStringList {"id", "a", "b"} << Rows {{"1", "x", "y"}, {"2", "z", "m"}}
+        << "1 row removed" << QStringList {};
+}
+
+void TestTransformSpread::run()
+{
+    QFETCH(QStringList, header);
+    QFETCH(Rows, rows);
+    QFETCH(int, key);
+    QFETCH(int, value);
+    QFETCH(int, minimum);
+    QFETCH(int, maximum);
+    QFETCH(QStringList, expectedHeader);
+    QFETCH(Rows, expected);
+    QFETCH(QString, resultText);
+    QFETCH(QStringList, warnings);
+
+    const Dataset input = table(header, rows);
+    const TransformRun run = runTransform(Spread,
+                                          {{"Key_Column", fixtureColumn(key).toVariant()},
+                                           {"Value_Column", fixtureColumn(value).toVariant()},
+                                           {"Missing_Value", "m"},
+                                           {"Min_New_Cols", minimum},
+                                           {"Max_New_Cols", maximum}},
+                                          {input});
+    QCOMPARE(run.dataset.headerList(), expectedHeader);
+    QCOMPARE(rowsOf(run.dataset), expected);
+    QList<int> ids;
+    for (int c = 1; c <= expectedHeader.size(); ++c)
+        ids.append(-c);
+    // No column keeps its input identity: the item numbers them all.
+    QCOMPARE(run.dataset.columnIds(), resultColumnIds(ids, run.nodeId));
+    QCOMPARE(run.resultText, resultText);
+    QCOMPARE(run.warnings, warnings);
+}
+
+void TestTransformSpread::passesThrough_data()
+{
+    QTest::addColumn<QStringList>("header");
+    QTest::addColumn<Rows>("rows");
+    QTest::addColumn<QVariant>("key");
+    QTest::addColumn<bool>("empty");
+    QTest::addColumn<QString>("resultText");
+    QTest::addColumn<QStringList>("warnings");
+
+    const QVariant first = fixtureColumn(0).toVariant();
+    QTest::newRow("no rows") << QStringList {"id", "k", "v"} << Rows {} << first << false << "No changes"
+                             << QStringList {};
+    QTest::newRow("no key") << QStringList {"id", "k", "v"} << Rows {{"1", "a", "x"}} << QVariant() << false
+                            << "No changes" << QStringList {"1 option not set ('Key column')"};
+    QTest::newRow("vanished key") << QStringList {"id", "k", "v"} << Rows {{"1", "a", "x"}}
+                                  << fixtureColumn(6).toVariant() << false << "No changes"
+                                  << QStringList {"1 option not set ('Key column')"};
+    QTest::newRow("two columns") << QStringList {"k", "v"} << Rows {{"a", "x"}, {"b", "y"}} << first << true
+                                 << "2 cols removed, 2 rows removed" << QStringList {};
+}
+
+void TestTransformSpread::passesThrough()
+{
+    QFETCH(QStringList, header);
+    QFETCH(Rows, rows);
+    QFETCH(QVariant, key);
+    QFETCH(bool, empty);
+    QFETCH(QString, resultText);
+    QFETCH(QStringList, warnings);
+
+    const Dataset input = table(header, rows);
+    const TransformRun run = runTransform(
+        Spread, {{"Key_Column", key}, {"Value_Column", fixtureColumn(1).toVariant()}}, {input});
+    if (empty) {
+        QVERIFY(run.dataset.hasNoColumns());
+    } else {
+        QCOMPARE(run.dataset, input);
+        QCOMPARE(run.dataset.columnIds(), input.columnIds());
+    }
+    QCOMPARE(run.resultText, resultText);
+    QCOMPARE(run.warnings, warnings);
+}
+
+void TestTransformSpread::keepsItsBindingWithoutInput()
+{
+    FakeNode input({"id", "k", "v"}, 1);
+    TransformSpread transform;
+    transform.defineParameters({&input}, false);
+    Parameter *key = transform.parameter("Key_Column");
+    key->setValue(key->columnVariant(2));
+    transform.bindParameters({}, true);
+    QCOMPARE(key->node(), &input);
+    QCOMPARE(key->columnIndexValue(), 2);
+}
+
+MORVANE_TEST(TestTransformSpread)
+#include "test_transformspread.moc"

@@ -1,0 +1,244 @@
+#include "fakenode.h"
+#include "fixturetable.h"
+#include "runtransform.h"
+#include "services/runcontrol.h"
+#include "testregistry.h"
+#include "testtransforms.h"
+#include "transforms/other/transformjavascript.h"
+#include "transforms/parameter.h"
+
+#include <QtTest>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+const QString Javascript = QStringLiteral("Javascript");
+
+using namespace TransformFixture;
+
+QStringList added(const TransformRun &run)
+{
+    return run.dataset.valuesOfColumn(run.dataset.lastColumn());
+}
+
+} // namespace
+
+class TestTransformJavascript : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void defaultScript();
+    void typing_data();
+    void typing();
+    void typeErrors();
+    void thrownErrors();
+    void references_data();
+    void references();
+    void inputWithoutRows();
+    void syntaxErrorEndsInError();
+    void globalsDoNotOutliveTheRun();
+    void noHostObjects();
+    void stopInterruptsEndlessLoop();
+};
+
+void TestTransformJavascript::initTestCase()
+{
+    registerTestTransforms();
+}
+
+void TestTransformJavascript::cleanupTestCase()
+{
+    removeTransformPrototypes();
+}
+
+void TestTransformJavascript::defaultScript()
+{
+    const TransformRun run = runTransform(Javascript, {}, {table({"A"}, {{"1"}, {"2"}, {"3"}})});
+    QCOMPARE(added(run), (QStringList {"Hello world!", "Hello world!", "Hello world!"}));
+    QCOMPARE(run.dataset.headerList(), (QStringList {"A", "Javascript"}));
+    QVERIFY(run.info.isEmpty() && run.warnings.isEmpty());
+    QCOMPARE(run.resultText, QStringLiteral("3 evaluated, 0 Javascript errors"));
+    QCOMPARE(run.status, NodeStatus::UpToDate);
+}
+
+void TestTransformJavascript::typing_data()
+{
+    QTest::addColumn<QString>("typeAs");
+    QTest::addColumn<QStringList>("info");
+    QTest::addColumn<QStringList>("values");
+
+    QTest::newRow("by contents") << "Number/Boolean/String"
+                                 << QStringList {"Column 'Num' passed as Javascript Number type",
+                                                 "Column 'Flag' passed as Javascript Boolean type",
+                                                 "Column 'Text' passed as Javascript String type"}
+                                 << QStringList {"number boolean string 2", "number boolean string 10"};
+    QTest::newRow("all as strings") << "String"
+                                    << QStringList {"Column 'Num' passed as Javascript String type",
+                                                    "Column 'Flag' passed as Javascript String type",
+                                                    "Column 'Text' passed as Javascript String type"}
+                                    << QStringList {"string string string 1true",
+                                                    "string string string 10false"};
+}
+
+void TestTransformJavascript::typing()
+{
+    QFETCH(QString, typeAs);
+    QFETCH(QStringList, info);
+    QFETCH(QStringList, values);
+
+    const QString script
+        = QStringLiteral("return [typeof $(Num), typeof $(Flag), typeof $(3), $(Num) + $(2)].join(' ');");
+    const TransformRun run
+        = runTransform(Javascript, {{"Type_As", typeAs}, {"Script", script}},
+                       {table({"Num", "Flag", "Text"}, {{"1", "true", "a"}, {"10", "false", "b"}})});
+    // Name references first, in column order, then number references.
+    QCOMPARE(run.info, info);
+    QCOMPARE(added(run), values);
+    QVERIFY(run.warnings.isEmpty());
+}
+
+void TestTransformJavascript::typeErrors()
+{
+    const Rows rows {{"1", "true"}, {"", "TRUE"},  {"3", "false"}, {"", "false"},
+                     {"", "false"}, {"", "false"}, {"", "false"}};
+    const TransformRun run
+        = runTransform(Javascript, {{"Script", "return $(1) + ' ' + $(2);"}}, {table({"N", "B"}, rows)});
+    QCOMPARE(QStringList(added(run).mid(0, 3)), (QStringList {"1 true", "undefined undefined", "3 false"}));
+    QCOMPARE(run.info,
+             (QStringList {"Column 'N' passed as Javascript Number type",
+                           "Column 'B' passed as Javascript Boolean type"}));
+    QCOMPARE(run.warnings,
+             (QStringList {"6 type error(s):", "Cannot convert value '' in column 'N' row 2 to Number",
+                           "Cannot convert value 'TRUE' in column 'B' row 2 to Boolean",
+                           "Cannot convert value '' in column 'N' row 4 to Number",
+                           "Cannot convert value '' in column 'N' row 5 to Number",
+                           "Cannot convert value '' in column 'N' row 6 to Number", "..."}));
+    QCOMPARE(run.resultText, QStringLiteral("7 evaluated, 0 Javascript errors"));
+}
+
+void TestTransformJavascript::thrownErrors()
+{
+    Rows rows;
+    for (int r = 1; r <= 7; ++r)
+        rows.append({QString::number(r)});
+    const TransformRun run = runTransform(
+        Javascript, {{"Script", "if ($(1) > 0)\n  throw new Error('bad ' + $(1));\nreturn 1;"}},
+        {table({"A"}, rows)});
+    QStringList expected {"7 Javascript error(s)."};
+    for (int r = 1; r <= 5; ++r)
+        expected.append(QStringLiteral("Error: Error: bad %1 at script line 2 for dataset row %1.").arg(r));
+    expected.append(QStringLiteral("..."));
+    QCOMPARE(run.warnings, expected);
+    QCOMPARE(added(run).first(), QStringLiteral("Error: bad 1"));
+    QCOMPARE(run.resultText, QStringLiteral("0 evaluated, 7 Javascript errors"));
+}
+
+void TestTransformJavascript::references_data()
+{
+    QTest::addColumn<QStringList>("header");
+    QTest::addColumn<QStringList>("cells");
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QStringList>("warnings");
+
+    QTest::newRow("unknown reference stays")
+        << QStringList {"A"} << QStringList {"x"} << "return '$(Nope)' + '$(9)';"
+        << "$(Nope)$(9)" << QStringList();
+    QTest::newRow("first of two equal names")
+        << QStringList {"Code", "Code "} << QStringList {"x", "y"} << "return $(Code);"
+        << "x" << QStringList {"Ambiguous column name(s): $(Code), first column with name used"};
+    QTest::newRow("names win over numbers")
+        << QStringList {"2", "1"} << QStringList {"x", "y"} << "return '' + $(1) + $(2);"
+        << "yx" << QStringList();
+    QTest::newRow("a value holding a reference")
+        << QStringList {"A", "B"} << QStringList {"x", "$(1)"} << "return $(2);"
+        << "$(1)" << QStringList();
+}
+
+void TestTransformJavascript::references()
+{
+    QFETCH(QStringList, header);
+    QFETCH(QStringList, cells);
+    QFETCH(QString, script);
+    QFETCH(QString, value);
+    QFETCH(QStringList, warnings);
+
+    const TransformRun run
+        = runTransform(Javascript, {{"Script", script}, {"Type_As", "String"}}, {table(header, {cells})});
+    QCOMPARE(added(run), QStringList {value});
+    QCOMPARE(run.warnings, warnings);
+}
+
+void TestTransformJavascript::inputWithoutRows()
+{
+    const TransformRun run = runTransform(Javascript, {{"New_Name", "J"}}, {table({"A"}, {})});
+    QCOMPARE(run.dataset.headerList(), (QStringList {"A", "J"}));
+    QCOMPARE(run.resultText, QStringLiteral("0 evaluated, 0 Javascript errors"));
+}
+
+void TestTransformJavascript::syntaxErrorEndsInError()
+{
+    const TransformRun run
+        = runTransform(Javascript, {{"Script", "return (1;"}}, {table({"A"}, {{"1"}, {"2"}})});
+    QCOMPARE(run.warnings.size(), 1);
+    QVERIFY2(run.warnings.first().startsWith(QStringLiteral("Error: SyntaxError:")),
+             qPrintable(run.warnings.first()));
+    QVERIFY2(run.warnings.first().endsWith(QStringLiteral(" at script line 1.")),
+             qPrintable(run.warnings.first()));
+    QCOMPARE(run.status, NodeStatus::Error);
+}
+
+void TestTransformJavascript::globalsDoNotOutliveTheRun()
+{
+    FakeNode input({"A"}, 3);
+    TransformJavascript transform;
+    transform.defineParameters({&input}, false);
+    transform.parameter("Script")->setValue(
+        QStringLiteral("counter = (typeof counter === 'undefined') ? 1 : counter + 1; return counter;"));
+    for (int run = 0; run < 2; ++run) {
+        bool error = false;
+        const Dataset result = transform.execute({&input}, &error);
+        QVERIFY(!error);
+        QCOMPARE(result.valuesOfColumn(result.lastColumn()), (QStringList {"1", "2", "3"}));
+    }
+}
+
+void TestTransformJavascript::noHostObjects()
+{
+    const TransformRun run = runTransform(
+        Javascript,
+        {{"Script",
+          "return [typeof console, typeof print, typeof qsTr, typeof Qt, typeof gc, typeof Math].join();"}},
+        {table({"A"}, {{"1"}})});
+    QCOMPARE(added(run), QStringList {"undefined,undefined,undefined,undefined,undefined,object"});
+}
+
+void TestTransformJavascript::stopInterruptsEndlessLoop()
+{
+    FakeNode input({"A"}, 3);
+    TransformJavascript transform;
+    transform.defineParameters({&input}, false);
+    transform.parameter("Script")->setValue(QStringLiteral("while (true) {}"));
+    std::thread stopper([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        setStopRequested(true);
+    });
+    bool error = false;
+    const Dataset result = transform.execute({&input}, &error);
+    stopper.join();
+    setStopRequested(false);
+    QVERIFY(error);
+    QCOMPARE(transform.warningMessages(),
+             (QStringList {"1 Javascript error(s).", "Script interrupted at dataset row 1."}));
+    QCOMPARE(result.valuesOfColumn(result.lastColumn()), (QStringList {"", "", ""}));
+    QCOMPARE(transform.resultText(), QStringLiteral("0 evaluated, 1 Javascript errors"));
+}
+
+MORVANE_TEST(TestTransformJavascript)
+#include "test_transformjavascript.moc"
