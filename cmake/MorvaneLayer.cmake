@@ -40,6 +40,6 @@ function(morvane_test_area area)
     target_precompile_headers(${target} PRIVATE <QtTest/QtTest>)
     add_test(NAME ${area} COMMAND ${target})
     set_tests_properties(${area} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;ASAN_OPTIONS=detect_leaks=0"
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
         TIMEOUT 900)
 endfunction()

@@ -38,6 +38,21 @@ private slots:
         QVERIFY2(run.settingsText.contains(QStringLiteral("last_doc_dir=")), qPrintable(run.settingsText));
     }
 
+    // A leak of our own fails the run that made it, even with the platform's own allocations left
+    // out of the report.
+    void leakFailsTheRun()
+    {
+#ifndef __SANITIZE_ADDRESS__
+        QSKIP("Leaks are detected only in the sanitizer build.");
+#endif
+        const TestDriverRun run = runTestDriver(QStringLiteral("leak"));
+        QVERIFY2(run.finished, qPrintable(run.output));
+        QVERIFY(run.exitCode != 0);
+        QVERIFY2(run.output.contains(QStringLiteral("LeakSanitizer: detected memory leaks")),
+                 qPrintable(run.output));
+        QVERIFY2(run.output.contains(QStringLiteral("driver/main.cpp")), qPrintable(run.output));
+    }
+
     void startUp_data()
     {
         QTest::addColumn<int>("messageFontSize");

@@ -171,6 +171,8 @@ void TestRunControl::exitProcessCleansUp()
     environment.insert("MORVANE_EXIT_CHILD_LOG", folder.filePath("child.log"));
     // The child never returns from main, so whatever it leaves in its temporary folder goes with ours.
     environment.insert("TMPDIR", folder.path());
+    // It ends through exit() by design, with the test objects still held: no leak report.
+    environment.insert("ASAN_OPTIONS", "detect_leaks=0");
     child.setProcessEnvironment(environment);
     child.start(QCoreApplication::applicationFilePath(), {"TestRunControl", "exitProcessChild"});
     QVERIFY(child.waitForFinished(60000));

@@ -9,6 +9,17 @@
 
 #include <functional>
 
+// Cells exactly as parsed: no header, no trimming, nothing dropped.
+inline InputOptions rawInputOptions()
+{
+    InputOptions options;
+    options.headerOption = 0;
+    options.trimWhitespace = false;
+    options.simplifyWhitespace = false;
+    options.ignoreEmptyRows = false;
+    return options;
+}
+
 // Stands in for an input item: holds its results and records every call that the reading
 // makes, in order, in calls ("setStatus Error propagated", "addMetaInfo", "watchFile <path>", ...).
 class FakeInputContext : public InputNodeContext

@@ -1,3 +1,4 @@
+#include "sanitizeroptions.h"
 #include "testregistry.h"
 
 #include <QDir>
@@ -33,14 +34,6 @@ bool TestRegistry::add(const char *name, Factory factory)
     registry()[name] = std::move(factory);
     return true;
 }
-
-#ifdef __SANITIZE_ADDRESS__
-// Qt's platform plugins keep a few objects until exit; leak reports would be noise.
-extern "C" const char *__asan_default_options()
-{
-    return "detect_leaks=0";
-}
-#endif
 
 // Usage: tests_<area> [TestClass] [Qt Test options and functions]
 int main(int argc, char *argv[])
@@ -86,6 +79,7 @@ int main(int argc, char *argv[])
         failures += QTest::qExec(test.get(), args);
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     }
+    checkLeaksNow();
     std::printf("%s: %d test class(es), %d failure(s)\n", qPrintable(QCoreApplication::applicationName()),
                 only.isEmpty() ? int(registry().size()) : 1, failures);
     return failures == 0 ? 0 : 1;

@@ -90,9 +90,13 @@ void ItemWidget::addOptionRow(const QString &label, QWidget *widget)
 
 void ItemWidget::layoutOptions(bool hideDisabled)
 {
-    // Taking the rows out leaves their widgets alive; only the visible rows go back in.
-    while (m_optionsLayout->rowCount() > 0)
-        m_optionsLayout->takeRow(0);
+    // Taking the rows out leaves their widgets alive (the layout items are ours to delete); only
+    // the visible rows go back in.
+    while (m_optionsLayout->rowCount() > 0) {
+        const QFormLayout::TakeRowResult taken = m_optionsLayout->takeRow(0);
+        delete taken.labelItem;
+        delete taken.fieldItem;
+    }
     for (const OptionRow &row : qAsConst(m_optionRows)) {
         const bool shown = row.widget && !(hideDisabled && !row.widget->isEnabled());
         if (row.labelWidget)

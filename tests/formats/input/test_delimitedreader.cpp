@@ -16,17 +16,6 @@ QStringList rowTexts(const Dataset &data)
     return rows;
 }
 
-// Cells exactly as parsed: no header, no trimming, nothing dropped.
-InputOptions rawOptions()
-{
-    InputOptions options;
-    options.headerOption = 0;
-    options.trimWhitespace = false;
-    options.simplifyWhitespace = false;
-    options.ignoreEmptyRows = false;
-    return options;
-}
-
 InputSource textSource(const QString &text, Delimiter delimiter = Delimiter::Comma)
 {
     InputSource source;
@@ -107,7 +96,7 @@ void TestDelimitedReader::delimiterGuess()
 {
     QFETCH(QString, text);
     QFETCH(QString, note);
-    InputOptions options = rawOptions();
+    InputOptions options = rawInputOptions();
     options.quoting = Quoting::Quoted;
     FakeInputContext node;
     node.read(options, textSource(text, Delimiter::Automatic));
@@ -117,7 +106,7 @@ void TestDelimitedReader::delimiterGuess()
 
 void TestDelimitedReader::tabGuessesUnquoted()
 {
-    InputOptions options = rawOptions();
+    InputOptions options = rawInputOptions();
     FakeInputContext node;
     node.read(options, textSource(QStringLiteral("a\t\"b\"\n"), Delimiter::Automatic));
     QCOMPARE(node.info().value(1),
@@ -174,7 +163,7 @@ void TestDelimitedReader::parsers()
     QFETCH(bool, ignoreRepeated);
     QFETCH(QString, text);
     QFETCH(QStringList, rows);
-    InputOptions options = rawOptions();
+    InputOptions options = rawInputOptions();
     options.quoting = Quoting(quoting);
     options.ignoreRepeatedDelimiters = ignoreRepeated;
     FakeInputContext node;
@@ -186,7 +175,7 @@ void TestDelimitedReader::parsers()
 void TestDelimitedReader::lineBreakAcrossChunks()
 {
     // The first 2048-character chunk ends in the CR of a CR LF.
-    InputOptions options = rawOptions();
+    InputOptions options = rawInputOptions();
     options.quoting = Quoting::Quoted;
     InputSource source;
     source.path = QStringLiteral(MORVANE_TEST_DATA "/input/cr-at-2048.csv");
@@ -214,7 +203,7 @@ void TestDelimitedReader::unclosedQuoteIsAWarning()
 {
     QFETCH(QString, text);
     QFETCH(QStringList, warnings);
-    InputOptions options = rawOptions();
+    InputOptions options = rawInputOptions();
     options.quoting = Quoting::Quoted;
     FakeInputContext node;
     node.read(options, textSource(text));
@@ -238,7 +227,7 @@ void TestDelimitedReader::ignoredRowsCountRecords()
     QFETCH(int, quoting);
     QFETCH(QString, text);
     QFETCH(QStringList, rows);
-    InputOptions options = rawOptions();
+    InputOptions options = rawInputOptions();
     options.quoting = Quoting(quoting);
     options.ignoredRows = 1;
     FakeInputContext node;

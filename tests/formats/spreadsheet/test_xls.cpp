@@ -362,6 +362,12 @@ void TestXls::refusesOtherFiles_data()
                           << "not an .xls workbook (an .xlsx file?)";
     QTest::newRow("text") << fixtures + "make_xls_fixtures.py"
                           << "not a workbook";
+    // Found by fuzzing: the first was read after its stream was freed, the second walked a used
+    // range of millions of cells.
+    QTest::newRow("fuzzed, read after free") << fixtures + "fuzzed-freed-stream.xls"
+                                             << "damaged string table";
+    QTest::newRow("fuzzed, sheet-wide range") << fixtures + "fuzzed-wide-range.xls"
+                                              << "damaged string table";
 }
 
 void TestXls::refusesOtherFiles()

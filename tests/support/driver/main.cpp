@@ -5,6 +5,7 @@
 //   probe             prints what start-up set up, then closes the main window
 //   throw-memory, throw-runtime, throw-int, throw-bad-alloc
 //                     throws from a slot; the main window's fatal-path calls are printed
+//   leak              loses an object, then closes the main window: a sanitizer build reports it
 //   memory-stop       runs an input and an output above the memory ceiling; the user stops
 //                     (a fake answers in a window run); the items' steps are printed
 //   run-throw-memory, run-throw-runtime, run-throw-int, run-throw-bad-alloc
@@ -23,6 +24,7 @@
 #include "graph/graphscene.h"
 #include "platform/processmemory.h"
 #include "platform/systemfonts.h"
+#include "sanitizeroptions.h"
 #include "services/maxmemoryexception.h"
 #include "services/runcontrol.h"
 #include "testtransforms.h"
@@ -172,6 +174,8 @@ void runCase()
         throwFromSlot(driverCase);
         return;
     }
+    if (driverCase == QLatin1String("leak"))
+        new QObject;
     if (driverCase == QLatin1String("memory-stop")) {
         stopAtMemoryCeiling();
         return;
@@ -188,19 +192,12 @@ void runCase()
 void scheduleCase()
 {
     QTimer::singleShot(0, runCase);
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, checkLeaksNow);
 }
 
 } // namespace
 
 Q_COREAPP_STARTUP_FUNCTION(scheduleCase)
-
-#ifdef __SANITIZE_ADDRESS__
-// Qt's platform plugins keep a few objects until exit; leak reports would be noise.
-extern "C" const char *__asan_default_options()
-{
-    return "detect_leaks=0";
-}
-#endif
 
 int main(int argc, char *argv[])
 {

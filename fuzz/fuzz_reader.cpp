@@ -1,0 +1,49 @@
+// One reader of outside input, chosen when the target is built: the bytes are read as a file of
+// that type, once with the options a new input item has and once with every option that changes
+// the reading path turned the other way.
+
+#include "fakeinputcontext.h"
+#include "formats/input/inputreader.h"
+#include "fuzzsupport.h"
+#include "sanitizeroptions.h"
+
+namespace {
+
+const FileType readType = FileType::MORVANE_FUZZ_FILE_TYPE;
+
+InputOptions otherWayOptions()
+{
+    InputOptions options;
+    options.headerOption = 2;
+    options.ignoreRepeatedDelimiters = true;
+    options.trimWhitespace = false;
+    options.simplifyWhitespace = false;
+    options.ignoreEmptyRows = false;
+    options.ignoredRows = 1;
+    options.ignoreEmptyColumns = true;
+    options.ignoreExcelHiddenColumns = true;
+    options.ignoreExcelHiddenRows = true;
+    options.jsonArraysAsRows = JsonArrayLayout::Long;
+    return options;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    startFuzzApplication(argc, argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    InputSource source;
+    source.medium = SourceKind::File;
+    source.fileType = readType;
+    source.path = writeFuzzFile(data, size, fileTypeExtension(readType));
+    for (InputOptions options : {InputOptions(), otherWayOptions()}) {
+        FakeInputContext node;
+        node.read(options, source);
+    }
+    return 0;
+}
