@@ -9,18 +9,25 @@
 class BenchInputContext : public InputNodeContext
 {
 public:
+    // The parts of the processing frame that shape the result: a fresh start, the final status
+    // and the cell pools let go.
+    void processReading(bool, bool, const std::function<bool()> &read) override
+    {
+        m_dataset.clear();
+        m_status = NodeStatus::Updating;
+        const bool succeeded = read();
+        identifyColumns();
+        if (m_status == NodeStatus::Updating)
+            m_status = succeeded ? NodeStatus::UpToDate : NodeStatus::Error;
+        m_dataset.clearCellPools();
+    }
+
     Dataset &dataset() override { return m_dataset; }
     QStringList &warnings() override { return m_warnings; }
     QStringList &info() override { return m_info; }
-    void setProcessingTime(qint64 milliseconds, const QDateTime &lastProcessed) override { }
 
     NodeStatus status() const override { return m_status; }
     void setStatus(NodeStatus status, bool propagate) override { m_status = status; }
-    bool isStopRequested() const override { return false; }
-
-    void setFractionProcessed(double fraction) override { }
-    void processingStart() override { }
-    void processingEnd() override { }
 
     bool firstRowLooksLikeHeader() override { return true; }
     void addMetaInfo() override { }
@@ -29,10 +36,6 @@ public:
 
     void watchFile(const QString &path) override { }
     void stopWatching() override { }
-
-    void applyDownstreamPendingParameters() override { }
-    void processDownstreamItems(bool processDownstream, bool releaseUpstream) override { }
-    void repaintItem() override { }
 
     void onProcessed(double fractionProcessed) override { }
 

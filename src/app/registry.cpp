@@ -1,5 +1,15 @@
 #include "app/registry.h"
 
+#include "transforms/analysis/transformbin.h"
+#include "transforms/analysis/transformcluster.h"
+#include "transforms/analysis/transformcorrelate.h"
+#include "transforms/analysis/transformcount.h"
+#include "transforms/analysis/transformdiff.h"
+#include "transforms/analysis/transformngram.h"
+#include "transforms/analysis/transformpivot.h"
+#include "transforms/analysis/transformstats.h"
+#include "transforms/analysis/transformsummary.h"
+#include "transforms/analysis/transformtotal.h"
 #include "transforms/column/transformcalculate.h"
 #include "transforms/column/transformcompare.h"
 #include "transforms/column/transformconcat.h"
@@ -70,18 +80,23 @@ TransformFactories transformFactories()
     // Each transform class is added here at its place in the order of construction, one a line.
     // clang-format off
     return {
+        [] { return new TransformBin; },
         [] { return new TransformCalculate; },
         [] { return new TransformCase; },
         [] { return new TransformChop; },
         [] { return new TransformClone; },
+        [] { return new TransformCluster; },
         [] { return new TransformCompare; },
         [] { return new TransformConcat; },
         [] { return new TransformConcatRows; },
         [] { return new TransformCopy; },
+        [] { return new TransformCorrelate; },
+        [] { return new TransformCount; },
         [] { return new TransformCross; },
         [] { return new TransformDateFormat; },
         [] { return new TransformDecode; },
         [] { return new TransformDedupe; },
+        [] { return new TransformDiff; },
         [] { return new TransformExtract; },
         [] { return new TransformFillDown; },
         [] { return new TransformFilter; },
@@ -99,11 +114,13 @@ TransformFactories transformFactories()
         [] { return new TransformMoving; },
         [] { return new TransformNewCol; },
         [] { return new TransformNewRows; },
+        [] { return new TransformNgram; },
         [] { return new TransformNumBase; },
         [] { return new TransformNumberFormat; },
         [] { return new TransformOffset; },
         [] { return new TransformOutliers; },
         [] { return new TransformPad; },
+        [] { return new TransformPivot; },
         [] { return new TransformPseudonym; },
         [] { return new TransformRandom; },
         [] { return new TransformRemoveCols; },
@@ -124,13 +141,16 @@ TransformFactories transformFactories()
         [] { return new TransformSpread; },
         [] { return new TransformStack; },
         [] { return new TransformStamp; },
+        [] { return new TransformStats; },
         [] { return new TransformSubstitute; },
         [] { return new TransformSubtract; },
+        [] { return new TransformSummary; },
+        [] { return new TransformTotal; },
         [] { return new TransformTranspose; },
+        [] { return new TransformUUID; },
         [] { return new TransformUnfill; },
         [] { return new TransformUnique; },
         [] { return new TransformUnits; },
-        [] { return new TransformUUID; },
         [] { return new TransformVerify; },
         [] { return new TransformWhitespace; },
     };

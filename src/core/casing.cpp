@@ -157,6 +157,14 @@ void flattenLineBreaks(QString &text)
     }
 }
 
+void cleanCellText(QString &text, bool trim, bool flattenBreaks)
+{
+    if (trim)
+        text = std::move(text).trimmed();
+    if (flattenBreaks)
+        flattenLineBreaks(text);
+}
+
 void showInvisibleCharacters(QString &text)
 {
     for (int i = 0; i < text.size(); ++i) {

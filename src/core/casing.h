@@ -19,6 +19,8 @@ void normalizeSpaces(QString &text);
 // Tabs, LF and other white space become a space, CR is removed, so CR LF gives
 // one space.
 void flattenLineBreaks(QString &text);
+// The cleaning of a cell as read: trimmed first when asked, then flattenLineBreaks when asked.
+void cleanCellText(QString &text, bool trim, bool flattenBreaks);
 // Replaces NUL, tab, LF, CR, space, no-break space and other white space by
 // visible symbols.
 void showInvisibleCharacters(QString &text);

@@ -114,15 +114,6 @@ QString withReason(const QString &text, const Book *book)
     return reason.isEmpty() ? text : text + QStringLiteral("\nError: %1").arg(reason);
 }
 
-bool loadBook(Book &book, const QString &path, const SheetChoice &choice = {})
-{
-    if (!book.load(path, choice))
-        return false;
-    if (const std::function<void()> &probe = excelAllocationProbe())
-        probe();
-    return true;
-}
-
 // The sheet that a read of sheetName takes: the first for an empty name, else the first whose
 // name matches ignoring case, else the one at that 1-based position; -1 for none.
 int sheetToRead(const QStringList &names, const QString &sheetName)
@@ -186,11 +177,8 @@ void readSheetCells(const Book &book, const Sheet &sheet, int firstReadRow, bool
             QString text = excelCellText(book, sheet, row, column, kinds.value(column, 0));
             if (text.isEmpty())
                 continue;
-            if (trim)
-                text = text.trimmed();
-            if (flattenBreaks)
-                flattenLineBreaks(text);
-            else
+            cleanCellText(text, trim, flattenBreaks);
+            if (!flattenBreaks)
                 text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
             rowAt(row - firstReadRow)[column - firstColumn] = text;
         }
@@ -284,12 +272,6 @@ void readSheetCells(const Book &book, const Sheet &sheet, int firstReadRow, bool
 
 } // namespace
 
-std::function<void()> &excelAllocationProbe()
-{
-    static std::function<void()> probe;
-    return probe;
-}
-
 std::unique_ptr<Book> createExcelBook(FileType type, const QString &path)
 {
     if (path.trimmed().isEmpty())
@@ -302,7 +284,7 @@ QStringList excelSheetNames(FileType type, const QString &path)
     QStringList names;
     try {
         const std::unique_ptr<Book> book = createExcelBook(type, path);
-        if (!book || !loadBook(*book, path))
+        if (!book || !book->load(path))
             return names;
         for (const ImportableSheet &sheet : importableSheets(*book))
             names.append(sheet.name);
@@ -315,17 +297,17 @@ QStringList excelSheetNames(FileType type, const QString &path)
 QStringList listExcelSheets(QWidget *parent, FileType type, const QString &path, bool singleChoice,
                             const QString &extraPromptText, const QString &currentSheetName)
 {
-    const QFileInfo file(path);
-    if (!file.exists()) {
-        promptService()->showWarningMessage(parent, QStringLiteral("File '%1' not found.").arg(path));
-        return {};
-    }
-    if (file.size() < 1) {
-        promptService()->showWarningMessage(
-            parent, QStringLiteral("Unable to open Excel document '%1' as size is 0.").arg(path));
-        return {};
-    }
     try {
+        const QFileInfo file(path);
+        if (!file.exists()) {
+            promptService()->showWarningMessage(parent, QStringLiteral("File '%1' not found.").arg(path));
+            return {};
+        }
+        if (file.size() < 1) {
+            promptService()->showWarningMessage(
+                parent, QStringLiteral("Unable to open Excel document '%1' as size is 0.").arg(path));
+            return {};
+        }
         const std::unique_ptr<Book> book = createExcelBook(type, path);
         if (!book) {
             promptService()->showWarningMessage(
@@ -335,7 +317,7 @@ QStringList listExcelSheets(QWidget *parent, FileType type, const QString &path,
         QList<ImportableSheet> sheets;
         {
             BusyCursor busy;
-            if (!loadBook(*book, path)) {
+            if (!book->load(path)) {
                 if (!book->errorMessage().isEmpty())
                     qDebug() << "Error=" << book->errorMessage();
                 promptService()->showWarningMessage(
@@ -467,12 +449,12 @@ bool readExcelSheet(FileType type, const QString &path, const QString &sheetName
                     bool ignoreHiddenRows, Dataset &dataset, int &emptyRowsRemoved, int &hiddenColumnsRemoved,
                     int &hiddenRowsRemoved, QString &errorText, ProgressSink *node)
 {
-    BusyCursor busy;
     emptyRowsRemoved = hiddenColumnsRemoved = hiddenRowsRemoved = 0;
     dataset.clear();
-    if (path.trimmed().isEmpty() || !QFileInfo::exists(path))
-        return false;
     try {
+        BusyCursor busy;
+        if (path.trimmed().isEmpty() || !QFileInfo::exists(path))
+            return false;
         const std::unique_ptr<Book> book = createExcelBook(type, path);
         if (!book) {
             errorText = QStringLiteral("Unable to open Excel workbook '%1'.").arg(path);
@@ -481,7 +463,7 @@ bool readExcelSheet(FileType type, const QString &path, const QString &sheetName
         if (node)
             node->onProcessed(0);
         const SheetChoice choice = [&](const QStringList &names) { return sheetToRead(names, sheetName); };
-        if (!loadBook(*book, path, choice)) {
+        if (!book->load(path, choice)) {
             errorText = withReason(
                 QStringLiteral("Unable to load Excel workbook '%1' information.").arg(path), book.get());
             return false;

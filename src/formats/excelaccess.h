@@ -7,7 +7,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
 
 class Dataset;
@@ -61,8 +60,3 @@ bool applyExcelStyleTemplate(FileType templateType, const QString &templatePath,
                              const QString &outputSheetName, QString &errorText);
 
 QString excelLibraryVersionText();
-
-// Tests make reading run out of memory through this: called once a workbook is loaded.
-// Empty in the program.
-std::function<void()> &excelAllocationProbe();
-

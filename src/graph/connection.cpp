@@ -146,9 +146,7 @@ void Connection::setEndFan(double offset, double span)
 
 QColor Connection::arrowColor(bool enabled) const
 {
-    if (const auto *scene = qobject_cast<const GraphScene *>(this->scene()))
-        return scene->color(ColourRole::Arrow, enabled);
-    return GraphScene::schemeColor(ColourRole::Arrow, enabled);
+    return GraphScene::itemColor(this, ColourRole::Arrow, enabled);
 }
 
 double Connection::thickness() const

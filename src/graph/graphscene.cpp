@@ -38,6 +38,13 @@ QColor GraphScene::schemeColor(ColourRole role, bool enabled)
     return enabled ? color : lighterColor(color);
 }
 
+QColor GraphScene::itemColor(const QGraphicsItem *item, ColourRole role, bool enabled)
+{
+    if (const auto *scene = qobject_cast<const GraphScene *>(item ? item->scene() : nullptr))
+        return scene->color(role, enabled);
+    return schemeColor(role, enabled);
+}
+
 QColor GraphScene::highlightColor() const
 {
     const Colors *scheme = m_colors ? m_colors : ApplicationServices::colors();

@@ -127,6 +127,9 @@ public:
     int gradientEffect() const;
     // The application scheme's colour of the role, lightened when not enabled.
     static QColor schemeColor(ColourRole role, bool enabled);
+    // The colour of the role for an item: its graph's colour, or the application scheme's when
+    // the item (or its graph) is missing.
+    static QColor itemColor(const QGraphicsItem *item, ColourRole role, bool enabled);
 
     // A copy of the graph's description, owned by the caller: same ids, positions and
     // connections, no data, no selection, no file watches.
@@ -277,6 +280,18 @@ private:
     Colors *m_colors = nullptr;
     bool m_doubleClickPending = false;
 };
+
+// How many items of each kind a list holds.
+struct NodeTypeCounts
+{
+    int inputs = 0;
+    int transforms = 0;
+    int outputs = 0;
+    int notes = 0;
+
+    int nodes() const { return inputs + transforms + outputs + notes; }
+};
+NodeTypeCounts countNodeTypes(const QList<Node *> &nodes);
 
 // Whether a transform fits the selection counts; a lone arrow takes any transform with an input.
 bool canAddTransform(const Transform *prototype, int inputs, int transforms, int outputs, int notes,

@@ -48,6 +48,30 @@ QString counted(int count, const QString &singular, const QString &plural)
 
 } // namespace
 
+NodeTypeCounts countNodeTypes(const QList<Node *> &nodes)
+{
+    NodeTypeCounts counts;
+    for (const Node *node : nodes) {
+        switch (node->type()) {
+        case InputNodeType:
+            ++counts.inputs;
+            break;
+        case TransformNodeType:
+            ++counts.transforms;
+            break;
+        case OutputNodeType:
+            ++counts.outputs;
+            break;
+        case NoteNodeType:
+            ++counts.notes;
+            break;
+        default:
+            break;
+        }
+    }
+    return counts;
+}
+
 bool canAddTransform(const Transform *prototype, int inputs, int transforms, int outputs, int notes,
                      int connections)
 {
@@ -273,31 +297,13 @@ void GraphScene::addTransform(Transform *prototype)
     if (!prototype)
         return;
     const QList<Node *> selected = nodes(true);
-    int inputs = 0;
-    int transforms = 0;
-    int outputs = 0;
-    int notes = 0;
-    for (const Node *node : selected) {
-        switch (node->type()) {
-        case InputNodeType:
-            ++inputs;
-            break;
-        case TransformNodeType:
-            ++transforms;
-            break;
-        case OutputNodeType:
-            ++outputs;
-            break;
-        default:
-            ++notes;
-            break;
-        }
-    }
+    const NodeTypeCounts counts = countNodeTypes(selected);
     const QList<Connection *> selectedConnections = connections(true);
     const int connectionCount = int(selectedConnections.size());
-    if (!canAddTransform(prototype, inputs, transforms, outputs, notes, connectionCount)) {
-        emit showWarningMessage(
-            addTransformRejection(prototype, inputs, transforms, outputs, connectionCount));
+    if (!canAddTransform(prototype, counts.inputs, counts.transforms, counts.outputs, counts.notes,
+                         connectionCount)) {
+        emit showWarningMessage(addTransformRejection(prototype, counts.inputs, counts.transforms,
+                                                      counts.outputs, connectionCount));
         return;
     }
 

@@ -237,12 +237,8 @@ QList<Node *> GraphScene::findNodes(const QStringList &terms, bool matchAll, boo
                 return true;
             if (comments && node->comment().contains(term, cs))
                 return true;
-            if (optionValues) {
-                for (const auto &item : node->optionItems(false)) {
-                    if (item.second.contains(term, cs))
-                        return true;
-                }
-            }
+            if (optionValues && anyContains(node->optionsText(false), term, cs))
+                return true;
             if (columnNames && (term.isEmpty() || anyContains(node->constDataset().headers(), term, cs)))
                 return true;
             if (data && (term.isEmpty() || dataContains(node, term, cs)))

@@ -292,20 +292,17 @@ QString InputNode::name() const
 
 QColor InputNode::outlineColor(bool enabled) const
 {
-    const GraphScene *scene = graphScene();
-    return scene ? scene->color(ColourRole::InputBorder, enabled) : QColor();
+    return GraphScene::itemColor(this, ColourRole::InputBorder, enabled);
 }
 
 QColor InputNode::fillColor(bool enabled) const
 {
-    const GraphScene *scene = graphScene();
-    return scene ? scene->color(ColourRole::InputBox, enabled) : QColor();
+    return GraphScene::itemColor(this, ColourRole::InputBox, enabled);
 }
 
 QColor InputNode::textColor(bool enabled) const
 {
-    const GraphScene *scene = graphScene();
-    return scene ? scene->color(ColourRole::InputText, enabled) : QColor();
+    return GraphScene::itemColor(this, ColourRole::InputText, enabled);
 }
 
 bool InputNode::hasHeader() const
@@ -336,13 +333,14 @@ InputSource InputNode::source() const
 void InputNode::process(bool processDownstream, bool releaseUpstream)
 {
     const InputSource from = source();
-    const bool finished = runWork([&] {
-        InputReader(m_options, from, *this).process(processDownstream, releaseUpstream);
-        return true;
-    });
-    // A stop left the reading half done: the item ends its processing as not up to date.
-    if (!finished)
-        processingEnd();
+    InputReader(m_options, from, *this).process(processDownstream, releaseUpstream);
+}
+
+void InputNode::processReading(bool processDownstream, bool releaseUpstream,
+                               const std::function<bool()> &read)
+{
+    processFrame(processDownstream, releaseUpstream, ApplyDownstreamPendingParameters | ContinueUnlessError,
+                 read);
 }
 
 void InputNode::connectToScene(QObject *scene)
@@ -443,27 +441,6 @@ QString InputNode::resultText() const
     return status() == NodeStatus::Error ? QStringLiteral("Error reading") : QStringLiteral("Read");
 }
 
-void InputNode::setProcessingTime(qint64 milliseconds, const QDateTime &lastProcessed)
-{
-    m_processingTimeMs = milliseconds;
-    m_lastProcessed = lastProcessed;
-}
-
-bool InputNode::isStopRequested() const
-{
-    return stopRequested();
-}
-
-void InputNode::processingStart()
-{
-    emit Node::processingStart(this);
-}
-
-void InputNode::processingEnd()
-{
-    emit Node::processingEnd(this);
-}
-
 bool InputNode::firstRowLooksLikeHeader()
 {
     if (hasHeader())
@@ -510,9 +487,4 @@ void InputNode::addMetaInfo()
     case MetaInfoPosition::NotAdded:
         break;
     }
-}
-
-void InputNode::processDownstreamItems(bool processDownstream, bool releaseUpstream)
-{
-    processDownstreamNodes(processDownstream, releaseUpstream);
 }

@@ -126,16 +126,13 @@ public:
     using Node::dataset;
     using Node::info;
     using Node::warnings;
+    void processReading(bool processDownstream, bool releaseUpstream,
+                        const std::function<bool()> &read) override;
     Dataset &dataset() override { return m_dataset; }
     QStringList &warnings() override { return m_warnings; }
     QStringList &info() override { return m_info; }
-    void setProcessingTime(qint64 milliseconds, const QDateTime &lastProcessed) override;
     NodeStatus status() const override { return Node::status(); }
     void setStatus(NodeStatus status, bool propagate) override { Node::setStatus(status, propagate); }
-    bool isStopRequested() const override;
-    void setFractionProcessed(double fraction) override { Node::setFractionProcessed(fraction); }
-    void processingStart() override;
-    void processingEnd() override;
     // No when the first row holds a number or a date of the date formats, or there is at most
     // one row.
     bool firstRowLooksLikeHeader() override;
@@ -145,9 +142,6 @@ public:
     void duplicateHeaderReport() override { IONode::duplicateHeaderReport(); }
     void watchFile(const QString &path) override;
     void stopWatching() override;
-    void applyDownstreamPendingParameters() override { Node::applyDownstreamPendingParameters(); }
-    void processDownstreamItems(bool processDownstream, bool releaseUpstream) override;
-    void repaintItem() override { update(); }
     void onProcessed(double fraction) override { Node::onProcessed(fraction); }
     void reportProgress(qint64 done, qint64 total, qint64 every, double from, double to) override
     {

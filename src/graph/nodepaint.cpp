@@ -237,9 +237,7 @@ void Node::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
     painter->setRenderHint(QPainter::Antialiasing, true);
     painter->setRenderHint(QPainter::TextAntialiasing, true);
 
-    const GraphScene *scene = graphScene();
-    QColor shadow
-        = scene ? scene->color(ColourRole::Shadow, true) : GraphScene::schemeColor(ColourRole::Shadow, true);
+    QColor shadow = GraphScene::itemColor(this, ColourRole::Shadow, true);
     if (shadow.isValid()) {
         shadow.setAlpha(shadowAlpha);
         m_shadow->setColor(shadow);
@@ -250,7 +248,7 @@ void Node::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 
     QPen pen = painter->pen();
     pen.setJoinStyle(Qt::MiterJoin);
-    const QColor highlight = nodeHighlightColor(scene);
+    const QColor highlight = nodeHighlightColor(graphScene());
     if (isSelected()) {
         pen.setColor(highlight);
         pen.setWidthF(margin());

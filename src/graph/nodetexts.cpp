@@ -21,19 +21,19 @@ constexpr int toolTipWrapWidth = 128;
 constexpr int toolTipMaxLength = 512;
 constexpr int toolTipMaxTotal = 2048;
 
-QString joinedLines(QStringList lines, bool skipEmpty)
-{
-    if (skipEmpty)
-        lines.removeAll(QString());
-    return lines.join(QLatin1Char('\n'));
-}
-
 QString countWord(qint64 count, const char *one, const char *many)
 {
     return QLatin1String(count == 1 ? one : many);
 }
 
 } // namespace
+
+QString joinedLines(QStringList lines, bool skipEmpty)
+{
+    if (skipEmpty)
+        lines.removeAll(QString());
+    return lines.join(QLatin1Char('\n'));
+}
 
 QString displaySafeText(const QString &text)
 {

@@ -3,10 +3,14 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 // Rows of a summary, in display order: (key, value). Items describe themselves with them in
 // tool tips, summaries and comparison views.
 using KeyValueList = QList<QPair<QString, QString>>;
+
+// The lines joined by line feeds; skipEmpty drops empty lines first.
+QString joinedLines(QStringList lines, bool skipEmpty);
 
 // A value made display-safe: HTML-escaped, then every line feed turned into "<br>".
 QString displaySafeText(const QString &text);

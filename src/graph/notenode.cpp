@@ -11,13 +11,6 @@
 
 namespace {
 
-QColor sceneColor(const Node *node, ColourRole role, bool enabled)
-{
-    if (GraphScene *scene = node->graphScene())
-        return scene->color(role, enabled);
-    return GraphScene::schemeColor(role, enabled);
-}
-
 constexpr int textFlags = Qt::AlignCenter | Qt::TextWordWrap;
 
 } // namespace
@@ -96,7 +89,7 @@ QString NoteNode::name() const
 
 QColor NoteNode::outlineColor(bool enabled) const
 {
-    return sceneColor(this, ColourRole::NoteBorder, enabled);
+    return GraphScene::itemColor(this, ColourRole::NoteBorder, enabled);
 }
 
 QColor NoteNode::fillColor(bool enabled) const
@@ -106,7 +99,7 @@ QColor NoteNode::fillColor(bool enabled) const
 
 QColor NoteNode::textColor(bool enabled) const
 {
-    return sceneColor(this, ColourRole::NoteText, enabled);
+    return GraphScene::itemColor(this, ColourRole::NoteText, enabled);
 }
 
 NodeStatus NoteNode::status() const
@@ -258,7 +251,7 @@ void NoteNode::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidge
     painter->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
 
     if (auto *shadow = qobject_cast<QGraphicsDropShadowEffect *>(graphicsEffect())) {
-        QColor shadowColor = sceneColor(this, ColourRole::Shadow, true);
+        QColor shadowColor = GraphScene::itemColor(this, ColourRole::Shadow, true);
         if (shadowColor.isValid()) {
             shadowColor.setAlpha(180);
             shadow->setColor(shadowColor);

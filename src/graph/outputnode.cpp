@@ -399,20 +399,17 @@ QString OutputNode::longName() const
 
 QColor OutputNode::outlineColor(bool enabled) const
 {
-    const GraphScene *scene = graphScene();
-    return scene ? scene->color(ColourRole::OutputBorder, enabled) : QColor();
+    return GraphScene::itemColor(this, ColourRole::OutputBorder, enabled);
 }
 
 QColor OutputNode::fillColor(bool enabled) const
 {
-    const GraphScene *scene = graphScene();
-    return scene ? scene->color(ColourRole::OutputBox, enabled) : QColor();
+    return GraphScene::itemColor(this, ColourRole::OutputBox, enabled);
 }
 
 QColor OutputNode::textColor(bool enabled) const
 {
-    const GraphScene *scene = graphScene();
-    return scene ? scene->color(ColourRole::OutputText, enabled) : QColor();
+    return GraphScene::itemColor(this, ColourRole::OutputText, enabled);
 }
 
 QVariantList OutputNode::comparisonValues() const

@@ -19,13 +19,6 @@ const QRectF overlayRect(0.0, 0.0, 40.0, 40.0);
 const QRectF timingBarRect(0.0, 0.0, 171.0, 15.3);
 const QColor buttonColor(75, 75, 75);
 
-QColor sceneColor(const Node *node, ColourRole role)
-{
-    if (GraphScene *scene = node ? node->graphScene() : nullptr)
-        return scene->color(role, true);
-    return GraphScene::schemeColor(role, true);
-}
-
 } // namespace
 
 NodeOverlayItem::NodeOverlayItem(Node *node)
@@ -156,10 +149,10 @@ void TimingBar::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidg
     painter->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     QPen pen = painter->pen();
     pen.setJoinStyle(Qt::MiterJoin);
-    pen.setColor(sceneColor(m_node, ColourRole::Arrow));
+    pen.setColor(GraphScene::itemColor(m_node, ColourRole::Arrow, true));
     pen.setWidth(0);
     painter->setPen(pen);
-    painter->setBrush(sceneColor(m_node, ColourRole::Background));
+    painter->setBrush(GraphScene::itemColor(m_node, ColourRole::Background, true));
     painter->drawRect(r);
     painter->setBrush(fractionColor(m_fraction));
     painter->drawRect(QRectF(r.x(), r.y(), r.width() * m_fraction, r.height()));

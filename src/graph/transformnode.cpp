@@ -38,18 +38,6 @@ private:
     Transform *m_transform;
 };
 
-QString joinedLines(QStringList lines, bool skipEmpty)
-{
-    if (skipEmpty)
-        lines.removeAll(QString());
-    return lines.join(QLatin1Char('\n'));
-}
-
-QColor sceneColor(const GraphScene *scene, ColourRole role, bool enabled)
-{
-    return scene ? scene->color(role, enabled) : GraphScene::schemeColor(role, enabled);
-}
-
 } // namespace
 
 TransformNode::TransformNode(Transform *transform)
@@ -91,17 +79,17 @@ QString TransformNode::documentName() const
 
 QColor TransformNode::outlineColor(bool enabled) const
 {
-    return sceneColor(graphScene(), ColourRole::TransformBorder, enabled);
+    return GraphScene::itemColor(this, ColourRole::TransformBorder, enabled);
 }
 
 QColor TransformNode::fillColor(bool enabled) const
 {
-    return sceneColor(graphScene(), ColourRole::TransformBox, enabled);
+    return GraphScene::itemColor(this, ColourRole::TransformBox, enabled);
 }
 
 QColor TransformNode::textColor(bool enabled) const
 {
-    return sceneColor(graphScene(), ColourRole::TransformText, enabled);
+    return GraphScene::itemColor(this, ColourRole::TransformText, enabled);
 }
 
 void TransformNode::removeConnection(Connection *connection)

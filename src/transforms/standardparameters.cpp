@@ -72,3 +72,11 @@ void setLastColumnName(Dataset &result, const QString &name)
     names.last() = name;
     result.setHeader(names);
 }
+
+const QString DrilldownParameterName = QStringLiteral("Drilldown");
+
+Parameter *drilldownParameter()
+{
+    return boolParameter(DrilldownParameterName, QStringLiteral("allow drilldown"), false,
+                         QStringLiteral("Allow double click to drilldown in the data table."));
+}

@@ -35,3 +35,7 @@ QString newColumnName(const Transform &transform, const QString &automaticName);
 // Names the last column of result and gives every other column its display name, so the result
 // has a header even when the input had none.
 void setLastColumnName(Dataset &result, const QString &name);
+
+// The "Drilldown" option of the transforms that record the source rows of their result cells.
+extern const QString DrilldownParameterName;
+Parameter *drilldownParameter();

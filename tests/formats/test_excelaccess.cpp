@@ -1,6 +1,7 @@
 #include "testregistry.h"
 
 #include "core/dataset.h"
+#include "failingallocation.h"
 #include "fakeprompts.h"
 #include "formats/excelaccess.h"
 #include "formats/progresssink.h"
@@ -10,6 +11,7 @@
 #include "formats/spreadsheet/handmadepackage.h"
 #include "formats/spreadsheet/pythonoracle.h"
 #include "formats/spreadsheet/xls/compoundfile.h"
+#include "services/busycursor.h"
 #include "services/runcontrol.h"
 
 #include <QtTest>
@@ -51,6 +53,7 @@ private slots:
     void styleTemplate();
     void styleTemplateRefusals();
     void progressAndShutdown();
+    void outOfMemory_data();
     void outOfMemory();
 
 private:
@@ -136,7 +139,6 @@ QByteArray fileBytes(const QString &file)
 
 void TestExcelAccess::cleanup()
 {
-    excelAllocationProbe() = nullptr;
     setFatalShutdownRequested(false);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
@@ -833,20 +835,82 @@ void TestExcelAccess::progressAndShutdown()
     QVERIFY(!QFile::exists(stopped));
 }
 
+void TestExcelAccess::outOfMemory_data()
+{
+    QTest::addColumn<int>("route");
+    QTest::newRow("read a sheet") << 0;
+    QTest::newRow("sheet names") << 1;
+    QTest::newRow("choose sheets") << 2;
+}
+
+// Memory may run out at any allocation of a reading route: each one fails in turn, and the
+// route reports the workbook as too big every time.
 void TestExcelAccess::outOfMemory()
 {
+    QFETCH(int, route);
     const QString file = path("memory.xlsx");
     makeWorkbook(FileType::ExcelXlsx, file, {{"A", {{"a"}}}, {"B", {{"b"}}}});
-    excelAllocationProbe() = [] { throw std::bad_alloc(); };
     const QString tooBig = QStringLiteral("'%1' is too big for Morvane to read.").arg(file);
+    Dataset dataset;
     QString error;
-    QVERIFY(read(FileType::ExcelXlsx, file, "A", &error).isEmpty());
-    QCOMPARE(error, tooBig);
-    QCOMPARE(excelSheetNames(FileType::ExcelXlsx, file), QStringList());
-    FakePrompts prompts;
-    QCOMPARE(listExcelSheets(nullptr, FileType::ExcelXlsx, file, true, QString(), QString()), QStringList());
-    QCOMPARE(prompts.prompts.size(), 1);
-    QCOMPARE(prompts.prompts.first().text, tooBig);
+    bool read = false;
+    QStringList names;
+    const auto readRoute = [&] {
+        int emptyRows = 0, hiddenColumns = 0, hiddenRows = 0;
+        if (route == 0)
+            read = readExcelSheet(FileType::ExcelXlsx, file, "A", false, false, false, 0, false, false,
+                                  dataset, emptyRows, hiddenColumns, hiddenRows, error, nullptr);
+        else if (route == 1)
+            names = excelSheetNames(FileType::ExcelXlsx, file);
+        else
+            names = listExcelSheets(nullptr, FileType::ExcelXlsx, file, true, QString(), QString());
+    };
+    {
+        // Once through with memory to spare, so that what is made once per process (the busy
+        // cursor's shapes and the like) is in place before memory runs out.
+        FakePrompts prompts;
+        readRoute();
+        if (route == 2)
+            QCOMPARE(prompts.prompts.size(), 1);
+        else
+            QVERIFY(route == 0 ? read : !names.isEmpty());
+    }
+    // The busy cursor is up already, as during a run, so that the routes' own stay out of the
+    // toolkit's cursor code, which is not built to survive an exception.
+    BusyCursor busy;
+    qint64 failures = 0;
+    for (qint64 failAt = 1;; ++failAt) {
+        FakePrompts prompts;
+        dataset.clear();
+        error.clear();
+        read = false;
+        names.clear();
+        bool failed = false;
+        {
+            FailingAllocation memory(failAt);
+            readRoute();
+            failed = memory.failed();
+        }
+        // Past the last allocation of the route nothing fails any more.
+        if (!failed)
+            break;
+        ++failures;
+        const QByteArray where = QByteArray("allocation ") + QByteArray::number(failAt);
+        if (route == 0) {
+            QVERIFY2(!read, where);
+            QVERIFY2(dataset.isEmpty(), where);
+            QCOMPARE(error, tooBig);
+        } else {
+            QVERIFY2(names.isEmpty(), where);
+        }
+        if (route == 2) {
+            QCOMPARE(prompts.prompts.size(), 1);
+            QCOMPARE(prompts.prompts.first().text, tooBig);
+        } else {
+            QVERIFY2(prompts.prompts.isEmpty(), where);
+        }
+    }
+    QVERIFY(failures > 0);
 }
 
 MORVANE_TEST(TestExcelAccess)

@@ -2,6 +2,7 @@
 #include "graph/inputnode.h"
 #include "graph/outputnode.h"
 #include "graph/overlays.h"
+#include "graph/transformnode.h"
 #include "services/colors.h"
 #include "services/settings.h"
 #include "test_graphscene_fixture.h"
@@ -13,6 +14,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -32,6 +35,13 @@ private:
     QColor m_selection;
 };
 
+// Every role in one colour, far from the scheme's.
+class PaintedColors : public Colors
+{
+public:
+    QColor color(ColourRole) const override { return QColor(1, 2, 3); }
+};
+
 bool touch(const QString &path)
 {
     QFile file(path);
@@ -46,6 +56,8 @@ class TestGraphSceneModel : public QObject
 
 private slots:
     void sceneRectFollowsItems();
+    void dataItemColoursFollowTheirGraph_data();
+    void dataItemColoursFollowTheirGraph();
     void connectingShowsGuideAndFixesStart();
     void addConnectionWithoutDrawingChangesNothing();
     void addConnectionIntoTransform_data();
@@ -573,6 +585,51 @@ void TestGraphSceneModel::highlightColorFallsBackToPalette()
     SelectionColors red {Qt::red};
     scene.setColors(&red);
     QCOMPARE(scene.highlightColor(), QColor(Qt::red));
+}
+
+void TestGraphSceneModel::dataItemColoursFollowTheirGraph_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("outline");
+    QTest::addColumn<int>("fill");
+    QTest::addColumn<int>("text");
+    QTest::newRow("input") << InputNodeType << int(ColourRole::InputBorder) << int(ColourRole::InputBox)
+                           << int(ColourRole::InputText);
+    QTest::newRow("transform") << TransformNodeType << int(ColourRole::TransformBorder)
+                               << int(ColourRole::TransformBox) << int(ColourRole::TransformText);
+    QTest::newRow("output") << OutputNodeType << int(ColourRole::OutputBorder) << int(ColourRole::OutputBox)
+                            << int(ColourRole::OutputText);
+}
+
+// Outside a graph an item takes the application scheme's colours, as the item pane and the
+// preview show them; inside one, the graph's.
+void TestGraphSceneModel::dataItemColoursFollowTheirGraph()
+{
+    QFETCH(int, type);
+    QFETCH(int, outline);
+    QFETCH(int, fill);
+    QFETCH(int, text);
+    Node *node = nullptr;
+    if (type == InputNodeType)
+        node = new InputNode(FileType::DelimitedText, QStringLiteral("a,b"));
+    else if (type == OutputNodeType)
+        node = new OutputNode(FileType::DelimitedText, QStringLiteral("out.csv"), QString(), QString());
+    else
+        node = new TransformNode(nullptr);
+    const std::unique_ptr<Node> owned(node);
+    for (const bool enabled : {true, false}) {
+        QCOMPARE(node->outlineColor(enabled), GraphScene::schemeColor(ColourRole(outline), enabled));
+        QCOMPARE(node->fillColor(enabled), GraphScene::schemeColor(ColourRole(fill), enabled));
+        QCOMPARE(node->textColor(enabled), GraphScene::schemeColor(ColourRole(text), enabled));
+    }
+    GraphScene scene;
+    PaintedColors painted;
+    scene.setColors(&painted);
+    scene.addItem(owned.get());
+    QCOMPARE(node->outlineColor(true), QColor(1, 2, 3));
+    QCOMPARE(node->fillColor(true), QColor(1, 2, 3));
+    QCOMPARE(node->textColor(true), QColor(1, 2, 3));
+    scene.removeItem(owned.get());
 }
 
 MORVANE_TEST(TestGraphSceneModel)

@@ -5,6 +5,7 @@
 #include "fakeshell.h"
 #include "graph/connection.h"
 #include "graph/graphscene.h"
+#include "services/runcontrol.h"
 #include "services/settings.h"
 #include "testregistry.h"
 
@@ -210,6 +211,30 @@ private slots:
                      QList<ColumnId>({ColumnId(input->id(), 1), ColumnId(input->id(), 2)}));
             QCOMPARE(below->constDataset().headerList(), QStringList({"name", "age"}));
         }
+    }
+
+    // A stop reaches the reading at its next progress report: the input keeps nothing, is not up
+    // to date, ends its processing once, and the items below it do not run.
+    void stopEndsReadingAtProgress()
+    {
+        GraphScene scene;
+        auto *input = new InputNode(FileType::DelimitedText, QString(160000, QLatin1Char('a')));
+        input->setQuoting(Quoting::Quoted);
+        auto *below = new FakeNode();
+        below->setStatus(NodeStatus::NeedsUpdating);
+        below->setPos(240, 0);
+        scene.addItem(input);
+        scene.addItem(below);
+        scene.addItem(new Connection(input, below));
+        QObject::connect(input, &Node::processed, [] { setStopRequested(true); });
+        QSignalSpy ends(input, &Node::processingEnd);
+
+        input->process(true, false);
+        setStopRequested(false);
+        QCOMPARE(input->status(), NodeStatus::NeedsUpdating);
+        QVERIFY(input->constDataset().hasNoColumns());
+        QCOMPARE(ends.count(), 1);
+        QCOMPARE(below->status(), NodeStatus::NeedsUpdating);
     }
 
     void missingFileReadsAsError()

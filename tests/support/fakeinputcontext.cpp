@@ -4,13 +4,38 @@
 #include "core/numbers.h"
 #include "services/settings.h"
 
+#include <QElapsedTimer>
 #include <QMap>
 
-void FakeInputContext::setProcessingTime(qint64 milliseconds, const QDateTime &when)
+void FakeInputContext::processReading(bool processDownstream, bool, const std::function<bool()> &read)
 {
-    processingTimeMs = milliseconds;
-    lastProcessed = when;
-    calls.append(QStringLiteral("setProcessingTime"));
+    if (stopRequested)
+        return;
+    if (m_status != NodeStatus::UpToDate) {
+        m_dataset.clear();
+        m_warnings.clear();
+        m_info.clear();
+        setStatus(NodeStatus::Updating, false);
+        calls.append(QStringLiteral("processingStart"));
+        calls.append(QStringLiteral("setFractionProcessed 0"));
+        QElapsedTimer timer;
+        timer.start();
+
+        const bool succeeded = read();
+
+        identifyColumns();
+        processingTimeMs = timer.elapsed();
+        lastProcessed = QDateTime::currentDateTime();
+        calls.append(QStringLiteral("setProcessingTime"));
+        if (m_status == NodeStatus::Updating)
+            setStatus(succeeded ? NodeStatus::UpToDate : NodeStatus::Error, false);
+        calls.append(QStringLiteral("processingEnd"));
+        m_dataset.clearCellPools();
+        calls.append(QStringLiteral("applyDownstreamPendingParameters"));
+        calls.append(QStringLiteral("repaintItem"));
+    }
+    if (processDownstream && m_status != NodeStatus::Error)
+        calls.append(QStringLiteral("processDownstreamItems"));
 }
 
 void FakeInputContext::setStatus(NodeStatus status, bool propagate)
@@ -19,21 +44,6 @@ void FakeInputContext::setStatus(NodeStatus status, bool propagate)
     lastPropagate = propagate;
     calls.append(QStringLiteral("setStatus %1%2")
                      .arg(nodeStatusName(status), propagate ? QStringLiteral(" propagated") : QString()));
-}
-
-void FakeInputContext::setFractionProcessed(double fraction)
-{
-    calls.append(QStringLiteral("setFractionProcessed %1").arg(fraction));
-}
-
-void FakeInputContext::processingStart()
-{
-    calls.append(QStringLiteral("processingStart"));
-}
-
-void FakeInputContext::processingEnd()
-{
-    calls.append(QStringLiteral("processingEnd"));
 }
 
 bool FakeInputContext::firstRowLooksLikeHeader()
@@ -97,21 +107,6 @@ void FakeInputContext::watchFile(const QString &path)
 void FakeInputContext::stopWatching()
 {
     calls.append(QStringLiteral("stopWatching"));
-}
-
-void FakeInputContext::applyDownstreamPendingParameters()
-{
-    calls.append(QStringLiteral("applyDownstreamPendingParameters"));
-}
-
-void FakeInputContext::processDownstreamItems(bool processDownstream, bool releaseUpstream)
-{
-    calls.append(QStringLiteral("processDownstreamItems"));
-}
-
-void FakeInputContext::repaintItem()
-{
-    calls.append(QStringLiteral("repaintItem"));
 }
 
 void FakeInputContext::onProcessed(double fractionProcessed)

@@ -32,18 +32,20 @@ public:
         qint64 every;
     };
 
+    // The processing frame of an item, recorded step by step: nothing when stopRequested or up
+    // to date; else "setStatus Updating", "processingStart", "setFractionProcessed 0", the
+    // reading, "identifyColumns", "setProcessingTime", the final status, "processingEnd",
+    // "applyDownstreamPendingParameters", "repaintItem"; then "processDownstreamItems" unless
+    // the item ended in Error.
+    void processReading(bool processDownstream, bool releaseUpstream,
+                        const std::function<bool()> &read) override;
+
     Dataset &dataset() override { return m_dataset; }
     QStringList &warnings() override { return m_warnings; }
     QStringList &info() override { return m_info; }
-    void setProcessingTime(qint64 milliseconds, const QDateTime &lastProcessed) override;
 
     NodeStatus status() const override { return m_status; }
     void setStatus(NodeStatus status, bool propagate) override;
-    bool isStopRequested() const override { return stopRequested; }
-
-    void setFractionProcessed(double fraction) override;
-    void processingStart() override;
-    void processingEnd() override;
 
     // The header guess of an input item: a first row of numbers or dates is data.
     bool firstRowLooksLikeHeader() override;
@@ -54,10 +56,6 @@ public:
 
     void watchFile(const QString &path) override;
     void stopWatching() override;
-
-    void applyDownstreamPendingParameters() override;
-    void processDownstreamItems(bool processDownstream, bool releaseUpstream) override;
-    void repaintItem() override;
 
     void onProcessed(double fractionProcessed) override;
     void reportProgress(qint64 done, qint64 total, qint64 every, double from, double to) override;

@@ -128,6 +128,7 @@ QVariant changedParameterValue(const Parameter &parameter)
     case ParameterType::Selection:
         return changedSelection(parameter);
     case ParameterType::Text:
+    case ParameterType::LongText:
     case ParameterType::Script:
         return parameter.stringValue() + AwkwardText;
     case ParameterType::Char:
@@ -150,6 +151,7 @@ QVariant changedParameterValue(const Parameter &parameter)
         return renameColumnsToVariant(
             {{parameter.columnIdForIndex(2), AwkwardText}, {parameter.columnIdForIndex(3), QString()}});
     case ParameterType::SortColumns:
+    case ParameterType::PivotColumns:
         return sortColumnsToVariant(
             {{parameter.columnIdForIndex(3), false}, {parameter.columnIdForIndex(1), true}});
     case ParameterType::FilterColumns:

@@ -5,28 +5,29 @@
 
 #include <QStringList>
 
+#include <functional>
+
 class Dataset;
-class QDateTime;
 
 // Everything the reading of an input needs from the item that owns it. The input node
 // implements it; the reader never keeps state of its own between reads.
 class InputNodeContext : public ProgressSink
 {
 public:
+    // Runs read inside the item's processing frame (status, timing, the signals, the downstream
+    // items), unless the run was stopped or the item is up to date. read returns whether it
+    // succeeded and may set the final status itself.
+    virtual void processReading(bool processDownstream, bool releaseUpstream,
+                                const std::function<bool()> &read)
+        = 0;
+
     // The item's results.
     virtual Dataset &dataset() = 0;
     virtual QStringList &warnings() = 0;
     virtual QStringList &info() = 0;
-    virtual void setProcessingTime(qint64 milliseconds, const QDateTime &lastProcessed) = 0;
 
     virtual NodeStatus status() const = 0;
     virtual void setStatus(NodeStatus status, bool propagate) = 0;
-    // The process-wide stop request of the running graph.
-    virtual bool isStopRequested() const = 0;
-
-    virtual void setFractionProcessed(double fraction) = 0;
-    virtual void processingStart() = 0;
-    virtual void processingEnd() = 0;
 
     // The steps after reading that belong to the item.
     virtual bool firstRowLooksLikeHeader() = 0;
@@ -36,9 +37,4 @@ public:
 
     virtual void watchFile(const QString &path) = 0;
     virtual void stopWatching() = 0;
-
-    // The downstream items in position order.
-    virtual void applyDownstreamPendingParameters() = 0;
-    virtual void processDownstreamItems(bool processDownstream, bool releaseUpstream) = 0;
-    virtual void repaintItem() = 0;
 };

@@ -10,8 +10,6 @@
 #include "formats/input/fixedwidthreader.h"
 #include "services/settings.h"
 
-#include <QDateTime>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTextCodec>
@@ -63,39 +61,22 @@ InputReader::InputReader(InputOptions &options, const InputSource &source, Input
 
 void InputReader::process(bool processDownstream, bool releaseUpstream)
 {
-    if (m_node.isStopRequested())
-        return;
-    if (m_node.status() != NodeStatus::UpToDate) {
-        dataset().clear();
-        m_node.warnings().clear();
-        m_node.info().clear();
-        m_node.setStatus(NodeStatus::Updating, false);
-        m_node.processingStart();
-        QElapsedTimer timer;
-        timer.start();
-        m_node.setFractionProcessed(0.0);
-
+    m_node.processReading(processDownstream, releaseUpstream, [this] {
         readSource();
-
         resolveHeader();
         m_node.addMetaInfo();
         applySchema();
+        // Identities first, so that the columns kept keep the numbers they were read with.
         m_node.identifyColumns();
         if (dataset().hasColumns() && m_options.ignoreEmptyColumns) {
             const int removed = dataset().removeEmptyColumns();
             if (removed > 0)
                 addInfo(QStringLiteral("%1 empty column(s) ignored").arg(removed));
         }
-        m_node.setProcessingTime(timer.elapsed(), QDateTime::currentDateTime());
         if (hasHeader())
             m_node.duplicateHeaderReport();
-        m_node.processingEnd();
-        dataset().clearCellPools();
-        m_node.applyDownstreamPendingParameters();
-        m_node.repaintItem();
-    }
-    if (processDownstream && m_node.status() != NodeStatus::Error)
-        m_node.processDownstreamItems(processDownstream, releaseUpstream);
+        return m_node.status() != NodeStatus::Error;
+    });
 }
 
 void InputReader::readSource()
@@ -323,10 +304,7 @@ void InputReader::readVCardText(const QString &text)
 
 void InputReader::cleanCell(QString &text) const
 {
-    if (m_options.trimWhitespace)
-        text = std::move(text).trimmed();
-    if (m_options.simplifyWhitespace)
-        flattenLineBreaks(text);
+    cleanCellText(text, m_options.trimWhitespace, m_options.simplifyWhitespace);
 }
 
 void InputReader::addRow(QStringList &row, int &emptyRows)

@@ -21,14 +21,6 @@ namespace {
 
 const QChar recordSeparator(0x1e);
 
-void cleanText(QString &text, bool trim, bool simplify)
-{
-    if (trim)
-        text = std::move(text).trimmed();
-    if (simplify)
-        flattenLineBreaks(text);
-}
-
 QString parseErrorText(const QJsonParseError &error)
 {
     QString text = QStringLiteral("Error parsing JSON: %1").arg(error.errorString());
@@ -87,7 +79,7 @@ void jsonValueToTree(const QJsonValue &value, const QString &name, DataTreeNode 
         } else {
             text = value.toString();
         }
-        cleanText(text, trim, simplify);
+        cleanCellText(text, trim, simplify);
         new DataTreeNode(parent, nodeName, text, type);
         return;
     }
@@ -111,7 +103,7 @@ void jsonValueToTree(const QJsonValue &value, const QString &name, DataTreeNode 
                     continue;
                 QString key = it.key();
                 key.replace(QLatin1Char('.'), QLatin1Char('-'));
-                cleanText(key, trim, simplify);
+                cleanCellText(key, trim, simplify);
                 jsonValueToTree(member, key, node, arraysAsRows, trim, simplify);
             }
         }

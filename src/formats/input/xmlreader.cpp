@@ -29,14 +29,6 @@ struct XmlNamePoolScope
     ~XmlNamePoolScope() { clearXmlNamePool(); }
 };
 
-void cleanText(QString &text, bool trim, bool simplify)
-{
-    if (trim)
-        text = std::move(text).trimmed();
-    if (simplify)
-        flattenLineBreaks(text);
-}
-
 void reportNode(ProgressSink &progress, const DataTreeNode *node, double start, double step)
 {
     if (node->serial() % 1000 == 0) {
@@ -92,7 +84,7 @@ void xmlNodeToTree(const QDomNode &node, DataTreeNode *parent, bool arraysAsRows
         name.remove(0, underscores);
     }
     QString value = node.nodeValue();
-    cleanText(value, trim, simplify);
+    cleanCellText(value, trim, simplify);
     internString(xmlNamePool(), name);
 
     auto *treeNode = new DataTreeNode(parent, name, QString(), node.nodeType());
@@ -111,7 +103,7 @@ void xmlNodeToTree(const QDomNode &node, DataTreeNode *parent, bool arraysAsRows
         for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
             if (child.isText() && !child.isCDATASection()) {
                 QString text = child.nodeValue();
-                cleanText(text, trim, simplify);
+                cleanCellText(text, trim, simplify);
                 value += text;
             } else {
                 xmlNodeToTree(child, treeNode, arraysAsRows, trim, simplify);

@@ -16,7 +16,6 @@ const QString CaseSensitiveName = QStringLiteral("Case_Sensitive");
 const QString IgnoreSpacesName = QStringLiteral("Ignore_Spaces");
 const QString IgnorePunctuationName = QStringLiteral("Ignore_Punctuation");
 const QString DedupeModeName = QStringLiteral("Dedupe_Mode");
-const QString DrilldownName = QStringLiteral("Drilldown");
 
 } // namespace
 
@@ -74,8 +73,7 @@ void TransformDedupe::defineParameters(const QList<UpstreamNode *> &upstream, bo
         boolParameter(IgnorePunctuationName, QStringLiteral("ignore punctuation"), false,
                       QStringLiteral("Check to ignore punctuation when matching.")),
         mode,
-        boolParameter(DrilldownName, QStringLiteral("allow drilldown"), false,
-                      QStringLiteral("Allow double click to drilldown in the data table."))};
+        drilldownParameter()};
     for (Parameter *option : remembered) {
         rememberParameter(remember, option);
         addParameter(option);
@@ -97,7 +95,7 @@ Dataset TransformDedupe::execute(const QList<UpstreamNode *> &upstream, bool *er
     const Parameter *ignoreSpaces = parameter(IgnoreSpacesName);
     const Parameter *ignorePunctuation = parameter(IgnorePunctuationName);
     const Parameter *mode = parameter(DedupeModeName);
-    const Parameter *drilldown = parameter(DrilldownName);
+    const Parameter *drilldown = parameter(DrilldownParameterName);
     if (upstream.size() != 1 || !columns || !matchType || !fuzziness || !caseSensitive || !ignoreSpaces
         || !ignorePunctuation || !mode || !drilldown)
         return Dataset();
@@ -177,5 +175,5 @@ QList<QPair<QString, bool>> TransformDedupe::parameterEnabledStates() const
     if (!matchType || !parameter(FuzzinessName) || !mode)
         return {};
     const bool exact = matchType->selectionIndex() == 0;
-    return {{FuzzinessName, !exact}, {DrilldownName, exact && mode->selectionIndex() == 0}};
+    return {{FuzzinessName, !exact}, {DrilldownParameterName, exact && mode->selectionIndex() == 0}};
 }

@@ -24,7 +24,6 @@ const QString DelimName = QStringLiteral("Delim");
 const QString ConcatIgnoreEmptyName = QStringLiteral("Concat_Ignore_Empty");
 const QString CountName = QStringLiteral("Count");
 const QString CaseSensitiveName = QStringLiteral("Case_Sensitive");
-const QString DrilldownName = QStringLiteral("Drilldown");
 
 bool hasOption(const QList<ColumnOption> &options, std::initializer_list<Aggregation> wanted)
 {
@@ -229,8 +228,7 @@ void TransformUnique::defineParameters(const QList<UpstreamNode *> &upstream, bo
         boolParameter(CaseSensitiveName, QStringLiteral("case sensitive"), true,
                       QStringLiteral("Check for case sensitive '%1' matching.")
                           .arg(aggregationName(Aggregation::KeepUnique))),
-        boolParameter(DrilldownName, QStringLiteral("allow drilldown"), false,
-                      QStringLiteral("Allow double click to drilldown in the data table."))};
+        drilldownParameter()};
     for (Parameter *option : remembered) {
         rememberParameter(remember, option);
         addParameter(option);
@@ -250,7 +248,7 @@ Dataset TransformUnique::execute(const QList<UpstreamNode *> &upstream, bool *er
     const Parameter *concatIgnoreEmpty = parameter(ConcatIgnoreEmptyName);
     const Parameter *count = parameter(CountName);
     const Parameter *caseSensitive = parameter(CaseSensitiveName);
-    const Parameter *drilldown = parameter(DrilldownName);
+    const Parameter *drilldown = parameter(DrilldownParameterName);
     if (upstream.size() != 1 || !optionsParameter || !delim || !concatIgnoreEmpty || !count || !caseSensitive
         || !drilldown)
         return Dataset();

@@ -2,6 +2,7 @@
 
 #include "graph/balloontips.h"
 #include "graph/connection.h"
+#include "graph/graphscene.h"
 #include "graph/node.h"
 #include "graph/nodetexts.h"
 #include "services/applicationservices.h"
@@ -394,43 +395,19 @@ void ActionPaneWidgets::updateNodeCounts(const QList<Node *> &nodes)
 
 void ActionPaneWidgets::updateSelection(const QList<Node *> &nodes, const QList<Connection *> &connections)
 {
-    int inputs = 0, transforms = 0, outputs = 0, notes = 0;
-    for (const Node *node : nodes) {
-        switch (node->type()) {
-        case InputNodeType:
-            ++inputs;
-            break;
-        case TransformNodeType:
-            ++transforms;
-            break;
-        case OutputNodeType:
-            ++outputs;
-            break;
-        case NoteNodeType:
-            ++notes;
-            break;
-        default:
-            break;
-        }
-    }
+    const NodeTypeCounts counts = countNodeTypes(nodes);
     const int connectionCount = connections.size();
     const bool gray = appSettings()->grayLeftPaneButtons();
-    const int upstream = inputs + transforms;
     for (TransformButton *button : qAsConst(m_transformButtons)) {
-        const Transform *transform = button->transform();
-        bool fits = notes == 0 && outputs == 0;
-        if (fits) {
-            if (connectionCount == 1 && upstream == 0)
-                fits = transform->maxInputs() >= 1;
-            else
-                fits = upstream >= transform->minInputs() && upstream <= transform->maxInputs();
-        }
+        const bool fits = canAddTransform(button->transform(), counts.inputs, counts.transforms,
+                                          counts.outputs, counts.notes, connectionCount);
         button->setButtonEnabled(!gray || fits);
     }
     if (m_toFileButton)
-        m_toFileButton->setButtonEnabled(!gray || (upstream == 1 && outputs == 0));
+        m_toFileButton->setButtonEnabled(!gray
+                                         || canAddOutput(counts.inputs, counts.transforms, counts.outputs));
 
-    if (!isVisible() || inputs > 0 || transforms == 0)
+    if (!isVisible() || counts.inputs > 0 || counts.transforms == 0)
         return;
     Settings *settings = appSettings();
     if (!settings->flag(SettingsKey::tipEditTransform) || !settings->flag(SettingsKey::tipHelpTransform))

@@ -27,19 +27,13 @@ std::function<void(QMenu *, QPoint)> &menuExecHook()
 }
 
 // What is selected, as both menus decide by it.
-struct SelectionSummary
+struct SelectionSummary : NodeTypeCounts
 {
-    int inputs = 0;
-    int transforms = 0;
-    int outputs = 0;
-    int notes = 0;
     int connections = 0;
     bool anyIncoming = false;
     bool anyOutgoing = false;
     // Exactly one item is selected and it may start a new connection.
     bool canStartConnection = false;
-
-    int nodes() const { return inputs + transforms + outputs + notes; }
 };
 
 SelectionSummary summarise(const GraphScene *graph, bool withConnectionFlags)
@@ -48,23 +42,8 @@ SelectionSummary summarise(const GraphScene *graph, bool withConnectionFlags)
     if (!graph)
         return summary;
     const QList<Node *> selected = graph->nodes(true);
+    static_cast<NodeTypeCounts &>(summary) = countNodeTypes(selected);
     for (const Node *node : selected) {
-        switch (node->type()) {
-        case InputNodeType:
-            ++summary.inputs;
-            break;
-        case TransformNodeType:
-            ++summary.transforms;
-            break;
-        case OutputNodeType:
-            ++summary.outputs;
-            break;
-        case NoteNodeType:
-            ++summary.notes;
-            break;
-        default:
-            break;
-        }
         if (withConnectionFlags) {
             summary.anyIncoming
                 = summary.anyIncoming || !node->connections(ConnectionDirection::Incoming).isEmpty();

@@ -21,27 +21,22 @@
 
 namespace {
 
-constexpr int inputType = 65537;
-constexpr int transformType = 65538;
-constexpr int outputType = 65539;
-constexpr int noteType = 65540;
-
 ItemWidget *buildEditor(ItemPane *pane, Node *node)
 {
     switch (node->type()) {
-    case inputType:
+    case InputNodeType:
         if (auto *input = dynamic_cast<InputNode *>(node))
             return new InputItemWidget(pane, input);
         break;
-    case transformType:
+    case TransformNodeType:
         if (auto *transform = dynamic_cast<TransformNode *>(node))
             return new TransformItemWidget(pane, transform);
         break;
-    case outputType:
+    case OutputNodeType:
         if (auto *output = dynamic_cast<OutputNode *>(node))
             return new OutputItemWidget(pane, output);
         break;
-    case noteType:
+    case NoteNodeType:
         if (auto *note = dynamic_cast<NoteNode *>(node))
             return new NoteItemWidget(pane, note);
         break;

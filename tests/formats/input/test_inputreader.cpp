@@ -381,8 +381,9 @@ void TestInputReader::stepsAfterReadingInOrder()
                                 QStringLiteral("addMetaInfo"),
                                 QStringLiteral("setStatus Error"),
                                 QStringLiteral("identifyColumns"),
-                                QStringLiteral("setProcessingTime"),
                                 QStringLiteral("duplicateHeaderReport"),
+                                QStringLiteral("identifyColumns"),
+                                QStringLiteral("setProcessingTime"),
                                 QStringLiteral("processingEnd"),
                                 QStringLiteral("applyDownstreamPendingParameters"),
                                 QStringLiteral("repaintItem")};

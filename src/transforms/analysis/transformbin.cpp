@@ -1,0 +1,450 @@
+#include "transforms/analysis/transformbin.h"
+
+#include "core/numbers.h"
+#include "transforms/cellexamples.h"
+#include "transforms/parameter.h"
+#include "transforms/standardparameters.h"
+#include "transforms/upstreamnode.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QSet>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+const QString ColumnName = QStringLiteral("Column");
+const QString TypeName = QStringLiteral("Type");
+const QString BinSizeRealName = QStringLiteral("Bin_Size_Real");
+const QString BinSizeIntName = QStringLiteral("Bin_Size_Int");
+const QString UseLowerName = QStringLiteral("Use_Lower_Threshold");
+const QString LowerRealName = QStringLiteral("Lower_Threshold_Real");
+const QString LowerIntName = QStringLiteral("Lower_Threshold_Int");
+const QString UseUpperName = QStringLiteral("Use_Upper_Threshold");
+const QString UpperRealName = QStringLiteral("Upper_Threshold_Real");
+const QString UpperIntName = QStringLiteral("Upper_Threshold_Int");
+const QString RangeDelimiterName = QStringLiteral("Range_Delimiter");
+
+const int MaxBins = 10000;
+const int MinimumBinSizeInt = 1;
+const double MinimumBinSizeReal = 0.01;
+
+enum class BinValueType { Real = 0, Integer = 1 };
+
+QString binValueTypeName(BinValueType type)
+{
+    return type == BinValueType::Integer ? QStringLiteral("Integer") : QStringLiteral("Real");
+}
+
+// Numbers in labels as printf's %g writes them, whatever the process locale.
+QString realText(double value)
+{
+    return QString::number(value, 'g', 6);
+}
+
+// A bin boundary rounded to 15 significant digits, so that origin + k * size lands on the decimal
+// value the user means (3 * 0.1 is 0.3, not 0.30000000000000004).
+double roundedBoundary(double origin, double k, double size)
+{
+    return QByteArray::number(origin + k * size, 'g', 15).toDouble();
+}
+
+// What one pass over the column gives: the labels in display order and what each one counts.
+struct BinTally
+{
+    QStringList labels;
+    QSet<QString> listed;
+    QHash<QString, int> counts;
+    QHash<QString, QList<RowIndex>> sourceRows;
+    int binned = 0;
+    QString warning;
+    CellExamples nonNumeric {4};
+
+    void add(const QString &label, int row, bool recordRows)
+    {
+        ++counts[label];
+        ++binned;
+        if (recordRows)
+            sourceRows[label].append(RowIndex(row));
+    }
+
+    void addLabel(const QString &label)
+    {
+        if (!listed.contains(label)) {
+            listed.insert(label);
+            labels.append(label);
+        }
+    }
+};
+
+// binCount may be infinite or not a number when a value lies too far from the origin for its bin
+// number to be represented.
+QString tooManyBinsWarning(double binCount)
+{
+    QString count = QStringLiteral("∞");
+    if (binCount < 9.0e18)
+        count = formatInteger(qint64(binCount), true);
+    else if (std::isfinite(binCount))
+        count = formatNumber(binCount, true, 0, true);
+    return QStringLiteral("Too many bins (%1), maximum allowed is %2.")
+        .arg(count, formatInteger(MaxBins, true));
+}
+
+struct BinOptions
+{
+    bool useLower = false;
+    bool useUpper = false;
+    QString delimiter;
+    bool recordRows = false;
+};
+
+qint64 floorDivide(qint64 numerator, qint64 denominator)
+{
+    qint64 quotient = numerator / denominator;
+    if ((numerator % denominator != 0) && ((numerator < 0) != (denominator < 0)))
+        --quotient;
+    return quotient;
+}
+
+void binIntegers(Transform &transform, const Dataset &input, ColumnIndex column, const BinOptions &options,
+                 qint64 size, qint64 lower, qint64 upper, BinTally &tally)
+{
+    const qint64 origin = options.useLower ? lower : 0;
+    const auto binLabel = [&](qint64 k) {
+        const qint64 start = origin + k * size;
+        qint64 end = start + size - 1;
+        if (options.useUpper && end >= upper)
+            end = upper - 1;
+        return end > start
+            ? QStringLiteral("%1%2%3").arg(QString::number(start), options.delimiter, QString::number(end))
+            : QString::number(start);
+    };
+    const QString belowLabel = QStringLiteral("<%1").arg(lower);
+    const QString aboveLabel = QStringLiteral("≥%1").arg(upper);
+
+    bool anyBelow = false;
+    bool anyAbove = false;
+    bool anyInRange = false;
+    qint64 first = 0;
+    qint64 last = -1;
+    const int rowCount = input.rowCount();
+    for (int r = 0; r < rowCount; ++r) {
+        transform.emitRowProgress(r, rowCount);
+        const QString &text = input.cell(RowIndex(r), column);
+        bool ok = false;
+        const qint64 value = parseInt(text, false, false, &ok);
+        if (!ok) {
+            tally.nonNumeric.add(
+                QStringLiteral("'%1' is not a integer value in row %2.").arg(text, QString::number(r + 1)));
+            continue;
+        }
+        if (options.useLower && value < lower) {
+            anyBelow = true;
+            tally.add(belowLabel, r, options.recordRows);
+        } else if (options.useUpper && value >= upper) {
+            anyAbove = true;
+            tally.add(aboveLabel, r, options.recordRows);
+        } else {
+            const qint64 k = floorDivide(value - origin, size);
+            first = anyInRange ? qMin(first, k) : k;
+            last = anyInRange ? qMax(last, k) : k;
+            anyInRange = true;
+            tally.add(binLabel(k), r, options.recordRows);
+        }
+    }
+
+    const qint64 binCount = last - first + 1;
+    if (binCount > MaxBins) {
+        tally.warning = tooManyBinsWarning(double(binCount));
+        return;
+    }
+    if (anyBelow)
+        tally.addLabel(belowLabel);
+    for (qint64 i = 0; i < binCount; ++i)
+        tally.addLabel(binLabel(first + i));
+    if (anyAbove)
+        tally.addLabel(aboveLabel);
+}
+
+void binReals(Transform &transform, const Dataset &input, ColumnIndex column, const BinOptions &options,
+              double size, double lower, double upper, BinTally &tally)
+{
+    const double origin = options.useLower ? lower : 0.0;
+    // k stays a whole-valued double: far from the origin it need not fit in any integer type.
+    const auto binLabel = [&](double k) {
+        const double start = roundedBoundary(origin, k, size);
+        double end = roundedBoundary(origin, k + 1, size);
+        if (options.useUpper && upper < end)
+            end = upper;
+        return QStringLiteral("%1%2<%3").arg(realText(start), options.delimiter, realText(end));
+    };
+    const QString belowLabel = QStringLiteral("<%1").arg(realText(lower));
+    const QString aboveLabel = QStringLiteral("≥%1").arg(realText(upper));
+
+    bool anyBelow = false;
+    bool anyAbove = false;
+    bool anyInRange = false;
+    double first = 0;
+    double last = -1;
+    const int rowCount = input.rowCount();
+    for (int r = 0; r < rowCount; ++r) {
+        transform.emitRowProgress(r, rowCount);
+        const QString &text = input.cell(RowIndex(r), column);
+        bool ok = false;
+        const double value = parseDouble(text, false, false, &ok);
+        if (!ok) {
+            tally.nonNumeric.add(
+                QStringLiteral("'%1' is not a real value in row %2.").arg(text, QString::number(r + 1)));
+            continue;
+        }
+        if (options.useLower && value < lower) {
+            anyBelow = true;
+            tally.add(belowLabel, r, options.recordRows);
+        } else if (options.useUpper && value >= upper) {
+            anyAbove = true;
+            tally.add(aboveLabel, r, options.recordRows);
+        } else {
+            double k = std::floor((value - origin) / size);
+            if (value < roundedBoundary(origin, k, size))
+                k -= 1;
+            else if (value >= roundedBoundary(origin, k + 1, size))
+                k += 1;
+            first = anyInRange ? qMin(first, k) : k;
+            last = anyInRange ? qMax(last, k) : k;
+            anyInRange = true;
+            tally.add(binLabel(k), r, options.recordRows);
+        }
+    }
+
+    const double binCount = last - first + 1;
+    if (!(binCount <= MaxBins)) {
+        tally.warning = tooManyBinsWarning(binCount);
+        return;
+    }
+    if (anyBelow)
+        tally.addLabel(belowLabel);
+    for (int i = 0; i < int(binCount); ++i)
+        tally.addLabel(binLabel(first + i));
+    if (anyAbove)
+        tally.addLabel(aboveLabel);
+}
+
+} // namespace
+
+TransformBin::TransformBin()
+    : Transform(TransformType::Bin)
+{ }
+
+QSet<QString> TransformBin::keywords() const
+{
+    QSet<QString> words = Transform::keywords();
+    words << QStringLiteral("binning") << QStringLiteral("buckets") << QStringLiteral("group")
+          << QStringLiteral("classify") << QStringLiteral("discrete") << QStringLiteral("discretizes")
+          << QStringLiteral("intervals") << QStringLiteral("ranges") << QStringLiteral("histograms");
+    return words;
+}
+
+void TransformBin::defineParameters(const QList<UpstreamNode *> &upstream, bool remember)
+{
+    Transform::defineParameters(upstream, remember);
+    UpstreamNode *input = upstream.isEmpty() ? nullptr : upstream.first();
+
+    addNewNameParameters(*this, remember);
+    parameter(NewNameParameterName)->setValue(QStringLiteral("Count"));
+
+    auto *column = new Parameter(ParameterType::SingleColumn, ColumnName, QStringLiteral("Column"), input);
+    column->setDefaultColumns();
+    column->setToolTip(QStringLiteral("The column in the input dataset to bin."));
+    addParameter(column);
+
+    const auto remembered = [this, remember](Parameter *parameter, const QString &toolTip) {
+        parameter->setToolTip(toolTip);
+        rememberParameter(remember, parameter);
+        addParameter(parameter);
+        return parameter;
+    };
+    const auto realParameter
+        = [](const QString &name, const QString &label, double value, double minimum, double maximum) {
+              auto *parameter = new Parameter(ParameterType::Real, name, label, value);
+              parameter->setMinimumReal(minimum);
+              parameter->setMaximumReal(maximum);
+              return parameter;
+          };
+    const auto intParameter
+        = [](const QString &name, const QString &label, int value, int minimum, int maximum) {
+              auto *parameter = new Parameter(ParameterType::Int, name, label, value);
+              parameter->setMinimumInt(minimum);
+              parameter->setMaximumInt(maximum);
+              return parameter;
+          };
+
+    remembered(new Parameter(ParameterType::Selection, TypeName, QStringLiteral("Type"),
+                             binValueTypeName(BinValueType::Real),
+                             QStringList {binValueTypeName(BinValueType::Real),
+                                          binValueTypeName(BinValueType::Integer)}),
+               QStringLiteral("The type of values to bin."));
+    const QString sizeTip = QStringLiteral("The size of each bin.");
+    remembered(realParameter(BinSizeRealName, QStringLiteral("Bin size"), 10.0, MinimumBinSizeReal,
+                             99999999999999.9),
+               sizeTip);
+    remembered(intParameter(BinSizeIntName, QStringLiteral("Bin size"), 10, MinimumBinSizeInt, 214748364),
+               sizeTip);
+
+    const QString lowerTip = QStringLiteral("Values below this are put in the lower threshold bin.");
+    const QString upperTip
+        = QStringLiteral("Values equal to or above this are put in the upper threshold bin.");
+    const double realLimit = 999999999999999.0;
+    const int intMinimum = std::numeric_limits<int>::min();
+    const int intMaximum = std::numeric_limits<int>::max();
+    remembered(new Parameter(ParameterType::Bool, UseLowerName, QStringLiteral("set lower threshold"), false),
+               QStringLiteral("Check to set a lower threshold bin."));
+    remembered(realParameter(LowerRealName, QStringLiteral("Lower threshold"), 0.0, -realLimit, realLimit),
+               lowerTip);
+    remembered(intParameter(LowerIntName, QStringLiteral("Lower threshold"), 0, intMinimum, intMaximum),
+               lowerTip);
+    remembered(new Parameter(ParameterType::Bool, UseUpperName, QStringLiteral("set upper threshold"), false),
+               QStringLiteral("Check to set an upper threshold bin."));
+    remembered(realParameter(UpperRealName, QStringLiteral("Upper threshold"), 100.0, -realLimit, realLimit),
+               upperTip);
+    remembered(intParameter(UpperIntName, QStringLiteral("Upper threshold"), 100, intMinimum, intMaximum),
+               upperTip);
+    remembered(new Parameter(ParameterType::Text, RangeDelimiterName, QStringLiteral("Range delimiter"),
+                             QStringLiteral("-")),
+               QStringLiteral("Delimiter to use in the range text."));
+    Parameter *drilldown = drilldownParameter();
+    rememberParameter(remember, drilldown);
+    addParameter(drilldown);
+}
+
+Transform *TransformBin::clone() const
+{
+    return cloneParametersInto(new TransformBin);
+}
+
+Dataset TransformBin::execute(const QList<UpstreamNode *> &upstream, bool *error)
+{
+    Q_UNUSED(error)
+    Dataset result;
+    if (upstream.size() != 1)
+        return result;
+    const QStringList names {AutoNewNameParameterName,
+                             NewNameParameterName,
+                             ColumnName,
+                             TypeName,
+                             BinSizeRealName,
+                             BinSizeIntName,
+                             UseLowerName,
+                             LowerRealName,
+                             LowerIntName,
+                             UseUpperName,
+                             UpperRealName,
+                             UpperIntName,
+                             RangeDelimiterName,
+                             DrilldownParameterName};
+    for (const QString &name : names) {
+        if (!parameter(name)) {
+            m_resultText = QStringLiteral("0 bins from 0 rows");
+            return result;
+        }
+    }
+
+    result.resize(0, 2);
+    const Parameter *column = parameter(ColumnName);
+    const int columnNumber = column->columnIndexValue();
+    if (columnNumber == 0) {
+        result.setHeader({column->noneText(), newColumnName(*this, QStringLiteral("Count"))});
+        m_resultText = QStringLiteral("0 bins from 0 rows");
+        return result;
+    }
+
+    const Dataset &input = upstream.first()->dataset();
+    const ColumnIndex source(columnNumber - 1);
+    BinOptions options;
+    options.useLower = parameter(UseLowerName)->boolValue();
+    options.useUpper = parameter(UseUpperName)->boolValue();
+    options.delimiter = parameter(RangeDelimiterName)->stringValue();
+    options.recordRows = parameter(DrilldownParameterName)->boolValue();
+    const bool integers = parameter(TypeName)->selectionIndex() == int(BinValueType::Integer);
+
+    BinTally tally;
+    if (integers) {
+        const Parameter *sizeParameter = parameter(BinSizeIntName);
+        qint64 size = sizeParameter->value().toLongLong();
+        if (size < MinimumBinSizeInt) {
+            m_warningMessages.append(
+                QStringLiteral("Bin size %1 is below the minimum; %2 used.")
+                    .arg(sizeParameter->value().toString(), QString::number(MinimumBinSizeInt)));
+            size = MinimumBinSizeInt;
+        }
+        const qint64 lower = parameter(LowerIntName)->intValue();
+        const qint64 upper = parameter(UpperIntName)->intValue();
+        if (options.useLower && options.useUpper && lower >= upper)
+            tally.warning = QStringLiteral("Lower threshold >= upper threshold");
+        else
+            binIntegers(*this, input, source, options, size, lower, upper, tally);
+    } else {
+        const Parameter *sizeParameter = parameter(BinSizeRealName);
+        double size = sizeParameter->realValue();
+        // Not "size < minimum": a size that is not a number must not pass either.
+        if (!(size >= MinimumBinSizeReal)) {
+            m_warningMessages.append(
+                QStringLiteral("Bin size %1 is below the minimum; %2 used.")
+                    .arg(sizeParameter->value().toString(), QString::number(MinimumBinSizeReal)));
+            size = MinimumBinSizeReal;
+        }
+        const double lower = parameter(LowerRealName)->realValue();
+        const double upper = parameter(UpperRealName)->realValue();
+        if (options.useLower && options.useUpper && lower >= upper)
+            tally.warning = QStringLiteral("Lower threshold >= upper threshold");
+        else
+            binReals(*this, input, source, options, size, lower, upper, tally);
+    }
+
+    if (tally.warning.isEmpty()) {
+        result.resize(tally.labels.size(), 2);
+        for (int r = 0; r < tally.labels.size(); ++r) {
+            const QString &label = tally.labels.at(r);
+            result.setCell(RowIndex(r), ColumnIndex(0), label);
+            result.setCell(RowIndex(r), ColumnIndex(1), formatInteger(tally.counts.value(label)));
+            if (options.recordRows && tally.sourceRows.contains(label))
+                result.addDrilldownRows(RowIndex(r), ColumnIndex::invalid(), tally.sourceRows.value(label));
+        }
+    } else {
+        m_warningMessages.append(tally.warning);
+    }
+    m_warningMessages.append(tally.nonNumeric.lines(false));
+
+    const QString columnName = input.columnName(source);
+    result.setHeader(
+        {columnName, newColumnName(*this, QStringLiteral("Count %1").arg(columnName).trimmed())});
+    m_resultText = QStringLiteral("%1 bins from %2 rows")
+                       .arg(formatInteger(result.rowCount(), true), formatInteger(tally.binned, true));
+    return result;
+}
+
+QString TransformBin::description() const
+{
+    return QStringLiteral("Count the occurrences of numeric values in discrete ranges.");
+}
+
+QList<QPair<QString, bool>> TransformBin::parameterEnabledStates() const
+{
+    const Parameter *autoName = parameter(AutoNewNameParameterName);
+    const Parameter *type = parameter(TypeName);
+    const Parameter *useLower = parameter(UseLowerName);
+    const Parameter *useUpper = parameter(UseUpperName);
+    if (!autoName || !parameter(NewNameParameterName) || !type || !useLower || !useUpper)
+        return {};
+    const bool integers = type->selectionIndex() == int(BinValueType::Integer);
+    const bool lower = useLower->boolValue();
+    const bool upper = useUpper->boolValue();
+    return {{NewNameParameterName, !autoName->boolValue()},
+            {BinSizeIntName, integers},
+            {BinSizeRealName, !integers},
+            {LowerIntName, lower && integers},
+            {UpperIntName, upper && integers},
+            {LowerRealName, lower && !integers},
+            {UpperRealName, upper && !integers}};
+}

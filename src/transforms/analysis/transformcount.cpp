@@ -1,0 +1,174 @@
+#include "transforms/analysis/transformcount.h"
+
+#include "core/numbers.h"
+#include "transforms/parameter.h"
+#include "transforms/standardparameters.h"
+#include "transforms/upstreamnode.h"
+
+#include <QHash>
+#include <QMap>
+
+#include <algorithm>
+
+namespace {
+
+const QString ColumnName = QStringLiteral("Column");
+const QString SortName = QStringLiteral("Sort");
+const QString OrderName = QStringLiteral("Order");
+const QString CaseSensitiveName = QStringLiteral("Case_Sensitive");
+
+const QString CountChoice = QStringLiteral("Count");
+const QString TextChoice = QStringLiteral("Text");
+
+QString countedText(int resultRows, int sourceRows)
+{
+    return QStringLiteral("%1 counted from %2 rows")
+        .arg(formatInteger(resultRows, true), formatInteger(sourceRows, true));
+}
+
+} // namespace
+
+TransformCount::TransformCount()
+    : Transform(TransformType::Count)
+{ }
+
+QSet<QString> TransformCount::keywords() const
+{
+    QSet<QString> words = Transform::keywords();
+    words << QStringLiteral("counts") << QStringLiteral("occurrences") << QStringLiteral("sums")
+          << QStringLiteral("totals") << QStringLiteral("frequency") << QStringLiteral("frequencies")
+          << QStringLiteral("countif");
+    return words;
+}
+
+void TransformCount::defineParameters(const QList<UpstreamNode *> &upstream, bool remember)
+{
+    Transform::defineParameters(upstream, remember);
+    UpstreamNode *input = upstream.isEmpty() ? nullptr : upstream.first();
+
+    addNewNameParameters(*this, remember);
+
+    auto *column = new Parameter(ParameterType::SingleColumn, ColumnName, QStringLiteral("Column"), input);
+    column->setDefaultColumns();
+    column->setToolTip(QStringLiteral("The column in the input dataset to count occurrences in."));
+    addParameter(column);
+
+    auto *sort = new Parameter(ParameterType::Selection, SortName, QStringLiteral("Sort by"), CountChoice,
+                               QStringList {CountChoice, TextChoice});
+    sort->setToolTip(
+        QStringLiteral("How to sort results.\n%1=sort by the alphabetic value of the left column.\n"
+                       "%2=sort by the numeric value of the right column.")
+            .arg(TextChoice, CountChoice));
+    rememberParameter(remember, sort);
+    addParameter(sort);
+
+    auto *order = new Parameter(ParameterType::Selection, OrderName, QStringLiteral("Order"),
+                                QStringLiteral("Descending"),
+                                QStringList {QStringLiteral("Ascending"), QStringLiteral("Descending")});
+    order->setToolTip(QStringLiteral("The order to sort results."));
+    rememberParameter(remember, order);
+    addParameter(order);
+
+    const QList<Parameter *> options {
+        boolParameter(CaseSensitiveName, QStringLiteral("case sensitive"), true,
+                      QStringLiteral("Converts all to lower case if unchecked.")),
+        drilldownParameter()};
+    for (Parameter *option : options) {
+        rememberParameter(remember, option);
+        addParameter(option);
+    }
+}
+
+Transform *TransformCount::clone() const
+{
+    return cloneParametersInto(new TransformCount);
+}
+
+Dataset TransformCount::execute(const QList<UpstreamNode *> &upstream, bool *error)
+{
+    Q_UNUSED(error)
+    Dataset result;
+    if (upstream.size() != 1)
+        return result;
+    const Parameter *autoName = parameter(AutoNewNameParameterName);
+    const Parameter *newName = parameter(NewNameParameterName);
+    const Parameter *column = parameter(ColumnName);
+    const Parameter *sort = parameter(SortName);
+    const Parameter *order = parameter(OrderName);
+    const Parameter *caseSensitive = parameter(CaseSensitiveName);
+    const Parameter *drilldown = parameter(DrilldownParameterName);
+    if (!autoName || !newName || !column || !sort || !order || !caseSensitive || !drilldown) {
+        m_resultText = countedText(0, 0);
+        return result;
+    }
+
+    const Dataset &input = upstream.first()->dataset();
+    const int columnNumber = column->columnIndexValue();
+    if (columnNumber == 0) {
+        result.resize(0, 2);
+        result.setHeader({column->noneText(), newColumnName(*this, CountChoice)});
+        m_resultText = countedText(0, 0);
+        return result;
+    }
+    const ColumnIndex source(columnNumber - 1);
+    const bool folding = !caseSensitive->boolValue();
+    const bool recording = drilldown->boolValue();
+
+    QMap<QString, int> counts;
+    QHash<QString, QString> firstSpelling;
+    QHash<QString, QList<RowIndex>> sourceRows;
+    const int rowCount = input.rowCount();
+    for (int r = 0; r < rowCount; ++r) {
+        emitRowProgress(r, rowCount);
+        QString text = input.cell(RowIndex(r), source);
+        if (folding) {
+            const QString lower = text.toLower();
+            const auto found = firstSpelling.constFind(lower);
+            if (found != firstSpelling.constEnd())
+                text = found.value();
+            else
+                firstSpelling.insert(lower, text);
+        }
+        ++counts[text];
+        if (recording)
+            sourceRows[text].append(RowIndex(r));
+    }
+
+    // The map keeps the texts ascending; a stable sort by count keeps them ascending within a count.
+    QList<QPair<QString, int>> entries;
+    entries.reserve(counts.size());
+    for (auto it = counts.constBegin(); it != counts.constEnd(); ++it)
+        entries.append({it.key(), it.value()});
+    const bool descending = order->selectionIndex() == 1;
+    if (sort->selectionIndex() == 0) {
+        std::stable_sort(entries.begin(), entries.end(), [descending](const auto &a, const auto &b) {
+            return descending ? a.second > b.second : a.second < b.second;
+        });
+    } else if (descending) {
+        std::reverse(entries.begin(), entries.end());
+    }
+
+    result.resize(entries.size(), 2);
+    for (int r = 0; r < entries.size(); ++r) {
+        result.setCell(RowIndex(r), ColumnIndex(0), entries.at(r).first);
+        result.setCell(RowIndex(r), ColumnIndex(1), formatInteger(entries.at(r).second));
+        if (recording)
+            result.addDrilldownRows(RowIndex(r), ColumnIndex::invalid(),
+                                    sourceRows.value(entries.at(r).first));
+    }
+    const QString columnName = input.columnName(source);
+    result.setHeader(
+        {columnName, newColumnName(*this, QStringLiteral("Count %1").arg(columnName).trimmed())});
+    m_resultText = countedText(result.rowCount(), rowCount);
+    return result;
+}
+
+QString TransformCount::description() const
+{
+    return QStringLiteral("Count the occurrences of text in the selected column.");
+}
+
+QList<QPair<QString, bool>> TransformCount::parameterEnabledStates() const
+{
+    return newNameEnabledStates(*this);
+}

@@ -1,0 +1,322 @@
+#include "transforms/analysis/transformdiff.h"
+
+#include "core/naturalsort.h"
+#include "core/numbers.h"
+#include "services/settings.h"
+#include "transforms/parameter.h"
+#include "transforms/standardparameters.h"
+#include "transforms/upstreamnode.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+
+namespace {
+
+const QString ByName = QStringLiteral("By");
+const QString TopKeyName = QStringLiteral("Top_Key_Column");
+const QString BottomKeyName = QStringLiteral("Bottom_Key_Column");
+const QString SortByKeyName = QStringLiteral("Sort_by_Key");
+const QString CaseSensitiveName = QStringLiteral("Case_Sensitive");
+const QString MaxDiffsName = QStringLiteral("Max_Diffs");
+
+const QString NotApplicable = QStringLiteral("N/A");
+const QString Ellipsis = QStringLiteral("…");
+const int KeyMode = 1;
+
+QString number(int position)
+{
+    return QString::number(position + 1);
+}
+
+QString firstCellOf(const Dataset &dataset, int row)
+{
+    const QString first = dataset.hasColumns() ? dataset.cell(RowIndex(row), ColumnIndex(0)) : QString();
+    return QStringLiteral("%1%2").arg(first, Ellipsis);
+}
+
+// The difference rows of one comparison, which ends once the limit is reached.
+class DiffTable
+{
+public:
+    DiffTable(Dataset &result, bool keyMode, int limit)
+        : m_result(result)
+        , m_keyMode(keyMode)
+        , m_limit(limit)
+    { }
+
+    bool isFull() const { return m_count >= m_limit; }
+    int count() const { return m_count; }
+
+    // Appends one difference; the key field is dropped in row mode.
+    void add(const QString &change, const QString &column, const QString &topRow, const QString &bottomRow,
+             const QString &topValue, const QString &bottomValue, const QString &key)
+    {
+        QStringList row {change, column, topRow, bottomRow, topValue, bottomValue};
+        if (m_keyMode)
+            row.append(key);
+        m_result.appendRow(row, true);
+        ++m_count;
+    }
+
+    void addColumnChanges(const Dataset &top, const Dataset &bottom)
+    {
+        const int topLast = top.columnCount() - 1;
+        const int bottomLast = bottom.columnCount() - 1;
+        for (int c = qMin(topLast, bottomLast) + 1; c <= qMax(topLast, bottomLast) && !isFull(); ++c) {
+            if (c > topLast)
+                add(QStringLiteral("Column in bottom only"), number(c), NotApplicable, NotApplicable,
+                    NotApplicable, bottom.columnName(ColumnIndex(c)), NotApplicable);
+            else
+                add(QStringLiteral("Column in top only"), number(c), NotApplicable, NotApplicable,
+                    top.columnName(ColumnIndex(c)), NotApplicable, NotApplicable);
+        }
+        for (int c = 0; c <= qMin(topLast, bottomLast) && !isFull(); ++c) {
+            const QString topName = top.columnName(ColumnIndex(c));
+            const QString bottomName = bottom.columnName(ColumnIndex(c));
+            if (topName != bottomName)
+                add(QStringLiteral("Column renamed"), number(c), NotApplicable, NotApplicable, topName,
+                    bottomName, NotApplicable);
+        }
+    }
+
+    void addValueChanges(const Dataset &top, int topRow, const Dataset &bottom, int bottomRow,
+                         const QString &key)
+    {
+        const int columns = qMin(top.columnCount(), bottom.columnCount());
+        for (int c = 0; c < columns && !isFull(); ++c) {
+            const QString &topValue = top.cell(RowIndex(topRow), ColumnIndex(c));
+            const QString &bottomValue = bottom.cell(RowIndex(bottomRow), ColumnIndex(c));
+            if (topValue != bottomValue)
+                add(QStringLiteral("Value change"), number(c), number(topRow), number(bottomRow), topValue,
+                    bottomValue, key);
+        }
+    }
+
+    void addTopOnly(const Dataset &top, int row, const QString &absent, const QString &key)
+    {
+        add(QStringLiteral("Row in top only"), NotApplicable, number(row), NotApplicable,
+            firstCellOf(top, row), absent, key);
+    }
+
+    void addBottomOnly(const Dataset &bottom, int row, const QString &absent, const QString &key)
+    {
+        add(QStringLiteral("Row in bottom only"), NotApplicable, NotApplicable, number(row), absent,
+            firstCellOf(bottom, row), key);
+    }
+
+private:
+    Dataset &m_result;
+    bool m_keyMode;
+    int m_limit;
+    int m_count = 0;
+};
+
+void compareByRow(DiffTable &table, const Dataset &top, const Dataset &bottom)
+{
+    const int common = qMin(top.rowCount(), bottom.rowCount());
+    for (int r = 0; r < common && !table.isFull(); ++r)
+        table.addValueChanges(top, r, bottom, r, QString());
+    const int longest = qMax(top.rowCount(), bottom.rowCount());
+    for (int r = common; r < longest && !table.isFull(); ++r) {
+        if (r >= top.rowCount())
+            table.addBottomOnly(bottom, r, QString(), QString());
+        else
+            table.addTopOnly(top, r, QString(), QString());
+    }
+}
+
+void compareByKey(DiffTable &table, const Dataset &top, ColumnIndex topKey, const Dataset &bottom,
+                  ColumnIndex bottomKey, bool caseSensitive, bool sortByKey)
+{
+    const auto keyOf = [caseSensitive](const QString &text) { return caseSensitive ? text : text.toLower(); };
+    QHash<QString, QList<int>> topRows;
+    QHash<QString, QList<int>> bottomRows;
+    QStringList keys;
+    QSet<QString> seen;
+    const auto enter = [&](const Dataset &dataset, ColumnIndex column, QHash<QString, QList<int>> &rows) {
+        for (int r = 0; r < dataset.rowCount(); ++r) {
+            const QString key = keyOf(dataset.cell(RowIndex(r), column));
+            rows[key].append(r);
+            if (!seen.contains(key)) {
+                seen.insert(key);
+                keys.append(key);
+            }
+        }
+    };
+    enter(top, topKey, topRows);
+    enter(bottom, bottomKey, bottomRows);
+
+    if (sortByKey) {
+        QString dateFormat;
+        top.isDateColumn(topKey, appSettings()->dateFormatList(), &dateFormat, 50);
+        sortNaturally(keys, dateFormat);
+    }
+
+    for (const QString &key : keys) {
+        // The rows were entered in ascending order.
+        const QList<int> topMatches = topRows.value(key);
+        const QList<int> bottomMatches = bottomRows.value(key);
+        const int pairs = qMax(topMatches.size(), bottomMatches.size());
+        for (int i = 0; i < pairs && !table.isFull(); ++i) {
+            if (i < topMatches.size() && i < bottomMatches.size())
+                table.addValueChanges(top, topMatches.at(i), bottom, bottomMatches.at(i), key);
+            else if (i < topMatches.size())
+                table.addTopOnly(top, topMatches.at(i), NotApplicable, key);
+            else
+                table.addBottomOnly(bottom, bottomMatches.at(i), NotApplicable, key);
+        }
+        if (table.isFull())
+            return;
+    }
+}
+
+} // namespace
+
+TransformDiff::TransformDiff()
+    : Transform(TransformType::Diff)
+{ }
+
+QSet<QString> TransformDiff::keywords() const
+{
+    QSet<QString> words = Transform::keywords();
+    words << QStringLiteral("updates") << QStringLiteral("changes") << QStringLiteral("comparisons")
+          << QStringLiteral("compares") << QStringLiteral("differences") << QStringLiteral("deltas");
+    return words;
+}
+
+void TransformDiff::defineParameters(const QList<UpstreamNode *> &upstream, bool remember)
+{
+    Transform::defineParameters(upstream, remember);
+    UpstreamNode *top = upstream.value(0);
+    UpstreamNode *bottom = upstream.value(1);
+
+    auto *by = new Parameter(ParameterType::Selection, ByName, QStringLiteral("Compare rows by"),
+                             QStringLiteral("Row numbers"),
+                             QStringList {QStringLiteral("Row numbers"), QStringLiteral("Key columns")});
+    rememberParameter(remember, by);
+    by->setToolTip(QStringLiteral("Choose how to compare rows."));
+    addParameter(by);
+
+    auto *topKey
+        = new Parameter(ParameterType::SingleColumn, TopKeyName, QStringLiteral("Top key column"), top);
+    topKey->setToolTip(QStringLiteral("Select the key column for the top dataset."));
+    addParameter(topKey);
+    auto *bottomKey = new Parameter(ParameterType::SingleColumn, BottomKeyName,
+                                    QStringLiteral("Bottom key column"), bottom);
+    bottomKey->setToolTip(QStringLiteral("Select the key column for the bottom dataset."));
+    addParameter(bottomKey);
+
+    Parameter *sortByKey = boolParameter(
+        SortByKeyName, QStringLiteral("sort by key"), false,
+        QStringLiteral(
+            "Check to sort rows in ascending order of key column.\nOtherwise sort by first occurrence of "
+            "key in top dataset and then first occurrence of key in bottom dataset."));
+    rememberParameter(remember, sortByKey);
+    addParameter(sortByKey);
+    Parameter *caseSensitive = boolParameter(CaseSensitiveName, QStringLiteral("case sensitive"), true,
+                                             QStringLiteral("Check for case sensitive matching of keys."));
+    rememberParameter(remember, caseSensitive);
+    addParameter(caseSensitive);
+
+    auto *maxDiffs
+        = new Parameter(ParameterType::Int, MaxDiffsName, QStringLiteral("Max differences"), 9999999);
+    maxDiffs->setMinimumInt(1);
+    rememberParameter(remember, maxDiffs);
+    maxDiffs->setToolTip(QStringLiteral("The maximum number of differences to report."));
+    addParameter(maxDiffs);
+}
+
+Transform *TransformDiff::clone() const
+{
+    return cloneParametersInto(new TransformDiff);
+}
+
+Dataset TransformDiff::execute(const QList<UpstreamNode *> &upstream, bool *error)
+{
+    Q_UNUSED(error)
+    Dataset result;
+    const Parameter *by = parameter(ByName);
+    const Parameter *sortByKey = parameter(SortByKeyName);
+    const Parameter *caseSensitive = parameter(CaseSensitiveName);
+    const Parameter *maxDiffs = parameter(MaxDiffsName);
+    // Nothing compared is not the same as no differences: the result text stays empty then.
+    if (!by || !sortByKey || !caseSensitive || !maxDiffs)
+        return result;
+
+    const bool keyMode = by->selectionIndex() == KeyMode;
+    QStringList header {QStringLiteral("Change"),    QStringLiteral("Column"),
+                        QStringLiteral("Top row"),   QStringLiteral("Bottom row"),
+                        QStringLiteral("Top value"), QStringLiteral("Bottom value")};
+    if (keyMode)
+        header.append(QStringLiteral("Key"));
+    result.setColumnCount(header.size());
+    result.setHeader(header);
+    if (upstream.size() != 2)
+        return result;
+
+    const Dataset &top = upstream.at(0)->dataset();
+    const Dataset &bottom = upstream.at(1)->dataset();
+    const Parameter *topKeyParameter = parameterForNode(upstream.at(0));
+    const Parameter *bottomKeyParameter = parameterForNode(upstream.at(1));
+    const int topKey = topKeyParameter ? topKeyParameter->columnIndexValue() : 0;
+    const int bottomKey = bottomKeyParameter ? bottomKeyParameter->columnIndexValue() : 0;
+    if (keyMode && (topKey == 0 || bottomKey == 0))
+        return result;
+
+    // A stored limit below 1 would stop before the first difference.
+    DiffTable table(result, keyMode, qMax(1, maxDiffs->intValue()));
+    table.addColumnChanges(top, bottom);
+    if (!table.isFull()) {
+        if (keyMode)
+            compareByKey(table, top, ColumnIndex(topKey - 1), bottom, ColumnIndex(bottomKey - 1),
+                         caseSensitive->boolValue(), sortByKey->boolValue());
+        else
+            compareByRow(table, top, bottom);
+    }
+    if (table.isFull())
+        result.appendRow(
+            {QStringLiteral("Stopped after %1 difference(s)").arg(formatInteger(table.count(), true))}, true);
+    m_resultText = table.count() == 0
+        ? QStringLiteral("No differences")
+        : QStringLiteral("%1 differences").arg(formatInteger(table.count(), true));
+    return result;
+}
+
+bool TransformDiff::reorderInputs(const QList<UpstreamNode *> &upstream)
+{
+    const QList<Parameter *> list = parameters();
+    if (upstream.isEmpty() || list.size() < 3)
+        return false;
+    Parameter *topKey = list.at(1);
+    Parameter *bottomKey = list.at(2);
+    UpstreamNode *topNode = topKey->node();
+    UpstreamNode *bottomNode = bottomKey->node();
+    if (!topNode || !bottomNode || topNode->canvasPos().y() <= bottomNode->canvasPos().y())
+        return false;
+    const QVariant topValue = topKey->value();
+    const QVariant bottomValue = bottomKey->value();
+    topKey->setNode(bottomNode, true);
+    topKey->setValue(bottomValue);
+    bottomKey->setNode(topNode, true);
+    bottomKey->setValue(topValue);
+    return true;
+}
+
+QString TransformDiff::description() const
+{
+    return QStringLiteral("Show the differences between 2 datasets.");
+}
+
+QList<QPair<QString, bool>> TransformDiff::parameterEnabledStates() const
+{
+    const Parameter *by = parameter(ByName);
+    if (!by)
+        return {};
+    const bool keyMode = by->selectionIndex() == KeyMode;
+    return {{TopKeyName, keyMode},
+            {BottomKeyName, keyMode},
+            {SortByKeyName, keyMode},
+            {CaseSensitiveName, keyMode}};
+}

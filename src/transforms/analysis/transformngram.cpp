@@ -1,0 +1,205 @@
+#include "transforms/analysis/transformngram.h"
+
+#include "core/enums.h"
+#include "core/numbers.h"
+#include "transforms/analysis/wordsequences.h"
+#include "transforms/cellexamples.h"
+#include "transforms/parameter.h"
+#include "transforms/standardparameters.h"
+#include "transforms/upstreamnode.h"
+
+#include <QHash>
+#include <QMap>
+#include <QSet>
+
+namespace {
+
+const QString ColumnName = QStringLiteral("Column");
+const QString MinNName = QStringLiteral("Min_N");
+const QString MaxNName = QStringLiteral("Max_N");
+const QString SumName = QStringLiteral("Sum");
+const QString CaseSensitiveName = QStringLiteral("Case_Sensitive");
+const QString RowsText = QStringLiteral("Rows");
+
+const double ReadingShare = 0.4;
+
+QString ngramsText(int ngrams, int rows)
+{
+    return QStringLiteral("%1 ngrams from %2 rows")
+        .arg(formatInteger(ngrams, true), formatInteger(rows, true));
+}
+
+} // namespace
+
+TransformNgram::TransformNgram()
+    : Transform(TransformType::Ngram)
+{ }
+
+QSet<QString> TransformNgram::keywords() const
+{
+    QSet<QString> words = Transform::keywords();
+    words << QStringLiteral("count") << QStringLiteral("sequences") << QStringLiteral("grams")
+          << QStringLiteral("ngrams") << QStringLiteral("bigrams") << QStringLiteral("trigrams")
+          << QStringLiteral("words") << QStringLiteral("frequency") << QStringLiteral("frequencies");
+    return words;
+}
+
+void TransformNgram::defineParameters(const QList<UpstreamNode *> &upstream, bool remember)
+{
+    Transform::defineParameters(upstream, remember);
+    UpstreamNode *input = upstream.isEmpty() ? nullptr : upstream.first();
+
+    auto *column = new Parameter(ParameterType::SingleColumn, ColumnName, QStringLiteral("Column"), input);
+    column->setDefaultColumns();
+    column->setToolTip(QStringLiteral("The column in the input dataset to count ngrams in."));
+    addParameter(column);
+
+    const auto wordCount = [](const QString &name, const QString &label, int value, const QString &toolTip) {
+        auto *parameter = new Parameter(ParameterType::Int, name, label, value);
+        parameter->setMinimumInt(1);
+        parameter->setMaximumInt(9);
+        parameter->setToolTip(toolTip);
+        return parameter;
+    };
+    Parameter *minN = wordCount(
+        MinNName, QStringLiteral("Minimum N"), 1,
+        QStringLiteral("The minimum number of words in the ngram.\nE.g. set to 2 if you want to count "
+                       "sequences of 2 words or longer."));
+    rememberParameter(remember, minN);
+    addParameter(minN);
+    Parameter *maxN = wordCount(
+        MaxNName, QStringLiteral("Maximum N"), 5,
+        QStringLiteral("The maximum number of words in the ngram.\nE.g. set to 5 if you want to count "
+                       "sequences of 5 words or less."));
+    rememberParameter(remember, maxN);
+    addParameter(maxN);
+
+    auto *sum = new Parameter(ParameterType::SingleColumn, SumName, QStringLiteral("Sum"), input);
+    sum->setNoneText(RowsText);
+    sum->setColumnRequired(false);
+    sum->setToolTip(
+        QStringLiteral("Select '%1' to count the number of rows that contain each ngram.\nSelect a "
+                       "column to sum numeric values in that column for all rows containing the ngram.")
+            .arg(RowsText));
+    addParameter(sum);
+
+    const QList<Parameter *> options {
+        boolParameter(CaseSensitiveName, QStringLiteral("case sensitive"), true,
+                      QStringLiteral("Converts all to lower case if unchecked.")),
+        drilldownParameter()};
+    for (Parameter *option : options) {
+        rememberParameter(remember, option);
+        addParameter(option);
+    }
+}
+
+Transform *TransformNgram::clone() const
+{
+    return cloneParametersInto(new TransformNgram);
+}
+
+Dataset TransformNgram::execute(const QList<UpstreamNode *> &upstream, bool *error)
+{
+    Q_UNUSED(error)
+    Dataset result;
+    if (upstream.size() != 1)
+        return result;
+    const Parameter *column = parameter(ColumnName);
+    const Parameter *minN = parameter(MinNName);
+    const Parameter *maxN = parameter(MaxNName);
+    const Parameter *sum = parameter(SumName);
+    const Parameter *caseSensitive = parameter(CaseSensitiveName);
+    const Parameter *drilldown = parameter(DrilldownParameterName);
+    if (!column || !minN || !maxN || !sum || !caseSensitive || !drilldown) {
+        m_resultText = ngramsText(0, 0);
+        return result;
+    }
+
+    const Dataset &input = upstream.first()->dataset();
+    const ColumnIndex source(column->columnIndexValue() - 1);
+    const ColumnIndex sumColumn(sum->columnIndexValue() - 1);
+    const QString totalHeader = sumColumn.isValid() ? input.columnName(sumColumn) : RowsText;
+    if (!source.isValid()) {
+        result.resize(0, 3);
+        result.setHeader({QStringLiteral("Ngrams"), QStringLiteral("Words"), totalHeader});
+        m_resultText = ngramsText(0, 0);
+        return result;
+    }
+
+    const int minimumN = minN->intValue();
+    const int maximumN = maxN->intValue();
+    const bool folding = !caseSensitive->boolValue();
+    const bool recording = drilldown->boolValue();
+    QMap<QStringList, double> totals;
+    QHash<QString, QList<RowIndex>> sourceRows;
+    CellExamples nonNumeric(5);
+    int processed = 0;
+    if (maximumN < minimumN) {
+        m_warningMessages.append(QStringLiteral("%1 must be >= %2").arg(maxN->label(), minN->label()));
+    } else {
+        const int rowCount = input.rowCount();
+        for (int r = 0; r < rowCount; ++r) {
+            if (r % 1000 == 0)
+                emitProgress(ReadingShare * r / rowCount);
+            ++processed;
+            const QString text = input.cell(RowIndex(r), source).trimmed();
+            if (text.isEmpty())
+                continue;
+            double value = 1.0;
+            if (sumColumn.isValid()) {
+                const QString sumText = input.cell(RowIndex(r), sumColumn).trimmed();
+                bool ok = false;
+                value = parseDouble(sumText, true, true, &ok);
+                if (!ok) {
+                    nonNumeric.add(QStringLiteral("Invalid numeric value '%1' for column '%2' row %3")
+                                       .arg(sumText, input.columnName(sumColumn), QString::number(r + 1)));
+                    value = 0.0;
+                }
+            }
+            if (value == 0.0)
+                continue;
+            QSet<QString> recorded;
+            for (const QStringList &ngram : wordSequences(text, minimumN, maximumN, !folding)) {
+                totals[ngram] += value;
+                if (recording) {
+                    const QString joined = ngram.join(QLatin1Char(' '));
+                    if (!recorded.contains(joined)) {
+                        recorded.insert(joined);
+                        sourceRows[joined].append(RowIndex(r));
+                    }
+                }
+            }
+        }
+    }
+
+    result.resize(totals.size(), 3);
+    int i = 0;
+    for (auto it = totals.constBegin(); it != totals.constEnd(); ++it, ++i) {
+        if (i % 1000 == 0)
+            emitProgress(ReadingShare + ReadingShare * i / totals.size());
+        result.setCell(RowIndex(i), ColumnIndex(0), it.key().join(QLatin1Char(' ')));
+        result.setCell(RowIndex(i), ColumnIndex(1), formatInteger(it.key().size()));
+        result.setCell(RowIndex(i), ColumnIndex(2), formatNumber(it.value()));
+    }
+    result.sortRows({-2, -3, 1}, QStringList(), false, RankMethod::Minimum, 0, false, true, true, nullptr);
+    if (recording) {
+        for (int row = 0; row < result.rowCount(); ++row)
+            result.addDrilldownRows(RowIndex(row), ColumnIndex::invalid(),
+                                    sourceRows.value(result.cell(RowIndex(row), ColumnIndex(0))));
+    }
+    const QString ngramsHeader = input.hasHeader() ? QStringLiteral("%1 Ngrams").arg(input.columnName(source))
+                                                   : QStringLiteral("Ngrams");
+    result.setHeader({ngramsHeader, QStringLiteral("Words"), totalHeader});
+
+    m_warningMessages.append(nonNumeric.block(
+        QStringLiteral("'%1' non-numeric %2:")
+            .arg(QString::number(nonNumeric.count()), CellExamples::valueNoun(nonNumeric.count())),
+        false));
+    m_resultText = ngramsText(result.rowCount(), processed);
+    return result;
+}
+
+QString TransformNgram::description() const
+{
+    return QStringLiteral("Count sequences of N consecutive words in the selected column.");
+}

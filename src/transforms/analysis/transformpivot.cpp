@@ -1,0 +1,368 @@
+#include "transforms/analysis/transformpivot.h"
+
+#include "core/numbers.h"
+#include "core/stats.h"
+#include "transforms/cellexamples.h"
+#include "transforms/parameter.h"
+#include "transforms/standardparameters.h"
+#include "transforms/upstreamnode.h"
+
+#include <QMap>
+#include <QSet>
+
+#include <algorithm>
+
+namespace {
+
+const QString PivotColumnsName = QStringLiteral("Rows");
+const QString PivotRowsName = QStringLiteral("Columns");
+const QString ValuesName = QStringLiteral("Sum");
+const QString SummarizeAsName = QStringLiteral("Summarize_As");
+const QString NonCalcName = QStringLiteral("Non_Calc");
+const QString TotalsName = QStringLiteral("Totals");
+const QString TotalTypeName = QStringLiteral("Total_Type");
+const QString DelimiterName = QStringLiteral("Delimiter");
+
+const QString EmptyKeyText = QStringLiteral("(Empty)");
+const double GatherShare = 0.5;
+
+enum Summary { Sum, Minimum, Maximum, Average, Median, Mode, StandardDeviation, Count, CountDistinct };
+enum TotalType { RowsAndColumns, TotalRows, TotalColumns };
+
+const QStringList &summaryNames()
+{
+    static const QStringList names {QStringLiteral("Sum"),
+                                    QStringLiteral("Minimum"),
+                                    QStringLiteral("Maximum"),
+                                    QStringLiteral("Average"),
+                                    QStringLiteral("Median"),
+                                    QStringLiteral("Mode"),
+                                    QStringLiteral("Standard deviation"),
+                                    QStringLiteral("Count"),
+                                    QStringLiteral("Count distinct")};
+    return names;
+}
+
+using Key = QStringList;
+
+// The positions of the listed columns that the dataset still has, in list order.
+QList<ColumnIndex> levelColumns(const Dataset &input, const QList<SortColumnsItem> &items)
+{
+    QList<ColumnIndex> columns;
+    for (const SortColumnsItem &item : items) {
+        const ColumnIndex column = input.columnIndex(item.column);
+        if (column.isValid() && column.value() < input.columnCount())
+            columns.append(column);
+    }
+    return columns;
+}
+
+Key cellsOf(const Dataset &input, int row, const QList<ColumnIndex> &columns)
+{
+    Key key;
+    for (const ColumnIndex column : columns)
+        key.append(input.cell(RowIndex(row), column));
+    return key;
+}
+
+Key namesOf(const QStringList &headers, const QList<ColumnIndex> &columns)
+{
+    Key names;
+    for (const ColumnIndex column : columns)
+        names.append(headers.at(column.value()));
+    return names;
+}
+
+QString joinedLevels(const Key &key, const QString &delimiter)
+{
+    QStringList levels;
+    for (const QString &level : key)
+        levels.append(level.isEmpty() ? EmptyKeyText : level);
+    return levels.join(delimiter);
+}
+
+// Values and source rows gathered under one key.
+struct Gathered
+{
+    QStringList values;
+    QList<RowIndex> rows;
+
+    void add(const QString &value, int row, bool recordRows)
+    {
+        values.append(value);
+        if (recordRows)
+            rows.append(RowIndex(row));
+    }
+};
+
+} // namespace
+
+QString pivotSummary(int summary, const QStringList &values)
+{
+    if (summary == Count)
+        return formatInteger(values.size());
+    if (summary == CountDistinct)
+        return formatInteger(QSet<QString>(values.begin(), values.end()).size());
+    const QVector<double> numbers = parseDoubleList(values, false, true);
+    bool ok = false;
+    double result = 0.0;
+    switch (summary) {
+    case Minimum:
+        result = minOf(numbers, &ok);
+        break;
+    case Maximum:
+        result = maxOf(numbers, &ok);
+        break;
+    case Average:
+        result = meanOf(numbers, &ok);
+        break;
+    case Median:
+        result = medianOf(numbers, &ok);
+        break;
+    case Mode:
+        return formatNumberList(modesOf(numbers, &ok));
+    case StandardDeviation:
+        result = standardDeviationOf(0, numbers, &ok);
+        break;
+    default:
+        result = sumOf(numbers);
+        break;
+    }
+    return formatNumber(result);
+}
+
+TransformPivot::TransformPivot()
+    : Transform(TransformType::Pivot)
+{ }
+
+QSet<QString> TransformPivot::keywords() const
+{
+    QSet<QString> words = Transform::keywords();
+    for (const char *word :
+         {"pivots", "summarises", "tables", "totals", "minimum", "maximum", "averages", "mean", "median",
+          "mode", "standard", "deviation", "crosstabs", "counts", "distinct", "sumif"})
+        words.insert(QString::fromLatin1(word));
+    return words;
+}
+
+void TransformPivot::defineParameters(const QList<UpstreamNode *> &upstream, bool remember)
+{
+    Transform::defineParameters(upstream, remember);
+    UpstreamNode *input = upstream.isEmpty() ? nullptr : upstream.first();
+
+    auto *pivotColumns = new Parameter(ParameterType::PivotColumns, PivotColumnsName,
+                                       QStringLiteral("Pivot columns"), input);
+    pivotColumns->setHasSortOrder(true);
+    pivotColumns->setToolTip(QStringLiteral(
+        "Column(s) in the input dataset that will be used to create columns in the pivot table."));
+    addParameter(pivotColumns);
+    auto *pivotRows
+        = new Parameter(ParameterType::PivotColumns, PivotRowsName, QStringLiteral("Pivot rows"), input);
+    pivotRows->setHasSortOrder(true);
+    pivotRows->setToolTip(QStringLiteral(
+        "Column(s) in the input dataset that will be used to create rows in the pivot table."));
+    addParameter(pivotRows);
+    auto *values = new Parameter(ParameterType::SingleColumn, ValuesName, QStringLiteral("Values"), input);
+    values->setToolTip(
+        QStringLiteral("The column in the input dataset that will be used for values in the pivot table."));
+    addParameter(values);
+
+    const auto remembered = [this, remember](Parameter *parameter, const QString &toolTip) {
+        parameter->setToolTip(toolTip);
+        rememberParameter(remember, parameter);
+        addParameter(parameter);
+    };
+    remembered(new Parameter(ParameterType::Selection, SummarizeAsName, QStringLiteral("Summarize by"),
+                             summaryNames().first(), summaryNames()),
+               QStringLiteral("How to summarize values.\nClick the ? button for more details."));
+    remembered(new Parameter(ParameterType::Selection, NonCalcName, QStringLiteral("Set non-calculated"),
+                             QStringLiteral("Zero"),
+                             QStringList {QStringLiteral("Zero"), QStringLiteral("Empty")}),
+               QStringLiteral("How to set values not calculated by the pivot."));
+    remembered(new Parameter(ParameterType::Bool, TotalsName, QStringLiteral("add totals"), true),
+               QStringLiteral("Check to add row and/or column totals."));
+    remembered(new Parameter(ParameterType::Selection, TotalTypeName, QStringLiteral("Total by"),
+                             QStringLiteral("Rows and columns"),
+                             QStringList {QStringLiteral("Rows and columns"), QStringLiteral("Rows"),
+                                          QStringLiteral("Columns")}),
+               QStringLiteral("Whether to total by rows, columns or both."));
+    remembered(
+        new Parameter(ParameterType::Text, DelimiterName, QStringLiteral("Delimiter"), QStringLiteral("/")),
+        QStringLiteral("Delimiter to separate column names."));
+    Parameter *drilldown = drilldownParameter();
+    rememberParameter(remember, drilldown);
+    addParameter(drilldown);
+}
+
+void TransformPivot::bindParameters(const QList<UpstreamNode *> &upstream, bool newConnection)
+{
+    Q_UNUSED(newConnection)
+    if (upstream.isEmpty())
+        return;
+    for (const QString &name : {PivotColumnsName, PivotRowsName, ValuesName}) {
+        if (Parameter *bound = parameter(name))
+            bound->setNode(upstream.first(), true);
+    }
+}
+
+Transform *TransformPivot::clone() const
+{
+    return cloneParametersInto(new TransformPivot);
+}
+
+Dataset TransformPivot::execute(const QList<UpstreamNode *> &upstream, bool *error)
+{
+    Q_UNUSED(error)
+    Dataset result;
+    if (upstream.size() != 1)
+        return result;
+    for (const QString &name : {PivotColumnsName, PivotRowsName, ValuesName, SummarizeAsName, NonCalcName,
+                                TotalsName, TotalTypeName, DelimiterName, DrilldownParameterName}) {
+        if (!parameter(name))
+            return result;
+    }
+
+    const Dataset &input = upstream.first()->dataset();
+    const QList<ColumnIndex> pivotColumns
+        = levelColumns(input, parameter(PivotColumnsName)->sortColumnsValue());
+    const QList<ColumnIndex> pivotRows = levelColumns(input, parameter(PivotRowsName)->sortColumnsValue());
+    const int valueNumber = parameter(ValuesName)->columnIndexValue();
+    const int summary = parameter(SummarizeAsName)->selectionIndex();
+    const QString grandLabel = QStringLiteral("Grand %1").arg(parameter(SummarizeAsName)->selectionText());
+    const bool zeroWhenMissing = parameter(NonCalcName)->selectionIndex() == 0;
+    const bool totals = parameter(TotalsName)->boolValue();
+    const int totalType = parameter(TotalTypeName)->selectionIndex();
+    const QString delimiter = parameter(DelimiterName)->stringValue();
+    const bool recordRows = parameter(DrilldownParameterName)->boolValue();
+    if (valueNumber == 0 || (pivotColumns.isEmpty() && pivotRows.isEmpty()))
+        return result;
+
+    const ColumnIndex valueColumn(valueNumber - 1);
+    const QStringList headers = input.headers();
+    const Key fixedColumnKey = namesOf(headers, pivotRows);
+    const Key fixedRowKey = namesOf(headers, pivotColumns);
+    const bool numeric = summary != Count && summary != CountDistinct;
+
+    // Ordered maps keep the keys ascending by code units, level by level.
+    QMap<Key, Gathered> byRow;
+    QMap<Key, Gathered> byColumn;
+    QMap<QPair<Key, Key>, Gathered> byCell;
+    Gathered all;
+    CellExamples nonNumeric(4);
+    const int rowCount = input.rowCount();
+    for (int r = 0; r < rowCount; ++r) {
+        if (r % 1000 == 0)
+            emitProgress(GatherShare * r / rowCount);
+        const QString &value = input.cell(RowIndex(r), valueColumn);
+        if (numeric) {
+            bool ok = false;
+            parseDouble(value, false, true, &ok);
+            if (!ok)
+                nonNumeric.add(QStringLiteral("'%1' is not a numerical value in column '%2' at row %3.")
+                                   .arg(value, input.columnName(valueColumn), QString::number(r + 1)));
+        }
+        if (value.isEmpty())
+            continue;
+        const Key columnKey = pivotColumns.isEmpty() ? fixedColumnKey : cellsOf(input, r, pivotColumns);
+        const Key rowKey = pivotRows.isEmpty() ? fixedRowKey : cellsOf(input, r, pivotRows);
+        byRow[rowKey].add(value, r, recordRows);
+        byColumn[columnKey].add(value, r, recordRows);
+        byCell[qMakePair(rowKey, columnKey)].add(value, r, recordRows);
+        all.add(value, r, false);
+    }
+    m_warningMessages.append(nonNumeric.lines(false));
+    m_resultText = QStringLiteral("Pivot table created");
+    if (byRow.isEmpty() || byColumn.isEmpty())
+        return result;
+
+    const QList<Key> rowKeys = byRow.keys();
+    const QList<Key> columnKeys = byColumn.keys();
+    const int n = rowKeys.size();
+    const int k = columnKeys.size();
+    result.resize(n + 1, k + 2);
+    const ColumnIndex totalColumn(k + 1);
+    for (int i = 0; i < n; ++i) {
+        if (i % 1000 == 0)
+            emitProgress(GatherShare + GatherShare * i / n);
+        const Key &rowKey = rowKeys.at(i);
+        const RowIndex row(i);
+        QString label = grandLabel;
+        if (!pivotRows.isEmpty()) {
+            const bool allEmpty = std::all_of(rowKey.begin(), rowKey.end(),
+                                              [](const QString &level) { return level.isEmpty(); });
+            label = allEmpty ? EmptyKeyText : joinedLevels(rowKey, delimiter);
+        }
+        result.setCell(row, ColumnIndex(0), label);
+        for (int j = 0; j < k; ++j) {
+            const auto cell = byCell.constFind(qMakePair(rowKey, columnKeys.at(j)));
+            if (cell != byCell.constEnd()) {
+                result.setCell(row, ColumnIndex(j + 1), pivotSummary(summary, cell->values));
+                if (recordRows)
+                    result.addDrilldownRows(row, ColumnIndex(j + 1), cell->rows);
+            } else if (zeroWhenMissing) {
+                result.setCell(row, ColumnIndex(j + 1), QStringLiteral("0"));
+            }
+        }
+        const Gathered &rowValues = byRow.value(rowKey);
+        result.setCell(row, totalColumn, pivotSummary(summary, rowValues.values));
+        if (recordRows)
+            result.addDrilldownRows(row, totalColumn, rowValues.rows);
+    }
+    const RowIndex totalRow(n);
+    result.setCell(totalRow, ColumnIndex(0), grandLabel);
+    for (int j = 0; j < k; ++j) {
+        const Gathered &columnValues = byColumn.value(columnKeys.at(j));
+        result.setCell(totalRow, ColumnIndex(j + 1), pivotSummary(summary, columnValues.values));
+        if (recordRows)
+            result.addDrilldownRows(totalRow, ColumnIndex(j + 1), columnValues.rows);
+    }
+    result.setCell(totalRow, totalColumn, pivotSummary(summary, all.values));
+
+    QStringList header;
+    for (const Key &columnKey : columnKeys) {
+        const QString name = joinedLevels(columnKey, delimiter);
+        header.append(name.isEmpty() ? EmptyKeyText : name);
+    }
+    const bool both = !pivotColumns.isEmpty() && !pivotRows.isEmpty();
+    if (both)
+        header.prepend(fixedColumnKey.join(delimiter));
+    else if (!pivotColumns.isEmpty())
+        header.prepend(fixedRowKey.join(delimiter));
+    else
+        header.append(grandLabel);
+    header.append(grandLabel);
+    result.setHeader(header);
+
+    bool dropRow = !totals;
+    bool dropColumn = !totals;
+    if (totals && !both) {
+        dropRow = pivotRows.isEmpty();
+        dropColumn = pivotColumns.isEmpty();
+    } else if (totals) {
+        dropRow = totalType == TotalRows;
+        dropColumn = totalType == TotalColumns;
+    }
+    if (dropRow)
+        result.setRowCount(result.rowCount() - 1);
+    if (dropColumn)
+        result.setColumnCount(result.columnCount() - 1);
+    return result;
+}
+
+QString TransformPivot::description() const
+{
+    return QStringLiteral("Create a pivot table to summarize the selected columns.");
+}
+
+QList<QPair<QString, bool>> TransformPivot::parameterEnabledStates() const
+{
+    const Parameter *pivotColumns = parameter(PivotColumnsName);
+    const Parameter *pivotRows = parameter(PivotRowsName);
+    const Parameter *totals = parameter(TotalsName);
+    if (!pivotColumns || !pivotRows || !totals)
+        return {};
+    const int columnLevels = pivotColumns->value().toList().size();
+    const int rowLevels = pivotRows->value().toList().size();
+    return {{TotalTypeName, totals->boolValue() && columnLevels >= 1 && rowLevels >= 1},
+            {DelimiterName, columnLevels > 1 || rowLevels > 1}};
+}

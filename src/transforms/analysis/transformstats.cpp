@@ -1,0 +1,300 @@
+#include "transforms/analysis/transformstats.h"
+
+#include "core/numbers.h"
+#include "core/stats.h"
+#include "transforms/cellexamples.h"
+#include "transforms/counttext.h"
+#include "transforms/parameter.h"
+#include "transforms/upstreamnode.h"
+
+namespace {
+
+const QString ColumnsName = QStringLiteral("Columns");
+const QString CalculationName = QStringLiteral("Calculation");
+const QString PercentileName = QStringLiteral("Percentile");
+const QString OnName = QStringLiteral("On");
+
+enum Statistic {
+    Sum,
+    Minimum,
+    Maximum,
+    Average,
+    Median,
+    Mode,
+    StandardDeviation,
+    Variance,
+    Q1,
+    Q3,
+    Iqr,
+    Skew,
+    PercentileInclusive,
+    PercentileExclusive
+};
+
+const QStringList &statisticNames()
+{
+    static const QStringList names {QStringLiteral("Sum"),
+                                    QStringLiteral("Minimum"),
+                                    QStringLiteral("Maximum"),
+                                    QStringLiteral("Average"),
+                                    QStringLiteral("Median"),
+                                    QStringLiteral("Mode"),
+                                    QStringLiteral("Standard deviation"),
+                                    QStringLiteral("Variance"),
+                                    QStringLiteral("Q1"),
+                                    QStringLiteral("Q3"),
+                                    QStringLiteral("IQR"),
+                                    QStringLiteral("Skew"),
+                                    QStringLiteral("Percentile (inclusive)"),
+                                    QStringLiteral("Percentile (exclusive)")};
+    return names;
+}
+
+enum On { OnColumns, OnRows, OnColumnsAndRows };
+
+const QString NotAvailable = QStringLiteral("N/A");
+
+// Calls the statistic first, so that its ok flag is set before it is read.
+template<typename Statistic>
+QString statisticOrNotAvailable(Statistic statistic)
+{
+    bool ok = false;
+    const double value = statistic(&ok);
+    return ok ? formatNumber(value) : NotAvailable;
+}
+
+} // namespace
+
+TransformStats::TransformStats()
+    : Transform(TransformType::Stats)
+{ }
+
+QSet<QString> TransformStats::keywords() const
+{
+    QSet<QString> words = Transform::keywords();
+    for (const char *word : {"exclusive", "inclusive", "percentile", "skewness",   "skew",      "pearson",
+                             "iqr",       "inter",     "quartiles",  "q3",         "q1",        "variance",
+                             "deviation", "standard",  "mode",       "median",     "mean",      "averages",
+                             "maximum",   "minimum",   "sums",       "statistics", "calculate", "stats"})
+        words.insert(QString::fromLatin1(word));
+    return words;
+}
+
+void TransformStats::defineParameters(const QList<UpstreamNode *> &upstream, bool remember)
+{
+    Transform::defineParameters(upstream, remember);
+    UpstreamNode *input = upstream.isEmpty() ? nullptr : upstream.first();
+
+    auto *columns = new Parameter(ParameterType::Columns, ColumnsName, QStringLiteral("Columns"), input);
+    columns->setDefaultColumns();
+    addParameter(columns);
+
+    auto *calculation
+        = new Parameter(ParameterType::Selection, CalculationName, QStringLiteral("Calculation"),
+                        statisticNames().first(), statisticNames());
+    calculation->setToolTip(QStringLiteral("Choose the statistic to be calculated."));
+    rememberParameter(remember, calculation);
+    addParameter(calculation);
+
+    auto *percentile = new Parameter(ParameterType::Int, PercentileName, QStringLiteral("Percentile"), 90);
+    percentile->setMinimumInt(1);
+    percentile->setMaximumInt(99);
+    percentile->setSpinBoxText(QStringLiteral("%"));
+    percentile->setToolTip(
+        QStringLiteral(
+            "Interpolated percentile value. E.g. if the 'Percentile' value is 90% then:\n%1: show the "
+            "interpolated value that 90% of values are less than or equal to.\n%2: show the "
+            "interpolated value that 90% of values are less than.")
+            .arg(statisticNames().at(PercentileInclusive), statisticNames().at(PercentileExclusive)));
+    rememberParameter(remember, percentile);
+    addParameter(percentile);
+
+    auto *on = new Parameter(
+        ParameterType::Selection, OnName, QStringLiteral("On"), QStringLiteral("Columns"),
+        QStringList {QStringLiteral("Columns"), QStringLiteral("Rows"), QStringLiteral("Columns and rows")});
+    on->setToolTip(QStringLiteral("Choose to calculate for columns, rows or both."));
+    rememberParameter(remember, on);
+    addParameter(on);
+}
+
+Transform *TransformStats::clone() const
+{
+    return cloneParametersInto(new TransformStats);
+}
+
+QString TransformStats::statisticText(int calculation, const QVector<double> &values) const
+{
+    switch (calculation) {
+    case Minimum:
+        return statisticOrNotAvailable([&](bool *ok) { return minOf(values, ok); });
+    case Maximum:
+        return statisticOrNotAvailable([&](bool *ok) { return maxOf(values, ok); });
+    case Average:
+        return statisticOrNotAvailable([&](bool *ok) { return meanOf(values, ok); });
+    case Median:
+        return statisticOrNotAvailable([&](bool *ok) { return medianOf(values, ok); });
+    case Mode: {
+        bool ok = false;
+        const QVector<double> modes = modesOf(values, &ok);
+        return ok ? formatNumberList(modes) : NotAvailable;
+    }
+    case StandardDeviation:
+        return statisticOrNotAvailable([&](bool *ok) { return standardDeviationOf(0, values, ok); });
+    case Variance: {
+        return statisticOrNotAvailable([&](bool *ok) {
+            const double deviation = standardDeviationOf(0, values, ok);
+            return deviation * deviation;
+        });
+    }
+    case Q1:
+    case Q3:
+    case Iqr: {
+        return statisticOrNotAvailable([&](bool *ok) {
+            const QPair<double, double> quartiles = quartilesOf(values, ok);
+            if (calculation == Q1)
+                return quartiles.first;
+            return calculation == Q3 ? quartiles.second : quartiles.second - quartiles.first;
+        });
+    }
+    case Skew: {
+        bool meanOk = false;
+        bool medianOk = false;
+        bool deviationOk = false;
+        const double mean = meanOf(values, &meanOk);
+        const double median = medianOf(values, &medianOk);
+        const double deviation = standardDeviationOf(0, values, &deviationOk);
+        if (!meanOk || !medianOk || !deviationOk)
+            return NotAvailable;
+        return statisticOrNotAvailable([&](bool *ok) { return skewnessOf(mean, median, deviation, ok); });
+    }
+    case PercentileInclusive:
+    case PercentileExclusive: {
+        const Parameter *percentile = parameter(PercentileName);
+        const int percent = percentile ? percentile->intValue() : 90;
+        return statisticOrNotAvailable(
+            [&](bool *ok) { return percentileOf(values, percent, calculation == PercentileInclusive, ok); });
+    }
+    default:
+        return formatNumber(sumOf(values));
+    }
+}
+
+Dataset TransformStats::execute(const QList<UpstreamNode *> &upstream, bool *error)
+{
+    Q_UNUSED(error)
+    const Parameter *calculationParameter = parameter(CalculationName);
+    const Parameter *columnsParameter = parameter(ColumnsName);
+    const Parameter *onParameter = parameter(OnName);
+    if (upstream.size() != 1 || !calculationParameter || !columnsParameter || !onParameter)
+        return Dataset();
+
+    const Dataset &input = upstream.first()->dataset();
+    Dataset result = input;
+    const int calculation = calculationParameter->selectionIndex();
+    const QString name = calculationParameter->selectionText();
+    const QList<int> columns = columnsParameter->columnsValue(true);
+    const int on = onParameter->selectionIndex();
+    const bool onColumns = on != OnRows;
+    const bool onRows = on != OnColumns;
+
+    if (onRows) {
+        result.appendColumn();
+        if (result.hasHeader())
+            result.setColumnName(result.lastColumn(), name);
+    }
+    if (columns.isEmpty()) {
+        m_resultText = QStringLiteral("No changes");
+        return result;
+    }
+
+    CellExamples nonNumeric(4);
+    auto readNumber = [&](RowIndex row, ColumnIndex column, QVector<double> &values) {
+        const QString &text = input.cell(row, column);
+        bool ok = false;
+        const double value = parseDouble(text, false, true, &ok);
+        if (ok)
+            values.append(value);
+        else
+            nonNumeric.add(QStringLiteral("'%1' is not a numerical value in column '%2' row %3.")
+                               .arg(text, input.columnName(column), QString::number(row.value() + 1)));
+        return ok;
+    };
+
+    int invalidColumns = 0;
+    int invalidRows = 0;
+    QVector<double> allValues;
+    if (onColumns) {
+        QStringList newRow;
+        const int columnCount = input.columnCount();
+        for (int c = 0; c < columnCount; ++c) {
+            emitProgress(double(c) / columnCount);
+            if (!columns.contains(c + 1)) {
+                newRow.append(c == 0 ? name : QString());
+                continue;
+            }
+            QVector<double> values;
+            for (int r = 0; r < input.rowCount(); ++r) {
+                if (readNumber(RowIndex(r), ColumnIndex(c), values) && onRows)
+                    allValues.append(values.last());
+            }
+            const QString text = statisticText(calculation, values);
+            if (text == NotAvailable)
+                ++invalidColumns;
+            newRow.append(text);
+        }
+        result.appendRow(newRow, true);
+    }
+    if (onRows) {
+        for (int r = 0; r < input.rowCount(); ++r) {
+            QVector<double> values;
+            for (const int number : columns)
+                readNumber(RowIndex(r), ColumnIndex(number - 1), values);
+            const QString text = statisticText(calculation, values);
+            if (text == NotAvailable)
+                ++invalidRows;
+            result.setCell(RowIndex(r), result.lastColumn(), text);
+        }
+    }
+    if (onColumns && onRows && !allValues.isEmpty())
+        result.setCell(result.lastRow(), result.lastColumn(), statisticText(calculation, allValues));
+
+    if (invalidColumns > 0)
+        m_warningMessages.append(
+            QStringLiteral("Invalid results for %1 %2")
+                .arg(QString::number(invalidColumns),
+                     countNoun(invalidColumns, QStringLiteral("column"), QStringLiteral("columns"))));
+    if (invalidRows > 0)
+        m_warningMessages.append(
+            QStringLiteral("Invalid results for %1 %2")
+                .arg(QString::number(invalidRows),
+                     countNoun(invalidRows, QStringLiteral("row"), QStringLiteral("rows"))));
+    m_warningMessages.append(nonNumeric.lines(false));
+
+    const bool columnAdded = result.columnCount() > input.columnCount();
+    const bool rowAdded = result.rowCount() > input.rowCount();
+    if (columnAdded && rowAdded)
+        m_resultText = QStringLiteral("%1 col and row added").arg(name);
+    else if (columnAdded)
+        m_resultText = QStringLiteral("%1 col added").arg(name);
+    else if (rowAdded)
+        m_resultText = QStringLiteral("%1 row added").arg(name);
+    else
+        m_resultText = QStringLiteral("No changes");
+    return result;
+}
+
+QString TransformStats::description() const
+{
+    return QStringLiteral("Calculate statistics from the selected column(s).");
+}
+
+QList<QPair<QString, bool>> TransformStats::parameterEnabledStates() const
+{
+    const Parameter *calculation = parameter(CalculationName);
+    if (!calculation)
+        return {};
+    const QString text = calculation->selectionText();
+    return {{PercentileName,
+             text == statisticNames().at(PercentileInclusive)
+                 || text == statisticNames().at(PercentileExclusive)}};
+}

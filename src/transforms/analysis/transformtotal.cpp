@@ -1,0 +1,116 @@
+#include "transforms/analysis/transformtotal.h"
+
+#include "core/numbers.h"
+#include "transforms/cellexamples.h"
+#include "transforms/counttext.h"
+#include "transforms/parameter.h"
+#include "transforms/standardparameters.h"
+#include "transforms/upstreamnode.h"
+
+#include <QHash>
+
+namespace {
+
+const QString ColumnName = QStringLiteral("Column");
+const QString ByName = QStringLiteral("By");
+
+} // namespace
+
+TransformTotal::TransformTotal()
+    : Transform(TransformType::Total)
+{ }
+
+QSet<QString> TransformTotal::keywords() const
+{
+    QSet<QString> words = Transform::keywords();
+    words << QStringLiteral("sumif") << QStringLiteral("columns") << QStringLiteral("rows")
+          << QStringLiteral("by") << QStringLiteral("cumulative") << QStringLiteral("running")
+          << QStringLiteral("totals");
+    return words;
+}
+
+void TransformTotal::defineParameters(const QList<UpstreamNode *> &upstream, bool remember)
+{
+    Transform::defineParameters(upstream, remember);
+    UpstreamNode *input = upstream.isEmpty() ? nullptr : upstream.first();
+
+    addNewNameParameters(*this, remember);
+
+    auto *column = new Parameter(ParameterType::SingleColumn, ColumnName, QStringLiteral("Column"), input);
+    column->setDefaultColumns();
+    column->setToolTip(QStringLiteral("Create a running total for this column."));
+    addParameter(column);
+
+    auto *by = new Parameter(ParameterType::SingleColumn, ByName, QStringLiteral("By"), input);
+    by->setColumnRequired(false);
+    by->setToolTip(QStringLiteral("Maintain a separate running total for each value in this column.\n"
+                                  "Leave as %1 if you only want a single running total.")
+                       .arg(by->noneText()));
+    addParameter(by);
+}
+
+Transform *TransformTotal::clone() const
+{
+    return cloneParametersInto(new TransformTotal);
+}
+
+Dataset TransformTotal::execute(const QList<UpstreamNode *> &upstream, bool *error)
+{
+    Q_UNUSED(error)
+    const Parameter *column = parameter(ColumnName);
+    const Parameter *by = parameter(ByName);
+    if (upstream.size() != 1 || !parameter(AutoNewNameParameterName) || !parameter(NewNameParameterName)
+        || !column || !by)
+        return Dataset();
+
+    const Dataset &input = upstream.first()->dataset();
+    Dataset result = input;
+    result.appendColumn();
+    const ColumnIndex target = result.lastColumn();
+    const int columnNumber = column->columnIndexValue();
+    int count = 0;
+    CellExamples nonNumeric(4);
+    if (columnNumber > 0) {
+        const ColumnIndex source(columnNumber - 1);
+        const ColumnIndex byColumn(by->columnIndexValue() - 1);
+        double total = 0.0;
+        QHash<QString, double> totals;
+        const int rowCount = input.rowCount();
+        for (int r = 0; r < rowCount; ++r) {
+            emitRowProgress(r, rowCount);
+            const RowIndex row(r);
+            const QString &text = input.cell(row, source);
+            bool ok = false;
+            const double value = parseDouble(text, false, true, &ok);
+            double *current = byColumn.isValid() ? &totals[input.cell(row, byColumn)] : &total;
+            if (ok) {
+                *current += value;
+                ++count;
+            } else {
+                nonNumeric.add(QStringLiteral("'%1' is not a numerical value in row %2.")
+                                   .arg(text, QString::number(r + 1)));
+            }
+            result.setCell(row, target, formatNumber(*current));
+        }
+    }
+    m_warningMessages.append(nonNumeric.lines(false));
+
+    const QString automaticName = columnNumber > 0
+        ? QStringLiteral("Total %1").arg(result.headers().at(columnNumber - 1))
+        : QStringLiteral("Total");
+    setLastColumnName(result, newColumnName(*this, automaticName));
+    m_resultText = QStringLiteral("%1 %2 totalled")
+                       .arg(formatInteger(count, true),
+                            countNoun(count, QStringLiteral("row"), QStringLiteral("rows")));
+    return result;
+}
+
+QString TransformTotal::description() const
+{
+    return QStringLiteral("Add a new column with a running (cumulative) total of the selected column.");
+}
+
+QList<QPair<QString, bool>> TransformTotal::parameterEnabledStates() const
+{
+    return newNameEnabledStates(*this);
+}

@@ -1,0 +1,45 @@
+#include "transforms/analysis/wordsequences.h"
+
+namespace {
+
+bool isWordCharacter(QChar c)
+{
+    if (c.isLetter() || c == QLatin1Char('\''))
+        return true;
+    if (c.unicode() < 0x80)
+        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    return c.category() == QChar::Number_DecimalDigit;
+}
+
+} // namespace
+
+QStringList splitIntoWords(const QString &text, bool caseSensitive)
+{
+    QStringList words;
+    int start = -1;
+    const int length = text.size();
+    for (int i = 0; i <= length; ++i) {
+        const bool inWord = i < length && isWordCharacter(text.at(i));
+        if (inWord && start < 0) {
+            start = i;
+        } else if (!inWord && start >= 0) {
+            const QString word = text.mid(start, i - start);
+            words.append(caseSensitive ? word : word.toLower());
+            start = -1;
+        }
+    }
+    return words;
+}
+
+QList<QStringList> wordSequences(const QString &text, int minimumN, int maximumN, bool caseSensitive)
+{
+    QList<QStringList> sequences;
+    if (minimumN < 1 || maximumN < minimumN)
+        return sequences;
+    const QStringList words = splitIntoWords(text, caseSensitive);
+    for (int n = minimumN; n <= maximumN && n <= words.size(); ++n) {
+        for (int i = 0; i + n <= words.size(); ++i)
+            sequences.append(words.mid(i, n));
+    }
+    return sequences;
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The words of a text: maximal runs of letters, decimal digits and the ASCII apostrophe, each
+// UTF-16 code unit judged on its own; lower-cased unless caseSensitive.
+QStringList splitIntoWords(const QString &text, bool caseSensitive);
+
+// Every run of minimumN to maximumN consecutive words of the text, grouped by length ascending and
+// by start position within a length, repeats included; empty when minimumN < 1 or
+// maximumN < minimumN.
+QList<QStringList> wordSequences(const QString &text, int minimumN, int maximumN, bool caseSensitive);

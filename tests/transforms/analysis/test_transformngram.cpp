@@ -1,0 +1,198 @@
+#include "transforms/analysis/transformngram.h"
+
+#include "fakenode.h"
+#include "fixturetable.h"
+#include "runtransform.h"
+#include "testregistry.h"
+#include "testtransforms.h"
+#include "transforms/analysis/wordsequences.h"
+#include "transforms/parameter.h"
+
+#include <QtTest>
+
+Q_DECLARE_METATYPE(Dataset)
+
+namespace {
+
+const QString Ngram = QStringLiteral("Ngram");
+
+using namespace TransformFixture;
+
+Dataset texts(const QStringList &cells, const QStringList &sums = {})
+{
+    Rows rows;
+    for (int r = 0; r < cells.size(); ++r)
+        rows.append({cells.at(r), sums.value(r)});
+    return table({"Text", "Amount"}, rows);
+}
+
+} // namespace
+
+class TestTransformNgram : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void words_data();
+    void words();
+    void sequences();
+    void run_data();
+    void run();
+    void drilldownListsEachRowOnce();
+    void progressInTwoPhases();
+};
+
+void TestTransformNgram::initTestCase()
+{
+    registerTestTransforms();
+}
+
+void TestTransformNgram::cleanupTestCase()
+{
+    removeTransformPrototypes();
+}
+
+void TestTransformNgram::words_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("caseSensitive");
+    QTest::addColumn<QStringList>("words");
+
+    QTest::newRow("apostrophe inside, hyphen between")
+        << "Don't stop-me" << false << QStringList {"don't", "stop", "me"};
+    QTest::newRow("case kept") << "Don't stop-me" << true << QStringList {"Don't", "stop", "me"};
+    QTest::newRow("typographic apostrophe and underscore split")
+        << "it’s a_b" << true << QStringList {"it", "s", "a", "b"};
+    QTest::newRow("digits and letters of other scripts")
+        << "x1 ٣٤ Ärger, 2.5" << false << QStringList {"x1", "٣٤", "ärger", "2", "5"};
+    QTest::newRow("a surrogate pair separates")
+        << QString("ab") + QString::fromUcs4(U"\U0001F600") + "cd" << true << QStringList {"ab", "cd"};
+    QTest::newRow("no words") << " -- !" << true << QStringList();
+}
+
+void TestTransformNgram::words()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, caseSensitive);
+    QFETCH(QStringList, words);
+
+    QCOMPARE(splitIntoWords(text, caseSensitive), words);
+}
+
+void TestTransformNgram::sequences()
+{
+    QCOMPARE(wordSequences("a b a", 1, 2, true),
+             (QList<QStringList> {{"a"}, {"b"}, {"a"}, {"a", "b"}, {"b", "a"}}));
+    QCOMPARE(wordSequences("a b", 3, 4, true), QList<QStringList>());
+    QCOMPARE(wordSequences("a b", 2, 1, true), QList<QStringList>());
+    QCOMPARE(wordSequences("a b", 0, 1, true), QList<QStringList>());
+}
+
+void TestTransformNgram::run_data()
+{
+    QTest::addColumn<Dataset>("input");
+    QTest::addColumn<ParameterValues>("values");
+    QTest::addColumn<QStringList>("header");
+    QTest::addColumn<Rows>("rows");
+    QTest::addColumn<QStringList>("warnings");
+    QTest::addColumn<QString>("resultText");
+
+    const ParameterValues oneTwo {{"Column", "1"}, {"Min_N", 1}, {"Max_N", 2}};
+    const QStringList counted {"Text Ngrams", "Words", "Rows"};
+    QTest::newRow("longest first, then total, then text") << texts({"the cat sat"}) << oneTwo << counted
+                                                          << Rows {{"cat sat", "2", "1"},
+                                                                   {"the cat", "2", "1"},
+                                                                   {"cat", "1", "1"},
+                                                                   {"sat", "1", "1"},
+                                                                   {"the", "1", "1"}}
+                                                          << QStringList() << "5 ngrams from 1 rows";
+    QTest::newRow("every occurrence counts")
+        << texts({"a a a", "b"}) << oneTwo + ParameterValues {{"Max_N", 1}} << counted
+        << Rows {{"a", "1", "3"}, {"b", "1", "1"}} << QStringList() << "2 ngrams from 2 rows";
+    QTest::newRow("numeric totals order, case folded")
+        << texts({"B b", "a", "  ", "", "c"})
+        << ParameterValues {{"Column", "1"}, {"Max_N", 1}, {"Case_Sensitive", false}} << counted
+        << Rows {{"b", "1", "2"}, {"a", "1", "1"}, {"c", "1", "1"}} << QStringList()
+        << "3 ngrams from 5 rows";
+    QTest::newRow("sums, with 0 and empty adding nothing")
+        << texts({"x y", "x", "y", "x"}, {"2.5", "0", "", "-1"})
+        << ParameterValues {{"Column", "1"}, {"Max_N", 1}, {"Sum", "2"}}
+        << QStringList {"Text Ngrams", "Words", "Amount"} << Rows {{"y", "1", "2.5"}, {"x", "1", "1.5"}}
+        << QStringList() << "2 ngrams from 4 rows";
+    QTest::newRow("bad sums") << texts({"a", "a", "a", "a", "a", "a", "a"},
+                                       {"p", "q", "r", "s", "t", "u", "1234.5"})
+                              << ParameterValues {{"Column", "1"}, {"Max_N", 1}, {"Sum", "2"}}
+                              << QStringList {"Text Ngrams", "Words", "Amount"} << Rows {{"a", "1", "1234.5"}}
+                              << QStringList {"'6' non-numeric values:",
+                                              "Invalid numeric value 'p' for column 'Amount' row 1",
+                                              "Invalid numeric value 'q' for column 'Amount' row 2",
+                                              "Invalid numeric value 'r' for column 'Amount' row 3",
+                                              "Invalid numeric value 's' for column 'Amount' row 4",
+                                              "Invalid numeric value 't' for column 'Amount' row 5",
+                                              "+ 1 other"}
+                              << "1 ngrams from 7 rows";
+    QTest::newRow("maximum below minimum")
+        << texts({"a b"}) << ParameterValues {{"Column", "1"}, {"Min_N", 3}, {"Max_N", 2}} << counted
+        << Rows() << QStringList {"Maximum N must be >= Minimum N"} << "0 ngrams from 0 rows";
+    QTest::newRow("no header") << table({}, {{"a b", "x"}}) << ParameterValues {{"Column", "1"}, {"Min_N", 2}}
+                               << QStringList {"Ngrams", "Words", "Rows"} << Rows {{"a b", "2", "1"}}
+                               << QStringList() << "1 ngrams from 1 rows";
+    QTest::newRow("no column") << texts({"a"}) << ParameterValues() << QStringList {"Ngrams", "Words", "Rows"}
+                               << Rows() << QStringList {"1 option not set ('Column')"}
+                               << "0 ngrams from 0 rows";
+    QTest::newRow("no rows") << texts({}) << oneTwo << counted << Rows() << QStringList()
+                             << "0 ngrams from 0 rows";
+}
+
+void TestTransformNgram::run()
+{
+    QFETCH(Dataset, input);
+    QFETCH(ParameterValues, values);
+    QFETCH(QStringList, header);
+    QFETCH(Rows, rows);
+    QFETCH(QStringList, warnings);
+    QFETCH(QString, resultText);
+
+    const TransformRun run = runTransform(Ngram, values, {input});
+    QCOMPARE(run.dataset.headers(), header);
+    QCOMPARE(rowsOf(run.dataset), rows);
+    QCOMPARE(run.warnings, warnings);
+    QCOMPARE(run.resultText, resultText);
+}
+
+void TestTransformNgram::drilldownListsEachRowOnce()
+{
+    const TransformRun run = runTransform(Ngram, {{"Column", "1"}, {"Max_N", 1}, {"Drilldown", true}},
+                                          {texts({"a a a", "b", "a"})});
+    QCOMPARE(rowsOf(run.dataset), (Rows {{"a", "1", "4"}, {"b", "1", "1"}}));
+    QCOMPARE(run.dataset.drilldownRows(RowIndex(0), ColumnIndex(2)),
+             (QList<RowIndex> {RowIndex(0), RowIndex(2)}));
+    QCOMPARE(run.dataset.drilldownRows(RowIndex(1), ColumnIndex(0)), QList<RowIndex> {RowIndex(1)});
+}
+
+void TestTransformNgram::progressInTwoPhases()
+{
+    QStringList cells;
+    for (int r = 0; r < 2000; ++r)
+        cells.append(QStringLiteral("w%1").arg(r));
+    FakeNode input;
+    input.setDataset(texts(cells));
+    TransformNgram transform;
+    transform.defineParameters({&input}, false);
+    Parameter *column = transform.parameter("Column");
+    column->setValue(column->columnVariant(1));
+    QList<double> progress;
+    transform.setProgressCallback([&progress](double fraction) { progress.append(fraction); });
+    bool error = false;
+    transform.execute({&input}, &error);
+    const QList<double> expected {0.0, 0.2, 0.4, 0.6};
+    QCOMPARE(progress.size(), expected.size());
+    for (int i = 0; i < expected.size(); ++i)
+        QVERIFY2(qAbs(progress.at(i) - expected.at(i)) < 1e-12, qPrintable(QString::number(progress.at(i))));
+}
+
+MORVANE_TEST(TestTransformNgram)
+#include "test_transformngram.moc"

@@ -1,0 +1,224 @@
+#include "transforms/analysis/transformpivot.h"
+
+#include "fakenode.h"
+#include "fixturetable.h"
+#include "runtransform.h"
+#include "testregistry.h"
+#include "testtransforms.h"
+#include "transforms/parameter.h"
+#include "transforms/parameter_values.h"
+
+#include <QtTest>
+
+Q_DECLARE_METATYPE(Dataset)
+
+namespace {
+
+const QString Pivot = QStringLiteral("Pivot");
+
+using namespace TransformFixture;
+
+const Dataset Sales = table(
+    {"Region", "Year", "Amount"},
+    {{"North", "2020", "10"}, {"North", "2021", "5"}, {"South", "2020", "7"}, {"North", "2020", "3"}});
+// Pivot rows by Region, pivot columns by Year, values from Amount.
+const ParameterValues ByRegionAndYear {{"Columns", "1"}, {"Rows", "2"}, {"Sum", "3"}};
+
+QList<RowIndex> rowIndexes(const QList<int> &rows)
+{
+    QList<RowIndex> indexes;
+    for (const int row : rows)
+        indexes.append(RowIndex(row));
+    return indexes;
+}
+
+} // namespace
+
+class TestTransformPivot : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void summary_data();
+    void summary();
+    void pivotTable_data();
+    void pivotTable();
+    void drilldown();
+    void progressInTwoPhases();
+};
+
+void TestTransformPivot::initTestCase()
+{
+    registerTestTransforms();
+}
+
+void TestTransformPivot::cleanupTestCase()
+{
+    removeTransformPrototypes();
+}
+
+void TestTransformPivot::summary_data()
+{
+    QTest::addColumn<int>("summary");
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<QString>("text");
+
+    const QStringList mixed {"12", "abc", "$5"};
+    QTest::newRow("sum skips texts") << 0 << mixed << "17";
+    QTest::newRow("minimum") << 1 << mixed << "5";
+    QTest::newRow("maximum") << 2 << mixed << "12";
+    QTest::newRow("average") << 3 << QStringList {"10", "5", "3"} << "6";
+    QTest::newRow("median") << 4 << QStringList {"1", "4", "2", "3"} << "2.5";
+    QTest::newRow("modes") << 5 << QStringList {"1", "2", "2", "3", "3"} << "2,3";
+    QTest::newRow("deviation of one value") << 6 << QStringList {"4"} << "0";
+    QTest::newRow("count") << 7 << mixed << "3";
+    QTest::newRow("distinct, case kept") << 8 << QStringList {"a", "A", "a", " a"} << "3";
+    QTest::newRow("no numbers") << 3 << QStringList {"x"} << "0";
+    QTest::newRow("no modes") << 5 << QStringList {"x"} << "";
+}
+
+void TestTransformPivot::summary()
+{
+    QFETCH(int, summary);
+    QFETCH(QStringList, values);
+    QFETCH(QString, text);
+
+    QCOMPARE(pivotSummary(summary, values), text);
+}
+
+void TestTransformPivot::pivotTable_data()
+{
+    QTest::addColumn<Dataset>("input");
+    QTest::addColumn<ParameterValues>("values");
+    QTest::addColumn<QStringList>("header");
+    QTest::addColumn<Rows>("rows");
+    QTest::addColumn<QStringList>("warnings");
+
+    const QStringList yearHeader {"Region", "2020", "2021", "Grand Sum"};
+    const QStringList none;
+    QTest::newRow("sum with both totals")
+        << Sales << ByRegionAndYear << yearHeader
+        << Rows {{"North", "13", "5", "18"}, {"South", "7", "0", "7"}, {"Grand Sum", "20", "5", "25"}}
+        << none;
+    QTest::newRow("empty when not calculated")
+        << Sales << ByRegionAndYear + ParameterValues {{"Non_Calc", "Empty"}} << yearHeader
+        << Rows {{"North", "13", "5", "18"}, {"South", "7", "", "7"}, {"Grand Sum", "20", "5", "25"}} << none;
+    QTest::newRow("average totals from raw values")
+        << Sales << ByRegionAndYear + ParameterValues {{"Summarize_As", "Average"}}
+        << QStringList {"Region", "2020", "2021", "Grand Average"}
+        << Rows {{"North", "6.5", "5", "6"},
+                 {"South", "7", "0", "7"},
+                 {"Grand Average", "6.66666666666667", "5", "6.25"}}
+        << none;
+    QTest::newRow("total by rows drops the totals row")
+        << Sales << ByRegionAndYear + ParameterValues {{"Total_Type", "Rows"}} << yearHeader
+        << Rows {{"North", "13", "5", "18"}, {"South", "7", "0", "7"}} << none;
+    QTest::newRow("total by columns drops the totals column")
+        << Sales << ByRegionAndYear + ParameterValues {{"Total_Type", "Columns"}}
+        << QStringList {"Region", "2020", "2021"}
+        << Rows {{"North", "13", "5"}, {"South", "7", "0"}, {"Grand Sum", "20", "5"}} << none;
+    QTest::newRow("no totals") << Sales << ByRegionAndYear + ParameterValues {{"Totals", false}}
+                               << QStringList {"Region", "2020", "2021"}
+                               << Rows {{"North", "13", "5"}, {"South", "7", "0"}} << none;
+    QTest::newRow("pivot columns only")
+        << Sales << ParameterValues {{"Rows", "2"}, {"Sum", "3"}}
+        << QStringList {"Year", "2020", "2021", "Grand Sum"} << Rows {{"Grand Sum", "20", "5", "25"}} << none;
+    QTest::newRow("pivot columns only, no totals")
+        << Sales << ParameterValues {{"Rows", "2"}, {"Sum", "3"}, {"Totals", false}}
+        << QStringList {"Year", "2020", "2021"} << Rows {{"Grand Sum", "20", "5"}} << none;
+    QTest::newRow("pivot rows only") << Sales << ParameterValues {{"Columns", "1"}, {"Sum", "3"}}
+                                     << QStringList {"Region", "Grand Sum"}
+                                     << Rows {{"North", "18"}, {"South", "7"}, {"Grand Sum", "25"}} << none;
+    QTest::newRow("two levels joined")
+        << table({"A", "B", "V"}, {{"x", "1", "1"}, {"", "", "2"}, {"", "2", "3"}})
+        << ParameterValues {{"Columns",
+                             QStringLiteral("1\x1F"
+                                            "2")},
+                            {"Sum", "3"},
+                            {"Summarize_As", "Count"},
+                            {"Delimiter", "|"}}
+        << QStringList {"A|B", "Grand Count"}
+        << Rows {{"(Empty)", "1"}, {"(Empty)|2", "1"}, {"x|1", "1"}, {"Grand Count", "3"}} << none;
+    QTest::newRow("keys by code units")
+        << table({"K", "V"}, {{"b", "1"}, {"B", "1"}, {"10", "1"}, {"9", "1"}, {"", "1"}})
+        << ParameterValues {{"Rows", "1"}, {"Sum", "2"}, {"Totals", false}}
+        << QStringList {"K", "(Empty)", "10", "9", "B", "b"} << Rows {{"Grand Sum", "1", "1", "1", "1", "1"}}
+        << none;
+    QTest::newRow("texts and empty values warned for sums")
+        << table({"K", "V"}, {{"a", "12"}, {"a", "abc"}, {"a", ""}, {"a", "$5"}})
+        << ParameterValues {{"Rows", "1"}, {"Sum", "2"}, {"Totals", false}} << QStringList {"K", "a"}
+        << Rows {{"Grand Sum", "17"}}
+        << QStringList {"'abc' is not a numerical value in column 'V' at row 2.",
+                        "'' is not a numerical value in column 'V' at row 3."};
+    QTest::newRow("count parses nothing and skips empty values")
+        << table({"K", "V"}, {{"a", "12"}, {"a", "abc"}, {"a", ""}, {"a", "$5"}})
+        << ParameterValues {{"Rows", "1"}, {"Sum", "2"}, {"Totals", false}, {"Summarize_As", "Count"}}
+        << QStringList {"K", "a"} << Rows {{"Grand Count", "3"}} << none;
+    QTest::newRow("six bad values") << table(
+        {"K", "V"}, {{"a", "p"}, {"a", "q"}, {"a", "r"}, {"a", "s"}, {"a", "t"}, {"a", "u"}})
+                                    << ParameterValues {{"Rows", "1"}, {"Sum", "2"}, {"Totals", false}}
+                                    << QStringList {"K", "a"} << Rows {{"Grand Sum", "0"}}
+                                    << QStringList {"'p' is not a numerical value in column 'V' at row 1.",
+                                                    "'q' is not a numerical value in column 'V' at row 2.",
+                                                    "'r' is not a numerical value in column 'V' at row 3.",
+                                                    "'s' is not a numerical value in column 'V' at row 4.",
+                                                    "+ 2 others"};
+}
+
+void TestTransformPivot::pivotTable()
+{
+    QFETCH(Dataset, input);
+    QFETCH(ParameterValues, values);
+    QFETCH(QStringList, header);
+    QFETCH(Rows, rows);
+    QFETCH(QStringList, warnings);
+
+    const TransformRun run = runTransform(Pivot, values, {input});
+    QCOMPARE(run.dataset.headers(), header);
+    QCOMPARE(rowsOf(run.dataset), rows);
+    QCOMPARE(run.resultText, QStringLiteral("Pivot table created"));
+    // An unused pivot list also counts as not set for the framework.
+    QStringList own;
+    for (const QString &line : run.warnings) {
+        if (!line.contains(QLatin1String("not set")))
+            own.append(line);
+    }
+    QCOMPARE(own, warnings);
+}
+
+void TestTransformPivot::drilldown()
+{
+    const TransformRun run
+        = runTransform(Pivot, ByRegionAndYear + ParameterValues {{"Drilldown", true}}, {Sales});
+    const Dataset &result = run.dataset;
+    QCOMPARE(result.drilldownRows(RowIndex(0), ColumnIndex(1)), rowIndexes({0, 3}));
+    QCOMPARE(result.drilldownRows(RowIndex(0), ColumnIndex(3)), rowIndexes({0, 1, 3}));
+    QCOMPARE(result.drilldownRows(RowIndex(2), ColumnIndex(1)), rowIndexes({0, 2, 3}));
+    QVERIFY(result.drilldownRows(RowIndex(2), ColumnIndex(3)).isEmpty());
+    QVERIFY(result.drilldownRows(RowIndex(1), ColumnIndex(2)).isEmpty());
+    QVERIFY(result.drilldownRows(RowIndex(0), ColumnIndex(0)).isEmpty());
+}
+
+void TestTransformPivot::progressInTwoPhases()
+{
+    FakeNode input;
+    input.setDataset(Sales);
+    TransformPivot transform;
+    transform.defineParameters({&input}, false);
+    Parameter *rows = transform.parameter("Columns");
+    rows->setValue(sortColumnsToVariant({{rows->columnIdForIndex(1), true}}));
+    Parameter *values = transform.parameter("Sum");
+    values->setValue(values->columnVariant(3));
+    QList<double> progress;
+    transform.setProgressCallback([&progress](double fraction) { progress.append(fraction); });
+    bool error = false;
+    const Dataset result = transform.execute({&input}, &error);
+    QCOMPARE(result.rowCount(), 3);
+    QCOMPARE(progress, (QList<double> {0.0, 0.5}));
+}
+
+MORVANE_TEST(TestTransformPivot)
+#include "test_transformpivot.moc"

@@ -1,0 +1,185 @@
+#include "transforms/analysis/transformstats.h"
+
+#include "fixturetable.h"
+#include "runtransform.h"
+#include "testregistry.h"
+#include "testtransforms.h"
+#include "transforms/parameter.h"
+
+#include <QtTest>
+
+namespace {
+
+const QString Stats = QStringLiteral("Stats");
+
+using namespace TransformFixture;
+
+QVariant chosen(const QStringList &numbers)
+{
+    return numbers.join(QChar(0x1F));
+}
+
+QVector<double> numbers(std::initializer_list<double> values)
+{
+    return QVector<double>(values);
+}
+
+} // namespace
+
+class TestTransformStats : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void statistic_data();
+    void statistic();
+    void run_data();
+    void run();
+};
+
+void TestTransformStats::initTestCase()
+{
+    registerTestTransforms();
+}
+
+void TestTransformStats::cleanupTestCase()
+{
+    removeTransformPrototypes();
+}
+
+void TestTransformStats::statistic_data()
+{
+    QTest::addColumn<QString>("calculation");
+    QTest::addColumn<int>("percentile");
+    QTest::addColumn<QVector<double>>("values");
+    QTest::addColumn<QString>("text");
+
+    const QVector<double> oneToTen = numbers({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+    const QVector<double> none;
+    QTest::newRow("sum") << "Sum" << 90 << numbers({0.1, 0.2}) << "0.3";
+    QTest::newRow("sum of nothing") << "Sum" << 90 << none << "0";
+    QTest::newRow("minimum") << "Minimum" << 90 << numbers({3, -2, 5}) << "-2";
+    QTest::newRow("minimum of nothing") << "Minimum" << 90 << none << "N/A";
+    QTest::newRow("maximum") << "Maximum" << 90 << numbers({3, -2, 5}) << "5";
+    QTest::newRow("average") << "Average" << 90 << numbers({1, 2}) << "1.5";
+    QTest::newRow("median even") << "Median" << 90 << numbers({4, 1, 3, 2}) << "2.5";
+    QTest::newRow("modes") << "Mode" << 90 << numbers({1, 2, 2, 3, 3}) << "2,3";
+    QTest::newRow("all modes") << "Mode" << 90 << numbers({7, 5}) << "5,7";
+    QTest::newRow("deviation") << "Standard deviation" << 90 << numbers({1, 3}) << "1.4142135623731";
+    QTest::newRow("deviation of one value") << "Standard deviation" << 90 << numbers({1}) << "N/A";
+    QTest::newRow("variance") << "Variance" << 90 << numbers({1, 3}) << "2";
+    QTest::newRow("Q1") << "Q1" << 90 << numbers({1, 2, 3, 4}) << "1.5";
+    QTest::newRow("Q3") << "Q3" << 90 << numbers({1, 2, 3, 4}) << "3.5";
+    QTest::newRow("IQR") << "IQR" << 90 << numbers({1, 2, 3}) << "2";
+    QTest::newRow("skew") << "Skew" << 90 << numbers({1, 2, 6}) << "1.13389341902768";
+    QTest::newRow("skew of equal values") << "Skew" << 90 << numbers({2, 2, 2}) << "N/A";
+    QTest::newRow("percentile inclusive") << "Percentile (inclusive)" << 90 << oneToTen << "9.1";
+    QTest::newRow("percentile exclusive")
+        << "Percentile (exclusive)" << 50 << numbers({1, 2, 3, 4, 5}) << "3";
+    QTest::newRow("percentile exclusive out of range")
+        << "Percentile (exclusive)" << 90 << numbers({1, 2, 3, 4, 5}) << "N/A";
+    QTest::newRow("unknown choice is the sum") << "Total" << 90 << numbers({1, 2}) << "3";
+}
+
+void TestTransformStats::statistic()
+{
+    QFETCH(QString, calculation);
+    QFETCH(int, percentile);
+    QFETCH(QVector<double>, values);
+    QFETCH(QString, text);
+
+    TransformStats transform;
+    transform.defineParameters({}, false);
+    transform.parameter("Calculation")->setValue(calculation);
+    transform.parameter("Percentile")->setValue(percentile);
+    QCOMPARE(transform.statisticText(transform.parameter("Calculation")->selectionIndex(), values), text);
+}
+
+void TestTransformStats::run_data()
+{
+    QTest::addColumn<QStringList>("header");
+    QTest::addColumn<Rows>("rows");
+    QTest::addColumn<ParameterValues>("values");
+    QTest::addColumn<QStringList>("expectedHeader");
+    QTest::addColumn<Rows>("expectedRows");
+    QTest::addColumn<QStringList>("warnings");
+    QTest::addColumn<QString>("resultText");
+
+    const QStringList abc {"A", "B", "C"};
+    const Rows numbers {{"1", "4", "x"}, {"2", "5", "y"}, {"3", "6", "z"}};
+    QTest::newRow("row under the first column")
+        << abc << numbers << ParameterValues {{"Columns", chosen({"1"})}} << abc
+        << numbers + Rows {{"6", "", ""}} << QStringList() << "Sum row added";
+    QTest::newRow("statistic named in an unselected first column")
+        << abc << numbers << ParameterValues {{"Columns", chosen({"2"})}, {"Calculation", "Maximum"}} << abc
+        << numbers + Rows {{"Maximum", "6", ""}} << QStringList() << "Maximum row added";
+    QTest::newRow("column named after the statistic")
+        << abc << numbers << ParameterValues {{"Columns", chosen({"1", "2"})}, {"On", "Rows"}}
+        << QStringList {"A", "B", "C", "Sum"}
+        << Rows {{"1", "4", "x", "5"}, {"2", "5", "y", "7"}, {"3", "6", "z", "9"}} << QStringList()
+        << "Sum col added";
+    QTest::newRow("headerless column has no name")
+        << QStringList() << Rows {{"1", "2"}}
+        << ParameterValues {{"Columns", chosen({"1", "2"})}, {"On", "Rows"}} << QStringList {"1", "2", "3"}
+        << Rows {{"1", "2", "3"}} << QStringList() << "Sum col added";
+    QTest::newRow("both, with all values in the corner") << abc << numbers
+                                                         << ParameterValues {{"Columns", chosen({"1", "2"})},
+                                                                             {"On", "Columns and rows"},
+                                                                             {"Calculation", "Median"}}
+                                                         << QStringList {"A", "B", "C", "Median"}
+                                                         << Rows {{"1", "4", "x", "2.5"},
+                                                                  {"2", "5", "y", "3.5"},
+                                                                  {"3", "6", "z", "4.5"},
+                                                                  {"2", "5", "", "3.5"}}
+                                                         << QStringList() << "Median col and row added";
+    QTest::newRow("no column selected adds an empty column")
+        << abc << numbers << ParameterValues {{"On", "Rows"}} << QStringList {"A", "B", "C", "Sum"}
+        << Rows {{"1", "4", "x", ""}, {"2", "5", "y", ""}, {"3", "6", "z", ""}}
+        << QStringList {"1 option not set ('Columns')"} << "No changes";
+    QTest::newRow("invalid columns and texts")
+        << abc << numbers << ParameterValues {{"Columns", chosen({"1", "3"})}, {"Calculation", "Average"}}
+        << abc << numbers + Rows {{"2", "", "N/A"}}
+        << QStringList {"Invalid results for 1 column", "'x' is not a numerical value in column 'C' row 1.",
+                        "'y' is not a numerical value in column 'C' row 2.",
+                        "'z' is not a numerical value in column 'C' row 3."}
+        << "Average row added";
+    QTest::newRow("invalid rows; a text counts twice under both")
+        << abc << Rows {{"1", "", "a"}, {"", "t", "b"}}
+        << ParameterValues {{"Columns", chosen({"1", "2"})},
+                            {"On", "Columns and rows"},
+                            {"Calculation", "Minimum"}}
+        << QStringList {"A", "B", "C", "Minimum"}
+        << Rows {{"1", "", "a", "1"}, {"", "t", "b", "N/A"}, {"1", "N/A", "", "1"}}
+        << QStringList {"Invalid results for 1 column",
+                        "Invalid results for 1 row",
+                        "'' is not a numerical value in column 'A' row 2.",
+                        "'' is not a numerical value in column 'B' row 1.",
+                        "'t' is not a numerical value in column 'B' row 2.",
+                        "'' is not a numerical value in column 'B' row 1.",
+                        "+ 2 others"}
+        << "Minimum col and row added";
+}
+
+void TestTransformStats::run()
+{
+    QFETCH(QStringList, header);
+    QFETCH(Rows, rows);
+    QFETCH(ParameterValues, values);
+    QFETCH(QStringList, expectedHeader);
+    QFETCH(Rows, expectedRows);
+    QFETCH(QStringList, warnings);
+    QFETCH(QString, resultText);
+
+    const TransformRun run = runTransform(Stats, values, {table(header, rows)});
+    QCOMPARE(run.dataset.headers(), expectedHeader);
+    QCOMPARE(rowsOf(run.dataset), expectedRows);
+    QCOMPARE(run.warnings, warnings);
+    QCOMPARE(run.resultText, resultText);
+    QCOMPARE(run.status, NodeStatus::UpToDate);
+}
+
+MORVANE_TEST(TestTransformStats)
+#include "test_transformstats.moc"
