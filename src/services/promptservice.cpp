@@ -64,6 +64,20 @@ public:
     void compareDatasets(QWidget *, const QList<Node *> &) override { }
     void compareHeaders(QWidget *, const QList<Node *> &) override { }
     void showAddTransformsMovie(QWidget *) override { }
+    QString getOpenFileName(QWidget *, const QString &, const QString &, const QString &) override
+    {
+        return QString();
+    }
+    QString getSaveFileName(QWidget *, const QString &, const QString &, const QString &, QString *) override
+    {
+        return QString();
+    }
+    bool askDisableAutoRun(QWidget *, const QString &, const QStringList &) override { return false; }
+    bool askDisableOutputs(QWidget *, const QString &, const QStringList &) override { return false; }
+    std::optional<QString> chooseRecentDocument(QWidget *, const QStringList &, const QString &) override
+    {
+        return std::nullopt;
+    }
 
 private:
     static PromptButton answer(const QString &text, PromptButtons buttons)

@@ -95,6 +95,27 @@ public:
     virtual void compareHeaders(QWidget *parent, const QList<Node *> &items) = 0;
     // The "How To Add Transforms" animation.
     virtual void showAddTransformsMovie(QWidget *parent) = 0;
+    // The file dialogs, starting at the path, with a filter such as "Morvane (*.transform)": the
+    // chosen path with native separators, empty when cancelled.
+    virtual QString getOpenFileName(QWidget *parent, const QString &caption, const QString &start,
+                                    const QString &filter)
+        = 0;
+    virtual QString getSaveFileName(QWidget *parent, const QString &caption, const QString &start,
+                                    const QString &filter, QString *selectedFilter)
+        = 0;
+    // Asked when a document that runs at once is opened, with a line per enabled output: whether
+    // to switch automatic running off, or to disable the outputs.
+    virtual bool askDisableAutoRun(QWidget *parent, const QString &documentPath,
+                                   const QStringList &outputLines)
+        = 0;
+    virtual bool askDisableOutputs(QWidget *parent, const QString &documentPath,
+                                   const QStringList &outputLines)
+        = 0;
+    // Picks one of the recent documents (the current one is not offered): the chosen path, or
+    // nothing.
+    virtual std::optional<QString> chooseRecentDocument(QWidget *parent, const QStringList &paths,
+                                                        const QString &currentPath)
+        = 0;
 };
 
 // The answer a command-line run gives in place of a box: Cancel, No or Abort where offered, else Ok.

@@ -108,3 +108,35 @@ PromptButton FakePrompts::record(Kind kind, const QString &text, PromptButtons b
     prompts.append({kind, text, buttons, {}});
     return messageAnswer;
 }
+
+QString FakePrompts::getOpenFileName(QWidget *, const QString &, const QString &start, const QString &filter)
+{
+    prompts.append({Kind::OpenFile, start, PromptButton::NoButton, {}, {}, false, {filter}});
+    return fileAnswer;
+}
+
+QString FakePrompts::getSaveFileName(QWidget *, const QString &, const QString &start, const QString &filter,
+                                     QString *)
+{
+    prompts.append({Kind::SaveFile, start, PromptButton::NoButton, {}, {}, false, {filter}});
+    return fileAnswer;
+}
+
+bool FakePrompts::askDisableAutoRun(QWidget *, const QString &documentPath, const QStringList &outputLines)
+{
+    prompts.append({Kind::DisableAutoRun, documentPath, PromptButton::NoButton, {}, {}, false, outputLines});
+    return outputsAnswer;
+}
+
+bool FakePrompts::askDisableOutputs(QWidget *, const QString &documentPath, const QStringList &outputLines)
+{
+    prompts.append({Kind::DisableOutputs, documentPath, PromptButton::NoButton, {}, {}, false, outputLines});
+    return outputsAnswer;
+}
+
+std::optional<QString> FakePrompts::chooseRecentDocument(QWidget *, const QStringList &paths,
+                                                         const QString &currentPath)
+{
+    prompts.append({Kind::RecentDocument, currentPath, PromptButton::NoButton, {}, {}, false, paths});
+    return recentAnswer;
+}

@@ -25,7 +25,12 @@ public:
         DataPreview,
         CompareDatasets,
         CompareHeaders,
-        AddTransformsMovie
+        AddTransformsMovie,
+        OpenFile,
+        SaveFile,
+        DisableAutoRun,
+        DisableOutputs,
+        RecentDocument
     };
 
     struct Prompt
@@ -68,6 +73,19 @@ public:
     void compareDatasets(QWidget *parent, const QList<Node *> &items) override;
     void compareHeaders(QWidget *parent, const QList<Node *> &items) override;
     void showAddTransformsMovie(QWidget *parent) override;
+    // Recorded with the start path as text and the filter as the one label.
+    QString getOpenFileName(QWidget *parent, const QString &caption, const QString &start,
+                            const QString &filter) override;
+    QString getSaveFileName(QWidget *parent, const QString &caption, const QString &start,
+                            const QString &filter, QString *selectedFilter) override;
+    // Recorded with the document path as text and the output lines as labels.
+    bool askDisableAutoRun(QWidget *parent, const QString &documentPath,
+                           const QStringList &outputLines) override;
+    bool askDisableOutputs(QWidget *parent, const QString &documentPath,
+                           const QStringList &outputLines) override;
+    // Recorded with the current path as text and the paths as labels.
+    std::optional<QString> chooseRecentDocument(QWidget *parent, const QStringList &paths,
+                                                const QString &currentPath) override;
 
     QList<Prompt> prompts;
     // The answer of every message box.
@@ -83,6 +101,12 @@ public:
     // The sheet choices: the label or labels chosen, or cancelled when not set.
     std::optional<QString> sheetAnswer;
     std::optional<QStringList> sheetsAnswer;
+    // The path every file dialog returns; empty is a cancelled dialog.
+    QString fileAnswer;
+    // The answer of the questions about outputs.
+    bool outputsAnswer = true;
+    // The recent document chosen, or cancelled when not set.
+    std::optional<QString> recentAnswer;
 
 private:
     PromptButton record(Kind kind, const QString &text, PromptButtons buttons);

@@ -6,6 +6,7 @@
 #include "testregistry.h"
 #include "ui/appaccess.h"
 
+#include <QSplitter>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -51,6 +52,8 @@ private slots:
         QCOMPARE(ApplicationServices::inputFolder(),
                  QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QLatin1Char('/'));
         ApplicationServices::setInputFolder(inputs.filePath(QStringLiteral("in.csv")));
+        // The empty document hides the item pane, which keeps its stored width.
+        const QList<int> sizes = window->hSplitter()->sizes();
         window.reset();
 
         QCOMPARE(settings->value(QStringLiteral("last_data_dir")).toString(),
@@ -58,7 +61,7 @@ private slots:
         QCOMPARE(settings->value(QStringLiteral("last_doc_dir")).toString(),
                  documents.path() + QLatin1Char('/'));
         QCOMPARE(settings->sessions(), sessions + 1);
-        QCOMPARE(settings->splitterWidths(), (QList<int> {100, 600, 300}));
+        QCOMPARE(settings->splitterWidths(), (QList<int> {sizes.at(0), sizes.at(1), 300}));
     }
 };
 

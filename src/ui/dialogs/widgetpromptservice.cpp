@@ -1,13 +1,17 @@
 #include "ui/dialogs/widgetpromptservice.h"
 
 #include "services/runcontrol.h"
+#include "ui/appaccess.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QDoubleSpinBox>
+#include <QFileDialog>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
@@ -253,7 +257,72 @@ public:
     void compareHeaders(QWidget *, const QList<Node *> &) override { }
     void showAddTransformsMovie(QWidget *) override { }
 
+    QString getOpenFileName(QWidget *parent, const QString &caption, const QString &start,
+                            const QString &filter) override
+    {
+        if (isCommandLineRun())
+            return QString();
+        return QDir::toNativeSeparators(
+            QFileDialog::getOpenFileName(parent, caption, start, filter, nullptr, fileDialogOptions()));
+    }
+
+    QString getSaveFileName(QWidget *parent, const QString &caption, const QString &start,
+                            const QString &filter, QString *selectedFilter) override
+    {
+        if (isCommandLineRun())
+            return QString();
+        return QDir::toNativeSeparators(QFileDialog::getSaveFileName(parent, caption, start, filter,
+                                                                     selectedFilter, fileDialogOptions()));
+    }
+
+    // The questions' own dialogs come with the shared dialogs; until then a plain question box.
+    bool askDisableAutoRun(QWidget *parent, const QString &documentPath,
+                           const QStringList &outputLines) override
+    {
+        return askAboutOutputs(parent, documentPath, outputLines, QStringLiteral("Turn off 'Auto Run'?"));
+    }
+
+    bool askDisableOutputs(QWidget *parent, const QString &documentPath,
+                           const QStringList &outputLines) override
+    {
+        return askAboutOutputs(parent, documentPath, outputLines, QStringLiteral("Disable these outputs?"));
+    }
+
+    // The Open Recent dialog with its filter and columns comes with the shared dialogs; until
+    // then a plain choice among the documents.
+    std::optional<QString> chooseRecentDocument(QWidget *parent, const QStringList &paths,
+                                                const QString &currentPath) override
+    {
+        if (isCommandLineRun())
+            return std::nullopt;
+        QStringList offered;
+        for (const QString &path : paths) {
+            if (path != currentPath)
+                offered << QDir::toNativeSeparators(path);
+        }
+        if (offered.isEmpty())
+            return std::nullopt;
+        bool accepted = false;
+        const QString chosen = QInputDialog::getItem(parent, QStringLiteral("Open Recent"),
+                                                     QStringLiteral("Recent .transform documents:"), offered,
+                                                     0, false, &accepted);
+        if (!accepted || chosen.isEmpty())
+            return std::nullopt;
+        return chosen;
+    }
+
 private:
+    static bool askAboutOutputs(QWidget *parent, const QString &documentPath, const QStringList &outputLines,
+                                const QString &question)
+    {
+        const QString text
+            = QStringLiteral("%1\n\n%2\n\n%3")
+                  .arg(QDir::toNativeSeparators(documentPath), outputLines.join(QLatin1Char('\n')), question);
+        return show(parent, QMessageBox::Question, text, PromptButton::Yes | PromptButton::No,
+                    PromptButton::No)
+            == PromptButton::Yes;
+    }
+
     static PromptButton show(QWidget *parent, QMessageBox::Icon icon, const QString &text,
                              PromptButtons buttons, PromptButton defaultButton)
     {

@@ -7,3 +7,5 @@ LogPane::LogPane(QWidget *parent)
 void LogPane::clear() { }
 
 void LogPane::appendMessage(const QString &) { }
+
+void LogPane::updateUITheme() { }

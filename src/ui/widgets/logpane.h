@@ -12,6 +12,7 @@ public:
     explicit LogPane(QWidget *parent = nullptr);
 
 public slots:
+    void updateUITheme();
     void clear();
     void appendMessage(const QString &message);
 

@@ -11,3 +11,5 @@ void StatusBar::updateLocale() { }
 void StatusBar::updateMemoryUsage() { }
 
 void StatusBar::onHeartBeat() { }
+
+void StatusBar::updateUITheme() { }

@@ -12,6 +12,7 @@ public:
     explicit StatusBar(QWidget *parent = nullptr);
 
 public slots:
+    void updateUITheme();
     void updateNodeStatus();
     void updateLocale();
     void updateMemoryUsage();

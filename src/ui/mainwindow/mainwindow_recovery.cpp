@@ -1,0 +1,53 @@
+#include "ui/mainwindow/mainwindow.h"
+
+#include "document/autorecovery.h"
+#include "document/documentwriter.h"
+#include "graph/graphscene.h"
+#include "services/busycursor.h"
+#include "services/runcontrol.h"
+#include "ui/widgets/statusbar.h"
+
+#include <QAction>
+#include <QDebug>
+#include <QFileInfo>
+
+namespace {
+
+// Whether a recovery copy older than the limit, or none at all, lets a new one be written.
+bool recoveryCopyOlderThan(qint64 seconds)
+{
+    return !QFileInfo::exists(autoRecoveryFilePath()) || autoRecoveryAgeSeconds() > seconds;
+}
+
+bool writeRecoveryCopy(const GraphScene *scene, const QString &notes, const BatchValues *batchValues,
+                       bool autoRun, QString *errorText)
+{
+    if (!prepareAutoRecoveryFolder())
+        return false;
+    const bool written = writeDocument(scene, notes, batchValues, autoRecoveryFilePath(), autoRun, errorText);
+    return written && protectAutoRecoveryFile();
+}
+
+} // namespace
+
+void MainWindow::saveAutoRecovery()
+{
+    if (m_scene->nodes().isEmpty() || !isWindowModified() || !recoveryCopyOlderThan(60))
+        return;
+    BusyCursor busy;
+    m_statusBar->showMessage(QStringLiteral("Saving auto recovery file"), 2000);
+    QString errorText;
+    if (!writeRecoveryCopy(m_scene, m_notes, &m_batchValues, m_runAutoAction->isChecked(), &errorText))
+        qWarning() << "Error saving auto recovery file " << autoRecoveryFilePath() << " : " << errorText;
+}
+
+void MainWindow::saveAutoRecoveryBeforeExit()
+{
+    // A command-line run neither writes nor removes the auto-recovery copy.
+    if (isCommandLineRun())
+        return;
+    if (m_scene->nodes().isEmpty() || !isWindowModified() || !recoveryCopyOlderThan(0))
+        return;
+    // Stored with Auto Run off, so that the copy does not run at once when it is opened.
+    writeRecoveryCopy(m_scene, m_notes, &m_batchValues, false, nullptr);
+}
