@@ -620,12 +620,10 @@ void MainWindow::clearDocument()
 
 void MainWindow::clearUndoHistory()
 {
-    while (!m_undoScenes.isEmpty()) {
-        GraphScene *scene = m_undoScenes.takeFirst();
-        if (scene != m_scene)
-            delete scene;
-    }
+    while (!m_undoScenes.isEmpty())
+        dropUndoScene(0);
     m_undoIndex = -1;
+    updateUndoRedoActions();
 }
 
 void MainWindow::setDocumentPath(const QString &path)
@@ -731,10 +729,6 @@ bool MainWindow::autoRunChecked() const
 }
 
 void MainWindow::clearAllNodeData() { }
-
-void MainWindow::onPrepareUndo(const QString &) { }
-
-void MainWindow::onFinishUndo() { }
 
 void MainWindow::updateMemoryUsage()
 {

@@ -96,6 +96,10 @@ public:
     QAction *viewItemPaneAction() const { return m_viewItemPaneAction; }
     QAction *viewToggleThemeAction() const { return m_viewToggleThemeAction; }
     QAction *viewTwoScreensAction() const { return m_viewTwoScreensAction; }
+    QAction *editUndoAction() const { return m_editUndoAction; }
+    QAction *editRedoAction() const { return m_editRedoAction; }
+    const QList<GraphScene *> &undoScenes() const { return m_undoScenes; }
+    int undoIndex() const { return m_undoIndex; }
 
     // Where the sending action asked for a new item: its data as a point, else (0, 0).
     static QPointF actionScenePos(const QObject *sender);
@@ -269,6 +273,11 @@ private:
     [[noreturn]] void runCommandLineDocument();
     void openStartDocument();
     void connectScene();
+    // Undo history: the live scene becomes the entry at the undo index.
+    void setScene();
+    void updateUndoRedoActions();
+    // Takes the entry out of the history, deleting it unless it is the live scene.
+    void dropUndoScene(int index);
     // Binds the "file" values once, to the first document read.
     bool bindFileArgumentsOnce();
     // The headless run's end: the run, the report and the exit code.
