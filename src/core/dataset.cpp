@@ -2,6 +2,8 @@
 
 #include "intern.h"
 
+#include <algorithm>
+
 namespace {
 
 QStringList emptyTexts(int count)
@@ -212,13 +214,11 @@ void Dataset::removeRow(RowIndex r)
 
 int Dataset::removeEmptyRows()
 {
-    int removed = 0;
-    for (int r = m_rows.size() - 1; r >= 0; --r) {
-        if (isAllEmpty(m_rows.at(r))) {
-            m_rows.removeAt(r);
-            ++removed;
-        }
-    }
+    // One pass: removing rows one by one moves the rows after each, quadratic on a large table.
+    const auto kept = std::remove_if(m_rows.begin(), m_rows.end(),
+                                     [](const QStringList &cells) { return isAllEmpty(cells); });
+    const int removed = int(m_rows.end() - kept);
+    m_rows.erase(kept, m_rows.end());
     return removed;
 }
 
@@ -355,11 +355,46 @@ QList<ColumnIndex> Dataset::emptyColumns() const
     return columns;
 }
 
+namespace {
+
+// Drops the marked positions of a per-column list in one pass, keeping the order of the rest.
+template<typename List>
+void removeMarked(List &list, const QVector<bool> &marked)
+{
+    int to = 0;
+    for (int from = 0; from < list.size(); ++from) {
+        if (from < marked.size() && marked.at(from))
+            continue;
+        if (to != from)
+            list[to] = std::move(list[from]);
+        ++to;
+    }
+    list.erase(list.begin() + to, list.end());
+}
+
+} // namespace
+
 int Dataset::removeEmptyColumns()
 {
     const QList<ColumnIndex> columns = emptyColumns();
+    if (columns.isEmpty())
+        return 0;
+    if (columns.size() >= m_columnCount) {
+        clear();
+        return columns.size();
+    }
+    // Each row is rebuilt once, not once per removed column.
+    QVector<bool> marked(m_columnCount, false);
     for (const ColumnIndex c : columns)
-        removeColumn(c);
+        marked[c.value()] = true;
+    removeMarked(m_columnIds, marked);
+    m_columnIdsChanged = true;
+    for (QStringList &cells : m_rows)
+        removeMarked(cells, marked);
+    removeMarked(m_cellPools, marked);
+    if (m_hasHeader)
+        removeMarked(m_header, marked);
+    m_columnCount -= columns.size();
     return columns.size();
 }
 

@@ -2,6 +2,7 @@
 #include "core/rulenames.h"
 #include "testregistry.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 
 namespace {
@@ -428,6 +429,31 @@ void TestDataset::emptyColumns()
     QCOMPARE(named.removeEmptyColumns(), 1);
     QCOMPARE(named.headerList(), QStringList({"x", "z"}));
     QCOMPARE(cellsOf(named), QStringLiteral("a,b"));
+
+    // Against removing the same columns one at a time: cells, header and identities.
+    QRandomGenerator random(7);
+    for (int round = 0; round < 20; ++round) {
+        const int columnCount = 1 + random.bounded(12);
+        QList<QStringList> rows;
+        QStringList header;
+        for (int c = 0; c < columnCount; ++c)
+            header.append(QStringLiteral("h%1").arg(c));
+        for (int r = 0; r < 1 + random.bounded(6); ++r) {
+            QStringList cells;
+            for (int c = 0; c < columnCount; ++c)
+                cells.append(random.bounded(3) == 0 ? QStringLiteral("v%1").arg(c) : QString());
+            rows.append(cells);
+        }
+        Dataset oneByOne = table(rows, header);
+        for (int c = 0; c < columnCount; ++c)
+            oneByOne.setColumnId(ColumnIndex(c), ColumnId(3, uint(c + 1)));
+        Dataset together = oneByOne;
+        const QList<ColumnIndex> empty = oneByOne.emptyColumns();
+        for (const ColumnIndex c : empty)
+            oneByOne.removeColumn(c);
+        QCOMPARE(together.removeEmptyColumns(), empty.size());
+        QCOMPARE(snapshot(together), snapshot(oneByOne));
+    }
 }
 
 void TestDataset::equalTextsShareStorage_data()
