@@ -1,7 +1,10 @@
 #include "ui/mainwindow/mainwindow.h"
 
+#include "core/enums.h"
 #include "graph/graphscene.h"
+#include "graph/inputnode.h"
 #include "graph/node.h"
+#include "services/settings.h"
 #include "services/undoscope.h"
 #include "testregistry.h"
 
@@ -137,6 +140,37 @@ private slots:
         QCOMPARE(window->scene()->nodes().size(), positions.size());
         for (const Node *node : window->scene()->nodes())
             QVERIFY(positions.contains(node->pos()));
+    }
+
+    void restoredItemsRunOnlyWithAutoRun_data()
+    {
+        QTest::addColumn<bool>("autoRun");
+        QTest::newRow("auto-run on") << true;
+        QTest::newRow("auto-run off") << false;
+    }
+
+    void restoredItemsRunOnlyWithAutoRun()
+    {
+        QFETCH(bool, autoRun);
+        Settings *settings = appSettings();
+        const double delay = settings->processingDelay();
+        settings->setProcessingDelay(0.0);
+        auto window = std::make_unique<MainWindow>();
+        window->runAutoAction()->setChecked(autoRun);
+        window->scene()->addClipboardInput(QStringLiteral("a,b\n1,2\n"), QPointF(0, 0));
+        addNoteStep(*window, QStringLiteral("e1"));
+        window->editUndoAction()->trigger();
+        QCOMPARE(window->scene()->inputNodes().size(), 1);
+        const Node *input = window->scene()->inputNodes().first();
+        QCOMPARE(input->status(), NodeStatus::NeedsUpdating);
+        if (autoRun) {
+            QTRY_COMPARE(input->status(), NodeStatus::UpToDate);
+        } else {
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+            QCOMPARE(input->status(), NodeStatus::NeedsUpdating);
+        }
+        settings->setProcessingDelay(delay);
     }
 };
 
