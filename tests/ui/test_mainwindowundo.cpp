@@ -142,6 +142,20 @@ private slots:
             QVERIFY(positions.contains(node->pos()));
     }
 
+    void movedItemsRearmTheNextDrag()
+    {
+        auto window = std::make_unique<MainWindow>();
+        addNoteStep(*window, QStringLiteral("e1"));
+        addNoteStep(*window, QStringLiteral("e2"));
+        window->setWindowModified(false);
+        for (Node *node : window->scene()->nodes())
+            node->setMoving(true);
+        emit window->scene()->nodesPosChanged();
+        for (const Node *node : window->scene()->nodes())
+            QVERIFY(!node->isMoving());
+        QVERIFY(window->isWindowModified());
+    }
+
     void restoredItemsRunOnlyWithAutoRun_data()
     {
         QTest::addColumn<bool>("autoRun");

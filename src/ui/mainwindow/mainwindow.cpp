@@ -8,6 +8,7 @@
 #include "document/autorecovery.h"
 #include "document/documentreader.h"
 #include "graph/graphscene.h"
+#include "graph/node.h"
 #include "graph/outputnode.h"
 #include "services/applicationservices.h"
 #include "services/busycursor.h"
@@ -738,7 +739,14 @@ void MainWindow::updateMemoryUsage()
 
 void MainWindow::onNodeCommentChange(Node *) { }
 
-void MainWindow::onNodesPosChanged(const QList<Node *> &) { }
+void MainWindow::onNodesPosChanged(const QList<Node *> &)
+{
+    m_graphPane->onAutoZoom();
+    // Clearing every mark lets the next drag open its own undo step.
+    for (Node *node : m_scene->nodes())
+        node->setMoving(false);
+    setWindowModified(true);
+}
 
 void MainWindow::onShowNodeFullscreen() { }
 
