@@ -2,6 +2,7 @@
 
 #include "services/runcontrol.h"
 #include "ui/appaccess.h"
+#include "ui/dataview/datapreviewdialog.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -251,8 +252,15 @@ public:
         return dialog.chosen();
     }
 
-    // The data dialogs and the animation are not built yet: nothing is shown.
-    void showDataPreview(QWidget *, const QPoint &, const QString &, const Dataset *) override { }
+    // The comparison dialogs and the animation are not built yet: nothing is shown.
+    void showDataPreview(QWidget *parent, const QPoint &globalPos, const QString &title,
+                         const Dataset *dataset) override
+    {
+        if (isCommandLineRun() || !dataset)
+            return;
+        DataPreviewDialog dialog(parent, globalPos, title, dataset);
+        dialog.exec();
+    }
     void compareDatasets(QWidget *, const QList<Node *> &) override { }
     void compareHeaders(QWidget *, const QList<Node *> &) override { }
     void showAddTransformsMovie(QWidget *) override { }
@@ -310,6 +318,10 @@ public:
             return std::nullopt;
         return chosen;
     }
+
+    // The value dialogs are not built yet: nothing is shown.
+    void showCellValue(QWidget *, DataTableModel *, const QModelIndex &) override { }
+    void showRowValues(QWidget *, DataTableModel *, int) override { }
 
 private:
     static bool askAboutOutputs(QWidget *parent, const QString &documentPath, const QStringList &outputLines,
