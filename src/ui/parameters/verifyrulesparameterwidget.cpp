@@ -154,6 +154,6 @@ void VerifyRulesParameterWidget::onUncheckAll()
 void VerifyRulesParameterWidget::onUpdateLabel(int numChecked)
 {
     m_countLabel->setText(tr("%1 %2 checked")
-                              .arg(numChecked)
-                              .arg(numChecked == 1 ? QStringLiteral("rule") : QStringLiteral("rules")));
+                              .arg(QString::number(numChecked),
+                                   numChecked == 1 ? QStringLiteral("rule") : QStringLiteral("rules")));
 }

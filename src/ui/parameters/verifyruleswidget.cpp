@@ -157,7 +157,8 @@ void VerifyRulesWidget::setRules(const QList<ColumnId> &ids, const QStringList &
         shown.insert(id);
         auto *column = new QTreeWidgetItem(Column);
         column->setFlags(Qt::ItemIsEnabled);
-        column->setText(0, tr("Column %1: %2 %3").arg(i + 1).arg(names.value(i), samples.value(i)));
+        column->setText(0,
+                        tr("Column %1: %2 %3").arg(QString::number(i + 1), names.value(i), samples.value(i)));
         column->setData(0, Qt::UserRole, id.toVariant());
         column->setData(0, Qt::UserRole + 1, names.value(i));
         auto *type = new QTreeWidgetItem(column, ColumnType);
@@ -175,6 +176,17 @@ void VerifyRulesWidget::setRules(const QList<ColumnId> &ids, const QStringList &
         columnItems.append(column);
     }
     m_columnsItem->addChildren(columnItems);
+    QStringList typeNames;
+    for (int type : verifyValueTypeOrder())
+        typeNames.append(verifyValueTypeName(type));
+    const QString typeToolTip
+        = tr("Set the expected type for this column. Use:\n'%1' if free format text is expected.\n"
+             "'%2' if a choice among a fixed number of text values is expected (categorical data). "
+             "E.g. 'Yes' or 'No'.\n'%3' if floating point numerical values are expected. "
+             "E.g. '1.23', '0.0', '-0.123'.\n'%4' if integer (whole number) numeric values are expected. "
+             "E.g. '17', '0', '-1'.\n'%5' if date values are expected. E.g. '01/01/2024'.")
+              .arg(typeNames.value(0), typeNames.value(1), typeNames.value(2), typeNames.value(3),
+                   typeNames.value(4));
     for (int i = 0; i < columnItems.size(); ++i) {
         QTreeWidgetItem *column = columnItems.at(i);
         column->setFirstColumnSpanned(true);
@@ -182,21 +194,9 @@ void VerifyRulesWidget::setRules(const QList<ColumnId> &ids, const QStringList &
         auto *combo = new QComboBox(this);
         combo->setAttribute(Qt::WA_MacSmallSize);
         installMouseWheelFilter(combo);
-        const QList<int> types = verifyValueTypeOrder();
-        QStringList typeNames;
-        for (int type : types)
-            typeNames.append(verifyValueTypeName(type));
         combo->addItems(typeNames);
         combo->setCurrentIndex(valueType);
-        combo->setToolTip(
-            tr("Set the expected type for this column. Use:\n'%1' if free format text is expected.\n'%2' if "
-               "a "
-               "choice among a fixed number of text values is expected (categorical data). E.g. 'Yes' or "
-               "'No'.\n'%3' if floating point numerical values are expected. E.g. '1.23', '0.0', "
-               "'-0.123'.\n'%4' if integer (whole number) numeric values are expected. E.g. '17', '0', "
-               "'-1'.\n'%5' if date values are expected. E.g. '01/01/2024'.")
-                .arg(typeNames.value(0), typeNames.value(1), typeNames.value(2), typeNames.value(3),
-                     typeNames.value(4)));
+        combo->setToolTip(typeToolTip);
         setItemWidget(column->child(0), 1, combo);
         connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
                 &VerifyRulesWidget::onColumnTypeChange);
@@ -359,7 +359,7 @@ void VerifyRulesWidget::updateGroupLabel(QTreeWidgetItem *item)
     static const QRegularExpression countSuffix(QStringLiteral(" \\[\\d+ rules? active\\]$"));
     QString text = item->text(0);
     text.remove(countSuffix);
-    item->setText(0, tr("%1 [%2 %3 active]").arg(text).arg(active).arg(ruleCountText(active)));
+    item->setText(0, tr("%1 [%2 %3 active]").arg(text, QString::number(active), ruleCountText(active)));
     QFont font = item->font(0);
     font.setWeight(active == 0 ? QFont::Normal : QFont::Bold);
     item->setFont(0, font);
