@@ -300,19 +300,19 @@ void TestIfParameterWidget::anyColumnAndUnresolvedColumns()
     editor.start(conditions);
     QCOMPARE(editor.picker(1)->currentIndex(), 0);
     QCOMPARE(editor.picker(1)->itemText(0), QStringLiteral("<Any>"));
-    QVERIFY(editor.picker(1)->comboBox()->highlightIfNoneSelected());
-    QVERIFY(!editor.picker(0)->comboBox()->highlightIfNoneSelected());
+    QVERIFY(showsAttentionColour(editor.picker(1)->comboBox(), QSize(160, 30)));
+    editor.picker(0)->setCurrentIndex(0);
+    QVERIFY(!showsAttentionColour(editor.picker(0)->comboBox(), QSize(160, 30)));
 
     // Storing another edit keeps the column the picker cannot show.
     editor.valueEdit(0)->setText(QString());
     QTest::keyClicks(editor.valueEdit(0), QStringLiteral("q"));
     QCOMPARE(editor.parameter.ifConditionsValue().branches.first().conditions.at(1).column, ColumnId(77, 7));
 
-    editor.picker(0)->setCurrentIndex(0);
     QVERIFY(editor.parameter.ifConditionsValue().branches.first().conditions.at(0).column.isNull());
     editor.picker(1)->setCurrentIndex(2);
     QCOMPARE(editor.parameter.ifConditionsValue().branches.first().conditions.at(1).column, editor.column(2));
-    QVERIFY(!editor.picker(1)->comboBox()->highlightIfNoneSelected());
+    QVERIFY(!showsAttentionColour(editor.picker(1)->comboBox(), QSize(160, 30)));
 }
 
 MORVANE_TEST(TestIfParameterWidget)
