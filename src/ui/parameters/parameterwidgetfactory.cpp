@@ -5,6 +5,7 @@
 #include "ui/parameters/charparameterwidget.h"
 #include "ui/parameters/dateparameterwidget.h"
 #include "ui/parameters/filtercolumnsparameterwidget.h"
+#include "ui/parameters/ifparameterwidget.h"
 #include "ui/parameters/intparameterwidget.h"
 #include "ui/parameters/labelparameterwidget.h"
 #include "ui/parameters/localeparameterwidget.h"
@@ -18,8 +19,10 @@
 #include "ui/parameters/selectionparameterwidget.h"
 #include "ui/parameters/singlecolumnfilteredparameterwidget.h"
 #include "ui/parameters/sortcolumnsparameterwidget.h"
+#include "ui/parameters/splitrowsparameterwidget.h"
 #include "ui/parameters/textparameterwidget.h"
 #include "ui/parameters/uniqueparameterwidget.h"
+#include "ui/parameters/verifyrulesparameterwidget.h"
 
 QWidget *createParameterWidget(QWidget *parent, Parameter *parameter)
 {
@@ -66,8 +69,13 @@ QWidget *createParameterWidget(QWidget *parent, Parameter *parameter)
         return new DateParameterWidget(parent, parameter);
     case ParameterType::Locale:
         return new LocaleParameterWidget(parent, parameter);
+    case ParameterType::SplitRows:
+        return new SplitRowsParameterWidget(parent, parameter);
+    case ParameterType::IfConditions:
+        return new IfParameterWidget(parent, parameter);
+    case ParameterType::VerifyRules:
+        return new VerifyRulesParameterWidget(parent, parameter);
     default:
-        // If conditions, split rows and verify rules have their editors elsewhere.
         return nullptr;
     }
 }
