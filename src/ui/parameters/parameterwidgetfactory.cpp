@@ -10,6 +10,7 @@
 #include "ui/parameters/localeparameterwidget.h"
 #include "ui/parameters/longtextparameterwidget.h"
 #include "ui/parameters/multiplecolumnsparameterwidget.h"
+#include "ui/parameters/placeholderparameterwidget.h"
 #include "ui/parameters/realparameterwidget.h"
 #include "ui/parameters/renamecolumnsparameterwidget.h"
 #include "ui/parameters/reordercolumnsparameterwidget.h"
@@ -21,7 +22,9 @@
 #include "ui/parameters/textparameterwidget.h"
 #include "ui/parameters/uniqueparameterwidget.h"
 
-QWidget *createParameterWidget(QWidget *parent, Parameter *parameter)
+namespace {
+
+QWidget *createTypedParameterWidget(QWidget *parent, Parameter *parameter)
 {
     if (!parameter)
         return nullptr;
@@ -70,6 +73,17 @@ QWidget *createParameterWidget(QWidget *parent, Parameter *parameter)
         // If conditions, split rows and verify rules have their editors elsewhere.
         return nullptr;
     }
+}
+
+} // namespace
+
+QWidget *createParameterWidget(QWidget *parent, Parameter *parameter)
+{
+    if (QWidget *editor = createTypedParameterWidget(parent, parameter))
+        return editor;
+    if (!parameter || int(parameter->type()) < 0 || int(parameter->type()) > int(ParameterType::Locale))
+        return nullptr;
+    return new PlaceholderParameterWidget(parent, parameter);
 }
 
 ParameterWidget *parameterWidgetOf(QWidget *widget)

@@ -31,23 +31,24 @@ void TestParameterWidgetFactory::editorByType_data()
                                "TextParameterWidget",
                                "IntParameterWidget",
                                "CharParameterWidget",
-                               QString(),
+                               "PlaceholderParameterWidget",
                                "MultipleColumnsParameterWidget",
                                "ScriptParameterWidget",
                                "RenameColumnsParameterWidget",
-                               QString(),
+                               "PlaceholderParameterWidget",
                                "UniqueParameterWidget",
                                "ReplaceTermsParameterWidget",
                                "RealParameterWidget",
                                "LongTextParameterWidget",
-                               QString(),
+                               "PlaceholderParameterWidget",
                                "LabelParameterWidget",
                                "DateParameterWidget",
                                "SortColumnsParameterWidget",
                                "LocaleParameterWidget"};
     for (int type = 0; type < editors.size(); ++type)
         QTest::addRow("type %d", type) << type << editors.at(type);
-    QTest::newRow("outside the types") << 24 << QString();
+    QTest::newRow("above the types") << 24 << QString();
+    QTest::newRow("below the types") << -1 << QString();
 }
 
 void TestParameterWidgetFactory::editorByType()
