@@ -11,6 +11,7 @@
 #include "ui/parameters/localeparameterwidget.h"
 #include "ui/parameters/longtextparameterwidget.h"
 #include "ui/parameters/multiplecolumnsparameterwidget.h"
+#include "ui/parameters/placeholderparameterwidget.h"
 #include "ui/parameters/realparameterwidget.h"
 #include "ui/parameters/renamecolumnsparameterwidget.h"
 #include "ui/parameters/reordercolumnsparameterwidget.h"
@@ -24,7 +25,9 @@
 #include "ui/parameters/uniqueparameterwidget.h"
 #include "ui/parameters/verifyrulesparameterwidget.h"
 
-QWidget *createParameterWidget(QWidget *parent, Parameter *parameter)
+namespace {
+
+QWidget *createTypedParameterWidget(QWidget *parent, Parameter *parameter)
 {
     if (!parameter)
         return nullptr;
@@ -78,6 +81,17 @@ QWidget *createParameterWidget(QWidget *parent, Parameter *parameter)
     default:
         return nullptr;
     }
+}
+
+} // namespace
+
+QWidget *createParameterWidget(QWidget *parent, Parameter *parameter)
+{
+    if (QWidget *editor = createTypedParameterWidget(parent, parameter))
+        return editor;
+    if (!parameter || int(parameter->type()) < 0 || int(parameter->type()) > int(ParameterType::Locale))
+        return nullptr;
+    return new PlaceholderParameterWidget(parent, parameter);
 }
 
 ParameterWidget *parameterWidgetOf(QWidget *widget)

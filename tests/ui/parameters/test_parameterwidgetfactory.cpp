@@ -47,7 +47,8 @@ void TestParameterWidgetFactory::editorByType_data()
                                "LocaleParameterWidget"};
     for (int type = 0; type < editors.size(); ++type)
         QTest::addRow("type %d", type) << type << editors.at(type);
-    QTest::newRow("outside the types") << 24 << QString();
+    QTest::newRow("above the types") << 24 << QString();
+    QTest::newRow("below the types") << -1 << QString();
 }
 
 void TestParameterWidgetFactory::editorByType()
