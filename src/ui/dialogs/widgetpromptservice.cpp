@@ -5,6 +5,8 @@
 #include "ui/dataview/datapreviewdialog.h"
 #include "ui/dialogs/insufficientmemorydialog.h"
 #include "ui/dialogs/openrecentdialog.h"
+#include "ui/itempanes/excelworksheetdialog.h"
+#include "ui/itempanes/excelworksheetsdialog.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -61,48 +63,6 @@ public:
 
 private:
     QComboBox *m_types = nullptr;
-};
-
-// The sheets of a workbook to pick from, one or several.
-class SheetChoiceDialog : public QDialog
-{
-public:
-    SheetChoiceDialog(QWidget *parent, const QStringList &labels, const QString &extraText, bool several)
-        : QDialog(parent)
-    {
-        setObjectName(several ? QStringLiteral("ExcelWorksheetsDialog")
-                              : QStringLiteral("ExcelWorksheetDialog"));
-        setWindowTitle(programTitle);
-        setModal(true);
-        auto *layout = new QVBoxLayout(this);
-        if (!extraText.isEmpty())
-            layout->addWidget(new QLabel(extraText, this));
-        m_list = new QListWidget(this);
-        m_list->addItems(labels);
-        m_list->setSelectionMode(several ? QAbstractItemView::MultiSelection
-                                         : QAbstractItemView::SingleSelection);
-        if (!labels.isEmpty())
-            m_list->setCurrentRow(0);
-        layout->addWidget(m_list);
-        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-        connect(m_list, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
-        layout->addWidget(buttons);
-    }
-
-    void select(int row) { m_list->setCurrentRow(row); }
-
-    QStringList chosen() const
-    {
-        QStringList labels;
-        for (const QListWidgetItem *item : m_list->selectedItems())
-            labels.append(item->text());
-        return labels;
-    }
-
-private:
-    QListWidget *m_list = nullptr;
 };
 
 class TextEditDialog : public QDialog
@@ -195,12 +155,10 @@ public:
     {
         if (isCommandLineRun())
             return unattendedPromptService()->chooseExcelSheet(parent, labels, extraText, preselected);
-        SheetChoiceDialog dialog(parent, labels, extraText, false);
-        if (preselected >= 0 && preselected < labels.size())
-            dialog.select(preselected);
-        if (dialog.exec() != QDialog::Accepted || dialog.chosen().isEmpty())
+        ExcelWorksheetDialog dialog(parent, labels, extraText, preselected);
+        if (labels.isEmpty() || dialog.exec() != QDialog::Accepted)
             return std::nullopt;
-        return dialog.chosen().first();
+        return dialog.currentSheetText();
     }
 
     std::optional<QStringList> chooseExcelSheets(QWidget *parent, const QStringList &labels,
@@ -208,10 +166,10 @@ public:
     {
         if (isCommandLineRun())
             return unattendedPromptService()->chooseExcelSheets(parent, labels, extraText);
-        SheetChoiceDialog dialog(parent, labels, extraText, true);
+        ExcelWorksheetsDialog dialog(parent, labels, extraText);
         if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;
-        return dialog.chosen();
+        return dialog.checkedSheetTexts();
     }
 
     // The comparison dialogs and the animation are not built yet: nothing is shown.
