@@ -41,6 +41,20 @@ QPushButton *button(FixedWidthManualDialog &dialog, const QString &name)
     return buttons.value(name);
 }
 
+// The x positions, near the bottom of the image, whose colour differs from the row's first pixel:
+// the column end lines below the text.
+QList<int> markedColumns(const QImage &image)
+{
+    const int y = image.height() - 5;
+    const QColor background = image.pixelColor(0, y);
+    QList<int> positions;
+    for (int x = 0; x < image.width(); ++x) {
+        if (image.pixelColor(x, y) != background)
+            positions.append(x);
+    }
+    return positions;
+}
+
 } // namespace
 
 class TestFixedWidths : public QObject
@@ -254,6 +268,7 @@ void TestFixedWidths::previewFollowsScrolling()
     preview.setLines({QString(200, 'x')});
     preview.setWidths({20, 30, 150});
     preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
     QSignalSpy clicked(&preview, &FixedWidthPreviewWidget::colClicked);
     const double charWidth = preview.charWidth();
     const int x = int(25 * charWidth);
@@ -267,10 +282,15 @@ void TestFixedWidths::previewFollowsScrolling()
     QCOMPARE(clicked.count(), 2);
     QCOMPARE(clicked.at(0).at(0).toInt(), 1);
     QCOMPARE(clicked.at(1).at(0).toInt(), 1);
-    // The end of the first column, at 20 characters, is now drawn 10 characters further left.
+    // Every column end is now drawn the scrolled pixels further left.
     const QImage after = preview.viewport()->grab().toImage();
-    const int low = after.height() - 5;
-    QCOMPARE(after.pixelColor(int(20 * charWidth) - shift, low), before.pixelColor(int(20 * charWidth), low));
+    QList<int> shifted;
+    for (int position : markedColumns(before))
+        shifted.append(position - shift);
+    while (!shifted.isEmpty() && shifted.first() < 0)
+        shifted.removeFirst();
+    QVERIFY(!markedColumns(after).isEmpty());
+    QCOMPARE(markedColumns(after).mid(0, shifted.size()), shifted);
 }
 
 MORVANE_TEST(TestFixedWidths)

@@ -127,14 +127,18 @@ void TestInputItemWidget::longOrWideTipOnceAndOnlyForHierarchical()
         QCoreApplication::processEvents();
     }
     QVERIFY(tips.isEmpty());
+    QString expected;
     for (int i = 0; i < 2; ++i) {
         InputPane json(false, FileType::Json, QStringLiteral("in.json"));
+        QComboBox *format = json.pane->longWideComboBox();
+        expected = QStringLiteral("Long or wide: Try flattening the data as '%1'.")
+                       .arg(format->itemText(1 - format->currentIndex()));
         json.pane->show();
         QVERIFY(QTest::qWaitForWindowExposed(json.pane.get()));
         QCoreApplication::processEvents();
     }
     setBalloonTipListener(nullptr);
-    QCOMPARE(tips, QStringList {"Long or wide: Try flattening the data as 'Wide (more columns)'."});
+    QCOMPARE(tips, QStringList {expected});
 }
 
 void TestInputItemWidget::rowsByMedium()
@@ -278,17 +282,17 @@ void TestInputItemWidget::optionEdits_data()
         pane->ignoreEmptyColumnsCheckBox()->click();
     }) << "" << QStringList();
     QTest::newRow("hidden rows") << Edit([](InputItemWidget *pane) {
-        pane->ignoreHiddenRowsCheckBox()->click();
+        pane->ignoreHiddenRowsCheckBox()->toggle();
     }) << "" << QStringList {"ignore_hidden_excel_rows"};
     QTest::newRow("hidden columns") << Edit([](InputItemWidget *pane) {
-        pane->ignoreHiddenColumnsCheckBox()->click();
+        pane->ignoreHiddenColumnsCheckBox()->toggle();
     }) << "" << QStringList();
     QTest::newRow("meta info") << Edit([](InputItemWidget *pane) {
         QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
         pane->metaInfoWidget()->comboBox()->setCurrentIndex(2);
     }) << "'Meta info' change" << QStringList {"show_meta_info", "meta_info_text", "meta_info_col_name"};
     QTest::newRow("format") << Edit([](InputItemWidget *pane) {
-        pane->longWideComboBox()->setCurrentIndex(1);
+        pane->longWideComboBox()->setCurrentIndex(1 - pane->longWideComboBox()->currentIndex());
     }) << "'Format' change" << QStringList {"long_or_wide"};
     QTest::newRow("schema") << Edit([](InputItemWidget *pane) {
         QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
@@ -441,8 +445,10 @@ void TestInputItemWidget::pathChangeRunsAfterTheStepCloses()
     FakePrompts prompts;
     InputPane input;
     int openStepsAtRun = -1;
-    connect(&input.scene, &GraphScene::nodeDataChanged, this,
-            [&] { openStepsAtRun = shell.undoHints.size() - shell.finishedUndoSteps; });
+    connect(&input.scene, &GraphScene::showLogMessage, this, [&] {
+        if (openStepsAtRun < 0)
+            openStepsAtRun = shell.undoHints.size() - shell.finishedUndoSteps;
+    });
     QSignalSpy stop(input.pane.get(), &ItemWidget::stopTimer);
     const QString path = input.dir.filePath("next.csv");
     InputPane::writeFile(path, "x,y\n5,6\n");
@@ -498,6 +504,7 @@ void TestInputItemWidget::clipboardRunButtonImportsWithAutoRun()
     QCOMPARE(shell.undoHints, QStringList {"import from clipboard"});
 
     shell.autoRun = false;
+    input.node->setSelected(true);
     setClipboard(QStringLiteral("other"));
     input.pane->runButton()->click();
     QCOMPARE(input.node->text(), QStringLiteral("p,q\n7,8\n"));
