@@ -67,7 +67,7 @@ void TestFileExtensionsTableWidget::repeatedExtensionInNormalForm()
     QVERIFY(table.isValid(error));
 
     table.onAdd();
-    table.item(table.rowCount() - 1, 0)->setText(QStringLiteral("csv "));
+    table.setItem(table.rowCount() - 1, 0, new QTableWidgetItem(QStringLiteral("csv ")));
     QVERIFY(!table.isValid(error));
     QCOMPARE(error, QStringLiteral("Extension 'csv' appears more than once"));
     QCOMPARE(table.extensionAt(0), QStringLiteral("csv"));
