@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "ui/appaccess.h"
 #include "ui/widgets/labelwithellipsis.h"
 
 #include <QtTest>
@@ -26,7 +27,15 @@ void TestLabelWithEllipsis::toolTipOnlyWhileElided()
     label.resize(60, 20);
     QVERIFY(label.text() != name);
     QVERIFY(label.text().endsWith(QChar(0x2026)));
-    QCOMPARE(label.toolTip(), name);
+    // The name's own brackets are shown, not taken for markup.
+    QCOMPARE(label.toolTip(), dataToolTip(name));
+    QVERIFY(!label.toolTip().contains(QStringLiteral("<b>")));
+
+    const QString plain = QStringLiteral("quarterly sales figures.csv");
+    LabelWithEllipsis plainLabel(plain);
+    plainLabel.resize(60, 20);
+    plainLabel.show();
+    QCOMPARE(plainLabel.toolTip(), plain);
 }
 
 MORVANE_TEST(TestLabelWithEllipsis)
