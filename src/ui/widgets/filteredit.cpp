@@ -1,8 +1,9 @@
-#include "filteredit.h"
+#include "ui/widgets/filteredit.h"
 
 #include "core/theming.h"
 
 #include <QAction>
+#include <QKeyEvent>
 
 FilterEdit::FilterEdit(QWidget *parent, const QString &placeholderText, bool clearButton)
     : QLineEdit(parent)
@@ -21,4 +22,11 @@ void FilterEdit::updateIcons()
         setClearButtonEnabled(false);
         setClearButtonEnabled(true);
     }
+}
+
+void FilterEdit::keyPressEvent(QKeyEvent *event)
+{
+    QLineEdit::keyPressEvent(event);
+    if (event->key() == Qt::Key_Escape)
+        clear();
 }

@@ -1,5 +1,6 @@
 #include "testregistry.h"
 #include "ui/widgets/colorbutton.h"
+#include "ui/widgets/colorcombobox.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -7,7 +8,8 @@
 #include <QTimer>
 #include <QtTest>
 
-// The colour swatch: its text colour, and what the colour dialog's answer emits.
+// The colour swatch: its text colour, and what the colour dialog's answer emits; and the combo of
+// named colours.
 class TestColorButton : public QObject
 {
     Q_OBJECT
@@ -17,6 +19,7 @@ private slots:
     void textContrastsWithTheColour();
     void dialogAnswer_data();
     void dialogAnswer();
+    void comboOfNamedColours();
 };
 
 void TestColorButton::textContrastsWithTheColour_data()
@@ -80,6 +83,24 @@ void TestColorButton::dialogAnswer()
     QCOMPARE(seen, emitted);
     if (!emitted.isEmpty())
         QCOMPARE(button.color(), emitted.last());
+}
+
+void TestColorButton::comboOfNamedColours()
+{
+    ColorComboBox combo(nullptr,
+                        {{QColor(Qt::yellow), QStringLiteral("Yellow")}, {QColor(Qt::cyan), "Cyan"}});
+    QCOMPARE(combo.count(), 2);
+    QCOMPARE(combo.itemText(1), QStringLiteral("Cyan"));
+    const QImage swatch = combo.itemData(1, Qt::DecorationRole).value<QPixmap>().toImage();
+    QCOMPARE(swatch.size(), QSize(16, 16));
+    QCOMPARE(swatch.pixelColor(0, 0), QColor(Qt::black));
+    QCOMPARE(swatch.pixelColor(8, 8), QColor(Qt::cyan));
+    QCOMPARE(combo.focusPolicy(), Qt::StrongFocus);
+
+    combo.setCurrentColor(Qt::cyan);
+    QCOMPARE(combo.currentColor(), QColor(Qt::cyan));
+    combo.setCurrentColor(Qt::red);
+    QCOMPARE(combo.currentIndex(), 1);
 }
 
 MORVANE_TEST(TestColorButton)

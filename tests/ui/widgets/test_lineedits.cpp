@@ -20,6 +20,7 @@ private slots:
     void nothingToFlushWithoutTyping();
     void escapeIsReported();
     void filterEditFlushesOnLeaving();
+    void escapeClearsTheFilter();
     void selectAllOnKeyPress();
     void comboHighlightsAllButTheLastItem_data();
     void comboHighlightsAllButTheLastItem();
@@ -83,6 +84,17 @@ void TestLineEdits::filterEditFlushesOnLeaving()
     leave(&edit);
     QCOMPARE(delayed.count(), 1);
     QVERIFY(!delayTimer(&edit)->isActive());
+}
+
+void TestLineEdits::escapeClearsTheFilter()
+{
+    DelayedFilterEdit edit(nullptr, QStringLiteral("Filter"), true);
+    QTest::keyClicks(&edit, QStringLiteral("ab"));
+    delayTimer(&edit)->stop();
+    QTest::keyClick(&edit, Qt::Key_Escape);
+    QCOMPARE(edit.text(), QString());
+    // The cleared filter is reported after the delay like any change.
+    QVERIFY(delayTimer(&edit)->isActive());
 }
 
 void TestLineEdits::selectAllOnKeyPress()
