@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QMenu>
 #include <QMimeData>
+#include <QTimer>
 #include <QtTest>
 
 // The read-only value tables: what a copy puts on the clipboard, and how the table sizes itself.
@@ -18,6 +20,8 @@ private slots:
     void copy();
     void fullValueIsCopied();
     void controlShiftCLeavesOutTheHeader();
+    void copyMenuOnCellsAndHeader_data();
+    void copyMenuOnCellsAndHeader();
     void oneRowAsksForTwo();
     void noDataTextOnlyWithoutRows();
     void toolTipInTheFirstSessions_data();
@@ -114,6 +118,48 @@ void TestValuesTableWidget::controlShiftCLeavesOutTheHeader()
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("1,2"));
     QTest::keyClick(&table, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("A,B\r\n1,2"));
+}
+
+void TestValuesTableWidget::copyMenuOnCellsAndHeader_data()
+{
+    QTest::addColumn<bool>("onHeader");
+    QTest::addColumn<bool>("selected");
+    QTest::newRow("cells, selection") << false << true;
+    QTest::newRow("header, no selection") << true << false;
+}
+
+void TestValuesTableWidget::copyMenuOnCellsAndHeader()
+{
+    QFETCH(bool, onHeader);
+    QFETCH(bool, selected);
+    ValuesTableWidget table;
+    fill(table, {"A"}, {{"1"}});
+    table.resize(200, 200);
+    table.show();
+    if (selected)
+        selectAll(table);
+    QStringList entries;
+    QTimer::singleShot(0, [&entries] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        const QList<QAction *> actions = menu->actions();
+        for (QAction *action : actions) {
+            entries << QStringLiteral("%1|%2|%3")
+                           .arg(action->text(), action->shortcut().toString(),
+                                action->isEnabled() ? QStringLiteral("on") : QStringLiteral("off"));
+        }
+        menu->close();
+    });
+    if (onHeader) {
+        emit table.horizontalHeader()->customContextMenuRequested(QPoint(5, 5));
+    } else {
+        const QPoint cell = table.visualItemRect(table.item(0, 0)).center();
+        QTest::mouseRelease(table.viewport(), Qt::RightButton, {}, cell);
+    }
+    const QString state = selected ? QStringLiteral("on") : QStringLiteral("off");
+    QCOMPARE(entries,
+             QStringList({"&Copy Selected With Header|Ctrl+C|" + state,
+                          "Copy Selected &Without Header|Ctrl+Shift+C|" + state}));
 }
 
 void TestValuesTableWidget::oneRowAsksForTwo()
