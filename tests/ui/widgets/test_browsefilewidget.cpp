@@ -2,6 +2,7 @@
 #include "formats/spreadsheet/book.h"
 #include "formats/spreadsheet/sheet.h"
 #include "testregistry.h"
+#include "ui/widgets/attentionmark.h"
 #include "ui/widgets/browsefilewidget.h"
 #include "ui/widgets/highlightemptylineedit.h"
 
@@ -26,12 +27,14 @@ private slots:
     void noCheckWithoutAnEdit();
     void clearedPathIsAccepted();
     void browsingToAOneSheetWorkbook();
+    void typedWorkbookGetsItsSheet();
     void browsingForAnOutputAddsTheFilterSuffix();
     void toolTips_data();
     void toolTips();
 
 private:
     QString touch(const QString &name);
+    QString oneSheetWorkbook();
     static void type(BrowseFileWidget &widget, const QString &text);
 
     std::unique_ptr<QTemporaryDir> m_folder;
@@ -182,16 +185,23 @@ void TestBrowseFileWidget::clearedPathIsAccepted()
     QCOMPARE(widget.path(), QString());
     QCOMPARE(changed.count(), 1);
     QVERIFY(prompts.prompts.isEmpty());
+    HighlightEmptyLineEdit *edit = widget.lineEdit();
+    edit->resize(200, 30);
+    QCOMPARE(edit->grab().toImage().pixelColor(2, 15), attentionColor());
+}
+
+QString TestBrowseFileWidget::oneSheetWorkbook()
+{
+    const QString file = m_folder->filePath(QStringLiteral("book.xlsx"));
+    Spreadsheet::Book book(Spreadsheet::Book::Xlsx);
+    book.addSheet(QStringLiteral("Sales"))->writeStr(0, 0, QStringLiteral("a"));
+    return book.save(file) ? file : QString();
 }
 
 void TestBrowseFileWidget::browsingToAOneSheetWorkbook()
 {
-    const QString file = m_folder->filePath(QStringLiteral("book.xlsx"));
-    {
-        Spreadsheet::Book book(Spreadsheet::Book::Xlsx);
-        book.addSheet(QStringLiteral("Sales"))->writeStr(0, 0, QStringLiteral("a"));
-        QVERIFY(book.save(file));
-    }
+    const QString file = oneSheetWorkbook();
+    QVERIFY(!file.isEmpty());
     FakePrompts prompts;
     prompts.fileAnswer = file;
     BrowseFileWidget widget(nullptr, QString(), BrowseFileMode::Read);
@@ -204,6 +214,20 @@ void TestBrowseFileWidget::browsingToAOneSheetWorkbook()
     QCOMPARE(changed.count(), 1);
 
     widget.onBrowseClicked();
+    QCOMPARE(changed.count(), 1);
+}
+
+void TestBrowseFileWidget::typedWorkbookGetsItsSheet()
+{
+    const QString file = oneSheetWorkbook();
+    QVERIFY(!file.isEmpty());
+    FakePrompts prompts;
+    BrowseFileWidget widget(nullptr, QString(), BrowseFileMode::Read);
+    QSignalSpy changed(&widget, &BrowseFileWidget::pathChanged);
+
+    type(widget, file);
+
+    QCOMPARE(widget.path(), file + QStringLiteral("[Sales]"));
     QCOMPARE(changed.count(), 1);
 }
 
