@@ -9,6 +9,9 @@ FilterEdit::FilterEdit(QWidget *parent, const QString &placeholderText, bool cle
     : QLineEdit(parent)
 {
     setPlaceholderText(placeholderText);
+    QPalette hintPalette = palette();
+    hintPalette.setColor(QPalette::PlaceholderText, Qt::darkGray);
+    setPalette(hintPalette);
     setClearButtonEnabled(clearButton);
     m_searchAction = addAction(QIcon(), QLineEdit::LeadingPosition);
     updateIcons();

@@ -95,6 +95,7 @@ void TestLineEdits::escapeClearsTheFilter()
     QCOMPARE(edit.text(), QString());
     // The cleared filter is reported after the delay like any change.
     QVERIFY(delayTimer(&edit)->isActive());
+    QCOMPARE(edit.palette().color(QPalette::PlaceholderText), QColor(Qt::darkGray));
 }
 
 void TestLineEdits::selectAllOnKeyPress()
