@@ -5,6 +5,7 @@
 #include "fakenode.h"
 #include "itemgraph.h"
 #include "testdriver.h"
+#include "testfiles.h"
 #include "testregistry.h"
 #include "testtransforms.h"
 #include "ui/mainwindow/commandline.h"
@@ -28,12 +29,6 @@ const QString Document = QStringLiteral("/d/doc.transform");
 QString head()
 {
     return QStringLiteral("'%1' '%2'").arg(Program, Document);
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Splits a command line as a POSIX shell does for blanks, single quotes and backslashes.
@@ -238,10 +233,7 @@ private slots:
         QVERIFY(dir.isValid());
         const QString input = dir.filePath("x$(touch pwned).csv");
         const QString output = dir.filePath("out `touch pwned2`.csv");
-        QFile file(input);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("name\nAnna\n");
-        file.close();
+        QVERIFY(writeFile(input, "name\nAnna\n"));
         const QString document = dir.filePath("doc.transform");
         {
             GraphScene scene;

@@ -3,6 +3,7 @@
 #include "document/batchrun.h"
 #include "graph/graphscene.h"
 #include "services/promptservice.h"
+#include "ui/mainwindow/batchprocessdialog.h"
 #include "ui/mainwindow/commandlinedialog.h"
 #include "ui/mainwindow/commandlinetext.h"
 
@@ -17,6 +18,15 @@ void MainWindow::onBatchProcessAction()
         promptService()->showCriticalMessage(this, refusal);
         return;
     }
+    bool modified = false;
+    {
+        // The dialog stores its table into the batch values as it goes.
+        BatchProcessDialog dialog(this, m_scene, &m_batchValues, m_documentPath);
+        dialog.exec();
+        modified = dialog.isWindowModified();
+    }
+    if (modified)
+        setWindowModified(true);
 }
 
 void MainWindow::onCommandLineAction()
