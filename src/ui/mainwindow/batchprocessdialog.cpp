@@ -8,7 +8,6 @@
 #include "graph/inputnode.h"
 #include "graph/outputnode.h"
 #include "services/applicationservices.h"
-#include "services/promptservice.h"
 #include "services/settings.h"
 #include "services/settings_keys.h"
 #include "ui/appaccess.h"
@@ -620,9 +619,9 @@ void BatchProcessDialog::onEditLogFile()
 
 void BatchProcessDialog::onBrowseLogFile()
 {
-    const QString chosen
-        = promptService()->getSaveFileName(this, QStringLiteral("Save"), m_logLineEdit->text(),
-                                           QStringLiteral("log file (*.txt *.log)"), nullptr);
+    QString selectedFilter;
+    const QString chosen = getSaveFileName(this, QStringLiteral("Save"), m_logLineEdit->text(),
+                                           QStringLiteral("log file (*.txt *.log)"), &selectedFilter);
     if (chosen.isEmpty())
         return;
     m_logLineEdit->setText(QDir::toNativeSeparators(chosen));
