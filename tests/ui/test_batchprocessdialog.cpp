@@ -61,6 +61,14 @@ private slots:
     }
     void cleanupTestCase() { removeTransformPrototypes(); }
 
+    // Every dialog stores its check boxes as it goes.
+    void cleanup()
+    {
+        appSettings()->setBatchShowTips(true);
+        appSettings()->setBatchCompletionSound(false);
+        appSettings()->setBatchClearBeforeAppend(false);
+    }
+
     void columnsAndDefaults()
     {
         GraphScene scene;
@@ -134,20 +142,21 @@ private slots:
         for (int row = 0; row < values.rowCount(); ++row)
             withoutOutputs.setValue({row, "in"}, values.value({row, "in"}));
 
-        BatchProcessDialog dialog(nullptr, &scene, &values, QString());
-        QCOMPARE(dialog.tableWidget()->rowCount(), 3);
-        QCOMPARE(dialog.cellText(1, 0), QString());
-        QCOMPARE(dialog.cellText(2, 0), QString("/data/in.csv"));
-        QCOMPARE(dialog.cellText(2, 1), QString("/out/third.csv"));
-        QVERIFY(child<QCheckBox>(&dialog, "m_soundCheckBox")->isChecked());
-        QCOMPARE(child<QLineEdit>(&dialog, "m_logLineEdit")->text(), QString("/logs/batch.txt"));
-        QVERIFY(!child<QLineEdit>(&dialog, "m_logLineEdit")->isEnabled());
-        QVERIFY(!dialog.isWindowModified());
+        {
+            BatchProcessDialog dialog(nullptr, &scene, &values, QString());
+            QCOMPARE(dialog.tableWidget()->rowCount(), 3);
+            QCOMPARE(dialog.cellText(1, 0), QString());
+            QCOMPARE(dialog.cellText(2, 0), QString("/data/in.csv"));
+            QCOMPARE(dialog.cellText(2, 1), QString("/out/third.csv"));
+            QVERIFY(child<QCheckBox>(&dialog, "m_soundCheckBox")->isChecked());
+            QCOMPARE(child<QLineEdit>(&dialog, "m_logLineEdit")->text(), QString("/logs/batch.txt"));
+            QVERIFY(!child<QLineEdit>(&dialog, "m_logLineEdit")->isEnabled());
+            QVERIFY(!dialog.isWindowModified());
 
-        BatchProcessDialog partial(nullptr, &scene, &withoutOutputs, QString());
-        QCOMPARE(partial.cellText(1, 0), QString());
-        QCOMPARE(partial.cellText(2, 1), QString("/out/out_{in}.csv"));
-        appSettings()->setBatchCompletionSound(false);
+            BatchProcessDialog partial(nullptr, &scene, &withoutOutputs, QString());
+            QCOMPARE(partial.cellText(1, 0), QString());
+            QCOMPARE(partial.cellText(2, 1), QString("/out/out_{in}.csv"));
+        }
     }
 
     void editingRowsMarksTheDialogModified()
@@ -227,6 +236,38 @@ private slots:
         QVERIFY(dialog.logTextEdit()->document()->toHtml().contains("color:#ff0000"));
         QCOMPARE(input->path(), path("in1.csv"));
         QCOMPARE(output->path(), path("out.csv"));
+    }
+
+    void anAppendOutputIsClearedWhenTheBoxIsChecked_data()
+    {
+        QTest::addColumn<bool>("checked");
+        QTest::newRow("checked") << true;
+        QTest::newRow("not checked") << false;
+    }
+
+    void anAppendOutputIsClearedWhenTheBoxIsChecked()
+    {
+        QFETCH(bool, checked);
+
+        QVERIFY(writeFile(path("appended.csv"), "old\n"));
+        GraphScene scene;
+        auto *input = new InputNode(FileType::DelimitedText, path("in1.csv"), QString(), "in");
+        auto *output = new OutputNode(FileType::DelimitedText, path("appended.csv"), QString(), "out");
+        output->setWriteMode(WriteMode::Append);
+        output->setBom(false);
+        scene.addItem(input);
+        scene.addItem(output);
+        scene.addItem(new Connection(input, output));
+        BatchValues values;
+        {
+            BatchProcessDialog dialog(nullptr, &scene, &values, QString());
+            auto *clear = child<QCheckBox>(&dialog, "m_clearAppendCheckBox");
+            QVERIFY(clear->isVisibleTo(&dialog));
+            clear->setChecked(checked);
+            dialog.onProcess();
+        }
+        QCOMPARE(fileBytes(path("appended.csv")).startsWith("old"), !checked);
+        QCOMPARE(appSettings()->batchClearBeforeAppend(), checked);
     }
 
     void helpAndLogLocation()

@@ -539,7 +539,7 @@ void BatchProcessDialog::onProcess()
 
     BatchRunOptions options;
     options.verbose = m_verboseCheckBox->isChecked();
-    options.clearBeforeAppend = m_clearAppendCheckBox->isVisible() && m_clearAppendCheckBox->isChecked();
+    options.clearBeforeAppend = m_clearAppendCheckBox->isVisibleTo(this) && m_clearAppendCheckBox->isChecked();
     options.logToFile = m_logCheckBox->isChecked();
     options.logPath = m_logLineEdit->text();
     options.appendToLog = m_logModeComboBox->currentText() == QLatin1String("Append");
