@@ -284,6 +284,9 @@ private slots:
         dialog.onHelpRequested();
         setHelpTopicHandler(previous);
         QCOMPARE(topics, QStringList {"Batch_processing"});
+        // Item lines reach the log only while a batch runs.
+        dialog.onShowNodeLogMessage("  Processed Input");
+        QCOMPARE(dialog.logTextEdit()->toPlainText(), QString());
 
         FakePrompts prompts;
         prompts.fileAnswer = "/logs/chosen.log";

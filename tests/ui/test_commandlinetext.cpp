@@ -8,6 +8,7 @@
 #include "testfiles.h"
 #include "testregistry.h"
 #include "testtransforms.h"
+#include "ui/help.h"
 #include "ui/mainwindow/commandline.h"
 #include "ui/mainwindow/commandlinedialog.h"
 
@@ -290,6 +291,14 @@ private slots:
             QCOMPARE(QApplication::clipboard()->text(), QString("'a' 'b' -cli -verbose"));
         }
         CommandLineDialog dialog(nullptr, "'a'", "Empty input alias.\nNo inputs that can be used.");
+        QStringList topics;
+        const HelpTopicHandler previous = setHelpTopicHandler([&topics](const QString &topic, QWidget *) {
+            topics.append(topic);
+            return true;
+        });
+        dialog.onHelpRequested();
+        setHelpTopicHandler(previous);
+        QCOMPARE(topics, QStringList {"Command_line_arguments"});
         QVERIFY(!dialog.warningsTextEdit()->isHidden());
         QCOMPARE(dialog.warningsTextEdit()->toPlainText(),
                  QString("Empty input alias.\nNo inputs that can be used."));
