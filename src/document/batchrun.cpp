@@ -300,10 +300,12 @@ bool BatchRun::runRow(int row, const Row &cells, const BatchRunOptions &options)
 
     bool complete = true;
     QMap<QString, QStringList> locations;
+    QSet<QString> aliasesSeen;
     for (const InputNode *input : qAsConst(m_inputs)) {
         const QString alias = input->alias();
-        if (alias.isEmpty() || !cells.contains(alias) || locations.contains(alias))
+        if (alias.isEmpty() || !cells.contains(alias) || aliasesSeen.contains(alias))
             continue;
+        aliasesSeen.insert(alias);
         QString errorText;
         const QStringList aliasLocations
             = batchInputLocations(cells.value(alias), input->fileType(), &errorText);

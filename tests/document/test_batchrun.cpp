@@ -374,6 +374,8 @@ private slots:
         QFETCH(QString, error);
 
         BatchFixture batch(path("in1.csv"));
+        // A second input with the alias reads the same cell: one error for the alias.
+        batch.addInput(path("in2.csv"), "in");
         batch.run({row(cell, path("never.csv")), row(path("in2.csv"), path("second.csv"))});
 
         QVERIFY(!QFile::exists(path("never.csv")));
