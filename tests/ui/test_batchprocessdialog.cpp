@@ -270,6 +270,31 @@ private slots:
         QCOMPARE(appSettings()->batchClearBeforeAppend(), checked);
     }
 
+    void stopEndsTheBatchAfterTheRunInProgress()
+    {
+        GraphScene scene;
+        buildItemGraph(&scene, "f:in o:out", "0>1");
+        BatchValues values;
+        for (int row = 0; row < 2; ++row) {
+            values.setValue({row, "in"}, path("in*.csv"));
+            values.setValue({row, "out"}, path("stopped.csv"));
+        }
+        BatchProcessDialog dialog(nullptr, &scene, &values, QString());
+        auto *stop = child<QPushButton>(&dialog, "m_stopButton");
+        connect(dialog.logTextEdit(), &QPlainTextEdit::textChanged, this, [&] {
+            if (stop->isEnabled() && dialog.logTextEdit()->toPlainText().contains("Processing..."))
+                stop->click();
+        });
+        dialog.onProcess();
+
+        const QString log = dialog.logTextEdit()->toPlainText();
+        QVERIFY(log.contains("Stopped by user"));
+        QVERIFY(log.contains("1 run of the .transform file"));
+        QVERIFY(!log.contains("Processing row=2"));
+        QVERIFY(!stop->isEnabled());
+        QVERIFY(child<QPushButton>(&dialog, "m_processButton")->isEnabled());
+    }
+
     void helpAndLogLocation()
     {
         GraphScene scene;
