@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "ui/widgets/attentionmark.h"
 #include "ui/widgets/delayededitlineedit.h"
 #include "ui/widgets/delayedfilteredit.h"
 #include "ui/widgets/highlightnotlastitemcombo.h"
@@ -22,6 +23,7 @@ private slots:
     void filterEditFlushesOnLeaving();
     void escapeClearsTheFilter();
     void selectAllOnKeyPress();
+    void emptyEditFramedOnlyWhileEnabled();
     void comboHighlightsAllButTheLastItem_data();
     void comboHighlightsAllButTheLastItem();
     void checkBoxHighlightsWhileUnchecked();
@@ -107,6 +109,15 @@ void TestLineEdits::selectAllOnKeyPress()
     edit.setSelectAllOnKeyPress(true);
     QTest::keyClick(&edit, Qt::Key_Bar);
     QCOMPARE(edit.text(), QStringLiteral("|"));
+}
+
+void TestLineEdits::emptyEditFramedOnlyWhileEnabled()
+{
+    HighlightEmptyLineEdit edit;
+    edit.resize(200, 30);
+    QCOMPARE(edit.grab().toImage().pixelColor(2, 15), attentionColor());
+    edit.setEnabled(false);
+    QVERIFY(edit.grab().toImage().pixelColor(2, 15) != attentionColor());
 }
 
 void TestLineEdits::comboHighlightsAllButTheLastItem_data()

@@ -22,6 +22,8 @@ private slots:
     void controlShiftCLeavesOutTheHeader();
     void copyMenuOnCellsAndHeader_data();
     void copyMenuOnCellsAndHeader();
+    void borderRows_data();
+    void borderRows();
     void oneRowAsksForTwo();
     void noDataTextOnlyWithoutRows();
     void toolTipInTheFirstSessions_data();
@@ -160,6 +162,35 @@ void TestValuesTableWidget::copyMenuOnCellsAndHeader()
     QCOMPARE(entries,
              QStringList({"&Copy Selected With Header|Ctrl+C|" + state,
                           "Copy Selected &Without Header|Ctrl+Shift+C|" + state}));
+}
+
+void TestValuesTableWidget::borderRows_data()
+{
+    QTest::addColumn<bool>("hidden");
+    QTest::newRow("shown row gets its line") << false;
+    QTest::newRow("hidden row draws none") << true;
+}
+
+void TestValuesTableWidget::borderRows()
+{
+    QFETCH(bool, hidden);
+    ValuesTableWidget table;
+    table.resize(300, 300);
+    fill(table, {"A"}, {{""}, {""}, {""}});
+    table.setShowGrid(false);
+    table.setAlternatingRowColors(false);
+    table.setBorderRows({2});
+    table.setRowHidden(2, hidden);
+    table.show();
+    const QRgb line = table.palette().color(QPalette::Dark).rgb();
+    const QImage image = table.viewport()->grab().toImage();
+    int linePixels = 0;
+    for (int y = 0; y < image.height(); ++y)
+        linePixels += image.pixel(150, y) == line ? 1 : 0;
+    const bool drawn = linePixels > 0;
+    if (drawn)
+        QCOMPARE(image.pixel(150, table.verticalHeader()->sectionViewportPosition(2) + 1), line);
+    QCOMPARE(drawn, !hidden);
 }
 
 void TestValuesTableWidget::oneRowAsksForTwo()
