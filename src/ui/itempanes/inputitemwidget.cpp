@@ -332,11 +332,6 @@ void InputItemWidget::rememberDefault(const QString &key, const QVariant &value)
 
 // Running
 
-void InputItemWidget::onProcessChanges()
-{
-    runPendingChanges();
-}
-
 void InputItemWidget::onClickedRunButton()
 {
     if (m_inputNode && m_inputNode->isClipboard() && isAutoRunOn())
@@ -355,11 +350,6 @@ void InputItemWidget::onProcessSelected()
         m_inputNode->setPathAndSheet(m_browseFileWidget->path(false), m_browseFileWidget->sheetName());
     m_inputNode->setStatus(NodeStatus::NeedsUpdating, true);
     onProcessChanges();
-}
-
-void InputItemWidget::optionsChanged(bool startTimer)
-{
-    ItemWidget::optionsChanged(startTimer);
 }
 
 void InputItemWidget::refreshData()

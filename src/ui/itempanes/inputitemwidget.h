@@ -58,13 +58,11 @@ public:
     QToolButton *editButton() const { return m_editButton; }
     QToolButton *folderButton() const { return m_folderButton; }
 
-    void onProcessChanges() override;
     // The reader may have changed the header flag: the box follows it.
     void refreshData() override;
     void updateRunButton() override;
     void onProcessSelected() override;
     void onClickedRunButton() override;
-    void optionsChanged(bool startTimer) override;
     void updateDataButtons() override;
 
 public slots:
