@@ -77,6 +77,7 @@ QWidget *InputItemWidget::createGroup(QCheckBox *first, QCheckBox *second)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(first);
     layout->addWidget(second);
+    layout->addStretch();
     return group;
 }
 

@@ -80,6 +80,16 @@ void setClipboard(const QString &text, const QByteArray &csv = QByteArray())
     QApplication::clipboard()->setMimeData(mimeData);
 }
 
+// Cancels the dialog that the next edit opens.
+void closeDialogWhenOpen()
+{
+    QTimer::singleShot(0, [] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        QVERIFY(dialog);
+        dialog->close();
+    });
+}
+
 QString defaultsKey(const InputPane &input, const QString &option)
 {
     return Settings::inputDefaultsKey(input.node->medium(), input.node->fileType(), input.node->fileSuffix(),
@@ -288,14 +298,14 @@ void TestInputItemWidget::optionEdits_data()
         pane->ignoreHiddenColumnsCheckBox()->toggle();
     }) << "" << QStringList();
     QTest::newRow("meta info") << Edit([](InputItemWidget *pane) {
-        QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+        closeDialogWhenOpen();
         pane->metaInfoWidget()->comboBox()->setCurrentIndex(2);
     }) << "'Meta info' change" << QStringList {"show_meta_info", "meta_info_text", "meta_info_col_name"};
     QTest::newRow("format") << Edit([](InputItemWidget *pane) {
         pane->longWideComboBox()->setCurrentIndex(1 - pane->longWideComboBox()->currentIndex());
     }) << "'Format' change" << QStringList {"long_or_wide"};
     QTest::newRow("schema") << Edit([](InputItemWidget *pane) {
-        QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+        closeDialogWhenOpen();
         pane->schemaWidget()->useComboBox()->setCurrentIndex(1);
     }) << "'Use schema' change"
                             << QStringList();
@@ -542,9 +552,16 @@ void TestInputItemWidget::manualWidths()
     QCOMPARE(input.node->fixedWidths(), QList<int> {9999});
     QCOMPARE(shell.undoHints, QStringList {"manual fixed widths"});
 
-    QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
     pane.fixedWidthWidget()->comboBox()->setCurrentIndex(0);
+    bool opened = false;
+    QTimer::singleShot(0, [&opened] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        opened = qobject_cast<FixedWidthManualDialog *>(dialog);
+        if (dialog)
+            dialog->close();
+    });
     pane.fixedWidthWidget()->comboBox()->setCurrentIndex(1);
+    QVERIFY(opened);
     QCOMPARE(input.node->autoFixedWidths(), ColumnWidthsMode::Manual);
     QCOMPARE(shell.undoHints, (QStringList {"manual fixed widths", "fixed widths", "fixed widths"}));
 }
