@@ -2,6 +2,8 @@
 
 #include "services/runcontrol.h"
 #include "ui/appaccess.h"
+#include "ui/dataview/datapreviewdialog.h"
+#include "ui/dialogs/insufficientmemorydialog.h"
 #include "ui/dialogs/openrecentdialog.h"
 
 #include <QApplication>
@@ -59,45 +61,6 @@ public:
 
 private:
     QComboBox *m_types = nullptr;
-};
-
-// Raise the memory maximum and go on, or stop. Closing the window keeps the choice to go on.
-class MemoryCeilingDialog : public QDialog
-{
-public:
-    MemoryCeilingDialog(QWidget *parent, double usageGb, double maximumGb)
-        : QDialog(parent)
-    {
-        setObjectName(QStringLiteral("InsufficientMemoryDialog"));
-        setWindowTitle(QStringLiteral("Insufficient Memory"));
-        setModal(true);
-        auto *layout = new QVBoxLayout(this);
-        layout->addWidget(new QLabel(memoryCeilingText(usageGb, maximumGb), this));
-        auto *increaseRow = new QHBoxLayout;
-        m_increase = new QRadioButton(QStringLiteral("Increase maximum memory usage to:"), this);
-        m_increase->setChecked(true);
-        increaseRow->addWidget(m_increase);
-        m_maximum = new QDoubleSpinBox(this);
-        m_maximum->setDecimals(1);
-        m_maximum->setRange(maximumGb + 0.5, 1000);
-        m_maximum->setSingleStep(0.5);
-        m_maximum->setSuffix(QStringLiteral(" GB"));
-        m_maximum->setValue(maximumGb + 0.5);
-        increaseRow->addWidget(m_maximum);
-        layout->addLayout(increaseRow);
-        layout->addWidget(new QRadioButton(QStringLiteral("Exit now"), this));
-        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
-        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-        layout->addWidget(buttons);
-    }
-
-    bool exitChosen() const { return !m_increase->isChecked(); }
-    double newMaximumGb() const { return m_maximum->value(); }
-
-private:
-    QRadioButton *m_increase = nullptr;
-    QDoubleSpinBox *m_maximum = nullptr;
 };
 
 // The sheets of a workbook to pick from, one or several.
@@ -208,7 +171,7 @@ public:
     {
         if (isCommandLineRun())
             return unattendedPromptService()->askMemoryCeiling(usageGb, maximumGb);
-        MemoryCeilingDialog dialog(QApplication::activeWindow(), usageGb, maximumGb);
+        InsufficientMemoryDialog dialog(QApplication::activeWindow(), usageGb, maximumGb);
         dialog.exec();
         if (dialog.exitChosen())
             return std::nullopt;
@@ -251,8 +214,15 @@ public:
         return dialog.chosen();
     }
 
-    // The data dialogs and the animation are not built yet: nothing is shown.
-    void showDataPreview(QWidget *, const QPoint &, const QString &, const Dataset *) override { }
+    // The comparison dialogs and the animation are not built yet: nothing is shown.
+    void showDataPreview(QWidget *parent, const QPoint &globalPos, const QString &title,
+                         const Dataset *dataset) override
+    {
+        if (isCommandLineRun() || !dataset)
+            return;
+        DataPreviewDialog dialog(parent, globalPos, title, dataset);
+        dialog.exec();
+    }
     void compareDatasets(QWidget *, const QList<Node *> &) override { }
     void compareHeaders(QWidget *, const QList<Node *> &) override { }
     void showAddTransformsMovie(QWidget *) override { }
@@ -298,6 +268,10 @@ public:
             return std::nullopt;
         return dialog.selectedFile();
     }
+
+    // The value dialogs are not built yet: nothing is shown.
+    void showCellValue(QWidget *, DataTableModel *, const QModelIndex &) override { }
+    void showRowValues(QWidget *, DataTableModel *, int) override { }
 
 private:
     static bool askAboutOutputs(QWidget *parent, const QString &documentPath, const QStringList &outputLines,
