@@ -74,7 +74,7 @@ QTableWidgetItem *textItem(const QString &text)
     item->setText(text);
     item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     if (text.size() > toolTipFromLength)
-        item->setToolTip(truncateText(text, toolTipMaximum));
+        item->setToolTip(dataToolTip(truncateText(text, toolTipMaximum)));
     return item;
 }
 

@@ -5,6 +5,8 @@
 #include "ui/dataview/datapreviewdialog.h"
 #include "ui/dialogs/insufficientmemorydialog.h"
 #include "ui/dialogs/openrecentdialog.h"
+#include "ui/dialogs/rowvaluesdialog.h"
+#include "ui/dialogs/valuedialog.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -269,9 +271,21 @@ public:
         return dialog.selectedFile();
     }
 
-    // The value dialogs are not built yet: nothing is shown.
-    void showCellValue(QWidget *, DataTableModel *, const QModelIndex &) override { }
-    void showRowValues(QWidget *, DataTableModel *, int) override { }
+    void showCellValue(QWidget *parent, DataTableModel *model, const QModelIndex &index) override
+    {
+        if (isCommandLineRun())
+            return;
+        ValueDialog dialog(parent, model, index);
+        dialog.exec();
+    }
+
+    void showRowValues(QWidget *parent, DataTableModel *model, int row) override
+    {
+        if (isCommandLineRun())
+            return;
+        RowValuesDialog dialog(parent, model, row);
+        dialog.exec();
+    }
 
 private:
     static bool askAboutOutputs(QWidget *parent, const QString &documentPath, const QStringList &outputLines,

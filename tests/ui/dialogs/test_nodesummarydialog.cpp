@@ -10,6 +10,7 @@
 #include "services/applicationservices.h"
 #include "services/settings.h"
 #include "testregistry.h"
+#include "ui/appaccess.h"
 #include "ui/canvas/graphpane.h"
 
 #include <QApplication>
@@ -261,12 +262,17 @@ void TestNodeSummaryDialog::longTextsGetToolTips()
     graph.add(InputNodeType, 1)->setComment(QStringLiteral("fifteen chars!!"));
     graph.add(InputNodeType, 2)->setComment(QStringLiteral("sixteen chars!!!"));
     graph.add(InputNodeType, 3)->setComment(QString(600, QLatin1Char('x')));
+    const QString markup = QStringLiteral("<img src=\"/etc/logo.png\"> from the data");
+    graph.add(InputNodeType, 4)->setComment(markup);
     NodeSummaryDialog dialog(nullptr, graph.scene);
     QVERIFY(cell(dialog, 1, SummaryColumn::Comment)->toolTip().isEmpty());
     QCOMPARE(cell(dialog, 2, SummaryColumn::Comment)->toolTip(), QStringLiteral("sixteen chars!!!"));
     const QString cut = cell(dialog, 3, SummaryColumn::Comment)->toolTip();
     QCOMPARE(cut.size(), 512);
     QVERIFY(cut.endsWith(QChar(0x2026)));
+    // Texts from data are never taken for rich text.
+    QCOMPARE(cell(dialog, 4, SummaryColumn::Comment)->toolTip(), dataToolTip(markup));
+    QVERIFY(!cell(dialog, 4, SummaryColumn::Comment)->toolTip().contains(QStringLiteral("<img")));
 }
 
 void TestNodeSummaryDialog::defaultLayout()
