@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -285,6 +286,17 @@ public:
             return;
         RowValuesDialog dialog(parent, model, row);
         dialog.exec();
+    }
+
+    std::optional<QFont> chooseFont(QWidget *parent, const QFont &initial, const QString &title) override
+    {
+        if (isCommandLineRun())
+            return std::nullopt;
+        bool accepted = false;
+        const QFont font = QFontDialog::getFont(&accepted, initial, parent, title);
+        if (!accepted)
+            return std::nullopt;
+        return font;
     }
 
 private:
