@@ -132,6 +132,7 @@ private slots:
     void unmatchedStoredValuesKept();
     void wheelFilterOnListedControls();
     void fontsAndDefaults();
+    void fontsAndMapsStoredByOk();
     void proportionalDataFontTipOnce();
     void dateFormats();
     void helpTopic();
@@ -458,6 +459,28 @@ void TestPreferencesDialog::fontsAndDefaults()
     prompts.fontAnswer.reset();
     dialog.m_uiFontButton->click();
     QCOMPARE(dialog.uiFont(), ApplicationServices::uiFont());
+}
+
+void TestPreferencesDialog::fontsAndMapsStoredByOk()
+{
+    FakePrompts prompts;
+    const QFont ui(QStringLiteral("DejaVu Serif"), 11);
+    const QFont data(QStringLiteral("DejaVu Sans Mono"), 9);
+    {
+        PreferencesDialog dialog(nullptr);
+        prompts.fontAnswer = ui;
+        dialog.m_uiFontButton->click();
+        prompts.fontAnswer = data;
+        dialog.m_dataFontButton->click();
+        FileExtensionsTableWidget *inputs = dialog.m_inputExtensionsTableWidget;
+        inputs->onAdd();
+        inputs->setItem(inputs->rowCount() - 1, 0, new QTableWidgetItem(QStringLiteral("dat")));
+        dialog.accept();
+    }
+    QCOMPARE(appSettings()->uiFont().family(), ui.family());
+    QCOMPARE(appSettings()->dataFont().pointSize(), data.pointSize());
+    QVERIFY(appSettings()->inputFileExtensions().contains(QStringLiteral("dat")));
+    QVERIFY(appSettings()->inputFileExtensions().contains(QStringLiteral("csv")));
 }
 
 void TestPreferencesDialog::proportionalDataFontTipOnce()
