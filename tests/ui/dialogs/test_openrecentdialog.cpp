@@ -1,9 +1,12 @@
 #include "ui/dialogs/openrecentdialog.h"
 
 #include "services/applicationservices.h"
+#include "services/promptservice.h"
 #include "services/settings.h"
 #include "testregistry.h"
+#include "ui/dialogs/widgetpromptservice.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -11,6 +14,7 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -70,6 +74,7 @@ private slots:
     void doubleClickAccepts();
     void headingClickResorts();
     void choicesStoredAlsoOnCancel();
+    void windowPromptsAskWithThisDialog();
 };
 
 void TestOpenRecentDialog::texts()
@@ -215,6 +220,27 @@ void TestOpenRecentDialog::choicesStoredAlsoOnCancel()
     QCOMPARE(dialog.lastModifiedCombo()->currentIndex(), 2);
     QCOMPARE(dialog.listView()->columnWidth(1), 123);
     QCOMPARE(dialog.size(), QSize(640, 320));
+}
+
+void TestOpenRecentDialog::windowPromptsAskWithThisDialog()
+{
+    QTemporaryDir folder;
+    const QString older = makeDocument(folder, QStringLiteral("older.transform"), 2);
+    const QString newer = makeDocument(folder, QStringLiteral("newer.transform"), 1);
+    PromptService *previous = setPromptService(widgetPromptService());
+    QString shownTitle;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<OpenRecentDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        shownTitle = dialog->windowTitle();
+        dialog->listView()->setCurrentItem(dialog->listView()->topLevelItem(1));
+        dialog->accept();
+    });
+    const std::optional<QString> chosen
+        = promptService()->chooseRecentDocument(nullptr, {older, newer}, QString());
+    setPromptService(previous);
+    QCOMPARE(shownTitle, QStringLiteral("Open Recent[*]"));
+    QCOMPARE(chosen.value_or(QString()), older);
 }
 
 MORVANE_TEST(TestOpenRecentDialog)

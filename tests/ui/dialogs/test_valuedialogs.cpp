@@ -2,16 +2,19 @@
 #include "ui/dialogs/valuedialog.h"
 
 #include "core/dataset.h"
+#include "services/promptservice.h"
 #include "services/settings.h"
 #include "testregistry.h"
 #include "ui/appaccess.h"
 #include "ui/dataview/datatablemodel.h"
+#include "ui/dialogs/widgetpromptservice.h"
 #include "ui/widgets/valuestablewidget.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -76,6 +79,7 @@ private slots:
     void rowSteps();
     void rowValuesShowWhitespaceOfTheTable();
     void rowValuesTipsAreData();
+    void windowPromptsShowTheseDialogs();
 };
 
 void TestValueDialogs::valueTitleAndText()
@@ -225,6 +229,28 @@ void TestValueDialogs::rowValuesTipsAreData()
     QCOMPARE(tip, dataToolTip(markup));
     QVERIFY(!tip.contains(QStringLiteral("<img")));
     QCOMPARE(dialog.tableWidget()->item(0, 0)->toolTip(), QStringLiteral("Name"));
+}
+
+void TestValueDialogs::windowPromptsShowTheseDialogs()
+{
+    const Dataset data = table({{"Name"}, {"abc"}});
+    DataTableModel model(nullptr, &data, nullptr, nullptr);
+    PromptService *previous = setPromptService(widgetPromptService());
+    QStringList shown;
+    const auto closeShown = [&shown] {
+        QTimer::singleShot(0, [&shown] {
+            QWidget *modal = QApplication::activeModalWidget();
+            QVERIFY(modal);
+            shown << modal->objectName();
+            modal->close();
+        });
+    };
+    closeShown();
+    promptService()->showCellValue(nullptr, &model, model.makeIndex(0, 0));
+    closeShown();
+    promptService()->showRowValues(nullptr, &model, 0);
+    setPromptService(previous);
+    QCOMPARE(shown, (QStringList {"ValueDialog", "RowValuesDialog"}));
 }
 
 MORVANE_TEST(TestValueDialogs)
