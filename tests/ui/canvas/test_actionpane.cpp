@@ -292,7 +292,7 @@ private slots:
         palette->updateNodeCounts(items.nodes);
         setKeywords(palette, QStringLiteral("sort"));
         QTest::mouseClick(palette->transformHeader(), Qt::LeftButton);
-        QVERIFY(!palette->transformHeader()->isOpen());
+        QVERIFY(!palette->transformHeader()->isOpened());
         palette->applyFilter();
         QCOMPARE(shownTransforms(palette), QString());
         palette->updateNodeCounts({});
