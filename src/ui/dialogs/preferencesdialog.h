@@ -145,6 +145,8 @@ private:
     void loadExtensionValues();
     void loadColorValues();
     void storeColorValues();
+    void buildPreview();
+    QList<ColorButton *> customSwatches() const;
     bool extensionTableIsValid(const FileExtensionsTableWidget *table, const QWidget *tab);
 
     QFont m_uiFont;
