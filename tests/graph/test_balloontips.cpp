@@ -15,6 +15,7 @@ class TestBalloonTips : public QObject
     Q_OBJECT
 
 private slots:
+    void cleanup();
     void tipIsTakenOnce_data();
     void tipIsTakenOnce();
     void markedTipIsNeverTaken();
@@ -34,6 +35,13 @@ void TestBalloonTips::tipIsTakenOnce_data()
     QTest::newRow("prerequisite shown") << "prerequisite shown" << true;
     QTest::newRow("outside a modal window") << "modal" << false;
     QTest::newRow("outside a modal window, ignored") << "modal ignored" << true;
+    QTest::newRow("another balloon up") << "balloon up" << false;
+    QTest::newRow("zero-sized target") << "zero size" << false;
+}
+
+void TestBalloonTips::cleanup()
+{
+    hideBalloonTip();
 }
 
 void TestBalloonTips::tipIsTakenOnce()
@@ -51,6 +59,10 @@ void TestBalloonTips::tipIsTakenOnce()
         target->setEnabled(false);
     if (condition == "prerequisite shown")
         markBalloonTipShown(key + "_first");
+    if (condition == "zero size")
+        target->setFixedHeight(0);
+    if (condition == "balloon up")
+        showBalloonTip(&window, "Other", "Another hint", -1);
     std::unique_ptr<QDialog> modal;
     if (condition.startsWith("modal")) {
         modal = std::make_unique<QDialog>();
@@ -65,7 +77,9 @@ void TestBalloonTips::tipIsTakenOnce()
                                           condition.endsWith("allowed"));
     QCOMPARE(first, taken);
     QCOMPARE(appSettings()->flag(key), taken);
+    QCOMPARE(isBalloonTipShown(), taken || condition == "balloon up");
     // Once taken, never again.
+    hideBalloonTip();
     if (taken)
         QVERIFY(!showBalloonTipOnce(target, nullptr, key, "Title", "Text", prerequisite, 1000, false, true,
                                     true));
