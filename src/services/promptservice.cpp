@@ -79,6 +79,9 @@ public:
         return std::nullopt;
     }
 
+    void showCellValue(QWidget *, DataTableModel *, const QModelIndex &) override { }
+    void showRowValues(QWidget *, DataTableModel *, int) override { }
+
 private:
     static PromptButton answer(const QString &text, PromptButtons buttons)
     {

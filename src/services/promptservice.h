@@ -9,8 +9,10 @@
 
 #include <optional>
 
+class DataTableModel;
 class Dataset;
 class Node;
+class QModelIndex;
 class QPoint;
 class QWidget;
 
@@ -116,6 +118,10 @@ public:
     virtual std::optional<QString> chooseRecentDocument(QWidget *parent, const QStringList &paths,
                                                         const QString &currentPath)
         = 0;
+
+    // The value of a data table's cell, and the values of one of its rows, over the table.
+    virtual void showCellValue(QWidget *parent, DataTableModel *model, const QModelIndex &index) = 0;
+    virtual void showRowValues(QWidget *parent, DataTableModel *model, int row) = 0;
 };
 
 // The answer a command-line run gives in place of a box: Cancel, No or Abort where offered, else Ok.

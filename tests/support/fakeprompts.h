@@ -30,7 +30,9 @@ public:
         SaveFile,
         DisableAutoRun,
         DisableOutputs,
-        RecentDocument
+        RecentDocument,
+        CellValue,
+        RowValues
     };
 
     struct Prompt
@@ -48,6 +50,9 @@ public:
         QPoint position; // where a preview opens
         const Dataset *dataset = nullptr; // the dataset previewed
         QList<Node *> items; // the items compared
+        DataTableModel *model = nullptr; // the table whose value or row is shown
+        int row = -1; // the cell or row shown
+        int column = -1;
     };
 
     FakePrompts();
@@ -86,6 +91,9 @@ public:
     // Recorded with the current path as text and the paths as labels.
     std::optional<QString> chooseRecentDocument(QWidget *parent, const QStringList &paths,
                                                 const QString &currentPath) override;
+    // Recorded with the model and the cell or row.
+    void showCellValue(QWidget *parent, DataTableModel *model, const QModelIndex &index) override;
+    void showRowValues(QWidget *parent, DataTableModel *model, int row) override;
 
     QList<Prompt> prompts;
     // The answer of every message box.
