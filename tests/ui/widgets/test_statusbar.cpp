@@ -1,14 +1,18 @@
+#include "fakeprompts.h"
 #include "platform/processmemory.h"
 #include "services/settings.h"
+#include "ui/mainwindow/mainwindow.h"
 #include "ui/widgets/nodestatuswidget.h"
 #include "ui/widgets/statusbar.h"
 
 #include "testregistry.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QToolButton>
 #include <QtTest>
 
 namespace {
@@ -41,6 +45,7 @@ private slots:
     void introVideoButtonForNewUsersOnly();
     void messagesAndSelectionTakeTurnsWithMemory();
     void feedbackTextNeedsRoom();
+    void toolButtonsShowTheMainWindowsActions();
 };
 
 void TestStatusBar::cleanup()
@@ -242,6 +247,20 @@ void TestStatusBar::feedbackTextNeedsRoom()
     QTRY_VERIFY(bar.feedbackButton()->text().isEmpty());
     bar.resize(3000, 30);
     QTRY_COMPARE(bar.feedbackButton()->text(), QStringLiteral("Email us questions/feedback"));
+}
+
+void TestStatusBar::toolButtonsShowTheMainWindowsActions()
+{
+    FakePrompts prompts;
+    MainWindow window;
+    auto *bar = qobject_cast<StatusBar *>(window.statusBar());
+    QVERIFY(bar);
+    QStringList actions;
+    for (QToolButton *button : bar->actionButtons())
+        actions.append(button->defaultAction() ? button->defaultAction()->objectName() : QString());
+    QCOMPARE(actions,
+             (QStringList {"m_editLocaleAction", "m_viewActionPaneAction", "m_viewLogAction",
+                           "m_viewItemPaneAction", "m_viewTwoScreensAction", "m_viewToggleThemeAction"}));
 }
 
 MORVANE_TEST(TestStatusBar)
