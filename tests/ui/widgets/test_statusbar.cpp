@@ -1,3 +1,4 @@
+#include "core/theming.h"
 #include "fakeprompts.h"
 #include "platform/processmemory.h"
 #include "services/settings.h"
@@ -116,18 +117,31 @@ void TestStatusBar::memoryUseAgainstTheMaximum()
 
 void TestStatusBar::heartBeatRefreshesMemoryEveryFourthBeat()
 {
+    const QStringList names {"heart_24px_0.png", "heart_24px_1.png", "heart_24px_2.png"};
     StatusBar bar;
     QList<int> phases;
     QList<int> refreshes;
+    QStringList hearts;
+    const auto heartShown = [&] {
+        const QImage shown = bar.heartBeatLabel()->pixmap(Qt::ReturnByValue).toImage();
+        for (const QString &name : names) {
+            if (!shown.isNull() && themedPixmap(name).toImage() == shown)
+                return name.mid(11, 1);
+        }
+        return QStringLiteral("?");
+    };
+    QCOMPARE(heartShown(), QStringLiteral("0"));
     for (int beat = 1; beat <= 8; ++beat) {
         // A shown statistics text is hidden only when the memory use is refreshed.
         bar.setSelectedCellsSummary(QStringLiteral("Count: 2"));
         bar.onHeartBeat();
         phases.append(bar.heartBeatPhase());
+        hearts.append(heartShown());
         if (bar.selectionStatsLabel()->isHidden())
             refreshes.append(beat);
     }
     QCOMPARE(phases, (QList<int> {1, 2, 3, 0, 1, 2, 3, 0}));
+    QCOMPARE(hearts.join(QString()), QStringLiteral("12101210"));
     QCOMPARE(refreshes, (QList<int> {2, 6}));
 }
 
