@@ -5,6 +5,8 @@
 
 #include <QDialog>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -19,6 +21,7 @@ private slots:
     void tipIsTakenOnce_data();
     void tipIsTakenOnce();
     void markedTipIsNeverTaken();
+    void tipScrollsItsTargetIntoView();
     void blockerLeavesOthersBlocks();
 };
 
@@ -92,6 +95,29 @@ void TestBalloonTips::markedTipIsNeverTaken()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     markBalloonTipShown("tip_marked");
     QVERIFY(!showBalloonTipOnce(&window, nullptr, "tip_marked", "Title", "Text"));
+}
+
+void TestBalloonTips::tipScrollsItsTargetIntoView()
+{
+    QScrollArea area;
+    area.resize(200, 150);
+    auto *content = new QWidget;
+    content->resize(180, 2000);
+    auto *target = new QPushButton("target", content);
+    target->setGeometry(10, 1500, 100, 30);
+    area.setWidget(content);
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    QStringList heard;
+    setBalloonTipListener([&](QWidget *, const QString &title, const QString &) { heard.append(title); });
+
+    QVERIFY(showBalloonTipOnce(target, &area, "tip_scrolled", "Title", "Text", QString(), -1));
+    setBalloonTipListener(nullptr);
+    QVERIFY(appSettings()->flag("tip_scrolled"));
+    QCOMPARE(heard, QStringList {"Title"});
+    const int top = target->y() - area.verticalScrollBar()->value();
+    QVERIFY(top >= 0);
+    QVERIFY(top + target->height() <= area.viewport()->height());
 }
 
 void TestBalloonTips::blockerLeavesOthersBlocks()
