@@ -77,14 +77,14 @@ void TestHelp::firstDisplayIsPlacedFromTheMainWindow()
 {
     FakePrompts prompts;
     auto main = std::make_unique<MainWindow>();
-    main->setGeometry(100, 80, 900, 700);
+    main->setGeometry(100, 80, 1500, 700);
     QVERIFY(showHelpTopic(QStringLiteral("Locale"), main.get()));
     QTextBrowser *window = helpWindows().value(0);
     QVERIFY(window);
     // A margin of a tenth of the width, and at least 800 by 600.
     const QRect frame = main->geometry();
-    QCOMPARE(frame.size(), QSize(900, 700));
-    QCOMPARE(window->geometry(), QRect(frame.x() + 90, frame.y() + 90, 800, 600));
+    QCOMPARE(frame.size(), QSize(1500, 700));
+    QCOMPARE(window->geometry(), QRect(frame.x() + 150, frame.y() + 150, 1200, 600));
     QVERIFY(!appSettings()->firstHelpShow());
 
     window->setGeometry(30, 40, 900, 700);
