@@ -67,6 +67,11 @@ void showBalloonTip(QWidget *target, const QString &title, const QString &text, 
         QObject::connect(target, &QObject::destroyed, balloon, &QWidget::hide);
     const QPoint point = target ? target->mapToGlobal(target->rect().center()) : QPoint();
     balloon->showAt(point, timeoutMs < 0 ? 10000 : timeoutMs, showArrow);
+    // A point on no screen shows nothing: no balloon may then hold back the next one.
+    if (!balloon->isVisible()) {
+        hideBalloonTip();
+        return;
+    }
     if (listener())
         listener()(target, title, text);
 }

@@ -148,6 +148,13 @@ void TestBalloonTip::hiddenOrRemovedTargetTakesItAway()
     showBalloonTip(target, "Title", "Message", 20000);
     delete target;
     QVERIFY(!isBalloonTipShown());
+
+    // A target on no screen gets no balloon, and none is left to hold back the next tip.
+    QWidget away;
+    away.setGeometry(availableArea().right() + 5000, availableArea().bottom() + 5000, 100, 100);
+    away.show();
+    showBalloonTip(&away, "Title", "Message", 20000);
+    QVERIFY(!isBalloonTipShown());
 }
 
 void TestBalloonTip::lightBackgroundOutsideTheDarkTheme()
