@@ -364,6 +364,8 @@ void TestNodeSummaryDialog::doubleClickSelectsAndCloses()
 
 void TestNodeSummaryDialog::tipsShownOnceEach()
 {
+    // A balloon left up by an earlier test holds every new one back.
+    hideBalloonTip();
     for (const char *key : {"tip_summary_hover", "tip_summary_double_click"})
         appSettings()->setCachedValue(QLatin1String(key), false);
     QStringList titles;

@@ -485,6 +485,8 @@ void TestPreferencesDialog::fontsAndMapsStoredByOk()
 
 void TestPreferencesDialog::proportionalDataFontTipOnce()
 {
+    // A balloon left up by an earlier test holds every new one back.
+    hideBalloonTip();
     appSettings()->setCachedValue(QStringLiteral("tip_monospace_font"), false);
     QStringList tips;
     setBalloonTipListener(
@@ -493,6 +495,9 @@ void TestPreferencesDialog::proportionalDataFontTipOnce()
     PreferencesDialog dialog(nullptr);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    // The balloon points at the button: bring it onto the screen, which may be smaller than the window.
+    const QPoint button = dialog.m_dataFontButton->mapToGlobal(dialog.m_dataFontButton->rect().center());
+    dialog.move(dialog.pos() + QGuiApplication::primaryScreen()->availableGeometry().center() - button);
     prompts.fontAnswer = QFont(QStringLiteral("DejaVu Sans Mono"), 10);
     dialog.m_dataFontButton->click();
     QVERIFY(tips.isEmpty());
