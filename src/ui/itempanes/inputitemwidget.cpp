@@ -18,6 +18,7 @@
 #include "ui/widgets/browsefilewidget.h"
 #include "ui/widgets/delayededitlineedit.h"
 #include "ui/widgets/headerlabel.h"
+#include "ui/widgets/hlayoutwidget.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -70,14 +71,12 @@ QCheckBox *InputItemWidget::createCheckBox(const QString &text, bool checked, co
     return box;
 }
 
-QWidget *InputItemWidget::createGroup(QCheckBox *first, QCheckBox *second)
+HLayoutWidget *InputItemWidget::createGroup(QCheckBox *first, QCheckBox *second)
 {
-    auto *group = new QWidget(this);
-    auto *layout = new QHBoxLayout(group);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(first);
-    layout->addWidget(second);
-    layout->addStretch();
+    auto *group = new HLayoutWidget(this);
+    group->addWidget(first);
+    group->addWidget(second);
+    group->rowLayout()->addStretch();
     return group;
 }
 

@@ -10,6 +10,7 @@ class BrowseFileWidget;
 class DelayedEditLineEdit;
 class DelimWidget;
 class FixedWidthAutoManualWidget;
+class HLayoutWidget;
 class MetaInfoWidget;
 class QCheckBox;
 class QComboBox;
@@ -39,16 +40,16 @@ public:
     QComboBox *quotingComboBox() const { return m_quotingComboBox; }
     FixedWidthAutoManualWidget *fixedWidthWidget() const { return m_fixedWidthWidget; }
     QComboBox *encodingComboBox() const { return m_encodingComboBox; }
-    QWidget *whitespaceGroup() const { return m_whitespaceGroup; }
+    HLayoutWidget *whitespaceGroup() const { return m_whitespaceGroup; }
     QCheckBox *trimCheckBox() const { return m_trimCheckBox; }
     QCheckBox *simplifyCheckBox() const { return m_simplifyCheckBox; }
     QComboBox *longWideComboBox() const { return m_longWideComboBox; }
     QCheckBox *hasHeaderCheckBox() const { return m_hasHeaderCheckBox; }
     QSpinBox *ignoreRowsSpinBox() const { return m_ignoreRowsSpinBox; }
-    QWidget *ignoreEmptyGroup() const { return m_ignoreEmptyGroup; }
+    HLayoutWidget *ignoreEmptyGroup() const { return m_ignoreEmptyGroup; }
     QCheckBox *ignoreEmptyRowsCheckBox() const { return m_ignoreEmptyRowsCheckBox; }
     QCheckBox *ignoreEmptyColumnsCheckBox() const { return m_ignoreEmptyColumnsCheckBox; }
-    QWidget *ignoreHiddenGroup() const { return m_ignoreHiddenGroup; }
+    HLayoutWidget *ignoreHiddenGroup() const { return m_ignoreHiddenGroup; }
     QCheckBox *ignoreHiddenColumnsCheckBox() const { return m_ignoreHiddenColumnsCheckBox; }
     QCheckBox *ignoreHiddenRowsCheckBox() const { return m_ignoreHiddenRowsCheckBox; }
     QToolButton *importButton() const { return m_importButton; }
@@ -100,7 +101,7 @@ private:
     void createButtonRow();
     QComboBox *createComboBox();
     QCheckBox *createCheckBox(const QString &text, bool checked, const QString &toolTip);
-    QWidget *createGroup(QCheckBox *first, QCheckBox *second);
+    HLayoutWidget *createGroup(QCheckBox *first, QCheckBox *second);
     // Shows the rows that the input's type and medium take, and lays the form out again.
     void applyEnablementRules();
     void rememberDefault(const QString &key, const QVariant &value);
@@ -119,16 +120,16 @@ private:
     QComboBox *m_quotingComboBox = nullptr;
     FixedWidthAutoManualWidget *m_fixedWidthWidget = nullptr;
     QComboBox *m_encodingComboBox = nullptr;
-    QWidget *m_whitespaceGroup = nullptr;
+    HLayoutWidget *m_whitespaceGroup = nullptr;
     QCheckBox *m_trimCheckBox = nullptr;
     QCheckBox *m_simplifyCheckBox = nullptr;
     QComboBox *m_longWideComboBox = nullptr;
     QCheckBox *m_hasHeaderCheckBox = nullptr;
     QSpinBox *m_ignoreRowsSpinBox = nullptr;
-    QWidget *m_ignoreEmptyGroup = nullptr;
+    HLayoutWidget *m_ignoreEmptyGroup = nullptr;
     QCheckBox *m_ignoreEmptyRowsCheckBox = nullptr;
     QCheckBox *m_ignoreEmptyColumnsCheckBox = nullptr;
-    QWidget *m_ignoreHiddenGroup = nullptr;
+    HLayoutWidget *m_ignoreHiddenGroup = nullptr;
     QCheckBox *m_ignoreHiddenColumnsCheckBox = nullptr;
     QCheckBox *m_ignoreHiddenRowsCheckBox = nullptr;
     QToolButton *m_importButton = nullptr;

@@ -15,6 +15,7 @@
 #include "ui/widgets/browsefilewidget.h"
 #include "ui/widgets/delayededitlineedit.h"
 #include "ui/widgets/highlightemptylineedit.h"
+#include "ui/widgets/hlayoutwidget.h"
 
 #include <QApplication>
 #include <QCheckBox>
