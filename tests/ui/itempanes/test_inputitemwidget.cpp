@@ -105,6 +105,7 @@ class TestInputItemWidget : public QObject
 
 private slots:
     void longOrWideTipOnceAndOnlyForHierarchical();
+    void choosingAFormatMarksTheTipShown();
     void rowsByMedium();
     void rowsByType_data();
     void rowsByType();
@@ -150,6 +151,23 @@ void TestInputItemWidget::longOrWideTipOnceAndOnlyForHierarchical()
     }
     setBalloonTipListener(nullptr);
     QCOMPARE(tips, QStringList {expected});
+}
+
+void TestInputItemWidget::choosingAFormatMarksTheTipShown()
+{
+    FakeShell shell;
+    appSettings()->setCachedValue(QStringLiteral("tip_long_or_wide"), false);
+    InputPane json(false, FileType::Json, QStringLiteral("in.json"));
+    QComboBox *format = json.pane->longWideComboBox();
+    format->setCurrentIndex(1 - format->currentIndex());
+    QVERIFY(appSettings()->flag(QStringLiteral("tip_long_or_wide")));
+    QStringList tips;
+    setBalloonTipListener([&tips](QWidget *, const QString &title, const QString &) { tips.append(title); });
+    json.pane->show();
+    QVERIFY(QTest::qWaitForWindowExposed(json.pane.get()));
+    QCoreApplication::processEvents();
+    setBalloonTipListener(nullptr);
+    QVERIFY(tips.isEmpty());
 }
 
 void TestInputItemWidget::rowsByMedium()
