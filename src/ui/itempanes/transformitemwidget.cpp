@@ -87,9 +87,7 @@ TransformItemWidget::TransformItemWidget(QWidget *parent, TransformNode *node)
     dataPageLayout()->addLayout(toolbar);
 
     createParameterWidgets();
-    dataPageLayout()->addStretch();
-    updateDataButtons();
-    updateEnabled();
+    createDataView(node);
 
     ItemWidget::updateUITheme();
     for (QWidget *editor : qAsConst(m_parameterWidgets))

@@ -51,6 +51,7 @@ public:
         row->addStretch();
         addScrollButtons(row);
         dataPageLayout()->addLayout(row);
+        createDataView(node);
         layoutOptions(false);
         refreshData();
     }
