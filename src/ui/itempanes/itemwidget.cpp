@@ -234,6 +234,10 @@ ItemWidget::~ItemWidget()
 {
     if (m_filterCombo)
         appSettings()->setFilterDataIndex(m_filterCombo->currentIndex());
+    // The children go after this part of the editor; none may reach its slots any more.
+    const auto children = findChildren<QObject *>();
+    for (QObject *child : children)
+        QObject::disconnect(child, nullptr, this, nullptr);
     m_node = nullptr;
 }
 
