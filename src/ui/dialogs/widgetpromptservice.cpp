@@ -3,6 +3,8 @@
 #include "services/runcontrol.h"
 #include "ui/appaccess.h"
 #include "ui/dataview/datapreviewdialog.h"
+#include "ui/dataview/exploreduplicatesdialog.h"
+#include "ui/dataview/explorekeysdialog.h"
 #include "ui/dialogs/insufficientmemorydialog.h"
 #include "ui/dialogs/openrecentdialog.h"
 
@@ -272,6 +274,30 @@ public:
     // The value dialogs are not built yet: nothing is shown.
     void showCellValue(QWidget *, DataTableModel *, const QModelIndex &) override { }
     void showRowValues(QWidget *, DataTableModel *, int) override { }
+
+    std::optional<KeysChoice> exploreKeys(QWidget *parent, Node *first, Node *second,
+                                          const KeysChoice &start) override
+    {
+        if (isCommandLineRun())
+            return std::nullopt;
+        ExploreKeysDialog dialog(parent, first, start.firstKey, second, start.secondKey, start.caseSensitive);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return KeysChoice {dialog.topColumnIndex(), dialog.bottomColumnIndex(), dialog.caseSensitive()};
+    }
+    std::optional<DuplicatesChoice> exploreDuplicates(QWidget *parent, const Dataset &dataset,
+                                                      const DuplicatesChoice &start) override
+    {
+        if (isCommandLineRun())
+            return std::nullopt;
+        ExploreDuplicatesDialog dialog(parent, dataset, start.columns, start.fuzziness, start.caseSensitive,
+                                       start.ignoreSpaces, start.ignorePunctuation);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return DuplicatesChoice {dialog.selectedColumns(),  dialog.matchTypeIndex(),
+                                 dialog.closeness(),        dialog.caseSensitive(),
+                                 dialog.ignoreWhitespace(), dialog.ignorePunctuation()};
+    }
 
 private:
     static bool askAboutOutputs(QWidget *parent, const QString &documentPath, const QStringList &outputLines,
