@@ -362,6 +362,7 @@ void TestItemWidget::messagesAfterProcessing()
     node.addWarning(QStringLiteral("Column 'x' not found"));
     pane.refreshData();
     QVERIFY(pane.warningsEdit()->toPlainText().contains(QStringLiteral("Column 'x' not found")));
+    QVERIFY(!tabs->tabIcon(ItemWidget::WarningsTab).isNull());
 }
 
 void TestItemWidget::statusRow_data()
