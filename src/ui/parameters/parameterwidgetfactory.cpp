@@ -5,6 +5,7 @@
 #include "ui/parameters/charparameterwidget.h"
 #include "ui/parameters/dateparameterwidget.h"
 #include "ui/parameters/filtercolumnsparameterwidget.h"
+#include "ui/parameters/ifparameterwidget.h"
 #include "ui/parameters/intparameterwidget.h"
 #include "ui/parameters/labelparameterwidget.h"
 #include "ui/parameters/localeparameterwidget.h"
@@ -19,8 +20,10 @@
 #include "ui/parameters/selectionparameterwidget.h"
 #include "ui/parameters/singlecolumnfilteredparameterwidget.h"
 #include "ui/parameters/sortcolumnsparameterwidget.h"
+#include "ui/parameters/splitrowsparameterwidget.h"
 #include "ui/parameters/textparameterwidget.h"
 #include "ui/parameters/uniqueparameterwidget.h"
+#include "ui/parameters/verifyrulesparameterwidget.h"
 
 namespace {
 
@@ -69,8 +72,13 @@ QWidget *createTypedParameterWidget(QWidget *parent, Parameter *parameter)
         return new DateParameterWidget(parent, parameter);
     case ParameterType::Locale:
         return new LocaleParameterWidget(parent, parameter);
+    case ParameterType::SplitRows:
+        return new SplitRowsParameterWidget(parent, parameter);
+    case ParameterType::IfConditions:
+        return new IfParameterWidget(parent, parameter);
+    case ParameterType::VerifyRules:
+        return new VerifyRulesParameterWidget(parent, parameter);
     default:
-        // If conditions, split rows and verify rules have their editors elsewhere.
         return nullptr;
     }
 }
