@@ -387,6 +387,15 @@ void TestItemWidget::statusRow()
     node.setStatus(NodeStatus(status));
     DataPane pane(&node);
     QCOMPARE(pane.statusTextLabel()->text(), text.isEmpty() ? node.statusText() : text);
+    QVERIFY(pane.optionsArea()->isEnabled());
+
+    // Options and data wait for the items above.
+    FakeNode upstream({"a"}, 1);
+    upstream.setStatus(NodeStatus::NeedsUpdating);
+    node.setUpstreamNodes({&upstream});
+    pane.refreshData();
+    QVERIFY(!pane.optionsArea()->isEnabled());
+    QVERIFY(!pane.tabWidget()->isEnabled());
 }
 
 void TestItemWidget::copyAsksFromAMillionCells_data()
