@@ -364,15 +364,8 @@ void TransformItemWidget::onParameterChange(bool startTimer)
 
 void TransformItemWidget::optionsChanged(bool startTimer)
 {
-    ApplicationServices::heartBeatAndProcessEvents();
     updateParameterEnabledStates();
-    if (startTimer && isAutoRunOn())
-        emit restartTimer();
-    if (node())
-        node()->setStatus(NodeStatus::NeedsUpdating, true);
-    refreshData();
-    emit nodeStatusChanged();
-    emit changeNeedsSave();
+    ItemWidget::optionsChanged(startTimer);
     if (transform() && transform()->hidesDisabledParameters())
         layoutOptions(true);
 }
