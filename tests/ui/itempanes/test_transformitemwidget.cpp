@@ -113,6 +113,7 @@ private slots:
     void runButtonOnlyWithoutAutoRun();
     void openListPostponesTheRun();
     void runShowsTheResultsTipOnce();
+    void showingTeachesOptionsThenHelp();
     void editorsReloadOnceTheUpstreamWasRead();
     void compareAndVerifyRows();
     void exportProposesTheLastType();
@@ -227,6 +228,29 @@ void TestTransformItemWidget::runShowsTheResultsTipOnce()
     t.pane->onProcessChanges();
     setBalloonTipListener(nullptr);
     QCOMPARE(tips.count(QStringLiteral("Transform results")), 1);
+}
+
+void TestTransformItemWidget::showingTeachesOptionsThenHelp()
+{
+    appSettings()->setKeyValue(QStringLiteral("tip_edit_transform"), false);
+    appSettings()->setKeyValue(QStringLiteral("tip_help_transform"), false);
+    QList<QPair<QWidget *, QString>> tips;
+    setBalloonTipListener([&tips](QWidget *target, const QString &title, const QString &) {
+        tips.append({target, title});
+    });
+    for (int shown = 0; shown < 3; ++shown) {
+        TransformPane t(new TransformSort);
+        t.pane->show();
+        QVERIFY(QTest::qWaitForWindowExposed(t.pane.get()));
+        if (shown == 0)
+            QCOMPARE(tips.value(0).first, t.pane->parameterWidgets().at(0));
+        if (shown == 1)
+            QCOMPARE(tips.value(1).first, t.pane->helpButton());
+    }
+    setBalloonTipListener(nullptr);
+    QCOMPARE(tips.size(), 2);
+    QCOMPARE(tips.at(0).second, QStringLiteral("Transform options"));
+    QCOMPARE(tips.at(1).second, QStringLiteral("Transform help"));
 }
 
 void TestTransformItemWidget::editorsReloadOnceTheUpstreamWasRead()
