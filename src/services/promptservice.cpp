@@ -82,6 +82,10 @@ public:
     void showCellValue(QWidget *, DataTableModel *, const QModelIndex &) override { }
     void showRowValues(QWidget *, DataTableModel *, int) override { }
 
+    std::optional<QFont> chooseFont(QWidget *, const QFont &, const QString &) override
+    {
+        return std::nullopt;
+    }
     std::optional<KeysChoice> exploreKeys(QWidget *, Node *, Node *, const KeysChoice &) override
     {
         return std::nullopt;

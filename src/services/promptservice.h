@@ -4,6 +4,7 @@
 #include "core/typedindex.h"
 
 #include <QFlags>
+#include <QFont>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -123,6 +124,9 @@ public:
     // The value of a data table's cell, and the values of one of its rows, over the table.
     virtual void showCellValue(QWidget *parent, DataTableModel *model, const QModelIndex &index) = 0;
     virtual void showRowValues(QWidget *parent, DataTableModel *model, int row) = 0;
+
+    // The font dialog under the title, starting at the font: the chosen font, or nothing.
+    virtual std::optional<QFont> chooseFont(QWidget *parent, const QFont &initial, const QString &title) = 0;
 
     // The explorers of a transform's key columns (1-based, 0 for none) over its two upstream
     // items, and of the duplicate rows of its upstream dataset. Each gives the user's final

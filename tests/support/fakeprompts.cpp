@@ -160,6 +160,12 @@ void FakePrompts::showRowValues(QWidget *, DataTableModel *model, int row)
     prompts.append(prompt);
 }
 
+std::optional<QFont> FakePrompts::chooseFont(QWidget *, const QFont &initial, const QString &title)
+{
+    prompts.append({Kind::Font, title, PromptButton::NoButton, {}, {}, false, {initial.family()}});
+    return fontAnswer;
+}
+
 std::optional<PromptService::KeysChoice> FakePrompts::exploreKeys(QWidget *, Node *first, Node *second,
                                                                   const KeysChoice &start)
 {

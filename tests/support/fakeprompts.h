@@ -33,6 +33,7 @@ public:
         RecentDocument,
         CellValue,
         RowValues,
+        Font,
         ExploreKeys,
         ExploreDuplicates
     };
@@ -96,6 +97,8 @@ public:
     // Recorded with the model and the cell or row.
     void showCellValue(QWidget *parent, DataTableModel *model, const QModelIndex &index) override;
     void showRowValues(QWidget *parent, DataTableModel *model, int row) override;
+    // Recorded with the title as text and the starting font's family as the one label.
+    std::optional<QFont> chooseFont(QWidget *parent, const QFont &initial, const QString &title) override;
     // Recorded with the items as items; the starting choices are kept below.
     std::optional<KeysChoice> exploreKeys(QWidget *parent, Node *first, Node *second,
                                           const KeysChoice &start) override;
@@ -123,6 +126,8 @@ public:
     bool outputsAnswer = true;
     // The recent document chosen, or cancelled when not set.
     std::optional<QString> recentAnswer;
+    // The font chosen, or cancelled when not set.
+    std::optional<QFont> fontAnswer;
 
     // The explorers: the choices they started with, and the choices the user accepts (not set:
     // the explorer is cancelled).

@@ -11,7 +11,9 @@
 #include "ui/dialogs/insufficientmemorydialog.h"
 #include "ui/dialogs/moviedlg.h"
 #include "ui/dialogs/openrecentdialog.h"
+#include "ui/dialogs/rowvaluesdialog.h"
 #include "ui/dialogs/texteditdlg.h"
+#include "ui/dialogs/valuedialog.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -20,6 +22,7 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -228,9 +231,32 @@ public:
         return dialog.selectedFile();
     }
 
-    // The value dialogs are not built yet: nothing is shown.
-    void showCellValue(QWidget *, DataTableModel *, const QModelIndex &) override { }
-    void showRowValues(QWidget *, DataTableModel *, int) override { }
+    void showCellValue(QWidget *parent, DataTableModel *model, const QModelIndex &index) override
+    {
+        if (isCommandLineRun())
+            return;
+        ValueDialog dialog(parent, model, index);
+        dialog.exec();
+    }
+
+    void showRowValues(QWidget *parent, DataTableModel *model, int row) override
+    {
+        if (isCommandLineRun())
+            return;
+        RowValuesDialog dialog(parent, model, row);
+        dialog.exec();
+    }
+
+    std::optional<QFont> chooseFont(QWidget *parent, const QFont &initial, const QString &title) override
+    {
+        if (isCommandLineRun())
+            return std::nullopt;
+        bool accepted = false;
+        const QFont font = QFontDialog::getFont(&accepted, initial, parent, title);
+        if (!accepted)
+            return std::nullopt;
+        return font;
+    }
 
     std::optional<KeysChoice> exploreKeys(QWidget *parent, Node *first, Node *second,
                                           const KeysChoice &start) override
