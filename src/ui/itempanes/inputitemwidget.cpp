@@ -280,7 +280,7 @@ void InputItemWidget::createButtonRow()
     row->addStretch();
     addScrollButtons(row);
     dataPageLayout()->addLayout(row);
-    dataPageLayout()->addStretch();
+    createDataView(m_inputNode);
 }
 
 void InputItemWidget::applyEnablementRules()
@@ -395,6 +395,8 @@ void InputItemWidget::updateDataButtons()
         if (button)
             button->setEnabled(hasData);
     }
+    onUpdateRowValuesButtonStatus();
+    onUpdateColFrequencyButtonStatus();
 }
 
 void InputItemWidget::onClickedEditInput()

@@ -123,6 +123,7 @@ private slots:
     void clipboardRunButtonImportsWithAutoRun();
     void manualWidths();
     void hasHeaderFollowsTheRead();
+    void dataToolsNeedARead();
 };
 
 void TestInputItemWidget::longOrWideTipOnceAndOnlyForHierarchical()
@@ -599,6 +600,22 @@ void TestInputItemWidget::hasHeaderFollowsTheRead()
     QVERIFY(input.pane->hasHeaderCheckBox()->isChecked());
     QCOMPARE(restart.count(), 0);
     QVERIFY(shell.undoHints.isEmpty());
+}
+
+void TestInputItemWidget::dataToolsNeedARead()
+{
+    FakeShell shell;
+    shell.autoRun = false;
+    InputPane input;
+    QVERIFY(input.pane->dataTable());
+    QVERIFY(!input.pane->clipboardButton()->isEnabled());
+    QVERIFY(!input.pane->rowValuesButton()->isEnabled());
+    input.node->process(false, false);
+    input.pane->refreshData();
+    for (QToolButton *button :
+         {input.pane->clipboardButton(), input.pane->showWhitespaceButton(), input.pane->filterButton(),
+          input.pane->rowValuesButton(), input.pane->columnValuesButton()})
+        QVERIFY(button->isEnabled());
 }
 
 MORVANE_TEST(TestInputItemWidget)
