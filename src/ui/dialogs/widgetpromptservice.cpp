@@ -2,6 +2,8 @@
 
 #include "services/runcontrol.h"
 #include "ui/appaccess.h"
+#include "ui/dataview/comparedatasetsdialog.h"
+#include "ui/dataview/compareheadersdialog.h"
 #include "ui/dataview/datapreviewdialog.h"
 
 #include <QApplication>
@@ -252,7 +254,6 @@ public:
         return dialog.chosen();
     }
 
-    // The comparison dialogs and the animation are not built yet: nothing is shown.
     void showDataPreview(QWidget *parent, const QPoint &globalPos, const QString &title,
                          const Dataset *dataset) override
     {
@@ -261,8 +262,22 @@ public:
         DataPreviewDialog dialog(parent, globalPos, title, dataset);
         dialog.exec();
     }
-    void compareDatasets(QWidget *, const QList<Node *> &) override { }
-    void compareHeaders(QWidget *, const QList<Node *> &) override { }
+    void compareDatasets(QWidget *parent, const QList<Node *> &items) override
+    {
+        if (isCommandLineRun() || items.size() < 2)
+            return;
+        CompareDatasetsDialog dialog(parent, items);
+        dialog.exec();
+    }
+
+    void compareHeaders(QWidget *parent, const QList<Node *> &items) override
+    {
+        if (isCommandLineRun() || items.size() < 2)
+            return;
+        CompareHeadersDialog dialog(parent, items);
+        dialog.exec();
+    }
+    // The animation is not built yet: nothing is shown.
     void showAddTransformsMovie(QWidget *) override { }
 
     QString getOpenFileName(QWidget *parent, const QString &caption, const QString &start,
