@@ -236,6 +236,10 @@ CompareDatasetsDialog::~CompareDatasetsDialog()
     settings->setCompareDataSyncVert(m_syncVertScrollCheckBox->isChecked());
     settings->setCompareDataSyncHoriz(m_syncHorizScrollCheckBox->isChecked());
     saveWindowGeometry(this, geometryKey);
+    // The tables and the strip read the datasets, which go before the child widgets do.
+    delete m_diffsOverview;
+    delete m_leftDataTableView;
+    delete m_rightDataTableView;
 }
 
 QToolButton *CompareDatasetsDialog::addButton(const QString &iconFile, const QString &toolTip)

@@ -42,6 +42,8 @@ void TestDrilldownPreview::drilldownShowsListedRows()
     QCOMPARE(model->headerData(0, Qt::Vertical).toString(), QStringLiteral("4"));
     QCOMPARE(model->headerData(1, Qt::Vertical).toString(), QStringLiteral("1"));
     QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("name"));
+    // Closing a shown dialog repaints its table while the dialog goes.
+    dialog.show();
 }
 
 void TestDrilldownPreview::headerlessSourceGivesNumberedColumns()
