@@ -75,6 +75,9 @@ public:
     virtual void raiseMainWindow() = 0;
     // The main window's highlight colour.
     virtual QColor highlightColor() const = 0;
+
+    // Whether the open document has changes that are not saved.
+    virtual bool isDocumentModified() const = 0;
 };
 
 // The installed services, or null while there is no main window.

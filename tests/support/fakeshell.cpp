@@ -253,3 +253,8 @@ void FakeShell::onAppendToNote(QChar c)
 {
     recordCall(QStringLiteral("onAppendToNote ") + c);
 }
+
+bool FakeShell::isDocumentModified() const
+{
+    return documentModified;
+}

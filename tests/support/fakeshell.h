@@ -72,6 +72,10 @@ public:
     // Told of every recorded call as it happens.
     std::function<void(const QString &call)> onCall;
 
+    // What isDocumentModified answers; not recorded.
+    bool isDocumentModified() const override;
+    bool documentModified = false;
+
 private:
     void record(const char *name);
     void recordCall(const QString &call);

@@ -5,6 +5,8 @@
 #include "ui/dataview/comparedatasetsdialog.h"
 #include "ui/dataview/compareheadersdialog.h"
 #include "ui/dataview/datapreviewdialog.h"
+#include "ui/dialogs/insufficientmemorydialog.h"
+#include "ui/dialogs/openrecentdialog.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -14,7 +16,6 @@
 #include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
@@ -62,45 +63,6 @@ public:
 
 private:
     QComboBox *m_types = nullptr;
-};
-
-// Raise the memory maximum and go on, or stop. Closing the window keeps the choice to go on.
-class MemoryCeilingDialog : public QDialog
-{
-public:
-    MemoryCeilingDialog(QWidget *parent, double usageGb, double maximumGb)
-        : QDialog(parent)
-    {
-        setObjectName(QStringLiteral("InsufficientMemoryDialog"));
-        setWindowTitle(QStringLiteral("Insufficient Memory"));
-        setModal(true);
-        auto *layout = new QVBoxLayout(this);
-        layout->addWidget(new QLabel(memoryCeilingText(usageGb, maximumGb), this));
-        auto *increaseRow = new QHBoxLayout;
-        m_increase = new QRadioButton(QStringLiteral("Increase maximum memory usage to:"), this);
-        m_increase->setChecked(true);
-        increaseRow->addWidget(m_increase);
-        m_maximum = new QDoubleSpinBox(this);
-        m_maximum->setDecimals(1);
-        m_maximum->setRange(maximumGb + 0.5, 1000);
-        m_maximum->setSingleStep(0.5);
-        m_maximum->setSuffix(QStringLiteral(" GB"));
-        m_maximum->setValue(maximumGb + 0.5);
-        increaseRow->addWidget(m_maximum);
-        layout->addLayout(increaseRow);
-        layout->addWidget(new QRadioButton(QStringLiteral("Exit now"), this));
-        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
-        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-        layout->addWidget(buttons);
-    }
-
-    bool exitChosen() const { return !m_increase->isChecked(); }
-    double newMaximumGb() const { return m_maximum->value(); }
-
-private:
-    QRadioButton *m_increase = nullptr;
-    QDoubleSpinBox *m_maximum = nullptr;
 };
 
 // The sheets of a workbook to pick from, one or several.
@@ -211,7 +173,7 @@ public:
     {
         if (isCommandLineRun())
             return unattendedPromptService()->askMemoryCeiling(usageGb, maximumGb);
-        MemoryCeilingDialog dialog(QApplication::activeWindow(), usageGb, maximumGb);
+        InsufficientMemoryDialog dialog(QApplication::activeWindow(), usageGb, maximumGb);
         dialog.exec();
         if (dialog.exitChosen())
             return std::nullopt;
@@ -311,27 +273,15 @@ public:
         return askAboutOutputs(parent, documentPath, outputLines, QStringLiteral("Disable these outputs?"));
     }
 
-    // The Open Recent dialog with its filter and columns comes with the shared dialogs; until
-    // then a plain choice among the documents.
     std::optional<QString> chooseRecentDocument(QWidget *parent, const QStringList &paths,
                                                 const QString &currentPath) override
     {
         if (isCommandLineRun())
             return std::nullopt;
-        QStringList offered;
-        for (const QString &path : paths) {
-            if (path != currentPath)
-                offered << QDir::toNativeSeparators(path);
-        }
-        if (offered.isEmpty())
+        OpenRecentDialog dialog(parent, paths, currentPath);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFile().isEmpty())
             return std::nullopt;
-        bool accepted = false;
-        const QString chosen = QInputDialog::getItem(parent, QStringLiteral("Open Recent"),
-                                                     QStringLiteral("Recent .transform documents:"), offered,
-                                                     0, false, &accepted);
-        if (!accepted || chosen.isEmpty())
-            return std::nullopt;
-        return chosen;
+        return dialog.selectedFile();
     }
 
     // The value dialogs are not built yet: nothing is shown.

@@ -76,6 +76,7 @@ MainWindow::MainWindow(QWidget *parent)
     buildPanes();
     m_statusBar = new StatusBar(this);
     setStatusBar(m_statusBar);
+    connect(m_statusBar, &StatusBar::introVideoClicked, this, &MainWindow::onHelpIntroVideo);
 
     auto *toolTipLevels = new QActionGroup(this);
     toolTipLevels->addAction(m_viewToolTipsOff);
@@ -794,4 +795,9 @@ void MainWindow::raiseMainWindow() { }
 QColor MainWindow::highlightColor() const
 {
     return palette().color(QPalette::Active, QPalette::Highlight);
+}
+
+bool MainWindow::isDocumentModified() const
+{
+    return isWindowModified();
 }

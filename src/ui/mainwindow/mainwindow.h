@@ -142,6 +142,7 @@ public:
     void onZoomButtonClicked() override;
     void raiseMainWindow() override;
     QColor highlightColor() const override;
+    bool isDocumentModified() const override;
 
 public slots:
     void onGraphSelectionChanged();

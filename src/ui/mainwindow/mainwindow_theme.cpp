@@ -61,11 +61,11 @@ void MainWindow::updateThemedIcons()
     if (m_itemPane)
         m_itemPane->updateUITheme();
     if (m_logPane)
-        m_logPane->updateUITheme();
+        m_logPane->updateIcons();
     if (m_howDoIButton)
-        m_howDoIButton->updateUITheme();
+        m_howDoIButton->updateIcons();
     if (m_statusBar)
-        m_statusBar->updateUITheme();
+        m_statusBar->updateIcons();
     QToolTip::hideText();
 }
 

@@ -9,4 +9,4 @@ HowDoIButton::HowDoIButton(QWidget *parent)
     setToolButtonStyle(Qt::ToolButtonTextOnly);
 }
 
-void HowDoIButton::updateUITheme() { }
+void HowDoIButton::updateIcons() { }

@@ -11,5 +11,5 @@ class HowDoIButton : public QToolButton
 public:
     explicit HowDoIButton(QWidget *parent = nullptr);
 
-    void updateUITheme();
+    void updateIcons();
 };

@@ -1,15 +1,205 @@
 #include "ui/widgets/statusbar.h"
 
+#include "core/numbers.h"
+#include "core/sysinfo.h"
+#include "core/theming.h"
+#include "services/fatal.h"
+#include "services/settings.h"
+#include "ui/widgets/nodestatuswidget.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLocale>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+const QString attentionColorName = QColor(0xfc3300).name();
+const QString feedbackText = QStringLiteral("Email us questions/feedback");
+
+// The main window's actions that the tool buttons show, left to right.
+const char *const actionNames[]
+    = {"m_editLocaleAction",   "m_viewActionPaneAction", "m_viewLogAction",
+       "m_viewItemPaneAction", "m_viewTwoScreensAction", "m_viewToggleThemeAction"};
+
+QWidget *fixedSpacer(QWidget *parent)
+{
+    auto *spacer = new QWidget(parent);
+    spacer->setFixedWidth(5);
+    return spacer;
+}
+
+QString heartPixmapName(int phase)
+{
+    static const char *const names[]
+        = {"heart_24px_0.png", "heart_24px_1.png", "heart_24px_2.png", "heart_24px_1.png"};
+    return QString::fromLatin1(names[phase]);
+}
+
+} // namespace
+
 StatusBar::StatusBar(QWidget *parent)
     : QStatusBar(parent)
-{ }
+{
+    setObjectName(QStringLiteral("StatusBar"));
 
-void StatusBar::updateNodeStatus() { }
+    m_heartBeatLabel = new QLabel(this);
+    m_heartBeatLabel->setPixmap(themedPixmap(heartPixmapName(0)));
+    addPermanentWidget(m_heartBeatLabel);
+    m_heartBeatLabel->hide();
 
-void StatusBar::updateLocale() { }
+    m_progressBar = new QProgressBar(this);
+    m_progressBar->setRange(0, 100);
+    m_progressBar->setMaximumWidth(300);
+    addPermanentWidget(m_progressBar);
+    m_progressBar->hide();
 
-void StatusBar::updateMemoryUsage() { }
+    m_nodeStatusWidget = new NodeStatusWidget(this);
+    addPermanentWidget(m_nodeStatusWidget);
 
-void StatusBar::onHeartBeat() { }
+    m_memoryLabel = new QLabel(this);
+    addPermanentWidget(m_memoryLabel);
 
-void StatusBar::updateUITheme() { }
+    m_localeSpacer = fixedSpacer(this);
+    addPermanentWidget(m_localeSpacer);
+
+    m_localeLabel = new QLabel(this);
+    m_localeLabel->setToolTip(QStringLiteral("The current locale. You can change locale in 'Preferences'."));
+    addPermanentWidget(m_localeLabel);
+
+    m_selectionStatsLabel = new QLabel(this);
+    m_selectionStatsLabel->setToolTip(
+        QStringLiteral("Simple statistics on up to %1 selected cells in the data table.")
+            .arg(formatInteger(100000, true)));
+    addPermanentWidget(m_selectionStatsLabel);
+
+    addPermanentWidget(fixedSpacer(this));
+
+    for (const char *name : actionNames) {
+        auto *button = new QToolButton(this);
+        if (parent) {
+            if (auto *action = parent->findChild<QAction *>(QLatin1String(name)))
+                button->setDefaultAction(action);
+        }
+        addPermanentWidget(button);
+        m_actionButtons.append(button);
+    }
+
+    addPermanentWidget(fixedSpacer(this));
+
+    m_feedbackButton = new QPushButton(feedbackText, this);
+    m_feedbackButton->setToolTip(
+        QStringLiteral("Email questions or feedback on Morvane to %1.").arg(supportAddress()));
+    m_feedbackButton->setIcon(themedIcon(QStringLiteral("mail-back@2x.png")));
+    connect(m_feedbackButton, &QPushButton::clicked, this, &StatusBar::feedbackClicked);
+    addPermanentWidget(m_feedbackButton);
+
+    Settings *settings = appSettings();
+    if (!settings->introVideoClicked() && settings->sessions() <= 3) {
+        m_introVideoButton = new QPushButton(QStringLiteral("Watch intro video"), this);
+        m_introVideoButton->setToolTip(
+            QStringLiteral("Click to watch a short introduction video (recommended)."));
+        m_introVideoButton->setIcon(themedIcon(QStringLiteral("movie_red@2x.png")));
+        m_introVideoButton->setStyleSheet(
+            QStringLiteral("QPushButton{ color: %1; }").arg(attentionColorName));
+        connect(m_introVideoButton, &QPushButton::clicked, this, &StatusBar::introVideoClicked);
+        addPermanentWidget(m_introVideoButton);
+    }
+
+    connect(this, &QStatusBar::messageChanged, this, &StatusBar::onStatusMessageChanged);
+    connect(m_nodeStatusWidget, &NodeStatusWidget::selectIconsOfType, this, &StatusBar::selectIconsOfType);
+}
+
+void StatusBar::onHeartBeat()
+{
+    m_heartBeatPhase = (m_heartBeatPhase + 1) % 4;
+    m_heartBeatLabel->setPixmap(themedPixmap(heartPixmapName(m_heartBeatPhase)));
+    if (m_heartBeatPhase == 2)
+        updateMemoryUsage();
+}
+
+void StatusBar::onStatusMessageChanged(const QString &message)
+{
+    if (!message.isEmpty())
+        setSelectedCellsSummary(QString());
+}
+
+void StatusBar::setProgress(int percent)
+{
+    m_progressBar->setValue(percent);
+    if (m_progressBar->isHidden()) {
+        m_selectionStatsLabel->hide();
+        m_progressBar->show();
+    }
+    if (percent >= 100) {
+        QTimer::singleShot(500, m_progressBar, &QWidget::hide);
+        QTimer::singleShot(600, this, [this] { showMemoryAndLocale(true); });
+    }
+    m_heartBeatLabel->setVisible(percent < 100);
+}
+
+void StatusBar::setSelectedCellsSummary(const QString &text)
+{
+    showMemoryAndLocale(text.isEmpty());
+    m_selectionStatsLabel->setText(text);
+    m_selectionStatsLabel->setVisible(!text.isEmpty());
+}
+
+void StatusBar::setNodeStatusCounts(int upToDate, int needsUpdate, int warnings, int errors, int empty)
+{
+    m_nodeStatusWidget->setCounts(upToDate, needsUpdate, warnings, errors, empty);
+}
+
+void StatusBar::updateNodeStatus()
+{
+    m_nodeStatusWidget->clear();
+}
+
+void StatusBar::updateLocale()
+{
+    m_localeLabel->setText(localeDisplayName(QLocale()));
+    m_localeLabel->show();
+    m_localeSpacer->show();
+}
+
+void StatusBar::updateMemoryUsage()
+{
+    m_selectionStatsLabel->hide();
+    const double used = processMemoryGb();
+    const double maximum = appSettings()->maxMemoryUsage();
+    const double fraction = maximum > 0 ? used / maximum : 1.0;
+    const QString percent = percentText(fraction, 0.1, 1, true);
+    const QString styleSheet
+        = fraction >= 0.75 ? QStringLiteral("QLabel{ color: %1; }").arg(attentionColorName) : QString();
+    if (m_memoryLabel->styleSheet() != styleSheet)
+        m_memoryLabel->setStyleSheet(styleSheet);
+    const QString maximumText = QString::number(maximum, 'g', 6);
+    m_memoryLabel->setText(QStringLiteral(" Memory usage: %1 of %2GB").arg(percent, maximumText));
+    m_memoryLabel->setToolTip(
+        QStringLiteral("%1 memory used of %2GB maximum. You can increase maximum memory in 'Preferences'.")
+            .arg(percent, maximumText));
+    m_memoryLabel->show();
+}
+
+void StatusBar::updateIcons()
+{
+    m_feedbackButton->setIcon(themedIcon(QStringLiteral("mail-back@2x.png")));
+}
+
+void StatusBar::resizeEvent(QResizeEvent *event)
+{
+    QStatusBar::resizeEvent(event);
+    const int measured = m_nodeStatusWidget->width() + m_localeLabel->width() + m_memoryLabel->width()
+        + m_actionButtons.at(2)->width() + m_actionButtons.at(4)->width() + m_actionButtons.at(5)->width();
+    m_feedbackButton->setText(width() > 2 * measured ? feedbackText : QString());
+}
+
+void StatusBar::showMemoryAndLocale(bool visible)
+{
+    m_memoryLabel->setVisible(visible);
+    m_localeSpacer->setVisible(visible);
+    m_localeLabel->setVisible(visible);
+}

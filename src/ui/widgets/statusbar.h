@@ -1,20 +1,76 @@
 #pragma once
 
+#include "graph/node.h"
+
 #include <QStatusBar>
 
-// The main window's status bar. Its counters, labels and progress bar come with the shared
-// widgets; until then the named slots do nothing and messages show as in any status bar.
+class NodeStatusWidget;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QToolButton;
+
+// The main window's status bar. Right of the message area: the heartbeat of long work, a
+// progress bar, the item status counts, memory use against the maximum, the locale, statistics
+// of the selected data cells, tool buttons for six of the main window's actions and the feedback
+// and intro-video buttons. The selection statistics and the memory and locale labels take
+// turns.
 class StatusBar : public QStatusBar
 {
     Q_OBJECT
 
 public:
+    // The main window's actions are found among the parent's children by their object names.
     explicit StatusBar(QWidget *parent = nullptr);
 
+    void setProgress(int percent);
+    void setSelectedCellsSummary(const QString &text);
+    void setNodeStatusCounts(int upToDate, int needsUpdate, int warnings, int errors, int empty);
+
+    // Older names of setProgress and setSelectedCellsSummary.
+    void showProgress(int percent) { setProgress(percent); }
+    void showSelectedCellsSummary(const QString &text) { setSelectedCellsSummary(text); }
+
+    NodeStatusWidget *nodeStatusWidget() const { return m_nodeStatusWidget; }
+    QLabel *heartBeatLabel() const { return m_heartBeatLabel; }
+    QProgressBar *progressBar() const { return m_progressBar; }
+    QLabel *selectionStatsLabel() const { return m_selectionStatsLabel; }
+    QLabel *localeLabel() const { return m_localeLabel; }
+    QLabel *memoryLabel() const { return m_memoryLabel; }
+    QPushButton *feedbackButton() const { return m_feedbackButton; }
+    QPushButton *introVideoButton() const { return m_introVideoButton; }
+    int heartBeatPhase() const { return m_heartBeatPhase; }
+
 public slots:
-    void updateUITheme();
+    void onHeartBeat();
+    void onStatusMessageChanged(const QString &message);
     void updateNodeStatus();
     void updateLocale();
     void updateMemoryUsage();
-    void onHeartBeat();
+    void updateIcons();
+
+signals:
+    // The buttons that lead to the main window: its onFeedbackClicked, onHelpIntroVideo and
+    // onSelectIconsOfType.
+    void feedbackClicked();
+    void introVideoClicked();
+    void selectIconsOfType(NodeStatusIcon nodeStatusIcon);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void showMemoryAndLocale(bool visible);
+
+    int m_heartBeatPhase = 0;
+    QLabel *m_heartBeatLabel = nullptr;
+    QProgressBar *m_progressBar = nullptr;
+    QLabel *m_selectionStatsLabel = nullptr;
+    NodeStatusWidget *m_nodeStatusWidget = nullptr;
+    QLabel *m_localeLabel = nullptr;
+    QWidget *m_localeSpacer = nullptr;
+    QLabel *m_memoryLabel = nullptr;
+    QList<QToolButton *> m_actionButtons;
+    QPushButton *m_feedbackButton = nullptr;
+    QPushButton *m_introVideoButton = nullptr;
 };
