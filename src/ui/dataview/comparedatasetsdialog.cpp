@@ -12,6 +12,7 @@
 #include "ui/dataview/datatableview.h"
 #include "ui/dataview/diffsoverview.h"
 #include "ui/parameters/nodecolumncombobox.h"
+#include "ui/widgets/colorbutton.h"
 #include "ui/widgets/updateblocker.h"
 
 #include <QCheckBox>
@@ -169,6 +170,11 @@ CompareDatasetsDialog::CompareDatasetsDialog(QWidget *parent, const QList<Node *
     bottomRow->addWidget(m_syncVertScrollCheckBox);
     bottomRow->addWidget(m_syncHorizScrollCheckBox);
     bottomRow->addStretch();
+    bottomRow->addWidget(new QLabel(QStringLiteral("Differences:"), this));
+    m_colorButton = new ColorButton(this, m_color);
+    m_colorButton->setFocusPolicy(Qt::StrongFocus);
+    m_colorButton->setToolTip(QStringLiteral("The color to shown differences in."));
+    bottomRow->addWidget(m_colorButton);
     layout->addLayout(bottomRow);
 
     if (nodes.size() >= 2) {
@@ -220,6 +226,7 @@ CompareDatasetsDialog::CompareDatasetsDialog(QWidget *parent, const QList<Node *
     connect(m_leftDataTableView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &CompareDatasetsDialog::onLeftViewCurrentRowChange);
     connect(m_swapButton, &QToolButton::clicked, this, &CompareDatasetsDialog::onSwap);
+    connect(m_colorButton, &ColorButton::colorChanged, this, &CompareDatasetsDialog::onChangeColor);
 
     onChangeCompareBy();
     updateNavigationButtons();
@@ -587,6 +594,7 @@ void CompareDatasetsDialog::onSyncHoriz()
 void CompareDatasetsDialog::onChangeColor(const QColor &color)
 {
     m_color = color;
+    m_colorButton->setColor(color);
     appSettings()->setChangedDataColor(color);
     m_leftDataTableView->dataTableModel()->setChangedDataColor(color);
     m_rightDataTableView->dataTableModel()->setChangedDataColor(color);

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class ColorButton;
 class DataTableModel;
 class DataTableView;
 class DiffsOverview;
@@ -97,4 +98,5 @@ private:
     DataTableView *m_rightDataTableView;
     QCheckBox *m_syncVertScrollCheckBox;
     QCheckBox *m_syncHorizScrollCheckBox;
+    ColorButton *m_colorButton;
 };

@@ -7,6 +7,8 @@
 #include "services/busycursor.h"
 #include "services/settings.h"
 #include "ui/appaccess.h"
+#include "ui/widgets/colorbutton.h"
+#include "ui/widgets/tablewidgetwithborders.h"
 #include "ui/widgets/updateblocker.h"
 
 #include <QComboBox>
@@ -39,7 +41,6 @@ CompareHeadersDialog::CompareHeadersDialog(QWidget *parent, const QList<Node *> 
               Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
                   | Qt::WindowCloseButtonHint)
     , m_nodes(nodes)
-    , m_color(appSettings()->changedDataColor())
 {
     setWindowTitle(QStringLiteral("Compare Headers"));
     resize(649, 300);
@@ -71,7 +72,7 @@ CompareHeadersDialog::CompareHeadersDialog(QWidget *parent, const QList<Node *> 
     form->addRow(QStringLiteral("Column differences:"), countRow);
     layout->addLayout(form);
 
-    m_tableWidget = new QTableWidget(this);
+    m_tableWidget = new TableWidgetWithBorders(this);
     m_tableWidget->setObjectName(QStringLiteral("m_tableWidget"));
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     policy.setVerticalStretch(1);
@@ -83,7 +84,15 @@ CompareHeadersDialog::CompareHeadersDialog(QWidget *parent, const QList<Node *> 
     m_tableWidget->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     if (m_nodes.size() < 10)
         m_tableWidget->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    layout->addWidget(m_tableWidget);
+    layout->addWidget(m_tableWidget, 1);
+    auto *colorRow = new QHBoxLayout;
+    colorRow->addStretch();
+    colorRow->addWidget(new QLabel(QStringLiteral("Differences:"), this));
+    m_colorButton = new ColorButton(this, appSettings()->changedDataColor());
+    m_colorButton->setFocusPolicy(Qt::StrongFocus);
+    m_colorButton->setToolTip(QStringLiteral("The color to show differences in."));
+    colorRow->addWidget(m_colorButton);
+    layout->addLayout(colorRow);
 
     m_byCombo->setCurrentIndex(appSettings()->compareHeadersByIndex());
     m_showCombo->setCurrentIndex(appSettings()->compareHeadersShowIndex());
@@ -91,6 +100,7 @@ CompareHeadersDialog::CompareHeadersDialog(QWidget *parent, const QList<Node *> 
             &CompareHeadersDialog::onChangeCompareBy);
     connect(m_showCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &CompareHeadersDialog::onChangeShow);
+    connect(m_colorButton, &ColorButton::colorChanged, this, &CompareHeadersDialog::onChangeColor);
     onChangeCompareBy();
     restoreWindowGeometry(this, geometryKey, false);
 }
@@ -171,6 +181,7 @@ void CompareHeadersDialog::onChangeCompareBy()
         summary.append(formatInteger(node->constDataset().columnCount()));
     rows.append(summary);
     const int summaryRow = rows.size() - 1;
+    m_tableWidget->setBorderRows({summaryRow});
 
     m_tableWidget->setRowCount(rows.size());
     m_differentRows.clear();
@@ -188,8 +199,8 @@ void CompareHeadersDialog::onChangeCompareBy()
             m_differentRows.insert(i);
             for (int column = 0; column <= items; ++column) {
                 QTableWidgetItem *item = m_tableWidget->item(i, column);
-                item->setBackground(
-                    QBrush(m_color, item->text().isEmpty() ? Qt::BDiagPattern : Qt::SolidPattern));
+                item->setBackground(QBrush(m_colorButton->color(),
+                                           item->text().isEmpty() ? Qt::BDiagPattern : Qt::SolidPattern));
             }
             if (i != summaryRow)
                 ++differing;
@@ -215,7 +226,7 @@ void CompareHeadersDialog::onChangeShow()
 
 void CompareHeadersDialog::onChangeColor(const QColor &color)
 {
-    m_color = color;
+    m_colorButton->setColor(color);
     appSettings()->setChangedDataColor(color);
     onChangeCompareBy();
 }

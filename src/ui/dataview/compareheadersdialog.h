@@ -4,10 +4,11 @@
 #include <QList>
 #include <QSet>
 
+class ColorButton;
 class Node;
 class QComboBox;
 class QLabel;
-class QTableWidget;
+class TableWidgetWithBorders;
 
 // The column headers of two or more items side by side, one row per column name or position, with
 // the rows in which the items disagree marked.
@@ -19,9 +20,8 @@ public:
     CompareHeadersDialog(QWidget *parent, const QList<Node *> &nodes);
     ~CompareHeadersDialog() override;
 
-    QTableWidget *table() const { return m_tableWidget; }
+    TableWidgetWithBorders *table() const { return m_tableWidget; }
     QString differencesText() const;
-    QColor differenceColor() const { return m_color; }
 
 protected slots:
     void onChangeCompareBy();
@@ -31,9 +31,9 @@ protected slots:
 private:
     QList<Node *> m_nodes;
     QSet<int> m_differentRows;
-    QColor m_color;
     QComboBox *m_byCombo;
     QComboBox *m_showCombo;
     QLabel *m_sameLabel;
-    QTableWidget *m_tableWidget;
+    TableWidgetWithBorders *m_tableWidget;
+    ColorButton *m_colorButton;
 };

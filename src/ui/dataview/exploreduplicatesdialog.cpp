@@ -13,6 +13,7 @@
 #include "ui/dataview/datatableview.h"
 #include "ui/parameters/multiplecolumnswidget.h"
 #include "ui/widgets/updateblocker.h"
+#include "ui/widgets/valuestablewidget.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -48,9 +49,10 @@ QString plural(int count, const QString &singular, const QString &pluralForm)
     return count == 1 ? singular : pluralForm;
 }
 
-QTableWidget *summaryTable(QWidget *parent, const QStringList &labels, BarDelegate *delegate)
+ValuesTableWidget *summaryTable(QWidget *parent, const QStringList &labels, BarDelegate *delegate)
 {
-    auto *table = new QTableWidget(parent);
+    auto *table = new ValuesTableWidget(parent);
+    table->setNoDataText(pressRun);
     table->setColumnCount(labels.size());
     table->setHorizontalHeaderLabels(labels);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);

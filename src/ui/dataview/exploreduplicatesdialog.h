@@ -16,9 +16,9 @@ class QDialogButtonBox;
 class QLabel;
 class QProgressBar;
 class QSpinBox;
-class QTableWidget;
 class QTabWidget;
 class QToolButton;
+class ValuesTableWidget;
 
 // Tries the duplicate matching of a Dedupe transform on its upstream dataset; on OK the opener
 // reads back the options the user settled on. The source is never changed.
@@ -92,7 +92,7 @@ private:
     QToolButton *m_nextToolButton;
     QToolButton *m_prevToolButton;
     DataTableView *m_tableView;
-    QTableWidget *m_percentageTableWidget;
-    QTableWidget *m_matchesTableWidget;
+    ValuesTableWidget *m_percentageTableWidget;
+    ValuesTableWidget *m_matchesTableWidget;
     QDialogButtonBox *m_buttonBox;
 };

@@ -7,6 +7,8 @@
 #include "ui/dataview/datapreviewdialog.h"
 #include "ui/dialogs/insufficientmemorydialog.h"
 #include "ui/dialogs/openrecentdialog.h"
+#include "ui/dialogs/rowvaluesdialog.h"
+#include "ui/dialogs/valuedialog.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -284,9 +286,21 @@ public:
         return dialog.selectedFile();
     }
 
-    // The value dialogs are not built yet: nothing is shown.
-    void showCellValue(QWidget *, DataTableModel *, const QModelIndex &) override { }
-    void showRowValues(QWidget *, DataTableModel *, int) override { }
+    void showCellValue(QWidget *parent, DataTableModel *model, const QModelIndex &index) override
+    {
+        if (isCommandLineRun() || !model || !index.isValid())
+            return;
+        ValueDialog dialog(parent, model, index);
+        dialog.exec();
+    }
+
+    void showRowValues(QWidget *parent, DataTableModel *model, int row) override
+    {
+        if (isCommandLineRun() || !model || row < 0)
+            return;
+        RowValuesDialog dialog(parent, model, row);
+        dialog.exec();
+    }
 
 private:
     static bool askAboutOutputs(QWidget *parent, const QString &documentPath, const QStringList &outputLines,

@@ -9,6 +9,8 @@
 #include "ui/dataview/datatablemodel.h"
 #include "ui/dataview/datatableview.h"
 #include "ui/parameters/nodecolumncombobox.h"
+#include "ui/widgets/colorbutton.h"
+#include "ui/widgets/tablewidgetwithborders.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -103,6 +105,7 @@ private slots:
     void swapKeepsKeysAndComparesOnce();
     void onlyMatchesDisablesNavigation();
     void settingsStoredOnClose();
+    void colourChangeRepaintsWithoutComparing();
     void stripBandsAndScrolling();
     void stripColoursFollowTheme_data();
     void stripColoursFollowTheme();
@@ -272,6 +275,27 @@ void TestCompareDialogs::settingsStoredOnClose()
     QVERIFY(!appSettings()->value(QStringLiteral("compare_data_window_geometry")).isNull());
     appSettings()->setCompareDataSyncVert(true);
     appSettings()->setCompareDataSyncHoriz(true);
+}
+
+void TestCompareDialogs::colourChangeRepaintsWithoutComparing()
+{
+    const QColor before = appSettings()->changedDataColor();
+    auto left = item({"a"}, {{"1"}}, {0, 0});
+    auto right = item({"a"}, {{"2"}}, {100, 0});
+    CompareDatasetsDialog dialog(nullptr, {left.get(), right.get()});
+    const int comparisons = dialog.comparisons();
+    emit dialog.findChild<ColorButton *>()->colorChanged(QColor(Qt::green));
+    QCOMPARE(dialog.comparisons(), comparisons);
+    QCOMPARE(appSettings()->changedDataColor(), QColor(Qt::green));
+    const DataTableModel *model = dialog.findChild<DataTableView *>()->dataTableModel();
+    QCOMPARE(model->data(model->index(0, 0), Qt::BackgroundRole).value<QBrush>().color(), QColor(Qt::green));
+
+    auto other = item({"b"}, {});
+    CompareHeadersDialog headers(nullptr, {left.get(), other.get()});
+    emit headers.findChild<ColorButton *>()->colorChanged(QColor(Qt::cyan));
+    QCOMPARE(headers.table()->item(0, 0)->background().color(), QColor(Qt::cyan));
+    QCOMPARE(headers.table()->borderRows(), QList<int> {2});
+    appSettings()->setChangedDataColor(before);
 }
 
 void TestCompareDialogs::stripBandsAndScrolling()
