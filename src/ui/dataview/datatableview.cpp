@@ -12,6 +12,7 @@
 #include "services/settings.h"
 #include "services/shellservices.h"
 #include "ui/appaccess.h"
+#include "ui/dataview/colfrequenciesdialog.h"
 #include "ui/dataview/datasetclipboard.h"
 #include "ui/dataview/datatablemodel.h"
 #include "ui/widgets/updateblocker.h"
@@ -820,6 +821,8 @@ void DataTableView::showColumnValues(int column)
 {
     if (!m_model || column < 0 || column >= m_model->columnCount())
         return;
+    ColFrequenciesDialog dialog(this, m_model, column);
+    dialog.exec();
 }
 
 void DataTableView::onCopySelectedWithHeader()
