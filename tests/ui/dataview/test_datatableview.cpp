@@ -8,6 +8,7 @@
 #include "services/settings.h"
 #include "testregistry.h"
 #include "testtransforms.h"
+#include "ui/dataview/colfrequenciesdialog.h"
 #include "ui/dataview/datatablemodel.h"
 #include "ui/dataview/drilldowndialog.h"
 
@@ -508,6 +509,16 @@ void TestDataTableView::keysAndDoubleClicksOpenDialogs()
     QCOMPARE(prompts.prompts.at(0).column, 1);
     QCOMPARE(prompts.prompts.at(1).kind, FakePrompts::Kind::RowValues);
     QCOMPARE(prompts.prompts.at(1).row, 0);
+
+    int shownColumn = -1;
+    QTimer::singleShot(0, [&shownColumn]() {
+        if (auto *dialog = qobject_cast<ColFrequenciesDialog *>(QApplication::activeModalWidget())) {
+            shownColumn = dialog->currentColumn();
+            dialog->reject();
+        }
+    });
+    emit view.horizontalHeader()->sectionDoubleClicked(1);
+    QCOMPARE(shownColumn, 1);
 }
 
 void TestDataTableView::drilldownOpensSourceRows()

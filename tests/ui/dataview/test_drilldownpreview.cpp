@@ -1,5 +1,6 @@
 #include "ui/dataview/datapreviewdialog.h"
 #include "ui/dataview/drilldowndialog.h"
+#include "ui/dataview/drilldownduplicatesdialog.h"
 
 #include "core/dataset.h"
 #include "fakeprompts.h"
@@ -9,6 +10,7 @@
 #include "ui/dataview/datatableview.h"
 
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QtTest>
 
 class TestDrilldownPreview : public QObject
@@ -18,6 +20,7 @@ class TestDrilldownPreview : public QObject
 private slots:
     void drilldownShowsListedRows();
     void headerlessSourceGivesNumberedColumns();
+    void duplicatesDrilldownSwapsRows();
     void drilldownCopyAsksForLargeData_data();
     void drilldownCopyAsksForLargeData();
     void previewTitleAndClosingKeys_data();
@@ -54,6 +57,35 @@ void TestDrilldownPreview::headerlessSourceGivesNumberedColumns()
     DrilldownDialog dialog(nullptr, &source, {0});
     QCOMPARE(dialog.tableView()->dataTableModel()->headerData(1, Qt::Horizontal).toString(),
              QStringLiteral("2"));
+}
+
+void TestDrilldownPreview::duplicatesDrilldownSwapsRows()
+{
+    Dataset source;
+    source.setColumnCount(1);
+    for (int row = 0; row < 19; ++row)
+        source.appendRow({row < 9 ? QStringLiteral("nine") : QStringLiteral("ten")}, true);
+    QMap<QString, QList<RowIndex>> duplicates;
+    for (int row = 0; row < 19; ++row)
+        duplicates[source.cell(RowIndex(row), ColumnIndex(0))].append(RowIndex(row));
+    DrilldownDuplicatesDialog dialog(nullptr, &source, duplicates);
+    dialog.show();
+    QTreeWidget *tree = dialog.treeWidget();
+    QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("ten"));
+    QCOMPARE(tree->topLevelItem(0)->text(1), QStringLiteral("10"));
+    QCOMPARE(tree->topLevelItem(1)->text(0), QStringLiteral("nine"));
+    QVERIFY(tree->selectedItems().isEmpty());
+    QCOMPARE(dialog.rows().rowCount(), 0);
+    QCOMPARE(dialog.tableView()->overlayText(), QStringLiteral("Select a duplicate value"));
+    tree->topLevelItem(1)->setSelected(true);
+    QCOMPARE(dialog.rows().rowCount(), 9);
+    QCOMPARE(dialog.tableView()->dataTableModel()->headerData(0, Qt::Vertical).toString(),
+             QStringLiteral("1"));
+    tree->clearSelection();
+    tree->topLevelItem(0)->setSelected(true);
+    QCOMPARE(dialog.rows().rowCount(), 10);
+    QCOMPARE(dialog.tableView()->dataTableModel()->headerData(0, Qt::Vertical).toString(),
+             QStringLiteral("10"));
 }
 
 void TestDrilldownPreview::drilldownCopyAsksForLargeData_data()
