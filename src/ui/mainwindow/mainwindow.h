@@ -381,4 +381,9 @@ private:
     ShellServices *m_previousShellServices = nullptr;
     DocumentLock m_documentLock;
     QDateTime m_autoRecoverySavedAt;
+
+public:
+    // The shell command that runs the document headless, for File > Command Line; the reasons
+    // for leaving items out go to warnings, one a line.
+    QString commandLineText(QString &warnings) const;
 };

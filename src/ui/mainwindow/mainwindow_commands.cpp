@@ -5,8 +5,6 @@
 // The commands whose work belongs to the window's command set: connected to their actions,
 // shortcuts and panes, and empty until that work is in.
 
-void MainWindow::onBatchProcessAction() { }
-void MainWindow::onCommandLineAction() { }
 void MainWindow::onFileExitAction() { }
 void MainWindow::onSnapToGridToggled(bool) { }
 void MainWindow::onEditSelectAllAction() { }
