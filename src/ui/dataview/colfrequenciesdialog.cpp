@@ -13,6 +13,7 @@
 #include "ui/dataview/drilldowndialog.h"
 #include "ui/dataview/drilldownduplicatesdialog.h"
 #include "ui/parameters/singlecolumnfilteredwidget.h"
+#include "ui/widgets/samplingcombobox.h"
 #include "ui/widgets/updateblocker.h"
 #include "ui/widgets/valuestablewidget.h"
 
@@ -111,10 +112,11 @@ ColFrequenciesDialog::ColFrequenciesDialog(QWidget *parent, DataTableModel *mode
         topRow->addWidget(button);
     topRow->addSpacing(10);
     topRow->addWidget(new QLabel(QStringLiteral("Sample:"), this));
-    m_sampleComboBox = new QComboBox(this);
+    m_sampleComboBox = new SamplingComboBox(this);
     m_sampleComboBox->setObjectName(QStringLiteral("m_sampleComboBox"));
     m_sampleComboBox->setToolTip(QStringLiteral("Sampling improves speed for large datasets."));
-    m_sampleComboBox->addItem(QStringLiteral("All %1 rows").arg(formatInteger(model->rowCount(), true)));
+    m_sampleComboBox->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    m_sampleComboBox->setRowCount(model->rowCount());
     topRow->addWidget(m_sampleComboBox);
     grid->addLayout(topRow, 0, 0, 1, 2);
 
@@ -194,7 +196,7 @@ ColFrequenciesDialog::ColFrequenciesDialog(QWidget *parent, DataTableModel *mode
     connect(m_prevToolButton, &QToolButton::clicked, this, &ColFrequenciesDialog::onPrevClicked);
     connect(m_nextToolButton, &QToolButton::clicked, this, &ColFrequenciesDialog::onNextClicked);
     connect(m_lastToolButton, &QToolButton::clicked, this, &ColFrequenciesDialog::onLastClicked);
-    connect(m_sampleComboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+    connect(m_sampleComboBox, QOverload<int>::of(&SamplingComboBox::currentIndexChanged), this,
             &ColFrequenciesDialog::onSamplingChanged);
     connect(m_numFrequenciesSpinBox, QOverload<int>::of(&QSpinBox::valueChanged), this,
             &ColFrequenciesDialog::onShowNumFrequenciesChanged);
@@ -222,22 +224,12 @@ int ColFrequenciesDialog::currentColumn() const
     return m_colsComboBox->currentIndex();
 }
 
-QList<int> ColFrequenciesDialog::rowsToAnalyse() const
-{
-    QList<int> rows;
-    const int count = m_model->rowCount();
-    rows.reserve(count);
-    for (int row = 0; row < count; ++row)
-        rows.append(row);
-    return rows;
-}
-
 void ColFrequenciesDialog::populate()
 {
     BusyCursor busy;
     UpdateBlocker frequencyBlocker(m_frequencyTableWidget);
     UpdateBlocker metricBlocker(m_metricTableWidget);
-    const QList<int> rows = rowsToAnalyse();
+    const QList<RowIndex> rows = m_sampleComboBox->sampleRows();
     ValueFrequencies summary;
     m_model->columnSummary(summary, currentColumn(), rows, m_numFrequenciesSpinBox->value(),
                            m_topBottomComboBox->currentIndex() == 0, false,

@@ -11,6 +11,7 @@ class QCheckBox;
 class QComboBox;
 class QSpinBox;
 class QToolButton;
+class SamplingComboBox;
 class SingleColumnFilteredWidget;
 class ValuesTableWidget;
 
@@ -56,7 +57,6 @@ private:
     void setMetricRow(int row, const QString &label, const QString &labelToolTip, const QString &value,
                       const QString &valueToolTip, bool highlight);
     QString metricToolTip(SummaryStatistic metric) const;
-    QList<int> rowsToAnalyse() const;
     void openDrilldown(const QList<RowIndex> &rows);
 
     int m_initialColumn;
@@ -70,7 +70,7 @@ private:
     QToolButton *m_prevToolButton;
     QToolButton *m_nextToolButton;
     QToolButton *m_lastToolButton;
-    QComboBox *m_sampleComboBox;
+    SamplingComboBox *m_sampleComboBox;
     QSpinBox *m_numFrequenciesSpinBox;
     QComboBox *m_topBottomComboBox;
     QCheckBox *m_showFrequencyBarsCheckBox;

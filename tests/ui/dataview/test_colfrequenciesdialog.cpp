@@ -130,6 +130,7 @@ private slots:
     void metricDrilldowns();
     void navigationButtons();
     void settingsStoredOnClose();
+    void sampledRows();
 };
 
 void TestColFrequenciesDialog::init()
@@ -356,6 +357,30 @@ void TestColFrequenciesDialog::settingsStoredOnClose()
     Fixture again(oneColumn({"a"}));
     QVERIFY(!again.child<QCheckBox>("m_includeStatsCheckBox")->isChecked());
     QCOMPARE(again.child<QSpinBox>("m_numFrequenciesSpinBox")->value(), 35);
+}
+
+void TestColFrequenciesDialog::sampledRows()
+{
+    QStringList values;
+    for (int i = 0; i < 1000; ++i)
+        values << QStringLiteral("2020-01-0%1").arg(1 + (i % 2) * 4);
+    Fixture all(oneColumn(values));
+    auto *combo = all.child<QComboBox>("m_sampleComboBox");
+    QCOMPARE(combo->count(), 1);
+    QCOMPARE(combo->currentText(), QStringLiteral("All 1,000 rows"));
+    QVERIFY(!combo->isEnabled());
+
+    values << QStringLiteral("2020-01-01");
+    appSettings()->setSampleComboIndex(0);
+    Fixture sampled(oneColumn(values));
+    QCOMPARE(sampled.child<QComboBox>("m_sampleComboBox")->currentText(), QStringLiteral("1,000 rows"));
+    sampled.child<QCheckBox>("m_includeDatesCheckBox")->setChecked(true);
+    QVERIFY(sampled.dialog->summary().sampled);
+    const int missing = metricRow(sampled.metrics(), QStringLiteral("Missing dates"));
+    QCOMPARE(sampled.metrics()->item(missing, 1)->text(), QStringLiteral("N/A"));
+    QCOMPARE(sampled.metrics()->item(missing, 1)->toolTip(),
+             QStringLiteral("Missing dates are not shown when rows are sampled."));
+    appSettings()->setSampleComboIndex(1);
 }
 
 MORVANE_TEST(TestColFrequenciesDialog)
