@@ -2,6 +2,7 @@
 
 #include "core/dataset.h"
 #include "fakenode.h"
+#include "fixturetable.h"
 #include "testregistry.h"
 #include "ui/widgets/delayedfilteredit.h"
 
@@ -16,12 +17,7 @@ namespace {
 
 Dataset oneColumn(const QString &header, const QStringList &values)
 {
-    Dataset dataset;
-    dataset.setColumnCount(1);
-    for (const QString &value : values)
-        dataset.appendRow({value}, true);
-    dataset.setHeader({header});
-    return dataset;
+    return TransformFixture::table({header}, TransformFixture::columnRows(values));
 }
 
 QStringList shownClassCounts(const QTableWidget *table, int column)
@@ -72,11 +68,7 @@ void TestCharsWidget::countsShownClassesOnly()
 void TestCharsWidget::filterAndCopy()
 {
     FakeNode node;
-    Dataset dataset;
-    dataset.setColumnCount(3);
-    dataset.appendRow({"a", "B", "c"}, true);
-    dataset.setHeader({"Name", "NAMES", "City"});
-    node.setDataset(dataset);
+    node.setDataset(TransformFixture::table({"Name", "NAMES", "City"}, {{"a", "B", "c"}}));
     CharsWidget widget(nullptr, &node);
     widget.show();
     widget.setColumn(true);

@@ -1,6 +1,7 @@
 #include "ui/dataview/colfrequenciesdialog.h"
 
 #include "core/dataset.h"
+#include "fixturetable.h"
 #include "services/settings.h"
 #include "testregistry.h"
 #include "ui/dataview/datatablemodel.h"
@@ -21,22 +22,9 @@
 
 namespace {
 
-Dataset columns(const QStringList &header, const QList<QStringList> &rows)
-{
-    Dataset dataset;
-    dataset.setColumnCount(header.size());
-    for (const QStringList &row : rows)
-        dataset.appendRow(row, true);
-    dataset.setHeader(header);
-    return dataset;
-}
-
 Dataset oneColumn(const QStringList &values)
 {
-    QList<QStringList> rows;
-    for (const QString &value : values)
-        rows.append({value});
-    return columns({"x"}, rows);
+    return TransformFixture::table({"x"}, TransformFixture::columnRows(values));
 }
 
 QStringList columnTexts(const QTableWidget *table, int column)
@@ -273,7 +261,7 @@ void TestColFrequenciesDialog::dates()
 
 void TestColFrequenciesDialog::valueDrilldownScansWholeColumn()
 {
-    Fixture fixture(columns({"x", "y"}, {{"a", "p"}, {"b", "q"}, {"a", "p"}, {"c", "q"}}));
+    Fixture fixture(TransformFixture::table({"x", "y"}, {{"a", "p"}, {"b", "q"}, {"a", "p"}, {"c", "q"}}));
     const int a = columnTexts(fixture.values(), 0).indexOf(QStringLiteral("a"));
     QCOMPARE(drilldownOf([&]() { emit fixture.values()->cellDoubleClicked(a, 1); }),
              (QStringList {"1", "3"}));
@@ -324,7 +312,7 @@ void TestColFrequenciesDialog::metricDrilldowns()
 
 void TestColFrequenciesDialog::navigationButtons()
 {
-    Fixture fixture(columns({"a", "b", "c"}, {{"1", "2", "3"}}), 0);
+    Fixture fixture(TransformFixture::table({"a", "b", "c"}, {{"1", "2", "3"}}), 0);
     const auto enabled = [&fixture]() {
         QString states;
         for (const char *name :

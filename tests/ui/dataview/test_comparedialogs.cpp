@@ -4,6 +4,7 @@
 
 #include "core/dataset.h"
 #include "fakenode.h"
+#include "fixturetable.h"
 #include "services/settings.h"
 #include "testregistry.h"
 #include "ui/dataview/datatablemodel.h"
@@ -27,12 +28,7 @@ namespace {
 std::unique_ptr<FakeNode> item(const QStringList &header, const QList<QStringList> &rows, QPointF pos = {})
 {
     auto node = std::make_unique<FakeNode>();
-    Dataset dataset;
-    dataset.setColumnCount(header.size());
-    for (const QStringList &row : rows)
-        dataset.appendRow(row, true);
-    dataset.setHeader(header);
-    node->setDataset(dataset);
+    node->setDataset(TransformFixture::table(header, rows));
     node->setPos(pos);
     return node;
 }

@@ -1,6 +1,7 @@
 #include "ui/dataview/exploreduplicatesdialog.h"
 
 #include "core/dataset.h"
+#include "fixturetable.h"
 #include "testregistry.h"
 #include "ui/dataview/datatablemodel.h"
 #include "ui/dataview/datatableview.h"
@@ -20,12 +21,7 @@ namespace {
 
 Dataset column(const QStringList &values)
 {
-    Dataset dataset;
-    dataset.setColumnCount(1);
-    for (const QString &value : values)
-        dataset.appendRow({value}, true);
-    dataset.setHeader({"x"});
-    return dataset;
+    return TransformFixture::table({"x"}, TransformFixture::columnRows(values));
 }
 
 QToolButton *button(QObject *dialog, const QString &toolTipStart)
@@ -178,11 +174,8 @@ void TestExploreDuplicatesDialog::runCanBeStoppedAndNotClosed()
 
 void TestExploreDuplicatesDialog::hideBoxesApplyAfterNextRun()
 {
-    Dataset source;
-    source.setColumnCount(2);
-    for (const QString &value : {"x", "x", "y"})
-        source.appendRow({value, "other"}, true);
-    source.setHeader({"a", "b"});
+    const Dataset source
+        = TransformFixture::table({"a", "b"}, {{"x", "other"}, {"x", "other"}, {"y", "other"}});
     ExploreDuplicatesDialog dialog(nullptr, source, {ColumnIndex(0)}, 100, false, false, false);
     runButton(&dialog)->click();
     const DataTableView *view = dialog.findChild<DataTableView *>();

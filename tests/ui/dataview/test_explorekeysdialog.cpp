@@ -2,6 +2,7 @@
 
 #include "core/dataset.h"
 #include "fakenode.h"
+#include "fixturetable.h"
 #include "services/settings.h"
 #include "testregistry.h"
 
@@ -18,12 +19,7 @@ namespace {
 std::unique_ptr<FakeNode> keyItem(const QStringList &keys)
 {
     auto node = std::make_unique<FakeNode>();
-    Dataset dataset;
-    dataset.setColumnCount(1);
-    for (const QString &key : keys)
-        dataset.appendRow({key}, true);
-    dataset.setHeader({"key"});
-    node->setDataset(dataset);
+    node->setDataset(TransformFixture::table({"key"}, TransformFixture::columnRows(keys)));
     return node;
 }
 
