@@ -402,14 +402,17 @@ void ExploreDuplicatesDialog::onPopulateTable()
                 &ExploreDuplicatesDialog::onProcessed);
         QElapsedTimer clock;
         clock.start();
+        // The matcher lets events run; a copy keeps the rows it reads alive whatever they do to
+        // the source.
+        const Dataset source = *m_source;
         m_result = findDuplicates(
-            &progress, *m_source, columns, m_caseSensitiveCheckBox->isChecked(),
+            &progress, source, columns, m_caseSensitiveCheckBox->isChecked(),
             m_ignoreSpacesCheckBox->isChecked(), m_ignorePunctuationCheckBox->isChecked(), threshold,
             DuplicateAction::AddDuplicateInformation, false, nonDupes, dupes, &m_stopRequested);
         m_tableView->refresh();
         elapsed = clock.elapsed();
 
-        const int n = m_source->columnCount();
+        const int n = source.columnCount();
         QSet<int> duplicateRows;
         QHash<int, int> dupesByCloseness;
         QHash<int, int> groupsByDupes;
