@@ -5,6 +5,8 @@
 #include "ui/dataview/comparedatasetsdialog.h"
 #include "ui/dataview/compareheadersdialog.h"
 #include "ui/dataview/datapreviewdialog.h"
+#include "ui/dataview/exploreduplicatesdialog.h"
+#include "ui/dataview/explorekeysdialog.h"
 #include "ui/dialogs/disableautorundlg.h"
 #include "ui/dialogs/disableoutputsdlg.h"
 #include "ui/dialogs/fileextensiontypedialog.h"
@@ -22,6 +24,7 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -256,6 +259,41 @@ public:
             return;
         RowValuesDialog dialog(parent, model, row);
         dialog.exec();
+    }
+
+    std::optional<QFont> chooseFont(QWidget *parent, const QFont &initial, const QString &title) override
+    {
+        if (isCommandLineRun())
+            return std::nullopt;
+        bool accepted = false;
+        const QFont font = QFontDialog::getFont(&accepted, initial, parent, title);
+        if (!accepted)
+            return std::nullopt;
+        return font;
+    }
+
+    std::optional<KeysChoice> exploreKeys(QWidget *parent, Node *first, Node *second,
+                                          const KeysChoice &start) override
+    {
+        if (isCommandLineRun())
+            return std::nullopt;
+        ExploreKeysDialog dialog(parent, first, start.firstKey, second, start.secondKey, start.caseSensitive);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return KeysChoice {dialog.topColumnIndex(), dialog.bottomColumnIndex(), dialog.caseSensitive()};
+    }
+    std::optional<DuplicatesChoice> exploreDuplicates(QWidget *parent, const Dataset &dataset,
+                                                      const DuplicatesChoice &start) override
+    {
+        if (isCommandLineRun())
+            return std::nullopt;
+        ExploreDuplicatesDialog dialog(parent, dataset, start.columns, start.fuzziness, start.caseSensitive,
+                                       start.ignoreSpaces, start.ignorePunctuation);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return DuplicatesChoice {dialog.selectedColumns(),  dialog.matchTypeIndex(),
+                                 dialog.closeness(),        dialog.caseSensitive(),
+                                 dialog.ignoreWhitespace(), dialog.ignorePunctuation()};
     }
 
 private:
