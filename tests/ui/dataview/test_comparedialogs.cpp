@@ -13,9 +13,11 @@
 #include "ui/widgets/colorbutton.h"
 #include "ui/widgets/tablewidgetwithborders.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QToolButton>
@@ -324,6 +326,13 @@ void TestCompareDialogs::stripBandsAndScrolling()
     QCOMPARE(view.verticalScrollBar()->value(), 0);
     QTest::mousePress(&strip, Qt::RightButton, {}, QPoint(10, 250));
     QVERIFY(view.verticalScrollBar()->value() > 0);
+
+    // A left-button drag scrolls; the frame over the rows in view follows the table.
+    const QImage before = strip.grab().toImage();
+    QMouseEvent drag(QEvent::MouseMove, QPointF(10, 480), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&strip, &drag);
+    QVERIFY(view.verticalScrollBar()->value() > 9000);
+    QVERIFY(strip.grab().toImage() != before);
 
     DiffsOverview empty(nullptr);
     empty.resize(30, 1);
