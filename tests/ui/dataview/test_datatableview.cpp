@@ -273,6 +273,17 @@ void TestDataTableView::scrollPositionKeptWhileReprocessing()
     }
     QCOMPARE(view.verticalScrollBar()->value(), vertical);
     QCOMPARE(view.horizontalScrollBar()->value(), horizontal);
+
+    // A re-run that starts before the restore ran keeps the position too.
+    for (NodeStatus status : {NodeStatus::NeedsUpdating, NodeStatus::UpToDate, NodeStatus::NeedsUpdating}) {
+        node.setStatus(status);
+        view.refresh();
+    }
+    QCoreApplication::processEvents();
+    node.setStatus(NodeStatus::UpToDate);
+    view.refresh();
+    QCoreApplication::processEvents();
+    QCOMPARE(view.verticalScrollBar()->value(), vertical);
 }
 
 void TestDataTableView::filterHidesRowsAndColumns()
