@@ -72,6 +72,7 @@ private slots:
     void noColumnHidesResults();
     void caseInsensitiveKeysMerge();
     void showFilterKeptAfterCancel();
+    void markupInKeysIsNotRendered();
 };
 
 void TestExploreKeysDialog::init()
@@ -171,6 +172,16 @@ void TestExploreKeysDialog::showFilterKeptAfterCancel()
     QVERIFY(!again.findChildren<QCheckBox *>().at(1)->isChecked());
     QCOMPARE(again.topColumnIndex(), 1);
     QCOMPARE(again.bottomColumnIndex(), 1);
+}
+
+void TestExploreKeysDialog::markupInKeysIsNotRendered()
+{
+    auto top = keyItem({"<img src=\"/home/u/x.png\">"});
+    auto bottom = keyItem({"b"});
+    ExploreKeysDialog dialog(nullptr, top.get(), 1, bottom.get(), 1, true);
+    const QString tip = tables(&dialog).at(0)->item(0, 0)->toolTip();
+    QVERIFY(tip.contains(QStringLiteral("&lt;img")));
+    QVERIFY(!tip.contains(QStringLiteral("<img")));
 }
 
 MORVANE_TEST(TestExploreKeysDialog)
