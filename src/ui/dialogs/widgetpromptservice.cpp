@@ -2,6 +2,8 @@
 
 #include "services/runcontrol.h"
 #include "ui/appaccess.h"
+#include "ui/dataview/comparedatasetsdialog.h"
+#include "ui/dataview/compareheadersdialog.h"
 #include "ui/dataview/datapreviewdialog.h"
 #include "ui/dataview/exploreduplicatesdialog.h"
 #include "ui/dataview/explorekeysdialog.h"
@@ -123,7 +125,6 @@ public:
         return dialog.checkedSheetTexts();
     }
 
-    // The comparison dialogs are not built yet: nothing is shown.
     void showDataPreview(QWidget *parent, const QPoint &globalPos, const QString &title,
                          const Dataset *dataset) override
     {
@@ -132,8 +133,21 @@ public:
         DataPreviewDialog dialog(parent, globalPos, title, dataset);
         dialog.exec();
     }
-    void compareDatasets(QWidget *, const QList<Node *> &) override { }
-    void compareHeaders(QWidget *, const QList<Node *> &) override { }
+    void compareDatasets(QWidget *parent, const QList<Node *> &items) override
+    {
+        if (isCommandLineRun() || items.size() < 2)
+            return;
+        CompareDatasetsDialog dialog(parent, items);
+        dialog.exec();
+    }
+
+    void compareHeaders(QWidget *parent, const QList<Node *> &items) override
+    {
+        if (isCommandLineRun() || items.size() < 2)
+            return;
+        CompareHeadersDialog dialog(parent, items);
+        dialog.exec();
+    }
     void showAddTransformsMovie(QWidget *parent) override
     {
         if (isCommandLineRun())
@@ -191,7 +205,7 @@ public:
 
     void showCellValue(QWidget *parent, DataTableModel *model, const QModelIndex &index) override
     {
-        if (isCommandLineRun())
+        if (isCommandLineRun() || !model || !index.isValid())
             return;
         ValueDialog dialog(parent, model, index);
         dialog.exec();
@@ -199,7 +213,7 @@ public:
 
     void showRowValues(QWidget *parent, DataTableModel *model, int row) override
     {
-        if (isCommandLineRun())
+        if (isCommandLineRun() || !model || row < 0)
             return;
         RowValuesDialog dialog(parent, model, row);
         dialog.exec();
