@@ -6,6 +6,7 @@
 #include "services/applicationservices.h"
 #include "services/busycursor.h"
 #include "services/settings.h"
+#include "services/signalblocker.h"
 #include "ui/canvas/actionpane.h"
 #include "ui/canvas/graphpane.h"
 #include "ui/canvas/itempane.h"
@@ -90,17 +91,21 @@ void MainWindow::setScene()
         return;
     m_itemPane->clearItemWidget();
     GraphScene *outgoing = m_scene;
+    // Deaf and mute from here: kept for later, or deleted, which reports its selection cleared.
+    for (QObject *receiver : std::initializer_list<QObject *> {this, m_graphPane, m_actionPane})
+        outgoing->disconnect(receiver);
+    m_actionPane->disconnect(outgoing);
     if (m_undoScenes.contains(outgoing)) {
-        // Kept for later, but deaf and mute until it is live again.
-        for (QObject *receiver : std::initializer_list<QObject *> {this, m_graphPane, m_actionPane})
-            outgoing->disconnect(receiver);
-        m_actionPane->disconnect(outgoing);
         for (InputNode *input : outgoing->inputNodes())
             input->updateFileWatch(false);
     } else {
         delete outgoing;
     }
     m_scene = incoming;
+    if (m_editSnapToGridAction->isChecked() != m_scene->snapToGrid()) {
+        SignalBlocker blocker(m_editSnapToGridAction);
+        m_editSnapToGridAction->setChecked(m_scene->snapToGrid());
+    }
     m_scene->setBackgroundBrush(QBrush(ApplicationServices::color(ColourRole::Background)));
     m_scene->clearSelection();
     m_graphPane->setScene(m_scene);
