@@ -78,6 +78,11 @@ public:
     {
         return std::nullopt;
     }
+    QStringList getOpenFileNames(QWidget *, const QString &, const QString &, const QString &) override
+    {
+        return QStringList();
+    }
+    std::optional<QLocale> chooseLocale(QWidget *, const QLocale &) override { return std::nullopt; }
 
 private:
     static PromptButton answer(const QString &text, PromptButtons buttons)

@@ -30,7 +30,9 @@ public:
         SaveFile,
         DisableAutoRun,
         DisableOutputs,
-        RecentDocument
+        RecentDocument,
+        OpenFiles,
+        Locale
     };
 
     struct Prompt
@@ -48,6 +50,7 @@ public:
         QPoint position; // where a preview opens
         const Dataset *dataset = nullptr; // the dataset previewed
         QList<Node *> items; // the items compared
+        PromptButton defaultButton = PromptButton::NoButton; // of a message box
     };
 
     FakePrompts();
@@ -86,6 +89,11 @@ public:
     // Recorded with the current path as text and the paths as labels.
     std::optional<QString> chooseRecentDocument(QWidget *parent, const QStringList &paths,
                                                 const QString &currentPath) override;
+    // Recorded with the start path as text and the filter as the one label; answers filesAnswer.
+    QStringList getOpenFileNames(QWidget *parent, const QString &caption, const QString &start,
+                                 const QString &filter) override;
+    // Recorded with the current locale's name as text; answers localeAnswer.
+    std::optional<QLocale> chooseLocale(QWidget *parent, const QLocale &current) override;
 
     QList<Prompt> prompts;
     // The answer of every message box.
@@ -107,6 +115,10 @@ public:
     bool outputsAnswer = true;
     // The recent document chosen, or cancelled when not set.
     std::optional<QString> recentAnswer;
+    // The paths the open dialog for several files returns; empty is a cancelled dialog.
+    QStringList filesAnswer;
+    // The locale chosen, or cancelled when not set.
+    std::optional<QLocale> localeAnswer;
 
 private:
     PromptButton record(Kind kind, const QString &text, PromptButtons buttons);

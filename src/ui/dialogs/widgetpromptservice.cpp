@@ -3,6 +3,7 @@
 #include "services/runcontrol.h"
 #include "ui/appaccess.h"
 #include "ui/dialogs/insufficientmemorydialog.h"
+#include "ui/dialogs/localedialog.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -271,6 +272,28 @@ public:
         if (!accepted || chosen.isEmpty())
             return std::nullopt;
         return chosen;
+    }
+
+    QStringList getOpenFileNames(QWidget *parent, const QString &caption, const QString &start,
+                                 const QString &filter) override
+    {
+        if (isCommandLineRun())
+            return QStringList();
+        QStringList paths
+            = QFileDialog::getOpenFileNames(parent, caption, start, filter, nullptr, fileDialogOptions());
+        for (QString &path : paths)
+            path = QDir::toNativeSeparators(path);
+        return paths;
+    }
+
+    std::optional<QLocale> chooseLocale(QWidget *parent, const QLocale &current) override
+    {
+        if (isCommandLineRun())
+            return std::nullopt;
+        LocaleDialog dialog(parent, current);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dialog.locale();
     }
 
 private:
