@@ -306,6 +306,8 @@ void MainWindow::connectActions()
     connect(qApp, &QGuiApplication::screenAdded, this, &MainWindow::onEnableTwoScreenMode);
     connect(qApp, &QGuiApplication::screenRemoved, this, &MainWindow::onEnableTwoScreenMode);
     connect(&m_undoRedoTimer, &QTimer::timeout, this, &MainWindow::onProcessUndoRedoChanges);
+    connect(m_statusBar, &StatusBar::feedbackClicked, this, &MainWindow::onFeedbackClicked);
+    connect(m_statusBar, &StatusBar::selectIconsOfType, this, &MainWindow::onSelectIconsOfType);
 }
 
 void MainWindow::createShortcuts()
@@ -657,8 +659,6 @@ void MainWindow::abortWithError(const QString &text)
     exitProcess(-1);
 }
 
-void MainWindow::onGraphSelectionChanged() { }
-
 void MainWindow::onShowStatusBarMessage(const QString &message)
 {
     m_statusBar->showMessage(message);
@@ -730,15 +730,11 @@ bool MainWindow::autoRunChecked() const
     return m_runAutoAction->isChecked();
 }
 
-void MainWindow::clearAllNodeData() { }
-
 void MainWindow::updateMemoryUsage()
 {
     if (m_statusBar)
         m_statusBar->updateMemoryUsage();
 }
-
-void MainWindow::onNodeCommentChange(Node *) { }
 
 void MainWindow::onNodesPosChanged(const QList<Node *> &)
 {
@@ -749,46 +745,12 @@ void MainWindow::onNodesPosChanged(const QList<Node *> &)
     setWindowModified(true);
 }
 
-void MainWindow::onShowNodeFullscreen() { }
-
-void MainWindow::onHelp() { }
-
-void MainWindow::onInputDataFromFile(const QPointF &) { }
-
-void MainWindow::onInputFromClipboard(const QPointF &) { }
-
-void MainWindow::onOutputDataToFile() { }
-
-void MainWindow::onAddNoteAuto(const QPointF &) { }
-
-void MainWindow::onAddNoteAbove(const QPointF &) { }
-
-void MainWindow::onAddNoteRight(const QPointF &) { }
-
-void MainWindow::onAddNoteBelow(const QPointF &) { }
-
-void MainWindow::onAddNoteLeft(const QPointF &) { }
-
-void MainWindow::onDisconnectSelected() { }
-
-void MainWindow::onDisconnectToSelected() { }
-
-void MainWindow::onDisconnectFromSelected() { }
-
-void MainWindow::addDroppedFiles(const QList<QUrl> &, const QPointF &) { }
-
-void MainWindow::addDroppedText(const QString &, const QPointF &) { }
-
 void MainWindow::checkOutputsWritingSameFile()
 {
     const QString text = outputsWritingSameFileText(m_scene);
     if (!text.isEmpty())
         promptService()->showWarningMessage(this, text);
 }
-
-void MainWindow::onAppendToNote(QChar) { }
-
-void MainWindow::onZoomButtonClicked() { }
 
 void MainWindow::raiseMainWindow() { }
 

@@ -7,6 +7,7 @@
 #include "transforms/transform.h"
 
 #include <QDateTime>
+#include <QEvent>
 #include <QList>
 #include <QMainWindow>
 #include <QRect>
@@ -27,6 +28,7 @@ class QMenuBar;
 class QSplitter;
 class QToolBar;
 class StatusBar;
+enum class RunMode : int;
 
 // The program's single main window. It serves the lower layers through ShellServices and
 // installs itself as them while it exists. Started with "cli", it runs the document named on
@@ -381,4 +383,30 @@ private:
     ShellServices *m_previousShellServices = nullptr;
     DocumentLock m_documentLock;
     QDateTime m_autoRecoverySavedAt;
+
+    // The window's commands: adding items, running, editing, viewing and help.
+public:
+    // Counts the items per status icon for the status bar.
+    void updateNodeStatusCounts();
+    // Timing bars over the up-to-date items, each with its share of the processing time.
+    void updateTimingProfile();
+    // The balloon text for the rows processed so far when a power of ten from nextPower on is
+    // reached, with that power; empty otherwise.
+    static QString milestoneText(qulonglong totalRows, int nextPower, int *power);
+
+public slots:
+    void onSelectIconsOfType(NodeStatusIcon icon);
+    void onFeedbackClicked();
+
+private:
+    // Posted by the automatic update check so that it runs once the event loop is going.
+    static constexpr QEvent::Type autoCheckForUpdatesEvent = QEvent::Type(QEvent::User + 2);
+
+    void addFromClipboard(const QPointF &scenePoint);
+    void addNoteAt(const QPointF &scenePoint, NoteArrowType arrow);
+    void runScene(RunMode mode);
+    // The run commands in the Run menu and the toolbar as the auto-run state wants them.
+    void updateRunActionsLayout(bool autoRun);
+    void updateSelectionActions();
+    void disconnectSelected(ConnectionDirection direction);
 };
