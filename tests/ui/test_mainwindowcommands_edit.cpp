@@ -9,8 +9,10 @@
 #include "testregistry.h"
 #include "ui/canvas/itempane.h"
 #include "ui/widgets/logpane.h"
+#include "ui/widgets/nodestatuswidget.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QtTest>
@@ -170,6 +172,55 @@ private slots:
         QCOMPARE(m_window->scene()->nodes(true), QList<Node *> {first});
         m_window->onCtrlDigit(3);
         QCOMPARE(m_window->scene()->nodes(true), QList<Node *> {third});
+    }
+
+    void theLocaleChangesOnlyWhenAnotherIsChosen_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("cancelled") << QString() << false;
+        QTest::newRow("the same") << QStringLiteral("current") << false;
+        QTest::newRow("another") << QStringLiteral("de_DE") << true;
+    }
+
+    void theLocaleChangesOnlyWhenAnotherIsChosen()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(bool, changed);
+        const QLocale before;
+        FakePrompts prompts;
+        if (!chosen.isEmpty())
+            prompts.localeAnswer = chosen == QLatin1String("current") ? before : QLocale(chosen);
+        SceneGraph graph("A t 0 0; T t 240 0", "A>T");
+        graph.setStatuses("A:U T:U");
+        adopt(graph);
+        m_window->setWindowModified(false);
+        m_window->editLocaleAction()->trigger();
+        QCOMPARE(prompts.prompts.size(), 1);
+        QCOMPARE(prompts.prompts.first().text, before.name());
+        QCOMPARE(QLocale().name(), changed ? chosen : before.name());
+        QCOMPARE(m_window->isWindowModified(), changed);
+        QCOMPARE(graph.node("T")->status(), changed ? NodeStatus::NeedsUpdating : NodeStatus::UpToDate);
+        QLocale::setDefault(before);
+    }
+
+    void statusCountsComeInTheirOrder()
+    {
+        SceneGraph graph("U i 0 0; V i 0 100; N i 0 200; E i 0 300; F i 0 400; G i 0 500; X n 0 600");
+        graph.setStatuses("U:U V:U N:N E:E F:E G:E X:U");
+        graph.fake("U")->setDataset(Dataset());
+        adopt(graph);
+        m_window->updateNodeStatusCounts();
+        const NodeStatusWidget *counts = m_window->findChild<NodeStatusWidget *>();
+        QVERIFY(counts);
+        QStringList shown;
+        for (NodeStatusIcon icon : NodeStatusWidget::statusOrder())
+            shown << counts->countLabel(icon)->text();
+        QCOMPARE(
+            NodeStatusWidget::statusOrder(),
+            (QList<NodeStatusIcon> {NodeStatusIcon::UpToDate, NodeStatusIcon::NeedsUpdate,
+                                    NodeStatusIcon::Warning, NodeStatusIcon::Error, NodeStatusIcon::Empty}));
+        QCOMPARE(shown, (QStringList {"1", "1", "0", "3", "1"}));
     }
 
     void statusCountsSelectTheirItems()
