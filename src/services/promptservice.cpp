@@ -84,6 +84,9 @@ public:
     }
     std::optional<QLocale> chooseLocale(QWidget *, const QLocale &) override { return std::nullopt; }
 
+    void showCellValue(QWidget *, DataTableModel *, const QModelIndex &) override { }
+    void showRowValues(QWidget *, DataTableModel *, int) override { }
+
 private:
     static PromptButton answer(const QString &text, PromptButtons buttons)
     {

@@ -10,8 +10,10 @@
 
 #include <optional>
 
+class DataTableModel;
 class Dataset;
 class Node;
+class QModelIndex;
 class QPoint;
 class QWidget;
 
@@ -117,6 +119,10 @@ public:
     virtual std::optional<QString> chooseRecentDocument(QWidget *parent, const QStringList &paths,
                                                         const QString &currentPath)
         = 0;
+
+    // The value of a data table's cell, and the values of one of its rows, over the table.
+    virtual void showCellValue(QWidget *parent, DataTableModel *model, const QModelIndex &index) = 0;
+    virtual void showRowValues(QWidget *parent, DataTableModel *model, int row) = 0;
     // The open dialog for several files: the chosen paths with native separators in the dialog's
     // order, empty when cancelled.
     virtual QStringList getOpenFileNames(QWidget *parent, const QString &caption, const QString &start,

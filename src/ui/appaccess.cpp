@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTableWidget>
+#include <QTextDocument>
 
 #include <algorithm>
 
@@ -167,4 +168,11 @@ QString getSaveFileName(QWidget *parent, const QString &caption, const QString &
     if (chosen.isEmpty())
         return chosen;
     return fileNameWithFilterSuffix(chosen, selectedFilter ? *selectedFilter : QString());
+}
+
+QString dataToolTip(const QString &text)
+{
+    if (!Qt::mightBeRichText(text))
+        return text;
+    return Qt::convertFromPlainText(text, Qt::WhiteSpacePre);
 }

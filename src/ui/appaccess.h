@@ -49,3 +49,7 @@ QFileDialog::Options fileDialogOptions(QFileDialog::Options options = {});
 // cancelled.
 QString getSaveFileName(QWidget *parent, const QString &caption, const QString &start, const QString &filter,
                         QString *selectedFilter);
+
+// A tool tip built from data: escaped when the toolkit would otherwise take it for rich text, so
+// that a cell's markup is shown as written and never rendered or loaded.
+QString dataToolTip(const QString &text);

@@ -1,5 +1,7 @@
 #include "fakeprompts.h"
 
+#include <QModelIndex>
+
 FakePrompts::FakePrompts()
     : m_previous(setPromptService(this))
 { }
@@ -145,6 +147,23 @@ std::optional<QString> FakePrompts::chooseRecentDocument(QWidget *, const QStrin
 {
     prompts.append({Kind::RecentDocument, currentPath, PromptButton::NoButton, {}, {}, false, paths});
     return recentAnswer;
+}
+
+void FakePrompts::showCellValue(QWidget *, DataTableModel *model, const QModelIndex &index)
+{
+    Prompt prompt{Kind::CellValue, QString(), PromptButton::NoButton};
+    prompt.model = model;
+    prompt.row = index.row();
+    prompt.column = index.column();
+    prompts.append(prompt);
+}
+
+void FakePrompts::showRowValues(QWidget *, DataTableModel *model, int row)
+{
+    Prompt prompt{Kind::RowValues, QString(), PromptButton::NoButton};
+    prompt.model = model;
+    prompt.row = row;
+    prompts.append(prompt);
 }
 
 QStringList FakePrompts::getOpenFileNames(QWidget *, const QString &, const QString &start,

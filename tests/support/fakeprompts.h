@@ -31,6 +31,8 @@ public:
         DisableAutoRun,
         DisableOutputs,
         RecentDocument,
+        CellValue,
+        RowValues,
         OpenFiles,
         Locale
     };
@@ -50,6 +52,9 @@ public:
         QPoint position; // where a preview opens
         const Dataset *dataset = nullptr; // the dataset previewed
         QList<Node *> items; // the items compared
+        DataTableModel *model = nullptr; // the table whose value or row is shown
+        int row = -1; // the cell or row shown
+        int column = -1;
         PromptButton defaultButton = PromptButton::NoButton; // of a message box
     };
 
@@ -89,6 +94,9 @@ public:
     // Recorded with the current path as text and the paths as labels.
     std::optional<QString> chooseRecentDocument(QWidget *parent, const QStringList &paths,
                                                 const QString &currentPath) override;
+    // Recorded with the model and the cell or row.
+    void showCellValue(QWidget *parent, DataTableModel *model, const QModelIndex &index) override;
+    void showRowValues(QWidget *parent, DataTableModel *model, int row) override;
     // Recorded with the start path as text and the filter as the one label; answers filesAnswer.
     QStringList getOpenFileNames(QWidget *parent, const QString &caption, const QString &start,
                                  const QString &filter) override;

@@ -2,8 +2,10 @@
 
 #include "services/runcontrol.h"
 #include "ui/appaccess.h"
+#include "ui/dataview/datapreviewdialog.h"
 #include "ui/dialogs/insufficientmemorydialog.h"
 #include "ui/dialogs/localedialog.h"
+#include "ui/dialogs/openrecentdialog.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -13,7 +15,6 @@
 #include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
@@ -214,8 +215,15 @@ public:
         return dialog.chosen();
     }
 
-    // The data dialogs and the animation are not built yet: nothing is shown.
-    void showDataPreview(QWidget *, const QPoint &, const QString &, const Dataset *) override { }
+    // The comparison dialogs and the animation are not built yet: nothing is shown.
+    void showDataPreview(QWidget *parent, const QPoint &globalPos, const QString &title,
+                         const Dataset *dataset) override
+    {
+        if (isCommandLineRun() || !dataset)
+            return;
+        DataPreviewDialog dialog(parent, globalPos, title, dataset);
+        dialog.exec();
+    }
     void compareDatasets(QWidget *, const QList<Node *> &) override { }
     void compareHeaders(QWidget *, const QList<Node *> &) override { }
     void showAddTransformsMovie(QWidget *) override { }
@@ -251,28 +259,20 @@ public:
         return askAboutOutputs(parent, documentPath, outputLines, QStringLiteral("Disable these outputs?"));
     }
 
-    // The Open Recent dialog with its filter and columns comes with the shared dialogs; until
-    // then a plain choice among the documents.
     std::optional<QString> chooseRecentDocument(QWidget *parent, const QStringList &paths,
                                                 const QString &currentPath) override
     {
         if (isCommandLineRun())
             return std::nullopt;
-        QStringList offered;
-        for (const QString &path : paths) {
-            if (path != currentPath)
-                offered << QDir::toNativeSeparators(path);
-        }
-        if (offered.isEmpty())
+        OpenRecentDialog dialog(parent, paths, currentPath);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFile().isEmpty())
             return std::nullopt;
-        bool accepted = false;
-        const QString chosen = QInputDialog::getItem(parent, QStringLiteral("Open Recent"),
-                                                     QStringLiteral("Recent .transform documents:"), offered,
-                                                     0, false, &accepted);
-        if (!accepted || chosen.isEmpty())
-            return std::nullopt;
-        return chosen;
+        return dialog.selectedFile();
     }
+
+    // The value dialogs are not built yet: nothing is shown.
+    void showCellValue(QWidget *, DataTableModel *, const QModelIndex &) override { }
+    void showRowValues(QWidget *, DataTableModel *, int) override { }
 
     QStringList getOpenFileNames(QWidget *parent, const QString &caption, const QString &start,
                                  const QString &filter) override
