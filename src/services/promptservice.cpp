@@ -83,6 +83,7 @@ public:
         return QStringList();
     }
     std::optional<QLocale> chooseLocale(QWidget *, const QLocale &) override { return std::nullopt; }
+    bool editPreferences(QWidget *) override { return false; }
 
     void showCellValue(QWidget *, DataTableModel *, const QModelIndex &) override { }
     void showRowValues(QWidget *, DataTableModel *, int) override { }

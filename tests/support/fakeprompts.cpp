@@ -151,7 +151,7 @@ std::optional<QString> FakePrompts::chooseRecentDocument(QWidget *, const QStrin
 
 void FakePrompts::showCellValue(QWidget *, DataTableModel *model, const QModelIndex &index)
 {
-    Prompt prompt{Kind::CellValue, QString(), PromptButton::NoButton};
+    Prompt prompt {Kind::CellValue, QString(), PromptButton::NoButton};
     prompt.model = model;
     prompt.row = index.row();
     prompt.column = index.column();
@@ -160,7 +160,7 @@ void FakePrompts::showCellValue(QWidget *, DataTableModel *model, const QModelIn
 
 void FakePrompts::showRowValues(QWidget *, DataTableModel *model, int row)
 {
-    Prompt prompt{Kind::RowValues, QString(), PromptButton::NoButton};
+    Prompt prompt {Kind::RowValues, QString(), PromptButton::NoButton};
     prompt.model = model;
     prompt.row = row;
     prompts.append(prompt);
@@ -177,4 +177,10 @@ std::optional<QLocale> FakePrompts::chooseLocale(QWidget *, const QLocale &curre
 {
     prompts.append({Kind::Locale, current.name(), PromptButton::NoButton, {}});
     return localeAnswer;
+}
+
+bool FakePrompts::editPreferences(QWidget *)
+{
+    prompts.append({Kind::Preferences, QString(), PromptButton::NoButton, {}});
+    return editPreferencesAnswer && editPreferencesAnswer();
 }

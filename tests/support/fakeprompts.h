@@ -6,6 +6,7 @@
 #include <QPoint>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // Answers every question with fixed answers and records what was asked. Installs itself for its
@@ -34,7 +35,8 @@ public:
         CellValue,
         RowValues,
         OpenFiles,
-        Locale
+        Locale,
+        Preferences
     };
 
     struct Prompt
@@ -102,6 +104,8 @@ public:
                                  const QString &filter) override;
     // Recorded with the current locale's name as text; answers localeAnswer.
     std::optional<QLocale> chooseLocale(QWidget *parent, const QLocale &current) override;
+    // Recorded; runs editPreferencesAnswer, or answers Cancel without it.
+    bool editPreferences(QWidget *parent) override;
 
     QList<Prompt> prompts;
     // The answer of every message box.
@@ -127,6 +131,8 @@ public:
     QStringList filesAnswer;
     // The locale chosen, or cancelled when not set.
     std::optional<QLocale> localeAnswer;
+    // Stands for the Preferences window: changes settings and answers whether OK closed it.
+    std::function<bool()> editPreferencesAnswer;
 
 private:
     PromptButton record(Kind kind, const QString &text, PromptButtons buttons);

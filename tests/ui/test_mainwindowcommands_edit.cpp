@@ -8,13 +8,17 @@
 #include "test_graphscene_fixture.h"
 #include "testregistry.h"
 #include "ui/canvas/itempane.h"
+#include "ui/dialogs/finditemsdialog.h"
 #include "ui/widgets/logpane.h"
 #include "ui/widgets/nodestatuswidget.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QToolBar>
 #include <QtTest>
 
 #include <memory>
@@ -221,6 +225,64 @@ private slots:
             (QList<NodeStatusIcon> {NodeStatusIcon::UpToDate, NodeStatusIcon::NeedsUpdate,
                                     NodeStatusIcon::Warning, NodeStatusIcon::Error, NodeStatusIcon::Empty}));
         QCOMPARE(shown, (QStringList {"1", "1", "0", "3", "1"}));
+    }
+
+    void preferencesTakeEffectOnOk_data()
+    {
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("ok") << true;
+        QTest::newRow("cancel") << false;
+    }
+
+    void preferencesTakeEffectOnOk()
+    {
+        QFETCH(bool, accepted);
+        Settings *settings = appSettings();
+        const int iconSize = settings->toolbarIconSize();
+        const QFont uiFont = settings->uiFont();
+        const QFont applicationFont = QApplication::font();
+        QFont biggerFont = applicationFont;
+        biggerFont.setPointSize(applicationFont.pointSize() + 7);
+        const QSize iconsBefore = m_window->mainToolBar()->iconSize();
+        FakePrompts prompts;
+        prompts.editPreferencesAnswer = [&] {
+            if (accepted) {
+                settings->setToolbarIconSize(iconSize == 2 ? 0 : 2);
+                settings->setUiFont(biggerFont);
+            }
+            return accepted;
+        };
+        action("m_editPreferencesAction")->trigger();
+        QCOMPARE(prompts.prompts.size(), 1);
+        QCOMPARE(m_window->mainToolBar()->iconSize() != iconsBefore, accepted);
+        QCOMPARE(QApplication::font().pointSize() == biggerFont.pointSize(), accepted);
+        settings->setToolbarIconSize(iconSize);
+        settings->setUiFont(uiFont);
+        QApplication::setFont(applicationFont);
+    }
+
+    void findItemsDialogFollowsItsAction()
+    {
+        QAction *find = action("m_viewFindAction");
+        find->trigger();
+        QPointer<FindItemsDialog> dialog = m_window->findChild<FindItemsDialog *>();
+        QVERIFY(dialog);
+        QVERIFY(dialog->isVisible());
+        find->trigger();
+        QVERIFY(!dialog->isVisible());
+        find->trigger();
+        QCOMPARE(m_window->findChild<FindItemsDialog *>(), dialog.data());
+        QVERIFY(dialog->isVisible());
+        delete dialog;
+        QVERIFY(!find->isChecked());
+
+        // Undo replaces the graph that the dialog searches: the dialog goes with it.
+        find->trigger();
+        dialog = m_window->findChild<FindItemsDialog *>();
+        m_window->onAddNoteRight(QPointF(0, 0));
+        m_window->editUndoAction()->trigger();
+        QVERIFY(!dialog);
+        QVERIFY(!find->isChecked());
     }
 
     void statusCountsSelectTheirItems()

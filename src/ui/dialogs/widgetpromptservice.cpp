@@ -6,6 +6,7 @@
 #include "ui/dialogs/insufficientmemorydialog.h"
 #include "ui/dialogs/localedialog.h"
 #include "ui/dialogs/openrecentdialog.h"
+#include "ui/dialogs/preferencesdialog.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -294,6 +295,14 @@ public:
         if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;
         return dialog.locale();
+    }
+
+    bool editPreferences(QWidget *parent) override
+    {
+        if (isCommandLineRun())
+            return false;
+        PreferencesDialog dialog(parent);
+        return dialog.exec() == QDialog::Accepted;
     }
 
 private:

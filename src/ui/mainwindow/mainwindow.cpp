@@ -20,6 +20,7 @@
 #include "ui/canvas/actionpane.h"
 #include "ui/canvas/graphpane.h"
 #include "ui/canvas/itempane.h"
+#include "ui/dialogs/finditemsdialog.h"
 #include "ui/mainwindow/commandline.h"
 #include "ui/widgets/howdoibutton.h"
 #include "ui/widgets/logpane.h"
@@ -166,6 +167,8 @@ MainWindow::MainWindow(QWidget *parent)
 
 MainWindow::~MainWindow()
 {
+    // Closed while the window can still hear of it.
+    delete m_findItemsDialog;
     m_undoRedoTimer.stop();
     qApp->removeEventFilter(this);
     // The children die after this class's part of the window: none may call back into it.

@@ -10,12 +10,14 @@
 #include <QEvent>
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <QRect>
 #include <QSize>
 #include <QStringList>
 #include <QTimer>
 
 class ActionPane;
+class FindItemsDialog;
 class GraphPane;
 class GraphScene;
 class HowDoIButton;
@@ -397,6 +399,7 @@ public:
 public slots:
     void onSelectIconsOfType(NodeStatusIcon icon);
     void onFeedbackClicked();
+    void onFindItemsDialogDestroyed(QObject *dialog);
 
 private:
     // Posted by the automatic update check so that it runs once the event loop is going.
@@ -409,4 +412,6 @@ private:
     void updateRunActionsLayout(bool autoRun);
     void updateSelectionActions();
     void disconnectSelected(ConnectionDirection direction);
+
+    QPointer<FindItemsDialog> m_findItemsDialog;
 };

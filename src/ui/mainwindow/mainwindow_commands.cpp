@@ -7,6 +7,3 @@
 
 void MainWindow::onBatchProcessAction() { }
 void MainWindow::onCommandLineAction() { }
-void MainWindow::onEditPreferences() { }
-void MainWindow::onFind() { }
-void MainWindow::onViewNodeSummary() { }

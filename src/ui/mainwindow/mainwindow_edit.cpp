@@ -4,8 +4,10 @@
 #include "graph/graphscene.h"
 #include "graph/node.h"
 #include "graph/transformnode.h"
+#include "services/applicationservices.h"
 #include "services/busycursor.h"
 #include "services/promptservice.h"
+#include "services/settings.h"
 #include "services/undoscope.h"
 #include "ui/canvas/actionpane.h"
 #include "ui/canvas/graphpane.h"
@@ -14,6 +16,7 @@
 #include "ui/widgets/updateblocker.h"
 
 #include <QAction>
+#include <QApplication>
 
 namespace {
 
@@ -202,6 +205,47 @@ void MainWindow::onEditLocale()
         m_scene->autoRun();
     // The locale is saved with the document.
     setWindowModified(true);
+}
+
+void MainWindow::onEditPreferences()
+{
+    if (m_scene->isRunning())
+        return;
+    Settings *settings = appSettings();
+    const int uiTheme = settings->uiTheme();
+    const int iconSize = settings->toolbarIconSize();
+    const QFont uiFont = settings->uiFont();
+    const QFont dataFont = settings->dataFont();
+    const int dataFontPadding = settings->dataFontVerticalPadding();
+    const int colorScheme = settings->colorScheme();
+    const bool grayButtons = settings->grayLeftPaneButtons();
+    const double maxMemory = settings->maxMemoryUsage();
+    if (!promptService()->editPreferences(this))
+        return;
+
+    if (settings->toolbarIconSize() != iconSize)
+        updateToolbarIconSize();
+    if (settings->uiFont() != uiFont) {
+        QApplication::setFont(settings->uiFont());
+        m_itemPane->setDataFont(settings->dataFont());
+    } else if (settings->dataFont() != dataFont || settings->dataFontVerticalPadding() != dataFontPadding) {
+        m_itemPane->setDataFont(settings->dataFont());
+    }
+    // The custom scheme may have changed its colours while keeping its number.
+    if (settings->colorScheme() != colorScheme || settings->colorScheme() == 0) {
+        m_scene->setBackgroundBrush(QBrush(ApplicationServices::color(ColourRole::Background)));
+        for (QGraphicsItem *item : m_scene->items())
+            item->update();
+        m_graphPane->viewport()->update();
+        m_actionPane->updateColors();
+        m_itemPane->updateColors();
+    }
+    if (settings->grayLeftPaneButtons() != grayButtons)
+        onGraphSelectionChanged();
+    if (settings->maxMemoryUsage() != maxMemory)
+        m_statusBar->updateMemoryUsage();
+    if (settings->uiTheme() != uiTheme)
+        onUpdateUITheme();
 }
 
 void MainWindow::onSelectIconsOfType(NodeStatusIcon icon)

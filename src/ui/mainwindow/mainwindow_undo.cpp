@@ -10,6 +10,7 @@
 #include "ui/canvas/actionpane.h"
 #include "ui/canvas/graphpane.h"
 #include "ui/canvas/itempane.h"
+#include "ui/dialogs/finditemsdialog.h"
 
 #include <QAction>
 
@@ -90,6 +91,8 @@ void MainWindow::setScene()
     if (incoming == m_scene)
         return;
     m_itemPane->clearItemWidget();
+    // The find dialog searches the outgoing graph, which may be deleted here.
+    delete m_findItemsDialog;
     GraphScene *outgoing = m_scene;
     // Deaf and mute from here: kept for later, or deleted, which reports its selection cleared.
     for (QObject *receiver : std::initializer_list<QObject *> {this, m_graphPane, m_actionPane})

@@ -7,6 +7,8 @@
 #include "ui/canvas/actionpane.h"
 #include "ui/canvas/graphpane.h"
 #include "ui/canvas/itempane.h"
+#include "ui/dialogs/finditemsdialog.h"
+#include "ui/dialogs/nodesummarydialog.h"
 #include "ui/itempanes/itemwidget.h"
 #include "ui/widgets/logpane.h"
 
@@ -47,6 +49,38 @@ void showSplitterPane(QSplitter *splitter, int index, const QWidget *pane, bool 
 }
 
 } // namespace
+
+void MainWindow::onFind()
+{
+    if (m_scene->isRunning())
+        return;
+    if (!m_viewFindAction->isChecked()) {
+        if (m_findItemsDialog)
+            m_findItemsDialog->hide();
+        return;
+    }
+    if (!m_findItemsDialog) {
+        m_findItemsDialog = new FindItemsDialog(this, m_scene);
+        connect(m_findItemsDialog, &QObject::destroyed, this, &MainWindow::onFindItemsDialogDestroyed);
+    }
+    m_findItemsDialog->show();
+    m_findItemsDialog->activateWindow();
+}
+
+void MainWindow::onFindItemsDialogDestroyed(QObject *)
+{
+    SignalBlocker blocker(m_viewFindAction);
+    m_viewFindAction->setChecked(false);
+    m_findItemsDialog = nullptr;
+}
+
+void MainWindow::onViewNodeSummary()
+{
+    if (m_scene->isRunning())
+        return;
+    NodeSummaryDialog dialog(this, m_scene);
+    dialog.exec();
+}
 
 void MainWindow::onZoomIn()
 {
