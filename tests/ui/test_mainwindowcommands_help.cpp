@@ -183,14 +183,33 @@ private slots:
         QCOMPARE(appSettings()->introVideoClicked(), actionName == QLatin1String("m_helpIntroVideoAction"));
     }
 
+    void feedbackOpensAMail_data()
+    {
+        QTest::addColumn<bool>("mailProgram");
+        QTest::newRow("mail program") << true;
+        QTest::newRow("none") << false;
+    }
+
     void feedbackOpensAMail()
     {
+        QFETCH(bool, mailProgram);
         FakePrompts prompts;
+        // The offscreen platform opens nothing by itself.
+        if (!mailProgram)
+            QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
         m_window->onFeedbackClicked();
-        QCOMPARE(m_urls.urls.size(), 1);
-        QCOMPARE(m_urls.urls.first().toString(),
-                 QStringLiteral("mailto:support@palvenor.example?subject=Feedback"));
-        QVERIFY(prompts.prompts.isEmpty());
+        if (mailProgram) {
+            QCOMPARE(m_urls.urls.size(), 1);
+            QCOMPARE(m_urls.urls.first().toString(),
+                     QStringLiteral("mailto:support@palvenor.example?subject=Feedback"));
+            QVERIFY(prompts.prompts.isEmpty());
+        } else {
+            QCOMPARE(prompts.prompts.size(), 1);
+            QCOMPARE(prompts.prompts.first().text,
+                     QStringLiteral(
+                         "Morvane is unable to interface with your email. Please email your feedback to "
+                         "support@palvenor.example."));
+        }
     }
 
     void exitWaitsForTheRunToEnd()

@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QThread>
 #include <QToolBar>
 #include <QtTest>
 
@@ -288,6 +289,24 @@ private slots:
             scene.addItem(output);
         }
         QCOMPARE(outputsWritingSameFileText(&scene).isEmpty(), !warned);
+    }
+
+    void theTimingProfileMarksUpToDateItems()
+    {
+        TransformNode *transform = addInputAndTransform();
+        // The transform takes some time, so that the profile has something to share out.
+        PassThroughTransform::onExecute = [] { QThread::msleep(5); };
+        m_window->onRunEverythingAction();
+        QVERIFY(transform->processingTime() > 0);
+        QAction *profile = action("m_viewTimingProfileAction");
+        profile->setChecked(true);
+        QVERIFY(transform->timingBar());
+        transform->setStatus(NodeStatus::NeedsUpdating, false);
+        m_window->updateTimingProfile();
+        QVERIFY(!transform->timingBar());
+        profile->setChecked(false);
+        for (const Node *node : m_window->scene()->nodes())
+            QVERIFY(!node->timingBar());
     }
 
     void clearingAllDataLeavesEveryItemToRun()
