@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 QVariant sortColumnsToVariant(const QList<SortColumnsItem> &items)
 {
     QVariantList list;
@@ -82,8 +84,9 @@ SplitRowsSettings splitRowsFromVariant(const QVariant &value)
     if (fields.size() < 6)
         return settings;
     settings.mode = fields.at(0).toInt();
-    settings.times = fields.at(1).toInt();
-    settings.spacing = fields.at(2).toInt();
+    // A damaged or hand-edited document must run as the editor shows it.
+    settings.times = std::max(1, fields.at(1).toInt());
+    settings.spacing = std::max(1, fields.at(2).toInt());
     settings.column = ColumnId::fromVariant(fields.at(3));
     settings.op = ValueOperator(fields.at(4).toInt());
     settings.text = fields.at(5).toString();

@@ -92,6 +92,10 @@ void TestDatasetText::quoting_data()
     QTest::newRow("never with space")
         << QStringList {"a b", "c\nd", "e,f"} << space << OutputQuoting::Never << "a_b c_d e,f" << 2;
     QTest::newRow("no values") << QStringList() << comma << OutputQuoting::Always << "" << 0;
+    QTest::newRow("always one empty value")
+        << QStringList {""} << comma << OutputQuoting::Always << "\"\"" << 0;
+    QTest::newRow("never counts a value once")
+        << QStringList {"a,b\r\nc", "d"} << comma << OutputQuoting::Never << "a b  c,d" << 1;
 }
 
 void TestDatasetText::quoting()

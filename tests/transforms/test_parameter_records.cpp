@@ -123,6 +123,10 @@ void TestParameterRecords::splitPositions_data()
         << everyN(third, 2, 5) << sixColumns << true << QList<int> {2, 4} << 2;
     QTest::newRow("from before the first column")
         << everyN(fixtureColumn(0), 2, 3) << sixColumns << true << QList<int> {0, 2, 4} << 2;
+    QTest::newRow("every 2 columns from the second, twice")
+        << everyN(fixtureColumn(1), 2, 2) << headed({}, 5) << true << QList<int> {1, 3} << 2;
+    QTest::newRow("every 2 columns from the second, more times than columns")
+        << everyN(fixtureColumn(1), 2, 9) << headed({}, 5) << true << QList<int> {1, 3} << 2;
     QTest::newRow("pieces of unequal width")
         << everyN(fixtureColumn(1), 3, 2) << headed({}, 5) << true << QList<int> {1, 4} << 3;
     QTest::newRow("no start column") << everyN(ColumnId(), 2, 2) << sixColumns << true << none << Untouched;

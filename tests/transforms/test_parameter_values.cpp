@@ -65,6 +65,11 @@ void TestParameterValues::readersAreForgiving()
     // Five items are not split-rows settings.
     QCOMPARE(splitRowsFromVariant(list({2, 3, 2, a.toVariant(), 1})), SplitRowsSettings());
     QCOMPARE(splitRowsFromVariant(QStringLiteral("text")), SplitRowsSettings());
+    // Spacing and times below 1 from a damaged document read as 1.
+    const SplitRowsSettings damaged = splitRowsFromVariant(list({2, 0, -4, a.toVariant(), 1, "x"}));
+    QCOMPARE(damaged.times, 1);
+    QCOMPARE(damaged.spacing, 1);
+    QCOMPARE(damaged.column, a);
     QVERIFY(sortColumnsFromVariant(QStringLiteral("text")).isEmpty());
     QVERIFY(sortColumnsFromVariant(QVariant()).isEmpty());
 }

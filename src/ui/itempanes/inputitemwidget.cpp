@@ -5,8 +5,7 @@
 InputItemWidget::InputItemWidget(QWidget *parent, InputNode *node)
     : ItemWidget(parent, node)
 {
-    addTabs({QStringLiteral("Data"), QStringLiteral("Characters"), QStringLiteral("Warnings"),
-             QStringLiteral("Info"), QStringLiteral("Comment")});
+    createTabs();
 }
 
 InputItemWidget::~InputItemWidget() = default;

@@ -5,8 +5,7 @@
 OutputItemWidget::OutputItemWidget(QWidget *parent, OutputNode *node)
     : ItemWidget(parent, node)
 {
-    addTabs({QStringLiteral("Data"), QStringLiteral("Warnings"), QStringLiteral("Info"),
-             QStringLiteral("Comment")});
+    createTabs();
 }
 
 OutputItemWidget::~OutputItemWidget() = default;

@@ -5,19 +5,12 @@
 #include "ui/parameters/operatorcomboboxdelegate.h"
 #include "ui/parameters/singlecolumnfilteredwidget.h"
 #include "ui/parameters/tableclipboard.h"
+#include "ui/parameters/unresolvedcolumn.h"
 #include "ui/widgets/lineeditwithinsertcontrolchars.h"
 
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
-
-namespace {
-
-// A loaded condition whose column is not upstream keeps it here until the user picks a column in
-// its row, so that storing the terms does not turn it into a test on any column.
-const char unresolvedColumnProperty[] = "unresolvedColumn";
-
-} // namespace
 
 FilterColumnsTableWidget::FilterColumnsTableWidget(QWidget *parent)
     : TableWidget(parent, true)
@@ -53,7 +46,7 @@ void FilterColumnsTableWidget::setRow(int row, const ColumnCondition &condition)
     fillRow(row, condition, false);
 }
 
-void FilterColumnsTableWidget::fillRow(int row, const ColumnCondition &condition, bool keepUnresolvedColumn)
+void FilterColumnsTableWidget::fillRow(int row, const ColumnCondition &condition, bool keepUnresolved)
 {
     if (row < 0 || row >= rowCount())
         return;
@@ -62,14 +55,8 @@ void FilterColumnsTableWidget::fillRow(int row, const ColumnCondition &condition
     SingleColumnFilteredWidget *picker = setColumnPickerCell(row, 0, m_names, m_samples, index);
     picker->setHighlightIfNoneSelected(false);
     picker->setToolTip(tr("The column(s) to filter by."));
-    if (keepUnresolvedColumn && index == 0 && !condition.column.isNull()) {
-        picker->setProperty(unresolvedColumnProperty, condition.column.toVariant());
-        picker->setHighlightIfNoneSelected(true);
-        connect(picker, &SingleColumnFilteredWidget::currentIndexChanged, picker, [picker] {
-            picker->setProperty(unresolvedColumnProperty, QVariant());
-            picker->setHighlightIfNoneSelected(false);
-        });
-    }
+    if (keepUnresolved)
+        keepUnresolvedColumn(picker, condition.column);
 
     QComboBox *combo = setComboCell(row, 1, m_operatorSymbols, int(condition.op));
     combo->setToolTip(tr("The filter operation."));
@@ -98,11 +85,8 @@ ColumnCondition FilterColumnsTableWidget::rowCondition(int row, bool *complete) 
     if (!*complete)
         return {};
     ColumnCondition condition;
-    const QVariant unresolved = picker->property(unresolvedColumnProperty);
-    if (unresolved.isValid() && picker->currentIndex() == 0)
-        condition.column = ColumnId::fromVariant(unresolved);
-    else
-        condition.column = picker->currentIndex() > 0 ? m_columnMap.key(picker->currentIndex()) : ColumnId();
+    condition.column = resolvedPickerColumn(
+        picker, picker->currentIndex() > 0 ? m_columnMap.key(picker->currentIndex()) : ColumnId());
     condition.op = valueOperatorFromInt(combo->currentIndex());
     condition.operand = edit->text();
     return condition;

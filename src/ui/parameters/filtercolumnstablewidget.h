@@ -36,7 +36,7 @@ private slots:
     void onOperatorChanged();
 
 private:
-    void fillRow(int row, const ColumnCondition &condition, bool keepUnresolvedColumn);
+    void fillRow(int row, const ColumnCondition &condition, bool keepUnresolved);
     ColumnCondition rowCondition(int row, bool *complete) const;
 
     QStringList m_names;

@@ -5,11 +5,13 @@
 #include "ui/parameters/charparameterwidget.h"
 #include "ui/parameters/dateparameterwidget.h"
 #include "ui/parameters/filtercolumnsparameterwidget.h"
+#include "ui/parameters/ifparameterwidget.h"
 #include "ui/parameters/intparameterwidget.h"
 #include "ui/parameters/labelparameterwidget.h"
 #include "ui/parameters/localeparameterwidget.h"
 #include "ui/parameters/longtextparameterwidget.h"
 #include "ui/parameters/multiplecolumnsparameterwidget.h"
+#include "ui/parameters/placeholderparameterwidget.h"
 #include "ui/parameters/realparameterwidget.h"
 #include "ui/parameters/renamecolumnsparameterwidget.h"
 #include "ui/parameters/reordercolumnsparameterwidget.h"
@@ -18,10 +20,14 @@
 #include "ui/parameters/selectionparameterwidget.h"
 #include "ui/parameters/singlecolumnfilteredparameterwidget.h"
 #include "ui/parameters/sortcolumnsparameterwidget.h"
+#include "ui/parameters/splitrowsparameterwidget.h"
 #include "ui/parameters/textparameterwidget.h"
 #include "ui/parameters/uniqueparameterwidget.h"
+#include "ui/parameters/verifyrulesparameterwidget.h"
 
-QWidget *createParameterWidget(QWidget *parent, Parameter *parameter)
+namespace {
+
+QWidget *createTypedParameterWidget(QWidget *parent, Parameter *parameter)
 {
     if (!parameter)
         return nullptr;
@@ -66,10 +72,26 @@ QWidget *createParameterWidget(QWidget *parent, Parameter *parameter)
         return new DateParameterWidget(parent, parameter);
     case ParameterType::Locale:
         return new LocaleParameterWidget(parent, parameter);
+    case ParameterType::SplitRows:
+        return new SplitRowsParameterWidget(parent, parameter);
+    case ParameterType::IfConditions:
+        return new IfParameterWidget(parent, parameter);
+    case ParameterType::VerifyRules:
+        return new VerifyRulesParameterWidget(parent, parameter);
     default:
-        // If conditions, split rows and verify rules have their editors elsewhere.
         return nullptr;
     }
+}
+
+} // namespace
+
+QWidget *createParameterWidget(QWidget *parent, Parameter *parameter)
+{
+    if (QWidget *editor = createTypedParameterWidget(parent, parameter))
+        return editor;
+    if (!parameter || int(parameter->type()) < 0 || int(parameter->type()) > int(ParameterType::Locale))
+        return nullptr;
+    return new PlaceholderParameterWidget(parent, parameter);
 }
 
 ParameterWidget *parameterWidgetOf(QWidget *widget)

@@ -4,6 +4,7 @@
 #include "ui/appaccess.h"
 #include "ui/parameters/selectionparameterwidget.h"
 #include "ui/parameters/singlecolumnfilteredwidget.h"
+#include "ui/parameters/userinteraction.h"
 #include "ui/widgets/attentionmark.h"
 
 #include <QComboBox>
@@ -42,17 +43,8 @@ bool TableWidget::event(QEvent *event)
 
 bool TableWidget::eventFilter(QObject *object, QEvent *event)
 {
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::FocusIn:
+    if (isUserInteractionEvent(event))
         emit userInteraction();
-        break;
-    default:
-        break;
-    }
     return QTableWidget::eventFilter(object, event);
 }
 

@@ -245,7 +245,8 @@ private slots:
         g.pane.setSelectedNodes({g.node("T")});
         auto *combo = new QComboBox(g.pane.itemWidget());
         combo->addItems({QStringLiteral("one"), QStringLiteral("two")});
-        combo->show();
+        g.pane.itemWidget()->addOptionRow(QStringLiteral("Pick:"), combo);
+        g.pane.itemWidget()->layoutOptions(false);
         combo->showPopup();
         QVERIFY(g.pane.itemWidget()->isUserBusy());
         appSettings()->setProcessingDelay(0.5);

@@ -31,23 +31,24 @@ void TestParameterWidgetFactory::editorByType_data()
                                "TextParameterWidget",
                                "IntParameterWidget",
                                "CharParameterWidget",
-                               QString(),
+                               "IfParameterWidget",
                                "MultipleColumnsParameterWidget",
                                "ScriptParameterWidget",
                                "RenameColumnsParameterWidget",
-                               QString(),
+                               "SplitRowsParameterWidget",
                                "UniqueParameterWidget",
                                "ReplaceTermsParameterWidget",
                                "RealParameterWidget",
                                "LongTextParameterWidget",
-                               QString(),
+                               "VerifyRulesParameterWidget",
                                "LabelParameterWidget",
                                "DateParameterWidget",
                                "SortColumnsParameterWidget",
                                "LocaleParameterWidget"};
     for (int type = 0; type < editors.size(); ++type)
         QTest::addRow("type %d", type) << type << editors.at(type);
-    QTest::newRow("outside the types") << 24 << QString();
+    QTest::newRow("above the types") << 24 << QString();
+    QTest::newRow("below the types") << -1 << QString();
 }
 
 void TestParameterWidgetFactory::editorByType()

@@ -1,0 +1,46 @@
+#include "ui/parameters/splitrowsparameterwidget.h"
+
+#include "graph/node.h"
+#include "services/signalblocker.h"
+#include "transforms/parameter.h"
+#include "transforms/parameter_values.h"
+#include "ui/parameters/nodecolumncombobox.h"
+#include "ui/parameters/singlecolumnfilteredparameterwidget.h"
+#include "ui/widgets/columncombodelegate.h"
+
+SplitRowsParameterWidget::SplitRowsParameterWidget(QWidget *parent, Parameter *parameter)
+    : SplitRowsWidget(parent)
+    , ParameterWidget(parameter)
+{
+    m_startColComboBox->setItemDelegate(new ColumnComboDelegate(this));
+    updateFromParameter();
+    connect(this, &SplitRowsWidget::changed, this, &SplitRowsParameterWidget::onChanged);
+}
+
+void SplitRowsParameterWidget::updateFromParameter()
+{
+    if (!parameter())
+        return;
+    SignalBlocker blocker(this);
+    QStringList names {tr("<None selected>")};
+    QStringList samples {QString()};
+    QHash<ColumnId, int> columnMap;
+    if (const Node *node = processedNode(parameter())) {
+        names += node->columnNames();
+        samples += columnSamples(node);
+        columnMap = parameter()->nodeColumnMap();
+    }
+    m_startColComboBox->setColumns(names, samples, 0);
+    setSettings(parameter()->splitRowsValue(), columnMap);
+}
+
+QVariant SplitRowsParameterWidget::value() const
+{
+    return splitRowsToVariant(settings());
+}
+
+void SplitRowsParameterWidget::onChanged()
+{
+    storeValue();
+    emit parameterValueChanged(true);
+}
