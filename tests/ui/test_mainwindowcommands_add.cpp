@@ -1,5 +1,6 @@
 #include "ui/mainwindow/mainwindow.h"
 
+#include "document/autorecovery.h"
 #include "fakeprompts.h"
 #include "graph/graphscene.h"
 #include "graph/inputnode.h"
@@ -68,6 +69,7 @@ private slots:
 
     void cleanup()
     {
+        removeAutoRecoveryFile();
         m_window.reset();
         QApplication::clipboard()->clear();
     }

@@ -1,5 +1,6 @@
 #include "ui/mainwindow/mainwindow.h"
 
+#include "document/autorecovery.h"
 #include "fakenode.h"
 #include "fakeprompts.h"
 #include "graph/connection.h"
@@ -70,7 +71,11 @@ private slots:
         m_window->runAutoAction()->setChecked(false);
     }
 
-    void cleanup() { m_window.reset(); }
+    void cleanup()
+    {
+        m_window.reset();
+        removeAutoRecoveryFile();
+    }
 
     void selectionIsCountedInTheStatusBar_data()
     {
@@ -358,6 +363,8 @@ private slots:
         logAction->setChecked(true);
         QCOMPARE(splitter->sizes().at(1), shownHeight);
         QCOMPARE(splitter->sizes().at(0) + splitter->sizes().at(1), total);
+        // The window stores whether the pane is shown.
+        logAction->setChecked(false);
     }
 
     void theRightPaneLendsItsWidthToTheCentre()

@@ -1,6 +1,7 @@
 #include "ui/mainwindow/mainwindow.h"
 
 #include "core/sysinfo.h"
+#include "document/autorecovery.h"
 #include "fakeprompts.h"
 #include "graph/graphscene.h"
 #include "graph/inputnode.h"
@@ -119,6 +120,7 @@ private slots:
 
     void cleanup()
     {
+        removeAutoRecoveryFile();
         for (const char *scheme : {"https", "mailto"})
             QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
         setHelpTopicHandler(m_previousHelp);

@@ -1,5 +1,6 @@
 #include "ui/mainwindow/mainwindow.h"
 
+#include "document/autorecovery.h"
 #include "fakenode.h"
 #include "fakeprompts.h"
 #include "graph/graphscene.h"
@@ -90,6 +91,7 @@ private slots:
 
     void cleanup()
     {
+        removeAutoRecoveryFile();
         PassThroughTransform::onExecute = nullptr;
         m_window.reset();
         setStopRequested(false);
