@@ -219,7 +219,8 @@ private slots:
         graph.setStatuses("U:U V:U N:N E:E F:E G:E X:U");
         graph.fake("U")->setDataset(Dataset());
         adopt(graph);
-        m_window->updateNodeStatusCounts();
+        // Counted again whenever items come or go, not only during runs.
+        emit m_window->scene()->nodesAdded();
         const NodeStatusWidget *counts = m_window->findChild<NodeStatusWidget *>();
         QVERIFY(counts);
         QStringList shown;

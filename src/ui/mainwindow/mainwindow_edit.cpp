@@ -150,6 +150,7 @@ void MainWindow::updateSelectionActions()
 void MainWindow::onNodesChanged()
 {
     updateItemActions();
+    updateNodeStatusCounts();
     setWindowModified(true);
 }
 

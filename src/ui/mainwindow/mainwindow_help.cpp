@@ -2,6 +2,7 @@
 
 #include "core/sysinfo.h"
 #include "graph/graphscene.h"
+#include "services/applicationservices.h"
 #include "services/fatal.h"
 #include "services/promptservice.h"
 #include "services/settings.h"
@@ -77,6 +78,9 @@ void MainWindow::onHelpCheckForUpdates()
 
 void MainWindow::onAutoCheckForUpdates()
 {
+    // Only the program checks by itself: a window in a test process asks no server unbidden.
+    if (!ApplicationServices::servicesStarted())
+        return;
     Settings *settings = appSettings();
     if (isAutoUpdateCheckDue(settings->sessions(), settings->autoUpdateInterval(),
                              settings->lastUpdatedCheck(), QDate::currentDate()))

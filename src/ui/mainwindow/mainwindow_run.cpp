@@ -206,6 +206,8 @@ void MainWindow::onUpdateRunStatus()
     m_graphPane->hideToolTip();
     m_runSelectedAction->setEnabled(manual && !m_scene->nodes(true).isEmpty());
     m_itemPane->updateRunButton();
+    // Items change status outside runs too: edits, opening a document that does not run.
+    updateNodeStatusCounts();
     if (!m_runChangedAction->isEnabled())
         return;
     if (QWidget *button = m_mainToolBar->widgetForAction(m_runChangedAction)) {
