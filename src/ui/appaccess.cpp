@@ -1,6 +1,7 @@
 #include "ui/appaccess.h"
 
 #include "core/paths.h"
+#include "services/promptservice.h"
 #include "services/settings.h"
 #include "ui/mainwindow/mainwindow.h"
 #include "ui/widgets/mousewheeleventfilter.h"
@@ -162,8 +163,7 @@ QFileDialog::Options fileDialogOptions(QFileDialog::Options options)
 QString getSaveFileName(QWidget *parent, const QString &caption, const QString &start, const QString &filter,
                         QString *selectedFilter)
 {
-    const QString chosen = QDir::toNativeSeparators(
-        QFileDialog::getSaveFileName(parent, caption, start, filter, selectedFilter, fileDialogOptions()));
+    const QString chosen = promptService()->getSaveFileName(parent, caption, start, filter, selectedFilter);
     QCoreApplication::processEvents();
     if (chosen.isEmpty())
         return chosen;

@@ -386,6 +386,11 @@ private:
     DocumentLock m_documentLock;
     QDateTime m_autoRecoverySavedAt;
 
+public:
+    // The shell command that runs the document headless, for File > Command Line; the reasons
+    // for leaving items out go to warnings, one a line.
+    QString commandLineText(QString &warnings) const;
+
     // The window's commands: adding items, running, editing, viewing and help.
 public:
     // Counts the items per status icon for the status bar.
