@@ -3,6 +3,7 @@
 #include "document/autorecovery.h"
 #include "fakenode.h"
 #include "fakeprompts.h"
+#include "graph/balloontips.h"
 #include "graph/graphscene.h"
 #include "graph/inputnode.h"
 #include "graph/outputnode.h"
@@ -268,6 +269,29 @@ private slots:
         QVERIFY2(text.startsWith(QLatin1String("You have now transformed more than ")), qPrintable(text));
         QVERIFY2(text.contains(line), qPrintable(text));
         QCOMPARE(power + 1, nextPowerAfter);
+    }
+
+    // The balloon shows once per power of ten, at the end of a run.
+    void aMilestoneIsCongratulatedOnce()
+    {
+        Settings *settings = appSettings();
+        const qulonglong totalBefore = settings->totalRowsProcessed();
+        const int nextBefore = settings->totalNextExpRowsToNotify();
+        settings->setTotalRowsProcessed(1500000);
+        settings->setTotalNextExpRowsToNotify(6);
+        QStringList shown;
+        setBalloonTipListener([&](QWidget *, const QString &title, const QString &text) {
+            shown << title + QLatin1Char('|') + text;
+        });
+        emit m_window->scene()->completedTransforms();
+        emit m_window->scene()->completedTransforms();
+        setBalloonTipListener(nullptr);
+        QCOMPARE(shown,
+                 QStringList {"Achievement|You have now transformed more than 1,000,000 rows of data in "
+                              "Morvane.\nTake that, Excel!"});
+        QCOMPARE(settings->totalNextExpRowsToNotify(), 7);
+        settings->setTotalRowsProcessed(totalBefore);
+        settings->setTotalNextExpRowsToNotify(nextBefore);
     }
 
     // Two outputs writing their own sheets of one workbook do not collide; the same sheet does.

@@ -415,6 +415,7 @@ private:
     void runScene(RunMode mode);
     // The run commands in the Run menu and the toolbar as the auto-run state wants them.
     void updateRunActionsLayout(bool autoRun);
+    void showMilestone();
     void updateSelectionActions();
     void disconnectSelected(ConnectionDirection direction);
 

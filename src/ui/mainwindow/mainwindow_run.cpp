@@ -27,6 +27,7 @@ namespace {
 
 constexpr int statusMessageMs = 2000;
 constexpr int runTipMs = 4000;
+constexpr int milestoneTipMs = 20000;
 constexpr qulonglong firstMilestoneRows = 1000000;
 
 // The second line of the milestone balloon for a power of ten of processed rows.
@@ -221,6 +222,7 @@ void MainWindow::onCompletedTransforms()
     m_statusBar->showMessage(QStringLiteral("Processing completed"), statusMessageMs);
     if (m_viewTimingProfileAction->isChecked())
         updateTimingProfile();
+    showMilestone();
     m_viewCompareHeadersAction->setEnabled(m_scene->severalUpToDateSelected());
     m_viewCompareDataAction->setEnabled(m_scene->twoUpToDateSelected());
 }
@@ -235,6 +237,19 @@ QString MainWindow::milestoneText(qulonglong totalRows, int nextPower, int *powe
         return QString();
     return QStringLiteral("You have now transformed more than %1 rows of data in Morvane.\n%2")
         .arg(QLocale().toString(qlonglong(rows)), milestoneLine(*power));
+}
+
+void MainWindow::showMilestone()
+{
+    Settings *settings = appSettings();
+    int power = 0;
+    const QString text
+        = milestoneText(settings->totalRowsProcessed(), settings->totalNextExpRowsToNotify(), &power);
+    if (text.isEmpty())
+        return;
+    showBalloonTip(this, QStringLiteral("Achievement"), text, milestoneTipMs, false);
+    // Each power of ten is congratulated once.
+    settings->setTotalNextExpRowsToNotify(power + 1);
 }
 
 void MainWindow::onShowProgress(int percent)
