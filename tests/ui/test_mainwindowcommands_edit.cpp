@@ -388,6 +388,30 @@ private slots:
         QCOMPARE(splitter->sizes(), before);
     }
 
+    void paneActionsFollowTheSplitterAndToolBar()
+    {
+        addFakeInput(QPointF(0, 0));
+        m_window->onNodesChanged();
+        showWindow();
+        QSplitter *splitter = m_window->hSplitter();
+        const QList<int> sizes = splitter->sizes();
+        splitter->setSizes({0, sizes.at(0) + sizes.at(1), sizes.at(2)});
+        emit splitter->splitterMoved(0, 1);
+        QVERIFY(!m_window->viewActionPaneAction()->isChecked());
+        QVERIFY(m_window->viewItemPaneAction()->isChecked());
+        splitter->setSizes({sizes.at(0), sizes.at(1) + sizes.at(2), 0});
+        emit splitter->splitterMoved(sizes.at(0) + sizes.at(1) + sizes.at(2), 2);
+        QVERIFY(!m_window->viewItemPaneAction()->isChecked());
+        emit splitter->splitterMoved(sizes.at(0), 1);
+        QVERIFY(m_window->viewActionPaneAction()->isChecked());
+
+        QAction *toolBar = action("m_viewToolBarAction");
+        toolBar->setChecked(false);
+        QVERIFY(!m_window->mainToolBar()->isVisible());
+        m_window->mainToolBar()->show();
+        QVERIFY(toolBar->isChecked());
+    }
+
     void oneScreenAllowsNoTwoScreenMode()
     {
         m_window->onEnableTwoScreenMode();
