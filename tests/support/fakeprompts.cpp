@@ -166,6 +166,32 @@ void FakePrompts::showRowValues(QWidget *, DataTableModel *model, int row)
     prompts.append(prompt);
 }
 
+std::optional<QFont> FakePrompts::chooseFont(QWidget *, const QFont &initial, const QString &title)
+{
+    prompts.append({Kind::Font, title, PromptButton::NoButton, {}, {}, false, {initial.family()}});
+    return fontAnswer;
+}
+
+std::optional<PromptService::KeysChoice> FakePrompts::exploreKeys(QWidget *, Node *first, Node *second,
+                                                                  const KeysChoice &start)
+{
+    Prompt prompt {Kind::ExploreKeys, QString(), PromptButton::NoButton};
+    prompt.items = {first, second};
+    prompts.append(prompt);
+    keysStart = start;
+    return keysAnswer;
+}
+
+std::optional<PromptService::DuplicatesChoice>
+FakePrompts::exploreDuplicates(QWidget *, const Dataset &dataset, const DuplicatesChoice &start)
+{
+    Prompt prompt {Kind::ExploreDuplicates, QString(), PromptButton::NoButton};
+    prompt.dataset = &dataset;
+    prompts.append(prompt);
+    duplicatesStart = start;
+    return duplicatesAnswer;
+}
+
 QStringList FakePrompts::getOpenFileNames(QWidget *, const QString &, const QString &start,
                                           const QString &filter)
 {

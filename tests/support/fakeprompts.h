@@ -34,6 +34,9 @@ public:
         RecentDocument,
         CellValue,
         RowValues,
+        Font,
+        ExploreKeys,
+        ExploreDuplicates,
         OpenFiles,
         Locale,
         Preferences
@@ -99,6 +102,14 @@ public:
     // Recorded with the model and the cell or row.
     void showCellValue(QWidget *parent, DataTableModel *model, const QModelIndex &index) override;
     void showRowValues(QWidget *parent, DataTableModel *model, int row) override;
+    // Recorded with the title as text and the starting font's family as the one label.
+    std::optional<QFont> chooseFont(QWidget *parent, const QFont &initial, const QString &title) override;
+    // Recorded with the items as items; the starting choices are kept below.
+    std::optional<KeysChoice> exploreKeys(QWidget *parent, Node *first, Node *second,
+                                          const KeysChoice &start) override;
+    // Recorded with the dataset.
+    std::optional<DuplicatesChoice> exploreDuplicates(QWidget *parent, const Dataset &dataset,
+                                                      const DuplicatesChoice &start) override;
     // Recorded with the start path as text and the filter as the one label; answers filesAnswer.
     QStringList getOpenFileNames(QWidget *parent, const QString &caption, const QString &start,
                                  const QString &filter) override;
@@ -127,6 +138,15 @@ public:
     bool outputsAnswer = true;
     // The recent document chosen, or cancelled when not set.
     std::optional<QString> recentAnswer;
+    // The font chosen, or cancelled when not set.
+    std::optional<QFont> fontAnswer;
+
+    // The explorers: the choices they started with, and the choices the user accepts (not set:
+    // the explorer is cancelled).
+    KeysChoice keysStart;
+    std::optional<KeysChoice> keysAnswer;
+    DuplicatesChoice duplicatesStart;
+    std::optional<DuplicatesChoice> duplicatesAnswer;
     // The paths the open dialog for several files returns; empty is a cancelled dialog.
     QStringList filesAnswer;
     // The locale chosen, or cancelled when not set.

@@ -3,6 +3,8 @@
 #include "services/runcontrol.h"
 #include "ui/appaccess.h"
 #include "ui/dataview/datapreviewdialog.h"
+#include "ui/dataview/exploreduplicatesdialog.h"
+#include "ui/dataview/explorekeysdialog.h"
 #include "ui/dialogs/disableautorundlg.h"
 #include "ui/dialogs/disableoutputsdlg.h"
 #include "ui/dialogs/fileextensiontypedialog.h"
@@ -11,7 +13,9 @@
 #include "ui/dialogs/moviedlg.h"
 #include "ui/dialogs/openrecentdialog.h"
 #include "ui/dialogs/preferencesdialog.h"
+#include "ui/dialogs/rowvaluesdialog.h"
 #include "ui/dialogs/texteditdlg.h"
+#include "ui/dialogs/valuedialog.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -20,6 +24,7 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -228,9 +233,56 @@ public:
         return dialog.selectedFile();
     }
 
-    // The value dialogs are not built yet: nothing is shown.
-    void showCellValue(QWidget *, DataTableModel *, const QModelIndex &) override { }
-    void showRowValues(QWidget *, DataTableModel *, int) override { }
+    void showCellValue(QWidget *parent, DataTableModel *model, const QModelIndex &index) override
+    {
+        if (isCommandLineRun())
+            return;
+        ValueDialog dialog(parent, model, index);
+        dialog.exec();
+    }
+
+    void showRowValues(QWidget *parent, DataTableModel *model, int row) override
+    {
+        if (isCommandLineRun())
+            return;
+        RowValuesDialog dialog(parent, model, row);
+        dialog.exec();
+    }
+
+    std::optional<QFont> chooseFont(QWidget *parent, const QFont &initial, const QString &title) override
+    {
+        if (isCommandLineRun())
+            return std::nullopt;
+        bool accepted = false;
+        const QFont font = QFontDialog::getFont(&accepted, initial, parent, title);
+        if (!accepted)
+            return std::nullopt;
+        return font;
+    }
+
+    std::optional<KeysChoice> exploreKeys(QWidget *parent, Node *first, Node *second,
+                                          const KeysChoice &start) override
+    {
+        if (isCommandLineRun())
+            return std::nullopt;
+        ExploreKeysDialog dialog(parent, first, start.firstKey, second, start.secondKey, start.caseSensitive);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return KeysChoice {dialog.topColumnIndex(), dialog.bottomColumnIndex(), dialog.caseSensitive()};
+    }
+    std::optional<DuplicatesChoice> exploreDuplicates(QWidget *parent, const Dataset &dataset,
+                                                      const DuplicatesChoice &start) override
+    {
+        if (isCommandLineRun())
+            return std::nullopt;
+        ExploreDuplicatesDialog dialog(parent, dataset, start.columns, start.fuzziness, start.caseSensitive,
+                                       start.ignoreSpaces, start.ignorePunctuation);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return DuplicatesChoice {dialog.selectedColumns(),  dialog.matchTypeIndex(),
+                                 dialog.closeness(),        dialog.caseSensitive(),
+                                 dialog.ignoreWhitespace(), dialog.ignorePunctuation()};
+    }
 
     QStringList getOpenFileNames(QWidget *parent, const QString &caption, const QString &start,
                                  const QString &filter) override
