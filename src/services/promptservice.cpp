@@ -84,6 +84,7 @@ public:
     }
     std::optional<QLocale> chooseLocale(QWidget *, const QLocale &) override { return std::nullopt; }
     bool editPreferences(QWidget *) override { return false; }
+    void showGettingStarted(QWidget *) override { }
 
     void showCellValue(QWidget *, DataTableModel *, const QModelIndex &) override { }
     void showRowValues(QWidget *, DataTableModel *, int) override { }

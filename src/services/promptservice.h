@@ -162,6 +162,9 @@ public:
     virtual std::optional<QLocale> chooseLocale(QWidget *parent, const QLocale &current) = 0;
     // The Preferences window: whether it closed with OK, which stores its values.
     virtual bool editPreferences(QWidget *parent) = 0;
+
+    // The first-run welcome, shown modally.
+    virtual void showGettingStarted(QWidget *parent) = 0;
 };
 
 // The answer a command-line run gives in place of a box: Cancel, No or Abort where offered, else Ok.

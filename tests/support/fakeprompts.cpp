@@ -210,3 +210,8 @@ bool FakePrompts::editPreferences(QWidget *)
     prompts.append({Kind::Preferences, QString(), PromptButton::NoButton, {}});
     return editPreferencesAnswer && editPreferencesAnswer();
 }
+
+void FakePrompts::showGettingStarted(QWidget *)
+{
+    prompts.append({Kind::GettingStarted, QString(), PromptButton::NoButton, {}});
+}

@@ -39,7 +39,8 @@ public:
         ExploreDuplicates,
         OpenFiles,
         Locale,
-        Preferences
+        Preferences,
+        GettingStarted
     };
 
     struct Prompt
@@ -117,6 +118,7 @@ public:
     std::optional<QLocale> chooseLocale(QWidget *parent, const QLocale &current) override;
     // Recorded; runs editPreferencesAnswer, or answers Cancel without it.
     bool editPreferences(QWidget *parent) override;
+    void showGettingStarted(QWidget *parent) override;
 
     QList<Prompt> prompts;
     // The answer of every message box.

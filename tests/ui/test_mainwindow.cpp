@@ -1,3 +1,4 @@
+#include "fakeprompts.h"
 #include "ui/mainwindow/mainwindow.h"
 
 #include "services/applicationservices.h"
@@ -10,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 // The main window's place in the program: found by class, serving the lower layers, and keeping
@@ -35,6 +37,23 @@ private slots:
         window.reset();
         QVERIFY(!mainWindow());
         QVERIFY(!shellServices());
+    }
+
+    void gettingStartedOnlyOnce()
+    {
+        FakePrompts prompts;
+        Settings *settings = appSettings();
+        settings->remove(QStringLiteral("show_getting_started"));
+        auto welcomes = [&prompts] {
+            return std::count_if(prompts.prompts.cbegin(), prompts.prompts.cend(), [](const auto &prompt) {
+                return prompt.kind == FakePrompts::Kind::GettingStarted;
+            });
+        };
+        std::make_unique<MainWindow>().reset();
+        QCOMPARE(welcomes(), 1);
+        QCOMPARE(settings->value(QStringLiteral("show_getting_started")).toBool(), false);
+        std::make_unique<MainWindow>().reset();
+        QCOMPARE(welcomes(), 1);
     }
 
     void foldersComeFromStoreAndGoBack()

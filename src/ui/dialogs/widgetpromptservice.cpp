@@ -10,6 +10,7 @@
 #include "ui/dialogs/disableautorundlg.h"
 #include "ui/dialogs/disableoutputsdlg.h"
 #include "ui/dialogs/fileextensiontypedialog.h"
+#include "ui/dialogs/gettingstarteddialog.h"
 #include "ui/dialogs/insufficientmemorydialog.h"
 #include "ui/dialogs/localedialog.h"
 #include "ui/dialogs/moviedlg.h"
@@ -284,6 +285,14 @@ public:
             return false;
         PreferencesDialog dialog(parent);
         return dialog.exec() == QDialog::Accepted;
+    }
+
+    void showGettingStarted(QWidget *parent) override
+    {
+        if (isCommandLineRun())
+            return;
+        GettingStartedDialog dialog(parent);
+        dialog.exec();
     }
 
 private:

@@ -157,6 +157,11 @@ MainWindow::MainWindow(QWidget *parent)
                 .arg(QDir::toNativeSeparators(ApplicationServices::iniFilePath()),
                      QStringLiteral("User settings file")));
     }
+    if (!isCommandLineRun() && settings->keyValue(SettingsKey::showGettingStarted).toBool()) {
+        // Stored before showing, so the welcome never comes back whichever button closes it.
+        settings->setKeyValue(SettingsKey::showGettingStarted, false);
+        promptService()->showGettingStarted(this);
+    }
     QTimer::singleShot(2000, this, &MainWindow::onAutoCheckForUpdates);
     qApp->installEventFilter(this);
     auto *themePoll = new QTimer(this);

@@ -185,7 +185,7 @@ void MainWindow::onChangeNeedsSave()
 
 void MainWindow::onUpdateSelectedDataCellsSummary()
 {
-    m_statusBar->showSelectedCellsSummary(m_itemPane->selectedCellsSummary());
+    m_statusBar->setSelectedCellsSummary(m_itemPane->selectedCellsSummary());
 }
 
 void MainWindow::onEditLocale()

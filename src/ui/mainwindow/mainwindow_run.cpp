@@ -271,7 +271,7 @@ void MainWindow::onShowProgress(int percent)
         painter.drawRect(QRect(QPoint(0, 0), QPoint(percent * width / 100 - 1, height - 1)));
     }
     QApplication::setWindowIcon(QIcon(picture));
-    m_statusBar->showProgress(percent);
+    m_statusBar->setProgress(percent);
     updateNodeStatusCounts();
 }
 

@@ -27,10 +27,6 @@ public:
     void setSelectedCellsSummary(const QString &text);
     void setNodeStatusCounts(int upToDate, int needsUpdate, int warnings, int errors, int empty);
 
-    // Older names of setProgress and setSelectedCellsSummary.
-    void showProgress(int percent) { setProgress(percent); }
-    void showSelectedCellsSummary(const QString &text) { setSelectedCellsSummary(text); }
-
     NodeStatusWidget *nodeStatusWidget() const { return m_nodeStatusWidget; }
     QLabel *heartBeatLabel() const { return m_heartBeatLabel; }
     QProgressBar *progressBar() const { return m_progressBar; }
