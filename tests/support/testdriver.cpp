@@ -42,6 +42,13 @@ TestDriverRun runProcess(const QString &program, const QString &driverCase, cons
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         environment.insert(QString::fromLatin1(name), path);
     }
+    // The first-run welcome is a modal window that nobody would close.
+    const QString settingsFolder = home.path() + QStringLiteral("/xdg_config_home/Palvenor");
+    QDir().mkpath(settingsFolder);
+    QFile settings(settingsFolder + QStringLiteral("/Morvane.conf"));
+    if (settings.open(QIODevice::WriteOnly))
+        settings.write("[General]\nshow_getting_started=false\n");
+    settings.close();
     for (const QString &key : extra.keys()) {
         const QString value = extra.value(key);
         if (value.isEmpty())
