@@ -116,6 +116,9 @@ public:
     // The recent document chosen, or cancelled when not set.
     std::optional<QString> recentAnswer;
 
+    // Answers of the next message boxes, taken in order before messageAnswer applies.
+    QList<PromptButton> messageAnswers;
+
 private:
     PromptButton record(Kind kind, const QString &text, PromptButtons buttons);
 

@@ -530,10 +530,19 @@ void OutputItemWidget::onPathChanged()
         emit stopTimer();
     if (!m_outputNode)
         return;
+    const QString path = m_pathEditor->path(false);
+    if (appSettings()->isOutputFileBlocked(path)) {
+        promptService()->showWarningMessage(
+            this,
+            QStringLiteral("The extension for this file is blocked in 'Preferences>Output Extensions':\n%1")
+                .arg(path),
+            PromptButton::Ok);
+        m_pathEditor->setPath(m_outputNode->pathText(true));
+        return;
+    }
     {
         UndoScope undo(optionChangeHint(m_pathEditor));
-        if (!applyPathChange())
-            return;
+        applyPathChange(path);
     }
     // The run comes after the step is closed, so that edits made while it runs get steps of their own.
     if (isAutoRunOn()) {
@@ -544,18 +553,8 @@ void OutputItemWidget::onPathChanged()
     }
 }
 
-bool OutputItemWidget::applyPathChange()
+void OutputItemWidget::applyPathChange(const QString &path)
 {
-    const QString path = m_pathEditor->path(false);
-    if (appSettings()->isOutputFileBlocked(path)) {
-        promptService()->showWarningMessage(
-            this,
-            QStringLiteral("The extension for this file is blocked in 'Preferences>Output Extensions':\n%1")
-                .arg(path),
-            PromptButton::Ok);
-        m_pathEditor->setPath(m_outputNode->pathText(true));
-        return false;
-    }
     const QString sheet = m_pathEditor->sheetName();
     // An empty path has no extension to ask about.
     if (!path.isEmpty()) {
@@ -579,7 +578,6 @@ bool OutputItemWidget::applyPathChange()
     m_outputNode->setStatus(NodeStatus::NeedsUpdating, true);
     emit nodeStatusChanged();
     emit changeNeedsSave();
-    return true;
 }
 
 void OutputItemWidget::onFileTypeChanged()

@@ -117,8 +117,8 @@ private:
     void createToolbar();
     // Stores the option, as the node now holds it, for new outputs of this type and extension.
     void rememberOption(const QString &key, const QVariant &value);
-    // Returns whether the node took the path; a blocked extension is refused.
-    bool applyPathChange();
+    // The node takes the path, and the type when the user agrees to the one its extension stands for.
+    void applyPathChange(const QString &path);
     void offerExtensionChange();
     void repaintNode();
 
