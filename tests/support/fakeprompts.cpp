@@ -145,7 +145,7 @@ std::optional<QString> FakePrompts::chooseRecentDocument(QWidget *, const QStrin
 
 void FakePrompts::showCellValue(QWidget *, DataTableModel *model, const QModelIndex &index)
 {
-    Prompt prompt {Kind::CellValue, QString(), PromptButton::NoButton};
+    Prompt prompt{Kind::CellValue, QString(), PromptButton::NoButton};
     prompt.model = model;
     prompt.row = index.row();
     prompt.column = index.column();
@@ -154,7 +154,7 @@ void FakePrompts::showCellValue(QWidget *, DataTableModel *model, const QModelIn
 
 void FakePrompts::showRowValues(QWidget *, DataTableModel *model, int row)
 {
-    Prompt prompt {Kind::RowValues, QString(), PromptButton::NoButton};
+    Prompt prompt{Kind::RowValues, QString(), PromptButton::NoButton};
     prompt.model = model;
     prompt.row = row;
     prompts.append(prompt);
