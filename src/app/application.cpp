@@ -9,6 +9,7 @@
 #include "transforms/unitindex.h"
 #include "ui/dialogs/widgetpromptservice.h"
 #include "ui/mainwindow/mainwindow.h"
+#include "ui/widgets/statusbar.h"
 
 #include <QStyleFactory>
 
@@ -118,6 +119,8 @@ int runMorvane(int &argc, char **argv, const TransformFactories &extraFactories)
         MainWindow window;
         QObject::connect(&application, &QGuiApplication::lastWindowClosed, &application,
                          &QCoreApplication::quit);
+        if (auto *statusBar = qobject_cast<StatusBar *>(window.statusBar()))
+            QObject::connect(&application, &Application::heartBeat, statusBar, &StatusBar::onHeartBeat);
         code = QApplication::exec();
     }
     return code;

@@ -82,6 +82,11 @@ public:
     void showCellValue(QWidget *, DataTableModel *, const QModelIndex &) override { }
     void showRowValues(QWidget *, DataTableModel *, int) override { }
 
+    std::optional<QFont> chooseFont(QWidget *, const QFont &, const QString &) override
+    {
+        return std::nullopt;
+    }
+
 private:
     static PromptButton answer(const QString &text, PromptButtons buttons)
     {

@@ -3,6 +3,7 @@
 #include "core/filetypes.h"
 
 #include <QFlags>
+#include <QFont>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -122,6 +123,9 @@ public:
     // The value of a data table's cell, and the values of one of its rows, over the table.
     virtual void showCellValue(QWidget *parent, DataTableModel *model, const QModelIndex &index) = 0;
     virtual void showRowValues(QWidget *parent, DataTableModel *model, int row) = 0;
+
+    // The font dialog under the title, starting at the font: the chosen font, or nothing.
+    virtual std::optional<QFont> chooseFont(QWidget *parent, const QFont &initial, const QString &title) = 0;
 };
 
 // The answer a command-line run gives in place of a box: Cancel, No or Abort where offered, else Ok.

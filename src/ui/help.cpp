@@ -2,6 +2,9 @@
 
 #include "services/busycursor.h"
 #include "services/promptservice.h"
+#include "services/settings.h"
+#include "ui/appaccess.h"
+#include "ui/mainwindow/mainwindow.h"
 
 #include <QFile>
 #include <QPointer>
@@ -21,12 +24,16 @@ QString helpPagePath(const QString &topic)
     return QStringLiteral(":/help/%1.html").arg(topic);
 }
 
-// One help window for the whole program, reused for every topic.
+// One help window for the whole program, reused for every topic. It belongs to the main window
+// when there is one, so that closing a dialog does not take it away.
 QTextBrowser *helpWindow(QWidget *parent)
 {
     static QPointer<QTextBrowser> window;
     if (!window) {
-        window = new QTextBrowser(parent ? parent->window() : nullptr);
+        QWidget *owner = mainWindow();
+        if (!owner && parent)
+            owner = parent->window();
+        window = new QTextBrowser(owner);
         window->setWindowFlag(Qt::Window);
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->setOpenExternalLinks(true);
@@ -34,6 +41,21 @@ QTextBrowser *helpWindow(QWidget *parent)
         window->resize(800, 600);
     }
     return window;
+}
+
+// The first help window ever shown is sized to the main window; later ones stay as the user
+// left them, also after a restart.
+void placeOnFirstShow(QWidget *window)
+{
+    Settings *settings = appSettings();
+    QWidget *main = mainWindow();
+    if (!main || !settings->firstHelpShow())
+        return;
+    const QRect frame = main->geometry();
+    const int margin = qMin(frame.width() / 10, 200);
+    window->setGeometry(qMax(0, frame.x() + margin), qMax(0, frame.y() + margin),
+                        qMax(800, frame.width() - 2 * margin), qMax(600, frame.height() - 2 * margin));
+    settings->setFirstHelpShow(false);
 }
 
 bool openHelpWindow(const QString &topic, QWidget *parent)
@@ -50,6 +72,7 @@ bool openHelpWindow(const QString &topic, QWidget *parent)
     window->show();
     window->raise();
     window->activateWindow();
+    placeOnFirstShow(window);
     return true;
 }
 

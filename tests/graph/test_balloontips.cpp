@@ -5,6 +5,8 @@
 
 #include <QDialog>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -15,9 +17,11 @@ class TestBalloonTips : public QObject
     Q_OBJECT
 
 private slots:
+    void cleanup();
     void tipIsTakenOnce_data();
     void tipIsTakenOnce();
     void markedTipIsNeverTaken();
+    void tipScrollsItsTargetIntoView();
     void blockerLeavesOthersBlocks();
 };
 
@@ -34,6 +38,13 @@ void TestBalloonTips::tipIsTakenOnce_data()
     QTest::newRow("prerequisite shown") << "prerequisite shown" << true;
     QTest::newRow("outside a modal window") << "modal" << false;
     QTest::newRow("outside a modal window, ignored") << "modal ignored" << true;
+    QTest::newRow("another balloon up") << "balloon up" << false;
+    QTest::newRow("zero-sized target") << "zero size" << false;
+}
+
+void TestBalloonTips::cleanup()
+{
+    hideBalloonTip();
 }
 
 void TestBalloonTips::tipIsTakenOnce()
@@ -51,6 +62,10 @@ void TestBalloonTips::tipIsTakenOnce()
         target->setEnabled(false);
     if (condition == "prerequisite shown")
         markBalloonTipShown(key + "_first");
+    if (condition == "zero size")
+        target->setFixedHeight(0);
+    if (condition == "balloon up")
+        showBalloonTip(&window, "Other", "Another hint", -1);
     std::unique_ptr<QDialog> modal;
     if (condition.startsWith("modal")) {
         modal = std::make_unique<QDialog>();
@@ -65,7 +80,9 @@ void TestBalloonTips::tipIsTakenOnce()
                                           condition.endsWith("allowed"));
     QCOMPARE(first, taken);
     QCOMPARE(appSettings()->flag(key), taken);
+    QCOMPARE(isBalloonTipShown(), taken || condition == "balloon up");
     // Once taken, never again.
+    hideBalloonTip();
     if (taken)
         QVERIFY(!showBalloonTipOnce(target, nullptr, key, "Title", "Text", prerequisite, 1000, false, true,
                                     true));
@@ -78,6 +95,29 @@ void TestBalloonTips::markedTipIsNeverTaken()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     markBalloonTipShown("tip_marked");
     QVERIFY(!showBalloonTipOnce(&window, nullptr, "tip_marked", "Title", "Text"));
+}
+
+void TestBalloonTips::tipScrollsItsTargetIntoView()
+{
+    QScrollArea area;
+    area.resize(200, 150);
+    auto *content = new QWidget;
+    content->resize(180, 2000);
+    auto *target = new QPushButton("target", content);
+    target->setGeometry(10, 1500, 100, 30);
+    area.setWidget(content);
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    QStringList heard;
+    setBalloonTipListener([&](QWidget *, const QString &title, const QString &) { heard.append(title); });
+
+    QVERIFY(showBalloonTipOnce(target, &area, "tip_scrolled", "Title", "Text", QString(), -1));
+    setBalloonTipListener(nullptr);
+    QVERIFY(appSettings()->flag("tip_scrolled"));
+    QCOMPARE(heard, QStringList {"Title"});
+    const int top = target->y() - area.verticalScrollBar()->value();
+    QVERIFY(top >= 0);
+    QVERIFY(top + target->height() <= area.viewport()->height());
 }
 
 void TestBalloonTips::blockerLeavesOthersBlocks()

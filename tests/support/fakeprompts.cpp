@@ -159,3 +159,9 @@ void FakePrompts::showRowValues(QWidget *, DataTableModel *model, int row)
     prompt.row = row;
     prompts.append(prompt);
 }
+
+std::optional<QFont> FakePrompts::chooseFont(QWidget *, const QFont &initial, const QString &title)
+{
+    prompts.append({Kind::Font, title, PromptButton::NoButton, {}, {}, false, {initial.family()}});
+    return fontAnswer;
+}

@@ -32,7 +32,8 @@ public:
         DisableOutputs,
         RecentDocument,
         CellValue,
-        RowValues
+        RowValues,
+        Font
     };
 
     struct Prompt
@@ -94,6 +95,8 @@ public:
     // Recorded with the model and the cell or row.
     void showCellValue(QWidget *parent, DataTableModel *model, const QModelIndex &index) override;
     void showRowValues(QWidget *parent, DataTableModel *model, int row) override;
+    // Recorded with the title as text and the starting font's family as the one label.
+    std::optional<QFont> chooseFont(QWidget *parent, const QFont &initial, const QString &title) override;
 
     QList<Prompt> prompts;
     // The answer of every message box.
@@ -115,6 +118,8 @@ public:
     bool outputsAnswer = true;
     // The recent document chosen, or cancelled when not set.
     std::optional<QString> recentAnswer;
+    // The font chosen, or cancelled when not set.
+    std::optional<QFont> fontAnswer;
 
     // Answers of the next message boxes, taken in order before messageAnswer applies.
     QList<PromptButton> messageAnswers;

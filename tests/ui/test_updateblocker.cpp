@@ -13,6 +13,7 @@ class TestUpdateBlocker : public QObject
 private slots:
     void nestedBlockersRestoreWhatTheyFound_data();
     void nestedBlockersRestoreWhatTheyFound();
+    void innerBlockerOnTheSameWidgetLeavesItToTheOuter();
 };
 
 void TestUpdateBlocker::nestedBlockersRestoreWhatTheyFound_data()
@@ -44,6 +45,20 @@ void TestUpdateBlocker::nestedBlockersRestoreWhatTheyFound()
     }
     QVERIFY(parent.updatesEnabled());
     QCOMPARE(child->updatesEnabled(), !childSwitchedOff);
+}
+
+void TestUpdateBlocker::innerBlockerOnTheSameWidgetLeavesItToTheOuter()
+{
+    QWidget widget;
+    {
+        UpdateBlocker outer(&widget);
+        {
+            UpdateBlocker inner(&widget);
+            UpdateBlocker none(nullptr);
+        }
+        QVERIFY(!widget.updatesEnabled());
+    }
+    QVERIFY(widget.updatesEnabled());
 }
 
 MORVANE_TEST(TestUpdateBlocker)

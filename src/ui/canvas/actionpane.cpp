@@ -208,7 +208,7 @@ void ActionPaneWidgets::applyFilter()
 
     const bool anyItems = m_inputCount + m_transformCount > 0;
     m_transformHeader->setVisible(anyItems);
-    const bool open = m_transformHeader->isOpen() && anyItems;
+    const bool open = m_transformHeader->isOpened() && anyItems;
     m_categoryCombo->setVisible(open);
     m_advancedBox->setVisible(open);
     m_keywordFilter->setVisible(open);
@@ -248,7 +248,7 @@ void ActionPaneWidgets::applyFilter()
     m_advancedBox->setEnabled(!active && code >= 0 && code <= 6);
 
     m_outputHeader->setVisible(anyItems);
-    m_toFileButton->setVisible(m_outputHeader->isOpen() && anyItems);
+    m_toFileButton->setVisible(m_outputHeader->isOpened() && anyItems);
     QCoreApplication::processEvents();
 }
 

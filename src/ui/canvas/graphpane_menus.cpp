@@ -297,7 +297,7 @@ std::unique_ptr<TypeableMenu> GraphPane::createAddTransformMenu(const QString &t
                                selection.connections))
             addTransformAction(menu.get(), prototype, graph);
     }
-    menu->refreshFilter();
+    menu->applyFilter();
     return menu;
 }
 

@@ -25,7 +25,8 @@ AboutDialog::AboutDialog(QWidget *parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->setObjectName(QStringLiteral("verticalLayout"));
-    auto *form = new QFormLayout;
+    m_formLayout = new QFormLayout;
+    auto *form = m_formLayout;
     form->setObjectName(QStringLiteral("formLayout"));
     form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
     layout->addLayout(form);
@@ -71,18 +72,19 @@ QLineEdit *AboutDialog::addRow(const QString &objectName, const QString &labelNa
     edit->setFocusPolicy(Qt::NoFocus);
     // The whole text shows: a long line widens the dialog instead of being cut.
     edit->setMinimumWidth(int(1.05 * edit->fontMetrics().horizontalAdvance(text)));
-    static_cast<QFormLayout *>(layout()->itemAt(0)->layout())->addRow(caption, edit);
+    m_formLayout->addRow(caption, edit);
     return edit;
 }
 
 QString AboutDialog::licensingText()
 {
+    // Only what the program links, each under its own licence; the dark theme and the
+    // spreadsheet files are the program's own work.
     const QStringList lines {
         QStringLiteral("%1 uses:").arg(programName),
         QStringLiteral("Qt v%1 under the GNU LGPL v3.").arg(QString::fromLatin1(qVersion())),
         QStringLiteral("libzip under its BSD licence."),
-        QStringLiteral("QDarkStyleSheet under the MIT licence."),
-        QStringLiteral("Levenshtein distance code used under the MIT licence."),
+        QStringLiteral("Edit distances follow the Levenshtein distance (V. I. Levenshtein, 1965)."),
     };
     return lines.join(QStringLiteral("<br>"));
 }

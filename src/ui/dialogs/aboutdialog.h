@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class QDialogButtonBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 
@@ -28,6 +29,7 @@ private:
     QLineEdit *addRow(const QString &objectName, const QString &labelName, const QString &label,
                       const QString &text);
 
+    QFormLayout *m_formLayout = nullptr;
     QLineEdit *m_productLineEdit = nullptr;
     QLineEdit *m_versionLineEdit = nullptr;
     QLineEdit *m_buildLineEdit = nullptr;

@@ -3,8 +3,15 @@
 #include "services/runcontrol.h"
 #include "ui/appaccess.h"
 #include "ui/dataview/datapreviewdialog.h"
+#include "ui/dialogs/disableautorundlg.h"
+#include "ui/dialogs/disableoutputsdlg.h"
+#include "ui/dialogs/fileextensiontypedialog.h"
 #include "ui/dialogs/insufficientmemorydialog.h"
+#include "ui/dialogs/moviedlg.h"
 #include "ui/dialogs/openrecentdialog.h"
+#include "ui/dialogs/rowvaluesdialog.h"
+#include "ui/dialogs/texteditdlg.h"
+#include "ui/dialogs/valuedialog.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -13,6 +20,7 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -31,37 +39,6 @@ static_assert(int(PromptButton::Ok) == int(QMessageBox::Ok)
 namespace {
 
 const QString programTitle = QStringLiteral("Morvane");
-
-// The question for a file extension that no map knows.
-class FileTypeQuestionDialog : public QDialog
-{
-public:
-    FileTypeQuestionDialog(QWidget *parent, const QString &extension, const QList<FileType> &offered)
-        : QDialog(parent)
-    {
-        setObjectName(QStringLiteral("FileExtensionTypeDialog"));
-        setWindowTitle(QStringLiteral("Set Default File Type"));
-        setModal(true);
-        auto *layout = new QVBoxLayout(this);
-        layout->addWidget(new QLabel(fileTypeQuestionText(extension), this));
-        m_types = new QComboBox(this);
-        for (FileType type : offered)
-            m_types->addItem(fileTypeName(type), int(type));
-        layout->addWidget(m_types);
-        layout->addWidget(
-            new QLabel(QStringLiteral("You can change this later in the 'Preferences' window."), this));
-        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-        layout->addWidget(buttons);
-    }
-
-    bool hasChoice() const { return m_types->currentIndex() >= 0; }
-    FileType fileType() const { return FileType(m_types->currentData().toInt()); }
-
-private:
-    QComboBox *m_types = nullptr;
-};
 
 // The sheets of a workbook to pick from, one or several.
 class SheetChoiceDialog : public QDialog
@@ -105,34 +82,6 @@ private:
     QListWidget *m_list = nullptr;
 };
 
-class TextEditDialog : public QDialog
-{
-public:
-    TextEditDialog(QWidget *parent, const QString &title, const QString &text, bool readOnly)
-        : QDialog(parent)
-    {
-        setObjectName(QStringLiteral("TextEditDlg"));
-        setWindowTitle(title);
-        setModal(true);
-        resize(600, 400);
-        auto *layout = new QVBoxLayout(this);
-        m_edit = new QPlainTextEdit(text, this);
-        m_edit->setTabChangesFocus(true);
-        m_edit->setReadOnly(readOnly);
-        m_edit->setToolTip(readOnly ? title : QStringLiteral("Edit the %1.").arg(title.toLower()));
-        layout->addWidget(m_edit);
-        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-        layout->addWidget(buttons);
-    }
-
-    QString text() const { return m_edit->toPlainText(); }
-
-private:
-    QPlainTextEdit *m_edit = nullptr;
-};
-
 class WidgetPromptService : public PromptService
 {
 public:
@@ -159,7 +108,7 @@ public:
     {
         if (isCommandLineRun())
             return unattendedPromptService()->askFileExtensionType(parent, extension, offered, chosen);
-        FileTypeQuestionDialog dialog(parent, extension, offered);
+        FileExtensionTypeDialog dialog(parent, extension, offered);
         if (dialog.exec() != QDialog::Accepted || !dialog.hasChoice())
             return false;
         if (chosen)
@@ -182,7 +131,7 @@ public:
     {
         if (isCommandLineRun())
             return unattendedPromptService()->editText(title, text, readOnly);
-        TextEditDialog dialog(QApplication::activeWindow(), title, text ? *text : QString(), readOnly);
+        TextEditDlg dialog(QApplication::activeWindow(), title, text ? *text : QString(), readOnly);
         if (dialog.exec() != QDialog::Accepted)
             return false;
         if (text && !readOnly)
@@ -214,7 +163,7 @@ public:
         return dialog.chosen();
     }
 
-    // The comparison dialogs and the animation are not built yet: nothing is shown.
+    // The comparison dialogs are not built yet: nothing is shown.
     void showDataPreview(QWidget *parent, const QPoint &globalPos, const QString &title,
                          const Dataset *dataset) override
     {
@@ -225,7 +174,13 @@ public:
     }
     void compareDatasets(QWidget *, const QList<Node *> &) override { }
     void compareHeaders(QWidget *, const QList<Node *> &) override { }
-    void showAddTransformsMovie(QWidget *) override { }
+    void showAddTransformsMovie(QWidget *parent) override
+    {
+        if (isCommandLineRun())
+            return;
+        MovieDlg dialog(parent);
+        dialog.exec();
+    }
 
     QString getOpenFileName(QWidget *parent, const QString &caption, const QString &start,
                             const QString &filter) override
@@ -245,17 +200,22 @@ public:
                                                                      selectedFilter, fileDialogOptions()));
     }
 
-    // The questions' own dialogs come with the shared dialogs; until then a plain question box.
     bool askDisableAutoRun(QWidget *parent, const QString &documentPath,
                            const QStringList &outputLines) override
     {
-        return askAboutOutputs(parent, documentPath, outputLines, QStringLiteral("Turn off 'Auto Run'?"));
+        if (isCommandLineRun())
+            return unattendedPromptService()->askDisableAutoRun(parent, documentPath, outputLines);
+        DisableAutoRunDlg dialog(parent, documentPath, outputLines);
+        return dialog.exec() == QDialog::Accepted;
     }
 
     bool askDisableOutputs(QWidget *parent, const QString &documentPath,
                            const QStringList &outputLines) override
     {
-        return askAboutOutputs(parent, documentPath, outputLines, QStringLiteral("Disable these outputs?"));
+        if (isCommandLineRun())
+            return unattendedPromptService()->askDisableOutputs(parent, documentPath, outputLines);
+        DisableOutputsDlg dialog(parent, documentPath, outputLines);
+        return dialog.exec() == QDialog::Accepted;
     }
 
     std::optional<QString> chooseRecentDocument(QWidget *parent, const QStringList &paths,
@@ -269,22 +229,34 @@ public:
         return dialog.selectedFile();
     }
 
-    // The value dialogs are not built yet: nothing is shown.
-    void showCellValue(QWidget *, DataTableModel *, const QModelIndex &) override { }
-    void showRowValues(QWidget *, DataTableModel *, int) override { }
-
-private:
-    static bool askAboutOutputs(QWidget *parent, const QString &documentPath, const QStringList &outputLines,
-                                const QString &question)
+    void showCellValue(QWidget *parent, DataTableModel *model, const QModelIndex &index) override
     {
-        const QString text
-            = QStringLiteral("%1\n\n%2\n\n%3")
-                  .arg(QDir::toNativeSeparators(documentPath), outputLines.join(QLatin1Char('\n')), question);
-        return show(parent, QMessageBox::Question, text, PromptButton::Yes | PromptButton::No,
-                    PromptButton::No)
-            == PromptButton::Yes;
+        if (isCommandLineRun())
+            return;
+        ValueDialog dialog(parent, model, index);
+        dialog.exec();
     }
 
+    void showRowValues(QWidget *parent, DataTableModel *model, int row) override
+    {
+        if (isCommandLineRun())
+            return;
+        RowValuesDialog dialog(parent, model, row);
+        dialog.exec();
+    }
+
+    std::optional<QFont> chooseFont(QWidget *parent, const QFont &initial, const QString &title) override
+    {
+        if (isCommandLineRun())
+            return std::nullopt;
+        bool accepted = false;
+        const QFont font = QFontDialog::getFont(&accepted, initial, parent, title);
+        if (!accepted)
+            return std::nullopt;
+        return font;
+    }
+
+private:
     static PromptButton show(QWidget *parent, QMessageBox::Icon icon, const QString &text,
                              PromptButtons buttons, PromptButton defaultButton)
     {

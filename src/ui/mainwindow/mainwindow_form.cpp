@@ -392,13 +392,13 @@ void MainWindow::updateItemActions()
                               QStringLiteral("Merge datasets"),
                               QStringLiteral("Select 2 or more dataset items to use "
                                              "Join/Lookup/Intersect/Subtract etc."),
-                              QString(), hintDurationMs, false, true);
+                              QString(), hintDurationMs, true, true);
     if (mergeHintShown)
         return;
     if (m_howDoIButton && nodes.size() >= 3) {
         showBalloonTipOnce(
             m_howDoIButton, nullptr, QStringLiteral("tip_how_do_I"), QStringLiteral("How Do I?"),
-            QStringLiteral("Click here for help with common tasks."), QString(), hintDurationMs, false, true);
+            QStringLiteral("Click here for help with common tasks."), QString(), hintDurationMs, true, true);
     }
     if (m_actionPane && m_scene->transformNodes().size() >= 3) {
         showBalloonTipOnce(
@@ -407,7 +407,7 @@ void MainWindow::updateItemActions()
             QStringLiteral("Click the 'To File' button (below the transform buttons) to export "
                            "the transformed dataset to a file.\nMultiple file formats are "
                            "supported."),
-            QString(), hintDurationMs, false, true);
+            QString(), hintDurationMs, true, true);
     }
 }
 

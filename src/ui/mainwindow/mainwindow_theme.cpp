@@ -51,6 +51,8 @@ void MainWindow::applyUiTheme()
 void MainWindow::updateThemedIcons()
 {
     UpdateBlocker blocker(this);
+    // A balloon keeps the colours it was drawn in.
+    hideBalloonTip();
     for (QAction *action : findChildren<QAction *>()) {
         const QString file = action->property("iconFile").toString();
         if (!file.isEmpty())
@@ -80,7 +82,7 @@ void MainWindow::onToggleUITheme()
                        QStringLiteral("Center pane colors"),
                        QStringLiteral("You can change the Center pane colors in the 'Colors' tab of the "
                                       "'Preferences' window."),
-                       QString(), 20000, false, true);
+                       QString(), 20000, true, true);
 }
 
 void MainWindow::onUpdateUITheme()

@@ -1,6 +1,10 @@
 #include "collapsibleheaderlabel.h"
 
+#include "core/theming.h"
+
 #include <QLayout>
+#include <QPainter>
+#include <QPixmap>
 #include <QWidget>
 
 CollapsibleHeaderLabel::CollapsibleHeaderLabel(const QString &text, const QColor &background,
@@ -45,4 +49,37 @@ void CollapsibleHeaderLabel::mousePressEvent(QMouseEvent *)
     if (m_open)
         emit opened();
     update();
+}
+
+QPixmap CollapsibleHeaderLabel::arrowPixmap() const
+{
+    const int size = std::max(0, (height() - 2) / 2 * 2);
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor grey
+        = isLightColor(palette().color(backgroundRole())) ? QColor(108, 108, 108) : QColor(154, 154, 154);
+    painter.setPen(QPen(grey, 2.5, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    const int f = size / 2;
+    const int h = f - 1;
+    const int a = int(size * 0.12);
+    const int b = int(size * 0.22);
+    if (m_open) {
+        painter.drawLine(h - b, h - a, h, h + a);
+        painter.drawLine(f, h + a, f + b, h - a);
+    } else {
+        painter.drawLine(h - a, h - b, h + a, h);
+        painter.drawLine(h + a, f, h - a, f + b);
+    }
+    return pixmap;
+}
+
+void CollapsibleHeaderLabel::paintEvent(QPaintEvent *event)
+{
+    HeaderLabel::paintEvent(event);
+    const QPixmap arrow = arrowPixmap();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.drawPixmap(3, (height() - arrow.height()) / 2, arrow);
 }

@@ -16,13 +16,16 @@ public:
 
     // Registers a widget (or layout) of the section, shown and hidden with it.
     void addSectionWidget(QObject *object);
-    bool isOpen() const { return m_open; }
+    bool isOpened() const { return m_open; }
+    // The chevron drawn at the left end: pointing down while open, right while closed.
+    QPixmap arrowPixmap() const;
 
 signals:
     void opened();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     QList<QPointer<QObject>> m_sectionObjects;

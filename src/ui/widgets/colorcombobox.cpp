@@ -1,30 +1,25 @@
-#include "colorcombobox.h"
+#include "ui/widgets/colorcombobox.h"
 
-#include <QIcon>
+#include "ui/appaccess.h"
+
+#include <QImage>
 #include <QPainter>
 #include <QPixmap>
-
-namespace {
-
-QIcon swatchIcon(const QColor &color)
-{
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setPen(QColor(Qt::darkGray));
-    painter.setBrush(color);
-    painter.drawRect(QRect(0, 0, 15, 15));
-    painter.end();
-    return QIcon(pixmap);
-}
-
-} // namespace
 
 ColorComboBox::ColorComboBox(QWidget *parent, const NamedColors &colors)
     : QComboBox(parent)
 {
-    for (const auto &entry : colors)
-        addItem(swatchIcon(entry.first), entry.second, entry.first);
+    // Each swatch is the colour inside a one-pixel black frame.
+    QImage swatch(16, 16, QImage::Format_RGB32);
+    swatch.fill(Qt::black);
+    for (const auto &entry : colors) {
+        addItem(entry.second);
+        const int index = count() - 1;
+        setItemData(index, entry.first, Qt::UserRole);
+        QPainter(&swatch).fillRect(swatch.rect().adjusted(1, 1, -1, -1), entry.first);
+        setItemData(index, QPixmap::fromImage(swatch), Qt::DecorationRole);
+    }
+    installMouseWheelFilter(this);
 }
 
 void ColorComboBox::setCurrentColor(const QColor &color)

@@ -1,7 +1,26 @@
 #include "ui/widgets/columncombodelegate.h"
 
+#include "ui/appaccess.h"
+
 #include <QApplication>
 #include <QPainter>
+
+namespace {
+
+const int textIndent = 10;
+
+// Exposes the protected option filling of any styled delegate.
+class OptionFiller : public QStyledItemDelegate
+{
+public:
+    static void fill(const QStyledItemDelegate *delegate, QStyleOptionViewItem *option,
+                     const QModelIndex &index)
+    {
+        (delegate->*(&OptionFiller::initStyleOption))(option, index);
+    }
+};
+
+} // namespace
 
 ColumnComboDelegate::ColumnComboDelegate(QObject *parent)
     : QStyledItemDelegate(parent)
@@ -10,41 +29,53 @@ ColumnComboDelegate::ColumnComboDelegate(QObject *parent)
 void ColumnComboDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                                 const QModelIndex &index) const
 {
-    QStyleOptionViewItem itemOption(option);
-    initStyleOption(&itemOption, index);
-    const QString sample = index.data(Qt::UserRole).toString();
-    itemOption.text.clear();
-    const QWidget *widget = option.widget;
-    QStyle *style = widget ? widget->style() : QApplication::style();
-    style->drawControl(QStyle::CE_ItemViewItem, &itemOption, painter, widget);
-
-    const QRect area = option.rect.adjusted(4, 0, -4, 0);
-    const bool selected = option.state & QStyle::State_Selected;
-    painter->save();
-    painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
-    QRect nameRect = area;
-    if (!sample.isEmpty())
-        nameRect.setBottom(area.top() + area.height() / 2);
-    painter->drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
-                      option.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
-                                                    nameRect.width()));
-    if (!sample.isEmpty()) {
-        QRect sampleRect = area;
-        sampleRect.setTop(nameRect.bottom());
-        painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Mid));
-        painter->drawText(sampleRect, Qt::AlignLeft | Qt::AlignVCenter,
-                          option.fontMetrics.elidedText(sample, Qt::ElideRight, sampleRect.width()));
-    }
-    painter->restore();
+    paintEntry(this, painter, option, index, false);
 }
 
 QSize ColumnComboDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    QSize size = QStyledItemDelegate::sizeHint(option, index);
-    if (!index.data(Qt::UserRole).toString().isEmpty()) {
-        size.setHeight(2 * option.fontMetrics.height() + 4);
-        size.setWidth(std::max(
-            size.width(), option.fontMetrics.horizontalAdvance(index.data(Qt::UserRole).toString()) + 8));
-    }
-    return size;
+    return entrySize(option, index, textIndent);
+}
+
+void ColumnComboDelegate::paintEntry(const QStyledItemDelegate *delegate, QPainter *painter,
+                                     const QStyleOptionViewItem &option, const QModelIndex &index,
+                                     bool withCheckBox)
+{
+    if (!index.isValid() || !index.model())
+        return;
+    QStyleOptionViewItem itemOption(option);
+    OptionFiller::fill(delegate, &itemOption, index);
+    const QWidget *widget = itemOption.widget;
+    QStyle *style = widget ? widget->style() : QApplication::style();
+    int left = textIndent;
+    if (withCheckBox)
+        left += style->subElementRect(QStyle::SE_CheckBoxIndicator, &itemOption, widget).right();
+    const QString name = itemOption.text;
+    itemOption.text.clear();
+    style->drawControl(QStyle::CE_ItemViewItem, &itemOption, painter, widget);
+
+    painter->save();
+    painter->setClipRect(itemOption.rect);
+    painter->setFont(itemOption.font);
+    const bool selectedWithFocus
+        = (itemOption.state & QStyle::State_Selected) && (itemOption.state & QStyle::State_HasFocus);
+    const QRect rect = itemOption.rect;
+    const int half = rect.height() / 2;
+    painter->setPen(selectedWithFocus ? paletteBrightText(itemOption.palette)
+                                      : paletteText(itemOption.palette));
+    painter->drawText(rect.adjusted(left, 0, 0, -half), Qt::AlignBottom | Qt::TextSingleLine, name);
+    painter->setPen(selectedWithFocus ? paletteBrightText(itemOption.palette)
+                                      : paletteMid(itemOption.palette));
+    painter->drawText(rect.adjusted(left, half, 0, 0), Qt::AlignTop | Qt::TextSingleLine,
+                      index.data(Qt::UserRole).toString());
+    painter->restore();
+}
+
+QSize ColumnComboDelegate::entrySize(const QStyleOptionViewItem &option, const QModelIndex &index,
+                                     int extraWidth)
+{
+    const QFontMetrics metrics(option.font);
+    const int width = std::max(metrics.horizontalAdvance(index.data(Qt::DisplayRole).toString()),
+                               metrics.horizontalAdvance(index.data(Qt::UserRole).toString()));
+    return QSize(width + extraWidth, int(metrics.height() * 2.2));
 }

@@ -2,6 +2,7 @@
 
 #include "ui/appaccess.h"
 #include "ui/widgets/attentionmark.h"
+#include "ui/widgets/columnlistviewdelegate.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -9,7 +10,34 @@
 
 ColumnsListWidget::ColumnsListWidget(QWidget *parent)
     : QListWidget(parent)
-{ }
+{
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+    policy.setHorizontalStretch(1);
+    policy.setVerticalStretch(1);
+    setSizePolicy(policy);
+    setItemDelegate(new ColumnListViewDelegate(this));
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &ColumnsListWidget::onScrollChanged);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &ColumnsListWidget::onScrollChanged);
+}
+
+QSize ColumnsListWidget::sizeHint() const
+{
+    QSize hint = QAbstractScrollArea::sizeHint();
+    int height = 0;
+    if (count() > 0) {
+        height = sizeHintForRow(0) * count() + 2;
+        if (horizontalScrollBar()->isVisible())
+            height += horizontalScrollBar()->height();
+    }
+    hint.setHeight(std::min(availableScreenHeight(this), std::max(50, height)));
+    return hint;
+}
+
+void ColumnsListWidget::onScrollChanged()
+{
+    if (count() == 0 || checkedCount() == 0)
+        viewport()->update();
+}
 
 void ColumnsListWidget::setColumns(const QStringList &names, const QStringList &samples,
                                    const QList<int> &checked)

@@ -19,8 +19,14 @@ public:
     void setCheckedColumns(const QList<int> &columns);
     int checkedCount() const;
 
+    QSize sizeHint() const override;
+
 signals:
     void itemToggled(QListWidgetItem *item);
+
+protected slots:
+    // Keeps the attention frame whole while the rows scroll under it.
+    void onScrollChanged();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

@@ -17,6 +17,11 @@ public:
 
 signals:
     void delayedEditTextChanged(const QString &text);
+    void escapePressed();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     QTimer *m_timer = nullptr;

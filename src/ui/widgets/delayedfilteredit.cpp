@@ -10,3 +10,13 @@ DelayedFilterEdit::DelayedFilterEdit(QWidget *parent, const QString &placeholder
     connect(m_timer, &QTimer::timeout, this, &DelayedFilterEdit::delayedEditTextChanged);
     connect(this, &QLineEdit::textChanged, m_timer, qOverload<>(&QTimer::start));
 }
+
+void DelayedFilterEdit::focusOutEvent(QFocusEvent *event)
+{
+    // Leaving the field reports a pending change at once.
+    if (m_timer->isActive()) {
+        m_timer->stop();
+        emit delayedEditTextChanged();
+    }
+    FilterEdit::focusOutEvent(event);
+}

@@ -18,6 +18,9 @@ public:
 signals:
     void delayedEditTextChanged();
 
+protected:
+    void focusOutEvent(QFocusEvent *event) override;
+
 private:
     QTimer *m_timer = nullptr;
 };

@@ -1,13 +1,17 @@
-#include "filteredit.h"
+#include "ui/widgets/filteredit.h"
 
 #include "core/theming.h"
 
 #include <QAction>
+#include <QKeyEvent>
 
 FilterEdit::FilterEdit(QWidget *parent, const QString &placeholderText, bool clearButton)
     : QLineEdit(parent)
 {
     setPlaceholderText(placeholderText);
+    QPalette hintPalette = palette();
+    hintPalette.setColor(QPalette::PlaceholderText, Qt::darkGray);
+    setPalette(hintPalette);
     setClearButtonEnabled(clearButton);
     m_searchAction = addAction(QIcon(), QLineEdit::LeadingPosition);
     updateIcons();
@@ -21,4 +25,11 @@ void FilterEdit::updateIcons()
         setClearButtonEnabled(false);
         setClearButtonEnabled(true);
     }
+}
+
+void FilterEdit::keyPressEvent(QKeyEvent *event)
+{
+    QLineEdit::keyPressEvent(event);
+    if (event->key() == Qt::Key_Escape)
+        clear();
 }

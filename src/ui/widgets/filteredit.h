@@ -14,6 +14,11 @@ public:
 
     // Re-creates the search and clear icons for the current theme.
     void updateIcons();
+    void setHintText(const QString &text) { setPlaceholderText(text); }
+
+protected:
+    // Escape clears the filter.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QAction *m_searchAction = nullptr;

@@ -15,6 +15,8 @@ HeaderLabel::HeaderLabel(const QString &text, const QColor &background, const QC
     setContentsMargins(3, 3, 3, 3);
     setFrameStyle(QFrame::Panel | QFrame::Plain);
     setAutoFillBackground(false);
+    // Item and file names are shown as they are, never as markup.
+    setTextFormat(Qt::PlainText);
     refreshStyle();
 }
 

@@ -1,4 +1,4 @@
-#include "helpbutton.h"
+#include "ui/widgets/helpbutton.h"
 
 #include "ui/help.h"
 
@@ -8,6 +8,13 @@ HelpButton::HelpButton(QWidget *parent, const QString &topic)
 {
     setText(QStringLiteral("?"));
     setAutoRaise(true);
-    setFocusPolicy(Qt::NoFocus);
-    connect(this, &QToolButton::clicked, this, [this] { showHelpTopic(m_topic, window()); });
+    setFocusPolicy(Qt::TabFocus);
+    setCursor(Qt::PointingHandCursor);
+    connect(this, &QToolButton::clicked, this, &HelpButton::onClicked);
+}
+
+void HelpButton::onClicked()
+{
+    if (!m_topic.isEmpty())
+        showHelpTopic(m_topic, this);
 }

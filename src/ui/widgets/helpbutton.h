@@ -2,7 +2,7 @@
 
 #include <QToolButton>
 
-// A small '?' button that opens a help topic.
+// A small button that opens a help topic. Its creator sets its icon.
 class HelpButton : public QToolButton
 {
     Q_OBJECT
@@ -11,6 +11,9 @@ public:
     HelpButton(QWidget *parent, const QString &topic);
 
     QString topic() const { return m_topic; }
+
+public slots:
+    void onClicked();
 
 private:
     QString m_topic;

@@ -12,6 +12,13 @@ void HighlightEmptyLineEdit::setHighlightIfEmpty(bool on)
     update();
 }
 
+void HighlightEmptyLineEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (m_selectAllOnKeyPress)
+        selectAll();
+    QLineEdit::keyPressEvent(event);
+}
+
 void HighlightEmptyLineEdit::paintEvent(QPaintEvent *event)
 {
     QLineEdit::paintEvent(event);

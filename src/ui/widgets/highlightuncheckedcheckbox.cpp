@@ -1,6 +1,6 @@
-#include "highlightuncheckedcheckbox.h"
+#include "ui/widgets/highlightuncheckedcheckbox.h"
 
-#include <QPainter>
+#include "ui/widgets/attentionmark.h"
 
 HighlightUncheckedCheckBox::HighlightUncheckedCheckBox(const QString &text, QWidget *parent)
     : QCheckBox(text, parent)
@@ -8,11 +8,10 @@ HighlightUncheckedCheckBox::HighlightUncheckedCheckBox(const QString &text, QWid
 
 void HighlightUncheckedCheckBox::paintEvent(QPaintEvent *event)
 {
-    if (!isChecked()) {
-        QPainter painter(this);
-        QColor highlight = palette().color(QPalette::Highlight);
-        highlight.setAlpha(70);
-        painter.fillRect(rect(), highlight);
-    }
+    const QString wanted
+        = isEnabled() && !isChecked() ? attentionTextStyle(QStringLiteral("QCheckBox")) : QString();
+    // Setting a style sheet re-polishes and repaints, so only on a change.
+    if (styleSheet() != wanted)
+        setStyleSheet(wanted);
     QCheckBox::paintEvent(event);
 }

@@ -2,8 +2,8 @@
 
 #include <QCheckBox>
 
-// A check box drawn with a highlight behind it while unchecked, so that the user notices that
-// something is left out.
+// A check box whose text takes the attention colour while it is enabled and unchecked, so that the
+// user notices that something is left out.
 class HighlightUncheckedCheckBox : public QCheckBox
 {
     Q_OBJECT

@@ -1,8 +1,11 @@
-#include "hoverbutton.h"
+#include "ui/widgets/hoverbutton.h"
 
 HoverButton::HoverButton(const QString &text, QWidget *parent)
     : QPushButton(text, parent)
-{ }
+{
+    setObjectName(QStringLiteral("ActionButton"));
+    setAttribute(Qt::WA_MacSmallSize);
+}
 
 void HoverButton::enterEvent(QEvent *event)
 {

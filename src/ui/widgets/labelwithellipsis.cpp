@@ -1,5 +1,7 @@
 #include "ui/widgets/labelwithellipsis.h"
 
+#include "ui/appaccess.h"
+
 #include <QFontMetrics>
 #include <QResizeEvent>
 
@@ -17,5 +19,5 @@ void LabelWithEllipsis::resizeEvent(QResizeEvent *event)
     QLabel::resizeEvent(event);
     const QString shown = fontMetrics().elidedText(m_fullText, Qt::ElideRight, width() - 2);
     setText(shown);
-    setToolTip(shown == m_fullText ? QString() : m_fullText);
+    setToolTip(shown == m_fullText ? QString() : dataToolTip(m_fullText));
 }

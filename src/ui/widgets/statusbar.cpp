@@ -32,11 +32,14 @@ QWidget *fixedSpacer(QWidget *parent)
     return spacer;
 }
 
-QString heartPixmapName(int phase)
+// The heart of each heartbeat phase, drawn at double resolution like every icon.
+QPixmap heartPixmap(int phase)
 {
     static const char *const names[]
         = {"heart_24px_0.png", "heart_24px_1.png", "heart_24px_2.png", "heart_24px_1.png"};
-    return QString::fromLatin1(names[phase]);
+    QPixmap pixmap = themedPixmap(QString::fromLatin1(names[phase]));
+    pixmap.setDevicePixelRatio(2);
+    return pixmap;
 }
 
 } // namespace
@@ -47,7 +50,7 @@ StatusBar::StatusBar(QWidget *parent)
     setObjectName(QStringLiteral("StatusBar"));
 
     m_heartBeatLabel = new QLabel(this);
-    m_heartBeatLabel->setPixmap(themedPixmap(heartPixmapName(0)));
+    m_heartBeatLabel->setPixmap(heartPixmap(0));
     addPermanentWidget(m_heartBeatLabel);
     m_heartBeatLabel->hide();
 
@@ -116,7 +119,7 @@ StatusBar::StatusBar(QWidget *parent)
 void StatusBar::onHeartBeat()
 {
     m_heartBeatPhase = (m_heartBeatPhase + 1) % 4;
-    m_heartBeatLabel->setPixmap(themedPixmap(heartPixmapName(m_heartBeatPhase)));
+    m_heartBeatLabel->setPixmap(heartPixmap(m_heartBeatPhase));
     if (m_heartBeatPhase == 2)
         updateMemoryUsage();
 }

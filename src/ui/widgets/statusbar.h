@@ -39,6 +39,7 @@ public:
     QLabel *memoryLabel() const { return m_memoryLabel; }
     QPushButton *feedbackButton() const { return m_feedbackButton; }
     QPushButton *introVideoButton() const { return m_introVideoButton; }
+    QList<QToolButton *> actionButtons() const { return m_actionButtons; }
     int heartBeatPhase() const { return m_heartBeatPhase; }
 
 public slots:

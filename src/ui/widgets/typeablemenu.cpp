@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QKeyEvent>
+#include <QTimer>
 
 namespace {
 
@@ -23,34 +24,49 @@ TypeableMenu::TypeableMenu(QPoint globalPos, const QString &title, QWidget *pare
 void TypeableMenu::setFilter(const QString &filter)
 {
     m_filter = withoutSpaces(filter);
-    refreshFilter();
+    applyFilter();
 }
 
-void TypeableMenu::refreshFilter()
+void TypeableMenu::applyFilter()
 {
     const QString wanted = m_filter.toLower();
-    QAction *firstShown = nullptr;
-    QAction *firstStarting = nullptr;
     const QList<QAction *> all = actions();
-    for (QAction *action : all) {
-        const QString text = withoutSpaces(action->text()).toLower();
-        const bool shown = wanted.isEmpty() || text.contains(wanted);
-        action->setVisible(shown);
-        if (!shown)
-            continue;
-        if (!firstShown)
-            firstShown = action;
-        if (!firstStarting && text.startsWith(wanted))
-            firstStarting = action;
+    if (wanted.isEmpty()) {
+        for (QAction *action : all)
+            action->setVisible(true);
+        setActiveAction(nullptr);
+    } else {
+        QAction *firstShown = nullptr;
+        QAction *firstStarting = nullptr;
+        for (QAction *action : all) {
+            const QString text = withoutSpaces(action->text()).toLower();
+            const bool shown = text.contains(wanted);
+            action->setVisible(shown);
+            if (!shown)
+                continue;
+            if (!firstShown)
+                firstShown = action;
+            if (!firstStarting && text.startsWith(wanted))
+                firstStarting = action;
+        }
+        QAction *active = activeAction();
+        if (!active || !active->isVisible()) {
+            if (QAction *chosen = firstStarting ? firstStarting : firstShown)
+                setActiveAction(chosen);
+        }
     }
+    // The menu takes its new size only once the event loop has run.
+    QTimer::singleShot(0, this, &TypeableMenu::onSizeChanged);
+}
+
+void TypeableMenu::onSizeChanged()
+{
     QAction *active = activeAction();
-    if (!active || !active->isVisible())
-        active = firstStarting ? firstStarting : firstShown;
+    QPoint position = m_globalPos;
+    if (active)
+        position.ry() -= actionGeometry(active).top();
+    move(position);
     setActiveAction(active);
-    if (active && isVisible()) {
-        adjustSize();
-        move(m_globalPos - actionGeometry(active).center());
-    }
 }
 
 void TypeableMenu::keyPressEvent(QKeyEvent *event)
@@ -59,12 +75,12 @@ void TypeableMenu::keyPressEvent(QKeyEvent *event)
     const int key = event->key();
     if (!combination && key >= Qt::Key_A && key <= Qt::Key_Z) {
         m_filter += QChar(key).toLower();
-        refreshFilter();
+        applyFilter();
         return;
     }
     if (!combination && (key == Qt::Key_Backspace || key == Qt::Key_Delete)) {
         m_filter.chop(1);
-        refreshFilter();
+        applyFilter();
         return;
     }
     QMenu::keyPressEvent(event);

@@ -14,8 +14,12 @@ public:
 
     QString filter() const { return m_filter; }
     void setFilter(const QString &filter);
-    // Shows the matching actions and keeps the active one under the position.
-    void refreshFilter();
+    // Shows the matching actions and makes one active; the menu then moves so that the active
+    // action's top lies at the position.
+    void applyFilter();
+
+protected slots:
+    void onSizeChanged();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

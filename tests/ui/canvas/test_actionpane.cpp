@@ -292,7 +292,7 @@ private slots:
         palette->updateNodeCounts(items.nodes);
         setKeywords(palette, QStringLiteral("sort"));
         QTest::mouseClick(palette->transformHeader(), Qt::LeftButton);
-        QVERIFY(!palette->transformHeader()->isOpen());
+        QVERIFY(!palette->transformHeader()->isOpened());
         palette->applyFilter();
         QCOMPARE(shownTransforms(palette), QString());
         palette->updateNodeCounts({});
@@ -372,11 +372,18 @@ private slots:
         QTest::addColumn<bool>("itemPaneTipsSeen");
         QTest::addColumn<bool>("advanced");
         QTest::addColumn<QString>("tips");
-        QTest::newRow("before the item pane's tips") << "t" << false << false << "";
-        QTest::newRow("a transform selected") << "t" << true << false << "advanced filter";
-        QTest::newRow("advanced already shown") << "t" << true << true << "filter";
-        QTest::newRow("an input selected too") << "it" << true << false << "";
-        QTest::newRow("nothing selected") << "" << true << false << "";
+        // One balloon at a time: a tip that finds another one up comes at the next selection.
+        QTest::addColumn<QString>("tipsLater");
+        QTest::newRow("before the item pane's tips") << "t" << false << false << ""
+                                                     << "";
+        QTest::newRow("a transform selected") << "t" << true << false << "advanced"
+                                              << "advanced filter";
+        QTest::newRow("advanced already shown") << "t" << true << true << "filter"
+                                                << "filter";
+        QTest::newRow("an input selected too") << "it" << true << false << ""
+                                               << "";
+        QTest::newRow("nothing selected") << "" << true << false << ""
+                                          << "";
     }
     void oneTimeTips()
     {
@@ -384,6 +391,7 @@ private slots:
         QFETCH(bool, itemPaneTipsSeen);
         QFETCH(bool, advanced);
         QFETCH(QString, tips);
+        QFETCH(QString, tipsLater);
         FakePrompts prompts;
         if (itemPaneTipsSeen) {
             appSettings()->setFlag(QStringLiteral("tip_edit_transform"));
@@ -403,12 +411,19 @@ private slots:
 
         pane.show();
         palette->updateSelection(selection.nodes, {});
-        QStringList shown;
-        for (const char *tip : {"advanced", "filter"}) {
-            if (appSettings()->flag(QStringLiteral("tip_%1_transform").arg(QLatin1String(tip))))
-                shown.append(QLatin1String(tip));
-        }
-        QCOMPARE(shown.join(QLatin1Char(' ')), tips);
+        const auto shownTips = [] {
+            QStringList shown;
+            for (const char *tip : {"advanced", "filter"}) {
+                if (appSettings()->flag(QStringLiteral("tip_%1_transform").arg(QLatin1String(tip))))
+                    shown.append(QLatin1String(tip));
+            }
+            return shown.join(QLatin1Char(' '));
+        };
+        QCOMPARE(shownTips(), tips);
+        hideBalloonTip();
+        palette->updateSelection(selection.nodes, {});
+        QCOMPARE(shownTips(), tipsLater);
+        hideBalloonTip();
 
         QStringList texts;
         setBalloonTipListener([&texts](QWidget *, const QString &title, const QString &text) {

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QPixmap>
+#include <QPoint>
+#include <QWidget>
+
+// A speech balloon with a bold title, a close button and a message, whose arrow points at a
+// point of the widget it belongs to. It closes on a click, on its time-out (unless the pointer
+// rests on it), when its widget is hidden or destroyed, and when a modal window comes up that
+// does not hold its widget.
+class BalloonTip : public QWidget
+{
+    Q_OBJECT
+
+public:
+    BalloonTip(QWidget *parent, const QString &title, const QString &message);
+    ~BalloonTip() override;
+
+    // Places the balloon so that its arrow points at the global position, shapes and shows it; a
+    // time-out of 0 or less keeps it until it is closed otherwise.
+    void showAt(const QPoint &pos, int timeoutMs, bool showArrow);
+
+    bool isArrowAtTop() const { return m_arrowAtTop; }
+    bool isArrowAtLeft() const { return m_arrowAtLeft; }
+
+public slots:
+    void onCheckParentVis();
+
+protected:
+    void timerEvent(QTimerEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QPixmap m_pixmap;
+    int m_timerId = -1;
+    QPoint m_lastParentPos;
+    bool m_arrowAtTop = true;
+    bool m_arrowAtLeft = true;
+};
