@@ -477,6 +477,16 @@ void OutputItemWidget::optionsChanged(bool startTimer)
     emit changeNeedsSave();
 }
 
+void OutputItemWidget::updateDataButtons()
+{
+    const bool hasData = dataTable() && m_outputNode && m_outputNode->isProcessed()
+        && m_outputNode->constDataset().columnCount() > 0;
+    for (QToolButton *button : {clipboardButton(), showWhitespaceButton(), filterButton()}) {
+        if (button)
+            button->setEnabled(hasData);
+    }
+}
+
 void OutputItemWidget::rememberOption(const QString &key, const QVariant &value)
 {
     appSettings()->setOutputDefault(m_outputNode->medium(), m_outputNode->fileType(),
