@@ -9,6 +9,7 @@
 #include "services/settings.h"
 #include "services/undoscope.h"
 #include "testregistry.h"
+#include "urlcatcher.h"
 #include "ui/itempanes/columnchoicesdialog.h"
 #include "ui/itempanes/columnchoicestablewidget.h"
 #include "ui/itempanes/excelcolumnformatswidget.h"
@@ -33,6 +34,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 #include <QtTest>
 
 #include <functional>
@@ -234,6 +236,7 @@ private slots:
     void styleTemplateAsksForAFileFirst();
     void runButtonWritesTheTypedPath_data();
     void runButtonWritesTheTypedPath();
+    void editAndFolderButtonsOpenTheWrittenFile();
     void automaticOutputTipOnce();
 };
 
@@ -757,6 +760,20 @@ void TestOutputItemWidget::runButtonWritesTheTypedPath()
     QVERIFY(QFile::exists(typed));
     QCOMPARE(f.output->status(), NodeStatus::UpToDate);
     QVERIFY(f.shell.undoHints.isEmpty());
+}
+
+void TestOutputItemWidget::editAndFolderButtonsOpenTheWrittenFile()
+{
+    UrlCatcher catcher;
+    PaneFixture f(FileType::DelimitedText, "written.csv");
+    f.output->setSelected(true);
+    OutputItemWidget *pane = f.makePane();
+    pane->runButton()->click();
+    pane->editOutputButton()->click();
+    pane->showFolderButton()->click();
+    QCOMPARE(catcher.urls,
+             QList<QUrl>({QUrl::fromLocalFile(f.dir.filePath("written.csv")), QUrl::fromLocalFile(f.dir.path())}));
+    QVERIFY(f.prompts.prompts.isEmpty());
 }
 
 void TestOutputItemWidget::automaticOutputTipOnce()
