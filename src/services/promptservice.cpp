@@ -86,6 +86,15 @@ public:
     {
         return std::nullopt;
     }
+    std::optional<KeysChoice> exploreKeys(QWidget *, Node *, Node *, const KeysChoice &) override
+    {
+        return std::nullopt;
+    }
+    std::optional<DuplicatesChoice> exploreDuplicates(QWidget *, const Dataset &,
+                                                      const DuplicatesChoice &) override
+    {
+        return std::nullopt;
+    }
 
 private:
     static PromptButton answer(const QString &text, PromptButtons buttons)

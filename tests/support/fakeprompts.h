@@ -33,7 +33,9 @@ public:
         RecentDocument,
         CellValue,
         RowValues,
-        Font
+        Font,
+        ExploreKeys,
+        ExploreDuplicates
     };
 
     struct Prompt
@@ -97,6 +99,12 @@ public:
     void showRowValues(QWidget *parent, DataTableModel *model, int row) override;
     // Recorded with the title as text and the starting font's family as the one label.
     std::optional<QFont> chooseFont(QWidget *parent, const QFont &initial, const QString &title) override;
+    // Recorded with the items as items; the starting choices are kept below.
+    std::optional<KeysChoice> exploreKeys(QWidget *parent, Node *first, Node *second,
+                                          const KeysChoice &start) override;
+    // Recorded with the dataset.
+    std::optional<DuplicatesChoice> exploreDuplicates(QWidget *parent, const Dataset &dataset,
+                                                      const DuplicatesChoice &start) override;
 
     QList<Prompt> prompts;
     // The answer of every message box.
@@ -120,6 +128,13 @@ public:
     std::optional<QString> recentAnswer;
     // The font chosen, or cancelled when not set.
     std::optional<QFont> fontAnswer;
+
+    // The explorers: the choices they started with, and the choices the user accepts (not set:
+    // the explorer is cancelled).
+    KeysChoice keysStart;
+    std::optional<KeysChoice> keysAnswer;
+    DuplicatesChoice duplicatesStart;
+    std::optional<DuplicatesChoice> duplicatesAnswer;
 
     // Answers of the next message boxes, taken in order before messageAnswer applies.
     QList<PromptButton> messageAnswers;

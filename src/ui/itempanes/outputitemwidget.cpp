@@ -13,6 +13,7 @@
 #include "services/signalblocker.h"
 #include "services/undoscope.h"
 #include "ui/appaccess.h"
+#include "ui/itempanes/delimwidget.h"
 #include "ui/itempanes/excelcolumnformatsdialog.h"
 #include "ui/itempanes/excelcolumnformatswidget.h"
 #include "ui/itempanes/jsoncolumntypesdialog.h"
@@ -171,6 +172,10 @@ void OutputItemWidget::createOptionRows()
             &OutputItemWidget::onJsonOutputTypeChanged);
     connect(m_jsonTypesWidget, &JsonColumnTypesWidget::manualEditClicked, this,
             &OutputItemWidget::onJsonOutputTypeSetManual);
+
+    m_delimWidget = new DelimWidget(this, output->delimiter(), output->customDelimiter(), false);
+    addOptionRow(QStringLiteral("Delimiter:"), m_delimWidget);
+    connect(m_delimWidget, &DelimWidget::delimChanged, this, &OutputItemWidget::onDelimiterChanged);
 
     m_quotingCombo = createOptionCombo(this);
     for (OutputQuoting quoting : outputQuotingOrder())
@@ -339,7 +344,7 @@ void OutputItemWidget::createToolbar()
     toolbar->addStretch();
     addScrollButtons(toolbar);
     dataPageLayout()->addLayout(toolbar);
-    dataPageLayout()->addStretch();
+    createDataView(m_outputNode);
 }
 
 void OutputItemWidget::updateOptionRows()
@@ -348,6 +353,7 @@ void OutputItemWidget::updateOptionRows()
         return;
     const FileType type = m_outputNode->fileType();
     const bool excel = isExcelFileType(type);
+    m_delimWidget->setEnabled(type == FileType::DelimitedText);
     m_quotingCombo->setEnabled(type == FileType::DelimitedText);
     m_lineEndingsCombo->setEnabled(!excel);
     m_encodingCombo->setEnabled(m_outputNode->encodingApplies());
@@ -485,6 +491,8 @@ void OutputItemWidget::updateDataButtons()
         if (button)
             button->setEnabled(hasData);
     }
+    onUpdateRowValuesButtonStatus();
+    onUpdateColFrequencyButtonStatus();
 }
 
 void OutputItemWidget::rememberOption(const QString &key, const QVariant &value)
@@ -636,6 +644,19 @@ void OutputItemWidget::offerExtensionChange()
     }
     m_outputNode->setPathAndSheet(newPath, sheet);
     updateHeaderText();
+}
+
+void OutputItemWidget::onDelimiterChanged()
+{
+    if (!m_outputNode)
+        return;
+    UndoScope undo(optionChangeHint(m_delimWidget));
+    m_outputNode->setDelimiter(m_delimWidget->delimiter());
+    m_outputNode->setCustomDelimiter(m_delimWidget->customDelimiter());
+    rememberOption(QStringLiteral("delimiter"), int(m_outputNode->delimiter()));
+    const QChar custom = m_outputNode->customDelimiter();
+    rememberOption(QStringLiteral("custom_delimiter"), custom.isNull() ? QString() : QString(custom));
+    optionsChanged(true);
 }
 
 void OutputItemWidget::onQuoteDelimitedChanged()

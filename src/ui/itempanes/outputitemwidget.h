@@ -8,6 +8,7 @@
 #include <QPointer>
 
 class BrowseFileWidget;
+class DelimWidget;
 class DelayedEditLineEdit;
 class ExcelColumnFormatsWidget;
 class HighlightEmptyLineEdit;
@@ -51,6 +52,7 @@ public:
     NodeColumnComboBox *filesColumnCombo() const { return m_filesColumnCombo; }
     QCheckBox *confirmFilesCheckBox() const { return m_confirmFilesCheckBox; }
     QComboBox *fileTypeCombo() const { return m_fileTypeCombo; }
+    DelimWidget *delimWidget() const { return m_delimWidget; }
     QComboBox *quotingCombo() const { return m_quotingCombo; }
     QComboBox *lineEndingsCombo() const { return m_lineEndingsCombo; }
     QComboBox *encodingCombo() const { return m_encodingCombo; }
@@ -86,6 +88,7 @@ public slots:
     void onMultiFileConfirmCheckBoxToggled();
     void onPathChanged();
     void onFileTypeChanged();
+    void onDelimiterChanged();
     void onQuoteDelimitedChanged();
     void onFileCommentEdited();
     void onLineEndingsChanged();
@@ -129,6 +132,7 @@ private:
     NodeColumnComboBox *m_filesColumnCombo = nullptr;
     QCheckBox *m_confirmFilesCheckBox = nullptr;
     QComboBox *m_fileTypeCombo = nullptr;
+    DelimWidget *m_delimWidget = nullptr;
     QComboBox *m_quotingCombo = nullptr;
     QComboBox *m_lineEndingsCombo = nullptr;
     QComboBox *m_encodingCombo = nullptr;

@@ -9,9 +9,9 @@
 #include "services/settings.h"
 #include "services/undoscope.h"
 #include "testregistry.h"
-#include "urlcatcher.h"
 #include "ui/itempanes/columnchoicesdialog.h"
 #include "ui/itempanes/columnchoicestablewidget.h"
+#include "ui/itempanes/delimwidget.h"
 #include "ui/itempanes/excelcolumnformatswidget.h"
 #include "ui/itempanes/jsoncolumntypeswidget.h"
 #include "ui/itempanes/outputitemwidget.h"
@@ -23,6 +23,7 @@
 #include "ui/widgets/delayededitlineedit.h"
 #include "ui/widgets/headerlabel.h"
 #include "ui/widgets/highlightemptylineedit.h"
+#include "urlcatcher.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -92,6 +93,7 @@ QList<QPair<QString, QWidget *>> optionRows(OutputItemWidget *pane)
             {"confirm files", pane->confirmFilesCheckBox()},
             {"Type", pane->fileTypeCombo()},
             {"Value types", pane->jsonTypesWidget()},
+            {"Delimiter", pane->delimWidget()},
             {"Quoting", pane->quotingCombo()},
             {"Line endings", pane->lineEndingsCombo()},
             {"Encoding", pane->encodingCombo()},
@@ -162,6 +164,8 @@ void applyEdit(OutputItemWidget *pane, const QString &edit)
 {
     if (edit == "output to")
         pane->outputToCombo()->setCurrentIndex(1);
+    else if (edit == "delimiter")
+        pane->delimWidget()->comboBox()->setCurrentIndex(pane->delimWidget()->comboBox()->findText("Tab"));
     else if (edit == "quoting")
         pane->quotingCombo()->setCurrentIndex(1);
     else if (edit == "line endings")
@@ -249,10 +253,11 @@ void TestOutputItemWidget::rowsByFileType_data()
     const QStringList tail {"Write mode", "Alias"};
     const QStringList text {"Line endings", "Encoding", "Byte Order Mark"};
     QTest::newRow("delimited") << int(FileType::DelimitedText) << "UTF-8"
-                               << head + QStringList {"Quoting"} + text + QStringList {"write header"} + tail;
+                               << head + QStringList {"Delimiter", "Quoting"} + text
+            + QStringList {"write header"} + tail;
     QTest::newRow("delimited latin-1")
         << int(FileType::DelimitedText) << "ISO-8859-1"
-        << head + QStringList {"Quoting", "Line endings", "Encoding", "write header"} + tail;
+        << head + QStringList {"Delimiter", "Quoting", "Line endings", "Encoding", "write header"} + tail;
     QTest::newRow("xlsx") << int(FileType::ExcelXlsx) << "UTF-8"
                           << head + QStringList {"Formatting", "style template", "write header"} + tail;
     QTest::newRow("json") << int(FileType::Json) << "UTF-8"
@@ -348,6 +353,9 @@ void TestOutputItemWidget::eachEditIsOneUndoStep_data()
     QTest::newRow("output to") << csv << "output to"
                                << "'Output to' change"
                                << "" << true;
+    QTest::newRow("delimiter") << csv << "delimiter"
+                               << "'Delimiter' change"
+                               << "custom_delimiter,delimiter" << true;
     QTest::newRow("quoting") << csv << "quoting"
                              << "'Quoting' change"
                              << "quoting" << true;
@@ -422,9 +430,9 @@ void TestOutputItemWidget::eachEditIsOneUndoStep()
     QCOMPARE(restarts.count(), reruns ? 1 : 0);
     QCOMPARE(f.output->status(), reruns ? NodeStatus::NeedsUpdating : NodeStatus::UpToDate);
     QCOMPARE(f.upstream->status(), NodeStatus::UpToDate);
-    const QStringList expectedKeys = remembered.isEmpty()
-        ? QStringList()
-        : QStringList {fileTypeName(FileType(type)) + "/dat/" + remembered};
+    QStringList expectedKeys;
+    for (const QString &key : remembered.split(',', Qt::SkipEmptyParts))
+        expectedKeys.append(fileTypeName(FileType(type)) + "/dat/" + key);
     QCOMPARE(rememberedKeys(), expectedKeys);
 }
 
@@ -771,8 +779,9 @@ void TestOutputItemWidget::editAndFolderButtonsOpenTheWrittenFile()
     pane->runButton()->click();
     pane->editOutputButton()->click();
     pane->showFolderButton()->click();
-    QCOMPARE(catcher.urls,
-             QList<QUrl>({QUrl::fromLocalFile(f.dir.filePath("written.csv")), QUrl::fromLocalFile(f.dir.path())}));
+    QCOMPARE(
+        catcher.urls,
+        QList<QUrl>({QUrl::fromLocalFile(f.dir.filePath("written.csv")), QUrl::fromLocalFile(f.dir.path())}));
     QVERIFY(f.prompts.prompts.isEmpty());
 }
 
