@@ -114,7 +114,7 @@ void FakePrompts::showAddTransformsMovie(QWidget *)
 PromptButton FakePrompts::record(Kind kind, const QString &text, PromptButtons buttons)
 {
     prompts.append({kind, text, buttons, {}});
-    return messageAnswer;
+    return messageAnswers.isEmpty() ? messageAnswer : messageAnswers.takeFirst();
 }
 
 QString FakePrompts::getOpenFileName(QWidget *, const QString &, const QString &start, const QString &filter)

@@ -156,6 +156,9 @@ public:
     // Stands for the Preferences window: changes settings and answers whether OK closed it.
     std::function<bool()> editPreferencesAnswer;
 
+    // Answers of the next message boxes, taken in order before messageAnswer applies.
+    QList<PromptButton> messageAnswers;
+
 private:
     PromptButton record(Kind kind, const QString &text, PromptButtons buttons);
 
