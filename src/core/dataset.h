@@ -48,7 +48,12 @@ enum class SummaryStatistic : int {
     Positive = 16,
     MinDate = 17,
     MaxDate = 18,
-    Unique = 23
+    RangeDate = 19,
+    FormatDate = 20,
+    DistinctDates = 21,
+    MissingDates = 22,
+    Unique = 23,
+    Duplicated = 24
 };
 
 inline uint qHash(SummaryStatistic key, uint seed = 0) noexcept
@@ -60,6 +65,9 @@ inline uint qHash(SummaryStatistic key, uint seed = 0) noexcept
 struct ValueFrequencies
 {
     QList<QPair<QString, QString>> topValues;
+    // The stored text of each listed value, in the order of topValues; a closing line that sums up
+    // the values left out has none.
+    QStringList topValueTexts;
     QString mostFrequentText;
     bool sampled = false;
     int uniqueCount = 0;

@@ -212,6 +212,7 @@ void listTopValues(ValueFrequencies &summary, const std::vector<DistinctValue> &
             const DistinctValue &value = values[size_t(*it)];
             const QString shown = value.text.isEmpty() ? QStringLiteral("(empty)") : value.text;
             summary.topValues.append({shown, formatInteger(value.count, true)});
+            summary.topValueTexts.append(value.text);
             listedRows += value.count;
         }
         listed += int(take);

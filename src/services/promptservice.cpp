@@ -82,6 +82,20 @@ public:
     void showCellValue(QWidget *, DataTableModel *, const QModelIndex &) override { }
     void showRowValues(QWidget *, DataTableModel *, int) override { }
 
+    std::optional<QFont> chooseFont(QWidget *, const QFont &, const QString &) override
+    {
+        return std::nullopt;
+    }
+    std::optional<KeysChoice> exploreKeys(QWidget *, Node *, Node *, const KeysChoice &) override
+    {
+        return std::nullopt;
+    }
+    std::optional<DuplicatesChoice> exploreDuplicates(QWidget *, const Dataset &,
+                                                      const DuplicatesChoice &) override
+    {
+        return std::nullopt;
+    }
+
 private:
     static PromptButton answer(const QString &text, PromptButtons buttons)
     {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "core/filetypes.h"
+#include "core/typedindex.h"
 
 #include <QFlags>
+#include <QFont>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -122,6 +124,34 @@ public:
     // The value of a data table's cell, and the values of one of its rows, over the table.
     virtual void showCellValue(QWidget *parent, DataTableModel *model, const QModelIndex &index) = 0;
     virtual void showRowValues(QWidget *parent, DataTableModel *model, int row) = 0;
+
+    // The font dialog under the title, starting at the font: the chosen font, or nothing.
+    virtual std::optional<QFont> chooseFont(QWidget *parent, const QFont &initial, const QString &title) = 0;
+
+    // The explorers of a transform's key columns (1-based, 0 for none) over its two upstream
+    // items, and of the duplicate rows of its upstream dataset. Each gives the user's final
+    // choices when accepted, else nothing.
+    struct KeysChoice
+    {
+        int firstKey = 0;
+        int secondKey = 0;
+        bool caseSensitive = false;
+    };
+    virtual std::optional<KeysChoice> exploreKeys(QWidget *parent, Node *first, Node *second,
+                                                  const KeysChoice &start)
+        = 0;
+    struct DuplicatesChoice
+    {
+        QList<ColumnIndex> columns;
+        int matchTypeIndex = 0;
+        int fuzziness = 100;
+        bool caseSensitive = false;
+        bool ignoreSpaces = false;
+        bool ignorePunctuation = false;
+    };
+    virtual std::optional<DuplicatesChoice> exploreDuplicates(QWidget *parent, const Dataset &dataset,
+                                                              const DuplicatesChoice &start)
+        = 0;
 };
 
 // The answer a command-line run gives in place of a box: Cancel, No or Abort where offered, else Ok.

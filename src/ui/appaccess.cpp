@@ -29,7 +29,9 @@ MainWindow *mainWindow()
 
 QColor highlightColor()
 {
-    return mainWindow()->highlightColor();
+    if (const MainWindow *window = mainWindow())
+        return window->highlightColor();
+    return QGuiApplication::palette().color(QPalette::Active, QPalette::Highlight);
 }
 
 void saveWindowGeometry(QWidget *widget, const QString &key)

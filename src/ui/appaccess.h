@@ -13,7 +13,7 @@ class QWidget;
 
 // The main window: the first top-level widget of that class, or null.
 MainWindow *mainWindow();
-// The main window's highlight colour; the main window must exist.
+// The main window's highlight colour; the palette's while there is no main window.
 QColor highlightColor();
 
 // Window geometry under a key of the caller's, read and written on the store directly.

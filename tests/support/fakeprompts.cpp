@@ -145,7 +145,7 @@ std::optional<QString> FakePrompts::chooseRecentDocument(QWidget *, const QStrin
 
 void FakePrompts::showCellValue(QWidget *, DataTableModel *model, const QModelIndex &index)
 {
-    Prompt prompt{Kind::CellValue, QString(), PromptButton::NoButton};
+    Prompt prompt {Kind::CellValue, QString(), PromptButton::NoButton};
     prompt.model = model;
     prompt.row = index.row();
     prompt.column = index.column();
@@ -154,8 +154,34 @@ void FakePrompts::showCellValue(QWidget *, DataTableModel *model, const QModelIn
 
 void FakePrompts::showRowValues(QWidget *, DataTableModel *model, int row)
 {
-    Prompt prompt{Kind::RowValues, QString(), PromptButton::NoButton};
+    Prompt prompt {Kind::RowValues, QString(), PromptButton::NoButton};
     prompt.model = model;
     prompt.row = row;
     prompts.append(prompt);
+}
+
+std::optional<QFont> FakePrompts::chooseFont(QWidget *, const QFont &initial, const QString &title)
+{
+    prompts.append({Kind::Font, title, PromptButton::NoButton, {}, {}, false, {initial.family()}});
+    return fontAnswer;
+}
+
+std::optional<PromptService::KeysChoice> FakePrompts::exploreKeys(QWidget *, Node *first, Node *second,
+                                                                  const KeysChoice &start)
+{
+    Prompt prompt {Kind::ExploreKeys, QString(), PromptButton::NoButton};
+    prompt.items = {first, second};
+    prompts.append(prompt);
+    keysStart = start;
+    return keysAnswer;
+}
+
+std::optional<PromptService::DuplicatesChoice>
+FakePrompts::exploreDuplicates(QWidget *, const Dataset &dataset, const DuplicatesChoice &start)
+{
+    Prompt prompt {Kind::ExploreDuplicates, QString(), PromptButton::NoButton};
+    prompt.dataset = &dataset;
+    prompts.append(prompt);
+    duplicatesStart = start;
+    return duplicatesAnswer;
 }

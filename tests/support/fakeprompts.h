@@ -32,7 +32,10 @@ public:
         DisableOutputs,
         RecentDocument,
         CellValue,
-        RowValues
+        RowValues,
+        Font,
+        ExploreKeys,
+        ExploreDuplicates
     };
 
     struct Prompt
@@ -94,6 +97,14 @@ public:
     // Recorded with the model and the cell or row.
     void showCellValue(QWidget *parent, DataTableModel *model, const QModelIndex &index) override;
     void showRowValues(QWidget *parent, DataTableModel *model, int row) override;
+    // Recorded with the title as text and the starting font's family as the one label.
+    std::optional<QFont> chooseFont(QWidget *parent, const QFont &initial, const QString &title) override;
+    // Recorded with the items as items; the starting choices are kept below.
+    std::optional<KeysChoice> exploreKeys(QWidget *parent, Node *first, Node *second,
+                                          const KeysChoice &start) override;
+    // Recorded with the dataset.
+    std::optional<DuplicatesChoice> exploreDuplicates(QWidget *parent, const Dataset &dataset,
+                                                      const DuplicatesChoice &start) override;
 
     QList<Prompt> prompts;
     // The answer of every message box.
@@ -115,6 +126,15 @@ public:
     bool outputsAnswer = true;
     // The recent document chosen, or cancelled when not set.
     std::optional<QString> recentAnswer;
+    // The font chosen, or cancelled when not set.
+    std::optional<QFont> fontAnswer;
+
+    // The explorers: the choices they started with, and the choices the user accepts (not set:
+    // the explorer is cancelled).
+    KeysChoice keysStart;
+    std::optional<KeysChoice> keysAnswer;
+    DuplicatesChoice duplicatesStart;
+    std::optional<DuplicatesChoice> duplicatesAnswer;
 
 private:
     PromptButton record(Kind kind, const QString &text, PromptButtons buttons);

@@ -75,6 +75,11 @@ private slots:
         QCOMPARE(restored.center().y() / 2, available.center().y() / 2);
     }
 
+    void highlightWithoutMainWindowIsThePalettes()
+    {
+        QCOMPARE(highlightColor(), QGuiApplication::palette().color(QPalette::Active, QPalette::Highlight));
+    }
+
     void missingGeometryTakesNaturalSize()
     {
         QLineEdit natural;

@@ -11,6 +11,7 @@
 #include "services/settings.h"
 #include "services/shellservices.h"
 #include "ui/appaccess.h"
+#include "ui/dataview/datasetclipboard.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -235,21 +236,7 @@ void GraphPane::onCopyDataSelected()
     const QList<Node *> selected = graph->nodes(true);
     if (selected.size() != 1)
         return;
-    const Dataset &dataset = selected.first()->dataset();
-    const qint64 rows = dataset.rowCount();
-    const qint64 columns = dataset.columnCount();
-    if (copyNeedsQuestion(rows, columns)) {
-        const QString question
-            = QStringLiteral("Are you sure you want to copy %1 rows x %2 cols into the clipboard?")
-                  .arg(rows)
-                  .arg(columns);
-        const PromptButton answer = promptService()->showWarningMessage(
-            this, question, PromptButton::Ok | PromptButton::Cancel, PromptButton::NoButton);
-        if (answer != PromptButton::Ok)
-            return;
-    }
-    const auto format = ClipboardFormat(appSettings()->copyDataAs());
-    QApplication::clipboard()->setMimeData(dataset.toMimeData(format));
+    copyDatasetToClipboard(this, selected.first()->dataset());
 }
 
 void GraphPane::previewNodeUnderCursor()

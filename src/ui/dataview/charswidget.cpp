@@ -14,10 +14,10 @@
 #include "ui/dataview/bardelegate.h"
 #include "ui/dataview/datasetclipboard.h"
 #include "ui/widgets/delayedfilteredit.h"
+#include "ui/widgets/samplingcombobox.h"
 #include "ui/widgets/updateblocker.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -49,8 +49,7 @@ CharsWidget::CharsWidget(QWidget *parent, Node *node)
     layout->addLayout(row);
 
     row->addWidget(new QLabel(QStringLiteral("Sample:"), this));
-    m_samplingCombo = new QComboBox(this);
-    m_samplingCombo->addItem(QStringLiteral("All rows"));
+    m_samplingCombo = new SamplingComboBox(this);
     m_samplingCombo->setToolTip(QStringLiteral("How many rows of the data to sample. Rows are sampled "
                                                "evenly.\nSampling all rows can be slow for large datasets."));
     row->addWidget(m_samplingCombo);
@@ -110,7 +109,7 @@ CharsWidget::CharsWidget(QWidget *parent, Node *node)
     m_barDelegate = new BarDelegate(this);
     m_barDelegate->setShowBars(m_barsCheckBox->isChecked());
 
-    connect(m_samplingCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+    connect(m_samplingCombo, QOverload<int>::of(&SamplingComboBox::currentIndexChanged), this,
             &CharsWidget::onSamplesComboChanged);
     connect(m_barsCheckBox, &QCheckBox::toggled, this, &CharsWidget::onBarsToggled);
     connect(m_clipboardButton, &QToolButton::clicked, this, &CharsWidget::onClickedClipboard);
@@ -144,15 +143,19 @@ QToolButton *CharsWidget::addToolButton(const QString &iconFile, const QString &
 void CharsWidget::setColumn(bool changed)
 {
     m_dataChanged = m_dataChanged || changed;
-    if (changed && isVisible())
+    if (changed && isVisible()) {
+        m_samplingCombo->setRowCount(m_node ? m_node->constDataset().rowCount() : 0);
         analyse();
+    }
 }
 
 void CharsWidget::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (isVisible() && m_dataChanged)
+    if (isVisible() && m_dataChanged) {
+        m_samplingCombo->setRowCount(m_node ? m_node->constDataset().rowCount() : 0);
         analyse();
+    }
 }
 
 void CharsWidget::setDataFont(const QFont &font)
@@ -167,16 +170,6 @@ void CharsWidget::updateUITheme()
         it.key()->setIcon(themedIcon(it.value()));
 }
 
-QList<int> CharsWidget::rowsToAnalyse() const
-{
-    QList<int> rows;
-    const int count = m_node ? m_node->constDataset().rowCount() : 0;
-    rows.reserve(count);
-    for (int row = 0; row < count; ++row)
-        rows.append(row);
-    return rows;
-}
-
 void CharsWidget::analyse()
 {
     BusyCursor busy;
@@ -184,12 +177,8 @@ void CharsWidget::analyse()
     if (m_node && m_node->isProcessed()) {
         m_table->clear();
         const Dataset &dataset = m_node->constDataset();
-        const QList<int> rows = rowsToAnalyse();
-        QList<RowIndex> rowIndexes;
-        rowIndexes.reserve(rows.size());
-        for (int row : rows)
-            rowIndexes.append(RowIndex(row));
-        const CharClassCounts counts = dataset.characterClassCounts(rowIndexes);
+        const QList<RowIndex> rows = m_samplingCombo->sampleRows();
+        const CharClassCounts counts = dataset.characterClassCounts(rows);
         const QList<CharClass> classes = shownClasses();
         const QStringList headers = dataset.headers();
         m_table->setColumnCount(counts.columnCount());

@@ -7,9 +7,9 @@ class BarDelegate;
 class DelayedFilterEdit;
 class Node;
 class QCheckBox;
-class QComboBox;
 class QTableWidget;
 class QToolButton;
+class SamplingComboBox;
 
 // The Characters page of an item pane: how many characters of each class every column holds,
 // counted over a sample of the rows when the page is visible and the data changed.
@@ -29,6 +29,7 @@ public:
     void analyse();
 
     QTableWidget *table() const { return m_table; }
+    SamplingComboBox *samplingCombo() const { return m_samplingCombo; }
     bool isOutOfDate() const { return m_dataChanged; }
 
 protected:
@@ -48,11 +49,10 @@ protected slots:
 
 private:
     QToolButton *addToolButton(const QString &iconFile, const QString &toolTip);
-    QList<int> rowsToAnalyse() const;
 
     Node *m_node;
     bool m_dataChanged = true;
-    QComboBox *m_samplingCombo = nullptr;
+    SamplingComboBox *m_samplingCombo = nullptr;
     QCheckBox *m_barsCheckBox = nullptr;
     QToolButton *m_filterButton = nullptr;
     DelayedFilterEdit *m_filterEdit = nullptr;

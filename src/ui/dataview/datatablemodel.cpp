@@ -324,16 +324,12 @@ bool DataTableModel::rowContains(int row, const QString &text, Qt::CaseSensitivi
     return m_dataset->rowContains(RowIndex(row), text, cs);
 }
 
-void DataTableModel::columnSummary(ValueFrequencies &summary, int column, const QList<int> &rows,
+void DataTableModel::columnSummary(ValueFrequencies &summary, int column, const QList<RowIndex> &rows,
                                    int topCount, bool mostFrequentFirst, bool withMostFrequentText,
                                    bool checkForDates, bool checkStats, const QStringList &dateFormats,
                                    int rowLimit) const
 {
-    QList<RowIndex> rowIndexes;
-    rowIndexes.reserve(rows.size());
-    for (int row : rows)
-        rowIndexes.append(RowIndex(row));
-    m_dataset->columnSummary(summary, ColumnIndex(column), rowIndexes, topCount, mostFrequentFirst,
+    m_dataset->columnSummary(summary, ColumnIndex(column), rows, topCount, mostFrequentFirst,
                              withMostFrequentText, checkForDates, checkStats, dateFormats, rowLimit);
 }
 

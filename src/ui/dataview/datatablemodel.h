@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/typedindex.h"
+
 #include <QAbstractTableModel>
 #include <QBrush>
 #include <QColor>
@@ -67,7 +69,7 @@ public:
     QStringList valuesText(int maxValues, int maxLength) const;
     bool columnContains(int column, const QString &text, Qt::CaseSensitivity cs) const;
     bool rowContains(int row, const QString &text, Qt::CaseSensitivity cs) const;
-    void columnSummary(ValueFrequencies &summary, int column, const QList<int> &rows, int topCount,
+    void columnSummary(ValueFrequencies &summary, int column, const QList<RowIndex> &rows, int topCount,
                        bool mostFrequentFirst, bool withMostFrequentText, bool checkForDates, bool checkStats,
                        const QStringList &dateFormats, int rowLimit) const;
     QModelIndex makeIndex(int row, int column) const { return index(row, column); }

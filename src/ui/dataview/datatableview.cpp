@@ -12,6 +12,7 @@
 #include "services/settings.h"
 #include "services/shellservices.h"
 #include "ui/appaccess.h"
+#include "ui/dataview/colfrequenciesdialog.h"
 #include "ui/dataview/datasetclipboard.h"
 #include "ui/dataview/datatablemodel.h"
 #include "ui/widgets/updateblocker.h"
@@ -128,8 +129,11 @@ void DataTableView::refresh()
         UpdateBlocker blocker(this);
         Node *node = m_model->node();
         if (m_scrollSaveArmed && node && node->status() == NodeStatus::NeedsUpdating) {
-            m_savedHorizontalScroll = horizontalScrollBar() ? horizontalScrollBar()->value() : 0;
-            m_savedVerticalScroll = verticalScrollBar() ? verticalScrollBar()->value() : 0;
+            // While a restore still waits, the bars do not show the position yet: keep the saved one.
+            if (!m_scrollRestorePending) {
+                m_savedHorizontalScroll = horizontalScrollBar() ? horizontalScrollBar()->value() : 0;
+                m_savedVerticalScroll = verticalScrollBar() ? verticalScrollBar()->value() : 0;
+            }
             m_scrollSaveArmed = false;
         }
         m_model->reset();
@@ -146,9 +150,11 @@ void DataTableView::refresh()
             const int horizontal = m_savedHorizontalScroll;
             const int vertical = m_savedVerticalScroll;
             QPointer<DataTableView> guard(this);
+            m_scrollRestorePending = true;
             QTimer::singleShot(0, this, [guard, horizontal, vertical]() {
                 if (!guard)
                     return;
+                guard->m_scrollRestorePending = false;
                 guard->horizontalScrollBar()->setValue(horizontal);
                 guard->verticalScrollBar()->setValue(vertical);
             });
@@ -820,6 +826,8 @@ void DataTableView::showColumnValues(int column)
 {
     if (!m_model || column < 0 || column >= m_model->columnCount())
         return;
+    ColFrequenciesDialog dialog(this, m_model, column);
+    dialog.exec();
 }
 
 void DataTableView::onCopySelectedWithHeader()

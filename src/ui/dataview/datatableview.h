@@ -120,4 +120,5 @@ private:
     int m_savedHorizontalScroll = 0;
     int m_savedVerticalScroll = 0;
     bool m_scrollSaveArmed = true;
+    bool m_scrollRestorePending = false;
 };

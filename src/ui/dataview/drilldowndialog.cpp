@@ -56,6 +56,8 @@ DrilldownDialog::DrilldownDialog(QWidget *parent, const Dataset *source, const Q
 DrilldownDialog::~DrilldownDialog()
 {
     saveWindowGeometry(this, geometryKey);
+    // The table reads the rows, which go before the child widgets do.
+    delete m_tableView;
 }
 
 Dataset DrilldownDialog::sourceRowsDataset(const Dataset &source, const QList<int> &sourceRows,

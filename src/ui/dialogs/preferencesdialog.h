@@ -137,6 +137,18 @@ protected slots:
     void onPrefsLocationChanged();
 
 private:
+    void buildGeneralPage();
+    void buildDatesPage();
+    void buildExtensionPages();
+    void buildColorsPage();
+    void loadGeneralValues();
+    void loadExtensionValues();
+    void loadColorValues();
+    void storeColorValues();
+    void buildPreview();
+    QList<ColorButton *> customSwatches() const;
+    bool extensionTableIsValid(const FileExtensionsTableWidget *table, const QWidget *tab);
+
     QFont m_uiFont;
     QFont m_dataFont;
     QPushButton *m_inputAddButton = nullptr;

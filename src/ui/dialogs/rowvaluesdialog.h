@@ -4,8 +4,8 @@
 
 class DataTableModel;
 class QSpinBox;
-class QTableWidget;
 class QToolButton;
+class ValuesTableWidget;
 
 // One row of a data table on its side: column names and values, with a row number box and moves
 // to the first, previous, next and last row. Modal.
@@ -22,7 +22,7 @@ public:
     QToolButton *upToolButton() const { return m_upToolButton; }
     QToolButton *downToolButton() const { return m_downToolButton; }
     QToolButton *lastToolButton() const { return m_lastToolButton; }
-    QTableWidget *tableWidget() const { return m_tableWidget; }
+    ValuesTableWidget *tableWidget() const { return m_tableWidget; }
 
 protected slots:
     void onRowChanged(int row);
@@ -41,6 +41,6 @@ private:
     QToolButton *m_upToolButton = nullptr;
     QToolButton *m_downToolButton = nullptr;
     QToolButton *m_lastToolButton = nullptr;
-    QTableWidget *m_tableWidget = nullptr;
+    ValuesTableWidget *m_tableWidget = nullptr;
     DataTableModel *m_model = nullptr;
 };

@@ -2,14 +2,22 @@
 
 #include "services/runcontrol.h"
 #include "ui/appaccess.h"
+#include "ui/dataview/comparedatasetsdialog.h"
+#include "ui/dataview/compareheadersdialog.h"
 #include "ui/dataview/datapreviewdialog.h"
+#include "ui/dataview/exploreduplicatesdialog.h"
+#include "ui/dataview/explorekeysdialog.h"
 #include "ui/dialogs/disableautorundlg.h"
 #include "ui/dialogs/disableoutputsdlg.h"
 #include "ui/dialogs/fileextensiontypedialog.h"
 #include "ui/dialogs/insufficientmemorydialog.h"
 #include "ui/dialogs/moviedlg.h"
 #include "ui/dialogs/openrecentdialog.h"
+#include "ui/dialogs/rowvaluesdialog.h"
 #include "ui/dialogs/texteditdlg.h"
+#include "ui/dialogs/valuedialog.h"
+#include "ui/itempanes/excelworksheetdialog.h"
+#include "ui/itempanes/excelworksheetsdialog.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -18,6 +26,7 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -36,48 +45,6 @@ static_assert(int(PromptButton::Ok) == int(QMessageBox::Ok)
 namespace {
 
 const QString programTitle = QStringLiteral("Morvane");
-
-// The sheets of a workbook to pick from, one or several.
-class SheetChoiceDialog : public QDialog
-{
-public:
-    SheetChoiceDialog(QWidget *parent, const QStringList &labels, const QString &extraText, bool several)
-        : QDialog(parent)
-    {
-        setObjectName(several ? QStringLiteral("ExcelWorksheetsDialog")
-                              : QStringLiteral("ExcelWorksheetDialog"));
-        setWindowTitle(programTitle);
-        setModal(true);
-        auto *layout = new QVBoxLayout(this);
-        if (!extraText.isEmpty())
-            layout->addWidget(new QLabel(extraText, this));
-        m_list = new QListWidget(this);
-        m_list->addItems(labels);
-        m_list->setSelectionMode(several ? QAbstractItemView::MultiSelection
-                                         : QAbstractItemView::SingleSelection);
-        if (!labels.isEmpty())
-            m_list->setCurrentRow(0);
-        layout->addWidget(m_list);
-        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-        connect(m_list, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
-        layout->addWidget(buttons);
-    }
-
-    void select(int row) { m_list->setCurrentRow(row); }
-
-    QStringList chosen() const
-    {
-        QStringList labels;
-        for (const QListWidgetItem *item : m_list->selectedItems())
-            labels.append(item->text());
-        return labels;
-    }
-
-private:
-    QListWidget *m_list = nullptr;
-};
 
 class WidgetPromptService : public PromptService
 {
@@ -141,12 +108,10 @@ public:
     {
         if (isCommandLineRun())
             return unattendedPromptService()->chooseExcelSheet(parent, labels, extraText, preselected);
-        SheetChoiceDialog dialog(parent, labels, extraText, false);
-        if (preselected >= 0 && preselected < labels.size())
-            dialog.select(preselected);
-        if (dialog.exec() != QDialog::Accepted || dialog.chosen().isEmpty())
+        ExcelWorksheetDialog dialog(parent, labels, extraText, preselected);
+        if (labels.isEmpty() || dialog.exec() != QDialog::Accepted)
             return std::nullopt;
-        return dialog.chosen().first();
+        return dialog.currentSheetText();
     }
 
     std::optional<QStringList> chooseExcelSheets(QWidget *parent, const QStringList &labels,
@@ -154,13 +119,12 @@ public:
     {
         if (isCommandLineRun())
             return unattendedPromptService()->chooseExcelSheets(parent, labels, extraText);
-        SheetChoiceDialog dialog(parent, labels, extraText, true);
+        ExcelWorksheetsDialog dialog(parent, labels, extraText);
         if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;
-        return dialog.chosen();
+        return dialog.checkedSheetTexts();
     }
 
-    // The comparison dialogs are not built yet: nothing is shown.
     void showDataPreview(QWidget *parent, const QPoint &globalPos, const QString &title,
                          const Dataset *dataset) override
     {
@@ -169,8 +133,21 @@ public:
         DataPreviewDialog dialog(parent, globalPos, title, dataset);
         dialog.exec();
     }
-    void compareDatasets(QWidget *, const QList<Node *> &) override { }
-    void compareHeaders(QWidget *, const QList<Node *> &) override { }
+    void compareDatasets(QWidget *parent, const QList<Node *> &items) override
+    {
+        if (isCommandLineRun() || items.size() < 2)
+            return;
+        CompareDatasetsDialog dialog(parent, items);
+        dialog.exec();
+    }
+
+    void compareHeaders(QWidget *parent, const QList<Node *> &items) override
+    {
+        if (isCommandLineRun() || items.size() < 2)
+            return;
+        CompareHeadersDialog dialog(parent, items);
+        dialog.exec();
+    }
     void showAddTransformsMovie(QWidget *parent) override
     {
         if (isCommandLineRun())
@@ -226,9 +203,56 @@ public:
         return dialog.selectedFile();
     }
 
-    // The value dialogs are not built yet: nothing is shown.
-    void showCellValue(QWidget *, DataTableModel *, const QModelIndex &) override { }
-    void showRowValues(QWidget *, DataTableModel *, int) override { }
+    void showCellValue(QWidget *parent, DataTableModel *model, const QModelIndex &index) override
+    {
+        if (isCommandLineRun() || !model || !index.isValid())
+            return;
+        ValueDialog dialog(parent, model, index);
+        dialog.exec();
+    }
+
+    void showRowValues(QWidget *parent, DataTableModel *model, int row) override
+    {
+        if (isCommandLineRun() || !model || row < 0)
+            return;
+        RowValuesDialog dialog(parent, model, row);
+        dialog.exec();
+    }
+
+    std::optional<QFont> chooseFont(QWidget *parent, const QFont &initial, const QString &title) override
+    {
+        if (isCommandLineRun())
+            return std::nullopt;
+        bool accepted = false;
+        const QFont font = QFontDialog::getFont(&accepted, initial, parent, title);
+        if (!accepted)
+            return std::nullopt;
+        return font;
+    }
+
+    std::optional<KeysChoice> exploreKeys(QWidget *parent, Node *first, Node *second,
+                                          const KeysChoice &start) override
+    {
+        if (isCommandLineRun())
+            return std::nullopt;
+        ExploreKeysDialog dialog(parent, first, start.firstKey, second, start.secondKey, start.caseSensitive);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return KeysChoice {dialog.topColumnIndex(), dialog.bottomColumnIndex(), dialog.caseSensitive()};
+    }
+    std::optional<DuplicatesChoice> exploreDuplicates(QWidget *parent, const Dataset &dataset,
+                                                      const DuplicatesChoice &start) override
+    {
+        if (isCommandLineRun())
+            return std::nullopt;
+        ExploreDuplicatesDialog dialog(parent, dataset, start.columns, start.fuzziness, start.caseSensitive,
+                                       start.ignoreSpaces, start.ignorePunctuation);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return DuplicatesChoice {dialog.selectedColumns(),  dialog.matchTypeIndex(),
+                                 dialog.closeness(),        dialog.caseSensitive(),
+                                 dialog.ignoreWhitespace(), dialog.ignorePunctuation()};
+    }
 
 private:
     static PromptButton show(QWidget *parent, QMessageBox::Icon icon, const QString &text,

@@ -20,12 +20,16 @@
 #include "services/signalblocker.h"
 #include "services/undoscope.h"
 #include "ui/canvas/graphpane.h"
+#include "ui/dataview/charswidget.h"
+#include "ui/dataview/datatablemodel.h"
+#include "ui/dataview/datatableview.h"
 #include "ui/parameters/parameterwidget.h"
 #include "ui/parameters/parameterwidgetfactory.h"
 #include "ui/widgets/delayededitplaintextedit.h"
 #include "ui/widgets/delayedfilteredit.h"
 #include "ui/widgets/headerlabel.h"
 #include "ui/widgets/helpbutton.h"
+#include "ui/widgets/labelwithellipsis.h"
 #include "ui/widgets/updateblocker.h"
 
 #include <QAbstractItemView>
@@ -211,7 +215,7 @@ ItemWidget::ItemWidget(QWidget *parent, Node *node)
         m_helpButton->setToolTip(QStringLiteral("Click for more details."));
         setButtonIcon(m_helpButton, QStringLiteral("question-mark-button@2x.png"));
         helpRow->addWidget(m_helpButton);
-        auto *helpLabel = new QLabel(node->helpText(), m_optionsArea);
+        auto *helpLabel = new LabelWithEllipsis(node->helpText(), m_optionsArea);
         helpLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         helpLabel->setMinimumWidth(1);
         helpRow->addWidget(helpLabel);
@@ -230,6 +234,10 @@ ItemWidget::~ItemWidget()
 {
     if (m_filterCombo)
         appSettings()->setFilterDataIndex(m_filterCombo->currentIndex());
+    // The children go after this part of the editor; none may reach its slots any more.
+    const auto children = findChildren<QObject *>();
+    for (QObject *child : children)
+        QObject::disconnect(child, nullptr, this, nullptr);
     m_node = nullptr;
 }
 
@@ -464,7 +472,7 @@ void ItemWidget::onClickedFullscreen(bool on)
 
 QString ItemWidget::selectedCellsSummary() const
 {
-    return QString();
+    return m_dataTable && m_dataTable->isVisible() ? m_dataTable->selectionSummary() : QString();
 }
 
 QTableView *ItemWidget::dataTable() const
@@ -478,6 +486,10 @@ void ItemWidget::setDataFont(const QFont &font)
         table->setFont(font);
         table->resizeColumnsToContents();
     }
+    if (m_dataTable)
+        m_dataTable->updateRowHeight();
+    if (m_charsWidget)
+        m_charsWidget->setDataFont(font);
 }
 
 void ItemWidget::showHelp()
@@ -572,6 +584,8 @@ void ItemWidget::updateUITheme()
         m_filterEdit->updateIcons();
     for (auto it = m_iconFiles.cbegin(); it != m_iconFiles.cend(); ++it)
         it.key()->setIcon(themedIcon(it.value()));
+    if (m_charsWidget)
+        m_charsWidget->updateUITheme();
 }
 
 void ItemWidget::updateRunButton() { }
@@ -669,7 +683,11 @@ void ItemWidget::createTabs()
     updateStatus();
     updateSizeLabel();
 
-    addPage(m_tabWidget, QStringLiteral("Characters"), nullptr);
+    QVBoxLayout *charsLayout = nullptr;
+    addPage(m_tabWidget, QStringLiteral("Characters"), &charsLayout);
+    m_charsWidget = new CharsWidget(this, m_node);
+    charsLayout->addWidget(m_charsWidget);
+    m_charsWidget->markOutOfDate(true);
 
     m_warningsEdit = addMessagesPage(m_tabWidget, QStringLiteral("Warnings"),
                                      QStringLiteral("Warnings from the most recent processing."));
@@ -721,6 +739,7 @@ void ItemWidget::addShowWhitespaceButton(QBoxLayout *row)
 {
     m_showWhitespaceButton = createToolButton(QStringLiteral("eye@2x.png"), invisibleCharactersHelp());
     m_showWhitespaceButton->setCheckable(true);
+    connect(m_showWhitespaceButton, &QToolButton::clicked, this, &ItemWidget::onClickedShowWhitespace);
     row->addWidget(m_showWhitespaceButton);
 }
 
@@ -806,15 +825,38 @@ void ItemWidget::addScrollButtons(QBoxLayout *row)
     m_scrollButtons.at(3)->setShortcut(QKeySequence(Qt::Key_End));
 }
 
+void ItemWidget::createDataView(Node *node)
+{
+    m_dataTable = new DataTableView(this, true);
+    const QList<Node *> upstream = node ? node->upstreamNodes(true) : QList<Node *>();
+    const Dataset *comparison = upstream.size() == 1 ? &upstream.at(0)->constDataset() : nullptr;
+    m_dataTable->setDataset(node ? &node->constDataset() : nullptr, node, comparison);
+    m_dataPageLayout->addWidget(m_dataTable);
+    for (QScrollBar *bar : {m_dataTable->horizontalScrollBar(), m_dataTable->verticalScrollBar()}) {
+        connect(bar, &QScrollBar::valueChanged, this, &ItemWidget::onUpdateDataScrollButtons);
+        connect(bar, &QScrollBar::rangeChanged, this, &ItemWidget::onUpdateDataScrollButtons);
+    }
+    connect(m_dataTable, &DataTableView::selectedDataCellsChanged, this,
+            &ItemWidget::selectedDataCellsChanged);
+    connect(m_dataTable, &DataTableView::filterRowColContains, this, &ItemWidget::onFilterRowColContains);
+    m_dataPageLayout->addStretch();
+    updateDataButtons();
+    updateEnabled();
+}
+
 void ItemWidget::refreshData()
 {
     if (!m_node)
         return;
     BusyCursor busy;
     UpdateBlocker blocker(this);
+    if (m_dataTable)
+        m_dataTable->refresh();
     updateStatus();
     updateSizeLabel();
     onDataFilterTextChanged();
+    if (m_charsWidget)
+        m_charsWidget->markOutOfDate(true);
     updateDetails();
     updateWarnings();
     updateInfo();
@@ -964,9 +1006,98 @@ void ItemWidget::onToggledDataFilterButton()
         m_filterEdit->clear();
 }
 
-void ItemWidget::onDataFilterTextChanged() { }
+void ItemWidget::onDataFilterTextChanged()
+{
+    if (!m_dataTable || !m_filterEdit)
+        return;
+    BusyCursor busy;
+    UpdateBlocker blocker(m_dataTable);
+    SignalBlocker signalBlocker;
+    signalBlocker.add(m_dataTable);
+    signalBlocker.add(m_dataTable->horizontalHeader());
+    signalBlocker.add(m_dataTable->verticalHeader());
+    const QString text = m_filterEdit->text();
+    if (text.isEmpty())
+        m_dataTable->showAllRowsAndColumns();
+    else
+        m_dataTable->filterRowsAndColumns(text, m_filterCombo->currentIndex());
+}
 
-void ItemWidget::onDataFilterComboChanged() { }
+void ItemWidget::onDataFilterComboChanged()
+{
+    if (!m_dataTable || !m_filterEdit || m_filterEdit->text().isEmpty())
+        return;
+    BusyCursor busy;
+    UpdateBlocker blocker(m_dataTable);
+    SignalBlocker signalBlocker;
+    signalBlocker.add(m_dataTable);
+    signalBlocker.add(m_dataTable->horizontalHeader());
+    signalBlocker.add(m_dataTable->verticalHeader());
+    m_dataTable->showAllRowsAndColumns();
+    m_dataTable->filterRowsAndColumns(m_filterEdit->text(), m_filterCombo->currentIndex());
+}
+
+void ItemWidget::onFilterRowColContains(const QString &value, bool row)
+{
+    if (!m_filterButton || !m_dataTable)
+        return;
+    if (!m_filterButton->isChecked()) {
+        m_filterButton->setChecked(true);
+        applyFilterButtonState();
+    }
+    {
+        const QSignalBlocker blocker(m_filterCombo);
+        m_filterCombo->setCurrentIndex(row ? DataTableView::RowData : DataTableView::ColumnData);
+    }
+    m_filterEdit->setText(value);
+    {
+        UpdateBlocker blocker(m_dataTable);
+        m_dataTable->showAllRowsAndColumns();
+    }
+    onDataFilterTextChanged();
+}
+
+void ItemWidget::onClickedShowWhitespace()
+{
+    if (m_dataTable && m_showWhitespaceButton)
+        m_dataTable->setShowWhitespace(m_showWhitespaceButton->isChecked());
+}
+
+void ItemWidget::onShowSelectedColData()
+{
+    if (!m_dataTable || !m_dataTable->selectionModel())
+        return;
+    const QModelIndexList columns = m_dataTable->selectionModel()->selectedColumns();
+    if (columns.size() == 1)
+        m_dataTable->showColumnValues(columns.at(0).column());
+    else if (m_dataTable->model()->columnCount() > 0)
+        m_dataTable->showColumnValues(0);
+}
+
+void ItemWidget::onShowSelectedRowData()
+{
+    if (!m_dataTable || !m_dataTable->selectionModel())
+        return;
+    const QModelIndexList rows = m_dataTable->selectionModel()->selectedRows();
+    if (rows.size() == 1)
+        m_dataTable->onVerticalHeaderDoubleClicked(rows.at(0).row());
+    else if (m_dataTable->model()->rowCount() > 0)
+        m_dataTable->onVerticalHeaderDoubleClicked(0);
+}
+
+void ItemWidget::onUpdateRowValuesButtonStatus()
+{
+    if (m_dataTable && m_rowValuesButton)
+        m_rowValuesButton->setEnabled(m_node && m_node->isProcessed()
+                                      && m_node->constDataset().rowCount() > 0);
+}
+
+void ItemWidget::onUpdateColFrequencyButtonStatus()
+{
+    if (m_dataTable && m_columnValuesButton)
+        m_columnValuesButton->setEnabled(m_node && m_node->isProcessed()
+                                         && m_node->constDataset().rowCount() > 0);
+}
 
 void ItemWidget::onScrollXLeft()
 {

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QString>
 
+class CharsWidget;
+class DataTableView;
 class DelayedEditPlainTextEdit;
 class DelayedFilterEdit;
 class HeaderLabel;
@@ -104,6 +106,8 @@ public:
     QPlainTextEdit *warningsEdit() const { return m_warningsEdit; }
     QPlainTextEdit *infoEdit() const { return m_infoEdit; }
     QTextEdit *detailsEdit() const { return m_detailsEdit; }
+    DataTableView *dataTableView() const { return m_dataTable; }
+    CharsWidget *charsWidget() const { return m_charsWidget; }
     DelayedEditPlainTextEdit *commentEdit() const { return m_commentEdit; }
 
 public slots:
@@ -153,6 +157,8 @@ protected:
     // The tab widget with its six pages, below the options.
     void createTabs();
     QVBoxLayout *dataPageLayout() const { return m_dataPageLayout; }
+    // The data table in the data page, compared with the single upstream item's data.
+    void createDataView(Node *node);
     void addRunButton(QBoxLayout *row);
     void addClipboardButton(QBoxLayout *row);
     void addShowWhitespaceButton(QBoxLayout *row);
@@ -200,6 +206,13 @@ protected slots:
     void onScrollDown();
     void onScrollBottom();
     void onUpdateDataScrollButtons();
+    void onClickedShowWhitespace();
+    void onShowSelectedColData();
+    void onShowSelectedRowData();
+    void onUpdateRowValuesButtonStatus();
+    void onUpdateColFrequencyButtonStatus();
+    // From the data table's context menu: filter rows (or columns) holding the value.
+    void onFilterRowColContains(const QString &value, bool row);
 
 private:
     struct OptionRow
@@ -247,7 +260,8 @@ private:
     DelayedFilterEdit *m_filterEdit = nullptr;
     QComboBox *m_filterCombo = nullptr;
     QList<QToolButton *> m_scrollButtons;
-    QTableView *m_dataTable = nullptr;
+    DataTableView *m_dataTable = nullptr;
+    CharsWidget *m_charsWidget = nullptr;
 };
 
 // Opens the file, or the folder holding it, with the desktop's default application, telling the

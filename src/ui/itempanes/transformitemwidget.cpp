@@ -12,13 +12,20 @@
 #include "transforms/parameter.h"
 #include "transforms/transform.h"
 #include "transforms/upstreamnode.h"
+#include "ui/dataview/datatableview.h"
 #include "ui/parameters/boolparameterwidget.h"
+#include "ui/parameters/intparameterwidget.h"
+#include "ui/parameters/multiplecolumnsparameterwidget.h"
 #include "ui/parameters/parameterwidget.h"
 #include "ui/parameters/parameterwidgetfactory.h"
 #include "ui/parameters/scriptparameterwidget.h"
+#include "ui/parameters/selectionparameterwidget.h"
+#include "ui/parameters/singlecolumnfilteredparameterwidget.h"
+#include "ui/widgets/colorbutton.h"
 #include "ui/widgets/updateblocker.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -87,9 +94,11 @@ TransformItemWidget::TransformItemWidget(QWidget *parent, TransformNode *node)
     dataPageLayout()->addLayout(toolbar);
 
     createParameterWidgets();
-    dataPageLayout()->addStretch();
-    updateDataButtons();
-    updateEnabled();
+    createDataView(node);
+    if (transform() && transform()->canCompareChanges())
+        addCompareRow();
+    if (transform() && transform()->hasVerifyResults())
+        addVerifyRow();
 
     ItemWidget::updateUITheme();
     for (QWidget *editor : qAsConst(m_parameterWidgets))
@@ -180,6 +189,134 @@ void TransformItemWidget::addExploreRow(const QString &text, const QString &tool
     QTimer::singleShot(1000, this, tipSlot);
 }
 
+void TransformItemWidget::addCompareRow()
+{
+    auto *row = new QHBoxLayout;
+    row->setSpacing(10);
+    m_compareCheckBox = new QCheckBox(QStringLiteral("compare changes"), this);
+    m_compareCheckBox->setToolTip(
+        QStringLiteral("Highlight changes made by the transform. Click or hover over cell "
+                       "to see details of the change.\nCan be slow for large datasets."));
+    connect(m_compareCheckBox, &QCheckBox::toggled, this, &TransformItemWidget::onCompareToggled);
+    row->addWidget(m_compareCheckBox);
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(4);
+    m_nextChangeButton
+        = createToolButton(QStringLiteral("arrow-down@2x.png"),
+                           QStringLiteral("Next change. Skips changes hidden by data table filtering."));
+    connect(m_nextChangeButton, &QToolButton::clicked, this, &TransformItemWidget::onNextChange);
+    buttons->addWidget(m_nextChangeButton);
+    m_previousChangeButton
+        = createToolButton(QStringLiteral("arrow-up@2x.png"),
+                           QStringLiteral("Previous change. Skips changes hidden by data table filtering."));
+    connect(m_previousChangeButton, &QToolButton::clicked, this, &TransformItemWidget::onPrevChange);
+    buttons->addWidget(m_previousChangeButton);
+    row->addLayout(buttons);
+    m_changeMessageLabel = new QLabel(this);
+    row->addWidget(m_changeMessageLabel);
+    row->addStretch();
+    m_changeColorLabel = new QLabel(QStringLiteral("Changes color:"), this);
+    row->addWidget(m_changeColorLabel);
+    m_changeColorButton = new ColorButton(this, dataTableView()->changedDataColor());
+    m_changeColorButton->setMaximumHeight(m_nextChangeButton->sizeHint().height());
+    m_changeColorButton->setToolTip(QStringLiteral("The color to show differences in."));
+    connect(m_changeColorButton, &ColorButton::colorChanged, this,
+            &TransformItemWidget::onChangeColorChanged);
+    row->addWidget(m_changeColorButton);
+    dataPageLayout()->addLayout(row);
+    connect(dataTableView(), &DataTableView::changeMessage, this, &TransformItemWidget::onChangeMessage);
+    onCompareToggled();
+}
+
+void TransformItemWidget::addVerifyRow()
+{
+    struct VerifyColor
+    {
+        const char *label;
+        QColor color;
+        const char *toolTip;
+        void (TransformItemWidget::*slot)(const QColor &);
+    };
+    DataTableView *table = dataTableView();
+    const VerifyColor colors[] = {
+        {"Error:", table->verifyFailErrorColor(), "The color for verification error fails.",
+         &TransformItemWidget::onVerifyFailErrorColorChanged},
+        {"Warning:", table->verifyFailWarningColor(), "The color for verification warning fails.",
+         &TransformItemWidget::onVerifyFailWarningColorChanged},
+        {"Info:", table->verifyFailInfoColor(), "The color for verification information fails.",
+         &TransformItemWidget::onVerifyFailInfoColorChanged},
+    };
+    auto *row = new QHBoxLayout;
+    row->setSpacing(10);
+    row->addStretch();
+    for (const VerifyColor &spec : colors) {
+        auto *label = new QLabel(QLatin1String(spec.label), this);
+        auto *button = new ColorButton(this, spec.color);
+        button->setMaximumHeight(label->sizeHint().height());
+        button->setToolTip(QLatin1String(spec.toolTip));
+        connect(button, &ColorButton::colorChanged, this, spec.slot);
+        row->addWidget(label);
+        row->addWidget(button);
+        m_verifyColorButtons.append(button);
+    }
+    dataPageLayout()->addLayout(row);
+    table->setShowVerification(true);
+}
+
+QList<QWidget *> TransformItemWidget::compareWidgets() const
+{
+    if (!m_compareCheckBox)
+        return {};
+    return {m_nextChangeButton, m_previousChangeButton, m_changeMessageLabel, m_changeColorLabel,
+            m_changeColorButton};
+}
+
+void TransformItemWidget::onCompareToggled()
+{
+    const bool on = m_compareCheckBox->isChecked();
+    dataTableView()->setCompareChanges(on);
+    for (QWidget *widget : compareWidgets())
+        widget->setVisible(on);
+    if (!on)
+        m_changeMessageLabel->clear();
+}
+
+void TransformItemWidget::onNextChange()
+{
+    dataTableView()->nextChange();
+}
+
+void TransformItemWidget::onPrevChange()
+{
+    dataTableView()->previousChange();
+}
+
+void TransformItemWidget::onChangeMessage(const QString &message)
+{
+    if (m_changeMessageLabel)
+        m_changeMessageLabel->setText(message);
+}
+
+void TransformItemWidget::onChangeColorChanged(const QColor &color)
+{
+    dataTableView()->setChangedDataColor(color);
+}
+
+void TransformItemWidget::onVerifyFailErrorColorChanged(const QColor &color)
+{
+    dataTableView()->setVerifyFailErrorColor(color);
+}
+
+void TransformItemWidget::onVerifyFailWarningColorChanged(const QColor &color)
+{
+    dataTableView()->setVerifyFailWarningColor(color);
+}
+
+void TransformItemWidget::onVerifyFailInfoColorChanged(const QColor &color)
+{
+    dataTableView()->setVerifyFailInfoColor(color);
+}
+
 QWidget *TransformItemWidget::parameterWidget(const QString &name) const
 {
     for (QWidget *editor : m_parameterWidgets) {
@@ -227,15 +364,8 @@ void TransformItemWidget::onParameterChange(bool startTimer)
 
 void TransformItemWidget::optionsChanged(bool startTimer)
 {
-    ApplicationServices::heartBeatAndProcessEvents();
     updateParameterEnabledStates();
-    if (startTimer && isAutoRunOn())
-        emit restartTimer();
-    if (node())
-        node()->setStatus(NodeStatus::NeedsUpdating, true);
-    refreshData();
-    emit nodeStatusChanged();
-    emit changeNeedsSave();
+    ItemWidget::optionsChanged(startTimer);
     if (transform() && transform()->hidesDisabledParameters())
         layoutOptions(true);
 }
@@ -369,9 +499,102 @@ void TransformItemWidget::onClickedExport()
             this, QStringLiteral("Unable to write to '%1'.").arg(QDir::toNativeSeparators(path)));
 }
 
-void TransformItemWidget::onExploreKeys() { }
+void TransformItemWidget::onExploreKeys()
+{
+    Transform *transform = this->transform();
+    if (!transform || !node())
+        return;
+    const QList<Node *> upstream = node()->upstreamNodes(true);
+    if (upstream.size() != 2) {
+        promptService()->showWarningMessage(this, QStringLiteral("2 inputs are required to explore keys."));
+        return;
+    }
+    auto *firstKey = qobject_cast<SingleColumnFilteredParameterWidget *>(
+        parameterWidget(transform->keyColumn1ParameterName()));
+    auto *secondKey = qobject_cast<SingleColumnFilteredParameterWidget *>(
+        parameterWidget(transform->keyColumn2ParameterName()));
+    auto *caseSensitive
+        = qobject_cast<BoolParameterWidget *>(parameterWidget(transform->caseSensitiveParameterName()));
+    if (!firstKey || !secondKey || !caseSensitive)
+        return;
+    const PromptService::KeysChoice start {firstKey->currentIndex(), secondKey->currentIndex(),
+                                           caseSensitive->isChecked()};
+    const std::optional<PromptService::KeysChoice> choice
+        = promptService()->exploreKeys(this, upstream.at(0), upstream.at(1), start);
+    if (!choice)
+        return;
+    // Each change goes through its editor, stored and processed like the user's own edit.
+    if (choice->firstKey != start.firstKey)
+        firstKey->setCurrentIndex(choice->firstKey);
+    if (choice->secondKey != start.secondKey)
+        secondKey->setCurrentIndex(choice->secondKey);
+    if (choice->caseSensitive != start.caseSensitive)
+        caseSensitive->setChecked(choice->caseSensitive);
+}
 
-void TransformItemWidget::onExploreDuplicates() { }
+void TransformItemWidget::onExploreDuplicates()
+{
+    Transform *transform = this->transform();
+    if (!transform || !node())
+        return;
+    const QList<Node *> upstream = node()->upstreamNodes(true);
+    if (upstream.size() != 1) {
+        promptService()->showWarningMessage(this,
+                                            QStringLiteral("An input is required to explore duplicates."));
+        return;
+    }
+    const Dataset &dataset = upstream.at(0)->constDataset();
+    if (dataset.columnCount() == 0 || dataset.rowCount() == 0) {
+        promptService()->showWarningMessage(this,
+                                            dataset.columnCount() == 0
+                                                ? QStringLiteral("Input dataset is empty.")
+                                                : QStringLiteral("Input dataset has no rows."));
+        return;
+    }
+    auto *columns
+        = qobject_cast<MultipleColumnsParameterWidget *>(parameterWidget(transform->columnsParameterName()));
+    auto *matchType
+        = qobject_cast<SelectionParameterWidget *>(parameterWidget(transform->matchTypeParameterName()));
+    auto *fuzziness
+        = qobject_cast<IntParameterWidget *>(parameterWidget(transform->fuzzinessParameterName()));
+    auto *caseSensitive
+        = qobject_cast<BoolParameterWidget *>(parameterWidget(transform->caseSensitiveParameterName()));
+    auto *ignoreSpaces
+        = qobject_cast<BoolParameterWidget *>(parameterWidget(transform->ignoreSpacesParameterName()));
+    auto *ignorePunctuation
+        = qobject_cast<BoolParameterWidget *>(parameterWidget(transform->ignorePunctuationParameterName()));
+    if (!columns || !matchType || !fuzziness || !caseSensitive || !ignoreSpaces || !ignorePunctuation)
+        return;
+    PromptService::DuplicatesChoice start;
+    for (int position : columns->checkedColumns())
+        start.columns.append(ColumnIndex(position - 1));
+    start.matchTypeIndex = matchType->currentIndex();
+    // The first match type is the exact one: no fuzziness, whatever the spin box shows.
+    start.fuzziness = start.matchTypeIndex != 0 ? fuzziness->QSpinBox::value() : 100;
+    start.caseSensitive = caseSensitive->isChecked();
+    start.ignoreSpaces = ignoreSpaces->isChecked();
+    start.ignorePunctuation = ignorePunctuation->isChecked();
+    const std::optional<PromptService::DuplicatesChoice> choice
+        = promptService()->exploreDuplicates(this, dataset, start);
+    if (!choice)
+        return;
+    if (choice->columns != start.columns) {
+        QList<int> positions;
+        for (ColumnIndex column : choice->columns)
+            positions.append(column.value() + 1);
+        columns->setCheckedColumns(positions);
+    }
+    if (choice->matchTypeIndex != start.matchTypeIndex)
+        matchType->setCurrentIndex(choice->matchTypeIndex);
+    if (choice->fuzziness != start.fuzziness)
+        fuzziness->QSpinBox::setValue(choice->fuzziness);
+    if (choice->caseSensitive != start.caseSensitive)
+        caseSensitive->setChecked(choice->caseSensitive);
+    if (choice->ignoreSpaces != start.ignoreSpaces)
+        ignoreSpaces->setChecked(choice->ignoreSpaces);
+    if (choice->ignorePunctuation != start.ignorePunctuation)
+        ignorePunctuation->setChecked(choice->ignorePunctuation);
+}
 
 void TransformItemWidget::onShowExploreKeysTip()
 {

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPointer>
 
+class ColorButton;
 class QCheckBox;
 class QPushButton;
 class Transform;
@@ -36,6 +37,11 @@ public:
     QToolButton *editTempButton() const { return m_editTempButton; }
     // "Explore Keys..." or "Explore Duplicates..."; null for the other transforms.
     QPushButton *exploreButton() const { return m_exploreButton; }
+    // The compare-changes row: null for a transform that cannot compare its changes.
+    QCheckBox *compareCheckBox() const { return m_compareCheckBox; }
+    QList<QWidget *> compareWidgets() const;
+    // The error, warning and information colours: empty but for verification.
+    QList<ColorButton *> verifyColorButtons() const { return m_verifyColorButtons; }
 
     void onProcessChanges() override;
     // Editors whose upstream columns changed since they loaded are loaded again.
@@ -55,6 +61,14 @@ protected slots:
     void onParameterChange(bool startTimer);
     void onProcessNow();
     void onParameterInteraction();
+    void onCompareToggled();
+    void onPrevChange();
+    void onNextChange();
+    void onChangeMessage(const QString &message);
+    void onChangeColorChanged(const QColor &color);
+    void onVerifyFailErrorColorChanged(const QColor &color);
+    void onVerifyFailWarningColorChanged(const QColor &color);
+    void onVerifyFailInfoColorChanged(const QColor &color);
     void onExploreKeys();
     void onExploreDuplicates();
     void onShowExploreKeysTip();
@@ -73,6 +87,8 @@ private:
     };
 
     void createParameterWidgets();
+    void addCompareRow();
+    void addVerifyRow();
     void addExploreRow(const QString &text, const QString &toolTip, void (TransformItemWidget::*slot)(),
                        void (TransformItemWidget::*tipSlot)());
     LoadedColumns loadedColumnsOf(QWidget *editor) const;
@@ -87,4 +103,11 @@ private:
     QToolButton *m_exportButton = nullptr;
     QToolButton *m_editTempButton = nullptr;
     QPushButton *m_exploreButton = nullptr;
+    QCheckBox *m_compareCheckBox = nullptr;
+    QToolButton *m_nextChangeButton = nullptr;
+    QToolButton *m_previousChangeButton = nullptr;
+    QLabel *m_changeMessageLabel = nullptr;
+    QLabel *m_changeColorLabel = nullptr;
+    ColorButton *m_changeColorButton = nullptr;
+    QList<ColorButton *> m_verifyColorButtons;
 };

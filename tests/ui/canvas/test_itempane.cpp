@@ -272,8 +272,8 @@ private slots:
         g.pane.setDataFont(font);
         g.pane.resizeDataColumns();
         g.pane.setSelectedNodes({g.node("T")});
-        QVERIFY(!g.pane.itemWidget()->dataTable());
         g.pane.setDataFont(font);
+        QCOMPARE(g.pane.itemWidget()->dataTable()->font().pointSize(), 17);
         g.pane.resizeDataColumns();
 
         TableEditor editor(g.node("T"));

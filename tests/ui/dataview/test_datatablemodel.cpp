@@ -2,6 +2,7 @@
 
 #include "core/dataset.h"
 #include "fakenode.h"
+#include "fixturetable.h"
 #include "services/settings.h"
 #include "testregistry.h"
 
@@ -9,17 +10,6 @@
 #include <QtTest>
 
 namespace {
-
-Dataset table(const QList<QStringList> &rows, const QStringList &header = {})
-{
-    Dataset dataset;
-    dataset.setColumnCount(rows.isEmpty() ? header.size() : rows.first().size());
-    for (const QStringList &row : rows)
-        dataset.appendRow(row, true);
-    if (!header.isEmpty())
-        dataset.setHeader(header);
-    return dataset;
-}
 
 // Reaches cells the model's own index() would refuse, as a view with stale counts does.
 class ProbeModel : public DataTableModel
@@ -75,7 +65,7 @@ void TestDataTableModel::alignment()
 {
     QFETCH(QString, text);
     QFETCH(int, horizontal);
-    const Dataset dataset = table({{text}});
+    const Dataset dataset = TransformFixture::table({}, {{text}});
     DataTableModel model(nullptr, &dataset, nullptr, nullptr);
     QCOMPARE(model.data(model.index(0, 0), Qt::TextAlignmentRole).toInt(),
              horizontal | int(Qt::AlignVCenter));
@@ -102,8 +92,8 @@ void TestDataTableModel::compareTips()
     QFETCH(QString, before);
     QFETCH(QString, after);
     QFETCH(QString, tip);
-    const Dataset comparison = table({{before}});
-    const Dataset dataset = table({{after}});
+    const Dataset comparison = TransformFixture::table({}, {{before}});
+    const Dataset dataset = TransformFixture::table({}, {{after}});
     DataTableModel model(nullptr, &dataset, nullptr, &comparison);
     model.setCompareChanges(true);
     QCOMPARE(model.data(model.index(0, 0), Qt::ToolTipRole).toString(), tip);
@@ -112,8 +102,8 @@ void TestDataTableModel::compareTips()
 
 void TestDataTableModel::narrowerComparisonColoursOnlyHeaders()
 {
-    const Dataset comparison = table({{"a"}});
-    const Dataset dataset = table({{"a", "b"}});
+    const Dataset comparison = TransformFixture::table({}, {{"a"}});
+    const Dataset dataset = TransformFixture::table({}, {{"a", "b"}});
     DataTableModel model(nullptr, &dataset, nullptr, &comparison);
     model.setCompareChanges(true);
     QVERIFY(!model.data(model.index(0, 1), Qt::BackgroundRole).isValid());
@@ -125,8 +115,8 @@ void TestDataTableModel::narrowerComparisonColoursOnlyHeaders()
 
 void TestDataTableModel::differentRowCountsColourEveryColumnHeader()
 {
-    const Dataset comparison = table({{"a", "b"}});
-    const Dataset dataset = table({{"a", "b"}, {"c", "d"}});
+    const Dataset comparison = TransformFixture::table({}, {{"a", "b"}});
+    const Dataset dataset = TransformFixture::table({}, {{"a", "b"}, {"c", "d"}});
     DataTableModel model(nullptr, &dataset, nullptr, &comparison);
     model.setCompareChanges(true);
     QVERIFY(model.headerData(0, Qt::Horizontal, Qt::BackgroundRole).isValid());
@@ -137,7 +127,7 @@ void TestDataTableModel::differentRowCountsColourEveryColumnHeader()
 
 void TestDataTableModel::verificationReplacesChangeColours()
 {
-    Dataset dataset = table({{"a", "b"}});
+    Dataset dataset = TransformFixture::table({}, {{"a", "b"}});
     dataset.raiseSeverity(0, 0, 1);
     DataTableModel model(nullptr, &dataset, nullptr, nullptr);
     model.markChangedCell(0, 0);
@@ -151,7 +141,7 @@ void TestDataTableModel::verificationReplacesChangeColours()
 
 void TestDataTableModel::wholeRowMarkColoursRowAndHeaders()
 {
-    const Dataset dataset = table({{"a", "b"}, {"c", "d"}});
+    const Dataset dataset = TransformFixture::table({}, {{"a", "b"}, {"c", "d"}});
     DataTableModel model(nullptr, &dataset, nullptr, nullptr);
     model.markChangedCell(1, -1);
     for (int column = 0; column < 2; ++column) {
@@ -165,7 +155,7 @@ void TestDataTableModel::wholeRowMarkColoursRowAndHeaders()
 
 void TestDataTableModel::rowLabelsReplaceNumbers()
 {
-    const Dataset dataset = table({{"a"}, {"b"}});
+    const Dataset dataset = TransformFixture::table({}, {{"a"}, {"b"}});
     DataTableModel model(nullptr, &dataset, nullptr, nullptr);
     QCOMPARE(model.headerData(1, Qt::Vertical).toString(), QStringLiteral("2"));
     model.setRowLabels({"7", "12"});
@@ -176,7 +166,7 @@ void TestDataTableModel::rowLabelsReplaceNumbers()
 void TestDataTableModel::markupInDataIsNotRendered()
 {
     const QString markup = QStringLiteral("<img src=\"/home/u/x.png\">");
-    const Dataset dataset = table({{markup, "plain"}}, {"<b>name</b>", "b"});
+    const Dataset dataset = TransformFixture::table({"<b>name</b>", "b"}, {{markup, "plain"}});
     DataTableModel model(nullptr, &dataset, nullptr, nullptr);
     const QString tip = model.data(model.index(0, 0), Qt::ToolTipRole).toString();
     QVERIFY(tip.contains(QStringLiteral("&lt;img")));
@@ -190,7 +180,7 @@ void TestDataTableModel::markupInDataIsNotRendered()
 
 void TestDataTableModel::positionsOutsideTheDatasetGiveNothing()
 {
-    Dataset dataset = table({{"a", "b"}, {"c", "d"}});
+    Dataset dataset = TransformFixture::table({}, {{"a", "b"}, {"c", "d"}});
     ProbeModel model(nullptr, &dataset, nullptr, nullptr);
     dataset.setRowCount(1);
     QVERIFY(!model.data(model.at(1, 0), Qt::DisplayRole).isValid());
@@ -257,8 +247,8 @@ void TestDataTableModel::unprocessedNodeShowsNothing()
 
 void TestDataTableModel::differenceNavigation()
 {
-    const Dataset comparison = table({{"x", "b"}, {"c", "d"}});
-    const Dataset dataset = table({{"a", "b"}, {"c", "e", "extra"}});
+    const Dataset comparison = TransformFixture::table({}, {{"x", "b"}, {"c", "d"}});
+    const Dataset dataset = TransformFixture::table({}, {{"a", "b"}, {"c", "e"}});
     DataTableModel model(nullptr, &dataset, nullptr, &comparison);
     const QModelIndex first = model.nextDifference(QModelIndex());
     QCOMPARE(first, model.index(0, 0));
@@ -270,7 +260,7 @@ void TestDataTableModel::differenceNavigation()
 
 void TestDataTableModel::changedCellNavigation()
 {
-    const Dataset dataset = table({{"a", "b", "c"}, {"d", "e", "f"}, {"g", "h", "i"}});
+    const Dataset dataset = TransformFixture::table({}, {{"a", "b", "c"}, {"d", "e", "f"}, {"g", "h", "i"}});
     DataTableModel model(nullptr, &dataset, nullptr, nullptr);
     model.markChangedCell(0, -1);
     model.markChangedCell(2, 1);
@@ -285,7 +275,7 @@ void TestDataTableModel::changedCellNavigation()
 
 void TestDataTableModel::highlightedRowNavigation()
 {
-    const Dataset dataset = table({{"a"}, {"b"}, {"c"}, {"d"}});
+    const Dataset dataset = TransformFixture::table({}, {{"a"}, {"b"}, {"c"}, {"d"}});
     DataTableModel model(nullptr, &dataset, nullptr, nullptr);
     QVERIFY(!model.nextHighlightedRow(QModelIndex()).isValid());
     model.setHighlightedRows({1, 3}, Qt::black, QColor(0xffc6c6));

@@ -4,10 +4,12 @@
 #include "fakenode.h"
 #include "fakeprompts.h"
 #include "fakeshell.h"
+#include "fixturetable.h"
 #include "graph/transformnode.h"
 #include "services/settings.h"
 #include "testregistry.h"
 #include "testtransforms.h"
+#include "ui/dataview/colfrequenciesdialog.h"
 #include "ui/dataview/datatablemodel.h"
 #include "ui/dataview/drilldowndialog.h"
 
@@ -22,17 +24,6 @@
 #include <QtTest>
 
 namespace {
-
-Dataset table(const QList<QStringList> &rows, const QStringList &header = {})
-{
-    Dataset dataset;
-    dataset.setColumnCount(rows.isEmpty() ? header.size() : rows.first().size());
-    for (const QStringList &row : rows)
-        dataset.appendRow(row, true);
-    if (!header.isEmpty())
-        dataset.setHeader(header);
-    return dataset;
-}
 
 int measured(const QWidget &view, const QString &text)
 {
@@ -161,7 +152,7 @@ void TestDataTableView::wideColumnsShareFreeSpace()
     QString wide = QStringLiteral("x");
     while (measured(view, wide) < 500)
         wide += QLatin1Char('x');
-    const Dataset dataset = table({{wide, "a"}});
+    const Dataset dataset = TransformFixture::table({}, {{wide, "a"}});
     view.setDataset(&dataset, nullptr, nullptr);
     view.resize(800, 300);
     view.show();
@@ -211,7 +202,7 @@ void TestDataTableView::fittingSamplesRowsUpToAThousandColumns()
 
 void TestDataTableView::userWidthsSurviveRefresh()
 {
-    const Dataset dataset = table({{"a", "b"}}, {"first", "second"});
+    const Dataset dataset = TransformFixture::table({"first", "second"}, {{"a", "b"}});
     DataTableView view(nullptr, false);
     view.setDataset(&dataset, nullptr, nullptr);
     view.refresh();
@@ -225,10 +216,10 @@ void TestDataTableView::userWidthsSurviveRefresh()
 
     // Widths set by fitting are not taken for the user's.
     DataTableView other(nullptr, false);
-    const Dataset longer = table({{"a", "b"}}, {"first", "second"});
+    const Dataset longer = TransformFixture::table({"first", "second"}, {{"a", "b"}});
     other.setDataset(&longer, nullptr, nullptr);
     other.refresh();
-    const Dataset narrower = table({{"a", "b"}}, {"f", "s"});
+    const Dataset narrower = TransformFixture::table({"f", "s"}, {{"a", "b"}});
     other.setDataset(&narrower, nullptr, nullptr);
     other.refresh();
     QCOMPARE(other.columnWidth(0), std::max(30, measured(other, QStringLiteral("a"))));
@@ -236,7 +227,7 @@ void TestDataTableView::userWidthsSurviveRefresh()
 
 void TestDataTableView::releaseAfterResizeRefitsOnce()
 {
-    const Dataset dataset = table({{"a", "b"}}, {"first", "second"});
+    const Dataset dataset = TransformFixture::table({"first", "second"}, {{"a", "b"}});
     DataTableView view(nullptr, false);
     view.setDataset(&dataset, nullptr, nullptr);
     view.show();
@@ -282,11 +273,23 @@ void TestDataTableView::scrollPositionKeptWhileReprocessing()
     }
     QCOMPARE(view.verticalScrollBar()->value(), vertical);
     QCOMPARE(view.horizontalScrollBar()->value(), horizontal);
+
+    // A re-run that starts before the restore ran keeps the position too.
+    for (NodeStatus status : {NodeStatus::NeedsUpdating, NodeStatus::UpToDate, NodeStatus::NeedsUpdating}) {
+        node.setStatus(status);
+        view.refresh();
+    }
+    QCoreApplication::processEvents();
+    node.setStatus(NodeStatus::UpToDate);
+    view.refresh();
+    QCoreApplication::processEvents();
+    QCOMPARE(view.verticalScrollBar()->value(), vertical);
 }
 
 void TestDataTableView::filterHidesRowsAndColumns()
 {
-    const Dataset dataset = table({{"xabcx", "1"}, {"no", "2"}, {"ABC", "3"}}, {"name", "ABC column"});
+    const Dataset dataset
+        = TransformFixture::table({"name", "ABC column"}, {{"xabcx", "1"}, {"no", "2"}, {"ABC", "3"}});
     DataTableView view(nullptr, true);
     view.setDataset(&dataset, nullptr, nullptr);
     view.filterRowsAndColumns(QStringLiteral("abc"), DataTableView::ColumnName);
@@ -309,8 +312,8 @@ void TestDataTableView::filterHidesRowsAndColumns()
 
 void TestDataTableView::cellTipsOnlyForClippedTexts()
 {
-    const Dataset comparison = table({{"a", "b"}});
-    const Dataset dataset = table({{"a", QString(200, QLatin1Char('y'))}});
+    const Dataset comparison = TransformFixture::table({}, {{"a", "b"}});
+    const Dataset dataset = TransformFixture::table({}, {{"a", QString(200, QLatin1Char('y'))}});
     DataTableView view(nullptr, false);
     view.setDataset(&dataset, nullptr, &comparison);
     view.resize(400, 200);
@@ -365,7 +368,7 @@ void TestDataTableView::selectionSummary()
 {
     QFETCH(QStringList, cells);
     QFETCH(QString, summary);
-    const Dataset dataset = table({cells});
+    const Dataset dataset = TransformFixture::table({}, {cells});
     DataTableView view(nullptr, false);
     view.setDataset(&dataset, nullptr, nullptr);
     QVERIFY(view.selectionSummary().isEmpty());
@@ -408,7 +411,7 @@ void TestDataTableView::largeCopyAsksFirst()
 void TestDataTableView::copyLeavesOutHiddenAndKeepsRawText()
 {
     appSettings()->setCopyDataAs(0);
-    const Dataset dataset = table({{"a b", "1"}, {"hidden", "2"}, {"c", "3"}}, {"x", "y"});
+    const Dataset dataset = TransformFixture::table({"x", "y"}, {{"a b", "1"}, {"hidden", "2"}, {"c", "3"}});
     DataTableView view(nullptr, false);
     view.setDataset(&dataset, nullptr, nullptr);
     view.setShowWhitespace(true);
@@ -422,7 +425,7 @@ void TestDataTableView::copyLeavesOutHiddenAndKeepsRawText()
 void TestDataTableView::copyWithoutHeaderAndHeaderOnly()
 {
     appSettings()->setCopyDataAs(0);
-    const Dataset dataset = table({{"a", "1", "p"}, {"b", "2", "q"}}, {"x", "y", "z"});
+    const Dataset dataset = TransformFixture::table({"x", "y", "z"}, {{"a", "1", "p"}, {"b", "2", "q"}});
     DataTableView view(nullptr, false);
     view.setDataset(&dataset, nullptr, nullptr);
     selectBlock(view, 0, 1, 1, 2);
@@ -438,7 +441,7 @@ void TestDataTableView::copyWithoutHeaderAndHeaderOnly()
 
 void TestDataTableView::cellMenuEntries()
 {
-    const Dataset dataset = table({{"a", "b"}});
+    const Dataset dataset = TransformFixture::table({}, {{"a", "b"}});
     DataTableView view(nullptr, false);
     view.setDataset(&dataset, nullptr, nullptr);
     std::unique_ptr<QMenu> empty(view.createCellMenu(&view));
@@ -462,7 +465,7 @@ void TestDataTableView::cellMenuEntries()
 void TestDataTableView::filterEntriesOnlyInItemPane()
 {
     const QString longText = QString(40, QLatin1Char('k'));
-    const Dataset dataset = table({{longText, "", "b"}});
+    const Dataset dataset = TransformFixture::table({}, {{longText, "", "b"}});
     DataTableView pane(nullptr, true);
     pane.setDataset(&dataset, nullptr, nullptr);
     selectBlock(pane, 0, 0, 0, 0);
@@ -494,7 +497,7 @@ void TestDataTableView::filterEntriesOnlyInItemPane()
 void TestDataTableView::keysAndDoubleClicksOpenDialogs()
 {
     FakePrompts prompts;
-    const Dataset dataset = table({{"a", "b"}, {"c", "d"}});
+    const Dataset dataset = TransformFixture::table({}, {{"a", "b"}, {"c", "d"}});
     DataTableView view(nullptr, false);
     view.setDataset(&dataset, nullptr, nullptr);
     view.show();
@@ -508,14 +511,24 @@ void TestDataTableView::keysAndDoubleClicksOpenDialogs()
     QCOMPARE(prompts.prompts.at(0).column, 1);
     QCOMPARE(prompts.prompts.at(1).kind, FakePrompts::Kind::RowValues);
     QCOMPARE(prompts.prompts.at(1).row, 0);
+
+    int shownColumn = -1;
+    QTimer::singleShot(0, [&shownColumn]() {
+        if (auto *dialog = qobject_cast<ColFrequenciesDialog *>(QApplication::activeModalWidget())) {
+            shownColumn = dialog->currentColumn();
+            dialog->reject();
+        }
+    });
+    emit view.horizontalHeader()->sectionDoubleClicked(1);
+    QCOMPARE(shownColumn, 1);
 }
 
 void TestDataTableView::drilldownOpensSourceRows()
 {
-    Dataset source = table({{"s0"}, {"s1"}, {"s2"}}, {"name"});
+    Dataset source = TransformFixture::table({"name"}, {{"s0"}, {"s1"}, {"s2"}});
     TransformNode node(new PassThroughTransform(TransformType::Count));
     Dataset &result = node.dataset();
-    result = table({{"2"}});
+    result = TransformFixture::table({}, {{"2"}});
     result.addDrilldownRows(RowIndex(0), ColumnIndex(0), {RowIndex(2), RowIndex(0)});
     node.setStatus(NodeStatus::UpToDate, false);
     DataTableView view(nullptr, true);
@@ -547,8 +560,8 @@ void TestDataTableView::drilldownOpensSourceRows()
 
 void TestDataTableView::navigationSkipsHiddenRows()
 {
-    const Dataset comparison = table({{"a"}, {"b"}, {"c"}});
-    const Dataset dataset = table({{"x"}, {"y"}, {"z"}});
+    const Dataset comparison = TransformFixture::table({}, {{"a"}, {"b"}, {"c"}});
+    const Dataset dataset = TransformFixture::table({}, {{"x"}, {"y"}, {"z"}});
     DataTableView view(nullptr, false);
     view.setDataset(&dataset, nullptr, &comparison);
     view.setRowHidden(0, true);

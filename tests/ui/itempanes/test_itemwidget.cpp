@@ -4,6 +4,7 @@
 #include "graph/notenode.h"
 #include "services/settings.h"
 #include "testregistry.h"
+#include "ui/dataview/datatableview.h"
 #include "ui/itempanes/itemwidget.h"
 #include "ui/widgets/delayededitplaintextedit.h"
 #include "ui/widgets/delayedfilteredit.h"
@@ -51,6 +52,7 @@ public:
         row->addStretch();
         addScrollButtons(row);
         dataPageLayout()->addLayout(row);
+        createDataView(node);
         layoutOptions(false);
         refreshData();
     }
@@ -104,6 +106,8 @@ private slots:
     void copyAsksFromAMillionCells_data();
     void copyAsksFromAMillionCells();
     void filterToolsAndKindSurvive();
+    void filterHidesWithoutChangingTheData();
+    void scrollButtonsFollowThePosition();
     void editTempOpensACsvCopy();
     void openFileFailures();
     void openingAProgramAsksFirst_data();
@@ -358,6 +362,7 @@ void TestItemWidget::messagesAfterProcessing()
     node.addWarning(QStringLiteral("Column 'x' not found"));
     pane.refreshData();
     QVERIFY(pane.warningsEdit()->toPlainText().contains(QStringLiteral("Column 'x' not found")));
+    QVERIFY(!tabs->tabIcon(ItemWidget::WarningsTab).isNull());
 }
 
 void TestItemWidget::statusRow_data()
@@ -382,6 +387,15 @@ void TestItemWidget::statusRow()
     node.setStatus(NodeStatus(status));
     DataPane pane(&node);
     QCOMPARE(pane.statusTextLabel()->text(), text.isEmpty() ? node.statusText() : text);
+    QVERIFY(pane.optionsArea()->isEnabled());
+
+    // Options and data wait for the items above.
+    FakeNode upstream({"a"}, 1);
+    upstream.setStatus(NodeStatus::NeedsUpdating);
+    node.setUpstreamNodes({&upstream});
+    pane.refreshData();
+    QVERIFY(!pane.optionsArea()->isEnabled());
+    QVERIFY(!pane.tabWidget()->isEnabled());
 }
 
 void TestItemWidget::copyAsksFromAMillionCells_data()
@@ -459,6 +473,81 @@ void TestItemWidget::filterToolsAndKindSurvive()
     }
     QCOMPARE(appSettings()->filterDataIndex(), 1);
     appSettings()->setFilterDataIndex(0);
+}
+
+void TestItemWidget::filterHidesWithoutChangingTheData()
+{
+    FakeNode node({"name", "city"}, 3);
+    DataPane pane(&node);
+    pane.show();
+    DataTableView *table = pane.dataTableView();
+    auto hiddenRows = [table] {
+        int hidden = 0;
+        for (int row = 0; row < table->model()->rowCount(); ++row)
+            hidden += table->isRowHidden(row) ? 1 : 0;
+        return hidden;
+    };
+    auto hiddenColumns = [table] {
+        int hidden = 0;
+        for (int column = 0; column < table->model()->columnCount(); ++column)
+            hidden += table->isColumnHidden(column) ? 1 : 0;
+        return hidden;
+    };
+    // With no text, changing the kind changes nothing.
+    pane.filterCombo()->setCurrentIndex(1);
+    QCOMPARE(hiddenRows() + hiddenColumns(), 0);
+
+    pane.filterButton()->setEnabled(true);
+    pane.filterButton()->click();
+    pane.filterEdit()->setText(QStringLiteral("R2C"));
+    QMetaObject::invokeMethod(pane.filterEdit(), "delayedEditTextChanged");
+    QCOMPARE(hiddenRows(), 2);
+    QCOMPARE(node.constDataset().rowCount(), 3);
+    pane.filterCombo()->setCurrentIndex(0);
+    QCOMPARE(hiddenRows(), 0);
+    QCOMPARE(hiddenColumns(), 2);
+
+    // Off clears the text; everything shows again once the edit's delay has run.
+    pane.filterButton()->click();
+    QCOMPARE(pane.filterEdit()->text(), QString());
+    QTimer *delay = pane.filterEdit()->findChild<QTimer *>(QStringLiteral("delayTimer"));
+    QVERIFY(delay && delay->isActive());
+    QTRY_COMPARE(hiddenColumns(), 0);
+    QCOMPARE(hiddenRows(), 0);
+}
+
+void TestItemWidget::scrollButtonsFollowThePosition()
+{
+    QStringList names;
+    for (int c = 0; c < 40; ++c)
+        names.append(QStringLiteral("a long column name %1").arg(c));
+    FakeNode small({"a"}, 1);
+    FakeNode wide(names, 200);
+    for (FakeNode *node : {&small, &wide}) {
+        DataPane pane(node);
+        pane.resize(500, 500);
+        pane.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pane));
+        pane.refreshData();
+        const QList<QToolButton *> buttons = pane.scrollButtons();
+        auto enabled = [&buttons] {
+            QString states;
+            for (const QToolButton *button : buttons)
+                states.append(button->isEnabled() ? QLatin1Char('1') : QLatin1Char('0'));
+            return states;
+        };
+        if (node == &small) {
+            QCOMPARE(enabled(), QStringLiteral("00000000"));
+            continue;
+        }
+        QCOMPARE(enabled(), QStringLiteral("00110011"));
+        buttons.at(3)->click();
+        QCOMPARE(enabled(), QStringLiteral("11000011"));
+        buttons.at(7)->click();
+        QCOMPARE(enabled(), QStringLiteral("11001100"));
+        buttons.at(5)->click();
+        QCOMPARE(enabled(), QStringLiteral("11001111"));
+    }
 }
 
 void TestItemWidget::editTempOpensACsvCopy()
