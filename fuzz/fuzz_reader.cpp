@@ -11,22 +11,6 @@ namespace {
 
 const FileType readType = FileType::MORVANE_FUZZ_FILE_TYPE;
 
-InputOptions otherWayOptions()
-{
-    InputOptions options;
-    options.headerOption = 2;
-    options.ignoreRepeatedDelimiters = true;
-    options.trimWhitespace = false;
-    options.simplifyWhitespace = false;
-    options.ignoreEmptyRows = false;
-    options.ignoredRows = 1;
-    options.ignoreEmptyColumns = true;
-    options.ignoreExcelHiddenColumns = true;
-    options.ignoreExcelHiddenRows = true;
-    options.jsonArraysAsRows = JsonArrayLayout::Long;
-    return options;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
@@ -41,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     source.medium = SourceKind::File;
     source.fileType = readType;
     source.path = writeFuzzFile(data, size, fileTypeExtension(readType));
-    for (InputOptions options : {InputOptions(), otherWayOptions()}) {
+    for (InputOptions options : {InputOptions(), otherWayInputOptions()}) {
         FakeInputContext node;
         node.read(options, source);
     }

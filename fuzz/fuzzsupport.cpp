@@ -39,12 +39,33 @@ void startFuzzApplication(int *argc, char ***argv)
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
+QString fuzzFilePath(const QString &suffix)
+{
+    return scratch()->filePath(QStringLiteral("input.") + suffix);
+}
+
 QString writeFuzzFile(const uint8_t *data, size_t size, const QString &suffix)
 {
-    const QString path = scratch()->filePath(QStringLiteral("input.") + suffix);
+    const QString path = fuzzFilePath(suffix);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         qFatal("cannot write the fuzz input to %s", qPrintable(path));
     file.write(reinterpret_cast<const char *>(data), qint64(size));
     return path;
+}
+
+InputOptions otherWayInputOptions()
+{
+    InputOptions options;
+    options.headerOption = 2;
+    options.ignoreRepeatedDelimiters = true;
+    options.trimWhitespace = false;
+    options.simplifyWhitespace = false;
+    options.ignoreEmptyRows = false;
+    options.ignoredRows = 1;
+    options.ignoreEmptyColumns = true;
+    options.ignoreExcelHiddenColumns = true;
+    options.ignoreExcelHiddenRows = true;
+    options.jsonArraysAsRows = JsonArrayLayout::Long;
+    return options;
 }

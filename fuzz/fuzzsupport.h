@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/filetypes.h"
+#include "formats/input/inputreader.h"
 
 #include <QString>
 
@@ -10,4 +11,7 @@
 // What every fuzz target shares: a Qt application on the offscreen platform with its settings,
 // folders and locale away from the user's, and a scratch file that each input is written to.
 void startFuzzApplication(int *argc, char ***argv);
+QString fuzzFilePath(const QString &suffix);
 QString writeFuzzFile(const uint8_t *data, size_t size, const QString &suffix);
+// Every option that changes a reading path, turned away from what a new input item has.
+InputOptions otherWayInputOptions();

@@ -8,6 +8,7 @@
 #include "document/batchvalues.h"
 #include "document/documentvalues.h"
 #include "formats/output/placeholders.h"
+#include "formats/xmlentities.h"
 #include "graph/connection.h"
 #include "graph/graphscene.h"
 #include "graph/inputnode.h"
@@ -67,6 +68,20 @@ bool nestedTooDeeply(const QByteArray &bytes, QString *message, int *line, int *
         }
     }
     return false;
+}
+
+// Whether the entities the document declares expand past the bound of every XML reader, with the
+// end of the declarations as the place. The parser would expand each reference where it stands.
+bool entitiesExpandTooFar(const QByteArray &bytes, QString *message, int *line, int *column)
+{
+    if (xmlEntityExpansion(bytes) <= maxXmlEntityExpansion)
+        return false;
+    *message = QStringLiteral("entities that expand to more than %1 characters").arg(maxXmlEntityExpansion);
+    QXmlStreamReader reader(bytes);
+    while (!reader.atEnd() && reader.readNext() != QXmlStreamReader::DTD) { }
+    *line = int(reader.lineNumber());
+    *column = int(reader.columnNumber());
+    return true;
 }
 
 void setFailure(QString *errorText, const QString &text)
@@ -451,7 +466,8 @@ bool readDocument(GraphScene *scene, QString *notes, BatchValues *batchValues, c
     QString parseError;
     int line = 0;
     int column = 0;
-    if (nestedTooDeeply(bytes, &parseError, &line, &column)
+    if (entitiesExpandTooFar(bytes, &parseError, &line, &column)
+        || nestedTooDeeply(bytes, &parseError, &line, &column)
         || !document.setContent(bytes, false, &parseError, &line, &column)) {
         setFailure(errorText,
                    QStringLiteral("Format error '%1' detected at line %2 column %3.\n"

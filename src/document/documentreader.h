@@ -10,8 +10,9 @@ class GraphScene;
 // Reads the ".transform" document at path into the scene. The file is checked first: on
 // "Can't open file '%1'.", "File '%1' is empty (size=0).", a format error, "Incorrect document
 // type." or "Document root not found." it returns false with *errorText set and nothing changed,
-// neither the scene nor any of the out values; a document nested deeper than any real one is
-// refused with the format error before it is parsed. Past those checks it cannot fail: the
+// neither the scene nor any of the out values; a document nested deeper than any real one, or
+// whose declared entities expand past maxXmlEntityExpansion characters, is refused with the
+// format error before it is parsed. Past those checks it cannot fail: the
 // caller's clearDocument empties the scene and the batch values with everything that shows them
 // (without one the reader empties them), and the items, connections and batch cells of the
 // document are built. A relative item path is taken beside the document. Older

@@ -186,6 +186,24 @@ private slots:
             << QByteArray("<!DOCTYPE Morvane>\n<root>" + QByteArray("<a>").repeated(30000))
             << "Format error 'elements nested more than 256 deep' detected at line 2 column 774.\n"
                "Contact support if you are sure this a Morvane file.";
+        // Declared entities are refused where the declarations end, before any is expanded: ten
+        // levels of ten references each, and one entity just small enough for the parser referenced
+        // thousands of times.
+        QByteArray laughs = "<!DOCTYPE Morvane [\n<!ENTITY l0 \"lol\">\n";
+        for (int level = 1; level < 10; ++level)
+            laughs += "<!ENTITY l" + QByteArray::number(level) + " \""
+                + ("&l" + QByteArray::number(level - 1) + ";").repeated(10) + "\">\n";
+        laughs += "]>\n<root><meta><notes value=\"&l9;\"/></meta></root>\n";
+        QTest::newRow("entities nested past the bound")
+            << laughs
+            << "Format error 'entities that expand to more than 10000000 characters' detected at line 12 "
+               "column 2.\nContact support if you are sure this a Morvane file.";
+        QTest::newRow("flat entity referenced past the bound")
+            << "<!DOCTYPE Morvane [<!ENTITY e \"" + QByteArray(4000, 'x')
+                + "\">]>\n<root><meta><notes value=\"" + QByteArray("&e;").repeated(3000)
+                + "\"/></meta></root>\n"
+            << "Format error 'entities that expand to more than 10000000 characters' detected at line 1 "
+               "column 4035.\nContact support if you are sure this a Morvane file.";
     }
 
     void refusals()

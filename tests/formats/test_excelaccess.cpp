@@ -8,9 +8,9 @@
 #include "formats/spreadsheet/book.h"
 #include "formats/spreadsheet/font.h"
 #include "formats/spreadsheet/format.h"
-#include "formats/spreadsheet/handmadepackage.h"
 #include "formats/spreadsheet/pythonoracle.h"
 #include "formats/spreadsheet/xls/compoundfile.h"
+#include "handmadepackage.h"
 #include "services/busycursor.h"
 #include "services/runcontrol.h"
 

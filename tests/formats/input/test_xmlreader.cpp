@@ -24,6 +24,8 @@ private slots:
     void malformedIsAnError();
     void entitiesStayContained();
     void declaredEntitiesExpand();
+    void entityMarkupReadsAsWrittenOut_data();
+    void entityMarkupReadsAsWrittenOut();
     void declaredEncodingIsIgnored_data();
     void declaredEncodingIsIgnored();
     void progressAndCleanUp();
@@ -158,6 +160,55 @@ void TestXmlReader::declaredEntitiesExpand()
                       "<r><row><a>&both;</a><b>&co;</b></row></r>");
     QCOMPARE(node.status(), NodeStatus::UpToDate);
     QCOMPARE(node.dataset().row(RowIndex(0)), (QStringList {"Palvenor and Palvenor", "Palvenor"}));
+}
+
+// Entities that stand for markup, each just small enough for the parser and referenced many
+// times, make a large table from a few bytes: it is the table of the document written out, with
+// either layout of repeats.
+void TestXmlReader::entityMarkupReadsAsWrittenOut_data()
+{
+    QTest::addColumn<QString>("markup");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<bool>("arraysAsRows");
+
+    QTest::newRow("records") << "<x><a>1</a></x>"
+                             << "<r>"
+                             << "</r>" << false;
+    QTest::newRow("repeats as columns") << "<a>1</a>"
+                                        << "<r><x>"
+                                        << "</x></r>" << false;
+    QTest::newRow("repeats as rows") << "<a>1</a>"
+                                     << "<r><x>"
+                                     << "</x></r>" << true;
+    QTest::newRow("containers") << "<a><b>2</b></a>"
+                                << "<r><x>"
+                                << "</x></r>" << true;
+}
+
+void TestXmlReader::entityMarkupReadsAsWrittenOut()
+{
+    QFETCH(QString, markup);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(bool, arraysAsRows);
+
+    const QString value = markup.repeated(4000 / markup.size());
+    const int references = 50;
+    const QString declared = "<!DOCTYPE r [<!ENTITY e \"" + value + "\">]>" + before
+        + QStringLiteral("&e;").repeated(references) + after;
+    const QString writtenOut = before + value.repeated(references) + after;
+    const auto tableOf = [&](const QString &text) {
+        InputOptions options;
+        options.jsonArraysAsRows = arraysAsRows ? JsonArrayLayout::Long : JsonArrayLayout::Wide;
+        options.ignoreEmptyColumns = true;
+        FakeInputContext node;
+        readClipboardText(node, FileType::Xml, text, options);
+        return node.status() == NodeStatus::UpToDate ? tableText(node.dataset()) : QStringLiteral("not read");
+    };
+    const QString expected = tableOf(writtenOut);
+    QVERIFY(expected.size() > references * value.size() / 10);
+    QCOMPARE(tableOf(declared), expected);
 }
 
 void TestXmlReader::declaredEncodingIsIgnored_data()
