@@ -141,7 +141,8 @@ void GraphScene::onDuplicateBranch()
 
 bool GraphScene::equals(const GraphScene *other) const
 {
-    if (!other)
+    // The grid switch is an edit of its own, undone like any other.
+    if (!other || other->m_snapToGrid != m_snapToGrid)
         return false;
     QMap<int, Node *> mine;
     QMap<int, Node *> theirs;

@@ -115,7 +115,7 @@ void InputNode::loadLastUsedOptions()
 
     QVariant value;
     Delimiter delimiter = this->delimiter();
-    if (remembered("delimiter", value) && readEnum(value, int(Delimiter::Custom), delimiter))
+    if (remembered("delimiter", value) && readEnum(value, int(Delimiter::UnitSeparator), delimiter))
         setDelimiter(delimiter);
     if (remembered("custom_delimiter", value)) {
         // Kept as the character itself; a number is taken as its code.

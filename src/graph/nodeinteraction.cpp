@@ -146,10 +146,12 @@ QVariant Node::itemChange(GraphicsItemChange change, const QVariant &value)
             connection->setZValue(topZValue);
         m_attachedNotes.clear();
     } else if (change == ItemPositionChange && scene()) {
+        // Only a drag with the mouse marks the item, since only its release clears the mark again:
+        // an item placed by the program must still open a step with its first drag.
+        const bool dragged = scene()->mouseGrabberItem() != nullptr;
         if (!m_moving && isSelected()) {
-            // The first step of a drag: the items dragged along find the step open. Only a drag
-            // with the mouse opens one, since only its release closes it again.
-            if (!isUndoPrepared() && scene()->mouseGrabberItem()) {
+            // The first step of a drag: the items dragged along find the step open.
+            if (!isUndoPrepared() && dragged) {
                 prepareUndo(QStringLiteral("move item(s)"));
                 dragUndoOpen = true;
             }
@@ -161,7 +163,8 @@ QVariant Node::itemChange(GraphicsItemChange change, const QVariant &value)
             if (attached.first)
                 attached.first->setPos(newPos - attached.second);
         }
-        m_moving = true;
+        if (dragged)
+            m_moving = true;
     } else if (change == ItemPositionHasChanged && scene()) {
         // After the move, so that the arrows meet the item where it now stands.
         updateNodeConnections(this);

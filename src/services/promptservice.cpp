@@ -78,6 +78,12 @@ public:
     {
         return std::nullopt;
     }
+    QStringList getOpenFileNames(QWidget *, const QString &, const QString &, const QString &) override
+    {
+        return QStringList();
+    }
+    std::optional<QLocale> chooseLocale(QWidget *, const QLocale &) override { return std::nullopt; }
+    bool editPreferences(QWidget *) override { return false; }
 
     void showCellValue(QWidget *, DataTableModel *, const QModelIndex &) override { }
     void showRowValues(QWidget *, DataTableModel *, int) override { }

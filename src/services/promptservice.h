@@ -6,6 +6,7 @@
 #include <QFlags>
 #include <QFont>
 #include <QList>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -152,6 +153,15 @@ public:
     virtual std::optional<DuplicatesChoice> exploreDuplicates(QWidget *parent, const Dataset &dataset,
                                                               const DuplicatesChoice &start)
         = 0;
+    // The open dialog for several files: the chosen paths with native separators in the dialog's
+    // order, empty when cancelled.
+    virtual QStringList getOpenFileNames(QWidget *parent, const QString &caption, const QString &start,
+                                         const QString &filter)
+        = 0;
+    // The locale of the document, starting at the current one: the chosen locale, or nothing.
+    virtual std::optional<QLocale> chooseLocale(QWidget *parent, const QLocale &current) = 0;
+    // The Preferences window: whether it closed with OK, which stores its values.
+    virtual bool editPreferences(QWidget *parent) = 0;
 };
 
 // The answer a command-line run gives in place of a box: Cancel, No or Abort where offered, else Ok.

@@ -210,7 +210,8 @@ struct ColourSchemeInt
     X(findZoomSelected, setFindZoomSelected, "find_zoom_selected", Bool, false, Cached) \
     X(batchShowTips, setBatchShowTips, "batch_show_tips", Bool, true, Cached) \
     X(batchClearBeforeAppend, setBatchClearBeforeAppend, "batch_clear_before_append", Bool, false, Cached) \
-    X(batchCompletionSound, setBatchCompletionSound, "batch_completion_sound", Bool, false, Cached)
+    X(batchCompletionSound, setBatchCompletionSound, "batch_completion_sound", Bool, false, Cached) \
+    X(updateHost, setUpdateHost, "update_host", Text, QStringLiteral("www.palvenor.example"), Direct)
 
 // Preferences the program only reads: "sessions" rises through Settings::incrementSessions.
 #define MORVANE_SETTINGS_READ_ONLY_KEYS(X) \

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+Q_DECLARE_METATYPE(Delimiter)
 Q_DECLARE_METATYPE(FileType)
 Q_DECLARE_METATYPE(MetaInfoPosition)
 Q_DECLARE_METATYPE(NodeStatus)
@@ -149,6 +150,27 @@ private slots:
                                          : "$(FilePath) $(CurrentDateTime)";
         QCOMPARE(node->metaInfoText(), metaText);
         QCOMPARE(node->jsonArraysAsRows(), clipboard ? JsonArrayLayout::Long : JsonArrayLayout::Wide);
+    }
+
+    void rememberedDelimiter_data()
+    {
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<Delimiter>("expected");
+        QTest::newRow("custom") << int(Delimiter::Custom) << Delimiter::Custom;
+        QTest::newRow("unit separator, the last one")
+            << int(Delimiter::UnitSeparator) << Delimiter::UnitSeparator;
+        QTest::newRow("past the last one") << int(Delimiter::UnitSeparator) + 1 << Delimiter::Automatic;
+    }
+
+    void rememberedDelimiter()
+    {
+        QFETCH(int, stored);
+        QFETCH(Delimiter, expected);
+        appSettings()->setInputDefault(SourceKind::File, FileType::DelimitedText, QStringLiteral("csv"),
+                                       "delimiter", stored);
+        InputNode node(FileType::DelimitedText, QStringLiteral("/d/new.csv"), "", "");
+        node.loadLastUsedOptions();
+        QCOMPARE(node.delimiter(), expected);
     }
 
     void headerGuess_data()

@@ -224,6 +224,7 @@ QVector<ExpectedKey> expectedKeys()
     row("batch_show_tips", true, cached);
     row("batch_clear_before_append", false, cached);
     row("batch_completion_sound", false, cached);
+    row("update_host", QStringLiteral("www.palvenor.example"), direct);
 
     // Window, tip and history keys, read and written through the generic store functions.
     for (const char *window : {"batch",

@@ -12,21 +12,27 @@ FakePrompts::~FakePrompts()
 }
 
 PromptButton FakePrompts::showCriticalMessage(QWidget *, const QString &text, PromptButtons buttons,
-                                              PromptButton)
+                                              PromptButton defaultButton)
 {
-    return record(Kind::Critical, text, buttons);
+    const PromptButton answer = record(Kind::Critical, text, buttons);
+    prompts.last().defaultButton = defaultButton;
+    return answer;
 }
 
 PromptButton FakePrompts::showWarningMessage(QWidget *, const QString &text, PromptButtons buttons,
-                                             PromptButton)
+                                             PromptButton defaultButton)
 {
-    return record(Kind::Warning, text, buttons);
+    const PromptButton answer = record(Kind::Warning, text, buttons);
+    prompts.last().defaultButton = defaultButton;
+    return answer;
 }
 
 PromptButton FakePrompts::showInformationMessage(QWidget *, const QString &text, PromptButtons buttons,
-                                                 PromptButton)
+                                                 PromptButton defaultButton)
 {
-    return record(Kind::Information, text, buttons);
+    const PromptButton answer = record(Kind::Information, text, buttons);
+    prompts.last().defaultButton = defaultButton;
+    return answer;
 }
 
 bool FakePrompts::askFileExtensionType(QWidget *, const QString &extension, const QList<FileType> &offered,
@@ -184,4 +190,23 @@ FakePrompts::exploreDuplicates(QWidget *, const Dataset &dataset, const Duplicat
     prompts.append(prompt);
     duplicatesStart = start;
     return duplicatesAnswer;
+}
+
+QStringList FakePrompts::getOpenFileNames(QWidget *, const QString &, const QString &start,
+                                          const QString &filter)
+{
+    prompts.append({Kind::OpenFiles, start, PromptButton::NoButton, {}, {}, false, {filter}});
+    return filesAnswer;
+}
+
+std::optional<QLocale> FakePrompts::chooseLocale(QWidget *, const QLocale &current)
+{
+    prompts.append({Kind::Locale, current.name(), PromptButton::NoButton, {}});
+    return localeAnswer;
+}
+
+bool FakePrompts::editPreferences(QWidget *)
+{
+    prompts.append({Kind::Preferences, QString(), PromptButton::NoButton, {}});
+    return editPreferencesAnswer && editPreferencesAnswer();
 }

@@ -6,6 +6,7 @@
 #include <QPoint>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // Answers every question with fixed answers and records what was asked. Installs itself for its
@@ -35,7 +36,10 @@ public:
         RowValues,
         Font,
         ExploreKeys,
-        ExploreDuplicates
+        ExploreDuplicates,
+        OpenFiles,
+        Locale,
+        Preferences
     };
 
     struct Prompt
@@ -56,6 +60,7 @@ public:
         DataTableModel *model = nullptr; // the table whose value or row is shown
         int row = -1; // the cell or row shown
         int column = -1;
+        PromptButton defaultButton = PromptButton::NoButton; // of a message box
     };
 
     FakePrompts();
@@ -105,6 +110,13 @@ public:
     // Recorded with the dataset.
     std::optional<DuplicatesChoice> exploreDuplicates(QWidget *parent, const Dataset &dataset,
                                                       const DuplicatesChoice &start) override;
+    // Recorded with the start path as text and the filter as the one label; answers filesAnswer.
+    QStringList getOpenFileNames(QWidget *parent, const QString &caption, const QString &start,
+                                 const QString &filter) override;
+    // Recorded with the current locale's name as text; answers localeAnswer.
+    std::optional<QLocale> chooseLocale(QWidget *parent, const QLocale &current) override;
+    // Recorded; runs editPreferencesAnswer, or answers Cancel without it.
+    bool editPreferences(QWidget *parent) override;
 
     QList<Prompt> prompts;
     // The answer of every message box.
@@ -135,6 +147,12 @@ public:
     std::optional<KeysChoice> keysAnswer;
     DuplicatesChoice duplicatesStart;
     std::optional<DuplicatesChoice> duplicatesAnswer;
+    // The paths the open dialog for several files returns; empty is a cancelled dialog.
+    QStringList filesAnswer;
+    // The locale chosen, or cancelled when not set.
+    std::optional<QLocale> localeAnswer;
+    // Stands for the Preferences window: changes settings and answers whether OK closed it.
+    std::function<bool()> editPreferencesAnswer;
 
 private:
     PromptButton record(Kind kind, const QString &text, PromptButtons buttons);

@@ -364,6 +364,7 @@ private slots:
         window.saveAutoRecovery();
         QVERIFY(!QFile::exists(autoRecoveryFilePath()));
         window.scene()->addNote(QPointF(0, 0), 0);
+        window.setWindowModified(false);
         window.saveAutoRecovery();
         QVERIFY(!QFile::exists(autoRecoveryFilePath()));
 

@@ -195,7 +195,9 @@ private slots:
         QTest::newRow("left pane") << "m_viewActionPaneAction" << true << true << true;
         QTest::newRow("log pane") << "m_viewLogAction" << true << true << false;
         QTest::newRow("right pane") << "m_viewItemPaneAction" << true << true << true;
-        QTest::newRow("two screens") << "m_viewTwoScreensAction" << true << true << false;
+        // Two-screen mode needs a second screen.
+        QTest::newRow("two screens") << "m_viewTwoScreensAction" << (QGuiApplication::screens().size() > 1)
+                                     << true << false;
         QTest::newRow("tool bar") << "m_viewToolBarAction" << true << true << true;
         QTest::newRow("help") << "m_helpAction" << true << false << false;
     }

@@ -7,8 +7,11 @@
 #include "services/settings.h"
 #include "services/undoscope.h"
 #include "testregistry.h"
+#include "ui/canvas/graphpane.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QMouseEvent>
 #include <QtTest>
 
 #include <memory>
@@ -154,6 +157,54 @@ private slots:
         for (const Node *node : window->scene()->nodes())
             QVERIFY(!node->isMoving());
         QVERIFY(window->isWindowModified());
+    }
+
+    // Dragging several selected items on the canvas gives one step, which Undo takes back whole; a
+    // click that moves nothing gives none.
+    void oneDragOfSeveralItemsIsOneStep()
+    {
+        auto window = std::make_unique<MainWindow>();
+        window->resize(1400, 900);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        window->editSnapToGridAction()->setChecked(false);
+        addNoteStep(*window, QStringLiteral("e1"));
+        addNoteStep(*window, QStringLiteral("e2"));
+        const QList<Node *> nodes = window->scene()->nodes();
+        QCOMPARE(nodes.size(), 2);
+        QList<QPointF> before;
+        for (Node *node : nodes) {
+            node->setSelected(true);
+            before << node->pos();
+        }
+        const int steps = window->undoScenes().size();
+        GraphPane *pane = window->graphPane();
+        const auto mouse = [pane](QEvent::Type type, const QPointF &scenePos, Qt::MouseButton button,
+                                  Qt::MouseButtons buttons) {
+            const QPoint point = pane->mapFromScene(scenePos);
+            QMouseEvent event(type, point, pane->viewport()->mapToGlobal(point), button, buttons,
+                              Qt::NoModifier);
+            QApplication::sendEvent(pane->viewport(), &event);
+        };
+        const QPointF start = nodes.first()->sceneBoundingRect().center();
+        const QPointF end = start + QPointF(60, 30);
+        mouse(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+        mouse(QEvent::MouseMove, start + QPointF(20, 10), Qt::NoButton, Qt::LeftButton);
+        mouse(QEvent::MouseMove, end, Qt::NoButton, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton);
+
+        QCOMPARE(window->undoScenes().size(), steps + 1);
+        QCOMPARE(window->undoScenes().first()->undoHint(), QStringLiteral("move item(s)"));
+        for (int i = 0; i < nodes.size(); ++i)
+            QVERIFY(nodes.at(i)->pos() != before.at(i));
+
+        mouse(QEvent::MouseButtonPress, end, Qt::LeftButton, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton);
+        QCOMPARE(window->undoScenes().size(), steps + 1);
+
+        window->editUndoAction()->trigger();
+        for (const Node *node : window->scene()->nodes())
+            QVERIFY(before.contains(node->pos()));
     }
 
     void restoredItemsRunOnlyWithAutoRun_data()

@@ -11,8 +11,10 @@
 #include "ui/dialogs/disableoutputsdlg.h"
 #include "ui/dialogs/fileextensiontypedialog.h"
 #include "ui/dialogs/insufficientmemorydialog.h"
+#include "ui/dialogs/localedialog.h"
 #include "ui/dialogs/moviedlg.h"
 #include "ui/dialogs/openrecentdialog.h"
+#include "ui/dialogs/preferencesdialog.h"
 #include "ui/dialogs/rowvaluesdialog.h"
 #include "ui/dialogs/texteditdlg.h"
 #include "ui/dialogs/valuedialog.h"
@@ -252,6 +254,36 @@ public:
         return DuplicatesChoice {dialog.selectedColumns(),  dialog.matchTypeIndex(),
                                  dialog.closeness(),        dialog.caseSensitive(),
                                  dialog.ignoreWhitespace(), dialog.ignorePunctuation()};
+    }
+
+    QStringList getOpenFileNames(QWidget *parent, const QString &caption, const QString &start,
+                                 const QString &filter) override
+    {
+        if (isCommandLineRun())
+            return QStringList();
+        QStringList paths
+            = QFileDialog::getOpenFileNames(parent, caption, start, filter, nullptr, fileDialogOptions());
+        for (QString &path : paths)
+            path = QDir::toNativeSeparators(path);
+        return paths;
+    }
+
+    std::optional<QLocale> chooseLocale(QWidget *parent, const QLocale &current) override
+    {
+        if (isCommandLineRun())
+            return std::nullopt;
+        LocaleDialog dialog(parent, current);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dialog.locale();
+    }
+
+    bool editPreferences(QWidget *parent) override
+    {
+        if (isCommandLineRun())
+            return false;
+        PreferencesDialog dialog(parent);
+        return dialog.exec() == QDialog::Accepted;
     }
 
 private:

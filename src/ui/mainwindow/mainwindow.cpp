@@ -20,6 +20,7 @@
 #include "ui/canvas/actionpane.h"
 #include "ui/canvas/graphpane.h"
 #include "ui/canvas/itempane.h"
+#include "ui/dialogs/finditemsdialog.h"
 #include "ui/mainwindow/commandline.h"
 #include "ui/widgets/howdoibutton.h"
 #include "ui/widgets/logpane.h"
@@ -166,6 +167,8 @@ MainWindow::MainWindow(QWidget *parent)
 
 MainWindow::~MainWindow()
 {
+    // Closed while the window can still hear of it.
+    delete m_findItemsDialog;
     m_undoRedoTimer.stop();
     qApp->removeEventFilter(this);
     // The children die after this class's part of the window: none may call back into it.
@@ -306,6 +309,8 @@ void MainWindow::connectActions()
     connect(qApp, &QGuiApplication::screenAdded, this, &MainWindow::onEnableTwoScreenMode);
     connect(qApp, &QGuiApplication::screenRemoved, this, &MainWindow::onEnableTwoScreenMode);
     connect(&m_undoRedoTimer, &QTimer::timeout, this, &MainWindow::onProcessUndoRedoChanges);
+    connect(m_statusBar, &StatusBar::feedbackClicked, this, &MainWindow::onFeedbackClicked);
+    connect(m_statusBar, &StatusBar::selectIconsOfType, this, &MainWindow::onSelectIconsOfType);
 }
 
 void MainWindow::createShortcuts()
@@ -657,8 +662,6 @@ void MainWindow::abortWithError(const QString &text)
     exitProcess(-1);
 }
 
-void MainWindow::onGraphSelectionChanged() { }
-
 void MainWindow::onShowStatusBarMessage(const QString &message)
 {
     m_statusBar->showMessage(message);
@@ -730,15 +733,11 @@ bool MainWindow::autoRunChecked() const
     return m_runAutoAction->isChecked();
 }
 
-void MainWindow::clearAllNodeData() { }
-
 void MainWindow::updateMemoryUsage()
 {
     if (m_statusBar)
         m_statusBar->updateMemoryUsage();
 }
-
-void MainWindow::onNodeCommentChange(Node *) { }
 
 void MainWindow::onNodesPosChanged(const QList<Node *> &)
 {
@@ -749,46 +748,12 @@ void MainWindow::onNodesPosChanged(const QList<Node *> &)
     setWindowModified(true);
 }
 
-void MainWindow::onShowNodeFullscreen() { }
-
-void MainWindow::onHelp() { }
-
-void MainWindow::onInputDataFromFile(const QPointF &) { }
-
-void MainWindow::onInputFromClipboard(const QPointF &) { }
-
-void MainWindow::onOutputDataToFile() { }
-
-void MainWindow::onAddNoteAuto(const QPointF &) { }
-
-void MainWindow::onAddNoteAbove(const QPointF &) { }
-
-void MainWindow::onAddNoteRight(const QPointF &) { }
-
-void MainWindow::onAddNoteBelow(const QPointF &) { }
-
-void MainWindow::onAddNoteLeft(const QPointF &) { }
-
-void MainWindow::onDisconnectSelected() { }
-
-void MainWindow::onDisconnectToSelected() { }
-
-void MainWindow::onDisconnectFromSelected() { }
-
-void MainWindow::addDroppedFiles(const QList<QUrl> &, const QPointF &) { }
-
-void MainWindow::addDroppedText(const QString &, const QPointF &) { }
-
 void MainWindow::checkOutputsWritingSameFile()
 {
     const QString text = outputsWritingSameFileText(m_scene);
     if (!text.isEmpty())
         promptService()->showWarningMessage(this, text);
 }
-
-void MainWindow::onAppendToNote(QChar) { }
-
-void MainWindow::onZoomButtonClicked() { }
 
 void MainWindow::raiseMainWindow() { }
 

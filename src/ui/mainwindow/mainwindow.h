@@ -7,14 +7,17 @@
 #include "transforms/transform.h"
 
 #include <QDateTime>
+#include <QEvent>
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <QRect>
 #include <QSize>
 #include <QStringList>
 #include <QTimer>
 
 class ActionPane;
+class FindItemsDialog;
 class GraphPane;
 class GraphScene;
 class HowDoIButton;
@@ -27,6 +30,7 @@ class QMenuBar;
 class QSplitter;
 class QToolBar;
 class StatusBar;
+enum class RunMode : int;
 
 // The program's single main window. It serves the lower layers through ShellServices and
 // installs itself as them while it exists. Started with "cli", it runs the document named on
@@ -386,4 +390,34 @@ public:
     // The shell command that runs the document headless, for File > Command Line; the reasons
     // for leaving items out go to warnings, one a line.
     QString commandLineText(QString &warnings) const;
+
+    // The window's commands: adding items, running, editing, viewing and help.
+public:
+    // Counts the items per status icon for the status bar.
+    void updateNodeStatusCounts();
+    // Timing bars over the up-to-date items, each with its share of the processing time.
+    void updateTimingProfile();
+    // The balloon text for the rows processed so far when a power of ten from nextPower on is
+    // reached, with that power; empty otherwise.
+    static QString milestoneText(qulonglong totalRows, int nextPower, int *power);
+
+public slots:
+    void onSelectIconsOfType(NodeStatusIcon icon);
+    void onFeedbackClicked();
+    void onFindItemsDialogDestroyed(QObject *dialog);
+
+private:
+    // Posted by the automatic update check so that it runs once the event loop is going.
+    static constexpr QEvent::Type autoCheckForUpdatesEvent = QEvent::Type(QEvent::User + 2);
+
+    void addFromClipboard(const QPointF &scenePoint);
+    void addNoteAt(const QPointF &scenePoint, NoteArrowType arrow);
+    void runScene(RunMode mode);
+    // The run commands in the Run menu and the toolbar as the auto-run state wants them.
+    void updateRunActionsLayout(bool autoRun);
+    void showMilestone();
+    void updateSelectionActions();
+    void disconnectSelected(ConnectionDirection direction);
+
+    QPointer<FindItemsDialog> m_findItemsDialog;
 };

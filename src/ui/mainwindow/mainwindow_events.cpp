@@ -8,17 +8,11 @@
 #include "services/settings.h"
 #include "ui/canvas/graphpane.h"
 #include "ui/canvas/itempane.h"
+#include "ui/mainwindow/updatecheck.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QKeyEvent>
-
-namespace {
-
-// Posted by the automatic update check so that it runs once the event loop is going.
-const QEvent::Type autoCheckForUpdatesEvent = QEvent::Type(QEvent::User + 2);
-
-} // namespace
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
@@ -32,9 +26,8 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 
 void MainWindow::customEvent(QEvent *event)
 {
-    // The update check itself comes with the window's commands.
-    if (event->type() != autoCheckForUpdatesEvent)
-        return;
+    if (event->type() == autoCheckForUpdatesEvent)
+        checkForUpdates(this, true);
 }
 
 void MainWindow::keyPressEvent(QKeyEvent *event)

@@ -6,9 +6,11 @@
 #include "services/applicationservices.h"
 #include "services/busycursor.h"
 #include "services/settings.h"
+#include "services/signalblocker.h"
 #include "ui/canvas/actionpane.h"
 #include "ui/canvas/graphpane.h"
 #include "ui/canvas/itempane.h"
+#include "ui/dialogs/finditemsdialog.h"
 
 #include <QAction>
 
@@ -89,18 +91,24 @@ void MainWindow::setScene()
     if (incoming == m_scene)
         return;
     m_itemPane->clearItemWidget();
+    // The find dialog searches the outgoing graph, which may be deleted here.
+    delete m_findItemsDialog;
     GraphScene *outgoing = m_scene;
+    // Deaf and mute from here: kept for later, or deleted, which reports its selection cleared.
+    for (QObject *receiver : std::initializer_list<QObject *> {this, m_graphPane, m_actionPane})
+        outgoing->disconnect(receiver);
+    m_actionPane->disconnect(outgoing);
     if (m_undoScenes.contains(outgoing)) {
-        // Kept for later, but deaf and mute until it is live again.
-        for (QObject *receiver : std::initializer_list<QObject *> {this, m_graphPane, m_actionPane})
-            outgoing->disconnect(receiver);
-        m_actionPane->disconnect(outgoing);
         for (InputNode *input : outgoing->inputNodes())
             input->updateFileWatch(false);
     } else {
         delete outgoing;
     }
     m_scene = incoming;
+    if (m_editSnapToGridAction->isChecked() != m_scene->snapToGrid()) {
+        SignalBlocker blocker(m_editSnapToGridAction);
+        m_editSnapToGridAction->setChecked(m_scene->snapToGrid());
+    }
     m_scene->setBackgroundBrush(QBrush(ApplicationServices::color(ColourRole::Background)));
     m_scene->clearSelection();
     m_graphPane->setScene(m_scene);
