@@ -387,17 +387,6 @@ void InputItemWidget::updateRunButton()
         m_importButton->setVisible(!autoRun);
 }
 
-void InputItemWidget::updateDataButtons()
-{
-    const bool hasData = dataTable() && m_inputNode && m_inputNode->isProcessed()
-        && m_inputNode->constDataset().columnCount() > 0;
-    for (QToolButton *button : {clipboardButton(), showWhitespaceButton(), filterButton()}) {
-        if (button)
-            button->setEnabled(hasData);
-    }
-    onUpdateRowValuesButtonStatus();
-    onUpdateColFrequencyButtonStatus();
-}
 
 void InputItemWidget::onClickedEditInput()
 {

@@ -64,7 +64,6 @@ public:
     void updateRunButton() override;
     void onProcessSelected() override;
     void onClickedRunButton() override;
-    void updateDataButtons() override;
 
 public slots:
     void onClickedImportFromClipboard();

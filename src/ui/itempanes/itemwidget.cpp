@@ -615,7 +615,17 @@ void ItemWidget::optionsChanged(bool startTimer)
     emit changeNeedsSave();
 }
 
-void ItemWidget::updateDataButtons() { }
+void ItemWidget::updateDataButtons()
+{
+    const bool hasData
+        = dataTable() && m_node && m_node->isProcessed() && m_node->constDataset().columnCount() > 0;
+    for (QToolButton *button : {clipboardButton(), showWhitespaceButton(), filterButton()}) {
+        if (button)
+            button->setEnabled(hasData);
+    }
+    onUpdateRowValuesButtonStatus();
+    onUpdateColFrequencyButtonStatus();
+}
 
 void ItemWidget::focusOutEvent(QFocusEvent *event)
 {

@@ -483,17 +483,6 @@ void OutputItemWidget::optionsChanged(bool startTimer)
     emit changeNeedsSave();
 }
 
-void OutputItemWidget::updateDataButtons()
-{
-    const bool hasData = dataTable() && m_outputNode && m_outputNode->isProcessed()
-        && m_outputNode->constDataset().columnCount() > 0;
-    for (QToolButton *button : {clipboardButton(), showWhitespaceButton(), filterButton()}) {
-        if (button)
-            button->setEnabled(hasData);
-    }
-    onUpdateRowValuesButtonStatus();
-    onUpdateColFrequencyButtonStatus();
-}
 
 void OutputItemWidget::rememberOption(const QString &key, const QVariant &value)
 {

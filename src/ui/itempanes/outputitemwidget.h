@@ -81,7 +81,6 @@ public slots:
     void updateRunButton() override;
     void onProcessSelected() override;
     void optionsChanged(bool startTimer) override;
-    void updateDataButtons() override;
 
     void onOutputSingleOrMultiChanged();
     void onMultiFileColumnComboChanged();
