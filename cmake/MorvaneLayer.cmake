@@ -38,6 +38,9 @@ function(morvane_test_area area)
     target_compile_definitions(${target} PRIVATE
         MORVANE_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/${area}/data")
     target_precompile_headers(${target} PRIVATE <QtTest/QtTest>)
+    if(ARG_GUI)
+        target_precompile_headers(${target} PRIVATE <QtWidgets/QtWidgets>)
+    endif()
     add_test(NAME ${area} COMMAND ${target})
     set_tests_properties(${area} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
