@@ -1,7 +1,22 @@
+# A precompiled header weighs a hundred megabytes or more under the sanitizers and takes
+# a while to build, so each set is built once, by the first target that uses it, and the
+# others reuse it.
+set(MORVANE_PCH_CORE
+    <QtCore/QString> <QtCore/QStringList> <QtCore/QVector> <QtCore/QHash>
+    <QtCore/QVariant> <QtCore/QLocale> <QtCore/QDateTime> <QtCore/QObject>)
+function(morvane_precompile target owner)
+    if(target STREQUAL owner)
+        target_precompile_headers(${target} PRIVATE ${ARGN})
+    else()
+        target_precompile_headers(${target} REUSE_FROM ${owner})
+    endif()
+endfunction()
+
 # One static library per layer. Sources are collected from the layer's folder
-# and its subfolders, so adding a class needs no edit here.
+# and its subfolders, so adding a class needs no edit here. WIDGETS: nearly every
+# file of the layer includes several widget headers.
 function(morvane_layer name)
-    cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
+    cmake_parse_arguments(ARG "WIDGETS" "" "LINK" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
         "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp"
         "${CMAKE_CURRENT_SOURCE_DIR}/*.h"
@@ -10,9 +25,19 @@ function(morvane_layer name)
     add_library(morvane_${name} STATIC ${sources})
     target_include_directories(morvane_${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
     target_link_libraries(morvane_${name} PUBLIC ${ARG_LINK})
-    target_precompile_headers(morvane_${name} PRIVATE
-        <QtCore/QString> <QtCore/QStringList> <QtCore/QVector> <QtCore/QHash>
-        <QtCore/QVariant> <QtCore/QLocale> <QtCore/QDateTime> <QtCore/QObject>)
+    if(ARG_WIDGETS)
+        morvane_precompile(morvane_${name} morvane_graph ${MORVANE_PCH_CORE} <QtWidgets/QtWidgets>)
+    else()
+        morvane_precompile(morvane_${name} morvane_platform ${MORVANE_PCH_CORE})
+    endif()
+endfunction()
+
+# Test code compiles in about half the time without the optimiser and runs no slower to
+# speak of; the libraries it exercises stay optimised.
+function(morvane_unoptimised_test_code target)
+    if(MORVANE_SANITIZE AND NOT MORVANE_FUZZ)
+        target_compile_options(${target} PRIVATE -O0)
+    endif()
 endfunction()
 
 # One Qt Test executable per area: every *.cpp of tests/<area> registers its
@@ -34,12 +59,19 @@ function(morvane_test_area area)
         target_link_libraries(${target} PRIVATE morvane_testmain)
     endif()
     target_link_libraries(${target} PRIVATE ${ARG_LINK} Qt5::Test)
+    morvane_unoptimised_test_code(${target})
     target_include_directories(${target} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
-    target_compile_definitions(${target} PRIVATE
-        MORVANE_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/${area}/data")
-    target_precompile_headers(${target} PRIVATE <QtTest/QtTest>)
+    # The fixture folder comes from a header, not a -D option: a define that differs between
+    # the areas would keep them from sharing one precompiled header.
+    set(generated "${CMAKE_CURRENT_BINARY_DIR}/${area}_generated")
+    file(CONFIGURE OUTPUT "${generated}/testdatadir.h" CONTENT
+        "#pragma once\n#define MORVANE_TEST_DATA \"${CMAKE_CURRENT_SOURCE_DIR}/${area}/data\"\n")
+    target_include_directories(${target} PRIVATE "${generated}")
+    # The GUI areas see the network module, which changes what QtTest includes.
     if(ARG_GUI)
-        target_precompile_headers(${target} PRIVATE <QtWidgets/QtWidgets>)
+        morvane_precompile(${target} tests_services <QtTest/QtTest> <QtWidgets/QtWidgets>)
+    else()
+        morvane_precompile(${target} tests_core <QtTest/QtTest>)
     endif()
     add_test(NAME ${area} COMMAND ${target})
     set_tests_properties(${area} PROPERTIES

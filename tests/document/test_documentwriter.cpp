@@ -1,5 +1,6 @@
 #include "document/documentwriter.h"
 #include "test_documentfixture.h"
+#include "testdatadir.h"
 #include "testregistry.h"
 
 #include <QDir>

@@ -1,3 +1,4 @@
+#include "testdatadir.h"
 #include "testregistry.h"
 
 #include "core/dataset.h"

@@ -1,4 +1,5 @@
 #include "graph/inputnode.h"
+#include "testdatadir.h"
 
 #include "core/dataset.h"
 #include "fakenode.h"

@@ -4,6 +4,7 @@
 #include "graph/inputnode.h"
 #include "graph/outputnode.h"
 #include "graph/transformnode.h"
+#include "testdatadir.h"
 #include "testdriver.h"
 #include "testregistry.h"
 #include "testtransforms.h"

@@ -1,6 +1,7 @@
 #include "core/dataset.h"
 #include "fakeinputcontext.h"
 #include "formats/input/inputreader.h"
+#include "testdatadir.h"
 
 #include "testregistry.h"
 

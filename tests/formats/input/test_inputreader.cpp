@@ -4,6 +4,7 @@
 #include "formats/input/excelreadhook.h"
 #include "formats/input/inputreader.h"
 #include "services/settings.h"
+#include "testdatadir.h"
 
 #include "testregistry.h"
 

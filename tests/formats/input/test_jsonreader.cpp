@@ -1,5 +1,6 @@
 #include "formats/datatree.h"
 #include "formats/input/jsonreader.h"
+#include "testdatadir.h"
 #include "testregistry.h"
 #include "treereadhelpers.h"
 

@@ -1,4 +1,5 @@
 #include "formats/datatree.h"
+#include "testdatadir.h"
 #include "testregistry.h"
 #include "treereadhelpers.h"
 

@@ -6,6 +6,7 @@
 #include "formats/output/vcardwriter.h"
 #include "formats/output/xmlwriter.h"
 #include "formats/output/yamlwriter.h"
+#include "testdatadir.h"
 
 #include <QBuffer>
 #include <QDir>
