@@ -27,6 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     source.path = writeFuzzFile(data, size, fileTypeExtension(readType));
     for (InputOptions options : {InputOptions(), otherWayInputOptions()}) {
         FakeInputContext node;
+        startFuzzRead();
         node.read(options, source);
     }
     return 0;

@@ -41,6 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         qFatal("cannot write the fuzz package to %s", qPrintable(source.path));
     for (InputOptions options : {InputOptions(), otherWayInputOptions()}) {
         FakeInputContext node;
+        startFuzzRead();
         node.read(options, source);
     }
     return 0;

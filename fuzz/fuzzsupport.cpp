@@ -7,6 +7,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <new>
+
 namespace {
 
 QTemporaryDir *scratch()
@@ -52,6 +54,17 @@ QString writeFuzzFile(const uint8_t *data, size_t size, const QString &suffix)
         qFatal("cannot write the fuzz input to %s", qPrintable(path));
     file.write(reinterpret_cast<const char *>(data), qint64(size));
     return path;
+}
+
+void startFuzzRead()
+{
+    static int rowsLeft = 0;
+    // Far beyond what any input of fuzzing size reads without multiplying.
+    rowsLeft = 50000;
+    InputReader::allocationProbe() = [] {
+        if (--rowsLeft < 0)
+            throw std::bad_alloc();
+    };
 }
 
 InputOptions otherWayInputOptions()

@@ -13,5 +13,9 @@
 void startFuzzApplication(int *argc, char ***argv);
 QString fuzzFilePath(const QString &suffix);
 QString writeFuzzFile(const uint8_t *data, size_t size, const QString &suffix);
+// Gives the next read a budget of rows, as if memory ran out after them. Repeated XML elements
+// and JSON arrays read as rows multiply, so a few hundred bytes can rightly ask for millions
+// of rows; the program reads them until memory runs out, which would only stall fuzzing.
+void startFuzzRead();
 // Every option that changes a reading path, turned away from what a new input item has.
 InputOptions otherWayInputOptions();

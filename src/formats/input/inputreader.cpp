@@ -46,10 +46,12 @@ std::function<void()> &InputReader::allocationProbe()
     return probe;
 }
 
-void InputReader::probeAllocation()
+void InputReader::probeAllocation(int rows)
 {
     const std::function<void()> &probe = allocationProbe();
-    if (probe)
+    if (!probe)
+        return;
+    for (int i = 0; i < rows; ++i)
         probe();
 }
 

@@ -117,7 +117,7 @@ public:
     // Tests make reading run out of memory through this: every reader calls it on entry and for
     // every row it adds. Empty in the program.
     static std::function<void()> &allocationProbe();
-    static void probeAllocation();
+    static void probeAllocation(int rows = 1);
 
 private:
     void readSource();

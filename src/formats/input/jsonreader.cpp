@@ -138,6 +138,8 @@ void jsonTreeToRows(ProgressSink &progress, const DataTreeNode *node, HeaderList
             const QList<QStringList> before = rows;
             rows.clear();
             for (const DataTreeNode *child : node->childList()) {
+                // Arrays multiply the rows: a few hundred bytes can ask for millions.
+                InputReader::probeAllocation(before.size());
                 QList<QStringList> copy = before;
                 jsonTreeToRows(progress, child, header, copy, arraysAsRows, progressStart, progressStep);
                 rows += copy;

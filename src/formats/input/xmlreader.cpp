@@ -155,6 +155,8 @@ void xmlTreeToRows(ProgressSink &progress, const DataTreeNode *node, HeaderList 
         const QList<QStringList> before = rows;
         rows.clear();
         for (int i = group.size() - 1; i >= 0; --i) {
+            // Groups multiply the rows: a few hundred bytes can ask for millions.
+            InputReader::probeAllocation(before.size());
             QList<QStringList> copy = before;
             xmlTreeToRows(progress, group.at(i), header, copy, arraysAsRows, progressStart, progressStep);
             rows += copy;

@@ -34,6 +34,7 @@ private slots:
     void progressAndCleanUp_data();
     void progressAndCleanUp();
     void allocationFailure();
+    void multipliedRowsMeetTheCeiling();
 };
 
 void TestJsonReader::shapes_data()
@@ -243,6 +244,21 @@ void TestJsonReader::allocationFailure()
     QCOMPARE(node.warnings(), QStringList {"'Clipboard' is too big for Morvane to read."});
     QVERIFY(!node.dataset().hasRows());
     QCOMPARE(DataTreeNode::nodeCount(), nodesBefore);
+}
+
+// Four arrays of ten in one record ask for 10,000 rows: the ceiling must be met while they are
+// made, not after the record.
+void TestJsonReader::multipliedRowsMeetTheCeiling()
+{
+    const QString array = QStringLiteral("[0,1,2,3,4,5,6,7,8,9]");
+    const QString text = QStringLiteral(R"([{"a":%1,"b":%1,"c":%1,"d":%1}])").arg(array);
+    const AllocationFailure failure(1000);
+    FakeInputContext node;
+    InputOptions options;
+    options.jsonArraysAsRows = JsonArrayLayout::Long;
+    readClipboardText(node, FileType::Json, text, options);
+    QCOMPARE(node.warnings(), QStringList {"'Clipboard' is too big for Morvane to read."});
+    QVERIFY(!node.dataset().hasRows());
 }
 
 MORVANE_TEST(TestJsonReader)

@@ -31,6 +31,7 @@ private slots:
     void declaredEncodingIsIgnored();
     void progressAndCleanUp();
     void allocationFailure();
+    void multipliedRowsMeetTheCeiling();
 };
 
 void TestXmlReader::shapes_data()
@@ -266,6 +267,24 @@ void TestXmlReader::allocationFailure()
     QVERIFY(!node.dataset().hasRows());
     QCOMPARE(DataTreeNode::nodeCount(), nodesBefore);
     QVERIFY(!node.calls.contains("watchFile " + fixture("external-entity.xml")));
+}
+
+// Four groups of ten repeated elements in one record ask for 10,000 rows: the ceiling must be
+// met while they are made, not after the record.
+void TestXmlReader::multipliedRowsMeetTheCeiling()
+{
+    QString record;
+    for (const QString &name : {"a", "b", "c", "d"}) {
+        for (int i = 0; i < 10; ++i)
+            record += QStringLiteral("<%1>%2</%1>").arg(name).arg(i);
+    }
+    const AllocationFailure failure(1000);
+    FakeInputContext node;
+    InputOptions options;
+    options.jsonArraysAsRows = JsonArrayLayout::Long;
+    readClipboardText(node, FileType::Xml, "<rows><row>" + record + "</row></rows>", options);
+    QCOMPARE(node.warnings(), QStringList {"'Clipboard' is too big for Morvane to read."});
+    QVERIFY(!node.dataset().hasRows());
 }
 
 MORVANE_TEST(TestXmlReader)
