@@ -539,6 +539,15 @@ void TestXlsx::damagedOrHostilePartsAreRefused_data()
         << QByteArray("<!DOCTYPE sst [<!ENTITY e \"" + QByteArray(10000, 'x') + "\">]><sst " + main
                       + "><si><t>" + QByteArray("&e;").repeated(10000) + "</t></si></sst>")
         << "part 'xl/sharedStrings.xml' declares entities that expand to more than 10000000 characters";
+    // The entity count reads UTF-16 only after a byte-order mark: the parts must be refused
+    // without one too, or the count could be walked around.
+    const QString expanding = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>")
+        + "<!DOCTYPE sst [<!ENTITY e \"" + QString(10000, 'x') + "\">]><sst " + main + "><si><t>"
+        + QStringLiteral("&e;").repeated(10000) + "</t></si></sst>";
+    QTest::newRow("entity expanding in UTF-16 without a byte-order mark")
+        << "xl/sharedStrings.xml"
+        << QByteArray(reinterpret_cast<const char *>(expanding.utf16()), expanding.size() * 2)
+        << "part 'xl/sharedStrings.xml' is damaged: Premature end of document. at line 1";
     // 80 MiB of spaces deflate to less than 100 KB.
     QTest::newRow("part inflating 800 times its archive")
         << "xl/worksheets/sheet1.xml"
