@@ -1095,18 +1095,21 @@ void ItemWidget::onShowSelectedRowData()
         m_dataTable->onVerticalHeaderDoubleClicked(0);
 }
 
+bool ItemWidget::hasProcessedRows() const
+{
+    return m_node && m_node->isProcessed() && m_node->constDataset().rowCount() > 0;
+}
+
 void ItemWidget::onUpdateRowValuesButtonStatus()
 {
     if (m_dataTable && m_rowValuesButton)
-        m_rowValuesButton->setEnabled(m_node && m_node->isProcessed()
-                                      && m_node->constDataset().rowCount() > 0);
+        m_rowValuesButton->setEnabled(hasProcessedRows());
 }
 
 void ItemWidget::onUpdateColFrequencyButtonStatus()
 {
     if (m_dataTable && m_columnValuesButton)
-        m_columnValuesButton->setEnabled(m_node && m_node->isProcessed()
-                                         && m_node->constDataset().rowCount() > 0);
+        m_columnValuesButton->setEnabled(hasProcessedRows());
 }
 
 void ItemWidget::onScrollXLeft()

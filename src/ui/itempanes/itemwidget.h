@@ -224,6 +224,8 @@ private:
     QToolButton *addViewButton(const QString &iconFile, const QString &toolTip, int key);
     void updateViewLayout();
     void applyFilterButtonState();
+    // The row and column value views need processed data with at least one row.
+    bool hasProcessedRows() const;
 
     // Guarded: an edit may be flushed after its item was deleted.
     QPointer<Node> m_node;
