@@ -335,23 +335,31 @@ void Dataset::resize(int rowCount, int columnCount)
 
 QList<ColumnIndex> Dataset::emptyColumns() const
 {
-    QList<int> candidates;
-    candidates.reserve(m_columnCount);
-    for (int c = m_columnCount - 1; c >= 0; --c)
-        candidates.append(c);
+    QVector<bool> used(m_columnCount, false);
+    int unused = m_columnCount;
+    const QStringList *previous = nullptr;
     for (const QStringList &cells : m_rows) {
-        if (candidates.isEmpty())
+        if (unused == 0)
             break;
-        for (int i = candidates.size() - 1; i >= 0; --i) {
-            const int c = candidates.at(i);
-            if (c < cells.size() && !cells.at(c).isEmpty())
-                candidates.removeAt(i);
+        // Rows made empty together share one list (see resize): look at it once, so that a few
+        // stored cells far apart cost what they hold, not rows times columns.
+        if (previous && cells.isSharedWith(*previous))
+            continue;
+        previous = &cells;
+        const int count = std::min(int(cells.size()), m_columnCount);
+        for (int c = 0; c < count; ++c) {
+            if (!used.at(c) && !cells.at(c).isEmpty()) {
+                used[c] = true;
+                --unused;
+            }
         }
     }
     QList<ColumnIndex> columns;
-    columns.reserve(candidates.size());
-    for (const int c : qAsConst(candidates))
-        columns.append(ColumnIndex(c));
+    columns.reserve(unused);
+    for (int c = m_columnCount - 1; c >= 0; --c) {
+        if (!used.at(c))
+            columns.append(ColumnIndex(c));
+    }
     return columns;
 }
 
@@ -389,8 +397,21 @@ int Dataset::removeEmptyColumns()
         marked[c.value()] = true;
     removeMarked(m_columnIds, marked);
     m_columnIdsChanged = true;
-    for (QStringList &cells : m_rows)
-        removeMarked(cells, marked);
+    // A list shared by many rows is rebuilt once and the result shared again, instead of every
+    // row taking a copy of its own.
+    QStringList sharedBefore;
+    QStringList sharedAfter;
+    for (QStringList &cells : m_rows) {
+        if (cells.isDetached()) {
+            removeMarked(cells, marked);
+        } else if (cells.isSharedWith(sharedBefore)) {
+            cells = sharedAfter;
+        } else {
+            sharedBefore = cells;
+            removeMarked(cells, marked);
+            sharedAfter = cells;
+        }
+    }
     removeMarked(m_cellPools, marked);
     if (m_hasHeader)
         removeMarked(m_header, marked);

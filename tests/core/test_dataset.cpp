@@ -77,6 +77,7 @@ private slots:
     void rowWidths();
     void shortColumnValuesWriteOnlyTheirRows();
     void emptyColumns();
+    void emptyRowsStayShared();
     void equalTextsShareStorage_data();
     void equalTextsShareStorage();
     void navigation_data();
@@ -445,6 +446,8 @@ void TestDataset::emptyColumns()
             rows.append(cells);
         }
         Dataset oneByOne = table(rows, header);
+        // Rows added by resizing share one empty list.
+        oneByOne.resize(oneByOne.rowCount() + random.bounded(4), columnCount);
         for (int c = 0; c < columnCount; ++c)
             oneByOne.setColumnId(ColumnIndex(c), ColumnId(3, uint(c + 1)));
         Dataset together = oneByOne;
@@ -454,6 +457,26 @@ void TestDataset::emptyColumns()
         QCOMPARE(together.removeEmptyColumns(), empty.size());
         QCOMPARE(snapshot(together), snapshot(oneByOne));
     }
+}
+
+// A sheet with a few cells far apart makes thousands of empty rows thousands of columns wide.
+// Removing its empty columns must not give every one of them a copy of its own.
+void TestDataset::emptyRowsStayShared()
+{
+    Dataset dataset;
+    dataset.resize(1000, 500);
+    QStringList first = dataset.row(RowIndex(0));
+    first[3] = QStringLiteral("x");
+    dataset.setRow(RowIndex(0), first);
+    QStringList last = dataset.row(RowIndex(999));
+    last[499] = QStringLiteral("y");
+    dataset.setRow(RowIndex(999), last);
+
+    QCOMPARE(dataset.removeEmptyColumns(), 498);
+    QCOMPARE(dataset.row(RowIndex(0)), QStringList({"x", ""}));
+    QCOMPARE(dataset.row(RowIndex(999)), QStringList({"", "y"}));
+    QCOMPARE(dataset.row(RowIndex(500)), QStringList({"", ""}));
+    QVERIFY(dataset.row(RowIndex(1)).isSharedWith(dataset.row(RowIndex(998))));
 }
 
 void TestDataset::equalTextsShareStorage_data()
