@@ -273,13 +273,7 @@ void InputItemWidget::createButtonRow()
         connect(m_folderButton, &QToolButton::clicked, this, &InputItemWidget::onClickedShowOutputFolder);
         row->addWidget(m_folderButton);
     }
-    addShowWhitespaceButton(row);
-    addColumnValuesButton(row);
-    addRowValuesButton(row);
-    addDataFilter(row);
-    row->addStretch();
-    addScrollButtons(row);
-    dataPageLayout()->addLayout(row);
+    finishDataToolbar(row);
     createDataView(m_inputNode);
 }
 

@@ -807,6 +807,17 @@ void ItemWidget::addDataFilter(QBoxLayout *row)
     row->addWidget(m_filterCombo);
 }
 
+void ItemWidget::finishDataToolbar(QBoxLayout *row)
+{
+    addShowWhitespaceButton(row);
+    addColumnValuesButton(row);
+    addRowValuesButton(row);
+    addDataFilter(row);
+    row->addStretch();
+    addScrollButtons(row);
+    m_dataPageLayout->addLayout(row);
+}
+
 void ItemWidget::addScrollButtons(QBoxLayout *row)
 {
     struct ScrollButton

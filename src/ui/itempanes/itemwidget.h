@@ -167,6 +167,8 @@ protected:
     // The filter toggle, the filter edit and the filter kind combo.
     void addDataFilter(QBoxLayout *row);
     void addScrollButtons(QBoxLayout *row);
+    // The tools every pane's data toolbar ends with; then the toolbar goes on the data page.
+    void finishDataToolbar(QBoxLayout *row);
 
     // The status, size and message tabs and the enablement, after the item changed.
     void updateStatus();

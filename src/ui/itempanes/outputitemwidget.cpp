@@ -337,13 +337,7 @@ void OutputItemWidget::createToolbar()
                                           QStringLiteral("Open the folder containing the output file."));
     connect(m_showFolderButton, &QToolButton::clicked, this, &OutputItemWidget::onClickedShowOutputFolder);
     toolbar->addWidget(m_showFolderButton);
-    addShowWhitespaceButton(toolbar);
-    addColumnValuesButton(toolbar);
-    addRowValuesButton(toolbar);
-    addDataFilter(toolbar);
-    toolbar->addStretch();
-    addScrollButtons(toolbar);
-    dataPageLayout()->addLayout(toolbar);
+    finishDataToolbar(toolbar);
     createDataView(m_outputNode);
 }
 

@@ -85,13 +85,7 @@ TransformItemWidget::TransformItemWidget(QWidget *parent, TransformNode *node)
             .arg(QStringLiteral("Morvane")));
     connect(m_editTempButton, &QToolButton::clicked, this, &TransformItemWidget::onClickedEditTemp);
     toolbar->addWidget(m_editTempButton);
-    addShowWhitespaceButton(toolbar);
-    addColumnValuesButton(toolbar);
-    addRowValuesButton(toolbar);
-    addDataFilter(toolbar);
-    toolbar->addStretch();
-    addScrollButtons(toolbar);
-    dataPageLayout()->addLayout(toolbar);
+    finishDataToolbar(toolbar);
 
     createParameterWidgets();
     createDataView(node);
