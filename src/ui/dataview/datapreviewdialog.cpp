@@ -32,7 +32,7 @@ DataPreviewDialog::DataPreviewDialog(QWidget *parent, const QPoint &globalPos, c
     m_tableView->setDataset(dataset, nullptr, nullptr);
     restoreWindowGeometry(this, geometryKey, false);
     move(globalPos);
-    for (const QKeySequence key : {QKeySequence(Qt::Key_NumberSign), QKeySequence(Qt::Key_Equal)}) {
+    for (const QKeySequence &key : {QKeySequence(Qt::Key_NumberSign), QKeySequence(Qt::Key_Equal)}) {
         auto *shortcut = new QShortcut(key, this);
         shortcut->setContext(Qt::WindowShortcut);
         connect(shortcut, &QShortcut::activated, this, &QDialog::close);

@@ -596,7 +596,7 @@ void InputItemWidget::onToggledTrimWhitespace(bool trim)
 {
     if (!m_inputNode)
         return;
-    UndoScope undo(QString());
+    UndoScope undo(QString {});
     m_inputNode->setTrimWhitespace(trim);
     rememberDefault(QStringLiteral("trim_whitespace"), trim);
     optionsChanged(true);
@@ -606,7 +606,7 @@ void InputItemWidget::onToggledSimplifyWhitespace(bool simplify)
 {
     if (!m_inputNode)
         return;
-    UndoScope undo(QString());
+    UndoScope undo(QString {});
     m_inputNode->setSimplifyWhitespace(simplify);
     rememberDefault(QStringLiteral("simplify_whitespace"), simplify);
     optionsChanged(true);
@@ -616,7 +616,7 @@ void InputItemWidget::onToggledIgnoreEmptyRows(bool ignore)
 {
     if (!m_inputNode)
         return;
-    UndoScope undo(QString());
+    UndoScope undo(QString {});
     m_inputNode->setIgnoreEmptyRows(ignore);
     rememberDefault(QStringLiteral("ignore_empty_rows"), ignore);
     optionsChanged(true);
@@ -626,7 +626,7 @@ void InputItemWidget::onToggledIgnoreEmptyCols(bool ignore)
 {
     if (!m_inputNode)
         return;
-    UndoScope undo(QString());
+    UndoScope undo(QString {});
     m_inputNode->setIgnoreEmptyColumns(ignore);
     optionsChanged(true);
 }
@@ -635,7 +635,7 @@ void InputItemWidget::onToggledIgnoreHiddenExcelRows(bool ignore)
 {
     if (!m_inputNode)
         return;
-    UndoScope undo(QString());
+    UndoScope undo(QString {});
     m_inputNode->setIgnoreExcelHiddenRows(ignore);
     rememberDefault(QStringLiteral("ignore_hidden_excel_rows"), ignore);
     optionsChanged(true);
@@ -645,7 +645,7 @@ void InputItemWidget::onToggledIgnoreHiddenExcelCols(bool ignore)
 {
     if (!m_inputNode)
         return;
-    UndoScope undo(QString());
+    UndoScope undo(QString {});
     m_inputNode->setIgnoreExcelHiddenColumns(ignore);
     optionsChanged(true);
 }

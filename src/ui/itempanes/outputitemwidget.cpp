@@ -43,11 +43,6 @@ constexpr int tipDurationMs = 20000;
 constexpr int manualMode = 2;
 const char *const productName = "Morvane";
 
-bool isUnicodeEncoding(const QString &encoding)
-{
-    return encoding.contains(QLatin1String("utf"), Qt::CaseInsensitive);
-}
-
 QComboBox *createOptionCombo(QWidget *parent)
 {
     auto *combo = new QComboBox(parent);

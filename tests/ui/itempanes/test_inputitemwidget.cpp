@@ -363,8 +363,9 @@ void TestInputItemWidget::optionEdits()
     QSignalSpy status(input.pane.get(), &ItemWidget::nodeStatusChanged);
     QSignalSpy save(input.pane.get(), &ItemWidget::changeNeedsSave);
     edit(input.pane.get());
-    QCOMPARE(shell.undoHints.value(0), hint);
-    QCOMPARE(shell.finishedUndoSteps, shell.undoHints.size());
+    // One edit, one undo step: a toggle's empty hint still opens one.
+    QCOMPARE(shell.undoHints, QStringList {hint});
+    QCOMPARE(shell.finishedUndoSteps, 1);
     QCOMPARE(input.node->status(), NodeStatus::NeedsUpdating);
     QVERIFY(restart.count() >= 1);
     QVERIFY(status.count() >= 1);
