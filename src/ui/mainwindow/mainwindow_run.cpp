@@ -302,6 +302,7 @@ void MainWindow::updateNodeStatusCounts()
             ++empty;
             break;
         case NodeStatusIcon::Updating:
+        case NodeStatusIcon::None:
             break;
         }
     }
