@@ -23,6 +23,8 @@ void IONode::setPathAndSheet(const QString &path, const QString &sheet)
     m_path = path;
     m_sheet = sheet;
     m_status = NodeStatus::NeedsUpdating;
+    // The canvas shows the file name.
+    update();
 }
 
 bool IONode::hasIgnoredRowsOption() const
