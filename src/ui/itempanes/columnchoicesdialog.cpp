@@ -75,7 +75,9 @@ ColumnChoicesDialog::ColumnChoicesDialog(QWidget *parent, const ColumnChoiceFami
     connect(m_setButton, &QPushButton::clicked, this, &ColumnChoicesDialog::onSetClicked);
     connect(m_setModeCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &ColumnChoicesDialog::onModeComboChanged);
-    restoreWindowGeometry(this, m_geometryKey, true);
+    // Without a stored geometry the dialog keeps its own size: fitted to its contents it would
+    // show barely two rows.
+    restoreWindowGeometry(this, m_geometryKey, false);
 }
 
 ColumnChoicesDialog::~ColumnChoicesDialog()

@@ -686,6 +686,8 @@ void TestOutputItemWidget::perColumnDialogs()
     QList<bool> bracketOpen;
     whenDialogOpens([&bracketOpen, accept](ColumnChoicesDialog *dialog) {
         bracketOpen.append(isUndoPrepared());
+        // Nothing stored yet: the dialog opens at its own size, not shrunk to its contents.
+        QCOMPARE(dialog->size(), QSize(400, 300));
         QCOMPARE(dialog->table()->rowCount(), 2);
         dialog->table()->setValue(1, 2);
         accept ? dialog->accept() : dialog->reject();
