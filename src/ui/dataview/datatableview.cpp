@@ -693,7 +693,12 @@ void DataTableView::keyPressEvent(QKeyEvent *event)
 
 void DataTableView::mousePressEvent(QMouseEvent *event)
 {
+    // A click makes the cell current where it is: the base would scroll it into view a moment
+    // later.
+    const bool autoScrolls = hasAutoScroll();
+    setAutoScroll(false);
     QTableView::mousePressEvent(event);
+    setAutoScroll(autoScrolls);
     showBalloonTipOnce(
         this, nullptr, QStringLiteral("click_data_pane"), QStringLiteral("The Data pane"),
         QStringLiteral("You can view a dataset in this pane, but you can't change it here.\nAdd "

@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 const QString attentionColorName = QColor(0xfc3300).name();
@@ -128,6 +130,8 @@ void StatusBar::onStatusMessageChanged(const QString &message)
 {
     if (!message.isEmpty())
         setSelectedCellsSummary(QString());
+    else
+        fitSelectionStats();
 }
 
 void StatusBar::setProgress(int percent)
@@ -147,8 +151,9 @@ void StatusBar::setProgress(int percent)
 void StatusBar::setSelectedCellsSummary(const QString &text)
 {
     showMemoryAndLocale(text.isEmpty());
-    m_selectionStatsLabel->setText(text);
+    m_selectionStats = text;
     m_selectionStatsLabel->setVisible(!text.isEmpty());
+    fitSelectionStats();
 }
 
 void StatusBar::setNodeStatusCounts(int upToDate, int needsUpdate, int warnings, int errors, int empty)
@@ -198,6 +203,26 @@ void StatusBar::resizeEvent(QResizeEvent *event)
     const int measured = m_nodeStatusWidget->width() + m_localeLabel->width() + m_memoryLabel->width()
         + m_actionButtons.at(2)->width() + m_actionButtons.at(4)->width() + m_actionButtons.at(5)->width();
     m_feedbackButton->setText(width() > 2 * measured ? feedbackText : QString());
+    fitSelectionStats();
+}
+
+void StatusBar::fitSelectionStats()
+{
+    // The statistics get what the message and the other widgets leave them and are cut to fit,
+    // so that they never cover the message nor make the window wider.
+    constexpr int spacing = 6;
+    const QString message = currentMessage();
+    int used = 4 * spacing;
+    if (!message.isEmpty())
+        used += fontMetrics().horizontalAdvance(message) + 2 * spacing;
+    const QList<QWidget *> children = findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    for (const QWidget *child : children) {
+        if (child != m_selectionStatsLabel && !child->isHidden())
+            used += std::max(child->sizeHint().width(), child->minimumWidth()) + spacing;
+    }
+    const int room = std::max(0, width() - used);
+    m_selectionStatsLabel->setText(
+        m_selectionStatsLabel->fontMetrics().elidedText(m_selectionStats, Qt::ElideRight, room));
 }
 
 void StatusBar::showMemoryAndLocale(bool visible)

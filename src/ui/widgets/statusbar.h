@@ -58,8 +58,10 @@ protected:
 
 private:
     void showMemoryAndLocale(bool visible);
+    void fitSelectionStats();
 
     int m_heartBeatPhase = 0;
+    QString m_selectionStats;
     QLabel *m_heartBeatLabel = nullptr;
     QProgressBar *m_progressBar = nullptr;
     QLabel *m_selectionStatsLabel = nullptr;

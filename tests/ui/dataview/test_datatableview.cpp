@@ -63,6 +63,7 @@ private slots:
     void overlayTexts();
     void noDataHidesHeaders();
     void wideColumnsShareFreeSpace();
+    void clickLeavesThePartlyVisibleCellWhereItIs();
     void fittingSamplesRowsUpToAThousandColumns_data();
     void fittingSamplesRowsUpToAThousandColumns();
     void userWidthsSurviveRefresh();
@@ -167,6 +168,28 @@ void TestDataTableView::wideColumnsShareFreeSpace()
     view.resizeColumnsToContents();
     QCOMPARE(view.viewport()->width() - 300 - narrow, 100);
     QCOMPARE(view.columnWidth(0), 400);
+}
+
+void TestDataTableView::clickLeavesThePartlyVisibleCellWhereItIs()
+{
+    DataTableView view(nullptr, false);
+    const Dataset dataset = TransformFixture::table({}, {{"first", "second", "third", "fourth"}});
+    view.setDataset(&dataset, nullptr, nullptr);
+    for (int column = 0; column < 4; ++column)
+        view.setColumnWidth(column, 200);
+    view.resize(500, 200);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const QRect cell = view.visualRect(view.dataTableModel()->index(0, 2));
+    QVERIFY(cell.right() > view.viewport()->width());
+    QCOMPARE(view.horizontalScrollBar()->value(), 0);
+
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(cell.left() + 10, cell.center().y()));
+    QCOMPARE(view.currentIndex().column(), 2);
+    // The base scrolls once the double-click time has passed.
+    QTest::qWait(QApplication::doubleClickInterval() + 300);
+    QCOMPARE(view.horizontalScrollBar()->value(), 0);
 }
 
 void TestDataTableView::fittingSamplesRowsUpToAThousandColumns_data()

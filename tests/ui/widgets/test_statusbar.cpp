@@ -10,11 +10,14 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QMainWindow>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QtTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -46,6 +49,8 @@ private slots:
     void introVideoButtonForNewUsersOnly();
     void messagesAndSelectionTakeTurnsWithMemory();
     void feedbackTextNeedsRoom();
+    void statisticsAreCutToFit_data();
+    void statisticsAreCutToFit();
     void toolButtonsShowTheMainWindowsActions();
 };
 
@@ -228,6 +233,7 @@ void TestStatusBar::introVideoButtonForNewUsersOnly()
 void TestStatusBar::messagesAndSelectionTakeTurnsWithMemory()
 {
     StatusBar bar;
+    bar.resize(2000, 30);
     bar.updateLocale();
     QCOMPARE(bar.localeLabel()->text(), QStringLiteral("English/United States"));
 
@@ -246,6 +252,42 @@ void TestStatusBar::messagesAndSelectionTakeTurnsWithMemory()
     bar.setSelectedCellsSummary(QStringLiteral("Sum: 10"));
     bar.clearMessage();
     QVERIFY(!bar.selectionStatsLabel()->isHidden());
+}
+
+void TestStatusBar::statisticsAreCutToFit_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::newRow("alone") << QString();
+    QTest::newRow("beside a message") << QStringLiteral("1 item selected");
+}
+
+void TestStatusBar::statisticsAreCutToFit()
+{
+    QFETCH(QString, message);
+    QMainWindow window;
+    auto *bar = new StatusBar(&window);
+    window.setStatusBar(bar);
+    window.resize(1000, 400);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    if (!message.isEmpty())
+        bar->showMessage(message, 60000);
+    QStringList parts;
+    for (int i = 1; i <= 40; ++i)
+        parts << QStringLiteral("Statistic %1: 123456.789").arg(i);
+    bar->setSelectedCellsSummary(parts.join(QStringLiteral("  ")));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+
+    QCOMPARE(window.width(), 1000);
+    QVERIFY(bar->selectionStatsLabel()->text().endsWith(QChar(0x2026)));
+    int left = bar->width();
+    for (const QWidget *child : bar->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (child->isVisible())
+            left = std::min(left, child->x());
+    }
+    QVERIFY(left >= bar->fontMetrics().horizontalAdvance(message));
+    QCOMPARE(bar->currentMessage(), message);
 }
 
 void TestStatusBar::feedbackTextNeedsRoom()
