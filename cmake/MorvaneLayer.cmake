@@ -43,7 +43,7 @@ endfunction()
 # One Qt Test executable per area: every *.cpp of tests/<area> registers its
 # test classes, and the shared driver runs them all.
 function(morvane_test_area area)
-    cmake_parse_arguments(ARG "GUI" "" "LINK" ${ARGN})
+    cmake_parse_arguments(ARG "GUI;UNITY" "" "LINK" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
         "${CMAKE_CURRENT_SOURCE_DIR}/${area}/*.cpp"
         "${CMAKE_CURRENT_SOURCE_DIR}/${area}/*.h"
@@ -60,6 +60,11 @@ function(morvane_test_area area)
     endif()
     target_link_libraries(${target} PRIVATE ${ARG_LINK} Qt5::Test)
     morvane_unoptimised_test_code(${target})
+    if(ARG_UNITY AND MORVANE_UNITY_TESTS)
+        # A name at file scope (anonymous namespace, static, Q_DECLARE_METATYPE) must then be
+        # unique among the files of its batch.
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    endif()
     target_include_directories(${target} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
     # The fixture folder comes from a header, not a -D option: a define that differs between
     # the areas would keep them from sharing one precompiled header.

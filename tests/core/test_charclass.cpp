@@ -26,7 +26,7 @@ Dataset datasetOf(int columnCount, const QList<QStringList> &rows)
     return data;
 }
 
-QList<RowIndex> rowList(const QList<int> &values)
+QList<RowIndex> rowIndexList(const QList<int> &values)
 {
     QList<RowIndex> rows;
     for (int v : values)
@@ -34,7 +34,7 @@ QList<RowIndex> rowList(const QList<int> &values)
     return rows;
 }
 
-QList<int> rowValues(const QList<RowIndex> &rows)
+QList<int> rowIndexValues(const QList<RowIndex> &rows)
 {
     QList<int> values;
     for (const RowIndex &r : rows)
@@ -203,11 +203,11 @@ void TestCharClass::countsOfOneValue()
 void TestCharClass::exampleRowsAreFirstDistinctRowsInListOrder()
 {
     const Dataset data = datasetOf(2, {{"a", "1"}, {"b", "2"}, {"cc", "X"}, {"d", "3"}, {"e", "4"}});
-    const CharClassCounts counts = data.characterClassCounts(rowList({4, 2, 2, 0, 1, 3}));
+    const CharClassCounts counts = data.characterClassCounts(rowIndexList({4, 2, 2, 0, 1, 3}));
 
-    QCOMPARE(rowValues(counts.rowsWith(0, CharClass::Lowercase)), QList<int>({4, 2, 0}));
-    QCOMPARE(rowValues(counts.rowsWith(1, CharClass::Uppercase)), QList<int>({2}));
-    QCOMPARE(rowValues(counts.rowsWith(1, CharClass::Digit)), QList<int>({4, 0, 1}));
+    QCOMPARE(rowIndexValues(counts.rowsWith(0, CharClass::Lowercase)), QList<int>({4, 2, 0}));
+    QCOMPARE(rowIndexValues(counts.rowsWith(1, CharClass::Uppercase)), QList<int>({2}));
+    QCOMPARE(rowIndexValues(counts.rowsWith(1, CharClass::Digit)), QList<int>({4, 0, 1}));
     // Repeated rows in the list are counted each time they are given.
     QCOMPARE(counts.count(0, CharClass::Lowercase), 8);
     QCOMPARE(counts.count(1, CharClass::Uppercase), 2);
@@ -264,7 +264,7 @@ void TestCharClass::unknownKeysAnswerZero()
 
     // Rows beyond the dataset are skipped rather than read.
     const Dataset data = datasetOf(1, {{"a"}});
-    const CharClassCounts fromBadRows = data.characterClassCounts(rowList({-1, 0, 7}));
+    const CharClassCounts fromBadRows = data.characterClassCounts(rowIndexList({-1, 0, 7}));
     QCOMPARE(fromBadRows.total(AllCharacters), 1);
 }
 
