@@ -8,7 +8,9 @@
 
 #include <QByteArray>
 #include <QSet>
+#include <QVector>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -38,12 +40,25 @@ QString binValueTypeName(BinValueType type)
     return type == BinValueType::Integer ? QStringLiteral("Integer") : QStringLiteral("Real");
 }
 
-// Numbers in labels as printf's %g writes them, whatever the process locale: with six significant digits
-// where those give the value back, else with the 15 that every boundary is rounded to.
-QString realText(double value)
+// Numbers in labels as printf's %g writes them, whatever the process locale.
+QString realText(double value, int precision)
 {
-    const QString text = QString::number(value, 'g', 6);
-    return text.toDouble() == value ? text : QString::number(value, 'g', 15);
+    return QString::number(value, 'g', precision);
+}
+
+// The fewest significant digits, six at least, that write every one of the values so that it reads
+// back as itself: labels then tell their bins apart, all in one form. 15 digits always do, every
+// boundary being rounded to them.
+int labelPrecision(const QVector<double> &values)
+{
+    for (int precision = 6; precision < 15; ++precision) {
+        const bool exact = std::all_of(values.cbegin(), values.cend(), [&](double value) {
+            return realText(value, precision).toDouble() == value;
+        });
+        if (exact)
+            return precision;
+    }
+    return 15;
 }
 
 // A bin boundary rounded to 15 significant digits, so that origin + k * size lands on the decimal
@@ -178,15 +193,10 @@ void binReals(Transform &transform, const Dataset &input, ColumnIndex column, co
 {
     const double origin = options.useLower ? lower : 0.0;
     // k stays a whole-valued double: far from the origin it need not fit in any integer type.
-    const auto binLabel = [&](double k) {
-        const double start = roundedBoundary(origin, k, size);
-        double end = roundedBoundary(origin, k + 1, size);
-        if (options.useUpper && upper < end)
-            end = upper;
-        return QStringLiteral("%1%2<%3").arg(realText(start), options.delimiter, realText(end));
+    const auto binEnd = [&](double k) {
+        const double end = roundedBoundary(origin, k + 1, size);
+        return options.useUpper && upper < end ? upper : end;
     };
-    const QString belowLabel = QStringLiteral("<%1").arg(realText(lower));
-    const QString aboveLabel = QStringLiteral("≥%1").arg(realText(upper));
 
     bool anyBelow = false;
     bool anyAbove = false;
@@ -228,17 +238,29 @@ void binReals(Transform &transform, const Dataset &input, ColumnIndex column, co
         tally.warning = tooManyBinsWarning(binCount);
         return;
     }
-    if (anyBelow)
-        tally.addLabel(BelowBin, belowLabel);
+    // Far from the origin, consecutive bin numbers can round to the same double: one bin.
+    QVector<double> bins;
     for (int i = 0; i < int(binCount); ++i) {
-        // Far from the origin, consecutive bin numbers can round to the same double: one bin.
-        const double k = first + i;
-        if (i > 0 && k == first + (i - 1))
-            continue;
-        tally.addLabel(k, binLabel(k));
+        if (i == 0 || first + i != bins.last())
+            bins.append(first + i);
     }
+    QVector<double> shown;
+    if (anyBelow)
+        shown << lower;
     if (anyAbove)
-        tally.addLabel(AboveBin, aboveLabel);
+        shown << upper;
+    for (const double k : qAsConst(bins))
+        shown << roundedBoundary(origin, k, size) << binEnd(k);
+    const int precision = labelPrecision(shown);
+
+    if (anyBelow)
+        tally.addLabel(BelowBin, QStringLiteral("<%1").arg(realText(lower, precision)));
+    for (const double k : qAsConst(bins))
+        tally.addLabel(k,
+                       QStringLiteral("%1%2<%3").arg(realText(roundedBoundary(origin, k, size), precision),
+                                                     options.delimiter, realText(binEnd(k), precision)));
+    if (anyAbove)
+        tally.addLabel(AboveBin, QStringLiteral("≥%1").arg(realText(upper, precision)));
 }
 
 } // namespace
