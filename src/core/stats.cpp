@@ -41,24 +41,62 @@ double medianOfSorted(const double *begin, int n)
 {
     if (n % 2 == 1)
         return begin[n / 2];
-    return (begin[n / 2] + begin[n / 2 - 1]) * 0.5;
+    const double a = begin[n / 2];
+    const double b = begin[n / 2 - 1];
+    const double value = (a + b) * 0.5;
+    return std::isfinite(value) ? value : a * 0.5 + b * 0.5;
+}
+
+double scaledSum(const QVector<double> &values, int exponent)
+{
+    double sum = 0.0;
+    for (double value : values)
+        sum += std::ldexp(value, -exponent);
+    return sum;
 }
 
 } // namespace
+
+double pointBetween(double a, double b, double fraction)
+{
+    const double value = a + fraction * (b - a);
+    // b - a overflows where a and b lie far apart on either side of 0.
+    return std::isfinite(value) ? value : a * (1 - fraction) + b * fraction;
+}
+
+int scaleExponentOf(const QVector<double> &values)
+{
+    double largest = 0.0;
+    for (double value : values) {
+        if (std::isfinite(value))
+            largest = std::max(largest, std::fabs(value));
+    }
+    int exponent = 0;
+    std::frexp(largest, &exponent);
+    return exponent;
+}
 
 double sumOf(const QVector<double> &values)
 {
     double sum = 0.0;
     for (double value : values)
         sum += value;
-    return sum;
+    if (std::isfinite(sum))
+        return sum;
+    // A running total can overflow on the way to a sum that fits.
+    const int exponent = scaleExponentOf(values);
+    return std::ldexp(scaledSum(values, exponent), exponent);
 }
 
 double meanOf(const QVector<double> &values, bool *ok)
 {
     if (values.isEmpty())
         return invalid(ok);
-    return valid(sumOf(values) / values.size(), ok);
+    const double sum = sumOf(values);
+    if (std::isfinite(sum))
+        return valid(sum / values.size(), ok);
+    const int exponent = scaleExponentOf(values);
+    return valid(std::ldexp(scaledSum(values, exponent) / values.size(), exponent), ok);
 }
 
 double medianOf(const QVector<double> &values, bool *ok)
@@ -149,7 +187,7 @@ double percentileOf(const QVector<double> &values, int percent, bool inclusive, 
     const int high = int(hi);
     if (low == high)
         return valid(sorted.at(low), ok);
-    return valid(sorted.at(low) + (rank - lo) * (sorted.at(high) - sorted.at(low)), ok);
+    return valid(pointBetween(sorted.at(low), sorted.at(high), rank - lo), ok);
 }
 
 QPair<double, double> quartilesOf(const QVector<double> &values, bool *ok)
@@ -179,11 +217,16 @@ double varianceOf(int mode, const QVector<double> &values, bool *ok)
         divisor = n;
     if (divisor < 1)
         return invalid(ok);
-    const double mean = sumOf(values) / n;
+    // Worked out on the values scaled by a power of two, which is exact: squares of large values
+    // would overflow, squares of tiny ones vanish.
+    const int exponent = scaleExponentOf(values);
+    const double mean = scaledSum(values, exponent) / n;
     double squares = 0.0;
-    for (double value : values)
-        squares += (value - mean) * (value - mean);
-    return valid(std::sqrt(squares / divisor), ok);
+    for (double value : values) {
+        const double deviation = std::ldexp(value, -exponent) - mean;
+        squares += deviation * deviation;
+    }
+    return valid(std::ldexp(std::sqrt(squares / divisor), exponent), ok);
 }
 
 double standardDeviationOf(int kind, const QVector<double> &values, bool *ok)
@@ -200,5 +243,9 @@ double skewnessOf(double mean, double median, double standardDeviation, bool *ok
 {
     if (standardDeviation == 0.0)
         return invalid(ok);
-    return valid(3.0 * (mean - median) / standardDeviation, ok);
+    const double skew = 3.0 * (mean - median) / standardDeviation;
+    if (std::isfinite(skew))
+        return valid(skew, ok);
+    // mean - median may overflow where the coefficient does not.
+    return valid(6.0 * ((mean * 0.5 - median * 0.5) / standardDeviation), ok);
 }

@@ -9,6 +9,14 @@
 // Descriptive statistics over the numeric values of a column. The input is never changed. Functions that
 // can fail return 0 (an empty list, the pair (0, 0)) and set *ok to false; ok may be null.
 
+// The exponent e that brings the largest finite magnitude among the values into [0.5, 1) when they are
+// multiplied by 2^-e: such scaling is exact, and sums and products of the scaled values stay finite.
+int scaleExponentOf(const QVector<double> &values);
+
+// The point the fraction (0 to 1) of the way from a to b, finite for finite a and b.
+double pointBetween(double a, double b, double fraction);
+
+// Finite whenever the exact sum fits in a double, even where a running total would overflow.
 double sumOf(const QVector<double> &values);
 double meanOf(const QVector<double> &values, bool *ok);
 double medianOf(const QVector<double> &values, bool *ok);

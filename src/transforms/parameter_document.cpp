@@ -5,6 +5,7 @@
 #include "core/textutil.h"
 #include "transforms/parameter_values.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -310,9 +311,10 @@ void Parameter::fromDocumentText(const QString &text, int version)
         m_value = decoded;
         break;
     case ParameterType::Int: {
+        // Held to the limits, as the editor would: no stored value reaches past them.
         const int number = decoded.toInt(&ok);
         if (ok)
-            m_value = number;
+            m_value = std::max(m_minimumInt, std::min(m_maximumInt, number));
         break;
     }
     case ParameterType::Char:
@@ -390,7 +392,7 @@ void Parameter::fromDocumentText(const QString &text, int version)
     case ParameterType::Real: {
         const double number = decoded.toDouble(&ok);
         if (ok && std::isfinite(number))
-            m_value = number;
+            m_value = std::max(m_minimumReal, std::min(m_maximumReal, number));
         break;
     }
     case ParameterType::VerifyRules: {

@@ -2,9 +2,9 @@
 
 namespace {
 
-QHash<QString, QPair<double, double>> &index()
+QHash<QString, UnitDefinition> &index()
 {
-    static QHash<QString, QPair<double, double>> units;
+    static QHash<QString, UnitDefinition> units;
     return units;
 }
 
@@ -30,83 +30,96 @@ QString unitDimensionName(int dimension)
 
 QList<UnitDefinition> unitDefinitions(int dimension)
 {
+    // Each unit is its size in the base unit, as the exact defined ratio size / per: international
+    // yard and pound, thermochemical calorie, international table British thermal unit, US liquid and
+    // imperial measures, the Julian year.
+    const auto unit = [](const char *name, double size, double per = 1, double offset = 0) {
+        return UnitDefinition {QString::fromLatin1(name), size, per, offset};
+    };
+    constexpr double pi = 3.14159265358979323846;
+    // The pound-force, 0.45359237 kg times standard gravity 9.80665 m/s2, in newtons.
+    constexpr double poundForce = 4.4482216152605;
     switch (dimension) {
     case 0:
-        return {{QStringLiteral("Degrees"), 1, 0},
-                {QStringLiteral("Minutes of arc"), 60, 0},
-                {QStringLiteral("Radians"), 0.0174533, 0},
-                {QStringLiteral("Seconds of arc"), 3600, 0}};
+        return {unit("Degrees", 1), unit("Minutes of arc", 1, 60), unit("Radians", 180, pi),
+                unit("Seconds of arc", 1, 3600)};
     case 1:
-        return {
-            {QStringLiteral("Square meters"), 1, 0},        {QStringLiteral("Acres"), 0.000247105, 0},
-            {QStringLiteral("Hectares"), 0.0001, 0},        {QStringLiteral("Square foot"), 10.7639, 0},
-            {QStringLiteral("Square inch"), 1550, 0},       {QStringLiteral("Square kilometers"), 1e-06, 0},
-            {QStringLiteral("Square miles"), 3.861e-07, 0}, {QStringLiteral("Square yards"), 1.19599, 0}};
+        return {unit("Square meters", 1),
+                unit("Acres", 4046.8564224),
+                unit("Hectares", 10000),
+                unit("Square foot", 0.09290304),
+                unit("Square inch", 0.00064516),
+                unit("Square kilometers", 1000000),
+                unit("Square miles", 2589988.110336),
+                unit("Square yards", 0.83612736)};
     case 2:
-        return {{QStringLiteral("Joules"), 1, 0},
-                {QStringLiteral("British Thermal Units"), 0.000947817, 0},
-                {QStringLiteral("Calories"), 0.239006, 0},
-                {QStringLiteral("Erg"), 10000000, 0},
-                {QStringLiteral("Foot pounds"), 0.737562, 0},
-                {QStringLiteral("Kilocalories"), 0.000239006, 0},
-                {QStringLiteral("Kilojoules"), 0.001, 0},
-                {QStringLiteral("Kilowatt hours"), 2.7778e-07, 0},
-                {QStringLiteral("Therms (US)"), 9.4804e-09, 0},
-                {QStringLiteral("Watt hours"), 0.000277778, 0}};
+        return {unit("Joules", 1),
+                unit("British Thermal Units", 1055.05585262),
+                unit("Calories", 4.184),
+                unit("Erg", 1, 10000000),
+                unit("Foot pounds", 0.3048 * poundForce),
+                unit("Kilocalories", 4184),
+                unit("Kilojoules", 1000),
+                unit("Kilowatt hours", 3600000),
+                unit("Therms (US)", 105480400),
+                unit("Watt hours", 3600)};
     case 3:
-        return {{QStringLiteral("Meters"), 1, 0},         {QStringLiteral("Centimeters"), 100, 0},
-                {QStringLiteral("Feet"), 3.28084, 0},     {QStringLiteral("Inches"), 39.3701, 0},
-                {QStringLiteral("Kilometers"), 0.001, 0}, {QStringLiteral("Miles"), 0.0006213699, 0},
-                {QStringLiteral("Millimeters"), 1000, 0}, {QStringLiteral("Nautical miles"), 0.0005399568, 0},
-                {QStringLiteral("Yards"), 1.09361, 0}};
+        return {unit("Meters", 1),
+                unit("Centimeters", 1, 100),
+                unit("Feet", 0.3048),
+                unit("Inches", 0.0254),
+                unit("Kilometers", 1000),
+                unit("Miles", 1609.344),
+                unit("Millimeters", 1, 1000),
+                unit("Nautical miles", 1852),
+                unit("Yards", 0.9144)};
     case 4:
-        return {
-            {QStringLiteral("Kilograms"), 1, 0},         {QStringLiteral("Grams"), 1000, 0},
-            {QStringLiteral("Milligrams"), 1000000, 0},  {QStringLiteral("Ounces"), 35.274, 0},
-            {QStringLiteral("Pounds"), 2.20462, 0},      {QStringLiteral("Stones"), 0.157473, 0},
-            {QStringLiteral("Tonnes"), 0.001, 0},        {QStringLiteral("Tons (Imperial)"), 0.000984207, 0},
-            {QStringLiteral("Tons (US)"), 0.00110231, 0}};
+        return {unit("Kilograms", 1),           unit("Grams", 1, 1000),
+                unit("Milligrams", 1, 1000000), unit("Ounces", 0.45359237, 16),
+                unit("Pounds", 0.45359237),     unit("Stones", 6.35029318),
+                unit("Tonnes", 1000),           unit("Tons (Imperial)", 1016.0469088),
+                unit("Tons (US)", 907.18474)};
     case 5:
-        return {{QStringLiteral("Watts"), 1, 0},
-                {QStringLiteral("Horsepower (Imperial)"), 0.0013410221, 0},
-                {QStringLiteral("Horsepower (Metric)"), 0.0013596216, 0},
-                {QStringLiteral("Kilowatts"), 0.001, 0},
-                {QStringLiteral("Megawatts"), 1e-06, 0},
-                {QStringLiteral("Milliwatts"), 1000, 0}};
+        return {unit("Watts", 1),
+                unit("Horsepower (Imperial)", 550 * 0.3048 * poundForce),
+                unit("Horsepower (Metric)", 735.49875),
+                unit("Kilowatts", 1000),
+                unit("Megawatts", 1000000),
+                unit("Milliwatts", 1, 1000)};
     case 6:
-        return {{QStringLiteral("Pascals"), 1, 0},
-                {QStringLiteral("Bars"), 1e-05, 0},
-                {QStringLiteral("Pounds per square inch"), 0.000145038, 0},
-                {QStringLiteral("Standard atmospheres"), 9.8692e-06, 0}};
+        return {unit("Pascals", 1), unit("Bars", 100000),
+                unit("Pounds per square inch", poundForce, 0.00064516), unit("Standard atmospheres", 101325)};
     case 7:
-        return {{QStringLiteral("Celsius/Centigrade"), 1, 0},
-                {QStringLiteral("Fahrenheit"), 1.8, 32},
-                {QStringLiteral("Kelvin"), 1, 273.15}};
+        return {unit("Celsius/Centigrade", 1), unit("Fahrenheit", 5, 9, 32), unit("Kelvin", 1, 1, 273.15)};
     case 8:
-        return {{QStringLiteral("Seconds"), 1, 0},           {QStringLiteral("Days"), 1.0 / 86400, 0},
-                {QStringLiteral("Hours"), 1.0 / 3600, 0},    {QStringLiteral("Milliseconds"), 1000, 0},
-                {QStringLiteral("Minutes"), 1.0 / 60, 0},    {QStringLiteral("Weeks"), 1.0 / 604800, 0},
-                {QStringLiteral("Years"), 1.0 / 31557600, 0}};
+        return {
+            unit("Seconds", 1),  unit("Days", 86400),   unit("Hours", 3600),    unit("Milliseconds", 1, 1000),
+            unit("Minutes", 60), unit("Weeks", 604800), unit("Years", 31557600)};
     case 9:
-        return {{QStringLiteral("Meters per second"), 1, 0},
-                {QStringLiteral("Feet per second"), 3.28084, 0},
-                {QStringLiteral("Kilometers per hour"), 3.6, 0},
-                {QStringLiteral("Knots"), 1.94384, 0},
-                {QStringLiteral("Miles per hour"), 2.23694, 0}};
+        return {unit("Meters per second", 1), unit("Feet per second", 0.3048),
+                unit("Kilometers per hour", 1000, 3600), unit("Knots", 1852, 3600),
+                unit("Miles per hour", 1609.344, 3600)};
     case 10:
-        return {{QStringLiteral("Liters"), 1, 0},
-                {QStringLiteral("Cubic feet"), 0.0353147, 0},
-                {QStringLiteral("Cubic inches"), 61.0237, 0},
-                {QStringLiteral("Cubic meters"), 0.001, 0},
-                {QStringLiteral("Fluid ounces"), 33.814, 0},
-                {QStringLiteral("Gallons (Imperial)"), 0.219969, 0},
-                {QStringLiteral("Gallons (US)"), 0.264172, 0},
-                {QStringLiteral("Milliliters"), 1000, 0},
-                {QStringLiteral("Pints (Imperial)"), 1.75975, 0},
-                {QStringLiteral("Pints (US)"), 2.11338, 0}};
+        return {unit("Liters", 1),
+                unit("Cubic feet", 28.316846592),
+                unit("Cubic inches", 0.016387064),
+                unit("Cubic meters", 1000),
+                unit("Fluid ounces", 0.0295735295625),
+                unit("Gallons (Imperial)", 4.54609),
+                unit("Gallons (US)", 3.785411784),
+                unit("Milliliters", 1, 1000),
+                unit("Pints (Imperial)", 4.54609, 8),
+                unit("Pints (US)", 3.785411784, 8)};
     default:
         return {};
     }
+}
+
+double convertUnits(double value, const UnitDefinition &from, const UnitDefinition &to)
+{
+    // One factor, so that a ratio of exact sizes is rounded once.
+    const double factor = (from.size * to.per) / (from.per * to.size);
+    return (value - from.offset) * factor + to.offset;
 }
 
 QStringList unitNames(int dimension)
@@ -121,11 +134,11 @@ void buildUnitIndex()
 {
     for (const int dimension : unitDimensions()) {
         for (const UnitDefinition &unit : unitDefinitions(dimension))
-            index().insert(unit.name, {unit.factor, unit.offset});
+            index().insert(unit.name, unit);
     }
 }
 
-const QHash<QString, QPair<double, double>> &unitIndex()
+const QHash<QString, UnitDefinition> &unitIndex()
 {
     return index();
 }

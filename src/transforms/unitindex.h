@@ -12,10 +12,11 @@
 struct UnitDefinition
 {
     QString name;
-    // How many of this unit make one base unit of the dimension.
-    double factor;
-    // Added after scaling: a value v is the base value (v - offset) / factor.
-    double offset;
+    // One of this unit is size / per base units of the dimension.
+    double size = 1;
+    double per = 1;
+    // A value v is the base value (v - offset) * size / per.
+    double offset = 0;
 };
 
 // The dimension ids 0 to 10 in order.
@@ -25,9 +26,11 @@ QString unitDimensionName(int dimension);
 // The dimension's units in table order, built afresh; empty for any other id.
 QList<UnitDefinition> unitDefinitions(int dimension);
 QStringList unitNames(int dimension);
+// The value in the from unit as a value in the to unit of the same dimension.
+double convertUnits(double value, const UnitDefinition &from, const UnitDefinition &to);
 
 // Fills the program-wide map from unit name to unit that the units transform reads. Called once,
 // at start-up, before the first transform exists.
 void buildUnitIndex();
-// (factor, offset) by unit name; empty until buildUnitIndex ran.
-const QHash<QString, QPair<double, double>> &unitIndex();
+// The units by name; empty until buildUnitIndex ran.
+const QHash<QString, UnitDefinition> &unitIndex();

@@ -29,6 +29,8 @@ private slots:
     void skewness_data();
     void skewness();
     void extremes();
+    void farFromOne_data();
+    void farFromOne();
     void notANumberSortsLast();
 };
 
@@ -212,6 +214,7 @@ void TestStats::skewness_data()
     QTest::newRow("positive") << 5.0 << 4.0 << 2.0 << true << 1.5;
     QTest::newRow("negative") << 4.0 << 5.0 << 2.0 << true << -1.5;
     QTest::newRow("zero deviation") << 5.0 << 4.0 << 0.0 << false << 0.0;
+    QTest::newRow("mean and median far apart") << 1e308 << -1e308 << 1e308 << true << 6.0;
 }
 
 void TestStats::skewness()
@@ -244,6 +247,51 @@ void TestStats::extremes()
     const double huge = std::numeric_limits<double>::max();
     QCOMPARE(minOf(Values {huge}, &ok), huge);
     QCOMPARE(maxOf(Values {-huge}, &ok), -huge);
+}
+
+void TestStats::farFromOne_data()
+{
+    QTest::addColumn<QString>("statistic");
+    QTest::addColumn<Values>("values");
+    QTest::addColumn<double>("expected");
+
+    const double infinity = std::numeric_limits<double>::infinity();
+    // Expected figures: Python's statistics module where it finds them, else the exact values.
+    QTest::newRow("mean of the largest") << "mean" << Values {1e308, 1e308} << 1e308;
+    QTest::newRow("median of the largest") << "median" << Values {1e308, 1e308} << 1e308;
+    QTest::newRow("sum back within range") << "sum" << Values {1e308, 1e308, -1e308} << 1e308;
+    QTest::newRow("sum beyond range") << "sum" << Values {1e308, 1e308} << infinity;
+    QTest::newRow("stdev of large values") << "stdev" << Values {1e200, -1e200} << 1.414213562373095e+200;
+    QTest::newRow("stdev of tiny values") << "stdev" << Values {1e-200, 3e-200} << 1.414213562373095e-200;
+    QTest::newRow("pstdev of large values") << "pstdev" << Values {1e300, -1e300} << 1e300;
+    QTest::newRow("percentile across the range") << "percentile" << Values {-1e308, 1e308} << 0.0;
+    QTest::newRow("quartile of the largest") << "q3" << Values {1, 2, 1e308, 1e308} << 1e308;
+}
+
+void TestStats::farFromOne()
+{
+    QFETCH(QString, statistic);
+    QFETCH(Values, values);
+    QFETCH(double, expected);
+
+    bool ok = statistic == QLatin1String("sum");
+    double value = 0;
+    if (statistic == QLatin1String("mean"))
+        value = meanOf(values, &ok);
+    else if (statistic == QLatin1String("median"))
+        value = medianOf(values, &ok);
+    else if (statistic == QLatin1String("sum"))
+        value = sumOf(values);
+    else if (statistic == QLatin1String("stdev"))
+        value = standardDeviationOf(0, values, &ok);
+    else if (statistic == QLatin1String("pstdev"))
+        value = standardDeviationOf(1, values, &ok);
+    else if (statistic == QLatin1String("percentile"))
+        value = percentileOf(values, 50, true, &ok);
+    else
+        value = quartilesOf(values, &ok).second;
+    QVERIFY(ok);
+    QCOMPARE(value, expected);
 }
 
 void TestStats::notANumberSortsLast()

@@ -6,6 +6,7 @@
 
 #include <QtTest>
 
+#include <limits>
 #include <memory>
 
 Q_DECLARE_METATYPE(ParameterType)
@@ -14,6 +15,15 @@ namespace {
 
 const int nodeId = 7;
 const QChar us(0x1F);
+
+// The widest limits, so that a number reads back as it was written.
+void unlimited(Parameter &parameter)
+{
+    parameter.setMinimumInt(std::numeric_limits<int>::min());
+    parameter.setMaximumInt(std::numeric_limits<int>::max());
+    parameter.setMinimumReal(-std::numeric_limits<double>::max());
+    parameter.setMaximumReal(std::numeric_limits<double>::max());
+}
 
 QVariant col(int serial)
 {
@@ -77,6 +87,8 @@ private slots:
     void writeThenRead();
     void read_data();
     void read();
+    void storedNumbersHeldToTheirLimits_data();
+    void storedNumbersHeldToTheirLimits();
     void singleItemsHoldingSeparatorsComeBackWhole();
     void pendingTextIsWrittenBackUntilResolved();
     void unboundColumnValuesStayPending();
@@ -216,6 +228,7 @@ void TestParameterDocument::writeThenRead()
         QCOMPARE(stored, text);
 
     Parameter read(type, QStringLiteral("Option"), QStringLiteral("option"), QVariant(), choices);
+    unlimited(read);
     read.setNode(&node);
     read.setPendingText(stored, 82);
     read.applyPendingText();
@@ -345,8 +358,39 @@ void TestParameterDocument::read()
     FakeNode node({"A", "B", "C"}, 0, nodeId);
     Parameter parameter(type, QStringLiteral("Option"), QStringLiteral("option"), before,
                         QStringList {"A", "B"});
+    unlimited(parameter);
     parameter.setNode(&node);
     parameter.fromDocumentText(text, version);
+    QCOMPARE(parameter.value(), after);
+}
+
+void TestParameterDocument::storedNumbersHeldToTheirLimits_data()
+{
+    QTest::addColumn<ParameterType>("type");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QVariant>("after");
+
+    // The limits are -10 to 10 for both kinds.
+    QTest::newRow("real above") << ParameterType::Real << "1e308" << QVariant(10.0);
+    QTest::newRow("real below") << ParameterType::Real << "-1e308" << QVariant(-10.0);
+    QTest::newRow("real within") << ParameterType::Real << "-2.5" << QVariant(-2.5);
+    QTest::newRow("int above") << ParameterType::Int << "2147483647" << QVariant(10);
+    QTest::newRow("int below") << ParameterType::Int << "-11" << QVariant(-10);
+    QTest::newRow("int within") << ParameterType::Int << "10" << QVariant(10);
+}
+
+void TestParameterDocument::storedNumbersHeldToTheirLimits()
+{
+    QFETCH(ParameterType, type);
+    QFETCH(QString, text);
+    QFETCH(QVariant, after);
+
+    Parameter parameter(type, QStringLiteral("Option"), QStringLiteral("option"), QVariant());
+    parameter.setMinimumInt(-10);
+    parameter.setMaximumInt(10);
+    parameter.setMinimumReal(-10);
+    parameter.setMaximumReal(10);
+    parameter.fromDocumentText(text, 82);
     QCOMPARE(parameter.value(), after);
 }
 

@@ -7,11 +7,13 @@
 #include "transforms/upstreamnode.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QSet>
+#include <QVector>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 
 namespace {
 
@@ -39,9 +41,24 @@ QString binValueTypeName(BinValueType type)
 }
 
 // Numbers in labels as printf's %g writes them, whatever the process locale.
-QString realText(double value)
+QString realText(double value, int precision)
 {
-    return QString::number(value, 'g', 6);
+    return QString::number(value, 'g', precision);
+}
+
+// The fewest significant digits, six at least, that write every one of the values so that it reads
+// back as itself: labels then tell their bins apart, all in one form. 15 digits always do, every
+// boundary being rounded to them.
+int labelPrecision(const QVector<double> &values)
+{
+    for (int precision = 6; precision < 15; ++precision) {
+        const bool exact = std::all_of(values.cbegin(), values.cend(), [&](double value) {
+            return realText(value, precision).toDouble() == value;
+        });
+        if (exact)
+            return precision;
+    }
+    return 15;
 }
 
 // A bin boundary rounded to 15 significant digits, so that origin + k * size lands on the decimal
@@ -51,33 +68,36 @@ double roundedBoundary(double origin, double k, double size)
     return QByteArray::number(origin + k * size, 'g', 15).toDouble();
 }
 
-// What one pass over the column gives: the labels in display order and what each one counts.
+// What one pass over the column gives: the bins in display order and what each one counts. Bins are
+// told apart by their number, never by their label; the bins below and above the thresholds are
+// numbered -infinity and +infinity.
 struct BinTally
 {
-    QStringList labels;
-    QSet<QString> listed;
-    QHash<QString, int> counts;
-    QHash<QString, QList<RowIndex>> sourceRows;
+    struct Bin
+    {
+        int count = 0;
+        QList<RowIndex> sourceRows;
+    };
+    QList<QPair<double, QString>> labels;
+    std::map<double, Bin> bins;
     int binned = 0;
     QString warning;
     CellExamples nonNumeric {4};
 
-    void add(const QString &label, int row, bool recordRows)
+    void add(double bin, int row, bool recordRows)
     {
-        ++counts[label];
+        Bin &counted = bins[bin];
+        ++counted.count;
         ++binned;
         if (recordRows)
-            sourceRows[label].append(RowIndex(row));
+            counted.sourceRows.append(RowIndex(row));
     }
 
-    void addLabel(const QString &label)
-    {
-        if (!listed.contains(label)) {
-            listed.insert(label);
-            labels.append(label);
-        }
-    }
+    void addLabel(double bin, const QString &label) { labels.append({bin, label}); }
 };
+
+const double BelowBin = -std::numeric_limits<double>::infinity();
+const double AboveBin = std::numeric_limits<double>::infinity();
 
 // binCount may be infinite or not a number when a value lies too far from the origin for its bin
 // number to be represented.
@@ -142,16 +162,16 @@ void binIntegers(Transform &transform, const Dataset &input, ColumnIndex column,
         }
         if (options.useLower && value < lower) {
             anyBelow = true;
-            tally.add(belowLabel, r, options.recordRows);
+            tally.add(BelowBin, r, options.recordRows);
         } else if (options.useUpper && value >= upper) {
             anyAbove = true;
-            tally.add(aboveLabel, r, options.recordRows);
+            tally.add(AboveBin, r, options.recordRows);
         } else {
             const qint64 k = floorDivide(value - origin, size);
             first = anyInRange ? qMin(first, k) : k;
             last = anyInRange ? qMax(last, k) : k;
             anyInRange = true;
-            tally.add(binLabel(k), r, options.recordRows);
+            tally.add(double(k), r, options.recordRows);
         }
     }
 
@@ -161,11 +181,11 @@ void binIntegers(Transform &transform, const Dataset &input, ColumnIndex column,
         return;
     }
     if (anyBelow)
-        tally.addLabel(belowLabel);
+        tally.addLabel(BelowBin, belowLabel);
     for (qint64 i = 0; i < binCount; ++i)
-        tally.addLabel(binLabel(first + i));
+        tally.addLabel(double(first + i), binLabel(first + i));
     if (anyAbove)
-        tally.addLabel(aboveLabel);
+        tally.addLabel(AboveBin, aboveLabel);
 }
 
 void binReals(Transform &transform, const Dataset &input, ColumnIndex column, const BinOptions &options,
@@ -173,15 +193,10 @@ void binReals(Transform &transform, const Dataset &input, ColumnIndex column, co
 {
     const double origin = options.useLower ? lower : 0.0;
     // k stays a whole-valued double: far from the origin it need not fit in any integer type.
-    const auto binLabel = [&](double k) {
-        const double start = roundedBoundary(origin, k, size);
-        double end = roundedBoundary(origin, k + 1, size);
-        if (options.useUpper && upper < end)
-            end = upper;
-        return QStringLiteral("%1%2<%3").arg(realText(start), options.delimiter, realText(end));
+    const auto binEnd = [&](double k) {
+        const double end = roundedBoundary(origin, k + 1, size);
+        return options.useUpper && upper < end ? upper : end;
     };
-    const QString belowLabel = QStringLiteral("<%1").arg(realText(lower));
-    const QString aboveLabel = QStringLiteral("≥%1").arg(realText(upper));
 
     bool anyBelow = false;
     bool anyAbove = false;
@@ -201,10 +216,10 @@ void binReals(Transform &transform, const Dataset &input, ColumnIndex column, co
         }
         if (options.useLower && value < lower) {
             anyBelow = true;
-            tally.add(belowLabel, r, options.recordRows);
+            tally.add(BelowBin, r, options.recordRows);
         } else if (options.useUpper && value >= upper) {
             anyAbove = true;
-            tally.add(aboveLabel, r, options.recordRows);
+            tally.add(AboveBin, r, options.recordRows);
         } else {
             double k = std::floor((value - origin) / size);
             if (value < roundedBoundary(origin, k, size))
@@ -214,7 +229,7 @@ void binReals(Transform &transform, const Dataset &input, ColumnIndex column, co
             first = anyInRange ? qMin(first, k) : k;
             last = anyInRange ? qMax(last, k) : k;
             anyInRange = true;
-            tally.add(binLabel(k), r, options.recordRows);
+            tally.add(k, r, options.recordRows);
         }
     }
 
@@ -223,12 +238,29 @@ void binReals(Transform &transform, const Dataset &input, ColumnIndex column, co
         tally.warning = tooManyBinsWarning(binCount);
         return;
     }
+    // Far from the origin, consecutive bin numbers can round to the same double: one bin.
+    QVector<double> bins;
+    for (int i = 0; i < int(binCount); ++i) {
+        if (i == 0 || first + i != bins.last())
+            bins.append(first + i);
+    }
+    QVector<double> shown;
     if (anyBelow)
-        tally.addLabel(belowLabel);
-    for (int i = 0; i < int(binCount); ++i)
-        tally.addLabel(binLabel(first + i));
+        shown << lower;
     if (anyAbove)
-        tally.addLabel(aboveLabel);
+        shown << upper;
+    for (const double k : qAsConst(bins))
+        shown << roundedBoundary(origin, k, size) << binEnd(k);
+    const int precision = labelPrecision(shown);
+
+    if (anyBelow)
+        tally.addLabel(BelowBin, QStringLiteral("<%1").arg(realText(lower, precision)));
+    for (const double k : qAsConst(bins))
+        tally.addLabel(k,
+                       QStringLiteral("%1%2<%3").arg(realText(roundedBoundary(origin, k, size), precision),
+                                                     options.delimiter, realText(binEnd(k), precision)));
+    if (anyAbove)
+        tally.addLabel(AboveBin, QStringLiteral("≥%1").arg(realText(upper, precision)));
 }
 
 } // namespace
@@ -405,11 +437,12 @@ Dataset TransformBin::execute(const QList<UpstreamNode *> &upstream, bool *error
     if (tally.warning.isEmpty()) {
         result.resize(tally.labels.size(), 2);
         for (int r = 0; r < tally.labels.size(); ++r) {
-            const QString &label = tally.labels.at(r);
-            result.setCell(RowIndex(r), ColumnIndex(0), label);
-            result.setCell(RowIndex(r), ColumnIndex(1), formatInteger(tally.counts.value(label)));
-            if (options.recordRows && tally.sourceRows.contains(label))
-                result.addDrilldownRows(RowIndex(r), ColumnIndex::invalid(), tally.sourceRows.value(label));
+            const auto found = tally.bins.find(tally.labels.at(r).first);
+            const bool counted = found != tally.bins.end();
+            result.setCell(RowIndex(r), ColumnIndex(0), tally.labels.at(r).second);
+            result.setCell(RowIndex(r), ColumnIndex(1), formatInteger(counted ? found->second.count : 0));
+            if (options.recordRows && counted)
+                result.addDrilldownRows(RowIndex(r), ColumnIndex::invalid(), found->second.sourceRows);
         }
     } else {
         m_warningMessages.append(tally.warning);

@@ -77,6 +77,14 @@ QString coefficientText(const Dataset &input, ColumnIndex first, ColumnIndex sec
         messages.addAlways(QStringLiteral("No valid pairs of values for columns '%1' and '%2'")
                                .arg(input.columnName(first), input.columnName(second)));
     } else {
+        // The coefficient does not change with the scale of either column, so each is scaled by a power
+        // of two (exactly) to keep the products of large or tiny values from overflowing or vanishing.
+        const int exponentX = scaleExponentOf(xs);
+        const int exponentY = scaleExponentOf(ys);
+        for (int i = 0; i < xs.size(); ++i) {
+            xs[i] = std::ldexp(xs.at(i), -exponentX);
+            ys[i] = std::ldexp(ys.at(i), -exponentY);
+        }
         const double meanX = meanOf(xs, nullptr);
         const double meanY = meanOf(ys, nullptr);
         double sxy = 0;

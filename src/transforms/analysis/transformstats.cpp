@@ -7,6 +7,8 @@
 #include "transforms/parameter.h"
 #include "transforms/upstreamnode.h"
 
+#include <cmath>
+
 namespace {
 
 const QString ColumnsName = QStringLiteral("Columns");
@@ -60,7 +62,8 @@ QString statisticOrNotAvailable(Statistic statistic)
 {
     bool ok = false;
     const double value = statistic(&ok);
-    return ok ? formatNumber(value) : NotAvailable;
+    // A figure beyond the range of a double has no text to write.
+    return ok && std::isfinite(value) ? formatNumber(value) : NotAvailable;
 }
 
 } // namespace
@@ -175,7 +178,10 @@ QString TransformStats::statisticText(int calculation, const QVector<double> &va
             [&](bool *ok) { return percentileOf(values, percent, calculation == PercentileInclusive, ok); });
     }
     default:
-        return formatNumber(sumOf(values));
+        return statisticOrNotAvailable([&](bool *ok) {
+            *ok = true;
+            return sumOf(values);
+        });
     }
 }
 

@@ -8,6 +8,8 @@
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 
+#include <cmath>
+
 namespace {
 
 const QString ColumnsName = QStringLiteral("Columns");
@@ -33,9 +35,33 @@ QString count(int value)
     return formatInteger(value);
 }
 
+// A figure beyond the range of a double has no text; execute warns about it.
 QString real(bool valid, double value)
 {
-    return valid ? formatNumber(value) : NotAvailable;
+    return valid && std::isfinite(value) ? formatNumber(value) : NotAvailable;
+}
+
+bool hasFigureTooLarge(const ValueFrequencies &s)
+{
+    for (const double figure :
+         {s.numberRange, s.sum, s.mean, s.median, s.stdDev, s.variance, s.q1, s.q3, s.iqr, s.skew}) {
+        if (!std::isfinite(figure))
+            return true;
+    }
+    return false;
+}
+
+// Once some value repeats, the empty value leaves the distinct, unique and duplicated counts, as it
+// leaves the most frequent values.
+void leaveOutRepeatedEmptyValue(ValueFrequencies &s, int rowCount)
+{
+    if (s.emptyCount == 0 || s.distinctCount == rowCount)
+        return;
+    --s.distinctCount;
+    if (s.emptyCount == 1)
+        --s.uniqueCount;
+    else
+        --s.duplicatedCount;
 }
 
 bool hasNumbers(const ValueFrequencies &s)
@@ -240,6 +266,11 @@ Dataset TransformSummary::execute(const QList<UpstreamNode *> &upstream, bool *e
         ValueFrequencies summary;
         input.columnSummary(summary, column, allRows, 0, true, true, withDates, withStatistics, dateFormats,
                             0);
+        leaveOutRepeatedEmptyValue(summary, input.rowCount());
+        if (hasFigureTooLarge(summary))
+            m_warningMessages.append(
+                QStringLiteral("Some figures of column '%1' are too large to represent and read N/A.")
+                    .arg(input.columnName(column)));
         for (int i = 0; i < rows.size(); ++i)
             result.setCell(RowIndex(i), ColumnIndex(k), rows.at(i)->figure(summary, input.rowCount()));
     }

@@ -9,6 +9,9 @@
 
 #include <QHash>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 const QString ColumnName = QStringLiteral("Column");
@@ -70,11 +73,14 @@ Dataset TransformTotal::execute(const QList<UpstreamNode *> &upstream, bool *err
     const int columnNumber = column->columnIndexValue();
     int count = 0;
     CellExamples nonNumeric(4);
+    CellExamples tooLarge(4);
     if (columnNumber > 0) {
         const ColumnIndex source(columnNumber - 1);
         const ColumnIndex byColumn(by->columnIndexValue() - 1);
-        double total = 0.0;
-        QHash<QString, double> totals;
+        // Wider than a double, so that a total that passes beyond the range of a double on the way
+        // comes back when later values bring it within the range again.
+        long double total = 0.0;
+        QHash<QString, long double> totals;
         const int rowCount = input.rowCount();
         for (int r = 0; r < rowCount; ++r) {
             emitRowProgress(r, rowCount);
@@ -82,7 +88,7 @@ Dataset TransformTotal::execute(const QList<UpstreamNode *> &upstream, bool *err
             const QString &text = input.cell(row, source);
             bool ok = false;
             const double value = parseDouble(text, false, true, &ok);
-            double *current = byColumn.isValid() ? &totals[input.cell(row, byColumn)] : &total;
+            long double *current = byColumn.isValid() ? &totals[input.cell(row, byColumn)] : &total;
             if (ok) {
                 *current += value;
                 ++count;
@@ -90,10 +96,14 @@ Dataset TransformTotal::execute(const QList<UpstreamNode *> &upstream, bool *err
                 nonNumeric.add(QStringLiteral("'%1' is not a numerical value in row %2.")
                                    .arg(text, QString::number(r + 1)));
             }
-            result.setCell(row, target, formatNumber(*current));
+            if (std::fabs(*current) <= std::numeric_limits<double>::max())
+                result.setCell(row, target, formatNumber(double(*current)));
+            else
+                tooLarge.add(QStringLiteral("The total at row %1 is too large to represent.").arg(r + 1));
         }
     }
     m_warningMessages.append(nonNumeric.lines(false));
+    m_warningMessages.append(tooLarge.lines(false));
 
     const QString automaticName = columnNumber > 0
         ? QStringLiteral("Total %1").arg(result.headers().at(columnNumber - 1))

@@ -125,12 +125,18 @@ const MessagePair Messages[] = {
      "'%1' msecs out of range at row %2"},
     {Kind::NotTime, "'%1' is not a valid time in column '%2' at row %3",
      "'%1' is not a valid time at row %2"},
+    {Kind::MSecsBeyondIsoDates,
+     "'%1' is out of range to represent msecs since epoch as an ISO datetime in column '%2' at row %3",
+     "'%1' is out of range to represent msecs since epoch as an ISO datetime at row %2"},
+    {Kind::ResultOutOfRange, nullptr, "Result out of range at row %1"},
+    {Kind::NoRealResult, nullptr, "No real result at row %1"},
 };
 
 bool quotesValue(Kind kind)
 {
     return kind != Kind::DivideByZero && kind != Kind::ModulusByZero && kind != Kind::TwoDates
-        && kind != Kind::DateInTwoValueOperation;
+        && kind != Kind::DateInTwoValueOperation && kind != Kind::ResultOutOfRange
+        && kind != Kind::NoRealResult;
 }
 
 const QString NumberExpected = QStringLiteral("Error: number expected");
@@ -157,6 +163,17 @@ QString integerText(qint64 value)
 QString numberText(double value)
 {
     return formatNumber(value, false, -1, true);
+}
+
+// A NaN or an infinity is no result: finite values whose result has no real value, or lies beyond the
+// range of a double, fail.
+CalculateResult numberResult(double value)
+{
+    if (std::isnan(value))
+        return failed(QStringLiteral("Error: no real result"), {{1, Kind::NoRealResult}});
+    if (std::isinf(value))
+        return failed(QStringLiteral("Error: result out of range"), {{1, Kind::ResultOutOfRange}});
+    return succeeded(numberText(value));
 }
 
 double readNumber(const QString &text, bool *ok)
@@ -243,17 +260,17 @@ CalculateResult evaluateNumbers(Op operation, const QString &value1, const QStri
         return failed(NumberExpected, {{2, Kind::NotValidValue}});
     switch (operation) {
     case Op::Add:
-        return succeeded(numberText(a + b));
+        return numberResult(a + b);
     case Op::Subtract:
-        return succeeded(numberText(a - b));
+        return numberResult(a - b);
     case Op::Multiply:
-        return succeeded(numberText(a * b));
+        return numberResult(a * b);
     case Op::Divide:
         if (b == 0)
             return failed(QStringLiteral("Error: divide by 0"), {{2, Kind::DivideByZero}});
-        return succeeded(numberText(a / b));
+        return numberResult(a / b);
     case Op::Power:
-        return succeeded(numberText(std::pow(a, b)));
+        return numberResult(std::pow(a, b));
     case Op::Maximum:
         return succeeded(numberText(std::max(a, b)));
     case Op::Minimum:
@@ -346,7 +363,11 @@ CalculateResult msecsToDateTime(const QString &value)
     dateTime.setMSecsSinceEpoch(msecs);
     if (!dateTime.isValid())
         return failed(QStringLiteral("Error: msecs since epoch expected"), {{1, Kind::MSecsNotDateTime}});
-    return succeeded(dateTime.toString(Qt::ISODateWithMs));
+    // Years beyond 9999 have no ISO text.
+    const QString text = dateTime.toString(Qt::ISODateWithMs);
+    if (text.isEmpty())
+        return failed(QStringLiteral("Error: Date out of range"), {{1, Kind::MSecsBeyondIsoDates}});
+    return succeeded(text);
 }
 
 CalculateResult dateTimeToMSecs(const QString &value)
@@ -539,7 +560,7 @@ CalculateResult evaluateNumber(Op operation, const QString &value)
     }
     switch (operation) {
     case Op::Abs:
-        return succeeded(numberText(std::fabs(x)));
+        return numberResult(std::fabs(x));
     case Op::Ceiling:
         return succeeded(wholeNumberText(std::ceil(x)));
     case Op::Floor:
@@ -549,13 +570,13 @@ CalculateResult evaluateNumber(Op operation, const QString &value)
     case Op::Sign:
         return succeeded(integerText(x > 0 ? 1 : (x < 0 ? -1 : 0)));
     case Op::Increment:
-        return succeeded(numberText(x + 1));
+        return numberResult(x + 1);
     case Op::Decrement:
-        return succeeded(numberText(x - 1));
+        return numberResult(x - 1);
     default:
         if (x <= 0)
             return notAboveZero;
-        return succeeded(numberText(logarithm(operation, x)));
+        return numberResult(logarithm(operation, x));
     }
 }
 

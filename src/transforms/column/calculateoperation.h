@@ -84,7 +84,10 @@ enum class CalculateFailureKind : int {
     JulianDayBeyondIsoDates,
     DurationNotInteger,
     DurationOutOfRange,
-    NotTime
+    NotTime,
+    MSecsBeyondIsoDates,
+    ResultOutOfRange,
+    NoRealResult
 };
 
 struct CalculateFailure

@@ -10,6 +10,7 @@
 #include <QVector>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -172,6 +173,7 @@ Dataset TransformMoving::execute(const QList<UpstreamNode *> &upstream, bool *er
         }
 
         QVector<double> window;
+        int tooLarge = 0;
         for (int r = 0; r < rowCount; ++r) {
             if (r % 1000 == 0)
                 emitProgress(0.5 + 0.5 * r / rowCount);
@@ -189,8 +191,12 @@ Dataset TransformMoving::execute(const QList<UpstreamNode *> &upstream, bool *er
             }
             if (window.isEmpty())
                 continue;
-            result.setCell(RowIndex(r), target,
-                           formatNumber(statisticOf(statistic, window), false, -1, true));
+            const double value = statisticOf(statistic, window);
+            if (!std::isfinite(value)) {
+                ++tooLarge;
+                continue;
+            }
+            result.setCell(RowIndex(r), target, formatNumber(value, false, -1, true));
             ++calculated;
         }
 
@@ -200,6 +206,10 @@ Dataset TransformMoving::execute(const QList<UpstreamNode *> &upstream, bool *er
                 QString::number(others),
                 countNoun(others, QStringLiteral("other"), QStringLiteral("others"))));
         }
+        if (tooLarge > 0)
+            warnings.append(QStringLiteral("%1 %2 too large to represent, left empty.")
+                                .arg(QString::number(tooLarge),
+                                     countNoun(tooLarge, QStringLiteral("value"), QStringLiteral("values"))));
         m_warningMessages.append(warnings);
     }
 

@@ -247,6 +247,9 @@ Dataset TransformNumberFormat::execute(const QList<UpstreamNode *> &upstream, bo
         target = QLatin1Char('.');
     const bool reduces = mode == Automatic || mode == Dot || mode == Comma;
     QChar kept = mode == Comma ? QLatin1Char(',') : QLatin1Char('.');
+    // The reduced text is read in the default locale, so its decimal point becomes that locale's own,
+    // which need not be a dot or a comma.
+    const QChar point = inputLocale.decimalPoint();
 
     if (!frame.hasColumns()) {
         m_resultText = CellRewriteFrame::noChangesText();
@@ -268,7 +271,7 @@ Dataset TransformNumberFormat::execute(const QList<UpstreamNode *> &upstream, bo
             ++processed;
             const RowIndex row(r);
             const QString &text = input.cell(row, column);
-            const QString working = reduces ? reduced(text, kept, target) : text;
+            const QString working = reduces ? reduced(text, kept, point) : text;
             bool ok = false;
             const double number = parseDoubleInLocale(inputLocale, working, false, true, &ok);
             if (ok) {

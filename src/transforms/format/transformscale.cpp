@@ -9,6 +9,8 @@
 
 #include <QMap>
 
+#include <cmath>
+
 namespace {
 
 const QString ColumnsName = QStringLiteral("Columns");
@@ -23,9 +25,12 @@ enum Of { AllValues = 0, EachColumn = 1, EachRow = 2 };
 const QString NumberExpected = QStringLiteral("Error: number expected");
 const QString DivideByZero = QStringLiteral("Error: divide by 0");
 
+// The offset and range are kept scaled by 2^-exponent, as the group's numbers are when they are
+// scaled: sums and differences of large numbers then stay finite, and the scaling itself is exact.
 struct Group
 {
     QVector<double> numbers;
+    int exponent = 0;
     double offset = 0;
     double range = 0;
 };
@@ -142,6 +147,9 @@ Dataset TransformScale::execute(const QList<UpstreamNode *> &upstream, bool *err
     }
 
     for (Group &group : groups) {
+        group.exponent = scaleExponentOf(group.numbers);
+        for (double &number : group.numbers)
+            number = std::ldexp(number, -group.exponent);
         bool ok = false;
         if (byIndex == ByMinimumMaximum) {
             group.offset = minOf(group.numbers, &ok);
@@ -156,6 +164,7 @@ Dataset TransformScale::execute(const QList<UpstreamNode *> &upstream, bool *err
     const double base = byIndex == ByMinimumMaximum ? fromValue : 0;
 
     CellExamples dividedByZero;
+    CellExamples tooLarge;
     for (int r = 0; r < rowCount; ++r) {
         if (r % 1000 == 0)
             emitProgress(0.5 + r * 0.5 / rowCount);
@@ -174,9 +183,13 @@ Dataset TransformScale::execute(const QList<UpstreamNode *> &upstream, bool *err
                 frame.rewriteCell(row, column, DivideByZero);
                 continue;
             }
-            frame.rewriteCell(
-                row, column,
-                formatNumber((number.value() - group.offset) * span / group.range + base, false, -1, true));
+            const double scaled = std::ldexp(number.value(), -group.exponent);
+            const double value = (scaled - group.offset) * span / group.range + base;
+            if (!std::isfinite(value)) {
+                tooLarge.addCell(input.cell(row, column), input.columnName(column), r);
+                continue;
+            }
+            frame.rewriteCell(row, column, formatNumber(value, false, -1, true));
         }
     }
 
@@ -187,6 +200,10 @@ Dataset TransformScale::execute(const QList<UpstreamNode *> &upstream, bool *err
     m_warningMessages
         += dividedByZero.block(heading(QStringLiteral("divide by 0"), dividedByZero.count()), true);
     m_warningMessages += negative.block(heading(QStringLiteral("negative"), negative.count()), true);
+    m_warningMessages += tooLarge.block(
+        QStringLiteral("%1 %2 whose result is too large to represent, left as they were:")
+            .arg(QString::number(tooLarge.count()), CellExamples::valueNoun(tooLarge.count())),
+        true);
     m_resultText = frame.resultText(nonNumeric.count(), QStringLiteral("non-numeric"));
     return frame.result();
 }

@@ -1,6 +1,7 @@
 #include "transforms/merge/transforminterpolate.h"
 
 #include "core/numbers.h"
+#include "core/stats.h"
 #include "transforms/counttext.h"
 #include "transforms/merge/mergeparameters.h"
 #include "transforms/parameter.h"
@@ -10,6 +11,7 @@
 #include <QVector>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -77,7 +79,12 @@ double interpolated(const QVector<SamplePoint> &points, double x, bool piecewise
     const SamplePoint &previous = *(next - 1);
     if (piecewise)
         return x - previous.x <= next->x - x ? previous.y : next->y;
-    return previous.y + (next->y - previous.y) * (x - previous.x) / (next->x - previous.x);
+    const double y = previous.y + (next->y - previous.y) * (x - previous.x) / (next->x - previous.x);
+    if (std::isfinite(y))
+        return y;
+    // Differences of large values overflow; the point still lies between the two samples.
+    const double fraction = (x * 0.5 - previous.x * 0.5) / (next->x * 0.5 - previous.x * 0.5);
+    return pointBetween(previous.y, next->y, fraction);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -201,9 +202,9 @@ Dataset TransformOutliers::execute(const QList<UpstreamNode *> &upstream, bool *
                 const bool outlier = scored ? (s < -t || s > t) : (!numeric && nonNumericIsOutlier);
                 const QString &text = result.cell(RowIndex(r), target);
                 if (how == ChangeToThreshold) {
-                    if (scored && outlier) {
-                        result.setCell(RowIndex(r), target,
-                                       formatNumber(s < -t ? scoring.lowerFence : scoring.upperFence));
+                    const double fence = s < -t ? scoring.lowerFence : scoring.upperFence;
+                    if (scored && outlier && std::isfinite(fence)) {
+                        result.setCell(RowIndex(r), target, formatNumber(fence));
                         ++changed;
                     }
                 } else if (how == RemoveOutlierRows) {
@@ -246,21 +247,30 @@ Dataset TransformOutliers::execute(const QList<UpstreamNode *> &upstream, bool *
 TransformOutliers::Scoring TransformOutliers::score(const QVector<int> &rows, const QVector<double> &values,
                                                     int scoreBy, double threshold)
 {
+    // Scores do not change with the scale, so they are worked out on the values scaled by a power of
+    // two (which is exact), where no difference or spread can overflow.
+    const int exponent = scaleExponentOf(values);
+    QVector<double> scaled;
+    scaled.reserve(values.size());
+    for (const double value : values)
+        scaled.append(std::ldexp(value, -exponent));
+    const auto unscaled = [exponent](double value) { return std::ldexp(value, exponent); };
+
     Scoring scoring;
     double centreLow = 0.0;
     double centreHigh = 0.0;
     double spread = 0.0;
     if (scoreBy == StandardDeviation) {
-        spread = standardDeviationOf(values, nullptr);
+        spread = standardDeviationOf(scaled, nullptr);
         if (spread == 0.0) {
             m_warningMessages.append(QStringLiteral("Standard deviation = %1.").arg(statisticText(spread)));
             return scoring;
         }
-        centreLow = centreHigh = meanOf(values, nullptr);
-        m_infoMessages.append(QStringLiteral("Average (mean)=%1").arg(statisticText(centreLow)));
-        m_infoMessages.append(QStringLiteral("Standard deviation=%1").arg(statisticText(spread)));
+        centreLow = centreHigh = meanOf(scaled, nullptr);
+        m_infoMessages.append(QStringLiteral("Average (mean)=%1").arg(statisticText(unscaled(centreLow))));
+        m_infoMessages.append(QStringLiteral("Standard deviation=%1").arg(statisticText(unscaled(spread))));
     } else {
-        const QPair<double, double> quartiles = quartilesOf(values, nullptr);
+        const QPair<double, double> quartiles = quartilesOf(scaled, nullptr);
         spread = quartiles.second - quartiles.first;
         if (spread == 0.0) {
             m_warningMessages.append(QStringLiteral("Inter quartile range = %1.").arg(statisticText(spread)));
@@ -268,16 +278,16 @@ TransformOutliers::Scoring TransformOutliers::score(const QVector<int> &rows, co
         }
         centreLow = quartiles.first;
         centreHigh = quartiles.second;
-        m_infoMessages.append(QStringLiteral("Quartile 1=%1").arg(statisticText(centreLow)));
-        m_infoMessages.append(QStringLiteral("Quartile 3=%1").arg(statisticText(centreHigh)));
-        m_infoMessages.append(QStringLiteral("Inter Quartile Range=%1").arg(statisticText(spread)));
+        m_infoMessages.append(QStringLiteral("Quartile 1=%1").arg(statisticText(unscaled(centreLow))));
+        m_infoMessages.append(QStringLiteral("Quartile 3=%1").arg(statisticText(unscaled(centreHigh))));
+        m_infoMessages.append(QStringLiteral("Inter Quartile Range=%1").arg(statisticText(unscaled(spread))));
     }
 
-    const int count = values.size();
+    const int count = scaled.size();
     for (int i = 0; i < count; ++i) {
         if (i % 1000 == 0)
             emitProgress(0.33 + 0.33 * i / count);
-        const double x = values.at(i);
+        const double x = scaled.at(i);
         double s = 0.0;
         if (scoreBy == StandardDeviation)
             s = (x - centreLow) / spread;
@@ -287,8 +297,9 @@ TransformOutliers::Scoring TransformOutliers::score(const QVector<int> &rows, co
             s = (x - centreHigh) / spread;
         scoring.scores.insert(rows.at(i), s);
     }
-    scoring.lowerFence = centreLow - spread * threshold;
-    scoring.upperFence = centreHigh + spread * threshold;
+    // A fence beyond the range of a double is infinite: no value lies outside it.
+    scoring.lowerFence = unscaled(centreLow - spread * threshold);
+    scoring.upperFence = unscaled(centreHigh + spread * threshold);
     return scoring;
 }
 

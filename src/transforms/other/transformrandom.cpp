@@ -1,6 +1,7 @@
 #include "transforms/other/transformrandom.h"
 
 #include "core/numbers.h"
+#include "core/stats.h"
 #include "transforms/parameter.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
@@ -188,7 +189,7 @@ Dataset TransformRandom::execute(const QList<UpstreamNode *> &upstream, bool *er
         if (!valid) {
             text = BoundsErrorText;
         } else if (type == Real) {
-            text = formatNumber(minimumReal + unitDraw(generator) * (maximumReal - minimumReal));
+            text = formatNumber(pointBetween(minimumReal, maximumReal, unitDraw(generator)));
         } else if (type == Integer) {
             text = formatInteger(minimumInt + scaledDraw(generator, maximumInt - minimumInt + 1));
         } else if (type == Date) {

@@ -99,9 +99,9 @@ Dataset TransformUnits::execute(const QList<UpstreamNode *> &upstream, bool *err
     m_resultText = QStringLiteral("No changes");
     if (from->selectionText() == to->selectionText())
         return result;
-    const QPair<double, double> source = unitIndex().value(from->selectionText(), {0.0, 0.0});
-    const QPair<double, double> target = unitIndex().value(to->selectionText(), {0.0, 0.0});
-    if (source.first == 0.0 || target.first == 0.0)
+    const auto source = unitIndex().constFind(from->selectionText());
+    const auto target = unitIndex().constFind(to->selectionText());
+    if (source == unitIndex().cend() || target == unitIndex().cend())
         return result;
     const QList<int> chosen = columns->columnsValue(true);
     if (chosen.isEmpty())
@@ -119,7 +119,7 @@ Dataset TransformUnits::execute(const QList<UpstreamNode *> &upstream, bool *err
             const QString &text = result.cell(RowIndex(r), column);
             bool ok = false;
             const double value = parseDouble(text, false, false, &ok);
-            const double converted = target.first * ((value - source.second) / source.first) + target.second;
+            const double converted = convertUnits(value, *source, *target);
             // A result that is no finite number leaves the cell as it was and is reported with the
             // values that are no numbers.
             if (!ok || !std::isfinite(converted)) {

@@ -139,6 +139,22 @@ void TestTransformBin::run_data()
     QTest::newRow("bin number beyond doubles")
         << QStringList {"1e308", "0"} << Reals + ParameterValues {{"Bin_Size_Real", 0.01}} << Rows()
         << QStringList {"Too many bins (∞), maximum allowed is 10,000."} << "0 bins from 2 rows";
+    QTest::newRow("large values keep their digits")
+        << QStringList {"1234567", "1234568", "1234570.5"} << Reals + ParameterValues {{"Bin_Size_Real", 1.0}}
+        << Rows {{"1234567-<1234568", "1"},
+                 {"1234568-<1234569", "1"},
+                 {"1234569-<1234570", "0"},
+                 {"1234570-<1234571", "1"}}
+        << none << "4 bins from 3 rows";
+    QTest::newRow("thresholds keep their digits")
+        << QStringList {"1234567", "1234568.5"}
+        << Reals
+            + ParameterValues {{"Bin_Size_Real", 1.0},
+                               {"Use_Lower_Threshold", true},
+                               {"Lower_Threshold_Real", 1234567.5},
+                               {"Use_Upper_Threshold", true},
+                               {"Upper_Threshold_Real", 1234568.25}}
+        << Rows {{"<1234567.5", "1"}, {"≥1234568.25", "1"}} << none << "2 bins from 2 rows";
     QTest::newRow("one huge value") << QStringList {"1e300"} << Reals << Rows {{"1e+300-<1e+300", "1"}}
                                     << none << "1 bins from 1 rows";
     QTest::newRow("stored real size 0 reads as 0.01")

@@ -63,6 +63,16 @@ void TestTransformCorrelate::run_data()
     QTest::newRow("partial correlation")
         << table(xyz, {{"1", "1", ""}, {"2", "3", ""}, {"3", "2", ""}}) << chosen({"1", "2"})
         << Rows {{"x", "1", "0.5"}, {"y", "0.5", "1"}} << QStringList() << "Correlation table created";
+    // Python's statistics.correlation of 1, -1, 3 against 1, 2, 4; the coefficient does not change with
+    // the scale of a column.
+    for (const char *power : {"e200", "e-200"})
+        QTest::addRow("values of the order of 1%s", power)
+            << table(xyz,
+                     {{QStringLiteral("1%1").arg(power), "1", ""},
+                      {QStringLiteral("-1%1").arg(power), "2", ""},
+                      {QStringLiteral("3%1").arg(power), "4", ""}})
+            << chosen({"1", "2"}) << Rows {{"x", "1", "0.654653670707977"}, {"y", "0.654653670707977", "1"}}
+            << QStringList() << "Correlation table created";
     QTest::newRow("constant column named once")
         << table(xyz, {{"1", "5", "1"}, {"2", "5", "3"}, {"3", "5", "2"}}) << chosen({"1", "2", "3"})
         << Rows {{"x", "1", "N/A", "0.5"}, {"y", "N/A", "1", "N/A"}, {"z", "0.5", "N/A", "1"}}

@@ -82,6 +82,15 @@ void TestTransformStats::statistic_data()
     QTest::newRow("percentile exclusive out of range")
         << "Percentile (exclusive)" << 90 << numbers({1, 2, 3, 4, 5}) << "N/A";
     QTest::newRow("unknown choice is the sum") << "Total" << 90 << numbers({1, 2}) << "3";
+    // Python's statistics figures for the same values where it finds them, else the exact values.
+    const QString largest = QString::number(1e308, 'f', 0);
+    QTest::newRow("average of the largest") << "Average" << 90 << numbers({1e308, 1e308}) << largest;
+    QTest::newRow("sum back within range") << "Sum" << 90 << numbers({1e308, 1e308, -1e308}) << largest;
+    QTest::newRow("sum beyond range") << "Sum" << 90 << numbers({1e308, 1e308}) << "N/A";
+    QTest::newRow("median across the range") << "Median" << 90 << numbers({-1e308, 1e308}) << "0";
+    QTest::newRow("variance beyond range") << "Variance" << 90 << numbers({-1e200, 1e200}) << "N/A";
+    QTest::newRow("skew of large values")
+        << "Skew" << 90 << numbers({-1e308, -1e308, 1e308}) << "1.73205080756888";
 }
 
 void TestTransformStats::statistic()

@@ -128,11 +128,22 @@ void TestTransformSummary::figures_data()
     QTest::addColumn<bool>("dates");
     QTest::addColumn<Figures>("figures");
 
-    QTest::newRow("empty values are values")
+    // Once some value repeats, the empty value leaves the distinct figures as it leaves the most frequent.
+    QTest::newRow("repeated empty value left out")
         << QStringList {"", "", "a"} << false
-        << Figures {{"Empty values", "2"},      {"Distinct values", "2"},   {"Unique values", "1"},
-                    {"Duplicated values", "1"}, {"Most frequent", "a X 1"}, {"Min length inc empty", "0"},
+        << Figures {{"Empty values", "2"},      {"Distinct values", "1"},   {"Unique values", "1"},
+                    {"Duplicated values", "0"}, {"Most frequent", "a X 1"}, {"Min length inc empty", "0"},
                     {"Min numeric", "N/A"},     {"Positive numeric", "N/A"}};
+    QTest::newRow("single empty value left out") << QStringList {"", "a", "a"} << false
+                                                 << Figures {{"Distinct values", "1"},
+                                                             {"Unique values", "0"},
+                                                             {"Duplicated values", "1"},
+                                                             {"Most frequent", "a X 2"}};
+    QTest::newRow("figures beyond the range of numbers")
+        << QStringList {"1e308", "-1e308"} << false
+        << Figures {{"Range numeric", "N/A"}, {"Sum numeric", "0"},        {"Average numeric", "0"},
+                    {"Median numeric", "0"},  {"Variance numeric", "N/A"}, {"IQR numeric", "N/A"},
+                    {"Skew numeric", "0"}};
     QTest::newRow("all different") << QStringList {
         "",
         "a"} << false << Figures {{"Distinct values", "2"}, {"Unique values", "2"}, {"Most frequent", "N/A"}};
@@ -202,6 +213,11 @@ void TestTransformSummary::figures()
         QVERIFY2(row >= 0, qPrintable(figure.first));
         QCOMPARE(run.dataset.cell(RowIndex(row), ColumnIndex(1)), figure.second);
     }
+    // Only the row of figures beyond the range lists a range of "N/A".
+    const bool tooLarge = figures.contains({"Range numeric", "N/A"});
+    QCOMPARE(run.warnings,
+             tooLarge ? QStringList {"Some figures of column 'V' are too large to represent and read N/A."}
+                      : QStringList());
 }
 
 void TestTransformSummary::progressOncePerColumn()

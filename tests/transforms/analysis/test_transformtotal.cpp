@@ -67,6 +67,11 @@ void TestTransformTotal::run_data()
     QTest::newRow("floating-point rounding hidden")
         << byValue << Rows {{"a", "0.1"}, {"a", "0.2"}} << value << named << QStringList {"0.1", "0.3"}
         << QStringList() << "2 rows totalled";
+    const QString largest = QString::number(1e308, 'f', 0);
+    QTest::newRow("total back within the range of numbers")
+        << byValue << Rows {{"a", "1e308"}, {"a", "1e308"}, {"a", "-1e308"}} << value << named
+        << QStringList {largest, "", largest} << QStringList {"The total at row 2 is too large to represent."}
+        << "3 rows totalled";
     QTest::newRow("currency removed")
         << byValue << Rows {{"a", "$1,000"}, {"a", "nan"}} << value << named << QStringList {"1000", "1000"}
         << QStringList {"'nan' is not a numerical value in row 2."} << "1 row totalled";

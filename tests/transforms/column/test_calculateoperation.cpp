@@ -197,7 +197,17 @@ void TestCalculateOperation::evaluate_data()
     addRow("add removes currency", "+ Add", "€5", "2", "7");
     addRow("subtract", "- Subtract", "2", "5.5", "-3.5");
     addRow("multiply", "* Multiply", "-4", "2.5", "-10");
-    addRow("power of a negative base is NaN", "^ Power", "-8", "0.5", "NaN");
+    addRow("power of a negative base has no real result", "^ Power", "-8", "0.5", "Error: no real result",
+           {"1: No real result at row 1"});
+    addRow("sum beyond the largest number", "+ Add", "1e308", "1e308", "Error: result out of range",
+           {"1: Result out of range at row 1"});
+    addRow("product beyond the largest number", "* Multiply", "-1e200", "1e200", "Error: result out of range",
+           {"1: Result out of range at row 1"});
+    addRow("quotient beyond the largest number", "/ Divide", "1e300", "1e-10", "Error: result out of range",
+           {"1: Result out of range at row 1"});
+    addRow("power beyond the largest number", "^ Power", "10", "309", "Error: result out of range",
+           {"1: Result out of range at row 1"});
+    addRow("sum within range", "+ Add", "1e308", "-1e308", "0");
     addRow("power", "^ Power", "2", "10", "1024");
     addRow("maximum", "Maximum", "3", "-7", "3");
     addRow("minimum", "Minimum", "3", "-7", "-7");
@@ -346,6 +356,10 @@ void TestCalculateOperation::evaluate_data()
            {"1: '1:2:3:4' is not a valid time at row 1"});
     addRow("msecs not an integer", "MSecsToDateTime", "soon", "", "Error: integer expected",
            {"1: 'soon' is not a valid integer value for msecs at row 1"});
+    // 3 January 10000, past the last ISO year in every time zone.
+    addRow(
+        "msecs beyond iso dates", "MSecsToDateTime", "253402473600000", "", "Error: Date out of range",
+        {"1: '253402473600000' is out of range to represent msecs since epoch as an ISO datetime at row 1"});
     addRow("not an iso date time", "DateTimeToMSecs", "yesterday", "", "Error: ISO datetime expected",
            {"1: 'yesterday' is not a valid ISO datetime at row 1"});
     addRow("iso date time in utc", "DateTimeToMSecs", "1970-01-01T00:00:01Z", "", "1000");

@@ -108,6 +108,9 @@ void TestTransformMoving::windows_data()
     QTest::newRow("no numbers in the window")
         << QStringList {"a", "b", "3"} << "Average" << 1 << 0 << available << QStringList {"", "", "3"}
         << "1 value calculated";
+    QTest::newRow("sum beyond the largest number left empty")
+        << QStringList {"1e308", "1e308", "-1e308"} << "Sum" << 2 << 0 << empty << QStringList {"", "", "0"}
+        << "1 value calculated";
     QTest::newRow("stored interval 0 reads as 1") << QStringList {"1", "2"} << "Sum" << 0 << 0 << empty
                                                   << QStringList {"1", "2"} << "2 values calculated";
 }

@@ -42,6 +42,8 @@ private slots:
     void toolTipsAndEnablement();
     void format_data();
     void format();
+    void localeWithItsOwnDecimalPoint_data();
+    void localeWithItsOwnDecimalPoint();
     void automaticReportsEachColumn();
     void nonNumericBlock();
     void changeToEmptyOnEmptyCell();
@@ -63,6 +65,7 @@ void TestTransformNumberFormat::cleanupTestCase()
 void TestTransformNumberFormat::cleanup()
 {
     appSettings()->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
 void TestTransformNumberFormat::toolTipsAndEnablement()
@@ -149,6 +152,50 @@ void TestTransformNumberFormat::format()
     QCOMPARE(run.dataset.cell(RowIndex(0), ColumnIndex(0)), expected);
     QCOMPARE(run.resultText,
              expected == text ? QStringLiteral("No changes") : QStringLiteral("1 changed, 0 unchanged"));
+}
+
+// Document locales whose decimal point is neither a dot nor a comma.
+void TestTransformNumberFormat::localeWithItsOwnDecimalPoint_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+
+    const QString dot = QStringLiteral("US/UK . (dot)");
+    const QString comma = QStringLiteral("European , (comma)");
+    QTest::newRow("arabic, dot") << "ar_EG" << dot << "1,234.5"
+                                 << "1234.50";
+    QTest::newRow("arabic, whole number") << "ar_EG" << dot << "7"
+                                          << "7.00";
+    QTest::newRow("arabic, comma") << "ar_EG" << comma << "1.234,5"
+                                   << "1234.50";
+    QTest::newRow("arabic, automatic") << "ar_EG"
+                                       << "Automatic"
+                                       << "1,234.5"
+                                       << "1234.50";
+    QTest::newRow("arabic, own digits")
+        << "ar_EG" << dot << QStringLiteral("\u0661\u066c\u0662\u0663\u0664\u066b\u0665") << "1234.50";
+    QTest::newRow("persian, dot") << "fa_IR" << dot << "1,234.5"
+                                  << "1234.50";
+    QTest::newRow("persian, comma") << "fa_IR" << comma << "-0,25"
+                                    << "-0.25";
+}
+
+void TestTransformNumberFormat::localeWithItsOwnDecimalPoint()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, mode);
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+
+    QLocale::setDefault(QLocale(locale));
+    const TransformRun run = ::format({{"Decimal_From", mode},
+                                       {"Precision", 2},
+                                       {"Output_Locale", QLocale(QLocale::English, QLocale::UnitedStates)}},
+                                      {text});
+    QCOMPARE(run.dataset.cell(RowIndex(0), ColumnIndex(0)), expected);
+    QCOMPARE(run.warnings.filter(QStringLiteral("non-numeric")), QStringList());
 }
 
 void TestTransformNumberFormat::automaticReportsEachColumn()

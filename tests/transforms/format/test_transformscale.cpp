@@ -115,6 +115,15 @@ void TestTransformScale::scale_data()
                                      << "2 changed, 0 unchanged, 2 non-numeric";
     QTest::newRow("no selection") << ParameterValues() << Rows {{"1"}} << QList<int>() << Rows {{"1"}}
                                   << "No changes";
+    QTest::newRow("sum beyond the largest number")
+        << ParameterValues() << Rows {{"1e308"}, {"1e308"}, {"1"}} << first << Rows {{"50"}, {"50"}, {"0"}}
+        << "3 changed, 0 unchanged, 0 non-numeric";
+    QTest::newRow("range beyond the largest number")
+        << ParameterValues {{"By", "Minimum & Maximum"}} << Rows {{"-1e308"}, {"1e308"}, {"0"}} << first
+        << Rows {{"0"}, {"100"}, {"50"}} << "3 changed, 0 unchanged, 0 non-numeric";
+    QTest::newRow("results beyond the largest number stay")
+        << ParameterValues() << Rows {{"1e300"}, {"-1e300"}, {"1e-10"}} << first
+        << Rows {{"1e300"}, {"-1e300"}, {"100"}} << "1 changed, 0 unchanged, 0 non-numeric";
 }
 
 void TestTransformScale::scale()
@@ -157,6 +166,11 @@ void TestTransformScale::warningBlocks()
                            "'-1' at column 'C2' row 5",
                            "+ 3 others",
                            ""}));
+
+    const TransformRun tooLarge = ::scale({}, {{"1e300"}, {"-1e300"}, {"1e-10"}}, {0});
+    QCOMPARE(tooLarge.warnings.mid(tooLarge.warnings.size() - 4),
+             (QStringList {"2 values whose result is too large to represent, left as they were:",
+                           "'1e300' at column 'C1' row 1", "'-1e300' at column 'C1' row 2", ""}));
 }
 
 void TestTransformScale::progressInTwoHalves()

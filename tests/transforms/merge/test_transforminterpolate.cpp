@@ -102,6 +102,10 @@ void TestTransformInterpolate::values_data()
         << QStringList {"0.333333333333333", "1234.5", "617.25"} << QStringList {"0", "1234.5", "1234.5"};
     QTest::newRow("currency symbols and spaces") << Rows {{"0", "$0"}, {"10", " $12 "}} << QStringList {" 5 "}
                                                  << QStringList {"6"} << QStringList {"0"};
+    // Halfway between the samples, where their differences overflow.
+    QTest::newRow("samples across the range of numbers")
+        << Rows {{"-1e308", "-1e308"}, {"1e308", "1e308"}} << QStringList {"0"} << QStringList {"0"}
+        << QStringList {QString::number(-1e308, 'f', 0)};
     QTest::newRow("one sample") << Rows {{"4", "7"}} << QStringList {"1", "4", "9"}
                                 << QStringList {"7", "7", "7"} << QStringList {"7", "7", "7"};
 }

@@ -85,6 +85,14 @@ void TestTransformImpute::allRows_data()
     QTest::newRow("median") << QStringList {"V"} << QStringList {"10", "", "1", "3", ""} << "Median"
                             << QStringList {"10", "3", "1", "3", "3"} << QStringList()
                             << QStringList {"2 empty value(s) set to column 'V' median of 3"} << "2 changed";
+    const QString largest = QString::number(1e308, 'f', 0);
+    for (const QString &statistic : {QStringLiteral("Average"), QStringLiteral("Median")})
+        QTest::addRow("%s of the largest numbers", qPrintable(statistic))
+            << QStringList {"V"} << QStringList {"1e308", "", "1e308"} << statistic
+            << QStringList {"1e308", largest, "1e308"} << QStringList()
+            << QStringList {QStringLiteral("1 empty value(s) set to column 'V' %1 of %2")
+                                .arg(statistic.toLower(), largest)}
+            << "1 changed";
     QTest::newRow("no numbers")
         << QStringList {"V"} << QStringList {"x", "", "y"} << "Average" << QStringList {"x", "", "y"}
         << QStringList {"No numeric values in column 'V' to set average of 1 empty value(s)"} << QStringList()

@@ -86,6 +86,14 @@ void TestTransformOutliers::actions_data()
     QTest::newRow("score exactly at the threshold is kept")
         << QStringList {"10", "11", "12", "13", "14", "15", "21"} << ParameterValues()
         << QStringList {"10", "11", "12", "13", "14", "15", "21"} << "No changes";
+    // Squares of the deviations lie beyond the range of a double, or below its smallest value.
+    for (const char *outlier : {"1e200", "1e-200"}) {
+        const QStringList zeros(9, QStringLiteral("0"));
+        QTest::addRow("standard deviation of %s", outlier)
+            << zeros + QStringList {QString::fromLatin1(outlier)}
+            << ParameterValues {{"Score_By", "Standard Deviation"}, {"Action", "Remove outlier rows"}}
+            << zeros << "1 row removed";
+    }
     QTest::newRow("currency sign before the digits")
         << QStringList {"$10", "$11", "$12", "$13", "$14", "$15", "$100"} << ParameterValues()
         << QStringList {"$10", "$11", "$12", "$13", "$14", "$15", "21"} << "1 changed";

@@ -51,6 +51,7 @@ private slots:
     void integersMatchTheOracle_data();
     void integersMatchTheOracle();
     void realsMatchTheOracle();
+    void realsAcrossTheWholeRange();
     void datesMatchTheOracle();
     void textsWeightedByRepeats();
     void sameSeedSameColumn();
@@ -119,6 +120,18 @@ void TestTransformRandom::realsMatchTheOracle()
         QVERIFY(value >= -2.0 && value < 3.0);
         QCOMPARE(values.at(r).toDouble(), QString::number(value, 'f', 14).toDouble());
         QVERIFY2(!values.at(r).endsWith(QLatin1Char('0')), qPrintable(values.at(r)));
+    }
+}
+
+void TestTransformRandom::realsAcrossTheWholeRange()
+{
+    const TransformRun run = runTransform(
+        Random, {{"Type", "Real"}, {"Seed", 3}, {"Minimum_Real", -1e308}, {"Maximum_Real", 1e308}},
+        {numbered(50)});
+    for (const QString &text : added(run)) {
+        bool ok = false;
+        const double value = text.toDouble(&ok);
+        QVERIFY2(ok && value >= -1e308 && value <= 1e308, qPrintable(text));
     }
 }
 

@@ -15,6 +15,23 @@ const QString Units = QStringLiteral("Units");
 
 using namespace TransformFixture;
 
+// The values of column V converted in the named dimension.
+TransformRun convert(const QString &dimension, const QString &from, const QString &to,
+                     const QStringList &values)
+{
+    int id = -1;
+    for (const int known : unitDimensions()) {
+        if (unitDimensionName(known) == dimension)
+            id = known;
+    }
+    return runTransform(Units,
+                        {{"Columns", fixtureColumns({0})},
+                         {"Dimension", dimension},
+                         {QStringLiteral("UnitsFrom%1").arg(id), from},
+                         {QStringLiteral("UnitsTo%1").arg(id), to}},
+                        {table({"V"}, columnRows(values))});
+}
+
 } // namespace
 
 class TestTransformUnits : public QObject
@@ -28,6 +45,8 @@ private slots:
 
     void unitTable_data();
     void unitTable();
+    void definedFactors_data();
+    void definedFactors();
     void everyUnitOnce();
     void choicesSortedWithTheBaseUnitChosen();
     void conversions_data();
@@ -60,24 +79,18 @@ void TestTransformUnits::unitTable_data()
     QTest::addColumn<int>("dimension");
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("unitCount");
-    QTest::addColumn<QString>("unit");
-    QTest::addColumn<double>("factor");
-    QTest::addColumn<double>("offset");
 
-    QTest::newRow("angle") << 0 << "Angle" << 4 << "Radians" << 0.0174533 << 0.0;
-    QTest::newRow("area") << 1 << "Area" << 8 << "Square miles" << 3.861e-07 << 0.0;
-    QTest::newRow("energy") << 2 << "Energy" << 10 << "Therms (US)" << 9.4804e-09 << 0.0;
-    QTest::newRow("length") << 3 << "Length" << 9 << "Nautical miles" << 0.0005399568 << 0.0;
-    QTest::newRow("mass") << 4 << "Mass" << 9 << "Tons (Imperial)" << 0.000984207 << 0.0;
-    QTest::newRow("power") << 5 << "Power" << 6 << "Horsepower (Metric)" << 0.0013596216 << 0.0;
-    QTest::newRow("pressure") << 6 << "Pressure" << 4 << "Standard atmospheres" << 9.8692e-06 << 0.0;
-    QTest::newRow("temperature") << 7 << "Temperature" << 3 << "Fahrenheit" << 1.8 << 32.0;
-    QTest::newRow("kelvin") << 7 << "Temperature" << 3 << "Kelvin" << 1.0 << 273.15;
-    QTest::newRow("time days") << 8 << "Time" << 7 << "Days" << 1.1574074074074073e-05 << 0.0;
-    QTest::newRow("time years") << 8 << "Time" << 7 << "Years" << 3.168808781402895e-08 << 0.0;
-    QTest::newRow("time minutes") << 8 << "Time" << 7 << "Minutes" << 0.016666666666666666 << 0.0;
-    QTest::newRow("velocity") << 9 << "Velocity" << 5 << "Knots" << 1.94384 << 0.0;
-    QTest::newRow("volume") << 10 << "Volume" << 10 << "Pints (US)" << 2.11338 << 0.0;
+    QTest::newRow("angle") << 0 << "Angle" << 4;
+    QTest::newRow("area") << 1 << "Area" << 8;
+    QTest::newRow("energy") << 2 << "Energy" << 10;
+    QTest::newRow("length") << 3 << "Length" << 9;
+    QTest::newRow("mass") << 4 << "Mass" << 9;
+    QTest::newRow("power") << 5 << "Power" << 6;
+    QTest::newRow("pressure") << 6 << "Pressure" << 4;
+    QTest::newRow("temperature") << 7 << "Temperature" << 3;
+    QTest::newRow("time") << 8 << "Time" << 7;
+    QTest::newRow("velocity") << 9 << "Velocity" << 5;
+    QTest::newRow("volume") << 10 << "Volume" << 10;
 }
 
 void TestTransformUnits::unitTable()
@@ -85,19 +98,83 @@ void TestTransformUnits::unitTable()
     QFETCH(int, dimension);
     QFETCH(QString, name);
     QFETCH(int, unitCount);
-    QFETCH(QString, unit);
-    QFETCH(double, factor);
-    QFETCH(double, offset);
 
     QCOMPARE(unitDimensionName(dimension), name);
     const QList<UnitDefinition> units = unitDefinitions(dimension);
     QCOMPARE(units.size(), unitCount);
-    QCOMPARE(units.first().factor, 1.0);
+    // The first unit is the base unit.
+    QCOMPARE(units.first().size, 1.0);
+    QCOMPARE(units.first().per, 1.0);
     QCOMPARE(units.first().offset, 0.0);
-    const QPair<double, double> found = unitIndex().value(unit);
-    // Exactly the table's doubles, not merely close to them.
-    QVERIFY(found.first == factor);
-    QVERIFY(found.second == offset);
+}
+
+// Each unit against its defined value, worked out by hand, never read from the unit table.
+void TestTransformUnits::definedFactors_data()
+{
+    QTest::addColumn<QString>("dimension");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("expected");
+
+    const QList<QStringList> rows {
+        {"Angle", "Degrees", "Radians", "180", "3.14159265358979"},
+        {"Angle", "Radians", "Seconds of arc", "1", "206264.806247096"},
+        {"Angle", "Minutes of arc", "Degrees", "90", "1.5"},
+        {"Area", "Acres", "Square foot", "1", "43560"},
+        {"Area", "Square miles", "Acres", "1", "640"},
+        {"Area", "Hectares", "Square yards", "1", "11959.9004630108"},
+        {"Area", "Square foot", "Square inch", "1", "144"},
+        {"Area", "Square kilometers", "Hectares", "1", "100"},
+        {"Energy", "Kilowatt hours", "Watt hours", "1", "1000"},
+        {"Energy", "Calories", "Joules", "1", "4.184"},
+        {"Energy", "Kilocalories", "Kilojoules", "1", "4.184"},
+        {"Energy", "British Thermal Units", "Joules", "1", "1055.05585262"},
+        {"Energy", "Foot pounds", "Joules", "1", "1.3558179483314"},
+        {"Energy", "Therms (US)", "Kilowatt hours", "1", "29.3001111111111"},
+        {"Energy", "Joules", "Erg", "1", "10000000"},
+        {"Length", "Inches", "Centimeters", "1", "2.54"},
+        {"Length", "Miles", "Kilometers", "1", "1.609344"},
+        {"Length", "Nautical miles", "Feet", "1", "6076.1154855643"},
+        {"Length", "Yards", "Inches", "1", "36"},
+        {"Length", "Feet", "Millimeters", "1", "304.8"},
+        {"Mass", "Pounds", "Kilograms", "1", "0.45359237"},
+        {"Mass", "Ounces", "Grams", "1", "28.349523125"},
+        {"Mass", "Stones", "Pounds", "1", "14"},
+        {"Mass", "Tons (US)", "Tons (Imperial)", "1", "0.892857142857143"},
+        {"Mass", "Tonnes", "Milligrams", "1", "1000000000"},
+        {"Power", "Horsepower (Imperial)", "Watts", "1", "745.69987158227"},
+        {"Power", "Horsepower (Metric)", "Watts", "1", "735.49875"},
+        {"Power", "Megawatts", "Milliwatts", "1", "1000000000"},
+        {"Pressure", "Standard atmospheres", "Pascals", "1", "101325"},
+        {"Pressure", "Pounds per square inch", "Pascals", "1", "6894.75729316836"},
+        {"Pressure", "Bars", "Pascals", "1", "100000"},
+        {"Temperature", "Fahrenheit", "Kelvin", "32", "273.15"},
+        {"Time", "Years", "Days", "1", "365.25"},
+        {"Time", "Weeks", "Minutes", "1", "10080"},
+        {"Velocity", "Knots", "Kilometers per hour", "1", "1.852"},
+        {"Velocity", "Miles per hour", "Feet per second", "60", "88"},
+        {"Volume", "Gallons (US)", "Cubic inches", "1", "231"},
+        {"Volume", "Gallons (Imperial)", "Liters", "1", "4.54609"},
+        {"Volume", "Pints (US)", "Fluid ounces", "1", "16"},
+        {"Volume", "Pints (Imperial)", "Milliliters", "1", "568.26125"},
+        {"Volume", "Cubic feet", "Gallons (US)", "1", "7.48051948051948"},
+        {"Volume", "Cubic meters", "Liters", "1", "1000"},
+    };
+    for (const QStringList &row : rows)
+        QTest::addRow("%s to %s", qPrintable(row.at(1)), qPrintable(row.at(2)))
+            << row.at(0) << row.at(1) << row.at(2) << row.at(3) << row.at(4);
+}
+
+void TestTransformUnits::definedFactors()
+{
+    QFETCH(QString, dimension);
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QString, value);
+    QFETCH(QString, expected);
+
+    QCOMPARE(rowsOf(convert(dimension, from, to, {value}).dataset), (Rows {{expected}}));
 }
 
 void TestTransformUnits::everyUnitOnce()
@@ -171,15 +248,7 @@ void TestTransformUnits::conversions()
     QFETCH(QStringList, expected);
     QFETCH(QString, resultText);
 
-    const int id = unitDimensions().at(QStringList {"Angle", "Area", "Energy", "Length", "Mass", "Power",
-                                                    "Pressure", "Temperature", "Time", "Velocity", "Volume"}
-                                           .indexOf(dimension));
-    const TransformRun run = runTransform(Units,
-                                          {{"Columns", fixtureColumns({0})},
-                                           {"Dimension", dimension},
-                                           {QStringLiteral("UnitsFrom%1").arg(id), from},
-                                           {QStringLiteral("UnitsTo%1").arg(id), to}},
-                                          {table({"V"}, columnRows(values))});
+    const TransformRun run = convert(dimension, from, to, values);
     QCOMPARE(rowsOf(run.dataset), columnRows(expected));
     QCOMPARE(run.resultText, resultText);
 }
