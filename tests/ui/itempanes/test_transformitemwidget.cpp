@@ -478,7 +478,7 @@ void TestTransformItemWidget::clearedPadCharacterIsNotSet()
     t.pane->onProcessChanges();
     QCOMPARE(t.node->status(), NodeStatus::UpToDate);
     QCOMPARE(t.node->constDataset(), t.graph.node(QStringLiteral("A"))->constDataset());
-    QVERIFY(t.node->warnings().contains(QStringLiteral("1 option not set ('Pad with')")));
+    QVERIFY(t.node->transform()->warningMessages().contains(QStringLiteral("1 option not set ('Pad with')")));
 }
 
 MORVANE_TEST(TestTransformItemWidget)
