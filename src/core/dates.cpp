@@ -126,7 +126,61 @@ QDate readDate(QStringView trimmed, const QString &format)
     return date.isValid() ? date : QDate();
 }
 
+// Whether the format reads a time zone: a "t" outside quotes.
+bool readsZone(QStringView format)
+{
+    bool quoted = false;
+    for (const QChar c : format) {
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        else if (!quoted && c == QLatin1Char('t'))
+            return true;
+    }
+    return false;
+}
+
+// Whether the format ends inside quotes; "''" counts twice and keeps the count even.
+bool endsQuoted(QStringView format)
+{
+    return format.count(QLatin1Char('\'')) % 2 == 1;
+}
+
 } // namespace
+
+QDateTime parseDateTime(const QString &text, const QString &format, const QLocale &locale)
+{
+    if (readsZone(format))
+        return locale.toDateTime(text, format);
+    // The toolkit reads a text without a zone as local time, in which some dates and times do
+    // not exist; a zone read with it makes the fields UTC.
+    const QString zoneFormat = format + (endsQuoted(format) ? QStringLiteral("' t") : QStringLiteral(" t"));
+    return locale.toDateTime(text + QStringLiteral(" UTC"), zoneFormat);
+}
+
+QDateTime parseIsoDateTime(const QString &text)
+{
+    const QDateTime asWritten = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (asWritten.isValid() && asWritten.timeSpec() != Qt::LocalTime)
+        return asWritten;
+    const int dateLength = 10;
+    if (text.size() <= dateLength) {
+        const QDate date = QDate::fromString(text, Qt::ISODate);
+        return date.isValid() ? QDateTime(date, QTime(0, 0), Qt::UTC) : QDateTime();
+    }
+    // A designator appended after a written zone would replace it.
+    const QStringView time = QStringView(text).mid(dateLength);
+    if (time.contains(QLatin1Char('Z')) || time.contains(QLatin1Char('+')) || time.contains(QLatin1Char('-')))
+        return QDateTime();
+    return QDateTime::fromString(text + QLatin1Char('Z'), Qt::ISODateWithMs);
+}
+
+QString isoDateTimeText(const QDateTime &dateTime)
+{
+    QString text = dateTime.toUTC().toString(Qt::ISODateWithMs);
+    if (text.endsWith(QLatin1Char('Z')))
+        text.chop(1);
+    return text;
+}
 
 QDate parseDate(const QString &text, const QString &format)
 {

@@ -209,16 +209,39 @@ QString truncateText(const QString &text, int maximum)
     return text.left(maximum - 1) + QChar(0x2026);
 }
 
-QString midUnits(const QString &text, int position, int length)
+int characterCount(const QString &text)
 {
-    int end = position + length;
-    if (position > 0 && position < end && text.at(position).isLowSurrogate()
-        && text.at(position - 1).isHighSurrogate())
-        ++position;
-    if (end < text.size() && position < end && text.at(end).isLowSurrogate()
-        && text.at(end - 1).isHighSurrogate())
-        --end;
-    return text.mid(position, end - position);
+    return characterPosition(text, int(text.size()));
+}
+
+int advanceCharacters(const QString &text, int from, int count)
+{
+    const int size = int(text.size());
+    int at = qBound(0, from, size);
+    for (; count > 0 && at < size; --count) {
+        if (text.at(at).isHighSurrogate() && at + 1 < size && text.at(at + 1).isLowSurrogate())
+            ++at;
+        ++at;
+    }
+    return at;
+}
+
+int characterPosition(const QString &text, int unitIndex)
+{
+    const int end = qBound(0, unitIndex, int(text.size()));
+    int characters = 0;
+    for (int at = 0; at < end; at = advanceCharacters(text, at, 1))
+        ++characters;
+    return characters;
+}
+
+QString midCharacters(const QString &text, int position, int count)
+{
+    if (position < 0)
+        position = 0;
+    const int start = advanceCharacters(text, 0, position);
+    const int end = count < 0 ? int(text.size()) : advanceCharacters(text, start, count);
+    return text.mid(start, end - start);
 }
 
 int wordCount(const QString &text)

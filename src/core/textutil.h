@@ -49,9 +49,17 @@ QString wrapText(const QString &text, int width);
 // At most maximum UTF-16 units, ending in "…" when cut (no ellipsis for 0 or
 // 1); a negative maximum leaves the text unchanged.
 QString truncateText(const QString &text, int maximum);
-// The length units of text from position (both already inside the text), less a surrogate half
-// whose partner the cut left outside, so that no lone surrogate is made.
-QString midUnits(const QString &text, int position, int length);
+// Text positions in whole characters: a surrogate pair counts as one character, a lone
+// surrogate half as one of its own.
+int characterCount(const QString &text);
+// The UTF-16 index reached by stepping count characters on from the index from; the text's size
+// when it ends first.
+int advanceCharacters(const QString &text, int from, int count);
+// The character position of a UTF-16 index inside the text.
+int characterPosition(const QString &text, int unitIndex);
+// The count characters from position (counted from 0). A position at or past the end gives an
+// empty text; a negative count, or one past the end, runs to the end.
+QString midCharacters(const QString &text, int position, int count = -1);
 // Runs of characters that are neither white space nor punctuation.
 int wordCount(const QString &text);
 // Different non-empty texts, compared exactly.

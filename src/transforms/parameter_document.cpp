@@ -46,10 +46,35 @@ int upgradedOperator(int op, int version)
     return op;
 }
 
+// The column of a condition read for a column that the dataset did not have: it belongs to no
+// item, so no dataset holds it and the condition never passes.
+constexpr ColumnId missingConditionColumn(-1, 1);
+
+// A condition's column: 0 for any column, else its number, or -1 for a column that the dataset no
+// longer has, so that it never reads back as any column.
+QString conditionColumnText(const Parameter &parameter, ColumnId column)
+{
+    if (column.isNull())
+        return QStringLiteral("0");
+    const int number = parameter.columnIndexForId(column);
+    return QString::number(number > 0 ? number : -1);
+}
+
+// Older documents wrote a missing column as 0, which still reads as any column; a number that
+// names no column of the dataset reads as a column that never passes.
+ColumnId conditionColumn(const Parameter &parameter, const QString &item)
+{
+    const int number = numberOrZero(item);
+    if (number == 0)
+        return ColumnId::null();
+    const ColumnId column = parameter.columnIdForIndex(number);
+    return column.isNull() ? missingConditionColumn : column;
+}
+
 void appendCondition(QStringList &items, const Parameter &parameter, const ColumnCondition &condition)
 {
-    items << QString::number(parameter.columnIndexForId(condition.column))
-          << QString::number(int(condition.op)) << percentEncode(condition.operand);
+    items << conditionColumnText(parameter, condition.column) << QString::number(int(condition.op))
+          << percentEncode(condition.operand);
 }
 
 void appendRule(QStringList &items, const VerifyRule &entry, const QString &valueText)
@@ -153,7 +178,8 @@ QString Parameter::writeDocumentText() const
         // The stored number, also beyond the limits, so the document keeps it.
         return QString::number(m_value.toInt());
     case ParameterType::Char:
-        return percentEncode(QString(charValue()));
+        // No character is not set: no NUL goes into the document.
+        return charValue().isNull() ? QString() : percentEncode(QString(charValue()));
     case ParameterType::IfConditions: {
         if (!dataset)
             return QString();
@@ -288,7 +314,7 @@ void Parameter::fromDocumentText(const QString &text, int version)
                 const int op = upgradedOperator(numberOrZero(items.at(first + 1)), version);
                 if (op < int(ValueOperator::Contains) || op > int(ValueOperator::IsNotEmpty))
                     continue;
-                terms.conditions.append(ColumnCondition(columnIdForIndex(numberOrZero(items.at(first))),
+                terms.conditions.append(ColumnCondition(conditionColumn(*this, items.at(first)),
                                                         ValueOperator(op), items.at(first + 2)));
             }
         }
@@ -329,7 +355,7 @@ void Parameter::fromDocumentText(const QString &text, int version)
                 if (items.takeFirst() != startIfMarker)
                     continue;
                 while (items.size() > 4) {
-                    const ColumnId column = columnIdForIndex(numberOrZero(items.takeFirst()));
+                    const ColumnId column = conditionColumn(*this, items.takeFirst());
                     const int op = upgradedOperator(numberOrZero(items.takeFirst()), version);
                     branch.conditions.append(ColumnCondition(column, ValueOperator(op), items.takeFirst()));
                     if (items.first() == endIfMarker) {

@@ -1,9 +1,12 @@
 #include "testregistry.h"
 
 #include "core/dates.h"
+#include "timezonescope.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
+
+#include <array>
 
 class TestDates : public QObject
 {
@@ -20,6 +23,12 @@ private slots:
     void parseTime();
     void parseTimeAgreesWithToolkit();
     void formatting();
+    void datesIgnoreTheMachineZone_data();
+    void datesIgnoreTheMachineZone();
+    void parseDateTimeAgreesWithToolkitInUtc_data();
+    void parseDateTimeAgreesWithToolkitInUtc();
+    void isoDateTimes_data();
+    void isoDateTimes();
     void durationText_data();
     void durationText();
 };
@@ -170,6 +179,131 @@ void TestDates::formatting()
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     QCOMPARE(::formatDate(date), QStringLiteral("Dienstag, 31. Dezember 2019"));
     QCOMPARE(::formatDateWithFormat(date, QStringLiteral("d. MMMM")), QStringLiteral("31. Dezember"));
+}
+
+// Where the machine's clocks skip midnight or half past two, those dates and times still read.
+void TestDates::datesIgnoreTheMachineZone_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QDateTime>("expected");
+
+    const QDateTime september(QDate(2024, 9, 8), QTime(0, 0), Qt::UTC);
+    const QByteArray santiago("America/Santiago");
+    QTest::newRow("numeric") << santiago << "8/09/2024"
+                             << "d/MM/yyyy" << september;
+    QTest::newRow("names") << santiago << "Sunday 8 September 2024"
+                           << "dddd d MMMM yyyy" << september;
+    QTest::newRow("format ending in quotes") << santiago << "8/09/2024 at"
+                                             << "d/MM/yyyy 'at" << september;
+    QTest::newRow("sao paulo") << QByteArray("America/Sao_Paulo") << "4/11/2018"
+                               << "d/MM/yyyy" << QDateTime(QDate(2018, 11, 4), QTime(0, 0), Qt::UTC);
+    QTest::newRow("berlin") << QByteArray("Europe/Berlin") << "2024-03-31 02:30"
+                            << "yyyy-MM-dd hh:mm" << QDateTime(QDate(2024, 3, 31), QTime(2, 30), Qt::UTC);
+    QTest::newRow("a written zone is kept")
+        << QByteArray("Europe/Berlin") << "2024-03-31 02:30 UTC+05:00"
+        << "yyyy-MM-dd hh:mm t" << QDateTime(QDate(2024, 3, 31), QTime(2, 30), Qt::OffsetFromUTC, 5 * 3600);
+    QTest::newRow("no date") << santiago << "8/13/2024"
+                             << "d/MM/yyyy" << QDateTime();
+}
+
+void TestDates::datesIgnoreTheMachineZone()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QString, text);
+    QFETCH(QString, format);
+    QFETCH(QDateTime, expected);
+
+    const TimeZoneScope scope(zone);
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const QDateTime read = ::parseDateTime(text, format, english);
+    QCOMPARE(read, expected);
+    QCOMPARE(read.isValid(), expected.isValid());
+    if (expected.timeSpec() == Qt::UTC && !format.contains('h'))
+        QCOMPARE(::parseDate(text, format), expected.date());
+}
+
+// In UTC, where every local time exists, reading with a zone gives the toolkit's own fields.
+void TestDates::parseDateTimeAgreesWithToolkitInUtc_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("locale");
+
+    const QList<std::array<const char *, 3>> cases {
+        {"8/09/2024", "d/MM/yyyy", "en_US"},
+        {" 8/09/2024", "d/MM/yyyy", "en_US"},
+        {"8/09/2024 ", "d/MM/yyyy", "en_US"},
+        {"8/9/24", "d/M/yy", "en_US"},
+        {"31/02/2024", "dd/MM/yyyy", "en_US"},
+        {"2:30 PM", "h:mm AP", "en_US"},
+        {"dimanche 8 septembre 2024", "dddd d MMMM yyyy", "fr_FR"},
+        {"2024", "yyyy", "en_US"},
+        {"at 8/09/2024", "'at' d/MM/yyyy", "en_US"},
+        {"8/09/2024 o'clock", "d/MM/yyyy 'o''clock'", "en_US"},
+        {"8/09/2024x", "d/MM/yyyy", "en_US"},
+        {"12:00:00.123", "hh:mm:ss.zzz", "en_US"},
+        {"08092024", "ddMMyyyy", "en_US"},
+        {"24:00", "hh:mm", "en_US"},
+        {"", "d/MM/yyyy", "en_US"},
+    };
+    for (const auto &entry : cases)
+        QTest::newRow((QByteArray(entry[0]) + " / " + entry[1]).constData())
+            << entry[0] << entry[1] << entry[2];
+}
+
+void TestDates::parseDateTimeAgreesWithToolkitInUtc()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, format);
+    QFETCH(QString, locale);
+
+    const TimeZoneScope scope("UTC");
+    const QLocale reader(locale);
+    const QDateTime toolkit = reader.toDateTime(text, format);
+    const QDateTime read = ::parseDateTime(text, format, reader);
+    QCOMPARE(read.isValid(), toolkit.isValid());
+    QCOMPARE(read.date(), toolkit.date());
+    QCOMPARE(read.time(), toolkit.time());
+}
+
+void TestDates::isoDateTimes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDateTime>("expected");
+    QTest::addColumn<QString>("written"); // of expected, in UTC
+
+    const QDate day(2024, 9, 8);
+    QTest::newRow("no zone") << "2024-09-08T00:00:00" << QDateTime(day, QTime(0, 0), Qt::UTC)
+                             << "2024-09-08T00:00:00.000";
+    QTest::newRow("date only") << "2024-09-08" << QDateTime(day, QTime(0, 0), Qt::UTC)
+                               << "2024-09-08T00:00:00.000";
+    QTest::newRow("milliseconds") << "2024-09-08 01:02:03.5" << QDateTime(day, QTime(1, 2, 3, 500), Qt::UTC)
+                                  << "2024-09-08T01:02:03.500";
+    QTest::newRow("utc") << "2024-09-08T00:00Z" << QDateTime(day, QTime(0, 0), Qt::UTC)
+                         << "2024-09-08T00:00:00.000";
+    QTest::newRow("offset kept") << "2024-09-08T00:00:00+01:00"
+                                 << QDateTime(day, QTime(0, 0), Qt::OffsetFromUTC, 3600)
+                                 << "2024-09-07T23:00:00.000";
+    QTest::newRow("bad offset") << "2024-09-08T00:00:00+25:00" << QDateTime() << "";
+    QTest::newRow("no date") << "yesterday" << QDateTime() << "";
+    QTest::newRow("time only") << "10:00:00" << QDateTime() << "";
+}
+
+void TestDates::isoDateTimes()
+{
+    QFETCH(QString, text);
+    QFETCH(QDateTime, expected);
+    QFETCH(QString, written);
+
+    for (const QByteArray zone : {"America/Santiago", "Asia/Tokyo"}) {
+        const TimeZoneScope scope(zone);
+        const QDateTime read = ::parseIsoDateTime(text);
+        QCOMPARE(read, expected);
+        QCOMPARE(read.timeSpec(), expected.isValid() ? expected.timeSpec() : read.timeSpec());
+        QCOMPARE(::isoDateTimeText(read), written);
+    }
 }
 
 void TestDates::durationText_data()

@@ -33,8 +33,8 @@ private slots:
     void wrapText();
     void truncateText_data();
     void truncateText();
-    void midUnits_data();
-    void midUnits();
+    void midCharacters_data();
+    void midCharacters();
     void counts();
     void invalidUtf8_data();
     void invalidUtf8();
@@ -255,31 +255,41 @@ void TestTextUtil::invalidUtf8()
     QTEST(invalidUtf8Count(buffer), "invalid");
 }
 
-void TestTextUtil::midUnits_data()
+// Positions count whole characters: a pair is one character, a lone half another.
+void TestTextUtil::midCharacters_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("position");
-    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("count");
     QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("characters");
 
     const QString pair = QStringLiteral("a\U0001F600b"); // a, high, low, b
-    QTest::newRow("plain") << QStringLiteral("abcdef") << 1 << 3 << QStringLiteral("bcd");
-    QTest::newRow("whole pair") << pair << 1 << 2 << QStringLiteral("\U0001F600");
-    QTest::newRow("start inside a pair") << pair << 2 << 2 << QStringLiteral("b");
-    QTest::newRow("end inside a pair") << pair << 0 << 2 << QStringLiteral("a");
-    QTest::newRow("only half a pair") << pair << 1 << 1 << QString();
-    QTest::newRow("lone half kept") << QString(QChar(0xDC00)) + QStringLiteral("x") << 0 << 2
-                                    << QString(QChar(0xDC00)) + QStringLiteral("x");
-    QTest::newRow("empty") << pair << 4 << 0 << QString();
+    const QString lone = QString(QChar(0xDC00)) + QStringLiteral("x") + QChar(0xD800);
+    QTest::newRow("plain") << QStringLiteral("abcdef") << 1 << 3 << QStringLiteral("bcd") << 6;
+    QTest::newRow("pair is one character") << pair << 1 << 1 << QStringLiteral("\U0001F600") << 3;
+    QTest::newRow("after the pair") << pair << 2 << 1 << QStringLiteral("b") << 3;
+    QTest::newRow("up to the pair") << pair << 0 << 2 << QStringLiteral("a\U0001F600") << 3;
+    QTest::newRow("to the end") << pair << 1 << -1 << QStringLiteral("\U0001F600b") << 3;
+    QTest::newRow("count past the end") << pair << 2 << 9 << QStringLiteral("b") << 3;
+    QTest::newRow("position past the end") << pair << 3 << 1 << QString() << 3;
+    QTest::newRow("negative position from the start") << pair << -2 << 1 << QStringLiteral("a") << 3;
+    QTest::newRow("lone halves count alone") << lone << 1 << 2 << QStringLiteral("x") + QChar(0xD800) << 3;
+    QTest::newRow("empty") << QString() << 0 << 2 << QString() << 0;
 }
 
-void TestTextUtil::midUnits()
+void TestTextUtil::midCharacters()
 {
     QFETCH(QString, text);
     QFETCH(int, position);
-    QFETCH(int, length);
+    QFETCH(int, count);
     QFETCH(QString, expected);
-    QCOMPARE(::midUnits(text, position, length), expected);
+    QFETCH(int, characters);
+    QCOMPARE(::midCharacters(text, position, count), expected);
+    QCOMPARE(::characterCount(text), characters);
+    // Each character position maps to its unit index and back.
+    for (int c = 0; c <= characters; ++c)
+        QCOMPARE(::characterPosition(text, ::advanceCharacters(text, 0, c)), c);
 }
 
 MORVANE_TEST(TestTextUtil)

@@ -97,6 +97,8 @@ private slots:
     void missingInputKeepsColumnChoices();
     void keptTextFollowsTheItemItWasReadFor_data() { missingInputKeepsColumnChoices_data(); }
     void keptTextFollowsTheItemItWasReadFor();
+    void missingConditionColumnsStayMissing_data();
+    void missingConditionColumnsStayMissing();
 };
 
 // Each value is written on a three-column node (A, B, C) and read back through the
@@ -161,7 +163,7 @@ void TestParameterDocument::writeThenRead_data()
     QTest::newRow("int") << T::Int << QVariant(-42) << noChoices << "-42" << same;
     QTest::newRow("char tab") << T::Char << QVariant(QChar('\t')) << noChoices << "%09" << same;
     QTest::newRow("char caret") << T::Char << QVariant(QChar('^')) << noChoices << "%5E" << same;
-    QTest::newRow("char none") << T::Char << QVariant(QChar()) << noChoices << "%00" << same;
+    QTest::newRow("char none") << T::Char << QVariant(QChar()) << noChoices << "" << same;
     QTest::newRow("if conditions") << T::IfConditions << ifValue({branch}, QStringLiteral("B")) << noChoices
                                    << items({"*StartIf*", "1", "1", "x", "*EndIf*", "A", "B"}) << same;
     QTest::newRow("if conditions any column")
@@ -299,6 +301,8 @@ void TestParameterDocument::read_data()
     QTest::newRow("selection not a choice") << T::Selection << QVariant("B") << "b" << 82 << QVariant("B");
     QTest::newRow("int unreadable") << T::Int << QVariant(5) << "5.5" << 82 << QVariant(5);
     QTest::newRow("char empty") << T::Char << QVariant(QChar('x')) << "" << 82 << QVariant(QChar());
+    QTest::newRow("char NUL of older documents")
+        << T::Char << QVariant(QChar('x')) << "%00" << 82 << QVariant(QChar());
     QTest::newRow("real six digits") << T::Real << QVariant(1.0) << "1.23457e+06" << 82
                                      << QVariant(1234570.0);
     QTest::newRow("real nan") << T::Real << QVariant(1.0) << "nan" << 82 << QVariant(1.0);
@@ -565,6 +569,68 @@ void TestParameterDocument::keptTextFollowsTheItemItWasReadFor()
     copy->remapColumns({{nodeId, nodeId + 2}});
     copy->setNode(&copiedNode);
     QCOMPARE(copy->toDocumentText(), text);
+}
+
+// A condition on a column that the input no longer has is stored so that it reads back as a
+// column the input does not have, never as any column; older documents wrote such a column as 0,
+// which still reads as any column.
+void TestParameterDocument::missingConditionColumnsStayMissing_data()
+{
+    QTest::addColumn<ParameterType>("type");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<bool>("missing");
+
+    using T = ParameterType;
+    const QStringList ifEnd {"1", "a", "*EndIf*", "yes", "no"};
+    QTest::newRow("if beyond the columns") << T::IfConditions << items(QStringList {"*StartIf*", "7"} + ifEnd)
+                                           << items(QStringList {"*StartIf*", "-1"} + ifEnd) << true;
+    QTest::newRow("if negative") << T::IfConditions << items(QStringList {"*StartIf*", "-1"} + ifEnd)
+                                 << items(QStringList {"*StartIf*", "-1"} + ifEnd) << true;
+    QTest::newRow("if 0 is any column") << T::IfConditions << items(QStringList {"*StartIf*", "0"} + ifEnd)
+                                        << items(QStringList {"*StartIf*", "0"} + ifEnd) << false;
+    QTest::newRow("filter beyond the columns")
+        << T::FilterColumns << items({"1", "0", "4", "1", "x"}) << items({"1", "0", "-1", "1", "x"}) << true;
+    QTest::newRow("filter 0 is any column")
+        << T::FilterColumns << items({"1", "0", "0", "1", "x"}) << items({"1", "0", "0", "1", "x"}) << false;
+}
+
+void TestParameterDocument::missingConditionColumnsStayMissing()
+{
+    QFETCH(ParameterType, type);
+    QFETCH(QString, text);
+    QFETCH(QString, written);
+    QFETCH(bool, missing);
+
+    FakeNode node({"A", "B", "C"}, 1, nodeId);
+    Parameter parameter(type, QStringLiteral("Option"), QStringLiteral("option"), QVariant());
+    parameter.setNode(&node);
+    parameter.fromDocumentText(text, 82);
+    const QList<ColumnCondition> conditions = type == ParameterType::IfConditions
+        ? parameter.ifConditionsValue().branches.value(0).conditions
+        : parameter.filterTermsValue().conditions;
+    QCOMPARE(conditions.size(), 1);
+    const ColumnId column = conditions.first().column;
+    QCOMPARE(column.isNull(), !missing);
+    QVERIFY(!node.dataset().columnIndex(column).isValid());
+    QCOMPARE(parameter.toDocumentText(), written);
+
+    // A column chosen before and gone since is written the same way.
+    Parameter gone(type, QStringLiteral("Option"), QStringLiteral("option"), QVariant());
+    gone.setNode(&node);
+    gone.fromDocumentText(text, 82);
+    QList<ColumnCondition> moved = conditions;
+    moved.first().column = missing ? ColumnId(99, 1) : ColumnId::null();
+    if (type == ParameterType::IfConditions) {
+        IfConditions chain = gone.ifConditionsValue();
+        chain.branches.first().conditions = moved;
+        gone.setValue(ifConditionsToVariant(chain));
+    } else {
+        FilterTerms terms = gone.filterTermsValue();
+        terms.conditions = moved;
+        gone.setValue(filterTermsToVariant(terms));
+    }
+    QCOMPARE(gone.toDocumentText(), written);
 }
 
 MORVANE_TEST(TestParameterDocument)

@@ -122,6 +122,14 @@ private slots:
                             "Output with alias 'out' is not connected to an input "
                             "and will be ignored.",
                             noOutputs};
+        // A "-file" value splits at its first "=": such an alias could never be bound.
+        QTest::newRow("aliases holding '='")
+            << "f:a=b o:out f:in o:c=d"
+            << "0>1 2>3" << in + " " + out
+            << QStringList {"Input alias 'a=b' holds '=' and cannot be set from the command line; its own "
+                            "file will be used.",
+                            "Output alias 'c=d' holds '=' and cannot be set from the command line; its own "
+                            "file will be used."};
         QTest::newRow("quotes and dollars stay literal")
             << "f:it's o:$(x)\""
             << "0>1"

@@ -67,12 +67,14 @@ void FixedWidthReader::parseFixedWidth(const QStringList &lines)
         InputReader::probeAllocation();
         const QString &line = lines.at(i);
         QStringList cells;
+        // Widths count whole characters.
         int position = 0;
         for (const int width : widths) {
-            QString cell = line.mid(position, std::max(width, 0));
+            const int end = advanceCharacters(line, position, width);
+            QString cell = line.mid(position, end - position);
             m_reader.cleanCell(cell);
             cells.append(std::move(cell));
-            position += width;
+            position = end;
             if (position >= line.size())
                 break;
         }

@@ -331,13 +331,13 @@ CalculateResult evaluateTwoValues(Op operation, const QString &value1, const QSt
         return succeeded(integerText(levenshteinDistance(value1, value2)));
     case Op::IndexOf: {
         const int at = value2.indexOf(value1, 0, Qt::CaseSensitive);
-        return succeeded(at < 0 ? QString() : integerText(at + 1));
+        return succeeded(at < 0 ? QString() : integerText(characterPosition(value2, at) + 1));
     }
     case Op::LastIndexOf: {
         if (value1.isEmpty())
-            return succeeded(integerText(value2.size() + 1));
+            return succeeded(integerText(characterCount(value2) + 1));
         const int at = value2.lastIndexOf(value1, -1, Qt::CaseSensitive);
-        return succeeded(at < 0 ? QString() : integerText(at + 1));
+        return succeeded(at < 0 ? QString() : integerText(characterPosition(value2, at) + 1));
     }
     case Op::Occurrences:
         return succeeded(value1.isEmpty() ? QString() : integerText(value2.count(value1, Qt::CaseSensitive)));
@@ -359,12 +359,11 @@ CalculateResult msecsToDateTime(const QString &value)
     const qint64 msecs = parseLongLong(value, false, false, &ok);
     if (!ok)
         return failed(IntegerExpected, {{1, Kind::MSecsNotInteger}});
-    QDateTime dateTime;
-    dateTime.setMSecsSinceEpoch(msecs);
+    const QDateTime dateTime = QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC);
     if (!dateTime.isValid())
         return failed(QStringLiteral("Error: msecs since epoch expected"), {{1, Kind::MSecsNotDateTime}});
     // Years beyond 9999 have no ISO text.
-    const QString text = dateTime.toString(Qt::ISODateWithMs);
+    const QString text = isoDateTimeText(dateTime);
     if (text.isEmpty())
         return failed(QStringLiteral("Error: Date out of range"), {{1, Kind::MSecsBeyondIsoDates}});
     return succeeded(text);
@@ -372,7 +371,7 @@ CalculateResult msecsToDateTime(const QString &value)
 
 CalculateResult dateTimeToMSecs(const QString &value)
 {
-    const QDateTime dateTime = QDateTime::fromString(value.trimmed(), Qt::ISODateWithMs);
+    const QDateTime dateTime = parseIsoDateTime(value.trimmed());
     if (!dateTime.isValid())
         return failed(QStringLiteral("Error: ISO datetime expected"), {{1, Kind::NotIsoDateTime}});
     return succeeded(integerText(dateTime.toMSecsSinceEpoch()));
@@ -584,7 +583,7 @@ CalculateResult evaluateOneValue(Op operation, const QString &value, const Calcu
 {
     switch (operation) {
     case Op::Length:
-        return succeeded(integerText(value.size()));
+        return succeeded(integerText(characterCount(value)));
     case Op::WordCount:
         return succeeded(integerText(wordCount(value)));
     case Op::MSecsToDateTime:

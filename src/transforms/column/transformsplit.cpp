@@ -1,6 +1,7 @@
 #include "transforms/column/transformsplit.h"
 
 #include "core/numbers.h"
+#include "core/textutil.h"
 #include "transforms/counttext.h"
 #include "transforms/parameter.h"
 #include "transforms/standardparameters.h"
@@ -186,14 +187,14 @@ QStringList TransformSplit::splitByLengths(const QString &value, const LengthsSp
     for (const int length : spec.leading) {
         const int size = std::abs(length);
         if (length > 0)
-            front.append(rest.left(size));
-        rest.remove(0, size);
+            front.append(midCharacters(rest, 0, size));
+        rest = midCharacters(rest, size);
     }
     for (const int length : spec.trailing) {
-        const int size = std::abs(length);
+        const int kept = std::max(0, characterCount(rest) - std::abs(length));
         if (length > 0)
-            back.prepend(rest.right(size));
-        rest.chop(std::min(size, int(rest.size())));
+            back.prepend(midCharacters(rest, kept));
+        rest = midCharacters(rest, 0, kept);
     }
     QStringList parts = front;
     if (spec.keepRest)

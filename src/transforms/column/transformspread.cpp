@@ -112,11 +112,7 @@ Dataset TransformSpread::execute(const QList<UpstreamNode *> &upstream, bool *er
     Dataset result;
     const int keyNumber = key->columnIndexValue();
     const int valueNumber = value->columnIndexValue();
-    if (!working.hasRows()) {
-        result = working;
-    } else if (inputColumns < 3) {
-        // Too narrow for identifier, key and value columns: nothing to spread into.
-    } else if (keyNumber == 0 || valueNumber == 0) {
+    if (!working.hasRows() || keyNumber == 0 || valueNumber == 0) {
         result = working;
     } else {
         result = spread(working, keyNumber - 1, valueNumber - 1, missing->stringValue());

@@ -67,8 +67,9 @@ Dataset TransformChop::execute(const QList<UpstreamNode *> &upstream, bool *erro
     const bool fromEnd = from->selectionIndex() == FromEnd;
     if (n >= 1) {
         frame.rewriteRows([&](const QString &text, RowIndex, ColumnIndex) {
-            const int kept = qMax(0, text.size() - n);
-            return midUnits(text, fromEnd ? 0 : text.size() - kept, kept);
+            const int size = characterCount(text);
+            const int kept = qMax(0, size - n);
+            return midCharacters(text, fromEnd ? 0 : size - kept, kept);
         });
     }
     m_resultText = frame.resultText();

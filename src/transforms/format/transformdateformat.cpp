@@ -1,5 +1,6 @@
 #include "transforms/format/transformdateformat.h"
 
+#include "core/dates.h"
 #include "core/enums.h"
 #include "services/settings.h"
 #include "transforms/cellexamples.h"
@@ -163,7 +164,7 @@ Dataset TransformDateFormat::execute(const QList<UpstreamNode *> &upstream, bool
                 ++changed;
                 continue;
             }
-            const QDateTime dateTime = inputLocale.toDateTime(text, inputFormat);
+            const QDateTime dateTime = parseDateTime(text, inputFormat, inputLocale);
             if (dateTime.isValid()) {
                 const QString written = outputLocale.toString(dateTime, outputFormat);
                 if (written != text) {

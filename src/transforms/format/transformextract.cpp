@@ -21,11 +21,11 @@ const QString CaseSensitiveName = QStringLiteral("Case_Sensitive");
 enum Using { UsingText = 0, UsingRegex = 1 };
 enum From { FromStart = 0, FromEnd = 1 };
 
-// The count units at position, the way a substring with unchecked arguments reads them: a start
+// The count characters at position, the way a substring with unchecked arguments reads them: a start
 // before the text keeps what reaches into it, a negative or too long count runs to the end.
 QString substring(const QString &text, int position, int count)
 {
-    const int size = text.size();
+    const int size = characterCount(text);
     if (position > size)
         return QString();
     if (position < 0) {
@@ -33,11 +33,11 @@ QString substring(const QString &text, int position, int count)
             return text;
         if (position + count <= 0)
             return QString();
-        return midUnits(text, 0, position + count);
+        return midCharacters(text, 0, position + count);
     }
     if (count < 0 || count > size - position)
         count = size - position;
-    return midUnits(text, position, count);
+    return midCharacters(text, position, count);
 }
 
 QString regexMatch(const QRegularExpression &expression, const QString &text)
@@ -139,7 +139,7 @@ Dataset TransformExtract::execute(const QList<UpstreamNode *> &upstream, bool *e
     } else {
         const bool fromEnd = from->selectionIndex() == FromEnd;
         frame.rewriteRows([&](const QString &text, RowIndex, ColumnIndex) {
-            return fromEnd ? substring(text, text.size() - o - n, n) : substring(text, o, n);
+            return fromEnd ? substring(text, characterCount(text) - o - n, n) : substring(text, o, n);
         });
     }
     m_resultText = frame.resultText();

@@ -1,5 +1,6 @@
 #include "transforms/format/transformpad.h"
 
+#include "core/textutil.h"
 #include "transforms/format/cellrewriteframe.h"
 #include "transforms/parameter.h"
 #include "transforms/upstreamnode.h"
@@ -75,10 +76,16 @@ Dataset TransformPad::execute(const QList<UpstreamNode *> &upstream, bool *error
     const QChar pad = padWith->charValue();
     const int target = length->intValue();
     const bool left = side->selectionIndex() == PadLeft;
+    // An empty pad character is an option not set, which the run reports; it pads nothing.
+    if (pad.isNull()) {
+        m_resultText = CellRewriteFrame::noChangesText();
+        return frame.result();
+    }
     frame.rewriteRows([&](const QString &text, RowIndex, ColumnIndex) {
-        if (text.size() >= target)
+        const int length = characterCount(text);
+        if (length >= target)
             return text;
-        const QString padding(target - text.size(), pad);
+        const QString padding(target - length, pad);
         return left ? padding + text : text + padding;
     });
     m_resultText = frame.resultText();

@@ -14,6 +14,20 @@ QString fileOption(const QString &alias, const QString &path)
     return QStringLiteral("-file ") + shellQuoted(alias + QLatin1Char('=') + path);
 }
 
+// A "-file" value splits at its first "=", so an alias holding one can never be bound: the item
+// runs with its own file and the command says nothing of it.
+void appendFileOption(QStringList &parts, QStringList *warnings, const QString &kind, const QString &alias,
+                      const QString &path)
+{
+    if (alias.contains(QLatin1Char('='))) {
+        warnings->append(QStringLiteral("%1 alias '%2' holds '=' and cannot be set from the command line; "
+                                        "its own file will be used.")
+                             .arg(kind, alias));
+        return;
+    }
+    parts.append(fileOption(alias, path));
+}
+
 // A multi-file output runs when its files column is among its upstream item's columns.
 bool hasFilesColumn(const OutputNode *output)
 {
@@ -50,7 +64,7 @@ QString commandLineText(const GraphScene *scene, const QString &documentPath, co
         } else if (inputAliases.contains(alias)) {
             warnings->append(QStringLiteral("Input alias '%1' occurs more than once.").arg(alias));
         } else {
-            parts.append(fileOption(alias, input->pathText(true)));
+            appendFileOption(parts, warnings, QStringLiteral("Input"), alias, input->pathText(true));
             inputAliases.insert(alias);
         }
     }
@@ -82,7 +96,7 @@ QString commandLineText(const GraphScene *scene, const QString &documentPath, co
                 warnings->append(
                     QStringLiteral("Files column not set for multi-file output with alias '%1'.").arg(alias));
         } else if (output->singleOrMulti() == OutputFiles::SingleFile) {
-            parts.append(fileOption(alias, output->pathText(true)));
+            appendFileOption(parts, warnings, QStringLiteral("Output"), alias, output->pathText(true));
             outputAliases.insert(alias);
             outputCounted = true;
         }

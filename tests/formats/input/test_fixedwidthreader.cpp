@@ -152,6 +152,10 @@ void TestFixedWidthReader::manualWidths_data()
     QTest::newRow("cut at 3 and 3") << "abcdefgh\nab\n"
                                     << QList<int> {3, 3} << QStringList {"abc|def", "ab|"}
                                     << QList<int> {3, 3};
+    QTest::newRow("widths count whole characters")
+        << QStringLiteral("a\U0001F600bc\n\U0001F600\U0001F600x\n") << QList<int> {2, 1}
+        << QStringList {QStringLiteral("a\U0001F600|b"), QStringLiteral("\U0001F600\U0001F600|x")}
+        << QList<int> {2, 1};
     QTest::newRow("empty list takes the guess")
         << "ab  cd\nef  gh\n"
         << QList<int>() << QStringList {"ab|cd", "ef|gh"} << QList<int> {4, 2};

@@ -1,10 +1,9 @@
 #include "transforms/column/calculateoperation.h"
 
 #include "testregistry.h"
+#include "timezonescope.h"
 
 #include <QtTest>
-
-#include <ctime>
 
 namespace {
 
@@ -60,8 +59,8 @@ private slots:
 
     void evaluate_data();
     void evaluate();
-    void localTimes_data();
-    void localTimes();
+    void zoneFreeDateTimes_data();
+    void zoneFreeDateTimes();
 
     void failureMessages_data();
     void failureMessages();
@@ -385,7 +384,7 @@ void TestCalculateOperation::evaluate()
     QCOMPARE(failureLines(result, value1, value2), failures);
 }
 
-void TestCalculateOperation::localTimes_data()
+void TestCalculateOperation::zoneFreeDateTimes_data()
 {
     QTest::addColumn<QByteArray>("zone");
     QTest::addColumn<QString>("msecs");
@@ -397,28 +396,26 @@ void TestCalculateOperation::localTimes_data()
                            << "1970-01-01T00:00:00.000";
     QTest::newRow("before the epoch") << QByteArray("UTC") << "-1000"
                                       << "1969-12-31T23:59:59.000";
+    // The machine's zone changes nothing, also where its clocks skip the time.
     QTest::newRow("an hour east") << QByteArray("Europe/Paris") << "1614834367089"
-                                  << "2021-03-04T06:06:07.089";
+                                  << "2021-03-04T05:06:07.089";
+    QTest::newRow("midnight skipped in Santiago") << QByteArray("America/Santiago") << "1725753600000"
+                                                  << "2024-09-08T00:00:00.000";
+    QTest::newRow("half past two skipped in Berlin") << QByteArray("Europe/Berlin") << "1711852200000"
+                                                     << "2024-03-31T02:30:00.000";
 }
 
-void TestCalculateOperation::localTimes()
+void TestCalculateOperation::zoneFreeDateTimes()
 {
     QFETCH(QByteArray, zone);
     QFETCH(QString, msecs);
     QFETCH(QString, local);
 
-    const QByteArray before = qgetenv("TZ");
-    qputenv("TZ", zone);
-    tzset();
+    const TimeZoneScope scope(zone);
     const CalculateResult toLocal
         = evaluateCalculation(CalculateOperation::MSecsToDateTime, msecs, QString(), CalculateDateMode());
     const CalculateResult back
         = evaluateCalculation(CalculateOperation::DateTimeToMSecs, local, QString(), CalculateDateMode());
-    if (before.isNull())
-        qunsetenv("TZ");
-    else
-        qputenv("TZ", before);
-    tzset();
 
     QCOMPARE(toLocal.text, local);
     QVERIFY(toLocal.failures.isEmpty());

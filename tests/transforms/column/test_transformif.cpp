@@ -164,6 +164,19 @@ void TestTransformIf::run_data()
         << QStringList {"A"} << Rows {{"x"}}
         << ParameterValues {{"If", conditions({branch({on(5, Op::Contains, "")}, "yes")}, "no")}}
         << QStringList {"A", "If"} << QStringList {"no"} << "0 match(es) IF/ELSE IF, 1 match(es) ELSE";
+    // As a document stores it: a column number the input no longer has.
+    QTest::newRow("stored column beyond the input never holds")
+        << QStringList {"A"} << Rows {{"a"}}
+        << ParameterValues {{"If",
+                             QStringList {"*StartIf*", "7", "1", "a", "*EndIf*", "gone", "else"}.join(
+                                 QChar(0x1F))}}
+        << QStringList {"A", "If"} << QStringList {"else"} << "0 match(es) IF/ELSE IF, 1 match(es) ELSE";
+    QTest::newRow("stored column 0 is any column")
+        << QStringList {"A"} << Rows {{"a"}}
+        << ParameterValues {{"If",
+                             QStringList {"*StartIf*", "0", "1", "a", "*EndIf*", "any", "else"}.join(
+                                 QChar(0x1F))}}
+        << QStringList {"A", "If"} << QStringList {"any"} << "1 match(es) IF/ELSE IF, 0 match(es) ELSE";
     QTest::newRow("empty name, no header")
         << QStringList {} << Rows {{"x"}}
         << ParameterValues {{"If", conditions({branch({on(0, Op::EqualTo, "x")}, "yes")}, "no")},

@@ -78,6 +78,9 @@ void TestTransformSpread::run_data()
     QTest::newRow("no header") << QStringList {} << pairs << 1 << 2 << 0 << 100 << QStringList {"1", "a", "b"}
                                << Rows {{"1", "x", "y"}, {"2", "z", "m"}} << "1 row removed"
                                << QStringList {};
+    QTest::newRow("only a key and a value")
+        << QStringList {"k", "v"} << Rows {{"a", "x"}, {"b", "y"}} << 0 << 1 << 0 << 100
+        << QStringList {"a", "b"} << Rows {{"x", "y"}} << "1 row removed" << QStringList {};
     QTest::newRow("value before key")
         << QStringList {"v", "id", "k"} << Rows {{"x", "1", "a"}, {"y", "1", "b"}, {"z", "2", "a"}} << 2 << 0
         << 0 << 100 << QStringList {"id", "a", "b"} << Rows {{"1", "x", "y"}, {"2", "z", "m"}}
@@ -121,20 +124,17 @@ void TestTransformSpread::passesThrough_data()
     QTest::addColumn<QStringList>("header");
     QTest::addColumn<Rows>("rows");
     QTest::addColumn<QVariant>("key");
-    QTest::addColumn<bool>("empty");
     QTest::addColumn<QString>("resultText");
     QTest::addColumn<QStringList>("warnings");
 
     const QVariant first = fixtureColumn(0).toVariant();
-    QTest::newRow("no rows") << QStringList {"id", "k", "v"} << Rows {} << first << false << "No changes"
+    QTest::newRow("no rows") << QStringList {"id", "k", "v"} << Rows {} << first << "No changes"
                              << QStringList {};
-    QTest::newRow("no key") << QStringList {"id", "k", "v"} << Rows {{"1", "a", "x"}} << QVariant() << false
+    QTest::newRow("no key") << QStringList {"id", "k", "v"} << Rows {{"1", "a", "x"}} << QVariant()
                             << "No changes" << QStringList {"1 option not set ('Key column')"};
     QTest::newRow("vanished key") << QStringList {"id", "k", "v"} << Rows {{"1", "a", "x"}}
-                                  << fixtureColumn(6).toVariant() << false << "No changes"
+                                  << fixtureColumn(6).toVariant() << "No changes"
                                   << QStringList {"1 option not set ('Key column')"};
-    QTest::newRow("two columns") << QStringList {"k", "v"} << Rows {{"a", "x"}, {"b", "y"}} << first << true
-                                 << "2 cols removed, 2 rows removed" << QStringList {};
 }
 
 void TestTransformSpread::passesThrough()
@@ -142,19 +142,14 @@ void TestTransformSpread::passesThrough()
     QFETCH(QStringList, header);
     QFETCH(Rows, rows);
     QFETCH(QVariant, key);
-    QFETCH(bool, empty);
     QFETCH(QString, resultText);
     QFETCH(QStringList, warnings);
 
     const Dataset input = table(header, rows);
     const TransformRun run = runTransform(
         Spread, {{"Key_Column", key}, {"Value_Column", fixtureColumn(1).toVariant()}}, {input});
-    if (empty) {
-        QVERIFY(run.dataset.hasNoColumns());
-    } else {
-        QCOMPARE(run.dataset, input);
-        QCOMPARE(run.dataset.columnIds(), input.columnIds());
-    }
+    QCOMPARE(run.dataset, input);
+    QCOMPARE(run.dataset.columnIds(), input.columnIds());
     QCOMPARE(run.resultText, resultText);
     QCOMPARE(run.warnings, warnings);
 }

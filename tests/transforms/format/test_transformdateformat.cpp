@@ -6,6 +6,7 @@
 #include "services/settings.h"
 #include "testregistry.h"
 #include "testtransforms.h"
+#include "timezonescope.h"
 #include "transforms/parameter.h"
 
 #include <QtTest>
@@ -52,6 +53,8 @@ private slots:
     void convert_data();
     void convert();
     void nonDates();
+    void datesIgnoreTheMachineZone_data();
+    void datesIgnoreTheMachineZone();
     void emptyFormatChangesNothing_data();
     void emptyFormatChangesNothing();
     void equalTextsParsedOnce();
@@ -174,6 +177,48 @@ void TestTransformDateFormat::nonDates()
                            "'b' at column 'D' row 2", "'c' at column 'D' row 3", "'d' at column 'D' row 5",
                            "'e' at column 'D' row 6", "+ 2 others", ""}));
     QCOMPARE(run.resultText, QStringLiteral("No changes"));
+}
+
+// Dates and times that the machine's local clock skips are dates all the same.
+void TestTransformDateFormat::datesIgnoreTheMachineZone_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<ParameterValues>("values");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+
+    const ParameterValues dayFirst {{"Input", "d/MM/yyyy"}, {"Output", "yyyy-MM-dd hh:mm"}};
+    QTest::newRow("midnight skipped in Santiago") << QByteArray("America/Santiago") << dayFirst << "8/09/2024"
+                                                  << "2024-09-08 00:00";
+    QTest::newRow("midnight skipped in Sao Paulo")
+        << QByteArray("America/Sao_Paulo") << dayFirst << "4/11/2018"
+        << "2018-11-04 00:00";
+    QTest::newRow("half past two skipped in Berlin")
+        << QByteArray("Europe/Berlin")
+        << ParameterValues {{"Input", "yyyy-MM-dd hh:mm"}, {"Output", "d/MM/yyyy h:mm"}} << "2024-03-31 02:30"
+        << "31/03/2024 2:30";
+    QTest::newRow("names of a skipped day")
+        << QByteArray("America/Santiago")
+        << ParameterValues {{"Input", "dddd d MMMM yyyy"}, {"Output", "'day' d"}} << "Sunday 8 September 2024"
+        << "day 8";
+    QTest::newRow("format ending in quotes")
+        << QByteArray("America/Santiago") << ParameterValues {{"Input", "d/MM/yyyy 'h"}} << "8/09/2024 h"
+        << "2024-09-08";
+}
+
+void TestTransformDateFormat::datesIgnoreTheMachineZone()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(ParameterValues, values);
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+
+    const TimeZoneScope scope(zone);
+    for (const char *action : {"Change to empty", "Leave"}) {
+        const TransformRun run = ::convert(values + ParameterValues {{"Non_Date", action}}, {text});
+        QCOMPARE(run.dataset.cell(RowIndex(0), ColumnIndex(0)), expected);
+        QCOMPARE(run.warnings, QStringList());
+    }
 }
 
 void TestTransformDateFormat::emptyFormatChangesNothing_data()

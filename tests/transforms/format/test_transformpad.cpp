@@ -23,6 +23,7 @@ private slots:
 
     void pad_data();
     void pad();
+    void padCharacterNotSet();
 };
 
 void TestTransformPad::initTestCase()
@@ -69,6 +70,17 @@ void TestTransformPad::pad()
     QCOMPARE(run.dataset.cell(RowIndex(0), ColumnIndex(0)), expected);
     QCOMPARE(run.resultText,
              expected == text ? QStringLiteral("No changes") : QStringLiteral("1 changed, 0 unchanged"));
+}
+
+// A cleared "Pad with" field is an option not set: nothing is padded, and no NUL is written.
+void TestTransformPad::padCharacterNotSet()
+{
+    const TransformRun run = runTransform(
+        QStringLiteral("Pad"), {{"Columns", fixtureColumns({0})}, {"Length", 5}, {"Pad_With", QChar()}},
+        {table({"V"}, {{"ab"}})});
+    QCOMPARE(run.dataset.cell(RowIndex(0), ColumnIndex(0)), QStringLiteral("ab"));
+    QCOMPARE(run.resultText, QStringLiteral("No changes"));
+    QCOMPARE(run.warnings, QStringList {"1 option not set ('Pad with')"});
 }
 
 MORVANE_TEST(TestTransformPad)

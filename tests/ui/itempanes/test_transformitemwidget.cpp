@@ -12,6 +12,7 @@
 #include "testtransforms.h"
 #include "transforms/analysis/transformpivot.h"
 #include "transforms/format/transformcase.h"
+#include "transforms/format/transformpad.h"
 #include "transforms/merge/transformjoin.h"
 #include "transforms/other/transformjavascript.h"
 #include "transforms/other/transformverify.h"
@@ -20,6 +21,7 @@
 #include "transforms/row/transformsort.h"
 #include "ui/itempanes/transformitemwidget.h"
 #include "ui/parameters/boolparameterwidget.h"
+#include "ui/parameters/charparameterwidget.h"
 #include "ui/parameters/intparameterwidget.h"
 #include "ui/parameters/parameterwidget.h"
 #include "ui/parameters/selectionparameterwidget.h"
@@ -122,6 +124,7 @@ private slots:
     void exploreDuplicatesPassesExactMatchAsFullCloseness();
     void formRowsByLabelLayout();
     void javascriptDecimalNoteOnce();
+    void clearedPadCharacterIsNotSet();
 };
 
 void TestTransformItemWidget::editMarksAndRemembers_data()
@@ -452,6 +455,30 @@ void TestTransformItemWidget::javascriptDecimalNoteOnce()
              QStringLiteral(
                  "Note that the Javascript language expects '.' (Dot) as a decimal separator, regardless "
                  "of your locale."));
+}
+
+// The user picks "<Other>" for "Pad with" and deletes the character: the option is not set, the
+// run pads nothing and says so, and the document stores no NUL.
+void TestTransformItemWidget::clearedPadCharacterIsNotSet()
+{
+    TransformPane t(new TransformPad);
+    t.pane->show();
+    QVERIFY(QTest::qWaitForWindowExposed(t.pane.get()));
+    auto *editor = t.editor<CharParameterWidget>(QStringLiteral("Pad_With"));
+    QVERIFY(editor);
+    editor->modeCombo()->setCurrentIndex(2);
+    QTest::keyClick(editor->characterEdit(), Qt::Key_Backspace);
+    QVERIFY(editor->characterEdit()->text().isEmpty());
+
+    const Parameter *padWith = t.node->transform()->parameter(QStringLiteral("Pad_With"));
+    QVERIFY(padWith->charValue().isNull());
+    // The value text that the document writer stores.
+    QCOMPARE(padWith->toDocumentText(), QString());
+
+    t.pane->onProcessChanges();
+    QCOMPARE(t.node->status(), NodeStatus::UpToDate);
+    QCOMPARE(t.node->constDataset(), t.graph.node(QStringLiteral("A"))->constDataset());
+    QVERIFY(t.node->transform()->warningMessages().contains(QStringLiteral("1 option not set ('Pad with')")));
 }
 
 MORVANE_TEST(TestTransformItemWidget)

@@ -9,6 +9,7 @@
 #include "xlsxstyles.h"
 #include "ziparchive.h"
 
+#include "core/dates.h"
 #include "formats/xmlentities.h"
 
 #include <QDateTime>
@@ -705,7 +706,7 @@ void Reader::readCell(QXmlStreamReader &xml, Sheet *sheet, int row, int *column)
             cell.error = quint8(errorCode(value.trimmed()));
         } else if (type == QLatin1String("d")) {
             const QString text = value.trimmed();
-            const QDateTime moment = QDateTime::fromString(text, Qt::ISODateWithMs);
+            const QDateTime moment = parseIsoDateTime(text);
             const QTime time = moment.isValid() ? moment.time() : QTime::fromString(text, Qt::ISODateWithMs);
             double serial = 0;
             const bool packed = moment.isValid()
