@@ -2,6 +2,7 @@
 
 #include "transforms/format/cellrewriteframe.h"
 #include "transforms/parameter.h"
+#include "transforms/resultsize.h"
 #include "transforms/upstreamnode.h"
 
 namespace {
@@ -59,7 +60,6 @@ Transform *TransformPad::clone() const
 
 Dataset TransformPad::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
-    Q_UNUSED(error)
     if (upstream.size() != 1)
         return Dataset();
     const Parameter *columns = parameter(ColumnsName);
@@ -74,6 +74,9 @@ Dataset TransformPad::execute(const QList<UpstreamNode *> &upstream, bool *error
     CellRewriteFrame frame(*this, upstream.first()->dataset(), *columns);
     const QChar pad = padWith->charValue();
     const int target = length->intValue();
+    if (ResultSize(frame.input().rowCount(), frame.columns().size(), target)
+            .refuses(ResultSize::parameterCause(*length), m_warningMessages, error))
+        return Dataset();
     const bool left = side->selectionIndex() == PadLeft;
     frame.rewriteRows([&](const QString &text, RowIndex, ColumnIndex) {
         if (text.size() >= target)
