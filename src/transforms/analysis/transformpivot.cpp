@@ -4,6 +4,7 @@
 #include "core/stats.h"
 #include "transforms/cellexamples.h"
 #include "transforms/parameter.h"
+#include "transforms/resultsize.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 
@@ -25,6 +26,10 @@ const QString DelimiterName = QStringLiteral("Delimiter");
 
 const QString EmptyKeyText = QStringLiteral("(Empty)");
 const double GatherShare = 0.5;
+// A table wider than this is no summary any more, whatever memory there is.
+const int MaxPivotColumns = 10000;
+// The summaries are short numbers.
+const int SummaryLength = 12;
 
 enum Summary { Sum, Minimum, Maximum, Average, Median, Mode, StandardDeviation, Count, CountDistinct };
 enum TotalType { RowsAndColumns, TotalRows, TotalColumns };
@@ -212,7 +217,6 @@ Transform *TransformPivot::clone() const
 
 Dataset TransformPivot::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
-    Q_UNUSED(error)
     Dataset result;
     if (upstream.size() != 1)
         return result;
@@ -279,6 +283,18 @@ Dataset TransformPivot::execute(const QList<UpstreamNode *> &upstream, bool *err
     const QList<Key> columnKeys = byColumn.keys();
     const int n = rowKeys.size();
     const int k = columnKeys.size();
+    const bool tooWide = k > MaxPivotColumns;
+    if (tooWide) {
+        m_warningMessages.append(QStringLiteral("Too many pivot columns (%1), maximum allowed is %2.")
+                                     .arg(formatInteger(k, true), formatInteger(MaxPivotColumns, true)));
+        *error = true;
+    }
+    if (tooWide
+        || ResultSize(n + 1, k + 2, SummaryLength)
+               .refuses(QStringLiteral("The pivot table"), m_warningMessages, error)) {
+        m_resultText.clear();
+        return result;
+    }
     result.resize(n + 1, k + 2);
     const ColumnIndex totalColumn(k + 1);
     for (int i = 0; i < n; ++i) {

@@ -3,6 +3,7 @@
 #include "core/numbers.h"
 #include "transforms/counttext.h"
 #include "transforms/parameter.h"
+#include "transforms/resultsize.h"
 #include "transforms/upstreamnode.h"
 
 #include <limits>
@@ -48,7 +49,6 @@ Transform *TransformCopy::clone() const
 
 Dataset TransformCopy::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
-    Q_UNUSED(error)
     const Parameter *columns = parameter(ColumnsName);
     const Parameter *copies = parameter(CopiesName);
     if (upstream.size() != 1 || !columns || !copies)
@@ -68,6 +68,10 @@ Dataset TransformCopy::execute(const QList<UpstreamNode *> &upstream, bool *erro
         m_resultText = QStringLiteral("No changes");
         return result;
     }
+
+    if (ResultSize(input.rowCount(), qint64(input.columnCount()) + toMake)
+            .refuses(ResultSize::parameterCause(*copies), m_warningMessages, error))
+        return Dataset();
 
     const int rowCount = input.rowCount();
     qint64 made = 0;

@@ -1,9 +1,8 @@
 #include "transforms/column/transformreshape.h"
 
 #include "transforms/parameter.h"
+#include "transforms/resultsize.h"
 #include "transforms/upstreamnode.h"
-
-#include <limits>
 
 namespace {
 
@@ -42,7 +41,6 @@ Transform *TransformReshape::clone() const
 
 Dataset TransformReshape::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
-    Q_UNUSED(error)
     const Parameter *size = parameter(NewSizeName);
     if (upstream.size() != 1 || !size)
         return Dataset();
@@ -59,11 +57,8 @@ Dataset TransformReshape::execute(const QList<UpstreamNode *> &upstream, bool *e
 
     const qint64 cellCount = rowCount * columnCount;
     const qint64 newRows = (cellCount + newColumns - 1) / newColumns;
-    if (newRows > std::numeric_limits<int>::max()) {
-        m_warningMessages.append(QStringLiteral("Too many rows"));
-        m_resultText = QStringLiteral("No changes");
-        return input;
-    }
+    if (ResultSize(newRows, newColumns).refuses(ResultSize::parameterCause(*size), m_warningMessages, error))
+        return Dataset();
     Dataset result;
     result.resize(int(newRows), int(newColumns));
     for (qint64 r = 0; r < newRows; ++r) {

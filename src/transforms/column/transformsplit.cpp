@@ -4,6 +4,7 @@
 #include "core/textutil.h"
 #include "transforms/counttext.h"
 #include "transforms/parameter.h"
+#include "transforms/resultsize.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 
@@ -105,8 +106,11 @@ void splitIntoColumns(const Dataset &input, ColumnIndex column, Cutter &cutter, 
         transform.emitRowProgress(r, rowCount);
         const RowIndex row(r);
         const QStringList parts = cutter.cut(input.cell(row, column));
-        while (result.columnCount() < columnCount + parts.size())
+        // A value may hold any number of parts: each column added hears the run limits.
+        while (result.columnCount() < columnCount + parts.size()) {
+            transform.emitProgress(double(r) / rowCount);
             result.appendColumn();
+        }
         for (int i = 0; i < parts.size(); ++i)
             result.setCell(row, ColumnIndex(columnCount + i), parts.at(i));
     }
@@ -130,6 +134,8 @@ void splitIntoRows(const Dataset &input, ColumnIndex column, Cutter &cutter, Dat
         const RowIndex row(r);
         const QStringList parts = cutter.cut(input.cell(row, column));
         for (const QString &part : parts) {
+            if (result.rowCount() % 1000 == 0)
+                transform.emitProgress(double(r) / rowCount);
             QStringList values = input.row(row);
             values[column.value()] = part;
             result.appendRow(std::move(values), false);
@@ -272,7 +278,6 @@ Transform *TransformSplit::clone() const
 
 Dataset TransformSplit::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
-    Q_UNUSED(error)
     const Parameter *column = parameter(ColumnsName);
     const Parameter *delimiterType = parameter(DelimiterTypeName);
     const Parameter *delimiter = parameter(DelimiterName);
@@ -327,8 +332,17 @@ Dataset TransformSplit::execute(const QList<UpstreamNode *> &upstream, bool *err
         cutter.cap = std::max(cutter.minimum, maxNewCols->intValue());
     }
 
+    // Every value is padded to the minimum, so the result's size follows from it before any split.
+    const bool intoRows = into->selectionIndex() == 1;
+    const qint64 rowCount = input.rowCount();
+    const ResultSize least = intoRows
+        ? ResultSize(rowCount * std::max(cutter.minimum, 1), input.columnCount())
+        : ResultSize(rowCount, qint64(input.columnCount()) + cutter.minimum);
+    if (least.refuses(ResultSize::parameterCause(*minNewCols), m_warningMessages, error))
+        return Dataset();
+
     const ColumnIndex chosen(columnNumber - 1);
-    if (into->selectionIndex() == 1)
+    if (intoRows)
         splitIntoRows(input, chosen, cutter, result, *this);
     else
         splitIntoColumns(input, chosen, cutter, result, *this);

@@ -2,6 +2,7 @@
 
 #include "transforms/counttext.h"
 #include "transforms/parameter.h"
+#include "transforms/resultsize.h"
 #include "transforms/upstreamnode.h"
 
 #include <QHash>
@@ -98,7 +99,6 @@ void TransformSpread::bindParameters(const QList<UpstreamNode *> &upstream, bool
 
 Dataset TransformSpread::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
-    Q_UNUSED(error)
     const Parameter *key = parameter(KeyColumnName);
     const Parameter *value = parameter(ValueColumnName);
     const Parameter *missing = parameter(MissingValueName);
@@ -114,6 +114,9 @@ Dataset TransformSpread::execute(const QList<UpstreamNode *> &upstream, bool *er
     const int valueNumber = value->columnIndexValue();
     if (!working.hasRows() || keyNumber == 0 || valueNumber == 0) {
         result = working;
+    } else if (ResultSize(working.rowCount(), qint64(minimum->intValue()) + inputColumns)
+                   .refuses(ResultSize::parameterCause(*minimum), m_warningMessages, error)) {
+        return Dataset();
     } else {
         result = spread(working, keyNumber - 1, valueNumber - 1, missing->stringValue());
         if (maximum->intValue() < minimum->intValue())

@@ -6,6 +6,7 @@
 #include "transforms/cellexamples.h"
 #include "transforms/format/cellrewriteframe.h"
 #include "transforms/parameter.h"
+#include "transforms/resultsize.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 
@@ -217,7 +218,6 @@ QChar TransformNumberFormat::detectDecimalSeparator(const Dataset &dataset, Colu
 
 Dataset TransformNumberFormat::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
-    Q_UNUSED(error)
     if (upstream.size() != 1)
         return Dataset();
     const Parameter *columns = parameter(ColumnsName);
@@ -254,6 +254,16 @@ Dataset TransformNumberFormat::execute(const QList<UpstreamNode *> &upstream, bo
     if (!frame.hasColumns()) {
         m_resultText = CellRewriteFrame::noChangesText();
         return frame.result();
+    }
+    // Formatting writes every digit asked for into a working buffer first; the fixed and exponent
+    // forms keep them all, after up to 330 characters of sign, whole digits and exponent.
+    if (letter != QLatin1String("s")) {
+        const bool keepsDigits
+            = letter == QLatin1String("f") || letter.compare(QLatin1String("e"), Qt::CaseInsensitive) == 0;
+        const ResultSize size(frame.input().rowCount(), frame.columns().size(),
+                              keepsDigits ? qint64(precision) + 330 : 330, double(precision));
+        if (size.refuses(ResultSize::parameterCause(*precisionParameter), m_warningMessages, error))
+            return Dataset();
     }
 
     const Dataset &input = frame.input();

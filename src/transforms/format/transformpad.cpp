@@ -3,6 +3,7 @@
 #include "core/textutil.h"
 #include "transforms/format/cellrewriteframe.h"
 #include "transforms/parameter.h"
+#include "transforms/resultsize.h"
 #include "transforms/upstreamnode.h"
 
 namespace {
@@ -60,7 +61,6 @@ Transform *TransformPad::clone() const
 
 Dataset TransformPad::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
-    Q_UNUSED(error)
     if (upstream.size() != 1)
         return Dataset();
     const Parameter *columns = parameter(ColumnsName);
@@ -75,6 +75,9 @@ Dataset TransformPad::execute(const QList<UpstreamNode *> &upstream, bool *error
     CellRewriteFrame frame(*this, upstream.first()->dataset(), *columns);
     const QChar pad = padWith->charValue();
     const int target = length->intValue();
+    if (ResultSize(frame.input().rowCount(), frame.columns().size(), target)
+            .refuses(ResultSize::parameterCause(*length), m_warningMessages, error))
+        return Dataset();
     const bool left = side->selectionIndex() == PadLeft;
     // An empty pad character is an option not set, which the run reports; it pads nothing.
     if (pad.isNull()) {

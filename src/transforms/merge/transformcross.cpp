@@ -2,6 +2,7 @@
 
 #include "core/numbers.h"
 #include "transforms/merge/mergeparameters.h"
+#include "transforms/resultsize.h"
 #include "transforms/upstreamnode.h"
 
 #include <QVector>
@@ -47,7 +48,6 @@ Transform *TransformCross::clone() const
 
 Dataset TransformCross::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
-    Q_UNUSED(error)
     Dataset result;
     const int n = upstream.size();
     if (n == 1) {
@@ -70,7 +70,10 @@ Dataset TransformCross::execute(const QList<UpstreamNode *> &upstream, bool *err
             for (int k = n - 2; k >= 0; --k)
                 strides[k] = strides.at(k + 1) * upstream.at(k + 1)->dataset().rowCount();
 
-            if (totalColumns > 0) {
+            const bool fits
+                = !ResultSize(rows, totalColumns)
+                       .refuses(QStringLiteral("Crossing %1 inputs").arg(n), m_warningMessages, error);
+            if (totalColumns > 0 && fits) {
                 result.setColumnCount(totalColumns);
                 for (int i = 0; i < rows; ++i) {
                     emitRowProgress(i, rows);
@@ -92,7 +95,8 @@ Dataset TransformCross::execute(const QList<UpstreamNode *> &upstream, bool *err
                 if (anyHeader)
                     result.setHeader(header);
             }
-            m_resultText = QStringLiteral("Crossed %1 inputs").arg(formatInteger(n, true));
+            if (fits)
+                m_resultText = QStringLiteral("Crossed %1 inputs").arg(formatInteger(n, true));
         }
     }
     result.assignColumnIds();

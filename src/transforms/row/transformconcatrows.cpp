@@ -3,6 +3,7 @@
 #include "core/intern.h"
 #include "core/numbers.h"
 #include "transforms/parameter.h"
+#include "transforms/resultsize.h"
 #include "transforms/row/rowcondition.h"
 #include "transforms/upstreamnode.h"
 #include "transforms/valuetests.h"
@@ -109,7 +110,6 @@ Transform *TransformConcatRows::clone() const
 
 Dataset TransformConcatRows::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
-    Q_UNUSED(error)
     if (upstream.size() != 1)
         return Dataset();
 
@@ -120,7 +120,9 @@ Dataset TransformConcatRows::execute(const QList<UpstreamNode *> &upstream, bool
     } else if (const Parameter *mode = parameter(ModeName)) {
         switch (mode->selectionIndex()) {
         case Fixed:
-            result = concatFixed(input);
+            result = concatFixed(input, error);
+            if (*error)
+                return result;
             break;
         case Variable:
             result = concatVariable(input);
@@ -143,7 +145,7 @@ Dataset TransformConcatRows::execute(const QList<UpstreamNode *> &upstream, bool
     return result;
 }
 
-Dataset TransformConcatRows::concatFixed(const Dataset &input)
+Dataset TransformConcatRows::concatFixed(const Dataset &input, bool *error)
 {
     const Parameter *rows = parameter(RowsName);
     if (!rows)
@@ -158,6 +160,9 @@ Dataset TransformConcatRows::concatFixed(const Dataset &input)
         m_warningMessages.append(QStringLiteral("Too many columns"));
         return input;
     }
+    if (ResultSize((input.rowCount() + qint64(n) - 1) / n, width)
+            .refuses(ResultSize::parameterCause(*rows), m_warningMessages, error))
+        return Dataset();
 
     // A row can be a thousand million cells wide: the width, each row and the header grow in
     // steps with a progress report between them, so that the memory ceiling and a stop are heard.

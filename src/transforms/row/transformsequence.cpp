@@ -6,6 +6,7 @@
 #include "services/settings.h"
 #include "transforms/counttext.h"
 #include "transforms/parameter.h"
+#include "transforms/resultsize.h"
 #include "transforms/upstreamnode.h"
 
 #include <QSet>
@@ -122,7 +123,6 @@ Transform *TransformSequence::clone() const
 
 Dataset TransformSequence::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
-    Q_UNUSED(error)
     if (upstream.size() != 1)
         return Dataset();
     const Parameter *how = parameter(HowName);
@@ -251,11 +251,22 @@ Dataset TransformSequence::execute(const QList<UpstreamNode *> &upstream, bool *
 
     // Generation. The walk and its span are 64-bit, so bounds at the ends of the int range neither
     // overflow nor loop forever.
+    const qint64 span = maximum - minimum;
+    const Parameter *bound = !maximumFromData ? (dates ? maximumDate : maximumInt)
+        : !minimumFromData                    ? (dates ? minimumDate : minimumInt)
+                                              : nullptr;
+    const QString cause = !bound ? QStringLiteral("The sequence of column '%1'").arg(input.columnName(c))
+        : dates ? QStringLiteral("'%1' %2").arg(bound->label(), bound->dateValue().toString(format))
+                : ResultSize::parameterCause(*bound);
+    // A new row holds two short texts: the value and the marker.
+    const ResultSize size(rowCount + span + 1, qint64(input.columnCount()) + 1, 0,
+                          double(span + 1) * 2 * ResultSize::textBytes(12));
+    if (size.refuses(cause, m_warningMessages, error))
+        return Dataset();
     result.appendColumn();
     const ColumnIndex marker = result.lastColumn();
     const int width = result.columnCount();
     const bool ascending = order->selectionIndex() == 0;
-    const qint64 span = maximum - minimum;
     const qint64 start = ascending ? minimum : maximum;
     const qint64 step = ascending ? 1 : -1;
     for (qint64 k = 0; k <= span; ++k) {
