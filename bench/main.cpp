@@ -14,6 +14,7 @@
 #include "formats/input/inputreader.h"
 #include "formats/output/jsonwriter.h"
 #include "formats/output/textwriters.h"
+#include "formats/output/xmlwriter.h"
 #include "transforms/filterterms.h"
 
 #include <QCoreApplication>
@@ -182,10 +183,34 @@ void BM_Filter(benchmark::State &state, int column, ValueOperator op, const char
     finish(state, memory);
 }
 
-template<typename Write>
-void writeFile(benchmark::State &state, const QString &name, Write write)
+// Ten rows of 20,000 columns: wide rather than long, where a writer that looks names up column
+// by column costs the square of the columns.
+const Dataset &wideDataset()
 {
-    const Dataset &data = sharedDataset();
+    static const Dataset data = [] {
+        const int columns = 20000;
+        Dataset wide;
+        wide.setColumnCount(columns);
+        QStringList header;
+        for (int c = 0; c < columns; ++c)
+            header.append(QStringLiteral("column%1").arg(c + 1));
+        wide.setHeader(header);
+        for (int r = 0; r < 10; ++r) {
+            QStringList row;
+            for (int c = 0; c < columns; ++c)
+                row.append(QString::number(r * columns + c));
+            wide.appendRow(std::move(row), true);
+        }
+        wide.assignNewColumnIds(1);
+        return wide;
+    }();
+    return data;
+}
+
+template<typename Write>
+void writeFile(benchmark::State &state, const QString &name, Write write,
+               const Dataset &data = sharedDataset())
+{
     const QString path = g_home->filePath(name);
     MemoryProbe memory;
     for (auto _ : state) {
@@ -223,6 +248,18 @@ void BM_WriteJson(benchmark::State &state)
     });
 }
 
+void BM_WriteXmlWide(benchmark::State &state)
+{
+    writeFile(
+        state, QStringLiteral("wide.xml"),
+        [](QTextStream &stream, const Dataset &data) {
+            return bool(writeXml(stream, data, false, QStringLiteral("UTF-8"), QString(),
+                                 QStringLiteral("rows"), QString(), QStringLiteral("row"), 2, QString(), true,
+                                 LineEnding::Unix, nullptr));
+        },
+        wideDataset());
+}
+
 void registerBenchmarks()
 {
     auto configure = [](benchmark::internal::Benchmark *b) {
@@ -250,6 +287,7 @@ void registerBenchmarks()
                                            ValueOperator::Contains, "zzz"));
     configure(benchmark::RegisterBenchmark("WriteDelimited", BM_WriteDelimited));
     configure(benchmark::RegisterBenchmark("WriteJson", BM_WriteJson));
+    configure(benchmark::RegisterBenchmark("WriteXml/wide", BM_WriteXmlWide));
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 // that type, once with the options a new input item has and once with every option that changes
 // the reading path turned the other way.
 
-#include "fakeinputcontext.h"
 #include "formats/input/inputreader.h"
 #include "fuzzsupport.h"
 #include "sanitizeroptions.h"
@@ -25,10 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     source.medium = SourceKind::File;
     source.fileType = readType;
     source.path = writeFuzzFile(data, size, fileTypeExtension(readType));
-    for (InputOptions options : {InputOptions(), otherWayInputOptions()}) {
-        FakeInputContext node;
-        startFuzzRead();
-        node.read(options, source);
-    }
+    for (const InputOptions &options : {InputOptions(), otherWayInputOptions()})
+        readAsInputItem(options, source);
     return 0;
 }

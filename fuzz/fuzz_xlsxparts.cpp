@@ -4,7 +4,6 @@
 // is put together around them and read as an input item reads it, with default options and
 // with the options that change the reading path turned the other way.
 
-#include "fakeinputcontext.h"
 #include "formats/input/inputreader.h"
 #include "fuzzsupport.h"
 #include "handmadepackage.h"
@@ -39,10 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     source.path = fuzzFilePath(fileTypeExtension(FileType::ExcelXlsx));
     if (!HandmadePackage::writeXlsx(source.path, parts))
         qFatal("cannot write the fuzz package to %s", qPrintable(source.path));
-    for (InputOptions options : {InputOptions(), otherWayInputOptions()}) {
-        FakeInputContext node;
-        startFuzzRead();
-        node.read(options, source);
-    }
+    for (const InputOptions &options : {InputOptions(), otherWayInputOptions()})
+        readAsInputItem(options, source);
     return 0;
 }

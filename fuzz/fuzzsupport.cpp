@@ -1,13 +1,16 @@
 #include "fuzzsupport.h"
 
+#include "core/sysinfo.h"
+#include "fakeinputcontext.h"
+#include "services/maxmemoryexception.h"
+#include "services/settings.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QSettings>
 #include <QTemporaryDir>
-
-#include <new>
 
 namespace {
 
@@ -39,6 +42,8 @@ void startFuzzApplication(int *argc, char ***argv)
     QSettings::setDefaultFormat(QSettings::IniFormat);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home + QStringLiteral("/settings"));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    // Half a gigabyte of headroom, well inside the memory limit that scripts/fuzz gives libFuzzer.
+    appSettings()->setMaxMemoryUsage(processMemoryGb() + 0.5);
 }
 
 QString fuzzFilePath(const QString &suffix)
@@ -56,15 +61,18 @@ QString writeFuzzFile(const uint8_t *data, size_t size, const QString &suffix)
     return path;
 }
 
-void startFuzzRead()
+void readAsInputItem(InputOptions options, const InputSource &source)
 {
-    static int rowsLeft = 0;
-    // Far beyond what any input of fuzzing size reads without multiplying.
-    rowsLeft = 50000;
-    InputReader::allocationProbe() = [] {
-        if (--rowsLeft < 0)
-            throw std::bad_alloc();
+    FakeInputContext node;
+    node.onFraction = [](double) {
+        if (processMemoryGb() > appSettings()->maxMemoryUsage())
+            throw MaxMemoryException();
     };
+    try {
+        node.read(options, source);
+    } catch (const MaxMemoryException &) {
+        // Where an input item takes the fatal path; the next input starts afresh.
+    }
 }
 
 InputOptions otherWayInputOptions()

@@ -10,12 +10,14 @@
 
 // What every fuzz target shares: a Qt application on the offscreen platform with its settings,
 // folders and locale away from the user's, and a scratch file that each input is written to.
+// The memory ceiling is set low, a little above what the process holds once started: repeated
+// XML elements and JSON arrays read as rows multiply, so a few hundred bytes can rightly ask for
+// millions of rows, which the readers must refuse or stop at the ceiling.
 void startFuzzApplication(int *argc, char ***argv);
 QString fuzzFilePath(const QString &suffix);
 QString writeFuzzFile(const uint8_t *data, size_t size, const QString &suffix);
-// Gives the next read a budget of rows, as if memory ran out after them. Repeated XML elements
-// and JSON arrays read as rows multiply, so a few hundred bytes can rightly ask for millions
-// of rows; the program reads them until memory runs out, which would only stall fuzzing.
-void startFuzzRead();
+// Reads the source as an input item does, checking the memory ceiling at every progress report;
+// a stop there ends the read where an item would take its fatal path.
+void readAsInputItem(InputOptions options, const InputSource &source);
 // Every option that changes a reading path, turned away from what a new input item has.
 InputOptions otherWayInputOptions();

@@ -3,6 +3,9 @@
 #include "core/dataset.h"
 #include "formats/output/textwriters.h"
 
+#include <QHash>
+#include <QPair>
+
 #include <vector>
 
 DataTreeNode::DataTreeNode(DataTreeNode *parent, const QString &name, const QString &value, int type)
@@ -105,26 +108,34 @@ QStringList DataTreeNode::keyPath() const
 
 void DataTreeNode::removeEmptyLeaves()
 {
-    // Children first, then the node itself; an explicit stack instead of recursion keeps
-    // deep trees off the call stack.
+    // Children first, then the node's list is filtered in one pass: deleting the leaves one by one
+    // would search the list for each. An explicit stack instead of recursion keeps deep trees off
+    // the call stack.
     struct Visit
     {
         DataTreeNode *node;
-        QList<DataTreeNode *> children;
         int next;
     };
-    std::vector<Visit> stack {{this, m_children, 0}};
+    std::vector<Visit> stack {{this, 0}};
     while (!stack.empty()) {
         Visit &visit = stack.back();
-        if (visit.next < visit.children.size()) {
-            DataTreeNode *child = visit.children.at(visit.next++);
-            stack.push_back({child, child->m_children, 0});
+        DataTreeNode *node = visit.node;
+        if (visit.next < node->m_children.size()) {
+            stack.push_back({node->m_children.at(visit.next++), 0});
             continue;
         }
-        DataTreeNode *node = visit.node;
         stack.pop_back();
-        if (node->m_value.isEmpty() && node->m_children.isEmpty() && node->m_parent)
-            delete node;
+        QList<DataTreeNode *> kept;
+        for (DataTreeNode *child : qAsConst(node->m_children)) {
+            if (child->m_value.isEmpty() && child->m_children.isEmpty()) {
+                child->m_parent = nullptr;
+                delete child;
+            } else {
+                kept.append(child);
+            }
+        }
+        if (kept.size() != node->m_children.size())
+            node->m_children.swap(kept);
     }
 }
 
@@ -160,18 +171,25 @@ DataTreeNode *addRowToTree(DataTreeNode *root, const Dataset &dataset, RowIndex 
                            const QList<QStringList> &partsOfColumn)
 {
     auto *rowNode = new DataTreeNode(root, QString(), QString(), -1);
+    // The first child of each name below each node of the row: a search of the child list for
+    // every column would make wide tables cost the square of their columns.
+    QHash<QPair<const DataTreeNode *, QString>, DataTreeNode *> firstChild;
     for (ColumnIndex c(0); c.value() < partsOfColumn.size(); c = c.next()) {
         const QStringList &parts = partsOfColumn.at(c.value());
         DataTreeNode *parent = rowNode;
         for (int i = 0; i < parts.size(); ++i) {
             const bool last = i == parts.size() - 1;
-            DataTreeNode *node = parent->findChild(parts.at(i));
+            const QPair<const DataTreeNode *, QString> key(parent, parts.at(i));
+            DataTreeNode *node = firstChild.value(key);
             // A name already holding a branch (a.b before a) keeps this value as well, as a leaf
             // does that gains a branch (a before a.b); two equal names stay two leaves.
             if (node && last && (!node->hasChildren() || !node->value().isEmpty()))
                 node = nullptr;
-            if (!node)
+            if (!node) {
                 node = new DataTreeNode(parent, parts.at(i), QString(), -1);
+                if (!firstChild.contains(key))
+                    firstChild.insert(key, node);
+            }
             if (last)
                 node->setValue(dataset.cell(row, c));
             node->setColumn(c);

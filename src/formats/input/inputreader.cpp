@@ -8,6 +8,7 @@
 #include "formats/input/delimitedreader.h"
 #include "formats/input/excelreadhook.h"
 #include "formats/input/fixedwidthreader.h"
+#include "formats/input/rowbudget.h"
 #include "services/settings.h"
 
 #include <QFile>
@@ -90,13 +91,21 @@ void InputReader::readSource()
         try {
             readClipboard();
         } catch (const std::bad_alloc &) {
-            dataset().clear();
-            addWarning(QStringLiteral("'%1' is too big for Morvane to read.").arg(sourceName()));
-            m_node.setStatus(NodeStatus::Error, true);
+            failAsTooBig(QString());
+        } catch (const RowBudget::Exceeded &exceeded) {
+            failAsTooBig(RowBudget::exceededText(sourceName(), exceeded));
         }
     } else {
         m_node.setStatus(NodeStatus::UpToDate, false);
     }
+}
+
+void InputReader::failAsTooBig(const QString &text)
+{
+    dataset().clear();
+    addWarning(text.isEmpty() ? QStringLiteral("'%1' is too big for Morvane to read.").arg(sourceName())
+                              : text);
+    m_node.setStatus(NodeStatus::Error, true);
 }
 
 void InputReader::readFileSource()
@@ -121,9 +130,9 @@ void InputReader::readFileSource()
         else
             readFile();
     } catch (const std::bad_alloc &) {
-        dataset().clear();
-        addWarning(QStringLiteral("'%1' is too big for Morvane to read.").arg(sourceName()));
-        m_node.setStatus(NodeStatus::Error, true);
+        failAsTooBig(QString());
+    } catch (const RowBudget::Exceeded &exceeded) {
+        failAsTooBig(RowBudget::exceededText(sourceName(), exceeded));
     }
     const FileType mapped
         = appSettings()->inputFileType(nullptr, pathWithoutSheet(path), FileType(noFileType), false);

@@ -115,13 +115,16 @@ public:
     void reportPassedStep(qint64 before, qint64 after, qint64 total, qint64 step);
 
     // Tests make reading run out of memory through this: every reader calls it on entry and for
-    // every row it adds. Empty in the program.
+    // every row it reads. Empty in the program.
     static std::function<void()> &allocationProbe();
     static void probeAllocation(int rows = 1);
 
 private:
     void readSource();
     void readFileSource();
+    // Ends a read that ran out of memory or would not fit under the memory ceiling; text, when
+    // given, says by how much.
+    void failAsTooBig(const QString &text);
     void resolveHeader();
     // The rest of the row step once the cells are clean.
     void addCleanRow(QStringList &row, int &emptyRows, bool pooled);

@@ -7,6 +7,7 @@
 #include "formats/datatree.h"
 #include "formats/input/headerlist.h"
 #include "formats/input/inputreader.h"
+#include "formats/input/rowbudget.h"
 #include "formats/progresssink.h"
 
 #include <QJsonArray>
@@ -29,12 +30,15 @@ QString parseErrorText(const QJsonParseError &error)
     return text + QLatin1Char('.');
 }
 
+double nodeFraction(const DataTreeNode *node, double start, double step)
+{
+    return start + step * double(node->serial()) / double(qMax<qint64>(DataTreeNode::nodeCount(), 1));
+}
+
 void reportNode(ProgressSink &progress, const DataTreeNode *node, double start, double step)
 {
-    if (node->serial() % 1000 == 0) {
-        const qint64 count = DataTreeNode::nodeCount();
-        progress.onProcessed(start + step * double(node->serial()) / double(qMax<qint64>(count, 1)));
-    }
+    if (node->serial() % 1000 == 0)
+        progress.onProcessed(nodeFraction(node, start, step));
 }
 
 // Empties the name pool when a read ends, however it ends.
@@ -112,13 +116,13 @@ void jsonValueToTree(const QJsonValue &value, const QString &name, DataTreeNode 
     }
 }
 
-void jsonTreeToRows(ProgressSink &progress, const DataTreeNode *node, HeaderList &header,
-                    QList<QStringList> &rows, bool arraysAsRows, double progressStart, double progressStep)
+void jsonTreeToRows(RowBudget &budget, const DataTreeNode *node, HeaderList &header, QList<QStringList> &rows,
+                    bool arraysAsRows, double progressStart, double progressStep)
 {
-    reportNode(progress, node, progressStart, progressStep);
+    reportNode(budget.progress(), node, progressStart, progressStep);
     const auto flattenChildren = [&](QList<QStringList> &into) {
         for (const DataTreeNode *child : node->childList())
-            jsonTreeToRows(progress, child, header, into, arraysAsRows, progressStart, progressStep);
+            jsonTreeToRows(budget, child, header, into, arraysAsRows, progressStart, progressStep);
     };
 
     switch (node->type()) {
@@ -135,13 +139,14 @@ void jsonTreeToRows(ProgressSink &progress, const DataTreeNode *node, HeaderList
         if (!arraysAsRows) {
             flattenChildren(rows);
         } else if (node->hasChildren()) {
+            // Arrays multiply the rows: a few hundred bytes can ask for millions.
+            budget.addRows(qint64(rows.size()) * node->childList().size(), header.size(),
+                           nodeFraction(node, progressStart, progressStep));
             const QList<QStringList> before = rows;
             rows.clear();
             for (const DataTreeNode *child : node->childList()) {
-                // Arrays multiply the rows: a few hundred bytes can ask for millions.
-                InputReader::probeAllocation(before.size());
                 QList<QStringList> copy = before;
-                jsonTreeToRows(progress, child, header, copy, arraysAsRows, progressStart, progressStep);
+                jsonTreeToRows(budget, child, header, copy, arraysAsRows, progressStart, progressStep);
                 rows += copy;
             }
         }
@@ -170,12 +175,13 @@ bool InputReader::parseJson(const QString &text)
     const bool simplify = m_options.simplifyWhitespace;
     HeaderList header;
     QList<QStringList> rows;
+    RowBudget budget(m_node);
 
     // Adds one parsed value below parent and flattens parent from one empty row.
     const auto addRecords = [&](const QJsonValue &value, DataTreeNode *parent, double start, double step) {
         jsonValueToTree(value, QString(), parent, arraysAsRows, trim, simplify);
         QList<QStringList> found {QStringList()};
-        jsonTreeToRows(m_node, parent, header, found, arraysAsRows, start, step);
+        jsonTreeToRows(budget, parent, header, found, arraysAsRows, start, step);
         rows += found;
         probeAllocation();
     };

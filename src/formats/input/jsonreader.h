@@ -6,7 +6,7 @@
 
 class DataTreeNode;
 class HeaderList;
-class ProgressSink;
+class RowBudget;
 class QJsonValue;
 
 // The JSON value types as the tree nodes of the JSON reader record them.
@@ -26,9 +26,9 @@ void jsonValueToTree(const QJsonValue &value, const QString &name, DataTreeNode 
 
 // Flattens the subtree of node into rows, adding new column names to header. Objects
 // at depth 2 are records with rows of their own; arrays either fill numbered columns
-// or, as rows, multiply the rows built so far.
-void jsonTreeToRows(ProgressSink &progress, const DataTreeNode *node, HeaderList &header,
-                    QList<QStringList> &rows, bool arraysAsRows, double progressStart, double progressStep);
+// or, as rows, multiply the rows built so far, within the budget.
+void jsonTreeToRows(RowBudget &budget, const DataTreeNode *node, HeaderList &header, QList<QStringList> &rows,
+                    bool arraysAsRows, double progressStart, double progressStep);
 
 // The shortest fixed-notation text in the default locale that reads back to value,
 // without group separators and without a negative zero.

@@ -5,6 +5,7 @@
 #include "formats/datatree.h"
 #include "formats/input/headerlist.h"
 #include "formats/input/inputreader.h"
+#include "formats/input/rowbudget.h"
 #include "formats/progresssink.h"
 #include "formats/xmlentities.h"
 
@@ -29,12 +30,15 @@ struct XmlNamePoolScope
     ~XmlNamePoolScope() { clearXmlNamePool(); }
 };
 
+double nodeFraction(const DataTreeNode *node, double start, double step)
+{
+    return start + step * double(node->serial()) / double(qMax<qint64>(DataTreeNode::nodeCount(), 1));
+}
+
 void reportNode(ProgressSink &progress, const DataTreeNode *node, double start, double step)
 {
-    if (node->serial() % 1000 == 0) {
-        const qint64 count = DataTreeNode::nodeCount();
-        progress.onProcessed(start + step * double(node->serial()) / double(qMax<qint64>(count, 1)));
-    }
+    if (node->serial() % 1000 == 0)
+        progress.onProcessed(nodeFraction(node, start, step));
 }
 
 // Deeper documents are refused: the DOM parser and the tree walks recurse once per level.
@@ -114,10 +118,10 @@ void xmlNodeToTree(const QDomNode &node, DataTreeNode *parent, bool arraysAsRows
     treeNode->setValue(value);
 }
 
-void xmlTreeToRows(ProgressSink &progress, const DataTreeNode *node, HeaderList &header,
-                   QList<QStringList> &rows, bool arraysAsRows, double progressStart, double progressStep)
+void xmlTreeToRows(RowBudget &budget, const DataTreeNode *node, HeaderList &header, QList<QStringList> &rows,
+                   bool arraysAsRows, double progressStart, double progressStep)
 {
-    reportNode(progress, node, progressStart, progressStep);
+    reportNode(budget.progress(), node, progressStart, progressStep);
     const QStringList path = node->path();
     if (!path.isEmpty() || !node->value().isEmpty()) {
         const QString name = path.join(QLatin1Char('.'));
@@ -132,7 +136,7 @@ void xmlTreeToRows(ProgressSink &progress, const DataTreeNode *node, HeaderList 
     const QList<DataTreeNode *> &children = node->childList();
     if (!arraysAsRows) {
         for (const DataTreeNode *child : children)
-            xmlTreeToRows(progress, child, header, rows, arraysAsRows, progressStart, progressStep);
+            xmlTreeToRows(budget, child, header, rows, arraysAsRows, progressStart, progressStep);
         return;
     }
     // Groups of equal names, in the order of their first member.
@@ -149,16 +153,17 @@ void xmlTreeToRows(ProgressSink &progress, const DataTreeNode *node, HeaderList 
     for (const QString &groupName : qAsConst(groupNames)) {
         const QList<const DataTreeNode *> group = groups.value(groupName);
         if (group.size() == 1) {
-            xmlTreeToRows(progress, group.first(), header, rows, arraysAsRows, progressStart, progressStep);
+            xmlTreeToRows(budget, group.first(), header, rows, arraysAsRows, progressStart, progressStep);
             continue;
         }
+        // Groups multiply the rows: a few hundred bytes can ask for millions.
+        budget.addRows(qint64(rows.size()) * group.size(), header.size(),
+                       nodeFraction(node, progressStart, progressStep));
         const QList<QStringList> before = rows;
         rows.clear();
         for (int i = group.size() - 1; i >= 0; --i) {
-            // Groups multiply the rows: a few hundred bytes can ask for millions.
-            InputReader::probeAllocation(before.size());
             QList<QStringList> copy = before;
-            xmlTreeToRows(progress, group.at(i), header, copy, arraysAsRows, progressStart, progressStep);
+            xmlTreeToRows(budget, group.at(i), header, copy, arraysAsRows, progressStart, progressStep);
             rows += copy;
         }
     }
@@ -197,6 +202,7 @@ bool InputReader::parseXml(const QString &text)
     const bool arraysAsRows = m_options.jsonArraysAsRows != JsonArrayLayout::Wide;
     HeaderList header;
     QList<QStringList> rows;
+    RowBudget budget(m_node);
     const QDomElement root = document.documentElement();
     const int count = root.childNodes().count();
     int i = 0;
@@ -207,7 +213,7 @@ bool InputReader::parseXml(const QString &text)
         xmlNodeToTree(record, container.get(), arraysAsRows, m_options.trimWhitespace,
                       m_options.simplifyWhitespace);
         QList<QStringList> found {QStringList()};
-        xmlTreeToRows(m_node, container.get(), header, found, arraysAsRows, double(i) / count, 1.0 / count);
+        xmlTreeToRows(budget, container.get(), header, found, arraysAsRows, double(i) / count, 1.0 / count);
         rows += found;
         const qint64 made = DataTreeNode::nodeCount();
         container.reset();

@@ -6,7 +6,7 @@
 
 class DataTreeNode;
 class HeaderList;
-class ProgressSink;
+class RowBudget;
 class QDomNode;
 
 // Adds the subtree of a DOM node below parent: attributes (named with a leading '_')
@@ -16,9 +16,9 @@ void xmlNodeToTree(const QDomNode &node, DataTreeNode *parent, bool arraysAsRows
 
 // Flattens the subtree of node into rows, adding new column names to header. A name
 // that repeats in a row is numbered (t, t.1, t.2) or, with arrays as rows, the repeats
-// multiply the rows built so far, the last repeat first.
-void xmlTreeToRows(ProgressSink &progress, const DataTreeNode *node, HeaderList &header,
-                   QList<QStringList> &rows, bool arraysAsRows, double progressStart, double progressStep);
+// multiply the rows built so far, the last repeat first, within the budget.
+void xmlTreeToRows(RowBudget &budget, const DataTreeNode *node, HeaderList &header, QList<QStringList> &rows,
+                   bool arraysAsRows, double progressStart, double progressStep);
 
 // Empties the pool through which the XML reader makes equal names and values share one
 // string during a read.

@@ -4,6 +4,7 @@
 #include "core/textutil.h"
 #include "formats/datatree.h"
 
+#include <QHash>
 #include <QPair>
 #include <QTextStream>
 #include <QVarLengthArray>
@@ -122,22 +123,36 @@ struct XmlContext
 
 using Attribute = QPair<QString, QString>;
 
-void setAttribute(QVarLengthArray<Attribute, 8> &attributes, const QString &name, const QString &value)
+// The attributes of one element, each name once; a name given again takes the later value.
+class Attributes
 {
-    for (Attribute &attribute : attributes) {
-        if (attribute.first == name) {
-            attribute.second = value;
+public:
+    void set(const QString &name, const QString &value)
+    {
+        // Looked up by name: a wide row of attribute columns must not search the list per column.
+        const auto it = m_index.constFind(name);
+        if (it != m_index.constEnd()) {
+            m_list[it.value()].second = value;
             return;
         }
+        m_index.insert(name, m_list.size());
+        m_list.append({name, value});
     }
-    attributes.append({name, value});
-}
+    bool contains(const QString &name) const { return m_index.contains(name); }
+    bool isEmpty() const { return m_list.isEmpty(); }
+    // In name order.
+    QVarLengthArray<Attribute, 8> sorted() const
+    {
+        QVarLengthArray<Attribute, 8> list = m_list;
+        std::sort(list.begin(), list.end(),
+                  [](const Attribute &a, const Attribute &b) { return a.first < b.first; });
+        return list;
+    }
 
-bool hasAttribute(const QVarLengthArray<Attribute, 8> &attributes, const QString &name)
-{
-    return std::any_of(attributes.begin(), attributes.end(),
-                       [&](const Attribute &attribute) { return attribute.first == name; });
-}
+private:
+    QVarLengthArray<Attribute, 8> m_list;
+    QHash<QString, int> m_index;
+};
 
 void writeRawLines(XmlContext &ctx, const QString &text, int depth)
 {
@@ -160,7 +175,7 @@ bool writeElement(XmlContext &ctx, const DataTreeNode *node, int depth, const QS
     const QString tag = escapeXmlForWriter(node->name(), false);
 
     QVarLengthArray<const DataTreeNode *, 16> elements;
-    QVarLengthArray<Attribute, 8> attributes;
+    Attributes attributes;
     for (const DataTreeNode *child : node->childList()) {
         if (child->hasChildren() || !child->name().startsWith(QLatin1Char('_'))) {
             elements.append(child);
@@ -169,25 +184,23 @@ bool writeElement(XmlContext &ctx, const DataTreeNode *node, int depth, const QS
         // A name that converts to nothing ("_", "_!") still names its value, as "_".
         const QString value = escapedValue(child->value());
         if (!value.isEmpty())
-            setAttribute(attributes, validName(convertedName(child->name().mid(1))), value);
+            attributes.set(validName(convertedName(child->name().mid(1))), value);
     }
     const QString value = escapedValue(node->value());
     if (!elements.isEmpty() && !value.isEmpty()) {
         QString name = QStringLiteral("value");
-        while (hasAttribute(attributes, name))
+        while (attributes.contains(name))
             name.prepend(QLatin1Char('_'));
-        attributes.append({name, value});
+        attributes.set(name, value);
     }
     std::stable_sort(elements.begin(), elements.end(),
                      [](const DataTreeNode *a, const DataTreeNode *b) { return a->order() < b->order(); });
 
     const int indent = ctx.indentWidth * depth;
     if (!attributes.isEmpty()) {
-        std::sort(attributes.begin(), attributes.end(),
-                  [](const Attribute &a, const Attribute &b) { return a.first < b.first; });
         writeSpaces(stream, indent);
         stream << QLatin1Char('<') << tag;
-        for (const Attribute &attribute : attributes)
+        for (const Attribute &attribute : attributes.sorted())
             stream << QLatin1Char(' ') << attribute.first << QLatin1String("=\"") << attribute.second
                    << QLatin1Char('"');
         if (elements.isEmpty()) {

@@ -59,6 +59,67 @@ QJSValue argumentValue(const QString &text, ArgumentType type)
     return QJSValue(text);
 }
 
+// Calls the user's function and turns whatever comes back into plain values in script code, so
+// that every step that may run the script's own code (getters, toString) runs inside one watched
+// call. A thrown value of any type, and a returned error, fails the row.
+const QString CallWrapper = QStringLiteral(
+    "(function (f) {\n"
+    "  var toText = String, toNumber = Number, isError = function (v) { return v instanceof Error; };\n"
+    "  function failure(e) {\n"
+    "    var text = '', line = 0;\n"
+    "    try { text = toText(e); } catch (x) { text = 'exception while converting a thrown value'; }\n"
+    "    try { line = (e !== null && typeof e === 'object') ? toNumber(e.lineNumber) || 0 : 0; }\n"
+    "    catch (x) { }\n"
+    "    return [false, text, line];\n"
+    "  }\n"
+    "  return function () {\n"
+    "    var value;\n"
+    "    try { value = f.apply(undefined, arguments); } catch (e) { return failure(e); }\n"
+    "    try { if (isError(value)) return failure(value); return [true, toText(value), 0]; }\n"
+    "    catch (e) { return failure(e); }\n"
+    "  };\n"
+    "})");
+
+struct CallOutcome
+{
+    bool failed = false;
+    QString text;
+    int line = 0;
+};
+
+// Reads the wrapper's answer: an array made by the wrapper itself, whose elements are own data
+// properties, so reading them runs no script code.
+CallOutcome callOutcome(const QJSValue &answer)
+{
+    CallOutcome outcome;
+    // Only an interruption leaves the wrapper without its answer.
+    if (!answer.isArray()) {
+        outcome.failed = true;
+        return outcome;
+    }
+    outcome.failed = !answer.property(0).toBool();
+    outcome.text = answer.property(1).toString();
+    outcome.line = answer.property(2).toInt();
+    return outcome;
+}
+
+// Brackets one watched call.
+class ScriptCallScope
+{
+public:
+    explicit ScriptCallScope(ScriptWatchdog &watchdog)
+        : m_watchdog(watchdog)
+    {
+        m_watchdog.beginCall();
+    }
+    ~ScriptCallScope() { m_watchdog.endCall(); }
+    ScriptCallScope(const ScriptCallScope &) = delete;
+    ScriptCallScope &operator=(const ScriptCallScope &) = delete;
+
+private:
+    ScriptWatchdog &m_watchdog;
+};
+
 } // namespace
 
 TransformJavascript::TransformJavascript()
@@ -147,16 +208,24 @@ Dataset TransformJavascript::execute(const QList<UpstreamNode *> &upstream, bool
     QJSEngine engine;
     ScriptWatchdog watchdog(engine, CallTimeLimit);
     const int rowCount = input.rowCount();
-    watchdog.beginCall();
-    QJSValue function = engine.evaluate(
-        QStringLiteral("(function( %1 ) { %2 })").arg(argumentNames.join(QStringLiteral(", ")), body),
-        QString(), 1);
-    watchdog.endCall();
-    if (function.isError() || !function.isCallable()) {
-        m_warningMessages.append(
-            QStringLiteral("Error: %1 at script line %2.")
-                .arg(function.toString(),
-                     QString::number(function.property(QStringLiteral("lineNumber")).toInt())));
+    // The line feed keeps a comment on the script's last line from swallowing the closing brace.
+    const QString program
+        = QStringLiteral("(function( %1 ) { %2\n})").arg(argumentNames.join(QStringLiteral(", ")), body);
+    QJSValue function;
+    QString compileError;
+    {
+        const ScriptCallScope call(watchdog);
+        function = engine.evaluate(program, QString(), 1);
+        if (function.isError() || !function.isCallable())
+            compileError = QStringLiteral("Error: %1 at script line %2.")
+                               .arg(function.toString(),
+                                    QString::number(function.property(QStringLiteral("lineNumber")).toInt()));
+        else
+            function = engine.evaluate(CallWrapper).call({function});
+    }
+    // An interruption while the wrapper was made shows at the first row, whose call it fails too.
+    if (!compileError.isEmpty()) {
+        m_warningMessages.append(compileError);
         m_resultText = QStringLiteral("0 evaluated, %1 Javascript errors").arg(formatInteger(rowCount, true));
         *error = true;
         return result;
@@ -182,24 +251,24 @@ Dataset TransformJavascript::execute(const QList<UpstreamNode *> &upstream, bool
             }
             arguments.append(value);
         }
-        watchdog.beginCall();
-        const QJSValue returned = function.call(arguments);
-        watchdog.endCall();
+        CallOutcome outcome;
+        {
+            const ScriptCallScope call(watchdog);
+            outcome = callOutcome(function.call(arguments));
+        }
         ++called;
         if (watchdog.hasInterrupted()) {
             ++scriptErrors;
             interruptedRow = r;
             break;
         }
-        result.setCell(RowIndex(r), newColumn, returned.toString());
-        if (returned.isError()) {
+        result.setCell(RowIndex(r), newColumn, outcome.text);
+        if (outcome.failed) {
             ++scriptErrors;
             if (m_warningMessages.size() < ShownErrors)
                 m_warningMessages.append(
                     QStringLiteral("Error: %1 at script line %2 for dataset row %3.")
-                        .arg(returned.toString(),
-                             QString::number(returned.property(QStringLiteral("lineNumber")).toInt()),
-                             QString::number(r + 1)));
+                        .arg(outcome.text, QString::number(outcome.line), QString::number(r + 1)));
             else if (m_warningMessages.size() == ShownErrors)
                 m_warningMessages.append(QStringLiteral("..."));
         }

@@ -35,6 +35,7 @@ private slots:
     void progressAndCleanUp();
     void allocationFailure();
     void multipliedRowsMeetTheCeiling();
+    void runLimitsAreCheckedWhileRowsMultiply();
 };
 
 void TestJsonReader::shapes_data()
@@ -246,19 +247,61 @@ void TestJsonReader::allocationFailure()
     QCOMPARE(DataTreeNode::nodeCount(), nodesBefore);
 }
 
-// Four arrays of ten in one record ask for 10,000 rows: the ceiling must be met while they are
-// made, not after the record.
-void TestJsonReader::multipliedRowsMeetTheCeiling()
+namespace {
+
+// One record with a number and arrays of ten numbers.
+QString recordWithArrays(int arrays)
 {
     const QString array = QStringLiteral("[0,1,2,3,4,5,6,7,8,9]");
-    const QString text = QStringLiteral(R"([{"a":%1,"b":%1,"c":%1,"d":%1}])").arg(array);
-    const AllocationFailure failure(1000);
-    FakeInputContext node;
+    QStringList members {QStringLiteral("\"id\":1")};
+    for (int i = 0; i < arrays; ++i)
+        members.append(QStringLiteral("\"%1\":%2").arg(QChar('a' + i)).arg(array));
+    return QStringLiteral("[{%1}]").arg(members.join(QLatin1Char(',')));
+}
+
+} // namespace
+
+// The fixture's eight arrays of ten, read as rows, ask for 10^8 rows: the real ceiling, set a
+// little above what the process holds, refuses them before they are made, while four arrays
+// (10,000 rows) fit under it.
+void TestJsonReader::multipliedRowsMeetTheCeiling()
+{
+    const LowMemoryCeiling ceiling(0.05);
+    const qint64 nodesBefore = DataTreeNode::nodeCount();
     InputOptions options;
     options.jsonArraysAsRows = JsonArrayLayout::Long;
-    readClipboardText(node, FileType::Json, text, options);
-    QCOMPARE(node.warnings(), QStringList {"'Clipboard' is too big for Morvane to read."});
-    QVERIFY(!node.dataset().hasRows());
+    FakeInputContext refused;
+    readFileOfType(refused, FileType::Json, fixture("multiplying-arrays.json"), options);
+    QCOMPARE(refused.status(), NodeStatus::Error);
+    QVERIFY(refused.lastPropagate);
+    QCOMPARE(refused.warnings().size(), 1);
+    QVERIFY2(refused.warnings().first().startsWith(multipliedRowsRefusal(fixture("multiplying-arrays.json"))),
+             qPrintable(refused.warnings().first()));
+    QVERIFY(!refused.dataset().hasRows());
+    QCOMPARE(DataTreeNode::nodeCount(), nodesBefore);
+
+    FakeInputContext fits;
+    readClipboardText(fits, FileType::Json, recordWithArrays(4), options);
+    QCOMPARE(fits.status(), NodeStatus::UpToDate);
+    QCOMPARE(fits.dataset().rowCount(), 10000);
+}
+
+// Arrays multiply rows without adding tree nodes: the item's run-limit check must still be
+// called while the rows grow, not only at every thousandth node.
+void TestJsonReader::runLimitsAreCheckedWhileRowsMultiply()
+{
+    // The same nodes read as columns make one row: the reports beyond theirs come from the rows.
+    FakeInputContext columns;
+    readClipboardText(columns, FileType::Json, recordWithArrays(4));
+    QCOMPARE(columns.dataset().rowCount(), 1);
+    FakeInputContext rows;
+    InputOptions options;
+    options.jsonArraysAsRows = JsonArrayLayout::Long;
+    readClipboardText(rows, FileType::Json, recordWithArrays(4), options);
+    QCOMPARE(rows.dataset().rowCount(), 10000);
+    QVERIFY2(
+        rows.fractions.size() > columns.fractions.size(),
+        qPrintable(QStringLiteral("%1 against %2").arg(rows.fractions.size()).arg(columns.fractions.size())));
 }
 
 MORVANE_TEST(TestJsonReader)

@@ -12,6 +12,17 @@ QString fixture(const QString &name)
     return QStringLiteral(MORVANE_TEST_DATA "/xml/") + name;
 }
 
+// One record with an identifier and groups of ten repeated elements.
+QString recordWithGroups(int groups)
+{
+    QString record = QStringLiteral("<id>1</id>");
+    for (int g = 0; g < groups; ++g) {
+        for (int i = 0; i < 10; ++i)
+            record += QStringLiteral("<%1>%2</%1>").arg(QChar('a' + g)).arg(i);
+    }
+    return QStringLiteral("<rows><row>%1</row></rows>").arg(record);
+}
+
 } // namespace
 
 class TestXmlReader : public QObject
@@ -32,6 +43,7 @@ private slots:
     void progressAndCleanUp();
     void allocationFailure();
     void multipliedRowsMeetTheCeiling();
+    void runLimitsAreCheckedWhileRowsMultiply();
 };
 
 void TestXmlReader::shapes_data()
@@ -269,22 +281,48 @@ void TestXmlReader::allocationFailure()
     QVERIFY(!node.calls.contains("watchFile " + fixture("external-entity.xml")));
 }
 
-// Four groups of ten repeated elements in one record ask for 10,000 rows: the ceiling must be
-// met while they are made, not after the record.
+// The fixture's eight groups of ten repeated elements, read as rows, ask for 10^8 rows: the real
+// ceiling, set a little above what the process holds, refuses them before they are made, while
+// four groups (10,000 rows) fit under it.
 void TestXmlReader::multipliedRowsMeetTheCeiling()
 {
-    QString record;
-    for (const QString &name : {"a", "b", "c", "d"}) {
-        for (int i = 0; i < 10; ++i)
-            record += QStringLiteral("<%1>%2</%1>").arg(name).arg(i);
-    }
-    const AllocationFailure failure(1000);
-    FakeInputContext node;
+    const LowMemoryCeiling ceiling(0.05);
+    const qint64 nodesBefore = DataTreeNode::nodeCount();
     InputOptions options;
     options.jsonArraysAsRows = JsonArrayLayout::Long;
-    readClipboardText(node, FileType::Xml, "<rows><row>" + record + "</row></rows>", options);
-    QCOMPARE(node.warnings(), QStringList {"'Clipboard' is too big for Morvane to read."});
-    QVERIFY(!node.dataset().hasRows());
+    FakeInputContext refused;
+    readFileOfType(refused, FileType::Xml, fixture("multiplying-elements.xml"), options);
+    QCOMPARE(refused.status(), NodeStatus::Error);
+    QVERIFY(refused.lastPropagate);
+    QCOMPARE(refused.warnings().size(), 1);
+    QVERIFY2(
+        refused.warnings().first().startsWith(multipliedRowsRefusal(fixture("multiplying-elements.xml"))),
+        qPrintable(refused.warnings().first()));
+    QVERIFY(!refused.dataset().hasRows());
+    QCOMPARE(DataTreeNode::nodeCount(), nodesBefore);
+
+    FakeInputContext fits;
+    readClipboardText(fits, FileType::Xml, recordWithGroups(4), options);
+    QCOMPARE(fits.status(), NodeStatus::UpToDate);
+    QCOMPARE(fits.dataset().rowCount(), 10000);
+}
+
+// Repeated elements multiply rows without adding tree nodes: the item's run-limit check must
+// still be called while the rows grow, not only at every thousandth node.
+void TestXmlReader::runLimitsAreCheckedWhileRowsMultiply()
+{
+    // The same nodes read as columns make one row: the reports beyond theirs come from the rows.
+    FakeInputContext columns;
+    readClipboardText(columns, FileType::Xml, recordWithGroups(4));
+    QCOMPARE(columns.dataset().rowCount(), 1);
+    FakeInputContext rows;
+    InputOptions options;
+    options.jsonArraysAsRows = JsonArrayLayout::Long;
+    readClipboardText(rows, FileType::Xml, recordWithGroups(4), options);
+    QCOMPARE(rows.dataset().rowCount(), 10000);
+    QVERIFY2(
+        rows.fractions.size() > columns.fractions.size(),
+        qPrintable(QStringLiteral("%1 against %2").arg(rows.fractions.size()).arg(columns.fractions.size())));
 }
 
 MORVANE_TEST(TestXmlReader)

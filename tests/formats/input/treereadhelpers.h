@@ -1,8 +1,10 @@
 #pragma once
 
 #include "core/dataset.h"
+#include "core/sysinfo.h"
 #include "fakeinputcontext.h"
 #include "formats/input/inputreader.h"
+#include "services/settings.h"
 
 #include <QStringList>
 
@@ -69,3 +71,27 @@ public:
 private:
     int m_calls = 0;
 };
+
+// Sets the memory ceiling to what the process holds now plus headroom, for the scope's life.
+class LowMemoryCeiling
+{
+public:
+    explicit LowMemoryCeiling(double headroomGb)
+        : m_earlier(appSettings()->maxMemoryUsage())
+    {
+        appSettings()->setMaxMemoryUsage(processMemoryGb() + headroomGb);
+    }
+    ~LowMemoryCeiling() { appSettings()->setMaxMemoryUsage(m_earlier); }
+
+    LowMemoryCeiling(const LowMemoryCeiling &) = delete;
+    LowMemoryCeiling &operator=(const LowMemoryCeiling &) = delete;
+
+private:
+    double m_earlier;
+};
+
+// The start of the warning of a read whose multiplied rows the memory ceiling refused.
+inline QString multipliedRowsRefusal(const QString &source)
+{
+    return QStringLiteral("'%1' is too big for Morvane to read: its repeated elements make ").arg(source);
+}

@@ -38,13 +38,17 @@ private slots:
     void typing();
     void typeErrors();
     void thrownErrors();
+    void thrownValuesOfAnyType_data();
+    void thrownValuesOfAnyType();
+    void commentOnTheLastLine();
     void references_data();
     void references();
     void inputWithoutRows();
     void syntaxErrorEndsInError();
     void globalsDoNotOutliveTheRun();
     void noHostObjects();
-    void stopInterruptsEndlessLoop();
+    void stopInterruptsEveryScriptStep_data();
+    void stopInterruptsEveryScriptStep();
 };
 
 void TestTransformJavascript::initTestCase()
@@ -139,6 +143,50 @@ void TestTransformJavascript::thrownErrors()
     QCOMPARE(run.resultText, QStringLiteral("0 evaluated, 7 Javascript errors"));
 }
 
+void TestTransformJavascript::thrownValuesOfAnyType_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("line");
+
+    QTest::newRow("string") << "throw 'boom';"
+                            << "boom" << 0;
+    QTest::newRow("number") << "throw 42;"
+                            << "42" << 0;
+    QTest::newRow("null") << "throw null;"
+                          << "null" << 0;
+    QTest::newRow("plain object") << "throw {toString: function () { return 'odd'; }};"
+                                  << "odd" << 0;
+    QTest::newRow("returned error") << "\nreturn new TypeError('kept');"
+                                    << "TypeError: kept" << 2;
+    QTest::newRow("text that throws") << "return {toString: function () { throw 'late'; }};"
+                                      << "late" << 0;
+}
+
+void TestTransformJavascript::thrownValuesOfAnyType()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, text);
+    QFETCH(int, line);
+
+    const TransformRun run = runTransform(Javascript, {{"Script", script}}, {table({"A"}, {{"1"}, {"2"}})});
+    QCOMPARE(
+        run.warnings,
+        (QStringList {"2 Javascript error(s).",
+                      QStringLiteral("Error: %1 at script line %2 for dataset row 1.").arg(text).arg(line),
+                      QStringLiteral("Error: %1 at script line %2 for dataset row 2.").arg(text).arg(line)}));
+    QCOMPARE(added(run), (QStringList {text, text}));
+    QCOMPARE(run.resultText, QStringLiteral("0 evaluated, 2 Javascript errors"));
+}
+
+void TestTransformJavascript::commentOnTheLastLine()
+{
+    const TransformRun run = runTransform(Javascript, {{"Script", "return $(1) * 2; // doubled"}},
+                                          {table({"A"}, {{"1"}, {"4"}})});
+    QVERIFY2(run.warnings.isEmpty(), qPrintable(run.warnings.join('\n')));
+    QCOMPARE(added(run), (QStringList {"2", "8"}));
+}
+
 void TestTransformJavascript::references_data()
 {
     QTest::addColumn<QStringList>("header");
@@ -219,12 +267,26 @@ void TestTransformJavascript::noHostObjects()
     QCOMPARE(added(run), QStringList {"undefined,undefined,undefined,undefined,undefined,object"});
 }
 
-void TestTransformJavascript::stopInterruptsEndlessLoop()
+void TestTransformJavascript::stopInterruptsEveryScriptStep_data()
 {
+    QTest::addColumn<QString>("script");
+
+    QTest::newRow("the call") << "while (true) {}";
+    QTest::newRow("the result's text") << "return {toString: function () { while (true) {} }};";
+    QTest::newRow("a thrown value's text") << "throw {toString: function () { while (true) {} }};";
+    QTest::newRow("an error's line number")
+        << "var e = Object.create(Error.prototype);\n"
+           "Object.defineProperty(e, 'lineNumber', {get: function () { while (true) {} }});\nthrow e;";
+}
+
+void TestTransformJavascript::stopInterruptsEveryScriptStep()
+{
+    QFETCH(QString, script);
+
     FakeNode input({"A"}, 3);
     TransformJavascript transform;
     transform.defineParameters({&input}, false);
-    transform.parameter("Script")->setValue(QStringLiteral("while (true) {}"));
+    transform.parameter("Script")->setValue(script);
     std::thread stopper([] {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         setStopRequested(true);

@@ -1,0 +1,47 @@
+#include "formats/input/rowbudget.h"
+
+#include "core/numbers.h"
+#include "core/sysinfo.h"
+#include "formats/progresssink.h"
+#include "services/settings.h"
+
+namespace {
+
+const double bytesPerGb = 1024.0 * 1024.0 * 1024.0;
+// A row of the read: the list that holds its cells and its place in the list of rows; the cell
+// texts themselves are shared between the copies that multiplying makes.
+const double rowBytes = 48;
+const double cellBytes = 8;
+// Rows below this size are never refused: the run-limit check watches what is in use.
+const double smallestRefusedBytes = 16.0 * 1024 * 1024;
+// How many rows are made between two run-limit checks.
+const qint64 checkEveryRows = 4096;
+
+} // namespace
+
+RowBudget::RowBudget(ProgressSink &progress)
+    : m_progress(progress)
+    , m_leftBytes((appSettings()->maxMemoryUsage() - processMemoryGb()) * bytesPerGb)
+{ }
+
+void RowBudget::addRows(qint64 rows, int cells, double fraction)
+{
+    if (rows <= 0)
+        return;
+    const double bytes = m_bytes + double(rows) * (rowBytes + cellBytes * qMax(cells, 1));
+    if (bytes > smallestRefusedBytes && bytes > m_leftBytes)
+        throw Exceeded {m_rows + rows, bytes / bytesPerGb, qMax(m_leftBytes, 0.0) / bytesPerGb};
+    const bool check = (m_rows + rows) / checkEveryRows > m_rows / checkEveryRows;
+    m_rows += rows;
+    m_bytes = bytes;
+    if (check)
+        m_progress.onProcessed(fraction);
+}
+
+QString RowBudget::exceededText(const QString &source, const Exceeded &exceeded)
+{
+    return QStringLiteral("'%1' is too big for Morvane to read: its repeated elements make %2 rows or more "
+                          "(about %3 GB), more than the %4 GB left under the memory ceiling.")
+        .arg(source, formatInteger(exceeded.rows, true), QString::number(exceeded.gigabytes, 'f', 2),
+             QString::number(exceeded.leftGigabytes, 'f', 2));
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+class ProgressSink;
+
+// Keeps the rows that repeated elements of a tree read multiply into under the memory ceiling.
+// A step that multiplies rows tells the budget how many it is about to make, before making them:
+// the budget refuses rows that cannot fit in what the ceiling left when the read began, and runs
+// the item's run-limit check (stop, ceiling) as the rows grow.
+class RowBudget
+{
+public:
+    // Thrown through the tree walks to the reader, which reports the input as too big.
+    struct Exceeded
+    {
+        qint64 rows;
+        double gigabytes;
+        double leftGigabytes;
+    };
+
+    explicit RowBudget(ProgressSink &progress);
+
+    ProgressSink &progress() { return m_progress; }
+
+    // Counts rows of about cells cells each, about to be made; fraction is the progress of the
+    // read, reported to the item when the rows made pass another step.
+    void addRows(qint64 rows, int cells, double fraction);
+
+    // The warning of a refused read of source.
+    static QString exceededText(const QString &source, const Exceeded &exceeded);
+
+private:
+    ProgressSink &m_progress;
+    double m_leftBytes;
+    qint64 m_rows = 0;
+    double m_bytes = 0;
+};
