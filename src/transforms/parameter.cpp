@@ -120,16 +120,43 @@ bool Parameter::boundHeader() const
     return bound && bound->hasHeader();
 }
 
-ColumnId Parameter::columnIdForIndex(int columnNumber) const
+namespace {
+
+// No item has a negative id, so no dataset holds a column of this producer.
+constexpr int numberedColumnProducer = -2;
+
+} // namespace
+
+ColumnId Parameter::numberedColumn(int columnNumber)
+{
+    return columnNumber > 0 ? ColumnId(numberedColumnProducer, uint(columnNumber)) : ColumnId::null();
+}
+
+int Parameter::numberOfNumberedColumn(ColumnId column)
+{
+    return column.index() == numberedColumnProducer ? int(column.id()) : 0;
+}
+
+bool Parameter::hasBoundColumns() const
 {
     const Dataset *dataset = boundDataset();
-    if (!dataset || columnNumber < 1 || columnNumber > dataset->columnCount())
+    return dataset && dataset->hasColumns();
+}
+
+ColumnId Parameter::columnIdForIndex(int columnNumber) const
+{
+    if (!hasBoundColumns())
+        return numberedColumn(columnNumber);
+    const Dataset *dataset = boundDataset();
+    if (columnNumber < 1 || columnNumber > dataset->columnCount())
         return ColumnId::null();
     return dataset->columnId(ColumnIndex(columnNumber - 1));
 }
 
 int Parameter::columnIndexForId(ColumnId column) const
 {
+    if (const int number = numberOfNumberedColumn(column))
+        return number;
     const Dataset *dataset = boundDataset();
     if (!dataset || column.isNull())
         return 0;
@@ -228,8 +255,6 @@ QList<ColumnId> Parameter::columnOrderValue() const
 QList<int> Parameter::columnsValue(bool sorted) const
 {
     QList<int> numbers;
-    if (!boundDataset())
-        return numbers;
     for (const ColumnId column : columnOrderValue()) {
         const int number = columnIndexForId(column);
         if (number > 0)

@@ -93,7 +93,9 @@ public:
     QString name() const { return m_name; }
     QString label() const { return m_label; }
     QVariant value() const { return m_value; }
-    void setValue(const QVariant &value) { m_value = value; }
+    // An edit wins over document text still waiting for its columns: that text becomes the
+    // edited value's.
+    void setValue(const QVariant &value);
     QVariant choices() const { return m_choices; }
 
     int minimumInt() const { return m_minimumInt; }
@@ -144,7 +146,14 @@ public:
     void setNode(UpstreamNode *node, bool reset = false);
     void clearNode();
 
-    // Column numbers of the bound node; "none" (null id, 0, empty) when unbound.
+    // A column known only by its number in the document, while no dataset with columns is
+    // bound; no dataset holds it. numberOfNumberedColumn gives 0 for every other id.
+    static ColumnId numberedColumn(int columnNumber);
+    static int numberOfNumberedColumn(ColumnId column);
+
+    // Column numbers of the bound node; "none" (null id, 0, empty) when unbound. While the
+    // bound node has no columns, a number gives its numbered column, which counts as that
+    // number again.
     ColumnId columnIdForIndex(int columnNumber) const;
     int columnIndexForId(ColumnId column) const;
     int columnNumberForId(ColumnId column) const { return columnIndexForId(column); }
@@ -195,7 +204,8 @@ public:
     // Replaces the value from a stored value text: list types split it first and then
     // decode each item, single values decode the whole text.
     void fromDocumentText(const QString &text, int version);
-    // Keeps the stored text until it can be resolved; the value is not touched.
+    // Keeps the stored text until it can be resolved; the value shows it meanwhile, columns
+    // as far as the bound node knows them, the rest as numbered columns.
     void setPendingText(const QString &text, int version);
     void setPendingDocumentText(const QString &text, int version) { setPendingText(text, version); }
     // Resolves pending text once the bound node is up to date. Column parameters of an
@@ -226,6 +236,10 @@ private:
 
     // The bound node as the value code reads it; node.h is included by parameter.cpp alone.
     const Dataset *boundDataset() const;
+    bool hasBoundColumns() const;
+    bool canResolvePending() const;
+    // Columns of the bound dataset, else the highest numbered one among columns.
+    int writtenColumnCount(const QList<ColumnId> &columns) const;
     bool boundHeader() const;
     std::optional<NodeStatus> boundStatus() const;
     int boundNodeId() const;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 
 // The "value" text of a parameter in the document: a list of items joined by U+001F
@@ -128,6 +129,16 @@ QString Parameter::toDocumentText() const
     return text;
 }
 
+int Parameter::writtenColumnCount(const QList<ColumnId> &columns) const
+{
+    if (hasBoundColumns())
+        return boundDataset()->columnCount();
+    int count = 0;
+    for (const ColumnId column : columns)
+        count = std::max(count, numberOfNumberedColumn(column));
+    return count;
+}
+
 void Parameter::keepText(const QString &text) const
 {
     m_hasKeptText = true;
@@ -138,7 +149,8 @@ void Parameter::keepText(const QString &text) const
 
 QString Parameter::writeDocumentText() const
 {
-    const Dataset *dataset = boundDataset();
+    // Unbound and not waiting for columns: nothing chosen can be told by column number.
+    const bool neverSet = !boundDataset() && !m_pending;
     QStringList items;
     switch (m_type) {
     case ParameterType::SingleColumn:
@@ -158,7 +170,7 @@ QString Parameter::writeDocumentText() const
         }
         return joinList(items);
     case ParameterType::FilterColumns: {
-        if (!dataset)
+        if (neverSet)
             return QString();
         const FilterTerms terms = filterTermsValue();
         items << flagText(terms.keep) << flagText(terms.matchAny);
@@ -181,7 +193,7 @@ QString Parameter::writeDocumentText() const
         // No character is not set: no NUL goes into the document.
         return charValue().isNull() ? QString() : percentEncode(QString(charValue()));
     case ParameterType::IfConditions: {
-        if (!dataset)
+        if (neverSet)
             return QString();
         const IfConditions chain = ifConditionsValue();
         for (const IfBranch &branch : chain.branches) {
@@ -194,13 +206,12 @@ QString Parameter::writeDocumentText() const
         return joinList(items);
     }
     case ParameterType::RenameColumns: {
-        if (!dataset)
-            return QString();
         QHash<ColumnId, QString> newNames;
         for (const RenameColumnsItem &item : renameItemsValue())
             newNames.insert(item.column, item.newName);
-        for (int c = 0; c < dataset->columnCount(); ++c)
-            items << percentEncode(newNames.value(dataset->columnId(ColumnIndex(c)), noRenameMarker));
+        const int count = writtenColumnCount(newNames.keys());
+        for (int number = 1; number <= count; ++number)
+            items << percentEncode(newNames.value(columnIdForIndex(number), noRenameMarker));
         return joinList(items);
     }
     case ParameterType::SplitRows: {
@@ -211,14 +222,12 @@ QString Parameter::writeDocumentText() const
         return joinList(items);
     }
     case ParameterType::UniqueColumns: {
-        if (!dataset)
-            return QString();
         QHash<ColumnId, int> options;
         for (const ColumnOption &option : uniqueOptionsValue())
             options.insert(option.column, int(option.option));
-        for (int c = 0; c < dataset->columnCount(); ++c)
-            items << QString::number(
-                options.value(dataset->columnId(ColumnIndex(c)), int(Aggregation::KeepFirst)));
+        const int count = writtenColumnCount(options.keys());
+        for (int number = 1; number <= count; ++number)
+            items << QString::number(options.value(columnIdForIndex(number), int(Aggregation::KeepFirst)));
         return joinList(items);
     }
     case ParameterType::ReplaceTerms:
@@ -229,7 +238,7 @@ QString Parameter::writeDocumentText() const
     case ParameterType::Real:
         return QString::number(realValue(), 'g', QLocale::FloatingPointShortest);
     case ParameterType::VerifyRules: {
-        if (!dataset)
+        if (neverSet)
             return QString();
         VerifyRules rules = verifyRulesValue();
         const QList<VerifyRule> datasetRules = rules.datasetRules();
@@ -263,8 +272,7 @@ void Parameter::fromDocumentText(const QString &text, int version)
     const bool listType = traits(m_type).writesItemList;
     const QString decoded = listType ? QString() : percentDecode(text);
     QStringList items = listType ? percentDecodeList(splitList(text)) : QStringList();
-    const Dataset *dataset = boundDataset();
-    const bool readColumns = !text.isEmpty() && dataset;
+    const bool readColumns = !text.isEmpty();
     bool ok = false;
 
     switch (m_type) {
@@ -296,8 +304,10 @@ void Parameter::fromDocumentText(const QString &text, int version)
                 const int number = item.toInt(&ok);
                 // Read wider: the negative of the smallest int does not fit an int.
                 const qint64 column = std::abs(qint64(number));
-                if (ok && number != 0 && column <= dataset->columnCount())
-                    levels.append({columnIdForIndex(int(column)), number > 0});
+                const ColumnId id = column <= std::numeric_limits<int>::max() ? columnIdForIndex(int(column))
+                                                                              : ColumnId::null();
+                if (ok && !id.isNull())
+                    levels.append({id, number > 0});
             }
         }
         m_value = sortColumnsToVariant(levels);
@@ -374,9 +384,12 @@ void Parameter::fromDocumentText(const QString &text, int version)
     case ParameterType::RenameColumns: {
         QList<RenameColumnsItem> renames;
         if (readColumns) {
-            for (int p = 0; p < items.size() && p < dataset->columnCount(); ++p) {
+            for (int p = 0; p < items.size(); ++p) {
+                const ColumnId column = columnIdForIndex(p + 1);
+                if (column.isNull())
+                    break;
                 if (items.at(p) != noRenameMarker)
-                    renames.append({dataset->columnId(ColumnIndex(p)), items.at(p)});
+                    renames.append({column, items.at(p)});
             }
         }
         m_value = renameColumnsToVariant(renames);
@@ -479,15 +492,28 @@ void Parameter::setPendingText(const QString &text, int version)
     m_pendingText = text;
     m_pendingVersion = version;
     m_pending = true;
+    fromDocumentText(text, version);
+}
+
+bool Parameter::canResolvePending() const
+{
+    // Column numbers mean nothing without the node they count in.
+    const std::optional<NodeStatus> status = boundStatus();
+    return status ? *status == NodeStatus::UpToDate : !refersToColumns();
+}
+
+void Parameter::setValue(const QVariant &value)
+{
+    m_value = value;
+    if (!m_pending)
+        return;
+    m_pendingText = writeDocumentText();
+    applyPendingText();
 }
 
 void Parameter::applyPendingText()
 {
-    if (!m_pending)
-        return;
-    // Column numbers mean nothing without the node they count in.
-    const std::optional<NodeStatus> status = boundStatus();
-    if (status ? *status != NodeStatus::UpToDate : refersToColumns())
+    if (!m_pending || !canResolvePending())
         return;
     fromDocumentText(m_pendingText, m_pendingVersion);
     if (refersToColumns())

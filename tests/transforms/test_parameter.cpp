@@ -175,8 +175,11 @@ void TestParameter::columnNumbers()
     QCOMPARE(parameter.columnIndexValue(), 0);
     QCOMPARE(parameter.columnIdValue(), ColumnId(99, 1));
 
+    // Unbound, a number stands for itself until an item gives it a column.
     parameter.clearNode();
-    QVERIFY(parameter.columnIdForIndex(1).isNull());
+    QCOMPARE(parameter.columnIdForIndex(1), Parameter::numberedColumn(1));
+    QVERIFY(parameter.columnIdForIndex(0).isNull());
+    QCOMPARE(parameter.columnIndexForId(Parameter::numberedColumn(4)), 4);
     QVERIFY(parameter.nodeColumnMap().isEmpty());
 }
 

@@ -92,7 +92,7 @@ private slots:
     void singleItemsHoldingSeparatorsComeBackWhole();
     void pendingTextIsWrittenBackUntilResolved();
     void unboundColumnValuesStayPending();
-    void unboundVerifyRulesWriteNothing();
+    void unboundVerifyRulesKeepWhatWasRead();
     void missingInputKeepsColumnChoices_data();
     void missingInputKeepsColumnChoices();
     void keptTextFollowsTheItemItWasReadFor_data() { missingInputKeepsColumnChoices_data(); }
@@ -437,15 +437,24 @@ void TestParameterDocument::pendingTextIsWrittenBackUntilResolved()
     QCOMPARE(parameter.toDocumentText(), items({"1", "3"}));
 }
 
-// Rules name columns by their position in the bound item's dataset: without one there is
-// nothing to write, and nothing read is kept.
-void TestParameterDocument::unboundVerifyRulesWriteNothing()
+// Rules name columns by their position in the bound item's dataset. Without one, rules of
+// some item cannot be written, while rules read from a document keep their positions and are
+// written back, also after an edit.
+void TestParameterDocument::unboundVerifyRulesKeepWhatWasRead()
 {
     Parameter parameter(ParameterType::VerifyRules, QStringLiteral("Rules"), QStringLiteral("rules"),
                         verifyValue());
     QCOMPARE(parameter.toDocumentText(), QString());
-    parameter.fromDocumentText(items({"6", "4", "1", "7", "2", "1"}), 82);
-    QCOMPARE(parameter.value(), verifyRulesToVariant(VerifyRules()));
+    parameter.setPendingText(items({"1", "4", "1", "7", "2", "1", "2", "0", "1", "4", "0", "x", "1", "1"}), 82);
+    VerifyRules edited = parameter.verifyRulesValue();
+    QCOMPARE(edited.ruleLines(Parameter::numberedColumn(2)).size(), 1);
+    edited.setDatasetRule(0, QVariant(), 1, true);
+    parameter.setValue(verifyRulesToVariant(edited));
+
+    QVERIFY(parameter.isPending());
+    Parameter read(ParameterType::VerifyRules, QStringLiteral("Rules"), QStringLiteral("rules"), nullptr);
+    read.setPendingText(parameter.toDocumentText(), 82);
+    QCOMPARE(read.value(), verifyRulesToVariant(edited));
 }
 
 void TestParameterDocument::unboundColumnValuesStayPending()

@@ -88,10 +88,13 @@ void TestParameterRemap::remapColumns()
     QFETCH(QVariant, after);
 
     Parameter parameter(type, QStringLiteral("Option"), QStringLiteral("option"), before);
-    parameter.setPendingText(QStringLiteral("2"), 82);
     parameter.remapColumns(copies);
     QCOMPARE(parameter.value(), after);
-    QCOMPARE(parameter.pendingText(), QStringLiteral("2"));
+    // Document text waiting for its columns is positional and stays.
+    Parameter pending(type, QStringLiteral("Option"), QStringLiteral("option"), before);
+    pending.setPendingText(QStringLiteral("2"), 82);
+    pending.remapColumns(copies);
+    QCOMPARE(pending.pendingText(), QStringLiteral("2"));
 }
 
 // Nothing is rewritten, so items the readers would drop stay as they were.

@@ -145,7 +145,7 @@ void TestParameterSummary::pendingColumnsNeedUpdating()
     single.setPendingText(QStringLiteral("3"), 82);
     terms.setPendingText(QString(), 82);
     QCOMPARE(single.summaryText(), QStringLiteral("Needs updating"));
-    QCOMPARE(terms.summaryText(), QStringLiteral("1 term(s)")); // the value it holds until resolved
+    QCOMPARE(terms.summaryText(), QStringLiteral("0 term(s)")); // what the document holds
 
     node.setStatus(NodeStatus::UpToDate);
     single.applyPendingText();
