@@ -44,6 +44,7 @@
 #include "ui/widgets/hoverbutton.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QMessageBox>
