@@ -119,8 +119,9 @@ void TestIcons::everyRequestedPictureIsAResource()
         QVERIFY2(ink[dark].second >= 10, qPrintable(path + QStringLiteral(" is blank")));
         QVERIFY2(!themedIcon(request, dark).pixmap(22, 22).isNull(), qPrintable(where));
     }
-    // The dark variant shows on a dark background.
-    QVERIFY2(ink[true].first >= ink[false].first, qPrintable(where));
+    // A picture inked dark for the light theme has a light twin for the dark theme.
+    if (ink[false].first < 0.4)
+        QVERIFY2(ink[true].first > 0.5, qPrintable(where));
 }
 
 MORVANE_TEST(TestIcons)

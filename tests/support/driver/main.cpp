@@ -223,6 +223,7 @@ void makePictures()
         node->setSelected(true);
     for (Node *node : scene->outputNodes())
         node->setSelected(true);
+    settle(200);
     window->editDeleteAction()->trigger();
     window->resize(640, 400);
     settle(1000);
@@ -263,6 +264,8 @@ void makePictures()
     QTest::mouseClick(press, Qt::LeftButton);
     settle(1500);
     shoot(to, 3000);
+    // The document on disk stays as it was.
+    window->setWindowModified(false);
 }
 
 // Runs once the event loop has started, with the main window in place. The window's constructor
