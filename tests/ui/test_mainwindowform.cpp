@@ -1,6 +1,7 @@
 #include "ui/mainwindow/mainwindow.h"
 
 #include "core/sysinfo.h"
+#include "core/theming.h"
 #include "document/autorecovery.h"
 #include "document/documentwriter.h"
 #include "fakeprompts.h"
@@ -379,9 +380,8 @@ private slots:
 
     void iconsFollowTheme()
     {
-        const auto sameImage = [](const QIcon &icon, const QString &path) {
-            const QImage expected = QImage(path).convertToFormat(QImage::Format_ARGB32);
-            return icon.pixmap(expected.size()).toImage().convertToFormat(QImage::Format_ARGB32) == expected;
+        const auto sameImage = [](const QIcon &icon, const QIcon &expected) {
+            return icon.pixmap(24, 24).toImage() == expected.pixmap(24, 24).toImage();
         };
         appSettings()->setUiTheme(2);
         MainWindow window;
@@ -391,15 +391,15 @@ private slots:
             if (file.isEmpty())
                 continue;
             ++themed;
-            QVERIFY2(sameImage(item->icon(), QStringLiteral(":/icons/dark/") + file), qPrintable(file));
+            QVERIFY2(sameImage(item->icon(), themedIcon(file, true)), qPrintable(file));
         }
         QCOMPARE(themed, 31);
         QVERIFY(sameImage(action(window, "m_viewZoomSelectedAction")->icon(),
-                          QStringLiteral(":/icons/light/zoom-selected@2x.png")));
+                          themedIcon(QStringLiteral("zoom-selected@2x.png"), false)));
         action(window, "m_viewToggleThemeAction")->setEnabled(true);
         action(window, "m_viewToggleThemeAction")->trigger();
         QVERIFY(sameImage(action(window, "m_fileSaveAction")->icon(),
-                          QStringLiteral(":/icons/light/save@2x.png")));
+                          themedIcon(QStringLiteral("save@2x.png"), false)));
     }
 
     void statusTipsFromOtherWindowsShowHere()

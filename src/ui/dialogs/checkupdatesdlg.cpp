@@ -1,5 +1,7 @@
 #include "ui/dialogs/checkupdatesdlg.h"
 
+#include "core/theming.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -18,7 +20,7 @@ CheckUpdatesDlg::CheckUpdatesDlg(QWidget *parent)
 
     m_icon = new QLabel(this);
     m_icon->setObjectName(QStringLiteral("m_icon"));
-    m_icon->setPixmap(QPixmap(QStringLiteral(":/icons/cloud-download@1x.png")));
+    m_icon->setPixmap(themedPixmap(QStringLiteral("cloud-download@2x.png")));
     m_icon->setScaledContents(false);
     m_icon->setAlignment(Qt::AlignCenter);
     row->addWidget(m_icon);

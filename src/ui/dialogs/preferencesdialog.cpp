@@ -4,6 +4,7 @@
 #include "core/enums.h"
 #include "core/filetypes.h"
 #include "core/sysinfo.h"
+#include "core/theming.h"
 #include "graph/balloontips.h"
 #include "services/applicationservices.h"
 #include "services/busycursor.h"
@@ -106,7 +107,7 @@ PreferencesDialog::PreferencesDialog(QWidget *parent)
 {
     setObjectName(QStringLiteral("PreferencesDialog"));
     setWindowTitle(tr("Preferences"));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/settings@2x.png")));
+    setWindowIcon(themedIcon(QStringLiteral("settings@2x.png")));
     resize(650, 600);
     auto *layout = new QVBoxLayout(this);
     m_tabWidget = new QTabWidget(this);

@@ -210,12 +210,11 @@ void MainWindow::setupUi()
             action->setShortcutContext(Qt::ApplicationShortcut);
         if (*form.iconFile) {
             action->setProperty(iconFileProperty, QString::fromLatin1(form.iconFile));
-            action->setIcon(
-                QIcon(QStringLiteral(":/icons/light/%1").arg(QString::fromLatin1(form.iconFile))));
+            action->setIcon(themedIcon(QString::fromLatin1(form.iconFile), false));
         }
         this->*form.member = action;
     }
-    m_viewZoomSelectedAction->setIcon(QIcon(QStringLiteral(":/icons/light/zoom-selected@2x.png")));
+    m_viewZoomSelectedAction->setIcon(themedIcon(QStringLiteral("zoom-selected@2x.png"), false));
     m_viewLogAction->setIconText(QStringLiteral("Log pane"));
 
     auto *central = new QWidget(this);

@@ -13,6 +13,10 @@
 //                     event delivery; a temporary file is handed out first and its path printed
 //   remove-document   removes the file MORVANE_DRIVER_PATH names before the main window opens
 //                     its document
+//   pictures          with the program's own transforms only: writes into the folder
+//                     MORVANE_DRIVER_PATH names the pictures the program shows of itself (its
+//                     document drawn on the canvas; the frames of adding a transform to an
+//                     input, listed with their durations in frames.txt), then closes the window
 // MORVANE_DRIVER_MESSAGE_FONT_PT injects a desktop message font of that size.
 // Message boxes are printed ("message box: <title> | <text>") and closed with Ok.
 
@@ -22,6 +26,9 @@
 #include "fakeshell.h"
 #include "graph/connection.h"
 #include "graph/graphscene.h"
+#include "graph/inputnode.h"
+#include "graph/outputnode.h"
+#include "graph/transformnode.h"
 #include "platform/processmemory.h"
 #include "platform/systemfonts.h"
 #include "sanitizeroptions.h"
@@ -30,15 +37,26 @@
 #include "testtransforms.h"
 #include "transforms/transform.h"
 #include "ui/appaccess.h"
+#include "ui/canvas/actionbutton.h"
+#include "ui/canvas/actionpane.h"
+#include "ui/canvas/graphpane.h"
 #include "ui/mainwindow/mainwindow.h"
+#include "ui/widgets/hoverbutton.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QMessageBox>
+#include <QPainter>
 #include <QStyle>
+#include <QTest>
+#include <QTextStream>
 #include <QThread>
 #include <QTimer>
 
 #include <cstdio>
+#include <iterator>
 #include <stdexcept>
 
 namespace {
@@ -148,6 +166,108 @@ void stopAtMemoryCeiling()
     });
 }
 
+// Lets the window lay itself out, run and paint for a while.
+void settle(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+}
+
+QRect rectIn(QWidget *window, QWidget *widget)
+{
+    return QRect(widget->mapTo(window, QPoint(0, 0)), widget->size());
+}
+
+// The mouse pointer, which a grab leaves out, with its tip at the point.
+void drawPointer(QImage &image, const QPoint &tip)
+{
+    static const QPointF shape[] = {{0, 0}, {0, 17}, {4.5, 13}, {7.5, 20}, {10, 19}, {7, 12}, {12.5, 12}};
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(tip);
+    painter.setPen(QPen(Qt::white, 1.5));
+    painter.setBrush(Qt::black);
+    painter.drawPolygon(shape, int(std::size(shape)));
+}
+
+void makePictures()
+{
+    MainWindow *window = mainWindow();
+    const QDir out(qEnvironmentVariable("MORVANE_DRIVER_PATH"));
+    GraphScene *scene = window->scene();
+    GraphPane *canvas = window->graphPane();
+    for (QAction *pane : {window->viewItemPaneAction(), window->viewLogAction()}) {
+        if (pane->isChecked())
+            pane->trigger();
+    }
+    window->resize(1000, 560);
+    window->show();
+    settle(2500);
+
+    // The whole document, cut to its items, for the first-run welcome.
+    const QRect items
+        = canvas->mapFromScene(scene->itemsBoundingRect()).boundingRect().adjusted(-12, -12, 12, 12);
+    QImage intro = canvas->viewport()->grab(items & canvas->viewport()->rect()).toImage();
+    if (intro.width() > 400)
+        intro = intro.scaledToWidth(400, Qt::SmoothTransformation);
+    intro.save(out.filePath(QStringLiteral("intro-w.png")));
+
+    // Adding a transform: the input alone, selected; the pointer moves to a transform button and
+    // clicks it; the new transform hangs below the input.
+    scene->clearSelection();
+    for (Node *node : scene->transformNodes())
+        node->setSelected(true);
+    for (Node *node : scene->outputNodes())
+        node->setSelected(true);
+    settle(200);
+    window->editDeleteAction()->trigger();
+    window->resize(640, 400);
+    settle(1000);
+    Node *input = scene->inputNodes().value(0);
+    input->setSelected(true);
+    settle(1000);
+    TransformButton *sort = nullptr;
+    for (TransformButton *button : window->actionPane()->findChildren<TransformButton *>()) {
+        if (button->transform()->displayName() == QLatin1String("Sort"))
+            sort = button;
+    }
+    window->actionPane()->ensureWidgetVisible(sort);
+    settle(300);
+    const QRect area = rectIn(window, window->actionPane()) | rectIn(window, canvas);
+    const QPoint from = canvas->mapTo(window, canvas->mapFromScene(input->sceneBoundingRect().center()))
+        - area.topLeft();
+    QAbstractButton *press = sort->hoverButton();
+    const QPoint to = press->mapTo(window, press->rect().center()) - area.topLeft();
+    QFile list(out.filePath(QStringLiteral("frames.txt")));
+    if (!list.open(QIODevice::WriteOnly | QIODevice::Text))
+        return;
+    QTextStream frames(&list);
+    int frame = 0;
+    auto shoot = [&](const QPoint &pointer, int ms) {
+        QImage image = window->grab(area).toImage();
+        drawPointer(image, pointer);
+        const QString name = QStringLiteral("frame-%1.png").arg(frame++, 2, 10, QLatin1Char('0'));
+        image.save(out.filePath(name));
+        frames << name << ' ' << ms << '\n';
+    };
+    shoot(from, 1200);
+    for (int step = 1; step <= 4; ++step)
+        shoot(from + (to - from) * step / 5, 120);
+    shoot(to, 500);
+    press->setDown(true);
+    shoot(to, 300);
+    press->setDown(false);
+    QTest::mouseClick(press, Qt::LeftButton);
+    settle(1500);
+    shoot(to, 3000);
+    // The document on disk stays as it was.
+    window->setWindowModified(false);
+}
+
 // Runs once the event loop has started, with the main window in place. The window's constructor
 // processes events once, which can run this early; a command-line run ends inside the
 // constructor, so it is served there.
@@ -182,6 +302,8 @@ void runCase()
     }
     if (driverCase == QLatin1String("probe"))
         printProbe();
+    if (driverCase == QLatin1String("pictures"))
+        makePictures();
     // A command-line run ends by itself once the document has run.
     if (isCommandLineRun())
         return;
@@ -210,5 +332,7 @@ int main(int argc, char *argv[])
             return font;
         });
     }
+    if (qEnvironmentVariable("MORVANE_DRIVER_CASE") == QLatin1String("pictures"))
+        return runMorvane(argc, argv);
     return runMorvane(argc, argv, testTransformFactories() + runnableTestTransformFactories());
 }
