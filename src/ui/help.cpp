@@ -4,14 +4,17 @@
 #include "services/promptservice.h"
 #include "services/settings.h"
 #include "ui/appaccess.h"
+#include "ui/help/helpwindow.h"
 #include "ui/mainwindow/mainwindow.h"
 
-#include <QFile>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QPointer>
-#include <QTextBrowser>
-#include <QUrl>
 
 namespace {
+
+const QString helpFileName = QStringLiteral("%1.qch").arg(QStringLiteral("Morvane"));
 
 HelpTopicHandler &installedHandler()
 {
@@ -19,27 +22,24 @@ HelpTopicHandler &installedHandler()
     return handler;
 }
 
-QString helpPagePath(const QString &topic)
+QString &chosenHelpFile()
 {
-    return QStringLiteral(":/help/%1.html").arg(topic);
+    static QString path;
+    return path;
+}
+
+// Taken once: the program's folder does not move while it runs.
+QString programFolder()
+{
+    static const QString folder = QCoreApplication::applicationDirPath();
+    return folder;
 }
 
 // One help window for the whole program, reused for every topic. It belongs to the main window
 // when there is one, so that closing a dialog does not take it away.
-QTextBrowser *helpWindow(QWidget *parent)
+QPointer<HelpWindow> &openWindow()
 {
-    static QPointer<QTextBrowser> window;
-    if (!window) {
-        QWidget *owner = mainWindow();
-        if (!owner && parent)
-            owner = parent->window();
-        window = new QTextBrowser(owner);
-        window->setWindowFlag(Qt::Window);
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        window->setOpenExternalLinks(true);
-        window->setWindowTitle(QStringLiteral("Morvane Help"));
-        window->resize(800, 600);
-    }
+    static QPointer<HelpWindow> window;
     return window;
 }
 
@@ -58,17 +58,36 @@ void placeOnFirstShow(QWidget *window)
     settings->setFirstHelpShow(false);
 }
 
+void showUnableMessage(const QString &topic, const QString &path, QWidget *parent)
+{
+    promptService()->showCriticalMessage(
+        parent, QStringLiteral("Unable to display topic '%1' in Help file '%2'.\nThis can be due to unusual "
+                               "characters (such as '%') in the name of the folder where %3 is installed.")
+                    .arg(topic, QDir::toNativeSeparators(path), QStringLiteral("Morvane")));
+}
+
 bool openHelpWindow(const QString &topic, QWidget *parent)
 {
-    const QString path = helpPagePath(topic);
-    if (topic.isEmpty() || !QFile::exists(path)) {
-        promptService()->showInformationMessage(
-            parent, QStringLiteral("No help is installed for the topic '%1'.").arg(topic));
+    const QString path = helpFilePath();
+    if (path.isEmpty())
+        return false;
+    BusyCursor busy;
+    QPointer<HelpWindow> &window = openWindow();
+    if (window && window->helpFile() != path)
+        delete window;
+    const bool created = !window;
+    if (created) {
+        QWidget *owner = mainWindow();
+        if (!owner && parent)
+            owner = parent->window();
+        window = new HelpWindow(owner);
+    }
+    if (topic.isEmpty() || !window->open(path) || !window->showTopic(topic)) {
+        if (created)
+            delete window;
+        showUnableMessage(topic, path, parent);
         return false;
     }
-    BusyCursor busy;
-    QTextBrowser *window = helpWindow(parent);
-    window->setSource(QUrl(QStringLiteral("qrc") + path));
     window->show();
     window->raise();
     window->activateWindow();
@@ -77,6 +96,24 @@ bool openHelpWindow(const QString &topic, QWidget *parent)
 }
 
 } // namespace
+
+QString helpFilePath()
+{
+    if (!chosenHelpFile().isEmpty())
+        return chosenHelpFile();
+    const QString folder = programFolder();
+    if (!folder.isEmpty()) {
+        const QFileInfo beside(QDir(folder), helpFileName);
+        if (beside.exists())
+            return beside.absoluteFilePath();
+    }
+    return QFileInfo(helpFileName).absoluteFilePath();
+}
+
+void setHelpFilePath(const QString &path)
+{
+    chosenHelpFile() = path;
+}
 
 bool showHelpTopic(const QString &topic, QWidget *parent)
 {

@@ -6,8 +6,15 @@
 
 class QWidget;
 
-// Opens the help topic: the page ":/help/<topic>.html" of the program's resources in a help
-// window. When there is no such page, tells the user that no help is installed for the topic.
+// The help file, "Morvane.qch": in the program's folder when it is there, else taken relative to
+// the current working folder.
+QString helpFilePath();
+
+// Points help at another file; an empty path restores the one above.
+void setHelpFilePath(const QString &path);
+
+// Opens the help topic (a page of the help file, named without its extension) in the help
+// window. When the file is missing or unreadable, or has no such page, tells the user so.
 // True when the help window shows the topic.
 bool showHelpTopic(const QString &topic, QWidget *parent);
 

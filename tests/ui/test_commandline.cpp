@@ -114,6 +114,21 @@ private slots:
         QCOMPARE(parse.errorText, error);
     }
 
+    // The help page lists the options from the same table the parser reads.
+    void everyListedOptionIsAccepted()
+    {
+        const QString doc = m_dir.filePath(QStringLiteral("doc.transform"));
+        QCOMPARE(commandLineOptionHelp().size(), 7);
+        for (const CommandLineOptionHelp &option : commandLineOptionHelp()) {
+            QStringList arguments {QStringLiteral("morvane"), QStringLiteral("-") + option.name};
+            if (!option.value.isEmpty())
+                arguments.append(QStringLiteral("a=b.csv"));
+            arguments.append(doc);
+            QVERIFY2(parseCommandLine(arguments, m_dir.path()).errorText.isEmpty(), qPrintable(option.name));
+            QVERIFY(!option.description.isEmpty());
+        }
+    }
+
     void versionComesBeforeMissingDocumentOnly()
     {
         QVERIFY(parseCommandLine({"morvane", "-cli", "-version"}, m_dir.path()).argumentsComplete);

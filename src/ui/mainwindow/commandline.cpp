@@ -6,6 +6,7 @@
 #include "graph/inputnode.h"
 #include "graph/outputnode.h"
 #include "graph/transformnode.h"
+#include "services/fatal.h"
 #include "services/runcontrol.h"
 
 #include <QDir>
@@ -27,7 +28,55 @@ bool isEnabledOutput(const OutputNode *output)
     return output->writeMode() != WriteMode::Disabled;
 }
 
+bool isKnownOption(const QString &name)
+{
+    for (const CommandLineOptionHelp &option : commandLineOptionHelp()) {
+        if (option.name == name)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
+
+const QList<CommandLineOptionHelp> &commandLineOptionHelp()
+{
+    static const QList<CommandLineOptionHelp> options {
+        {QStringLiteral("cli"), QString(),
+         QStringLiteral("Run the document without a window: every input is read, every transform and output "
+                        "runs, and the program ends. A .%1 document must be named.")
+             .arg(documentSuffix)},
+        {QStringLiteral("file"), QStringLiteral("alias=path"),
+         QStringLiteral("Read or write another file in place of the one the document names: every input and "
+                        "output whose alias is the one given uses the path instead. A spreadsheet's sheet "
+                        "follows the path in square brackets, e.g. \"orders.xlsx[Sheet1]\". Repeat the option "
+                        "for each alias.")},
+        {QStringLiteral("verbose"), QString(),
+         QStringLiteral("Report each input, each transform with an error and each output, with their "
+                        "warnings, as the run ends.")},
+        {QStringLiteral("log"), QStringLiteral("path"),
+         QStringLiteral("Write the report to this file as well as to the console.")},
+        {QStringLiteral("new_window"), QString(),
+         QStringLiteral("Start with an empty document, whatever the preferences say about the previous "
+                        "one.")},
+        {QStringLiteral("version"), QString(), QStringLiteral("Report the program's version.")},
+        {QStringLiteral("build"), QString(), QStringLiteral("Report when the program was built.")},
+    };
+    return options;
+}
+
+QList<CommandLineExitHelp> commandLineExitHelp()
+{
+    return {
+        {0, QStringLiteral("Every item ran and every output was written.")},
+        {fatalExitCode(FatalKind::MemoryCeiling),
+         QStringLiteral("The run stopped at the memory ceiling set in the preferences.")},
+        {fatalExitCode(FatalKind::StdException), QStringLiteral("The run ended on an unexpected error.")},
+        {fatalExitCode(FatalKind::Unknown), QStringLiteral("The run ended on an unknown error.")},
+        {4, QStringLiteral("An item failed or could not run, or an output was not written.")},
+        {255, QStringLiteral("The document or an argument could not be used.")},
+    };
+}
 
 CommandLineParse parseCommandLine(const QStringList &arguments, const QString &currentFolder)
 {
@@ -56,6 +105,10 @@ CommandLineParse parseCommandLine(const QStringList &arguments, const QString &c
         }
 
         const QString name = commandLineOptionName(argument);
+        if (!isKnownOption(name)) {
+            parse.errorText = QStringLiteral("Unrecognized argument: %1").arg(argument);
+            return parse;
+        }
         if (name == QLatin1String("log") || name == QLatin1String("file")) {
             if (i + 1 >= arguments.size()) {
                 parse.errorText = QStringLiteral("No value following %1 argument").arg(argument);

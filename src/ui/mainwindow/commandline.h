@@ -32,6 +32,24 @@ struct CommandLineParse
     bool argumentsComplete = false;
 };
 
+// One option the program accepts. The parser accepts no other, and the help lists these.
+struct CommandLineOptionHelp
+{
+    QString name;
+    // What follows the option, empty for a switch.
+    QString value;
+    QString description;
+};
+const QList<CommandLineOptionHelp> &commandLineOptionHelp();
+
+// The exit status of a command-line run and what it means, lowest first.
+struct CommandLineExitHelp
+{
+    int code;
+    QString meaning;
+};
+QList<CommandLineExitHelp> commandLineExitHelp();
+
 // Reads the arguments after the first (the program path). Option names are compared in lower
 // case with one or two leading dashes; values and messages keep the arguments as typed. A
 // relative document path is taken against currentFolder.

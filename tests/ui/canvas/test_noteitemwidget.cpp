@@ -1,4 +1,3 @@
-#include "fakeprompts.h"
 #include "fakeshell.h"
 #include "graph/notenode.h"
 #include "testregistry.h"
@@ -250,13 +249,6 @@ void TestNoteItemWidget::helpOpensTheCommentsTopic()
     editor.widget->helpButton()->click();
     setHelpTopicHandler(previous);
     QCOMPARE(topics, QStringList({"Comments"}));
-
-    // Without installed pages the user is told so, by topic.
-    FakePrompts prompts;
-    QVERIFY(!showHelpTopic(QStringLiteral("Comments"), editor.widget.get()));
-    QCOMPARE(prompts.prompts.size(), 1);
-    QVERIFY(prompts.prompts.at(0).text.contains(QStringLiteral("'Comments'")));
-    QVERIFY(prompts.prompts.at(0).text.contains(QStringLiteral("No help is installed")));
 }
 
 void TestNoteItemWidget::optionRowsOfTheBase()

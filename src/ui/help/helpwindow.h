@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QMainWindow>
+
+class HelpBrowser;
+class HelpCollection;
+class QLineEdit;
+class QTabWidget;
+
+// The help window: the contents, an index and a full-text search beside the page.
+class HelpWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit HelpWindow(QWidget *parent = nullptr);
+
+    // Reads the help file; false when it is missing or damaged. Opening the file that is already
+    // open does nothing.
+    bool open(const QString &helpFile);
+    QString helpFile() const;
+    // False when the help file has no page for the topic.
+    bool showTopic(const QString &topic);
+    // The topic of the page on show.
+    QString currentTopic() const;
+    HelpBrowser *browser() const { return m_browser; }
+
+private slots:
+    void showPage(const QUrl &url);
+    void onSourceChanged(const QUrl &url);
+    void onIndexFilterChanged(const QString &text);
+    void onSearch();
+
+private:
+    void buildSidePanel();
+
+    HelpCollection *m_collection = nullptr;
+    HelpBrowser *m_browser = nullptr;
+    QTabWidget *m_sideTabs = nullptr;
+    QLineEdit *m_indexFilter = nullptr;
+};

@@ -1,0 +1,96 @@
+#include "app/registry.h"
+#include "testdatadir.h"
+#include "testregistry.h"
+#include "transforms/transform.h"
+#include "ui/help.h"
+#include "ui/help/helpcollection.h"
+#include "ui/mainwindow/mainwindow.h"
+#include "ui/widgets/helpbutton.h"
+#include "ui/widgets/howdoibutton.h"
+
+#include <QDirIterator>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// The topics the sources name as text: the help calls of menus and dialogs, and the items' own.
+QSet<QString> topicsNamedInTheSources()
+{
+    const QString sources = QDir::cleanPath(QStringLiteral(MORVANE_TEST_DATA "/../../../src"));
+    const QList<QRegularExpression> patterns {
+        QRegularExpression(QStringLiteral("showHelpTopic\\(QStringLiteral\\(\"([^\"]+)\"\\)")),
+        QRegularExpression(QStringLiteral("::helpTopic\\(\\) const\\s*\\{\\s*return QStringLiteral\\(\"([^\"]+)\"\\)")),
+        QRegularExpression(QStringLiteral("new ActionButton\\([^;]*QStringLiteral\\(\"([A-Z][a-z]+_[a-z_]+)\"\\)"))};
+    QSet<QString> topics;
+    QDirIterator files(sources, {QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8(file.readAll());
+        for (const QRegularExpression &pattern : patterns) {
+            QRegularExpressionMatchIterator matches = pattern.globalMatch(text);
+            while (matches.hasNext())
+                topics.insert(matches.next().captured(1));
+        }
+    }
+    return topics;
+}
+
+} // namespace
+
+// Every topic that the program can ask for is a page of the help file that ships beside it.
+class TestHelpTopics : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void everyNamedTopicIsInTheHelpFile()
+    {
+        HelpCollection collection;
+        QVERIFY2(collection.open(helpFilePath()), qPrintable(helpFilePath()));
+
+        QSet<QString> topics = topicsNamedInTheSources();
+        // The panes and dialogs of the help menu, the dialogs and the items.
+        for (const char *topic : {"Introduction", "Quick_start_guide", "Expert_tips", "Keyboard_shortcuts",
+                                  "Batch_processing", "Command_line_arguments", "File_formats",
+                                  "Fixed_width_format", "Locale", "Meta_info", "Schemas", "Preferences_window",
+                                  "Input_data", "Output_data", "Comments"})
+            QVERIFY2(topics.contains(QLatin1String(topic)), topic);
+
+        QList<Transform *> prototypes = buildTransformPrototypes(transformFactories());
+        for (const Transform *prototype : qAsConst(prototypes))
+            topics.insert(prototype->identifier());
+        const int transformCount = prototypes.size();
+        deleteTransformPrototypes(prototypes);
+
+        auto window = std::make_unique<MainWindow>();
+        int buttons = 0;
+        for (const HelpButton *button : window->findChildren<HelpButton *>()) {
+            topics.insert(button->topic());
+            ++buttons;
+        }
+        QVERIFY(buttons > transformCount);
+        const HowDoIButton *howDoI = window->findChild<HowDoIButton *>();
+        QVERIFY(howDoI);
+        QVERIFY(howDoI->questions().size() >= 12);
+        for (const QString &question : howDoI->questions()) {
+            QVERIFY2(!howDoI->topic(question).isEmpty(), qPrintable(question));
+            topics.insert(howDoI->topic(question));
+        }
+
+        QStringList missing;
+        for (const QString &topic : qAsConst(topics)) {
+            if (collection.topicUrl(topic).isEmpty())
+                missing.append(topic);
+        }
+        missing.sort();
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
+    }
+};
+
+MORVANE_TEST(TestHelpTopics)
+#include "test_helptopics.moc"
