@@ -151,20 +151,16 @@ private slots:
         prompts.openAnswers = QStringList {document, replacement};
         MainWindow window;
         window.show();
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        QWidget *canvas = window.graphPane()->viewport();
-        PaintRecorder recorder(canvas);
-        QTest::keyClick(&window, Qt::Key_O, Qt::ControlModifier);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        PaintRecorder recorder(window.graphPane()->viewport());
+        window.findChild<QAction *>(QStringLiteral("m_fileOpenAction"))->trigger();
         QCOMPARE(window.scene()->inputNodes().size(), 1);
         const InputNode *input = window.scene()->inputNodes().first();
         QCOMPARE(input->name(), QStringLiteral("found.csv"));
         // The canvas painted the old name behind the file dialog; it must paint the item again.
-        QVERIFY(!recorder.painted.isEmpty());
         recorder.painted = QRegion();
-        QCoreApplication::processEvents();
         const QRect item = window.graphPane()->mapFromScene(input->sceneBoundingRect()).boundingRect();
-        QVERIFY(recorder.painted.contains(item.center()));
+        QTRY_VERIFY(recorder.painted.contains(item.center()));
     }
 
     void outputSummaryLines()

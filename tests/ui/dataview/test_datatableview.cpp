@@ -175,11 +175,11 @@ void TestDataTableView::clickLeavesThePartlyVisibleCellWhereItIs()
     DataTableView view(nullptr, false);
     const Dataset dataset = TransformFixture::table({}, {{"first", "second", "third", "fourth"}});
     view.setDataset(&dataset, nullptr, nullptr);
-    for (int column = 0; column < 4; ++column)
-        view.setColumnWidth(column, 200);
     view.resize(500, 200);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
+    for (int column = 0; column < 4; ++column)
+        view.setColumnWidth(column, 200);
     const QRect cell = view.visualRect(view.dataTableModel()->index(0, 2));
     QVERIFY(cell.right() > view.viewport()->width());
     QCOMPARE(view.horizontalScrollBar()->value(), 0);

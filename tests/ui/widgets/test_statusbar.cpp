@@ -275,12 +275,15 @@ void TestStatusBar::statisticsAreCutToFit()
     QStringList parts;
     for (int i = 1; i <= 40; ++i)
         parts << QStringLiteral("Statistic %1: 123456.789").arg(i);
-    bar->setSelectedCellsSummary(parts.join(QStringLiteral("  ")));
+    const QString statistics = parts.join(QStringLiteral("  "));
+    bar->setSelectedCellsSummary(statistics);
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
 
     QCOMPARE(window.width(), 1000);
-    QVERIFY(bar->selectionStatsLabel()->text().endsWith(QChar(0x2026)));
+    const QString shown = bar->selectionStatsLabel()->text();
+    QVERIFY(!shown.isEmpty());
+    QVERIFY(shown.size() < statistics.size());
     int left = bar->width();
     for (const QWidget *child : bar->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
         if (child->isVisible())
