@@ -54,12 +54,12 @@ void TestTransformChop::chop_data()
         << -4 << "End" << QStringList {"abc"} << QStringList {"abc"} << "No changes";
     QTest::newRow("unknown side is start")
         << 1 << "Middle" << QStringList {"abc"} << QStringList {"bc"} << "1 changed, 0 unchanged";
-    // A cut inside a surrogate pair takes the orphaned half with it.
+    // Lengths count whole characters: a surrogate pair is one.
     const QString emoji = QStringLiteral("a\U0001F600b");
-    QTest::newRow("cut in a pair, start")
-        << 2 << "Start" << QStringList {emoji} << QStringList {"b"} << "1 changed, 0 unchanged";
-    QTest::newRow("cut in a pair, end")
-        << 2 << "End" << QStringList {emoji} << QStringList {"a"} << "1 changed, 0 unchanged";
+    QTest::newRow("pair, start") << 2 << "Start" << QStringList {emoji} << QStringList {"b"}
+                                 << "1 changed, 0 unchanged";
+    QTest::newRow("pair, end") << 2 << "End" << QStringList {emoji} << QStringList {"a"}
+                               << "1 changed, 0 unchanged";
     QTest::newRow("whole pair kept") << 1 << "End" << QStringList {emoji}
                                      << QStringList {QStringLiteral("a\U0001F600")}
                                      << "1 changed, 0 unchanged";

@@ -86,7 +86,8 @@ void TestTransformExtract::extract_data()
                                                 << "";
     QTest::newRow("length 0 empties") << ParameterValues {{"Length", 0}} << "abc"
                                       << "";
-    QTest::newRow("cut in a pair") << ParameterValues {{"Length", 2}} << QStringLiteral("a\U0001F600") << "a";
+    QTest::newRow("a pair is one character")
+        << ParameterValues {{"Length", 2}} << QStringLiteral("a\U0001F600") << QStringLiteral("a\U0001F600");
     QTest::newRow("start in a pair") << ParameterValues {{"Offset", 2}} << QStringLiteral("a\U0001F600b")
                                      << "b";
     const auto regex = [](const QString &pattern) {

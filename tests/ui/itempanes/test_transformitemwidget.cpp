@@ -27,6 +27,7 @@
 #include "ui/parameters/selectionparameterwidget.h"
 #include "ui/parameters/singlecolumnfilteredparameterwidget.h"
 #include "ui/widgets/colorbutton.h"
+#include "ui/widgets/highlightemptylineedit.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
