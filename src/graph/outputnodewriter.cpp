@@ -12,6 +12,7 @@
 #include "formats/output/xmlwriter.h"
 #include "formats/output/yamlwriter.h"
 #include "formats/progresssink.h"
+#include "services/fatal.h"
 #include "services/settings.h"
 
 #include <QFile>
@@ -19,7 +20,9 @@
 #include <QSaveFile>
 #include <QTextStream>
 
+#include <exception>
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -366,7 +369,6 @@ bool OutputNodeWriter::writeTextFile(const QString &filePath, const Dataset &dat
         }
     }
 
-    QTextStream stream(device.get());
     const QString comment = fileComment(true);
     const LineEnding lineEnding = options.lineEndings;
     constexpr int indent = 2;
@@ -374,40 +376,58 @@ bool OutputNodeWriter::writeTextFile(const QString &filePath, const Dataset &dat
     QStringList jsonIssues;
     QString delimitedNote;
     WriteResult result;
-    switch (fileType) {
-    case FileType::Json:
-        result = writeJson(stream, data, jsonTypes, bom, encoding, indent, options.removeEmpty, lineEnding,
-                           &jsonFailures, &jsonIssues, progress);
-        break;
-    case FileType::Xml:
-        result = writeXml(stream, data, bom, encoding, options.xmlAboveRoot, options.xmlRoot,
-                          options.xmlBelowRoot, options.xmlRow, indent, comment, options.removeEmpty,
-                          lineEnding, progress);
-        break;
-    case FileType::VCard:
-        result = writeVCard(stream, data, bom, encoding, lineEnding, progress);
-        break;
-    case FileType::Yaml:
-        result = writeYaml(stream, data, bom, encoding, indent, comment, lineEnding, progress);
-        break;
-    case FileType::Html:
-        result = writeHtml(stream, data, bom, encoding, indent, path, comment, lineEnding, header,
-                           options.htmlEncode, progress);
-        break;
-    case FileType::Markdown:
-        result = writeMarkdown(stream, data, bom, encoding, comment, lineEnding, header, progress);
-        break;
-    case FileType::PlainText:
-        result = writePlainText(stream, data, bom, encoding, lineEnding, header, progress);
-        break;
-    default:
-        result = writeDelimited(stream, data, bom, encoding, delimiter, customDelimiter, options.quoting,
-                                lineEnding, header, &delimitedNote, progress);
-        break;
+    std::exception_ptr outOfMemory;
+    {
+        QTextStream stream(device.get());
+        try {
+            switch (fileType) {
+            case FileType::Json:
+                result = writeJson(stream, data, jsonTypes, bom, encoding, indent, options.removeEmpty,
+                                   lineEnding, &jsonFailures, &jsonIssues, progress);
+                break;
+            case FileType::Xml:
+                result = writeXml(stream, data, bom, encoding, options.xmlAboveRoot, options.xmlRoot,
+                                  options.xmlBelowRoot, options.xmlRow, indent, comment, options.removeEmpty,
+                                  lineEnding, progress);
+                break;
+            case FileType::VCard:
+                result = writeVCard(stream, data, bom, encoding, lineEnding, progress);
+                break;
+            case FileType::Yaml:
+                result = writeYaml(stream, data, bom, encoding, indent, comment, lineEnding, progress);
+                break;
+            case FileType::Html:
+                result = writeHtml(stream, data, bom, encoding, indent, path, comment, lineEnding, header,
+                                   options.htmlEncode, progress);
+                break;
+            case FileType::Markdown:
+                result = writeMarkdown(stream, data, bom, encoding, comment, lineEnding, header, progress);
+                break;
+            case FileType::PlainText:
+                result = writePlainText(stream, data, bom, encoding, lineEnding, header, progress);
+                break;
+            default:
+                result = writeDelimited(stream, data, bom, encoding, delimiter, customDelimiter,
+                                        options.quoting, lineEnding, header, &delimitedNote, progress);
+                break;
+            }
+            stream.flush();
+        } catch (const std::bad_alloc &) {
+            // A failed stream flushes nothing more: left as it was, its destructor would flush and
+            // allocate again, and a second failure there ends the program without its fatal path.
+            stream.setStatus(QTextStream::WriteFailed);
+            outOfMemory = std::current_exception();
+        }
+        if (result && stream.status() != QTextStream::Ok)
+            result = WriteResult::failure(device->errorString());
     }
-    stream.flush();
-    if (result && stream.status() != QTextStream::Ok)
-        result = WriteResult::failure(device->errorString());
+    if (outOfMemory) {
+        // The unfinished copy goes with its device; the target keeps what it held.
+        if (saveFile)
+            saveFile->cancelWriting();
+        device.reset();
+        exitForEscapedException(outOfMemory);
+    }
     if (result && saveFile && !saveFile->commit())
         result = WriteResult::failure(saveFile->errorString());
     if (!result) {

@@ -6,6 +6,18 @@
 #include <QFile>
 #include <QTextStream>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MORVANE_LEAK_CHECKS 1
+#endif
+#endif
+#ifdef __SANITIZE_ADDRESS__
+#define MORVANE_LEAK_CHECKS 1
+#endif
+#ifdef MORVANE_LEAK_CHECKS
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -107,6 +119,12 @@ void exitProcess(int code)
     // The store may hold preferences written during the run (remembered answers, counters).
     closeAppSettings();
     removeCreatedTempFiles();
+#ifdef MORVANE_LEAK_CHECKS
+    // exit() unwinds no frame: the window and the run are still held by them, and no static has
+    // let go of what it owns yet, so only what nothing holds any more shows as a leak now. The
+    // check at exit is skipped after this one.
+    __lsan_do_leak_check();
+#endif
     std::exit(code);
 }
 

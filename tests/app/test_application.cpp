@@ -1,8 +1,14 @@
 #include "app/application.h"
+#include "document/documentwriter.h"
+#include "graph/connection.h"
+#include "graph/graphscene.h"
+#include "graph/inputnode.h"
+#include "graph/outputnode.h"
 #include "testdriver.h"
 #include "testregistry.h"
 #include "testtransforms.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -39,18 +45,66 @@ private slots:
     }
 
     // A leak of our own fails the run that made it, even with the platform's own allocations left
-    // out of the report.
+    // out of the report; a command-line run, which ends through exit(), as much as a window run.
+    void leakFailsTheRun_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("window run") << QStringList();
+        QTest::newRow("command-line run") << QStringList {"-cli", "DOC"};
+    }
+
     void leakFailsTheRun()
     {
 #ifndef __SANITIZE_ADDRESS__
         QSKIP("Leaks are detected only in the sanitizer build.");
 #endif
-        const TestDriverRun run = runTestDriver(QStringLiteral("leak"));
+        QFETCH(QStringList, arguments);
+        QTemporaryDir folder;
+        const TestDriverRun run
+            = runTestDriver(QStringLiteral("leak"), withEmptyDocument(arguments, folder.path()));
         QVERIFY2(run.finished, qPrintable(run.output));
         QVERIFY(run.exitCode != 0);
         QVERIFY2(run.output.contains(QStringLiteral("LeakSanitizer: detected memory leaks")),
                  qPrintable(run.output));
         QVERIFY2(run.output.contains(QStringLiteral("driver/main.cpp")), qPrintable(run.output));
+    }
+
+    // An output that runs out of memory while its stream is flushed, and again while the stream
+    // would be unwound, ends the run through the fatal path with its exit status, and leaves the
+    // file it would have replaced as it was.
+    void writerOutOfMemoryTakesTheFatalPath()
+    {
+        QTemporaryDir folder;
+        const QString in = folder.filePath(QStringLiteral("in.csv"));
+        const QString out = folder.filePath(QStringLiteral("out.csv"));
+        const QString doc = folder.filePath(QStringLiteral("write.transform"));
+        const QList<QPair<QString, QByteArray>> files {{in, "a,b\n1,2\n"}, {out, "kept\n"}};
+        for (const auto &[path, bytes] : files) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        }
+        {
+            GraphScene scene;
+            auto *input = new InputNode(FileType::DelimitedText, in, QString(), QStringLiteral("in"));
+            auto *output = new OutputNode(FileType::DelimitedText, out, QString(), QStringLiteral("out"));
+            output->setEncoding(QStringLiteral("x-morvane-out-of-memory"));
+            output->setPos(240, 0);
+            scene.addItem(input);
+            scene.addItem(output);
+            scene.addItem(new Connection(input, output));
+            QVERIFY(writeDocument(&scene, QString(), nullptr, doc, true, nullptr));
+        }
+
+        const TestDriverRun run = runTestDriver(QStringLiteral("writer-out-of-memory"), {"-cli", doc});
+        QVERIFY2(run.finished, qPrintable(run.output));
+        QCOMPARE(run.exitStatus, QProcess::NormalExit);
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.output.contains(QStringLiteral("exception: std::bad_alloc")), qPrintable(run.output));
+        QFile written(out);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), QByteArray("kept\n"));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files, QDir::Name),
+                 (QStringList {"in.csv", "out.csv", "write.transform"}));
     }
 
     void startUp_data()

@@ -9,8 +9,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include <algorithm>
-
 namespace {
 
 TestDriverRun runProcess(const QString &program, const QString &driverCase, const QStringList &arguments,
@@ -25,16 +23,11 @@ TestDriverRun runProcess(const QString &program, const QString &driverCase, cons
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     if (!driverCase.isEmpty())
         environment.insert(QStringLiteral("MORVANE_DRIVER_CASE"), driverCase);
-    // Runs end through exit() with the window still on the stack, and the platform plugins keep
-    // a few objects until then: leak reports of a sanitizer build would be noise.
-    // A fatal path, a command-line run and an argument error end through exit() by design, while
-    // frames and statics that exit() does not unwind still hold the window and the registry:
-    // their leak reports would be noise. Runs without options keep leak detection on.
-    const bool mayEndThroughExit = driverCase.startsWith(QLatin1String("throw-"))
-        || std::any_of(arguments.cbegin(), arguments.cend(),
-                       [](const QString &argument) { return argument.startsWith(QLatin1Char('-')); });
-    if (mayEndThroughExit && !environment.contains(QStringLiteral("ASAN_OPTIONS")))
-        environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    // Leak checks cover every run, those that end through exit() too (see exitProcess); the
+    // shipped program has no suppressions of its own.
+    if (!environment.contains(QStringLiteral("LSAN_OPTIONS")))
+        environment.insert(QStringLiteral("LSAN_OPTIONS"),
+                           QStringLiteral("suppressions=" MORVANE_LSAN_SUPPRESSIONS ":print_suppressions=0"));
     environment.insert(QStringLiteral("HOME"), home.path());
     for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
         const QString path = home.path() + QLatin1Char('/') + QString::fromLatin1(name).toLower();

@@ -5,12 +5,17 @@
 //   probe             prints what start-up set up, then closes the main window
 //   throw-memory, throw-runtime, throw-int, throw-bad-alloc
 //                     throws from a slot; the main window's fatal-path calls are printed
-//   leak              loses an object, then closes the main window: a sanitizer build reports it
+//   leak              loses an object, then closes the main window (a command-line run ends by
+//                     itself): a sanitizer build reports it
 //   memory-stop       runs an input and an output above the memory ceiling; the user stops
 //                     (a fake answers in a window run); the items' steps are printed
 //   run-throw-memory, run-throw-runtime, run-throw-int, run-throw-bad-alloc
 //                     a command-line run whose Pass Through items throw inside the run, outside
 //                     event delivery; a temporary file is handed out first and its path printed
+//   writer-out-of-memory
+//                     registers the text codec "x-morvane-out-of-memory", whose every conversion
+//                     fails as an exhausted heap does: an output with that encoding runs out of
+//                     memory while its stream flushes, also while it would be unwound
 //   remove-document   removes the file MORVANE_DRIVER_PATH names before the main window opens
 //                     its document
 //   pictures          with the program's own transforms only: writes into the folder
@@ -51,12 +56,14 @@
 #include <QPainter>
 #include <QStyle>
 #include <QTest>
+#include <QTextCodec>
 #include <QTextStream>
 #include <QThread>
 #include <QTimer>
 
 #include <cstdio>
 #include <iterator>
+#include <new>
 #include <stdexcept>
 
 namespace {
@@ -130,6 +137,20 @@ void throwFromRun(const QString &driverCase)
         throw 1;
     };
 }
+
+class OutOfMemoryCodec : public QTextCodec
+{
+public:
+    QByteArray name() const override { return "x-morvane-out-of-memory"; }
+    int mibEnum() const override { return 4999; }
+
+protected:
+    QString convertToUnicode(const char *, int, ConverterState *) const override { throw std::bad_alloc(); }
+    QByteArray convertFromUnicode(const QChar *, int, ConverterState *) const override
+    {
+        throw std::bad_alloc();
+    }
+};
 
 void stopAtMemoryCeiling()
 {
@@ -284,6 +305,11 @@ void runCase()
     const QString driverCase = qEnvironmentVariable("MORVANE_DRIVER_CASE");
     if (driverCase.startsWith(QLatin1String("run-throw-"))) {
         throwFromRun(driverCase);
+        return;
+    }
+    if (driverCase == QLatin1String("writer-out-of-memory")) {
+        // Codecs register themselves and live as long as the process.
+        new OutOfMemoryCodec;
         return;
     }
     if (driverCase == QLatin1String("remove-document")) {
