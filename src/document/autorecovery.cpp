@@ -48,6 +48,15 @@ void removeAutoRecoveryFile()
     QFile::remove(autoRecoveryFilePath());
 }
 
+QString autoRecoveryFileStamp()
+{
+    const QFileInfo file(autoRecoveryFilePath());
+    if (!file.exists())
+        return QString();
+    return QStringLiteral("%1 %2").arg(file.size()).arg(
+        file.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch());
+}
+
 int runningInstanceCount()
 {
     return Platform::runningCopyCount();

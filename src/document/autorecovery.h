@@ -18,6 +18,10 @@ bool isAutoRecoveryFile(const QString &path);
 // Deletes the file; a missing file or a failed removal is ignored.
 void removeAutoRecoveryFile();
 
+// Tells one writing of the file from another (another copy of the program may have written it
+// since); empty when there is no file.
+QString autoRecoveryFileStamp();
+
 // Copies of the program that this user runs, this one included; 0 when that cannot be told.
 int runningInstanceCount();
 

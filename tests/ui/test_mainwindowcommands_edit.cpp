@@ -200,16 +200,24 @@ private slots:
         FakePrompts prompts;
         if (!chosen.isEmpty())
             prompts.localeAnswer = chosen == QLatin1String("current") ? before : QLocale(chosen);
-        SceneGraph graph("A t 0 0; T t 240 0", "A>T");
-        graph.setStatuses("A:U T:U");
+        SceneGraph graph("A t 0 0; T t 240 0; O o 480 0", "A>T T>O");
+        graph.setStatuses("A:U T:U O:U");
         adopt(graph);
         m_window->setWindowModified(false);
+        m_window->onUpdateRunStatus();
         m_window->editLocaleAction()->trigger();
         QCOMPARE(prompts.prompts.size(), 1);
         QCOMPARE(prompts.prompts.first().text, before.name());
         QCOMPARE(QLocale().name(), changed ? chosen : before.name());
         QCOMPARE(m_window->isWindowModified(), changed);
-        QCOMPARE(graph.node("T")->status(), changed ? NodeStatus::NeedsUpdating : NodeStatus::UpToDate);
+        // The output takes the transform's new result; Run Unprocessed and the counts say so.
+        const NodeStatus expected = changed ? NodeStatus::NeedsUpdating : NodeStatus::UpToDate;
+        QCOMPARE(graph.node("T")->status(), expected);
+        QCOMPARE(graph.node("O")->status(), expected);
+        QCOMPARE(action("m_runChangedAction")->isEnabled(), changed);
+        const NodeStatusWidget *counts = m_window->findChild<NodeStatusWidget *>();
+        QVERIFY(counts);
+        QCOMPARE(counts->countLabel(NodeStatusIcon::NeedsUpdate)->text(), changed ? "3" : "0");
         QLocale::setDefault(before);
     }
 

@@ -4,16 +4,28 @@
 #include "document/documentreader.h"
 #include "document/documentwriter.h"
 #include "fakeprompts.h"
+#include "core/enums.h"
 #include "graph/graphscene.h"
+#include "graph/outputnode.h"
+#include "graph/transformnode.h"
 #include "platform/documentlock.h"
 #include "services/applicationservices.h"
 #include "services/settings.h"
 #include "testregistry.h"
+#include "testtransforms.h"
+#include "transforms/parameter.h"
+#include "transforms/transform.h"
+#include "ui/parameters/iftablewidget.h"
+#include "ui/parameters/sortcolumnstablewidget.h"
+#include "ui/parameters/verifyruleswidget.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTreeWidgetItem>
 #include <QtTest>
 
 namespace {
@@ -43,6 +55,36 @@ bool recoveryAutoRunOn()
     return autoRun;
 }
 
+// A document of one transform item without an input arrow, with one stored option.
+void writeUnconnectedTransform(const QString &path, const QString &transform, const QString &option,
+                               int type, const QString &value)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("<!DOCTYPE Morvane>\n<root><meta><version value=\"82\"/>"
+                              "<auto_run_on value=\"1\"/></meta><transforms>"
+                              "<transform id=\"1\" name=\"%1\" pos=\"0^0\"><parameters>"
+                              "<parameter type=\"%2\" name=\"%3\" value=\"%4\"/>"
+                              "</parameters></transform></transforms></root>")
+                   .arg(transform, QString::number(type), option, value)
+                   .toUtf8());
+}
+
+// The stored text of the option of the document's only transform.
+QString storedOption(const QString &path, const QString &option)
+{
+    GraphScene scene;
+    QString notes, errorText, infoText, locale;
+    BatchValues batchValues;
+    bool autoRun = true;
+    bool later = false;
+    if (!readDocument(&scene, &notes, &batchValues, path, &autoRun, &errorText, &infoText, &later, &locale)
+        || scene.transformNodes().size() != 1)
+        return QStringLiteral("unreadable");
+    const Parameter *parameter = scene.transformNodes().first()->transform()->parameter(option);
+    return parameter ? parameter->toDocumentText() : QStringLiteral("no option");
+}
+
 // No start-up choice of a document: the prompts asked are the test's own.
 void quietStart()
 {
@@ -57,6 +99,8 @@ class TestMainWindowDocument : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { registerTestTransforms(); }
+
     void init() { QVERIFY(m_folder.isValid()); }
 
     void cleanup() { removeAutoRecoveryFile(); }
@@ -279,6 +323,9 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("content");
         QTest::newRow("malformed") << "broken.transform" << QByteArray("<transform><meta");
+        QTest::newRow("truncated") << "truncated.transform"
+                                   << QByteArray("<!DOCTYPE Morvane>\n<root><meta><version value=\"82\"/>"
+                                                 "</meta><transforms><transform id=\"1\" name=\"If\"");
         QTest::newRow("missing") << "missing.transform" << QByteArray();
     }
 
@@ -300,9 +347,15 @@ private slots:
         const QString saved = m_folder.filePath(QStringLiteral("kept.transform"));
         QVERIFY(window.saveDocument(saved));
 
+        QVERIFY(!window.isWindowModified());
+
         QVERIFY(!window.loadDocument(path));
 
         QCOMPARE(prompts.prompts.last().kind, FakePrompts::Kind::Critical);
+        QVERIFY(!window.isWindowModified());
+        const int asked = prompts.prompts.size();
+        QVERIFY(window.confirmSaveChanges());
+        QCOMPARE(prompts.prompts.size(), asked);
         QCOMPARE(window.documentPath(), saved);
         QCOMPARE(window.notes(), QStringLiteral("kept notes"));
         QCOMPARE(window.scene()->nodes().size(), 1);
@@ -311,18 +364,152 @@ private slots:
         QCOMPARE(QFile::exists(path), !content.isEmpty());
     }
 
+    // The pane shows what the document holds of an item without an input, and what the user
+    // changes there is what the next save writes.
+    void editsOfAnItemWithoutInputAreSaved_data()
+    {
+        QTest::addColumn<QString>("transform");
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("If: THEN typed into")
+            << "If"
+            << "If" << int(ParameterType::IfConditions) << "*StartIf*^1^4^10^*EndIf*^big^small"
+            << "*StartIf*^1^4^10^*EndIf*^bigx^small";
+        QTest::newRow("Sort: a level turned ascending")
+            << "Sort"
+            << "Columns" << int(ParameterType::SortColumns) << "4^-8"
+            << "4^8";
+        // One dataset rule, unticked, and a ticked rule of column 2.
+        QTest::newRow("Verify: a dataset rule ticked")
+            << "Verify"
+            << "Rules" << int(ParameterType::VerifyRules) << "1^4^0^^1^0^2^0^1^4^0^^1^1"
+            << "1^4^0^^1^1^2^0^1^4^0^^1^1";
+    }
+
+    void editsOfAnItemWithoutInputAreSaved()
+    {
+        QFETCH(QString, transform);
+        QFETCH(QString, option);
+        QFETCH(int, type);
+        QFETCH(QString, stored);
+        QFETCH(QString, saved);
+        const QString path = m_folder.filePath(QStringLiteral("unconnected.transform"));
+        writeUnconnectedTransform(path, transform, option, type, stored);
+        quietStart();
+        FakePrompts prompts;
+        MainWindow window;
+        window.resize(1400, 900);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(window.loadDocument(path));
+        QCOMPARE(window.scene()->transformNodes().size(), 1);
+        window.scene()->transformNodes().first()->setSelected(true);
+
+        if (transform == QLatin1String("If")) {
+            QLineEdit *then = nullptr;
+            QTRY_VERIFY(window.findChild<IfTableWidget *>());
+            for (QLineEdit *edit : window.findChild<IfTableWidget *>()->findChildren<QLineEdit *>()) {
+                if (edit->text() == QLatin1String("big"))
+                    then = edit;
+            }
+            QVERIFY(then);
+            QTest::keyClicks(then, QStringLiteral("x"));
+        } else if (transform == QLatin1String("Sort")) {
+            QTRY_VERIFY(window.findChild<SortColumnsTableWidget *>());
+            auto *table = window.findChild<SortColumnsTableWidget *>();
+            QCOMPARE(table->levels(), (QList<int> {4, -8}));
+            auto *order = qobject_cast<QComboBox *>(table->cellWidget(1, 1));
+            QVERIFY(order);
+            order->setCurrentIndex(0);
+        } else {
+            QTRY_VERIFY(window.findChild<VerifyRulesWidget *>());
+            QTreeWidgetItem *datasetRules = window.findChild<VerifyRulesWidget *>()->topLevelItem(0);
+            QVERIFY(datasetRules && datasetRules->childCount() > 0);
+            datasetRules->child(0)->setCheckState(0, Qt::Checked);
+        }
+        QVERIFY(window.isWindowModified());
+        action(window, "m_fileSaveAction")->trigger();
+
+        QVERIFY(!window.isWindowModified());
+        const auto value = [type](const QString &text) {
+            Parameter parameter(ParameterType(type), QStringLiteral("P"), QStringLiteral("P"), nullptr);
+            parameter.setPendingDocumentText(text, 82);
+            return parameter.value();
+        };
+        QCOMPARE(value(storedOption(path, option)), value(saved));
+    }
+
     void openingTheRecoveryCopy()
     {
         GraphScene scene;
-        scene.addNote(QPointF(0, 0), 0);
+        scene.addItem(new OutputNode(FileType::DelimitedText, m_folder.filePath(QStringLiteral("out.csv")),
+                                     QString(), QStringLiteral("out")));
         QVERIFY(prepareAutoRecoveryFolder());
         QVERIFY(writeDocument(&scene, QString(), nullptr, autoRecoveryFilePath(), true, nullptr));
+        appSettings()->setOpenAutoRun(int(AutoRunOnOpen::PromptToDisableAutoRun));
         FakePrompts prompts;
+        prompts.outputsAnswer = false;
         MainWindow window;
         QVERIFY(window.loadDocument(autoRecoveryFilePath()));
         QVERIFY(window.documentPath().isEmpty());
         QVERIFY(window.isWindowModified());
         QVERIFY(!window.isDocumentLocked());
+        // The question names the document, not the hidden file it was recovered from.
+        QCOMPARE(prompts.prompts.last().kind, FakePrompts::Kind::DisableAutoRun);
+        QCOMPARE(prompts.prompts.last().text, QStringLiteral("Recovered document"));
+    }
+
+    // One recovery file serves every copy of the program: it goes only with the document it
+    // protects, whatever another copy saves, replaces or closes.
+    void recoveryCopyStaysWithItsDocument_data()
+    {
+        QTest::addColumn<QString>("otherCopy");
+        QTest::addColumn<bool>("recovered");
+        QTest::newRow("another copy closes") << "close" << false;
+        QTest::newRow("another copy starts a new document") << "m_fileNewAction" << false;
+        QTest::newRow("another copy saves") << "m_fileSaveAsAction" << false;
+        QTest::newRow("another copy closes, this one recovered") << "close" << true;
+    }
+
+    void recoveryCopyStaysWithItsDocument()
+    {
+        QFETCH(QString, otherCopy);
+        QFETCH(bool, recovered);
+        quietStart();
+        FakePrompts prompts;
+        prompts.messageAnswer = PromptButton::Discard;
+        prompts.fileAnswer = m_folder.filePath(QStringLiteral("other.transform"));
+        MainWindow protecting;
+        if (recovered) {
+            GraphScene scene;
+            scene.addNote(QPointF(0, 0), 0);
+            QVERIFY(prepareAutoRecoveryFolder());
+            QVERIFY(writeDocument(&scene, QString(), nullptr, autoRecoveryFilePath(), true, nullptr));
+            QVERIFY(protecting.loadDocument(autoRecoveryFilePath()));
+        } else {
+            editDocument(protecting);
+            protecting.saveAutoRecovery();
+        }
+        QVERIFY(QFile::exists(autoRecoveryFilePath()));
+        {
+            MainWindow other;
+            if (otherCopy == QLatin1String("close")) {
+                QCloseEvent event;
+                QApplication::sendEvent(&other, &event);
+                QVERIFY(event.isAccepted());
+            } else {
+                action(other, qPrintable(otherCopy))->trigger();
+            }
+        }
+        QVERIFY(QFile::exists(autoRecoveryFilePath()));
+
+        // Changes discarded on closing: the copy goes.
+        QCloseEvent event;
+        QApplication::sendEvent(&protecting, &event);
+        QVERIFY(event.isAccepted());
+        QVERIFY(!QFile::exists(autoRecoveryFilePath()));
     }
 
     void closing_data()

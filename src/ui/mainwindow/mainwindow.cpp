@@ -503,10 +503,6 @@ bool MainWindow::loadDocument(const QString &path)
             m_editSnapToGridAction->setChecked(m_scene->snapToGrid());
         }
     }
-    m_scene->updateSceneRect();
-    m_graphPane->onZoomToFit();
-    emit m_scene->nodesAdded();
-
     if (!read) {
         if (m_cli) {
             abortWithError(QStringLiteral("Unable to open '%1': %2")
@@ -516,6 +512,9 @@ bool MainWindow::loadDocument(const QString &path)
         promptService()->showCriticalMessage(this, errorText);
         return false;
     }
+    m_scene->updateSceneRect();
+    m_graphPane->onZoomToFit();
+    emit m_scene->nodesAdded();
 
     const bool documentAutoRun = autoRun;
     bool inputReplaced = false;
@@ -530,9 +529,14 @@ bool MainWindow::loadDocument(const QString &path)
         if (!infoText.isEmpty())
             promptService()->showWarningMessage(this, infoText);
         inputReplaced = replaceMissingInputFiles(workingPath);
-        if (autoRun)
-            outputsDisabled = applyOpenAutoRunPolicy(workingPath, &autoRun);
+        // The recovery copy stands for the document it was written from, which has no name yet.
+        if (autoRun) {
+            outputsDisabled = applyOpenAutoRunPolicy(
+                isAutoRecoveryFile(workingPath) ? QStringLiteral("Recovered document") : workingPath, &autoRun);
+        }
     }
+    if (isAutoRecoveryFile(workingPath))
+        m_ownRecoveryStamp = autoRecoveryFileStamp();
 
     setDocumentPath(workingPath);
     if (!isAutoRecoveryFile(workingPath))
@@ -713,7 +717,7 @@ void MainWindow::onFileOpen(const QString &path)
     if (m_scene->isRunning() || !confirmSaveChanges())
         return;
     if (loadDocument(path))
-        removeAutoRecoveryFile();
+        removeOwnAutoRecoveryFile();
 }
 
 void MainWindow::onFileOpenAction()
@@ -725,7 +729,7 @@ void MainWindow::onFileOpenAction()
         QStringLiteral("%1 (*.%2)").arg(QStringLiteral("Morvane"), QStringLiteral("transform")));
     QCoreApplication::processEvents();
     if (!path.isEmpty() && loadDocument(path))
-        removeAutoRecoveryFile();
+        removeOwnAutoRecoveryFile();
 }
 
 QString MainWindow::documentPath() const

@@ -74,6 +74,9 @@ public:
     bool isDocumentLocked() const { return m_documentLock.isHeld(); }
     // Writes the recovery copy of a changed, non-empty document, at most once a minute.
     void saveAutoRecovery();
+    // Removes the recovery copy when it still holds this window's document: the one it last
+    // wrote or opened.
+    void removeOwnAutoRecoveryFile();
 
     // The report lines of command-line runs.
     static void logInfo(const QString &text);
@@ -374,6 +377,8 @@ private:
     QStringList m_fileArguments;
     bool m_verbose = false;
     QString m_notes;
+    // The stamp of the recovery copy this window last wrote or opened; empty when it has none.
+    QString m_ownRecoveryStamp;
     int m_undoIndex = -1;
     QList<GraphScene *> m_undoScenes;
     QTimer m_undoRedoTimer;

@@ -110,7 +110,7 @@ void MainWindow::addDroppedFiles(const QList<QUrl> &urls, const QPointF &scenePo
         if (QFileInfo(path).suffix().trimmed().toLower() != QLatin1String("transform"))
             continue;
         if (!m_scene->isRunning() && confirmSaveChanges() && loadDocument(path))
-            removeAutoRecoveryFile();
+            removeOwnAutoRecoveryFile();
         return;
     }
 

@@ -199,9 +199,11 @@ void MainWindow::onEditLocale()
     for (Node *node : m_scene->nodes())
         node->update();
     const QList<TransformNode *> transforms = m_scene->transformNodes();
-    // Dates and numbers read differently now: every transform reads its input again.
+    // Dates and numbers read differently now: every transform reads its input again, and
+    // what it feeds takes its new result.
     for (TransformNode *transform : transforms)
-        transform->setStatus(NodeStatus::NeedsUpdating, false);
+        transform->setStatus(NodeStatus::NeedsUpdating, true);
+    onUpdateRunStatus();
     if (!transforms.isEmpty())
         m_scene->autoRun();
     // The locale is saved with the document.

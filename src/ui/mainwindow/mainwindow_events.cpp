@@ -81,5 +81,5 @@ void MainWindow::closeEvent(QCloseEvent *event)
         }
     }
     // The recovery copy goes only with changes the user saved or chose to discard.
-    removeAutoRecoveryFile();
+    removeOwnAutoRecoveryFile();
 }

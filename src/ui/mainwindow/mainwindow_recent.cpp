@@ -126,5 +126,5 @@ void MainWindow::onFileOpenRecentAction()
     if (!chosen || m_scene->isRunning() || !confirmSaveChanges())
         return;
     if (loadDocument(*chosen))
-        removeAutoRecoveryFile();
+        removeOwnAutoRecoveryFile();
 }

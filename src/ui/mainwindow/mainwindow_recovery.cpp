@@ -37,7 +37,9 @@ void MainWindow::saveAutoRecovery()
     BusyCursor busy;
     m_statusBar->showMessage(QStringLiteral("Saving auto recovery file"), 2000);
     QString errorText;
-    if (!writeRecoveryCopy(m_scene, m_notes, &m_batchValues, m_runAutoAction->isChecked(), &errorText))
+    if (writeRecoveryCopy(m_scene, m_notes, &m_batchValues, m_runAutoAction->isChecked(), &errorText))
+        m_ownRecoveryStamp = autoRecoveryFileStamp();
+    else
         qWarning() << "Error saving auto recovery file " << autoRecoveryFilePath() << " : " << errorText;
 }
 
@@ -49,5 +51,14 @@ void MainWindow::saveAutoRecoveryBeforeExit()
     if (m_scene->nodes().isEmpty() || !isWindowModified() || !recoveryCopyOlderThan(0))
         return;
     // Stored with Auto Run off, so that the copy does not run at once when it is opened.
-    writeRecoveryCopy(m_scene, m_notes, &m_batchValues, false, nullptr);
+    if (writeRecoveryCopy(m_scene, m_notes, &m_batchValues, false, nullptr))
+        m_ownRecoveryStamp = autoRecoveryFileStamp();
+}
+
+void MainWindow::removeOwnAutoRecoveryFile()
+{
+    // Another copy of the program may protect its own document with the file by now.
+    if (!m_ownRecoveryStamp.isEmpty() && m_ownRecoveryStamp == autoRecoveryFileStamp())
+        removeAutoRecoveryFile();
+    m_ownRecoveryStamp.clear();
 }

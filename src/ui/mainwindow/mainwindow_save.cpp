@@ -43,7 +43,7 @@ void MainWindow::onFileSaveAction()
     if (m_scene->isRunning())
         return;
     if (saveCurrentDocument())
-        removeAutoRecoveryFile();
+        removeOwnAutoRecoveryFile();
 }
 
 void MainWindow::onFileSaveAsAction()
@@ -51,7 +51,7 @@ void MainWindow::onFileSaveAsAction()
     if (m_scene->isRunning())
         return;
     if (saveDocumentAs())
-        removeAutoRecoveryFile();
+        removeOwnAutoRecoveryFile();
 }
 
 bool MainWindow::saveCurrentDocument()
@@ -169,7 +169,7 @@ void MainWindow::onFileNewAction()
     applyLocale(appSettings()->locale(), false);
     m_viewZoomFitAction->setChecked(true);
     setWindowModified(false);
-    removeAutoRecoveryFile();
+    removeOwnAutoRecoveryFile();
 }
 
 void MainWindow::onFileNewWindowAction()

@@ -37,7 +37,12 @@ void MultipleColumnsParameterWidget::updateFromParameter()
 
 QVariant MultipleColumnsParameterWidget::value() const
 {
-    return parameter() ? parameter()->columnsVariant(checkedColumns()) : QVariant();
+    if (!parameter())
+        return QVariant();
+    // Without columns to show, the columns chosen before stay.
+    if (!processedNode(parameter()))
+        return parameter()->value();
+    return parameter()->columnsVariant(checkedColumns());
 }
 
 void MultipleColumnsParameterWidget::onChanged()

@@ -106,6 +106,9 @@ void RenameColumnsParameterWidget::updateFromParameter()
 
 QVariant RenameColumnsParameterWidget::value() const
 {
+    // Without columns to show, the names given before stay.
+    if (parameter() && !processedNode(parameter()))
+        return parameter()->value();
     QList<ColumnRename> renames;
     if (parameter() && parameter()->node()) {
         const Dataset &dataset = parameter()->node()->dataset();

@@ -131,6 +131,9 @@ void ReorderColumnsParameterWidget::updateFromParameter()
 
 QVariant ReorderColumnsParameterWidget::value() const
 {
+    // Without columns to show, the order chosen before stays.
+    if (parameter() && !processedNode(parameter()))
+        return parameter()->value();
     QList<ColumnId> columns;
     for (int row = 0; row < m_reorderList->count(); ++row)
         columns.append(ColumnId::fromVariant(m_reorderList->item(row)->data(Qt::UserRole)));

@@ -38,7 +38,12 @@ void SingleColumnFilteredParameterWidget::updateFromParameter()
 
 QVariant SingleColumnFilteredParameterWidget::value() const
 {
-    return parameter() ? parameter()->columnVariant(currentIndex()) : QVariant();
+    if (!parameter())
+        return QVariant();
+    // Without columns to show, the column chosen before stays.
+    if (!processedNode(parameter()))
+        return parameter()->value();
+    return parameter()->columnVariant(currentIndex());
 }
 
 void SingleColumnFilteredParameterWidget::onChanged()

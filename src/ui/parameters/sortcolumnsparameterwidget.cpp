@@ -76,16 +76,18 @@ void SortColumnsParameterWidget::updateFromParameter()
     SignalBlocker blocker(this);
     blocker.add(m_table);
     QStringList names;
+    QStringList samples;
     if (const Node *node = processedNode(parameter())) {
         names = node->columnNames();
-        QList<int> levels;
-        for (const SortColumnsItem &level : parameter()->sortColumnsValue()) {
-            const int number = parameter()->columnNumberForId(level.column);
-            if (number > 0)
-                levels.append(level.ascending ? number : -number);
-        }
-        m_table->setLevels(int(parameter()->type()), names, columnSamples(node), levels);
+        samples = columnSamples(node);
     }
+    QList<int> levels;
+    for (const SortColumnsItem &level : parameter()->sortColumnsValue()) {
+        const int number = parameter()->columnNumberForId(level.column);
+        if (number > 0)
+            levels.append(level.ascending ? number : -number);
+    }
+    m_table->setLevels(int(parameter()->type()), names, samples, levels);
     m_addButton->setEnabled(!names.isEmpty());
     onSelectionChanged();
 }
@@ -108,7 +110,7 @@ void SortColumnsParameterWidget::updateIcons()
 QVariant SortColumnsParameterWidget::value() const
 {
     QList<SortColumnsItem> levels;
-    if (parameter() && parameter()->node()) {
+    if (parameter()) {
         for (int level : m_table->levels()) {
             const ColumnId column = parameter()->columnIdForIndex(std::abs(level));
             if (!column.isNull())

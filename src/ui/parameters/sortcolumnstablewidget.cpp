@@ -3,6 +3,7 @@
 #include "services/signalblocker.h"
 #include "transforms/parameter.h"
 #include "ui/parameters/singlecolumnfilteredwidget.h"
+#include "ui/parameters/unresolvedcolumn.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -33,8 +34,6 @@ void SortColumnsTableWidget::setLevels(int parameterType, const QStringList &nam
                                        const QStringList &samples, const QList<int> &levels)
 {
     m_parameterType = parameterType;
-    if (names.isEmpty())
-        return;
     m_names = names;
     m_samples = samples;
     setRowCount(levels.size());
@@ -52,6 +51,11 @@ void SortColumnsTableWidget::setRow(int row, int level)
         SingleColumnFilteredWidget *picker = setColumnPickerCell(row, 0, m_names, m_samples, column);
         picker->setHighlightIfNoneSelected(false);
         picker->setToolTip(isPivot() ? tr("The column to pivot by.") : tr("The column to sort by."));
+    } else if (column >= 0) {
+        // Only the number is known until the item has columns; the one entry stands for it.
+        SingleColumnFilteredWidget *picker
+            = setColumnPickerCell(row, 0, {tr("Column %1").arg(column + 1)}, {}, 0);
+        keepUnresolvedColumn(picker, Parameter::numberedColumn(column + 1));
     }
     setComboCell(row, 1, m_orders, level <= 0 ? 1 : 0);
 }
@@ -64,7 +68,8 @@ QList<int> SortColumnsTableWidget::levels() const
         auto *combo = qobject_cast<QComboBox *>(cellWidget(row, 1));
         if (!picker || !combo)
             continue;
-        const int number = picker->currentIndex() + 1;
+        const int kept = Parameter::numberOfNumberedColumn(resolvedPickerColumn(picker, ColumnId::null()));
+        const int number = kept > 0 ? kept : picker->currentIndex() + 1;
         result.append(combo->currentIndex() == 0 ? number : -number);
     }
     return result;

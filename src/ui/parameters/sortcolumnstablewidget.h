@@ -12,7 +12,7 @@ public:
     SortColumnsTableWidget(QWidget *parent, int parameterType);
 
     void setHighlightIfEmpty(bool on) { m_highlightIfEmpty = on; }
-    // Without names the rows stay as they are.
+    // A level beyond the names keeps its column number, marked as a column not at hand.
     void setLevels(int parameterType, const QStringList &names, const QStringList &samples,
                    const QList<int> &levels);
     void setRow(int row, int level);

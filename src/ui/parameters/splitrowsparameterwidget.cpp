@@ -36,7 +36,11 @@ void SplitRowsParameterWidget::updateFromParameter()
 
 QVariant SplitRowsParameterWidget::value() const
 {
-    return splitRowsToVariant(settings());
+    SplitRowsSettings current = settings();
+    // Without columns to show, the column chosen before stays.
+    if (parameter() && !processedNode(parameter()))
+        current.column = parameter()->splitRowsValue().column;
+    return splitRowsToVariant(current);
 }
 
 void SplitRowsParameterWidget::onChanged()

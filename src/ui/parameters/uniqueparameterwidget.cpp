@@ -131,6 +131,9 @@ void UniqueParameterWidget::updateIcons()
 
 QVariant UniqueParameterWidget::value() const
 {
+    // Without columns to show, the options chosen before stay.
+    if (parameter() && !processedNode(parameter()))
+        return parameter()->value();
     QList<ColumnOption> options;
     if (parameter()) {
         int number = 1;
