@@ -234,4 +234,4 @@ void TestHelp::f1AndHelpButtonsOpenTheirTopics()
 }
 
 MORVANE_TEST(TestHelp)
-#include "test_help.moc"
+#include "test_helpwindow.moc"
