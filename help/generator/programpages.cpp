@@ -53,8 +53,13 @@ void addMenuRows(const QMenu *menu, const QString &path, QList<ShortcutRow> &row
         }
         if (action->shortcuts().isEmpty())
             continue;
-        const QString tip = action->statusTip().isEmpty() ? action->toolTip() : action->statusTip();
-        rows.append({keysText(action->shortcuts()), path + QStringLiteral(" > ") + name, tip});
+        const QString keys = keysText(action->shortcuts());
+        QString tip = action->statusTip().isEmpty() ? action->toolTip() : action->statusTip();
+        // The tool tips name the keys already listed beside them.
+        const QString named = QStringLiteral(" (%1)").arg(keys);
+        if (tip.endsWith(named))
+            tip.chop(named.size());
+        rows.append({keys, path + QStringLiteral(" > ") + name, tip});
     }
 }
 

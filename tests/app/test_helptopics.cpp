@@ -48,6 +48,8 @@ class TestHelpTopics : public QObject
     Q_OBJECT
 
 private slots:
+    void cleanup() { removeTransformPrototypes(); }
+
     void everyNamedTopicIsInTheHelpFile()
     {
         HelpCollection collection;
@@ -61,11 +63,11 @@ private slots:
                                   "Input_data", "Output_data", "Comments"})
             QVERIFY2(topics.contains(QLatin1String(topic)), topic);
 
-        QList<Transform *> prototypes = buildTransformPrototypes(transformFactories());
-        for (const Transform *prototype : qAsConst(prototypes))
+        installTransformPrototypes(transformFactories());
+        const QList<Transform *> prototypes = installedTransformPrototypes();
+        for (const Transform *prototype : prototypes)
             topics.insert(prototype->identifier());
         const int transformCount = prototypes.size();
-        deleteTransformPrototypes(prototypes);
 
         auto window = std::make_unique<MainWindow>();
         int buttons = 0;
@@ -81,6 +83,8 @@ private slots:
             QVERIFY2(!howDoI->topic(question).isEmpty(), qPrintable(question));
             topics.insert(howDoI->topic(question));
         }
+
+        window.reset();
 
         QStringList missing;
         for (const QString &topic : qAsConst(topics)) {

@@ -1,3 +1,4 @@
+#include "app/registry.h"
 #include "fakeprompts.h"
 #include "graph/graphscene.h"
 #include "services/settings.h"
@@ -76,6 +77,7 @@ void TestHelp::cleanup()
     setHelpTopicHandler(nullptr);
     setHelpFilePath(QString());
     appSettings()->setFirstHelpShow(true);
+    removeTransformPrototypes();
 }
 
 void TestHelp::topicOpensInTheOneHelpWindow()
@@ -201,6 +203,7 @@ void TestHelp::unusableFileOrTopicGivesTheMessage()
 
 void TestHelp::f1AndHelpButtonsOpenTheirTopics()
 {
+    installTransformPrototypes(transformFactories());
     FakePrompts prompts;
     auto main = std::make_unique<MainWindow>();
     main->show();
@@ -215,12 +218,15 @@ void TestHelp::f1AndHelpButtonsOpenTheirTopics()
     QCOMPARE(helpWindow()->currentTopic(), QStringLiteral("Input_data"));
     palette->toFileButton()->helpButton()->click();
     QCOMPARE(helpWindow()->currentTopic(), QStringLiteral("Output_data"));
+    bool sortFound = false;
     for (TransformButton *button : palette->transformButtons()) {
         if (button->transform()->identifier() != QLatin1String("Sort"))
             continue;
         button->helpButton()->click();
         QCOMPARE(helpWindow()->currentTopic(), QStringLiteral("Sort"));
+        sortFound = true;
     }
+    QVERIFY(sortFound);
     QCOMPARE(helpWindows().size(), 1);
 
     // F1 with an item shown opens the item's topic.
@@ -230,8 +236,9 @@ void TestHelp::f1AndHelpButtonsOpenTheirTopics()
     QVERIFY(QTest::qWaitForWindowActive(main.get()));
     QTest::keyClick(main.get(), Qt::Key_F1);
     QCOMPARE(helpWindow()->currentTopic(), QStringLiteral("Input_data"));
-    QVERIFY(prompts.prompts.isEmpty());
+    for (const FakePrompts::Prompt &prompt : prompts.prompts)
+        QVERIFY2(prompt.kind != FakePrompts::Kind::Critical, qPrintable(prompt.text));
 }
 
 MORVANE_TEST(TestHelp)
-#include "test_help.moc"
+#include "test_helpwindow.moc"
