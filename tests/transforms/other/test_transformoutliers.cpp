@@ -88,7 +88,9 @@ void TestTransformOutliers::actions_data()
         << QStringList {"10", "11", "12", "13", "14", "15", "21"} << "No changes";
     // Squares of the deviations lie beyond the range of a double, or below its smallest value.
     for (const char *outlier : {"1e200", "1e-200"}) {
-        const QStringList zeros(9, QStringLiteral("0"));
+        QStringList zeros;
+        for (int i = 0; i < 9; ++i)
+            zeros.append(QStringLiteral("0"));
         QTest::addRow("standard deviation of %s", outlier)
             << zeros + QStringList {QString::fromLatin1(outlier)}
             << ParameterValues {{"Score_By", "Standard Deviation"}, {"Action", "Remove outlier rows"}}
