@@ -1,0 +1,256 @@
+#include "core/sysinfo.h"
+#include "fakeprompts.h"
+#include "fixturetable.h"
+#include "runtransform.h"
+#include "services/runcontrol.h"
+#include "services/settings.h"
+#include "testregistry.h"
+#include "testtransforms.h"
+#include "transforms/parameter.h"
+#include "transforms/resultsize.h"
+#include "transforms/transform.h"
+#include "transforms/transformprototypes.h"
+
+#include <QtTest>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+using namespace TransformFixture;
+
+// Headroom above what the test program holds when a run starts: far below what a runaway
+// parameter asks for, far above what a small table needs.
+const double HeadroomGb = 0.5;
+
+// A run that passes the ceiling is stopped and remembered instead of ending the test program.
+class CeilingPrompts : public FakePrompts
+{
+public:
+    std::optional<double> askMemoryCeiling(double usageGb, double maximumGb) override
+    {
+        FakePrompts::askMemoryCeiling(usageGb, maximumGb);
+        setStopRequested(true);
+        return usageGb + HeadroomGb;
+    }
+};
+
+// The ceiling, through the program's own setting, a little above what the process holds now.
+void setLowCeiling()
+{
+    appSettings()->setMaxMemoryUsage(processMemoryGb() + HeadroomGb);
+}
+
+Dataset smallTable()
+{
+    return table({"A", "B", "C"},
+                 {{"1.5", "red", "2024-01-31"},
+                  {"-2", "green", "x"},
+                  {"300", "", "2024-02-29"},
+                  {"4e3", "red blue", "7"}});
+}
+
+QString columnText(const QList<int> &numbers)
+{
+    QStringList texts;
+    for (const int number : numbers)
+        texts.append(QString::number(number));
+    return texts.join(QChar(0x1f));
+}
+
+// Every column option that a plain column number can fill: the first column, or all of them.
+ParameterValues columnChoices(const Transform &transform)
+{
+    ParameterValues values;
+    for (const Parameter *parameter : transform.parameters()) {
+        if (parameter->type() == ParameterType::SingleColumn)
+            values.append({parameter->name(), QStringLiteral("1")});
+        else if (parameter->type() == ParameterType::Columns
+                 || parameter->type() == ParameterType::ColumnsAll)
+            values.append({parameter->name(), columnText({1, 2, 3})});
+    }
+    return values;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Dataset)
+
+// Sizes asked for by parameters and inputs are refused before anything is built when they cannot
+// fit under the memory ceiling, and no number an editor accepts ends a run any other way than
+// with a result or an error on the item.
+class TestResultSize : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { registerTestTransforms(); }
+    void cleanupTestCase() { removeTransformPrototypes(); }
+    void init()
+    {
+        m_ceiling = appSettings()->maxMemoryUsage();
+        setLowCeiling();
+    }
+    void cleanup()
+    {
+        appSettings()->setMaxMemoryUsage(m_ceiling);
+        setStopRequested(false);
+    }
+
+    void refused_data();
+    void refused();
+    void fitting_data();
+    void fitting();
+    void everyNumberParameterAtItsLimits_data();
+    void everyNumberParameterAtItsLimits();
+
+private:
+    double m_ceiling = 0;
+};
+
+void TestResultSize::refused_data()
+{
+    QTest::addColumn<QString>("identifier");
+    QTest::addColumn<ParameterValues>("values");
+    QTest::addColumn<Dataset>("input");
+    QTest::addColumn<QString>("warning"); // the start of a warning line
+
+    const Dataset small = smallTable();
+    const QString tooWide = QStringLiteral("more than a dataset can hold.");
+    QTest::newRow("reshape to a billion columns")
+        << "Reshape" << ParameterValues {{"New_Size", 999999999}} << small
+        << "'Number of columns' 999,999,999 asks for 1 row x 999,999,999 columns, " + tooWide;
+    for (const QString &into : {QStringLiteral("Columns"), QStringLiteral("Rows")}) {
+        const QString shape = into == QLatin1String("Columns")
+            ? QStringLiteral("4 rows x 1,000,000,002 columns")
+            : QStringLiteral("3,999,999,996 rows x 3 columns");
+        QTest::newRow(qPrintable("split into a billion " + into.toLower()))
+            << "Split"
+            << ParameterValues {{"Columns", "2"},
+                                {"Delimiter", " "},
+                                {"Into", into},
+                                {"Min_New_Cols", 999999999},
+                                {"Max_New_Cols", 999999999}}
+            << small << "'Min. values' 999,999,999 asks for " + shape + ", " + tooWide;
+    }
+    QTest::newRow("spread to a billion columns")
+        << "Spread"
+        << ParameterValues {{"Key_Column", "2"}, {"Value_Column", "3"}, {"Min_New_Cols", 999999999}} << small
+        << "'Min. new cols' 999,999,999 asks for 4 rows x 1,000,000,002 columns, " + tooWide;
+    QTest::newRow("a billion copies")
+        << "Copy" << ParameterValues {{"Columns", "1"}, {"Copies", 999999999}} << small
+        << "'Copies' 999,999,999 asks for 4 rows x 1,000,000,002 columns, " + tooWide;
+    QTest::newRow("pad to a billion characters")
+        << "Pad" << ParameterValues {{"Columns", "2"}, {"Length", 999999999}} << small
+        << "'Minimum length' 999,999,999 asks for 4 rows x 1 column of 999,999,999 characters "
+           "(about 7.5 GB), more than fits under the memory ceiling of";
+    QTest::newRow("format with a billion decimals")
+        << "Num_Format" << ParameterValues {{"Columns", "1"}, {"Precision", 999999999}}
+        << table({"N"}, {{"1.5"}})
+        << "'Precision to' 999,999,999 asks for 1 row x 1 column of 1,000,000,329 characters (about 2.8 GB), "
+           "more than fits under the memory ceiling of";
+
+    Rows unique;
+    for (int r = 0; r < 20000; ++r)
+        unique.append({QString::number(r), QString::number(r), QStringLiteral("1")});
+    QTest::newRow("pivot of unique keys on both axes")
+        << "Pivot" << ParameterValues {{"Rows", "1"}, {"Columns", "2"}, {"Sum", "3"}}
+        << table({"Id", "Key", "V"}, unique) << "Too many pivot columns (20,000), maximum allowed is 10,000.";
+}
+
+void TestResultSize::refused()
+{
+    QFETCH(QString, identifier);
+    QFETCH(ParameterValues, values);
+    QFETCH(Dataset, input);
+    QFETCH(QString, warning);
+
+    const TransformRun run = runTransform(identifier, values, {input});
+    QCOMPARE(run.status, NodeStatus::Error);
+    QCOMPARE(run.dataset.columnCount(), 0);
+    const bool named = std::any_of(run.warnings.cbegin(), run.warnings.cend(),
+                                   [&warning](const QString &line) { return line.startsWith(warning); });
+    QVERIFY2(named, qPrintable(run.warnings.join(QLatin1Char('\n'))));
+}
+
+void TestResultSize::fitting_data()
+{
+    QTest::addColumn<QString>("identifier");
+    QTest::addColumn<ParameterValues>("values");
+    QTest::addColumn<int>("columnCount");
+
+    // Large enough to be checked, small enough to fit: the check must not refuse ordinary sizes.
+    QTest::newRow("reshape") << "Reshape" << ParameterValues {{"New_Size", 5000}} << 5000;
+    QTest::newRow("split") << "Split"
+                           << ParameterValues {{"Columns", "2"}, {"Delimiter", " "}, {"Min_New_Cols", 2000}}
+                           << 2003;
+    QTest::newRow("copies") << "Copy" << ParameterValues {{"Columns", "1"}, {"Copies", 3000}} << 3003;
+    QTest::newRow("pad") << "Pad" << ParameterValues {{"Columns", "2"}, {"Length", 100000}} << 3;
+}
+
+void TestResultSize::fitting()
+{
+    QFETCH(QString, identifier);
+    QFETCH(ParameterValues, values);
+    QFETCH(int, columnCount);
+
+    const TransformRun run = runTransform(identifier, values, {smallTable()});
+    QCOMPARE(run.status, NodeStatus::UpToDate);
+    QCOMPARE(run.dataset.columnCount(), columnCount);
+}
+
+void TestResultSize::everyNumberParameterAtItsLimits_data()
+{
+    QTest::addColumn<QString>("identifier");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QVariant>("value");
+
+    // Read from the transforms' own definitions, so that a new transform or option is covered too.
+    for (const Transform *prototype : installedTransformPrototypes()) {
+        std::unique_ptr<Transform> transform(prototype->clone());
+        transform->defineParameters({}, false);
+        for (const Parameter *parameter : transform->parameters()) {
+            QList<QVariant> limits;
+            if (parameter->type() == ParameterType::Int)
+                limits = {parameter->maximumInt(), parameter->minimumInt()};
+            else if (parameter->type() == ParameterType::Real)
+                limits = {parameter->maximumReal(), parameter->minimumReal()};
+            for (const QVariant &limit : qAsConst(limits)) {
+                const QString tag = QStringLiteral("%1 %2=%3")
+                                        .arg(transform->identifier(), parameter->name(), limit.toString());
+                QTest::newRow(qPrintable(tag)) << transform->identifier() << parameter->name() << limit;
+            }
+        }
+    }
+}
+
+void TestResultSize::everyNumberParameterAtItsLimits()
+{
+    QFETCH(QString, identifier);
+    QFETCH(QString, name);
+    QFETCH(QVariant, value);
+
+    CeilingPrompts prompts;
+    const Transform *prototype = installedTransformPrototype(identifier);
+    QVERIFY(prototype);
+    std::unique_ptr<Transform> probe(prototype->clone());
+    probe->defineParameters({}, false);
+    const int inputCount = qBound(1, prototype->minInputs(), 3);
+    QList<Dataset> inputs;
+    for (int i = 0; i < inputCount; ++i)
+        inputs.append(smallTable());
+
+    ParameterValues values = columnChoices(*probe);
+    values.append({name, value});
+    const TransformRun run = runTransform(*prototype, values, inputs);
+
+    QVERIFY2(prompts.prompts.isEmpty(), "the run passed the memory ceiling");
+    QVERIFY2(run.status == NodeStatus::UpToDate || run.status == NodeStatus::Error,
+             qPrintable(QStringLiteral("status %1").arg(int(run.status))));
+    if (run.status == NodeStatus::Error)
+        QVERIFY(!run.warnings.isEmpty());
+}
+
+MORVANE_TEST(TestResultSize)
+#include "test_resultsize.moc"
