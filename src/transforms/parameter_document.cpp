@@ -347,10 +347,9 @@ void Parameter::fromDocumentText(const QString &text, int version)
         m_value = decoded;
         break;
     case ParameterType::Int: {
-        // Held to the limits, as the editor would: no stored value reaches past them.
         const int number = decoded.toInt(&ok);
         if (ok)
-            m_value = std::max(m_minimumInt, std::min(m_maximumInt, number));
+            m_value = number;
         break;
     }
     case ParameterType::Char:
@@ -430,6 +429,7 @@ void Parameter::fromDocumentText(const QString &text, int version)
     }
     case ParameterType::Real: {
         const double number = decoded.toDouble(&ok);
+        // Held to the limits, as the editor would; an Int reads back held by intValue.
         if (ok && std::isfinite(number))
             m_value = std::max(m_minimumReal, std::min(m_maximumReal, number));
         break;

@@ -378,9 +378,6 @@ void TestParameterDocument::storedNumbersHeldToTheirLimits_data()
     QTest::newRow("real above") << ParameterType::Real << "1e308" << QVariant(10.0);
     QTest::newRow("real below") << ParameterType::Real << "-1e308" << QVariant(-10.0);
     QTest::newRow("real within") << ParameterType::Real << "-2.5" << QVariant(-2.5);
-    QTest::newRow("int above") << ParameterType::Int << "2147483647" << QVariant(10);
-    QTest::newRow("int below") << ParameterType::Int << "-11" << QVariant(-10);
-    QTest::newRow("int within") << ParameterType::Int << "10" << QVariant(10);
 }
 
 void TestParameterDocument::storedNumbersHeldToTheirLimits()

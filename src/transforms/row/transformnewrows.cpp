@@ -5,6 +5,7 @@
 #include "transforms/counttext.h"
 #include "transforms/filterterms.h"
 #include "transforms/parameter.h"
+#include "transforms/resultsize.h"
 #include "transforms/row/rowcondition.h"
 #include "transforms/upstreamnode.h"
 
@@ -117,7 +118,6 @@ Transform *TransformNewRows::clone() const
 
 Dataset TransformNewRows::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
-    Q_UNUSED(error)
     const Parameter *numberHow = parameter(NumberHowName);
     const Parameter *numberColumn = parameter(NumberColName);
     const Parameter *numberConst = parameter(NumberConstName);
@@ -144,6 +144,10 @@ Dataset TransformNewRows::execute(const QList<UpstreamNode *> &upstream, bool *e
         m_resultText = QStringLiteral("No changes");
         return input;
     }
+    if (!fromColumn
+        && ResultSize(qint64(input.rowCount()) * (qint64(constant) + 1), input.columnCount())
+               .refuses(ResultSize::parameterCause(*numberConst), m_warningMessages, error))
+        return Dataset();
 
     Dataset result;
     result.setColumnCount(input.columnCount());

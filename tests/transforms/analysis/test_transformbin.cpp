@@ -131,7 +131,7 @@ void TestTransformBin::run_data()
         << Rows {{"1e+06-<2e+06", "1"}} << none << "1 bins from 1 rows";
     QTest::newRow("large real labels")
         << QStringList {"1234567.5"} << Reals + ParameterValues {{"Bin_Size_Real", 1.0}}
-        << Rows {{"1.23457e+06-<1.23457e+06", "1"}} << none << "1 bins from 1 rows";
+        << Rows {{"1234567-<1234568", "1"}} << none << "1 bins from 1 rows";
     QTest::newRow("bin count beyond 64 bits")
         << QStringList {"1e20", "0"} << Reals + ParameterValues {{"Bin_Size_Real", 1.0}} << Rows()
         << QStringList {"Too many bins (100,000,000,000,000,000,000), maximum allowed is 10,000."}
