@@ -106,11 +106,8 @@ void splitIntoColumns(const Dataset &input, ColumnIndex column, Cutter &cutter, 
         transform.emitRowProgress(r, rowCount);
         const RowIndex row(r);
         const QStringList parts = cutter.cut(input.cell(row, column));
-        // A value may hold any number of parts: each column added hears the run limits.
-        while (result.columnCount() < columnCount + parts.size()) {
-            transform.emitProgress(double(r) / rowCount);
+        while (result.columnCount() < columnCount + parts.size())
             result.appendColumn();
-        }
         for (int i = 0; i < parts.size(); ++i)
             result.setCell(row, ColumnIndex(columnCount + i), parts.at(i));
     }
@@ -134,8 +131,6 @@ void splitIntoRows(const Dataset &input, ColumnIndex column, Cutter &cutter, Dat
         const RowIndex row(r);
         const QStringList parts = cutter.cut(input.cell(row, column));
         for (const QString &part : parts) {
-            if (result.rowCount() % 1000 == 0)
-                transform.emitProgress(double(r) / rowCount);
             QStringList values = input.row(row);
             values[column.value()] = part;
             result.appendRow(std::move(values), false);

@@ -3,7 +3,6 @@
 #include "core/intern.h"
 #include "core/numbers.h"
 #include "transforms/parameter.h"
-#include "transforms/resultsize.h"
 #include "transforms/row/rowcondition.h"
 #include "transforms/upstreamnode.h"
 #include "transforms/valuetests.h"
@@ -110,6 +109,7 @@ Transform *TransformConcatRows::clone() const
 
 Dataset TransformConcatRows::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
+    Q_UNUSED(error)
     if (upstream.size() != 1)
         return Dataset();
 
@@ -120,9 +120,7 @@ Dataset TransformConcatRows::execute(const QList<UpstreamNode *> &upstream, bool
     } else if (const Parameter *mode = parameter(ModeName)) {
         switch (mode->selectionIndex()) {
         case Fixed:
-            result = concatFixed(input, error);
-            if (*error)
-                return result;
+            result = concatFixed(input);
             break;
         case Variable:
             result = concatVariable(input);
@@ -145,7 +143,7 @@ Dataset TransformConcatRows::execute(const QList<UpstreamNode *> &upstream, bool
     return result;
 }
 
-Dataset TransformConcatRows::concatFixed(const Dataset &input, bool *error)
+Dataset TransformConcatRows::concatFixed(const Dataset &input)
 {
     const Parameter *rows = parameter(RowsName);
     if (!rows)
@@ -160,9 +158,6 @@ Dataset TransformConcatRows::concatFixed(const Dataset &input, bool *error)
         m_warningMessages.append(QStringLiteral("Too many columns"));
         return input;
     }
-    if (ResultSize((input.rowCount() + qint64(n) - 1) / n, width)
-            .refuses(ResultSize::parameterCause(*rows), m_warningMessages, error))
-        return Dataset();
 
     // A row can be a thousand million cells wide: the width, each row and the header grow in
     // steps with a progress report between them, so that the memory ceiling and a stop are heard.

@@ -22,7 +22,7 @@ public:
     QList<QPair<QString, bool>> parameterEnabledStates() const override;
 
 private:
-    Dataset concatFixed(const Dataset &input, bool *error);
+    Dataset concatFixed(const Dataset &input);
     Dataset concatVariable(const Dataset &input);
     Dataset concatByKey(const Dataset &input);
 };
