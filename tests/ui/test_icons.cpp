@@ -13,7 +13,8 @@
 
 namespace {
 
-const QString sourceRoot = QStringLiteral(MORVANE_TEST_DATA "/../../../src");
+// Cleaned, so that the path holds even when the area has no data folder.
+const QString sourceRoot = QDir::cleanPath(QStringLiteral(MORVANE_TEST_DATA "/../../../src"));
 
 // Every picture the sources ask for, mapped to the first file that asks for it. A full resource
 // path (":/…") is taken as written; a bare file name is a themed icon request, needed in both
