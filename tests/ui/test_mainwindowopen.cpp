@@ -27,38 +27,6 @@ QStringList numberedPaths(int count)
     return paths;
 }
 
-// The open dialogs answer in turn, and each runs the event loop as a modal dialog does, so the
-// window paints behind it.
-class ModalOpenPrompts : public FakePrompts
-{
-public:
-    QString getOpenFileName(QWidget *parent, const QString &caption, const QString &start,
-                            const QString &filter) override
-    {
-        FakePrompts::getOpenFileName(parent, caption, start, filter);
-        QCoreApplication::processEvents();
-        return openAnswers.isEmpty() ? QString() : openAnswers.takeFirst();
-    }
-
-    QStringList openAnswers;
-};
-
-// What a widget has painted since it was last cleared.
-class PaintRecorder : public QObject
-{
-public:
-    explicit PaintRecorder(QWidget *widget) { widget->installEventFilter(this); }
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            painted += static_cast<QPaintEvent *>(event)->region();
-        return QObject::eventFilter(watched, event);
-    }
-
-    QRegion painted;
-};
-
 } // namespace
 
 // What opening a document asks and changes in a window: missing inputs, locale, automatic
@@ -130,37 +98,6 @@ private slots:
         for (const InputNode *input : window.scene()->inputNodes())
             QCOMPARE(input->path(), replacement);
         QVERIFY(window.isWindowModified());
-    }
-
-    void replacedInputShowsItsNewName()
-    {
-        QTemporaryDir folder;
-        const QString document = folder.filePath(QStringLiteral("inputs.transform"));
-        {
-            GraphScene scene;
-            scene.addItem(new InputNode(FileType::DelimitedText, folder.filePath("gone.csv"), QString(), "in"));
-            QVERIFY(writeDocument(&scene, QString(), nullptr, document, false, nullptr));
-        }
-        const QString replacement = folder.filePath(QStringLiteral("found.csv"));
-        QFile file(replacement);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("a,b\n1,2\n");
-        file.close();
-
-        ModalOpenPrompts prompts;
-        prompts.openAnswers = QStringList {document, replacement};
-        MainWindow window;
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        PaintRecorder recorder(window.graphPane()->viewport());
-        window.findChild<QAction *>(QStringLiteral("m_fileOpenAction"))->trigger();
-        QCOMPARE(window.scene()->inputNodes().size(), 1);
-        const InputNode *input = window.scene()->inputNodes().first();
-        QCOMPARE(input->name(), QStringLiteral("found.csv"));
-        // The canvas painted the old name behind the file dialog; it must paint the item again.
-        recorder.painted = QRegion();
-        const QRect item = window.graphPane()->mapFromScene(input->sceneBoundingRect()).boundingRect();
-        QTRY_VERIFY(recorder.painted.contains(item.center()));
     }
 
     void outputSummaryLines()

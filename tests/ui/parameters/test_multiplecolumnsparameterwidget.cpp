@@ -143,6 +143,8 @@ void TestMultipleColumnsParameterWidget::setCheckedColumnsReachesHiddenItems()
 
 void TestMultipleColumnsParameterWidget::tipWaitsForItsPrerequisite()
 {
+    // Another test of the program may have shown the prerequisite tip already.
+    appSettings()->setCachedValue(QStringLiteral("tip_edit_transform"), false);
     QStringList tips;
     setBalloonTipListener([&tips](QWidget *, const QString &title, const QString &) { tips << title; });
     Columns columns({"a", "b"});
