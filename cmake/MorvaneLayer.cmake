@@ -12,6 +12,13 @@ function(morvane_precompile target owner)
     endif()
 endfunction()
 
+# Fails the build on a compiler warning in the target's own sources when MORVANE_WERROR is on.
+function(morvane_strict target)
+    if(MORVANE_WERROR)
+        target_compile_options(${target} PRIVATE -Werror)
+    endif()
+endfunction()
+
 # One static library per layer. Sources are collected from the layer's folder
 # and its subfolders, so adding a class needs no edit here. WIDGETS: nearly every
 # file of the layer includes several widget headers.
@@ -25,9 +32,7 @@ function(morvane_layer name)
     add_library(morvane_${name} STATIC ${sources})
     target_include_directories(morvane_${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
     target_link_libraries(morvane_${name} PUBLIC ${ARG_LINK})
-    if(MORVANE_WERROR)
-        target_compile_options(morvane_${name} PRIVATE -Werror)
-    endif()
+    morvane_strict(morvane_${name})
     if(ARG_WIDGETS)
         morvane_precompile(morvane_${name} morvane_graph ${MORVANE_PCH_CORE} <QtWidgets/QtWidgets>)
     else()
@@ -63,10 +68,14 @@ function(morvane_test_area area)
     endif()
     target_link_libraries(${target} PRIVATE ${ARG_LINK} Qt5::Test)
     morvane_unoptimised_test_code(${target})
+    morvane_strict(${target})
     if(ARG_UNITY AND MORVANE_UNITY_TESTS)
         # A name at file scope (anonymous namespace, static, Q_DECLARE_METATYPE) must then be
         # unique among the files of its batch.
         set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+        # A file included into a batch is no longer the main file, so GCC would warn about its
+        # own file-local types captured by the test classes' lambdas.
+        target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
     endif()
     target_include_directories(${target} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
     # The fixture folder comes from a header, not a -D option: a define that differs between

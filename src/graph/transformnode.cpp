@@ -19,17 +19,22 @@
 
 namespace {
 
-// Clears the transform's progress callback however the run ends, so that the memory check of a
-// finished run is never called again.
+// Installs the run's checks as the transform's progress callback and run-limit check, and clears
+// both however the run ends, so that the memory check of a finished run is never called again.
 class ProgressCallbackScope
 {
 public:
-    ProgressCallbackScope(Transform *transform, std::function<void(double)> callback)
+    ProgressCallbackScope(Transform *transform, const std::function<void()> &check)
         : m_transform(transform)
     {
-        m_transform->setProgressCallback(std::move(callback));
+        m_transform->setProgressCallback([check](double) { check(); });
+        m_transform->setRunLimitCheck(check);
     }
-    ~ProgressCallbackScope() { m_transform->setProgressCallback(nullptr); }
+    ~ProgressCallbackScope()
+    {
+        m_transform->setProgressCallback(nullptr);
+        m_transform->setRunLimitCheck(nullptr);
+    }
 
     ProgressCallbackScope(const ProgressCallbackScope &) = delete;
     ProgressCallbackScope &operator=(const ProgressCallbackScope &) = delete;
@@ -144,7 +149,7 @@ bool TransformNode::runTransform()
     m_transform->clearMessages();
     bool error = false;
     {
-        ProgressCallbackScope limits(m_transform, [this](double) { checkRunLimits(); });
+        ProgressCallbackScope limits(m_transform, [this] { checkRunLimits(); });
         m_dataset = m_transform->execute(asUpstreamNodes(inputs), &error);
     }
     if (!m_transform->hasDrilldown())

@@ -143,6 +143,21 @@ public:
     void emitProgress(double fraction);
     // Progress from a row loop: at every 1000th row, as row / rowCount.
     void emitRowProgress(int row, int rowCount);
+    // The running item's memory and stop checks alone, for loops that grow a result between two
+    // progress reports (cells of a wide row, columns added one by one). It may throw as the
+    // progress callback may.
+    void setRunLimitCheck(std::function<void()> check) { m_runLimitCheck = std::move(check); }
+    // Counts cells added to a result, and runs that check once RunLimitStep more were added.
+    static constexpr qint64 RunLimitStep = 4096;
+    void countGrowth(qint64 cells)
+    {
+        m_growthSinceCheck += cells;
+        if (m_growthSinceCheck < RunLimitStep)
+            return;
+        m_growthSinceCheck = 0;
+        if (m_runLimitCheck)
+            m_runLimitCheck();
+    }
 
 signals:
     void processed(double fraction);
@@ -166,4 +181,6 @@ private:
     const TransformIdentity *m_identity = nullptr;
     QList<Parameter *> m_parameters;
     std::function<void(double)> m_progressCallback;
+    std::function<void()> m_runLimitCheck;
+    qint64 m_growthSinceCheck = 0;
 };

@@ -14,39 +14,13 @@
 #include "transforms/parameter_values.h"
 #include "transforms/transform.h"
 #include "transforms/transformprototypes.h"
+#include "transformsetup.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <functional>
-
-namespace {
-
-// Sets a transform's options once its input has columns.
-using Setup = std::function<void(Transform &)>;
-
-void setValue(Transform &transform, const char *name, const QVariant &value)
-{
-    transform.parameter(QString::fromLatin1(name))->setValue(value);
-}
-
-// A column option set to the input's columns by number, counted from 1.
-void setColumn(Transform &transform, const char *name, int number)
-{
-    Parameter *parameter = transform.parameter(QString::fromLatin1(name));
-    parameter->setValue(parameter->columnVariant(number));
-}
-
-void setColumns(Transform &transform, const char *name, const QList<int> &numbers)
-{
-    Parameter *parameter = transform.parameter(QString::fromLatin1(name));
-    parameter->setValue(parameter->columnsVariant(numbers));
-}
-
-} // namespace
-
-Q_DECLARE_METATYPE(Setup)
 
 class TestColumnTransformsDocument : public QObject
 {

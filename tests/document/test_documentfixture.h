@@ -9,6 +9,7 @@
 #include "graph/outputnode.h"
 #include "graph/transformnode.h"
 #include "testdriver.h"
+#include "testfiles.h"
 #include "testtransforms.h"
 #include "transforms/parameter.h"
 #include "transforms/transform.h"
@@ -161,12 +162,6 @@ inline QString withoutLastSavedBy(QString text)
     text.replace(QRegularExpression(QStringLiteral("<last_saved_by value=\"[^\"]*\"/>")),
                  QStringLiteral("<last_saved_by/>"));
     return text;
-}
-
-inline QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // The lines of a written text file, without a byte order mark, line ends or empty lines.

@@ -6,6 +6,7 @@
 #include "transforms/parameter.h"
 #include "transforms/transform.h"
 #include "transforms/unitindex.h"
+#include "transformsetup.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -15,28 +16,11 @@
 
 namespace {
 
-// Sets a transform's options once its input has columns.
-using Setup = std::function<void(Transform &)>;
 // Puts a fixed text in place of what differs from run to run.
 using Normalise = std::function<QStringList(QStringList)>;
 
-void setValue(Transform &transform, const char *name, const QVariant &value)
-{
-    transform.parameter(QString::fromLatin1(name))->setValue(value);
-}
-
-void setColumns(Transform &transform, const char *name, const QList<int> &numbers)
-{
-    Parameter *parameter = transform.parameter(QString::fromLatin1(name));
-    if (parameter->type() == ParameterType::SingleColumn)
-        parameter->setValue(parameter->columnVariant(numbers.first()));
-    else
-        parameter->setValue(parameter->columnsVariant(numbers));
-}
-
 } // namespace
 
-Q_DECLARE_METATYPE(Setup)
 Q_DECLARE_METATYPE(Normalise)
 
 class TestOtherTransformsDocument : public QObject
@@ -83,8 +67,8 @@ void TestOtherTransformsDocument::runsFromTheCommandLine_data()
     std::seed_seq sequence {42u};
     std::mt19937 generator(sequence);
     QStringList dice {"a,b,Die"};
-    for (const QString &row : {"10,x", "11,y", "12,", "13,y", "14,z", "15,y", "100,w"})
-        dice.append(row + "," + QString::number(1 + ((quint64(6) * generator()) >> 32)));
+    for (const char *row : {"10,x", "11,y", "12,", "13,y", "14,z", "15,y", "100,w"})
+        dice.append(QLatin1String(row) + "," + QString::number(1 + ((quint64(6) * generator()) >> 32)));
     QTest::newRow("Random") << "Random" << values << Setup([](Transform &transform) {
         setValue(transform, "New_Name", QStringLiteral("Die"));
         setValue(transform, "Type", QStringLiteral("Integer"));

@@ -22,17 +22,17 @@
 
 namespace {
 
-const QByteArray InputText = "name,city,amount,flag\n"
-                             "Anna,Oslo,10,y\n"
-                             "Bob,Bergen,5,n\n"
-                             "Carl,Oslo,30,y\n"
-                             "Dora,Bergen,7,y\n"
-                             "Eve,Oslo,10,y\n"
-                             "Finn,Bergen,40,n\n";
+const QByteArray FlaggedRowsText = "name,city,amount,flag\n"
+                                   "Anna,Oslo,10,y\n"
+                                   "Bob,Bergen,5,n\n"
+                                   "Carl,Oslo,30,y\n"
+                                   "Dora,Bergen,7,y\n"
+                                   "Eve,Oslo,10,y\n"
+                                   "Finn,Bergen,40,n\n";
 
 // Flagged rows by city ascending, then amount descending; equal rows keep their order.
-const QStringList ExpectedLines {"name,city,amount,flag", "Dora,Bergen,7,y", "Carl,Oslo,30,y",
-                                 "Anna,Oslo,10,y", "Eve,Oslo,10,y"};
+const QStringList SortedFlaggedLines {"name,city,amount,flag", "Dora,Bergen,7,y", "Carl,Oslo,30,y",
+                                      "Anna,Oslo,10,y", "Eve,Oslo,10,y"};
 
 } // namespace
 
@@ -65,7 +65,7 @@ void TestRowTransformsDocument::filterThenSortRunsAfterReading()
     const QString inPath = dir.filePath(QStringLiteral("in.csv"));
     const QString outPath = dir.filePath(QStringLiteral("out.csv"));
     const QString documentPath = dir.filePath(QStringLiteral("rows.transform"));
-    QVERIFY(writeBytes(inPath, InputText));
+    QVERIFY(writeBytes(inPath, FlaggedRowsText));
 
     QString error;
     {
@@ -97,7 +97,7 @@ void TestRowTransformsDocument::filterThenSortRunsAfterReading()
         levels->setValue(
             sortColumnsToVariant({{terms->columnIdForIndex(2), true}, {terms->columnIdForIndex(3), false}}));
         scene.run(RunMode::All, true);
-        QCOMPARE(fileLines(fileBytes(outPath)), ExpectedLines);
+        QCOMPARE(fileLines(fileBytes(outPath)), SortedFlaggedLines);
         QVERIFY2(writeDocument(&scene, QString(), nullptr, documentPath, false, &error), qPrintable(error));
     }
     checkDocumentRunsAgain(documentPath, outPath);

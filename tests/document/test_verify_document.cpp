@@ -6,6 +6,7 @@
 #include "graph/outputnode.h"
 #include "graph/transformnode.h"
 #include "services/settings.h"
+#include "test_documentfixture.h"
 #include "testdriver.h"
 #include "testregistry.h"
 #include "testtransforms.h"
@@ -22,29 +23,10 @@
 
 namespace {
 
-const QByteArray InputText = "name,amount\n"
-                             "Anna,10\n"
-                             "Bob,5\n"
-                             "Carl,30\n";
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QStringList lines(const QByteArray &bytes)
-{
-    QString text = QString::fromUtf8(bytes);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    QStringList result = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    for (QString &line : result) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-    }
-    return result;
-}
+const QByteArray AmountsText = "name,amount\n"
+                               "Anna,10\n"
+                               "Bob,5\n"
+                               "Carl,30\n";
 
 void place(GraphScene *scene, Node *node, double x)
 {
@@ -104,7 +86,7 @@ void TestVerifyDocument::errorFailsStopTheOutput()
     const QString documentPath = dir.filePath(QStringLiteral("verify.transform"));
     QFile in(inPath);
     QVERIFY(in.open(QIODevice::WriteOnly));
-    in.write(InputText);
+    in.write(AmountsText);
     in.close();
 
     QString error;
@@ -146,14 +128,14 @@ void TestVerifyDocument::errorFailsStopTheOutput()
                               nullptr),
                  qPrintable(error));
         scene.run(RunMode::All, true);
-        QCOMPARE(lines(fileBytes(outPath)), written);
+        QCOMPARE(fileLines(fileBytes(outPath)), written);
         QFile::remove(outPath);
     }
 
     const TestDriverRun run = runProgram({"-cli", documentPath});
     QVERIFY2(run.finished, qPrintable(run.output));
     QCOMPARE(run.exitCode, exitCode);
-    QCOMPARE(lines(fileBytes(outPath)), written);
+    QCOMPARE(fileLines(fileBytes(outPath)), written);
     QCOMPARE(QFile::exists(outPath), !written.isEmpty());
 }
 

@@ -16,23 +16,11 @@
 
 namespace {
 
-QString pointText(const QPointF &point)
-{
-    return QStringLiteral("%1,%2").arg(point.x(), 0, 'f', 2).arg(point.y(), 0, 'f', 2);
-}
-
 PassThroughTransform *prototype(int minInputs, int maxInputs)
 {
     auto *transform = new PassThroughTransform;
     transform->setInputCounts(minInputs, maxInputs);
     return transform;
-}
-
-// Key events of earlier tests may leave a modifier held; placement reads it.
-void releaseModifiers()
-{
-    QWidget widget;
-    QTest::keyRelease(&widget, Qt::Key_Control, Qt::NoModifier);
 }
 
 } // namespace

@@ -8,11 +8,6 @@
 
 namespace {
 
-QString pointText(const QPointF &point)
-{
-    return QStringLiteral("%1,%2").arg(point.x(), 0, 'f', 2).arg(point.y(), 0, 'f', 2);
-}
-
 // Items "A 0 0; B 239.4 119.7" (name, centre x, centre y) of the kind given.
 void addByCentre(SceneGraph &graph, const QString &layout, const QString &kind = QStringLiteral("i"))
 {
@@ -30,13 +25,6 @@ QString centres(const SceneGraph &graph, const QString &names)
     for (const QString &name : names.split(QLatin1Char(' ')))
         entries.append(name + QLatin1Char(' ') + pointText(graph.node(name)->centre()));
     return entries.join(QStringLiteral("; "));
-}
-
-// Key events of earlier tests may leave a modifier held; placement reads it.
-void releaseModifiers()
-{
-    QWidget widget;
-    QTest::keyRelease(&widget, Qt::Key_Control, Qt::NoModifier);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "testdatadir.h"
 
 #include "core/dataset.h"
+#include "coremetatypes.h"
 #include "fakenode.h"
 #include "fakeshell.h"
 #include "graph/connection.h"
@@ -15,10 +16,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-Q_DECLARE_METATYPE(Delimiter)
-Q_DECLARE_METATYPE(FileType)
 Q_DECLARE_METATYPE(MetaInfoPosition)
-Q_DECLARE_METATYPE(NodeStatus)
 
 namespace {
 

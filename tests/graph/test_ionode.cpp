@@ -1,12 +1,10 @@
 #include "graph/inputnode.h"
 
 #include "core/dataset.h"
+#include "coremetatypes.h"
 #include "testregistry.h"
 
 #include <QtTest>
-
-Q_DECLARE_METATYPE(FileType)
-Q_DECLARE_METATYPE(Delimiter)
 
 namespace {
 

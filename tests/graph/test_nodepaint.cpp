@@ -1,5 +1,6 @@
 #include "graph/nodepaint.h"
 
+#include "coremetatypes.h"
 #include "fakenode.h"
 #include "graph/graphscene.h"
 #include "services/settings.h"
@@ -13,7 +14,6 @@
 
 #include <functional>
 
-Q_DECLARE_METATYPE(NodeStatus)
 Q_DECLARE_METATYPE(NodeStatusIcon)
 
 namespace {

@@ -1,12 +1,11 @@
 #include "graph/nodetexts.h"
 
+#include "coremetatypes.h"
 #include "fakenode.h"
 #include "testregistry.h"
 
 #include <QRegularExpression>
 #include <QtTest>
-
-Q_DECLARE_METATYPE(NodeStatus)
 
 namespace {
 

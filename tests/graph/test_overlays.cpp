@@ -30,9 +30,9 @@ private:
 
 // A canvas with an up-to-date item A, a stale item B fed by A, a note and the two connect
 // buttons on an item C, shown in a view.
-struct Canvas
+struct OverlayCanvas
 {
-    Canvas()
+    OverlayCanvas()
     {
         a->setObjectName(QStringLiteral("A"));
         b->setObjectName(QStringLiteral("B"));
@@ -127,7 +127,7 @@ void TestOverlays::buttonStartsHiddenAboveItsNode()
 
 void TestOverlays::buttonClickNamesItsNode()
 {
-    Canvas canvas;
+    OverlayCanvas canvas;
     QSignalSpy clicked(canvas.from, &NodeOverlayItem::clicked);
     const QPoint centre = canvas.at(canvas.from->mapToScene(20, 20));
     QTest::mousePress(canvas.view.viewport(), Qt::LeftButton, {}, centre);
@@ -243,14 +243,14 @@ void TestOverlays::toolTipChoice()
 {
     QFETCH(QPointF, scenePoint);
     QFETCH(QString, expected);
-    Canvas canvas;
+    OverlayCanvas canvas;
     GraphPaneToolTip tip(&canvas.view);
     QCOMPARE(tip.chooseText(canvas.at(scenePoint), true), expected);
 }
 
 void TestOverlays::toolTipKeepsTextUntilReset()
 {
-    Canvas canvas;
+    OverlayCanvas canvas;
     GraphPaneToolTip tip(&canvas.view);
     const QPoint overA = canvas.at(QPointF(90, 45));
     const QString first = tip.chooseText(overA, false);

@@ -38,7 +38,9 @@ PromptButton FakePrompts::showInformationMessage(QWidget *, const QString &text,
 bool FakePrompts::askFileExtensionType(QWidget *, const QString &extension, const QList<FileType> &offered,
                                        FileType *chosen)
 {
-    prompts.append({Kind::FileType, extension, PromptButton::NoButton, offered});
+    Prompt prompt = newPrompt(Kind::FileType, extension);
+    prompt.offered = offered;
+    prompts.append(prompt);
     if (confirmFileType && chosen)
         *chosen = fileTypeAnswer;
     return confirmFileType;
@@ -46,16 +48,13 @@ bool FakePrompts::askFileExtensionType(QWidget *, const QString &extension, cons
 
 std::optional<double> FakePrompts::askMemoryCeiling(double usageGb, double maximumGb)
 {
-    prompts.append({Kind::MemoryCeiling,
-                    QStringLiteral("%1 of %2").arg(usageGb).arg(maximumGb),
-                    PromptButton::NoButton,
-                    {}});
+    prompts.append(newPrompt(Kind::MemoryCeiling, QStringLiteral("%1 of %2").arg(usageGb).arg(maximumGb)));
     return memoryAnswer;
 }
 
 bool FakePrompts::editText(const QString &title, QString *text, bool readOnly)
 {
-    Prompt prompt {Kind::EditText, title, PromptButton::NoButton, {}};
+    Prompt prompt = newPrompt(Kind::EditText, title);
     prompt.shownText = text ? *text : QString();
     prompt.readOnly = readOnly;
     prompts.append(prompt);
@@ -67,7 +66,7 @@ bool FakePrompts::editText(const QString &title, QString *text, bool readOnly)
 std::optional<QString> FakePrompts::chooseExcelSheet(QWidget *, const QStringList &labels,
                                                      const QString &extraText, int preselected)
 {
-    Prompt prompt {Kind::ExcelSheet, extraText, PromptButton::NoButton, {}};
+    Prompt prompt = newPrompt(Kind::ExcelSheet, extraText);
     prompt.labels = labels;
     prompt.preselected = preselected;
     prompts.append(prompt);
@@ -77,7 +76,7 @@ std::optional<QString> FakePrompts::chooseExcelSheet(QWidget *, const QStringLis
 std::optional<QStringList> FakePrompts::chooseExcelSheets(QWidget *, const QStringList &labels,
                                                           const QString &extraText)
 {
-    Prompt prompt {Kind::ExcelSheets, extraText, PromptButton::NoButton, {}};
+    Prompt prompt = newPrompt(Kind::ExcelSheets, extraText);
     prompt.labels = labels;
     prompts.append(prompt);
     return sheetsAnswer;
@@ -86,7 +85,7 @@ std::optional<QStringList> FakePrompts::chooseExcelSheets(QWidget *, const QStri
 void FakePrompts::showDataPreview(QWidget *, const QPoint &globalPos, const QString &title,
                                   const Dataset *dataset)
 {
-    Prompt prompt {Kind::DataPreview, title, PromptButton::NoButton, {}};
+    Prompt prompt = newPrompt(Kind::DataPreview, title);
     prompt.position = globalPos;
     prompt.dataset = dataset;
     prompts.append(prompt);
@@ -94,64 +93,75 @@ void FakePrompts::showDataPreview(QWidget *, const QPoint &globalPos, const QStr
 
 void FakePrompts::compareDatasets(QWidget *, const QList<Node *> &items)
 {
-    Prompt prompt {Kind::CompareDatasets, QString(), PromptButton::NoButton, {}};
+    Prompt prompt = newPrompt(Kind::CompareDatasets, QString());
     prompt.items = items;
     prompts.append(prompt);
 }
 
 void FakePrompts::compareHeaders(QWidget *, const QList<Node *> &items)
 {
-    Prompt prompt {Kind::CompareHeaders, QString(), PromptButton::NoButton, {}};
+    Prompt prompt = newPrompt(Kind::CompareHeaders, QString());
     prompt.items = items;
     prompts.append(prompt);
 }
 
 void FakePrompts::showAddTransformsMovie(QWidget *)
 {
-    prompts.append({Kind::AddTransformsMovie, QString(), PromptButton::NoButton, {}});
+    prompts.append(newPrompt(Kind::AddTransformsMovie, QString()));
+}
+
+FakePrompts::Prompt FakePrompts::newPrompt(Kind kind, const QString &text, PromptButtons buttons,
+                                           const QStringList &labels)
+{
+    Prompt prompt;
+    prompt.kind = kind;
+    prompt.text = text;
+    prompt.buttons = buttons;
+    prompt.labels = labels;
+    return prompt;
 }
 
 PromptButton FakePrompts::record(Kind kind, const QString &text, PromptButtons buttons)
 {
-    prompts.append({kind, text, buttons, {}});
+    prompts.append(newPrompt(kind, text, buttons));
     return messageAnswers.isEmpty() ? messageAnswer : messageAnswers.takeFirst();
 }
 
 QString FakePrompts::getOpenFileName(QWidget *, const QString &, const QString &start, const QString &filter)
 {
-    prompts.append({Kind::OpenFile, start, PromptButton::NoButton, {}, {}, false, {filter}});
+    prompts.append(newPrompt(Kind::OpenFile, start, PromptButton::NoButton, QStringList {filter}));
     return fileAnswer;
 }
 
 QString FakePrompts::getSaveFileName(QWidget *, const QString &, const QString &start, const QString &filter,
                                      QString *)
 {
-    prompts.append({Kind::SaveFile, start, PromptButton::NoButton, {}, {}, false, {filter}});
+    prompts.append(newPrompt(Kind::SaveFile, start, PromptButton::NoButton, QStringList {filter}));
     return fileAnswer;
 }
 
 bool FakePrompts::askDisableAutoRun(QWidget *, const QString &documentPath, const QStringList &outputLines)
 {
-    prompts.append({Kind::DisableAutoRun, documentPath, PromptButton::NoButton, {}, {}, false, outputLines});
+    prompts.append(newPrompt(Kind::DisableAutoRun, documentPath, PromptButton::NoButton, outputLines));
     return outputsAnswer;
 }
 
 bool FakePrompts::askDisableOutputs(QWidget *, const QString &documentPath, const QStringList &outputLines)
 {
-    prompts.append({Kind::DisableOutputs, documentPath, PromptButton::NoButton, {}, {}, false, outputLines});
+    prompts.append(newPrompt(Kind::DisableOutputs, documentPath, PromptButton::NoButton, outputLines));
     return outputsAnswer;
 }
 
 std::optional<QString> FakePrompts::chooseRecentDocument(QWidget *, const QStringList &paths,
                                                          const QString &currentPath)
 {
-    prompts.append({Kind::RecentDocument, currentPath, PromptButton::NoButton, {}, {}, false, paths});
+    prompts.append(newPrompt(Kind::RecentDocument, currentPath, PromptButton::NoButton, paths));
     return recentAnswer;
 }
 
 void FakePrompts::showCellValue(QWidget *, DataTableModel *model, const QModelIndex &index)
 {
-    Prompt prompt {Kind::CellValue, QString(), PromptButton::NoButton};
+    Prompt prompt = newPrompt(Kind::CellValue, QString());
     prompt.model = model;
     prompt.row = index.row();
     prompt.column = index.column();
@@ -160,7 +170,7 @@ void FakePrompts::showCellValue(QWidget *, DataTableModel *model, const QModelIn
 
 void FakePrompts::showRowValues(QWidget *, DataTableModel *model, int row)
 {
-    Prompt prompt {Kind::RowValues, QString(), PromptButton::NoButton};
+    Prompt prompt = newPrompt(Kind::RowValues, QString());
     prompt.model = model;
     prompt.row = row;
     prompts.append(prompt);
@@ -168,14 +178,14 @@ void FakePrompts::showRowValues(QWidget *, DataTableModel *model, int row)
 
 std::optional<QFont> FakePrompts::chooseFont(QWidget *, const QFont &initial, const QString &title)
 {
-    prompts.append({Kind::Font, title, PromptButton::NoButton, {}, {}, false, {initial.family()}});
+    prompts.append(newPrompt(Kind::Font, title, PromptButton::NoButton, QStringList {initial.family()}));
     return fontAnswer;
 }
 
 std::optional<PromptService::KeysChoice> FakePrompts::exploreKeys(QWidget *, Node *first, Node *second,
                                                                   const KeysChoice &start)
 {
-    Prompt prompt {Kind::ExploreKeys, QString(), PromptButton::NoButton};
+    Prompt prompt = newPrompt(Kind::ExploreKeys, QString());
     prompt.items = {first, second};
     prompts.append(prompt);
     keysStart = start;
@@ -185,7 +195,7 @@ std::optional<PromptService::KeysChoice> FakePrompts::exploreKeys(QWidget *, Nod
 std::optional<PromptService::DuplicatesChoice>
 FakePrompts::exploreDuplicates(QWidget *, const Dataset &dataset, const DuplicatesChoice &start)
 {
-    Prompt prompt {Kind::ExploreDuplicates, QString(), PromptButton::NoButton};
+    Prompt prompt = newPrompt(Kind::ExploreDuplicates, QString());
     prompt.dataset = &dataset;
     prompts.append(prompt);
     duplicatesStart = start;
@@ -195,23 +205,23 @@ FakePrompts::exploreDuplicates(QWidget *, const Dataset &dataset, const Duplicat
 QStringList FakePrompts::getOpenFileNames(QWidget *, const QString &, const QString &start,
                                           const QString &filter)
 {
-    prompts.append({Kind::OpenFiles, start, PromptButton::NoButton, {}, {}, false, {filter}});
+    prompts.append(newPrompt(Kind::OpenFiles, start, PromptButton::NoButton, QStringList {filter}));
     return filesAnswer;
 }
 
 std::optional<QLocale> FakePrompts::chooseLocale(QWidget *, const QLocale &current)
 {
-    prompts.append({Kind::Locale, current.name(), PromptButton::NoButton, {}});
+    prompts.append(newPrompt(Kind::Locale, current.name()));
     return localeAnswer;
 }
 
 bool FakePrompts::editPreferences(QWidget *)
 {
-    prompts.append({Kind::Preferences, QString(), PromptButton::NoButton, {}});
+    prompts.append(newPrompt(Kind::Preferences, QString()));
     return editPreferencesAnswer && editPreferencesAnswer();
 }
 
 void FakePrompts::showGettingStarted(QWidget *)
 {
-    prompts.append({Kind::GettingStarted, QString(), PromptButton::NoButton, {}});
+    prompts.append(newPrompt(Kind::GettingStarted, QString()));
 }

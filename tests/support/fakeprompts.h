@@ -160,6 +160,8 @@ public:
     QList<PromptButton> messageAnswers;
 
 private:
+    static Prompt newPrompt(Kind kind, const QString &text, PromptButtons buttons = PromptButton::NoButton,
+                            const QStringList &labels = QStringList());
     PromptButton record(Kind kind, const QString &text, PromptButtons buttons);
 
     PromptService *m_previous = nullptr;

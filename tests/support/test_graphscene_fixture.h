@@ -10,7 +10,23 @@
 #include "transforms/parameter.h"
 
 #include <QHash>
+#include <QPointF>
 #include <QStringList>
+#include <QTest>
+#include <QWidget>
+
+// A point as "x,y" with two decimals.
+inline QString pointText(const QPointF &point)
+{
+    return QStringLiteral("%1,%2").arg(point.x(), 0, 'f', 2).arg(point.y(), 0, 'f', 2);
+}
+
+// Key events of earlier tests may leave a modifier held; placement reads it.
+inline void releaseModifiers()
+{
+    QWidget widget;
+    QTest::keyRelease(&widget, Qt::Key_Control, Qt::NoModifier);
+}
 
 // Two inputs whose order matters, as a join's do: reports when their order differs from the last
 // order it was given.

@@ -1,8 +1,10 @@
 #include "core/sysinfo.h"
+#include "fakenode.h"
 #include "fakeprompts.h"
 #include "fixturetable.h"
 #include "runtransform.h"
 #include "services/runcontrol.h"
+#include "services/runstoppedexception.h"
 #include "services/settings.h"
 #include "testregistry.h"
 #include "testtransforms.h"
@@ -10,6 +12,7 @@
 #include "transforms/resultsize.h"
 #include "transforms/transform.h"
 #include "transforms/transformprototypes.h"
+#include "transformsetup.h"
 
 #include <QtTest>
 
@@ -104,6 +107,8 @@ private slots:
     void fitting();
     void everyNumberParameterAtItsLimits_data();
     void everyNumberParameterAtItsLimits();
+    void growingLoopsCheckTheLimits_data();
+    void growingLoopsCheckTheLimits();
 
 private:
     double m_ceiling = 0;
@@ -157,6 +162,9 @@ void TestResultSize::refused_data()
     QTest::newRow("pivot of unique keys on both axes")
         << "Pivot" << ParameterValues {{"Rows", "1"}, {"Columns", "2"}, {"Sum", "3"}}
         << table({"Id", "Key", "V"}, unique) << "Too many pivot columns (20,000), maximum allowed is 10,000.";
+    QTest::newRow("spread of unique keys and identifiers")
+        << "Spread" << ParameterValues {{"Key_Column", "2"}, {"Value_Column", "3"}}
+        << table({"Id", "Key", "V"}, unique) << "The spread table asks for 20,000 rows x 20,001 columns";
 }
 
 void TestResultSize::refused()
@@ -250,6 +258,77 @@ void TestResultSize::everyNumberParameterAtItsLimits()
              qPrintable(QStringLiteral("status %1").arg(int(run.status))));
     if (run.status == NodeStatus::Error)
         QVERIFY(!run.warnings.isEmpty());
+}
+
+void TestResultSize::growingLoopsCheckTheLimits_data()
+{
+    QTest::addColumn<QString>("identifier");
+    QTest::addColumn<Setup>("setup");
+    QTest::addColumn<Dataset>("input");
+
+    // Each grows its result by thousands of cells or characters before its next progress report.
+    QStringList parts;
+    for (int i = 0; i < 20000; ++i)
+        parts.append(QStringLiteral("x"));
+    QTest::newRow("one cell split into 20,000 columns") << "Split" << Setup([](Transform &transform) {
+        setColumns(transform, "Columns", {1});
+        setValue(transform, "Delimiter", QStringLiteral(" "));
+        setValue(transform, "Into", QStringLiteral("Columns"));
+        setValue(transform, "Max_New_Cols", 20000);
+    }) << table({"A"}, {{parts.join(QLatin1Char(' '))}});
+    Rows keys;
+    for (int r = 0; r < 5000; ++r)
+        keys.append({QStringLiteral("i"), QStringLiteral("k%1").arg(r), QStringLiteral("1")});
+    QTest::newRow("one identifier spread over 5,000 keys") << "Spread" << Setup([](Transform &transform) {
+        setColumns(transform, "Key_Column", {2});
+        setColumns(transform, "Value_Column", {3});
+    }) << table({"Id", "Key", "V"}, keys);
+    QTest::newRow("one row pivoted over 5,000 columns") << "Pivot" << Setup([](Transform &transform) {
+        setColumns(transform, "Rows", {1});
+        setColumns(transform, "Columns", {2});
+        setColumns(transform, "Sum", {3});
+    }) << table({"Id", "Key", "V"}, keys);
+    QTest::newRow("5,000 copies of a column") << "Copy" << Setup([](Transform &transform) {
+        setColumns(transform, "Columns", {1});
+        setValue(transform, "Copies", 5000);
+    }) << table({"A"}, {{"a"}});
+    QTest::newRow("reshaped to 5,000 columns")
+        << "Reshape" << Setup([](Transform &transform) { setValue(transform, "New_Size", 5000); })
+        << smallTable();
+    QTest::newRow("padded to 100,000 characters") << "Pad" << Setup([](Transform &transform) {
+        setColumns(transform, "Columns", {1});
+        setValue(transform, "Length", 100000);
+    }) << smallTable();
+}
+
+void TestResultSize::growingLoopsCheckTheLimits()
+{
+    QFETCH(QString, identifier);
+    QFETCH(Setup, setup);
+    QFETCH(Dataset, input);
+
+    const Transform *prototype = installedTransformPrototype(identifier);
+    QVERIFY(prototype);
+    std::unique_ptr<Transform> transform(prototype->clone());
+    FakeNode node;
+    node.setDataset(input);
+    transform->defineParameters({&node}, false);
+    setup(*transform);
+    // Only the limit check is installed: a stop that comes from it comes from inside the loop.
+    transform->setRunLimitCheck([] { throw RunStoppedException(); });
+    bool error = false;
+    bool stopped = false;
+    Dataset result;
+    try {
+        result = transform->execute({&node}, &error);
+    } catch (const RunStoppedException &) {
+        stopped = true;
+    }
+    QVERIFY2(stopped,
+             qPrintable(QStringLiteral("%1 x %2: %3")
+                            .arg(result.rowCount())
+                            .arg(result.columnCount())
+                            .arg(transform->warningMessages().join(QLatin1Char('\n')))));
 }
 
 MORVANE_TEST(TestResultSize)

@@ -1,10 +1,10 @@
 #include "ui/mainwindow/mainwindow.h"
 
+#include "core/enums.h"
 #include "document/autorecovery.h"
 #include "document/documentreader.h"
 #include "document/documentwriter.h"
 #include "fakeprompts.h"
-#include "core/enums.h"
 #include "graph/graphscene.h"
 #include "graph/outputnode.h"
 #include "graph/transformnode.h"
@@ -18,6 +18,7 @@
 #include "ui/parameters/iftablewidget.h"
 #include "ui/parameters/sortcolumnstablewidget.h"
 #include "ui/parameters/verifyruleswidget.h"
+#include "widgetprobes.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -29,11 +30,6 @@
 #include <QtTest>
 
 namespace {
-
-QAction *action(const MainWindow &window, const char *name)
-{
-    return window.findChild<QAction *>(QString::fromLatin1(name));
-}
 
 // A modified window with one item, its document never saved.
 void editDocument(MainWindow &window)

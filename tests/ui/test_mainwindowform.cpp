@@ -15,6 +15,7 @@
 #include "ui/canvas/graphpane.h"
 #include "ui/canvas/itempane.h"
 #include "ui/widgets/logpane.h"
+#include "widgetprobes.h"
 
 #include <QAction>
 #include <QApplication>
@@ -47,11 +48,6 @@ QStringList contents(const QWidget *widget)
             names << action->objectName();
     }
     return names;
-}
-
-QAction *action(const MainWindow &window, const char *name)
-{
-    return window.findChild<QAction *>(QString::fromLatin1(name));
 }
 
 // A fake process list with that many copies of this test program.

@@ -16,6 +16,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -26,6 +27,42 @@ QStringList numberedPaths(int count)
         paths << QStringLiteral("/data/in%1.csv").arg(i);
     return paths;
 }
+
+// The open dialogs answer in turn, and each runs the event loop as a modal dialog does, so the
+// window paints behind it. Once the last answer is handed out, onLastAnswer runs.
+class ModalOpenPrompts : public FakePrompts
+{
+public:
+    QString getOpenFileName(QWidget *parent, const QString &caption, const QString &start,
+                            const QString &filter) override
+    {
+        FakePrompts::getOpenFileName(parent, caption, start, filter);
+        QCoreApplication::processEvents();
+        const QString answer = openAnswers.isEmpty() ? QString() : openAnswers.takeFirst();
+        if (openAnswers.isEmpty() && onLastAnswer)
+            onLastAnswer();
+        return answer;
+    }
+
+    QStringList openAnswers;
+    std::function<void()> onLastAnswer;
+};
+
+// What a widget has painted since it was last cleared.
+class PaintRecorder : public QObject
+{
+public:
+    explicit PaintRecorder(QWidget *widget) { widget->installEventFilter(this); }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent *>(event)->region();
+        return QObject::eventFilter(watched, event);
+    }
+
+    QRegion painted;
+};
 
 } // namespace
 
@@ -98,6 +135,39 @@ private slots:
         for (const InputNode *input : window.scene()->inputNodes())
             QCOMPARE(input->path(), replacement);
         QVERIFY(window.isWindowModified());
+    }
+
+    void replacedInputShowsItsNewName()
+    {
+        QTemporaryDir folder;
+        const QString document = folder.filePath(QStringLiteral("inputs.transform"));
+        {
+            GraphScene scene;
+            scene.addItem(
+                new InputNode(FileType::DelimitedText, folder.filePath("gone.csv"), QString(), "in"));
+            QVERIFY(writeDocument(&scene, QString(), nullptr, document, false, nullptr));
+        }
+        const QString replacement = folder.filePath(QStringLiteral("found.csv"));
+        QFile file(replacement);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("a,b\n1,2\n");
+        file.close();
+
+        ModalOpenPrompts prompts;
+        prompts.openAnswers = QStringList {document, replacement};
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        PaintRecorder recorder(window.graphPane()->viewport());
+        // The canvas has painted the old name behind the file dialog; from the answer on, it must
+        // paint the item again.
+        prompts.onLastAnswer = [&recorder] { recorder.painted = QRegion(); };
+        window.findChild<QAction *>(QStringLiteral("m_fileOpenAction"))->trigger();
+        QCOMPARE(window.scene()->inputNodes().size(), 1);
+        const InputNode *input = window.scene()->inputNodes().first();
+        QCOMPARE(input->name(), QStringLiteral("found.csv"));
+        const QRect item = window.graphPane()->mapFromScene(input->sceneBoundingRect()).boundingRect();
+        QTRY_VERIFY(recorder.painted.contains(item.center()));
     }
 
     void outputSummaryLines()

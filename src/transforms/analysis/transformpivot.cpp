@@ -309,6 +309,7 @@ Dataset TransformPivot::execute(const QList<UpstreamNode *> &upstream, bool *err
             label = allEmpty ? EmptyKeyText : joinedLevels(rowKey, delimiter);
         }
         result.setCell(row, ColumnIndex(0), label);
+        countGrowth(k);
         for (int j = 0; j < k; ++j) {
             const auto cell = byCell.constFind(qMakePair(rowKey, columnKeys.at(j)));
             if (cell != byCell.constEnd()) {

@@ -79,6 +79,7 @@ Dataset TransformCopy::execute(const QList<UpstreamNode *> &upstream, bool *erro
         const ColumnIndex source(number - 1);
         for (int copy = 0; copy < copiesEach; ++copy) {
             result.appendColumn();
+            countGrowth(rowCount);
             const ColumnIndex target = result.lastColumn();
             for (int r = 0; r < rowCount; ++r)
                 result.setCell(RowIndex(r), target, input.cell(RowIndex(r), source));

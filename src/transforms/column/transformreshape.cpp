@@ -64,6 +64,7 @@ Dataset TransformReshape::execute(const QList<UpstreamNode *> &upstream, bool *e
     for (qint64 r = 0; r < newRows; ++r) {
         if (r % 1000 == 0)
             emitProgress(double(r) / double(newRows));
+        countGrowth(newColumns);
         QStringList &cells = result.mutableRow(RowIndex(int(r)));
         for (qint64 k = 0; k < newColumns; ++k) {
             const qint64 i = r * newColumns + k;

@@ -106,10 +106,14 @@ void splitIntoColumns(const Dataset &input, ColumnIndex column, Cutter &cutter, 
         transform.emitRowProgress(r, rowCount);
         const RowIndex row(r);
         const QStringList parts = cutter.cut(input.cell(row, column));
-        while (result.columnCount() < columnCount + parts.size())
+        while (result.columnCount() < columnCount + parts.size()) {
             result.appendColumn();
-        for (int i = 0; i < parts.size(); ++i)
+            transform.countGrowth(rowCount);
+        }
+        for (int i = 0; i < parts.size(); ++i) {
             result.setCell(row, ColumnIndex(columnCount + i), parts.at(i));
+            transform.countGrowth(parts.at(i).size());
+        }
     }
     if (result.hasHeader()) {
         QStringList names = result.headerList();
@@ -134,6 +138,7 @@ void splitIntoRows(const Dataset &input, ColumnIndex column, Cutter &cutter, Dat
             QStringList values = input.row(row);
             values[column.value()] = part;
             result.appendRow(std::move(values), false);
+            transform.countGrowth(input.columnCount());
         }
     }
     if (input.hasHeader())

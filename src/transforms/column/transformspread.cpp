@@ -118,7 +118,12 @@ Dataset TransformSpread::execute(const QList<UpstreamNode *> &upstream, bool *er
                    .refuses(ResultSize::parameterCause(*minimum), m_warningMessages, error)) {
         return Dataset();
     } else {
-        result = spread(working, keyNumber - 1, valueNumber - 1, missing->stringValue());
+        bool refused = false;
+        result = spread(working, keyNumber - 1, valueNumber - 1, missing->stringValue(), &refused);
+        if (refused) {
+            *error = true;
+            return Dataset();
+        }
         if (maximum->intValue() < minimum->intValue())
             m_warningMessages.append(QStringLiteral("'%1' < '%2'.").arg(maximum->label(), minimum->label()));
         // Both limits count from the input's width.
@@ -139,7 +144,8 @@ Dataset TransformSpread::execute(const QList<UpstreamNode *> &upstream, bool *er
     return result;
 }
 
-Dataset TransformSpread::spread(Dataset &working, int keyColumn, int valueColumn, const QString &missingText)
+Dataset TransformSpread::spread(Dataset &working, int keyColumn, int valueColumn, const QString &missingText,
+                                bool *error)
 {
     if (keyColumn == valueColumn) {
         working.appendColumn();
@@ -188,12 +194,18 @@ Dataset TransformSpread::spread(Dataset &working, int keyColumn, int valueColumn
     }
     header.append(keys);
 
+    // Every identifier row gets a cell for every key: distinct keys and identifiers multiply.
+    const int identifierCount = identifiers.size();
+    if (ResultSize(identifierCount, header.size())
+            .refuses(QStringLiteral("The spread table"), m_warningMessages, error)) {
+        return Dataset();
+    }
     Dataset result;
     result.setColumnCount(header.size());
-    const int identifierCount = identifiers.size();
     for (int i = 0; i < identifierCount; ++i) {
         emitRowProgress(i, identifierCount);
         QStringList cells = identifiers.at(i);
+        countGrowth(keys.size());
         for (const QString &keyValue : qAsConst(keys)) {
             QStringList probe = identifiers.at(i);
             probe.insert(keyInRow, keyValue);

@@ -23,5 +23,5 @@ public:
 private:
     // The identifier rows with one column per key value; working gains a copy of the key column
     // when it is also the value column.
-    Dataset spread(Dataset &working, int keyColumn, int valueColumn, const QString &missingText);
+    Dataset spread(Dataset &working, int keyColumn, int valueColumn, const QString &missingText, bool *error);
 };

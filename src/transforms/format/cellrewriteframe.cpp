@@ -59,6 +59,7 @@ bool CellRewriteFrame::rewriteCell(RowIndex row, ColumnIndex column, const QStri
         return false;
     }
     m_result.setCell(row, column, text);
+    m_transform.countGrowth(1 + text.size());
     ++m_changed;
     return true;
 }

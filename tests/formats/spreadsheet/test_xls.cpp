@@ -122,11 +122,6 @@ void put16(QByteArray &data, int offset, quint16 value)
     qToLittleEndian<quint16>(value, reinterpret_cast<uchar *>(data.data()) + offset);
 }
 
-quint32 get32(const QByteArray &data, int offset)
-{
-    return qFromLittleEndian<quint32>(reinterpret_cast<const uchar *>(data.constData()) + offset);
-}
-
 QByteArray compoundFile(int shift, const QVector<DirectoryEntry> &entries, const QVector<QByteArray> &streams,
                         const std::function<void(QVector<quint32> &)> &patchTable = {})
 {

@@ -116,7 +116,8 @@ void TestTransformDateFormat::userDefinedOnlyForItsChoice()
     transform.defineParameters({}, false);
     QCOMPARE(transform.parameter("Non_Date")->toolTip(),
              QStringLiteral("What to do with values that don't match 'Format from'."));
-    for (const QString &choice : {"Leave", "Change to empty", "Change to user defined"}) {
+    const QStringList choices {"Leave", "Change to empty", "Change to user defined"};
+    for (const QString &choice : choices) {
         transform.parameter("Non_Date")->setValue(choice);
         const QList<QPair<QString, bool>> expected {
             {"User_Defined", choice == QLatin1String("Change to user defined")}};

@@ -13,6 +13,7 @@
 #include "ui/widgets/helpbutton.h"
 #include "ui/widgets/highlightuncheckedcheckbox.h"
 #include "ui/widgets/hoverbutton.h"
+#include "widgetprobes.h"
 
 #include <QComboBox>
 #include <QScrollBar>
@@ -35,14 +36,6 @@ public:
     { }
     QString iconFile() const override { return QStringLiteral("pictured.png"); }
 };
-
-QStringList comboTexts(const QComboBox *combo)
-{
-    QStringList texts;
-    for (int i = 0; i < combo->count(); ++i)
-        texts.append(combo->itemText(i));
-    return texts;
-}
 
 // The identifiers of the transform buttons not hidden, in palette order.
 QString shownTransforms(const ActionPaneWidgets *palette)

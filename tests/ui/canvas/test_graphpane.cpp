@@ -64,11 +64,6 @@ QString selectedNames(GraphScene *scene)
     return names.join(QLatin1Char(' '));
 }
 
-double visibleWidth(const GraphPane &pane)
-{
-    return pane.mapToScene(pane.viewport()->rect()).boundingRect().width();
-}
-
 void sendWheel(GraphPane &pane, int delta, Qt::KeyboardModifiers modifiers, bool sideways = false)
 {
     const QPointF pos(100, 100);
@@ -94,13 +89,6 @@ bool dragAndDrop(GraphPane &pane, const QMimeData &data, const QPoint &at)
     QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(pane.viewport(), &drop);
     return true;
-}
-
-// The tighter of the two ratios between the shown area and the rectangle: near 1 when the
-// rectangle was fitted to the view.
-double fitRatio(const QRectF &shown, const QRectF &rect)
-{
-    return std::min(shown.width() / rect.width(), shown.height() / rect.height());
 }
 
 } // namespace

@@ -108,9 +108,9 @@ struct MenuRecorder
 };
 
 // A canvas showing a graph of the fixture's layout text.
-struct Canvas
+struct MenuCanvas
 {
-    explicit Canvas(const QString &layout, const QString &edges = QString())
+    explicit MenuCanvas(const QString &layout, const QString &edges = QString())
         : graph(layout, edges)
     {
         graph.scene->updateSceneRect();
@@ -267,7 +267,7 @@ void TestGraphPaneMenus::emptyCanvasMenu()
     for (ShellAction which : {ShellAction::RunSelected, ShellAction::ViewCompareHeaders,
                               ShellAction::ViewCompareData, ShellAction::EditDelete})
         shell.shellAction(which)->setEnabled(false);
-    Canvas canvas(layout, edges);
+    MenuCanvas canvas(layout, edges);
     canvas.graph.select("A T");
     canvas.pane.show();
     QVERIFY(QTest::qWaitForWindowExposed(&canvas.pane));
@@ -366,7 +366,7 @@ void TestGraphPaneMenus::enabledStates()
     QFETCH(bool, withoutColumns);
     QFETCH(QString, enabled);
     FakeShell shell;
-    Canvas canvas(layout, edges);
+    MenuCanvas canvas(layout, edges);
     canvas.graph.setStatuses(statuses);
     if (withoutColumns)
         canvas.graph.fake("A")->clearData();
@@ -387,7 +387,7 @@ void TestGraphPaneMenus::enabledStates()
 void TestGraphPaneMenus::rightClickKeepsOrReplacesTheSelection()
 {
     FakeShell shell;
-    Canvas canvas(layout, edges);
+    MenuCanvas canvas(layout, edges);
     MenuRecorder recorder;
     const QPoint onU = canvas.pane.mapFromScene(canvas.graph.node("U")->centre());
     const QPoint onB = canvas.pane.mapFromScene(canvas.graph.node("B")->centre());
@@ -407,7 +407,7 @@ void TestGraphPaneMenus::rightClickKeepsOrReplacesTheSelection()
 void TestGraphPaneMenus::categorySubmenus()
 {
     FakeShell shell;
-    Canvas canvas(layout, edges);
+    MenuCanvas canvas(layout, edges);
     canvas.graph.select("A");
     std::unique_ptr<QMenu> menu = canvas.pane.createContextMenu(QPointF());
     QMenu *transforms = submenu(menu.get(), "&Transform");
@@ -448,7 +448,7 @@ void TestGraphPaneMenus::categorySubmenus()
 void TestGraphPaneMenus::entriesCarryTheClickedPoint()
 {
     FakeShell shell;
-    Canvas canvas(layout, edges);
+    MenuCanvas canvas(layout, edges);
     MenuRecorder recorder;
     canvas.pane.show();
     QVERIFY(QTest::qWaitForWindowExposed(&canvas.pane));
@@ -502,7 +502,7 @@ void TestGraphPaneMenus::addTransformMenuFollowsTheSelection()
     QFETCH(QStringList, listed);
     FakeShell shell;
     installMenuPrototypes(true);
-    Canvas canvas(layout + QStringLiteral("; M n 240 480"), edges);
+    MenuCanvas canvas(layout + QStringLiteral("; M n 240 480"), edges);
     canvas.graph.select(selection);
 
     std::unique_ptr<TypeableMenu> menu = canvas.pane.createAddTransformMenu(QString(), QPoint(10, 20));
@@ -521,7 +521,7 @@ void TestGraphPaneMenus::addTransformMenuFollowsTheSelection()
 void TestGraphPaneMenus::keysOpenTheMenus()
 {
     FakeShell shell;
-    Canvas canvas(layout, edges);
+    MenuCanvas canvas(layout, edges);
     MenuRecorder recorder;
 
     // With nothing selected the letter only goes on to the view.
@@ -553,7 +553,7 @@ void TestGraphPaneMenus::keysOpenTheMenus()
 void TestGraphPaneMenus::typingNarrowsTheList()
 {
     FakeShell shell;
-    Canvas canvas(layout, edges);
+    MenuCanvas canvas(layout, edges);
     canvas.graph.select("A");
     std::unique_ptr<TypeableMenu> menu = canvas.pane.createAddTransformMenu(QStringLiteral("s"), QPoint());
     QVERIFY(menu);
@@ -573,7 +573,7 @@ void TestGraphPaneMenus::closingMarksTheShortcutTip()
     const QString tip = QStringLiteral("tip_transform_shortcut");
     FakeShell shell;
     shell.autoRun = false;
-    Canvas canvas(layout, edges);
+    MenuCanvas canvas(layout, edges);
     MenuRecorder recorder;
 
     // No menu opens for an empty selection, so nothing was learnt.

@@ -61,7 +61,7 @@ struct Editor
     QSignalSpy statusChanged;
 };
 
-QStringList comboTexts(const QComboBox *combo)
+QStringList textsAndData(const QComboBox *combo)
 {
     QStringList texts;
     for (int i = 0; i < combo->count(); ++i)
@@ -109,7 +109,8 @@ void TestNoteItemWidget::showsTheNote()
     QVERIFY(widget.commentEdit()->tabChangesFocus());
     QCOMPARE(widget.commentEdit()->toolTip(),
              QStringLiteral("Add a useful comment for a colleague or your future self."));
-    QCOMPARE(comboTexts(widget.arrowCombo()), QStringList({"None=0", "Up=1", "Right=2", "Down=3", "Left=4"}));
+    QCOMPARE(textsAndData(widget.arrowCombo()),
+             QStringList({"None=0", "Up=1", "Right=2", "Down=3", "Left=4"}));
     QCOMPARE(widget.arrowCombo()->currentText(), QStringLiteral("Down"));
     QCOMPARE(widget.arrowCombo()->toolTip(), QStringLiteral("Set arrow status and direction."));
     QCOMPARE(widget.colorCombo()->count(), 15);

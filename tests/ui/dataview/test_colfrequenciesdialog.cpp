@@ -9,6 +9,7 @@
 #include "ui/dataview/drilldowndialog.h"
 #include "ui/dataview/drilldownduplicatesdialog.h"
 #include "ui/widgets/valuestablewidget.h"
+#include "widgetprobes.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,14 +26,6 @@ namespace {
 Dataset oneColumn(const QStringList &values)
 {
     return TransformFixture::table({"x"}, TransformFixture::columnRows(values));
-}
-
-QStringList columnTexts(const QTableWidget *table, int column)
-{
-    QStringList texts;
-    for (int row = 0; row < table->rowCount(); ++row)
-        texts.append(table->item(row, column)->text());
-    return texts;
 }
 
 int metricRow(const QTableWidget *table, const QString &label)
@@ -238,8 +231,8 @@ void TestColFrequenciesDialog::modesAndSingleNumber()
 
     Fixture single(oneColumn({"4"}));
     single.child<QCheckBox>("m_includeStatsCheckBox")->setChecked(true);
-    for (const QString &label : {"Stddev numeric", "Variance numeric", "Skew numeric"})
-        QCOMPARE(metric(single.metrics(), label), QStringLiteral("N/A"));
+    for (const char *label : {"Stddev numeric", "Variance numeric", "Skew numeric"})
+        QCOMPARE(metric(single.metrics(), QLatin1String(label)), QStringLiteral("N/A"));
     QCOMPARE(metric(single.metrics(), QStringLiteral("Sum numeric")), QStringLiteral("4"));
 }
 

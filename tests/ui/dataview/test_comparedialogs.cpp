@@ -12,6 +12,7 @@
 #include "ui/parameters/nodecolumncombobox.h"
 #include "ui/widgets/colorbutton.h"
 #include "ui/widgets/tablewidgetwithborders.h"
+#include "widgetprobes.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -54,15 +55,6 @@ QComboBox *comboWithItem(QObject *parent, const QString &text)
     for (QComboBox *combo : parent->findChildren<QComboBox *>()) {
         if (combo->findText(text) >= 0)
             return combo;
-    }
-    return nullptr;
-}
-
-QCheckBox *checkBox(QObject *parent, const QString &text)
-{
-    for (QCheckBox *box : parent->findChildren<QCheckBox *>()) {
-        if (box->text() == text)
-            return box;
     }
     return nullptr;
 }

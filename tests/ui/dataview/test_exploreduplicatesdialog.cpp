@@ -6,6 +6,7 @@
 #include "ui/dataview/datatablemodel.h"
 #include "ui/dataview/datatableview.h"
 #include "ui/parameters/multiplecolumnswidget.h"
+#include "widgetprobes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -47,21 +48,12 @@ QLabel *infoLabel(QObject *dialog)
     return nullptr;
 }
 
-QStringList rowsOf(const QTableWidget *table)
+QStringList pairRows(const QTableWidget *table)
 {
     QStringList rows;
     for (int row = 0; row < table->rowCount(); ++row)
         rows.append(table->item(row, 0)->text() + QLatin1Char('/') + table->item(row, 1)->text());
     return rows;
-}
-
-QCheckBox *checkBox(QObject *dialog, const QString &text)
-{
-    for (QCheckBox *box : dialog->findChildren<QCheckBox *>()) {
-        if (box->text() == text)
-            return box;
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -110,10 +102,10 @@ void TestExploreDuplicatesDialog::exactRunSummarises()
     QCOMPARE(infoLabel(&dialog)->text(),
              QStringLiteral("Found 2 non-duplicates and 1 duplicate in <0.1 seconds"));
     const QList<QTableWidget *> tables = dialog.findChildren<QTableWidget *>();
-    QCOMPARE(rowsOf(tables.at(0)), QStringList {"100%/1"});
+    QCOMPARE(pairRows(tables.at(0)), QStringList {"100%/1"});
     QCOMPARE(tables.at(0)->item(0, 1)->toolTip(),
              QStringLiteral("1 duplicate row matched with 100% closeness."));
-    QCOMPARE(rowsOf(tables.at(1)), (QStringList {"1/1", "0/1"}));
+    QCOMPARE(pairRows(tables.at(1)), (QStringList {"1/1", "0/1"}));
     const DataTableModel *model = dialog.findChild<DataTableView *>()->dataTableModel();
     int duplicateRow = -1;
     for (int row = 0; row < dialog.result().rowCount(); ++row) {

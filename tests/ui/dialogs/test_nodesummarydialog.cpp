@@ -161,7 +161,7 @@ void TestNodeSummaryDialog::cellsEachKindGets()
     SummaryNode *input = graph.add(InputNodeType, 1);
     SummaryNode *transform = graph.add(TransformNodeType, 2);
     SummaryNode *output = graph.add(OutputNodeType, 3);
-    SummaryNode *lonely = graph.add(TransformNodeType, 4);
+    graph.add(TransformNodeType, 4); // connected to nothing
     graph.connect(input, transform);
     graph.connect(transform, output);
     output->setStatus(NodeStatus::NeedsUpdating);

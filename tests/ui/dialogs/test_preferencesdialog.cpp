@@ -11,6 +11,7 @@
 #include "ui/widgets/fileextensionstablewidget.h"
 #include "ui/widgets/localewidget.h"
 #include "ui/widgets/mousewheeleventfilter.h"
+#include "widgetprobes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,13 +30,6 @@
 #include <memory>
 
 namespace {
-
-void clearNativeStore()
-{
-    Settings native;
-    native.clear();
-    native.sync();
-}
 
 // Sets a control of the dialog, found by its object name, to the value.
 void setControl(PreferencesDialog &dialog, const QString &name, const QVariant &value)
@@ -70,14 +64,6 @@ QVariant controlValue(PreferencesDialog &dialog, const QString &name)
     if (auto *text = qobject_cast<QPlainTextEdit *>(control))
         return text->toPlainText();
     return QVariant();
-}
-
-QStringList itemTexts(const QComboBox *combo)
-{
-    QStringList texts;
-    for (int i = 0; i < combo->count(); ++i)
-        texts << combo->itemText(i);
-    return texts;
 }
 
 QStringList criticalTexts(const FakePrompts &prompts)
@@ -290,7 +276,7 @@ void TestPreferencesDialog::duplicateExtensionKeepsDialogOpen()
 void TestPreferencesDialog::storageSwitchToIniSurvivesCancel()
 {
     appSettings()->setProcessingDelay(3.5);
-    QCOMPARE(itemTexts(PreferencesDialog(nullptr).m_prefsLocationComboBox),
+    QCOMPARE(comboTexts(PreferencesDialog(nullptr).m_prefsLocationComboBox),
              (QStringList {"User settings file", "portable .ini file"}));
     {
         PreferencesDialog dialog(nullptr);
@@ -371,7 +357,7 @@ void TestPreferencesDialog::autoRunComboCarriesValues()
 void TestPreferencesDialog::zoomWheelTextsNameCtrl()
 {
     PreferencesDialog dialog(nullptr);
-    QCOMPARE(itemTexts(dialog.m_mouseWheelComboBox),
+    QCOMPARE(comboTexts(dialog.m_mouseWheelComboBox),
              (QStringList {"Forward=Scroll up (+Ctrl=Zoom in)", "Forward=Zoom in (+Ctrl=Scroll up)",
                            "Forward=Zoom out (+Ctrl=Scroll up)", "Does nothing"}));
     QCOMPARE(dialog.m_mouseWheelComboBox->toolTip(),

@@ -11,6 +11,7 @@
 #include "ui/appaccess.h"
 #include "ui/canvas/graphpane.h"
 #include "ui/widgets/colorbutton.h"
+#include "widgetprobes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,24 +23,7 @@
 
 #include <memory>
 
-namespace {
-
-void clearNativeStore()
-{
-    Settings native;
-    native.clear();
-    native.sync();
-}
-
-QStringList itemTexts(const QComboBox *combo)
-{
-    QStringList texts;
-    for (int i = 0; i < combo->count(); ++i)
-        texts << combo->itemText(i);
-    return texts;
-}
-
-} // namespace
+namespace { } // namespace
 
 // The Colors page of the Preferences window: the schemes, the Custom editors and the preview that
 // answers from them.
@@ -97,10 +81,10 @@ void TestPreferencesColors::schemeComboOrder()
 {
     appSettings()->setColorScheme(12);
     PreferencesDialog dialog(nullptr);
-    QCOMPARE(itemTexts(dialog.m_colorSchemeComboBox),
+    QCOMPARE(comboTexts(dialog.m_colorSchemeComboBox),
              (QStringList {"Modern", "Original", "Candy", "Dark", "Vivid", "The Blues", "Hotblack",
                            "Quartzite", "Sapphire", "Obsidian", "Custom"}));
-    QCOMPARE(itemTexts(dialog.m_setCustomToCombo), itemTexts(dialog.m_colorSchemeComboBox).mid(0, 10));
+    QCOMPARE(comboTexts(dialog.m_setCustomToCombo), comboTexts(dialog.m_colorSchemeComboBox).mid(0, 10));
     QCOMPARE(dialog.m_colorSchemeComboBox->currentText(), QStringLiteral("Modern"));
 }
 

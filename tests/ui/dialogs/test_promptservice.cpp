@@ -5,6 +5,7 @@
 #include "ui/dialogs/widgetpromptservice.h"
 
 #include "testregistry.h"
+#include "widgetprobes.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -38,19 +39,7 @@ private slots:
     void busyCursorWhileAnyExists();
 };
 
-namespace {
-
-// Acts on the modal widget once the event loop runs inside exec.
-void onModal(std::function<void(QWidget *)> action)
-{
-    QTimer::singleShot(0, [action] {
-        QWidget *modal = QApplication::activeModalWidget();
-        QVERIFY(modal);
-        action(modal);
-    });
-}
-
-} // namespace
+namespace { } // namespace
 
 void TestPromptService::cleanup()
 {

@@ -9,6 +9,7 @@
 #include "ui/dialogs/textlabeldialog.h"
 #include "ui/dialogs/widgetpromptservice.h"
 #include "ui/help.h"
+#include "widgetprobes.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -41,19 +42,6 @@ private slots:
     void textEditToolTip_data();
     void textEditToolTip();
 };
-
-namespace {
-
-void onModal(std::function<void(QWidget *)> action)
-{
-    QTimer::singleShot(0, [action] {
-        QWidget *modal = QApplication::activeModalWidget();
-        QVERIFY(modal);
-        action(modal);
-    });
-}
-
-} // namespace
 
 void TestSmallDialogs::cleanup()
 {

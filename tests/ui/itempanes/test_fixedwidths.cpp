@@ -2,6 +2,7 @@
 #include "ui/itempanes/fixedwidthautomanualwidget.h"
 #include "ui/itempanes/fixedwidthmanualdialog.h"
 #include "ui/itempanes/fixedwidthpreviewwidget.h"
+#include "widgetprobes.h"
 
 #include <QComboBox>
 #include <QImage>
@@ -15,14 +16,6 @@
 #include <QtTest>
 
 namespace {
-
-QStringList columnTexts(const QTableWidget *table, int column)
-{
-    QStringList texts;
-    for (int row = 0; row < table->rowCount(); ++row)
-        texts.append(table->item(row, column)->text());
-    return texts;
-}
 
 void selectRows(FixedWidthManualDialog &dialog, int first, int last)
 {
@@ -182,8 +175,8 @@ void TestFixedWidths::buttonStates()
     FixedWidthManualDialog dialog(nullptr, widths, {});
     if (first >= 0)
         selectRows(dialog, first, last);
-    for (const QString &name : {"merge", "split", "insert left", "insert right", "delete"})
-        QCOMPARE(button(dialog, name)->isEnabled(), enabled.contains(name));
+    for (const char *name : {"merge", "split", "insert left", "insert right", "delete"})
+        QCOMPARE(button(dialog, QLatin1String(name))->isEnabled(), enabled.contains(QLatin1String(name)));
 }
 
 void TestFixedWidths::previewClicksSelectRows()

@@ -16,6 +16,7 @@
 #include "ui/widgets/delayededitlineedit.h"
 #include "ui/widgets/highlightemptylineedit.h"
 #include "ui/widgets/hlayoutwidget.h"
+#include "widgetprobes.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -65,11 +66,6 @@ struct InputPane
     InputNode *node = nullptr;
     std::unique_ptr<InputItemWidget> pane;
 };
-
-void selectData(QComboBox *combo, int data)
-{
-    combo->setCurrentIndex(combo->findData(data));
-}
 
 void setClipboard(const QString &text, const QByteArray &csv = QByteArray())
 {

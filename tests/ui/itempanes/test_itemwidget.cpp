@@ -8,6 +8,7 @@
 #include "ui/itempanes/itemwidget.h"
 #include "ui/widgets/delayededitplaintextedit.h"
 #include "ui/widgets/delayedfilteredit.h"
+#include "urlcatcher.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -56,20 +57,6 @@ public:
         layoutOptions(false);
         refreshData();
     }
-};
-
-// Records the file URLs the desktop is asked to open.
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-
-public:
-    UrlCatcher() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
-    ~UrlCatcher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-    QList<QUrl> urls;
-
-public slots:
-    void open(const QUrl &url) { urls.append(url); }
 };
 
 QString nativeKey(int key)

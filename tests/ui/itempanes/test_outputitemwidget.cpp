@@ -24,6 +24,7 @@
 #include "ui/widgets/headerlabel.h"
 #include "ui/widgets/highlightemptylineedit.h"
 #include "urlcatcher.h"
+#include "widgetprobes.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -136,11 +137,6 @@ QStringList promptTexts(const FakePrompts &prompts)
     for (const FakePrompts::Prompt &prompt : prompts.prompts)
         texts.append(prompt.text);
     return texts;
-}
-
-void selectData(QComboBox *combo, int value)
-{
-    combo->setCurrentIndex(combo->findData(value));
 }
 
 // Answers the modal dialog that the next call opens.

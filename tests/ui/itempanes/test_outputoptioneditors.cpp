@@ -9,6 +9,7 @@
 #include "ui/itempanes/writeheaderwidget.h"
 #include "ui/itempanes/writemodecombobox.h"
 #include "ui/itempanes/writemodewidget.h"
+#include "widgetprobes.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -45,14 +46,6 @@ std::unique_ptr<ColumnChoicesDialog> dialogFor(bool excel, const QStringList &co
     for (int value : values)
         types.append(JsonType(value));
     return std::make_unique<JsonColumnTypesDialog>(nullptr, columns, types);
-}
-
-QStringList comboTexts(const QComboBox *combo)
-{
-    QStringList texts;
-    for (int i = 0; i < combo->count(); ++i)
-        texts.append(combo->itemText(i));
-    return texts;
 }
 
 // Pixels of the attention colour in the widget's picture.

@@ -1,10 +1,9 @@
+#include "coremetatypes.h"
 #include "fixturetable.h"
 #include "testregistry.h"
 #include "ui/parameters/columncriteria.h"
 
 #include <QtTest>
-
-Q_DECLARE_METATYPE(Dataset)
 
 using TransformFixture::table;
 

@@ -14,11 +14,11 @@
 
 namespace {
 
-const QStringList columns {"a", "b", "c"};
+const QStringList columnNames {"a", "b", "c"};
 
 struct Levels
 {
-    Levels(ParameterType type, const QList<SortColumnsItem> &stored, const QStringList &names = columns)
+    Levels(ParameterType type, const QList<SortColumnsItem> &stored, const QStringList &names = columnNames)
         : node(names, 2)
         , parameter(type, QStringLiteral("Levels"), QStringLiteral("Sort"), &node)
     {
