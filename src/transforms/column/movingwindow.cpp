@@ -88,17 +88,14 @@ double MovingWindow::sum()
         m_chainFirst = m_first;
         m_chainNext = m_first;
         m_chainSum = 0.0;
-        m_chainLargest = 0.0;
     }
     for (; m_chainNext <= m_last; ++m_chainNext) {
-        if (m_isNumber.at(m_chainNext)) {
+        if (m_isNumber.at(m_chainNext))
             m_chainSum += number(m_chainNext);
-            m_chainLargest = std::max(m_chainLargest, std::fabs(number(m_chainNext)));
-        }
     }
     if (std::isfinite(m_chainSum))
         return m_chainSum;
-    const int exponent = exponentOf(m_chainLargest);
+    const int exponent = chainExponent();
     return std::ldexp(scaledSum(exponent), exponent);
 }
 
@@ -107,8 +104,23 @@ double MovingWindow::mean()
     const double total = sum();
     if (std::isfinite(total))
         return total / count();
-    const int exponent = exponentOf(m_chainLargest);
+    const int exponent = chainExponent();
     return std::ldexp(scaledSum(exponent) / count(), exponent);
+}
+
+// The exponent that brings the chain's largest magnitude below 1, as scaleExponentOf gives it.
+int MovingWindow::chainExponent()
+{
+    if (m_largestFirst != m_chainFirst) {
+        m_largestFirst = m_chainFirst;
+        m_largestNext = m_chainFirst;
+        m_chainLargest = 0.0;
+    }
+    for (; m_largestNext < m_chainNext; ++m_largestNext) {
+        if (m_isNumber.at(m_largestNext))
+            m_chainLargest = std::max(m_chainLargest, std::fabs(number(m_largestNext)));
+    }
+    return exponentOf(m_chainLargest);
 }
 
 // The total of the chain's numbers each multiplied by 2^-exponent, carried on while the chain's

@@ -26,6 +26,7 @@ public:
 
 private:
     double number(int row) const { return m_numbers.at(row); }
+    int chainExponent();
     double scaledSum(int exponent);
     void updateExtremes();
 
@@ -44,12 +45,14 @@ private:
     int m_sumNext = 0;
 
     // Otherwise the total is added from the window's first row down, as sumOf does, and carried
-    // on while the window keeps its first row. With it, the largest magnitude and, after an
-    // overflow, the total of the numbers scaled by a power of two.
+    // on while the window keeps its first row. After an overflow, the largest magnitude and the
+    // total of the numbers scaled by a power of two are carried on the same way.
     double m_chainSum = 0.0;
-    double m_chainLargest = 0.0;
     int m_chainFirst = -1;
     int m_chainNext = 0;
+    double m_chainLargest = 0.0;
+    int m_largestFirst = -1;
+    int m_largestNext = 0;
     double m_scaledSum = 0.0;
     int m_scaledExponent = 0;
     int m_scaledFirst = -1;
