@@ -15,12 +15,17 @@
 #include "formats/output/jsonwriter.h"
 #include "formats/output/textwriters.h"
 #include "formats/output/xmlwriter.h"
+#include "transforms/analysis/transformcorrelate.h"
+#include "transforms/column/transformmoving.h"
 #include "transforms/filterterms.h"
+#include "transforms/parameter.h"
+#include "transforms/upstreamnode.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QRandomGenerator>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -260,6 +265,92 @@ void BM_WriteXmlWide(benchmark::State &state)
         wideDataset());
 }
 
+// An item upstream of a transform that holds only its dataset.
+class BenchUpstream : public UpstreamNode
+{
+public:
+    explicit BenchUpstream(const Dataset &dataset)
+        : m_dataset(dataset)
+    { }
+
+    const Dataset &dataset() const override { return m_dataset; }
+    int id() const override { return 1; }
+    QString name() const override { return QStringLiteral("table"); }
+    QString sizeLabel() const override { return QString(); }
+    int columnCount() const override { return m_dataset.columnCount(); }
+    bool hasHeader() const override { return true; }
+    NodeStatus status() const override { return NodeStatus::UpToDate; }
+    QPointF canvasPos() const override { return QPointF(); }
+    QObject *nodeObject() override { return nullptr; }
+
+private:
+    const Dataset &m_dataset;
+};
+
+// Thirty columns of numbers with two decimals, the same on every run.
+const Dataset &numbersDataset()
+{
+    static const Dataset data = [] {
+        const int columns = 30;
+        QRandomGenerator random(47);
+        Dataset numbers;
+        numbers.setColumnCount(columns);
+        QStringList header;
+        for (int c = 0; c < columns; ++c)
+            header.append(QStringLiteral("n%1").arg(c + 1));
+        numbers.setHeader(header);
+        for (int r = 0; r < g_rowCount; ++r) {
+            QStringList row;
+            for (int c = 0; c < columns; ++c)
+                row.append(QString::number(random.bounded(1000000) / 100.0, 'f', 2));
+            numbers.appendRow(std::move(row), true);
+        }
+        numbers.clearCellPools();
+        numbers.assignNewColumnIds(1);
+        return numbers;
+    }();
+    return data;
+}
+
+// Runs the transform on the dataset once per iteration, its parameters set by the parameter names
+// and values given (columns by their numbers from 1).
+void BM_Transform(benchmark::State &state, Transform *prototype, const Dataset &data,
+                  const QList<QPair<QString, QVariant>> &values)
+{
+    std::unique_ptr<Transform> transform(prototype);
+    BenchUpstream upstream(data);
+    transform->defineParameters({&upstream}, false);
+    for (const auto &value : values) {
+        Parameter *parameter = transform->parameter(value.first);
+        if (parameter->refersToColumns())
+            parameter->setValue(value.second.type() == QVariant::List
+                                    ? parameter->columnsVariant([&] {
+                                          QList<int> numbers;
+                                          for (const QVariant &number : value.second.toList())
+                                              numbers.append(number.toInt());
+                                          return numbers;
+                                      }())
+                                    : parameter->columnVariant(value.second.toInt()));
+        else
+            parameter->setValue(value.second);
+    }
+    MemoryProbe memory;
+    for (auto _ : state) {
+        bool error = false;
+        const Dataset result = transform->execute({&upstream}, &error);
+        benchmark::DoNotOptimize(result.rowCount());
+    }
+    finish(state, memory);
+}
+
+QList<QPair<QString, QVariant>> movingValues(const char *calculation, int interval, const char *incomplete)
+{
+    return {{QStringLiteral("Column"), int(BenchData::Amount) + 1},
+            {QStringLiteral("Calculation"), QString::fromLatin1(calculation)},
+            {QStringLiteral("Interval"), interval},
+            {QStringLiteral("Incomplete"), QString::fromLatin1(incomplete)}};
+}
+
 void registerBenchmarks()
 {
     auto configure = [](benchmark::internal::Benchmark *b) {
@@ -288,6 +379,28 @@ void registerBenchmarks()
     configure(benchmark::RegisterBenchmark("WriteDelimited", BM_WriteDelimited));
     configure(benchmark::RegisterBenchmark("WriteJson", BM_WriteJson));
     configure(benchmark::RegisterBenchmark("WriteXml/wide", BM_WriteXmlWide));
+    for (const char *calculation : {"Sum", "Average", "Maximum", "Range"}) {
+        configure(benchmark::RegisterBenchmark(
+            QStringLiteral("Moving/cumulative/%1").arg(QString::fromLatin1(calculation)).toUtf8().constData(),
+            [=](benchmark::State &state) {
+                BM_Transform(state, new TransformMoving, sharedDataset(),
+                             movingValues(calculation, 999999, "Calculate from available"));
+            }));
+        configure(benchmark::RegisterBenchmark(QStringLiteral("Moving/sliding_1000/%1")
+                                                   .arg(QString::fromLatin1(calculation))
+                                                   .toUtf8()
+                                                   .constData(),
+                                               [=](benchmark::State &state) {
+                                                   BM_Transform(state, new TransformMoving, sharedDataset(),
+                                                                movingValues(calculation, 1000, "Set empty"));
+                                               }));
+    }
+    configure(benchmark::RegisterBenchmark("Correlate/30_columns", [](benchmark::State &state) {
+        QVariantList columns;
+        for (int c = 1; c <= 30; ++c)
+            columns.append(c);
+        BM_Transform(state, new TransformCorrelate, numbersDataset(), {{QStringLiteral("Columns"), columns}});
+    }));
 }
 
 } // namespace

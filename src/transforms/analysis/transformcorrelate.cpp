@@ -49,55 +49,105 @@ struct CorrelationMessages
     }
 };
 
-QString coefficientText(const Dataset &input, ColumnIndex first, ColumnIndex second,
+// One chosen column read as numbers once for all its pairs; NaN, which no cell reads as, marks a cell
+// that is not a number. When every cell is a number, each pair takes every row, so the column's
+// deviations from its mean (after scaling) are the same in all its pairs.
+struct NumberColumn
+{
+    ColumnIndex column;
+    QVector<double> numbers;
+    bool complete = true;
+    QVector<double> deviations;
+};
+
+// Scales the values by a power of two (exactly), which leaves a coefficient unchanged but keeps
+// products of large or tiny values from overflowing or vanishing, and takes their mean away.
+QVector<double> deviationsOf(QVector<double> values)
+{
+    const int exponent = scaleExponentOf(values);
+    for (double &value : values)
+        value = std::ldexp(value, -exponent);
+    const double mean = meanOf(values, nullptr);
+    for (double &value : values)
+        value -= mean;
+    return values;
+}
+
+NumberColumn numberColumn(const Dataset &input, ColumnIndex column)
+{
+    NumberColumn parsed;
+    parsed.column = column;
+    parsed.numbers.resize(input.rowCount());
+    for (int r = 0; r < input.rowCount(); ++r) {
+        bool ok = false;
+        const double value = parseDouble(input.cell(RowIndex(r), column), false, true, &ok);
+        parsed.numbers[r] = ok ? value : qQNaN();
+        parsed.complete = parsed.complete && ok;
+    }
+    if (parsed.complete)
+        parsed.deviations = deviationsOf(parsed.numbers);
+    return parsed;
+}
+
+bool isNumber(double value)
+{
+    return !std::isnan(value);
+}
+
+void reportNonNumbers(const Dataset &input, const NumberColumn &first, const NumberColumn &second,
+                      CorrelationMessages &messages)
+{
+    QVector<const NumberColumn *> unreported;
+    for (const NumberColumn *column : {&first, &second}) {
+        if (!column->complete && !messages.reportedColumns.contains(column->column.value()))
+            unreported.append(column);
+    }
+    if (unreported.isEmpty())
+        return;
+    for (int r = 0; r < input.rowCount(); ++r) {
+        for (const NumberColumn *column : qAsConst(unreported)) {
+            if (!isNumber(column->numbers.at(r)))
+                messages.addNonNumeric(QStringLiteral("'%1' is not a numerical value in column '%2' row %3")
+                                           .arg(input.cell(RowIndex(r), column->column),
+                                                input.columnName(column->column), QString::number(r + 1)));
+        }
+    }
+}
+
+QString coefficientText(const Dataset &input, const NumberColumn &first, const NumberColumn &second,
                         CorrelationMessages &messages)
 {
-    QVector<double> xs;
-    QVector<double> ys;
-    for (int r = 0; r < input.rowCount(); ++r) {
-        bool okX = false;
-        bool okY = false;
-        const double x = parseDouble(input.cell(RowIndex(r), first), false, true, &okX);
-        const double y = parseDouble(input.cell(RowIndex(r), second), false, true, &okY);
-        for (const auto &cell : {qMakePair(first, okX), qMakePair(second, okY)}) {
-            if (!cell.second && !messages.reportedColumns.contains(cell.first.value()))
-                messages.addNonNumeric(QStringLiteral("'%1' is not a numerical value in column '%2' row %3")
-                                           .arg(input.cell(RowIndex(r), cell.first),
-                                                input.columnName(cell.first), QString::number(r + 1)));
+    reportNonNumbers(input, first, second, messages);
+    QVector<double> dxs = first.deviations;
+    QVector<double> dys = second.deviations;
+    if (!first.complete || !second.complete) {
+        QVector<double> xs;
+        QVector<double> ys;
+        for (int r = 0; r < input.rowCount(); ++r) {
+            if (isNumber(first.numbers.at(r)) && isNumber(second.numbers.at(r))) {
+                xs.append(first.numbers.at(r));
+                ys.append(second.numbers.at(r));
+            }
         }
-        if (okX && okY) {
-            xs.append(x);
-            ys.append(y);
-        }
+        dxs = xs.isEmpty() ? xs : deviationsOf(xs);
+        dys = ys.isEmpty() ? ys : deviationsOf(ys);
     }
 
     QString text;
-    if (xs.isEmpty()) {
+    if (dxs.isEmpty()) {
         text = NotAvailable;
         messages.addAlways(QStringLiteral("No valid pairs of values for columns '%1' and '%2'")
-                               .arg(input.columnName(first), input.columnName(second)));
+                               .arg(input.columnName(first.column), input.columnName(second.column)));
     } else {
-        // The coefficient does not change with the scale of either column, so each is scaled by a power
-        // of two (exactly) to keep the products of large or tiny values from overflowing or vanishing.
-        const int exponentX = scaleExponentOf(xs);
-        const int exponentY = scaleExponentOf(ys);
-        for (int i = 0; i < xs.size(); ++i) {
-            xs[i] = std::ldexp(xs.at(i), -exponentX);
-            ys[i] = std::ldexp(ys.at(i), -exponentY);
-        }
-        const double meanX = meanOf(xs, nullptr);
-        const double meanY = meanOf(ys, nullptr);
         double sxy = 0;
         double sxx = 0;
         double syy = 0;
-        for (int i = 0; i < xs.size(); ++i) {
-            const double dx = xs.at(i) - meanX;
-            const double dy = ys.at(i) - meanY;
-            sxy += dx * dy;
-            sxx += dx * dx;
-            syy += dy * dy;
+        for (int i = 0; i < dxs.size(); ++i) {
+            sxy += dxs.at(i) * dys.at(i);
+            sxx += dxs.at(i) * dxs.at(i);
+            syy += dys.at(i) * dys.at(i);
         }
-        for (const auto &sum : {qMakePair(first, sxx), qMakePair(second, syy)}) {
+        for (const auto &sum : {qMakePair(first.column, sxx), qMakePair(second.column, syy)}) {
             if (sum.second != 0.0)
                 continue;
             text = NotAvailable;
@@ -108,8 +158,8 @@ QString coefficientText(const Dataset &input, ColumnIndex first, ColumnIndex sec
         if (text.isEmpty())
             text = formatNumber(sxy / std::sqrt(sxx * syy));
     }
-    messages.reportedColumns.insert(first.value());
-    messages.reportedColumns.insert(second.value());
+    messages.reportedColumns.insert(first.column.value());
+    messages.reportedColumns.insert(second.column.value());
     return text;
 }
 
@@ -160,6 +210,10 @@ Dataset TransformCorrelate::execute(const QList<UpstreamNode *> &upstream, bool 
     if (!columns.isEmpty() && input.hasRows()) {
         const int n = columns.size();
         result.resize(n, n + 1);
+        QVector<NumberColumn> numbers;
+        numbers.reserve(n);
+        for (int column : columns)
+            numbers.append(numberColumn(input, ColumnIndex(column - 1)));
         const qint64 pairs = qRound64((n - 1) * (n * 0.5));
         qint64 pairsDone = 0;
         for (int i = 0; i < n; ++i) {
@@ -170,8 +224,7 @@ Dataset TransformCorrelate::execute(const QList<UpstreamNode *> &upstream, bool 
                 if (i == j) {
                     text = QStringLiteral("1");
                 } else if (i < j) {
-                    text = coefficientText(input, ColumnIndex(columns.at(i) - 1),
-                                           ColumnIndex(columns.at(j) - 1), messages);
+                    text = coefficientText(input, numbers.at(i), numbers.at(j), messages);
                     ++pairsDone;
                 } else {
                     text = result.cell(RowIndex(i), ColumnIndex(j + 1));

@@ -2,6 +2,7 @@
 
 #include "core/numbers.h"
 #include "core/stats.h"
+#include "transforms/column/movingwindow.h"
 #include "transforms/counttext.h"
 #include "transforms/parameter.h"
 #include "transforms/standardparameters.h"
@@ -37,21 +38,21 @@ QStringList incompleteChoices()
 // Warnings quote this many cells that are not numbers; the rest are counted.
 const int QuotedNonNumbers = 4;
 
-double statisticOf(Statistic statistic, const QVector<double> &values)
+double statisticOf(Statistic statistic, MovingWindow &window)
 {
     switch (statistic) {
     case Statistic::Average:
-        return meanOf(values, nullptr);
+        return window.mean();
     case Statistic::Median:
-        return medianOf(values, nullptr);
+        return medianOf(window.values(), nullptr);
     case Statistic::Sum:
-        return sumOf(values);
+        return window.sum();
     case Statistic::Minimum:
-        return minOf(values, nullptr);
+        return window.minimum();
     case Statistic::Maximum:
-        return maxOf(values, nullptr);
+        return window.maximum();
     case Statistic::Range:
-        return maxOf(values, nullptr) - minOf(values, nullptr);
+        return window.maximum() - window.minimum();
     }
     return 0;
 }
@@ -172,7 +173,7 @@ Dataset TransformMoving::execute(const QList<UpstreamNode *> &upstream, bool *er
             }
         }
 
-        QVector<double> window;
+        MovingWindow window(numbers, isNumber);
         int tooLarge = 0;
         for (int r = 0; r < rowCount; ++r) {
             if (r % 1000 == 0)
@@ -184,12 +185,10 @@ Dataset TransformMoving::execute(const QList<UpstreamNode *> &upstream, bool *er
                 continue;
             start = std::max<qint64>(start, 0);
             end = std::min<qint64>(end, rowCount - 1);
-            window.clear();
-            for (qint64 w = start; w <= end; ++w) {
-                if (isNumber.at(int(w)))
-                    window.append(numbers.at(int(w)));
-            }
-            if (window.isEmpty())
+            if (end < start)
+                continue;
+            window.moveTo(int(start), int(end));
+            if (window.count() == 0)
                 continue;
             const double value = statisticOf(statistic, window);
             if (!std::isfinite(value)) {

@@ -102,6 +102,14 @@ void TestTransformCorrelate::run_data()
                         "'c' is not a numerical value in column 'x' row 3",
                         "'' is not a numerical value in column 'x' row 4", "+ 2 others"}
         << "Correlation table created";
+    QTest::newRow("both columns' cells listed row by row")
+        << table({"x", "y"}, {{"a", "b"}, {"1", "c"}, {"d", "2"}, {"4", "5"}, {"e", "f"}, {"6", "3"}})
+        << chosen({"1", "2"}) << Rows {{"x", "1", "-1"}, {"y", "-1", "1"}}
+        << QStringList {"'a' is not a numerical value in column 'x' row 1",
+                        "'b' is not a numerical value in column 'y' row 1",
+                        "'c' is not a numerical value in column 'y' row 2",
+                        "'d' is not a numerical value in column 'x' row 3", "+ 2 others"}
+        << "Correlation table created";
     QTest::newRow("one column") << table(xyz, {{"1", "2", "3"}}) << chosen({"2"}) << Rows {{"y", "1"}}
                                 << QStringList {"Expected at least 2 columns to be selected"}
                                 << "Correlation table created";

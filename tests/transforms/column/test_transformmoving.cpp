@@ -1,3 +1,5 @@
+#include "core/numbers.h"
+#include "core/stats.h"
 #include "fakenode.h"
 #include "fixturetable.h"
 #include "runtransform.h"
@@ -6,7 +8,11 @@
 #include "transforms/column/transformmoving.h"
 #include "transforms/parameter.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -25,6 +31,88 @@ QStringList lastColumn(const Dataset &dataset)
     return dataset.valuesOfColumn(dataset.lastColumn());
 }
 
+const QStringList Statistics {"Average", "Median", "Sum", "Minimum", "Maximum", "Range"};
+
+// The calculation as first written, each window gathered afresh and handed to the statistics
+// functions: the results that the running totals must reproduce exactly.
+QStringList freshWindows(const QStringList &cells, const QString &statistic, int interval, int offset,
+                         bool setEmpty)
+{
+    const int rowCount = cells.size();
+    QVector<double> numbers(rowCount);
+    QVector<bool> isNumber(rowCount);
+    for (int r = 0; r < rowCount; ++r) {
+        bool ok = false;
+        numbers[r] = parseDouble(cells.at(r), false, true, &ok);
+        isNumber[r] = ok;
+    }
+    QStringList column;
+    for (int r = 0; r < rowCount; ++r) {
+        qint64 end = qint64(r) + offset;
+        qint64 start = end - interval + 1;
+        const bool incomplete = start < 0 || end > rowCount - 1;
+        start = std::max<qint64>(start, 0);
+        end = std::min<qint64>(end, rowCount - 1);
+        QVector<double> window;
+        for (qint64 w = start; w <= end; ++w) {
+            if (isNumber.at(int(w)))
+                window.append(numbers.at(int(w)));
+        }
+        QString text;
+        if (!(incomplete && setEmpty) && !window.isEmpty()) {
+            double value = 0;
+            switch (Statistics.indexOf(statistic)) {
+            case 0:
+                value = meanOf(window, nullptr);
+                break;
+            case 1:
+                value = medianOf(window, nullptr);
+                break;
+            case 2:
+                value = sumOf(window);
+                break;
+            case 3:
+                value = minOf(window, nullptr);
+                break;
+            case 4:
+                value = maxOf(window, nullptr);
+                break;
+            default:
+                value = maxOf(window, nullptr) - minOf(window, nullptr);
+            }
+            if (std::isfinite(value))
+                text = formatNumber(value, false, -1, true);
+        }
+        column.append(text);
+    }
+    return column;
+}
+
+// A column of the given kind of values, with texts and empty cells among them.
+QStringList randomCells(const QString &kind, int rowCount)
+{
+    QRandomGenerator random(kind.size() * 7919 + rowCount);
+    const QStringList huge {"1.7e308", "-1.6e308", "9e307", "-8.5e307", "1e-300", "3.25"};
+    const QStringList zeros {"0", "-0", "1", "-1", "0.5", "-0.5"};
+    QStringList cells;
+    for (int r = 0; r < rowCount; ++r) {
+        const int draw = random.bounded(100);
+        if (draw < 5)
+            cells.append(QString());
+        else if (draw < 9)
+            cells.append(QStringLiteral("n/a"));
+        else if (kind == "whole numbers")
+            cells.append(QString::number(random.bounded(-1000, 1001)));
+        else if (kind == "decimals")
+            cells.append(QString::number(random.bounded(-500000, 500001) / 100.0, 'f', 2));
+        else if (kind == "huge and tiny")
+            cells.append(huge.at(random.bounded(huge.size())));
+        else
+            cells.append(zeros.at(random.bounded(zeros.size())));
+    }
+    return cells;
+}
+
 } // namespace
 
 class TestTransformMoving : public QObject
@@ -38,6 +126,8 @@ private slots:
     void parameters();
     void windows_data();
     void windows();
+    void matchesFreshWindows_data();
+    void matchesFreshWindows();
     void nonNumbers_data();
     void nonNumbers();
     void naming_data();
@@ -137,6 +227,56 @@ void TestTransformMoving::windows()
     QCOMPARE(run.dataset.valuesOfColumn(ColumnIndex(0)), values);
     QCOMPARE(run.dataset.columnIds(), resultColumnIds({0, -1}, run.nodeId));
     QCOMPARE(run.resultText, resultText);
+}
+
+void TestTransformMoving::matchesFreshWindows_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("interval");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<QString>("incomplete");
+
+    const QList<QPair<int, int>> windows {{1, 0},   {4, 0},      {4, 2},        {6, -3},          {37, 0},
+                                          {37, 20}, {999999, 0}, {999999, -40}, {999999, 999999}, {3, 200}};
+    for (const char *kind : {"whole numbers", "decimals", "huge and tiny", "signed zeros"}) {
+        for (const auto &window : windows) {
+            for (const char *incomplete : {"Set empty", "Calculate from available"}) {
+                QTest::addRow("%s, interval %d, offset %d, %s", kind, window.first, window.second, incomplete)
+                    << QString::fromLatin1(kind) << window.first << window.second
+                    << QString::fromLatin1(incomplete);
+            }
+        }
+    }
+}
+
+void TestTransformMoving::matchesFreshWindows()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, interval);
+    QFETCH(int, offset);
+    QFETCH(QString, incomplete);
+
+    const QStringList cells = randomCells(kind, 150);
+    for (const QString &statistic : Statistics) {
+        const TransformRun run = runTransform(Moving,
+                                              {{"Column", fixtureColumn(0).toVariant()},
+                                               {"Calculation", statistic},
+                                               {"Interval", interval},
+                                               {"Offset", offset},
+                                               {"Incomplete", incomplete}},
+                                              {valuesTable(cells)});
+        const QStringList expected
+            = freshWindows(cells, statistic, interval, offset, incomplete == QStringLiteral("Set empty"));
+        if (lastColumn(run.dataset) != expected) {
+            const QStringList actual = lastColumn(run.dataset);
+            int row = 0;
+            while (actual.at(row) == expected.at(row))
+                ++row;
+            QFAIL(
+                qPrintable(QStringLiteral("%1, row %2: %3, expected %4")
+                               .arg(statistic, QString::number(row + 1), actual.at(row), expected.at(row))));
+        }
+    }
 }
 
 void TestTransformMoving::nonNumbers_data()

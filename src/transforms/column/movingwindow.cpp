@@ -1,0 +1,172 @@
+#include "transforms/column/movingwindow.h"
+
+#include <QtAlgorithms>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace {
+
+// The exponent of the lowest set bit of a finite number that is not zero.
+int lowestBitExponent(double value)
+{
+    int exponent = 0;
+    const double fraction = std::frexp(std::fabs(value), &exponent);
+    const auto significand = quint64(std::ldexp(fraction, 53));
+    return exponent - 53 + int(qCountTrailingZeroBits(significand));
+}
+
+int exponentOf(double magnitude)
+{
+    int exponent = 0;
+    std::frexp(magnitude, &exponent);
+    return exponent;
+}
+
+} // namespace
+
+MovingWindow::MovingWindow(const QVector<double> &numbers, const QVector<bool> &isNumber)
+    : m_numbers(numbers)
+    , m_isNumber(isNumber)
+{
+    const int rowCount = m_numbers.size();
+    m_countBefore.resize(rowCount + 1);
+    m_countBefore[0] = 0;
+    int unit = INT_MAX;
+    double magnitudes = 0.0;
+    for (int r = 0; r < rowCount; ++r) {
+        m_countBefore[r + 1] = m_countBefore.at(r) + (m_isNumber.at(r) ? 1 : 0);
+        if (m_isNumber.at(r) && number(r) != 0.0) {
+            unit = std::min(unit, lowestBitExponent(number(r)));
+            magnitudes += std::fabs(number(r));
+        }
+    }
+    // Adding magnitudes that are multiples of the unit rounds only once the total reaches 2^53
+    // units, and never back below it.
+    m_exactSums = unit == INT_MAX || magnitudes < std::ldexp(1.0, 53 + unit);
+}
+
+void MovingWindow::moveTo(int first, int last)
+{
+    m_first = first;
+    m_last = last;
+}
+
+int MovingWindow::count() const
+{
+    if (m_last < m_first)
+        return 0;
+    return m_countBefore.at(m_last + 1) - m_countBefore.at(m_first);
+}
+
+QVector<double> MovingWindow::values() const
+{
+    QVector<double> gathered;
+    gathered.reserve(count());
+    for (int r = m_first; r <= m_last; ++r) {
+        if (m_isNumber.at(r))
+            gathered.append(number(r));
+    }
+    return gathered;
+}
+
+double MovingWindow::sum()
+{
+    if (m_exactSums) {
+        for (; m_sumFirst < m_first; ++m_sumFirst) {
+            if (m_sumFirst < m_sumNext && m_isNumber.at(m_sumFirst))
+                m_runningSum -= number(m_sumFirst);
+        }
+        for (m_sumNext = std::max(m_sumNext, m_first); m_sumNext <= m_last; ++m_sumNext) {
+            if (m_isNumber.at(m_sumNext))
+                m_runningSum += number(m_sumNext);
+        }
+        return m_runningSum;
+    }
+    if (m_chainFirst != m_first) {
+        m_chainFirst = m_first;
+        m_chainNext = m_first;
+        m_chainSum = 0.0;
+    }
+    for (; m_chainNext <= m_last; ++m_chainNext) {
+        if (m_isNumber.at(m_chainNext))
+            m_chainSum += number(m_chainNext);
+    }
+    if (std::isfinite(m_chainSum))
+        return m_chainSum;
+    const int exponent = chainExponent();
+    return std::ldexp(scaledSum(exponent), exponent);
+}
+
+double MovingWindow::mean()
+{
+    const double total = sum();
+    if (std::isfinite(total))
+        return total / count();
+    const int exponent = chainExponent();
+    return std::ldexp(scaledSum(exponent) / count(), exponent);
+}
+
+// The exponent that brings the chain's largest magnitude below 1, as scaleExponentOf gives it.
+int MovingWindow::chainExponent()
+{
+    if (m_largestFirst != m_chainFirst) {
+        m_largestFirst = m_chainFirst;
+        m_largestNext = m_chainFirst;
+        m_chainLargest = 0.0;
+    }
+    for (; m_largestNext < m_chainNext; ++m_largestNext) {
+        if (m_isNumber.at(m_largestNext))
+            m_chainLargest = std::max(m_chainLargest, std::fabs(number(m_largestNext)));
+    }
+    return exponentOf(m_chainLargest);
+}
+
+// The total of the chain's numbers each multiplied by 2^-exponent, carried on while the chain's
+// first row and the exponent stay.
+double MovingWindow::scaledSum(int exponent)
+{
+    if (m_scaledFirst != m_chainFirst || m_scaledExponent != exponent) {
+        m_scaledFirst = m_chainFirst;
+        m_scaledNext = m_chainFirst;
+        m_scaledExponent = exponent;
+        m_scaledSum = 0.0;
+    }
+    for (; m_scaledNext < m_chainNext; ++m_scaledNext) {
+        if (m_isNumber.at(m_scaledNext))
+            m_scaledSum += std::ldexp(number(m_scaledNext), -exponent);
+    }
+    return m_scaledSum;
+}
+
+double MovingWindow::minimum()
+{
+    updateExtremes();
+    return number(m_minima.at(m_minimaFront));
+}
+
+double MovingWindow::maximum()
+{
+    updateExtremes();
+    return number(m_maxima.at(m_maximaFront));
+}
+
+void MovingWindow::updateExtremes()
+{
+    for (m_extremesNext = std::max(m_extremesNext, m_first); m_extremesNext <= m_last; ++m_extremesNext) {
+        if (!m_isNumber.at(m_extremesNext))
+            continue;
+        const double value = number(m_extremesNext);
+        while (m_minima.size() > m_minimaFront && number(m_minima.constLast()) > value)
+            m_minima.removeLast();
+        m_minima.append(m_extremesNext);
+        while (m_maxima.size() > m_maximaFront && number(m_maxima.constLast()) < value)
+            m_maxima.removeLast();
+        m_maxima.append(m_extremesNext);
+    }
+    while (m_minima.at(m_minimaFront) < m_first)
+        ++m_minimaFront;
+    while (m_maxima.at(m_maximaFront) < m_first)
+        ++m_maximaFront;
+}

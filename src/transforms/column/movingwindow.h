@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QVector>
+
+// The numbers of a window of rows that moves down a column, with the statistics of the window
+// that a moving calculation needs. Every figure is the same double that sumOf, meanOf, minOf and
+// maxOf give for the window's numbers gathered in row order; each is brought up to date only
+// when asked for, at a cost that follows the rows the window gained and lost.
+class MovingWindow
+{
+public:
+    // Rows whose flag is false hold no number and are skipped.
+    MovingWindow(const QVector<double> &numbers, const QVector<bool> &isNumber);
+
+    // The window becomes the rows first to last (empty when last is before first); neither end
+    // may move up from the previous window's.
+    void moveTo(int first, int last);
+
+    int count() const;
+    // The window's numbers in row order.
+    QVector<double> values() const;
+    double sum();
+    double mean();
+    double minimum();
+    double maximum();
+
+private:
+    double number(int row) const { return m_numbers.at(row); }
+    int chainExponent();
+    double scaledSum(int exponent);
+    void updateExtremes();
+
+    const QVector<double> m_numbers;
+    const QVector<bool> m_isNumber;
+    // Numbers in the rows above each row.
+    QVector<int> m_countBefore;
+    int m_first = 0;
+    int m_last = -1;
+
+    // Whole multiples of one power of two whose magnitudes add up to less than 2^53 of it add
+    // up exactly in any order, so a running total can take rows away as well.
+    bool m_exactSums = false;
+    double m_runningSum = 0.0;
+    int m_sumFirst = 0;
+    int m_sumNext = 0;
+
+    // Otherwise the total is added from the window's first row down, as sumOf does, and carried
+    // on while the window keeps its first row. After an overflow, the largest magnitude and the
+    // total of the numbers scaled by a power of two are carried on the same way.
+    double m_chainSum = 0.0;
+    int m_chainFirst = -1;
+    int m_chainNext = 0;
+    double m_chainLargest = 0.0;
+    int m_largestFirst = -1;
+    int m_largestNext = 0;
+    double m_scaledSum = 0.0;
+    int m_scaledExponent = 0;
+    int m_scaledFirst = -1;
+    int m_scaledNext = 0;
+
+    // Rows of the window in row order whose numbers only rise (minima) or fall (maxima) from
+    // the front; the front holds the earliest of equal extremes, as minOf and maxOf keep it.
+    QVector<int> m_minima;
+    QVector<int> m_maxima;
+    int m_minimaFront = 0;
+    int m_maximaFront = 0;
+    int m_extremesNext = 0;
+};
