@@ -4,7 +4,6 @@
 #include "core/numbers.h"
 #include "formats/datatree.h"
 
-#include <QTextStream>
 
 #include <algorithm>
 #include <memory>
@@ -35,14 +34,14 @@ void appendJsonString(QString &out, const QString &text)
     out += QLatin1Char('"');
 }
 
-void writeJsonString(QTextStream &stream, const QString &text)
+void writeJsonString(TextSink &out, const QString &text)
 {
-    stream << QLatin1Char('"');
+    out << QLatin1Char('"');
     if (needsJsonEscape(text))
-        stream << jsonEscape(text);
+        out << jsonEscape(text);
     else
-        stream << text;
-    stream << QLatin1Char('"');
+        out << text;
+    out << QLatin1Char('"');
 }
 
 void countFailure(const QString &value, JsonType type, ColumnIndex column, int *failureCount,
@@ -61,7 +60,6 @@ struct JsonPiece
 {
     QStringView text;
     bool quoted = false;
-    bool present = true; // false for an empty value that is left out
 };
 
 // An escaped text is kept in holder, which must outlive the piece.
@@ -97,7 +95,7 @@ JsonPiece leafPiece(const QString &value, JsonType type, ColumnIndex column, int
     return {holder, true};
 }
 
-void writeLeafValue(QTextStream &stream, const DataTreeNode *node, const QMap<int, JsonType> &columnTypes,
+void writeLeafValue(TextSink &out, const DataTreeNode *node, const QMap<int, JsonType> &columnTypes,
                     int *failureCount, QStringList *messages)
 {
     QString holder;
@@ -105,64 +103,57 @@ void writeLeafValue(QTextStream &stream, const DataTreeNode *node, const QMap<in
         = leafPiece(node->value(), columnTypes.value(node->column().value(), JsonType::Automatic),
                     node->column(), failureCount, messages, holder);
     if (piece.quoted)
-        stream << QLatin1Char('"') << piece.text << QLatin1Char('"');
+        out << QLatin1Char('"') << piece.text << QLatin1Char('"');
     else
-        stream << piece.text;
+        out << piece.text;
 }
 
-// Copies characters to out and moves it past them.
-void put(QChar *&out, QStringView text)
-{
-    std::copy(text.begin(), text.end(), out);
-    out += text.size();
-}
-
-void writeNode(QTextStream &stream, const DataTreeNode *node, int depth, int indentWidth,
+void writeNode(TextSink &out, const DataTreeNode *node, int depth, int indentWidth,
                const QString &lineEnd, const QMap<int, JsonType> &columnTypes, int *failureCount,
                QStringList *messages);
 
 // A node without the comma and line end that follow it.
-void writeNodeBody(QTextStream &stream, const DataTreeNode *node, int depth, int indentWidth,
+void writeNodeBody(TextSink &out, const DataTreeNode *node, int depth, int indentWidth,
                    const QString &lineEnd, const QMap<int, JsonType> &columnTypes, int *failureCount,
                    QStringList *messages)
 {
-    writeSpaces(stream, indentWidth * depth);
+    out.spaces(indentWidth * depth);
     const bool isRow = depth == 1 && node->name().isEmpty();
     if (!isRow) {
-        writeJsonString(stream, node->name());
-        stream << QLatin1String(": ");
+        writeJsonString(out, node->name());
+        out << QLatin1String(": ");
     }
     if (node->hasChildren() || isRow) {
-        stream << QLatin1Char('{') << lineEnd;
+        out << QLatin1Char('{') << lineEnd;
         const QList<DataTreeNode *> &children = node->childList();
         // A container can carry a value of its own (columns a and a.b); it is kept as a member.
         if (!node->value().isEmpty()) {
             QString name = QStringLiteral("value");
             while (node->findChild(name))
                 name.prepend(QLatin1Char('_'));
-            writeSpaces(stream, indentWidth * (depth + 1));
-            writeJsonString(stream, name);
-            stream << QLatin1String(": ");
-            writeJsonString(stream, node->value());
-            stream << (children.isEmpty() ? QLatin1String("") : QLatin1String(",")) << lineEnd;
+            out.spaces(indentWidth * (depth + 1));
+            writeJsonString(out, name);
+            out << QLatin1String(": ");
+            writeJsonString(out, node->value());
+            out << (children.isEmpty() ? QLatin1String("") : QLatin1String(",")) << lineEnd;
         }
         for (const DataTreeNode *child : children)
-            writeNode(stream, child, depth + 1, indentWidth, lineEnd, columnTypes, failureCount, messages);
-        writeSpaces(stream, indentWidth * depth);
-        stream << QLatin1Char('}');
+            writeNode(out, child, depth + 1, indentWidth, lineEnd, columnTypes, failureCount, messages);
+        out.spaces(indentWidth * depth);
+        out << QLatin1Char('}');
     } else {
-        writeLeafValue(stream, node, columnTypes, failureCount, messages);
+        writeLeafValue(out, node, columnTypes, failureCount, messages);
     }
 }
 
-void writeNode(QTextStream &stream, const DataTreeNode *node, int depth, int indentWidth,
+void writeNode(TextSink &out, const DataTreeNode *node, int depth, int indentWidth,
                const QString &lineEnd, const QMap<int, JsonType> &columnTypes, int *failureCount,
                QStringList *messages)
 {
-    writeNodeBody(stream, node, depth, indentWidth, lineEnd, columnTypes, failureCount, messages);
+    writeNodeBody(out, node, depth, indentWidth, lineEnd, columnTypes, failureCount, messages);
     if (node->hasNextSibling())
-        stream << QLatin1Char(',');
-    stream << lineEnd;
+        out << QLatin1Char(',');
+    out << lineEnd;
 }
 
 } // namespace
@@ -213,7 +204,8 @@ QString jsonEscape(const QString &text)
 void writeJsonObject(QTextStream &stream, const DataTreeNode *node, int indentWidth, const QString &lineEnd,
                      const QMap<int, JsonType> &columnTypes, int *failureCount, QStringList *messages)
 {
-    writeNode(stream, node, node->depth(), indentWidth, lineEnd, columnTypes, failureCount, messages);
+    TextSink out(stream);
+    writeNode(out, node, node->depth(), indentWidth, lineEnd, columnTypes, failureCount, messages);
 }
 
 WriteResult writeJson(QTextStream &stream, const Dataset &dataset, const QMap<int, JsonType> &columnTypes,
@@ -232,15 +224,16 @@ WriteResult writeJson(QTextStream &stream, const Dataset &dataset, const QMap<in
             rows.push_back(r);
     }
     const QList<QStringList> partsOfColumn = columnNameParts(dataset);
+    TextSink &out = frame.out();
     const QString &lineEnd = frame.lineEnd();
     const int width = qMax(indentWidth, 0);
     const int total = int(rows.size());
-    stream << QLatin1Char('[') << lineEnd;
+    out << QLatin1Char('[') << lineEnd;
     const bool flat = std::all_of(partsOfColumn.cbegin(), partsOfColumn.cend(),
                                   [](const QStringList &parts) { return parts.size() == 1; });
     if (flat) {
         // Each row is an object of one level: written as the tree would write it, without the
-        // tree, one text per row.
+        // tree.
         const QString rowIndent(width, QLatin1Char(' '));
         // Each member's start, and the same after the comma and line end that close the one before.
         QStringList keys;
@@ -254,60 +247,35 @@ WriteResult writeJson(QTextStream &stream, const Dataset &dataset, const QMap<in
             laterKeys.append(QLatin1Char(',') + lineEnd + key);
             types.append(columnTypes.value(c, JsonType::Automatic));
         }
-        // Each row is measured first and then copied into one text of exactly its length.
-        QVector<JsonPiece> pieces(keys.size());
-        QVector<QString> holders(keys.size());
-        QString text;
+        QString holder;
         for (int i = 0; i < total; ++i) {
             if (!frame.beforeRow(i, total))
                 return frame.result();
             prefetchRowAhead(dataset, rows[size_t(i)]);
             const QStringList &cells = dataset.row(RowIndex(rows[size_t(i)]));
-            int length = 2 * rowIndent.size() + 2 + 2 * lineEnd.size() + (i + 1 < total ? 1 : 0);
-            int written = 0;
-            for (int c = 0; c < keys.size(); ++c) {
-                const QString &value = cells.at(c);
-                if (removeEmpty && value.isEmpty()) {
-                    pieces[c].present = false;
-                    continue;
-                }
-                pieces[c] = leafPiece(value, types.at(c), ColumnIndex(c), failureCount, messages, holders[c]);
-                length += (written == 0 ? keys : laterKeys).at(c).size() + int(pieces.at(c).text.size())
-                    + (pieces.at(c).quoted ? 2 : 0);
-                ++written;
-            }
-            if (written > 0)
-                length += lineEnd.size();
-
-            text.resize(length);
-            QChar *out = text.data();
-            put(out, rowIndent);
-            *out++ = QLatin1Char('{');
-            put(out, lineEnd);
+            out << rowIndent << QLatin1Char('{') << lineEnd;
             bool first = true;
             for (int c = 0; c < keys.size(); ++c) {
-                const JsonPiece &piece = pieces.at(c);
-                if (!piece.present)
+                const QString &value = cells.at(c);
+                if (removeEmpty && value.isEmpty())
                     continue;
-                put(out, first ? keys.at(c) : laterKeys.at(c));
+                const JsonPiece piece
+                    = leafPiece(value, types.at(c), ColumnIndex(c), failureCount, messages, holder);
+                out << (first ? keys : laterKeys).at(c);
                 first = false;
                 if (piece.quoted)
-                    *out++ = QLatin1Char('"');
-                put(out, piece.text);
-                if (piece.quoted)
-                    *out++ = QLatin1Char('"');
+                    out << QLatin1Char('"') << piece.text << QLatin1Char('"');
+                else
+                    out << piece.text;
             }
             if (!first)
-                put(out, lineEnd);
-            put(out, rowIndent);
-            *out++ = QLatin1Char('}');
+                out << lineEnd;
+            out << rowIndent << QLatin1Char('}');
             if (i + 1 < total)
-                *out++ = QLatin1Char(',');
-            put(out, lineEnd);
-            Q_ASSERT(out == text.constData() + length);
-            stream << text;
+                out << QLatin1Char(',');
+            out << lineEnd;
         }
-        stream << QLatin1Char(']') << lineEnd;
+        out << QLatin1Char(']') << lineEnd;
         return frame.finish();
     }
     for (int i = 0; i < total; ++i) {
@@ -317,11 +285,11 @@ WriteResult writeJson(QTextStream &stream, const Dataset &dataset, const QMap<in
         const DataTreeNode *row = addRowToTree(root.get(), dataset, RowIndex(rows[size_t(i)]), partsOfColumn);
         if (removeEmpty)
             root->removeEmptyLeaves();
-        writeNodeBody(stream, row, 1, width, lineEnd, columnTypes, failureCount, messages);
+        writeNodeBody(out, row, 1, width, lineEnd, columnTypes, failureCount, messages);
         if (i + 1 < total)
-            stream << QLatin1Char(',');
-        stream << lineEnd;
+            out << QLatin1Char(',');
+        out << lineEnd;
     }
-    stream << QLatin1Char(']') << lineEnd;
+    out << QLatin1Char(']') << lineEnd;
     return frame.finish();
 }

@@ -2,21 +2,20 @@
 
 #include "core/dataset.h"
 
-#include <QTextStream>
 #include <QVector>
 
 namespace {
 
-void writeMarkdownLine(QTextStream &stream, const QStringList &cells, const QVector<int> &widths,
+void writeMarkdownLine(TextSink &out, const QStringList &cells, const QVector<int> &widths,
                        const QString &lineEnd)
 {
     for (int c = 0; c < widths.size(); ++c) {
         const QString &cell = cells.at(c);
-        stream << QLatin1String("| ") << cell;
-        writeSpaces(stream, widths.at(c) - cell.size());
-        stream << QLatin1Char(' ');
+        out << QLatin1String("| ") << cell;
+        out.spaces(widths.at(c) - cell.size());
+        out << QLatin1Char(' ');
     }
-    stream << QLatin1Char('|') << lineEnd;
+    out << QLatin1Char('|') << lineEnd;
 }
 
 bool needsHtmlEscape(const QString &text)
@@ -29,12 +28,12 @@ bool needsHtmlEscape(const QString &text)
     return false;
 }
 
-void writeHtmlText(QTextStream &stream, const QString &text, bool escape)
+void writeHtmlText(TextSink &out, const QString &text, bool escape)
 {
     if (escape && needsHtmlEscape(text))
-        stream << text.toHtmlEscaped();
+        out << text.toHtmlEscaped();
     else
-        stream << text;
+        out << text;
 }
 
 } // namespace
@@ -45,10 +44,10 @@ WriteResult writeMarkdown(QTextStream &stream, const Dataset &dataset, bool bom,
     WriterFrame frame(stream, node);
     if (!frame.begin(encoding, bom, lineEnding))
         return frame.result();
+    TextSink &out = frame.out();
     const QString &lineEnd = frame.lineEnd();
     if (!comment.isEmpty())
-        stream << QLatin1String("<!--") << comment.toHtmlEscaped() << QLatin1String("-->") << lineEnd
-               << lineEnd;
+        out << QLatin1String("<!--") << comment.toHtmlEscaped() << QLatin1String("-->") << lineEnd << lineEnd;
 
     const int columnCount = dataset.columnCount();
     const int rowCount = dataset.rowCount();
@@ -65,17 +64,17 @@ WriteResult writeMarkdown(QTextStream &stream, const Dataset &dataset, bool bom,
     }
 
     if (writeHeader) {
-        writeMarkdownLine(stream, keys, widths, lineEnd);
+        writeMarkdownLine(out, keys, widths, lineEnd);
         for (const int width : widths)
-            stream << QLatin1Char('|') << QString(width + 2, QLatin1Char('-'));
-        stream << QLatin1Char('|') << lineEnd;
+            out << QLatin1Char('|') << QString(width + 2, QLatin1Char('-'));
+        out << QLatin1Char('|') << lineEnd;
     } else if (comment.isEmpty() && rowCount == 0) {
         frame.writeMarkAlone();
     }
     for (int r = 0; r < rowCount; ++r) {
         if (!frame.beforeRow(r, rowCount))
             return frame.result();
-        writeMarkdownLine(stream, dataset.row(RowIndex(r)), widths, lineEnd);
+        writeMarkdownLine(out, dataset.row(RowIndex(r)), widths, lineEnd);
     }
     return frame.finish();
 }
@@ -87,22 +86,23 @@ WriteResult writeHtml(QTextStream &stream, const Dataset &dataset, bool bom, con
     WriterFrame frame(stream, node);
     if (!frame.begin(encoding, bom, lineEnding))
         return frame.result();
+    TextSink &out = frame.out();
     const QString &lineEnd = frame.lineEnd();
     const int unit = qMax(indentWidth, 0);
     const auto line = [&](int level, QLatin1String text) {
-        writeSpaces(stream, level * unit);
-        stream << text << lineEnd;
+        out.spaces(level * unit);
+        out << text << lineEnd;
     };
 
     if (!comment.isEmpty())
-        stream << QLatin1String("<!--") << comment.toHtmlEscaped() << QLatin1String("-->") << lineEnd;
+        out << QLatin1String("<!--") << comment.toHtmlEscaped() << QLatin1String("-->") << lineEnd;
     line(0, QLatin1String("<!DOCTYPE html>"));
     line(0, QLatin1String("<html>"));
     line(1, QLatin1String("<head>"));
-    writeSpaces(stream, 2 * unit);
-    stream << QLatin1String("<meta charset=\"") << encoding << QLatin1String("\"/>") << lineEnd;
-    writeSpaces(stream, 2 * unit);
-    stream << QLatin1String("<title>") << title.toHtmlEscaped() << QLatin1String("</title>") << lineEnd;
+    out.spaces(2 * unit);
+    out << QLatin1String("<meta charset=\"") << encoding << QLatin1String("\"/>") << lineEnd;
+    out.spaces(2 * unit);
+    out << QLatin1String("<title>") << title.toHtmlEscaped() << QLatin1String("</title>") << lineEnd;
     line(2,
          QLatin1String("<style>table,td,th{border:1px solid black;text-align:left;vertical-align:top;"
                        "border-spacing:0px;border-color:gray;font-family:Verdana,sans-serif;}"
@@ -115,10 +115,10 @@ WriteResult writeHtml(QTextStream &stream, const Dataset &dataset, bool bom, con
     const auto tableRow = [&](const QStringList &cells, QLatin1String open, QLatin1String close) {
         line(4, QLatin1String("<tr>"));
         for (const QString &cell : cells) {
-            writeSpaces(stream, 5 * unit);
-            stream << open;
-            writeHtmlText(stream, cell, htmlEncode);
-            stream << close << lineEnd;
+            out.spaces(5 * unit);
+            out << open;
+            writeHtmlText(out, cell, htmlEncode);
+            out << close << lineEnd;
         }
         line(4, QLatin1String("</tr>"));
     };

@@ -15,6 +15,7 @@
 
 WriterFrame::WriterFrame(QTextStream &stream, ProgressSink *progress)
     : m_stream(stream)
+    , m_out(stream)
     , m_progress(progress)
 { }
 
@@ -28,10 +29,14 @@ bool WriterFrame::begin(const QString &encoding, bool bom, LineEnding lineEnding
     if (!codec)
         return fail(QStringLiteral("Unknown encoding '%1'.").arg(encoding));
     m_stream.setCodec(codec);
-    m_stream.setGenerateByteOrderMark(bom);
     m_bom = bom;
     m_unicode = isUtfEncoding(QString::fromLatin1(codec->name()));
     m_lineEnd = lineEndingText(lineEnding);
+    constexpr int utf8Mib = 106;
+    if (codec->mibEnum() == utf8Mib && m_stream.device())
+        m_out.startUtf8(bom);
+    else
+        m_stream.setGenerateByteOrderMark(bom);
     return true;
 }
 
@@ -52,10 +57,8 @@ void WriterFrame::reportRow(qint64 row, qint64 total)
 
 void WriterFrame::writeMarkAlone()
 {
-    if (!m_bom || !m_unicode)
-        return;
-    m_stream.setGenerateByteOrderMark(false);
-    m_stream << QChar(QChar::ByteOrderMark);
+    if (m_bom && m_unicode)
+        m_out.writeMark();
 }
 
 WriteResult WriterFrame::finish()
@@ -67,10 +70,10 @@ WriteResult WriterFrame::finish()
 
 bool WriterFrame::checkDevice()
 {
-    m_stream.flush();
+    const bool written = m_out.flush();
     QIODevice *device = m_stream.device();
     const auto *file = qobject_cast<const QFileDevice *>(device);
-    if (m_stream.status() == QTextStream::Ok && (!file || file->error() == QFileDevice::NoError))
+    if (written && m_stream.status() == QTextStream::Ok && (!file || file->error() == QFileDevice::NoError))
         return true;
     return fail(device ? device->errorString() : QString());
 }
@@ -79,14 +82,6 @@ bool WriterFrame::fail(const QString &reason)
 {
     m_result = WriteResult::failure(reason);
     return false;
-}
-
-void writeSpaces(QTextStream &stream, int count)
-{
-    static const char spaces[] = "                                                                ";
-    constexpr int chunk = int(sizeof(spaces)) - 1;
-    for (; count > 0; count -= chunk)
-        stream << QLatin1String(spaces, qMin(count, chunk));
 }
 
 void prefetchRowAhead(const Dataset &dataset, int row)
@@ -205,10 +200,11 @@ WriteResult writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom
     WriterFrame frame(stream, node);
     if (!frame.begin(encoding, bom, lineEnding))
         return frame.result();
+    TextSink &out = frame.out();
     const QChar d = delimiterChar(delimiter, customDelimiter);
     int changed = 0;
     if (writeHeader)
-        stream << quoteDelimitedValue(writerColumnNames(dataset), d, quoting, &changed) << frame.lineEnd();
+        out << quoteDelimitedValue(writerColumnNames(dataset), d, quoting, &changed) << frame.lineEnd();
     else if (dataset.isEmpty())
         frame.writeMarkAlone();
     const int rowCount = dataset.rowCount();
@@ -221,7 +217,7 @@ WriteResult writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom
         record.resize(0);
         appendDelimitedRecord(record, dataset.row(RowIndex(r)), d, quoting, &changed);
         record += frame.lineEnd();
-        stream << record;
+        out << record;
     }
     if (changed > 0 && note) {
         *note = QStringLiteral("Delimiter, Line Feed or Carriage Return characters were found within %1 "
@@ -240,10 +236,11 @@ WriteResult writePlainText(QTextStream &stream, const Dataset &dataset, bool bom
     WriterFrame frame(stream, node);
     if (!frame.begin(encoding, bom, lineEnding))
         return frame.result();
+    TextSink &out = frame.out();
     if (writeHeader) {
         for (const QString &name : writerColumnNames(dataset))
-            stream << name;
-        stream << frame.lineEnd();
+            out << name;
+        out << frame.lineEnd();
     } else if (dataset.isEmpty()) {
         frame.writeMarkAlone();
     }
@@ -252,8 +249,8 @@ WriteResult writePlainText(QTextStream &stream, const Dataset &dataset, bool bom
         if (!frame.beforeRow(r, rowCount))
             return frame.result();
         for (const QString &value : dataset.row(RowIndex(r)))
-            stream << value;
-        stream << frame.lineEnd();
+            out << value;
+        out << frame.lineEnd();
     }
     return frame.finish();
 }

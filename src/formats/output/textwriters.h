@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/enums.h"
+#include "textsink.h"
 
 #include <QChar>
 #include <QString>
@@ -23,9 +24,9 @@ struct WriteResult
 
 // The steps every text writer shares: the codec chosen by name, the byte order mark, the
 // line ending, progress before each row, and the checks that stop writing once the device
-// fails or a fatal stop was requested. A writer calls begin, then beforeRow for each data
-// row, then finish; once begin or beforeRow answers false it writes nothing more and
-// returns result().
+// fails or a fatal stop was requested. A writer calls begin, writes through out(), calls
+// beforeRow for each data row, then finish; once begin or beforeRow answers false it writes
+// nothing more and returns result(). UTF-8 goes straight to the stream's device.
 class WriterFrame
 {
 public:
@@ -36,6 +37,7 @@ public:
     // False, with nothing written, for an encoding no codec answers to or after a fatal stop.
     bool begin(const QString &encoding, bool bom, LineEnding lineEnding);
     const QString &lineEnd() const { return m_lineEnd; }
+    TextSink &out() { return m_out; }
 
     // At every RowStep rows: flushes, and checks the device and the fatal stop.
     bool atRow(qint64 row);
@@ -49,8 +51,8 @@ public:
         return true;
     }
 
-    // For a writer that has nothing else to write: the stream writes a mark only together
-    // with a character, so the mark asked for is written here on its own.
+    // For a writer that has nothing else to write: the mark is written only together with a
+    // character, so the mark asked for is written here on its own.
     void writeMarkAlone();
 
     // Flushes and checks the stream and its device.
@@ -62,15 +64,13 @@ private:
     bool fail(const QString &reason);
 
     QTextStream &m_stream;
+    TextSink m_out;
     ProgressSink *m_progress;
     QString m_lineEnd;
     bool m_bom = false;
     bool m_unicode = false;
     WriteResult m_result;
 };
-
-// Writes count spaces (none for a count below 1) without building a text for them.
-void writeSpaces(QTextStream &stream, int count);
 
 // Asks for the storage of the rows a few after row, so that a writer going through the rows in
 // order finds them in the cache; rows that were sorted or filtered lie scattered in memory.

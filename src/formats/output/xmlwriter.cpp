@@ -6,7 +6,6 @@
 
 #include <QHash>
 #include <QPair>
-#include <QTextStream>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -113,7 +112,7 @@ QString commentText(const QString &comment)
 
 struct XmlContext
 {
-    QTextStream &stream;
+    TextSink &out;
     int indentWidth;
     const QString &lineEnd;
     WriterFrame *frame = nullptr;
@@ -159,8 +158,8 @@ void writeRawLines(XmlContext &ctx, const QString &text, int depth)
     if (text.isEmpty())
         return;
     for (const QStringRef &line : text.splitRef(QLatin1Char('\n'))) {
-        writeSpaces(ctx.stream, ctx.indentWidth * depth);
-        ctx.stream << line << ctx.lineEnd;
+        ctx.out.spaces(ctx.indentWidth * depth);
+        ctx.out << line << ctx.lineEnd;
     }
 }
 
@@ -171,7 +170,7 @@ bool writeElement(XmlContext &ctx, const DataTreeNode *node, int depth, const QS
         return true;
     if (depth == ctx.rowDepth && ctx.frame && !ctx.frame->atRow(ctx.rowsWritten++))
         return false;
-    QTextStream &stream = ctx.stream;
+    TextSink &out = ctx.out;
     const QString tag = escapeXmlForWriter(node->name(), false);
 
     QVarLengthArray<const DataTreeNode *, 16> elements;
@@ -198,30 +197,30 @@ bool writeElement(XmlContext &ctx, const DataTreeNode *node, int depth, const QS
 
     const int indent = ctx.indentWidth * depth;
     if (!attributes.isEmpty()) {
-        writeSpaces(stream, indent);
-        stream << QLatin1Char('<') << tag;
+        out.spaces(indent);
+        out << QLatin1Char('<') << tag;
         for (const Attribute &attribute : attributes.sorted())
-            stream << QLatin1Char(' ') << attribute.first << QLatin1String("=\"") << attribute.second
+            out << QLatin1Char(' ') << attribute.first << QLatin1String("=\"") << attribute.second
                    << QLatin1Char('"');
         if (elements.isEmpty()) {
             if (value.isEmpty())
-                stream << QLatin1String("/>");
+                out << QLatin1String("/>");
             else
-                stream << QLatin1Char('>') << value << QLatin1String("</") << tag << QLatin1Char('>');
-            stream << ctx.lineEnd;
+                out << QLatin1Char('>') << value << QLatin1String("</") << tag << QLatin1Char('>');
+            out << ctx.lineEnd;
             return true;
         }
-        stream << QLatin1Char('>') << ctx.lineEnd;
+        out << QLatin1Char('>') << ctx.lineEnd;
     } else {
         writeRawLines(ctx, above, depth);
-        writeSpaces(stream, indent);
+        out.spaces(indent);
         if (elements.isEmpty() && !value.isEmpty()) {
             // Only empty attributes beside a value of its own: the value is the content.
-            stream << QLatin1Char('<') << tag << QLatin1Char('>') << value << QLatin1String("</") << tag
+            out << QLatin1Char('<') << tag << QLatin1Char('>') << value << QLatin1String("</") << tag
                    << QLatin1Char('>') << ctx.lineEnd;
             return true;
         }
-        stream << QLatin1Char('<') << tag << QLatin1Char('>') << ctx.lineEnd;
+        out << QLatin1Char('<') << tag << QLatin1Char('>') << ctx.lineEnd;
         writeRawLines(ctx, below, depth + 1);
     }
 
@@ -232,12 +231,12 @@ bool writeElement(XmlContext &ctx, const DataTreeNode *node, int depth, const QS
             continue;
         }
         const QString name = escapeXmlForWriter(child->name(), false);
-        writeSpaces(stream, indent + ctx.indentWidth);
-        stream << QLatin1Char('<') << name << QLatin1Char('>') << escapedValue(child->value())
+        out.spaces(indent + ctx.indentWidth);
+        out << QLatin1Char('<') << name << QLatin1Char('>') << escapedValue(child->value())
                << QLatin1String("</") << name << QLatin1Char('>') << ctx.lineEnd;
     }
-    writeSpaces(stream, indent);
-    stream << QLatin1String("</") << tag << QLatin1Char('>') << ctx.lineEnd;
+    out.spaces(indent);
+    out << QLatin1String("</") << tag << QLatin1Char('>') << ctx.lineEnd;
     return true;
 }
 
@@ -258,7 +257,8 @@ QString escapeXmlForWriter(const QString &text, bool isValue)
 void writeXmlElement(QTextStream &stream, const DataTreeNode *node, int indentWidth, const QString &lineEnd,
                      const QString &above, const QString &below)
 {
-    XmlContext ctx {stream, qMax(indentWidth, 0), lineEnd};
+    TextSink out(stream);
+    XmlContext ctx {out, qMax(indentWidth, 0), lineEnd};
     writeElement(ctx, node, node->depth(), above, below);
 }
 
@@ -297,19 +297,20 @@ WriteResult writeXml(QTextStream &stream, const Dataset &dataset, bool bom, cons
         }
     }
 
+    TextSink &out = frame.out();
     const QString &lineEnd = frame.lineEnd();
-    stream << QLatin1String("<?xml version=\"1.0\" encoding=\"") << encoding << QLatin1String("\"?>")
+    out << QLatin1String("<?xml version=\"1.0\" encoding=\"") << encoding << QLatin1String("\"?>")
            << lineEnd;
     if (!comment.isEmpty())
-        stream << QLatin1String("<!--") << commentText(comment) << QLatin1String("-->") << lineEnd;
-    XmlContext ctx {stream, qMax(indentWidth, 0), lineEnd, &frame, rootParts.size()};
+        out << QLatin1String("<!--") << commentText(comment) << QLatin1String("-->") << lineEnd;
+    XmlContext ctx {out, qMax(indentWidth, 0), lineEnd, &frame, rootParts.size()};
     if (!document->hasChildren()) {
         // No rows: the document element still stands, empty, so that the file is well-formed.
         const QString tag = escapeXmlForWriter(document->name(), false);
         writeRawLines(ctx, aboveRoot, 0);
-        stream << QLatin1Char('<') << tag << QLatin1Char('>') << lineEnd;
+        out << QLatin1Char('<') << tag << QLatin1Char('>') << lineEnd;
         writeRawLines(ctx, belowRoot, 1);
-        stream << QLatin1String("</") << tag << QLatin1Char('>') << lineEnd;
+        out << QLatin1String("</") << tag << QLatin1Char('>') << lineEnd;
     } else if (!writeElement(ctx, document.get(), 0, aboveRoot, belowRoot)) {
         return frame.result();
     }

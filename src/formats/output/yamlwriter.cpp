@@ -3,7 +3,6 @@
 #include "core/dataset.h"
 #include "core/textutil.h"
 
-#include <QTextStream>
 
 namespace {
 
@@ -121,24 +120,25 @@ WriteResult writeYaml(QTextStream &stream, const Dataset &dataset, bool bom, con
     WriterFrame frame(stream, node);
     if (!frame.begin(encoding, bom, lineEnding))
         return frame.result();
+    TextSink &out = frame.out();
     const QString &lineEnd = frame.lineEnd();
     // Each line on its own: a line break would carry the rest of the comment into the data.
     for (const QString &line : splitLines(comment, false))
-        stream << QLatin1Char('#') << line << lineEnd;
+        out << QLatin1Char('#') << line << lineEnd;
 
     QStringList keys = writerKeyNames(dataset);
     for (QString &key : keys)
         key = yamlKey(key);
-    stream << QLatin1String("---") << lineEnd;
+    out << QLatin1String("---") << lineEnd;
     const int rowCount = dataset.rowCount();
     for (int r = 0; r < rowCount; ++r) {
         if (!frame.beforeRow(r, rowCount))
             return frame.result();
-        stream << QLatin1Char('-') << lineEnd;
+        out << QLatin1Char('-') << lineEnd;
         const QStringList &values = dataset.row(RowIndex(r));
         for (int c = 0; c < keys.size(); ++c) {
-            writeSpaces(stream, indentWidth);
-            stream << keys.at(c) << QLatin1String(": ") << yamlQuote(values.at(c)) << lineEnd;
+            out.spaces(indentWidth);
+            out << keys.at(c) << QLatin1String(": ") << yamlQuote(values.at(c)) << lineEnd;
         }
     }
     return frame.finish();

@@ -1,0 +1,206 @@
+#include "textsink.h"
+
+#include <QFileDevice>
+#include <QTextStream>
+
+#include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+constexpr qsizetype bufferSize = 1 << 17;
+// The most one code unit can add: a low surrogate completing a pair held back from before.
+constexpr qsizetype maxUnitBytes = 4;
+
+char *putSupplementary(uint code, char *out)
+{
+    *out++ = char(0xf0 | (code >> 18));
+    *out++ = char(0x80 | ((code >> 12) & 0x3f));
+    *out++ = char(0x80 | ((code >> 6) & 0x3f));
+    *out++ = char(0x80 | (code & 0x3f));
+    return out;
+}
+
+// Encodes the code units as the codec does for one continuous text: a surrogate pair as one
+// character, any other surrogate as '?'. A high surrogate at the end is held in pendingHigh,
+// since the next piece may bring its low half.
+char *encodeUtf8(const ushort *src, const ushort *end, char *out, ushort &pendingHigh)
+{
+    if (pendingHigh && src != end) {
+        if (QChar::isLowSurrogate(*src))
+            out = putSupplementary(QChar::surrogateToUcs4(pendingHigh, *src++), out);
+        else
+            *out++ = '?';
+        pendingHigh = 0;
+    }
+    while (src != end) {
+#ifdef __SSE2__
+        // Sixteen ASCII units at a time.
+        const __m128i nonAscii = _mm_set1_epi16(short(0xff80));
+        const __m128i zero = _mm_setzero_si128();
+        while (end - src >= 16) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + 8));
+            const __m128i high = _mm_and_si128(_mm_or_si128(a, b), nonAscii);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, zero)) != 0xffff)
+                break;
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(a, b));
+            src += 16;
+            out += 16;
+        }
+        if (src == end)
+            break;
+#endif
+        const ushort u = *src++;
+        if (u < 0x80) {
+            *out++ = char(u);
+        } else if (u < 0x800) {
+            *out++ = char(0xc0 | (u >> 6));
+            *out++ = char(0x80 | (u & 0x3f));
+        } else if (!QChar::isSurrogate(u)) {
+            *out++ = char(0xe0 | (u >> 12));
+            *out++ = char(0x80 | ((u >> 6) & 0x3f));
+            *out++ = char(0x80 | (u & 0x3f));
+        } else if (QChar::isHighSurrogate(u)) {
+            if (src == end) {
+                pendingHigh = u;
+                break;
+            }
+            if (QChar::isLowSurrogate(*src))
+                out = putSupplementary(QChar::surrogateToUcs4(u, *src++), out);
+            else
+                *out++ = '?';
+        } else {
+            *out++ = '?';
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+TextSink::TextSink(QTextStream &stream)
+    : m_stream(stream)
+{ }
+
+void TextSink::startUtf8(bool bom)
+{
+    m_stream.flush();
+    m_device = m_stream.device();
+    if (!m_device)
+        return;
+    m_buffer.resize(int(bufferSize));
+    m_pos = m_buffer.data();
+    m_end = m_pos + m_buffer.size();
+    m_bomPending = bom;
+}
+
+TextSink &TextSink::operator<<(QLatin1String text)
+{
+    if (!m_device) {
+        m_stream << text;
+        return *this;
+    }
+    const qsizetype size = text.size();
+    const char *data = text.data();
+    qsizetype ascii = 0;
+    while (ascii < size && uchar(data[ascii]) < 0x80)
+        ++ascii;
+    if (ascii < size || (m_pendingHigh && size > 0)) {
+        appendUtf16(QString(text).constData(), size);
+        return *this;
+    }
+    if (size == 0)
+        return *this;
+    reserve(size);
+    if (m_end - m_pos >= size) {
+        std::memcpy(m_pos, data, size_t(size));
+        m_pos += size;
+    } else {
+        // Longer than the whole buffer.
+        writeBuffer();
+        if (!m_failed && m_device->write(data, size) != size)
+            m_failed = true;
+    }
+    return *this;
+}
+
+void TextSink::spaces(int count)
+{
+    static const char blanks[] = "                                                                ";
+    constexpr int chunk = int(sizeof(blanks)) - 1;
+    for (; count > 0; count -= chunk)
+        *this << QLatin1String(blanks, qMin(count, chunk));
+}
+
+void TextSink::writeMark()
+{
+    // The stream writes a mark only together with a character.
+    if (m_device)
+        m_bomPending = false;
+    else
+        m_stream.setGenerateByteOrderMark(false);
+    *this << QChar(QChar::ByteOrderMark);
+}
+
+bool TextSink::flush()
+{
+    if (!m_device) {
+        m_stream.flush();
+        return true;
+    }
+    return writeBuffer();
+}
+
+void TextSink::appendUtf16(const QChar *text, qsizetype size)
+{
+    const auto *src = reinterpret_cast<const ushort *>(text);
+    const ushort *const end = src + size;
+    if (src == end)
+        return;
+    reserve(0);
+    while (src != end) {
+        qsizetype room = (m_end - m_pos - maxUnitBytes) / 3;
+        if (room < 1) {
+            writeBuffer();
+            room = (m_end - m_pos - maxUnitBytes) / 3;
+        }
+        const ushort *stop = end - src > room ? src + room : end;
+        m_pos = encodeUtf8(src, stop, m_pos, m_pendingHigh);
+        src = stop;
+    }
+}
+
+void TextSink::writeToStream(QStringView text)
+{
+    m_stream << text;
+}
+
+// Makes room for bytes more (when they fit at all), writing the mark first when it is due.
+void TextSink::reserve(qsizetype bytes)
+{
+    if (m_end - m_pos < bytes + 3)
+        writeBuffer();
+    if (m_bomPending) {
+        m_bomPending = false;
+        *m_pos++ = char(0xef);
+        *m_pos++ = char(0xbb);
+        *m_pos++ = char(0xbf);
+    }
+}
+
+bool TextSink::writeBuffer()
+{
+    const qint64 size = m_pos - m_buffer.constData();
+    m_pos = m_buffer.data();
+    if (!m_failed && size > 0 && m_device->write(m_buffer.constData(), size) != size)
+        m_failed = true;
+    // A file keeps small writes in a buffer of its own, where a failure would go unseen.
+    auto *file = qobject_cast<QFileDevice *>(m_device);
+    if (!m_failed && size > 0 && file && !file->flush())
+        m_failed = true;
+    return !m_failed;
+}

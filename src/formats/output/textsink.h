@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QByteArray>
+#include <QChar>
+#include <QString>
+#include <QStringView>
+
+class QIODevice;
+class QTextStream;
+
+// Where a writer's text goes. By default through the stream and its codec. In UTF-8 mode the
+// text is encoded straight into a byte buffer that goes to the stream's device in large pieces,
+// the bytes being those the stream's UTF-8 codec writes (a lone surrogate as '?'), without the
+// stream's copy and conversion of every character.
+class TextSink
+{
+public:
+    explicit TextSink(QTextStream &stream);
+
+    // Writes to the stream's device from here on; what the stream holds is flushed first. With
+    // bom, the mark goes before the first character.
+    void startUtf8(bool bom);
+
+    TextSink &operator<<(QStringView text)
+    {
+        if (m_device)
+            appendUtf16(text.data(), text.size());
+        else
+            writeToStream(text);
+        return *this;
+    }
+    TextSink &operator<<(const QString &text) { return *this << QStringView(text); }
+    TextSink &operator<<(QLatin1String text);
+    TextSink &operator<<(QChar ch) { return *this << QStringView(&ch, 1); }
+    TextSink &operator<<(QLatin1Char ch)
+    {
+        if (m_device && ch.unicode() < 0x80 && !m_bomPending && !m_pendingHigh && m_pos != m_end) {
+            *m_pos++ = ch.toLatin1();
+            return *this;
+        }
+        const QChar wide(ch);
+        return *this << QStringView(&wide, 1);
+    }
+
+    // count spaces, none for a count below 1.
+    void spaces(int count);
+    // U+FEFF on its own, for a writer that writes nothing else but was asked for the mark.
+    void writeMark();
+
+    // Hands what is buffered to the device (or flushes the stream); false once a device write
+    // failed.
+    bool flush();
+
+private:
+    void appendUtf16(const QChar *text, qsizetype size);
+    void writeToStream(QStringView text);
+    void reserve(qsizetype bytes);
+    bool writeBuffer();
+
+    QTextStream &m_stream;
+    QIODevice *m_device = nullptr;
+    QByteArray m_buffer;
+    char *m_pos = nullptr;
+    char *m_end = nullptr;
+    ushort m_pendingHigh = 0;
+    bool m_bomPending = false;
+    bool m_failed = false;
+};

@@ -1,0 +1,95 @@
+#include "testregistry.h"
+
+#include "formats/output/textsink.h"
+
+#include <QBuffer>
+#include <QTextCodec>
+#include <QTextStream>
+#include <QtTest>
+
+namespace {
+
+// The text cut into pieces of the given size, the last one shorter.
+QList<QStringView> piecesOf(const QString &text, int size)
+{
+    QList<QStringView> pieces;
+    for (int i = 0; i < text.size(); i += size)
+        pieces.append(QStringView(text).mid(i, size));
+    return pieces;
+}
+
+QByteArray throughCodec(const QList<QStringView> &pieces, bool bom)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QTextStream stream(&buffer);
+        stream.setCodec(QTextCodec::codecForName("UTF-8"));
+        stream.setGenerateByteOrderMark(bom);
+        for (const QStringView piece : pieces)
+            stream << piece;
+    }
+    return buffer.data();
+}
+
+QByteArray throughSink(const QList<QStringView> &pieces, bool bom)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QTextStream stream(&buffer);
+    TextSink sink(stream);
+    sink.startUtf8(bom);
+    for (const QStringView piece : pieces) {
+        const bool latin1 = std::all_of(piece.begin(), piece.end(), [](QChar ch) { return ch.unicode() < 0x100; });
+        if (latin1 && piece.size() % 2 == 1)
+            sink << QLatin1String(piece.toLatin1());
+        else
+            sink << piece;
+    }
+    sink.flush();
+    return buffer.data();
+}
+
+} // namespace
+
+class TestTextSink : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void matchesCodec_data();
+    void matchesCodec();
+};
+
+void TestTextSink::matchesCodec_data()
+{
+    QTest::addColumn<QString>("text");
+    QString everyUnit;
+    for (int u = 1; u <= 0xffff; ++u)
+        everyUnit += QChar(ushort(u));
+    const ushort units[] = {'a', 0xd83d, 0xde00, 'b', 0xd83d, 'c', 0xde00, 'd', 0xd83d, 0xd83d, 0xde00, 0xde00, 0xd83d};
+    const QString halves = QString::fromUtf16(units, int(sizeof(units) / sizeof(units[0])));
+    QString longText;
+    for (int i = 0; i < 40000; ++i)
+        longText += QStringLiteral("row %1,caf\u00e9,\u65e5\u672c,\U0001F600;").arg(i);
+    QTest::newRow("every code unit") << everyUnit;
+    QTest::newRow("surrogate halves") << halves;
+    QTest::newRow("longer than the buffer") << longText;
+    QTest::newRow("latin-1") << QStringLiteral("caf\u00e9 \u00ff\u0080 plain");
+}
+
+// The UTF-8 route writes the bytes of the stream's own codec, however the text comes in pieces:
+// a pair split between two pieces is one character, a lone half is '?'.
+void TestTextSink::matchesCodec()
+{
+    QFETCH(QString, text);
+    for (const int size : {1, 2, 3, 17, 4096, int(text.size())}) {
+        for (const bool bom : {false, true}) {
+            const QList<QStringView> pieces = piecesOf(text, size);
+            QCOMPARE(throughSink(pieces, bom), throughCodec(pieces, bom));
+        }
+    }
+}
+
+MORVANE_TEST(TestTextSink)
+#include "test_textsink.moc"
