@@ -13,9 +13,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <deque>
 #include <future>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -107,7 +109,9 @@ struct ProgressSteps
     }
 };
 
-// A chunk of a file that ends where a row ends, or at the end of the file, and its rows.
+// A chunk of a file that ends where a row ends, or at the end of the file, and its rows. Chunks
+// are used again once joined: their buffers keep their size, and no thread frees what another
+// one allocated.
 struct ParsedChunk
 {
     QByteArray bytes;
@@ -124,11 +128,15 @@ void parseChunk(ParsedChunk &chunk, QChar delimiter, bool ignoreRepeatedDelimite
     // The decoder drops a byte-order mark at the start of any chunk; only the file's own is no text.
     if (!chunk.first && chunk.bytes.startsWith(byteOrderMark))
         text.prepend(QChar(0xfeff));
-    chunk.bytes = QByteArray();
     DelimitedParser parser(delimiter, ignoreRepeatedDelimiters, trim, simplify);
+    ParsedRows &rows = parser.rows();
+    rows = std::move(chunk.rows);
+    rows.text.resize(0);
+    rows.cellEnds.clear();
+    rows.rowEnds.clear();
     parser.parse(text.constData(), text.size());
     parser.finish();
-    chunk.rows = std::move(parser.rows());
+    chunk.rows = std::move(rows);
     chunk.quoteOpen = parser.quoteOpen();
     chunk.quoteRow = parser.quoteRow();
 }
@@ -247,6 +255,7 @@ void DelimitedReader::parseDelimitedParallel(QIODevice &file, qint64 estimatedCh
         std::future<void> parsed;
     };
     std::deque<Parsing> parsing;
+    std::vector<std::unique_ptr<ParsedChunk>> joined;
     std::atomic<bool> cancelled {false};
     // Declared after what the threads use: on the way out, whether by an error or a stop, the
     // chunks not started are skipped and the pool waits for the ones being parsed.
@@ -259,9 +268,16 @@ void DelimitedReader::parseDelimitedParallel(QIODevice &file, qint64 estimatedCh
     } cancelOnExit {cancelled};
 
     bool first = true;
-    auto dispatch = [&](QByteArray bytes) {
-        auto chunk = std::make_unique<ParsedChunk>();
-        chunk->bytes = std::move(bytes);
+    auto dispatch = [&](const char *bytes, qsizetype size) {
+        std::unique_ptr<ParsedChunk> chunk;
+        if (joined.empty()) {
+            chunk = std::make_unique<ParsedChunk>();
+        } else {
+            chunk = std::move(joined.back());
+            joined.pop_back();
+        }
+        chunk->bytes.resize(size);
+        std::memcpy(chunk->bytes.data(), bytes, size_t(size));
         chunk->first = first;
         first = false;
         ParsedChunk *target = chunk.get();
@@ -290,14 +306,14 @@ void DelimitedReader::parseDelimitedParallel(QIODevice &file, qint64 estimatedCh
             if (got <= 0) {
                 atEnd = true;
                 if (!pending.isEmpty())
-                    dispatch(std::move(pending));
+                    dispatch(pending.constData(), pending.size());
                 break;
             }
             read += got;
             progress.advance(read);
             const qsizetype end = scanner.scan(pending);
             if (end > 0) {
-                dispatch(pending.left(end));
+                dispatch(pending.constData(), end);
                 pending.remove(0, end);
                 scanner.dropped(end);
             }
@@ -312,6 +328,7 @@ void DelimitedReader::parseDelimitedParallel(QIODevice &file, qint64 estimatedCh
             quoteRow = rows.records + chunk.quoteRow;
         }
         rows.addParsedRows(chunk.rows);
+        joined.push_back(std::move(parsing.front().chunk));
         parsing.pop_front();
     }
     warnOfOpenQuote(quoteOpen, quoteRow);

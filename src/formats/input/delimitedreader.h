@@ -20,7 +20,7 @@ public:
     struct ParallelReading
     {
         qint64 minimumBytes = 4 * 1024 * 1024;
-        int chunkBytes = 512 * 1024;
+        int chunkBytes = 256 * 1024;
         int threads = 0;
     };
     // Tests make the chunks small and choose the threads here.
