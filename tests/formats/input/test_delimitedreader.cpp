@@ -3,6 +3,7 @@
 #include "formats/input/delimitedreader.h"
 #include "formats/input/inputreader.h"
 #include "testdatadir.h"
+#include "testfiles.h"
 
 #include "testregistry.h"
 
@@ -384,10 +385,7 @@ void TestDelimitedReader::parallelChunksReadAsOnePiece()
     QFETCH(QChar, delimiter);
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("table.csv"));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    file.close();
+    QVERIFY(writeFile(path, bytes));
     InputSource source;
     source.path = path;
     source.delimiter = Delimiter::Custom;
@@ -434,10 +432,7 @@ void TestDelimitedReader::parallelReadEndsInOrder()
     QFETCH(bool, outOfMemory);
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("table.csv"));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray("abcdefgh,\"i\nj\"\n").repeated(20000));
-    file.close();
+    QVERIFY(writeFile(path, QByteArray("abcdefgh,\"i\nj\"\n").repeated(20000)));
     InputSource source;
     source.path = path;
     source.delimiter = Delimiter::Comma;
