@@ -124,7 +124,8 @@ struct ParsedChunk
 // Runs on a thread of the pool: touches nothing but the chunk.
 void parseChunk(ParsedChunk &chunk, QChar delimiter, bool ignoreRepeatedDelimiters, bool trim, bool simplify)
 {
-    QString text = QString::fromUtf8(chunk.bytes);
+    // With its size: the QByteArray form would stop at a NUL byte, which the one-piece read keeps.
+    QString text = QString::fromUtf8(chunk.bytes.constData(), chunk.bytes.size());
     // The decoder drops a byte-order mark at the start of any chunk; only the file's own is no text.
     if (!chunk.first && chunk.bytes.startsWith(byteOrderMark))
         text.prepend(QChar(0xfeff));
