@@ -2,52 +2,40 @@
 
 #include "core/dataset.h"
 #include "core/enums.h"
+#include "formats/input/delimitedparser.h"
 #include "formats/input/inputreader.h"
+#include "formats/input/rowboundaryscanner.h"
 
 #include <QStringList>
 #include <QTextStream>
+#include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <deque>
+#include <future>
+#include <memory>
+#include <vector>
 
 namespace {
 
 const int sampleLength = 4096;
 const int chunkLength = 2048;
-const int fieldReserve = 256;
 const qint64 quotedProgressStep = 50000;
 const qint64 unquotedProgressStep = 10000;
+// The rows are joined on one thread; more parsing threads than this leave it behind.
+const int maximumThreads = 4;
 
-const QChar quote = QLatin1Char('"');
-const QChar lineFeed = QLatin1Char('\n');
 const QChar carriageReturn = QLatin1Char('\r');
+const char byteOrderMark[] = "\xEF\xBB\xBF";
 
 const Delimiter candidates[] = {Delimiter::Comma, Delimiter::SemiColon, Delimiter::Pipe,
                                 Delimiter::Caret, Delimiter::Tab,       Delimiter::UnitSeparator};
 
-enum State {
-    Start = 0,
-    Unquoted = 1,
-    QuoteOpened = 2,
-    Quoted = 3,
-    QuoteSeen = 4,
-    FieldEnded = 5,
-    RowEnded = 6
-};
-enum InputClass { DelimiterClass = 0, QuoteClass = 1, LineBreakClass = 2, OtherClass = 3 };
-
-// New state by current state and character class.
-const State transitions[7][4] = {
-    {FieldEnded, QuoteOpened, RowEnded, Unquoted}, // Start
-    {FieldEnded, Unquoted, RowEnded, Unquoted}, // Unquoted
-    {Quoted, QuoteSeen, Quoted, Quoted}, // QuoteOpened
-    {Quoted, QuoteSeen, Quoted, Quoted}, // Quoted
-    {FieldEnded, Quoted, RowEnded, Quoted}, // QuoteSeen
-    {FieldEnded, QuoteOpened, RowEnded, Unquoted}, // FieldEnded
-    {FieldEnded, QuoteOpened, RowEnded, Unquoted}, // RowEnded
-};
-
-// Rows and their widths as the parsers record them. With pooled, the cells came from
-// InputReader::pooledCellText.
+// Rows and their widths as the parsers record them. With pooled, the cells came from the
+// dataset's pools.
 struct RowCollector
 {
     RowCollector(InputReader &owner, bool pooledCells)
@@ -78,9 +66,89 @@ struct RowCollector
         }
         ++records;
     }
+
+    // The completed rows of the quoted parser, their cells taken from the pools.
+    void addParsedRows(const ParsedRows &parsed)
+    {
+        Dataset &data = reader.dataset();
+        QStringList row;
+        for (int r = 0; r < parsed.rowCount(); ++r) {
+            const int first = parsed.firstCell(r);
+            const int end = parsed.endCell(r);
+            row.reserve(end - first);
+            const bool kept = keepsRecord();
+            for (int c = first; c < end; ++c)
+                row.append(kept ? data.pooledCell(ColumnIndex(c - first), parsed.cell(c)) : QString());
+            addRecord(row);
+            row = QStringList();
+        }
+    }
+
+    void finish(DelimitedReader &delimited)
+    {
+        reader.reportEmptyRows(emptyRows);
+        if (widthCounts.size() > 1)
+            delimited.reportRaggedRows(widthCounts, widths);
+    }
 };
 
+// Reports the progress of a count that grows by more than one at a time, at every step passed.
+struct ProgressSteps
+{
+    ProgressSink &sink;
+    const qint64 total;
+    const qint64 step;
+    qint64 next = step;
+
+    void advance(qint64 done)
+    {
+        while (done >= next) {
+            sink.reportProgress(std::min(next, total), total, step, 0.0, 1.0);
+            next += step;
+        }
+    }
+};
+
+// A chunk of a file that ends where a row ends, or at the end of the file, and its rows. Chunks
+// are used again once joined: their buffers keep their size, and no thread frees what another
+// one allocated.
+struct ParsedChunk
+{
+    QByteArray bytes;
+    bool first = false;
+    ParsedRows rows;
+    bool quoteOpen = false;
+    int quoteRow = 0;
+};
+
+// Runs on a thread of the pool: touches nothing but the chunk.
+void parseChunk(ParsedChunk &chunk, QChar delimiter, bool ignoreRepeatedDelimiters, bool trim, bool simplify)
+{
+    // With its size: the QByteArray form would stop at a NUL byte, which the one-piece read keeps.
+    QString text = QString::fromUtf8(chunk.bytes.constData(), chunk.bytes.size());
+    // The decoder drops a byte-order mark at the start of any chunk; only the file's own is no text.
+    if (!chunk.first && chunk.bytes.startsWith(byteOrderMark))
+        text.prepend(QChar(0xfeff));
+    DelimitedParser parser(delimiter, ignoreRepeatedDelimiters, trim, simplify);
+    ParsedRows &rows = parser.rows();
+    rows = std::move(chunk.rows);
+    rows.text.resize(0);
+    rows.cellEnds.clear();
+    rows.rowEnds.clear();
+    parser.parse(text.constData(), text.size());
+    parser.finish();
+    chunk.rows = std::move(rows);
+    chunk.quoteOpen = parser.quoteOpen();
+    chunk.quoteRow = parser.quoteRow();
+}
+
 } // namespace
+
+DelimitedReader::ParallelReading &DelimitedReader::parallelReading()
+{
+    static ParallelReading reading;
+    return reading;
+}
 
 DelimitedReader::DelimitedReader(InputReader &reader)
     : m_reader(reader)
@@ -109,7 +177,7 @@ QChar DelimitedReader::guessDelimiter(QTextStream &stream, QString &note)
 }
 
 void DelimitedReader::parseDelimited(QTextStream &stream, qint64 estimatedCharacters, QChar delimiter,
-                                     bool ignoreRepeatedDelimiters)
+                                     bool ignoreRepeatedDelimiters, QIODevice *utf8File)
 {
     bool quoted = true;
     switch (m_reader.options().quoting) {
@@ -124,7 +192,12 @@ void DelimitedReader::parseDelimited(QTextStream &stream, qint64 estimatedCharac
                              .arg(quotingName(quoted ? Quoting::Quoted : Quoting::Unquoted)));
         break;
     }
-    if (quoted)
+    // The chunks are cut at bytes that stand for the delimiter, the quote or a line break.
+    const bool parallel
+        = utf8File && delimiter.unicode() < 0x80 && utf8File->size() >= parallelReading().minimumBytes;
+    if (quoted && parallel)
+        parseDelimitedParallel(*utf8File, estimatedCharacters, delimiter, ignoreRepeatedDelimiters);
+    else if (quoted)
         parseDelimitedQuoted(stream, estimatedCharacters, delimiter, ignoreRepeatedDelimiters);
     else
         parseDelimitedUnquoted(stream, estimatedCharacters, delimiter, ignoreRepeatedDelimiters);
@@ -136,43 +209,12 @@ void DelimitedReader::parseDelimitedQuoted(QTextStream &stream, qint64 estimated
 {
     m_reader.dataset().clear();
     stream.seek(0);
-    InputNodeContext &node = m_reader.node();
+    const InputOptions &options = m_reader.options();
     RowCollector rows {m_reader, true};
-    State state = Start;
-    QString field;
-    field.reserve(fieldReserve);
-    QStringList row;
-    int lastWidth = 0;
-    int quoteRecord = 0;
+    DelimitedParser parser(delimiter, ignoreRepeatedDelimiters, options.trimWhitespace,
+                           options.simplifyWhitespace);
+    ProgressSteps progress {m_reader.node(), estimatedCharacters, quotedProgressStep};
     qint64 consumed = 0;
-    qint64 nextReport = quotedProgressStep;
-    // Inside quotes only a quote can end the field, unless the quote is the delimiter.
-    const bool quoteEndsQuoted = delimiter != quote;
-    // Outside quotes, characters above the delimiter and the line breaks never end a field.
-    const ushort aboveFieldEnds = std::max(delimiter.unicode(), carriageReturn.unicode());
-
-    // The cell is cleaned and pooled straight from the buffer, which keeps its reserve.
-    auto endField = [&] {
-        if (rows.keepsRecord())
-            row.append(m_reader.pooledCellText(ColumnIndex(row.size()), field));
-        else
-            row.append(QString());
-        field.resize(0);
-    };
-    auto endRow = [&] {
-        lastWidth = row.size();
-        rows.addRecord(row);
-        row = QStringList();
-        row.reserve(lastWidth);
-    };
-    auto reportProgress = [&] {
-        while (consumed >= nextReport) {
-            node.reportProgress(std::min(nextReport, estimatedCharacters), estimatedCharacters,
-                                quotedProgressStep, 0.0, 1.0);
-            nextReport += quotedProgressStep;
-        }
-    };
-
     for (;;) {
         QString chunk = stream.read(chunkLength);
         if (chunk.isEmpty())
@@ -180,91 +222,118 @@ void DelimitedReader::parseDelimitedQuoted(QTextStream &stream, qint64 estimated
         // Never split a CR LF pair between two chunks.
         while (chunk.endsWith(carriageReturn) && !stream.atEnd())
             chunk += stream.read(1);
+        parser.parse(chunk.constData(), chunk.size());
+        rows.addParsedRows(parser.rows());
+        parser.dropCompletedRows();
+        consumed += chunk.size();
+        progress.advance(consumed);
+    }
+    parser.finish();
+    rows.addParsedRows(parser.rows());
+    warnOfOpenQuote(parser.quoteOpen(), parser.quoteRow());
+    rows.finish(*this);
+}
 
-        const QChar *chars = chunk.constData();
-        const int length = chunk.size();
-        int i = 0;
-        while (i < length) {
-            // Inside a field, a run of characters that leave the state as it is is copied at once.
-            if (state == Unquoted || state == Quoted) {
-                const int start = i;
-                if (state == Unquoted) {
-                    while (
-                        i < length
-                        && (chars[i].unicode() > aboveFieldEnds
-                            || (chars[i] != delimiter && chars[i] != lineFeed && chars[i] != carriageReturn)))
-                        ++i;
-                } else {
-                    while (i < length && (chars[i] != quote || !quoteEndsQuoted))
-                        ++i;
-                }
-                field.append(chars + start, i - start);
-                consumed += i - start;
-                reportProgress();
-                if (i == length)
-                    break;
-            }
+void DelimitedReader::parseDelimitedParallel(QIODevice &file, qint64 estimatedCharacters, QChar delimiter,
+                                             bool ignoreRepeatedDelimiters)
+{
+    m_reader.dataset().clear();
+    const ParallelReading &settings = parallelReading();
+    const int threads = settings.threads > 0 ? settings.threads
+                                             : std::clamp(QThread::idealThreadCount(), 1, maximumThreads);
+    const int chunkBytes = std::max(settings.chunkBytes, 1);
+    const InputOptions &options = m_reader.options();
+    const bool trim = options.trimWhitespace;
+    const bool simplify = options.simplifyWhitespace;
+    RowCollector rows {m_reader, true};
+    ProgressSteps progress {m_reader.node(), estimatedCharacters, quotedProgressStep};
+    RowBoundaryScanner scanner(char(delimiter.unicode()));
 
-            const QChar c = chars[i++];
-            ++consumed;
-            InputClass charClass;
-            if (c == delimiter) {
-                charClass = DelimiterClass;
-            } else if (c == quote) {
-                charClass = QuoteClass;
-            } else if (c == lineFeed) {
-                charClass = LineBreakClass;
-            } else if (c == carriageReturn) {
-                if (state == QuoteOpened || state == Quoted) {
-                    charClass = LineBreakClass;
-                } else if (i < length && chars[i] == lineFeed) {
-                    // The LF that follows ends the row.
-                    reportProgress();
-                    continue;
-                } else {
-                    charClass = LineBreakClass;
-                }
-            } else {
-                charClass = OtherClass;
-            }
+    // Chunks are joined in the order they were read, whichever thread finished first.
+    struct Parsing
+    {
+        std::unique_ptr<ParsedChunk> chunk;
+        std::future<void> parsed;
+    };
+    std::deque<Parsing> parsing;
+    std::vector<std::unique_ptr<ParsedChunk>> joined;
+    std::atomic<bool> cancelled {false};
+    // Declared after what the threads use: on the way out, whether by an error or a stop, the
+    // chunks not started are skipped and the pool waits for the ones being parsed.
+    QThreadPool pool;
+    pool.setMaxThreadCount(threads);
+    struct CancelOnExit
+    {
+        std::atomic<bool> &flag;
+        ~CancelOnExit() { flag = true; }
+    } cancelOnExit {cancelled};
 
-            state = transitions[state][charClass];
-            switch (state) {
-            case Unquoted:
-            case Quoted:
-                field.append(c);
-                break;
-            case QuoteOpened:
-                field.resize(0);
-                quoteRecord = rows.records;
-                break;
-            case FieldEnded:
-                if (!(field.isEmpty() && ignoreRepeatedDelimiters))
-                    endField();
-                break;
-            case RowEnded:
-                endField();
-                endRow();
-                break;
-            default:
-                break;
-            }
-            reportProgress();
+    bool first = true;
+    auto dispatch = [&](const char *bytes, qsizetype size) {
+        std::unique_ptr<ParsedChunk> chunk;
+        if (joined.empty()) {
+            chunk = std::make_unique<ParsedChunk>();
+        } else {
+            chunk = std::move(joined.back());
+            joined.pop_back();
         }
-    }
+        chunk->bytes.resize(size);
+        std::memcpy(chunk->bytes.data(), bytes, size_t(size));
+        chunk->first = first;
+        first = false;
+        ParsedChunk *target = chunk.get();
+        auto task = std::make_shared<std::packaged_task<void()>>(
+            [target, &cancelled, delimiter, ignoreRepeatedDelimiters, trim, simplify] {
+                if (!cancelled)
+                    parseChunk(*target, delimiter, ignoreRepeatedDelimiters, trim, simplify);
+            });
+        parsing.push_back({std::move(chunk), task->get_future()});
+        pool.start([task] { (*task)(); });
+    };
 
-    // A quote that never closed took the rest of the input into one value.
-    if (state == QuoteOpened || state == Quoted)
-        m_reader.addWarning(QStringLiteral("The quote opened in input row %1 is not closed: the rest of the "
-                                           "input was read into one value.")
-                                .arg(quoteRecord + 1));
-    if (!field.isEmpty() || !row.isEmpty()) {
-        endField();
-        rows.addRecord(row);
+    file.seek(0);
+    QByteArray pending;
+    bool atEnd = false;
+    qint64 read = 0;
+    bool quoteOpen = false;
+    int quoteRow = 0;
+    const size_t mostParsing = size_t(threads) * 2;
+    for (;;) {
+        while (!atEnd && parsing.size() < mostParsing) {
+            const qsizetype kept = pending.size();
+            pending.resize(kept + chunkBytes);
+            const qint64 got = file.read(pending.data() + kept, chunkBytes);
+            pending.resize(kept + qsizetype(std::max<qint64>(got, 0)));
+            if (got <= 0) {
+                atEnd = true;
+                if (!pending.isEmpty())
+                    dispatch(pending.constData(), pending.size());
+                break;
+            }
+            read += got;
+            progress.advance(read);
+            const qsizetype end = scanner.scan(pending);
+            if (end > 0) {
+                dispatch(pending.constData(), end);
+                pending.remove(0, end);
+                scanner.dropped(end);
+            }
+        }
+        if (parsing.empty())
+            break;
+        // Rethrows what a thread ran into, running out of memory above all.
+        parsing.front().parsed.get();
+        const ParsedChunk &chunk = *parsing.front().chunk;
+        if (chunk.quoteOpen) {
+            quoteOpen = true;
+            quoteRow = rows.records + chunk.quoteRow;
+        }
+        rows.addParsedRows(chunk.rows);
+        joined.push_back(std::move(parsing.front().chunk));
+        parsing.pop_front();
     }
-    m_reader.reportEmptyRows(rows.emptyRows);
-    if (rows.widthCounts.size() > 1)
-        reportRaggedRows(rows.widthCounts, rows.widths);
+    warnOfOpenQuote(quoteOpen, quoteRow);
+    rows.finish(*this);
 }
 
 void DelimitedReader::parseDelimitedUnquoted(QTextStream &stream, qint64 estimatedCharacters, QChar delimiter,
@@ -302,9 +371,16 @@ void DelimitedReader::parseDelimitedUnquoted(QTextStream &stream, qint64 estimat
             m_reader.reportPassedStep(before, consumed, estimatedCharacters, unquotedProgressStep);
         }
     }
-    m_reader.reportEmptyRows(rows.emptyRows);
-    if (rows.widthCounts.size() > 1)
-        reportRaggedRows(rows.widthCounts, rows.widths);
+    rows.finish(*this);
+}
+
+void DelimitedReader::warnOfOpenQuote(bool quoteOpen, int quoteRow)
+{
+    // A quote that never closed took the rest of the input into one value.
+    if (quoteOpen)
+        m_reader.addWarning(QStringLiteral("The quote opened in input row %1 is not closed: the rest of the "
+                                           "input was read into one value.")
+                                .arg(quoteRow + 1));
 }
 
 void DelimitedReader::reportRaggedRows(const QMap<int, int> &widthCounts, const QList<int> &widths)

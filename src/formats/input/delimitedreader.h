@@ -6,26 +6,45 @@
 #include <QString>
 
 class InputReader;
+class QIODevice;
 class QTextStream;
+struct ParsedRows;
 
 // Delimited text: the delimiter guess and the two parsers, quoted (a state machine that honours
-// double quotes) and unquoted (a line splitter).
+// double quotes) and unquoted (a line splitter). Large UTF-8 files are parsed quoted in chunks on
+// several threads and give the same rows as the one-piece parse.
 class DelimitedReader
 {
 public:
+    // When and how files are read in parallel chunks; threads 0 lets the machine decide.
+    struct ParallelReading
+    {
+        qint64 minimumBytes = 4 * 1024 * 1024;
+        int chunkBytes = 256 * 1024;
+        int threads = 0;
+    };
+    // Tests make the chunks small and choose the threads here.
+    static ParallelReading &parallelReading();
+
     explicit DelimitedReader(InputReader &reader);
 
     // Counts the candidate delimiters in the first 4096 characters; note explains the choice.
     QChar guessDelimiter(QTextStream &stream, QString &note);
+    // utf8File, when given, is the stream's file, decoded as UTF-8.
     void parseDelimited(QTextStream &stream, qint64 estimatedCharacters, QChar delimiter,
-                        bool ignoreRepeatedDelimiters);
+                        bool ignoreRepeatedDelimiters, QIODevice *utf8File = nullptr);
     void parseDelimitedQuoted(QTextStream &stream, qint64 estimatedCharacters, QChar delimiter,
                               bool ignoreRepeatedDelimiters);
+    void parseDelimitedParallel(QIODevice &file, qint64 estimatedCharacters, QChar delimiter,
+                                bool ignoreRepeatedDelimiters);
     void parseDelimitedUnquoted(QTextStream &stream, qint64 estimatedCharacters, QChar delimiter,
                                 bool ignoreRepeatedDelimiters);
     // widths: the width of every row kept, in reading order; widthCounts: rows per width.
     void reportRaggedRows(const QMap<int, int> &widthCounts, const QList<int> &widths);
 
 private:
+    // quoteRow counts from 0.
+    void warnOfOpenQuote(bool quoteOpen, int quoteRow);
+
     InputReader &m_reader;
 };

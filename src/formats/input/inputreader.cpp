@@ -22,17 +22,6 @@ namespace {
 
 const int noFileType = 11;
 
-// Whether flattenLineBreaks would change text: a carriage return or a blank other than the space.
-bool hasBreakOrOddBlank(QStringView text)
-{
-    for (const QChar c : text) {
-        const ushort u = c.unicode();
-        if (u < 0x80 ? (u >= 0x09 && u <= 0x0d) : c.isSpace())
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 ExcelSheetReader &excelSheetReader()
@@ -198,7 +187,7 @@ void InputReader::readFile()
         if (m_source.fileType == FileType::PlainText)
             FixedWidthReader(*this).readPlainText(stream, estimate);
         else
-            readDelimited(stream, estimate);
+            readDelimited(stream, estimate, codec->mibEnum() == utf8->mibEnum() ? &file : nullptr);
         break;
     }
     }
@@ -284,7 +273,7 @@ void InputReader::readExcel()
         m_node.stopWatching();
 }
 
-void InputReader::readDelimited(QTextStream &stream, qint64 estimatedCharacters)
+void InputReader::readDelimited(QTextStream &stream, qint64 estimatedCharacters, QIODevice *utf8File)
 {
     DelimitedReader reader(*this);
     QChar delimiter;
@@ -295,7 +284,8 @@ void InputReader::readDelimited(QTextStream &stream, qint64 estimatedCharacters)
     } else {
         delimiter = delimiterChar(m_source.delimiter, m_source.customDelimiter);
     }
-    reader.parseDelimited(stream, estimatedCharacters, delimiter, m_options.ignoreRepeatedDelimiters);
+    reader.parseDelimited(stream, estimatedCharacters, delimiter, m_options.ignoreRepeatedDelimiters,
+                          utf8File);
 }
 
 void InputReader::readJsonText(const QString &text)
@@ -324,18 +314,6 @@ void InputReader::addRow(QStringList &row, int &emptyRows)
     for (QString &cell : row)
         cleanCell(cell);
     addCleanRow(row, emptyRows, false);
-}
-
-QString InputReader::pooledCellText(ColumnIndex column, QStringView text)
-{
-    if (m_options.trimWhitespace)
-        text = text.trimmed();
-    if (m_options.simplifyWhitespace && hasBreakOrOddBlank(text)) {
-        QString flat = text.toString();
-        flattenLineBreaks(flat);
-        return dataset().pooledCell(column, flat);
-    }
-    return dataset().pooledCell(column, text);
 }
 
 void InputReader::addPooledRow(QStringList &row, int &emptyRows)

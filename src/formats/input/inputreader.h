@@ -14,6 +14,7 @@
 #include <functional>
 
 class Dataset;
+class QIODevice;
 class QTextStream;
 
 // The reading options of an input item. fixedWidths, fixedWidthSample, fileColumnNames and a
@@ -70,7 +71,8 @@ public:
     void readFile();
     void readClipboard();
     void readExcel();
-    void readDelimited(QTextStream &stream, qint64 estimatedCharacters);
+    // utf8File, when given, is the stream's file, decoded as UTF-8.
+    void readDelimited(QTextStream &stream, qint64 estimatedCharacters, QIODevice *utf8File = nullptr);
     void readJsonText(const QString &text);
     void readXmlText(const QString &text);
     void readVCardText(const QString &text);
@@ -85,10 +87,8 @@ public:
     // empty row is counted in emptyRows when empty rows are ignored, else the row is added and
     // the dataset widened to it.
     void addRow(QStringList &row, int &emptyRows);
-    // The cell text that addRow would store for text in column, cleaned as cleanCell does and
-    // taken from the column's pool without a copy when an equal text is there already.
-    QString pooledCellText(ColumnIndex column, QStringView text);
-    // addRow for a row whose cells all came from pooledCellText of their own columns.
+    // addRow for a row whose cells were cleaned as cleanCell does and came from
+    // Dataset::pooledCell of their own columns.
     void addPooledRow(QStringList &row, int &emptyRows);
     // Adds "%1 empty row(s) ignored" when count is above 0.
     void reportEmptyRows(int count);

@@ -1,11 +1,17 @@
 #include "core/dataset.h"
 #include "fakeinputcontext.h"
+#include "formats/input/delimitedreader.h"
 #include "formats/input/inputreader.h"
 #include "testdatadir.h"
+#include "testfiles.h"
 
 #include "testregistry.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <limits>
+#include <new>
 
 namespace {
 
@@ -25,6 +31,31 @@ InputSource textSource(const QString &text, Delimiter delimiter = Delimiter::Com
     source.delimiter = delimiter;
     return source;
 }
+
+// What a read left on its item, header included.
+QStringList readResult(FakeInputContext &node)
+{
+    const Dataset &data = node.dataset();
+    QStringList result {
+        QStringLiteral("status %1, %2 columns").arg(int(node.status())).arg(data.columnCount())};
+    if (data.hasHeader())
+        result.append(QStringLiteral("header ") + data.headerList().join(QLatin1Char('|')));
+    result += rowTexts(data);
+    result += node.warnings();
+    result += node.info();
+    return result;
+}
+
+// Options of the parallel reading cases, as flags.
+enum ReadFlag {
+    Raw = 0,
+    Cleaned = 1, // trim and simplify
+    SkipEmptyRows = 2,
+    RepeatedDelimiters = 4,
+    Header = 8,
+    NamedUtf8 = 16, // the encoding named, not guessed
+    SkipTwoRows = 32,
+};
 
 } // namespace
 
@@ -48,7 +79,20 @@ private slots:
 
     void raggedRows_data();
     void raggedRows();
+
+    void parallelChunksReadAsOnePiece_data();
+    void parallelChunksReadAsOnePiece();
+    void parallelReadEndsInOrder_data();
+    void parallelReadEndsInOrder();
+
+    void cleanup();
 };
+
+void TestDelimitedReader::cleanup()
+{
+    DelimitedReader::parallelReading() = DelimitedReader::ParallelReading();
+    InputReader::allocationProbe() = nullptr;
+}
 
 void TestDelimitedReader::delimiterGuess_data()
 {
@@ -286,6 +330,145 @@ void TestDelimitedReader::raggedRows()
     QCOMPARE(node.info(), info);
     QCOMPARE(node.status(), NodeStatus::UpToDate);
     QCOMPARE(node.dataset().columnCount(), 3 - int(path.isEmpty()));
+}
+
+void TestDelimitedReader::parallelChunksReadAsOnePiece_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<QChar>("delimiter");
+    const QChar comma = QLatin1Char(',');
+    QTest::newRow("quoted line breaks")
+        << QByteArray("id,text\n1,\"one\ntwo\"\n2,\"a\r\nb\r\"\n3,\"\n\"\n") << int(Raw) << comma;
+    QTest::newRow("doubled quotes") << QByteArray("\"He said \"\"hi\"\"\",x\n\"\"\"\",\"\"\n\"a\"\"\nb\",c\n")
+                                    << int(Raw) << comma;
+    QTest::newRow("text after a closing quote stays quoted")
+        << QByteArray("\"a\"b\nc\",d\ne,f\n\"g\"\"\n\",h\n") << int(Raw) << comma;
+    QTest::newRow("quote inside an unquoted field")
+        << QByteArray("a\"b,c\nd\"\ne,\"f\n\"\ng\"h\n\"\ni\",j\n") << int(Raw) << comma;
+    QTest::newRow("CR LF, LF and lone CR")
+        << QByteArray("a,b\r\nc\nd\re\r\r\n\n\r\"x\r\",y\r") << int(Raw) << comma;
+    QTest::newRow("empty rows, trimmed")
+        << QByteArray("  a , b \n\n \t \n\"  c\n d \",e\n,\n\xc2\xa0x\xe3\x80\x80,y\n\n")
+        << int(Cleaned | SkipEmptyRows) << comma;
+    QTest::newRow("empty rows kept") << QByteArray("\n\na,b\n\n\n") << int(Raw) << comma;
+    QTest::newRow("ragged rows") << QByteArray("a,b,c\nd\ne,f\n,,\ng,h,i,j\nk") << int(Cleaned) << comma;
+    QTest::newRow("last row without a line break") << QByteArray("a,b\nc,\"d\"") << int(Raw) << comma;
+    QTest::newRow("quote never closed") << QByteArray("a,b\nc,\"d,e\nf\n\ng,h\n") << int(Raw) << comma;
+    QTest::newRow("repeated delimiters")
+        << QByteArray(",,a,,b,,\n\"\",,c\n,\n") << int(RepeatedDelimiters | SkipEmptyRows) << comma;
+    QTest::newRow("ignored rows hold a quoted line break")
+        << QByteArray("\"x\ny\",z\nskip\nname,n\nkeep,1\n") << int(SkipTwoRows | Header | Cleaned) << comma;
+    QTest::newRow("byte-order marks, guessed") << QByteArray("\xef\xbb\xbf"
+                                                             "a,b\nc,d\n\xef\xbb\xbf"
+                                                             "e,f\n")
+                                               << int(Raw) << comma;
+    QTest::newRow("byte-order marks, named") << QByteArray("\xef\xbb\xbf"
+                                                           "a,b\n\xef\xbb\xbf"
+                                                           "e,f\n")
+                                             << int(NamedUtf8) << comma;
+    QTest::newRow("letters beyond ASCII and bytes that are not UTF-8")
+        << QByteArray("\xc3\xa9,\xe2\x22x\n\xc3\n\"\xf0\x9f\x98\n\",\xf0\x9f\x98\x80\n\xff\xfe,\"z\"\n")
+        << int(Cleaned) << comma;
+    QTest::newRow("NUL bytes") << QByteArray("a\0b,c\n\0\n\"\0\",d\n", 14) << int(Cleaned) << comma;
+    QTest::newRow("tab delimited, quoted")
+        << QByteArray("a\t\"b\tc\nd\"\te\n\tf\n") << int(Raw) << QChar(QLatin1Char('\t'));
+    QTest::newRow("quote as the delimiter")
+        << QByteArray("a\"b\nc\"\"d\n\"\n") << int(Raw) << QChar(QLatin1Char('"'));
+    QTest::newRow("only line breaks") << QByteArray("\n\r\n\r") << int(SkipEmptyRows) << comma;
+    QTest::newRow("empty file") << QByteArray() << int(Raw) << comma;
+}
+
+void TestDelimitedReader::parallelChunksReadAsOnePiece()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, flags);
+    QFETCH(QChar, delimiter);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("table.csv"));
+    QVERIFY(writeFile(path, bytes));
+    InputSource source;
+    source.path = path;
+    source.delimiter = Delimiter::Custom;
+    source.customDelimiter = delimiter;
+    if (flags & NamedUtf8)
+        source.encoding = QStringLiteral("UTF-8");
+    InputOptions options = rawInputOptions();
+    options.quoting = Quoting::Quoted;
+    options.trimWhitespace = options.simplifyWhitespace = flags & Cleaned;
+    options.ignoreEmptyRows = flags & SkipEmptyRows;
+    options.ignoreRepeatedDelimiters = flags & RepeatedDelimiters;
+    options.headerOption = flags & Header ? 1 : 0;
+    options.ignoredRows = flags & SkipTwoRows ? 2 : 0;
+
+    DelimitedReader::ParallelReading &reading = DelimitedReader::parallelReading();
+    reading.minimumBytes = std::numeric_limits<qint64>::max();
+    FakeInputContext onePiece;
+    InputOptions onePieceOptions = options;
+    onePiece.read(onePieceOptions, source);
+    const QStringList expected = readResult(onePiece);
+
+    for (const int chunkBytes : {1, 2, 3, 5, 8, 13, 4096}) {
+        for (const int threads : {1, 2, 3}) {
+            reading = DelimitedReader::ParallelReading {0, chunkBytes, threads};
+            FakeInputContext node;
+            InputOptions chunkOptions = options;
+            node.read(chunkOptions, source);
+            const QString round = QStringLiteral("%1-byte chunks, %2 threads").arg(chunkBytes).arg(threads);
+            QVERIFY2(readResult(node) == expected,
+                     qPrintable(round + QLatin1Char('\n') + readResult(node).join(QLatin1Char('\n'))));
+        }
+    }
+}
+
+void TestDelimitedReader::parallelReadEndsInOrder_data()
+{
+    QTest::addColumn<bool>("outOfMemory");
+    QTest::newRow("out of memory while joining") << true;
+    QTest::newRow("stopped at a progress report") << false;
+}
+
+void TestDelimitedReader::parallelReadEndsInOrder()
+{
+    QFETCH(bool, outOfMemory);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("table.csv"));
+    QVERIFY(writeFile(path, QByteArray("abcdefgh,\"i\nj\"\n").repeated(20000)));
+    InputSource source;
+    source.path = path;
+    source.delimiter = Delimiter::Comma;
+    DelimitedReader::parallelReading() = DelimitedReader::ParallelReading {0, 1000, 3};
+    int rows = 0;
+    InputReader::allocationProbe() = [&] {
+        if (outOfMemory && ++rows == 5000)
+            throw std::bad_alloc();
+    };
+    struct Stop
+    {
+    };
+    FakeInputContext node;
+    if (!outOfMemory)
+        node.onFraction = [](double fraction) {
+            if (fraction > 0.5)
+                throw Stop();
+        };
+    InputOptions options;
+    bool stopped = false;
+    try {
+        node.read(options, source);
+    } catch (const Stop &) {
+        stopped = true;
+    }
+    QCOMPARE(stopped, !outOfMemory);
+    if (outOfMemory) {
+        QCOMPARE(node.status(), NodeStatus::Error);
+        QVERIFY(node.dataset().hasNoColumns());
+        QCOMPARE(node.warnings(),
+                 QStringList {QStringLiteral("'%1' is too big for Morvane to read.").arg(path)});
+    } else {
+        QVERIFY(!node.calls.contains(QStringLiteral("processingEnd")));
+        QVERIFY(node.dataset().rowCount() < 20000);
+    }
 }
 
 MORVANE_TEST(TestDelimitedReader)

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QChar>
+#include <QString>
+#include <QStringView>
+
+#include <vector>
+
+// Rows as the quoted parser leaves them: the cleaned cells one after another in one text.
+struct ParsedRows
+{
+    QString text;
+    // Where each cell ends in text.
+    std::vector<int> cellEnds;
+    // Where each completed row ends in cellEnds; cells after the last one belong to the row
+    // being read.
+    std::vector<int> rowEnds;
+
+    int rowCount() const { return int(rowEnds.size()); }
+    // The cells of a row, as a range of cellEnds.
+    int firstCell(int row) const { return row == 0 ? 0 : rowEnds[size_t(row - 1)]; }
+    int endCell(int row) const { return rowEnds[size_t(row)]; }
+    QStringView cell(int index) const
+    {
+        const int start = index == 0 ? 0 : cellEnds[size_t(index - 1)];
+        return QStringView(text).mid(start, cellEnds[size_t(index)] - start);
+    }
+};
+
+// The quoted parser: a state machine that honours double quotes, fed the text piece by piece.
+// It keeps no link to a reader, so a chunk of a file can be parsed on a thread of its own.
+class DelimitedParser
+{
+public:
+    DelimitedParser(QChar delimiter, bool ignoreRepeatedDelimiters, bool trimWhitespace,
+                    bool simplifyWhitespace);
+
+    // A CR LF pair must not be split between two pieces.
+    void parse(const QChar *chars, int length);
+    // Ends the input: a last row without a line break is completed.
+    void finish();
+
+    ParsedRows &rows() { return m_rows; }
+    // Drops the completed rows, which the caller has taken, and keeps the cells of the row
+    // being read.
+    void dropCompletedRows();
+
+    // Rows completed since the start of the input.
+    int rowsCompleted() const { return m_rowsCompleted; }
+    // Whether the input ended inside quotes, and the row (counted from 0) where they opened.
+    bool quoteOpen() const { return m_state == QuoteOpened || m_state == Quoted; }
+    int quoteRow() const { return m_quoteRow; }
+
+private:
+    enum State {
+        Start = 0,
+        Unquoted = 1,
+        QuoteOpened = 2,
+        Quoted = 3,
+        QuoteSeen = 4,
+        FieldEnded = 5,
+        RowEnded = 6
+    };
+
+    void endField();
+    void endRow();
+
+    const QChar m_delimiter;
+    const bool m_ignoreRepeatedDelimiters;
+    const bool m_trim;
+    const bool m_simplify;
+    State m_state = Start;
+    QString m_field;
+    QString m_scratch;
+    ParsedRows m_rows;
+    // Cells of the row being read.
+    int m_rowCells = 0;
+    int m_rowsCompleted = 0;
+    int m_quoteRow = 0;
+};
