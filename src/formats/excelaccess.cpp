@@ -11,6 +11,8 @@
 #include "formats/spreadsheet/font.h"
 #include "formats/spreadsheet/format.h"
 #include "formats/spreadsheet/sheet.h"
+#include "formats/spreadsheet/sheetvalues.h"
+#include "formats/spreadsheet/xlsx/xlsxreader.h"
 #include "services/busycursor.h"
 #include "services/promptservice.h"
 #include "services/runcontrol.h"
@@ -24,6 +26,8 @@
 #include <algorithm>
 #include <map>
 #include <new>
+#include <set>
+#include <vector>
 
 using namespace Spreadsheet;
 
@@ -108,10 +112,14 @@ QString sheetNameExplanations(const Book &book, const QString &name)
 }
 
 // A message on a workbook, followed by the reason of the book's last failure when it has one.
+QString withReason(const QString &text, const QString &reason)
+{
+    return reason.isEmpty() ? text : text + QStringLiteral("\nError: %1").arg(reason);
+}
+
 QString withReason(const QString &text, const Book *book)
 {
-    const QString reason = book ? book->errorMessage() : QString();
-    return reason.isEmpty() ? text : text + QStringLiteral("\nError: %1").arg(reason);
+    return withReason(text, book ? book->errorMessage() : QString());
 }
 
 // The sheet that a read of sheetName takes: the first for an empty name, else the first whose
@@ -131,143 +139,88 @@ int sheetToRead(const QStringList &names, const QString &sheetName)
     return -1;
 }
 
-// The cells of a sheet from firstReadRow on, as text. Only stored cells and records are
-// visited: a sheet with a few cells far apart costs as little as its cells, and the rows
-// without a value share one empty row until the dataset is filled.
-void readSheetCells(const Book &book, const Sheet &sheet, int firstReadRow, bool trim, bool flattenBreaks,
-                    bool ignoreEmptyRows, bool ignoreHiddenColumns, bool ignoreHiddenRows, Dataset &dataset,
-                    int &emptyRowsRemoved, int &hiddenColumnsRemoved, int &hiddenRowsRemoved,
-                    ProgressSink *node)
+QString numberText(const QLocale &locale, double value)
 {
-    const int firstColumn = sheet.firstCol();
-    const int lastColumn = sheet.lastCol();
-    const int lastRow = sheet.lastRow();
-    int rowCount = lastRow - firstReadRow;
-    int columnCount = lastColumn - firstColumn;
-    if (rowCount <= 0 || columnCount <= 0)
-        return;
-    const QMap<int, int> kinds = detectExcelDateColumns(book, sheet, firstReadRow);
-    const auto &cells = sheet.cells();
-    // Progress counts the stored cells and the cells that links cover.
-    qint64 total = 0;
-    for (auto it = cells.lower_bound(firstReadRow); it != cells.end() && it->first < lastRow; ++it)
-        total += qint64(it->second.size());
-    for (const Hyperlink &link : sheet.hyperlinks())
-        total += qint64(link.range.lastRow - link.range.firstRow + 1)
-            * (link.range.lastColumn - link.range.firstColumn + 1);
+    QString text = locale.toString(value, 'f', QLocale::FloatingPointShortest);
+    text.remove(locale.groupSeparator());
+    return text;
+}
 
-    // Dataset rows that hold a value.
-    std::map<int, QStringList> filled;
-    auto rowAt = [&](int datasetRow) -> QStringList & {
-        auto it = filled.find(datasetRow);
-        if (it == filled.end())
-            it = filled.emplace(datasetRow, QVector<QString>(columnCount).toList()).first;
-        return it->second;
-    };
-    qint64 done = 0;
-    for (auto rowIt = cells.lower_bound(firstReadRow); rowIt != cells.end() && rowIt->first < lastRow;
-         ++rowIt) {
-        const int row = rowIt->first;
-        for (auto it = rowIt->second.lower_bound(firstColumn);
-             it != rowIt->second.end() && it->first < lastColumn; ++it) {
-            if (node)
-                node->reportProgress(done, total, 5000, 0.5, 1.0);
-            ++done;
-            const int column = it->first;
-            QString text = excelCellText(book, sheet, row, column, kinds.value(column, 0));
-            if (text.isEmpty())
-                continue;
-            cleanCellText(text, trim, flattenBreaks);
-            if (!flattenBreaks)
-                text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-            rowAt(row - firstReadRow)[column - firstColumn] = text;
-        }
-    }
-    for (int i = 0; i < sheet.hyperlinkSize(); ++i) {
-        int firstRow, lastLinkRow, firstLinkColumn, lastLinkColumn;
-        const QString link = sheet.hyperlink(i, &firstRow, &lastLinkRow, &firstLinkColumn, &lastLinkColumn);
-        if (link.isEmpty() || lastLinkRow < firstRow)
-            continue;
-        for (int row = std::max(firstRow, firstReadRow); row <= lastLinkRow && row < book.maxRows(); ++row) {
-            for (int column = std::max(firstLinkColumn, firstColumn);
-                 column <= lastLinkColumn && column < book.maxColumns(); ++column) {
-                if (node)
-                    node->reportProgress(done, total, 5000, 0.5, 1.0);
-                ++done;
-                const int datasetRow = row - firstReadRow;
-                const int datasetColumn = column - firstColumn;
-                rowCount = std::max(rowCount, datasetRow + 1);
-                if (datasetColumn >= columnCount) {
-                    columnCount = datasetColumn + 1;
-                    for (auto &entry : filled)
-                        while (entry.second.size() < columnCount)
-                            entry.second.append(QString());
-                }
-                QString &cell = rowAt(datasetRow)[datasetColumn];
-                cell = cell + QLatin1Char('|') + link;
-            }
-        }
-    }
+// The date kind that one date cell asks for (see detectExcelDateColumns); -1 for none.
+int dateKind(const SheetValues &values, double serial)
+{
+    int year, month, day, hour, minute, second, millisecond;
+    if (!values.dateUnpack(serial, &year, &month, &day, &hour, &minute, &second, &millisecond))
+        return -1;
+    if (millisecond > 0)
+        return 4;
+    if (second > 0)
+        return 3;
+    if (hour > 0 || minute > 0)
+        return 2;
+    return year > 0 || month > 0 || day > 0 ? 1 : 0;
+}
 
-    // Hidden rows and columns of the sheet's used rows and columns, then the rows left empty.
-    QSet<int> hiddenRows;
-    if (ignoreHiddenRows) {
-        const auto &records = sheet.rowRecords();
-        for (auto it = records.lower_bound(firstReadRow); it != records.end() && it->first < lastRow; ++it) {
-            if (it->second.hidden)
-                hiddenRows.insert(it->first - firstReadRow);
-        }
-        hiddenRowsRemoved = hiddenRows.size();
+QMap<int, int> dateColumns(const SheetValues &values, int firstRow)
+{
+    QMap<int, int> kinds;
+    QHash<int, int> seen;
+    const int firstColumn = values.firstCol();
+    const int lastColumn = values.lastCol();
+    for (int column = firstColumn; column < lastColumn; ++column)
+        kinds.insert(column, 0);
+    const int end = std::min(firstRow + 1000, values.lastRow());
+    const auto &cells = values.cells();
+    auto it = std::lower_bound(cells.cbegin(), cells.cend(), std::max(firstRow, 0),
+                               [](const SheetValues::Cell &cell, int row) { return cell.row < row; });
+    for (; it != cells.cend() && it->row < end; ++it) {
+        const int column = it->column;
+        if (column < firstColumn || column >= lastColumn || it->kind != SheetValues::Kind::Date
+            || seen.value(column) >= 20)
+            continue;
+        const int kind = dateKind(values, it->value);
+        if (kind < 0)
+            continue;
+        int &columnKind = kinds[column];
+        columnKind = std::max(columnKind, kind);
+        ++seen[column];
     }
-    QVector<bool> keptColumn(columnCount, true);
-    if (ignoreHiddenColumns) {
-        const auto &records = sheet.columnRecords();
-        for (auto it = records.lower_bound(firstColumn); it != records.end() && it->first < lastColumn;
-             ++it) {
-            if (it->second.hidden) {
-                keptColumn[it->first - firstColumn] = false;
-                ++hiddenColumnsRemoved;
-            }
-        }
-    }
-    const int keptColumns = columnCount - hiddenColumnsRemoved;
-    auto project = [&](const QStringList &values) {
-        if (keptColumns == columnCount)
-            return values;
-        QStringList kept;
-        kept.reserve(keptColumns);
-        for (int c = 0; c < columnCount; ++c) {
-            if (keptColumn.at(c))
-                kept.append(values.at(c));
-        }
-        return kept;
-    };
-    auto isEmpty = [](const QStringList &values) {
-        return std::all_of(values.cbegin(), values.cend(),
-                           [](const QString &value) { return value.isEmpty(); });
-    };
+    return kinds;
+}
 
-    QVector<QPair<int, QStringList>> rows; // position in the result, values
-    int position = 0;
-    auto next = filled.begin();
-    for (int r = 0; r < rowCount; ++r) {
-        const bool hasValues = next != filled.end() && next->first == r;
-        QStringList values = hasValues ? project(next->second) : QStringList();
-        if (hasValues)
-            ++next;
-        if (hiddenRows.contains(r))
-            continue;
-        if (ignoreEmptyRows && (!hasValues || isEmpty(values))) {
-            ++emptyRowsRemoved;
-            continue;
+QString cellText(const SheetValues &values, const SheetValues::Cell &cell, int dateKind, const QLocale &locale)
+{
+    switch (cell.kind) {
+    case SheetValues::Kind::Number:
+        return numberText(locale, cell.value);
+    case SheetValues::Kind::Date: {
+        int year, month, day, hour, minute, second, millisecond;
+        if (!values.dateUnpack(cell.value, &year, &month, &day, &hour, &minute, &second, &millisecond))
+            return QString();
+        QString text = QStringLiteral("%1-%2-%3").arg(padded(year, 4), padded(month, 2), padded(day, 2));
+        switch (dateKind) {
+        case 1:
+            break;
+        case 2:
+            text += QStringLiteral("T%1:%2").arg(padded(hour, 2), padded(minute, 2));
+            break;
+        case 3:
+            text += QStringLiteral("T%1:%2:%3").arg(padded(hour, 2), padded(minute, 2), padded(second, 2));
+            break;
+        default:
+            text += QStringLiteral("T%1:%2:%3.%4")
+                        .arg(padded(hour, 2), padded(minute, 2), padded(second, 2), padded(millisecond, 3));
+            break;
         }
-        if (hasValues)
-            rows.append(qMakePair(position, std::move(values)));
-        ++position;
+        return text;
     }
-    dataset.resize(position, keptColumns);
-    for (auto &row : rows)
-        dataset.setRow(RowIndex(row.first), std::move(row.second));
+    case SheetValues::Kind::String:
+        return values.text(cell);
+    case SheetValues::Kind::Boolean:
+        return boolText(cell.value != 0);
+    default:
+        return QString();
+    }
 }
 
 } // namespace
@@ -365,83 +318,161 @@ QStringList listExcelSheets(QWidget *parent, FileType type, const QString &path,
     }
 }
 
-QMap<int, int> detectExcelDateColumns(const Book &book, const Sheet &sheet, int firstRow)
+QMap<int, int> detectExcelDateColumns(const Book &, const Sheet &sheet, int firstRow)
 {
-    QMap<int, int> kinds;
-    QHash<int, int> seen;
-    const int firstColumn = sheet.firstCol();
-    const int lastColumn = sheet.lastCol();
-    for (int column = firstColumn; column < lastColumn; ++column)
-        kinds.insert(column, 0);
-    // Only stored cells are looked at, row by row.
-    const int end = std::min(firstRow + 1000, sheet.lastRow());
-    const auto &cells = sheet.cells();
-    for (auto rowIt = cells.lower_bound(std::max(firstRow, 0)); rowIt != cells.end() && rowIt->first < end;
-         ++rowIt) {
-        const int row = rowIt->first;
-        for (auto it = rowIt->second.lower_bound(firstColumn);
-             it != rowIt->second.end() && it->first < lastColumn; ++it) {
-            const int column = it->first;
-            if (seen.value(column) >= 20 || sheet.cellType(row, column) != CellType::Number
-                || !sheet.isDate(row, column))
-                continue;
-            int year, month, day, hour, minute, second, millisecond;
-            if (!book.dateUnpack(sheet.readNum(row, column), &year, &month, &day, &hour, &minute, &second,
-                                 &millisecond))
-                continue;
-            int &kind = kinds[column];
-            if (millisecond > 0)
-                kind = std::max(kind, 4);
-            else if (second > 0)
-                kind = std::max(kind, 3);
-            else if (hour > 0 || minute > 0)
-                kind = std::max(kind, 2);
-            else if (year > 0 || month > 0 || day > 0)
-                kind = std::max(kind, 1);
-            ++seen[column];
-        }
-    }
-    return kinds;
+    return dateColumns(SheetValues(sheet), firstRow);
 }
 
-QString excelCellText(const Book &book, const Sheet &sheet, int row, int column, int dateKind)
+QString excelCellText(const Book &, const Sheet &sheet, int row, int column, int dateKind)
 {
-    switch (sheet.cellType(row, column)) {
-    case CellType::Number: {
-        const double value = sheet.readNum(row, column);
-        if (!sheet.isDate(row, column)) {
-            const QLocale locale;
-            QString text = locale.toString(value, 'f', QLocale::FloatingPointShortest);
-            text.remove(locale.groupSeparator());
-            return text;
-        }
-        int year, month, day, hour, minute, second, millisecond;
-        if (!book.dateUnpack(value, &year, &month, &day, &hour, &minute, &second, &millisecond))
-            return QString();
-        QString text = QStringLiteral("%1-%2-%3").arg(padded(year, 4), padded(month, 2), padded(day, 2));
-        switch (dateKind) {
-        case 1:
-            break;
-        case 2:
-            text += QStringLiteral("T%1:%2").arg(padded(hour, 2), padded(minute, 2));
-            break;
-        case 3:
-            text += QStringLiteral("T%1:%2:%3").arg(padded(hour, 2), padded(minute, 2), padded(second, 2));
-            break;
-        default:
-            text += QStringLiteral("T%1:%2:%3.%4")
-                        .arg(padded(hour, 2), padded(minute, 2), padded(second, 2), padded(millisecond, 3));
-            break;
-        }
-        return text;
+    // The one cell alone, with the sheet's book.
+    SheetValues one;
+    const Book &book = *sheet.book();
+    one.setBook(book.isDate1904(), book.maxRows(), book.maxColumns());
+    if (const Spreadsheet::Cell *cell = sheet.cell(row, column)) {
+        if (cell->type == CellType::Number)
+            one.addCell(0, 0, sheet.isDate(row, column) ? SheetValues::Kind::Date : SheetValues::Kind::Number,
+                        cell->number);
+        else if (cell->type == CellType::String)
+            one.addTextCell(0, 0, cell->text);
+        else if (cell->type == CellType::Boolean)
+            one.addCell(0, 0, SheetValues::Kind::Boolean, cell->number != 0 ? 1 : 0);
     }
-    case CellType::String:
-        return sheet.readStr(row, column);
-    case CellType::Boolean:
-        return boolText(sheet.readBool(row, column));
-    default:
-        return QString();
+    one.finish();
+    return one.cells().empty() ? QString() : cellText(one, one.cells().front(), dateKind, QLocale());
+}
+
+void readExcelSheetValues(SheetValues &values, int firstReadRow, bool trim, bool flattenBreaks,
+                          bool ignoreEmptyRows, bool ignoreHiddenColumns, bool ignoreHiddenRows, Dataset &dataset,
+                          int &emptyRowsRemoved, int &hiddenColumnsRemoved, int &hiddenRowsRemoved,
+                          ProgressSink *node)
+{
+    emptyRowsRemoved = hiddenColumnsRemoved = hiddenRowsRemoved = 0;
+    dataset.clear();
+    firstReadRow = std::max(firstReadRow, 0);
+    const int firstColumn = values.firstCol();
+    const int lastColumn = values.lastCol();
+    const int lastRow = values.lastRow();
+    const int columnCount = lastColumn - firstColumn;
+    if (lastRow - firstReadRow <= 0 || columnCount <= 0)
+        return;
+    const QMap<int, int> kinds = dateColumns(values, firstReadRow);
+    const QLocale locale;
+    const auto &cells = values.cells();
+    const auto byRow = [](const SheetValues::Cell &cell, int row) { return cell.row < row; };
+    auto cell = std::lower_bound(cells.cbegin(), cells.cend(), firstReadRow, byRow);
+    values.dropCells(cell);
+    const auto cellsEnd = std::lower_bound(cell, cells.cend(), lastRow, byRow);
+
+    // Links in the order they take effect; each covers its rows in the order of the sheet's links.
+    const QVector<Hyperlink> &links = values.hyperlinks();
+    std::vector<int> linkOrder;
+    for (int i = 0; i < links.size(); ++i) {
+        if (!links.at(i).target.isEmpty() && links.at(i).range.lastRow >= links.at(i).range.firstRow)
+            linkOrder.push_back(i);
     }
+    const auto linkStart = [&](int i) { return std::max(links.at(i).range.firstRow, firstReadRow); };
+    std::stable_sort(linkOrder.begin(), linkOrder.end(),
+                     [&](int a, int b) { return linkStart(a) < linkStart(b); });
+
+    // Progress counts the stored cells and the cells that links cover.
+    qint64 total = qint64(cellsEnd - cell);
+    for (const Hyperlink &link : links)
+        total += qint64(link.range.lastRow - link.range.firstRow + 1)
+            * (link.range.lastColumn - link.range.firstColumn + 1);
+    qint64 done = 0;
+
+    QVector<bool> keptColumn(columnCount, true);
+    if (ignoreHiddenColumns) {
+        const std::set<int> &hidden = values.hiddenColumns();
+        for (auto it = hidden.lower_bound(firstColumn); it != hidden.end() && *it < lastColumn; ++it) {
+            keptColumn[*it - firstColumn] = false;
+            ++hiddenColumnsRemoved;
+        }
+    }
+    const int keptColumns = columnCount - hiddenColumnsRemoved;
+    const std::set<int> noRows;
+    const std::set<int> &hiddenRows = ignoreHiddenRows ? values.hiddenRows() : noRows;
+    if (ignoreHiddenRows) {
+        for (auto it = hiddenRows.lower_bound(firstReadRow); it != hiddenRows.end() && *it < lastRow; ++it)
+            ++hiddenRowsRemoved;
+    }
+    if (keptColumns > 0)
+        dataset.resize(0, keptColumns);
+
+    // Row by row: the values, then the links over them; rows without a value share one empty row.
+    std::set<int> activeLinks;
+    size_t nextLink = 0;
+    int position = 0;
+    for (int row = firstReadRow; row < lastRow; ++row) {
+        QStringList rowValues;
+        const auto filled = [&]() -> QStringList & {
+            if (rowValues.isEmpty())
+                rowValues = QVector<QString>(columnCount).toList();
+            return rowValues;
+        };
+        for (; cell != cellsEnd && cell->row == row; ++cell) {
+            if (node)
+                node->reportProgress(done, total, 5000, 0.5, 1.0);
+            ++done;
+            const int column = cell->column;
+            if (column < firstColumn || column >= lastColumn)
+                continue;
+            QString text = cellText(values, *cell, kinds.value(column, 0), locale);
+            if (text.isEmpty())
+                continue;
+            cleanCellText(text, trim, flattenBreaks);
+            if (!flattenBreaks)
+                text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+            filled()[column - firstColumn] = text;
+        }
+        values.dropCells(cell);
+        for (; nextLink < linkOrder.size() && linkStart(linkOrder[nextLink]) <= row; ++nextLink)
+            activeLinks.insert(linkOrder[nextLink]);
+        for (auto it = activeLinks.begin(); it != activeLinks.end();) {
+            const Hyperlink &link = links.at(*it);
+            if (link.range.lastRow < row) {
+                it = activeLinks.erase(it);
+                continue;
+            }
+            const int lastLinkColumn = std::min(link.range.lastColumn, values.maxColumns() - 1);
+            for (int column = std::max(link.range.firstColumn, firstColumn); column <= lastLinkColumn;
+                 ++column) {
+                if (node)
+                    node->reportProgress(done, total, 5000, 0.5, 1.0);
+                ++done;
+                QString &text = filled()[column - firstColumn];
+                text = text + QLatin1Char('|') + link.target;
+            }
+            ++it;
+        }
+        if (hiddenRows.count(row))
+            continue;
+        const bool hasValues = !rowValues.isEmpty();
+        if (hasValues && keptColumns < columnCount) {
+            QStringList kept;
+            kept.reserve(keptColumns);
+            for (int c = 0; c < columnCount; ++c) {
+                if (keptColumn.at(c))
+                    kept.append(rowValues.at(c));
+            }
+            rowValues = std::move(kept);
+        }
+        if (ignoreEmptyRows
+            && (!hasValues
+                || std::all_of(rowValues.cbegin(), rowValues.cend(),
+                               [](const QString &value) { return value.isEmpty(); }))) {
+            ++emptyRowsRemoved;
+            continue;
+        }
+        if (hasValues && keptColumns > 0) {
+            dataset.setRowCount(position);
+            dataset.appendRow(std::move(rowValues), true);
+        }
+        ++position;
+    }
+    if (keptColumns > 0)
+        dataset.setRowCount(position);
 }
 
 bool readExcelSheet(FileType type, const QString &path, const QString &sheetName, bool trim,
@@ -463,22 +494,38 @@ bool readExcelSheet(FileType type, const QString &path, const QString &sheetName
         if (node)
             node->onProcessed(0);
         const SheetChoice choice = [&](const QStringList &names) { return sheetToRead(names, sheetName); };
-        if (!book->load(path, choice)) {
-            errorText = withReason(
-                QStringLiteral("Unable to load Excel workbook '%1' information.").arg(path), book.get());
-            return false;
+        const QString loadFailed = QStringLiteral("Unable to load Excel workbook '%1' information.").arg(path);
+        SheetValues values;
+        if (book->kind() == Book::Xlsx) {
+            // Only the chosen sheet's values are needed: they are streamed from the file.
+            int chosen = -1;
+            QString reason;
+            if (!readXlsxValues(path, choice, &values, &chosen, &reason)) {
+                errorText = withReason(loadFailed, reason);
+                return false;
+            }
+            if (chosen < 0) {
+                errorText = QStringLiteral("Sheet '%1' not found.").arg(sheetName);
+                return false;
+            }
+        } else {
+            if (!book->load(path, choice)) {
+                errorText = withReason(loadFailed, book->errorMessage());
+                return false;
+            }
+            QStringList names;
+            for (int i = 0; i < book->sheetCount(); ++i)
+                names.append(book->getSheetName(i));
+            const Sheet *sheet = book->getSheet(sheetToRead(names, sheetName));
+            if (!sheet) {
+                errorText = QStringLiteral("Sheet '%1' not found.").arg(sheetName);
+                return false;
+            }
+            values = SheetValues(*sheet);
         }
-        QStringList names;
-        for (int i = 0; i < book->sheetCount(); ++i)
-            names.append(book->getSheetName(i));
-        const Sheet *sheet = book->getSheet(sheetToRead(names, sheetName));
-        if (!sheet) {
-            errorText = QStringLiteral("Sheet '%1' not found.").arg(sheetName);
-            return false;
-        }
-        readSheetCells(*book, *sheet, std::max(ignoredRows, 0), trim, flattenBreaks, ignoreEmptyRows,
-                       ignoreHiddenColumns, ignoreHiddenRows, dataset, emptyRowsRemoved, hiddenColumnsRemoved,
-                       hiddenRowsRemoved, node);
+        readExcelSheetValues(values, ignoredRows, trim, flattenBreaks, ignoreEmptyRows, ignoreHiddenColumns,
+                             ignoreHiddenRows, dataset, emptyRowsRemoved, hiddenColumnsRemoved, hiddenRowsRemoved,
+                             node);
         return true;
     } catch (const std::bad_alloc &) {
         dataset.clear();

@@ -16,6 +16,7 @@ class QWidget;
 namespace Spreadsheet {
 class Book;
 class Sheet;
+class SheetValues;
 } // namespace Spreadsheet
 
 // Reading and writing workbooks (.xlsx and .xls) for inputs, outputs and batch runs.
@@ -37,6 +38,13 @@ bool readExcelSheet(FileType type, const QString &path, const QString &sheetName
                     bool flattenLineBreaks, bool ignoreEmptyRows, int ignoredRows, bool ignoreHiddenColumns,
                     bool ignoreHiddenRows, Dataset &dataset, int &emptyRowsRemoved, int &hiddenColumnsRemoved,
                     int &hiddenRowsRemoved, QString &errorText, ProgressSink *node);
+
+// What readExcelSheet does with a sheet's values once they are loaded, from ignoredRows on. The
+// cells are dropped from values as they are read.
+void readExcelSheetValues(Spreadsheet::SheetValues &values, int ignoredRows, bool trim,
+                          bool flattenLineBreaks, bool ignoreEmptyRows, bool ignoreHiddenColumns,
+                          bool ignoreHiddenRows, Dataset &dataset, int &emptyRowsRemoved,
+                          int &hiddenColumnsRemoved, int &hiddenRowsRemoved, ProgressSink *node);
 
 // Column to date kind: 0 none, 1 date only, 2 with hours and minutes, 3 with seconds, 4 with
 // milliseconds; from at most 1000 rows from firstRow on, and 20 dates a column.

@@ -1,6 +1,8 @@
 #include "xlsxpackage.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QTextCodec>
 #include <QXmlStreamWriter>
 
 namespace Spreadsheet {
@@ -22,6 +24,112 @@ RawXmlReader::RawXmlReader(const QByteArray &data)
     , m_xml(m_text)
 { }
 
+RawXmlReader::RawXmlReader(std::function<QByteArray()> next)
+    : m_next(std::move(next))
+    // The pieces are read as UTF-8 whatever the document declares, as whole parts are; a
+    // leading byte-order mark is dropped once, as decode() does.
+    , m_decoder(QTextCodec::codecForMib(106)->makeDecoder(QTextCodec::IgnoreHeader))
+{ }
+
+RawXmlReader::~RawXmlReader() = default;
+
+bool RawXmlReader::feed()
+{
+    while (m_next) {
+        const QByteArray piece = m_next();
+        if (piece.isEmpty()) {
+            m_next = nullptr;
+            break;
+        }
+        QString text = m_decoder->toUnicode(piece);
+        if (text.isEmpty())
+            continue;
+        if (!m_started && text.startsWith(QChar(0xFEFF)))
+            text.remove(0, 1);
+        m_started = true;
+        m_xml.addData(text);
+        return true;
+    }
+    return false;
+}
+
+QXmlStreamReader::TokenType RawXmlReader::readNext()
+{
+    QXmlStreamReader::TokenType type = m_xml.readNext();
+    while (type == QXmlStreamReader::Invalid && m_xml.error() == QXmlStreamReader::PrematureEndOfDocumentError
+           && feed())
+        type = m_xml.readNext();
+    return type;
+}
+
+// The steps below do what QXmlStreamReader's own do, through readNext().
+
+bool RawXmlReader::readNextStartElement()
+{
+    if (!m_decoder)
+        return m_xml.readNextStartElement();
+    while (readNext() != QXmlStreamReader::Invalid) {
+        if (m_xml.isEndElement())
+            return false;
+        if (m_xml.isStartElement())
+            return true;
+    }
+    return false;
+}
+
+void RawXmlReader::skipCurrentElement()
+{
+    if (!m_decoder) {
+        m_xml.skipCurrentElement();
+        return;
+    }
+    int depth = 1;
+    while (depth && readNext() != QXmlStreamReader::Invalid) {
+        if (m_xml.isEndElement())
+            --depth;
+        else if (m_xml.isStartElement())
+            ++depth;
+    }
+}
+
+QString RawXmlReader::readElementText(QXmlStreamReader::ReadElementTextBehaviour behaviour)
+{
+    if (!m_decoder)
+        return m_xml.readElementText(behaviour);
+    if (!m_xml.isStartElement())
+        return QString();
+    QString result;
+    for (;;) {
+        switch (readNext()) {
+        case QXmlStreamReader::Characters:
+        case QXmlStreamReader::EntityReference:
+            result += m_xml.text();
+            break;
+        case QXmlStreamReader::EndElement:
+            return result;
+        case QXmlStreamReader::ProcessingInstruction:
+        case QXmlStreamReader::Comment:
+            break;
+        case QXmlStreamReader::StartElement:
+            if (behaviour == QXmlStreamReader::SkipChildElements) {
+                skipCurrentElement();
+                break;
+            }
+            if (behaviour == QXmlStreamReader::IncludeChildElements) {
+                result += readElementText(behaviour);
+                break;
+            }
+            Q_FALLTHROUGH();
+        default:
+            if (m_xml.hasError() || behaviour == QXmlStreamReader::ErrorOnUnexpectedElement) {
+                if (!m_xml.hasError())
+                    m_xml.raiseError(QCoreApplication::translate("QXmlStream", "Expected character data."));
+                return result;
+            }
+        }
+    }
+}
+
 QString RawXmlReader::startTagText() const
 {
     const int end = int(m_xml.characterOffset());
@@ -41,6 +149,10 @@ QString RawXmlReader::textSince(int start) const
 
 QString RawXmlReader::readRawElement()
 {
+    if (m_decoder) {
+        skipCurrentElement();
+        return QString();
+    }
     const int end = int(m_xml.characterOffset());
     const int start = m_text.lastIndexOf(QLatin1Char('<'), end - 1);
     m_xml.skipCurrentElement();

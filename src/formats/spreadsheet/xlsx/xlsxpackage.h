@@ -8,6 +8,11 @@
 #include <QVector>
 #include <QXmlStreamReader>
 
+#include <functional>
+#include <memory>
+
+class QTextDecoder;
+
 namespace Spreadsheet {
 
 class Sheet;
@@ -108,13 +113,23 @@ public:
     QHash<const Sheet *, XlsxSheetPart> sheetParts;
 };
 
-// Reading with the raw text of elements at hand.
+// Reading with the raw text of elements at hand, or streamed from pieces without it.
 class RawXmlReader
 {
 public:
     explicit RawXmlReader(const QByteArray &data);
+    // Parses the pieces that next gives until it gives an empty one. The raw text is not
+    // kept: raw elements are skipped and read as empty.
+    explicit RawXmlReader(std::function<QByteArray()> next);
+    ~RawXmlReader();
 
     QXmlStreamReader &xml() { return m_xml; }
+    // The reader's own steps, which a streamed reader feeds with further pieces as it goes.
+    QXmlStreamReader::TokenType readNext();
+    bool readNextStartElement();
+    void skipCurrentElement();
+    QString readElementText(QXmlStreamReader::ReadElementTextBehaviour behaviour
+                            = QXmlStreamReader::ErrorOnUnexpectedElement);
     // At a start element: its whole text, the reader left on its end.
     QString readRawElement();
     // At a start element: the start tag's text.
@@ -125,8 +140,13 @@ public:
     PartRoot root() const;
 
 private:
+    bool feed();
+
     QString m_text;
     QXmlStreamReader m_xml;
+    std::function<QByteArray()> m_next;
+    std::unique_ptr<QTextDecoder> m_decoder;
+    bool m_started = false;
 };
 
 QString xlsxPartPath(const QString &sourcePart, const QString &target);

@@ -5,6 +5,7 @@
 #include "../format.h"
 #include "../numberformats.h"
 #include "../sheet.h"
+#include "../sheetvalues.h"
 #include "xlsxpackage.h"
 #include "xlsxstyles.h"
 #include "ziparchive.h"
@@ -13,10 +14,13 @@
 #include "formats/xmlentities.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <memory>
 #include <set>
+#include <utility>
 
 namespace Spreadsheet {
 
@@ -60,19 +64,20 @@ QString attributesText(const Attributes &attributes)
 }
 
 // The text of a string item or inline string: its t elements and runs, without phonetic runs.
-QString readStringItem(QXmlStreamReader &xml)
+QString readStringItem(RawXmlReader &raw)
 {
+    QXmlStreamReader &xml = raw.xml();
     QString text;
     int phoneticDepth = 0;
     int depth = 1;
     while (depth > 0 && !xml.atEnd()) {
-        switch (xml.readNext()) {
+        switch (raw.readNext()) {
         case QXmlStreamReader::StartElement:
             if (xml.name() == QLatin1String("rPh")) {
                 ++phoneticDepth;
                 ++depth;
             } else if (xml.name() == QLatin1String("t") && phoneticDepth == 0) {
-                text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                text += raw.readElementText(QXmlStreamReader::IncludeChildElements);
             } else {
                 ++depth;
             }
@@ -89,21 +94,63 @@ QString readStringItem(QXmlStreamReader &xml)
     return decodeEscapes(text);
 }
 
+// Whether a part can be streamed: 1 when the bytes before its root element hold no document
+// type declaration, 0 when they hold one or are not plain UTF-8 markup (the part is then read
+// whole, with its entities counted), -1 when more bytes are needed to tell.
+int streamablePrologue(const QByteArray &head)
+{
+    const int size = head.size();
+    int i = head.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    for (;;) {
+        while (i < size && (head.at(i) == ' ' || head.at(i) == '\t' || head.at(i) == '\r' || head.at(i) == '\n'))
+            ++i;
+        if (i + 4 > size)
+            return -1;
+        if (head.at(i) != '<')
+            return 0;
+        if (head.at(i + 1) == '?') {
+            const int end = head.indexOf("?>", i + 2);
+            if (end < 0)
+                return -1;
+            i = end + 2;
+        } else if (head.at(i + 1) == '!') {
+            if (!head.mid(i, 4).startsWith("<!--"))
+                return 0;
+            const int end = head.indexOf("-->", i + 4);
+            if (end < 0)
+                return -1;
+            i = end + 3;
+        } else {
+            return 1;
+        }
+    }
+}
+
 class Reader
 {
 public:
-    Reader(Book *book, XlsxSource *source, const SheetChoice &choice)
+    Reader(Book *book, XlsxSource *source, const SheetChoice &choice, SheetValues *values = nullptr)
         : m_book(book)
         , m_source(source)
         , m_choice(choice)
+        , m_values(values)
     { }
 
     bool read(const QByteArray &data, QString *error);
+    // Reads the chosen sheet's values from the file, streaming the shared strings and the sheet.
+    bool readValues(const QString &path, int *chosen, QString *error);
 
 private:
     // The bytes of a part. A part that cannot be read, is too large or is missing while
     // required leaves an error behind.
     QByteArray part(const QString &path, bool required);
+    bool entitiesBounded(const QString &path, const QByteArray &data);
+    // A reader of a required part, streamed unless its prologue asks for it to be read whole;
+    // null after a failure. endStream() then reads what the parser left and tells whether
+    // the part was whole.
+    std::unique_ptr<RawXmlReader> streamedPart(const QString &path);
+    bool endStream();
+    bool readWorkbookParts(int *chosen, QString *error);
     void fail(const QString &problem);
     // Records a parse error of the part that xml read.
     bool checkParsed(const QXmlStreamReader &xml, const QString &path);
@@ -117,13 +164,19 @@ private:
     void readCellFormat(QXmlStreamReader &xml, Format *format);
     void readSharedStrings();
     bool readSheet(Sheet *sheet, XlsxSheetPart *part);
-    void readSheetData(QXmlStreamReader &xml, Sheet *sheet);
-    void readCell(QXmlStreamReader &xml, Sheet *sheet, int row, int *column);
+    void readSheetData(RawXmlReader &raw, Sheet *sheet);
+    void readCell(RawXmlReader &raw, Sheet *sheet, int row, int *column);
+    void storeValue(int row, int column, const Cell &cell, int sharedString);
+    bool isDateFormat(const Format *format);
     Format *formatAt(const QStringRef &index) const;
 
     Book *m_book;
     XlsxSource *m_source;
     const SheetChoice &m_choice;
+    // Set when only the chosen sheet's values are read.
+    SheetValues *m_values;
+    int m_sharedCount = 0;
+    QVector<qint8> m_dateFormats; // by format index: -1 not known yet, else whether a date
     ZipArchive m_zip;
     QString m_error;
 };
@@ -141,13 +194,61 @@ QByteArray Reader::part(const QString &path, bool required)
         fail(m_zip.errorString());
         return QByteArray();
     }
-    if (xmlEntityExpansion(data) > maxXmlEntityExpansion) {
-        fail(QStringLiteral("part '%1' declares entities that expand to more than %2 characters")
-                 .arg(path)
-                 .arg(maxXmlEntityExpansion));
-        return QByteArray();
+    return entitiesBounded(path, data) ? data : QByteArray();
+}
+
+bool Reader::entitiesBounded(const QString &path, const QByteArray &data)
+{
+    if (xmlEntityExpansion(data) <= maxXmlEntityExpansion)
+        return true;
+    fail(QStringLiteral("part '%1' declares entities that expand to more than %2 characters")
+             .arg(path)
+             .arg(maxXmlEntityExpansion));
+    return false;
+}
+
+std::unique_ptr<RawXmlReader> Reader::streamedPart(const QString &path)
+{
+    if (!m_zip.contains(path)) {
+        fail(QStringLiteral("part '%1' is missing").arg(path));
+        return nullptr;
     }
-    return data;
+    if (!m_zip.openEntry(path)) {
+        fail(m_zip.errorString());
+        return nullptr;
+    }
+    const int pieceSize = 1 << 16;
+    QByteArray head;
+    int streamable = -1;
+    while (streamable < 0) {
+        const QByteArray piece = m_zip.readEntry(pieceSize);
+        if (piece.isEmpty())
+            break;
+        head += piece;
+        streamable = streamablePrologue(head);
+    }
+    if (streamable == 1) {
+        return std::make_unique<RawXmlReader>([this, head]() mutable {
+            return head.isEmpty() ? m_zip.readEntry(pieceSize) : std::exchange(head, QByteArray());
+        });
+    }
+    // Read whole, as the other parts are.
+    for (QByteArray piece = m_zip.readEntry(pieceSize); !piece.isEmpty(); piece = m_zip.readEntry(pieceSize))
+        head += piece;
+    if (m_zip.entryFailed()) {
+        fail(m_zip.errorString());
+        return nullptr;
+    }
+    if (!entitiesBounded(path, head))
+        return nullptr;
+    return std::make_unique<RawXmlReader>(head);
+}
+
+bool Reader::endStream()
+{
+    while (!m_zip.readEntry(1 << 16).isEmpty()) { }
+    m_zip.closeEntry();
+    return !m_zip.entryFailed();
 }
 
 void Reader::fail(const QString &problem)
@@ -179,20 +280,55 @@ QVector<Relationship> Reader::relationshipsOf(const QString &path)
     return relationships;
 }
 
-bool Reader::read(const QByteArray &data, QString *error)
+// Why the bytes of a file, or its first bytes when it starts as an archive, are not a
+// workbook; empty when they may be one.
+QString refusal(const QByteArray &data)
 {
     if (data.startsWith(compoundFileSignature.latin1())) {
         const QByteArray encrypted
             = QByteArray::fromRawData("E\0n\0c\0r\0y\0p\0t\0e\0d\0P\0a\0c\0k\0a\0g\0e", 31);
-        *error = data.contains(encrypted) ? QStringLiteral("encrypted workbook")
-                                          : QStringLiteral("not an .xlsx workbook (an .xls file?)");
-        return false;
+        return data.contains(encrypted) ? QStringLiteral("encrypted workbook")
+                                        : QStringLiteral("not an .xlsx workbook (an .xls file?)");
     }
-    if (!data.startsWith("PK") || !m_zip.openData(data)) {
+    return data.startsWith("PK") ? QString() : QStringLiteral("not a workbook");
+}
+
+bool Reader::read(const QByteArray &data, QString *error)
+{
+    *error = refusal(data);
+    if (!error->isEmpty())
+        return false;
+    if (!m_zip.openData(data)) {
         *error = QStringLiteral("not a workbook");
         return false;
     }
     m_source->archive = data;
+    return readWorkbookParts(nullptr, error);
+}
+
+bool Reader::readValues(const QString &path, int *chosen, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("can't open the file");
+        return false;
+    }
+    QByteArray head = file.read(compoundFileSignature.size());
+    if (head.startsWith(compoundFileSignature.latin1()))
+        head += file.readAll();
+    file.close();
+    *error = refusal(head);
+    if (!error->isEmpty())
+        return false;
+    if (!m_zip.openForReading(path)) {
+        *error = QStringLiteral("not a workbook");
+        return false;
+    }
+    return readWorkbookParts(chosen, error);
+}
+
+bool Reader::readWorkbookParts(int *chosen, QString *error)
+{
     const auto failed = [&]() {
         if (m_error.isEmpty())
             return false;
@@ -226,6 +362,8 @@ bool Reader::read(const QByteArray &data, QString *error)
         else if (relationship.type == QLatin1String(XlsxRelation::sharedStrings))
             m_source->sharedStringsPath = path;
     }
+    if (m_values)
+        m_values->setBook(m_book->isDate1904(), m_book->maxRows(), m_book->maxColumns());
     readStyles();
     readSharedStrings();
     if (failed())
@@ -237,6 +375,8 @@ bool Reader::read(const QByteArray &data, QString *error)
             names.append(sheet.first);
         wanted = m_choice(names);
     }
+    if (chosen)
+        *chosen = wanted >= 0 && wanted < sheets.size() ? wanted : -1;
     for (int i = 0; i < sheets.size(); ++i) {
         const Relationship *relationship = nullptr;
         for (const Relationship &candidate : qAsConst(m_source->workbookRelationships)) {
@@ -264,6 +404,8 @@ bool Reader::read(const QByteArray &data, QString *error)
         }
         m_source->sheetParts.insert(sheet, sheetPart);
     }
+    if (m_values)
+        m_values->finish();
     return true;
 }
 
@@ -512,23 +654,32 @@ void Reader::readSharedStrings()
 {
     if (m_source->sharedStringsPath.isEmpty())
         return;
-    RawXmlReader raw(part(m_source->sharedStringsPath, true));
-    QXmlStreamReader &xml = raw.xml();
-    if (!xml.readNextStartElement()) {
-        checkParsed(xml, m_source->sharedStringsPath);
+    const QString &path = m_source->sharedStringsPath;
+    // Values need the texts alone: the part is streamed and its markup not kept.
+    std::unique_ptr<RawXmlReader> reader
+        = m_values ? streamedPart(path) : std::make_unique<RawXmlReader>(part(path, true));
+    if (!reader)
         return;
-    }
-    m_source->sharedStringsRoot = raw.root();
-    while (xml.readNextStartElement()) {
-        if (xml.name() != QLatin1String("si")) {
-            xml.skipCurrentElement();
-            continue;
+    RawXmlReader &raw = *reader;
+    QVector<QString> &strings = m_values ? m_values->texts() : m_source->sharedStrings;
+    QXmlStreamReader &xml = raw.xml();
+    if (raw.readNextStartElement()) {
+        m_source->sharedStringsRoot = raw.root();
+        while (raw.readNextStartElement()) {
+            if (xml.name() != QLatin1String("si")) {
+                raw.skipCurrentElement();
+                continue;
+            }
+            const int start = raw.elementStart();
+            strings.append(readStringItem(raw));
+            if (!m_values)
+                m_source->sharedStringXml.append(raw.textSince(start));
         }
-        const int start = raw.elementStart();
-        m_source->sharedStrings.append(readStringItem(xml));
-        m_source->sharedStringXml.append(raw.textSince(start));
     }
-    checkParsed(xml, m_source->sharedStringsPath);
+    m_sharedCount = strings.size();
+    if (m_values && !endStream())
+        fail(m_zip.errorString());
+    checkParsed(xml, path);
 }
 
 Format *Reader::formatAt(const QStringRef &index) const
@@ -539,23 +690,38 @@ Format *Reader::formatAt(const QStringRef &index) const
 
 bool Reader::readSheet(Sheet *sheet, XlsxSheetPart *part)
 {
-    const QByteArray data = this->part(part->path, true);
-    if (data.isNull())
+    std::unique_ptr<RawXmlReader> reader;
+    if (m_values) {
+        reader = streamedPart(part->path);
+    } else {
+        const QByteArray data = this->part(part->path, true);
+        if (!data.isNull())
+            reader = std::make_unique<RawXmlReader>(data);
+    }
+    if (!reader)
         return false;
-    RawXmlReader raw(data);
+    RawXmlReader &raw = *reader;
     part->relationships = relationshipsOf(part->path);
     QXmlStreamReader &xml = raw.xml();
-    if (!xml.readNextStartElement()) {
-        checkParsed(xml, part->path);
+    // A part that breaks off fails as the whole part would have, before anything read from it.
+    const auto whole = [&]() {
+        if (!m_values || endStream())
+            return true;
+        m_error = m_zip.errorString();
+        return false;
+    };
+    if (!raw.readNextStartElement()) {
+        if (whole())
+            checkParsed(xml, part->path);
         return false;
     }
     part->root = raw.root();
-    while (xml.readNextStartElement()) {
+    while (raw.readNextStartElement()) {
         const QString name = xml.name().toString();
         if (name == QLatin1String("sheetData")) {
-            readSheetData(xml, sheet);
+            readSheetData(raw, sheet);
         } else if (name == QLatin1String("dimension")) {
-            xml.skipCurrentElement();
+            raw.skipCurrentElement();
         } else if (name == QLatin1String("cols")) {
             struct ColumnSpan
             {
@@ -565,7 +731,7 @@ bool Reader::readSheet(Sheet *sheet, XlsxSheetPart *part)
                 bool hidden;
             };
             QVector<ColumnSpan> spans;
-            while (xml.readNextStartElement()) {
+            while (raw.readNextStartElement()) {
                 const Attributes attributes = xml.attributes();
                 const int first = attributes.value(QLatin1String("min")).toInt() - 1;
                 const int last
@@ -579,7 +745,7 @@ bool Reader::readSheet(Sheet *sheet, XlsxSheetPart *part)
                 if (first >= 0 && last >= first)
                     spans.append(ColumnSpan {first, last, width, format,
                                              xmlBoolean(attributes.value(QLatin1String("hidden")))});
-                xml.skipCurrentElement();
+                raw.skipCurrentElement();
             }
             // A later span wins; each column is set once however many spans cover it.
             std::set<int> open;
@@ -592,18 +758,23 @@ bool Reader::readSheet(Sheet *sheet, XlsxSheetPart *part)
                 open.insert(open.end(), column);
             for (auto span = spans.crbegin(); span != spans.crend() && !open.empty(); ++span) {
                 for (auto it = open.lower_bound(span->first); it != open.end() && *it <= span->last;
-                     it = open.erase(it))
-                    sheet->setCol(*it, *it, span->width, span->format, span->hidden);
+                     it = open.erase(it)) {
+                    if (m_values)
+                        m_values->setColumnHidden(*it, span->hidden);
+                    else
+                        sheet->setCol(*it, *it, span->width, span->format, span->hidden);
+                }
             }
         } else if (name == QLatin1String("mergeCells")) {
-            while (xml.readNextStartElement()) {
+            while (raw.readNextStartElement()) {
                 CellRange range;
-                if (parseRangeReference(xml.attributes().value(QLatin1String("ref")).toString(), &range))
+                if (!m_values
+                    && parseRangeReference(xml.attributes().value(QLatin1String("ref")).toString(), &range))
                     sheet->setMerge(range.firstRow, range.lastRow, range.firstColumn, range.lastColumn);
-                xml.skipCurrentElement();
+                raw.skipCurrentElement();
             }
         } else if (name == QLatin1String("hyperlinks")) {
-            while (xml.readNextStartElement()) {
+            while (raw.readNextStartElement()) {
                 const Attributes attributes = xml.attributes();
                 Hyperlink link;
                 const QString id
@@ -618,9 +789,13 @@ bool Reader::readSheet(Sheet *sheet, XlsxSheetPart *part)
                     link.target += QLatin1Char('#') + location;
                 link.tooltip = attributes.value(QLatin1String("tooltip")).toString();
                 if (parseRangeReference(attributes.value(QLatin1String("ref")).toString(), &link.range)
-                    && link.range.lastRow < m_book->maxRows() && link.range.lastColumn < m_book->maxColumns())
-                    sheet->addHyperlinkRecord(link);
-                xml.skipCurrentElement();
+                    && link.range.lastRow < m_book->maxRows() && link.range.lastColumn < m_book->maxColumns()) {
+                    if (m_values)
+                        m_values->addHyperlink(link);
+                    else
+                        sheet->addHyperlinkRecord(link);
+                }
+                raw.skipCurrentElement();
             }
         } else {
             part->keptElements.append(RawElement {name, raw.readRawElement()});
@@ -628,15 +803,16 @@ bool Reader::readSheet(Sheet *sheet, XlsxSheetPart *part)
         }
         part->keptElements.append(RawElement {name, QString()});
     }
-    return checkParsed(xml, part->path) && m_error.isEmpty();
+    return whole() && checkParsed(xml, part->path) && m_error.isEmpty();
 }
 
-void Reader::readSheetData(QXmlStreamReader &xml, Sheet *sheet)
+void Reader::readSheetData(RawXmlReader &raw, Sheet *sheet)
 {
+    QXmlStreamReader &xml = raw.xml();
     int row = -1;
-    while (xml.readNextStartElement()) {
+    while (raw.readNextStartElement()) {
         if (xml.name() != QLatin1String("row")) {
-            xml.skipCurrentElement();
+            raw.skipCurrentElement();
             continue;
         }
         const Attributes attributes = xml.attributes();
@@ -648,52 +824,65 @@ void Reader::readSheetData(QXmlStreamReader &xml, Sheet *sheet)
         Format *format = xmlBoolean(attributes.value(QLatin1String("customFormat")))
             ? formatAt(attributes.value(QLatin1String("s")))
             : nullptr;
-        if (row >= 0 && (height >= 0 || hidden || format))
-            sheet->setRow(row, height, format, hidden);
+        if (row >= 0 && (height >= 0 || hidden || format)) {
+            if (!m_values)
+                sheet->setRow(row, height, format, hidden);
+            else if (row < m_book->maxRows())
+                m_values->setRowHidden(row, hidden);
+        }
         int column = -1;
-        while (xml.readNextStartElement()) {
+        while (raw.readNextStartElement()) {
             if (xml.name() == QLatin1String("c"))
-                readCell(xml, sheet, row, &column);
+                readCell(raw, sheet, row, &column);
             else
-                xml.skipCurrentElement();
+                raw.skipCurrentElement();
         }
     }
 }
 
-void Reader::readCell(QXmlStreamReader &xml, Sheet *sheet, int row, int *column)
+void Reader::readCell(RawXmlReader &raw, Sheet *sheet, int row, int *column)
 {
-    const Attributes attributes = xml.attributes();
+    QXmlStreamReader &xml = raw.xml();
     int cellRow = row;
-    if (!attributes.hasAttribute(QLatin1String("r"))
-        || !parseCellReference(attributes.value(QLatin1String("r")), &cellRow, column))
-        ++*column;
-    const QStringRef type = attributes.value(QLatin1String("t"));
+    QString type;
     Cell cell;
-    cell.format = formatAt(attributes.value(QLatin1String("s")));
+    {
+        // Let go of the attributes before reading on, so that the reader need not copy them.
+        const Attributes attributes = xml.attributes();
+        if (!attributes.hasAttribute(QLatin1String("r"))
+            || !parseCellReference(attributes.value(QLatin1String("r")), &cellRow, column))
+            ++*column;
+        type = attributes.value(QLatin1String("t")).toString();
+        cell.format = formatAt(attributes.value(QLatin1String("s")));
+    }
     QString value;
     bool hasValue = false;
-    while (xml.readNextStartElement()) {
+    int sharedString = -1;
+    while (raw.readNextStartElement()) {
         if (xml.name() == QLatin1String("v")) {
-            value = xml.readElementText();
+            value = raw.readElementText();
             hasValue = true;
         } else if (xml.name() == QLatin1String("f")) {
             cell.hasFormula = true;
-            const Attributes formulaAttributes = xml.attributes();
-            cell.formulaAttributes = attributesText(formulaAttributes);
-            cell.formula = xml.readElementText();
+            if (!m_values)
+                cell.formulaAttributes = attributesText(xml.attributes());
+            cell.formula = raw.readElementText();
         } else if (xml.name() == QLatin1String("is")) {
             cell.type = CellType::String;
-            cell.text = readStringItem(xml);
+            cell.text = readStringItem(raw);
         } else {
-            xml.skipCurrentElement();
+            raw.skipCurrentElement();
         }
     }
     if (hasValue) {
         if (type == QLatin1String("s")) {
             const int index = value.toInt();
-            if (index >= 0 && index < m_source->sharedStrings.size()) {
+            if (index >= 0 && index < m_sharedCount) {
                 cell.type = CellType::String;
-                cell.text = m_source->sharedStrings.at(index);
+                if (m_values)
+                    sharedString = index;
+                else
+                    cell.text = m_source->sharedStrings.at(index);
             }
         } else if (type == QLatin1String("str") || type == QLatin1String("inlineStr")) {
             cell.type = CellType::String;
@@ -734,11 +923,70 @@ void Reader::readCell(QXmlStreamReader &xml, Sheet *sheet, int row, int *column)
             }
         }
     }
-    if (cellRow >= 0 && *column >= 0)
-        sheet->setCell(cellRow, *column, cell);
+    if (cellRow >= 0 && *column >= 0) {
+        if (m_values)
+            storeValue(cellRow, *column, cell, sharedString);
+        else
+            sheet->setCell(cellRow, *column, cell);
+    }
+}
+
+void Reader::storeValue(int row, int column, const Cell &cell, int sharedString)
+{
+    using Kind = SheetValues::Kind;
+    switch (cell.type) {
+    case CellType::Number:
+        m_values->addCell(row, column, cell.isoDate || isDateFormat(cell.format) ? Kind::Date : Kind::Number,
+                          cell.number);
+        break;
+    case CellType::String:
+        if (sharedString >= 0)
+            m_values->addCell(row, column, Kind::String, sharedString);
+        else
+            m_values->addTextCell(row, column, cell.text);
+        break;
+    case CellType::Boolean:
+        m_values->addCell(row, column, Kind::Boolean, cell.number != 0 ? 1 : 0);
+        break;
+    case CellType::Blank:
+        m_values->addCell(row, column, cell.hasFormula ? Kind::Valueless : Kind::Blank, 0);
+        break;
+    default:
+        m_values->addCell(row, column, Kind::Valueless, 0);
+        break;
+    }
+}
+
+bool Reader::isDateFormat(const Format *format)
+{
+    if (!format)
+        return false;
+    const int index = format->index();
+    if (index < 0 || index >= m_book->formatCount())
+        return m_book->isDateFormat(format->numFormat());
+    if (m_dateFormats.size() != m_book->formatCount())
+        m_dateFormats.fill(-1, m_book->formatCount());
+    qint8 &known = m_dateFormats[index];
+    if (known < 0)
+        known = m_book->isDateFormat(format->numFormat()) ? 1 : 0;
+    return known == 1;
 }
 
 } // namespace
+
+bool readXlsxValues(const QString &path, const SheetChoice &choice, SheetValues *values, int *chosen,
+                    QString *error)
+{
+    Book book(Book::Xlsx);
+    XlsxSource source;
+    *values = SheetValues();
+    *chosen = -1;
+    Reader reader(&book, &source, choice, values);
+    if (reader.readValues(path, chosen, error))
+        return true;
+    *values = SheetValues();
+    return false;
+}
 
 bool readXlsx(Book *book, const QByteArray &data, QString *error, const SheetChoice &choice)
 {

@@ -13,4 +13,12 @@ class Book;
 // choice, only the cells of the chosen sheet are read.
 bool readXlsx(Book *book, const QByteArray &data, QString *error, const SheetChoice &choice = {});
 
+class SheetValues;
+
+// Reads the values of the chosen sheet of the .xlsx file at path, streaming its shared strings
+// and its sheet. chosen receives the chosen sheet's position, -1 for none (values then stay
+// empty). The same results, and the same failures, as loading a book with the choice.
+bool readXlsxValues(const QString &path, const SheetChoice &choice, SheetValues *values, int *chosen,
+                    QString *error);
+
 } // namespace Spreadsheet

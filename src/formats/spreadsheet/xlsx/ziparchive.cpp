@@ -1,6 +1,7 @@
 #include "ziparchive.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <zip.h>
 
@@ -17,6 +18,7 @@ ZipArchive::~ZipArchive()
 
 void ZipArchive::discard()
 {
+    closeEntry();
     if (m_archive)
         zip_discard(m_archive);
     m_archive = nullptr;
@@ -44,12 +46,24 @@ bool ZipArchive::openData(const QByteArray &data)
     return m_archive != nullptr;
 }
 
+bool ZipArchive::openForReading(const QString &path)
+{
+    m_data.clear();
+    const qint64 size = QFileInfo(path).size();
+    return openPath(path, ZIP_RDONLY, std::min(inflationCap, std::max(inflationFloor, inflationRatio * size)));
+}
+
 bool ZipArchive::openFile(const QString &path, bool create)
 {
+    return openPath(path, create ? ZIP_CREATE | ZIP_TRUNCATE : 0, -1);
+}
+
+bool ZipArchive::openPath(const QString &path, int flags, qint64 inflationBound)
+{
     discard();
-    m_inflationBound = m_inflationLeft = -1;
+    m_inflationBound = m_inflationLeft = inflationBound;
     int code = 0;
-    m_archive = zip_open(QFile::encodeName(path).constData(), create ? ZIP_CREATE | ZIP_TRUNCATE : 0, &code);
+    m_archive = zip_open(QFile::encodeName(path).constData(), flags, &code);
     if (!m_archive) {
         zip_error_t error;
         zip_error_init_with_code(&error, code);
@@ -77,6 +91,22 @@ bool ZipArchive::contains(const QString &name) const
     return m_archive && zip_name_locate(m_archive, name.toUtf8().constData(), 0) >= 0;
 }
 
+qint64 ZipArchive::boundedSize(const QString &name) const
+{
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat(m_archive, name.toUtf8().constData(), 0, &stat) != 0)
+        return -1;
+    const qint64 limit = m_inflationLeft >= 0 ? m_inflationLeft : inflationCap;
+    if (!(stat.valid & ZIP_STAT_SIZE) || stat.size > zip_uint64_t(limit)) {
+        m_error = QStringLiteral("'%1' inflates to more than the %2 bytes allowed for this file")
+                      .arg(name)
+                      .arg(m_inflationBound >= 0 ? m_inflationBound : inflationCap);
+        return -1;
+    }
+    return qint64(stat.size);
+}
+
 QByteArray ZipArchive::read(const QString &name, bool *ok) const
 {
     if (ok)
@@ -84,19 +114,9 @@ QByteArray ZipArchive::read(const QString &name, bool *ok) const
     if (!m_archive)
         return QByteArray();
     const QByteArray utf8 = name.toUtf8();
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_stat(m_archive, utf8.constData(), 0, &stat) != 0)
+    const qint64 expected = boundedSize(name);
+    if (expected < 0)
         return QByteArray();
-    auto tooLarge = [&]() {
-        m_error = QStringLiteral("'%1' inflates to more than the %2 bytes allowed for this file")
-                      .arg(name)
-                      .arg(m_inflationBound >= 0 ? m_inflationBound : inflationCap);
-        return QByteArray();
-    };
-    const qint64 limit = m_inflationLeft >= 0 ? m_inflationLeft : inflationCap;
-    if (!(stat.valid & ZIP_STAT_SIZE) || stat.size > zip_uint64_t(limit))
-        return tooLarge();
     zip_file_t *file = zip_fopen(m_archive, utf8.constData(), 0);
     if (!file) {
         m_error
@@ -105,7 +125,6 @@ QByteArray ZipArchive::read(const QString &name, bool *ok) const
     }
     // Inflated in pieces and counted as it goes, so that the bound holds whatever the entry's
     // header claims.
-    const qint64 expected = qint64(stat.size);
     QByteArray data;
     data.reserve(int(std::min<qint64>(expected, 1 << 24)));
     const int piece = 1 << 20;
@@ -136,6 +155,62 @@ QByteArray ZipArchive::read(const QString &name, bool *ok) const
     if (ok)
         *ok = true;
     return data;
+}
+
+bool ZipArchive::openEntry(const QString &name)
+{
+    closeEntry();
+    m_entryFailed = true;
+    if (!m_archive)
+        return false;
+    m_entryLeft = boundedSize(name);
+    if (m_entryLeft < 0)
+        return false;
+    m_entry = zip_fopen(m_archive, name.toUtf8().constData(), 0);
+    if (!m_entry) {
+        m_error
+            = QStringLiteral("'%1' can't be read: %2").arg(name, QString::fromUtf8(zip_strerror(m_archive)));
+        return false;
+    }
+    m_entryName = name;
+    m_entryFailed = false;
+    // The whole entry is counted at once: it either gives that many bytes or fails.
+    if (m_inflationLeft >= 0)
+        m_inflationLeft -= m_entryLeft;
+    return true;
+}
+
+QByteArray ZipArchive::readEntry(int maxSize)
+{
+    if (!m_entry || m_entryFailed || m_entryLeft < 0)
+        return QByteArray();
+    QByteArray piece;
+    if (m_entryLeft > 0) {
+        piece.resize(int(std::min<qint64>(maxSize, m_entryLeft)));
+        const zip_int64_t read = zip_fread(m_entry, piece.data(), zip_uint64_t(piece.size()));
+        if (read <= 0) {
+            m_entryFailed = true;
+            piece.clear();
+        } else {
+            piece.resize(int(read));
+            m_entryLeft -= read;
+        }
+    } else {
+        // Nothing may follow the size the header gave.
+        char extra;
+        m_entryFailed = zip_fread(m_entry, &extra, 1) != 0;
+        m_entryLeft = -1;
+    }
+    if (m_entryFailed)
+        m_error = QStringLiteral("'%1' is damaged").arg(m_entryName);
+    return piece;
+}
+
+void ZipArchive::closeEntry()
+{
+    if (m_entry)
+        zip_fclose(m_entry);
+    m_entry = nullptr;
 }
 
 bool ZipArchive::write(const QString &name, const QByteArray &data)

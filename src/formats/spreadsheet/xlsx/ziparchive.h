@@ -8,6 +8,7 @@
 #include <list>
 
 struct zip;
+struct zip_file;
 
 namespace Spreadsheet {
 
@@ -28,6 +29,8 @@ public:
     static constexpr qint64 inflationCap = (qint64(2) << 30) - 1;
 
     bool openData(const QByteArray &data);
+    // Opens the archive at path for reading only, bounded as openData is by the file's size.
+    bool openForReading(const QString &path);
     // Opens the archive at path for changes, or a new empty one when create is set.
     bool openFile(const QString &path, bool create);
     QString errorString() const { return m_error; }
@@ -38,6 +41,14 @@ public:
     // the entry is missing.
     QByteArray read(const QString &name, bool *ok = nullptr) const;
 
+    // Reads one entry in pieces, under the same bound and checks as read(): openEntry, then
+    // readEntry until it gives an empty piece, then entryFailed() tells whether the entry was
+    // whole. One entry at a time.
+    bool openEntry(const QString &name);
+    QByteArray readEntry(int maxSize);
+    bool entryFailed() const { return m_entryFailed; }
+    void closeEntry();
+
     // Adds or replaces an entry; the data is written when the archive is closed.
     bool write(const QString &name, const QByteArray &data);
     bool remove(const QString &name);
@@ -45,6 +56,9 @@ public:
 
 private:
     void discard();
+    bool openPath(const QString &path, int flags, qint64 inflationBound);
+    // The entry's size from its header when it fits the bound; -1, with the error set, when not.
+    qint64 boundedSize(const QString &name) const;
 
     zip *m_archive = nullptr;
     QByteArray m_data;
@@ -53,6 +67,10 @@ private:
     // Bytes that reads may inflate in all, and still may; -1 without a bound.
     qint64 m_inflationBound = -1;
     mutable qint64 m_inflationLeft = -1;
+    zip_file *m_entry = nullptr;
+    QString m_entryName;
+    qint64 m_entryLeft = 0;
+    bool m_entryFailed = false;
 };
 
 } // namespace Spreadsheet
