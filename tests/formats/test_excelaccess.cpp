@@ -14,6 +14,7 @@
 #include "handmadepackage.h"
 #include "services/busycursor.h"
 #include "services/runcontrol.h"
+#include "testfiles.h"
 
 #include <QtTest>
 
@@ -128,12 +129,6 @@ Dataset table(const QStringList &header, const QList<QStringList> &values)
     for (int r = 0; r < values.size(); ++r)
         dataset.setRow(RowIndex(r), values.at(r));
     return dataset;
-}
-
-QByteArray fileBytes(const QString &file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace

@@ -9,7 +9,7 @@
 
 namespace {
 
-QStringList rowTexts(const Dataset &data)
+QStringList fixedRowTexts(const Dataset &data)
 {
     QStringList rows;
     for (int r = 0; r < data.rowCount(); ++r)
@@ -125,7 +125,7 @@ void TestFixedWidthReader::automaticWidthsStoredBack()
     QCOMPARE(node.info(),
              QStringList {QStringLiteral(
                  "Columns=Automatic guesses 2 columns. Set 'Columns' option to 'Manual' to change.\n")});
-    QCOMPARE(rowTexts(node.dataset()), (QStringList {"ab|cd", "ef|gh"}));
+    QCOMPARE(fixedRowTexts(node.dataset()), (QStringList {"ab|cd", "ef|gh"}));
     QCOMPARE(node.status(), NodeStatus::UpToDate);
 }
 
@@ -173,7 +173,7 @@ void TestFixedWidthReader::manualWidths()
     options.fixedWidths = widths;
     FakeInputContext node;
     node.read(options, textSource(text, FileType::FixedWidth));
-    QCOMPARE(rowTexts(node.dataset()), rows);
+    QCOMPARE(fixedRowTexts(node.dataset()), rows);
     QCOMPARE(options.fixedWidths, storedWidths);
     QVERIFY(node.info().isEmpty());
 }
@@ -208,7 +208,7 @@ void TestFixedWidthReader::fileDropsEmptyLines()
     node.read(options, source);
     QCOMPARE(node.status(), NodeStatus::UpToDate);
     QCOMPARE(node.dataset().headerList(), (QStringList {QStringLiteral("name"), QStringLiteral("age")}));
-    QCOMPARE(rowTexts(node.dataset()), (QStringList {"ann|31", "bob|42"}));
+    QCOMPARE(fixedRowTexts(node.dataset()), (QStringList {"ann|31", "bob|42"}));
     QVERIFY(node.info().contains(QStringLiteral("2 empty row(s) ignored")));
 }
 
@@ -246,7 +246,7 @@ void TestFixedWidthReader::plainText()
     FakeInputContext node;
     node.read(options, textSource(text, FileType::PlainText));
     QCOMPARE(node.dataset().columnCount(), 1);
-    QCOMPARE(rowTexts(node.dataset()), rows);
+    QCOMPARE(fixedRowTexts(node.dataset()), rows);
     QCOMPARE(node.info(), info);
     QCOMPARE(node.status(), NodeStatus::UpToDate);
 }

@@ -18,7 +18,7 @@
 
 namespace {
 
-QString fixture(const QString &name)
+QString inputFixture(const QString &name)
 {
     return QStringLiteral(MORVANE_TEST_DATA "/input/") + name;
 }
@@ -40,7 +40,7 @@ InputSource clipboardSource(const QString &text, FileType type = FileType::Delim
     return source;
 }
 
-QStringList rowTexts(const Dataset &data)
+QStringList headerAndRowTexts(const Dataset &data)
 {
     QStringList rows;
     if (data.hasHeader())
@@ -146,9 +146,9 @@ void TestInputReader::unreadableFiles_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<bool>("propagated");
     QTest::addColumn<QString>("warning");
-    const QString missing = fixture(QStringLiteral("missing.csv"));
+    const QString missing = inputFixture(QStringLiteral("missing.csv"));
     QTest::newRow("missing") << missing << false << QStringLiteral("File '%1' not found").arg(missing);
-    const QString blocked = fixture(QStringLiteral("blocked.exe"));
+    const QString blocked = inputFixture(QStringLiteral("blocked.exe"));
     QTest::newRow("blocked extension")
         << blocked << true
         << QStringLiteral("The extension for this file is blocked in 'Preferences>Input Extensions':\n%1")
@@ -176,12 +176,13 @@ void TestInputReader::unreadableFiles()
 void TestInputReader::extensionOfAnotherType()
 {
     appSettings()->setInputFileExtensions({{QStringLiteral("txt"), int(FileType::FixedWidth)}});
-    const QString path = fixture(QStringLiteral("extension.txt"));
+    const QString path = inputFixture(QStringLiteral("extension.txt"));
     InputOptions options;
     FakeInputContext node;
     node.read(options, fileSource(path));
     QCOMPARE(node.status(), NodeStatus::UpToDate);
-    QCOMPARE(rowTexts(node.dataset()), (QStringList {QStringLiteral("name|amount"), QStringLiteral("a|1")}));
+    QCOMPARE(headerAndRowTexts(node.dataset()),
+             (QStringList {QStringLiteral("name|amount"), QStringLiteral("a|1")}));
     QCOMPARE(
         node.warnings(),
         QStringList {QStringLiteral("'%1' extension is 'txt' but file type is Delimited text.").arg(path)});
@@ -217,12 +218,12 @@ void TestInputReader::encodings()
     QFETCH(QStringList, warnings);
     InputOptions options;
     options.quoting = Quoting::Quoted;
-    InputSource source = fileSource(fixture(file));
+    InputSource source = fileSource(inputFixture(file));
     source.encoding = encoding;
     FakeInputContext node;
     node.read(options, source);
     QCOMPARE(node.status(), NodeStatus::UpToDate);
-    QCOMPARE(rowTexts(node.dataset()),
+    QCOMPARE(headerAndRowTexts(node.dataset()),
              (QStringList {QStringLiteral("name|city"), QString::fromUtf8("Zoë|Köln")}));
     QCOMPARE(node.warnings(), warnings);
     QCOMPARE(node.info().contains(automaticEncodingNote), encoding == QLatin1String("Automatic"));
@@ -242,7 +243,7 @@ void TestInputReader::invalidUtf8IsAWarning()
     FakeInputContext node;
     node.read(options, source);
     QCOMPARE(node.status(), NodeStatus::UpToDate);
-    QCOMPARE(rowTexts(node.dataset()),
+    QCOMPARE(headerAndRowTexts(node.dataset()),
              (QStringList {QStringLiteral("name|city"), QString::fromUtf8("Zo\uFFFD|K\uFFFDln")}));
     QCOMPARE(node.warnings(),
              QStringList {QStringLiteral("2 byte sequence(s) in '%1' are not valid UTF-8 and were read as "
@@ -316,7 +317,7 @@ void TestInputReader::rowStep()
     source.delimiter = Delimiter::Comma;
     FakeInputContext node;
     node.read(options, source);
-    QCOMPARE(rowTexts(node.dataset()), rows);
+    QCOMPARE(headerAndRowTexts(node.dataset()), rows);
     QCOMPARE(node.info(), info);
 }
 
@@ -330,7 +331,7 @@ void TestInputReader::widestRowSetsWidth()
     FakeInputContext node;
     node.read(options, source);
     QCOMPARE(node.dataset().columnCount(), 3);
-    QCOMPARE(rowTexts(node.dataset()), (QStringList {"a||", "b|c|d", "e|f|"}));
+    QCOMPARE(headerAndRowTexts(node.dataset()), (QStringList {"a||", "b|c|d", "e|f|"}));
 }
 
 void TestInputReader::headerOptionResolvedOnce_data()
@@ -341,7 +342,7 @@ void TestInputReader::headerOptionResolvedOnce_data()
     QTest::newRow("names first") << "name,city\nAnn,Oslo\n" << QString() << 1;
     QTest::newRow("number first") << "1,Oslo\n2,Rome\n" << QString() << 0;
     QTest::newRow("failed read keeps the question")
-        << QString() << fixture(QStringLiteral("missing.csv")) << 2;
+        << QString() << inputFixture(QStringLiteral("missing.csv")) << 2;
 }
 
 void TestInputReader::headerOptionResolvedOnce()
@@ -399,7 +400,7 @@ void TestInputReader::emptyColumnsRemovedAfterIdentities()
     options.ignoreEmptyColumns = true;
     FakeInputContext node;
     node.read(options, clipboardSource(QStringLiteral("a,,c,\n1,,3,\n")));
-    QCOMPARE(rowTexts(node.dataset()), (QStringList {"a|c", "1|3"}));
+    QCOMPARE(headerAndRowTexts(node.dataset()), (QStringList {"a|c", "1|3"}));
     QCOMPARE(node.dataset().columnIds(), (QList<ColumnId> {ColumnId(1, 1), ColumnId(1, 3)}));
     QVERIFY(node.info().contains(QStringLiteral("2 empty column(s) ignored")));
 }
@@ -465,7 +466,7 @@ void TestInputReader::spreadsheetRoute()
     QCOMPARE(askedSheet, QStringLiteral("Sheet1"));
     QCOMPARE(node.status(), NodeStatus::UpToDate);
     QCOMPARE(node.info(), info);
-    QCOMPARE(rowTexts(node.dataset()), (QStringList {"a|b", "1|2"}));
+    QCOMPARE(headerAndRowTexts(node.dataset()), (QStringList {"a|b", "1|2"}));
     QVERIFY(node.calls.contains(QStringLiteral("watchFile %1").arg(path)));
 }
 

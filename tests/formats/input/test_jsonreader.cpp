@@ -12,7 +12,7 @@ struct StopAtCeiling
 {
 };
 
-QString fixture(const QString &name)
+QString jsonFixture(const QString &name)
 {
     return QStringLiteral(MORVANE_TEST_DATA "/json/") + name;
 }
@@ -187,7 +187,7 @@ void TestJsonReader::failures()
 void TestJsonReader::fileIsUtf8WhateverTheEncoding()
 {
     FakeInputContext node;
-    readFileOfType(node, FileType::Json, fixture("utf8-bom.json"), QStringLiteral("windows-1252"));
+    readFileOfType(node, FileType::Json, jsonFixture("utf8-bom.json"), QStringLiteral("windows-1252"));
     QCOMPARE(node.status(), NodeStatus::UpToDate);
     QCOMPARE(tableText(node.dataset()), QString::fromUtf8("city|name\nK\xc3\xb6ln|J\xc3\xbcrgen"));
 }
@@ -271,12 +271,13 @@ void TestJsonReader::multipliedRowsMeetTheCeiling()
     InputOptions options;
     options.jsonArraysAsRows = JsonArrayLayout::Long;
     FakeInputContext refused;
-    readFileOfType(refused, FileType::Json, fixture("multiplying-arrays.json"), options);
+    readFileOfType(refused, FileType::Json, jsonFixture("multiplying-arrays.json"), options);
     QCOMPARE(refused.status(), NodeStatus::Error);
     QVERIFY(refused.lastPropagate);
     QCOMPARE(refused.warnings().size(), 1);
-    QVERIFY2(refused.warnings().first().startsWith(multipliedRowsRefusal(fixture("multiplying-arrays.json"))),
-             qPrintable(refused.warnings().first()));
+    QVERIFY2(
+        refused.warnings().first().startsWith(multipliedRowsRefusal(jsonFixture("multiplying-arrays.json"))),
+        qPrintable(refused.warnings().first()));
     QVERIFY(!refused.dataset().hasRows());
     QCOMPARE(DataTreeNode::nodeCount(), nodesBefore);
 

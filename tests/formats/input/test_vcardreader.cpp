@@ -6,7 +6,7 @@
 
 namespace {
 
-QString fixture(const QString &name)
+QString vcardFixture(const QString &name)
 {
     return QStringLiteral(MORVANE_TEST_DATA "/vcard/") + name;
 }
@@ -97,7 +97,7 @@ void TestVCardReader::cards()
 void TestVCardReader::cardWithoutEndLeaksNothing()
 {
     FakeInputContext node;
-    readFileOfType(node, FileType::VCard, fixture("card-without-end.vcf"));
+    readFileOfType(node, FileType::VCard, vcardFixture("card-without-end.vcf"));
     QCOMPARE(node.status(), NodeStatus::UpToDate);
     QCOMPARE(node.warnings(), QStringList {countWarning.arg(2).arg(1)});
     const Dataset &dataset = node.dataset();

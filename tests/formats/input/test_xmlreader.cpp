@@ -7,7 +7,7 @@
 
 namespace {
 
-QString fixture(const QString &name)
+QString xmlFixture(const QString &name)
 {
     return QStringLiteral(MORVANE_TEST_DATA "/xml/") + name;
 }
@@ -109,7 +109,7 @@ void TestXmlReader::malformedIsAnError_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("warning");
 
-    QTest::newRow("mismatched tag") << fixture("malformed.xml") << QString()
+    QTest::newRow("mismatched tag") << xmlFixture("malformed.xml") << QString()
                                     << "Error parsing XML: tag mismatch at line 3 column 26";
     QTest::newRow("not XML at all")
         << QString() << "a,b\n1,2"
@@ -120,8 +120,8 @@ void TestXmlReader::malformedIsAnError_data()
         << QString()
         << "<r><x>" + QString("<a>").repeated(depth) + QString("</a>").repeated(depth) + "</x></r>"
         << "Error parsing XML: too deeply nested at line 1 column 3075";
-    QTest::newRow("nested entities past the limit") << fixture("laughs.xml") << QString()
-                                                    << "Error parsing XML: '" + fixture("laughs.xml")
+    QTest::newRow("nested entities past the limit") << xmlFixture("laughs.xml") << QString()
+                                                    << "Error parsing XML: '" + xmlFixture("laughs.xml")
             + "' declares entities that expand to more than 10000000 characters.";
     // Each expansion is small enough for the parser; together they make a 100-million-character
     // cell.
@@ -153,7 +153,7 @@ void TestXmlReader::malformedIsAnError()
 void TestXmlReader::entitiesStayContained()
 {
     FakeInputContext node;
-    readFileOfType(node, FileType::Xml, fixture("external-entity.xml"));
+    readFileOfType(node, FileType::Xml, xmlFixture("external-entity.xml"));
     QCOMPARE(node.status(), NodeStatus::UpToDate);
     const Dataset &dataset = node.dataset();
     QCOMPARE(dataset.headerList().last(), QString("c"));
@@ -240,7 +240,7 @@ void TestXmlReader::declaredEncodingIsIgnored()
     QFETCH(QString, expected);
 
     FakeInputContext node;
-    readFileOfType(node, FileType::Xml, fixture("latin1.xml"), encoding);
+    readFileOfType(node, FileType::Xml, xmlFixture("latin1.xml"), encoding);
     QCOMPARE(node.status(), NodeStatus::UpToDate);
     QCOMPARE(tableText(node.dataset()), expected);
 }
@@ -270,15 +270,15 @@ void TestXmlReader::allocationFailure()
     const AllocationFailure failure(3);
     FakeInputContext node;
     InputOptions options;
-    readFileOfType(node, FileType::Xml, fixture("external-entity.xml"), options);
+    readFileOfType(node, FileType::Xml, xmlFixture("external-entity.xml"), options);
     QCOMPARE(node.status(), NodeStatus::Error);
     QVERIFY(node.lastPropagate);
     QCOMPARE(
         node.warnings(),
-        QStringList {QString("'%1' is too big for Morvane to read.").arg(fixture("external-entity.xml"))});
+        QStringList {QString("'%1' is too big for Morvane to read.").arg(xmlFixture("external-entity.xml"))});
     QVERIFY(!node.dataset().hasRows());
     QCOMPARE(DataTreeNode::nodeCount(), nodesBefore);
-    QVERIFY(!node.calls.contains("watchFile " + fixture("external-entity.xml")));
+    QVERIFY(!node.calls.contains("watchFile " + xmlFixture("external-entity.xml")));
 }
 
 // The fixture's eight groups of ten repeated elements, read as rows, ask for 10^8 rows: the real
@@ -291,12 +291,12 @@ void TestXmlReader::multipliedRowsMeetTheCeiling()
     InputOptions options;
     options.jsonArraysAsRows = JsonArrayLayout::Long;
     FakeInputContext refused;
-    readFileOfType(refused, FileType::Xml, fixture("multiplying-elements.xml"), options);
+    readFileOfType(refused, FileType::Xml, xmlFixture("multiplying-elements.xml"), options);
     QCOMPARE(refused.status(), NodeStatus::Error);
     QVERIFY(refused.lastPropagate);
     QCOMPARE(refused.warnings().size(), 1);
     QVERIFY2(
-        refused.warnings().first().startsWith(multipliedRowsRefusal(fixture("multiplying-elements.xml"))),
+        refused.warnings().first().startsWith(multipliedRowsRefusal(xmlFixture("multiplying-elements.xml"))),
         qPrintable(refused.warnings().first()));
     QVERIFY(!refused.dataset().hasRows());
     QCOMPARE(DataTreeNode::nodeCount(), nodesBefore);

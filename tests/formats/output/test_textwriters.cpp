@@ -2,6 +2,7 @@
 #include "writertesting.h"
 
 #include "core/dataset.h"
+#include "coremetatypes.h"
 #include "formats/output/tablewriters.h"
 #include "formats/output/textwriters.h"
 #include "formats/output/vcardwriter.h"
@@ -46,10 +47,6 @@ void addWriterRows()
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(LineEnding)
-Q_DECLARE_METATYPE(Delimiter)
-Q_DECLARE_METATYPE(OutputQuoting)
 
 class TestTextWriters : public QObject
 {

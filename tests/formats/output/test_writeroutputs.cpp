@@ -2,6 +2,7 @@
 #include "writertesting.h"
 
 #include "core/dataset.h"
+#include "coremetatypes.h"
 #include "formats/output/jsonwriter.h"
 #include "formats/output/textwriters.h"
 #include "formats/output/xmlwriter.h"
@@ -14,9 +15,6 @@
 #include <QTextStream>
 #include <QXmlStreamReader>
 #include <QtTest>
-
-Q_DECLARE_METATYPE(LineEnding)
-Q_DECLARE_METATYPE(OutputQuoting)
 
 namespace {
 

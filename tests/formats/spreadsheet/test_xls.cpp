@@ -6,6 +6,7 @@
 #include "formats/spreadsheet/xls/compoundfile.h"
 #include "pythonoracle.h"
 #include "sampleworkbook.h"
+#include "testfiles.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -43,21 +44,15 @@ namespace {
 const QString fixtures = QStringLiteral(MORVANE_TEST_DATA "/spreadsheet/");
 
 // JSON written with single quotes, which none of the texts compared here hold.
-QString json(const char *text)
+QString jsonText(const char *text)
 {
     const QByteArray document = QByteArray("[") + QByteArray(text).replace('\'', '"') + "]";
     return QString::fromUtf8(QJsonDocument::fromJson(document).toJson(QJsonDocument::Compact));
 }
 
-QString compact(const QJsonValue &value)
+QString compactJson(const QJsonValue &value)
 {
     return QString::fromUtf8(QJsonDocument(QJsonArray {value}).toJson(QJsonDocument::Compact));
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 const char *const streamScript = R"(
@@ -255,19 +250,19 @@ void TestXls::writtenWorkbookReadsEverywhere()
                                                {path, QStringLiteral("Sample")}, &error)
                                  .toObject();
     QVERIFY2(!seen.isEmpty(), qPrintable(error));
-    QCOMPARE(compact(seen.value("cells")), json(R"({
+    QCOMPARE(compactJson(seen.value("cells")), jsonText(R"({
         '0,0': [1, 'text', 'General'], '0,1': [2, 1234.5, 'General'], '0,2': [4, 1, 'General'],
         '0,3': [3, 45356, 'm/d/yy'], '0,4': [3, 0.5882986111111111, 'h:mm:ss'], '0,5': [1, '00123', '@'],
         '0,6': [1, 'hidden column', 'General'],
         '1,0': [1, 'Ünïcode ✓ & <tags>', 'General'], '1,1': [2, -0.1, 'General'], '1,2': [4, 0, 'General'],
         '1,3': [3, 61, 'm/d/yy'], '1,4': [3, 1.1574074074074073e-05, 'h:mm:ss'],
         '2,0': [1, 'link', 'General'], '3,0': [1, 'merged', 'General'], '5,0': [1, 'hidden row', 'General']})"));
-    QCOMPARE(compact(seen.value("links")), json("{'2,0': 'http://example.com/page'}"));
-    QCOMPARE(compact(seen.value("merges")), json("[[3, 5, 0, 2]]"));
-    QCOMPARE(compact(seen.value("hiddenRows")), json("[5]"));
-    QCOMPARE(compact(seen.value("hiddenCols")), json("[6]"));
-    QCOMPARE(compact(seen.value("widths")), json("{'0': 6400}"));
-    QCOMPARE(compact(seen.value("heights")), json("{'1': 600}"));
+    QCOMPARE(compactJson(seen.value("links")), jsonText("{'2,0': 'http://example.com/page'}"));
+    QCOMPARE(compactJson(seen.value("merges")), jsonText("[[3, 5, 0, 2]]"));
+    QCOMPARE(compactJson(seen.value("hiddenRows")), jsonText("[5]"));
+    QCOMPARE(compactJson(seen.value("hiddenCols")), jsonText("[6]"));
+    QCOMPARE(compactJson(seen.value("widths")), jsonText("{'0': 6400}"));
+    QCOMPARE(compactJson(seen.value("heights")), jsonText("{'1': 600}"));
 }
 
 void TestXls::readsOtherProducersRecords()
@@ -421,8 +416,8 @@ void TestXls::updateCarriesUnknownRecords()
     const QJsonObject seen = PythonOracle::run(QString::fromUtf8(updateScript), {path}, &error).toObject();
     QVERIFY2(!seen.isEmpty(), qPrintable(error));
     QCOMPARE(
-        compact(seen),
-        json(
+        compactJson(seen),
+        jsonText(
             R"({'sheets': ['Strings', 'Added'], 'a249': 'Ωμέγα Ωμέγα Ωμέγα Ωμέγα Ωμέγα Ωμέγα Ωμέγα Ωμέγα Ωμέγα Ωμέγα Ωμέγα Ωμέγα Ωμέγα Ωμέγα Ωμέγα Ωμέγα Ωμέγα Ωμέγα Ωμέγα Ωμέγα Ωμέγα Ωμέγα Ωμέγα Ωμέγα Ωμέγα Ωμέγα Ωμέγα Ωμέγα Ωμέγα Ωμέγα ',
         'f1': 'appended', 'b2': 99, 'cached': 'cached', 'split': 1, 'added': 42})"));
     // The other streams of the file keep their bytes.
@@ -502,8 +497,9 @@ void TestXls::updatesXlwtWorkbook()
         = PythonOracle::run(QString::fromUtf8(xlwtUpdateScript), {path}, &error).toObject();
     QVERIFY2(!seen.isEmpty(), qPrintable(error));
     QCOMPARE(
-        compact(seen),
-        json("{'sheets': ['First', 'Second'], 'a1': 'name', 'b2': 12.25, 'a9': 'appended', 'second': 'x'}"));
+        compactJson(seen),
+        jsonText(
+            "{'sheets': ['First', 'Second'], 'a1': 'name', 'b2': 12.25, 'a9': 'appended', 'second': 'x'}"));
 }
 
 void TestXls::readsLargeSectorCompoundFile()

@@ -7,6 +7,7 @@
 #include "handmadepackage.h"
 #include "pythonoracle.h"
 #include "sampleworkbook.h"
+#include "testfiles.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -52,12 +53,6 @@ QJsonValue json(const char *text)
 QString compact(const QJsonValue &value)
 {
     return QString::fromUtf8(QJsonDocument(QJsonArray {value}).toJson(QJsonDocument::Compact));
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 const char *const script1 = R"(
