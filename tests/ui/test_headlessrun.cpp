@@ -6,6 +6,7 @@
 #include "graph/transformnode.h"
 #include "testdatadir.h"
 #include "testdriver.h"
+#include "testfiles.h"
 #include "testregistry.h"
 #include "testtransforms.h"
 #include "transforms/transformprototypes.h"
@@ -20,18 +21,6 @@ namespace {
 QString errorLine(const QString &text)
 {
     return QStringLiteral("\033[31m %1 \033[0m\n").arg(text);
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 // The lines of a written CSV file without its byte order mark and line ends.

@@ -6,6 +6,7 @@
 #include "graph/inputnode.h"
 #include "graph/outputnode.h"
 #include "services/settings.h"
+#include "testfiles.h"
 #include "testregistry.h"
 #include "ui/canvas/graphpane.h"
 
@@ -19,6 +20,21 @@
 #include <functional>
 
 namespace {
+
+// A document in folder whose inputs, one per alias, all read the missing "gone.csv", beside a
+// "found.csv" to replace it with; empty when either cannot be written.
+QString documentWithMissingInputs(const QTemporaryDir &folder, const QStringList &aliases)
+{
+    const QString document = folder.filePath(QStringLiteral("inputs.transform"));
+    GraphScene scene;
+    for (const QString &alias : aliases)
+        scene.addItem(new InputNode(FileType::DelimitedText, folder.filePath("gone.csv"), QString(), alias));
+    if (!writeDocument(&scene, QString(), nullptr, document, false, nullptr)
+        || !writeFile(folder.filePath(QStringLiteral("found.csv")), "a,b\n1,2\n")) {
+        return QString();
+    }
+    return document;
+}
 
 QStringList numberedPaths(int count)
 {
@@ -101,20 +117,9 @@ private slots:
     void sameMissingFileAskedOnce()
     {
         QTemporaryDir folder;
-        const QString document = folder.filePath(QStringLiteral("inputs.transform"));
-        {
-            GraphScene scene;
-            scene.addItem(
-                new InputNode(FileType::DelimitedText, folder.filePath("gone.csv"), QString(), "first"));
-            scene.addItem(
-                new InputNode(FileType::DelimitedText, folder.filePath("gone.csv"), QString(), "second"));
-            QVERIFY(writeDocument(&scene, QString(), nullptr, document, false, nullptr));
-        }
+        const QString document = documentWithMissingInputs(folder, {"first", "second"});
+        QVERIFY(!document.isEmpty());
         const QString replacement = folder.filePath(QStringLiteral("found.csv"));
-        QFile file(replacement);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("a,b\n1,2\n");
-        file.close();
 
         FakePrompts prompts;
         prompts.fileAnswer = replacement;
@@ -140,18 +145,9 @@ private slots:
     void replacedInputShowsItsNewName()
     {
         QTemporaryDir folder;
-        const QString document = folder.filePath(QStringLiteral("inputs.transform"));
-        {
-            GraphScene scene;
-            scene.addItem(
-                new InputNode(FileType::DelimitedText, folder.filePath("gone.csv"), QString(), "in"));
-            QVERIFY(writeDocument(&scene, QString(), nullptr, document, false, nullptr));
-        }
+        const QString document = documentWithMissingInputs(folder, {"in"});
+        QVERIFY(!document.isEmpty());
         const QString replacement = folder.filePath(QStringLiteral("found.csv"));
-        QFile file(replacement);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("a,b\n1,2\n");
-        file.close();
 
         ModalOpenPrompts prompts;
         prompts.openAnswers = QStringList {document, replacement};
