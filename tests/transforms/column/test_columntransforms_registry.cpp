@@ -8,6 +8,7 @@
 #include "transforms/parameter_values.h"
 #include "transforms/transform.h"
 #include "transforms/transformprototypes.h"
+#include "transformsetup.h"
 #include "transformvalues.h"
 
 #include <QtTest>
@@ -18,8 +19,6 @@
 namespace {
 
 // Sets a transform's options once it is defined for its input.
-using Setup = std::function<void(Transform &)>;
-
 const char *const computingIdentifiers[]
     = {"Calculate", "If", "Split", "Concat", "Split_Name", "Compare_Cols"};
 const char *const reshapingIdentifiers[]
@@ -36,8 +35,6 @@ void addIdentifierRows()
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(Setup)
 
 class TestColumnTransformsRegistry : public QObject
 {
