@@ -8,11 +8,10 @@
 #include "services/settings.h"
 #include "testfiles.h"
 #include "testregistry.h"
-#include "ui/canvas/graphpane.h"
 
 #include <QAction>
 #include <QFile>
-#include <QPaintEvent>
+#include <QGraphicsScene>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -64,20 +63,27 @@ public:
     std::function<void()> onLastAnswer;
 };
 
-// What a widget has painted since it was last cleared.
-class PaintRecorder : public QObject
+// The parts of a scene marked for repainting since last cleared. A view's own repaints (the
+// window settling its panes around a newly opened document) do not count: only what the items
+// asked for.
+class SceneUpdateRecorder : public QObject
 {
 public:
-    explicit PaintRecorder(QWidget *widget) { widget->installEventFilter(this); }
-
-    bool eventFilter(QObject *watched, QEvent *event) override
+    explicit SceneUpdateRecorder(QGraphicsScene *scene)
     {
-        if (event->type() == QEvent::Paint)
-            painted += static_cast<QPaintEvent *>(event)->region();
-        return QObject::eventFilter(watched, event);
+        connect(scene, &QGraphicsScene::changed, this, [this](const QList<QRectF> &rects) {
+            for (const QRectF &rect : rects)
+                updated += rect;
+        });
     }
 
-    QRegion painted;
+    bool covers(const QPointF &point) const
+    {
+        return std::any_of(updated.begin(), updated.end(),
+                           [&point](const QRectF &rect) { return rect.contains(point); });
+    }
+
+    QList<QRectF> updated;
 };
 
 } // namespace
@@ -154,16 +160,15 @@ private slots:
         MainWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        PaintRecorder recorder(window.graphPane()->viewport());
-        // The canvas has painted the old name behind the file dialog; from the answer on, it must
-        // paint the item again.
-        prompts.onLastAnswer = [&recorder] { recorder.painted = QRegion(); };
+        SceneUpdateRecorder recorder(window.scene());
+        // The canvas has painted the old name behind the file dialog; from the answer on, the item
+        // must ask to be painted again.
+        prompts.onLastAnswer = [&recorder] { recorder.updated.clear(); };
         window.findChild<QAction *>(QStringLiteral("m_fileOpenAction"))->trigger();
         QCOMPARE(window.scene()->inputNodes().size(), 1);
         const InputNode *input = window.scene()->inputNodes().first();
         QCOMPARE(input->name(), QStringLiteral("found.csv"));
-        const QRect item = window.graphPane()->mapFromScene(input->sceneBoundingRect()).boundingRect();
-        QTRY_VERIFY(recorder.painted.contains(item.center()));
+        QTRY_VERIFY(recorder.covers(input->sceneBoundingRect().center()));
     }
 
     void outputSummaryLines()
