@@ -224,7 +224,7 @@ void MainWindow::setupUi()
     m_menuBar = new QMenuBar(this);
     m_menuBar->setObjectName(QStringLiteral("m_menuBar"));
     setMenuBar(m_menuBar);
-    auto newMenu = [this](QWidget *parent, const char *name, const char *title, const char *toolTip) {
+    auto newMenu = [](QWidget *parent, const char *name, const char *title, const char *toolTip) {
         auto *menu = new QMenu(parent);
         menu->setObjectName(QString::fromLatin1(name));
         menu->setTitle(QString::fromUtf8(title));

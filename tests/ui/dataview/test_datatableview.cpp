@@ -84,9 +84,6 @@ private slots:
     void keysAndDoubleClicksOpenDialogs();
     void drilldownOpensSourceRows();
     void navigationSkipsHiddenRows();
-
-private:
-    FakeShell *m_shell = nullptr;
 };
 
 void TestDataTableView::init()
