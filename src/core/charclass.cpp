@@ -209,6 +209,7 @@ quint32 charClassMask(QChar c)
 
 CharClassCounts Dataset::characterClassCounts(const QList<RowIndex> &rows) const
 {
+    ensureRows();
     constexpr int ExampleRows = 3;
     constexpr quint32 SpaceBit = quint32(1) << int(CharClass::Space);
     constexpr quint32 LeadingBit = quint32(1) << int(CharClass::LeadingSpace);

@@ -49,6 +49,8 @@ void Dataset::clear()
 
 bool Dataset::operator==(const Dataset &other) const
 {
+    ensureRows();
+    other.ensureRows();
     return m_columnCount == other.m_columnCount && m_rows == other.m_rows && headers() == other.headers();
 }
 
@@ -98,6 +100,7 @@ QList<RowIndex> Dataset::allRows() const
 
 const QString &Dataset::cell(RowIndex r, ColumnIndex c) const
 {
+    ensureRows();
     Q_ASSERT(r.isValid() && r.value() < m_rows.size());
     Q_ASSERT(c.isValid() && c.value() < m_rows.at(r.value()).size());
     return m_rows.at(r.value()).at(c.value());
@@ -105,18 +108,21 @@ const QString &Dataset::cell(RowIndex r, ColumnIndex c) const
 
 const QStringList &Dataset::row(RowIndex r) const
 {
+    ensureRows();
     Q_ASSERT(r.isValid() && r.value() < m_rows.size());
     return m_rows.at(r.value());
 }
 
 QStringList &Dataset::mutableRow(RowIndex r)
 {
+    ensureRows();
     Q_ASSERT(r.isValid() && r.value() < m_rows.size());
     return m_rows[r.value()];
 }
 
 void Dataset::setCell(RowIndex r, ColumnIndex c, QString value)
 {
+    ensureRows();
     if (!r.isValid() || r.value() >= m_rows.size() || !c.isValid() || c.value() >= m_columnCount)
         return;
     QStringList &cells = m_rows[r.value()];
@@ -128,6 +134,7 @@ void Dataset::setCell(RowIndex r, ColumnIndex c, QString value)
 
 void Dataset::setRow(RowIndex r, QStringList values)
 {
+    ensureRows();
     if (!r.isValid() || r.value() >= m_rows.size())
         return;
     // A row of another width would make later reads run past it.
@@ -135,6 +142,147 @@ void Dataset::setRow(RowIndex r, QStringList values)
         fitToWidth(values, m_columnCount);
     internRow(values);
     m_rows[r.value()] = std::move(values);
+}
+
+struct Dataset::BlockSet
+{
+    struct Block
+    {
+        std::shared_ptr<const TextRows> rows;
+        int first = 0; // the block's first row in use
+        int count = 0;
+    };
+    std::vector<Block> blocks;
+    // The dataset's row after each block's last one.
+    std::vector<int> ends;
+    int rowCount = 0;
+    bool built = false;
+    // Once built: the rows of texts, as wide as the table of the copy that made them.
+    QList<QStringList> rows;
+    int width = 0;
+};
+
+bool Dataset::readsBlocks() const
+{
+    if (!m_blockSet)
+        return false;
+    if (!m_blockSet->built)
+        return true;
+    rowsFromBlocks();
+    return false;
+}
+
+Dataset::BlockSet &Dataset::ownBlockSet()
+{
+    if (m_blockSet.use_count() > 1)
+        m_blockSet = std::make_shared<BlockSet>(*m_blockSet);
+    return *m_blockSet;
+}
+
+Dataset::RowTexts Dataset::rowTexts(RowIndex r) const
+{
+    Q_ASSERT(r.isValid() && r.value() < rowCount());
+    RowTexts texts;
+    texts.m_width = m_columnCount;
+    if (!readsBlocks()) {
+        texts.m_list = &m_rows.at(r.value());
+        return texts;
+    }
+    const BlockSet &set = *m_blockSet;
+    const size_t b = size_t(std::upper_bound(set.ends.begin(), set.ends.end(), r.value()) - set.ends.begin());
+    const BlockSet::Block &block = set.blocks[b];
+    const int blockRow = block.first + r.value() - (b == 0 ? 0 : set.ends[b - 1]);
+    texts.m_block = block.rows.get();
+    texts.m_first = block.rows->firstCell(blockRow);
+    texts.m_count = block.rows->width(blockRow);
+    return texts;
+}
+
+void Dataset::appendTextRows(TextRows rows)
+{
+    const int count = rows.rowCount();
+    if (count == 0)
+        return;
+    int widest = 0;
+    for (int r = 0; r < count; ++r)
+        widest = std::max(widest, rows.width(r));
+    if (widest > m_columnCount)
+        setColumnCount(widest);
+    if (!readsBlocks() && !m_rows.isEmpty()) {
+        // Rows of texts come first: these join them as texts.
+        for (int r = 0; r < count; ++r) {
+            QStringList values;
+            values.reserve(rows.width(r));
+            for (int c = rows.firstCell(r); c < rows.endCell(r); ++c)
+                values.append(pooledCell(ColumnIndex(c - rows.firstCell(r)), rows.cell(c)));
+            appendPooledRow(std::move(values));
+        }
+        return;
+    }
+    if (!m_blockSet)
+        m_blockSet = std::make_shared<BlockSet>();
+    BlockSet &set = ownBlockSet();
+    // The text's spare capacity is not worth keeping for the life of the table.
+    rows.text.squeeze();
+    rows.cellEnds.shrink_to_fit();
+    rows.rowEnds.shrink_to_fit();
+    set.blocks.push_back({std::make_shared<const TextRows>(std::move(rows)), 0, count});
+    set.rowCount += count;
+    set.ends.push_back(set.rowCount);
+    m_blockRowCount = set.rowCount;
+}
+
+void Dataset::dropFirstBlockRow()
+{
+    BlockSet &set = ownBlockSet();
+    BlockSet::Block &block = set.blocks.front();
+    ++block.first;
+    --block.count;
+    if (block.count == 0) {
+        set.blocks.erase(set.blocks.begin());
+        set.ends.erase(set.ends.begin());
+    }
+    for (int &end : set.ends)
+        --end;
+    m_blockRowCount = --set.rowCount;
+    if (set.rowCount == 0)
+        m_blockSet.reset();
+}
+
+void Dataset::rowsFromBlocks() const
+{
+    const std::shared_ptr<BlockSet> set = std::move(m_blockSet);
+    m_blockSet.reset();
+    m_blockRowCount = 0;
+    if (!set->built) {
+        // The texts are pooled per column as a reader's rows of texts are, and each block's text
+        // is let go as soon as its rows are made, so that the two never both hold the table.
+        auto *self = const_cast<Dataset *>(this);
+        set->rows.reserve(set->rowCount);
+        for (BlockSet::Block &block : set->blocks) {
+            const TextRows &rows = *block.rows;
+            for (int r = block.first; r < block.first + block.count; ++r) {
+                const int first = rows.firstCell(r);
+                const int width = std::min(rows.width(r), m_columnCount);
+                QStringList values;
+                values.reserve(m_columnCount);
+                for (int c = 0; c < width; ++c)
+                    values.append(self->pooledCell(ColumnIndex(c), rows.cell(first + c)));
+                fitToWidth(values, m_columnCount);
+                set->rows.append(std::move(values));
+            }
+            block.rows.reset();
+        }
+        set->blocks.clear();
+        set->ends.clear();
+        set->width = m_columnCount;
+        set->built = true;
+    }
+    m_rows = set->rows;
+    if (set->width != m_columnCount) {
+        for (QStringList &cells : m_rows)
+            fitToWidth(cells, m_columnCount);
+    }
 }
 
 QStringList Dataset::rowValues(RowIndex r, const QList<ColumnIndex> &columns) const
@@ -151,6 +299,7 @@ QStringList Dataset::rowValues(RowIndex r, const QList<ColumnIndex> &columns) co
 
 void Dataset::setColumnValues(ColumnIndex c, const QStringList &values)
 {
+    ensureRows();
     if (!c.isValid() || c.value() >= m_columnCount)
         return;
     const int count = qMin(values.size(), m_rows.size());
@@ -166,7 +315,12 @@ void Dataset::setColumnValues(ColumnIndex c, const QStringList &values)
 
 bool Dataset::isRowEmpty(RowIndex r) const
 {
-    return isAllEmpty(row(r));
+    const RowTexts texts = rowTexts(r);
+    for (int c = 0; c < texts.size(); ++c) {
+        if (!texts.at(c).isEmpty())
+            return false;
+    }
+    return true;
 }
 
 bool isAllEmpty(const QStringList &values)
@@ -180,6 +334,7 @@ bool isAllEmpty(const QStringList &values)
 
 void Dataset::appendRow(QStringList values, bool fit)
 {
+    ensureRows();
     if (fit) {
         fitToWidth(values, m_columnCount);
     } else if (values.size() != m_columnCount && (hasRows() || m_columnCount > 0)) {
@@ -192,12 +347,14 @@ void Dataset::appendRow(QStringList values, bool fit)
 
 void Dataset::appendPooledRow(QStringList values)
 {
+    ensureRows();
     fitToWidth(values, m_columnCount);
     m_rows.append(std::move(values));
 }
 
 void Dataset::prependRow(QStringList values, bool fit)
 {
+    ensureRows();
     if (fit)
         fitToWidth(values, m_columnCount);
     else if (values.size() != m_columnCount)
@@ -208,12 +365,14 @@ void Dataset::prependRow(QStringList values, bool fit)
 
 void Dataset::removeRow(RowIndex r)
 {
+    ensureRows();
     if (r.isValid() && r.value() < m_rows.size())
         m_rows.removeAt(r.value());
 }
 
 int Dataset::removeEmptyRows()
 {
+    ensureRows();
     // One pass: removing rows one by one moves the rows after each, quadratic on a large table.
     const auto kept = std::remove_if(m_rows.begin(), m_rows.end(),
                                      [](const QStringList &cells) { return isAllEmpty(cells); });
@@ -224,6 +383,7 @@ int Dataset::removeEmptyRows()
 
 void Dataset::setRowCount(int n)
 {
+    ensureRows();
     if (m_columnCount <= 0)
         return;
     n = qMax(n, 0);
@@ -240,6 +400,7 @@ void Dataset::setRowCount(int n)
 
 void Dataset::appendColumn()
 {
+    ensureRows();
     ++m_columnCount;
     m_columnIds.append(ColumnId::null());
     m_columnIdsChanged = true;
@@ -251,6 +412,7 @@ void Dataset::appendColumn()
 
 void Dataset::prependColumn()
 {
+    ensureRows();
     ++m_columnCount;
     m_columnIds.prepend(ColumnId::null());
     m_columnIdsChanged = true;
@@ -265,6 +427,7 @@ void Dataset::prependColumn()
 
 void Dataset::removeColumn(ColumnIndex c)
 {
+    ensureRows();
     if (!c.isValid() || c.value() >= m_columnCount)
         return;
     if (m_columnCount == 1) {
@@ -315,6 +478,7 @@ void Dataset::setColumnCount(int n)
 
 void Dataset::resize(int rowCount, int columnCount)
 {
+    ensureRows();
     if (columnCount < 0)
         return;
     if (columnCount == 0) {
@@ -337,6 +501,19 @@ QList<ColumnIndex> Dataset::emptyColumns() const
 {
     QVector<bool> used(m_columnCount, false);
     int unused = m_columnCount;
+    const std::vector<BlockSet::Block> noBlocks;
+    for (const BlockSet::Block &block : readsBlocks() ? m_blockSet->blocks : noBlocks) {
+        for (int r = block.first; r < block.first + block.count && unused > 0; ++r) {
+            const int first = block.rows->firstCell(r);
+            const int count = std::min(block.rows->width(r), m_columnCount);
+            for (int c = 0; c < count; ++c) {
+                if (!used.at(c) && !block.rows->cell(first + c).isEmpty()) {
+                    used[c] = true;
+                    --unused;
+                }
+            }
+        }
+    }
     const QStringList *previous = nullptr;
     for (const QStringList &cells : m_rows) {
         if (unused == 0)
@@ -387,6 +564,7 @@ int Dataset::removeEmptyColumns()
     const QList<ColumnIndex> columns = emptyColumns();
     if (columns.isEmpty())
         return 0;
+    ensureRows();
     if (columns.size() >= m_columnCount) {
         clear();
         return columns.size();
@@ -479,14 +657,24 @@ void Dataset::setHasHeader(bool on)
             // The header may have been stored with another width; as a row it must fit.
             if (m_columnCount > 0)
                 fitToWidth(names, m_columnCount);
+            ensureRows();
             m_rows.prepend(std::move(names));
         }
         m_header = QStringList();
         m_hasHeader = false;
         return;
     }
-    if (!m_rows.isEmpty())
+    if (readsBlocks()) {
+        const RowTexts first = rowTexts(RowIndex(0));
+        QStringList names;
+        names.reserve(first.size());
+        for (int c = 0; c < first.size(); ++c)
+            names.append(first.at(c).isEmpty() ? sharedEmptyText() : first.at(c).toString());
+        m_header = std::move(names);
+        dropFirstBlockRow();
+    } else if (!m_rows.isEmpty()) {
         m_header = m_rows.takeFirst();
+    }
     m_hasHeader = true;
 }
 
@@ -573,6 +761,7 @@ void Dataset::clearDuplicateColumnIds()
 
 bool Dataset::containsText(const QString &text, Qt::CaseSensitivity cs) const
 {
+    ensureRows();
     if (text.isEmpty())
         return true;
     for (const QStringList &cells : m_rows) {
@@ -600,6 +789,7 @@ bool Dataset::rowContains(RowIndex r, const QString &text, Qt::CaseSensitivity c
 
 bool Dataset::nextCell(RowIndex &r, ColumnIndex &c) const
 {
+    ensureRows();
     if (m_rows.isEmpty())
         return false;
     if (c.value() < m_columnCount - 1) {
@@ -616,6 +806,7 @@ bool Dataset::nextCell(RowIndex &r, ColumnIndex &c) const
 
 bool Dataset::previousCell(RowIndex &r, ColumnIndex &c) const
 {
+    ensureRows();
     if (m_rows.isEmpty())
         return false;
     if (c.value() > 0) {

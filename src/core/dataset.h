@@ -2,6 +2,7 @@
 
 #include "columnid.h"
 #include "textpool.h"
+#include "textrows.h"
 #include "typedindex.h"
 
 #include <QDate>
@@ -17,6 +18,8 @@
 #include <QVector>
 
 #include <limits>
+#include <memory>
+#include <vector>
 
 class CharClassCounts;
 class QMimeData;
@@ -123,6 +126,12 @@ struct ValueFrequencies
 // one stable ColumnId per column. A value type; copies share storage until written.
 // Drilldown and verification annotations are keyed by the row and column positions at
 // the time they were recorded and do not move with later edits.
+//
+// Rows a reader appends as blocks of text (appendTextRows) stay in those blocks, one text per
+// block and no object per cell, for as long as they are only read in place (rowTexts,
+// cellView) or the table is reshaped in ways the blocks allow; the first call that needs a
+// cell as a text object of its own, or writes a cell, turns them into rows of texts once. That
+// first call is not safe to make from two threads at once.
 class Dataset
 {
 public:
@@ -144,14 +153,14 @@ public:
     bool operator!=(const Dataset &other) const { return !(*this == other); }
 
     // Sizes
-    int rowCount() const { return m_rows.size(); }
+    int rowCount() const { return m_rows.size() + m_blockRowCount; }
     int columnCount() const { return m_columnCount; }
     RowIndex lastRow() const { return RowIndex(rowCount() - 1); }
     ColumnIndex lastColumn() const { return ColumnIndex(m_columnCount - 1); }
     bool hasColumns() const { return m_columnCount > 0; }
     bool hasNoColumns() const { return m_columnCount == 0; }
-    bool isEmpty() const { return m_rows.isEmpty(); }
-    bool hasRows() const { return !m_rows.isEmpty(); }
+    bool isEmpty() const { return rowCount() == 0; }
+    bool hasRows() const { return rowCount() > 0; }
     QList<ColumnIndex> allColumns() const;
     QList<RowIndex> allRows() const;
 
@@ -164,6 +173,35 @@ public:
     void setCell(RowIndex r, ColumnIndex c, QString value);
     void setRow(RowIndex r, QStringList values);
     QStringList rowValues(RowIndex r, const QList<ColumnIndex> &columns) const;
+
+    // The cells of a row read in place, one per column, without making a text of each; valid
+    // until the dataset changes.
+    class RowTexts
+    {
+    public:
+        int size() const { return m_width; }
+        QStringView at(int c) const
+        {
+            if (m_list)
+                return c < m_list->size() ? QStringView(m_list->at(c)) : QStringView(u"", 0);
+            return c < m_count ? m_block->cell(m_first + c) : QStringView(u"", 0);
+        }
+
+    private:
+        friend class Dataset;
+        const QStringList *m_list = nullptr;
+        const TextRows *m_block = nullptr;
+        int m_first = 0;
+        int m_count = 0;
+        int m_width = 0;
+    };
+    RowTexts rowTexts(RowIndex r) const;
+    QStringView cellView(RowIndex r, ColumnIndex c) const { return rowTexts(r).at(c.value()); }
+    // Appends the completed rows of rows, widening the table to the widest; a row narrower than
+    // the table reads as empty cells at its end.
+    void appendTextRows(TextRows rows);
+    // Whether rows are still held in blocks of text, read in order from one place.
+    bool holdsTextBlocks() const { return readsBlocks(); }
     // Writes value i into row i; rows beyond the end of values are left as they are.
     void setColumnValues(ColumnIndex c, const QStringList &values);
     void setColumnTexts(ColumnIndex c, const QStringList &values) { setColumnValues(c, values); }
@@ -290,7 +328,27 @@ private:
     using Position = QPair<int, int>; // (row or -1, column or -1)
 
     int m_columnCount = 0;
-    QList<QStringList> m_rows;
+    // The rows as texts, or rows still in blocks of text; only one of the two holds rows at a
+    // time. Both are mutable: a const read may turn the blocks into rows.
+    mutable QList<QStringList> m_rows;
+    // Rows in blocks of text, shared by copies of the dataset until one of them changes which
+    // rows it holds. The first copy that needs rows of texts makes them here for all.
+    struct BlockSet;
+    mutable std::shared_ptr<BlockSet> m_blockSet;
+    mutable int m_blockRowCount = 0;
+    // Makes rows of texts of the blocks, if any are left; every use of m_rows but the few that
+    // handle blocks themselves goes through it.
+    void ensureRows() const
+    {
+        if (Q_UNLIKELY(m_blockSet != nullptr))
+            rowsFromBlocks();
+    }
+    // Whether rows are in blocks that can be read in place; takes the rows of texts instead when
+    // another copy has made them already.
+    bool readsBlocks() const;
+    BlockSet &ownBlockSet();
+    void rowsFromBlocks() const;
+    void dropFirstBlockRow();
     bool m_hasHeader = false;
     QStringList m_header;
     QList<ColumnId> m_columnIds;

@@ -284,6 +284,7 @@ void fillStatistics(ValueFrequencies &summary, const QVector<double> &numbers)
 
 bool Dataset::isNumericColumn(ColumnIndex column, bool removeCurrency, int maxRows) const
 {
+    ensureRows();
     if (column.value() < 0 || column.value() >= m_columnCount)
         return false;
     const int rows = std::min(rowCount(), maxRows);
@@ -304,6 +305,7 @@ bool Dataset::isNumericColumn(ColumnIndex column, bool removeCurrency, int maxRo
 
 bool Dataset::isBooleanColumn(ColumnIndex column) const
 {
+    ensureRows();
     if (column.value() < 0 || column.value() >= m_columnCount)
         return false;
     const int rows = std::min(rowCount(), TypeTestRows);
@@ -323,6 +325,7 @@ bool Dataset::isBooleanColumn(ColumnIndex column) const
 
 bool Dataset::isTimeColumn(ColumnIndex column) const
 {
+    ensureRows();
     if (column.value() < 0 || column.value() >= m_columnCount)
         return false;
     const int rows = std::min(rowCount(), TypeTestRows);
@@ -340,6 +343,7 @@ bool Dataset::isTimeColumn(ColumnIndex column) const
 
 bool Dataset::isJsonNumberColumn(ColumnIndex column) const
 {
+    ensureRows();
     if (column.value() < 0 || column.value() >= m_columnCount)
         return false;
     const int rows = std::min(rowCount(), TypeTestRows);
@@ -358,6 +362,7 @@ bool Dataset::isJsonNumberColumn(ColumnIndex column) const
 bool Dataset::isDateColumn(ColumnIndex column, const QStringList &dateFormats, QString *foundFormat,
                            int maxValues) const
 {
+    ensureRows();
     if (column.value() < 0 || column.value() >= m_columnCount)
         return false;
     QStringList values;
@@ -389,6 +394,7 @@ bool Dataset::isDateColumn(ColumnIndex column, const QStringList &dateFormats, Q
 
 bool Dataset::isKeyCandidateColumn(ColumnIndex column, const QStringList &dateFormats) const
 {
+    ensureRows();
     if (column.value() < 0 || column.value() >= m_columnCount)
         return false;
     const int rows = std::min(rowCount(), KeyCandidateRows);
@@ -430,6 +436,7 @@ QList<ColumnIndex> Dataset::numericColumns(int maxCount, bool removeCurrency) co
 
 bool Dataset::columnContains(ColumnIndex column, const QString &text, Qt::CaseSensitivity cs) const
 {
+    ensureRows();
     if (text.isEmpty())
         return true;
     if (column.value() < 0 || column.value() >= m_columnCount)
@@ -443,6 +450,7 @@ bool Dataset::columnContains(ColumnIndex column, const QString &text, Qt::CaseSe
 
 QStringList Dataset::valuesOfColumn(ColumnIndex column) const
 {
+    ensureRows();
     QStringList values;
     if (column.value() < 0 || column.value() >= m_columnCount)
         return values;
@@ -454,6 +462,7 @@ QStringList Dataset::valuesOfColumn(ColumnIndex column) const
 
 QStringList Dataset::valuesText(int maxValues, int maxChars) const
 {
+    ensureRows();
     const int taken = qBound(0, maxValues, rowCount());
     QStringList texts;
     texts.reserve(m_columnCount);
@@ -492,6 +501,7 @@ void Dataset::columnSummary(ValueFrequencies &summary, ColumnIndex column, const
                             bool checkForDates, bool checkStats, const QStringList &dateFormats,
                             int rowLimit) const
 {
+    ensureRows();
     summary = ValueFrequencies();
     summary.sampled = rows.size() < rowCount();
     const int c = column.value();

@@ -228,6 +228,7 @@ void Dataset::sortRows(const QList<int> &levels, const QStringList &dateFormats,
                        RankMethod rankMethod, int rankByColumn, bool localeAware, bool caseSensitive,
                        bool intelligent, QString *log)
 {
+    ensureRows();
     // Levels naming no column of the table take no part in sorting or ranking.
     std::vector<SortLevel> sortLevels;
     QStringList logLines;

@@ -37,6 +37,7 @@ void appendTableRow(QString &html, QLatin1String cellTag, const QStringList &val
 
 QString Dataset::toDelimitedText(ClipboardFormat format) const
 {
+    ensureRows();
     QStringList lines;
     lines.reserve(rowCount() + 1);
     if (format == ClipboardFormat::PlainText) {
@@ -59,6 +60,7 @@ QString Dataset::toDelimitedText(ClipboardFormat format) const
 
 QString Dataset::toHtml() const
 {
+    ensureRows();
     QString html = QStringLiteral("<html><head><meta charset=\"utf-8\"/></head><body><table><tbody>");
     if (hasHeader())
         appendTableRow(html, QLatin1String("th"), headerList());

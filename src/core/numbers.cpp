@@ -167,10 +167,10 @@ qint64 parseLongLong(const QString &text, bool emptyIsZero, bool removeCurrency,
                                 });
 }
 
-bool parseBool(const QString &text, bool emptyIsInvalid, bool allowNumbers, bool *ok)
+bool parseBool(QStringView text, bool emptyIsInvalid, bool allowNumbers, bool *ok)
 {
     Q_UNUSED(emptyIsInvalid) // an empty text is never a boolean
-    const QStringView trimmed = QStringView(text).trimmed();
+    const QStringView trimmed = text.trimmed();
     if (trimmed.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) {
         setOk(ok, true);
         return true;
@@ -202,10 +202,10 @@ void removeCurrencySymbols(QString &text)
     text = kept;
 }
 
-bool isJsonNumber(const QString &text)
+bool isJsonNumber(QStringView text)
 {
     // -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)? on the trimmed text
-    const QStringView s = QStringView(text).trimmed();
+    const QStringView s = text.trimmed();
     const int n = int(s.size());
     int i = 0;
     const auto isDigit

@@ -25,12 +25,11 @@ qint64 parseLongLong(const QString &text, bool emptyIsZero = false, bool removeC
                      bool *ok = nullptr);
 // "true"/"false" in any case; with allowNumbers a number, true when not 0. An
 // empty text is always invalid.
-bool parseBool(const QString &text, bool emptyIsInvalid = true, bool allowNumbers = false,
-               bool *ok = nullptr);
+bool parseBool(QStringView text, bool emptyIsInvalid = true, bool allowNumbers = false, bool *ok = nullptr);
 // Removes every character of the Unicode category Sc (currency symbol).
 void removeCurrencySymbols(QString &text);
 // The JSON number grammar, on the trimmed text.
-bool isJsonNumber(const QString &text);
+bool isJsonNumber(QStringView text);
 QChar decimalPoint();
 
 // decimals -1 means automatic: 15 minus the number of integer digits.

@@ -11,7 +11,7 @@ const QChar Quote = QLatin1Char('"');
 const QChar LineFeed = QLatin1Char('\n');
 const QChar CarriageReturn = QLatin1Char('\r');
 
-void appendQuoted(QString &record, const QString &value, QChar delimiter, bool always)
+void appendQuoted(QString &record, QStringView value, QChar delimiter, bool always)
 {
     bool enclose = always;
     int quotes = 0;
@@ -45,7 +45,7 @@ void appendQuoted(QString &record, const QString &value, QChar delimiter, bool a
     record += Quote;
 }
 
-void appendReplaced(QString &record, const QString &value, QChar delimiter, int *counter)
+void appendReplaced(QString &record, QStringView value, QChar delimiter, int *counter)
 {
     const QChar replacement = delimiterReplacementChar(delimiter);
     const int start = record.size();
@@ -72,14 +72,17 @@ QString quoteDelimitedValue(const QStringList &values, QChar delimiter, OutputQu
     return record;
 }
 
-void appendDelimitedRecord(QString &record, const QStringList &values, QChar delimiter, OutputQuoting quoting,
-                           int *counter)
+namespace {
+
+template<typename Values>
+void appendRecord(QString &record, const Values &values, QChar delimiter, OutputQuoting quoting, int *counter)
 {
-    int length = record.size() + values.size();
-    for (const QString &value : values)
-        length += value.size();
-    record.reserve(length);
-    for (int i = 0; i < values.size(); ++i) {
+    const int count = int(values.size());
+    qsizetype length = record.size() + count;
+    for (int i = 0; i < count; ++i)
+        length += values.at(i).size();
+    record.reserve(int(length));
+    for (int i = 0; i < count; ++i) {
         if (i > 0)
             record += delimiter;
         if (quoting == OutputQuoting::Never)
@@ -87,4 +90,18 @@ void appendDelimitedRecord(QString &record, const QStringList &values, QChar del
         else
             appendQuoted(record, values.at(i), delimiter, quoting == OutputQuoting::Always);
     }
+}
+
+} // namespace
+
+void appendDelimitedRecord(QString &record, const QStringList &values, QChar delimiter, OutputQuoting quoting,
+                           int *counter)
+{
+    appendRecord(record, values, delimiter, quoting, counter);
+}
+
+void appendDelimitedRecord(QString &record, const Dataset::RowTexts &values, QChar delimiter,
+                           OutputQuoting quoting, int *counter)
+{
+    appendRecord(record, values, delimiter, quoting, counter);
 }

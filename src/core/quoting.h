@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dataset.h"
 #include "enums.h"
 
 #include <QChar>
@@ -20,3 +21,5 @@ QString quoteDelimitedValue(const QStringList &values, QChar delimiter, OutputQu
 // The same record appended to record, for a writer that reuses one text for every row.
 void appendDelimitedRecord(QString &record, const QStringList &values, QChar delimiter, OutputQuoting quoting,
                            int *counter = nullptr);
+void appendDelimitedRecord(QString &record, const Dataset::RowTexts &values, QChar delimiter,
+                           OutputQuoting quoting, int *counter = nullptr);

@@ -449,7 +449,9 @@ bool InputNode::firstRowLooksLikeHeader()
     if (data.rowCount() <= 1)
         return false;
     const QStringList dateFormats = appSettings()->dateFormatList();
-    for (const QString &cell : data.row(RowIndex(0))) {
+    const Dataset::RowTexts first = data.rowTexts(RowIndex(0));
+    for (int c = 0; c < first.size(); ++c) {
+        const QString cell = first.at(c).toString();
         bool isNumber = false;
         parseDouble(cell, false, true, &isNumber);
         if (isNumber)

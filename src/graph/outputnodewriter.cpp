@@ -78,7 +78,7 @@ bool isJsonNumberColumnAllRows(const Dataset &data, int column)
 {
     bool any = false;
     for (int r = 0; r < data.rowCount(); ++r) {
-        const QString &value = data.cell(RowIndex(r), ColumnIndex(column));
+        const QStringView value = data.cellView(RowIndex(r), ColumnIndex(column));
         if (value.trimmed().isEmpty())
             continue;
         if (!isJsonNumber(value))
@@ -92,7 +92,7 @@ bool isBooleanColumnAllRows(const Dataset &data, int column)
 {
     bool any = false;
     for (int r = 0; r < data.rowCount(); ++r) {
-        const QString &value = data.cell(RowIndex(r), ColumnIndex(column));
+        const QStringView value = data.cellView(RowIndex(r), ColumnIndex(column));
         if (value.isEmpty())
             continue;
         bool ok = false;

@@ -46,6 +46,55 @@ QString snapshot(const Dataset &dataset)
 
 using Edit = std::function<void(Dataset &)>;
 
+// Ragged rows, one of them empty: the same table once appended as rows of texts, once as two
+// blocks of text the way the delimited reader hands them over.
+const QList<QStringList> raggedRows
+    = {{"id", "name", "city"}, {"1", "Ann"}, {"", "", ""}, {"2", "", "Oslo", "x"}, {"3", "Bo", "Bergen"}};
+
+TextRows textRowsOf(const QList<QStringList> &rows)
+{
+    TextRows block;
+    for (const QStringList &row : rows) {
+        for (const QString &cell : row)
+            block.appendCell(cell);
+        block.endRow();
+    }
+    return block;
+}
+
+Dataset raggedAsRows()
+{
+    Dataset dataset;
+    for (const QStringList &row : raggedRows) {
+        if (row.size() > dataset.columnCount())
+            dataset.setColumnCount(row.size());
+        dataset.appendRow(row, true);
+    }
+    return dataset;
+}
+
+Dataset raggedAsBlocks()
+{
+    Dataset dataset;
+    dataset.appendTextRows(textRowsOf(raggedRows.mid(0, 2)));
+    dataset.appendTextRows(textRowsOf(raggedRows.mid(2)));
+    return dataset;
+}
+
+// Every cell as the rows read it in place, to compare with cellsOf.
+QString viewsOf(const Dataset &dataset)
+{
+    QStringList lines;
+    for (const RowIndex r : dataset.allRows()) {
+        const Dataset::RowTexts texts = dataset.rowTexts(r);
+        QStringList cells;
+        for (int c = 0; c < texts.size(); ++c)
+            cells.append(texts.at(c).toString());
+        lines.append(cells.join(QLatin1Char(',')));
+    }
+    return lines.join(QLatin1Char('|'));
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Edit)
@@ -82,6 +131,10 @@ private slots:
     void equalTextsShareStorage();
     void navigation_data();
     void navigation();
+    void blocksReadAsRows_data();
+    void blocksReadAsRows();
+    void blocksKeptByReadsInPlace();
+    void blockCopiesAreIndependent();
 
     void severityOnlyRises();
     void cellFailureMarksRowAndColumn();
@@ -543,6 +596,88 @@ void TestDataset::navigation()
     QCOMPARE(forward ? dataset.nextCell(r, c) : dataset.previousCell(r, c), moved);
     QCOMPARE(r.value(), newRow);
     QCOMPARE(c.value(), newColumn);
+}
+
+void TestDataset::blocksReadAsRows_data()
+{
+    QTest::addColumn<Edit>("edit");
+    QTest::newRow("as read") << Edit([](Dataset &) {});
+    QTest::newRow("header taken") << Edit([](Dataset &d) { d.setHasHeader(true); });
+    QTest::newRow("header taken and given back") << Edit([](Dataset &d) {
+        d.setHasHeader(true);
+        d.setHasHeader(false);
+    });
+    QTest::newRow("narrowed") << Edit([](Dataset &d) { d.setColumnCount(2); });
+    QTest::newRow("widened") << Edit([](Dataset &d) { d.setColumnCount(6); });
+    QTest::newRow("empty columns removed") << Edit([](Dataset &d) {
+        d.setColumnCount(6);
+        QCOMPARE(d.removeEmptyColumns(), 2);
+    });
+    QTest::newRow("cell written") << Edit([](Dataset &d) { d.setCell(RowIndex(1), ColumnIndex(2), "Rome"); });
+    QTest::newRow("row appended") << Edit([](Dataset &d) { d.appendRow({"4", "Cy"}, true); });
+    QTest::newRow("row removed") << Edit([](Dataset &d) { d.removeRow(RowIndex(2)); });
+    QTest::newRow("empty rows removed") << Edit([](Dataset &d) { QCOMPARE(d.removeEmptyRows(), 1); });
+    QTest::newRow("column removed") << Edit([](Dataset &d) { d.removeColumn(ColumnIndex(0)); });
+    QTest::newRow("rows cut") << Edit([](Dataset &d) { d.setRowCount(2); });
+    QTest::newRow("rows sorted") << Edit(
+        [](Dataset &d) { d.sortRows({-1}, {}, false, RankMethod(0), 0, false, true, false, nullptr); });
+    QTest::newRow("blocks after rows") << Edit([](Dataset &d) {
+        d.setCell(RowIndex(0), ColumnIndex(0), "ID");
+        d.appendTextRows(textRowsOf({{"5", "Di", "Oslo", "y", "z"}}));
+    });
+}
+
+// Whatever is done to a table read as blocks of text, it ends as the same table read as rows.
+void TestDataset::blocksReadAsRows()
+{
+    QFETCH(Edit, edit);
+    Dataset rows = raggedAsRows();
+    Dataset blocks = raggedAsBlocks();
+    QVERIFY(blocks.holdsTextBlocks());
+    QCOMPARE(snapshot(blocks), snapshot(rows));
+    edit(rows);
+    edit(blocks);
+    QCOMPARE(viewsOf(blocks), viewsOf(rows));
+    QCOMPARE(snapshot(blocks), snapshot(rows));
+    QVERIFY(blocks.emptyColumns() == rows.emptyColumns());
+    QVERIFY(blocks == rows);
+}
+
+void TestDataset::blocksKeptByReadsInPlace()
+{
+    Dataset dataset = raggedAsBlocks();
+    dataset.setHasHeader(true);
+    QCOMPARE(dataset.removeEmptyColumns(), 0);
+    QCOMPARE(dataset.rowCount(), 4);
+    QCOMPARE(dataset.headerList(), QStringList({"id", "name", "city", ""}));
+    QCOMPARE(dataset.cellView(RowIndex(2), ColumnIndex(3)).toString(), QStringLiteral("x"));
+    QVERIFY(dataset.cellView(RowIndex(0), ColumnIndex(3)).isEmpty());
+    QVERIFY(dataset.holdsTextBlocks());
+    QCOMPARE(dataset.cell(RowIndex(3), ColumnIndex(2)), QStringLiteral("Bergen"));
+    QVERIFY(!dataset.holdsTextBlocks());
+}
+
+void TestDataset::blockCopiesAreIndependent()
+{
+    const Dataset original = raggedAsBlocks();
+    Dataset copy = original;
+    copy.setCell(RowIndex(1), ColumnIndex(1), "Eve");
+    QCOMPARE(original.cell(RowIndex(1), ColumnIndex(1)), QStringLiteral("Ann"));
+    QCOMPARE(copy.cell(RowIndex(1), ColumnIndex(1)), QStringLiteral("Eve"));
+    // The rows of texts were made once, for every copy that read the same blocks.
+    QVERIFY(original.row(RowIndex(4)).isSharedWith(copy.row(RowIndex(4))));
+
+    Dataset headed = raggedAsBlocks();
+    const Dataset plain = headed;
+    headed.setHasHeader(true);
+    QVERIFY(headed.holdsTextBlocks());
+    QVERIFY(plain.holdsTextBlocks());
+    QCOMPARE(headed.rowCount(), 4);
+    QCOMPARE(plain.rowCount(), 5);
+    QCOMPARE(headed.cellView(RowIndex(0), ColumnIndex(0)).toString(), QStringLiteral("1"));
+    QCOMPARE(plain.cellView(RowIndex(0), ColumnIndex(0)).toString(), QStringLiteral("id"));
+    QCOMPARE(plain.cell(RowIndex(4), ColumnIndex(2)), QStringLiteral("Bergen"));
+    QVERIFY(headed.holdsTextBlocks());
 }
 
 void TestDataset::severityOnlyRises()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/textrows.h"
+
 #include <QChar>
 #include <QString>
 #include <QStringView>
@@ -7,25 +9,7 @@
 #include <vector>
 
 // Rows as the quoted parser leaves them: the cleaned cells one after another in one text.
-struct ParsedRows
-{
-    QString text;
-    // Where each cell ends in text.
-    std::vector<int> cellEnds;
-    // Where each completed row ends in cellEnds; cells after the last one belong to the row
-    // being read.
-    std::vector<int> rowEnds;
-
-    int rowCount() const { return int(rowEnds.size()); }
-    // The cells of a row, as a range of cellEnds.
-    int firstCell(int row) const { return row == 0 ? 0 : rowEnds[size_t(row - 1)]; }
-    int endCell(int row) const { return rowEnds[size_t(row)]; }
-    QStringView cell(int index) const
-    {
-        const int start = index == 0 ? 0 : cellEnds[size_t(index - 1)];
-        return QStringView(text).mid(start, cellEnds[size_t(index)] - start);
-    }
-};
+using ParsedRows = TextRows;
 
 // The quoted parser: a state machine that honours double quotes, fed the text piece by piece.
 // It keeps no link to a reader, so a chunk of a file can be parsed on a thread of its own.

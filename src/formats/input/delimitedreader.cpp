@@ -84,6 +84,61 @@ struct RowCollector
         }
     }
 
+    // The completed rows of a chunk, handed to the dataset as one block of text: the rows not
+    // kept are left out first.
+    void addParsedBlock(ParsedRows &parsed)
+    {
+        const bool ignoreEmpty = reader.options().ignoreEmptyRows;
+        const int count = parsed.rowCount();
+        std::vector<bool> kept(size_t(count), true);
+        int keptCount = 0;
+        int recordsKept = 0;
+        for (int r = 0; r < count; ++r) {
+            if (keepsRecord()) {
+                // An empty row left out still counts among the widths, as a row added one by one
+                // does.
+                const int width = parsed.width(r);
+                widths.append(width);
+                ++widthCounts[width];
+                ++recordsKept;
+                if (ignoreEmpty && rowIsEmpty(parsed, r)) {
+                    kept[size_t(r)] = false;
+                    ++emptyRows;
+                } else {
+                    ++keptCount;
+                }
+            } else {
+                kept[size_t(r)] = false;
+            }
+            ++records;
+        }
+        InputReader::probeAllocation(recordsKept);
+        Dataset &data = reader.dataset();
+        if (keptCount == count) {
+            data.appendTextRows(std::move(parsed));
+            parsed = ParsedRows();
+            return;
+        }
+        ParsedRows compact;
+        for (int r = 0; r < count; ++r) {
+            if (!kept[size_t(r)])
+                continue;
+            for (int c = parsed.firstCell(r); c < parsed.endCell(r); ++c)
+                compact.appendCell(parsed.cell(c));
+            compact.endRow();
+        }
+        data.appendTextRows(std::move(compact));
+    }
+
+    static bool rowIsEmpty(const ParsedRows &parsed, int r)
+    {
+        for (int c = parsed.firstCell(r); c < parsed.endCell(r); ++c) {
+            if (!parsed.cell(c).isEmpty())
+                return false;
+        }
+        return true;
+    }
+
     void finish(DelimitedReader &delimited)
     {
         reader.reportEmptyRows(emptyRows);
@@ -323,12 +378,12 @@ void DelimitedReader::parseDelimitedParallel(QIODevice &file, qint64 estimatedCh
             break;
         // Rethrows what a thread ran into, running out of memory above all.
         parsing.front().parsed.get();
-        const ParsedChunk &chunk = *parsing.front().chunk;
+        ParsedChunk &chunk = *parsing.front().chunk;
         if (chunk.quoteOpen) {
             quoteOpen = true;
             quoteRow = rows.records + chunk.quoteRow;
         }
-        rows.addParsedRows(chunk.rows);
+        rows.addParsedBlock(parsing.front().chunk->rows);
         joined.push_back(std::move(parsing.front().chunk));
         parsing.pop_front();
     }

@@ -11,7 +11,7 @@
 
 namespace {
 
-bool needsJsonEscape(const QString &text)
+bool needsJsonEscape(QStringView text)
 {
     for (const QChar ch : text) {
         const ushort u = ch.unicode();
@@ -44,14 +44,14 @@ void writeJsonString(TextSink &out, const QString &text)
     out << QLatin1Char('"');
 }
 
-void countFailure(const QString &value, JsonType type, ColumnIndex column, int *failureCount,
+void countFailure(QStringView value, JsonType type, ColumnIndex column, int *failureCount,
                   QStringList *messages)
 {
     if (!failureCount)
         return;
     if (++*failureCount <= 5 && messages) {
         messages->append(QStringLiteral("'%1' not of type %2 in column %3.")
-                             .arg(value, jsonTypeName(type), QString::number(column.value() + 1)));
+                             .arg(value.toString(), jsonTypeName(type), QString::number(column.value() + 1)));
     }
 }
 
@@ -63,7 +63,7 @@ struct JsonPiece
 };
 
 // An escaped text is kept in holder, which must outlive the piece.
-JsonPiece leafPiece(const QString &value, JsonType type, ColumnIndex column, int *failureCount,
+JsonPiece leafPiece(QStringView value, JsonType type, ColumnIndex column, int *failureCount,
                     QStringList *messages, QString &holder)
 {
     static const QString trueText = QStringLiteral("true");
@@ -158,7 +158,7 @@ void writeNode(TextSink &out, const DataTreeNode *node, int depth, int indentWid
 
 } // namespace
 
-QString jsonEscape(const QString &text)
+QString jsonEscape(QStringView text)
 {
     static const char hex[] = "0123456789abcdef";
     QString escaped;
@@ -252,11 +252,11 @@ WriteResult writeJson(QTextStream &stream, const Dataset &dataset, const QMap<in
             if (!frame.beforeRow(i, total))
                 return frame.result();
             prefetchRowAhead(dataset, rows[size_t(i)]);
-            const QStringList &cells = dataset.row(RowIndex(rows[size_t(i)]));
+            const Dataset::RowTexts cells = dataset.rowTexts(RowIndex(rows[size_t(i)]));
             out << rowIndent << QLatin1Char('{') << lineEnd;
             bool first = true;
             for (int c = 0; c < keys.size(); ++c) {
-                const QString &value = cells.at(c);
+                const QStringView value = cells.at(c);
                 if (removeEmpty && value.isEmpty())
                     continue;
                 const JsonPiece piece

@@ -18,4 +18,4 @@ WriteResult writeJson(QTextStream &stream, const Dataset &dataset, const QMap<in
 void writeJsonObject(QTextStream &stream, const DataTreeNode *node, int indentWidth, const QString &lineEnd,
                      const QMap<int, JsonType> &columnTypes, int *failureCount, QStringList *messages);
 
-QString jsonEscape(const QString &text);
+QString jsonEscape(QStringView text);

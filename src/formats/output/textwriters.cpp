@@ -90,6 +90,8 @@ void prefetchRowAhead(const Dataset &dataset, int row)
     // that array is there.
     constexpr int blockDistance = 16;
     constexpr int cellDistance = 8;
+    if (dataset.holdsTextBlocks())
+        return;
     const int rowCount = dataset.rowCount();
     if (row + blockDistance < rowCount) {
         const QStringList &ahead = dataset.row(RowIndex(row + blockDistance));
@@ -215,7 +217,7 @@ WriteResult writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom
             return frame.result();
         prefetchRowAhead(dataset, r);
         record.resize(0);
-        appendDelimitedRecord(record, dataset.row(RowIndex(r)), d, quoting, &changed);
+        appendDelimitedRecord(record, dataset.rowTexts(RowIndex(r)), d, quoting, &changed);
         record += frame.lineEnd();
         out << record;
     }
