@@ -54,4 +54,18 @@ Rows columnRows(const QStringList &values)
     return rows;
 }
 
+Dataset keptRows(const Dataset &input, const QList<int> &rows)
+{
+    Dataset expected = input;
+    expected.setRowCount(0);
+    for (const int r : rows)
+        expected.appendRow(input.row(RowIndex(r)), false);
+    return expected;
+}
+
+QStringList lastColumnValues(const Dataset &dataset)
+{
+    return dataset.valuesOfColumn(dataset.lastColumn());
+}
+
 } // namespace TransformFixture

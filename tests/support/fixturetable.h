@@ -13,6 +13,10 @@ namespace TransformFixture {
 
 using Rows = QList<QStringList>;
 
+// Column numbers for conditions: any column, and one that no fixture table has.
+constexpr int AnyColumn = -1;
+constexpr int VanishedColumn = 99;
+
 ColumnId fixtureColumn(int column);
 // The value of a columns option naming these 0-based columns of a table.
 QVariant fixtureColumns(const QList<int> &columns);
@@ -24,5 +28,9 @@ Rows rowsOf(const Dataset &dataset);
 QList<ColumnId> resultColumnIds(const QList<int> &columns, int nodeId);
 // One row a value: the rows of a table with a single column.
 Rows columnRows(const QStringList &values);
+// The input's rows at the given positions, with its header and identities.
+Dataset keptRows(const Dataset &input, const QList<int> &rows);
+// The cells of the last column, the one a transform added.
+QStringList lastColumnValues(const Dataset &dataset);
 
 } // namespace TransformFixture

@@ -21,6 +21,19 @@ TransformRun failedRun(const QString &reason)
 
 } // namespace
 
+ParameterValues parameterValues(const QVariantMap &map)
+{
+    ParameterValues values;
+    for (auto it = map.cbegin(); it != map.cend(); ++it)
+        values.append({it.key(), it.value()});
+    return values;
+}
+
+QVariant chosenColumns(const QStringList &numbers)
+{
+    return numbers.join(QChar(0x1F));
+}
+
 TransformRun runTransform(const QString &identifier, const ParameterValues &values,
                           const QList<Dataset> &inputs)
 {

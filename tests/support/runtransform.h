@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVariantMap>
 
 class Transform;
 
@@ -16,6 +17,11 @@ class Transform;
 // joined by U+001F) and resolved against the input the way a loaded document is; every other value
 // is stored as it is.
 using ParameterValues = QList<QPair<QString, QVariant>>;
+
+// The map's values in key order.
+ParameterValues parameterValues(const QVariantMap &map);
+// The document's value text of a column list: 1-based column numbers in the order chosen.
+QVariant chosenColumns(const QStringList &numbers);
 
 // What one run of a transform item left behind.
 struct TransformRun

@@ -91,6 +91,13 @@ std::unique_ptr<Transform> definedTransform(const QString &identifier, const QLi
 
 namespace TransformFamilyChecks {
 
+void addIdentifierRows(const QStringList &identifiers)
+{
+    QTest::addColumn<QString>("identifier");
+    for (const QString &identifier : identifiers)
+        QTest::newRow(qPrintable(identifier)) << identifier;
+}
+
 void checkPrototype(const QString &identifier, int typeId, const QString &displayName,
                     TransformCategory category, bool hidesDisabled, int inputCount)
 {

@@ -23,6 +23,9 @@ std::unique_ptr<Transform> definedTransform(const QString &identifier, const QLi
 // no value (labels) are passed over.
 namespace TransformFamilyChecks {
 
+// A test data column "identifier" with one row per identifier.
+void addIdentifierRows(const QStringList &identifiers);
+
 // The registered prototype's identity, and enabled states that name each parameter once, with
 // defaults and with changed values.
 void checkPrototype(const QString &identifier, int typeId, const QString &displayName,

@@ -1,6 +1,7 @@
 #include "transforms/ifconditions.h"
 
 #include "core/dataset.h"
+#include "ifbranch.h"
 #include "testregistry.h"
 
 #include <QtTest>
@@ -9,10 +10,10 @@ Q_DECLARE_METATYPE(IfConditions)
 
 namespace {
 
-const ColumnId Name(1, 1);
-const ColumnId City(1, 2);
-const ColumnId Score(1, 3);
-const ColumnId Removed(9, 9);
+const ColumnId NameColumn(1, 1);
+const ColumnId CityColumn(1, 2);
+const ColumnId ScoreColumn(1, 3);
+const ColumnId RemovedColumn(9, 9);
 
 Dataset places()
 {
@@ -24,14 +25,6 @@ Dataset places()
     dataset.setHeader({"Name", "City", "Score"});
     dataset.assignNewColumnIds(1);
     return dataset;
-}
-
-IfBranch branch(const QList<ColumnCondition> &conditions, const QString &value)
-{
-    IfBranch result;
-    result.conditions = conditions;
-    result.value = value;
-    return result;
 }
 
 IfConditions chain(const QList<IfBranch> &branches, const QString &elseValue)
@@ -90,21 +83,22 @@ void TestIfConditions::chainOnRows_data()
     QTest::addColumn<int>("elseCount");
 
     using Op = ValueOperator;
-    const ColumnCondition over6(Score, Op::GreaterThan, "6");
+    const ColumnCondition over6(ScoreColumn, Op::GreaterThan, "6");
     QTest::newRow("empty Contains always holds")
         << chain({branch({ColumnCondition()}, "T")}, "E") << "T|T|T" << 0;
     QTest::newRow("first holding branch wins") << chain(
-        {branch({over6}, "high"), branch({ColumnCondition(Score, Op::GreaterThan, "0")}, "positive")}, "E")
-                                               << "high|positive|high" << 0;
+        {branch({over6}, "high"), branch({ColumnCondition(ScoreColumn, Op::GreaterThan, "0")}, "positive")},
+        "E") << "high|positive|high" << 0;
     QTest::newRow("removed column never holds")
-        << chain({branch({ColumnCondition(Removed, Op::Contains, "")}, "gone"),
-                  branch({ColumnCondition(City, Op::EqualTo, "")}, "none")},
+        << chain({branch({ColumnCondition(RemovedColumn, Op::Contains, "")}, "gone"),
+                  branch({ColumnCondition(CityColumn, Op::EqualTo, "")}, "none")},
                  "E")
         << "E|none|E" << 2;
     QTest::newRow("any column") << chain({branch({ColumnCondition(ColumnId(), Op::Contains, "o")}, "o")}, "-")
                                 << "-|o|o" << 1;
     QTest::newRow("conditions are joined by and")
-        << chain({branch({ColumnCondition(City, Op::Contains, "a"), over6}, "both")}, "E") << "both|E|E" << 2;
+        << chain({branch({ColumnCondition(CityColumn, Op::Contains, "a"), over6}, "both")}, "E") << "both|E|E"
+        << 2;
     QTest::newRow("branch without conditions") << chain({branch({}, "x")}, "E") << "E|E|E" << 3;
     QTest::newRow("values take the row's references once")
         << chain({branch({over6}, "$(Name) in $(City)")}, "$(Score)") << "Ann in Paris|5|$(City) in Rome"
@@ -133,9 +127,10 @@ void TestIfConditions::chainOnRows()
 void TestIfConditions::columnIndexSet()
 {
     const Dataset dataset = places();
-    IfConditions conditions = chain({branch({ColumnCondition(Score, ValueOperator::EqualTo, "1")}, "a"),
-                                     branch({ColumnCondition(Removed, ValueOperator::EqualTo, "1")}, "b")},
-                                    "");
+    IfConditions conditions
+        = chain({branch({ColumnCondition(ScoreColumn, ValueOperator::EqualTo, "1")}, "a"),
+                 branch({ColumnCondition(RemovedColumn, ValueOperator::EqualTo, "1")}, "b")},
+                "");
     QCOMPARE(conditions.columnIndexSet(dataset), ColumnIndexSet({ColumnIndex(2)}));
     conditions.branches.append(IfBranch::defaultValue());
     QCOMPARE(conditions.referencedColumns(dataset),
@@ -147,9 +142,9 @@ void TestIfConditions::fromVariant_data()
     QTest::addColumn<QVariant>("variant");
     QTest::addColumn<IfConditions>("expected");
 
-    const QVariant c1 = Name.toVariant();
-    const QVariant c2 = City.toVariant();
-    const ColumnCondition c1IsX(Name, ValueOperator::EqualTo, "x");
+    const QVariant c1 = NameColumn.toVariant();
+    const QVariant c2 = CityColumn.toVariant();
+    const ColumnCondition c1IsX(NameColumn, ValueOperator::EqualTo, "x");
     QTest::newRow("one branch and else")
         << QVariant(QVariantList {QVariantList {c1, 1, "x", "A"}, "B"}) << chain({branch({c1IsX}, "A")}, "B");
     QTest::newRow("empty list") << QVariant(QVariantList()) << IfConditions::defaultValue();
@@ -174,10 +169,11 @@ void TestIfConditions::fromVariant()
 
 void TestIfConditions::variantRoundTrip()
 {
-    const IfConditions value = chain(
-        {branch({ColumnCondition(Name, ValueOperator::EqualTo, "a^b"), ColumnCondition()}, "$(City)\x1f"),
-         branch({}, "empty")},
-        "else ^");
+    const IfConditions value
+        = chain({branch({ColumnCondition(NameColumn, ValueOperator::EqualTo, "a^b"), ColumnCondition()},
+                        "$(City)\x1f"),
+                 branch({}, "empty")},
+                "else ^");
     QCOMPARE(ifConditionsFromVariant(ifConditionsToVariant(value)), value);
     QCOMPARE(ifConditionsFromVariant(ifConditionsToVariant(IfConditions::defaultValue())),
              IfConditions::defaultValue());

@@ -1,5 +1,7 @@
 #include "fakenode.h"
+#include "parameterfixture.h"
 #include "testregistry.h"
+#include "transformmetatypes.h"
 #include "transforms/parameter.h"
 #include "transforms/parameter_values.h"
 
@@ -7,16 +9,9 @@
 
 #include <memory>
 
-Q_DECLARE_METATYPE(ParameterType)
-
 namespace {
 
-const int nodeId = 7;
-
-QVariant col(int serial)
-{
-    return ColumnId(nodeId, uint(serial)).toVariant();
-}
+using namespace ParameterFixture;
 
 QVariant cols(const QList<int> &serials)
 {

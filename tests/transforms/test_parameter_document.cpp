@@ -1,6 +1,8 @@
 #include "core/textutil.h"
 #include "fakenode.h"
+#include "parameterfixture.h"
 #include "testregistry.h"
+#include "transformmetatypes.h"
 #include "transforms/parameter.h"
 #include "transforms/parameter_values.h"
 
@@ -9,11 +11,10 @@
 #include <limits>
 #include <memory>
 
-Q_DECLARE_METATYPE(ParameterType)
-
 namespace {
 
-const int nodeId = 7;
+using namespace ParameterFixture;
+
 const QChar us(0x1F);
 
 // The widest limits, so that a number reads back as it was written.
@@ -25,12 +26,7 @@ void unlimited(Parameter &parameter)
     parameter.setMaximumReal(std::numeric_limits<double>::max());
 }
 
-QVariant col(int serial)
-{
-    return ColumnId(nodeId, uint(serial)).toVariant();
-}
-
-QVariant cols(const QList<int> &serials)
+QVariant colsOrNull(const QList<int> &serials)
 {
     QList<ColumnId> ids;
     for (const int serial : serials)
@@ -52,7 +48,7 @@ QVariant filterValue(bool keep, bool matchAny, const QList<ColumnCondition> &con
     return filterTermsToVariant(terms);
 }
 
-ColumnCondition condition(int serial, ValueOperator op, const QString &operand)
+ColumnCondition serialCondition(int serial, ValueOperator op, const QString &operand)
 {
     return ColumnCondition(serial == 0 ? ColumnId::null() : ColumnId(nodeId, uint(serial)), op, operand);
 }
@@ -115,22 +111,22 @@ void TestParameterDocument::writeThenRead_data()
     const QVariant same;
     const QVariant noChoices;
     IfBranch branch;
-    branch.conditions = {condition(1, ValueOperator::EqualTo, QStringLiteral("x"))};
+    branch.conditions = {serialCondition(1, ValueOperator::EqualTo, QStringLiteral("x"))};
     branch.value = QStringLiteral("A");
     IfBranch anyColumn;
-    anyColumn.conditions = {condition(0, ValueOperator::Contains, QStringLiteral("a^b")),
-                            condition(3, ValueOperator::IsEmpty, QString())};
+    anyColumn.conditions = {serialCondition(0, ValueOperator::Contains, QStringLiteral("a^b")),
+                            serialCondition(3, ValueOperator::IsEmpty, QString())};
     anyColumn.value = QStringLiteral("$(B) \x1f");
 
     QTest::newRow("single column") << T::SingleColumn << col(2) << noChoices << "2" << same;
     QTest::newRow("single column none") << T::SingleColumn << QVariant() << noChoices << "0" << same;
-    QTest::newRow("columns") << T::Columns << cols({3, 1}) << noChoices << items({"3", "1"}) << same;
+    QTest::newRow("columns") << T::Columns << colsOrNull({3, 1}) << noChoices << items({"3", "1"}) << same;
     QTest::newRow("columns drop missing")
         << T::Columns << ColumnId::listToVariant({ColumnId(99, 1), ColumnId(7, 2)}) << noChoices << "2"
-        << cols({2});
-    QTest::newRow("reorder columns") << T::ReorderColumns << cols({2, 3, 1}) << noChoices
+        << colsOrNull({2});
+    QTest::newRow("reorder columns") << T::ReorderColumns << colsOrNull({2, 3, 1}) << noChoices
                                      << items({"2", "3", "1"}) << same;
-    QTest::newRow("all columns empty") << T::ColumnsAll << cols({}) << noChoices << "" << same;
+    QTest::newRow("all columns empty") << T::ColumnsAll << colsOrNull({}) << noChoices << "" << same;
     QTest::newRow("sort columns") << T::SortColumns
                                   << sortColumnsToVariant({{ColumnId(nodeId, 3), true},
                                                            {ColumnId(99, 1), true},
@@ -142,10 +138,10 @@ void TestParameterDocument::writeThenRead_data()
                                    << noChoices << "-2" << same;
     QTest::newRow("filter columns") << T::FilterColumns
                                     << filterValue(false, true,
-                                                   {condition(2, ValueOperator::GreaterThan,
-                                                              QStringLiteral("a^b\x1f"
-                                                                             "c")),
-                                                    condition(0, ValueOperator::IsEmpty, QString())})
+                                                   {serialCondition(2, ValueOperator::GreaterThan,
+                                                                    QStringLiteral("a^b\x1f"
+                                                                                   "c")),
+                                                    serialCondition(0, ValueOperator::IsEmpty, QString())})
                                     << noChoices << items({"0", "1", "2", "4", "a%5Eb%1Fc", "0", "19", ""})
                                     << same;
     QTest::newRow("filter columns default")
@@ -255,10 +251,10 @@ void TestParameterDocument::read_data()
     QTest::newRow("single column zero") << T::SingleColumn << col(1) << "0" << 82 << QVariant();
     QTest::newRow("single column out of range") << T::SingleColumn << col(1) << "4" << 82 << QVariant();
     QTest::newRow("single column unreadable") << T::SingleColumn << col(1) << "x" << 82 << col(1);
-    QTest::newRow("columns caret") << T::Columns << cols({2}) << "1^3" << 82 << cols({1, 3});
+    QTest::newRow("columns caret") << T::Columns << colsOrNull({2}) << "1^3" << 82 << colsOrNull({1, 3});
     QTest::newRow("columns skip unreadable")
-        << T::Columns << cols({2}) << items({"x", "3", "9"}) << 82 << cols({3});
-    QTest::newRow("columns empty") << T::ReorderColumns << cols({2}) << "" << 82 << cols({});
+        << T::Columns << colsOrNull({2}) << items({"x", "3", "9"}) << 82 << colsOrNull({3});
+    QTest::newRow("columns empty") << T::ReorderColumns << colsOrNull({2}) << "" << 82 << colsOrNull({});
     QTest::newRow("sort skips 0 and x") << T::SortColumns << QVariant() << items({"0", "x", "-2", "4"}) << 82
                                         << sortColumnsToVariant({{ColumnId(nodeId, 2), false}});
     QTest::newRow("sort skips the smallest int")
@@ -266,20 +262,20 @@ void TestParameterDocument::read_data()
         << sortColumnsToVariant({{ColumnId(nodeId, 1), false}});
     QTest::newRow("filter operator 15 before 57")
         << T::FilterColumns << QVariant() << items({"1", "0", "2", "15", ""}) << 50
-        << filterValue(true, false, {condition(2, ValueOperator::IsNotEmpty, QString())});
+        << filterValue(true, false, {serialCondition(2, ValueOperator::IsNotEmpty, QString())});
     QTest::newRow("filter operator 15 at 82")
         << T::FilterColumns << QVariant() << items({"1", "0", "2", "15", ""}) << 82
-        << filterValue(true, false, {condition(2, ValueOperator::Fuzzy80, QString())});
+        << filterValue(true, false, {serialCondition(2, ValueOperator::Fuzzy80, QString())});
     QTest::newRow("filter operator 21 dropped")
         << T::FilterColumns << QVariant() << items({"0", "1", "2", "21", "x", "1", "1", "y"}) << 82
-        << filterValue(false, true, {condition(1, ValueOperator::EqualTo, QStringLiteral("y"))});
+        << filterValue(false, true, {serialCondition(1, ValueOperator::EqualTo, QStringLiteral("y"))});
     QTest::newRow("filter too few items")
         << T::FilterColumns << QVariant() << "1" << 82 << filterValue(true, true, {});
     QTest::newRow("if one item") << T::IfConditions << QVariant() << "B" << 82
                                  << ifValue({}, QStringLiteral("B"));
     QTest::newRow("if operator 14 before 57")
         << T::IfConditions << QVariant() << items({"*StartIf*", "1", "14", "", "*EndIf*", "A", "B"}) << 56
-        << ifValue({IfBranch {{condition(1, ValueOperator::IsEmpty, QString())}, QStringLiteral("A")}},
+        << ifValue({IfBranch {{serialCondition(1, ValueOperator::IsEmpty, QString())}, QStringLiteral("A")}},
                    QStringLiteral("B"));
     QTest::newRow("if unclosed branch dropped")
         << T::IfConditions << QVariant() << items({"*StartIf*", "1", "1", "x", "y", "B"}) << 82
@@ -430,7 +426,7 @@ void TestParameterDocument::pendingTextIsWrittenBackUntilResolved()
     node.setStatus(NodeStatus::UpToDate);
     parameter.applyPendingText();
     QVERIFY(!parameter.isPending());
-    QCOMPARE(parameter.value(), cols({1, 3}));
+    QCOMPARE(parameter.value(), colsOrNull({1, 3}));
     QCOMPARE(parameter.toDocumentText(), items({"1", "3"}));
 }
 
@@ -487,7 +483,7 @@ void TestParameterDocument::missingInputKeepsColumnChoices_data()
 
     using T = ParameterType;
     QTest::newRow("single column") << T::SingleColumn << "2" << col(1) << "0";
-    QTest::newRow("columns") << T::Columns << items({"3", "1"}) << cols({1}) << "";
+    QTest::newRow("columns") << T::Columns << items({"3", "1"}) << colsOrNull({1}) << "";
     QTest::newRow("sort columns") << T::SortColumns << items({"3", "-1"}) << QVariant() << "";
     QTest::newRow("filter columns") << T::FilterColumns << items({"1", "0", "2", "1", "x"})
                                     << filterValue(true, true, {}) << items({"1", "1"});

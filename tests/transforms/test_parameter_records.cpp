@@ -1,6 +1,8 @@
 #include "transforms/parameter_records.h"
 
 #include "core/dataset.h"
+#include "coremetatypes.h"
+#include "fixturetable.h"
 #include "services/settings.h"
 #include "testregistry.h"
 
@@ -9,14 +11,10 @@
 #include <limits>
 
 Q_DECLARE_METATYPE(SplitRowsSettings)
-Q_DECLARE_METATYPE(Dataset)
 
 namespace {
 
-ColumnId fixtureColumn(int column)
-{
-    return ColumnId(90, uint(column + 1));
-}
+using TransformFixture::fixtureColumn;
 
 // One row under the header; an empty header gives columnCount columns without one.
 Dataset headed(const QStringList &header, int columnCount = 0)
@@ -41,7 +39,7 @@ SplitRowsSettings matching(ValueOperator op, const QString &text)
     return settings;
 }
 
-SplitRowsSettings repeated()
+SplitRowsSettings repeatedNames()
 {
     SplitRowsSettings settings;
     settings.mode = int(SplitRowsMode::RepeatedColumnNames);
@@ -91,16 +89,17 @@ void TestParameterRecords::splitPositions_data()
     const Dataset sixColumns = headed({}, 6);
 
     QTest::newRow("repeated names after a key")
-        << repeated() << headed({"ID", "Name", "Age", "Name", "Age"}) << true << QList<int> {1, 3} << 2;
+        << repeatedNames() << headed({"ID", "Name", "Age", "Name", "Age"}) << true << QList<int> {1, 3} << 2;
     QTest::newRow("repeated name in the first column is no cut")
-        << repeated() << headed({"Name", "Phone", "Name", "Phone"}) << true << QList<int> {2} << 2;
+        << repeatedNames() << headed({"Name", "Phone", "Name", "Phone"}) << true << QList<int> {2} << 2;
     QTest::newRow("repeated names differ in case")
-        << repeated() << headed({"A", "b", "B"}) << true << none << Untouched;
+        << repeatedNames() << headed({"A", "b", "B"}) << true << none << Untouched;
     QTest::newRow("repeated names ignoring case")
-        << repeated() << headed({"A", "b", "B"}) << false << QList<int> {1, 2} << 1;
+        << repeatedNames() << headed({"A", "b", "B"}) << false << QList<int> {1, 2} << 1;
     QTest::newRow("the leftmost repeated name, not the first repeat")
-        << repeated() << headed({"A", "B", "B", "A"}) << true << QList<int> {3} << 3;
-    QTest::newRow("repeated names need a header") << repeated() << sixColumns << true << none << Untouched;
+        << repeatedNames() << headed({"A", "B", "B", "A"}) << true << QList<int> {3} << 3;
+    QTest::newRow("repeated names need a header")
+        << repeatedNames() << sixColumns << true << none << Untouched;
 
     QTest::newRow("matching names") << matching(Op::EqualTo, "Name") << headed({"ID", "Name", "X", "Name"})
                                     << true << QList<int> {1, 3} << 2;
@@ -141,7 +140,7 @@ void TestParameterRecords::splitPositions_data()
     QTest::newRow("largest spacing") << everyN(fixtureColumn(1), std::numeric_limits<int>::max(), 3)
                                      << headed({}, 5) << true << QList<int> {1} << 4;
 
-    SplitRowsSettings unknownMode = repeated();
+    SplitRowsSettings unknownMode = repeatedNames();
     unknownMode.mode = 7;
     QTest::newRow("unknown mode") << unknownMode << headed({"A", "A"}) << true << none << Untouched;
 }

@@ -1,10 +1,9 @@
 #include "testregistry.h"
+#include "transformmetatypes.h"
 #include "transforms/parameter.h"
 #include "transforms/parameter_values.h"
 
 #include <QtTest>
-
-Q_DECLARE_METATYPE(ParameterType)
 
 namespace {
 

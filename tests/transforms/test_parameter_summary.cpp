@@ -1,17 +1,17 @@
 #include "fakenode.h"
+#include "parameterfixture.h"
 #include "testregistry.h"
+#include "transformmetatypes.h"
 #include "transforms/parameter.h"
 #include "transforms/parameter_values.h"
 
 #include <QtTest>
 
-Q_DECLARE_METATYPE(ParameterType)
-
 namespace {
 
-const int nodeId = 7;
+using namespace ParameterFixture;
 
-QVariant cols(const QList<int> &serials)
+QVariant colsOfTwoNodes(const QList<int> &serials)
 {
     QList<ColumnId> ids;
     for (const int serial : serials)
@@ -19,7 +19,7 @@ QVariant cols(const QList<int> &serials)
     return ColumnId::listToVariant(ids);
 }
 
-QVariant levels(const QList<int> &serials)
+QVariant sortLevels(const QList<int> &serials)
 {
     QList<SortColumnsItem> items;
     for (const int serial : serials)
@@ -59,20 +59,21 @@ void TestParameterSummary::summaryText_data()
     const QStringList nameAge {"Name", "Age", "City"};
     const QStringList unbound;
 
-    QTest::newRow("columns") << T::Columns << cols({1, 2, 3, 4}) << abcd << true << "4 column(s) (A,B,C,...)";
+    QTest::newRow("columns") << T::Columns << colsOfTwoNodes({1, 2, 3, 4}) << abcd << true
+                             << "4 column(s) (A,B,C,...)";
     QTest::newRow("columns one missing")
-        << T::ColumnsAll << cols({-1, 2}) << abcd << true << "2 column(s) (,B)";
+        << T::ColumnsAll << colsOfTwoNodes({-1, 2}) << abcd << true << "2 column(s) (,B)";
     QTest::newRow("columns without header")
-        << T::ReorderColumns << cols({3, 1}) << abcd << false << "2 column(s) (3,1)";
-    QTest::newRow("columns none") << T::Columns << cols({}) << abcd << true << "0 column(s)";
-    QTest::newRow("columns unbound") << T::Columns << cols({1}) << unbound << true << "";
-    QTest::newRow("sort") << T::SortColumns << levels({1, -2}) << nameAge << true
+        << T::ReorderColumns << colsOfTwoNodes({3, 1}) << abcd << false << "2 column(s) (3,1)";
+    QTest::newRow("columns none") << T::Columns << colsOfTwoNodes({}) << abcd << true << "0 column(s)";
+    QTest::newRow("columns unbound") << T::Columns << colsOfTwoNodes({1}) << unbound << true << "";
+    QTest::newRow("sort") << T::SortColumns << sortLevels({1, -2}) << nameAge << true
                           << "2 column(s) (\u25B2,Name,\u25BC,Age)";
-    QTest::newRow("sort three levels") << T::SortColumns << levels({1, -2, 3}) << nameAge << true
+    QTest::newRow("sort three levels") << T::SortColumns << sortLevels({1, -2, 3}) << nameAge << true
                                        << "3 column(s) (\u25B2,Name,\u25BC,Age,...)";
     QTest::newRow("sort missing level")
-        << T::SortColumns << levels({9, -2}) << nameAge << true << "2 column(s) (\u25BC,Age)";
-    QTest::newRow("pivot") << T::PivotColumns << levels({1, -2}) << nameAge << true
+        << T::SortColumns << sortLevels({9, -2}) << nameAge << true << "2 column(s) (\u25BC,Age)";
+    QTest::newRow("pivot") << T::PivotColumns << sortLevels({1, -2}) << nameAge << true
                            << "2 column(s) (Name,Age)";
     QTest::newRow("single") << T::SingleColumn << ColumnId(nodeId, 2).toVariant() << nameAge << true << "Age";
     QTest::newRow("single without header")

@@ -1,4 +1,5 @@
 #include "core/sysinfo.h"
+#include "coremetatypes.h"
 #include "fakenode.h"
 #include "fakeprompts.h"
 #include "fixturetable.h"
@@ -77,8 +78,6 @@ ParameterValues columnChoices(const Transform &transform)
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(Dataset)
 
 // Sizes asked for by parameters and inputs are refused before anything is built when they cannot
 // fit under the memory ceiling, and no number an editor accepts ends a run any other way than

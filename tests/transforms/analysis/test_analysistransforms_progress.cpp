@@ -1,4 +1,5 @@
 #include "fakenode.h"
+#include "progressfractions.h"
 #include "services/maxmemoryexception.h"
 #include "services/settings.h"
 #include "testregistry.h"
@@ -14,12 +15,8 @@
 
 namespace {
 
-using Fractions = QList<double>;
-// Column options as column numbers of the input; other options as values.
-using Options = QList<QPair<QString, QVariant>>;
-
 // Three columns: a row number, a word and a number.
-Dataset numbers(int rowCount)
+Dataset wordsAndNumbers(int rowCount)
 {
     Dataset dataset;
     dataset.setColumnCount(3);
@@ -30,15 +27,8 @@ Dataset numbers(int rowCount)
     return dataset;
 }
 
-Fractions steps(double start, double width, int count, int every)
-{
-    Fractions fractions;
-    for (int i = 0; i < count; i += every)
-        fractions.append(start + width * i / count);
-    return fractions;
-}
-
-std::unique_ptr<Transform> configured(const QString &identifier, FakeNode &input, const Options &options)
+std::unique_ptr<Transform> configured(const QString &identifier, FakeNode &input,
+                                      const NumberedOptions &options)
 {
     const Transform *prototype = findTransformPrototype(installedTransformPrototypes(), identifier);
     if (!prototype)
@@ -89,33 +79,38 @@ void TestAnalysisTransformsProgress::cleanupTestCase()
 void TestAnalysisTransformsProgress::reportsFollowTheCadence_data()
 {
     QTest::addColumn<QString>("identifier");
-    QTest::addColumn<Options>("options");
+    QTest::addColumn<NumberedOptions>("options");
     QTest::addColumn<Fractions>("fractions");
 
     const int rows = 2500;
-    QTest::newRow("Count: every 1000 rows") << "Count" << Options {{"Column", 2}} << steps(0, 1, rows, 1000);
-    QTest::newRow("Total: every 1000 rows") << "Total" << Options {{"Column", 3}} << steps(0, 1, rows, 1000);
-    QTest::newRow("Bin: every 1000 rows") << "Bin" << Options {{"Column", 3}} << steps(0, 1, rows, 1000);
-    QTest::newRow("Stats: once per column") << "Stats" << Options {{"Columns", 0}} << steps(0, 1, 3, 1);
-    QTest::newRow("Summary: once per column") << "Summary" << Options {{"Columns", 0}} << steps(0, 1, 2, 1);
+    QTest::newRow("Count: every 1000 rows")
+        << "Count" << NumberedOptions {{"Column", 2}} << steps(0, 1, rows, 1000);
+    QTest::newRow("Total: every 1000 rows")
+        << "Total" << NumberedOptions {{"Column", 3}} << steps(0, 1, rows, 1000);
+    QTest::newRow("Bin: every 1000 rows")
+        << "Bin" << NumberedOptions {{"Column", 3}} << steps(0, 1, rows, 1000);
+    QTest::newRow("Stats: once per column")
+        << "Stats" << NumberedOptions {{"Columns", 0}} << steps(0, 1, 3, 1);
+    QTest::newRow("Summary: once per column")
+        << "Summary" << NumberedOptions {{"Columns", 0}} << steps(0, 1, 2, 1);
     QTest::newRow("Correlate: once per cell")
-        << "Correlate" << Options {{"Columns", 0}} << Fractions {0, 0, 1, 1};
+        << "Correlate" << NumberedOptions {{"Columns", 0}} << Fractions {0, 0, 1, 1};
     QTest::newRow("Ngram: reading, then writing")
-        << "Ngram" << Options {{"Column", 2}} << steps(0, 0.4, rows, 1000) + Fractions {0.4};
-    QTest::newRow("Pivot: gathering, then writing")
-        << "Pivot" << Options {{"Columns", 2}, {"Sum", 3}} << steps(0, 0.5, rows, 1000) + Fractions {0.5};
+        << "Ngram" << NumberedOptions {{"Column", 2}} << steps(0, 0.4, rows, 1000) + Fractions {0.4};
+    QTest::newRow("Pivot: gathering, then writing") << "Pivot" << NumberedOptions {{"Columns", 2}, {"Sum", 3}}
+                                                    << steps(0, 0.5, rows, 1000) + Fractions {0.5};
     QTest::newRow("Cluster manual: every 1000 rows")
-        << "Cluster" << Options {{"Column", 2}, {"Terms", "w1"}} << steps(0, 1, rows, 1000);
+        << "Cluster" << NumberedOptions {{"Column", 2}, {"Terms", "w1"}} << steps(0, 1, rows, 1000);
 }
 
 void TestAnalysisTransformsProgress::reportsFollowTheCadence()
 {
     QFETCH(QString, identifier);
-    QFETCH(Options, options);
+    QFETCH(NumberedOptions, options);
     QFETCH(Fractions, fractions);
 
     FakeNode input;
-    input.setDataset(numbers(2500));
+    input.setDataset(wordsAndNumbers(2500));
     const std::unique_ptr<Transform> transform = configured(identifier, input, options);
     QVERIFY(transform);
     Fractions reported;
@@ -137,16 +132,16 @@ void TestAnalysisTransformsProgress::stopAtAReportEndsTheRun_data()
 {
     reportsFollowTheCadence_data();
     QTest::newRow("Cluster term search")
-        << "Cluster" << Options {{"Column", 2}, {"Clustering", "Automatic"}} << Fractions();
+        << "Cluster" << NumberedOptions {{"Column", 2}, {"Clustering", "Automatic"}} << Fractions();
 }
 
 void TestAnalysisTransformsProgress::stopAtAReportEndsTheRun()
 {
     QFETCH(QString, identifier);
-    QFETCH(Options, options);
+    QFETCH(NumberedOptions, options);
 
     FakeNode input;
-    const Dataset data = numbers(2500);
+    const Dataset data = wordsAndNumbers(2500);
     input.setDataset(data);
     const std::unique_ptr<Transform> transform = configured(identifier, input, options);
     QVERIFY(transform);

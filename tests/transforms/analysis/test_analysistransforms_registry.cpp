@@ -23,7 +23,7 @@ const QList<QPair<QString, int>> &analysisTransforms()
     return transforms;
 }
 
-void addIdentifierRows()
+void addIdentifierAndInputRows()
 {
     QTest::addColumn<QString>("identifier");
     QTest::addColumn<int>("inputCount");
@@ -676,7 +676,7 @@ void TestAnalysisTransformsRegistry::enablement()
 
 void TestAnalysisTransformsRegistry::cloneCarriesEveryField_data()
 {
-    addIdentifierRows();
+    addIdentifierAndInputRows();
 }
 
 void TestAnalysisTransformsRegistry::cloneCarriesEveryField()
@@ -703,7 +703,7 @@ void TestAnalysisTransformsRegistry::rememberedValues()
 
 void TestAnalysisTransformsRegistry::everyValueComesBack_data()
 {
-    addIdentifierRows();
+    addIdentifierAndInputRows();
 }
 
 void TestAnalysisTransformsRegistry::everyValueComesBack()
@@ -716,7 +716,7 @@ void TestAnalysisTransformsRegistry::everyValueComesBack()
 
 void TestAnalysisTransformsRegistry::everyChoiceComesBack_data()
 {
-    addIdentifierRows();
+    addIdentifierAndInputRows();
 }
 
 void TestAnalysisTransformsRegistry::everyChoiceComesBack()

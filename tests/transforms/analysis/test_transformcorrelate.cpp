@@ -1,5 +1,6 @@
 #include "transforms/analysis/transformcorrelate.h"
 
+#include "coremetatypes.h"
 #include "fakenode.h"
 #include "fixturetable.h"
 #include "runtransform.h"
@@ -9,18 +10,11 @@
 
 #include <QtTest>
 
-Q_DECLARE_METATYPE(Dataset)
-
 namespace {
 
 const QString Correlate = QStringLiteral("Correlate");
 
 using namespace TransformFixture;
-
-QVariant chosen(const QStringList &numbers)
-{
-    return numbers.join(QChar(0x1F));
-}
 
 } // namespace
 
@@ -57,11 +51,11 @@ void TestTransformCorrelate::run_data()
 
     const QStringList xyz {"x", "y", "z"};
     QTest::newRow("perfectly related, laid out in column order")
-        << table(xyz, {{"1", "2", "6"}, {"2", "4", "4"}, {"3", "6", "2"}}) << chosen({"3", "1", "2"})
+        << table(xyz, {{"1", "2", "6"}, {"2", "4", "4"}, {"3", "6", "2"}}) << chosenColumns({"3", "1", "2"})
         << Rows {{"x", "1", "1", "-1"}, {"y", "1", "1", "-1"}, {"z", "-1", "-1", "1"}} << QStringList()
         << "Correlation table created";
     QTest::newRow("partial correlation")
-        << table(xyz, {{"1", "1", ""}, {"2", "3", ""}, {"3", "2", ""}}) << chosen({"1", "2"})
+        << table(xyz, {{"1", "1", ""}, {"2", "3", ""}, {"3", "2", ""}}) << chosenColumns({"1", "2"})
         << Rows {{"x", "1", "0.5"}, {"y", "0.5", "1"}} << QStringList() << "Correlation table created";
     // Python's statistics.correlation of 1, -1, 3 against 1, 2, 4; the coefficient does not change with
     // the scale of a column.
@@ -71,15 +65,16 @@ void TestTransformCorrelate::run_data()
                      {{QStringLiteral("1%1").arg(power), "1", ""},
                       {QStringLiteral("-1%1").arg(power), "2", ""},
                       {QStringLiteral("3%1").arg(power), "4", ""}})
-            << chosen({"1", "2"}) << Rows {{"x", "1", "0.654653670707977"}, {"y", "0.654653670707977", "1"}}
-            << QStringList() << "Correlation table created";
+            << chosenColumns({"1", "2"})
+            << Rows {{"x", "1", "0.654653670707977"}, {"y", "0.654653670707977", "1"}} << QStringList()
+            << "Correlation table created";
     QTest::newRow("constant column named once")
-        << table(xyz, {{"1", "5", "1"}, {"2", "5", "3"}, {"3", "5", "2"}}) << chosen({"1", "2", "3"})
+        << table(xyz, {{"1", "5", "1"}, {"2", "5", "3"}, {"3", "5", "2"}}) << chosenColumns({"1", "2", "3"})
         << Rows {{"x", "1", "N/A", "0.5"}, {"y", "N/A", "1", "N/A"}, {"z", "0.5", "N/A", "1"}}
         << QStringList {"Standard deviation for 'y' is 0, causing divided by 0"}
         << "Correlation table created";
     QTest::newRow("text column: no pairs, its cells counted in its first pair")
-        << table(xyz, {{"1", "a", "1"}, {"2", "b", "2"}}) << chosen({"1", "2", "3"})
+        << table(xyz, {{"1", "a", "1"}, {"2", "b", "2"}}) << chosenColumns({"1", "2", "3"})
         << Rows {{"x", "1", "N/A", "1"}, {"y", "N/A", "1", "N/A"}, {"z", "1", "N/A", "1"}}
         << QStringList {"'a' is not a numerical value in column 'y' row 1",
                         "'b' is not a numerical value in column 'y' row 2",
@@ -96,7 +91,7 @@ void TestTransformCorrelate::run_data()
                   {"f", "6"},
                   {"1", "7"},
                   {"2", "9"}})
-        << chosen({"1", "2"}) << Rows {{"x", "1", "1"}, {"y", "1", "1"}}
+        << chosenColumns({"1", "2"}) << Rows {{"x", "1", "1"}, {"y", "1", "1"}}
         << QStringList {"'a' is not a numerical value in column 'x' row 1",
                         "'b' is not a numerical value in column 'x' row 2",
                         "'c' is not a numerical value in column 'x' row 3",
@@ -104,21 +99,21 @@ void TestTransformCorrelate::run_data()
         << "Correlation table created";
     QTest::newRow("both columns' cells listed row by row")
         << table({"x", "y"}, {{"a", "b"}, {"1", "c"}, {"d", "2"}, {"4", "5"}, {"e", "f"}, {"6", "3"}})
-        << chosen({"1", "2"}) << Rows {{"x", "1", "-1"}, {"y", "-1", "1"}}
+        << chosenColumns({"1", "2"}) << Rows {{"x", "1", "-1"}, {"y", "-1", "1"}}
         << QStringList {"'a' is not a numerical value in column 'x' row 1",
                         "'b' is not a numerical value in column 'y' row 1",
                         "'c' is not a numerical value in column 'y' row 2",
                         "'d' is not a numerical value in column 'x' row 3", "+ 2 others"}
         << "Correlation table created";
-    QTest::newRow("one column") << table(xyz, {{"1", "2", "3"}}) << chosen({"2"}) << Rows {{"y", "1"}}
+    QTest::newRow("one column") << table(xyz, {{"1", "2", "3"}}) << chosenColumns({"2"}) << Rows {{"y", "1"}}
                                 << QStringList {"Expected at least 2 columns to be selected"}
                                 << "Correlation table created";
     QTest::newRow("no column") << table(xyz, {{"1", "2", "3"}}) << QVariant(QString()) << Rows()
                                << QStringList {"Expected at least 2 columns to be selected",
                                                "1 option not set ('Columns')"}
                                << "";
-    QTest::newRow("no data") << table(xyz, {}) << chosen({"1", "2"}) << Rows() << QStringList {"No data"}
-                             << "";
+    QTest::newRow("no data") << table(xyz, {}) << chosenColumns({"1", "2"}) << Rows()
+                             << QStringList {"No data"} << "";
 }
 
 void TestTransformCorrelate::run()

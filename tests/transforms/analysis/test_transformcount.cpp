@@ -13,7 +13,7 @@ const QString Count = QStringLiteral("Count");
 
 using namespace TransformFixture;
 
-const QStringList Cities {"Paris", "Rome", "Paris", "paris", ""};
+const QStringList CityCells {"Paris", "Rome", "Paris", "paris", ""};
 
 Dataset cityTable(const QStringList &cities)
 {
@@ -63,10 +63,10 @@ void TestTransformCount::run_data()
     const ParameterValues city {{"Column", "1"}};
     const QStringList header {"City", "Count City"};
     QTest::newRow("by count descending, ties ascending")
-        << Cities << city << header << Rows {{"Paris", "2"}, {"", "1"}, {"Rome", "1"}, {"paris", "1"}}
+        << CityCells << city << header << Rows {{"Paris", "2"}, {"", "1"}, {"Rome", "1"}, {"paris", "1"}}
         << "4 counted from 5 rows" << QStringList();
     QTest::newRow("by count ascending, ties still ascending")
-        << Cities << city + ParameterValues {{"Order", "Ascending"}} << header
+        << CityCells << city + ParameterValues {{"Order", "Ascending"}} << header
         << Rows {{"", "1"}, {"Rome", "1"}, {"paris", "1"}, {"Paris", "2"}} << "4 counted from 5 rows"
         << QStringList();
     QTest::newRow("case ignored keeps the first spelling")
@@ -74,15 +74,15 @@ void TestTransformCount::run_data()
         << city + ParameterValues {{"Case_Sensitive", false}} << header
         << Rows {{"paris", "3"}, {"", "1"}, {"Rome", "1"}} << "3 counted from 5 rows" << QStringList();
     QTest::newRow("by text ascending in code units")
-        << Cities << city + ParameterValues {{"Sort", "Text"}, {"Order", "Ascending"}} << header
+        << CityCells << city + ParameterValues {{"Sort", "Text"}, {"Order", "Ascending"}} << header
         << Rows {{"", "1"}, {"Paris", "2"}, {"Rome", "1"}, {"paris", "1"}} << "4 counted from 5 rows"
         << QStringList();
     QTest::newRow("by text descending is the exact reverse")
-        << Cities << city + ParameterValues {{"Sort", "Text"}} << header
+        << CityCells << city + ParameterValues {{"Sort", "Text"}} << header
         << Rows {{"paris", "1"}, {"Rome", "1"}, {"Paris", "2"}, {"", "1"}} << "4 counted from 5 rows"
         << QStringList();
     QTest::newRow("unknown choices fall back to the first")
-        << Cities << city + ParameterValues {{"Sort", "Size"}, {"Order", "Random"}} << header
+        << CityCells << city + ParameterValues {{"Sort", "Size"}, {"Order", "Random"}} << header
         << Rows {{"", "1"}, {"Rome", "1"}, {"paris", "1"}, {"Paris", "2"}} << "4 counted from 5 rows"
         << QStringList();
     QTest::newRow("own name, even empty")
@@ -130,7 +130,7 @@ void TestTransformCount::noColumnChosen()
     QFETCH(ParameterValues, values);
     QFETCH(QStringList, header);
 
-    const TransformRun run = runTransform(Count, values, {cityTable(Cities)});
+    const TransformRun run = runTransform(Count, values, {cityTable(CityCells)});
     QCOMPARE(run.dataset.columnCount(), 2);
     QCOMPARE(run.dataset.rowCount(), 0);
     QCOMPARE(run.dataset.headerList(), header);
@@ -153,7 +153,7 @@ void TestTransformCount::drilldownCoversTheWholeRow()
 
     const TransformRun run
         = runTransform(Count, {{"Column", "1"}, {"Drilldown", true}, {"Case_Sensitive", caseSensitive}},
-                       {cityTable(Cities)});
+                       {cityTable(CityCells)});
     QCOMPARE(run.dataset.cell(RowIndex(0), ColumnIndex(0)), QStringLiteral("Paris"));
     QList<RowIndex> expected;
     for (const int row : parisRows)
@@ -161,7 +161,7 @@ void TestTransformCount::drilldownCoversTheWholeRow()
     QCOMPARE(run.dataset.drilldownRows(RowIndex(0), ColumnIndex(0)), expected);
     QCOMPARE(run.dataset.drilldownRows(RowIndex(0), ColumnIndex(1)), expected);
 
-    const TransformRun plain = runTransform(Count, {{"Column", "1"}}, {cityTable(Cities)});
+    const TransformRun plain = runTransform(Count, {{"Column", "1"}}, {cityTable(CityCells)});
     QVERIFY(plain.dataset.drilldownRows(RowIndex(0), ColumnIndex(0)).isEmpty());
 }
 

@@ -1,5 +1,6 @@
 #include "transforms/analysis/transformdiff.h"
 
+#include "coremetatypes.h"
 #include "fakenode.h"
 #include "fixturetable.h"
 #include "runtransform.h"
@@ -8,8 +9,6 @@
 #include "transforms/parameter.h"
 
 #include <QtTest>
-
-Q_DECLARE_METATYPE(Dataset)
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "transforms/analysis/transformngram.h"
 
+#include "coremetatypes.h"
 #include "fakenode.h"
 #include "fixturetable.h"
 #include "runtransform.h"
@@ -9,8 +10,6 @@
 #include "transforms/parameter.h"
 
 #include <QtTest>
-
-Q_DECLARE_METATYPE(Dataset)
 
 namespace {
 

@@ -14,11 +14,6 @@ const QString Stats = QStringLiteral("Stats");
 
 using namespace TransformFixture;
 
-QVariant chosen(const QStringList &numbers)
-{
-    return numbers.join(QChar(0x1F));
-}
-
 QVector<double> numbers(std::initializer_list<double> values)
 {
     return QVector<double>(values);
@@ -120,44 +115,46 @@ void TestTransformStats::run_data()
     const QStringList abc {"A", "B", "C"};
     const Rows numbers {{"1", "4", "x"}, {"2", "5", "y"}, {"3", "6", "z"}};
     QTest::newRow("row under the first column")
-        << abc << numbers << ParameterValues {{"Columns", chosen({"1"})}} << abc
+        << abc << numbers << ParameterValues {{"Columns", chosenColumns({"1"})}} << abc
         << numbers + Rows {{"6", "", ""}} << QStringList() << "Sum row added";
     QTest::newRow("statistic named in an unselected first column")
-        << abc << numbers << ParameterValues {{"Columns", chosen({"2"})}, {"Calculation", "Maximum"}} << abc
-        << numbers + Rows {{"Maximum", "6", ""}} << QStringList() << "Maximum row added";
+        << abc << numbers << ParameterValues {{"Columns", chosenColumns({"2"})}, {"Calculation", "Maximum"}}
+        << abc << numbers + Rows {{"Maximum", "6", ""}} << QStringList() << "Maximum row added";
     QTest::newRow("column named after the statistic")
-        << abc << numbers << ParameterValues {{"Columns", chosen({"1", "2"})}, {"On", "Rows"}}
+        << abc << numbers << ParameterValues {{"Columns", chosenColumns({"1", "2"})}, {"On", "Rows"}}
         << QStringList {"A", "B", "C", "Sum"}
         << Rows {{"1", "4", "x", "5"}, {"2", "5", "y", "7"}, {"3", "6", "z", "9"}} << QStringList()
         << "Sum col added";
     QTest::newRow("headerless column has no name")
         << QStringList() << Rows {{"1", "2"}}
-        << ParameterValues {{"Columns", chosen({"1", "2"})}, {"On", "Rows"}} << QStringList {"1", "2", "3"}
-        << Rows {{"1", "2", "3"}} << QStringList() << "Sum col added";
-    QTest::newRow("both, with all values in the corner") << abc << numbers
-                                                         << ParameterValues {{"Columns", chosen({"1", "2"})},
-                                                                             {"On", "Columns and rows"},
-                                                                             {"Calculation", "Median"}}
-                                                         << QStringList {"A", "B", "C", "Median"}
-                                                         << Rows {{"1", "4", "x", "2.5"},
-                                                                  {"2", "5", "y", "3.5"},
-                                                                  {"3", "6", "z", "4.5"},
-                                                                  {"2", "5", "", "3.5"}}
-                                                         << QStringList() << "Median col and row added";
+        << ParameterValues {{"Columns", chosenColumns({"1", "2"})}, {"On", "Rows"}}
+        << QStringList {"1", "2", "3"} << Rows {{"1", "2", "3"}} << QStringList() << "Sum col added";
+    QTest::newRow("both, with all values in the corner")
+        << abc << numbers
+        << ParameterValues {{"Columns", chosenColumns({"1", "2"})},
+                            {"On", "Columns and rows"},
+                            {"Calculation", "Median"}}
+        << QStringList {"A", "B", "C", "Median"}
+        << Rows {{"1", "4", "x", "2.5"},
+                 {"2", "5", "y", "3.5"},
+                 {"3", "6", "z", "4.5"},
+                 {"2", "5", "", "3.5"}}
+        << QStringList() << "Median col and row added";
     QTest::newRow("no column selected adds an empty column")
         << abc << numbers << ParameterValues {{"On", "Rows"}} << QStringList {"A", "B", "C", "Sum"}
         << Rows {{"1", "4", "x", ""}, {"2", "5", "y", ""}, {"3", "6", "z", ""}}
         << QStringList {"1 option not set ('Columns')"} << "No changes";
     QTest::newRow("invalid columns and texts")
-        << abc << numbers << ParameterValues {{"Columns", chosen({"1", "3"})}, {"Calculation", "Average"}}
-        << abc << numbers + Rows {{"2", "", "N/A"}}
+        << abc << numbers
+        << ParameterValues {{"Columns", chosenColumns({"1", "3"})}, {"Calculation", "Average"}} << abc
+        << numbers + Rows {{"2", "", "N/A"}}
         << QStringList {"Invalid results for 1 column", "'x' is not a numerical value in column 'C' row 1.",
                         "'y' is not a numerical value in column 'C' row 2.",
                         "'z' is not a numerical value in column 'C' row 3."}
         << "Average row added";
     QTest::newRow("invalid rows; a text counts twice under both")
         << abc << Rows {{"1", "", "a"}, {"", "t", "b"}}
-        << ParameterValues {{"Columns", chosen({"1", "2"})},
+        << ParameterValues {{"Columns", chosenColumns({"1", "2"})},
                             {"On", "Columns and rows"},
                             {"Calculation", "Minimum"}}
         << QStringList {"A", "B", "C", "Minimum"}

@@ -18,14 +18,13 @@
 
 namespace {
 
-// Sets a transform's options once it is defined for its input.
 const char *const computingIdentifiers[]
     = {"Calculate", "If", "Split", "Concat", "Split_Name", "Compare_Cols"};
 const char *const reshapingIdentifiers[]
     = {"New_Col", "Copy",   "Remove",    "Rename_Cols", "Reorder", "Reshape",
        "Moving",  "Offset", "Pseudonym", "Gather",      "Spread"};
 
-void addIdentifierRows()
+void addColumnIdentifierRows()
 {
     QTest::addColumn<QString>("identifier");
     for (const char *identifier : computingIdentifiers)
@@ -214,7 +213,7 @@ void TestColumnTransformsRegistry::prototypes()
 
 void TestColumnTransformsRegistry::cloneCarriesEveryField_data()
 {
-    addIdentifierRows();
+    addColumnIdentifierRows();
 }
 
 void TestColumnTransformsRegistry::cloneCarriesEveryField()
@@ -239,7 +238,7 @@ void TestColumnTransformsRegistry::rememberedValues()
 
 void TestColumnTransformsRegistry::everyValueComesBack_data()
 {
-    addIdentifierRows();
+    addColumnIdentifierRows();
 }
 
 void TestColumnTransformsRegistry::everyValueComesBack()
@@ -251,7 +250,7 @@ void TestColumnTransformsRegistry::everyValueComesBack()
 
 void TestColumnTransformsRegistry::everyChoiceComesBack_data()
 {
-    addIdentifierRows();
+    addColumnIdentifierRows();
 }
 
 void TestColumnTransformsRegistry::everyChoiceComesBack()

@@ -18,7 +18,7 @@ const QString Calculate = QStringLiteral("Calculate");
 using namespace TransformFixture;
 
 // A column value as the document writes it: the 1-based column number.
-QVariant column(int number)
+QVariant columnNumberText(int number)
 {
     return QString::number(number);
 }
@@ -28,12 +28,14 @@ ParameterValues constantAndColumn(const QString &operation, const QString &const
     return {{"Operation", operation},
             {"Type1", "Constant"},
             {"Constant1", constant},
-            {"Column2", column(columnNumber)}};
+            {"Column2", columnNumberText(columnNumber)}};
 }
 
 ParameterValues twoColumns(const QString &operation, int first, int second)
 {
-    return {{"Operation", operation}, {"Column1", column(first)}, {"Column2", column(second)}};
+    return {{"Operation", operation},
+            {"Column1", columnNumberText(first)},
+            {"Column2", columnNumberText(second)}};
 }
 
 QString valueWarning(const QString &value, const QString &columnName, int row)
@@ -206,7 +208,7 @@ void TestTransformCalculate::run_data()
     QTest::newRow("operator name with a trimmed constant")
         << QStringList {"Price"} << Rows {{"2"}}
         << ParameterValues {{"Operation", "* Multiply"},
-                            {"Column1", column(1)},
+                            {"Column1", columnNumberText(1)},
                             {"Type2", "Constant"},
                             {"Constant2", " 3 "}}
         << QStringList {"Price", "Price*3"} << QStringList {"6"} << QStringList {}
@@ -223,16 +225,16 @@ void TestTransformCalculate::run_data()
     QTest::newRow("manual empty name")
         << QStringList {"A", "B"} << Rows {{"1", "2"}}
         << ParameterValues {{"Operation", "+ Add"},
-                            {"Column1", column(1)},
-                            {"Column2", column(2)},
+                            {"Column1", columnNumberText(1)},
+                            {"Column2", columnNumberText(2)},
                             {"Auto_New_Name", false},
                             {"New_Name", ""}}
         << QStringList {"A", "B", ""} << QStringList {"3"}
         << QStringList {"1 option not set ('New column name')"} << "1 calculations succeeded, 0 failed";
     QTest::newRow("manual name") << QStringList {"A", "B"} << Rows {{"1", "2"}}
                                  << ParameterValues {{"Operation", "+ Add"},
-                                                     {"Column1", column(1)},
-                                                     {"Column2", column(2)},
+                                                     {"Column1", columnNumberText(1)},
+                                                     {"Column2", columnNumberText(2)},
                                                      {"Auto_New_Name", false},
                                                      {"New_Name", " Total "}}
                                  << QStringList {"A", "B", " Total "} << QStringList {"3"} << QStringList {}
@@ -250,7 +252,7 @@ void TestTransformCalculate::run_data()
     QTest::newRow("date column plus days")
         << QStringList {"Due"} << dueRows
         << ParameterValues {{"Operation", "+ Add"},
-                            {"Column1", column(1)},
+                            {"Column1", columnNumberText(1)},
                             {"Type2", "Constant"},
                             {"Constant2", "7"}}
         << QStringList {"Due", "Due+7"} << dueCells
@@ -270,7 +272,7 @@ void TestTransformCalculate::run_data()
         << ParameterValues {{"Operation", "- Subtract"},
                             {"Type1", "Constant"},
                             {"Constant1", "2021-01-05"},
-                            {"Column2", column(1)}}
+                            {"Column2", columnNumberText(1)}}
         << QStringList {"Days", "2021-01-05-Days"} << QStringList {"2021-01-04"} << QStringList {}
         << "1 calculations succeeded, 0 failed";
     QTest::newRow("value 2 is no date when value 1 is none")
@@ -279,8 +281,8 @@ void TestTransformCalculate::run_data()
         << QStringList {valueWarning("28/02/2020", "Due", 1), ""} << "0 calculations succeeded, 1 failed";
     QTest::newRow("a column with a non date is read as numbers")
         << QStringList {"A"} << Rows {{"28/02/2020"}, {"4"}}
-        << ParameterValues {{"Operation", "Abs"}, {"Column1", column(1)}} << QStringList {"A", "Abs(A)"}
-        << QStringList {"Error: number expected", "4"}
+        << ParameterValues {{"Operation", "Abs"}, {"Column1", columnNumberText(1)}}
+        << QStringList {"A", "Abs(A)"} << QStringList {"Error: number expected", "4"}
         << QStringList {"'28/02/2020' is not a number in column 'A' at row 1", ""}
         << "1 calculations succeeded, 1 failed";
 }
@@ -327,8 +329,8 @@ void TestTransformCalculate::warningLinesAreCapped()
     Rows rows;
     for (int r = 0; r < failingRows; ++r)
         rows.append({QStringLiteral("x%1").arg(r)});
-    const TransformRun run
-        = runTransform(Calculate, {{"Operation", "Ln"}, {"Column1", column(1)}}, {table({"A"}, rows)});
+    const TransformRun run = runTransform(Calculate, {{"Operation", "Ln"}, {"Column1", columnNumberText(1)}},
+                                          {table({"A"}, rows)});
     QCOMPARE(run.warnings.size(), 7);
     QCOMPARE(run.warnings.at(4), QStringLiteral("'x4' is not a number in column 'A' at row 5"));
     QCOMPARE(run.warnings.at(5), lastLine);
@@ -342,8 +344,8 @@ void TestTransformCalculate::missingColumn_data()
     QTest::addColumn<QString>("unset");
 
     QTest::newRow("value 1 not chosen") << ParameterValues {{"Operation", "Abs"}} << "Value 1";
-    QTest::newRow("value 2 not chosen") << ParameterValues {{"Column1", column(1)}} << "Value 2";
-    QTest::newRow("value 1 gone") << ParameterValues {{"Operation", "Abs"}, {"Column1", column(7)}}
+    QTest::newRow("value 2 not chosen") << ParameterValues {{"Column1", columnNumberText(1)}} << "Value 2";
+    QTest::newRow("value 1 gone") << ParameterValues {{"Operation", "Abs"}, {"Column1", columnNumberText(7)}}
                                   << "Value 1";
 }
 
@@ -363,7 +365,7 @@ void TestTransformCalculate::missingColumn()
 void TestTransformCalculate::newColumnKeepsItsIdentity()
 {
     const Dataset input = table({"A"}, {{"1"}});
-    const ParameterValues values {{"Operation", "Abs"}, {"Column1", column(1)}};
+    const ParameterValues values {{"Operation", "Abs"}, {"Column1", columnNumberText(1)}};
     const TransformRun first = runTransform(Calculate, values, {input});
     QCOMPARE(first.dataset.columnId(ColumnIndex(0)), input.columnId(ColumnIndex(0)));
     QCOMPARE(first.dataset.columnId(ColumnIndex(1)), ColumnId(first.nodeId, 1));

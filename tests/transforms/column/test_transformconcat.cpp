@@ -17,12 +17,6 @@ const QString Concat = QStringLiteral("Concat");
 
 using namespace TransformFixture;
 
-// The document's value text of a column list: 1-based numbers in the order chosen.
-QVariant chosen(const QStringList &numbers)
-{
-    return numbers.join(QChar(0x1F));
-}
-
 } // namespace
 
 class TestTransformConcat : public QObject
@@ -112,41 +106,42 @@ void TestTransformConcat::run_data()
     const QStringList abc {"A", "B", "C"};
     const Rows gap {{"a", "", "c"}, {"", "", ""}};
     QTest::newRow("empty cells left out")
-        << abc << gap << ParameterValues {{"Columns", chosen({"1", "2", "3"})}}
+        << abc << gap << ParameterValues {{"Columns", chosenColumns({"1", "2", "3"})}}
         << QStringList {"A", "B", "C", "A + B + C"} << QStringList {"a,c", ""} << "Concatenated 3 cols";
     QTest::newRow("empty cells kept")
-        << abc << gap << ParameterValues {{"Columns", chosen({"1", "2", "3"})}, {"Keep_Empty", true}}
+        << abc << gap << ParameterValues {{"Columns", chosenColumns({"1", "2", "3"})}, {"Keep_Empty", true}}
         << QStringList {"A", "B", "C", "A + B + C"} << QStringList {"a,,c", ",,"} << "Concatenated 3 cols";
     QTest::newRow("a space is not empty")
-        << abc << Rows {{"a", " ", "c"}} << ParameterValues {{"Columns", chosen({"1", "2", "3"})}}
+        << abc << Rows {{"a", " ", "c"}} << ParameterValues {{"Columns", chosenColumns({"1", "2", "3"})}}
         << QStringList {"A", "B", "C", "A + B + C"} << QStringList {"a, ,c"} << "Concatenated 3 cols";
     QTest::newRow("empty delimiter") << abc << Rows {{"a", "b", "c"}}
-                                     << ParameterValues {{"Columns", chosen({"1", "2"})}, {"Delimiter", ""}}
+                                     << ParameterValues {{"Columns", chosenColumns({"1", "2"})},
+                                                         {"Delimiter", ""}}
                                      << QStringList {"A", "B", "C", "A + B"} << QStringList {"ab"}
                                      << "Concatenated 2 cols";
     QTest::newRow("long delimiter verbatim")
         << abc << Rows {{"a", "b", "c"}}
-        << ParameterValues {{"Columns", chosen({"1", "3"})}, {"Delimiter", " %1 - "}}
+        << ParameterValues {{"Columns", chosenColumns({"1", "3"})}, {"Delimiter", " %1 - "}}
         << QStringList {"A", "B", "C", "A + C"} << QStringList {"a %1 - c"} << "Concatenated 2 cols";
     QTest::newRow("position order whatever the choice order")
-        << abc << Rows {{"a", "b", "c"}} << ParameterValues {{"Columns", chosen({"3", "1"})}}
+        << abc << Rows {{"a", "b", "c"}} << ParameterValues {{"Columns", chosenColumns({"3", "1"})}}
         << QStringList {"A", "B", "C", "A + C"} << QStringList {"a,c"} << "Concatenated 2 cols";
     QTest::newRow("no header") << QStringList {} << Rows {{"a", "b", "c"}}
-                               << ParameterValues {{"Columns", chosen({"3", "1"})}}
+                               << ParameterValues {{"Columns", chosenColumns({"3", "1"})}}
                                << QStringList {"1", "2", "3", "1 + 3"} << QStringList {"a,c"}
                                << "Concatenated 2 cols";
     QTest::newRow("manual name") << abc << Rows {{"a", "b", "c"}}
-                                 << ParameterValues {{"Columns", chosen({"2"})},
+                                 << ParameterValues {{"Columns", chosenColumns({"2"})},
                                                      {"Auto_New_Name", false},
                                                      {"New_Name", "Joined"}}
                                  << QStringList {"A", "B", "C", "Joined"} << QStringList {"b"}
                                  << "Concatenated 1 col";
     QTest::newRow("manual empty name")
         << abc << Rows {{"a", "", "c"}}
-        << ParameterValues {{"Columns", chosen({"2"})}, {"Auto_New_Name", false}, {"New_Name", ""}}
+        << ParameterValues {{"Columns", chosenColumns({"2"})}, {"Auto_New_Name", false}, {"New_Name", ""}}
         << QStringList {"A", "B", "C", "4"} << QStringList {""} << "Concatenated 1 col";
     QTest::newRow("a vanished column is left out")
-        << abc << Rows {{"a", "b", "c"}} << ParameterValues {{"Columns", chosen({"2", "7"})}}
+        << abc << Rows {{"a", "b", "c"}} << ParameterValues {{"Columns", chosenColumns({"2", "7"})}}
         << QStringList {"A", "B", "C", "B"} << QStringList {"b"} << "Concatenated 1 col";
 }
 
@@ -174,7 +169,7 @@ void TestTransformConcat::run()
 void TestTransformConcat::noColumnChosen()
 {
     const Dataset input = table({"A", "B"}, {{"a", "b"}});
-    const TransformRun run = runTransform(Concat, {{"Columns", chosen({"9"})}}, {input});
+    const TransformRun run = runTransform(Concat, {{"Columns", chosenColumns({"9"})}}, {input});
     QCOMPARE(run.dataset, input);
     QCOMPARE(run.resultText, QStringLiteral("No changes"));
     QCOMPARE(run.warnings, QStringList {"1 option not set ('Columns')"});

@@ -2,6 +2,7 @@
 
 #include "fakenode.h"
 #include "fixturetable.h"
+#include "ifbranch.h"
 #include "runtransform.h"
 #include "services/settings.h"
 #include "testregistry.h"
@@ -26,14 +27,6 @@ ColumnCondition on(int column, ValueOperator op, const QString &operand)
 ColumnCondition anyColumn(ValueOperator op, const QString &operand)
 {
     return ColumnCondition(ColumnId(), op, operand);
-}
-
-IfBranch branch(const QList<ColumnCondition> &conditions, const QString &thenValue)
-{
-    IfBranch result;
-    result.conditions = conditions;
-    result.value = thenValue;
-    return result;
 }
 
 QVariant conditions(const QList<IfBranch> &branches, const QString &elseValue)

@@ -21,14 +21,9 @@ using namespace TransformFixture;
 const QString Moving = QStringLiteral("Moving");
 
 // One column "V" holding the values.
-Dataset valuesTable(const QStringList &values)
+Dataset columnV(const QStringList &values)
 {
     return table({"V"}, columnRows(values));
-}
-
-QStringList lastColumn(const Dataset &dataset)
-{
-    return dataset.valuesOfColumn(dataset.lastColumn());
 }
 
 const QStringList Statistics {"Average", "Median", "Sum", "Minimum", "Maximum", "Range"};
@@ -215,7 +210,7 @@ void TestTransformMoving::windows()
     QFETCH(QStringList, expected);
     QFETCH(QString, resultText);
 
-    const Dataset input = valuesTable(values);
+    const Dataset input = columnV(values);
     const TransformRun run = runTransform(Moving,
                                           {{"Column", fixtureColumn(0).toVariant()},
                                            {"Calculation", calculation},
@@ -223,7 +218,7 @@ void TestTransformMoving::windows()
                                            {"Offset", offset},
                                            {"Incomplete", incomplete}},
                                           {input});
-    QCOMPARE(lastColumn(run.dataset), expected);
+    QCOMPARE(lastColumnValues(run.dataset), expected);
     QCOMPARE(run.dataset.valuesOfColumn(ColumnIndex(0)), values);
     QCOMPARE(run.dataset.columnIds(), resultColumnIds({0, -1}, run.nodeId));
     QCOMPARE(run.resultText, resultText);
@@ -264,11 +259,11 @@ void TestTransformMoving::matchesFreshWindows()
                                                {"Interval", interval},
                                                {"Offset", offset},
                                                {"Incomplete", incomplete}},
-                                              {valuesTable(cells)});
+                                              {columnV(cells)});
         const QStringList expected
             = freshWindows(cells, statistic, interval, offset, incomplete == QStringLiteral("Set empty"));
-        if (lastColumn(run.dataset) != expected) {
-            const QStringList actual = lastColumn(run.dataset);
+        if (lastColumnValues(run.dataset) != expected) {
+            const QStringList actual = lastColumnValues(run.dataset);
             int row = 0;
             while (actual.at(row) == expected.at(row))
                 ++row;
@@ -310,7 +305,7 @@ void TestTransformMoving::nonNumbers()
     QFETCH(QStringList, warnings);
 
     const TransformRun run
-        = runTransform(Moving, {{"Column", fixtureColumn(0).toVariant()}}, {valuesTable(values)});
+        = runTransform(Moving, {{"Column", fixtureColumn(0).toVariant()}}, {columnV(values)});
     QCOMPARE(run.warnings, warnings);
     QCOMPARE(run.info, QStringList());
 }

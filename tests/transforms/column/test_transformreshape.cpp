@@ -10,7 +10,7 @@ namespace {
 using namespace TransformFixture;
 
 // rowCount rows of columnCount cells numbered in reading order from 1.
-Rows numbered(int rowCount, int columnCount)
+Rows numberedGrid(int rowCount, int columnCount)
 {
     Rows rows;
     for (int r = 0; r < rowCount; ++r) {
@@ -67,7 +67,7 @@ void TestTransformReshape::run_data()
         << QList<int> {0, 1, -1, -2} << "Changed to 4 cols x 1 rows";
     QTest::newRow("no rows") << abcd << 0 << 2 << Rows {} << QStringList {"A", "B"} << QList<int> {0, 1}
                              << "Changed to 2 cols x 0 rows";
-    QTest::newRow("same width") << abcd << 2 << 4 << numbered(2, 4) << abcd << QList<int> {0, 1, 2, 3}
+    QTest::newRow("same width") << abcd << 2 << 4 << numberedGrid(2, 4) << abcd << QList<int> {0, 1, 2, 3}
                                 << "No changes";
     // A hand-edited size below the editor's minimum reads as 1 instead of dividing by zero.
     QTest::newRow("size zero reads as one")
@@ -88,7 +88,7 @@ void TestTransformReshape::run()
     QFETCH(QList<int>, ids);
     QFETCH(QString, resultText);
 
-    const Dataset input = table(header, numbered(rowCount, header.isEmpty() ? 4 : header.size()));
+    const Dataset input = table(header, numberedGrid(rowCount, header.isEmpty() ? 4 : header.size()));
     const TransformRun run = runTransform(QStringLiteral("Reshape"), {{"New_Size", newSize}}, {input});
     QCOMPARE(rowsOf(run.dataset), expected);
     QCOMPARE(run.dataset.headerList(), expectedHeader);

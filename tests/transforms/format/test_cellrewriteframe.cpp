@@ -7,6 +7,7 @@
 #include "services/runstoppedexception.h"
 #include "testregistry.h"
 #include "testtransforms.h"
+#include "transformfamilychecks.h"
 #include "transforms/parameter.h"
 #include "transforms/transform.h"
 
@@ -21,16 +22,6 @@ using namespace TransformFixture;
 const QStringList FormatIdentifiers {"Case",       "Chop",          "Pad",        "Insert",      "Extract",
                                      "Whitespace", "Replace_Multi", "Decode",     "Fill",        "Unfill",
                                      "Slide",      "Num_Base",      "Num_Format", "Date_Format", "Scale"};
-
-std::unique_ptr<Transform> defined(const QString &identifier, const QList<UpstreamNode *> &upstream)
-{
-    const Transform *prototype = findTransformPrototype(installedTransformPrototypes(), identifier);
-    if (!prototype)
-        return nullptr;
-    std::unique_ptr<Transform> transform(prototype->clone());
-    transform->defineParameters(upstream, false);
-    return transform;
-}
 
 // Upper case, so that every cell of a word column changes.
 TransformRun upperCase(const Dataset &input, const QList<int> &columns)
@@ -89,7 +80,7 @@ void TestCellRewriteFrame::onlyOneInputRuns()
     FakeNode first({"a"}, 2);
     FakeNode second({"a"}, 2);
     const QList<UpstreamNode *> upstream = QList<UpstreamNode *> {&first, &second}.mid(0, inputCount);
-    const std::unique_ptr<Transform> transform = defined(identifier, {&first});
+    const std::unique_ptr<Transform> transform = definedTransform(identifier, {&first}, false);
     QVERIFY(transform);
     bool error = false;
     const Dataset result = transform->execute(upstream, &error);
@@ -155,7 +146,7 @@ void TestCellRewriteFrame::countsInDigitGroups()
 void TestCellRewriteFrame::progressEveryThousandRows()
 {
     FakeNode input(QStringList {"a"}, 2500);
-    const std::unique_ptr<Transform> transform = defined(QStringLiteral("Case"), {&input});
+    const std::unique_ptr<Transform> transform = definedTransform(QStringLiteral("Case"), {&input}, false);
     QList<double> reported;
     transform->setProgressCallback([&reported](double fraction) { reported.append(fraction); });
     bool error = false;
@@ -223,7 +214,7 @@ void TestCellRewriteFrame::stopUnwindsAndLeavesNoState()
         rows.append({r % 2 ? QString() : QStringLiteral(" x1"), QStringLiteral(" x1")});
     FakeNode input;
     input.setDataset(table({"a", "b"}, rows));
-    const std::unique_ptr<Transform> transform = defined(identifier, {&input});
+    const std::unique_ptr<Transform> transform = definedTransform(identifier, {&input}, false);
     QVERIFY(transform);
     transform->parameter(QStringLiteral("Columns"))
         ->setValue(transform->parameter("Columns")->columnsVariant({1, 2}));

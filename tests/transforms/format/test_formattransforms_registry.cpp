@@ -13,17 +13,6 @@
 
 namespace {
 
-std::unique_ptr<Transform> defined(const QString &identifier, UpstreamNode *input)
-{
-    const QList<UpstreamNode *> upstream = input ? QList<UpstreamNode *> {input} : QList<UpstreamNode *>();
-    const Transform *prototype = findTransformPrototype(installedTransformPrototypes(), identifier);
-    if (!prototype)
-        return nullptr;
-    std::unique_ptr<Transform> transform(prototype->clone());
-    transform->defineParameters(upstream, false);
-    return transform;
-}
-
 // "name:type:label" of each parameter, in definition order.
 QStringList parameterOutline(const Transform &transform)
 {
@@ -244,7 +233,7 @@ void TestFormatTransformsRegistry::parametersInOrder()
     QFETCH(QStringList, outline);
 
     FakeNode input({"only"}, 1);
-    const std::unique_ptr<Transform> transform = defined(identifier, &input);
+    const std::unique_ptr<Transform> transform = definedTransform(identifier, {&input}, false);
     QVERIFY(transform);
     QCOMPARE(parameterOutline(*transform), outline);
     // A one-column input is selected at once; the selection is never remembered.
@@ -258,7 +247,7 @@ void TestFormatTransformsRegistry::parametersInOrder()
     }
 
     // Without an input nothing is chosen, and the framework reports the empty selection.
-    const std::unique_ptr<Transform> unbound = defined(identifier, nullptr);
+    const std::unique_ptr<Transform> unbound = definedTransform(identifier, {}, false);
     QVERIFY(unbound->parameter(QStringLiteral("Columns"))->columnsValue(true).isEmpty());
     unbound->checkRequiredParameters();
     QVERIFY(unbound->warningMessages().value(0).contains(QStringLiteral("('Columns'")));
@@ -317,7 +306,7 @@ void TestFormatTransformsRegistry::defaultsAndChoices()
     QFETCH(QVariantList, defaults);
     QFETCH(QStringList, choices);
 
-    const std::unique_ptr<Transform> transform = defined(identifier, nullptr);
+    const std::unique_ptr<Transform> transform = definedTransform(identifier, {}, false);
     QVariantList values;
     QStringList selections;
     for (const Parameter *parameter : transform->parameters().mid(1)) {
@@ -391,7 +380,7 @@ void TestFormatTransformsRegistry::toolTips()
     QFETCH(QString, name);
     QFETCH(QString, toolTip);
 
-    const std::unique_ptr<Transform> transform = defined(identifier, nullptr);
+    const std::unique_ptr<Transform> transform = definedTransform(identifier, {}, false);
     QCOMPARE(transform->parameter(name)->toolTip(), toolTip);
 }
 

@@ -15,7 +15,7 @@ namespace {
 
 using namespace TransformFixture;
 
-TransformRun convert(const ParameterValues &values, const QStringList &cells)
+TransformRun convertDates(const ParameterValues &values, const QStringList &cells)
 {
     Rows rows;
     for (const QString &cell : cells)
@@ -155,7 +155,7 @@ void TestTransformDateFormat::convert()
     QFETCH(ParameterValues, values);
     QFETCH(QString, text);
     QFETCH(QString, expected);
-    const TransformRun run = ::convert(values, {text});
+    const TransformRun run = ::convertDates(values, {text});
     QCOMPARE(run.dataset.cell(RowIndex(0), ColumnIndex(0)), expected);
     QCOMPARE(run.resultText,
              expected == text ? QStringLiteral("No changes") : QStringLiteral("1 changed, 0 unchanged"));
@@ -163,15 +163,15 @@ void TestTransformDateFormat::convert()
 
 void TestTransformDateFormat::nonDates()
 {
-    TransformRun run = ::convert({{"Non_Date", "Change to user defined"}, {"User_Defined", "n/a"}},
-                                 {"29/02/2023", "", "31/12/2023"});
+    TransformRun run = ::convertDates({{"Non_Date", "Change to user defined"}, {"User_Defined", "n/a"}},
+                                      {"29/02/2023", "", "31/12/2023"});
     QCOMPARE(run.dataset.columnTexts(ColumnIndex(0)), (QStringList {"n/a", "", "2023-12-31"}));
     QCOMPARE(
         run.warnings,
         (QStringList {Heading.arg("1", "value is", "d/MM/yyyy"), "'29/02/2023' at column 'D' row 1", ""}));
     QCOMPARE(run.resultText, QStringLiteral("1 changed, 2 unchanged"));
 
-    run = ::convert({{"Non_Date", "Change to empty"}}, {"a", "b", "c", "", "d", "e", "f", "g"});
+    run = ::convertDates({{"Non_Date", "Change to empty"}}, {"a", "b", "c", "", "d", "e", "f", "g"});
     QCOMPARE(run.dataset.columnTexts(ColumnIndex(0)), repeated(QString(), 8));
     QCOMPARE(run.warnings,
              (QStringList {Heading.arg("7", "values are", "d/MM/yyyy"), "'a' at column 'D' row 1",
@@ -216,7 +216,7 @@ void TestTransformDateFormat::datesIgnoreTheMachineZone()
 
     const TimeZoneScope scope(zone);
     for (const char *action : {"Change to empty", "Leave"}) {
-        const TransformRun run = ::convert(values + ParameterValues {{"Non_Date", action}}, {text});
+        const TransformRun run = ::convertDates(values + ParameterValues {{"Non_Date", action}}, {text});
         QCOMPARE(run.dataset.cell(RowIndex(0), ColumnIndex(0)), expected);
         QCOMPARE(run.warnings, QStringList());
     }
@@ -238,7 +238,7 @@ void TestTransformDateFormat::emptyFormatChangesNothing()
     QFETCH(QString, name);
     QFETCH(QString, label);
     const TransformRun run
-        = ::convert({{name, QString()}, {"Non_Date", "Change to empty"}}, {"31/12/2023", "x"});
+        = ::convertDates({{name, QString()}, {"Non_Date", "Change to empty"}}, {"31/12/2023", "x"});
     QCOMPARE(run.dataset.columnTexts(ColumnIndex(0)), (QStringList {"31/12/2023", "x"}));
     QCOMPARE(run.resultText, QStringLiteral("No changes"));
     QCOMPARE(run.warnings, QStringList {QStringLiteral("1 option not set ('%1')").arg(label)});
@@ -247,7 +247,7 @@ void TestTransformDateFormat::emptyFormatChangesNothing()
 void TestTransformDateFormat::equalTextsParsedOnce()
 {
     const QStringList cells = repeated(QStringLiteral("31/12/2023"), 10000);
-    const TransformRun run = ::convert({}, cells);
+    const TransformRun run = ::convertDates({}, cells);
     QCOMPARE(run.dataset.columnTexts(ColumnIndex(0)), repeated(QStringLiteral("2023-12-31"), 10000));
     QCOMPARE(run.resultText, QStringLiteral("10,000 changed, 0 unchanged"));
 }

@@ -12,7 +12,7 @@ namespace {
 
 using namespace TransformFixture;
 
-QStringList convert(const QString &choice, const QStringList &cells, QStringList *warnings = nullptr,
+QStringList decoded(const QString &choice, const QStringList &cells, QStringList *warnings = nullptr,
                     QString *resultText = nullptr)
 {
     Rows rows;
@@ -109,7 +109,7 @@ void TestTransformDecode::conversions()
     QFETCH(QString, text);
     QFETCH(QString, expected);
     QString resultText;
-    QCOMPARE(convert(choice, {text}, nullptr, &resultText), QStringList {expected});
+    QCOMPARE(decoded(choice, {text}, nullptr, &resultText), QStringList {expected});
     QCOMPARE(resultText,
              expected == text ? QStringLiteral("No changes") : QStringLiteral("1 changed, 0 unchanged"));
 }
@@ -142,7 +142,7 @@ void TestTransformDecode::zeroBytesAreNotDecoded()
     QString resultText;
     QStringList expected = cells;
     expected[1] = QStringLiteral("abc");
-    QCOMPARE(convert("From Base64 encoding", cells, &warnings, &resultText), expected);
+    QCOMPARE(decoded("From Base64 encoding", cells, &warnings, &resultText), expected);
     QCOMPARE(warnings,
              (QStringList {"7 values not decoded from Base64 (zero byte):", "'AGE=' at column 'V' row 1",
                            "'YQBi' at column 'V' row 3", "'YQBi' at column 'V' row 4",
@@ -166,7 +166,7 @@ void TestTransformDecode::base64RoundTrip()
         }
         cells.append(text);
     }
-    QCOMPARE(convert("From Base64 encoding", convert("To Base64 encoding", cells)), cells);
+    QCOMPARE(decoded("From Base64 encoding", decoded("To Base64 encoding", cells)), cells);
 }
 
 MORVANE_TEST(TestTransformDecode)

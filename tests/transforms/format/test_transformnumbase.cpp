@@ -13,8 +13,8 @@ namespace {
 
 using namespace TransformFixture;
 
-TransformRun convert(int from, int to, const QStringList &cells,
-                     const QString &action = QStringLiteral("Leave"))
+TransformRun convertBase(int from, int to, const QStringList &cells,
+                         const QString &action = QStringLiteral("Leave"))
 {
     Rows rows;
     for (const QString &cell : cells)
@@ -25,7 +25,7 @@ TransformRun convert(int from, int to, const QStringList &cells,
         {table({"N"}, rows)});
 }
 
-QStringList cellsOf(const TransformRun &run)
+QStringList convertedCells(const TransformRun &run)
 {
     return run.dataset.columnTexts(ColumnIndex(0));
 }
@@ -112,8 +112,8 @@ void TestTransformNumBase::convert()
     QFETCH(int, to);
     QFETCH(QString, text);
     QFETCH(QString, expected);
-    const TransformRun run = ::convert(from, to, {text});
-    QCOMPARE(cellsOf(run), QStringList {expected});
+    const TransformRun run = ::convertBase(from, to, {text});
+    QCOMPARE(convertedCells(run), QStringList {expected});
     QCOMPARE(run.resultText, QStringLiteral("1 changed, 0 unchanged, 0 non-integer"));
 }
 
@@ -141,17 +141,17 @@ void TestTransformNumBase::guess()
     for (const QString &cell : cells)
         rows.append({cell});
     QCOMPARE(TransformNumBase::guessBase(table({"N"}, rows), ColumnIndex(0)), base);
-    const TransformRun run = ::convert(1, 10, cells);
+    const TransformRun run = ::convertBase(1, 10, cells);
     QCOMPARE(run.info, QStringList {QStringLiteral("Guessing base %1 for column 1 ('N').").arg(base)});
-    QCOMPARE(cellsOf(run), decimal);
+    QCOMPARE(convertedCells(run), decimal);
 }
 
 void TestTransformNumBase::negativeValues()
 {
-    const TransformRun run = ::convert(10, 16, {"-1", "2"});
+    const TransformRun run = ::convertBase(10, 16, {"-1", "2"});
     QCOMPARE(run.warnings,
              QStringList {"Negative input values are shown as unsigned when converted to base 16."});
-    QVERIFY(::convert(16, 10, {"-ff"}).warnings.isEmpty());
+    QVERIFY(::convertBase(16, 10, {"-ff"}).warnings.isEmpty());
 }
 
 void TestTransformNumBase::nonIntegers()
@@ -165,17 +165,17 @@ void TestTransformNumBase::nonIntegers()
                                         "'x' at column 'N' row 4",
                                         "'y' at column 'N' row 5",
                                         "+ 2 others"};
-    TransformRun run = ::convert(10, 16, cells);
-    QCOMPARE(cellsOf(run), cells);
+    TransformRun run = ::convertBase(10, 16, cells);
+    QCOMPARE(convertedCells(run), cells);
     QCOMPARE(run.warnings, expectedWarnings);
     QCOMPARE(run.resultText, QStringLiteral("No changes"));
 
     // Replaced values count only as non-integer.
-    run = ::convert(10, 16, {"12.5", "16"}, QStringLiteral("Change to 0"));
-    QCOMPARE(cellsOf(run), (QStringList {"0", "10"}));
+    run = ::convertBase(10, 16, {"12.5", "16"}, QStringLiteral("Change to 0"));
+    QCOMPARE(convertedCells(run), (QStringList {"0", "10"}));
     QCOMPARE(run.resultText, QStringLiteral("1 changed, 0 unchanged, 1 non-integer"));
-    run = ::convert(10, 16, {"", "1,5"}, QStringLiteral("Change to NaN"));
-    QCOMPARE(cellsOf(run), (QStringList {"NaN", "NaN"}));
+    run = ::convertBase(10, 16, {"", "1,5"}, QStringLiteral("Change to NaN"));
+    QCOMPARE(convertedCells(run), (QStringList {"NaN", "NaN"}));
     QCOMPARE(run.resultText, QStringLiteral("No changes"));
     QCOMPARE(run.warnings.mid(1),
              (QStringList {"2 non-integer values:", "'' at column 'N' row 1", "'1,5' at column 'N' row 2"}));
@@ -183,29 +183,29 @@ void TestTransformNumBase::nonIntegers()
 
 void TestTransformNumBase::equalBases()
 {
-    const TransformRun run = ::convert(16, 16, {"FF"});
-    QCOMPARE(cellsOf(run), QStringList {"FF"});
+    const TransformRun run = ::convertBase(16, 16, {"FF"});
+    QCOMPARE(convertedCells(run), QStringList {"FF"});
     QCOMPARE(run.warnings, QStringList {"'Base from' and 'Base to' values are the same."});
     QCOMPARE(run.resultText, QStringLiteral("No changes"));
 
     // A guessed base equal to the output base still writes the canonical form.
-    const TransformRun guessed = ::convert(1, 16, {"0x1F", "1f"});
-    QCOMPARE(cellsOf(guessed), (QStringList {"1f", "1f"}));
+    const TransformRun guessed = ::convertBase(1, 16, {"0x1F", "1f"});
+    QCOMPARE(convertedCells(guessed), (QStringList {"1f", "1f"}));
     QCOMPARE(guessed.resultText, QStringLiteral("1 changed, 1 unchanged, 0 non-integer"));
 }
 
 void TestTransformNumBase::threeCounts()
 {
-    const TransformRun run = ::convert(10, 16, {"10", "11", "12", "1", "a", "b"});
+    const TransformRun run = ::convertBase(10, 16, {"10", "11", "12", "1", "a", "b"});
     QCOMPARE(run.resultText, QStringLiteral("3 changed, 1 unchanged, 2 non-integer"));
 }
 
 void TestTransformNumBase::storedBaseOutsideLimits()
 {
     // Read as the nearest limit: 40 as 32, 0 as 1 (guess).
-    QCOMPARE(cellsOf(::convert(10, 40, {"32"})), QStringList {"10"});
-    const TransformRun guessed = ::convert(0, 10, {"101"});
-    QCOMPARE(cellsOf(guessed), QStringList {"5"});
+    QCOMPARE(convertedCells(::convertBase(10, 40, {"32"})), QStringList {"10"});
+    const TransformRun guessed = ::convertBase(0, 10, {"101"});
+    QCOMPARE(convertedCells(guessed), QStringList {"5"});
 }
 
 MORVANE_TEST(TestTransformNumBase)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fixturetable.h"
+#include "runtransform.h"
 
 #include <QList>
 
@@ -9,6 +10,22 @@
 namespace MergeFixture {
 
 using TransformFixture::Rows;
+
+// The owners of the top and the bottom input's columns.
+constexpr int Top = 70;
+constexpr int Bottom = 80;
+
+// The first column of each input as the key.
+inline const ParameterValues FirstColumns {{"Column_1", "1"}, {"Column_2", "1"}};
+
+// One row a key: the key and the value v1, v2, ... in order.
+inline Rows keyedRows(const QStringList &keys)
+{
+    Rows rows;
+    for (int r = 0; r < keys.size(); ++r)
+        rows.append({keys.at(r), QStringLiteral("v%1").arg(r + 1)});
+    return rows;
+}
 
 // TransformFixture::table with the column identities (owner, 1), (owner, 2), ...
 inline Dataset ownedTable(int owner, const QStringList &header, const Rows &rows)

@@ -1,4 +1,5 @@
 #include "fakenode.h"
+#include "progressfractions.h"
 #include "services/settings.h"
 #include "testregistry.h"
 #include "testtransforms.h"
@@ -12,26 +13,14 @@
 
 namespace {
 
-using Fractions = QList<double>;
-// Column options as column numbers of their inputs; other options as values.
-using Options = QList<QPair<QString, QVariant>>;
-
 // Two columns holding the row number.
-Dataset numbers(int rowCount)
+Dataset numberPairs(int rowCount)
 {
     Dataset dataset;
     dataset.setColumnCount(2);
     for (int r = 0; r < rowCount; ++r)
         dataset.appendRow({QString::number(r), QString::number(r)}, false);
     return dataset;
-}
-
-Fractions steps(double start, double width, int rowCount, int every)
-{
-    Fractions fractions;
-    for (int r = 0; r < rowCount; r += every)
-        fractions.append(start + width * r / rowCount);
-    return fractions;
 }
 
 } // namespace
@@ -62,18 +51,18 @@ void TestMergeTransformsProgress::cleanupTestCase()
 void TestMergeTransformsProgress::reportsRiseBelowOne_data()
 {
     QTest::addColumn<QString>("identifier");
-    QTest::addColumn<Options>("options");
+    QTest::addColumn<NumberedOptions>("options");
     QTest::addColumn<int>("topRows");
     QTest::addColumn<int>("bottomRows");
     QTest::addColumn<Fractions>("fractions");
 
-    const Options keys {{"Column_1", 1}, {"Column_2", 1}};
-    const Options lookupColumns {
+    const NumberedOptions keys {{"Column_1", 1}, {"Column_2", 1}};
+    const NumberedOptions lookupColumns {
         {"Top_Lookup_Column", 1}, {"Bottom_Lookup_Column", 1}, {"Bottom_Value_Column", 2}};
     QTest::newRow("Join by key: every 1000 top rows")
         << "Join" << keys << 2500 << 10 << steps(0, 1, 2500, 1000);
     QTest::newRow("Join by row number: every 1000 result rows")
-        << "Join" << Options {{"By", "Row number"}} << 10 << 2500 << steps(0, 1, 10, 1000);
+        << "Join" << NumberedOptions {{"By", "Row number"}} << 10 << 2500 << steps(0, 1, 10, 1000);
     QTest::newRow("Intersect: bottom, then top half")
         << "Intersect" << keys << 2500 << 1500 << steps(0, 0.5, 1500, 1000) + steps(0.5, 0.5, 2500, 1000);
     QTest::newRow("Subtract: bottom, then top half")
@@ -81,32 +70,34 @@ void TestMergeTransformsProgress::reportsRiseBelowOne_data()
     QTest::newRow("Lookup exact: the indexing share first")
         << "Lookup" << lookupColumns << 3000 << 1000 << Fractions {0, 0.25, 0.25 + 0.75 / 3, 0.25 + 1.5 / 3};
     QTest::newRow("Lookup fuzzy: every 10 top rows")
-        << "Lookup" << lookupColumns + Options {{"Match_Type", "Fuzzy"}} << 25 << 5 << steps(0, 1, 25, 10);
+        << "Lookup" << lookupColumns + NumberedOptions {{"Match_Type", "Fuzzy"}} << 25 << 5
+        << steps(0, 1, 25, 10);
     QTest::newRow("Lookup comparison: every 1000 top rows")
-        << "Lookup" << lookupColumns + Options {{"Match_Type", "Not exact"}} << 2100 << 2
+        << "Lookup" << lookupColumns + NumberedOptions {{"Match_Type", "Not exact"}} << 2100 << 2
         << steps(0, 1, 2100, 1000);
-    QTest::newRow("Stack: once per input") << "Stack" << Options() << 3000 << 3000 << Fractions {0, 0.5};
+    QTest::newRow("Stack: once per input")
+        << "Stack" << NumberedOptions() << 3000 << 3000 << Fractions {0, 0.5};
     QTest::newRow("Cross: every 1000 result rows")
-        << "Cross" << Options() << 50 << 50 << steps(0, 1, 2500, 1000);
+        << "Cross" << NumberedOptions() << 50 << 50 << steps(0, 1, 2500, 1000);
     QTest::newRow("Interpolate: bottom, then top half")
         << "Interpolate"
-        << Options {{"Top_Sample_Column", 1}, {"Bottom_Sample_Column", 1}, {"Bottom_Value_Column", 2}} << 2000
-        << 1001 << steps(0, 0.5, 1001, 1000) + steps(0.5, 0.5, 2000, 1000);
+        << NumberedOptions {{"Top_Sample_Column", 1}, {"Bottom_Sample_Column", 1}, {"Bottom_Value_Column", 2}}
+        << 2000 << 1001 << steps(0, 0.5, 1001, 1000) + steps(0.5, 0.5, 2000, 1000);
 }
 
 void TestMergeTransformsProgress::reportsRiseBelowOne()
 {
     QFETCH(QString, identifier);
-    QFETCH(Options, options);
+    QFETCH(NumberedOptions, options);
     QFETCH(int, topRows);
     QFETCH(int, bottomRows);
     QFETCH(Fractions, fractions);
 
     FakeNode top;
-    top.setDataset(numbers(topRows));
+    top.setDataset(numberPairs(topRows));
     top.setPos(0, 0);
     FakeNode bottom;
-    bottom.setDataset(numbers(bottomRows));
+    bottom.setDataset(numberPairs(bottomRows));
     bottom.setPos(0, 200);
     const Transform *prototype = findTransformPrototype(installedTransformPrototypes(), identifier);
     QVERIFY(prototype);

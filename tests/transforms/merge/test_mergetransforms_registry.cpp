@@ -14,7 +14,6 @@
 
 namespace {
 
-const QString DefaultsGroup = QStringLiteral("defaults/transforms");
 const int AnyNumber = 2147483647;
 
 } // namespace
@@ -54,8 +53,7 @@ void TestMergeTransformsRegistry::cleanupTestCase()
 {
     removeTransformPrototypes();
     // Later classes must not find the values stored here, in the store or its cache.
-    appSettings()->remove(DefaultsGroup);
-    closeAppSettings();
+    TransformFamilyChecks::removeRememberedValues();
 }
 
 void TestMergeTransformsRegistry::prototypes_data()

@@ -8,13 +8,8 @@
 
 namespace {
 
-void addIdentifierRows()
-{
-    QTest::addColumn<QString>("identifier");
-    for (const char *identifier :
-         {"Join", "Lookup", "Stack", "Intersect", "Subtract", "Cross", "Interpolate"})
-        QTest::newRow(identifier) << QString::fromLatin1(identifier);
-}
+const QStringList MergeIdentifiers {"Join",     "Lookup", "Stack",      "Intersect",
+                                    "Subtract", "Cross",  "Interpolate"};
 
 } // namespace
 
@@ -47,7 +42,7 @@ void TestMergeTransformsRoundTrip::cleanupTestCase()
 
 void TestMergeTransformsRoundTrip::everyValueComesBack_data()
 {
-    addIdentifierRows();
+    TransformFamilyChecks::addIdentifierRows(MergeIdentifiers);
 }
 
 void TestMergeTransformsRoundTrip::everyValueComesBack()
@@ -59,7 +54,7 @@ void TestMergeTransformsRoundTrip::everyValueComesBack()
 
 void TestMergeTransformsRoundTrip::everyChoiceComesBack_data()
 {
-    addIdentifierRows();
+    TransformFamilyChecks::addIdentifierRows(MergeIdentifiers);
 }
 
 void TestMergeTransformsRoundTrip::everyChoiceComesBack()

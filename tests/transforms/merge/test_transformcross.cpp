@@ -17,7 +17,7 @@ const QString Cross = QStringLiteral("Cross");
 using namespace MergeFixture;
 using TransformFixture::rowsOf;
 
-Dataset numbered(int owner, int rowCount)
+Dataset ownedNumbers(int owner, int rowCount)
 {
     Dataset dataset;
     dataset.setColumnCount(1);
@@ -78,7 +78,7 @@ void TestTransformCross::everyCombination()
     QCOMPARE(run.warnings, QStringList());
 
     // Inputs from one source: the repeated identity is replaced by a fresh one of the item.
-    const TransformRun same = runTransform(Cross, {}, {numbered(71, 2), numbered(71, 2)});
+    const TransformRun same = runTransform(Cross, {}, {ownedNumbers(71, 2), ownedNumbers(71, 2)});
     QCOMPARE(same.dataset.columnIds(), ownedIds(71, {1}) + ownedIds(same.nodeId, {1}));
 }
 
@@ -162,7 +162,7 @@ void TestTransformCross::tooManyRows()
 
     QList<Dataset> inputs;
     for (int i = 0; i < rowCounts.size(); ++i)
-        inputs.append(numbered(71 + i, rowCounts.at(i)));
+        inputs.append(ownedNumbers(71 + i, rowCounts.at(i)));
     const TransformRun run = runTransform(Cross, {}, inputs);
     QCOMPARE(run.dataset.rowCount(), 0);
     QCOMPARE(run.dataset.columnCount(), 0);

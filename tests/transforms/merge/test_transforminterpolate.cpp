@@ -12,27 +12,18 @@
 namespace {
 
 const QString Interpolate = QStringLiteral("Interpolate");
-const int Top = 70;
-const int Bottom = 80;
 
 using namespace MergeFixture;
 using TransformFixture::rowsOf;
 
-const ParameterValues Columns {
+const ParameterValues InterpolateColumns {
     {"Top_Sample_Column", "1"}, {"Bottom_Sample_Column", "1"}, {"Bottom_Value_Column", "2"}};
-
-Rows column(const QStringList &cells)
-{
-    Rows rows;
-    for (const QString &cell : cells)
-        rows.append({cell});
-    return rows;
-}
 
 TransformRun interpolate(const QStringList &top, const Rows &samples, const QString &type)
 {
-    return runTransform(Interpolate, Columns + ParameterValues {{"Interpolation_Type", type}},
-                        {ownedTable(Top, {"X"}, column(top)), ownedTable(Bottom, {"X", "Rate"}, samples)});
+    return runTransform(Interpolate, InterpolateColumns + ParameterValues {{"Interpolation_Type", type}},
+                        {ownedTable(Top, {"X"}, TransformFixture::columnRows(top)),
+                         ownedTable(Bottom, {"X", "Rate"}, samples)});
 }
 
 QStringList newCells(const TransformRun &run)
@@ -199,14 +190,14 @@ void TestTransformInterpolate::reports()
 void TestTransformInterpolate::newColumn()
 {
     TransformRun run = runTransform(
-        Interpolate, Columns,
+        Interpolate, InterpolateColumns,
         {ownedTable(Top, {}, {{"5", "a"}}), ownedTable(Bottom, {"X", "Rate"}, {{"0", "0"}, {"10", "1"}})});
     QCOMPARE(rowsOf(run.dataset), (Rows {{"5", "a", "0.5"}}));
     QCOMPARE(run.dataset.headerList(), (QStringList {"1", "2", "Interpolate Rate"}));
     QCOMPARE(run.dataset.columnIds(), ownedIds(Top, {1, 2}) + ownedIds(run.nodeId, {1}));
 
     run = runTransform(Interpolate,
-                       Columns + ParameterValues {{"Auto_New_Name", false}, {"New_Name", "Level"}},
+                       InterpolateColumns + ParameterValues {{"Auto_New_Name", false}, {"New_Name", "Level"}},
                        {ownedTable(Top, {"X"}, {{"5"}}), ownedTable(Bottom, {}, {{"0", "0"}, {"10", "1"}})});
     QCOMPARE(run.dataset.headerList(), (QStringList {"X", "Level"}));
 }

@@ -9,21 +9,9 @@
 namespace {
 
 const QString Intersect = QStringLiteral("Intersect");
-const int Top = 70;
-const int Bottom = 80;
 
 using namespace MergeFixture;
 using TransformFixture::rowsOf;
-
-const ParameterValues FirstColumns {{"Column_1", "1"}, {"Column_2", "1"}};
-
-Rows keys(const QStringList &keys)
-{
-    Rows rows;
-    for (int r = 0; r < keys.size(); ++r)
-        rows.append({keys.at(r), QStringLiteral("v%1").arg(r + 1)});
-    return rows;
-}
 
 } // namespace
 
@@ -134,10 +122,10 @@ void TestTransformIntersect::keepsTopRowsWithBottomKeys()
     QFETCH(QStringList, info);
     QFETCH(QStringList, warnings);
 
-    const Rows topRows = keys(top);
-    const TransformRun run
-        = runTransform(Intersect, FirstColumns + ParameterValues {{"Case_Sensitive", caseSensitive}},
-                       {ownedTable(Top, {"K", "V"}, topRows), ownedTable(Bottom, {"K", "W"}, keys(bottom))});
+    const Rows topRows = keyedRows(top);
+    const TransformRun run = runTransform(
+        Intersect, FirstColumns + ParameterValues {{"Case_Sensitive", caseSensitive}},
+        {ownedTable(Top, {"K", "V"}, topRows), ownedTable(Bottom, {"K", "W"}, keyedRows(bottom))});
     Rows expected;
     for (const int r : kept)
         expected.append(topRows.at(r));
@@ -164,7 +152,7 @@ void TestTransformIntersect::keyUnset()
 {
     const TransformRun run
         = runTransform(Intersect, {{"Column_1", "1"}},
-                       {ownedTable(Top, {"K", "V"}, keys({"a"})), ownedTable(Bottom, {"K"}, {{"a"}})});
+                       {ownedTable(Top, {"K", "V"}, keyedRows({"a"})), ownedTable(Bottom, {"K"}, {{"a"}})});
     QCOMPARE(rowsOf(run.dataset), Rows());
     QCOMPARE(run.dataset.headerList(), (QStringList {"K", "V"}));
     QCOMPARE(run.dataset.columnIds(), ownedIds(Top, {1, 2}));
@@ -175,7 +163,8 @@ void TestTransformIntersect::keyUnset()
 
 void TestTransformIntersect::oneInputGivesColumnsOnly()
 {
-    const TransformRun run = runTransform(Intersect, {}, {ownedTable(Top, {"K", "V"}, keys({"a", "b"}))});
+    const TransformRun run
+        = runTransform(Intersect, {}, {ownedTable(Top, {"K", "V"}, keyedRows({"a", "b"}))});
     QCOMPARE(run.dataset.rowCount(), 0);
     QCOMPARE(run.dataset.headerList(), (QStringList {"K", "V"}));
     QCOMPARE(run.resultText, QStringLiteral("Connect a second dataset"));
@@ -187,9 +176,9 @@ void TestTransformIntersect::countsUseDigitGroups()
     QStringList many;
     for (int r = 0; r < 1234; ++r)
         many.append(QString::number(r));
-    const TransformRun run
-        = runTransform(Intersect, FirstColumns,
-                       {ownedTable(Top, {"K", "V"}, keys(many)), ownedTable(Bottom, {"K", "W"}, keys(many))});
+    const TransformRun run = runTransform(
+        Intersect, FirstColumns,
+        {ownedTable(Top, {"K", "V"}, keyedRows(many)), ownedTable(Bottom, {"K", "W"}, keyedRows(many))});
     QCOMPARE(run.resultText, QStringLiteral("1,234 rows with keys in both, 0 top only, 0 bottom only"));
     QCOMPARE(
         run.info.mid(0, 2),

@@ -9,13 +9,9 @@
 namespace {
 
 const QString Join = QStringLiteral("Join");
-const int Top = 70;
-const int Bottom = 80;
 
 using namespace MergeFixture;
 using TransformFixture::rowsOf;
-
-const ParameterValues FirstColumns {{"Column_1", "1"}, {"Column_2", "1"}};
 
 ParameterValues keyedBy(const ParameterValues &more)
 {

@@ -12,13 +12,11 @@
 namespace {
 
 const QString Lookup = QStringLiteral("Lookup");
-const int Top = 70;
-const int Bottom = 80;
 
 using namespace MergeFixture;
 using TransformFixture::rowsOf;
 
-// Top rows (key, name); bottom rows (key, value) with the values v1, v2, ... in bottom order.
+// Top rows (key, name) with the names n1, n2, ... in top order.
 Rows topRows(const QStringList &keys)
 {
     Rows rows;
@@ -27,22 +25,14 @@ Rows topRows(const QStringList &keys)
     return rows;
 }
 
-Rows bottomRows(const QStringList &keys)
-{
-    Rows rows;
-    for (int r = 0; r < keys.size(); ++r)
-        rows.append({keys.at(r), QStringLiteral("v%1").arg(r + 1)});
-    return rows;
-}
-
-const ParameterValues Columns {
+const ParameterValues LookupColumns {
     {"Top_Lookup_Column", "1"}, {"Bottom_Lookup_Column", "1"}, {"Bottom_Value_Column", "2"}};
 
 TransformRun lookUp(const QStringList &top, const QStringList &bottom, const ParameterValues &values)
 {
-    return runTransform(Lookup, Columns + values,
+    return runTransform(Lookup, LookupColumns + values,
                         {ownedTable(Top, {"Id", "Name"}, topRows(top)),
-                         ownedTable(Bottom, {"Key", "Price"}, bottomRows(bottom))});
+                         ownedTable(Bottom, {"Key", "Price"}, keyedRows(bottom))});
 }
 
 // The cells of the new column.
@@ -258,7 +248,7 @@ void TestTransformLookup::duplicateBottomKeysWarnFirstOnly()
     QFETCH(QStringList, warnings);
 
     const TransformRun run
-        = runTransform(Lookup, Columns + ParameterValues {{"Bottom_Values_Used", valuesUsed}},
+        = runTransform(Lookup, LookupColumns + ParameterValues {{"Bottom_Values_Used", valuesUsed}},
                        {ownedTable(Top, {"Id"}, {{"k"}}),
                         ownedTable(Bottom, {"Key", "Price"}, {{"k", "v1"}, {"k", "v2"}, {"k", "v1"}})});
     QCOMPARE(lookedUp(run), QStringList {cell});
@@ -376,8 +366,8 @@ void TestTransformLookup::newColumn()
     QFETCH(QStringList, header);
 
     const TransformRun run = runTransform(
-        Lookup, Columns + values,
-        {ownedTable(Top, topHeader, topRows({"a"})), ownedTable(Bottom, bottomHeader, bottomRows({"a"}))});
+        Lookup, LookupColumns + values,
+        {ownedTable(Top, topHeader, topRows({"a"})), ownedTable(Bottom, bottomHeader, keyedRows({"a"}))});
     QCOMPARE(rowsOf(run.dataset), (Rows {{"a", "n1", "v1"}}));
     QCOMPARE(run.dataset.headerList(), header);
     // The new column is the item's first own column, the same at every run.
@@ -420,7 +410,7 @@ void TestTransformLookup::nothingIsLostOnBadInput()
     const Dataset top = ownedTable(Top, {"Id", "Name"}, topRows({"a", "b"}));
     QList<Dataset> inputs {top};
     if (twoInputs)
-        inputs.append(ownedTable(Bottom, {"Key", "Price"}, bottomRows({"a"})));
+        inputs.append(ownedTable(Bottom, {"Key", "Price"}, keyedRows({"a"})));
     const TransformRun run = runTransform(Lookup, values, inputs);
     QCOMPARE(rowsOf(run.dataset), (Rows {{"a", "n1", ""}, {"b", "n2", ""}}));
     QCOMPARE(run.dataset.headerList(), (QStringList {"Id", "Name", name}));
@@ -456,7 +446,7 @@ void TestTransformLookup::datesComparedWithTheirOwnFormats()
 {
     // As text "03/01/2024" sorts before "2023-12-15"; as dates it is later.
     const TransformRun run
-        = runTransform(Lookup, Columns + ParameterValues {{"Match_Type", "Top greater than bottom"}},
+        = runTransform(Lookup, LookupColumns + ParameterValues {{"Match_Type", "Top greater than bottom"}},
                        {ownedTable(Top, {"Date"}, {{"03/01/2024"}, {"01/12/2023"}}),
                         ownedTable(Bottom, {"Since", "Rate"}, {{"2023-12-15", "winter"}})});
     QCOMPARE(lookedUp(run), (QStringList {"winter", ""}));

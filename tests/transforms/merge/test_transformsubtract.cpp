@@ -9,19 +9,9 @@
 namespace {
 
 const QString Subtract = QStringLiteral("Subtract");
-const int Top = 70;
-const int Bottom = 80;
 
 using namespace MergeFixture;
 using TransformFixture::rowsOf;
-
-Rows keys(const QStringList &keys)
-{
-    Rows rows;
-    for (int r = 0; r < keys.size(); ++r)
-        rows.append({keys.at(r), QStringLiteral("v%1").arg(r + 1)});
-    return rows;
-}
 
 } // namespace
 
@@ -125,7 +115,7 @@ void TestTransformSubtract::removesTopRowsWithBottomKeys()
     QFETCH(QString, resultText);
     QFETCH(QStringList, info);
 
-    const Rows topRows = keys(top);
+    const Rows topRows = keyedRows(top);
     const TransformRun run = runTransform(
         Subtract, {{"Column_1", "1"}, {"Column_2", "2"}, {"Match", match}, {"Case_Sensitive", caseSensitive}},
         {ownedTable(Top, {"K", "V"}, topRows), ownedTable(Bottom, {"X", "K", "Y"}, [&bottom] {
@@ -147,7 +137,7 @@ void TestTransformSubtract::removesTopRowsWithBottomKeys()
 
 void TestTransformSubtract::keyUnsetKeepsTheTop()
 {
-    const Dataset top = ownedTable(Top, {"K", "V"}, keys({"a", "b"}));
+    const Dataset top = ownedTable(Top, {"K", "V"}, keyedRows({"a", "b"}));
     const TransformRun run
         = runTransform(Subtract, {{"Column_2", "1"}}, {top, ownedTable(Bottom, {"K"}, {{"a"}})});
     QCOMPARE(run.dataset, top);
@@ -157,7 +147,7 @@ void TestTransformSubtract::keyUnsetKeepsTheTop()
 
 void TestTransformSubtract::oneInputPassesThrough()
 {
-    const Dataset top = ownedTable(Top, {"K", "V"}, keys({"a", "b"}));
+    const Dataset top = ownedTable(Top, {"K", "V"}, keyedRows({"a", "b"}));
     const TransformRun run = runTransform(Subtract, {}, {top});
     QCOMPARE(run.dataset, top);
     QCOMPARE(run.resultText, QStringLiteral("Connect a second dataset"));
@@ -169,9 +159,9 @@ void TestTransformSubtract::countsUseDigitGroups()
     QStringList many;
     for (int r = 0; r < 1234; ++r)
         many.append(QString::number(r));
-    const TransformRun run
-        = runTransform(Subtract, {{"Column_1", "1"}, {"Column_2", "1"}},
-                       {ownedTable(Top, {"K", "V"}, keys(many)), ownedTable(Bottom, {"K", "W"}, keys(many))});
+    const TransformRun run = runTransform(
+        Subtract, {{"Column_1", "1"}, {"Column_2", "1"}},
+        {ownedTable(Top, {"K", "V"}, keyedRows(many)), ownedTable(Bottom, {"K", "W"}, keyedRows(many))});
     QCOMPARE(run.resultText, QStringLiteral("1,234 row(s) removed"));
     // Numbers inside report lines stay plain.
     QCOMPARE(run.info.last(), QStringLiteral("+ 1229 others"));

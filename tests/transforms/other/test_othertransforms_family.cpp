@@ -18,18 +18,9 @@
 
 namespace {
 
-const QString DefaultsGroup = QStringLiteral("defaults/transforms");
-
 const Transform *prototype(const QString &identifier)
 {
     return findTransformPrototype(installedTransformPrototypes(), identifier);
-}
-
-std::unique_ptr<Transform> defined(const QString &identifier, UpstreamNode *input)
-{
-    std::unique_ptr<Transform> transform(prototype(identifier)->clone());
-    transform->defineParameters({input}, false);
-    return transform;
 }
 
 // A column of 2500 values: numbers, with every other one empty when sparse.
@@ -49,7 +40,7 @@ Dataset valuesColumn(bool sparse)
 std::unique_ptr<Transform> prepared(const QString &identifier, UpstreamNode *input,
                                     const ParameterValues &values)
 {
-    std::unique_ptr<Transform> transform = defined(identifier, input);
+    std::unique_ptr<Transform> transform = definedTransform(identifier, {input}, false);
     for (Parameter *parameter : transform->parameters()) {
         const int column = parameter->name() == QLatin1String("Matching_Columns") ? 2 : 1;
         if (parameter->type() == ParameterType::SingleColumn)
@@ -116,8 +107,7 @@ void TestOtherTransformsFamily::initTestCase()
 void TestOtherTransformsFamily::cleanupTestCase()
 {
     removeTransformPrototypes();
-    appSettings()->remove(DefaultsGroup);
-    closeAppSettings();
+    TransformFamilyChecks::removeRememberedValues();
 }
 
 void TestOtherTransformsFamily::identity_data()
@@ -248,7 +238,7 @@ void TestOtherTransformsFamily::parameters()
     QFETCH(QStringList, labels);
 
     FakeNode input({"a", "b", "c"}, 2);
-    const std::unique_ptr<Transform> transform = defined(identifier, &input);
+    const std::unique_ptr<Transform> transform = definedTransform(identifier, {&input}, false);
     QCOMPARE(parameterNames(*transform), names);
     QCOMPARE(parameterLabels(*transform), labels);
 }
@@ -348,7 +338,7 @@ void TestOtherTransformsFamily::defaults()
     QFETCH(QStringList, choices);
 
     FakeNode input({"a", "b"}, 2);
-    const std::unique_ptr<Transform> transform = defined(identifier, &input);
+    const std::unique_ptr<Transform> transform = definedTransform(identifier, {&input}, false);
     const Parameter *parameter = transform->parameter(name);
     QVERIFY(parameter);
     QCOMPARE(parameter->value(), value);
@@ -358,18 +348,22 @@ void TestOtherTransformsFamily::defaults()
 void TestOtherTransformsFamily::limitsAndHighlights()
 {
     FakeNode one({"a"}, 2);
-    const std::unique_ptr<Transform> outliers = defined(QStringLiteral("Outliers"), &one);
+    const std::unique_ptr<Transform> outliers = definedTransform(QStringLiteral("Outliers"), {&one}, false);
     QCOMPARE(outliers->parameter("Threshold")->minimumReal(), 1.0);
     QCOMPARE(outliers->parameter("Threshold")->maximumReal(), 100.0);
     QVERIFY(!outliers->parameter("New_Value")->highlightIfEmpty());
     // The only column of the input is chosen; with more columns none is.
     QCOMPARE(outliers->parameter("Column")->columnIndexValue(), 1);
-    QCOMPARE(defined(QStringLiteral("Impute"), &one)->parameter("Columns")->columnsValue(false),
-             QList<int> {1});
+    QCOMPARE(
+        definedTransform(QStringLiteral("Impute"), {&one}, false)->parameter("Columns")->columnsValue(false),
+        QList<int> {1});
     FakeNode two({"a", "b"}, 2);
-    QVERIFY(defined(QStringLiteral("Hash"), &two)->parameter("Columns")->columnsValue(false).isEmpty());
+    QVERIFY(definedTransform(QStringLiteral("Hash"), {&two}, false)
+                ->parameter("Columns")
+                ->columnsValue(false)
+                .isEmpty());
 
-    const std::unique_ptr<Transform> random = defined(QStringLiteral("Random"), &one);
+    const std::unique_ptr<Transform> random = definedTransform(QStringLiteral("Random"), {&one}, false);
     QCOMPARE(random->parameter("Seed")->minimumInt(), 0);
     QCOMPARE(random->parameter("Seed")->maximumInt(), 2147483647);
     QCOMPARE(random->parameter("Minimum_Int")->minimumInt(), std::numeric_limits<int>::min());
@@ -377,14 +371,16 @@ void TestOtherTransformsFamily::limitsAndHighlights()
     QCOMPARE(random->parameter("Minimum_Real")->minimumReal(), -999999999999999.0);
     QVERIFY(random->parameter("Seed")->intValue() < 86400000);
 
-    QVERIFY(defined(QStringLiteral("Hash"), &one)->parameter("Hashing")->highlightFirstChoice());
+    QVERIFY(definedTransform(QStringLiteral("Hash"), {&one}, false)
+                ->parameter("Hashing")
+                ->highlightFirstChoice());
 
     // The tool tips that are put together from the choices.
     QCOMPARE(
         outliers->parameter("Score_By")->toolTip(),
         QStringLiteral("How to score outliers.\nInter Quartile Range: Number of IQRs above Q3 or below Q1.\n"
                        "Standard Deviation: Number of Standard Deviations from average (mean)."));
-    const std::unique_ptr<Transform> impute = defined(QStringLiteral("Impute"), &one);
+    const std::unique_ptr<Transform> impute = definedTransform(QStringLiteral("Impute"), {&one}, false);
     QCOMPARE(impute->parameter("Of")->toolTip(),
              QStringLiteral(
                  "What rows to use when imputing values.\n'All rows' uses all non-empty values in the same "
@@ -396,7 +392,8 @@ void TestOtherTransformsFamily::limitsAndHighlights()
                  "What matches to accept.\n'Exact match' only uses matches where all values in the columns "
                  "above match.\n'Best match' uses the best matches. If there are no matches then it uses "
                  "all non-empty values in the same column.\nClick the ? button for more details."));
-    QCOMPARE(defined(QStringLiteral("Javascript"), &one)->parameter("Script")->node(), &one);
+    QCOMPARE(definedTransform(QStringLiteral("Javascript"), {&one}, false)->parameter("Script")->node(),
+             &one);
 }
 
 void TestOtherTransformsFamily::enabledStates_data()
@@ -460,7 +457,7 @@ void TestOtherTransformsFamily::enabledStates()
     QFETCH(QStringList, disabled);
 
     FakeNode input({"a", "b", "c"}, 2);
-    const std::unique_ptr<Transform> transform = defined(identifier, &input);
+    const std::unique_ptr<Transform> transform = definedTransform(identifier, {&input}, false);
     transform->parameter(choiceName)->setValue(choice);
     QHash<QString, bool> states;
     for (const auto &state : transform->parameterEnabledStates())
@@ -488,7 +485,7 @@ void TestOtherTransformsFamily::cloneCarriesEveryField()
 void TestOtherTransformsFamily::cloneWithoutParameters()
 {
     FakeNode input({"a"}, 1);
-    const std::unique_ptr<Transform> transform = defined(QStringLiteral("Clone"), &input);
+    const std::unique_ptr<Transform> transform = definedTransform(QStringLiteral("Clone"), {&input}, false);
     QVERIFY(transform->parameters().isEmpty());
     const std::unique_ptr<Transform> copy(transform->clone());
     QCOMPARE(copy->metaObject(), transform->metaObject());
@@ -561,7 +558,7 @@ void TestOtherTransformsFamily::withoutOneInputNothingRuns()
 
     FakeNode first({"a"}, 2);
     FakeNode second({"a"}, 2);
-    const std::unique_ptr<Transform> transform = defined(identifier, &first);
+    const std::unique_ptr<Transform> transform = definedTransform(identifier, {&first}, false);
     const QList<UpstreamNode *> upstream = QList<UpstreamNode *> {&first, &second}.mid(0, inputCount);
     bool error = false;
     const Dataset result = transform->execute(upstream, &error);

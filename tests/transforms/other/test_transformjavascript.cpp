@@ -18,11 +18,6 @@ const QString Javascript = QStringLiteral("Javascript");
 
 using namespace TransformFixture;
 
-QStringList added(const TransformRun &run)
-{
-    return run.dataset.valuesOfColumn(run.dataset.lastColumn());
-}
-
 } // namespace
 
 class TestTransformJavascript : public QObject
@@ -64,7 +59,7 @@ void TestTransformJavascript::cleanupTestCase()
 void TestTransformJavascript::defaultScript()
 {
     const TransformRun run = runTransform(Javascript, {}, {table({"A"}, {{"1"}, {"2"}, {"3"}})});
-    QCOMPARE(added(run), (QStringList {"Hello world!", "Hello world!", "Hello world!"}));
+    QCOMPARE(lastColumnValues(run.dataset), (QStringList {"Hello world!", "Hello world!", "Hello world!"}));
     QCOMPARE(run.dataset.headerList(), (QStringList {"A", "Javascript"}));
     QVERIFY(run.info.isEmpty() && run.warnings.isEmpty());
     QCOMPARE(run.resultText, QStringLiteral("3 evaluated, 0 Javascript errors"));
@@ -103,7 +98,7 @@ void TestTransformJavascript::typing()
                        {table({"Num", "Flag", "Text"}, {{"1", "true", "a"}, {"10", "false", "b"}})});
     // Name references first, in column order, then number references.
     QCOMPARE(run.info, info);
-    QCOMPARE(added(run), values);
+    QCOMPARE(lastColumnValues(run.dataset), values);
     QVERIFY(run.warnings.isEmpty());
 }
 
@@ -113,7 +108,8 @@ void TestTransformJavascript::typeErrors()
                      {"", "false"}, {"", "false"}, {"", "false"}};
     const TransformRun run
         = runTransform(Javascript, {{"Script", "return $(1) + ' ' + $(2);"}}, {table({"N", "B"}, rows)});
-    QCOMPARE(QStringList(added(run).mid(0, 3)), (QStringList {"1 true", "undefined undefined", "3 false"}));
+    QCOMPARE(QStringList(lastColumnValues(run.dataset).mid(0, 3)),
+             (QStringList {"1 true", "undefined undefined", "3 false"}));
     QCOMPARE(run.info,
              (QStringList {"Column 'N' passed as Javascript Number type",
                            "Column 'B' passed as Javascript Boolean type"}));
@@ -139,7 +135,7 @@ void TestTransformJavascript::thrownErrors()
         expected.append(QStringLiteral("Error: Error: bad %1 at script line 2 for dataset row %1.").arg(r));
     expected.append(QStringLiteral("..."));
     QCOMPARE(run.warnings, expected);
-    QCOMPARE(added(run).first(), QStringLiteral("Error: bad 1"));
+    QCOMPARE(lastColumnValues(run.dataset).first(), QStringLiteral("Error: bad 1"));
     QCOMPARE(run.resultText, QStringLiteral("0 evaluated, 7 Javascript errors"));
 }
 
@@ -175,7 +171,7 @@ void TestTransformJavascript::thrownValuesOfAnyType()
         (QStringList {"2 Javascript error(s).",
                       QStringLiteral("Error: %1 at script line %2 for dataset row 1.").arg(text).arg(line),
                       QStringLiteral("Error: %1 at script line %2 for dataset row 2.").arg(text).arg(line)}));
-    QCOMPARE(added(run), (QStringList {text, text}));
+    QCOMPARE(lastColumnValues(run.dataset), (QStringList {text, text}));
     QCOMPARE(run.resultText, QStringLiteral("0 evaluated, 2 Javascript errors"));
 }
 
@@ -184,7 +180,7 @@ void TestTransformJavascript::commentOnTheLastLine()
     const TransformRun run = runTransform(Javascript, {{"Script", "return $(1) * 2; // doubled"}},
                                           {table({"A"}, {{"1"}, {"4"}})});
     QVERIFY2(run.warnings.isEmpty(), qPrintable(run.warnings.join('\n')));
-    QCOMPARE(added(run), (QStringList {"2", "8"}));
+    QCOMPARE(lastColumnValues(run.dataset), (QStringList {"2", "8"}));
 }
 
 void TestTransformJavascript::references_data()
@@ -219,7 +215,7 @@ void TestTransformJavascript::references()
 
     const TransformRun run
         = runTransform(Javascript, {{"Script", script}, {"Type_As", "String"}}, {table(header, {cells})});
-    QCOMPARE(added(run), QStringList {value});
+    QCOMPARE(lastColumnValues(run.dataset), QStringList {value});
     QCOMPARE(run.warnings, warnings);
 }
 
@@ -264,7 +260,8 @@ void TestTransformJavascript::noHostObjects()
         {{"Script",
           "return [typeof console, typeof print, typeof qsTr, typeof Qt, typeof gc, typeof Math].join();"}},
         {table({"A"}, {{"1"}})});
-    QCOMPARE(added(run), QStringList {"undefined,undefined,undefined,undefined,undefined,object"});
+    QCOMPARE(lastColumnValues(run.dataset),
+             QStringList {"undefined,undefined,undefined,undefined,undefined,object"});
 }
 
 void TestTransformJavascript::stopInterruptsEveryScriptStep_data()

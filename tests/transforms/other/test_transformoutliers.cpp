@@ -17,7 +17,7 @@ ParameterValues withColumn(ParameterValues values)
     return values;
 }
 
-const QStringList Spread {"10", "11", "12", "13", "14", "15", "100"};
+const QStringList WithOutlier {"10", "11", "12", "13", "14", "15", "100"};
 const QStringList SpreadInfo {"7 numeric values",       "Quartile 1=11", "Quartile 3=15",
                               "Inter Quartile Range=4", "Lower fence=5", "Upper fence=21"};
 
@@ -69,19 +69,20 @@ void TestTransformOutliers::actions_data()
     QTest::newRow("no outlier") << QStringList {"1", "2", "3", "4", "100"} << ParameterValues()
                                 << QStringList {"1", "2", "3", "4", "100"} << "No changes";
     QTest::newRow("change to threshold")
-        << Spread << ParameterValues() << QStringList {"10", "11", "12", "13", "14", "15", "21"}
+        << WithOutlier << ParameterValues() << QStringList {"10", "11", "12", "13", "14", "15", "21"}
         << "1 changed";
     QTest::newRow("low outlier to the lower fence")
         << QStringList {"-50", "10", "11", "12", "13", "14", "15"} << ParameterValues()
         << QStringList {"4", "10", "11", "12", "13", "14", "15"} << "1 changed";
-    QTest::newRow("remove outlier rows") << Spread << ParameterValues {{"Action", "Remove outlier rows"}}
-                                         << QStringList(Spread.mid(0, 6)) << "1 row removed";
-    QTest::newRow("keep outlier rows") << Spread << ParameterValues {{"Action", "Keep outlier rows"}}
+    QTest::newRow("remove outlier rows") << WithOutlier << ParameterValues {{"Action", "Remove outlier rows"}}
+                                         << QStringList(WithOutlier.mid(0, 6)) << "1 row removed";
+    QTest::newRow("keep outlier rows") << WithOutlier << ParameterValues {{"Action", "Keep outlier rows"}}
                                        << QStringList {"100"} << "6 rows removed";
-    QTest::newRow("set value") << Spread << ParameterValues {{"Action", "Set value"}, {"New_Value", "big"}}
+    QTest::newRow("set value") << WithOutlier
+                               << ParameterValues {{"Action", "Set value"}, {"New_Value", "big"}}
                                << QStringList {"10", "11", "12", "13", "14", "15", "big"} << "1 changed";
     QTest::newRow("set value equal to the outlier")
-        << Spread << ParameterValues {{"Action", "Set value"}, {"New_Value", "100"}} << Spread
+        << WithOutlier << ParameterValues {{"Action", "Set value"}, {"New_Value", "100"}} << WithOutlier
         << "No changes";
     QTest::newRow("score exactly at the threshold is kept")
         << QStringList {"10", "11", "12", "13", "14", "15", "21"} << ParameterValues()
@@ -116,7 +117,7 @@ void TestTransformOutliers::actions()
 void TestTransformOutliers::scores()
 {
     const TransformRun run
-        = runTransform(Outliers, withColumn({{"Add_Scores", true}}), {table({"V"}, columnRows(Spread))});
+        = runTransform(Outliers, withColumn({{"Add_Scores", true}}), {table({"V"}, columnRows(WithOutlier))});
     QCOMPARE(run.dataset.headerList(), (QStringList {"V", "Score"}));
     QCOMPARE(run.dataset.valuesOfColumn(ColumnIndex(1)),
              (QStringList {"-0.25", "0", "0", "0", "0", "0", "21.25"}));

@@ -13,17 +13,12 @@ const QString Random = QStringLiteral("Random");
 
 using namespace TransformFixture;
 
-Dataset numbered(int count)
+Dataset numberedTable(int count)
 {
     Rows rows;
     for (int r = 0; r < count; ++r)
         rows.append({QString::number(r)});
     return table({"N"}, rows);
-}
-
-QStringList added(const TransformRun &run)
-{
-    return run.dataset.valuesOfColumn(run.dataset.lastColumn());
 }
 
 // The generator the transform must match: MT19937 through the standard seed sequence of one word.
@@ -90,12 +85,12 @@ void TestTransformRandom::integersMatchTheOracle()
 
     const TransformRun run = runTransform(
         Random, {{"Type", "Integer"}, {"Seed", seed}, {"Minimum_Int", minimum}, {"Maximum_Int", maximum}},
-        {numbered(2000)});
+        {numberedTable(2000)});
     std::mt19937 generator = oracle(quint32(seed));
     QStringList expected;
     for (int r = 0; r < 2000; ++r)
         expected.append(QString::number(qint64(minimum) + scaled(generator, qint64(maximum) - minimum + 1)));
-    QCOMPARE(added(run), expected);
+    QCOMPARE(lastColumnValues(run.dataset), expected);
     QCOMPARE(run.resultText, QStringLiteral("1 col added"));
     if (maximum == 6) {
         QVERIFY(expected.contains("1"));
@@ -109,9 +104,9 @@ void TestTransformRandom::realsMatchTheOracle()
 {
     const TransformRun run
         = runTransform(Random, {{"Type", "Real"}, {"Seed", 7}, {"Minimum_Real", -2.0}, {"Maximum_Real", 3.0}},
-                       {numbered(500)});
+                       {numberedTable(500)});
     std::mt19937 generator = oracle(7);
-    const QStringList values = added(run);
+    const QStringList values = lastColumnValues(run.dataset);
     for (int r = 0; r < 500; ++r) {
         const quint64 low = generator();
         const quint64 high = generator();
@@ -127,8 +122,8 @@ void TestTransformRandom::realsAcrossTheWholeRange()
 {
     const TransformRun run = runTransform(
         Random, {{"Type", "Real"}, {"Seed", 3}, {"Minimum_Real", -1e308}, {"Maximum_Real", 1e308}},
-        {numbered(50)});
-    for (const QString &text : added(run)) {
+        {numberedTable(50)});
+    for (const QString &text : lastColumnValues(run.dataset)) {
         bool ok = false;
         const double value = text.toDouble(&ok);
         QVERIFY2(ok && value >= -1e308 && value <= 1e308, qPrintable(text));
@@ -145,40 +140,41 @@ void TestTransformRandom::datesMatchTheOracle()
                                            {"Minimum_Date", first},
                                            {"Maximum_Date", last},
                                            {"Date_Format", "dd.MM.yyyy"}},
-                                          {numbered(300)});
+                                          {numberedTable(300)});
     std::mt19937 generator = oracle(99);
     QStringList expected;
     for (int r = 0; r < 300; ++r)
         expected.append(first.addDays(scaled(generator, 5)).toString(QStringLiteral("dd.MM.yyyy")));
-    QCOMPARE(added(run), expected);
+    QCOMPARE(lastColumnValues(run.dataset), expected);
     QVERIFY(expected.contains("27.02.2024") && expected.contains("02.03.2024"));
 }
 
 void TestTransformRandom::textsWeightedByRepeats()
 {
-    const TransformRun run
-        = runTransform(Random, {{"Type", "Text"}, {"Seed", 5}, {"Text_Values", "a,,a,b"}}, {numbered(400)});
+    const TransformRun run = runTransform(Random, {{"Type", "Text"}, {"Seed", 5}, {"Text_Values", "a,,a,b"}},
+                                          {numberedTable(400)});
     std::mt19937 generator = oracle(5);
     const QStringList items {"a", "", "a", "b"};
     QStringList expected;
     for (int r = 0; r < 400; ++r)
         expected.append(items.at(int(scaled(generator, 4))));
-    QCOMPARE(added(run), expected);
+    QCOMPARE(lastColumnValues(run.dataset), expected);
 
     // One item draws nothing: every cell holds it.
     const TransformRun single
-        = runTransform(Random, {{"Type", "Text"}, {"Seed", 5}, {"Text_Values", "only"}}, {numbered(3)});
-    QCOMPARE(added(single), (QStringList {"only", "only", "only"}));
+        = runTransform(Random, {{"Type", "Text"}, {"Seed", 5}, {"Text_Values", "only"}}, {numberedTable(3)});
+    QCOMPARE(lastColumnValues(single.dataset), (QStringList {"only", "only", "only"}));
 }
 
 void TestTransformRandom::sameSeedSameColumn()
 {
     const ParameterValues values {{"Type", "Real"}, {"Seed", 123456}};
-    const TransformRun first = runTransform(Random, values, {numbered(50)});
-    const TransformRun second = runTransform(Random, values, {numbered(50)});
-    QCOMPARE(added(first), added(second));
-    const TransformRun other = runTransform(Random, {{"Type", "Real"}, {"Seed", 123457}}, {numbered(50)});
-    QVERIFY(added(other) != added(first));
+    const TransformRun first = runTransform(Random, values, {numberedTable(50)});
+    const TransformRun second = runTransform(Random, values, {numberedTable(50)});
+    QCOMPARE(lastColumnValues(first.dataset), lastColumnValues(second.dataset));
+    const TransformRun other
+        = runTransform(Random, {{"Type", "Real"}, {"Seed", 123457}}, {numberedTable(50)});
+    QVERIFY(lastColumnValues(other.dataset) != lastColumnValues(first.dataset));
 }
 
 void TestTransformRandom::badBounds_data()
@@ -196,9 +192,10 @@ void TestTransformRandom::badBounds()
 {
     QFETCH(ParameterValues, values);
 
-    const TransformRun run = runTransform(Random, values, {numbered(3)});
+    const TransformRun run = runTransform(Random, values, {numberedTable(3)});
     QCOMPARE(run.warnings, QStringList {"'Minimum' is greater than 'Maximum'"});
-    QCOMPARE(added(run), (QStringList {"Error: min >= max", "Error: min >= max", "Error: min >= max"}));
+    QCOMPARE(lastColumnValues(run.dataset),
+             (QStringList {"Error: min >= max", "Error: min >= max", "Error: min >= max"}));
     QCOMPARE(run.resultText, QStringLiteral("1 col added"));
 }
 

@@ -11,11 +11,6 @@ const QString Substitute = QStringLiteral("Substitute");
 
 using namespace TransformFixture;
 
-QStringList lastColumn(const Dataset &dataset)
-{
-    return dataset.valuesOfColumn(dataset.lastColumn());
-}
-
 } // namespace
 
 class TestTransformSubstitute : public QObject
@@ -80,7 +75,7 @@ void TestTransformSubstitute::references()
     QFETCH(QStringList, warnings);
 
     const TransformRun run = runTransform(Substitute, {{"Script", script}}, {table(header, rows)});
-    QCOMPARE(lastColumn(run.dataset), values);
+    QCOMPARE(lastColumnValues(run.dataset), values);
     QCOMPARE(run.warnings, warnings);
     QCOMPARE(run.resultText, QStringLiteral("%1 evaluated").arg(rows.size()));
 }
@@ -88,7 +83,7 @@ void TestTransformSubstitute::references()
 void TestTransformSubstitute::defaultTemplateAndName()
 {
     const TransformRun named = runTransform(Substitute, {}, {table({"Id"}, {{"A"}})});
-    QCOMPARE(lastColumn(named.dataset), QStringList {"First column value is A"});
+    QCOMPARE(lastColumnValues(named.dataset), QStringList {"First column value is A"});
     QCOMPARE(named.dataset.headerList(), (QStringList {"Id", "Substitute"}));
 
     const TransformRun unnamed

@@ -1,5 +1,6 @@
 #include "transforms/other/transformverify.h"
 
+#include "coremetatypes.h"
 #include "fakenode.h"
 #include "fixturetable.h"
 #include "runtransform.h"
@@ -8,6 +9,7 @@
 #include "testregistry.h"
 #include "testtransforms.h"
 #include "transformfamilychecks.h"
+#include "transformmetatypes.h"
 #include "transforms/parameter.h"
 #include "transforms/parameter_values.h"
 #include "transforms/transformprototypes.h"
@@ -17,9 +19,6 @@
 #include <QtTest>
 
 #include <memory>
-
-Q_DECLARE_METATYPE(ParameterType)
-Q_DECLARE_METATYPE(Dataset)
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "transforms/row/duplicatematcher.h"
 
+#include "fixturetable.h"
 #include "testregistry.h"
 #include "transforms/row/dedupeprogress.h"
 
@@ -9,9 +10,9 @@
 
 namespace {
 
-using Rows = QList<QStringList>;
+using TransformFixture::Rows;
 
-Dataset table(const QStringList &header, const Rows &rows)
+Dataset matcherTable(const QStringList &header, const Rows &rows)
 {
     Dataset dataset;
     dataset.setColumnCount(header.size());
@@ -31,7 +32,7 @@ Dataset keyed(const QStringList &keys)
     Rows rows;
     for (int r = 0; r < keys.size(); ++r)
         rows.append({keys.at(r), QString::number(r)});
-    return table({"Key", "Index"}, rows);
+    return matcherTable({"Key", "Index"}, rows);
 }
 
 QList<int> inputRows(const Dataset &result)
@@ -249,7 +250,7 @@ void TestDuplicateMatcher::duplicateKey()
     QFETCH(int, options);
     QFETCH(QStringList, key);
 
-    const Dataset input = table({"1", "2", "3"}, {{"A b.", "x", "C, d"}});
+    const Dataset input = matcherTable({"1", "2", "3"}, {{"A b.", "x", "C, d"}});
     QCOMPARE(::duplicateKey(input, RowIndex(0), columns, !(options & 1), options & 2, options & 4), key);
 }
 

@@ -10,13 +10,8 @@
 
 namespace {
 
-void addIdentifierRows()
-{
-    QTest::addColumn<QString>("identifier");
-    for (const char *identifier : {"Filter", "Sort", "Dedupe", "Unique", "Slice", "New_Rows", "Concat_Rows",
-                                   "Sample", "Header", "Row_Num", "Sequence", "Split_Rows"})
-        QTest::newRow(identifier) << QString::fromLatin1(identifier);
-}
+const QStringList RowIdentifiers {"Filter",      "Sort",   "Dedupe", "Unique",  "Slice",    "New_Rows",
+                                  "Concat_Rows", "Sample", "Header", "Row_Num", "Sequence", "Split_Rows"};
 
 } // namespace
 
@@ -49,7 +44,7 @@ void TestRowTransformsRoundTrip::cleanupTestCase()
 
 void TestRowTransformsRoundTrip::everyValueComesBack_data()
 {
-    addIdentifierRows();
+    TransformFamilyChecks::addIdentifierRows(RowIdentifiers);
 }
 
 void TestRowTransformsRoundTrip::everyValueComesBack()
@@ -61,7 +56,7 @@ void TestRowTransformsRoundTrip::everyValueComesBack()
 
 void TestRowTransformsRoundTrip::everyChoiceComesBack_data()
 {
-    addIdentifierRows();
+    TransformFamilyChecks::addIdentifierRows(RowIdentifiers);
 }
 
 void TestRowTransformsRoundTrip::everyChoiceComesBack()

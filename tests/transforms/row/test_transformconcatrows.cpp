@@ -19,7 +19,7 @@ const QString ConcatRows = QStringLiteral("Concat_Rows");
 
 using namespace TransformFixture;
 
-Dataset fixture(const QString &name)
+Dataset concatFixture(const QString &name)
 {
     if (name == QLatin1String("five"))
         return table(
@@ -34,14 +34,6 @@ Dataset fixture(const QString &name)
     if (name == QLatin1String("first"))
         return table({"A", "B"}, {{"x", "a"}, {"b", "x"}, {"c", "d"}});
     return table({"Key", "V"}, {{"k1", "1"}, {"k1", "2"}, {"K1", "3"}, {"k2", "4"}, {"k1", "5"}});
-}
-
-ParameterValues parameterValues(const QVariantMap &map)
-{
-    ParameterValues values;
-    for (auto it = map.cbegin(); it != map.cend(); ++it)
-        values.append({it.key(), it.value()});
-    return values;
 }
 
 QVariantMap variable(const QString &whileOrUntil, ValueOperator op, const QString &value,
@@ -273,7 +265,7 @@ void TestTransformConcatRows::concat()
     QFETCH(QString, resultText);
     QFETCH(QStringList, warnings);
 
-    const Dataset dataset = fixture(input);
+    const Dataset dataset = concatFixture(input);
     const TransformRun run = runTransform(ConcatRows, parameterValues(values), {dataset});
     QCOMPARE(run.resultText, resultText);
     QCOMPARE(run.warnings, warnings);
@@ -295,7 +287,7 @@ void TestTransformConcatRows::concat()
 
 void TestTransformConcatRows::widthBeyondColumnLimit()
 {
-    const Dataset input = fixture("five");
+    const Dataset input = concatFixture("five");
     const TransformRun run = runTransform(ConcatRows, {{"Rows", 999999999}}, {input});
     QCOMPARE(run.dataset, input);
     QCOMPARE(run.dataset.columnIds(), input.columnIds());

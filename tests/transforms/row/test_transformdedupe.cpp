@@ -1,6 +1,7 @@
 #include "transforms/row/transformdedupe.h"
 
 #include "fakenode.h"
+#include "fixturetable.h"
 #include "runtransform.h"
 #include "services/settings.h"
 #include "testregistry.h"
@@ -14,13 +15,13 @@
 namespace {
 
 const QString Dedupe = QStringLiteral("Dedupe");
-const QString Remove = QStringLiteral("Remove duplicates");
+const QString RemoveDuplicates = QStringLiteral("Remove duplicates");
 const QString KeepOnly = QStringLiteral("Keep only duplicates");
 const QString AddInfo = QStringLiteral("Add duplicate information");
 
-using Rows = QList<QStringList>;
+using namespace TransformFixture;
 
-Dataset table(const QStringList &header, const Rows &rows)
+Dataset dedupeTable(const QStringList &header, const Rows &rows)
 {
     Dataset dataset;
     dataset.setColumnCount(header.size());
@@ -37,15 +38,7 @@ Dataset table(const QStringList &header, const Rows &rows)
 // The keys A, B, A, C, B with a second column that names the input row.
 Dataset letters()
 {
-    return table({"Key", "Row"}, {{"A", "1"}, {"B", "2"}, {"A", "3"}, {"C", "4"}, {"B", "5"}});
-}
-
-Rows rowsOf(const Dataset &dataset)
-{
-    Rows rows;
-    for (int r = 0; r < dataset.rowCount(); ++r)
-        rows.append(dataset.row(RowIndex(r)));
-    return rows;
+    return dedupeTable({"Key", "Row"}, {{"A", "1"}, {"B", "2"}, {"A", "3"}, {"C", "4"}, {"B", "5"}});
 }
 
 const QStringList InfoNames = {"Group", "Row", "Closeness", "Duplicate", "Duplicates"};
@@ -160,8 +153,8 @@ void TestTransformDedupe::parameters()
     QCOMPARE(fuzziness->spinBoxText(), QStringLiteral("%"));
 
     const Parameter *mode = dedupe.parameter("Dedupe_Mode");
-    QCOMPARE(mode->choices().toStringList(), (QStringList {Remove, KeepOnly, AddInfo}));
-    QCOMPARE(mode->selectionText(), Remove);
+    QCOMPARE(mode->choices().toStringList(), (QStringList {RemoveDuplicates, KeepOnly, AddInfo}));
+    QCOMPARE(mode->selectionText(), RemoveDuplicates);
     QCOMPARE(
         mode->toolTip(),
         QStringLiteral("Remove duplicates: Removes all duplicate rows.\nKeep only duplicates: Keeps only the "
@@ -182,10 +175,10 @@ void TestTransformDedupe::enablement_data()
     QTest::addColumn<bool>("fuzziness");
     QTest::addColumn<bool>("drilldown");
 
-    QTest::newRow("exact removal") << "Exact" << Remove << false << true;
+    QTest::newRow("exact removal") << "Exact" << RemoveDuplicates << false << true;
     QTest::newRow("exact, keep only") << "Exact" << KeepOnly << false << false;
     QTest::newRow("exact, information") << "Exact" << AddInfo << false << false;
-    QTest::newRow("fuzzy removal") << "Fuzzy" << Remove << true << false;
+    QTest::newRow("fuzzy removal") << "Fuzzy" << RemoveDuplicates << true << false;
     QTest::newRow("fuzzy, information") << "Fuzzy" << AddInfo << true << false;
 }
 
@@ -240,8 +233,8 @@ void TestTransformDedupe::modes_data()
     QTest::addColumn<QString>("resultText");
 
     const QStringList abacb {"A", "B", "A", "C", "B"};
-    QTest::newRow("remove") << Remove << "Exact" << 80 << abacb << Rows {{"A", "1"}, {"B", "2"}, {"C", "4"}}
-                            << "2 rows removed";
+    QTest::newRow("remove") << RemoveDuplicates << "Exact" << 80 << abacb
+                            << Rows {{"A", "1"}, {"B", "2"}, {"C", "4"}} << "2 rows removed";
     QTest::newRow("keep only") << KeepOnly << "Exact" << 80 << abacb << Rows {{"A", "3"}, {"B", "5"}}
                                << "3 rows removed";
     QTest::newRow("information") << AddInfo << "Exact" << 80 << abacb
@@ -255,18 +248,19 @@ void TestTransformDedupe::modes_data()
         << AddInfo << "Exact" << 80 << QStringList {"A", "B"}
         << Rows {{"A", "1", "1", "1", "", "false", "0"}, {"B", "2", "2", "2", "", "false", "0"}}
         << "Duplicate information added";
-    QTest::newRow("one row removed") << Remove << "Exact" << 80 << QStringList {"A", "A", "B"}
+    QTest::newRow("one row removed") << RemoveDuplicates << "Exact" << 80 << QStringList {"A", "A", "B"}
                                      << Rows {{"A", "1"}, {"B", "3"}} << "1 row removed";
-    QTest::newRow("nothing removed") << Remove << "Exact" << 80 << QStringList {"A", "B"}
+    QTest::newRow("nothing removed") << RemoveDuplicates << "Exact" << 80 << QStringList {"A", "B"}
                                      << Rows {{"A", "1"}, {"B", "2"}} << "No changes";
     // A closeness that only fuzzy matching would use.
-    QTest::newRow("exact ignores the closeness") << Remove << "Exact" << 60 << QStringList {"Smith", "Smyth"}
-                                                 << Rows {{"Smith", "1"}, {"Smyth", "2"}} << "No changes";
-    QTest::newRow("fuzzy") << Remove << "Fuzzy" << 60 << QStringList {"Smith", "Smyth"}
+    QTest::newRow("exact ignores the closeness")
+        << RemoveDuplicates << "Exact" << 60 << QStringList {"Smith", "Smyth"}
+        << Rows {{"Smith", "1"}, {"Smyth", "2"}} << "No changes";
+    QTest::newRow("fuzzy") << RemoveDuplicates << "Fuzzy" << 60 << QStringList {"Smith", "Smyth"}
                            << Rows {{"Smith", "1"}} << "1 row removed";
     // A stored closeness above the limit reads as 99, not as exact or as a looser match.
     QTest::newRow("closeness above the limit")
-        << Remove << "Fuzzy" << 150 << QStringList {"Smith", "Smyth", "Smith"}
+        << RemoveDuplicates << "Fuzzy" << 150 << QStringList {"Smith", "Smyth", "Smith"}
         << Rows {{"Smith", "1"}, {"Smyth", "2"}} << "1 row removed";
     QTest::newRow("fuzzy information")
         << AddInfo << "Fuzzy" << 60 << QStringList {"Smith", "Smyth"}
@@ -286,7 +280,7 @@ void TestTransformDedupe::modes()
     Rows inputRows;
     for (int r = 0; r < keys.size(); ++r)
         inputRows.append({keys.at(r), QString::number(r + 1)});
-    const Dataset input = table({"Key", "Row"}, inputRows);
+    const Dataset input = dedupeTable({"Key", "Row"}, inputRows);
     const TransformRun run = runTransform(
         Dedupe,
         {{"Columns", "1"}, {"Match_Type", matchType}, {"Fuzziness", fuzziness}, {"Dedupe_Mode", mode}},
@@ -315,7 +309,7 @@ void TestTransformDedupe::removedCountUsesDigitGroups()
     Rows rows;
     for (int r = 0; r < 1236; ++r)
         rows.append({r < 2 ? QStringLiteral("first %1").arg(r) : QStringLiteral("same")});
-    const TransformRun run = runTransform(Dedupe, {{"Columns", "1"}}, {table({"Key"}, rows)});
+    const TransformRun run = runTransform(Dedupe, {{"Columns", "1"}}, {dedupeTable({"Key"}, rows)});
     QCOMPARE(run.dataset.rowCount(), 3);
     QCOMPARE(run.resultText, QStringLiteral("1,233 rows removed"));
 }
@@ -327,9 +321,10 @@ void TestTransformDedupe::drilldown_data()
     QTest::addColumn<bool>("drilldown");
     QTest::addColumn<QList<QList<int>>>("expected");
 
-    QTest::newRow("exact removal") << "Exact" << Remove << true << QList<QList<int>> {{0, 2}, {1, 4}, {3}};
-    QTest::newRow("off") << "Exact" << Remove << false << QList<QList<int>> {{}, {}, {}};
-    QTest::newRow("fuzzy") << "Fuzzy" << Remove << true << QList<QList<int>> {{}, {}, {}};
+    QTest::newRow("exact removal") << "Exact" << RemoveDuplicates << true
+                                   << QList<QList<int>> {{0, 2}, {1, 4}, {3}};
+    QTest::newRow("off") << "Exact" << RemoveDuplicates << false << QList<QList<int>> {{}, {}, {}};
+    QTest::newRow("fuzzy") << "Fuzzy" << RemoveDuplicates << true << QList<QList<int>> {{}, {}, {}};
     QTest::newRow("keep only") << "Exact" << KeepOnly << true << QList<QList<int>> {{}, {}};
     QTest::newRow("information") << "Exact" << AddInfo << true << QList<QList<int>> {{}, {}, {}, {}, {}};
 }
@@ -359,7 +354,7 @@ void TestTransformDedupe::noColumnChosen_data()
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("resultText");
 
-    QTest::newRow("remove") << Remove << "No changes";
+    QTest::newRow("remove") << RemoveDuplicates << "No changes";
     QTest::newRow("keep only") << KeepOnly << "No changes";
     QTest::newRow("information") << AddInfo << "Duplicate information added";
 }
@@ -392,7 +387,7 @@ void TestTransformDedupe::inputWithoutRows_data()
     QTest::addColumn<QStringList>("header");
     QTest::addColumn<QString>("resultText");
 
-    QTest::newRow("remove") << Remove << QStringList {"Key", "Row"} << "No changes";
+    QTest::newRow("remove") << RemoveDuplicates << QStringList {"Key", "Row"} << "No changes";
     QTest::newRow("information") << AddInfo << QStringList {"Key", "Row"} + InfoNames
                                  << "Duplicate information added";
 }
@@ -404,7 +399,7 @@ void TestTransformDedupe::inputWithoutRows()
     QFETCH(QString, resultText);
 
     const TransformRun run
-        = runTransform(Dedupe, {{"Columns", "1"}, {"Dedupe_Mode", mode}}, {table({"Key", "Row"}, {})});
+        = runTransform(Dedupe, {{"Columns", "1"}, {"Dedupe_Mode", mode}}, {dedupeTable({"Key", "Row"}, {})});
     QCOMPARE(run.dataset.rowCount(), 0);
     QCOMPARE(run.dataset.headerList(), header);
     QCOMPARE(run.resultText, resultText);
@@ -432,7 +427,7 @@ void TestTransformDedupe::progressGoesThroughTheTransform()
     for (int r = 0; r < 2001; ++r)
         rows.append({QString::number(r % 3)});
     FakeNode input;
-    input.setDataset(table({"Key"}, rows));
+    input.setDataset(dedupeTable({"Key"}, rows));
     TransformDedupe dedupe;
     dedupe.defineParameters({&input}, false);
     dedupe.parameter("Columns")->setValue(dedupe.parameter("Columns")->columnsVariant({1}));

@@ -18,10 +18,8 @@ namespace {
 using namespace TransformFixture;
 
 const QString Filter = QStringLiteral("Filter");
-const int AnyColumn = -1;
-const int VanishedColumn = 99;
 
-Dataset people()
+Dataset peopleTable()
 {
     return table({"Name", "City", "Amount", "Date"},
                  {
@@ -46,19 +44,9 @@ Dataset pairs()
                  });
 }
 
-Dataset fixture(const QString &name)
+Dataset filterFixture(const QString &name)
 {
-    return name == QLatin1String("pairs") ? pairs() : people();
-}
-
-// The input's rows at the given positions, with its header and identities.
-Dataset keptRows(const Dataset &input, const QList<int> &rows)
-{
-    Dataset expected = input;
-    expected.setRowCount(0);
-    for (const int r : rows)
-        expected.appendRow(input.row(RowIndex(r)), false);
-    return expected;
+    return name == QLatin1String("pairs") ? pairs() : peopleTable();
 }
 
 ColumnCondition condition(int column, ValueOperator op, const QString &operand)
@@ -67,7 +55,7 @@ ColumnCondition condition(int column, ValueOperator op, const QString &operand)
     return ColumnCondition(id, op, operand);
 }
 
-QVariant terms(bool keep, bool matchAny, const QList<ColumnCondition> &conditions)
+QVariant termsValue(bool keep, bool matchAny, const QList<ColumnCondition> &conditions)
 {
     FilterTerms value;
     value.keep = keep;
@@ -78,7 +66,7 @@ QVariant terms(bool keep, bool matchAny, const QList<ColumnCondition> &condition
 
 QVariant keepAny(const QList<ColumnCondition> &conditions)
 {
-    return terms(true, true, conditions);
+    return termsValue(true, true, conditions);
 }
 
 } // namespace
@@ -186,7 +174,8 @@ void TestTransformFilter::cloneCarriesEveryParameter()
     FakeNode input(QStringList {"a"}, 1);
     TransformFilter filter;
     filter.defineParameters({&input}, false);
-    filter.parameter("Columns")->setValue(terms(false, false, {condition(0, ValueOperator::EqualTo, "x")}));
+    filter.parameter("Columns")->setValue(
+        termsValue(false, false, {condition(0, ValueOperator::EqualTo, "x")}));
     filter.parameter("Case_Sensitive")->setValue(false);
     filter.parameter("Disable")->setValue(true);
 
@@ -223,9 +212,10 @@ void TestTransformFilter::rows_data()
     QTest::newRow("default terms") << "people" << filterTermsToVariant(FilterTerms::defaultTerms()) << false
                                    << all << "No changes";
     QTest::newRow("empty contains is inactive, also when removing")
-        << "people" << terms(false, true, {condition(0, Op::Contains, "")}) << true << all << "No changes";
+        << "people" << termsValue(false, true, {condition(0, Op::Contains, "")}) << true << all
+        << "No changes";
     QTest::newRow("empty ordering test is inactive")
-        << "people" << terms(false, false, {condition(2, Op::GreaterThan, "")}) << true << all
+        << "people" << termsValue(false, false, {condition(2, Op::GreaterThan, "")}) << true << all
         << "No changes";
     QTest::newRow("empty equal-to is active")
         << "people" << keepAny({condition(0, Op::EqualTo, "")}) << true << QList<int> {3} << "4 rows removed";
@@ -246,17 +236,17 @@ void TestTransformFilter::rows_data()
         << "people" << keepAny({condition(3, Op::GreaterThan, "31/12/2023")}) << true << QList<int> {0, 3, 4}
         << "2 rows removed";
     QTest::newRow("keep with AND") << "people"
-                                   << terms(true, false, {inOslo, condition(2, Op::LessThan, "20")}) << true
-                                   << QList<int> {0} << "4 rows removed";
+                                   << termsValue(true, false, {inOslo, condition(2, Op::LessThan, "20")})
+                                   << true << QList<int> {0} << "4 rows removed";
     QTest::newRow("remove with OR") << "people"
-                                    << terms(false, true, {inOslo, condition(0, Op::EqualTo, "bob")}) << true
-                                    << QList<int> {2, 4} << "3 rows removed";
+                                    << termsValue(false, true, {inOslo, condition(0, Op::EqualTo, "bob")})
+                                    << true << QList<int> {2, 4} << "3 rows removed";
     QTest::newRow("remove with AND") << "people"
-                                     << terms(false, false, {inOslo, condition(0, Op::EqualTo, "Anna")})
+                                     << termsValue(false, false, {inOslo, condition(0, Op::EqualTo, "Anna")})
                                      << true << QList<int> {1, 2, 3, 4} << "1 row removed";
     QTest::newRow("vanished column with AND holds for no row")
-        << "people" << terms(true, false, {condition(VanishedColumn, Op::NotEqualTo, "x"), inOslo}) << true
-        << QList<int> {} << "5 rows removed";
+        << "people" << termsValue(true, false, {condition(VanishedColumn, Op::NotEqualTo, "x"), inOslo})
+        << true << QList<int> {} << "5 rows removed";
     QTest::newRow("vanished column with OR leaves it to the others")
         << "people" << keepAny({condition(VanishedColumn, Op::NotEqualTo, "x"), inOslo}) << true
         << QList<int> {0, 3} << "3 rows removed";
@@ -277,7 +267,7 @@ void TestTransformFilter::rows()
     QFETCH(QList<int>, kept);
     QFETCH(QString, resultText);
 
-    const Dataset dataset = fixture(input);
+    const Dataset dataset = filterFixture(input);
     const TransformRun run
         = runTransform(Filter, {{"Columns", terms}, {"Case_Sensitive", caseSensitive}}, {dataset});
     const Dataset expected = keptRows(dataset, kept);
@@ -292,7 +282,7 @@ void TestTransformFilter::rows()
 
 void TestTransformFilter::disabledPassesTheInput()
 {
-    const Dataset input = people();
+    const Dataset input = peopleTable();
     const TransformRun run = runTransform(
         Filter, {{"Columns", keepAny({condition(0, ValueOperator::EqualTo, "nobody")})}, {"Disable", true}},
         {input});
@@ -328,12 +318,13 @@ void TestTransformFilter::removedCountUsesDigitGroups()
 
 void TestTransformFilter::parseCachesEmptyAfterRun()
 {
-    const TransformRun run = runTransform(Filter,
-                                          {{"Columns",
-                                            terms(true, false,
-                                                  {condition(2, ValueOperator::GreaterThan, "5"),
-                                                   condition(3, ValueOperator::LessThan, "01/01/2025")})}},
-                                          {people()});
+    const TransformRun run
+        = runTransform(Filter,
+                       {{"Columns",
+                         termsValue(true, false,
+                                    {condition(2, ValueOperator::GreaterThan, "5"),
+                                     condition(3, ValueOperator::LessThan, "01/01/2025")})}},
+                       {peopleTable()});
     QVERIFY(run.dataset.hasRows());
     QVERIFY(dateParseCache().isEmpty());
     QVERIFY(numberParseCache().isEmpty());
@@ -368,7 +359,7 @@ void TestTransformFilter::progressEveryThousandRows()
     TransformFilter filter;
     filter.defineParameters({&input}, false);
     filter.parameter("Columns")->setValue(
-        terms(true, true, {ColumnCondition({}, ValueOperator::Contains, "1")}));
+        termsValue(true, true, {ColumnCondition({}, ValueOperator::Contains, "1")}));
     QList<double> reported;
     filter.setProgressCallback([&reported](double fraction) { reported.append(fraction); });
     bool error = false;

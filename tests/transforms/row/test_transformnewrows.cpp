@@ -16,7 +16,6 @@
 namespace {
 
 const QString NewRows = QStringLiteral("New_Rows");
-const int AnyColumn = -1;
 
 using namespace TransformFixture;
 
@@ -25,14 +24,6 @@ const Rows counts {{"a", "2"}, {"b", "0"}, {"", "3.00"}, {"c", "1"}};
 Dataset countsTable()
 {
     return table({"Name", "Count"}, counts);
-}
-
-ParameterValues parameterValues(const QVariantMap &map)
-{
-    ParameterValues values;
-    for (auto it = map.cbegin(); it != map.cend(); ++it)
-        values.append({it.key(), it.value()});
-    return values;
 }
 
 QVariantMap rowsWhere(int column, ValueOperator op, const QString &value)

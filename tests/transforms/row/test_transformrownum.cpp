@@ -1,6 +1,7 @@
 #include "transforms/row/transformrownum.h"
 
 #include "fakenode.h"
+#include "fixturetable.h"
 #include "runtransform.h"
 #include "services/settings.h"
 #include "testregistry.h"
@@ -15,13 +16,10 @@ namespace {
 
 const QString RowNum = QStringLiteral("Row_Num");
 
-ColumnId fixtureColumn(int column)
-{
-    return ColumnId(90, uint(column + 1));
-}
+using TransformFixture::fixtureColumn;
 
 // rowCount rows of columnCount cells; an empty header gives a table without one.
-Dataset table(const QStringList &header, int columnCount, int rowCount)
+Dataset cellTable(const QStringList &header, int columnCount, int rowCount)
 {
     Dataset dataset;
     dataset.setColumnCount(columnCount);
@@ -173,7 +171,7 @@ void TestTransformRowNum::numbers()
     QFETCH(QStringList, numbers);
     QFETCH(QString, resultText);
 
-    const Dataset input = table({"a", "b"}, 2, rowCount);
+    const Dataset input = cellTable({"a", "b"}, 2, rowCount);
     const TransformRun run
         = runTransform(RowNum, {{"Start_At", startAt}, {"Increment", increment}, {"Every", every}}, {input});
 
@@ -207,7 +205,7 @@ void TestTransformRowNum::newColumn()
     QFETCH(QString, newName);
     QFETCH(QStringList, newHeader);
 
-    const Dataset input = table(header, 2, 2);
+    const Dataset input = cellTable(header, 2, 2);
     const TransformRun run = runTransform(RowNum, {{"New_Name", newName}}, {input});
     QVERIFY(run.dataset.hasHeader());
     QCOMPARE(run.dataset.headerList(), newHeader);
@@ -232,8 +230,8 @@ void TestTransformRowNum::numbersBeyondThirtyTwoBits()
     QFETCH(int, increment);
     QFETCH(QString, last);
 
-    const TransformRun run
-        = runTransform(RowNum, {{"Start_At", startAt}, {"Increment", increment}}, {table({"a"}, 1, 3000)});
+    const TransformRun run = runTransform(RowNum, {{"Start_At", startAt}, {"Increment", increment}},
+                                          {cellTable({"a"}, 1, 3000)});
     QCOMPARE(run.dataset.rowCount(), 3000);
     QCOMPARE(run.dataset.cell(RowIndex(2999), ColumnIndex(1)), last);
     QCOMPARE(run.resultText, QStringLiteral("3,000 rows numbered"));

@@ -1,6 +1,7 @@
 #include "transforms/row/transformsample.h"
 
 #include "fakenode.h"
+#include "fixturetable.h"
 #include "runtransform.h"
 #include "services/settings.h"
 #include "testregistry.h"
@@ -17,19 +18,17 @@ namespace {
 
 const QString Sample = QStringLiteral("Sample");
 const QString Evenly = QStringLiteral("Evenly");
-const QString Top = QStringLiteral("Top");
-const QString Bottom = QStringLiteral("Bottom");
+const QString FromTop = QStringLiteral("Top");
+const QString FromBottom = QStringLiteral("Bottom");
 const QString ForQuality = QStringLiteral("Randomly (for quality)");
 const QString ForSpeed = QStringLiteral("Randomly (for speed)");
 
-ColumnId fixtureColumn(int column)
-{
-    return ColumnId(90, uint(column + 1));
-}
+using TransformFixture::fixtureColumn;
+using TransformFixture::keptRows;
 
 // rowCount rows whose first cell is the row's 0-based index; an empty header gives a table
 // without one.
-Dataset numbered(int rowCount, const QStringList &header = {"Index", "Text"})
+Dataset indexed(int rowCount, const QStringList &header = {"Index", "Text"})
 {
     Dataset dataset;
     dataset.setColumnCount(2);
@@ -47,16 +46,6 @@ QList<int> indexesOf(const Dataset &dataset)
     for (int r = 0; r < dataset.rowCount(); ++r)
         indexes.append(dataset.cell(RowIndex(r), ColumnIndex(0)).toInt());
     return indexes;
-}
-
-// The input's rows at the given positions, with its header and identities.
-Dataset keptRows(const Dataset &input, const QList<int> &rows)
-{
-    Dataset expected = input;
-    expected.setRowCount(0);
-    for (const int r : rows)
-        expected.appendRow(input.row(RowIndex(r)), false);
-    return expected;
 }
 
 // The quality draw done the plain way: k times, move the candidate at the bounded draw out of
@@ -148,7 +137,7 @@ void TestTransformSample::identityAndParameters()
 
     QCOMPARE(transform.parameter("Rows")->value(), QVariant(100));
     QCOMPARE(transform.parameter("Spread")->choices().toStringList(),
-             (QStringList {Evenly, Top, Bottom, ForQuality, ForSpeed}));
+             (QStringList {Evenly, FromTop, FromBottom, ForQuality, ForSpeed}));
     QCOMPARE(transform.parameter("Spread")->selectionText(), Evenly);
     const Parameter *seed = transform.parameter("Seed");
     QCOMPARE(seed->minimumInt(), 0);
@@ -178,7 +167,7 @@ void TestTransformSample::enablement_data()
     QTest::addColumn<bool>("seedEnabled");
 
     QTest::newRow("evenly") << false << Evenly << true << false;
-    QTest::newRow("bottom") << false << Bottom << true << false;
+    QTest::newRow("bottom") << false << FromBottom << true << false;
     QTest::newRow("for quality") << false << ForQuality << true << true;
     QTest::newRow("for speed") << false << ForSpeed << true << true;
     QTest::newRow("disabled") << true << ForSpeed << false << false;
@@ -232,8 +221,8 @@ void TestTransformSample::sample_data()
         << 10 << 4 << Evenly << 1 << QList<int> {2, 4, 6, 8} << "4 sampled, 6 unsampled";
     QTest::newRow("evenly with one row less than the input")
         << 5 << 4 << Evenly << 1 << QList<int> {1, 2, 3, 4} << "4 sampled, 1 unsampled";
-    QTest::newRow("top") << 5 << 3 << Top << 1 << QList<int> {0, 1, 2} << "3 sampled, 2 unsampled";
-    QTest::newRow("bottom") << 5 << 3 << Bottom << 1 << QList<int> {2, 3, 4} << "3 sampled, 2 unsampled";
+    QTest::newRow("top") << 5 << 3 << FromTop << 1 << QList<int> {0, 1, 2} << "3 sampled, 2 unsampled";
+    QTest::newRow("bottom") << 5 << 3 << FromBottom << 1 << QList<int> {2, 3, 4} << "3 sampled, 2 unsampled";
     QTest::newRow("no rows asked for") << 10 << 0 << Evenly << 1 << QList<int>() << "0 sampled, 10 unsampled";
     // The same rows on every run and machine for a seed.
     QTest::newRow("for quality, seed 42")
@@ -247,11 +236,11 @@ void TestTransformSample::sample_data()
     QList<int> firstThousand;
     for (int r = 0; r < 1000; ++r)
         firstThousand.append(r);
-    QTest::newRow("digit groups") << 2500 << 1000 << Top << 1 << firstThousand
+    QTest::newRow("digit groups") << 2500 << 1000 << FromTop << 1 << firstThousand
                                   << "1,000 sampled, 1,500 unsampled";
 
     const QList<int> all {0, 1, 2, 3, 4};
-    for (const QString &spread : {Evenly, Top, Bottom, ForQuality, ForSpeed}) {
+    for (const QString &spread : {Evenly, FromTop, FromBottom, ForQuality, ForSpeed}) {
         QTest::addRow("%s, as many as the input", qPrintable(spread))
             << 5 << 5 << spread << 3 << all << "No changes";
         QTest::addRow("%s, more than the input", qPrintable(spread))
@@ -268,7 +257,7 @@ void TestTransformSample::sample()
     QFETCH(QList<int>, kept);
     QFETCH(QString, resultText);
 
-    const Dataset input = numbered(rowCount);
+    const Dataset input = indexed(rowCount);
     const TransformRun run
         = runTransform(Sample, {{"Rows", rows}, {"Spread", spread}, {"Seed", seed}}, {input});
     QCOMPARE(run.dataset, keptRows(input, kept));
@@ -296,7 +285,7 @@ void TestTransformSample::randomMethodsRepeatForTheSeed()
     QFETCH(QString, spread);
     QFETCH(int, rows);
 
-    const Dataset input = numbered(500);
+    const Dataset input = indexed(500);
     const auto draw = [&](int seed) {
         return indexesOf(
             runTransform(Sample, {{"Rows", rows}, {"Spread", spread}, {"Seed", seed}}, {input}).dataset);
@@ -312,7 +301,7 @@ void TestTransformSample::randomMethodsRepeatForTheSeed()
 
 void TestTransformSample::qualityDrawMatchesListRemoval()
 {
-    const Dataset input = numbered(3000);
+    const Dataset input = indexed(3000);
     for (const int rows : {1, 1000, 2999}) {
         const TransformRun run
             = runTransform(Sample, {{"Rows", rows}, {"Spread", ForQuality}, {"Seed", 999999}}, {input});
@@ -322,7 +311,7 @@ void TestTransformSample::qualityDrawMatchesListRemoval()
 
 void TestTransformSample::disabledPassesTheInput()
 {
-    const Dataset input = numbered(10);
+    const Dataset input = indexed(10);
     const TransformRun run = runTransform(Sample, {{"Rows", 2}, {"Disable", true}}, {input});
     QCOMPARE(run.dataset, input);
     QCOMPARE(run.dataset.columnIds(), input.columnIds());
@@ -332,7 +321,7 @@ void TestTransformSample::disabledPassesTheInput()
 
 void TestTransformSample::inputWithoutHeader()
 {
-    const TransformRun run = runTransform(Sample, {{"Rows", 2}, {"Spread", ForQuality}}, {numbered(10, {})});
+    const TransformRun run = runTransform(Sample, {{"Rows", 2}, {"Spread", ForQuality}}, {indexed(10, {})});
     QCOMPARE(run.dataset.rowCount(), 2);
     QVERIFY(!run.dataset.hasHeader());
 }
@@ -368,8 +357,8 @@ void TestTransformSample::progress_data()
     QTest::addColumn<QList<double>>("reported");
 
     QTest::newRow("evenly") << Evenly << 5000 << 2499 << QList<double> {0.4, 0.8};
-    QTest::newRow("top") << Top << 5000 << 2500 << QList<double> {0.0, 0.4, 0.8};
-    QTest::newRow("bottom") << Bottom << 5000 << 2500 << QList<double> {0.0, 0.4, 0.8};
+    QTest::newRow("top") << FromTop << 5000 << 2500 << QList<double> {0.0, 0.4, 0.8};
+    QTest::newRow("bottom") << FromBottom << 5000 << 2500 << QList<double> {0.0, 0.4, 0.8};
     QTest::newRow("for quality: drawing, then appending")
         << ForQuality << 5000 << 2500 << QList<double> {0.0, 0.36, 0.72, 0.9, 0.94, 0.98};
     QTest::newRow("for speed: every 10000 rows")

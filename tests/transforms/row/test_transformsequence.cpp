@@ -19,7 +19,7 @@ const QString Sequence = QStringLiteral("Sequence");
 using namespace TransformFixture;
 
 // Values for the sequence in the first column, merged with the row's own.
-ParameterValues parameterValues(const QVariantMap &map)
+ParameterValues sequenceValues(const QVariantMap &map)
 {
     ParameterValues values {{"Col_Name", fixtureColumn(0).toVariant()}};
     for (auto it = map.cbegin(); it != map.cend(); ++it)
@@ -297,7 +297,7 @@ void TestTransformSequence::sequence()
     QFETCH(QStringList, warnings);
 
     const Dataset dataset = table({"N", "Other"}, input);
-    const TransformRun run = runTransform(Sequence, parameterValues(values), {dataset});
+    const TransformRun run = runTransform(Sequence, sequenceValues(values), {dataset});
     QCOMPARE(rowsOf(run.dataset), rows);
     QCOMPARE(run.dataset.headerList(), dataset.headerList());
     QCOMPARE(run.dataset.columnIds(), dataset.columnIds());
@@ -337,7 +337,7 @@ void TestTransformSequence::progressInThreeBands()
     input.setDataset(table({"N"}, {}));
     TransformSequence transform;
     transform.defineParameters({&input}, false);
-    for (const auto &value : parameterValues(userBounds(0, 2499)))
+    for (const auto &value : sequenceValues(userBounds(0, 2499)))
         transform.parameter(value.first)->setValue(value.second);
     QList<double> reported;
     transform.setProgressCallback([&reported](double fraction) { reported.append(fraction); });

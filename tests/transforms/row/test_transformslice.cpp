@@ -19,8 +19,6 @@ namespace {
 using namespace TransformFixture;
 
 const QString Slice = QStringLiteral("Slice");
-const int AnyColumn = -1;
-const int VanishedColumn = 99;
 
 Dataset marks()
 {
@@ -37,23 +35,14 @@ Dataset marks()
                   {"f", "10"}});
 }
 
-Dataset keptRows(const Dataset &input, const QList<int> &rows)
-{
-    Dataset expected = input;
-    expected.setRowCount(0);
-    for (const int r : rows)
-        expected.appendRow(input.row(RowIndex(r)), false);
-    return expected;
-}
-
 QVariant columnValue(int column)
 {
     return column == AnyColumn ? ColumnId().toVariant() : fixtureColumn(column).toVariant();
 }
 
 // The parameter values of one condition search: prefix "From_" or "To_".
-QVariantMap condition(const QString &prefix, const QString &mode, int column, ValueOperator op,
-                      const QString &value)
+QVariantMap searchCondition(const QString &prefix, const QString &mode, int column, ValueOperator op,
+                            const QString &value)
 {
     return {{prefix + "Mode", mode},
             {prefix + "Column", columnValue(column)},
@@ -63,15 +52,15 @@ QVariantMap condition(const QString &prefix, const QString &mode, int column, Va
 
 QVariantMap from(const QString &mode, int column, ValueOperator op, const QString &value)
 {
-    return condition("From_", mode, column, op, value);
+    return searchCondition("From_", mode, column, op, value);
 }
 
 QVariantMap to(const QString &mode, int column, ValueOperator op, const QString &value)
 {
-    return condition("To_", mode, column, op, value);
+    return searchCondition("To_", mode, column, op, value);
 }
 
-QVariantMap joined(QList<QVariantMap> maps)
+QVariantMap allOf(QList<QVariantMap> maps)
 {
     QVariantMap all;
     for (const QVariantMap &map : maps) {
@@ -79,14 +68,6 @@ QVariantMap joined(QList<QVariantMap> maps)
             all.insert(it.key(), it.value());
     }
     return all;
-}
-
-ParameterValues parameterValues(const QVariantMap &map)
-{
-    ParameterValues values;
-    for (auto it = map.cbegin(); it != map.cend(); ++it)
-        values.append({it.key(), it.value()});
-    return values;
 }
 
 } // namespace
@@ -223,12 +204,12 @@ void TestTransformSlice::cloneCarriesEveryParameter()
     FakeNode input(QStringList {"a", "b"}, 1);
     TransformSlice slice;
     slice.defineParameters({&input}, false);
-    const QVariantMap changed = joined({from("Last row where", 1, ValueOperator::GreaterThan, "3"),
-                                        to("Next row where", 0, ValueOperator::EqualTo, "x"),
-                                        {{"Keep_Remove", "Remove"},
-                                         {"From_Include_First", false},
-                                         {"To_Include_Last", false},
-                                         {"Case_Sensitive", false}}});
+    const QVariantMap changed = allOf({from("Last row where", 1, ValueOperator::GreaterThan, "3"),
+                                       to("Next row where", 0, ValueOperator::EqualTo, "x"),
+                                       {{"Keep_Remove", "Remove"},
+                                        {"From_Include_First", false},
+                                        {"To_Include_Last", false},
+                                        {"Case_Sensitive", false}}});
     for (auto it = changed.cbegin(); it != changed.cend(); ++it)
         slice.parameter(it.key())->setValue(it.value());
 
@@ -247,7 +228,7 @@ void TestTransformSlice::slice_data()
 
     using Op = ValueOperator;
     const QList<int> all {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
-    const QVariantMap whole = joined({from("Start", 0, Op::Contains, "x"), to("End", 0, Op::Contains, "x")});
+    const QVariantMap whole = allOf({from("Start", 0, Op::Contains, "x"), to("End", 0, Op::Contains, "x")});
     const QVariantMap firstStart = from("First row where", 0, Op::EqualTo, "start");
     const QVariantMap lastStart = from("Last row where", 0, Op::EqualTo, "start");
     const QVariantMap nextEnd = to("Next row where", 0, Op::EqualTo, "end");
@@ -260,42 +241,42 @@ void TestTransformSlice::slice_data()
     QTest::newRow("defaults: both conditions inactive")
         << QVariantMap() << all << "No changes" << QStringList {"2 options not set ('Value','Value')"};
     QTest::newRow("start and end without their rows")
-        << joined({whole, noFirst, noLast}) << QList<int> {1, 2, 3, 4, 5, 6, 7, 8} << "2 rows removed"
+        << allOf({whole, noFirst, noLast}) << QList<int> {1, 2, 3, 4, 5, 6, 7, 8} << "2 rows removed"
         << QStringList();
     QTest::newRow("first from, next to")
-        << joined({firstStart, nextEnd}) << QList<int> {1, 2, 3} << "7 rows removed" << QStringList();
+        << allOf({firstStart, nextEnd}) << QList<int> {1, 2, 3} << "7 rows removed" << QStringList();
     QTest::newRow("last from, last to")
-        << joined({lastStart, lastEnd}) << QList<int> {4, 5, 6} << "7 rows removed" << QStringList();
+        << allOf({lastStart, lastEnd}) << QList<int> {4, 5, 6} << "7 rows removed" << QStringList();
     QTest::newRow("first from, last to, both rows left out")
-        << joined({firstStart, lastEnd, noFirst, noLast}) << QList<int> {2, 3, 4, 5} << "6 rows removed"
+        << allOf({firstStart, lastEnd, noFirst, noLast}) << QList<int> {2, 3, 4, 5} << "6 rows removed"
         << QStringList();
     QTest::newRow("remove the slice")
-        << joined({firstStart, nextEnd, removing}) << QList<int> {0, 4, 5, 6, 7, 8, 9} << "3 rows removed"
+        << allOf({firstStart, nextEnd, removing}) << QList<int> {0, 4, 5, 6, 7, 8, 9} << "3 rows removed"
         << QStringList();
-    QTest::newRow("last to may be the from row") << joined({fromB, to("Last row where", 0, Op::EqualTo, "b")})
+    QTest::newRow("last to may be the from row") << allOf({fromB, to("Last row where", 0, Op::EqualTo, "b")})
                                                  << QList<int> {2} << "9 rows removed" << QStringList();
     QTest::newRow("next to never is the from row")
-        << joined({fromB, to("Next row where", 0, Op::EqualTo, "b")}) << QList<int> {} << "10 rows removed"
+        << allOf({fromB, to("Next row where", 0, Op::EqualTo, "b")}) << QList<int> {} << "10 rows removed"
         << QStringList();
     QTest::newRow("to row left out before the slice starts")
-        << joined({fromB, to("Last row where", 0, Op::EqualTo, "b"), noLast}) << QList<int> {}
+        << allOf({fromB, to("Last row where", 0, Op::EqualTo, "b"), noLast}) << QList<int> {}
         << "10 rows removed" << QStringList();
     QTest::newRow("from row left out on the last row")
-        << joined({from("First row where", 0, Op::EqualTo, "f"), to("End", 0, Op::Contains, "x"), noFirst})
+        << allOf({from("First row where", 0, Op::EqualTo, "f"), to("End", 0, Op::Contains, "x"), noFirst})
         << QList<int> {} << "10 rows removed" << QStringList();
     QTest::newRow("no slice removes nothing")
-        << joined({from("First row where", 0, Op::EqualTo, "zzz"), to("End", 0, Op::Contains, "x"), removing})
+        << allOf({from("First row where", 0, Op::EqualTo, "zzz"), to("End", 0, Op::Contains, "x"), removing})
         << all << "No changes" << QStringList();
     QTest::newRow("numbers compare as numbers")
-        << joined({from("Last row where", 1, Op::LessThan, "9"), to("End", 0, Op::Contains, "x")})
+        << allOf({from("Last row where", 1, Op::LessThan, "9"), to("End", 0, Op::Contains, "x")})
         << QList<int> {7, 8, 9} << "7 rows removed" << QStringList();
-    QTest::newRow("any column") << joined(
+    QTest::newRow("any column") << allOf(
         {from("First row where", AnyColumn, Op::EqualTo, "6"), to("End", 0, Op::Contains, "x")})
                                 << QList<int> {5, 6, 7, 8, 9} << "5 rows removed" << QStringList();
     QTest::newRow("case insensitive")
-        << joined({from("First row where", 0, Op::EqualTo, "START"), nextEnd, {{"Case_Sensitive", false}}})
+        << allOf({from("First row where", 0, Op::EqualTo, "START"), nextEnd, {{"Case_Sensitive", false}}})
         << QList<int> {1, 2, 3} << "7 rows removed" << QStringList();
-    QTest::newRow("vanished column holds for no row") << joined(
+    QTest::newRow("vanished column holds for no row") << allOf(
         {from("First row where", VanishedColumn, Op::NotEqualTo, "x"), to("End", 0, Op::Contains, "x")})
                                                       << QList<int> {} << "10 rows removed" << QStringList();
 }
@@ -323,8 +304,8 @@ void TestTransformSlice::inputWithoutRows()
     const Dataset input = table({"Key", "N"}, {});
     const TransformRun run
         = runTransform(Slice,
-                       parameterValues(joined({from("First row where", 0, ValueOperator::EqualTo, "a"),
-                                               to("Last row where", 0, ValueOperator::EqualTo, "b")})),
+                       parameterValues(allOf({from("First row where", 0, ValueOperator::EqualTo, "a"),
+                                              to("Last row where", 0, ValueOperator::EqualTo, "b")})),
                        {input});
     QCOMPARE(run.dataset.columnCount(), 2);
     QCOMPARE(run.dataset.rowCount(), 0);

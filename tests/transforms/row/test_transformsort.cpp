@@ -17,7 +17,6 @@
 namespace {
 
 const QString Sort = QStringLiteral("Sort");
-const int VanishedColumn = 99;
 
 using namespace TransformFixture;
 

@@ -1,6 +1,7 @@
 #include "transforms/row/transformunique.h"
 
 #include "fakenode.h"
+#include "fixturetable.h"
 #include "runtransform.h"
 #include "services/settings.h"
 #include "testregistry.h"
@@ -17,14 +18,15 @@ namespace {
 
 const QString Unique = QStringLiteral("Unique");
 
-using Rows = QList<QStringList>;
+using TransformFixture::Rows;
+using TransformFixture::rowsOf;
 
-ColumnId fixtureColumn(int column)
+ColumnId uniqueColumn(int column)
 {
     return ColumnId(92, uint(column + 1));
 }
 
-Dataset table(const QStringList &header, const Rows &rows)
+Dataset uniqueTable(const QStringList &header, const Rows &rows)
 {
     Dataset dataset;
     dataset.setColumnCount(rows.isEmpty() ? header.size() : rows.first().size());
@@ -33,7 +35,7 @@ Dataset table(const QStringList &header, const Rows &rows)
         dataset.appendRow(row, false);
     QList<ColumnId> ids;
     for (int c = 0; c < dataset.columnCount(); ++c)
-        ids.append(fixtureColumn(c));
+        ids.append(uniqueColumn(c));
     dataset.setColumnIds(ids);
     return dataset;
 }
@@ -43,16 +45,8 @@ QVariant options(const QList<QPair<int, Aggregation>> &entries)
 {
     QList<ColumnOption> list;
     for (const auto &entry : entries)
-        list.append({fixtureColumn(entry.first), entry.second});
+        list.append({uniqueColumn(entry.first), entry.second});
     return uniqueOptionsToVariant(list);
-}
-
-Rows rowsOf(const Dataset &dataset)
-{
-    Rows rows;
-    for (int r = 0; r < dataset.rowCount(); ++r)
-        rows.append(dataset.row(RowIndex(r)));
-    return rows;
 }
 
 } // namespace
@@ -112,9 +106,9 @@ void TestTransformUnique::columnOptionLists()
     QCOMPARE(countColumnsWithOption(list, Aggregation::Sum), 2);
     QCOMPARE(countColumnsWithOption(list, Aggregation::Maximum), 0);
 
-    const Dataset dataset = table({"x", "y"}, {});
+    const Dataset dataset = uniqueTable({"x", "y"}, {});
     QCOMPARE(defaultColumnOptions(dataset),
-             (QList<ColumnOption> {{fixtureColumn(0), Aggregation::KeepUnique}}));
+             (QList<ColumnOption> {{uniqueColumn(0), Aggregation::KeepUnique}}));
     QVERIFY(defaultColumnOptions(Dataset()).isEmpty());
 }
 
@@ -297,7 +291,7 @@ void TestTransformUnique::aggregations()
                             {"Delim", ";"},
                             {"Concat_Ignore_Empty", ignoreEmpty},
                             {"Case_Sensitive", caseSensitive}},
-                           {table({"Key", "Value"}, rows)});
+                           {uniqueTable({"Key", "Value"}, rows)});
         QCOMPARE(rowsOf(run.dataset), (Rows {{"k", expected}}));
     }
 }
@@ -325,7 +319,7 @@ void TestTransformUnique::groupsInOrderOfFirstAppearance()
     QFETCH(QString, resultText);
 
     // The third column is not listed, so it keeps the first value.
-    const Dataset dataset = table({"Key", "Amount", "Note"}, input);
+    const Dataset dataset = uniqueTable({"Key", "Amount", "Note"}, input);
     const TransformRun run
         = runTransform(Unique,
                        {{"Column_Options", options({{0, Aggregation::KeepUnique}, {1, Aggregation::Sum}})},
@@ -341,7 +335,7 @@ void TestTransformUnique::groupsInOrderOfFirstAppearance()
 
 void TestTransformUnique::countColumnOnHeaderlessInput()
 {
-    Dataset input = table({}, {{"x", "1"}, {"y", "2"}, {"x", "3"}, {"x", "4"}});
+    Dataset input = uniqueTable({}, {{"x", "1"}, {"y", "2"}, {"x", "3"}, {"x", "4"}});
     QVERIFY(!input.hasHeader());
     const TransformRun run = runTransform(
         Unique,
@@ -356,7 +350,7 @@ void TestTransformUnique::countColumnOnHeaderlessInput()
 
 void TestTransformUnique::drilldownRowsPerGroup()
 {
-    const Dataset input = table({"Key"}, {{"a"}, {"b"}, {"a"}, {"c"}, {"b"}, {"a"}});
+    const Dataset input = uniqueTable({"Key"}, {{"a"}, {"b"}, {"a"}, {"c"}, {"b"}, {"a"}});
     for (const bool drilldown : {true, false}) {
         const TransformRun run = runTransform(
             Unique, {{"Column_Options", options({{0, Aggregation::KeepUnique}})}, {"Drilldown", drilldown}},
@@ -390,7 +384,7 @@ void TestTransformUnique::noKeyColumn()
     QFETCH(QVariant, columnOptions);
     QFETCH(QStringList, warnings);
 
-    const Dataset input = table({"Key", "Amount"}, {{"x", "1"}, {"x", "2"}});
+    const Dataset input = uniqueTable({"Key", "Amount"}, {{"x", "1"}, {"x", "2"}});
     const TransformRun run
         = runTransform(Unique, {{"Column_Options", columnOptions}, {"Count", true}}, {input});
     QCOMPARE(run.dataset, input);
@@ -401,7 +395,7 @@ void TestTransformUnique::noKeyColumn()
 
 void TestTransformUnique::inputWithoutRows()
 {
-    const Dataset input = table({"Key", "Amount"}, {});
+    const Dataset input = uniqueTable({"Key", "Amount"}, {});
     TransformUnique unique;
     FakeNode node;
     node.setDataset(input);
@@ -422,7 +416,7 @@ void TestTransformUnique::progressInTwoHalves()
     for (int r = 0; r < 2500; ++r)
         rows.append({QString::number(r % 1500)});
     FakeNode node;
-    node.setDataset(table({"Key"}, rows));
+    node.setDataset(uniqueTable({"Key"}, rows));
     TransformUnique unique;
     unique.defineParameters({&node}, false);
     QList<double> checked;
