@@ -19,6 +19,14 @@ function(morvane_strict target)
     endif()
 endfunction()
 
+# Test code compiles in about half the time without the optimiser and runs no slower to
+# speak of; the libraries it exercises stay optimised, but for the widget layers.
+function(morvane_unoptimised_test_code target)
+    if(MORVANE_SANITIZE AND NOT MORVANE_FUZZ)
+        target_compile_options(${target} PRIVATE -O0)
+    endif()
+endfunction()
+
 # One static library per layer. Sources are collected from the layer's folder
 # and its subfolders, so adding a class needs no edit here. WIDGETS: nearly every
 # file of the layer includes several widget headers.
@@ -34,17 +42,13 @@ function(morvane_layer name)
     target_link_libraries(morvane_${name} PUBLIC ${ARG_LINK})
     morvane_strict(morvane_${name})
     if(ARG_WIDGETS)
+        # The window code does little work of its own per row, and its tests drive it through Qt;
+        # compiled without the optimiser, the largest layer takes about half the time. All
+        # widget layers alike, since they share one precompiled header.
+        morvane_unoptimised_test_code(morvane_${name})
         morvane_precompile(morvane_${name} morvane_graph ${MORVANE_PCH_CORE} <QtWidgets/QtWidgets>)
     else()
         morvane_precompile(morvane_${name} morvane_platform ${MORVANE_PCH_CORE})
-    endif()
-endfunction()
-
-# Test code compiles in about half the time without the optimiser and runs no slower to
-# speak of; the libraries it exercises stay optimised.
-function(morvane_unoptimised_test_code target)
-    if(MORVANE_SANITIZE AND NOT MORVANE_FUZZ)
-        target_compile_options(${target} PRIVATE -O0)
     endif()
 endfunction()
 
