@@ -210,13 +210,8 @@ void Dataset::appendTextRows(TextRows rows)
         setColumnCount(widest);
     if (!readsBlocks() && !m_rows.isEmpty()) {
         // Rows of texts come first: these join them as texts.
-        for (int r = 0; r < count; ++r) {
-            QStringList values;
-            values.reserve(rows.width(r));
-            for (int c = rows.firstCell(r); c < rows.endCell(r); ++c)
-                values.append(pooledCell(ColumnIndex(c - rows.firstCell(r)), rows.cell(c)));
-            appendPooledRow(std::move(values));
-        }
+        for (int r = 0; r < count; ++r)
+            m_rows.append(pooledRow(rows, r));
         return;
     }
     if (!m_blockSet)
@@ -260,17 +255,8 @@ void Dataset::rowsFromBlocks() const
         auto *self = const_cast<Dataset *>(this);
         set->rows.reserve(set->rowCount);
         for (BlockSet::Block &block : set->blocks) {
-            const TextRows &rows = *block.rows;
-            for (int r = block.first; r < block.first + block.count; ++r) {
-                const int first = rows.firstCell(r);
-                const int width = std::min(rows.width(r), m_columnCount);
-                QStringList values;
-                values.reserve(m_columnCount);
-                for (int c = 0; c < width; ++c)
-                    values.append(self->pooledCell(ColumnIndex(c), rows.cell(first + c)));
-                fitToWidth(values, m_columnCount);
-                set->rows.append(std::move(values));
-            }
+            for (int r = block.first; r < block.first + block.count; ++r)
+                set->rows.append(self->pooledRow(*block.rows, r));
             block.rows.reset();
         }
         set->blocks.clear();
@@ -283,6 +269,18 @@ void Dataset::rowsFromBlocks() const
         for (QStringList &cells : m_rows)
             fitToWidth(cells, m_columnCount);
     }
+}
+
+QStringList Dataset::pooledRow(const TextRows &rows, int r)
+{
+    const int first = rows.firstCell(r);
+    const int width = std::min(rows.width(r), m_columnCount);
+    QStringList values;
+    values.reserve(m_columnCount);
+    for (int c = 0; c < width; ++c)
+        values.append(pooledCell(ColumnIndex(c), rows.cell(first + c)));
+    fitToWidth(values, m_columnCount);
+    return values;
 }
 
 QStringList Dataset::rowValues(RowIndex r, const QList<ColumnIndex> &columns) const
@@ -501,13 +499,11 @@ QList<ColumnIndex> Dataset::emptyColumns() const
 {
     QVector<bool> used(m_columnCount, false);
     int unused = m_columnCount;
-    const std::vector<BlockSet::Block> noBlocks;
-    for (const BlockSet::Block &block : readsBlocks() ? m_blockSet->blocks : noBlocks) {
-        for (int r = block.first; r < block.first + block.count && unused > 0; ++r) {
-            const int first = block.rows->firstCell(r);
-            const int count = std::min(block.rows->width(r), m_columnCount);
-            for (int c = 0; c < count; ++c) {
-                if (!used.at(c) && !block.rows->cell(first + c).isEmpty()) {
+    if (readsBlocks()) {
+        for (int r = 0; r < rowCount() && unused > 0; ++r) {
+            const RowTexts texts = rowTexts(RowIndex(r));
+            for (int c = 0; c < texts.size(); ++c) {
+                if (!used.at(c) && !texts.at(c).isEmpty()) {
                     used[c] = true;
                     --unused;
                 }
@@ -665,12 +661,8 @@ void Dataset::setHasHeader(bool on)
         return;
     }
     if (readsBlocks()) {
-        const RowTexts first = rowTexts(RowIndex(0));
-        QStringList names;
-        names.reserve(first.size());
-        for (int c = 0; c < first.size(); ++c)
-            names.append(first.at(c).isEmpty() ? sharedEmptyText() : first.at(c).toString());
-        m_header = std::move(names);
+        const BlockSet::Block &first = m_blockSet->blocks.front();
+        m_header = pooledRow(*first.rows, first.first);
         dropFirstBlockRow();
     } else if (!m_rows.isEmpty()) {
         m_header = m_rows.takeFirst();

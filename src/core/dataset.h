@@ -349,6 +349,8 @@ private:
     BlockSet &ownBlockSet();
     void rowsFromBlocks() const;
     void dropFirstBlockRow();
+    // Row r of rows as texts from the column pools, as wide as the table.
+    QStringList pooledRow(const TextRows &rows, int r);
     bool m_hasHeader = false;
     QStringList m_header;
     QList<ColumnId> m_columnIds;

@@ -164,9 +164,8 @@ struct ProgressSteps
     }
 };
 
-// A chunk of a file that ends where a row ends, or at the end of the file, and its rows. Chunks
-// are used again once joined: their buffers keep their size, and no thread frees what another
-// one allocated.
+// A chunk of a file that ends where a row ends, or at the end of the file, and its rows. Once
+// joined, the rows go to the dataset as they are and the chunk is used again for its bytes.
 struct ParsedChunk
 {
     QByteArray bytes;
