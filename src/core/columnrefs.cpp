@@ -112,10 +112,10 @@ QString Dataset::substituteColumnReferences(const QHash<QString, ColumnIndex> &r
 {
     if (!text.contains(ReferenceStart))
         return text;
-    const QStringList &values = this->row(row);
+    const RowTexts values = rowTexts(row);
     return replaceColumnReferences(
         references, values.size(), text,
-        [&values](ColumnIndex column, const QString &) { return values.at(column.value()); });
+        [&values](ColumnIndex column, const QString &) { return values.at(column.value()).toString(); });
 }
 
 ColumnReferenceUse columnReferenceUse(const Dataset &dataset, const QString &text)

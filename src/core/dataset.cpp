@@ -49,9 +49,20 @@ void Dataset::clear()
 
 bool Dataset::operator==(const Dataset &other) const
 {
-    ensureRows();
-    other.ensureRows();
-    return m_columnCount == other.m_columnCount && m_rows == other.m_rows && headers() == other.headers();
+    if (m_columnCount != other.m_columnCount || rowCount() != other.rowCount() || headers() != other.headers())
+        return false;
+    if (m_blockSet == other.m_blockSet && m_rows.isSharedWith(other.m_rows))
+        return true;
+    // Read in place: tables still in blocks of text are compared without making rows of them.
+    for (int r = 0; r < rowCount(); ++r) {
+        const RowTexts a = rowTexts(RowIndex(r));
+        const RowTexts b = other.rowTexts(RowIndex(r));
+        for (int c = 0; c < m_columnCount; ++c) {
+            if (a.at(c) != b.at(c))
+                return false;
+        }
+    }
+    return true;
 }
 
 bool columnsEqual(const Dataset *a, ColumnIndex ca, const Dataset *b, ColumnIndex cb)
@@ -153,13 +164,27 @@ struct Dataset::BlockSet
         int count = 0;
     };
     std::vector<Block> blocks;
-    // The dataset's row after each block's last one.
+    // The row after each block's last one, counting the blocks' rows in order.
     std::vector<int> ends;
+    // When picked, the dataset's rows are these of the blocks' rows, in this order: a selection
+    // or a new order costs one number per row, and the texts stay where they are.
+    bool picked = false;
+    std::vector<int> picks;
     int rowCount = 0;
     bool built = false;
     // Once built: the rows of texts, as wide as the table of the copy that made them.
     QList<QStringList> rows;
     int width = 0;
+
+    // The block that holds the dataset's row r, and the row's place in the block's text rows.
+    std::pair<const TextRows *, int> locate(int r) const
+    {
+        if (picked)
+            r = picks[size_t(r)];
+        const size_t b = size_t(std::upper_bound(ends.begin(), ends.end(), r) - ends.begin());
+        const Block &block = blocks[b];
+        return {block.rows.get(), block.first + r - (b == 0 ? 0 : ends[b - 1])};
+    }
 };
 
 bool Dataset::readsBlocks() const
@@ -188,14 +213,67 @@ Dataset::RowTexts Dataset::rowTexts(RowIndex r) const
         texts.m_list = &m_rows.at(r.value());
         return texts;
     }
-    const BlockSet &set = *m_blockSet;
-    const size_t b = size_t(std::upper_bound(set.ends.begin(), set.ends.end(), r.value()) - set.ends.begin());
-    const BlockSet::Block &block = set.blocks[b];
-    const int blockRow = block.first + r.value() - (b == 0 ? 0 : set.ends[b - 1]);
-    texts.m_block = block.rows.get();
-    texts.m_first = block.rows->firstCell(blockRow);
-    texts.m_count = block.rows->width(blockRow);
+    const auto [block, blockRow] = m_blockSet->locate(r.value());
+    texts.m_block = block;
+    texts.m_first = block->firstCell(blockRow);
+    texts.m_count = block->width(blockRow);
     return texts;
+}
+
+void Dataset::prefetchAhead(RowIndex row) const
+{
+    const int r = row.value();
+    const int count = rowCount();
+    if (readsBlocks()) {
+        // Rows in their first order lie one after another, which the processor foresees itself.
+        const BlockSet &set = *m_blockSet;
+        if (!set.picked)
+            return;
+        // Each step reads what the step before asked for: where the row's cells are listed,
+        // where they end, then their characters.
+        constexpr int listDistance = 24;
+        constexpr int endsDistance = 16;
+        constexpr int textDistance = 8;
+        if (r + listDistance < count) {
+            const auto [block, blockRow] = set.locate(r + listDistance);
+            __builtin_prefetch(block->rowEnds.data() + std::max(blockRow - 1, 0));
+        }
+        if (r + endsDistance < count) {
+            const auto [block, blockRow] = set.locate(r + endsDistance);
+            const int first = block->firstCell(blockRow);
+            __builtin_prefetch(block->cellEnds.data() + std::max(first - 1, 0));
+            __builtin_prefetch(block->cellEnds.data() + std::max(block->endCell(blockRow) - 1, 0));
+        }
+        if (r + textDistance < count) {
+            const auto [block, blockRow] = set.locate(r + textDistance);
+            const int first = block->firstCell(blockRow);
+            const int end = block->endCell(blockRow);
+            if (end > first) {
+                const int start = first == 0 ? 0 : block->cellEnds[size_t(first - 1)];
+                const char *from = reinterpret_cast<const char *>(block->text.constData() + start);
+                const char *to = reinterpret_cast<const char *>(block->text.constData() + block->cellEnds[size_t(end - 1)]);
+                for (const char *at = from; at < to; at += 64)
+                    __builtin_prefetch(at);
+            }
+        }
+        return;
+    }
+    // The cell array of the row 16 ahead is asked for first, the cells of the row 8 ahead once
+    // that array is there.
+    constexpr int arrayDistance = 16;
+    constexpr int cellDistance = 8;
+    if (r + arrayDistance < count) {
+        const QStringList &ahead = m_rows.at(r + arrayDistance);
+        if (!ahead.isEmpty()) {
+            const char *cells = reinterpret_cast<const char *>(&ahead.first());
+            __builtin_prefetch(cells);
+            __builtin_prefetch(cells + 64);
+        }
+    }
+    if (r + cellDistance < count) {
+        for (const QString &cell : m_rows.at(r + cellDistance))
+            __builtin_prefetch(const_cast<QString &>(cell).data_ptr());
+    }
 }
 
 void Dataset::appendTextRows(TextRows rows)
@@ -217,28 +295,41 @@ void Dataset::appendTextRows(TextRows rows)
     if (!m_blockSet)
         m_blockSet = std::make_shared<BlockSet>();
     BlockSet &set = ownBlockSet();
-    // The text's spare capacity is not worth keeping for the life of the table.
-    rows.text.squeeze();
-    rows.cellEnds.shrink_to_fit();
-    rows.rowEnds.shrink_to_fit();
+    // Much spare capacity is not worth keeping for the life of the table; a little is not worth
+    // a copy.
+    if (rows.text.capacity() - rows.text.size() > rows.text.size() / 8)
+        rows.text.squeeze();
+    for (std::vector<int> *ends : {&rows.cellEnds, &rows.rowEnds}) {
+        if (ends->capacity() - ends->size() > ends->size() / 8)
+            ends->shrink_to_fit();
+    }
+    const int firstRow = set.ends.empty() ? 0 : set.ends.back();
     set.blocks.push_back({std::make_shared<const TextRows>(std::move(rows)), 0, count});
+    set.ends.push_back(firstRow + count);
+    if (set.picked) {
+        for (int r = firstRow; r < firstRow + count; ++r)
+            set.picks.push_back(r);
+    }
     set.rowCount += count;
-    set.ends.push_back(set.rowCount);
     m_blockRowCount = set.rowCount;
 }
 
 void Dataset::dropFirstBlockRow()
 {
     BlockSet &set = ownBlockSet();
-    BlockSet::Block &block = set.blocks.front();
-    ++block.first;
-    --block.count;
-    if (block.count == 0) {
-        set.blocks.erase(set.blocks.begin());
-        set.ends.erase(set.ends.begin());
+    if (set.picked) {
+        set.picks.erase(set.picks.begin());
+    } else {
+        BlockSet::Block &block = set.blocks.front();
+        ++block.first;
+        --block.count;
+        if (block.count == 0) {
+            set.blocks.erase(set.blocks.begin());
+            set.ends.erase(set.ends.begin());
+        }
+        for (int &end : set.ends)
+            --end;
     }
-    for (int &end : set.ends)
-        --end;
     m_blockRowCount = --set.rowCount;
     if (set.rowCount == 0)
         m_blockSet.reset();
@@ -254,10 +345,19 @@ void Dataset::rowsFromBlocks() const
         // is let go as soon as its rows are made, so that the two never both hold the table.
         auto *self = const_cast<Dataset *>(this);
         set->rows.reserve(set->rowCount);
-        for (BlockSet::Block &block : set->blocks) {
-            for (int r = block.first; r < block.first + block.count; ++r)
-                set->rows.append(self->pooledRow(*block.rows, r));
-            block.rows.reset();
+        if (set->picked) {
+            // Picked rows come in any order: the blocks go only when every row is made.
+            for (int r = 0; r < set->rowCount; ++r) {
+                const auto [block, blockRow] = set->locate(r);
+                set->rows.append(self->pooledRow(*block, blockRow));
+            }
+            set->picks = std::vector<int>();
+        } else {
+            for (BlockSet::Block &block : set->blocks) {
+                for (int r = block.first; r < block.first + block.count; ++r)
+                    set->rows.append(self->pooledRow(*block.rows, r));
+                block.rows.reset();
+            }
         }
         set->blocks.clear();
         set->ends.clear();
@@ -281,6 +381,34 @@ QStringList Dataset::pooledRow(const TextRows &rows, int r)
         values.append(pooledCell(ColumnIndex(c), rows.cell(first + c)));
     fitToWidth(values, m_columnCount);
     return values;
+}
+
+void Dataset::selectRows(const std::vector<int> &rows)
+{
+    if (readsBlocks()) {
+        BlockSet &set = ownBlockSet();
+        std::vector<int> picks;
+        picks.reserve(rows.size());
+        for (const int r : rows) {
+            Q_ASSERT(r >= 0 && r < set.rowCount);
+            picks.push_back(set.picked ? set.picks[size_t(r)] : r);
+        }
+        set.picks = std::move(picks);
+        set.picked = true;
+        m_blockRowCount = set.rowCount = int(set.picks.size());
+        if (set.rowCount == 0)
+            m_blockSet.reset();
+        return;
+    }
+    // Moved, not copied: a copy would touch every row's storage in the new, scattered order.
+    QList<QStringList> selected;
+    selected.reserve(int(rows.size()));
+    for (const int r : rows) {
+        Q_ASSERT(r >= 0 && r < m_rows.size());
+        selected.append(QStringList());
+        selected.last().swap(m_rows[r]);
+    }
+    m_rows.swap(selected);
 }
 
 QStringList Dataset::rowValues(RowIndex r, const QList<ColumnIndex> &columns) const
@@ -661,8 +789,8 @@ void Dataset::setHasHeader(bool on)
         return;
     }
     if (readsBlocks()) {
-        const BlockSet::Block &first = m_blockSet->blocks.front();
-        m_header = pooledRow(*first.rows, first.first);
+        const auto [block, blockRow] = m_blockSet->locate(0);
+        m_header = pooledRow(*block, blockRow);
         dropFirstBlockRow();
     } else if (!m_rows.isEmpty()) {
         m_header = m_rows.takeFirst();

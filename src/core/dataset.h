@@ -202,6 +202,9 @@ public:
     void appendTextRows(TextRows rows);
     // Whether rows are still held in blocks of text, read in order from one place.
     bool holdsTextBlocks() const { return readsBlocks(); }
+    // For a reader going through the rows in order, at row: asks the memory for the rows a few
+    // ahead, whose cells would otherwise keep it waiting where they lie scattered.
+    void prefetchAhead(RowIndex row) const;
     // Writes value i into row i; rows beyond the end of values are left as they are.
     void setColumnValues(ColumnIndex c, const QStringList &values);
     void setColumnTexts(ColumnIndex c, const QStringList &values) { setColumnValues(c, values); }
@@ -212,6 +215,9 @@ public:
     void appendRow(QStringList values, bool fit);
     void prependRow(QStringList values, bool fit);
     void removeRow(RowIndex r);
+    // Keeps the listed rows in the listed order, each listed at most once. Rows still in blocks
+    // of text stay in them. Annotations keyed by row positions are left as they are.
+    void selectRows(const std::vector<int> &rows);
     int removeEmptyRows();
     void setRowCount(int n);
 

@@ -284,13 +284,12 @@ void fillStatistics(ValueFrequencies &summary, const QVector<double> &numbers)
 
 bool Dataset::isNumericColumn(ColumnIndex column, bool removeCurrency, int maxRows) const
 {
-    ensureRows();
     if (column.value() < 0 || column.value() >= m_columnCount)
         return false;
     const int rows = std::min(rowCount(), maxRows);
     bool anyNumber = false;
     for (int r = 0; r < rows; ++r) {
-        const QString &value = m_rows.at(r).at(column.value());
+        const QString value = cellView(RowIndex(r), column).toString();
         if (isBlank(value))
             continue;
         bool ok = false;
@@ -305,13 +304,12 @@ bool Dataset::isNumericColumn(ColumnIndex column, bool removeCurrency, int maxRo
 
 bool Dataset::isBooleanColumn(ColumnIndex column) const
 {
-    ensureRows();
     if (column.value() < 0 || column.value() >= m_columnCount)
         return false;
     const int rows = std::min(rowCount(), TypeTestRows);
     bool any = false;
     for (int r = 0; r < rows; ++r) {
-        const QString &value = m_rows.at(r).at(column.value());
+        const QString value = cellView(RowIndex(r), column).toString();
         if (value.isEmpty())
             continue;
         bool ok = false;
@@ -325,13 +323,12 @@ bool Dataset::isBooleanColumn(ColumnIndex column) const
 
 bool Dataset::isTimeColumn(ColumnIndex column) const
 {
-    ensureRows();
     if (column.value() < 0 || column.value() >= m_columnCount)
         return false;
     const int rows = std::min(rowCount(), TypeTestRows);
     bool any = false;
     for (int r = 0; r < rows; ++r) {
-        const QString &value = m_rows.at(r).at(column.value());
+        const QString value = cellView(RowIndex(r), column).toString();
         if (value.isEmpty())
             continue;
         if (!parseTime(value).isValid())
@@ -343,13 +340,12 @@ bool Dataset::isTimeColumn(ColumnIndex column) const
 
 bool Dataset::isJsonNumberColumn(ColumnIndex column) const
 {
-    ensureRows();
     if (column.value() < 0 || column.value() >= m_columnCount)
         return false;
     const int rows = std::min(rowCount(), TypeTestRows);
     bool any = false;
     for (int r = 0; r < rows; ++r) {
-        const QString &value = m_rows.at(r).at(column.value());
+        const QString value = cellView(RowIndex(r), column).toString();
         if (isBlank(value))
             continue;
         if (!isJsonNumber(value))
@@ -362,12 +358,11 @@ bool Dataset::isJsonNumberColumn(ColumnIndex column) const
 bool Dataset::isDateColumn(ColumnIndex column, const QStringList &dateFormats, QString *foundFormat,
                            int maxValues) const
 {
-    ensureRows();
     if (column.value() < 0 || column.value() >= m_columnCount)
         return false;
     QStringList values;
     for (int r = 0; r < rowCount() && values.size() < maxValues; ++r) {
-        const QString &value = m_rows.at(r).at(column.value());
+        const QString value = cellView(RowIndex(r), column).toString();
         if (!value.isEmpty())
             values.append(value);
     }
@@ -394,12 +389,11 @@ bool Dataset::isDateColumn(ColumnIndex column, const QStringList &dateFormats, Q
 
 bool Dataset::isKeyCandidateColumn(ColumnIndex column, const QStringList &dateFormats) const
 {
-    ensureRows();
     if (column.value() < 0 || column.value() >= m_columnCount)
         return false;
     const int rows = std::min(rowCount(), KeyCandidateRows);
     for (int r = 0; r < rows; ++r) {
-        const QString &value = m_rows.at(r).at(column.value());
+        const QString value = cellView(RowIndex(r), column).toString();
         for (const QChar c : value) {
             if (c == QLatin1Char(' ') || c == QLatin1Char('.') || c == QLatin1Char(','))
                 return false;

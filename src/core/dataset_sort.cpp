@@ -29,6 +29,10 @@ struct SortLevel
     std::vector<char> valid;
     // Every row's text, reached without walking the row lists at each comparison.
     std::vector<QStringView> texts;
+    // When not empty, each row's text as its place among the level's distinct texts, texts that
+    // compare equal sharing one: comparing two numbers side by side costs far less than reading
+    // two texts scattered over the table at every step of the sort.
+    std::vector<int> textRanks;
 
     bool bothRead(int first, int second) const
     {
@@ -41,18 +45,19 @@ int levelColumn(int level)
     return int(qAbs(qint64(level)) - 1);
 }
 
-void readLevelValues(SortLevel &level, const QList<QStringList> &rows)
+// After collectLevelTexts.
+void readLevelValues(SortLevel &level)
 {
-    const int rowCount = rows.size();
+    const int rowCount = int(level.texts.size());
     level.values.assign(rowCount, 0.0);
     level.valid.assign(rowCount, 0);
-    QHash<QString, qint64> days; // dates repeat; reading one is costly
+    QHash<QStringView, qint64> days; // dates repeat; reading one is costly
     for (int r = 0; r < rowCount; ++r) {
-        const QString &text = rows.at(r).at(level.column);
+        const QStringView text = level.texts[size_t(r)];
         if (level.kind == LevelKind::Date) {
             auto found = days.constFind(text);
             if (found == days.cend()) {
-                const QDate date = parseDate(text, level.dateFormat);
+                const QDate date = parseDate(text.toString(), level.dateFormat);
                 found = days.insert(text,
                                     date.isValid() ? date.toJulianDay() : std::numeric_limits<qint64>::min());
             }
@@ -96,12 +101,50 @@ int compareTexts(QStringView a, QStringView b, Qt::CaseSensitivity cs)
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-void collectLevelTexts(SortLevel &level, const QList<QStringList> &rows)
+// Ranks the level's texts by order, unless they are so many distinct ones that sorting them
+// would cost what sorting the rows does.
+template<typename Order>
+void rankLevelTexts(SortLevel &level, const Order &order)
+{
+    const size_t rowCount = level.texts.size();
+    const size_t mostDistinct = std::max<size_t>(1000, rowCount / 4);
+    QHash<QStringView, int> idOfText;
+    std::vector<QStringView> distinct;
+    std::vector<int> ids(rowCount);
+    for (size_t r = 0; r < rowCount; ++r) {
+        auto found = idOfText.constFind(level.texts[r]);
+        if (found == idOfText.cend()) {
+            if (distinct.size() == mostDistinct)
+                return;
+            found = idOfText.insert(level.texts[r], int(distinct.size()));
+            distinct.push_back(level.texts[r]);
+        }
+        ids[r] = found.value();
+    }
+    std::vector<int> sorted(distinct.size());
+    for (size_t i = 0; i < sorted.size(); ++i)
+        sorted[i] = int(i);
+    std::sort(sorted.begin(), sorted.end(),
+              [&](int a, int b) { return order(distinct[size_t(a)], distinct[size_t(b)]) < 0; });
+    std::vector<int> rankOfId(distinct.size());
+    int rank = 0;
+    for (size_t i = 0; i < sorted.size(); ++i) {
+        if (i > 0 && order(distinct[size_t(sorted[i - 1])], distinct[size_t(sorted[i])]) != 0)
+            ++rank;
+        rankOfId[size_t(sorted[i])] = rank;
+    }
+    level.textRanks.resize(rowCount);
+    for (size_t r = 0; r < rowCount; ++r)
+        level.textRanks[r] = rankOfId[size_t(ids[r])];
+}
+
+// Every row's text of the level's column, read in place.
+void collectLevelTexts(SortLevel &level, const Dataset &dataset)
 {
     level.texts.clear();
-    level.texts.reserve(size_t(rows.size()));
-    for (const QStringList &row : rows)
-        level.texts.emplace_back(row.at(level.column));
+    level.texts.reserve(size_t(dataset.rowCount()));
+    for (int r = 0; r < dataset.rowCount(); ++r)
+        level.texts.push_back(dataset.rowTexts(RowIndex(r)).at(level.column));
 }
 
 } // namespace
@@ -128,18 +171,27 @@ public:
                 const double a = level.values[first];
                 const double b = level.values[second];
                 order = a < b ? -1 : (b < a ? 1 : 0);
+            } else if (!level.textRanks.empty()) {
+                const int a = level.textRanks[size_t(first)];
+                const int b = level.textRanks[size_t(second)];
+                order = a < b ? -1 : (b < a ? 1 : 0);
             } else {
                 const QStringView a = level.texts[size_t(first)];
                 const QStringView b = level.texts[size_t(second)];
                 // Pooled cells of one text share their characters: the commonest tie costs nothing.
                 if (a.data() == b.data() && a.size() == b.size())
                     continue;
-                order = m_localeAware ? m_collator.compare(a, b) : compareTexts(a, b, m_caseSensitivity);
+                order = compareText(a, b);
             }
             if (order != 0)
                 return level.descending ? order > 0 : order < 0;
         }
         return false;
+    }
+
+    int compareText(QStringView a, QStringView b) const
+    {
+        return m_localeAware ? m_collator.compare(a, b) : compareTexts(a, b, m_caseSensitivity);
     }
 
     // Ranking counts rows as tied only when every level holds equal dates,
@@ -167,16 +219,16 @@ private:
 namespace {
 
 // Rank values of the rows in sorted order, indexed by their position before sorting.
-std::vector<double> rankValues(const std::vector<int> &order, const QList<QStringList> &rows, int rankColumn,
+std::vector<double> rankValues(const std::vector<int> &order, const Dataset &dataset, int rankColumn,
                                RankMethod method, const std::function<bool(int, int)> &equal)
 {
     std::vector<std::vector<int>> groups;
     if (rankColumn < 0) {
         groups.push_back(order);
     } else {
-        QHash<QString, int> groupByText;
+        QHash<QStringView, int> groupByText;
         for (const int row : order) {
-            const QString &text = rows.at(row).at(rankColumn);
+            const QStringView text = dataset.cellView(RowIndex(row), ColumnIndex(rankColumn));
             auto found = groupByText.constFind(text);
             if (found == groupByText.cend()) {
                 found = groupByText.insert(text, int(groups.size()));
@@ -186,7 +238,7 @@ std::vector<double> rankValues(const std::vector<int> &order, const QList<QStrin
         }
     }
 
-    std::vector<double> ranks(rows.size(), 0.0);
+    std::vector<double> ranks(size_t(dataset.rowCount()), 0.0);
     for (const std::vector<int> &group : groups) {
         const int size = int(group.size());
         int runStart = 0;
@@ -228,7 +280,6 @@ void Dataset::sortRows(const QList<int> &levels, const QStringList &dateFormats,
                        RankMethod rankMethod, int rankByColumn, bool localeAware, bool caseSensitive,
                        bool intelligent, QString *log)
 {
-    ensureRows();
     // Levels naming no column of the table take no part in sorting or ranking.
     std::vector<SortLevel> sortLevels;
     QStringList logLines;
@@ -264,13 +315,22 @@ void Dataset::sortRows(const QList<int> &levels, const QStringList &dateFormats,
 
     if (hasRows() && !levels.isEmpty()) {
         for (SortLevel &level : sortLevels) {
+            collectLevelTexts(level, *this);
             if (level.kind != LevelKind::Text)
-                readLevelValues(level, m_rows);
-            collectLevelTexts(level, m_rows);
+                readLevelValues(level);
         }
         const QCollator collator {QLocale()};
         const compareRows comparison(sortLevels, localeAware, caseSensitive, collator);
-        std::vector<int> order(m_rows.size());
+        // A collator is left to compare the rows' texts as it always has.
+        if (!localeAware) {
+            for (SortLevel &level : sortLevels) {
+                if (level.kind == LevelKind::Text)
+                    rankLevelTexts(level, [&comparison](QStringView a, QStringView b) {
+                        return comparison.compareText(a, b);
+                    });
+            }
+        }
+        std::vector<int> order(static_cast<size_t>(rowCount()));
         for (int i = 0; i < int(order.size()); ++i)
             order[i] = i;
         // Mixed columns need not give a consistent order; a stable sort stays
@@ -281,19 +341,12 @@ void Dataset::sortRows(const QList<int> &levels, const QStringList &dateFormats,
         const bool writeRanks = addRank && lastColumn().isValid();
         if (writeRanks) {
             const int rankColumn = rankByColumn > 0 && rankByColumn <= columnCount() ? rankByColumn - 1 : -1;
-            ranks = rankValues(order, m_rows, rankColumn, rankMethod,
+            ranks = rankValues(order, *this, rankColumn, rankMethod,
                                [&comparison](int a, int b) { return comparison.equal(a, b); });
         }
-
-        // Moved, not copied: a copy would touch every row's storage in the new, scattered order.
-        QList<QStringList> sorted;
-        sorted.reserve(m_rows.size());
-        for (const int row : order) {
-            sorted.append(QStringList());
-            sorted.last().swap(m_rows[row]);
-        }
-        m_rows.swap(sorted);
-        sorted.clear();
+        // The level texts point into the rows; they go before the rows move.
+        sortLevels.clear();
+        selectRows(order);
 
         if (writeRanks) {
             const ColumnIndex rankColumn = lastColumn();

@@ -54,10 +54,9 @@ QStringView withoutCurrency(QStringView text, QString &storage)
     return storage;
 }
 
-double parseDoubleWith(const QLocale &locale, const QString &text, bool emptyIsZero, bool removeCurrency,
-                       bool *ok)
+double parseDoubleWith(const QLocale &locale, QStringView text, bool emptyIsZero, bool removeCurrency, bool *ok)
 {
-    QStringView trimmed = QStringView(text).trimmed();
+    QStringView trimmed = text.trimmed();
     if (isNonNumberWord(trimmed)) {
         setOk(ok, false);
         return 0;
@@ -128,6 +127,11 @@ double readTrimmedNumber(const QLocale &locale, QStringView trimmed, bool *ok)
 }
 
 double parseDouble(const QString &text, bool emptyIsZero, bool removeCurrency, bool *ok)
+{
+    return parseDoubleWith(QLocale(), text, emptyIsZero, removeCurrency, ok);
+}
+
+double parseDouble(QStringView text, bool emptyIsZero, bool removeCurrency, bool *ok)
 {
     return parseDoubleWith(QLocale(), text, emptyIsZero, removeCurrency, ok);
 }

@@ -15,6 +15,8 @@
 
 double parseDouble(const QString &text, bool emptyIsZero = false, bool removeCurrency = true,
                    bool *ok = nullptr);
+// The same, for a text read in place.
+double parseDouble(QStringView text, bool emptyIsZero = false, bool removeCurrency = true, bool *ok = nullptr);
 double parseDoubleInLocale(const QLocale &locale, const QString &text, bool emptyIsZero = false,
                            bool removeCurrency = true, bool *ok = nullptr);
 // The valid values in input order; invalid texts are left out.

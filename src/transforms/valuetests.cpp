@@ -27,10 +27,12 @@ public:
         , m_caseSensitive(caseSensitive)
     { }
 
-    bool matches(const QString &value, const QString &valueDateFormat, bool cached);
+    // Reads the cell in place; only the tests that read it as a date, a number or through a
+    // pattern make a text of it.
+    bool matches(QStringView value, const QString &valueDateFormat, bool cached);
 
 private:
-    int compareOrdered(const QString &value, const QString &valueDateFormat, bool cached);
+    int compareOrdered(QStringView value, const QString &valueDateFormat, bool cached);
     bool regexMatches(const QString &value);
     bool fuzzyMatches(const QString &value);
     Qt::CaseSensitivity caseSensitivity() const
@@ -59,7 +61,7 @@ int threeWay(const T &a, const T &b)
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
-int PreparedTest::compareOrdered(const QString &value, const QString &valueDateFormat, bool cached)
+int PreparedTest::compareOrdered(QStringView value, const QString &valueDateFormat, bool cached)
 {
     if (!m_readingsReady) {
         if (!m_operandDateFormat.isEmpty())
@@ -78,7 +80,7 @@ int PreparedTest::compareOrdered(const QString &value, const QString &valueDateF
             QDate operandDate;
             double valueNumber = 0;
             double operandNumber = 0;
-            readAsDatesOrNumbersCached(value, m_operand, tryDates ? valueDateFormat : QString(),
+            readAsDatesOrNumbersCached(value.toString(), m_operand, tryDates ? valueDateFormat : QString(),
                                        tryDates ? m_operandDateFormat : QString(), bothDates, valueDate,
                                        operandDate, m_operandIsNumber, bothNumbers, valueNumber,
                                        operandNumber);
@@ -88,19 +90,20 @@ int PreparedTest::compareOrdered(const QString &value, const QString &valueDateF
                 return threeWay(valueNumber, operandNumber);
         }
     } else {
+        const QString text = tryDates || m_operandIsNumber ? value.toString() : QString();
         if (tryDates) {
-            const QDate valueDate = parseDate(value, valueDateFormat);
+            const QDate valueDate = parseDate(text, valueDateFormat);
             if (valueDate.isValid())
                 return threeWay(valueDate, m_operandDate);
         }
         if (m_operandIsNumber) {
             bool isNumber = false;
-            const double valueNumber = parseDouble(value, false, true, &isNumber);
+            const double valueNumber = parseDouble(text, false, true, &isNumber);
             if (isNumber)
                 return threeWay(valueNumber, m_operandNumber);
         }
     }
-    return QString::compare(value, m_operand, caseSensitivity());
+    return value.compare(m_operand, caseSensitivity());
 }
 
 bool PreparedTest::regexMatches(const QString &value)
@@ -124,7 +127,7 @@ bool PreparedTest::fuzzyMatches(const QString &value)
     return similarityPercent(value.toLower(), m_foldedOperand, threshold) >= threshold;
 }
 
-bool PreparedTest::matches(const QString &value, const QString &valueDateFormat, bool cached)
+bool PreparedTest::matches(QStringView value, const QString &valueDateFormat, bool cached)
 {
     switch (m_op) {
     case ValueOperator::Contains:
@@ -153,15 +156,15 @@ bool PreparedTest::matches(const QString &value, const QString &valueDateFormat,
     case ValueOperator::LessThanEqual:
         return compareOrdered(value, valueDateFormat, cached) <= 0;
     case ValueOperator::MatchesRegex:
-        return regexMatches(value);
+        return regexMatches(value.toString());
     case ValueOperator::DoesNotMatchRegex:
-        return !regexMatches(value);
+        return !regexMatches(value.toString());
     case ValueOperator::Fuzzy90:
     case ValueOperator::Fuzzy80:
     case ValueOperator::Fuzzy70:
     case ValueOperator::Fuzzy60:
     case ValueOperator::Fuzzy50:
-        return fuzzyMatches(value);
+        return fuzzyMatches(value.toString());
     case ValueOperator::IsEmpty:
         return value.isEmpty();
     case ValueOperator::IsNotEmpty:
@@ -276,11 +279,10 @@ bool ColumnCondition::holdsInRow(const Dataset &dataset, const ColumnReferences 
 {
     // The operand is filled in once for the row rather than once per tested cell.
     const QString rowOperand = dataset.substituteColumnReferences(references, row, operand);
-    const QStringList &cells = dataset.row(row);
+    const Dataset::RowTexts cells = dataset.rowTexts(row);
     const auto passes = [&](ColumnIndex c) {
         const QString format = dateFormats.value(c);
-        const QString value = c.value() < cells.size() ? cells.at(c.value()) : QString();
-        return preparedTest(op, rowOperand, format, caseSensitive).matches(value, format, cached);
+        return preparedTest(op, rowOperand, format, caseSensitive).matches(cells.at(c.value()), format, cached);
     };
     if (column.isNull()) {
         for (int c = 0; c < dataset.columnCount(); ++c) {

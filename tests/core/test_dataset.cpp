@@ -621,6 +621,23 @@ void TestDataset::blocksReadAsRows_data()
     QTest::newRow("rows cut") << Edit([](Dataset &d) { d.setRowCount(2); });
     QTest::newRow("rows sorted") << Edit(
         [](Dataset &d) { d.sortRows({-1}, {}, false, RankMethod(0), 0, false, true, false, nullptr); });
+    QTest::newRow("rows sorted by two levels, case aside") << Edit(
+        [](Dataset &d) { d.sortRows({3, -2}, {}, false, RankMethod(0), 0, false, false, false, nullptr); });
+    QTest::newRow("rows selected") << Edit([](Dataset &d) { d.selectRows({4, 0, 2}); });
+    QTest::newRow("a selection of a selection, header taken") << Edit([](Dataset &d) {
+        d.selectRows({4, 3, 2, 1, 0});
+        d.selectRows({3, 0, 1});
+        d.setHasHeader(true);
+    });
+    QTest::newRow("nothing selected") << Edit([](Dataset &d) { d.selectRows({}); });
+    QTest::newRow("selected, then written") << Edit([](Dataset &d) {
+        d.selectRows({3, 1});
+        d.setCell(RowIndex(0), ColumnIndex(1), "Cy");
+    });
+    QTest::newRow("blocks after a selection") << Edit([](Dataset &d) {
+        d.selectRows({2, 0});
+        d.appendTextRows(textRowsOf({{"5", "Di", "Oslo", "y", "z"}}));
+    });
     QTest::newRow("blocks after rows") << Edit([](Dataset &d) {
         d.setCell(RowIndex(0), ColumnIndex(0), "ID");
         d.appendTextRows(textRowsOf({{"5", "Di", "Oslo", "y", "z"}}));
@@ -655,6 +672,21 @@ void TestDataset::blocksKeptByReadsInPlace()
     QVERIFY(dataset.holdsTextBlocks());
     QCOMPARE(dataset.cell(RowIndex(3), ColumnIndex(2)), QStringLiteral("Bergen"));
     QVERIFY(!dataset.holdsTextBlocks());
+
+    // Sorting and selecting list the rows; the texts stay where they are.
+    Dataset listed = raggedAsBlocks();
+    const Dataset original = listed;
+    listed.sortRows({-2}, {}, false, RankMethod(0), 0, false, true, false, nullptr);
+    listed.selectRows({0, 1, 2});
+    QVERIFY(listed.holdsTextBlocks());
+    QCOMPARE(viewsOf(listed), QStringLiteral("id,name,city,|3,Bo,Bergen,|1,Ann,,"));
+    Dataset sameRows = original;
+    sameRows.selectRows({0, 4, 1});
+    QVERIFY(listed == sameRows);
+    sameRows.selectRows({0, 2, 1});
+    QVERIFY(listed != sameRows);
+    QVERIFY(listed.holdsTextBlocks());
+    QVERIFY(original.holdsTextBlocks());
 }
 
 void TestDataset::blockCopiesAreIndependent()

@@ -56,6 +56,8 @@ private slots:
     void collationFollowsDefaultLocale();
     void parseCachesEmptied();
     void mixedColumnsStayPermutations();
+    void textsInTheirOrder_data();
+    void textsInTheirOrder();
 };
 
 void TestDatasetSort::cleanup()
@@ -294,6 +296,45 @@ void TestDatasetSort::mixedColumnsStayPermutations()
             QCOMPARE(ids.at(i), i);
         QCOMPARE(ids.size(), rows.size());
     }
+}
+
+void TestDatasetSort::textsInTheirOrder_data()
+{
+    QTest::addColumn<int>("distinct");
+    QTest::addColumn<bool>("caseSensitive");
+    QTest::newRow("few distinct texts, case aside") << 40 << false;
+    QTest::newRow("few distinct texts, case kept") << 40 << true;
+    QTest::newRow("mostly distinct texts, case aside") << 100000 << false;
+}
+
+// Texts sorted by their places among the distinct texts, or compared afresh where nearly all
+// differ, come in the order of the texts themselves, equal ones by the next level.
+void TestDatasetSort::textsInTheirOrder()
+{
+    QFETCH(int, distinct);
+    QFETCH(bool, caseSensitive);
+    const QString letters = QStringLiteral("aAbBéÉ_z");
+    QRandomGenerator random(20261215);
+    QList<QStringList> rows;
+    for (int i = 0; i < 3000; ++i) {
+        QRandomGenerator word(quint32(random.bounded(distinct)));
+        QString text;
+        for (int k = int(word.bounded(1, 6)); k > 0; --k)
+            text.append(letters.at(int(word.bounded(letters.size()))));
+        rows.append({text, QString::number(i)});
+    }
+    Dataset dataset = columnDataset({"text", "id"}, rows);
+    dataset.sortRows({1, -2}, {}, false, RankMethod::Minimum, 0, false, caseSensitive, true, nullptr);
+
+    const Qt::CaseSensitivity cs = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    std::stable_sort(rows.begin(), rows.end(), [cs](const QStringList &a, const QStringList &b) {
+        const int order = QString::compare(a.at(0), b.at(0), cs);
+        return order != 0 ? order < 0 : a.at(1).toInt() > b.at(1).toInt();
+    });
+    QStringList expected;
+    for (const QStringList &row : rows)
+        expected.append(row.at(1));
+    QCOMPARE(columnValues(dataset, 1), expected);
 }
 
 MORVANE_TEST(TestDatasetSort)

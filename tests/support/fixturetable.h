@@ -30,6 +30,8 @@ QList<ColumnId> resultColumnIds(const QList<int> &columns, int nodeId);
 Rows columnRows(const QStringList &values);
 // The input's rows at the given positions, with its header and identities.
 Dataset keptRows(const Dataset &input, const QList<int> &rows);
+// The same table with its rows in two blocks of text, as a large delimited file is read.
+Dataset inTextBlocks(const Dataset &dataset);
 // The cells of the last column, the one a transform added.
 QStringList lastColumnValues(const Dataset &dataset);
 

@@ -47,8 +47,24 @@ struct RowCollector
     const bool pooled;
     int emptyRows = 0;
     int records = 0;
-    QList<int> widths;
-    QMap<int, int> widthCounts;
+    QMap<int, DelimitedReader::WidthCount> widthCounts;
+    int rowsCounted = 0;
+    // Rows mostly have one width: the map is looked up only when it changes.
+    int lastWidth = -1;
+    DelimitedReader::WidthCount *lastCount = nullptr;
+
+    void countWidth(int width)
+    {
+        if (width != lastWidth) {
+            auto found = widthCounts.find(width);
+            if (found == widthCounts.end())
+                found = widthCounts.insert(width, {0, rowsCounted});
+            lastCount = &found.value();
+            lastWidth = width;
+        }
+        ++lastCount->rows;
+        ++rowsCounted;
+    }
 
     // Whether the record being read is kept, not one of the ignored rows at the start.
     bool keepsRecord() const { return records >= reader.options().ignoredRows; }
@@ -61,8 +77,7 @@ struct RowCollector
                 reader.addPooledRow(row, emptyRows);
             else
                 reader.addRow(row, emptyRows);
-            widths.append(width);
-            ++widthCounts[width];
+            countWidth(width);
         }
         ++records;
     }
@@ -97,9 +112,7 @@ struct RowCollector
             if (keepsRecord()) {
                 // An empty row left out still counts among the widths, as a row added one by one
                 // does.
-                const int width = parsed.width(r);
-                widths.append(width);
-                ++widthCounts[width];
+                countWidth(parsed.width(r));
                 ++recordsKept;
                 if (ignoreEmpty && rowIsEmpty(parsed, r)) {
                     kept[size_t(r)] = false;
@@ -143,7 +156,7 @@ struct RowCollector
     {
         reader.reportEmptyRows(emptyRows);
         if (widthCounts.size() > 1)
-            delimited.reportRaggedRows(widthCounts, widths);
+            delimited.reportRaggedRows(widthCounts);
     }
 };
 
@@ -173,6 +186,9 @@ struct ParsedChunk
     ParsedRows rows;
     bool quoteOpen = false;
     int quoteRow = 0;
+    // What the chunk's last bytes made, to size the lists for the next ones.
+    double cellsPerByte = 0;
+    double rowsPerByte = 0;
 };
 
 // Runs on a thread of the pool: touches nothing but the chunk.
@@ -187,10 +203,20 @@ void parseChunk(ParsedChunk &chunk, QChar delimiter, bool ignoreRepeatedDelimite
     ParsedRows &rows = parser.rows();
     rows = std::move(chunk.rows);
     rows.text.resize(0);
+    // The cells take at most the characters of the chunk, as a rule, and the rows of one file are
+    // much alike: the lists are sized once instead of grown.
+    rows.text.reserve(text.size());
     rows.cellEnds.clear();
     rows.rowEnds.clear();
+    const double bytes = double(chunk.bytes.size());
+    rows.cellEnds.reserve(size_t(bytes * chunk.cellsPerByte * 1.05) + 16);
+    rows.rowEnds.reserve(size_t(bytes * chunk.rowsPerByte * 1.05) + 16);
     parser.parse(text.constData(), text.size());
     parser.finish();
+    if (bytes > 0) {
+        chunk.cellsPerByte = double(rows.cellEnds.size()) / bytes;
+        chunk.rowsPerByte = double(rows.rowEnds.size()) / bytes;
+    }
     chunk.rows = std::move(rows);
     chunk.quoteOpen = parser.quoteOpen();
     chunk.quoteRow = parser.quoteRow();
@@ -323,7 +349,9 @@ void DelimitedReader::parseDelimitedParallel(QIODevice &file, qint64 estimatedCh
     } cancelOnExit {cancelled};
 
     bool first = true;
-    auto dispatch = [&](const char *bytes, qsizetype size) {
+    // The chunk takes the bytes read as they are, up to end; what follows goes on in the
+    // chunk's old buffer.
+    auto dispatch = [&](QByteArray &pending, qsizetype end) {
         std::unique_ptr<ParsedChunk> chunk;
         if (joined.empty()) {
             chunk = std::make_unique<ParsedChunk>();
@@ -331,8 +359,12 @@ void DelimitedReader::parseDelimitedParallel(QIODevice &file, qint64 estimatedCh
             chunk = std::move(joined.back());
             joined.pop_back();
         }
-        chunk->bytes.resize(size);
-        std::memcpy(chunk->bytes.data(), bytes, size_t(size));
+        std::swap(chunk->bytes, pending);
+        const qsizetype rest = chunk->bytes.size() - end;
+        pending.resize(rest);
+        if (rest > 0)
+            std::memcpy(pending.data(), chunk->bytes.constData() + end, size_t(rest));
+        chunk->bytes.resize(end);
         chunk->first = first;
         first = false;
         ParsedChunk *target = chunk.get();
@@ -361,15 +393,14 @@ void DelimitedReader::parseDelimitedParallel(QIODevice &file, qint64 estimatedCh
             if (got <= 0) {
                 atEnd = true;
                 if (!pending.isEmpty())
-                    dispatch(pending.constData(), pending.size());
+                    dispatch(pending, pending.size());
                 break;
             }
             read += got;
             progress.advance(read);
             const qsizetype end = scanner.scan(pending);
             if (end > 0) {
-                dispatch(pending.constData(), end);
-                pending.remove(0, end);
+                dispatch(pending, end);
                 scanner.dropped(end);
             }
         }
@@ -437,18 +468,18 @@ void DelimitedReader::warnOfOpenQuote(bool quoteOpen, int quoteRow)
                                 .arg(quoteRow + 1));
 }
 
-void DelimitedReader::reportRaggedRows(const QMap<int, int> &widthCounts, const QList<int> &widths)
+void DelimitedReader::reportRaggedRows(const QMap<int, WidthCount> &widthCounts)
 {
     m_reader.addWarning(QStringLiteral("Number of values per row vary:"));
     for (auto it = widthCounts.cbegin(); it != widthCounts.cend(); ++it) {
         const int width = it.key();
-        const int count = it.value();
+        const int count = it.value().rows;
         m_reader.addWarning(QStringLiteral("%1 input %2 %3 %4")
                                 .arg(count)
                                 .arg(count == 1 ? QStringLiteral("row has") : QStringLiteral("rows have"))
                                 .arg(width)
                                 .arg(width == 1 ? QStringLiteral("value") : QStringLiteral("values"))
                             + QStringLiteral(": E.g. input row %1")
-                                  .arg(m_reader.options().ignoredRows + 1 + widths.indexOf(width)));
+                                  .arg(m_reader.options().ignoredRows + 1 + it.value().firstRow));
     }
 }

@@ -40,8 +40,14 @@ public:
                                 bool ignoreRepeatedDelimiters);
     void parseDelimitedUnquoted(QTextStream &stream, qint64 estimatedCharacters, QChar delimiter,
                                 bool ignoreRepeatedDelimiters);
-    // widths: the width of every row kept, in reading order; widthCounts: rows per width.
-    void reportRaggedRows(const QMap<int, int> &widthCounts, const QList<int> &widths);
+    // Per width of the rows kept: how many have it, and the first of them, counted from 0 in
+    // reading order.
+    struct WidthCount
+    {
+        int rows = 0;
+        int firstRow = 0;
+    };
+    void reportRaggedRows(const QMap<int, WidthCount> &widthCounts);
 
 private:
     // quoteRow counts from 0.

@@ -2,9 +2,43 @@
 
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 RowBoundaryScanner::RowBoundaryScanner(char delimiter)
     : m_delimiter(delimiter)
 { }
+
+namespace {
+
+// The position of the first delimiter, LF or CR from i on, or length: the rest of an unquoted
+// field, a quote included, changes nothing.
+qsizetype fieldEnd(const char *bytes, qsizetype i, qsizetype length, char delimiter)
+{
+#ifdef __SSE2__
+    const __m128i delimiters = _mm_set1_epi8(delimiter);
+    const __m128i lineFeeds = _mm_set1_epi8('\n');
+    const __m128i returns = _mm_set1_epi8('\r');
+    for (; i + 16 <= length; i += 16) {
+        const __m128i piece = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i));
+        const __m128i found = _mm_or_si128(
+            _mm_cmpeq_epi8(piece, delimiters),
+            _mm_or_si128(_mm_cmpeq_epi8(piece, lineFeeds), _mm_cmpeq_epi8(piece, returns)));
+        const int mask = _mm_movemask_epi8(found);
+        if (mask != 0)
+            return i + __builtin_ctz(unsigned(mask));
+    }
+#endif
+    for (; i < length; ++i) {
+        const char c = bytes[i];
+        if (c == delimiter || c == '\n' || c == '\r')
+            return i;
+    }
+    return length;
+}
+
+} // namespace
 
 qsizetype RowBoundaryScanner::scan(const QByteArray &data)
 {
@@ -24,6 +58,11 @@ qsizetype RowBoundaryScanner::scan(const QByteArray &data)
             i = static_cast<const char *>(found) - bytes + 1;
             m_state = QuoteSeen;
             continue;
+        }
+        if (m_state == Unquoted) {
+            i = fieldEnd(bytes, i, length, m_delimiter);
+            if (i == length)
+                break;
         }
         const char c = bytes[i];
         if (c == m_delimiter) {

@@ -251,7 +251,7 @@ WriteResult writeJson(QTextStream &stream, const Dataset &dataset, const QMap<in
         for (int i = 0; i < total; ++i) {
             if (!frame.beforeRow(i, total))
                 return frame.result();
-            prefetchRowAhead(dataset, rows[size_t(i)]);
+            dataset.prefetchAhead(RowIndex(rows[size_t(i)]));
             const Dataset::RowTexts cells = dataset.rowTexts(RowIndex(rows[size_t(i)]));
             out << rowIndent << QLatin1Char('{') << lineEnd;
             bool first = true;

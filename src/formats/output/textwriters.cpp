@@ -84,29 +84,6 @@ bool WriterFrame::fail(const QString &reason)
     return false;
 }
 
-void prefetchRowAhead(const Dataset &dataset, int row)
-{
-    // The cell array of the row 16 ahead is asked for first, the cells of the row 8 ahead once
-    // that array is there.
-    constexpr int blockDistance = 16;
-    constexpr int cellDistance = 8;
-    if (dataset.holdsTextBlocks())
-        return;
-    const int rowCount = dataset.rowCount();
-    if (row + blockDistance < rowCount) {
-        const QStringList &ahead = dataset.row(RowIndex(row + blockDistance));
-        if (!ahead.isEmpty()) {
-            const char *cells = reinterpret_cast<const char *>(&ahead.first());
-            __builtin_prefetch(cells);
-            __builtin_prefetch(cells + 64);
-        }
-    }
-    if (row + cellDistance < rowCount) {
-        for (const QString &cell : dataset.row(RowIndex(row + cellDistance)))
-            __builtin_prefetch(const_cast<QString &>(cell).data_ptr());
-    }
-}
-
 QStringList writerColumnNames(const Dataset &dataset)
 {
     QStringList names = dataset.headers();
@@ -215,7 +192,7 @@ WriteResult writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom
     for (int r = 0; r < rowCount; ++r) {
         if (!frame.beforeRow(r, rowCount))
             return frame.result();
-        prefetchRowAhead(dataset, r);
+        dataset.prefetchAhead(RowIndex(r));
         record.resize(0);
         appendDelimitedRecord(record, dataset.rowTexts(RowIndex(r)), d, quoting, &changed);
         record += frame.lineEnd();

@@ -72,10 +72,6 @@ private:
     WriteResult m_result;
 };
 
-// Asks for the storage of the rows a few after row, so that a writer going through the rows in
-// order finds them in the cache; rows that were sorted or filtered lie scattered in memory.
-void prefetchRowAhead(const Dataset &dataset, int row);
-
 // The header names of the written columns, one per column: a header shorter than the table
 // names the rest by number, as Dataset::headers() names empty ones.
 QStringList writerColumnNames(const Dataset &dataset);

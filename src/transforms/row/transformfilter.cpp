@@ -91,9 +91,8 @@ Dataset TransformFilter::execute(const QList<UpstreamNode *> &upstream, bool *er
 Dataset TransformFilter::filterRows(const Dataset &input, const FilterTerms &terms, bool caseSensitive)
 {
     const ParseCacheScope caches;
-    // The surviving rows move up over the dropped ones and keep sharing their cells with the
-    // input, so a run allocates nothing per row. Annotations of the input's row positions do not
-    // carry over.
+    // The result keeps the input's cells and lists the rows that pass, so a run allocates nothing
+    // per row. Annotations of the input's row positions do not carry over.
     Dataset result = input;
     result.clearDrilldown();
     result.clearVerification();
@@ -103,17 +102,14 @@ Dataset TransformFilter::filterRows(const Dataset &input, const FilterTerms &ter
         return result;
     const ColumnReferences references = input.headerIndexHash();
     const DateFormatMap dateFormats = detectDateFormats(input, terms.referencedColumns(input));
-    int kept = 0;
+    std::vector<int> kept;
     for (int r = 0; r < rowCount; ++r) {
         emitRowProgress(r, rowCount);
-        const RowIndex row(r);
-        if (!terms.rowMatches(input, references, row, dateFormats, caseSensitive))
-            continue;
-        if (kept != r)
-            result.mutableRow(RowIndex(kept)) = input.row(row);
-        ++kept;
+        if (terms.rowMatches(input, references, RowIndex(r), dateFormats, caseSensitive))
+            kept.push_back(r);
     }
-    result.setRowCount(kept);
+    if (int(kept.size()) != rowCount)
+        result.selectRows(kept);
     return result;
 }
 

@@ -267,17 +267,22 @@ void TestTransformFilter::rows()
     QFETCH(QList<int>, kept);
     QFETCH(QString, resultText);
 
-    const Dataset dataset = filterFixture(input);
-    const TransformRun run
-        = runTransform(Filter, {{"Columns", terms}, {"Case_Sensitive", caseSensitive}}, {dataset});
-    const Dataset expected = keptRows(dataset, kept);
-    QCOMPARE(run.dataset, expected);
-    QCOMPARE(run.dataset.headerList(), dataset.headerList());
-    QCOMPARE(run.dataset.columnIds(), dataset.columnIds());
-    QCOMPARE(run.resultText, resultText);
-    QCOMPARE(run.warnings, QStringList());
-    QCOMPARE(run.info, QStringList());
-    QCOMPARE(run.status, NodeStatus::UpToDate);
+    // The same answers for a table read as rows of texts and one still in blocks of text, which the
+    // result keeps.
+    const Dataset rows = filterFixture(input);
+    for (const Dataset &dataset : {rows, inTextBlocks(rows)}) {
+        const TransformRun run
+            = runTransform(Filter, {{"Columns", terms}, {"Case_Sensitive", caseSensitive}}, {dataset});
+        QCOMPARE(run.dataset.holdsTextBlocks(), dataset.holdsTextBlocks() && !kept.isEmpty());
+        const Dataset expected = keptRows(rows, kept);
+        QCOMPARE(run.dataset, expected);
+        QCOMPARE(run.dataset.headerList(), rows.headerList());
+        QCOMPARE(run.dataset.columnIds(), rows.columnIds());
+        QCOMPARE(run.resultText, resultText);
+        QCOMPARE(run.warnings, QStringList());
+        QCOMPARE(run.info, QStringList());
+        QCOMPARE(run.status, NodeStatus::UpToDate);
+    }
 }
 
 void TestTransformFilter::disabledPassesTheInput()
