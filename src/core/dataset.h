@@ -202,6 +202,9 @@ public:
     void appendTextRows(TextRows rows);
     // Whether rows are still held in blocks of text, read in order from one place.
     bool holdsTextBlocks() const { return readsBlocks(); }
+    // Makes reading the cells in place (rowTexts, cellView) safe from several threads at once,
+    // until the table changes.
+    void prepareConcurrentReads() const { readsBlocks(); }
     // For a reader going through the rows in order, at row: asks the memory for the rows a few
     // ahead, whose cells would otherwise keep it waiting where they lie scattered.
     void prefetchAhead(RowIndex row) const;

@@ -52,6 +52,7 @@ void readLevelValues(SortLevel &level)
     level.values.assign(rowCount, 0.0);
     level.valid.assign(rowCount, 0);
     QHash<QStringView, qint64> days; // dates repeat; reading one is costly
+    const QLocale locale;
     for (int r = 0; r < rowCount; ++r) {
         const QStringView text = level.texts[size_t(r)];
         if (level.kind == LevelKind::Date) {
@@ -67,7 +68,7 @@ void readLevelValues(SortLevel &level)
             }
         } else {
             bool ok = false;
-            const double number = parseDouble(text, false, true, &ok);
+            const double number = parseDoubleInLocale(locale, text, false, true, &ok);
             if (ok) {
                 level.values[r] = number;
                 level.valid[r] = 1;

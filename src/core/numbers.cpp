@@ -131,12 +131,7 @@ double parseDouble(const QString &text, bool emptyIsZero, bool removeCurrency, b
     return parseDoubleWith(QLocale(), text, emptyIsZero, removeCurrency, ok);
 }
 
-double parseDouble(QStringView text, bool emptyIsZero, bool removeCurrency, bool *ok)
-{
-    return parseDoubleWith(QLocale(), text, emptyIsZero, removeCurrency, ok);
-}
-
-double parseDoubleInLocale(const QLocale &locale, const QString &text, bool emptyIsZero, bool removeCurrency,
+double parseDoubleInLocale(const QLocale &locale, QStringView text, bool emptyIsZero, bool removeCurrency,
                            bool *ok)
 {
     return parseDoubleWith(locale, text, emptyIsZero, removeCurrency, ok);

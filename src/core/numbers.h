@@ -15,9 +15,7 @@
 
 double parseDouble(const QString &text, bool emptyIsZero = false, bool removeCurrency = true,
                    bool *ok = nullptr);
-// The same, for a text read in place.
-double parseDouble(QStringView text, bool emptyIsZero = false, bool removeCurrency = true, bool *ok = nullptr);
-double parseDoubleInLocale(const QLocale &locale, const QString &text, bool emptyIsZero = false,
+double parseDoubleInLocale(const QLocale &locale, QStringView text, bool emptyIsZero = false,
                            bool removeCurrency = true, bool *ok = nullptr);
 // The valid values in input order; invalid texts are left out.
 QVector<double> parseDoubleList(const QStringList &texts, bool emptyIsZero = false,

@@ -3,6 +3,7 @@
 #include "core/dataset.h"
 #include "core/numbers.h"
 #include "formats/datatree.h"
+#include "parallelrowwriter.h"
 
 
 #include <algorithm>
@@ -44,12 +45,15 @@ void writeJsonString(TextSink &out, const QString &text)
     out << QLatin1Char('"');
 }
 
+// Failures past these many are counted without a message.
+constexpr int maxFailureMessages = 5;
+
 void countFailure(QStringView value, JsonType type, ColumnIndex column, int *failureCount,
                   QStringList *messages)
 {
     if (!failureCount)
         return;
-    if (++*failureCount <= 5 && messages) {
+    if (++*failureCount <= maxFailureMessages && messages) {
         messages->append(QStringLiteral("'%1' not of type %2 in column %3.")
                              .arg(value.toString(), jsonTypeName(type), QString::number(column.value() + 1)));
     }
@@ -247,33 +251,58 @@ WriteResult writeJson(QTextStream &stream, const Dataset &dataset, const QMap<in
             laterKeys.append(QLatin1Char(',') + lineEnd + key);
             types.append(columnTypes.value(c, JsonType::Automatic));
         }
-        QString holder;
-        for (int i = 0; i < total; ++i) {
-            if (!frame.beforeRow(i, total))
-                return frame.result();
+        const auto writeRow = [&](TextSink &sink, QString &holder, int i, int *failures, QStringList *notes) {
             dataset.prefetchAhead(RowIndex(rows[size_t(i)]));
             const Dataset::RowTexts cells = dataset.rowTexts(RowIndex(rows[size_t(i)]));
-            out << rowIndent << QLatin1Char('{') << lineEnd;
+            sink << rowIndent << QLatin1Char('{') << lineEnd;
             bool first = true;
             for (int c = 0; c < keys.size(); ++c) {
                 const QStringView value = cells.at(c);
                 if (removeEmpty && value.isEmpty())
                     continue;
-                const JsonPiece piece
-                    = leafPiece(value, types.at(c), ColumnIndex(c), failureCount, messages, holder);
-                out << (first ? keys : laterKeys).at(c);
+                const JsonPiece piece = leafPiece(value, types.at(c), ColumnIndex(c), failures, notes, holder);
+                sink << (first ? keys : laterKeys).at(c);
                 first = false;
                 if (piece.quoted)
-                    out << QLatin1Char('"') << piece.text << QLatin1Char('"');
+                    sink << QLatin1Char('"') << piece.text << QLatin1Char('"');
                 else
-                    out << piece.text;
+                    sink << piece.text;
             }
             if (!first)
-                out << lineEnd;
-            out << rowIndent << QLatin1Char('}');
+                sink << lineEnd;
+            sink << rowIndent << QLatin1Char('}');
             if (i + 1 < total)
-                out << QLatin1Char(',');
-            out << lineEnd;
+                sink << QLatin1Char(',');
+            sink << lineEnd;
+        };
+        if (ParallelRowWriter::suits(frame, total)) {
+            dataset.prepareConcurrentReads();
+            // A batch counts its own failures from none; the messages kept are those of the first
+            // failures overall, as one pass keeps them.
+            const bool written = ParallelRowWriter::write(
+                frame, total,
+                [&](TextSink &sink, int first, int end, ParallelRowWriter::Counts &counts) {
+                    QString holder;
+                    for (int i = first; i < end; ++i)
+                        writeRow(sink, holder, i, failureCount ? &counts.count : nullptr,
+                                 messages ? &counts.messages : nullptr);
+                },
+                [&](const ParallelRowWriter::Counts &counts) {
+                    if (!failureCount)
+                        return;
+                    for (int k = 0; k < counts.messages.size() && *failureCount + k < maxFailureMessages; ++k)
+                        messages->append(counts.messages.at(k));
+                    *failureCount += counts.count;
+                });
+            if (!written)
+                return frame.result();
+        } else {
+            QString holder;
+            for (int i = 0; i < total; ++i) {
+                if (!frame.beforeRow(i, total))
+                    return frame.result();
+                writeRow(out, holder, i, failureCount, messages);
+            }
         }
         out << QLatin1Char(']') << lineEnd;
         return frame.finish();

@@ -1,5 +1,7 @@
 #include "textsink.h"
 
+#include "platform/filewriteback.h"
+
 #include <QFileDevice>
 #include <QTextStream>
 
@@ -12,6 +14,8 @@
 namespace {
 
 constexpr qsizetype bufferSize = 1 << 17;
+// How much a file is written between two requests to the disk to take it.
+constexpr qint64 writebackBytes = 8 * 1024 * 1024;
 // The most one code unit can add: a low surrogate completing a pair held back from before.
 constexpr qsizetype maxUnitBytes = 4;
 
@@ -121,11 +125,26 @@ TextSink &TextSink::operator<<(QLatin1String text)
         m_pos += size;
     } else {
         // Longer than the whole buffer.
-        writeBuffer();
-        if (!m_failed && m_device->write(data, size) != size)
-            m_failed = true;
+        if (writeBuffer())
+            writeBytes(data, size);
     }
     return *this;
+}
+
+void TextSink::appendUtf8(const char *bytes, qsizetype size)
+{
+    Q_ASSERT(m_device && !m_pendingHigh);
+    if (size == 0)
+        return;
+    reserve(size);
+    if (m_end - m_pos >= size) {
+        std::memcpy(m_pos, bytes, size_t(size));
+        m_pos += size;
+    } else {
+        // Larger than the buffer: straight to the device.
+        if (writeBuffer())
+            writeBytes(bytes, size);
+    }
 }
 
 void TextSink::spaces(int count)
@@ -196,11 +215,23 @@ bool TextSink::writeBuffer()
 {
     const qint64 size = m_pos - m_buffer.constData();
     m_pos = m_buffer.data();
-    if (!m_failed && size > 0 && m_device->write(m_buffer.constData(), size) != size)
+    return writeBytes(m_buffer.constData(), size);
+}
+
+bool TextSink::writeBytes(const char *bytes, qint64 size)
+{
+    if (!m_failed && size > 0 && m_device->write(bytes, size) != size)
         m_failed = true;
     // A file keeps small writes in a buffer of its own, where a failure would go unseen.
     auto *file = qobject_cast<QFileDevice *>(m_device);
     if (!m_failed && size > 0 && file && !file->flush())
         m_failed = true;
+    // The disk writes what is done while the rest is made: a large file's flush at its commit
+    // then waits for little.
+    m_unsentToDisk += size;
+    if (!m_failed && file && m_unsentToDisk >= writebackBytes) {
+        Platform::startFileWriteback(file->handle());
+        m_unsentToDisk = 0;
+    }
     return !m_failed;
 }

@@ -42,6 +42,10 @@ public:
         return *this << QStringView(&wide, 1);
     }
 
+    // Bytes that another sink in UTF-8 mode made, written as they are; only in UTF-8 mode.
+    void appendUtf8(const char *bytes, qsizetype size);
+    bool writesUtf8() const { return m_device != nullptr; }
+
     // count spaces, none for a count below 1.
     void spaces(int count);
     // U+FEFF on its own, for a writer that writes nothing else but was asked for the mark.
@@ -56,6 +60,7 @@ private:
     void writeToStream(QStringView text);
     void reserve(qsizetype bytes);
     bool writeBuffer();
+    bool writeBytes(const char *bytes, qint64 size);
 
     QTextStream &m_stream;
     QIODevice *m_device = nullptr;
@@ -65,4 +70,5 @@ private:
     ushort m_pendingHigh = 0;
     bool m_bomPending = false;
     bool m_failed = false;
+    qint64 m_unsentToDisk = 0;
 };

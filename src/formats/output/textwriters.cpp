@@ -3,6 +3,7 @@
 #include "core/dataset.h"
 #include "core/quoting.h"
 #include "formats/progresssink.h"
+#include "parallelrowwriter.h"
 #include "services/runcontrol.h"
 
 #include <QFile>
@@ -187,16 +188,34 @@ WriteResult writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom
     else if (dataset.isEmpty())
         frame.writeMarkAlone();
     const int rowCount = dataset.rowCount();
-    // One text, its capacity kept, carries every row to the stream.
-    QString record;
-    for (int r = 0; r < rowCount; ++r) {
-        if (!frame.beforeRow(r, rowCount))
-            return frame.result();
+    const QString &lineEnd = frame.lineEnd();
+    // One text, its capacity kept, carries every row to the sink.
+    const auto writeRow = [&](TextSink &sink, QString &record, int r, int *replaced) {
         dataset.prefetchAhead(RowIndex(r));
         record.resize(0);
-        appendDelimitedRecord(record, dataset.rowTexts(RowIndex(r)), d, quoting, &changed);
-        record += frame.lineEnd();
-        out << record;
+        appendDelimitedRecord(record, dataset.rowTexts(RowIndex(r)), d, quoting, replaced);
+        record += lineEnd;
+        sink << record;
+    };
+    if (ParallelRowWriter::suits(frame, rowCount)) {
+        dataset.prepareConcurrentReads();
+        const bool written = ParallelRowWriter::write(
+            frame, rowCount,
+            [&](TextSink &sink, int first, int end, ParallelRowWriter::Counts &counts) {
+                QString record;
+                for (int r = first; r < end; ++r)
+                    writeRow(sink, record, r, &counts.count);
+            },
+            [&changed](const ParallelRowWriter::Counts &counts) { changed += counts.count; });
+        if (!written)
+            return frame.result();
+    } else {
+        QString record;
+        for (int r = 0; r < rowCount; ++r) {
+            if (!frame.beforeRow(r, rowCount))
+                return frame.result();
+            writeRow(out, record, r, &changed);
+        }
     }
     if (changed > 0 && note) {
         *note = QStringLiteral("Delimiter, Line Feed or Carriage Return characters were found within %1 "
