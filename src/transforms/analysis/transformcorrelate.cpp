@@ -4,6 +4,7 @@
 #include "core/stats.h"
 #include "transforms/counttext.h"
 #include "transforms/parameter.h"
+#include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 
 #include <QSet>
@@ -12,7 +13,6 @@
 
 namespace {
 
-const QString ColumnsName = QStringLiteral("Columns");
 const QString NotAvailable = QStringLiteral("N/A");
 const int MaxListedValues = 4;
 
@@ -181,7 +181,8 @@ void TransformCorrelate::defineParameters(const QList<UpstreamNode *> &upstream,
 {
     Transform::defineParameters(upstream, remember);
     UpstreamNode *input = upstream.isEmpty() ? nullptr : upstream.first();
-    auto *columns = new Parameter(ParameterType::Columns, ColumnsName, QStringLiteral("Columns"), input);
+    auto *columns
+        = new Parameter(ParameterType::Columns, ColumnsParameterName, QStringLiteral("Columns"), input);
     columns->setDefaultColumns();
     addParameter(columns);
 }
@@ -195,7 +196,7 @@ Dataset TransformCorrelate::execute(const QList<UpstreamNode *> &upstream, bool 
 {
     Q_UNUSED(error)
     Dataset result;
-    const Parameter *columnsParameter = parameter(ColumnsName);
+    const Parameter *columnsParameter = parameter(ColumnsParameterName);
     if (upstream.size() != 1 || !columnsParameter)
         return result;
 

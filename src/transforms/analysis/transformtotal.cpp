@@ -14,7 +14,6 @@
 
 namespace {
 
-const QString ColumnName = QStringLiteral("Column");
 const QString ByName = QStringLiteral("By");
 
 } // namespace
@@ -39,7 +38,8 @@ void TransformTotal::defineParameters(const QList<UpstreamNode *> &upstream, boo
 
     addNewNameParameters(*this, remember);
 
-    auto *column = new Parameter(ParameterType::SingleColumn, ColumnName, QStringLiteral("Column"), input);
+    auto *column
+        = new Parameter(ParameterType::SingleColumn, ColumnParameterName, QStringLiteral("Column"), input);
     column->setDefaultColumns();
     column->setToolTip(QStringLiteral("Create a running total for this column."));
     addParameter(column);
@@ -60,7 +60,7 @@ Transform *TransformTotal::clone() const
 Dataset TransformTotal::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
     Q_UNUSED(error)
-    const Parameter *column = parameter(ColumnName);
+    const Parameter *column = parameter(ColumnParameterName);
     const Parameter *by = parameter(ByName);
     if (upstream.size() != 1 || !parameter(AutoNewNameParameterName) || !parameter(NewNameParameterName)
         || !column || !by)

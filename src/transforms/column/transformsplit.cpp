@@ -14,7 +14,6 @@
 
 namespace {
 
-const QString ColumnsName = QStringLiteral("Columns");
 const QString DelimiterTypeName = QStringLiteral("Delimiter_Type");
 const QString DelimiterName = QStringLiteral("Delimiter");
 const QString LengthsName = QStringLiteral("Lengths");
@@ -227,7 +226,8 @@ void TransformSplit::defineParameters(const QList<UpstreamNode *> &upstream, boo
     Transform::defineParameters(upstream, remember);
     UpstreamNode *input = upstream.isEmpty() ? nullptr : upstream.first();
 
-    auto *column = new Parameter(ParameterType::SingleColumn, ColumnsName, QStringLiteral("Column"), input);
+    auto *column
+        = new Parameter(ParameterType::SingleColumn, ColumnsParameterName, QStringLiteral("Column"), input);
     column->setDefaultColumns();
     column->setToolTip(QStringLiteral("Select the column to split."));
     addParameter(column);
@@ -278,7 +278,7 @@ Transform *TransformSplit::clone() const
 
 Dataset TransformSplit::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
-    const Parameter *column = parameter(ColumnsName);
+    const Parameter *column = parameter(ColumnsParameterName);
     const Parameter *delimiterType = parameter(DelimiterTypeName);
     const Parameter *delimiter = parameter(DelimiterName);
     const Parameter *lengths = parameter(LengthsName);

@@ -14,7 +14,6 @@
 
 namespace {
 
-const QString ColumnName = QStringLiteral("Column");
 const QString ScoreByName = QStringLiteral("Score_By");
 const QString ThresholdName = QStringLiteral("Threshold");
 const QString ActionName = QStringLiteral("Action");
@@ -75,7 +74,8 @@ void TransformOutliers::defineParameters(const QList<UpstreamNode *> &upstream, 
     Transform::defineParameters(upstream, remember);
     UpstreamNode *input = upstream.isEmpty() ? nullptr : upstream.first();
 
-    auto *column = new Parameter(ParameterType::SingleColumn, ColumnName, QStringLiteral("Column"), input);
+    auto *column
+        = new Parameter(ParameterType::SingleColumn, ColumnParameterName, QStringLiteral("Column"), input);
     column->setDefaultColumns();
     column->setToolTip(QStringLiteral("The column to check for outliers."));
     addParameter(column);
@@ -127,7 +127,7 @@ Transform *TransformOutliers::clone() const
 Dataset TransformOutliers::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
     Q_UNUSED(error)
-    const Parameter *column = parameter(ColumnName);
+    const Parameter *column = parameter(ColumnParameterName);
     const Parameter *scoreBy = parameter(ScoreByName);
     const Parameter *threshold = parameter(ThresholdName);
     const Parameter *action = parameter(ActionName);

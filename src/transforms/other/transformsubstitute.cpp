@@ -8,7 +8,6 @@
 
 namespace {
 
-const QString &NewNameName = NewNameParameterName;
 const QString ScriptName = QStringLiteral("Script");
 
 } // namespace
@@ -50,7 +49,7 @@ Dataset TransformSubstitute::execute(const QList<UpstreamNode *> &upstream, bool
         return Dataset();
     const Dataset &input = upstream.first()->dataset();
     Dataset result = input;
-    const Parameter *newName = parameter(NewNameName);
+    const Parameter *newName = parameter(NewNameParameterName);
     const Parameter *script = parameter(ScriptName);
     if (!newName || !script)
         return result;
