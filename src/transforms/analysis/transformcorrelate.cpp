@@ -13,7 +13,7 @@
 
 namespace {
 
-const QString NotAvailable = QStringLiteral("N/A");
+const QString CorrelateNotAvailable = QStringLiteral("N/A");
 const int MaxListedValues = 4;
 
 // The warnings of one run: every message counts, non-numeric cells are listed only while the
@@ -135,7 +135,7 @@ QString coefficientText(const Dataset &input, const NumberColumn &first, const N
 
     QString text;
     if (dxs.isEmpty()) {
-        text = NotAvailable;
+        text = CorrelateNotAvailable;
         messages.addAlways(QStringLiteral("No valid pairs of values for columns '%1' and '%2'")
                                .arg(input.columnName(first.column), input.columnName(second.column)));
     } else {
@@ -150,7 +150,7 @@ QString coefficientText(const Dataset &input, const NumberColumn &first, const N
         for (const auto &sum : {qMakePair(first.column, sxx), qMakePair(second.column, syy)}) {
             if (sum.second != 0.0)
                 continue;
-            text = NotAvailable;
+            text = CorrelateNotAvailable;
             if (!messages.reportedColumns.contains(sum.first.value()))
                 messages.addAlways(QStringLiteral("Standard deviation for '%1' is 0, causing divided by 0")
                                        .arg(input.columnName(sum.first)));

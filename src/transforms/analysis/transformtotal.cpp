@@ -14,7 +14,7 @@
 
 namespace {
 
-const QString ByName = QStringLiteral("By");
+const QString TotalByName = QStringLiteral("By");
 
 } // namespace
 
@@ -44,7 +44,7 @@ void TransformTotal::defineParameters(const QList<UpstreamNode *> &upstream, boo
     column->setToolTip(QStringLiteral("Create a running total for this column."));
     addParameter(column);
 
-    auto *by = new Parameter(ParameterType::SingleColumn, ByName, QStringLiteral("By"), input);
+    auto *by = new Parameter(ParameterType::SingleColumn, TotalByName, QStringLiteral("By"), input);
     by->setColumnRequired(false);
     by->setToolTip(QStringLiteral("Maintain a separate running total for each value in this column.\n"
                                   "Leave as %1 if you only want a single running total.")
@@ -61,7 +61,7 @@ Dataset TransformTotal::execute(const QList<UpstreamNode *> &upstream, bool *err
 {
     Q_UNUSED(error)
     const Parameter *column = parameter(ColumnParameterName);
-    const Parameter *by = parameter(ByName);
+    const Parameter *by = parameter(TotalByName);
     if (upstream.size() != 1 || !parameter(AutoNewNameParameterName) || !parameter(NewNameParameterName)
         || !column || !by)
         return Dataset();

@@ -12,7 +12,7 @@
 
 namespace {
 
-const QString ByName = QStringLiteral("By");
+const QString JoinByName = QStringLiteral("By");
 const QString JoinColumn1Name = QStringLiteral("Column_1");
 const QString IncludeNonMatching1Name = QStringLiteral("Include_Non_Matching_1");
 const QString JoinColumn2Name = QStringLiteral("Column_2");
@@ -68,7 +68,7 @@ void TransformJoin::defineParameters(const QList<UpstreamNode *> &upstream, bool
     UpstreamNode *top = upstream.value(0);
     UpstreamNode *bottom = upstream.value(1);
 
-    auto *by = new Parameter(ParameterType::Selection, ByName, QStringLiteral("By"), QStringLiteral("Key"),
+    auto *by = new Parameter(ParameterType::Selection, JoinByName, QStringLiteral("By"), QStringLiteral("Key"),
                              QStringList {QStringLiteral("Key"), QStringLiteral("Row number")});
     by->setToolTip(QStringLiteral("Choose how to join the 2 datsets."));
     rememberParameter(remember, by);
@@ -126,7 +126,7 @@ Dataset TransformJoin::execute(const QList<UpstreamNode *> &upstream, bool *erro
     if (upstream.size() != 2)
         return Dataset();
 
-    const Parameter *by = parameter(ByName);
+    const Parameter *by = parameter(JoinByName);
     const Parameter *topKey = parameterForNode(upstream.at(0));
     const Parameter *bottomKey = parameterForNode(upstream.at(1));
     const Parameter *includeTop = parameter(IncludeNonMatching1Name);
@@ -290,7 +290,7 @@ QString TransformJoin::description() const
 
 QList<QPair<QString, bool>> TransformJoin::parameterEnabledStates() const
 {
-    const Parameter *by = parameter(ByName);
+    const Parameter *by = parameter(JoinByName);
     if (!by)
         return {};
     const bool byKey = by->selectionIndex() != ByRowNumber;

@@ -48,7 +48,7 @@ const QStringList &nonNumericChoices()
 }
 
 // The numbers of the information lines: 'g' with 6 digits in the C locale, whatever the default.
-QString statisticText(double value)
+QString outlierValueText(double value)
 {
     return QLocale::c().toString(value, 'g', 6);
 }
@@ -182,8 +182,8 @@ Dataset TransformOutliers::execute(const QList<UpstreamNode *> &upstream, bool *
             m_warningMessages.append(QStringLiteral("Insufficient numeric values to calculate outliers."));
         } else {
             const Scoring scoring = score(numericRows, values, scoreBy->selectionIndex(), t);
-            m_infoMessages.append(QStringLiteral("Lower fence=%1").arg(statisticText(scoring.lowerFence)));
-            m_infoMessages.append(QStringLiteral("Upper fence=%1").arg(statisticText(scoring.upperFence)));
+            m_infoMessages.append(QStringLiteral("Lower fence=%1").arg(outlierValueText(scoring.lowerFence)));
+            m_infoMessages.append(QStringLiteral("Upper fence=%1").arg(outlierValueText(scoring.upperFence)));
             if (scoreColumn.isValid()) {
                 for (auto it = scoring.scores.cbegin(); it != scoring.scores.cend(); ++it)
                     result.setCell(RowIndex(it.key()), scoreColumn, formatNumber(it.value()));
@@ -263,24 +263,24 @@ TransformOutliers::Scoring TransformOutliers::score(const QVector<int> &rows, co
     if (scoreBy == StandardDeviation) {
         spread = standardDeviationOf(scaled, nullptr);
         if (spread == 0.0) {
-            m_warningMessages.append(QStringLiteral("Standard deviation = %1.").arg(statisticText(spread)));
+            m_warningMessages.append(QStringLiteral("Standard deviation = %1.").arg(outlierValueText(spread)));
             return scoring;
         }
         centreLow = centreHigh = meanOf(scaled, nullptr);
-        m_infoMessages.append(QStringLiteral("Average (mean)=%1").arg(statisticText(unscaled(centreLow))));
-        m_infoMessages.append(QStringLiteral("Standard deviation=%1").arg(statisticText(unscaled(spread))));
+        m_infoMessages.append(QStringLiteral("Average (mean)=%1").arg(outlierValueText(unscaled(centreLow))));
+        m_infoMessages.append(QStringLiteral("Standard deviation=%1").arg(outlierValueText(unscaled(spread))));
     } else {
         const QPair<double, double> quartiles = quartilesOf(scaled, nullptr);
         spread = quartiles.second - quartiles.first;
         if (spread == 0.0) {
-            m_warningMessages.append(QStringLiteral("Inter quartile range = %1.").arg(statisticText(spread)));
+            m_warningMessages.append(QStringLiteral("Inter quartile range = %1.").arg(outlierValueText(spread)));
             return scoring;
         }
         centreLow = quartiles.first;
         centreHigh = quartiles.second;
-        m_infoMessages.append(QStringLiteral("Quartile 1=%1").arg(statisticText(unscaled(centreLow))));
-        m_infoMessages.append(QStringLiteral("Quartile 3=%1").arg(statisticText(unscaled(centreHigh))));
-        m_infoMessages.append(QStringLiteral("Inter Quartile Range=%1").arg(statisticText(unscaled(spread))));
+        m_infoMessages.append(QStringLiteral("Quartile 1=%1").arg(outlierValueText(unscaled(centreLow))));
+        m_infoMessages.append(QStringLiteral("Quartile 3=%1").arg(outlierValueText(unscaled(centreHigh))));
+        m_infoMessages.append(QStringLiteral("Inter Quartile Range=%1").arg(outlierValueText(unscaled(spread))));
     }
 
     const int count = scaled.size();

@@ -8,7 +8,7 @@
 
 namespace {
 
-const QString ScriptName = QStringLiteral("Script");
+const QString SubstituteScriptName = QStringLiteral("Script");
 
 } // namespace
 
@@ -31,7 +31,7 @@ void TransformSubstitute::defineParameters(const QList<UpstreamNode *> &upstream
     Parameter *newName = newNameParameter(*this);
     addParameter(newName);
 
-    auto *script = new Parameter(ParameterType::Script, ScriptName, QStringLiteral("Substitution script"),
+    auto *script = new Parameter(ParameterType::Script, SubstituteScriptName, QStringLiteral("Substitution script"),
                                  upstream.isEmpty() ? nullptr : upstream.first());
     script->setValue(QStringLiteral("First column value is $(1)"));
     addParameter(script);
@@ -50,7 +50,7 @@ Dataset TransformSubstitute::execute(const QList<UpstreamNode *> &upstream, bool
     const Dataset &input = upstream.first()->dataset();
     Dataset result = input;
     const Parameter *newName = parameter(NewNameParameterName);
-    const Parameter *script = parameter(ScriptName);
+    const Parameter *script = parameter(SubstituteScriptName);
     if (!newName || !script)
         return result;
 
