@@ -27,6 +27,8 @@ function(morvane_unoptimised_test_code target)
     endif()
 endfunction()
 
+# Sixteen files a batch took as long as eight in all: the unoptimised widget layers gained what the
+# optimised ones lost.
 if(NOT DEFINED MORVANE_UNITY_LAYER_BATCH)
     set(MORVANE_UNITY_LAYER_BATCH 8)
 endif()
@@ -46,7 +48,8 @@ function(morvane_layer name)
     target_link_libraries(morvane_${name} PUBLIC ${ARG_LINK})
     morvane_strict(morvane_${name})
     if(ARG_UNITY AND MORVANE_UNITY_LAYERS)
-        # As with the test programs, a name at file scope must be unique in its batch.
+        # As with the test programs, a name at file scope must be unique in its batch, and GCC's
+        # warning about file-local types used by a file that is no longer the main file is off.
         set_target_properties(morvane_${name} PROPERTIES UNITY_BUILD ON
             UNITY_BUILD_BATCH_SIZE ${MORVANE_UNITY_LAYER_BATCH})
         target_compile_options(morvane_${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
