@@ -27,11 +27,17 @@ function(morvane_unoptimised_test_code target)
     endif()
 endfunction()
 
+# Sixteen files a batch took as long as eight in all: the unoptimised widget layers gained what the
+# optimised ones lost.
+if(NOT DEFINED MORVANE_UNITY_LAYER_BATCH)
+    set(MORVANE_UNITY_LAYER_BATCH 8)
+endif()
+
 # One static library per layer. Sources are collected from the layer's folder
 # and its subfolders, so adding a class needs no edit here. WIDGETS: nearly every
-# file of the layer includes several widget headers.
+# file of the layer includes several widget headers. UNITY: the layer compiles in batches.
 function(morvane_layer name)
-    cmake_parse_arguments(ARG "WIDGETS" "" "LINK" ${ARGN})
+    cmake_parse_arguments(ARG "WIDGETS;UNITY" "" "LINK" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
         "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp"
         "${CMAKE_CURRENT_SOURCE_DIR}/*.h"
@@ -41,6 +47,13 @@ function(morvane_layer name)
     target_include_directories(morvane_${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
     target_link_libraries(morvane_${name} PUBLIC ${ARG_LINK})
     morvane_strict(morvane_${name})
+    if(ARG_UNITY AND MORVANE_UNITY_LAYERS)
+        # As with the test programs, a name at file scope must be unique in its batch, and GCC's
+        # warning about file-local types used by a file that is no longer the main file is off.
+        set_target_properties(morvane_${name} PROPERTIES UNITY_BUILD ON
+            UNITY_BUILD_BATCH_SIZE ${MORVANE_UNITY_LAYER_BATCH})
+        target_compile_options(morvane_${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+    endif()
     if(ARG_WIDGETS)
         # The window code does little work of its own per row, and its tests drive it through Qt;
         # compiled without the optimiser, the largest layer takes about half the time. All

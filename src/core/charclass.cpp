@@ -114,7 +114,7 @@ void addCategoryClasses(QChar c, ClassList &list)
     }
 }
 
-ClassList classify(QChar c)
+ClassList classesOf(QChar c)
 {
     ClassList list;
     addCategoryClasses(c, list);
@@ -185,7 +185,7 @@ QList<RowIndex> CharClassCounts::rowsWith(int column, CharClass charClass) const
 
 QList<CharClass> charClassesOf(QChar c)
 {
-    const ClassList list = classify(c);
+    const ClassList list = classesOf(c);
     QList<CharClass> result;
     result.reserve(list.size);
     for (int i = 0; i < list.size; ++i)
@@ -199,12 +199,12 @@ quint32 charClassMask(QChar c)
     static const std::array<quint32, 256> latin1 = [] {
         std::array<quint32, 256> table {};
         for (int code = 0; code < 256; ++code)
-            table[size_t(code)] = maskOf(classify(QChar(code)));
+            table[size_t(code)] = maskOf(classesOf(QChar(code)));
         return table;
     }();
     if (c.unicode() < 256)
         return latin1[c.unicode()];
-    return maskOf(classify(c));
+    return maskOf(classesOf(c));
 }
 
 CharClassCounts Dataset::characterClassCounts(const QList<RowIndex> &rows) const

@@ -6,7 +6,7 @@
 
 namespace {
 
-void setOk(bool *ok, bool value)
+void setStatOk(bool *ok, bool value)
 {
     if (ok)
         *ok = value;
@@ -14,13 +14,13 @@ void setOk(bool *ok, bool value)
 
 double invalid(bool *ok)
 {
-    setOk(ok, false);
+    setStatOk(ok, false);
     return 0.0;
 }
 
 double valid(double value, bool *ok)
 {
-    setOk(ok, true);
+    setStatOk(ok, true);
     return value;
 }
 
@@ -130,7 +130,7 @@ double maxOf(const QVector<double> &values, bool *ok)
 QVector<double> modesOf(const QVector<double> &values, bool *ok)
 {
     if (values.isEmpty()) {
-        setOk(ok, false);
+        setStatOk(ok, false);
         return {};
     }
     // Runs of equal values in a stable sorted copy: each run is represented by its first occurrence in
@@ -152,7 +152,7 @@ QVector<double> modesOf(const QVector<double> &values, bool *ok)
             modes.append(sorted.at(start));
         start = end;
     }
-    setOk(ok, true);
+    setStatOk(ok, true);
     return modes;
 }
 
@@ -193,17 +193,17 @@ double percentileOf(const QVector<double> &values, int percent, bool inclusive, 
 QPair<double, double> quartilesOf(const QVector<double> &values, bool *ok)
 {
     if (values.isEmpty()) {
-        setOk(ok, false);
+        setStatOk(ok, false);
         return {0.0, 0.0};
     }
     if (values.size() == 1) {
-        setOk(ok, true);
+        setStatOk(ok, true);
         return {values.first(), values.first()};
     }
     const QVector<double> sorted = sortedCopy(values);
     const int half = sorted.size() / 2;
     const double *data = sorted.constData();
-    setOk(ok, true);
+    setStatOk(ok, true);
     return {medianOfSorted(data, half), medianOfSorted(data + sorted.size() - half, half)};
 }
 

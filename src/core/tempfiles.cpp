@@ -16,7 +16,7 @@ QMutex &recordMutex()
     return mutex;
 }
 
-QStringList &record()
+QStringList &recordedPaths()
 {
     static QStringList paths;
     return paths;
@@ -37,8 +37,8 @@ QString tempFilePath(const QString &extension)
             file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
             file.close();
             QMutexLocker lock(&recordMutex());
-            if (!record().contains(path))
-                record().append(path);
+            if (!recordedPaths().contains(path))
+                recordedPaths().append(path);
             return path;
         }
         const QFileInfo existing(path);
@@ -51,7 +51,7 @@ QString tempFilePath(const QString &extension)
 QStringList createdTempFiles()
 {
     QMutexLocker lock(&recordMutex());
-    return record();
+    return recordedPaths();
 }
 
 void removeCreatedTempFiles()
@@ -59,7 +59,7 @@ void removeCreatedTempFiles()
     QStringList paths;
     {
         QMutexLocker lock(&recordMutex());
-        paths.swap(record());
+        paths.swap(recordedPaths());
     }
     removeFiles(paths);
 }

@@ -28,7 +28,7 @@
 
 namespace {
 
-QString native(const QString &path)
+QString nativeWriterPath(const QString &path)
 {
     return QDir::toNativeSeparators(path);
 }
@@ -223,7 +223,7 @@ QString documentText(const GraphScene *scene, const QString &notes, const BatchV
     writeMetaString(document, meta, QStringLiteral("locale"), QLocale().name());
     writeMetaInt(document, meta, QStringLiteral("snap_to_grid"), scene && scene->snapToGrid() ? 1 : 0);
     writeMetaString(document, meta, QStringLiteral("notes"), notes);
-    writeMetaString(document, meta, QStringLiteral("doc_path"), native(path));
+    writeMetaString(document, meta, QStringLiteral("doc_path"), nativeWriterPath(path));
     writeMetaInt(document, meta, QStringLiteral("auto_run_on"), autoRunOn ? 1 : 0);
 
     QDomElement inputs = section(document, root, QStringLiteral("inputs"));
@@ -294,7 +294,7 @@ bool writeDocument(const GraphScene *scene, const QString &notes, const BatchVal
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        return fail(QStringLiteral("Can't open file '%1' to write.").arg(native(path)));
+        return fail(QStringLiteral("Can't open file '%1' to write.").arg(nativeWriterPath(path)));
     {
         QTextStream stream(&file);
         stream.setCodec(QTextCodec::codecForName("UTF-8"));
@@ -304,7 +304,7 @@ bool writeDocument(const GraphScene *scene, const QString &notes, const BatchVal
         if (stream.status() != QTextStream::Ok || file.error() != QFileDevice::NoError) {
             const QString reason = file.error() != QFileDevice::NoError
                 ? file.errorString()
-                : QStringLiteral("Unable to write '%1'").arg(native(path));
+                : QStringLiteral("Unable to write '%1'").arg(nativeWriterPath(path));
             file.cancelWriting();
             return fail(QStringLiteral("Can't save to file. %1").arg(reason));
         }

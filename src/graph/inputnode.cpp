@@ -24,7 +24,7 @@ int runningRetryMs = 2000;
 const QString fileMetaInfoText = QStringLiteral("$(FilePath) $(CurrentDateTime)");
 const QString clipboardMetaInfoText = QStringLiteral("$(CurrentDateTime)");
 
-QString yesNo(bool value)
+QString inputYesNo(bool value)
 {
     return value ? QStringLiteral("Yes") : QStringLiteral("No");
 }
@@ -408,7 +408,7 @@ KeyValueList InputNode::optionItems(bool) const
     };
     if (fileTypeIsFirst()) {
         add("Delimiter", delimiterName(delimiter()));
-        add("Ignore repeated delim", yesNo(m_options.ignoreRepeatedDelimiters));
+        add("Ignore repeated delim", inputYesNo(m_options.ignoreRepeatedDelimiters));
         add("Quoting", quotingName(m_options.quoting));
     }
     if (isFixedWidth())
@@ -420,17 +420,17 @@ KeyValueList InputNode::optionItems(bool) const
     if (hasIgnoredRowsOption())
         add("Ignore", QStringLiteral("First %1 row(s)").arg(m_options.ignoredRows));
     if (isTabularType())
-        add("Has header", yesNo(hasHeader()));
-    add("Trim whitespace", yesNo(m_options.trimWhitespace));
-    add("Simplify whitespace", yesNo(m_options.simplifyWhitespace));
-    add("Ignore empty rows", yesNo(m_options.ignoreEmptyRows));
-    add("Ignore empty columns", yesNo(m_options.ignoreEmptyColumns));
+        add("Has header", inputYesNo(hasHeader()));
+    add("Trim whitespace", inputYesNo(m_options.trimWhitespace));
+    add("Simplify whitespace", inputYesNo(m_options.simplifyWhitespace));
+    add("Ignore empty rows", inputYesNo(m_options.ignoreEmptyRows));
+    add("Ignore empty columns", inputYesNo(m_options.ignoreEmptyColumns));
     if (isExcel()) {
-        add("Ignore hidden Excel rows", yesNo(m_options.ignoreExcelHiddenRows));
-        add("Ignore hidden Excel columns", yesNo(m_options.ignoreExcelHiddenColumns));
+        add("Ignore hidden Excel rows", inputYesNo(m_options.ignoreExcelHiddenRows));
+        add("Ignore hidden Excel columns", inputYesNo(m_options.ignoreExcelHiddenColumns));
     }
     add("Meta information", metaInfoPositionName(m_showMetaInfo));
-    add("Uses schema", yesNo(m_options.schema.inUse));
+    add("Uses schema", inputYesNo(m_options.schema.inUse));
     if (!alias().isEmpty())
         add("Alias", alias());
     return items;

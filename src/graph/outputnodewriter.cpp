@@ -26,7 +26,7 @@
 
 namespace {
 
-const QString programName = QStringLiteral("Morvane");
+const QString writerProgramName = QStringLiteral("Morvane");
 constexpr int unknownFileType = 11;
 constexpr int xlsxMaxRows = 1048576;
 constexpr int xlsxMaxColumns = 16384;
@@ -36,7 +36,7 @@ constexpr int xlsMaxColumns = 256;
 // A workbook sheet needs a name.
 QString excelSheetName(const QString &sheet)
 {
-    return sheet.isEmpty() ? programName : sheet;
+    return sheet.isEmpty() ? writerProgramName : sheet;
 }
 
 OutputExcelAccess spreadsheetAccess()

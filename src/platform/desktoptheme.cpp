@@ -15,7 +15,7 @@ constexpr int replyTimeoutMilliseconds = 1000;
 // Icons are rebuilt one by one after a theme change, each asking for the theme.
 constexpr qint64 answerKeptMilliseconds = 1000;
 
-qint64 steadyMilliseconds()
+qint64 themeSteadyMilliseconds()
 {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
@@ -77,7 +77,7 @@ DesktopColorScheme desktopColorScheme()
     }
     if (s.desktopSilent)
         return DesktopColorScheme::NoAnswer;
-    const qint64 now = steadyMilliseconds();
+    const qint64 now = themeSteadyMilliseconds();
     if (s.haveAnswer && now - s.answeredAt < answerKeptMilliseconds)
         return s.answer;
     s.answer = askPortal();

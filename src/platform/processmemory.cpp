@@ -19,7 +19,7 @@ QByteArray readOwnStatus()
     return file.readAll();
 }
 
-qint64 steadyMilliseconds()
+qint64 memorySteadyMilliseconds()
 {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
@@ -63,7 +63,7 @@ qint64 processMemoryKb()
 {
     MemoryCache &c = cache();
     std::lock_guard<std::mutex> lock(c.mutex);
-    const qint64 now = c.clock ? c.clock() : steadyMilliseconds();
+    const qint64 now = c.clock ? c.clock() : memorySteadyMilliseconds();
     if (c.valid && now >= c.readAt && now - c.readAt < cacheMilliseconds)
         return c.kb;
     c.kb = processMemoryKbFromStatus(c.reader ? c.reader() : readOwnStatus());

@@ -9,6 +9,9 @@
 const QString AutoNewNameParameterName = QStringLiteral("Auto_New_Name");
 const QString NewNameParameterName = QStringLiteral("New_Name");
 const QString SeedParameterName = QStringLiteral("Seed");
+const QString ColumnsParameterName = QStringLiteral("Columns");
+const QString ColumnParameterName = QStringLiteral("Column");
+const QString CaseSensitiveParameterName = QStringLiteral("Case_Sensitive");
 
 Parameter *boolParameter(const QString &name, const QString &label, bool value, const QString &toolTip)
 {

@@ -10,6 +10,11 @@ class Transform;
 
 // Parameters that several transforms define alike, and the rules that go with them.
 
+// Option names that many transforms share: "Columns", "Column" and "Case_Sensitive".
+extern const QString ColumnsParameterName;
+extern const QString ColumnParameterName;
+extern const QString CaseSensitiveParameterName;
+
 // A check box option.
 Parameter *boolParameter(const QString &name, const QString &label, bool value, const QString &toolTip);
 

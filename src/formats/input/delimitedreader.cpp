@@ -28,7 +28,7 @@ const qint64 unquotedProgressStep = 10000;
 // The rows are joined on one thread; more parsing threads than this leave it behind.
 const int maximumThreads = 4;
 
-const QChar carriageReturn = QLatin1Char('\r');
+const QChar readerCarriageReturn = QLatin1Char('\r');
 const char byteOrderMark[] = "\xEF\xBB\xBF";
 
 const Delimiter candidates[] = {Delimiter::Comma, Delimiter::SemiColon, Delimiter::Pipe,
@@ -300,7 +300,7 @@ void DelimitedReader::parseDelimitedQuoted(QTextStream &stream, qint64 estimated
         if (chunk.isEmpty())
             break;
         // Never split a CR LF pair between two chunks.
-        while (chunk.endsWith(carriageReturn) && !stream.atEnd())
+        while (chunk.endsWith(readerCarriageReturn) && !stream.atEnd())
             chunk += stream.read(1);
         parser.parse(chunk.constData(), chunk.size());
         rows.addParsedRows(parser.rows());
@@ -441,7 +441,7 @@ void DelimitedReader::parseDelimitedUnquoted(QTextStream &stream, qint64 estimat
             }
             line.truncate(out);
         }
-        const QVector<QStringRef> parts = line.splitRef(carriageReturn);
+        const QVector<QStringRef> parts = line.splitRef(readerCarriageReturn);
         for (const QStringRef &part : parts) {
             if (rows.records >= m_reader.options().ignoredRows) {
                 QStringList cells;

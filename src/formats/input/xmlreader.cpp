@@ -30,15 +30,15 @@ struct XmlNamePoolScope
     ~XmlNamePoolScope() { clearXmlNamePool(); }
 };
 
-double nodeFraction(const DataTreeNode *node, double start, double step)
+double xmlNodeFraction(const DataTreeNode *node, double start, double step)
 {
     return start + step * double(node->serial()) / double(qMax<qint64>(DataTreeNode::nodeCount(), 1));
 }
 
-void reportNode(ProgressSink &progress, const DataTreeNode *node, double start, double step)
+void reportXmlNode(ProgressSink &progress, const DataTreeNode *node, double start, double step)
 {
     if (node->serial() % 1000 == 0)
-        progress.onProcessed(nodeFraction(node, start, step));
+        progress.onProcessed(xmlNodeFraction(node, start, step));
 }
 
 // Deeper documents are refused: the DOM parser and the tree walks recurse once per level.
@@ -121,7 +121,7 @@ void xmlNodeToTree(const QDomNode &node, DataTreeNode *parent, bool arraysAsRows
 void xmlTreeToRows(RowBudget &budget, const DataTreeNode *node, HeaderList &header, QList<QStringList> &rows,
                    bool arraysAsRows, double progressStart, double progressStep)
 {
-    reportNode(budget.progress(), node, progressStart, progressStep);
+    reportXmlNode(budget.progress(), node, progressStart, progressStep);
     const QStringList path = node->path();
     if (!path.isEmpty() || !node->value().isEmpty()) {
         const QString name = path.join(QLatin1Char('.'));
@@ -158,7 +158,7 @@ void xmlTreeToRows(RowBudget &budget, const DataTreeNode *node, HeaderList &head
         }
         // Groups multiply the rows: a few hundred bytes can ask for millions.
         budget.addRows(qint64(rows.size()) * group.size(), header.size(),
-                       nodeFraction(node, progressStart, progressStep));
+                       xmlNodeFraction(node, progressStart, progressStep));
         const QList<QStringList> before = rows;
         rows.clear();
         for (int i = group.size() - 1; i >= 0; --i) {

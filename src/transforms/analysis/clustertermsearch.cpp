@@ -13,7 +13,7 @@
 
 namespace {
 
-const QString NoCluster = QStringLiteral("<None>");
+const QString NoClusterTerm = QStringLiteral("<None>");
 // How many rows a long loop handles between two looks at the clock.
 const int RowsBetweenChecks = 1000;
 
@@ -156,7 +156,7 @@ bool ClusterTermSearch::assign(Dataset &result, double &score, int &assigned, do
             score += std::sqrt(double(match.similarity));
             ++assigned;
         } else {
-            result.setCell(RowIndex(r), clusterColumn, NoCluster);
+            result.setCell(RowIndex(r), clusterColumn, NoClusterTerm);
             result.setCell(RowIndex(r), closenessColumn, QString());
         }
     }
@@ -211,7 +211,7 @@ void ClusterTermSearch::localSearch(Dataset &result, int &assigned)
         const int i = next % m_terms.size();
         QString label = m_terms.at(i);
         if (m_options.fuzziness > 0 && m_random.bounded(10u) == 0)
-            label = NoCluster;
+            label = NoClusterTerm;
         const int start = int(m_random.bounded(quint32(rowCount)));
         for (int visit = 0; visit < rowCount; ++visit) {
             const int r = (start + visit) % rowCount;

@@ -17,7 +17,6 @@
 
 namespace {
 
-const QString ColumnName = QStringLiteral("Column");
 const QString TypeName = QStringLiteral("Type");
 const QString BinSizeRealName = QStringLiteral("Bin_Size_Real");
 const QString BinSizeIntName = QStringLiteral("Bin_Size_Int");
@@ -286,7 +285,8 @@ void TransformBin::defineParameters(const QList<UpstreamNode *> &upstream, bool 
     addNewNameParameters(*this, remember);
     parameter(NewNameParameterName)->setValue(QStringLiteral("Count"));
 
-    auto *column = new Parameter(ParameterType::SingleColumn, ColumnName, QStringLiteral("Column"), input);
+    auto *column
+        = new Parameter(ParameterType::SingleColumn, ColumnParameterName, QStringLiteral("Column"), input);
     column->setDefaultColumns();
     column->setToolTip(QStringLiteral("The column in the input dataset to bin."));
     addParameter(column);
@@ -363,7 +363,7 @@ Dataset TransformBin::execute(const QList<UpstreamNode *> &upstream, bool *error
         return result;
     const QStringList names {AutoNewNameParameterName,
                              NewNameParameterName,
-                             ColumnName,
+                             ColumnParameterName,
                              TypeName,
                              BinSizeRealName,
                              BinSizeIntName,
@@ -383,7 +383,7 @@ Dataset TransformBin::execute(const QList<UpstreamNode *> &upstream, bool *error
     }
 
     result.resize(0, 2);
-    const Parameter *column = parameter(ColumnName);
+    const Parameter *column = parameter(ColumnParameterName);
     const int columnNumber = column->columnIndexValue();
     if (columnNumber == 0) {
         result.setHeader({column->noneText(), newColumnName(*this, QStringLiteral("Count"))});

@@ -14,13 +14,11 @@
 
 namespace {
 
-const QString ColumnName = QStringLiteral("Column");
 const QString ClusteringName = QStringLiteral("Clustering");
 const QString TermsName = QStringLiteral("Terms");
 const QString FuzzinessName = QStringLiteral("Fuzziness");
 const QString MaxClustersName = QStringLiteral("Max_Auto_Clusters");
 const QString MaxTimeName = QStringLiteral("Max_Auto_Time");
-const QString CaseSensitiveName = QStringLiteral("Case_Sensitive");
 
 const QString NoCluster = QStringLiteral("<None>");
 const int MaxUnclusteredListed = 20;
@@ -62,7 +60,8 @@ void TransformCluster::defineParameters(const QList<UpstreamNode *> &upstream, b
     Transform::defineParameters(upstream, remember);
     UpstreamNode *input = upstream.isEmpty() ? nullptr : upstream.first();
 
-    auto *column = new Parameter(ParameterType::SingleColumn, ColumnName, QStringLiteral("Column"), input);
+    auto *column
+        = new Parameter(ParameterType::SingleColumn, ColumnParameterName, QStringLiteral("Column"), input);
     column->setDefaultColumns();
     column->setToolTip(QStringLiteral("The column with text to cluster."));
     addParameter(column);
@@ -100,8 +99,8 @@ void TransformCluster::defineParameters(const QList<UpstreamNode *> &upstream, b
     rememberParameter(remember, maxTime);
     addParameter(maxTime);
 
-    Parameter *caseSensitive = boolParameter(CaseSensitiveName, QStringLiteral("case sensitive"), false,
-                                             QStringLiteral("Ignore case if unchecked."));
+    Parameter *caseSensitive = boolParameter(CaseSensitiveParameterName, QStringLiteral("case sensitive"),
+                                             false, QStringLiteral("Ignore case if unchecked."));
     rememberParameter(remember, caseSensitive);
     addParameter(caseSensitive);
 }
@@ -186,13 +185,13 @@ Dataset TransformCluster::execute(const QList<UpstreamNode *> &upstream, bool *e
     Dataset result;
     if (upstream.size() != 1)
         return result;
-    const Parameter *column = parameter(ColumnName);
+    const Parameter *column = parameter(ColumnParameterName);
     const Parameter *clustering = parameter(ClusteringName);
     const Parameter *maxClusters = parameter(MaxClustersName);
     const Parameter *terms = parameter(TermsName);
     const Parameter *fuzziness = parameter(FuzzinessName);
     const Parameter *maxTime = parameter(MaxTimeName);
-    const Parameter *caseSensitive = parameter(CaseSensitiveName);
+    const Parameter *caseSensitive = parameter(CaseSensitiveParameterName);
     if (!column || !clustering || !maxClusters || !terms || !fuzziness || !maxTime || !caseSensitive) {
         m_resultText = clusteredText(0, 0);
         return result;

@@ -4,6 +4,7 @@
 #include "core/stats.h"
 #include "transforms/counttext.h"
 #include "transforms/parameter.h"
+#include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 
 #include <QSet>
@@ -12,8 +13,7 @@
 
 namespace {
 
-const QString ColumnsName = QStringLiteral("Columns");
-const QString NotAvailable = QStringLiteral("N/A");
+const QString CorrelateNotAvailable = QStringLiteral("N/A");
 const int MaxListedValues = 4;
 
 // The warnings of one run: every message counts, non-numeric cells are listed only while the
@@ -135,7 +135,7 @@ QString coefficientText(const Dataset &input, const NumberColumn &first, const N
 
     QString text;
     if (dxs.isEmpty()) {
-        text = NotAvailable;
+        text = CorrelateNotAvailable;
         messages.addAlways(QStringLiteral("No valid pairs of values for columns '%1' and '%2'")
                                .arg(input.columnName(first.column), input.columnName(second.column)));
     } else {
@@ -150,7 +150,7 @@ QString coefficientText(const Dataset &input, const NumberColumn &first, const N
         for (const auto &sum : {qMakePair(first.column, sxx), qMakePair(second.column, syy)}) {
             if (sum.second != 0.0)
                 continue;
-            text = NotAvailable;
+            text = CorrelateNotAvailable;
             if (!messages.reportedColumns.contains(sum.first.value()))
                 messages.addAlways(QStringLiteral("Standard deviation for '%1' is 0, causing divided by 0")
                                        .arg(input.columnName(sum.first)));
@@ -181,7 +181,8 @@ void TransformCorrelate::defineParameters(const QList<UpstreamNode *> &upstream,
 {
     Transform::defineParameters(upstream, remember);
     UpstreamNode *input = upstream.isEmpty() ? nullptr : upstream.first();
-    auto *columns = new Parameter(ParameterType::Columns, ColumnsName, QStringLiteral("Columns"), input);
+    auto *columns
+        = new Parameter(ParameterType::Columns, ColumnsParameterName, QStringLiteral("Columns"), input);
     columns->setDefaultColumns();
     addParameter(columns);
 }
@@ -195,7 +196,7 @@ Dataset TransformCorrelate::execute(const QList<UpstreamNode *> &upstream, bool 
 {
     Q_UNUSED(error)
     Dataset result;
-    const Parameter *columnsParameter = parameter(ColumnsName);
+    const Parameter *columnsParameter = parameter(ColumnsParameterName);
     if (upstream.size() != 1 || !columnsParameter)
         return result;
 

@@ -12,10 +12,8 @@
 
 namespace {
 
-const QString ColumnName = QStringLiteral("Column");
 const QString SortName = QStringLiteral("Sort");
 const QString OrderName = QStringLiteral("Order");
-const QString CaseSensitiveName = QStringLiteral("Case_Sensitive");
 
 const QString CountChoice = QStringLiteral("Count");
 const QString TextChoice = QStringLiteral("Text");
@@ -48,7 +46,8 @@ void TransformCount::defineParameters(const QList<UpstreamNode *> &upstream, boo
 
     addNewNameParameters(*this, remember);
 
-    auto *column = new Parameter(ParameterType::SingleColumn, ColumnName, QStringLiteral("Column"), input);
+    auto *column
+        = new Parameter(ParameterType::SingleColumn, ColumnParameterName, QStringLiteral("Column"), input);
     column->setDefaultColumns();
     column->setToolTip(QStringLiteral("The column in the input dataset to count occurrences in."));
     addParameter(column);
@@ -70,7 +69,7 @@ void TransformCount::defineParameters(const QList<UpstreamNode *> &upstream, boo
     addParameter(order);
 
     const QList<Parameter *> options {
-        boolParameter(CaseSensitiveName, QStringLiteral("case sensitive"), true,
+        boolParameter(CaseSensitiveParameterName, QStringLiteral("case sensitive"), true,
                       QStringLiteral("Converts all to lower case if unchecked.")),
         drilldownParameter()};
     for (Parameter *option : options) {
@@ -92,10 +91,10 @@ Dataset TransformCount::execute(const QList<UpstreamNode *> &upstream, bool *err
         return result;
     const Parameter *autoName = parameter(AutoNewNameParameterName);
     const Parameter *newName = parameter(NewNameParameterName);
-    const Parameter *column = parameter(ColumnName);
+    const Parameter *column = parameter(ColumnParameterName);
     const Parameter *sort = parameter(SortName);
     const Parameter *order = parameter(OrderName);
-    const Parameter *caseSensitive = parameter(CaseSensitiveName);
+    const Parameter *caseSensitive = parameter(CaseSensitiveParameterName);
     const Parameter *drilldown = parameter(DrilldownParameterName);
     if (!autoName || !newName || !column || !sort || !order || !caseSensitive || !drilldown) {
         m_resultText = countedText(0, 0);

@@ -18,7 +18,6 @@ const QString ByName = QStringLiteral("By");
 const QString TopKeyName = QStringLiteral("Top_Key_Column");
 const QString BottomKeyName = QStringLiteral("Bottom_Key_Column");
 const QString SortByKeyName = QStringLiteral("Sort_by_Key");
-const QString CaseSensitiveName = QStringLiteral("Case_Sensitive");
 const QString MaxDiffsName = QStringLiteral("Max_Diffs");
 
 const QString NotApplicable = QStringLiteral("N/A");
@@ -215,8 +214,9 @@ void TransformDiff::defineParameters(const QList<UpstreamNode *> &upstream, bool
             "key in top dataset and then first occurrence of key in bottom dataset."));
     rememberParameter(remember, sortByKey);
     addParameter(sortByKey);
-    Parameter *caseSensitive = boolParameter(CaseSensitiveName, QStringLiteral("case sensitive"), true,
-                                             QStringLiteral("Check for case sensitive matching of keys."));
+    Parameter *caseSensitive
+        = boolParameter(CaseSensitiveParameterName, QStringLiteral("case sensitive"), true,
+                        QStringLiteral("Check for case sensitive matching of keys."));
     rememberParameter(remember, caseSensitive);
     addParameter(caseSensitive);
 
@@ -239,7 +239,7 @@ Dataset TransformDiff::execute(const QList<UpstreamNode *> &upstream, bool *erro
     Dataset result;
     const Parameter *by = parameter(ByName);
     const Parameter *sortByKey = parameter(SortByKeyName);
-    const Parameter *caseSensitive = parameter(CaseSensitiveName);
+    const Parameter *caseSensitive = parameter(CaseSensitiveParameterName);
     const Parameter *maxDiffs = parameter(MaxDiffsName);
     // Nothing compared is not the same as no differences: the result text stays empty then.
     if (!by || !sortByKey || !caseSensitive || !maxDiffs)
@@ -318,5 +318,5 @@ QList<QPair<QString, bool>> TransformDiff::parameterEnabledStates() const
     return {{TopKeyName, keyMode},
             {BottomKeyName, keyMode},
             {SortByKeyName, keyMode},
-            {CaseSensitiveName, keyMode}};
+            {CaseSensitiveParameterName, keyMode}};
 }

@@ -14,11 +14,9 @@
 
 namespace {
 
-const QString ColumnName = QStringLiteral("Column");
 const QString MinNName = QStringLiteral("Min_N");
 const QString MaxNName = QStringLiteral("Max_N");
 const QString SumName = QStringLiteral("Sum");
-const QString CaseSensitiveName = QStringLiteral("Case_Sensitive");
 const QString RowsText = QStringLiteral("Rows");
 
 const double ReadingShare = 0.4;
@@ -49,7 +47,8 @@ void TransformNgram::defineParameters(const QList<UpstreamNode *> &upstream, boo
     Transform::defineParameters(upstream, remember);
     UpstreamNode *input = upstream.isEmpty() ? nullptr : upstream.first();
 
-    auto *column = new Parameter(ParameterType::SingleColumn, ColumnName, QStringLiteral("Column"), input);
+    auto *column
+        = new Parameter(ParameterType::SingleColumn, ColumnParameterName, QStringLiteral("Column"), input);
     column->setDefaultColumns();
     column->setToolTip(QStringLiteral("The column in the input dataset to count ngrams in."));
     addParameter(column);
@@ -84,7 +83,7 @@ void TransformNgram::defineParameters(const QList<UpstreamNode *> &upstream, boo
     addParameter(sum);
 
     const QList<Parameter *> options {
-        boolParameter(CaseSensitiveName, QStringLiteral("case sensitive"), true,
+        boolParameter(CaseSensitiveParameterName, QStringLiteral("case sensitive"), true,
                       QStringLiteral("Converts all to lower case if unchecked.")),
         drilldownParameter()};
     for (Parameter *option : options) {
@@ -104,11 +103,11 @@ Dataset TransformNgram::execute(const QList<UpstreamNode *> &upstream, bool *err
     Dataset result;
     if (upstream.size() != 1)
         return result;
-    const Parameter *column = parameter(ColumnName);
+    const Parameter *column = parameter(ColumnParameterName);
     const Parameter *minN = parameter(MinNName);
     const Parameter *maxN = parameter(MaxNName);
     const Parameter *sum = parameter(SumName);
-    const Parameter *caseSensitive = parameter(CaseSensitiveName);
+    const Parameter *caseSensitive = parameter(CaseSensitiveParameterName);
     const Parameter *drilldown = parameter(DrilldownParameterName);
     if (!column || !minN || !maxN || !sum || !caseSensitive || !drilldown) {
         m_resultText = ngramsText(0, 0);

@@ -31,7 +31,17 @@ const int MaxPivotColumns = 10000;
 // The summaries are short numbers.
 const int SummaryLength = 12;
 
-enum Summary { Sum, Minimum, Maximum, Average, Median, Mode, StandardDeviation, Count, CountDistinct };
+enum PivotSummary {
+    PivotSum,
+    PivotMinimum,
+    PivotMaximum,
+    PivotAverage,
+    PivotMedian,
+    PivotMode,
+    PivotStandardDeviation,
+    PivotCount,
+    PivotCountDistinct
+};
 enum TotalType { RowsAndColumns, TotalRows, TotalColumns };
 
 const QStringList &summaryNames()
@@ -104,29 +114,29 @@ struct Gathered
 
 QString pivotSummary(int summary, const QStringList &values)
 {
-    if (summary == Count)
+    if (summary == PivotCount)
         return formatInteger(values.size());
-    if (summary == CountDistinct)
+    if (summary == PivotCountDistinct)
         return formatInteger(QSet<QString>(values.begin(), values.end()).size());
     const QVector<double> numbers = parseDoubleList(values, false, true);
     bool ok = false;
     double result = 0.0;
     switch (summary) {
-    case Minimum:
+    case PivotMinimum:
         result = minOf(numbers, &ok);
         break;
-    case Maximum:
+    case PivotMaximum:
         result = maxOf(numbers, &ok);
         break;
-    case Average:
+    case PivotAverage:
         result = meanOf(numbers, &ok);
         break;
-    case Median:
+    case PivotMedian:
         result = medianOf(numbers, &ok);
         break;
-    case Mode:
+    case PivotMode:
         return formatNumberList(modesOf(numbers, &ok));
-    case StandardDeviation:
+    case PivotStandardDeviation:
         result = standardDeviationOf(0, numbers, &ok);
         break;
     default:
@@ -245,7 +255,7 @@ Dataset TransformPivot::execute(const QList<UpstreamNode *> &upstream, bool *err
     const QStringList headers = input.headers();
     const Key fixedColumnKey = namesOf(headers, pivotRows);
     const Key fixedRowKey = namesOf(headers, pivotColumns);
-    const bool numeric = summary != Count && summary != CountDistinct;
+    const bool numeric = summary != PivotCount && summary != PivotCountDistinct;
 
     // Ordered maps keep the keys ascending by code units, level by level.
     QMap<Key, Gathered> byRow;

@@ -5,13 +5,13 @@
 #include "transforms/cellexamples.h"
 #include "transforms/counttext.h"
 #include "transforms/parameter.h"
+#include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 
 #include <cmath>
 
 namespace {
 
-const QString ColumnsName = QStringLiteral("Columns");
 const QString CalculationName = QStringLiteral("Calculation");
 const QString PercentileName = QStringLiteral("Percentile");
 const QString OnName = QStringLiteral("On");
@@ -88,7 +88,8 @@ void TransformStats::defineParameters(const QList<UpstreamNode *> &upstream, boo
     Transform::defineParameters(upstream, remember);
     UpstreamNode *input = upstream.isEmpty() ? nullptr : upstream.first();
 
-    auto *columns = new Parameter(ParameterType::Columns, ColumnsName, QStringLiteral("Columns"), input);
+    auto *columns
+        = new Parameter(ParameterType::Columns, ColumnsParameterName, QStringLiteral("Columns"), input);
     columns->setDefaultColumns();
     addParameter(columns);
 
@@ -189,7 +190,7 @@ Dataset TransformStats::execute(const QList<UpstreamNode *> &upstream, bool *err
 {
     Q_UNUSED(error)
     const Parameter *calculationParameter = parameter(CalculationName);
-    const Parameter *columnsParameter = parameter(ColumnsName);
+    const Parameter *columnsParameter = parameter(ColumnsParameterName);
     const Parameter *onParameter = parameter(OnName);
     if (upstream.size() != 1 || !calculationParameter || !columnsParameter || !onParameter)
         return Dataset();

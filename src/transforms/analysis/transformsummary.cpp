@@ -12,11 +12,10 @@
 
 namespace {
 
-const QString ColumnsName = QStringLiteral("Columns");
 const QString CheckForDatesName = QStringLiteral("Check_For_Dates");
 const QString CheckStatsName = QStringLiteral("Check_Stats");
 
-const QString NotAvailable = QStringLiteral("N/A");
+const QString SummaryNotAvailable = QStringLiteral("N/A");
 const int MaxModesShown = 5;
 
 enum class Part { Always, Dates, Statistics };
@@ -38,7 +37,7 @@ QString count(int value)
 // A figure beyond the range of a double has no text; execute warns about it.
 QString real(bool valid, double value)
 {
-    return valid && std::isfinite(value) ? formatNumber(value) : NotAvailable;
+    return valid && std::isfinite(value) ? formatNumber(value) : SummaryNotAvailable;
 }
 
 bool hasFigureTooLarge(const ValueFrequencies &s)
@@ -77,7 +76,7 @@ bool hasDates(const ValueFrequencies &s)
 QString modesText(const ValueFrequencies &s)
 {
     if (!s.modesValid)
-        return NotAvailable;
+        return SummaryNotAvailable;
     const QVector<double> shown = s.modes.mid(0, MaxModesShown).toVector();
     QString text = formatNumberList(shown);
     if (s.modes.size() > MaxModesShown)
@@ -107,14 +106,16 @@ const QList<SummaryRow> &summaryRows()
         {"Duplicated values", Part::Always,
          [](const ValueFrequencies &s, int) { return count(s.duplicatedCount); }},
         {"Min length inc empty", Part::Always,
-         [](const ValueFrequencies &s, int rows) { return rows > 0 ? count(s.minLength) : NotAvailable; }},
+         [](const ValueFrequencies &s, int rows) {
+             return rows > 0 ? count(s.minLength) : SummaryNotAvailable;
+         }},
         {"Min length ex empty", Part::Always,
          [](const ValueFrequencies &s, int) {
-             return s.nonEmptyCount > 0 ? count(s.minNonEmptyLength) : NotAvailable;
+             return s.nonEmptyCount > 0 ? count(s.minNonEmptyLength) : SummaryNotAvailable;
          }},
         {"Max length", Part::Always,
          [](const ValueFrequencies &s, int) {
-             return s.nonEmptyCount > 0 ? count(s.maxLength) : NotAvailable;
+             return s.nonEmptyCount > 0 ? count(s.maxLength) : SummaryNotAvailable;
          }},
         {"Average length inc empty", Part::Always,
          [](const ValueFrequencies &s, int rows) { return real(rows > 0, s.averageLength); }},
@@ -128,13 +129,15 @@ const QList<SummaryRow> &summaryRows()
          [](const ValueFrequencies &s, int) { return real(hasNumbers(s), s.numberRange); }},
         {"Negative numeric", Part::Always,
          [](const ValueFrequencies &s, int) {
-             return hasNumbers(s) ? count(s.negativeCount) : NotAvailable;
+             return hasNumbers(s) ? count(s.negativeCount) : SummaryNotAvailable;
          }},
         {"Zero numeric", Part::Always,
-         [](const ValueFrequencies &s, int) { return hasNumbers(s) ? count(s.zeroCount) : NotAvailable; }},
+         [](const ValueFrequencies &s, int) {
+             return hasNumbers(s) ? count(s.zeroCount) : SummaryNotAvailable;
+         }},
         {"Positive numeric", Part::Always,
          [](const ValueFrequencies &s, int) {
-             return hasNumbers(s) ? count(s.positiveCount) : NotAvailable;
+             return hasNumbers(s) ? count(s.positiveCount) : SummaryNotAvailable;
          }},
         {"Sum numeric", Part::Statistics,
          [](const ValueFrequencies &s, int) { return real(hasNumbers(s), s.sum); }},
@@ -156,26 +159,30 @@ const QList<SummaryRow> &summaryRows()
         {"Skew numeric", Part::Statistics,
          [](const ValueFrequencies &s, int) { return real(s.skewValid, s.skew); }},
         {"Format date", Part::Dates,
-         [](const ValueFrequencies &s, int) { return hasDates(s) ? s.dateFormat : NotAvailable; }},
+         [](const ValueFrequencies &s, int) { return hasDates(s) ? s.dateFormat : SummaryNotAvailable; }},
         {"Min date", Part::Dates,
-         [](const ValueFrequencies &s, int) { return hasDates(s) ? formatDate(s.minDate) : NotAvailable; }},
+         [](const ValueFrequencies &s, int) {
+             return hasDates(s) ? formatDate(s.minDate) : SummaryNotAvailable;
+         }},
         {"Max date", Part::Dates,
-         [](const ValueFrequencies &s, int) { return hasDates(s) ? formatDate(s.maxDate) : NotAvailable; }},
+         [](const ValueFrequencies &s, int) {
+             return hasDates(s) ? formatDate(s.maxDate) : SummaryNotAvailable;
+         }},
         {"Range date", Part::Dates,
          [](const ValueFrequencies &s, int) {
              if (!hasDates(s))
-                 return NotAvailable;
+                 return SummaryNotAvailable;
              return QStringLiteral("%1 %2").arg(
                  QString::number(s.dateRangeDays),
                  countNoun(s.dateRangeDays, QStringLiteral("day"), QStringLiteral("days")));
          }},
         {"Distinct dates", Part::Dates,
          [](const ValueFrequencies &s, int) {
-             return hasDates(s) ? count(s.distinctDateCount) : NotAvailable;
+             return hasDates(s) ? count(s.distinctDateCount) : SummaryNotAvailable;
          }},
         {"Missing dates", Part::Dates,
          [](const ValueFrequencies &s, int) {
-             return hasDates(s) ? count(s.missingDateCount) : NotAvailable;
+             return hasDates(s) ? count(s.missingDateCount) : SummaryNotAvailable;
          }},
         {"Most frequent", Part::Always, [](const ValueFrequencies &s, int) { return s.mostFrequentText; }},
     };
@@ -206,7 +213,8 @@ void TransformSummary::defineParameters(const QList<UpstreamNode *> &upstream, b
     Transform::defineParameters(upstream, remember);
     UpstreamNode *input = upstream.isEmpty() ? nullptr : upstream.first();
 
-    auto *columns = new Parameter(ParameterType::Columns, ColumnsName, QStringLiteral("Columns"), input);
+    auto *columns
+        = new Parameter(ParameterType::Columns, ColumnsParameterName, QStringLiteral("Columns"), input);
     columns->setColumnsByType();
     addParameter(columns);
 
@@ -233,7 +241,7 @@ Dataset TransformSummary::execute(const QList<UpstreamNode *> &upstream, bool *e
 {
     Q_UNUSED(error)
     Dataset result;
-    const Parameter *columnsParameter = parameter(ColumnsName);
+    const Parameter *columnsParameter = parameter(ColumnsParameterName);
     const Parameter *checkForDates = parameter(CheckForDatesName);
     const Parameter *checkStats = parameter(CheckStatsName);
     if (upstream.size() != 1 || !columnsParameter || !checkForDates || !checkStats)

@@ -14,8 +14,7 @@
 
 namespace {
 
-const QString ColumnName = QStringLiteral("Column");
-const QString ByName = QStringLiteral("By");
+const QString TotalByName = QStringLiteral("By");
 
 } // namespace
 
@@ -39,12 +38,13 @@ void TransformTotal::defineParameters(const QList<UpstreamNode *> &upstream, boo
 
     addNewNameParameters(*this, remember);
 
-    auto *column = new Parameter(ParameterType::SingleColumn, ColumnName, QStringLiteral("Column"), input);
+    auto *column
+        = new Parameter(ParameterType::SingleColumn, ColumnParameterName, QStringLiteral("Column"), input);
     column->setDefaultColumns();
     column->setToolTip(QStringLiteral("Create a running total for this column."));
     addParameter(column);
 
-    auto *by = new Parameter(ParameterType::SingleColumn, ByName, QStringLiteral("By"), input);
+    auto *by = new Parameter(ParameterType::SingleColumn, TotalByName, QStringLiteral("By"), input);
     by->setColumnRequired(false);
     by->setToolTip(QStringLiteral("Maintain a separate running total for each value in this column.\n"
                                   "Leave as %1 if you only want a single running total.")
@@ -60,8 +60,8 @@ Transform *TransformTotal::clone() const
 Dataset TransformTotal::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
     Q_UNUSED(error)
-    const Parameter *column = parameter(ColumnName);
-    const Parameter *by = parameter(ByName);
+    const Parameter *column = parameter(ColumnParameterName);
+    const Parameter *by = parameter(TotalByName);
     if (upstream.size() != 1 || !parameter(AutoNewNameParameterName) || !parameter(NewNameParameterName)
         || !column || !by)
         return Dataset();

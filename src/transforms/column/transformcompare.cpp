@@ -8,10 +8,9 @@
 
 namespace {
 
-const QString Column1Name = QStringLiteral("Column1");
+const QString CompareColumn1Name = QStringLiteral("Column1");
 const QString ComparisonName = QStringLiteral("Comparison");
-const QString Column2Name = QStringLiteral("Column2");
-const QString CaseSensitiveName = QStringLiteral("Case_Sensitive");
+const QString CompareColumn2Name = QStringLiteral("Column2");
 
 QString comparedText(int trueCount, int falseCount)
 {
@@ -48,7 +47,7 @@ void TransformCompare::defineParameters(const QList<UpstreamNode *> &upstream, b
     addNewNameParameters(*this, remember);
 
     auto *column1
-        = new Parameter(ParameterType::SingleColumn, Column1Name, QStringLiteral("Column 1"), input);
+        = new Parameter(ParameterType::SingleColumn, CompareColumn1Name, QStringLiteral("Column 1"), input);
     column1->setToolTip(QStringLiteral("Select the first column to compare."));
     addParameter(column1);
 
@@ -62,12 +61,12 @@ void TransformCompare::defineParameters(const QList<UpstreamNode *> &upstream, b
     addParameter(comparison);
 
     auto *column2
-        = new Parameter(ParameterType::SingleColumn, Column2Name, QStringLiteral("Column 2"), input);
+        = new Parameter(ParameterType::SingleColumn, CompareColumn2Name, QStringLiteral("Column 2"), input);
     column2->setToolTip(QStringLiteral("Select the second column to compare."));
     addParameter(column2);
 
-    Parameter *caseSensitive = boolParameter(CaseSensitiveName, QStringLiteral("case sensitive"), true,
-                                             QStringLiteral("Check for case sensitive text matching."));
+    Parameter *caseSensitive = boolParameter(CaseSensitiveParameterName, QStringLiteral("case sensitive"),
+                                             true, QStringLiteral("Check for case sensitive text matching."));
     rememberParameter(remember, caseSensitive);
     addParameter(caseSensitive);
 }
@@ -82,10 +81,10 @@ Dataset TransformCompare::execute(const QList<UpstreamNode *> &upstream, bool *e
     Q_UNUSED(error)
     if (upstream.size() != 1)
         return Dataset();
-    const Parameter *column1 = parameter(Column1Name);
+    const Parameter *column1 = parameter(CompareColumn1Name);
     const Parameter *comparison = parameter(ComparisonName);
-    const Parameter *column2 = parameter(Column2Name);
-    const Parameter *caseSensitive = parameter(CaseSensitiveName);
+    const Parameter *column2 = parameter(CompareColumn2Name);
+    const Parameter *caseSensitive = parameter(CaseSensitiveParameterName);
     if (!parameter(AutoNewNameParameterName) || !parameter(NewNameParameterName) || !column1 || !comparison
         || !column2 || !caseSensitive) {
         m_resultText = comparedText(0, 0);

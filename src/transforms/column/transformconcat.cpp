@@ -8,7 +8,6 @@
 
 namespace {
 
-const QString ColumnsName = QStringLiteral("Columns");
 const QString DelimiterName = QStringLiteral("Delimiter");
 const QString KeepEmptyName = QStringLiteral("Keep_Empty");
 
@@ -33,7 +32,8 @@ void TransformConcat::defineParameters(const QList<UpstreamNode *> &upstream, bo
 
     addNewNameParameters(*this, remember);
 
-    auto *columns = new Parameter(ParameterType::Columns, ColumnsName, QStringLiteral("Columns"), input);
+    auto *columns
+        = new Parameter(ParameterType::Columns, ColumnsParameterName, QStringLiteral("Columns"), input);
     columns->setDefaultColumns();
     addParameter(columns);
 
@@ -60,7 +60,7 @@ Transform *TransformConcat::clone() const
 Dataset TransformConcat::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
     Q_UNUSED(error)
-    const Parameter *columns = parameter(ColumnsName);
+    const Parameter *columns = parameter(ColumnsParameterName);
     const Parameter *delimiter = parameter(DelimiterName);
     const Parameter *keepEmpty = parameter(KeepEmptyName);
     if (upstream.size() != 1 || !parameter(AutoNewNameParameterName) || !parameter(NewNameParameterName)

@@ -4,13 +4,13 @@
 #include "transforms/counttext.h"
 #include "transforms/parameter.h"
 #include "transforms/resultsize.h"
+#include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 
 #include <limits>
 
 namespace {
 
-const QString ColumnsName = QStringLiteral("Columns");
 const QString CopiesName = QStringLiteral("Copies");
 
 } // namespace
@@ -32,7 +32,8 @@ void TransformCopy::defineParameters(const QList<UpstreamNode *> &upstream, bool
     Transform::defineParameters(upstream, remember);
     UpstreamNode *input = upstream.isEmpty() ? nullptr : upstream.first();
 
-    auto *columns = new Parameter(ParameterType::Columns, ColumnsName, QStringLiteral("Columns"), input);
+    auto *columns
+        = new Parameter(ParameterType::Columns, ColumnsParameterName, QStringLiteral("Columns"), input);
     columns->setDefaultColumns();
     addParameter(columns);
 
@@ -49,7 +50,7 @@ Transform *TransformCopy::clone() const
 
 Dataset TransformCopy::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
-    const Parameter *columns = parameter(ColumnsName);
+    const Parameter *columns = parameter(ColumnsParameterName);
     const Parameter *copies = parameter(CopiesName);
     if (upstream.size() != 1 || !columns || !copies)
         return Dataset();

@@ -2,11 +2,11 @@
 
 #include "transforms/counttext.h"
 #include "transforms/parameter.h"
+#include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 
 namespace {
 
-const QString ColumnsName = QStringLiteral("Columns");
 const QString KeyColumnName = QStringLiteral("Key_Column");
 const QString ValueColumnName = QStringLiteral("Value_Column");
 
@@ -30,7 +30,8 @@ void TransformGather::defineParameters(const QList<UpstreamNode *> &upstream, bo
     Transform::defineParameters(upstream, remember);
     UpstreamNode *input = upstream.isEmpty() ? nullptr : upstream.first();
 
-    addParameter(new Parameter(ParameterType::Columns, ColumnsName, QStringLiteral("Columns"), input));
+    addParameter(
+        new Parameter(ParameterType::Columns, ColumnsParameterName, QStringLiteral("Columns"), input));
 
     auto *key
         = new Parameter(ParameterType::Text, KeyColumnName, QStringLiteral("Key column name"), QString());
@@ -51,7 +52,7 @@ Transform *TransformGather::clone() const
 Dataset TransformGather::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
     Q_UNUSED(error)
-    const Parameter *columns = parameter(ColumnsName);
+    const Parameter *columns = parameter(ColumnsParameterName);
     const Parameter *key = parameter(KeyColumnName);
     const Parameter *value = parameter(ValueColumnName);
     if (upstream.size() != 1 || !columns || !key || !value)

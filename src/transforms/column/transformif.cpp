@@ -8,7 +8,6 @@
 namespace {
 
 const QString IfName = QStringLiteral("If");
-const QString CaseSensitiveName = QStringLiteral("Case_Sensitive");
 
 } // namespace
 
@@ -39,8 +38,8 @@ void TransformIf::defineParameters(const QList<UpstreamNode *> &upstream, bool r
 
     addParameter(new Parameter(ParameterType::IfConditions, IfName, QStringLiteral("If"), input));
 
-    Parameter *caseSensitive = boolParameter(CaseSensitiveName, QStringLiteral("case sensitive"), true,
-                                             QStringLiteral("Check for case sensitive text matching."));
+    Parameter *caseSensitive = boolParameter(CaseSensitiveParameterName, QStringLiteral("case sensitive"),
+                                             true, QStringLiteral("Check for case sensitive text matching."));
     rememberParameter(remember, caseSensitive);
     addParameter(caseSensitive);
 }
@@ -59,7 +58,7 @@ Dataset TransformIf::execute(const QList<UpstreamNode *> &upstream, bool *error)
     Dataset result = input;
     const Parameter *name = parameter(NewNameParameterName);
     const Parameter *ifParameter = parameter(IfName);
-    const Parameter *caseSensitive = parameter(CaseSensitiveName);
+    const Parameter *caseSensitive = parameter(CaseSensitiveParameterName);
     if (!name || !ifParameter || !caseSensitive)
         return result;
 

@@ -15,7 +15,6 @@
 
 namespace {
 
-const QString ColumnName = QStringLiteral("Column");
 const QString CalculationName = QStringLiteral("Calculation");
 const QString IntervalName = QStringLiteral("Interval");
 const QString OffsetName = QStringLiteral("Offset");
@@ -80,7 +79,8 @@ void TransformMoving::defineParameters(const QList<UpstreamNode *> &upstream, bo
 
     addNewNameParameters(*this, remember);
 
-    auto *column = new Parameter(ParameterType::SingleColumn, ColumnName, QStringLiteral("Column"), input);
+    auto *column
+        = new Parameter(ParameterType::SingleColumn, ColumnParameterName, QStringLiteral("Column"), input);
     column->setDefaultColumns();
     column->setToolTip(QStringLiteral("Calculate a moving average/median/sum/min/max for this column."));
     addParameter(column);
@@ -129,7 +129,7 @@ Transform *TransformMoving::clone() const
 Dataset TransformMoving::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
     Q_UNUSED(error)
-    const Parameter *column = parameter(ColumnName);
+    const Parameter *column = parameter(ColumnParameterName);
     const Parameter *calculation = parameter(CalculationName);
     const Parameter *interval = parameter(IntervalName);
     const Parameter *offset = parameter(OffsetName);

@@ -1,11 +1,11 @@
 #include "transforms/column/transformnewcol.h"
 
 #include "transforms/parameter.h"
+#include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 
 namespace {
 
-const QString NewNameName = QStringLiteral("New_Name");
 const QString NewValueName = QStringLiteral("New_Value");
 
 } // namespace
@@ -27,8 +27,8 @@ void TransformNewCol::defineParameters(const QList<UpstreamNode *> &upstream, bo
     Transform::defineParameters(upstream, remember);
 
     // An empty name or value is a plain choice: an unnamed or empty column.
-    auto *name
-        = new Parameter(ParameterType::Text, NewNameName, QStringLiteral("New column name"), QString());
+    auto *name = new Parameter(ParameterType::Text, NewNameParameterName, QStringLiteral("New column name"),
+                               QString());
     name->setHighlightIfEmpty(false);
     name->setToolTip(QStringLiteral("The name for the new column."));
     addParameter(name);
@@ -49,7 +49,7 @@ Transform *TransformNewCol::clone() const
 Dataset TransformNewCol::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
     Q_UNUSED(error)
-    const Parameter *name = parameter(NewNameName);
+    const Parameter *name = parameter(NewNameParameterName);
     const Parameter *value = parameter(NewValueName);
     if (upstream.size() != 1 || !name || !value)
         return Dataset();

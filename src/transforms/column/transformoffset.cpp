@@ -7,11 +7,10 @@
 
 namespace {
 
-const QString ColumnsName = QStringLiteral("Columns");
 const QString AmountName = QStringLiteral("Offset_Amount");
 const QString DirectionName = QStringLiteral("Offset_Direction");
 const QString WraparoundName = QStringLiteral("Wraparound");
-const QString NewValueName = QStringLiteral("New_Value");
+const QString OffsetNewValueName = QStringLiteral("New_Value");
 
 // By position: 0 "Up", 1 "Down".
 QStringList directionChoices()
@@ -37,7 +36,8 @@ void TransformOffset::defineParameters(const QList<UpstreamNode *> &upstream, bo
     Transform::defineParameters(upstream, remember);
     UpstreamNode *input = upstream.isEmpty() ? nullptr : upstream.first();
 
-    auto *columns = new Parameter(ParameterType::Columns, ColumnsName, QStringLiteral("Columns"), input);
+    auto *columns
+        = new Parameter(ParameterType::Columns, ColumnsParameterName, QStringLiteral("Columns"), input);
     columns->setDefaultColumns();
     addParameter(columns);
 
@@ -58,7 +58,8 @@ void TransformOffset::defineParameters(const QList<UpstreamNode *> &upstream, bo
     rememberParameter(remember, wraparound);
     addParameter(wraparound);
 
-    auto *newValue = new Parameter(ParameterType::Text, NewValueName, QStringLiteral("New value"), QString());
+    auto *newValue
+        = new Parameter(ParameterType::Text, OffsetNewValueName, QStringLiteral("New value"), QString());
     newValue->setHighlightIfEmpty(false);
     newValue->setToolTip(QStringLiteral("The value to be set for any newly empty cells."));
     rememberParameter(remember, newValue);
@@ -73,11 +74,11 @@ Transform *TransformOffset::clone() const
 Dataset TransformOffset::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
     Q_UNUSED(error)
-    const Parameter *columns = parameter(ColumnsName);
+    const Parameter *columns = parameter(ColumnsParameterName);
     const Parameter *amount = parameter(AmountName);
     const Parameter *direction = parameter(DirectionName);
     const Parameter *wraparound = parameter(WraparoundName);
-    const Parameter *newValue = parameter(NewValueName);
+    const Parameter *newValue = parameter(OffsetNewValueName);
     if (upstream.size() != 1 || !columns || !amount || !direction || !wraparound || !newValue)
         return Dataset();
 
@@ -125,7 +126,7 @@ QString TransformOffset::description() const
 QList<QPair<QString, bool>> TransformOffset::parameterEnabledStates() const
 {
     const Parameter *wraparound = parameter(WraparoundName);
-    if (!wraparound || !parameter(NewValueName))
+    if (!wraparound || !parameter(OffsetNewValueName))
         return {};
-    return {{NewValueName, !wraparound->boolValue()}};
+    return {{OffsetNewValueName, !wraparound->boolValue()}};
 }

@@ -15,7 +15,6 @@
 
 namespace {
 
-const QString ColumnName = QStringLiteral("Column");
 const QString PrefixName = QStringLiteral("Prefix");
 const QString StartAtName = QStringLiteral("Start_At");
 
@@ -50,7 +49,8 @@ void TransformPseudonym::defineParameters(const QList<UpstreamNode *> &upstream,
 
     addNewNameParameters(*this, remember);
 
-    auto *column = new Parameter(ParameterType::SingleColumn, ColumnName, QStringLiteral("Column"), input);
+    auto *column
+        = new Parameter(ParameterType::SingleColumn, ColumnParameterName, QStringLiteral("Column"), input);
     column->setDefaultColumns();
     column->setToolTip(QStringLiteral("The column in the input dataset to pseudonymize."));
     addParameter(column);
@@ -81,7 +81,7 @@ Transform *TransformPseudonym::clone() const
 Dataset TransformPseudonym::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
     Q_UNUSED(error)
-    const Parameter *column = parameter(ColumnName);
+    const Parameter *column = parameter(ColumnParameterName);
     const Parameter *prefix = parameter(PrefixName);
     const Parameter *startAt = parameter(StartAtName);
     const Parameter *seed = parameter(SeedParameterName);

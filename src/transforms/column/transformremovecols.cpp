@@ -3,13 +3,8 @@
 #include "core/numbers.h"
 #include "transforms/counttext.h"
 #include "transforms/parameter.h"
+#include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
-
-namespace {
-
-const QString ColumnsName = QStringLiteral("Columns");
-
-} // namespace
 
 TransformRemoveCols::TransformRemoveCols()
     : Transform(TransformType::RemoveCols)
@@ -30,7 +25,8 @@ void TransformRemoveCols::defineParameters(const QList<UpstreamNode *> &upstream
     UpstreamNode *input = upstream.isEmpty() ? nullptr : upstream.first();
 
     // The columns to keep: every column starts checked.
-    auto *columns = new Parameter(ParameterType::ColumnsAll, ColumnsName, QStringLiteral("Columns"), input);
+    auto *columns
+        = new Parameter(ParameterType::ColumnsAll, ColumnsParameterName, QStringLiteral("Columns"), input);
     columns->setColumnsByType();
     addParameter(columns);
 }
@@ -45,14 +41,14 @@ void TransformRemoveCols::bindParameters(const QList<UpstreamNode *> &upstream, 
     Transform::bindParameters(upstream, newConnection);
     if (!newConnection)
         return;
-    if (Parameter *columns = parameter(ColumnsName))
+    if (Parameter *columns = parameter(ColumnsParameterName))
         columns->setColumnsByType();
 }
 
 Dataset TransformRemoveCols::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
     Q_UNUSED(error)
-    const Parameter *columns = parameter(ColumnsName);
+    const Parameter *columns = parameter(ColumnsParameterName);
     if (upstream.size() != 1 || !columns)
         return Dataset();
 

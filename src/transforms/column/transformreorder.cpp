@@ -2,11 +2,10 @@
 
 #include "core/numbers.h"
 #include "transforms/parameter.h"
+#include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 
 namespace {
-
-const QString ColumnsName = QStringLiteral("Columns");
 
 // The wanted ids the columns hold, each once at its first place, then the other columns in their
 // own order. A stored order may name an id twice; placing it twice would give more positions
@@ -43,7 +42,7 @@ void TransformReorder::defineParameters(const QList<UpstreamNode *> &upstream, b
     Transform::defineParameters(upstream, remember);
     UpstreamNode *input = upstream.isEmpty() ? nullptr : upstream.first();
 
-    addParameter(new Parameter(ParameterType::ReorderColumns, ColumnsName,
+    addParameter(new Parameter(ParameterType::ReorderColumns, ColumnsParameterName,
                                QStringLiteral("Drag columns to reorder"), input));
 }
 
@@ -55,7 +54,7 @@ Transform *TransformReorder::clone() const
 Dataset TransformReorder::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
     Q_UNUSED(error)
-    const Parameter *columns = parameter(ColumnsName);
+    const Parameter *columns = parameter(ColumnsParameterName);
     if (upstream.size() != 1 || !columns)
         return Dataset();
 

@@ -14,13 +14,12 @@
 
 namespace {
 
-const QString ColumnsName = QStringLiteral("Columns");
 const QString DelimiterTypeName = QStringLiteral("Delimiter_Type");
-const QString DelimiterName = QStringLiteral("Delimiter");
+const QString SplitDelimiterName = QStringLiteral("Delimiter");
 const QString LengthsName = QStringLiteral("Lengths");
 const QString IntoName = QStringLiteral("Into");
 const QString OrderName = QStringLiteral("Order");
-const QString KeepEmptyName = QStringLiteral("Keep_Empty");
+const QString SplitKeepEmptyName = QStringLiteral("Keep_Empty");
 const QString MinNewColsName = QStringLiteral("Min_New_Cols");
 const QString MaxNewColsName = QStringLiteral("Max_New_Cols");
 
@@ -227,13 +226,14 @@ void TransformSplit::defineParameters(const QList<UpstreamNode *> &upstream, boo
     Transform::defineParameters(upstream, remember);
     UpstreamNode *input = upstream.isEmpty() ? nullptr : upstream.first();
 
-    auto *column = new Parameter(ParameterType::SingleColumn, ColumnsName, QStringLiteral("Column"), input);
+    auto *column
+        = new Parameter(ParameterType::SingleColumn, ColumnsParameterName, QStringLiteral("Column"), input);
     column->setDefaultColumns();
     column->setToolTip(QStringLiteral("Select the column to split."));
     addParameter(column);
 
     auto *delimiter
-        = new Parameter(ParameterType::Text, DelimiterName, QStringLiteral("Delimiter"), QString());
+        = new Parameter(ParameterType::Text, SplitDelimiterName, QStringLiteral("Delimiter"), QString());
     delimiter->setToolTip(
         QStringLiteral("Choose the delimiter to split values on.\nThis will often be a single "
                        "character of text, such as a Comma or Space."));
@@ -257,7 +257,7 @@ void TransformSplit::defineParameters(const QList<UpstreamNode *> &upstream, boo
             OrderName, QStringLiteral("Ordering"),
             {QStringLiteral("Current"), QStringLiteral("Alphabetic"), QStringLiteral("Reverse")},
             QStringLiteral("Choose how to order the values.")),
-        boolParameter(KeepEmptyName, QStringLiteral("keep empty"), false,
+        boolParameter(SplitKeepEmptyName, QStringLiteral("keep empty"), false,
                       QStringLiteral("Check to keep empty values (consecutive delimiters).\nNB/ Values "
                                      "containing whitespace are not considered empty.")),
         intParameter(MinNewColsName, MinValuesLabel, 0,
@@ -278,13 +278,13 @@ Transform *TransformSplit::clone() const
 
 Dataset TransformSplit::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
-    const Parameter *column = parameter(ColumnsName);
+    const Parameter *column = parameter(ColumnsParameterName);
     const Parameter *delimiterType = parameter(DelimiterTypeName);
-    const Parameter *delimiter = parameter(DelimiterName);
+    const Parameter *delimiter = parameter(SplitDelimiterName);
     const Parameter *lengths = parameter(LengthsName);
     const Parameter *into = parameter(IntoName);
     const Parameter *order = parameter(OrderName);
-    const Parameter *keepEmpty = parameter(KeepEmptyName);
+    const Parameter *keepEmpty = parameter(SplitKeepEmptyName);
     const Parameter *minNewCols = parameter(MinNewColsName);
     const Parameter *maxNewCols = parameter(MaxNewColsName);
     if (upstream.size() != 1 || !column || !delimiterType || !delimiter || !lengths || !into || !order
@@ -373,8 +373,8 @@ QList<QPair<QString, bool>> TransformSplit::parameterEnabledStates() const
     if (!delimiterType)
         return {};
     const bool byLengths = delimiterType->selectionIndex() == Lengths;
-    return {{DelimiterName, !byLengths},
-            {KeepEmptyName, !byLengths},
+    return {{SplitDelimiterName, !byLengths},
+            {SplitKeepEmptyName, !byLengths},
             {MinNewColsName, !byLengths},
             {MaxNewColsName, !byLengths},
             {LengthsName, byLengths}};

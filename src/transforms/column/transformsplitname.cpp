@@ -11,7 +11,6 @@
 
 namespace {
 
-const QString ColumnName = QStringLiteral("Column");
 const QString LabelName = QStringLiteral("Label");
 const QString TitleName = QStringLiteral("Title");
 const QString CustomTitleName = QStringLiteral("Custom_Title");
@@ -108,7 +107,8 @@ void TransformSplitName::defineParameters(const QList<UpstreamNode *> &upstream,
     Transform::defineParameters(upstream, remember);
     UpstreamNode *input = upstream.isEmpty() ? nullptr : upstream.first();
 
-    auto *column = new Parameter(ParameterType::SingleColumn, ColumnName, QStringLiteral("Column"), input);
+    auto *column
+        = new Parameter(ParameterType::SingleColumn, ColumnParameterName, QStringLiteral("Column"), input);
     column->setDefaultColumns();
     column->setToolTip(QStringLiteral("Select the column containing names to split."));
     addParameter(column);
@@ -154,7 +154,7 @@ Transform *TransformSplitName::clone() const
 Dataset TransformSplitName::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
     Q_UNUSED(error)
-    const Parameter *column = parameter(ColumnName);
+    const Parameter *column = parameter(ColumnParameterName);
     const std::array<const Parameter *, PartCount> partParameters {parameter(TitleName), parameter(FirstName),
                                                                    parameter(MiddleName), parameter(LastName),
                                                                    parameter(SuffixName)};

@@ -2,20 +2,15 @@
 
 #include "core/numbers.h"
 #include "transforms/parameter.h"
+#include "transforms/standardparameters.h"
 #include "transforms/transform.h"
 
 #include <exception>
 
-namespace {
-
-const QString ColumnsName = QStringLiteral("Columns");
-
-} // namespace
-
 void CellRewriteFrame::addColumnsParameter(Transform &transform, const QList<UpstreamNode *> &upstream)
 {
     UpstreamNode *input = upstream.value(0);
-    auto *columns = new Parameter(ParameterType::Columns, ColumnsName, ColumnsName, input);
+    auto *columns = new Parameter(ParameterType::Columns, ColumnsParameterName, ColumnsParameterName, input);
     columns->setDefaultColumns();
     transform.addParameter(columns);
 }

@@ -12,7 +12,7 @@ namespace {
 
 const QString DirectionName = QStringLiteral("Direction");
 const QString ForName = QStringLiteral("For");
-const QString KeyColumnName = QStringLiteral("Key_Column");
+const QString FillKeyColumnName = QStringLiteral("Key_Column");
 
 enum ForRows { AllRows = 0, SameKeyRows = 1 };
 
@@ -44,7 +44,7 @@ void addFillDirectionParameters(Transform &transform, const QList<UpstreamNode *
 
     UpstreamNode *input = upstream.value(0);
     auto *key
-        = new Parameter(ParameterType::SingleColumn, KeyColumnName, QStringLiteral("Key column"), input);
+        = new Parameter(ParameterType::SingleColumn, FillKeyColumnName, QStringLiteral("Key column"), input);
     key->setToolTip(keyColumnToolTip);
     transform.addParameter(key);
 }
@@ -57,7 +57,7 @@ QList<QPair<QString, bool>> fillDirectionEnabledStates(const Transform &transfor
         return {};
     const int index = direction->selectionIndex();
     const bool vertical = index == int(Direction::Down) || index == int(Direction::Up);
-    return {{ForName, vertical}, {KeyColumnName, vertical && forRows->selectionIndex() == SameKeyRows}};
+    return {{ForName, vertical}, {FillKeyColumnName, vertical && forRows->selectionIndex() == SameKeyRows}};
 }
 
 int fillDirection(const Transform &transform)
@@ -69,7 +69,7 @@ int fillDirection(const Transform &transform)
 bool hasFillDirectionParameters(const Transform &transform)
 {
     return transform.parameter(DirectionName) && transform.parameter(ForName)
-        && transform.parameter(KeyColumnName);
+        && transform.parameter(FillKeyColumnName);
 }
 
 void visitNeighbourPairs(const CellRewriteFrame &frame, Direction direction, bool awayFromNeighbour,

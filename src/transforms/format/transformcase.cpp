@@ -8,7 +8,6 @@
 
 namespace {
 
-const QString ColumnsName = QStringLiteral("Columns");
 const QString CaseName = QStringLiteral("Case");
 const QString KeepUpperName = QStringLiteral("Keep_Upper");
 
@@ -103,7 +102,7 @@ Dataset TransformCase::execute(const QList<UpstreamNode *> &upstream, bool *erro
     if (upstream.size() != 1)
         return Dataset();
     const Parameter *rule = parameter(CaseName);
-    const Parameter *columns = parameter(ColumnsName);
+    const Parameter *columns = parameter(ColumnsParameterName);
     const Parameter *keepUpper = parameter(KeepUpperName);
     if (!rule || !columns || !keepUpper) {
         m_resultText = CellRewriteFrame::noChangesText();

@@ -3,11 +3,11 @@
 #include "core/textutil.h"
 #include "transforms/format/cellrewriteframe.h"
 #include "transforms/parameter.h"
+#include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 
 namespace {
 
-const QString ColumnsName = QStringLiteral("Columns");
 const QString LengthName = QStringLiteral("Length");
 const QString FromName = QStringLiteral("From");
 
@@ -54,7 +54,7 @@ Dataset TransformChop::execute(const QList<UpstreamNode *> &upstream, bool *erro
     Q_UNUSED(error)
     if (upstream.size() != 1)
         return Dataset();
-    const Parameter *columns = parameter(ColumnsName);
+    const Parameter *columns = parameter(ColumnsParameterName);
     const Parameter *length = parameter(LengthName);
     const Parameter *from = parameter(FromName);
     if (!columns || !length || !from) {

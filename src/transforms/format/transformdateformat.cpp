@@ -6,11 +6,11 @@
 #include "transforms/cellexamples.h"
 #include "transforms/format/cellrewriteframe.h"
 #include "transforms/parameter.h"
+#include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 
 namespace {
 
-const QString ColumnsName = QStringLiteral("Columns");
 const QString InputLocaleName = QStringLiteral("Input_Locale");
 const QString InputName = QStringLiteral("Input");
 const QString OutputLocaleName = QStringLiteral("Output_Locale");
@@ -119,7 +119,7 @@ Dataset TransformDateFormat::execute(const QList<UpstreamNode *> &upstream, bool
     Q_UNUSED(error)
     if (upstream.size() != 1)
         return Dataset();
-    const Parameter *columns = parameter(ColumnsName);
+    const Parameter *columns = parameter(ColumnsParameterName);
     const Parameter *inputLocaleParameter = parameter(InputLocaleName);
     const Parameter *input = parameter(InputName);
     const Parameter *outputLocaleParameter = parameter(OutputLocaleName);

@@ -4,6 +4,7 @@
 #include "transforms/cellexamples.h"
 #include "transforms/format/cellrewriteframe.h"
 #include "transforms/parameter.h"
+#include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 
 #include <QTextDocumentFragment>
@@ -11,7 +12,6 @@
 
 namespace {
 
-const QString ColumnsName = QStringLiteral("Columns");
 const QString DecodeName = QStringLiteral("Decode");
 
 enum Conversion { Select, FromBase64, ToBase64, FromUrl, ToUrl, FromHtml, ToHtml, FromXml, ToXml };
@@ -81,7 +81,7 @@ Dataset TransformDecode::execute(const QList<UpstreamNode *> &upstream, bool *er
     Q_UNUSED(error)
     if (upstream.size() != 1)
         return Dataset();
-    const Parameter *columns = parameter(ColumnsName);
+    const Parameter *columns = parameter(ColumnsParameterName);
     const Parameter *decode = parameter(DecodeName);
     if (!columns || !decode) {
         m_resultText = CellRewriteFrame::noChangesText();

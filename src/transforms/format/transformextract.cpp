@@ -10,16 +10,14 @@
 
 namespace {
 
-const QString ColumnsName = QStringLiteral("Columns");
 const QString UsingName = QStringLiteral("Using");
-const QString LengthName = QStringLiteral("Length");
-const QString FromName = QStringLiteral("From");
+const QString ExtractLengthName = QStringLiteral("Length");
+const QString ExtractFromName = QStringLiteral("From");
 const QString OffsetName = QStringLiteral("Offset");
 const QString MatchingName = QStringLiteral("Matching");
-const QString CaseSensitiveName = QStringLiteral("Case_Sensitive");
 
 enum Using { UsingText = 0, UsingRegex = 1 };
-enum From { FromStart = 0, FromEnd = 1 };
+enum ExtractFrom { ExtractFromStart = 0, ExtractFromEnd = 1 };
 
 // The count characters at position, the way a substring with unchecked arguments reads them: a start
 // before the text keeps what reaches into it, a negative or too long count runs to the end.
@@ -73,11 +71,11 @@ void TransformExtract::defineParameters(const QList<UpstreamNode *> &upstream, b
                                     QStringList {"Text", "Regex"});
     usingMode->setToolTip(QStringLiteral("Whether to extract as text or as a regular expression."));
 
-    auto *length = new Parameter(ParameterType::Int, LengthName, LengthName, 10);
+    auto *length = new Parameter(ParameterType::Int, ExtractLengthName, ExtractLengthName, 10);
     length->setToolTip(QStringLiteral("The number of characters to extract."));
 
-    auto *from = new Parameter(ParameterType::Selection, FromName, FromName, QStringLiteral("Start"),
-                               QStringList {"Start", "End"});
+    auto *from = new Parameter(ParameterType::Selection, ExtractFromName, ExtractFromName,
+                               QStringLiteral("Start"), QStringList {"Start", "End"});
     from->setToolTip(QStringLiteral("Whether to extract from the start or end of value."));
 
     auto *offset = new Parameter(ParameterType::Int, OffsetName, OffsetName, 0);
@@ -88,8 +86,8 @@ void TransformExtract::defineParameters(const QList<UpstreamNode *> &upstream, b
     auto *matching = new Parameter(ParameterType::Text, MatchingName, MatchingName, QStringLiteral("^.*$"));
     matching->setToolTip(QStringLiteral("Data matching this regular expression will be extracted."));
 
-    Parameter *caseSensitive = boolParameter(CaseSensitiveName, QStringLiteral("case sensitive"), true,
-                                             QStringLiteral("Check for case sensitive matching."));
+    Parameter *caseSensitive = boolParameter(CaseSensitiveParameterName, QStringLiteral("case sensitive"),
+                                             true, QStringLiteral("Check for case sensitive matching."));
 
     for (Parameter *option : {usingMode, length, from, offset, matching, caseSensitive}) {
         rememberParameter(remember, option);
@@ -107,13 +105,13 @@ Dataset TransformExtract::execute(const QList<UpstreamNode *> &upstream, bool *e
     Q_UNUSED(error)
     if (upstream.size() != 1)
         return Dataset();
-    const Parameter *columns = parameter(ColumnsName);
+    const Parameter *columns = parameter(ColumnsParameterName);
     const Parameter *usingMode = parameter(UsingName);
-    const Parameter *length = parameter(LengthName);
-    const Parameter *from = parameter(FromName);
+    const Parameter *length = parameter(ExtractLengthName);
+    const Parameter *from = parameter(ExtractFromName);
     const Parameter *offset = parameter(OffsetName);
     const Parameter *matching = parameter(MatchingName);
-    const Parameter *caseSensitive = parameter(CaseSensitiveName);
+    const Parameter *caseSensitive = parameter(CaseSensitiveParameterName);
     if (!columns || !usingMode || !length || !from || !offset || !matching || !caseSensitive) {
         m_resultText = CellRewriteFrame::noChangesText();
         return Dataset();
@@ -137,7 +135,7 @@ Dataset TransformExtract::execute(const QList<UpstreamNode *> &upstream, bool *e
         frame.rewriteRows(
             [&](const QString &text, RowIndex, ColumnIndex) { return regexMatch(expression, text); });
     } else {
-        const bool fromEnd = from->selectionIndex() == FromEnd;
+        const bool fromEnd = from->selectionIndex() == ExtractFromEnd;
         frame.rewriteRows([&](const QString &text, RowIndex, ColumnIndex) {
             return fromEnd ? substring(text, characterCount(text) - o - n, n) : substring(text, o, n);
         });
@@ -157,9 +155,9 @@ QList<QPair<QString, bool>> TransformExtract::parameterEnabledStates() const
     if (!usingMode)
         return {};
     const bool text = usingMode->selectionIndex() == UsingText;
-    return {{LengthName, text},
-            {FromName, text},
+    return {{ExtractLengthName, text},
+            {ExtractFromName, text},
             {OffsetName, text},
             {MatchingName, !text},
-            {CaseSensitiveName, !text}};
+            {CaseSensitiveParameterName, !text}};
 }

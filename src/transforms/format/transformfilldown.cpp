@@ -5,13 +5,8 @@
 #include "transforms/format/fillkeyrule.h"
 #include "transforms/format/fillparameters.h"
 #include "transforms/parameter.h"
+#include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
-
-namespace {
-
-const QString ColumnsName = QStringLiteral("Columns");
-
-} // namespace
 
 TransformFillDown::TransformFillDown()
     : Transform(TransformType::FillDown)
@@ -58,7 +53,7 @@ Dataset TransformFillDown::execute(const QList<UpstreamNode *> &upstream, bool *
     Q_UNUSED(error)
     if (upstream.size() != 1)
         return Dataset();
-    const Parameter *columns = parameter(ColumnsName);
+    const Parameter *columns = parameter(ColumnsParameterName);
     if (!columns || !hasFillDirectionParameters(*this))
         return Dataset();
 

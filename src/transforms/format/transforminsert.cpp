@@ -3,11 +3,11 @@
 #include "core/numbers.h"
 #include "transforms/format/cellrewriteframe.h"
 #include "transforms/parameter.h"
+#include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 
 namespace {
 
-const QString ColumnsName = QStringLiteral("Columns");
 const QString InsertName = QStringLiteral("Insert");
 const QString WithName = QStringLiteral("With");
 
@@ -56,7 +56,7 @@ Dataset TransformInsert::execute(const QList<UpstreamNode *> &upstream, bool *er
     Q_UNUSED(error)
     if (upstream.size() != 1)
         return Dataset();
-    const Parameter *columns = parameter(ColumnsName);
+    const Parameter *columns = parameter(ColumnsParameterName);
     const Parameter *insert = parameter(InsertName);
     const Parameter *at = parameter(WithName);
     if (!columns || !insert || !at) {

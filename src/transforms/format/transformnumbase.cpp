@@ -5,12 +5,12 @@
 #include "transforms/cellexamples.h"
 #include "transforms/format/cellrewriteframe.h"
 #include "transforms/parameter.h"
+#include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 
 namespace {
 
-const QString ColumnsName = QStringLiteral("Columns");
-const QString FromName = QStringLiteral("From");
+const QString NumBaseFromName = QStringLiteral("From");
 const QString ToName = QStringLiteral("To");
 const QString NonNumericName = QStringLiteral("Non_Numeric");
 
@@ -45,7 +45,7 @@ void TransformNumBase::defineParameters(const QList<UpstreamNode *> &upstream, b
     CellRewriteFrame::addColumnsParameter(*this, upstream);
 
     // Not remembered: a new item always starts by guessing.
-    auto *from = new Parameter(ParameterType::Int, FromName, QStringLiteral("Base from"), GuessBase);
+    auto *from = new Parameter(ParameterType::Int, NumBaseFromName, QStringLiteral("Base from"), GuessBase);
     from->setMinimumInt(GuessBase);
     from->setMaximumInt(32);
     from->setSpecialValueText(QStringLiteral("Guess"));
@@ -114,8 +114,8 @@ Dataset TransformNumBase::execute(const QList<UpstreamNode *> &upstream, bool *e
     Q_UNUSED(error)
     if (upstream.size() != 1)
         return Dataset();
-    const Parameter *columns = parameter(ColumnsName);
-    const Parameter *from = parameter(FromName);
+    const Parameter *columns = parameter(ColumnsParameterName);
+    const Parameter *from = parameter(NumBaseFromName);
     const Parameter *to = parameter(ToName);
     const Parameter *nonNumeric = parameter(NonNumericName);
     if (!columns || !from || !to || !nonNumeric)

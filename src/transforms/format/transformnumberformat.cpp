@@ -12,7 +12,6 @@
 
 namespace {
 
-const QString ColumnsName = QStringLiteral("Columns");
 const QString DecimalFromName = QStringLiteral("Decimal_From");
 const QString InputLocaleName = QStringLiteral("Input_Locale");
 const QString FormatName = QStringLiteral("Format");
@@ -220,7 +219,7 @@ Dataset TransformNumberFormat::execute(const QList<UpstreamNode *> &upstream, bo
 {
     if (upstream.size() != 1)
         return Dataset();
-    const Parameter *columns = parameter(ColumnsName);
+    const Parameter *columns = parameter(ColumnsParameterName);
     const Parameter *decimalFrom = parameter(DecimalFromName);
     const Parameter *inputLocaleParameter = parameter(InputLocaleName);
     const Parameter *format = parameter(FormatName);

@@ -4,11 +4,11 @@
 #include "transforms/format/cellrewriteframe.h"
 #include "transforms/parameter.h"
 #include "transforms/resultsize.h"
+#include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 
 namespace {
 
-const QString ColumnsName = QStringLiteral("Columns");
 const QString LengthName = QStringLiteral("Length");
 const QString LeftRightName = QStringLiteral("Left_Right");
 const QString PadWithName = QStringLiteral("Pad_With");
@@ -63,7 +63,7 @@ Dataset TransformPad::execute(const QList<UpstreamNode *> &upstream, bool *error
 {
     if (upstream.size() != 1)
         return Dataset();
-    const Parameter *columns = parameter(ColumnsName);
+    const Parameter *columns = parameter(ColumnsParameterName);
     const Parameter *length = parameter(LengthName);
     const Parameter *side = parameter(LeftRightName);
     const Parameter *padWith = parameter(PadWithName);

@@ -11,9 +11,7 @@
 
 namespace {
 
-const QString ColumnsName = QStringLiteral("Columns");
 const QString ReplaceName = QStringLiteral("Replace");
-const QString CaseSensitiveName = QStringLiteral("Case_Sensitive");
 const QString ReferenceStart = QStringLiteral("$(");
 
 bool isInClass(ReplaceTermType type, QChar c)
@@ -119,8 +117,8 @@ void TransformReplaceMulti::defineParameters(const QList<UpstreamNode *> &upstre
     terms->setToolTip(QStringLiteral("Replace terms."));
     addParameter(terms);
 
-    Parameter *caseSensitive = boolParameter(CaseSensitiveName, QStringLiteral("case sensitive"), true,
-                                             QStringLiteral("Check for case sensitive text matching."));
+    Parameter *caseSensitive = boolParameter(CaseSensitiveParameterName, QStringLiteral("case sensitive"),
+                                             true, QStringLiteral("Check for case sensitive text matching."));
     rememberParameter(remember, caseSensitive);
     addParameter(caseSensitive);
 }
@@ -135,9 +133,9 @@ Dataset TransformReplaceMulti::execute(const QList<UpstreamNode *> &upstream, bo
     Q_UNUSED(error)
     if (upstream.size() != 1)
         return Dataset();
-    const Parameter *columns = parameter(ColumnsName);
+    const Parameter *columns = parameter(ColumnsParameterName);
     const Parameter *termsParameter = parameter(ReplaceName);
-    const Parameter *caseSensitive = parameter(CaseSensitiveName);
+    const Parameter *caseSensitive = parameter(CaseSensitiveParameterName);
     if (!columns || !termsParameter || !caseSensitive)
         return Dataset();
 

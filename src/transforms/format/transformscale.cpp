@@ -5,6 +5,7 @@
 #include "transforms/cellexamples.h"
 #include "transforms/format/cellrewriteframe.h"
 #include "transforms/parameter.h"
+#include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 
 #include <QMap>
@@ -13,7 +14,6 @@
 
 namespace {
 
-const QString ColumnsName = QStringLiteral("Columns");
 const QString FromName = QStringLiteral("From");
 const QString ToName = QStringLiteral("To");
 const QString ByName = QStringLiteral("By");
@@ -98,7 +98,7 @@ Dataset TransformScale::execute(const QList<UpstreamNode *> &upstream, bool *err
     Q_UNUSED(error)
     if (upstream.size() != 1)
         return Dataset();
-    const Parameter *columns = parameter(ColumnsName);
+    const Parameter *columns = parameter(ColumnsParameterName);
     const Parameter *from = parameter(FromName);
     const Parameter *to = parameter(ToName);
     const Parameter *by = parameter(ByName);

@@ -7,11 +7,10 @@
 #include "transforms/format/fillkeyrule.h"
 #include "transforms/format/fillparameters.h"
 #include "transforms/parameter.h"
+#include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 
 namespace {
-
-const QString ColumnsName = QStringLiteral("Columns");
 
 // The non-empty values of each run of rows that the key rule joins gather at its bottom (Down)
 // or its top (Up), in their order; the cells left over become empty.
@@ -123,7 +122,7 @@ Dataset TransformSlide::execute(const QList<UpstreamNode *> &upstream, bool *err
     Q_UNUSED(error)
     if (upstream.size() != 1)
         return Dataset();
-    const Parameter *columns = parameter(ColumnsName);
+    const Parameter *columns = parameter(ColumnsParameterName);
     if (!columns || !hasFillDirectionParameters(*this))
         return Dataset();
 

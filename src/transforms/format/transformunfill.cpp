@@ -5,13 +5,8 @@
 #include "transforms/format/fillkeyrule.h"
 #include "transforms/format/fillparameters.h"
 #include "transforms/parameter.h"
+#include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
-
-namespace {
-
-const QString ColumnsName = QStringLiteral("Columns");
-
-} // namespace
 
 TransformUnfill::TransformUnfill()
     : Transform(TransformType::Unfill)
@@ -59,7 +54,7 @@ Dataset TransformUnfill::execute(const QList<UpstreamNode *> &upstream, bool *er
     Q_UNUSED(error)
     if (upstream.size() != 1)
         return Dataset();
-    const Parameter *columns = parameter(ColumnsName);
+    const Parameter *columns = parameter(ColumnsParameterName);
     if (!columns || !hasFillDirectionParameters(*this))
         return Dataset();
 

@@ -10,7 +10,6 @@
 
 namespace {
 
-const QString ColumnsName = QStringLiteral("Columns");
 const QString TrimName = QStringLiteral("Trim");
 const QString LineFeedName = QStringLiteral("Line_Feed");
 const QString TabName = QStringLiteral("Tab");
@@ -145,7 +144,7 @@ Dataset TransformWhitespace::execute(const QList<UpstreamNode *> &upstream, bool
     Q_UNUSED(error)
     if (upstream.size() != 1)
         return Dataset();
-    const Parameter *columns = parameter(ColumnsName);
+    const Parameter *columns = parameter(ColumnsParameterName);
     const QStringList stepNames {
         TrimName,           LineFeedName,          TabName,         NonStandardSpacesName,
         CarriageReturnName, ConsecutiveSpacesName, NonPrintableName};

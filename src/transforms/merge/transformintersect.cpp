@@ -11,7 +11,6 @@ namespace {
 
 const QString Column1Name = QStringLiteral("Column_1");
 const QString Column2Name = QStringLiteral("Column_2");
-const QString CaseSensitiveName = QStringLiteral("Case_Sensitive");
 
 } // namespace
 
@@ -38,8 +37,8 @@ void TransformIntersect::defineParameters(const QList<UpstreamNode *> &upstream,
         = keyColumnParameter(Column2Name, QStringLiteral("Bottom key column"), upstream.value(1),
                              QStringLiteral("Select a common (key) column in the bottom input dataset."));
     addParameter(column2);
-    Parameter *caseSensitive = boolParameter(CaseSensitiveName, QStringLiteral("case sensitive"), true,
-                                             QStringLiteral("Check for case sensitive text matching."));
+    Parameter *caseSensitive = boolParameter(CaseSensitiveParameterName, QStringLiteral("case sensitive"),
+                                             true, QStringLiteral("Check for case sensitive text matching."));
     rememberParameter(remember, caseSensitive);
     addParameter(caseSensitive);
 
@@ -70,7 +69,7 @@ Dataset TransformIntersect::execute(const QList<UpstreamNode *> &upstream, bool 
 
     const Parameter *topKey = parameterForNode(upstream.at(0));
     const Parameter *bottomKey = parameterForNode(upstream.at(1));
-    const Parameter *caseSensitiveParameter = parameter(CaseSensitiveName);
+    const Parameter *caseSensitiveParameter = parameter(CaseSensitiveParameterName);
     if (!topKey || !bottomKey || !caseSensitiveParameter)
         return result;
 

@@ -12,12 +12,11 @@
 
 namespace {
 
-const QString ByName = QStringLiteral("By");
-const QString Column1Name = QStringLiteral("Column_1");
+const QString JoinByName = QStringLiteral("By");
+const QString JoinColumn1Name = QStringLiteral("Column_1");
 const QString IncludeNonMatching1Name = QStringLiteral("Include_Non_Matching_1");
-const QString Column2Name = QStringLiteral("Column_2");
+const QString JoinColumn2Name = QStringLiteral("Column_2");
 const QString IncludeNonMatching2Name = QStringLiteral("Include_Non_Matching_2");
-const QString CaseSensitiveName = QStringLiteral("Case_Sensitive");
 const QString DetailedReportName = QStringLiteral("Detailed_Report");
 
 const int ByRowNumber = 1;
@@ -69,14 +68,14 @@ void TransformJoin::defineParameters(const QList<UpstreamNode *> &upstream, bool
     UpstreamNode *top = upstream.value(0);
     UpstreamNode *bottom = upstream.value(1);
 
-    auto *by = new Parameter(ParameterType::Selection, ByName, QStringLiteral("By"), QStringLiteral("Key"),
+    auto *by = new Parameter(ParameterType::Selection, JoinByName, QStringLiteral("By"), QStringLiteral("Key"),
                              QStringList {QStringLiteral("Key"), QStringLiteral("Row number")});
     by->setToolTip(QStringLiteral("Choose how to join the 2 datsets."));
     rememberParameter(remember, by);
     addParameter(by);
 
     Parameter *column1
-        = keyColumnParameter(Column1Name, QStringLiteral("Top key column"), top,
+        = keyColumnParameter(JoinColumn1Name, QStringLiteral("Top key column"), top,
                              QStringLiteral("Select a common (key) column in top input dataset."));
     addParameter(column1);
 
@@ -88,7 +87,7 @@ void TransformJoin::defineParameters(const QList<UpstreamNode *> &upstream, bool
     addParameter(includeTop);
 
     Parameter *column2
-        = keyColumnParameter(Column2Name, QStringLiteral("Bottom key column"), bottom,
+        = keyColumnParameter(JoinColumn2Name, QStringLiteral("Bottom key column"), bottom,
                              QStringLiteral("Select a common (key) column in the bottom input data."));
     addParameter(column2);
 
@@ -97,7 +96,7 @@ void TransformJoin::defineParameters(const QList<UpstreamNode *> &upstream, bool
             IncludeNonMatching2Name, QStringLiteral("include bottom non-matching rows"), false,
             QStringLiteral("Check to include rows in the bottom input dataset with no matching value "
                            "in the top input dataset ('right join').")),
-        boolParameter(CaseSensitiveName, QStringLiteral("case sensitive"), true,
+        boolParameter(CaseSensitiveParameterName, QStringLiteral("case sensitive"), true,
                       QStringLiteral("Check for case sensitive matching of keys.")),
         boolParameter(
             DetailedReportName, QStringLiteral("detailed report"), false,
@@ -127,12 +126,12 @@ Dataset TransformJoin::execute(const QList<UpstreamNode *> &upstream, bool *erro
     if (upstream.size() != 2)
         return Dataset();
 
-    const Parameter *by = parameter(ByName);
+    const Parameter *by = parameter(JoinByName);
     const Parameter *topKey = parameterForNode(upstream.at(0));
     const Parameter *bottomKey = parameterForNode(upstream.at(1));
     const Parameter *includeTop = parameter(IncludeNonMatching1Name);
     const Parameter *includeBottom = parameter(IncludeNonMatching2Name);
-    const Parameter *caseSensitive = parameter(CaseSensitiveName);
+    const Parameter *caseSensitive = parameter(CaseSensitiveParameterName);
     const Parameter *detailedReport = parameter(DetailedReportName);
     if (!by || !topKey || !bottomKey || !includeTop || !includeBottom || !caseSensitive || !detailedReport)
         return Dataset();
@@ -291,10 +290,12 @@ QString TransformJoin::description() const
 
 QList<QPair<QString, bool>> TransformJoin::parameterEnabledStates() const
 {
-    const Parameter *by = parameter(ByName);
+    const Parameter *by = parameter(JoinByName);
     if (!by)
         return {};
     const bool byKey = by->selectionIndex() != ByRowNumber;
-    return {
-        {Column1Name, byKey}, {Column2Name, byKey}, {CaseSensitiveName, byKey}, {DetailedReportName, byKey}};
+    return {{JoinColumn1Name, byKey},
+            {JoinColumn2Name, byKey},
+            {CaseSensitiveParameterName, byKey},
+            {DetailedReportName, byKey}};
 }

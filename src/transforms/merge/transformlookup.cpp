@@ -26,7 +26,6 @@ const QString FuzzyBottomValuesUsedName = QStringLiteral("Fuzzy_Bottom_Values_Us
 const QString DelimName = QStringLiteral("Delim");
 const QString IfNoMatchName = QStringLiteral("If_No_Match");
 const QString NonMatchingValueName = QStringLiteral("Non_Matching_Value");
-const QString CaseSensitiveName = QStringLiteral("Case_Sensitive");
 
 const QString UseNoMatchValue = QStringLiteral("Use no match value");
 const QString AllChoice = QStringLiteral("All");
@@ -180,8 +179,8 @@ void TransformLookup::defineParameters(const QList<UpstreamNode *> &upstream, bo
     rememberParameter(remember, noMatchValue);
     addParameter(noMatchValue);
 
-    Parameter *caseSensitive = boolParameter(CaseSensitiveName, QStringLiteral("case sensitive"), true,
-                                             QStringLiteral("Check for case sensitive text matching."));
+    Parameter *caseSensitive = boolParameter(CaseSensitiveParameterName, QStringLiteral("case sensitive"),
+                                             true, QStringLiteral("Check for case sensitive text matching."));
     rememberParameter(remember, caseSensitive);
     addParameter(caseSensitive);
 
@@ -234,7 +233,7 @@ Dataset TransformLookup::execute(const QList<UpstreamNode *> &upstream, bool *er
     const Parameter *delim = parameter(DelimName);
     const Parameter *ifNoMatch = parameter(IfNoMatchName);
     const Parameter *noMatchValueParameter = parameter(NonMatchingValueName);
-    const Parameter *caseSensitive = parameter(CaseSensitiveName);
+    const Parameter *caseSensitive = parameter(CaseSensitiveParameterName);
     if (!autoName || !newName || !topKey || !bottomKey || !bottomValue || !matchTypeParameter || !delim
         || !ifNoMatch || !noMatchValueParameter || !caseSensitive)
         return Dataset();
@@ -475,7 +474,7 @@ QString TransformLookup::keyColumn2ParameterName() const
 
 QString TransformLookup::caseSensitiveParameterName() const
 {
-    return CaseSensitiveName;
+    return CaseSensitiveParameterName;
 }
 
 QList<QPair<QString, bool>> TransformLookup::parameterEnabledStates() const

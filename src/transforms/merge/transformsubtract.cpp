@@ -14,7 +14,6 @@ namespace {
 const QString Column1Name = QStringLiteral("Column_1");
 const QString Column2Name = QStringLiteral("Column_2");
 const QString MatchName = QStringLiteral("Match");
-const QString CaseSensitiveName = QStringLiteral("Case_Sensitive");
 
 enum class RemoveMode { AllMatches = 0, FirstMatch = 1, LastMatch = 2 };
 
@@ -69,8 +68,8 @@ void TransformSubtract::defineParameters(const QList<UpstreamNode *> &upstream, 
     rememberParameter(remember, match);
     addParameter(match);
 
-    Parameter *caseSensitive = boolParameter(CaseSensitiveName, QStringLiteral("case sensitive"), true,
-                                             QStringLiteral("Check for case sensitive text matching."));
+    Parameter *caseSensitive = boolParameter(CaseSensitiveParameterName, QStringLiteral("case sensitive"),
+                                             true, QStringLiteral("Check for case sensitive text matching."));
     rememberParameter(remember, caseSensitive);
     addParameter(caseSensitive);
 
@@ -96,7 +95,7 @@ Dataset TransformSubtract::execute(const QList<UpstreamNode *> &upstream, bool *
     const Parameter *topKey = parameterForNode(upstream.at(0));
     const Parameter *bottomKey = parameterForNode(upstream.at(1));
     const Parameter *match = parameter(MatchName);
-    const Parameter *caseSensitiveParameter = parameter(CaseSensitiveName);
+    const Parameter *caseSensitiveParameter = parameter(CaseSensitiveParameterName);
     if (!topKey || !bottomKey || !match || !caseSensitiveParameter)
         return Dataset();
 

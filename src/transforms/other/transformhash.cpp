@@ -2,6 +2,7 @@
 
 #include "core/numbers.h"
 #include "transforms/parameter.h"
+#include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 
 #include <QCryptographicHash>
@@ -9,7 +10,6 @@
 
 namespace {
 
-const QString ColumnsName = QStringLiteral("Columns");
 const QString HashingName = QStringLiteral("Hashing");
 const QString SecretName = QStringLiteral("Secret");
 
@@ -106,7 +106,7 @@ QSet<QString> TransformHash::keywords() const
 void TransformHash::defineParameters(const QList<UpstreamNode *> &upstream, bool remember)
 {
     Transform::defineParameters(upstream, remember);
-    auto *columns = new Parameter(ParameterType::Columns, ColumnsName, QStringLiteral("Columns"),
+    auto *columns = new Parameter(ParameterType::Columns, ColumnsParameterName, QStringLiteral("Columns"),
                                   upstream.isEmpty() ? nullptr : upstream.first());
     columns->setDefaultColumns();
     addParameter(columns);
@@ -136,7 +136,7 @@ Dataset TransformHash::execute(const QList<UpstreamNode *> &upstream, bool *erro
     Q_UNUSED(error)
     if (upstream.size() != 1)
         return Dataset();
-    const Parameter *columns = parameter(ColumnsName);
+    const Parameter *columns = parameter(ColumnsParameterName);
     const Parameter *hashing = parameter(HashingName);
     m_resultText = QStringLiteral("No changes");
     if (!columns || !hashing)

@@ -10,12 +10,10 @@
 
 namespace {
 
-const QString ColumnsName = QStringLiteral("Columns");
 const QString UsingName = QStringLiteral("Using");
 const QString OfName = QStringLiteral("Of");
 const QString MatchingColumnsName = QStringLiteral("Matching_Columns");
-const QString MatchTypeName = QStringLiteral("Match_Type");
-const QString CaseSensitiveName = QStringLiteral("Case_Sensitive");
+const QString ImputeMatchTypeName = QStringLiteral("Match_Type");
 
 enum Statistic { Average = 0, Median = 1, Mode = 2 };
 const int MaximumWarnings = 999;
@@ -83,7 +81,8 @@ void TransformImpute::defineParameters(const QList<UpstreamNode *> &upstream, bo
     Transform::defineParameters(upstream, remember);
     UpstreamNode *input = upstream.isEmpty() ? nullptr : upstream.first();
 
-    auto *columns = new Parameter(ParameterType::Columns, ColumnsName, QStringLiteral("Columns"), input);
+    auto *columns
+        = new Parameter(ParameterType::Columns, ColumnsParameterName, QStringLiteral("Columns"), input);
     columns->setDefaultColumns();
     addParameter(columns);
 
@@ -110,7 +109,7 @@ void TransformImpute::defineParameters(const QList<UpstreamNode *> &upstream, bo
     addParameter(new Parameter(ParameterType::Columns, MatchingColumnsName,
                                QStringLiteral("Matching columns"), input));
 
-    auto *matchType = new Parameter(ParameterType::Selection, MatchTypeName, QStringLiteral("Matching"),
+    auto *matchType = new Parameter(ParameterType::Selection, ImputeMatchTypeName, QStringLiteral("Matching"),
                                     matchTypeChoices().first(), matchTypeChoices());
     matchType->setToolTip(
         QStringLiteral("What matches to accept.\n'%1' only uses matches where all values in the "
@@ -121,8 +120,8 @@ void TransformImpute::defineParameters(const QList<UpstreamNode *> &upstream, bo
     rememberParameter(remember, matchType);
     addParameter(matchType);
 
-    Parameter *caseSensitive = boolParameter(CaseSensitiveName, QStringLiteral("case sensitive"), true,
-                                             QStringLiteral("Check for case sensitive matching."));
+    Parameter *caseSensitive = boolParameter(CaseSensitiveParameterName, QStringLiteral("case sensitive"),
+                                             true, QStringLiteral("Check for case sensitive matching."));
     rememberParameter(remember, caseSensitive);
     addParameter(caseSensitive);
 }
@@ -144,7 +143,7 @@ Dataset TransformImpute::execute(const QList<UpstreamNode *> &upstream, bool *er
 {
     Q_UNUSED(error)
     m_tooManyWarnings = false;
-    const Parameter *columns = parameter(ColumnsName);
+    const Parameter *columns = parameter(ColumnsParameterName);
     const Parameter *statistic = parameter(UsingName);
     const Parameter *of = parameter(OfName);
     if (upstream.size() != 1 || !columns || !statistic || !of)
@@ -248,8 +247,8 @@ void TransformImpute::imputeFromMatchingRows(Dataset &result, ColumnIndex column
                                              const ProgressRange &range, Totals &totals)
 {
     const Parameter *matching = parameter(MatchingColumnsName);
-    const Parameter *matchType = parameter(MatchTypeName);
-    const Parameter *caseSensitive = parameter(CaseSensitiveName);
+    const Parameter *matchType = parameter(ImputeMatchTypeName);
+    const Parameter *caseSensitive = parameter(CaseSensitiveParameterName);
     if (!matching || !matchType || !caseSensitive)
         return;
 
@@ -374,7 +373,7 @@ QList<QPair<QString, bool>> TransformImpute::parameterEnabledStates() const
     QList<QPair<QString, bool>> states;
     if (const Parameter *of = parameter(OfName)) {
         const bool matching = of->selectionIndex() == 1;
-        for (const QString &name : {MatchingColumnsName, MatchTypeName, CaseSensitiveName})
+        for (const QString &name : {MatchingColumnsName, ImputeMatchTypeName, CaseSensitiveParameterName})
             states.append({name, matching});
     }
     return states;

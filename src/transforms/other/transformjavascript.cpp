@@ -12,7 +12,6 @@
 
 namespace {
 
-const QString &NewNameName = NewNameParameterName;
 const QString TypeAsName = QStringLiteral("Type_As");
 const QString ScriptName = QStringLiteral("Script");
 
@@ -168,7 +167,7 @@ Dataset TransformJavascript::execute(const QList<UpstreamNode *> &upstream, bool
         return Dataset();
     const Dataset &input = upstream.first()->dataset();
     Dataset result = input;
-    const Parameter *newName = parameter(NewNameName);
+    const Parameter *newName = parameter(NewNameParameterName);
     const Parameter *script = parameter(ScriptName);
     const Parameter *typeAs = parameter(TypeAsName);
     if (!newName || !script || !typeAs)

@@ -14,7 +14,6 @@
 
 namespace {
 
-const QString ColumnName = QStringLiteral("Column");
 const QString ScoreByName = QStringLiteral("Score_By");
 const QString ThresholdName = QStringLiteral("Threshold");
 const QString ActionName = QStringLiteral("Action");
@@ -49,7 +48,7 @@ const QStringList &nonNumericChoices()
 }
 
 // The numbers of the information lines: 'g' with 6 digits in the C locale, whatever the default.
-QString statisticText(double value)
+QString outlierValueText(double value)
 {
     return QLocale::c().toString(value, 'g', 6);
 }
@@ -75,7 +74,8 @@ void TransformOutliers::defineParameters(const QList<UpstreamNode *> &upstream, 
     Transform::defineParameters(upstream, remember);
     UpstreamNode *input = upstream.isEmpty() ? nullptr : upstream.first();
 
-    auto *column = new Parameter(ParameterType::SingleColumn, ColumnName, QStringLiteral("Column"), input);
+    auto *column
+        = new Parameter(ParameterType::SingleColumn, ColumnParameterName, QStringLiteral("Column"), input);
     column->setDefaultColumns();
     column->setToolTip(QStringLiteral("The column to check for outliers."));
     addParameter(column);
@@ -127,7 +127,7 @@ Transform *TransformOutliers::clone() const
 Dataset TransformOutliers::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
     Q_UNUSED(error)
-    const Parameter *column = parameter(ColumnName);
+    const Parameter *column = parameter(ColumnParameterName);
     const Parameter *scoreBy = parameter(ScoreByName);
     const Parameter *threshold = parameter(ThresholdName);
     const Parameter *action = parameter(ActionName);
@@ -182,8 +182,8 @@ Dataset TransformOutliers::execute(const QList<UpstreamNode *> &upstream, bool *
             m_warningMessages.append(QStringLiteral("Insufficient numeric values to calculate outliers."));
         } else {
             const Scoring scoring = score(numericRows, values, scoreBy->selectionIndex(), t);
-            m_infoMessages.append(QStringLiteral("Lower fence=%1").arg(statisticText(scoring.lowerFence)));
-            m_infoMessages.append(QStringLiteral("Upper fence=%1").arg(statisticText(scoring.upperFence)));
+            m_infoMessages.append(QStringLiteral("Lower fence=%1").arg(outlierValueText(scoring.lowerFence)));
+            m_infoMessages.append(QStringLiteral("Upper fence=%1").arg(outlierValueText(scoring.upperFence)));
             if (scoreColumn.isValid()) {
                 for (auto it = scoring.scores.cbegin(); it != scoring.scores.cend(); ++it)
                     result.setCell(RowIndex(it.key()), scoreColumn, formatNumber(it.value()));
@@ -263,24 +263,24 @@ TransformOutliers::Scoring TransformOutliers::score(const QVector<int> &rows, co
     if (scoreBy == StandardDeviation) {
         spread = standardDeviationOf(scaled, nullptr);
         if (spread == 0.0) {
-            m_warningMessages.append(QStringLiteral("Standard deviation = %1.").arg(statisticText(spread)));
+            m_warningMessages.append(QStringLiteral("Standard deviation = %1.").arg(outlierValueText(spread)));
             return scoring;
         }
         centreLow = centreHigh = meanOf(scaled, nullptr);
-        m_infoMessages.append(QStringLiteral("Average (mean)=%1").arg(statisticText(unscaled(centreLow))));
-        m_infoMessages.append(QStringLiteral("Standard deviation=%1").arg(statisticText(unscaled(spread))));
+        m_infoMessages.append(QStringLiteral("Average (mean)=%1").arg(outlierValueText(unscaled(centreLow))));
+        m_infoMessages.append(QStringLiteral("Standard deviation=%1").arg(outlierValueText(unscaled(spread))));
     } else {
         const QPair<double, double> quartiles = quartilesOf(scaled, nullptr);
         spread = quartiles.second - quartiles.first;
         if (spread == 0.0) {
-            m_warningMessages.append(QStringLiteral("Inter quartile range = %1.").arg(statisticText(spread)));
+            m_warningMessages.append(QStringLiteral("Inter quartile range = %1.").arg(outlierValueText(spread)));
             return scoring;
         }
         centreLow = quartiles.first;
         centreHigh = quartiles.second;
-        m_infoMessages.append(QStringLiteral("Quartile 1=%1").arg(statisticText(unscaled(centreLow))));
-        m_infoMessages.append(QStringLiteral("Quartile 3=%1").arg(statisticText(unscaled(centreHigh))));
-        m_infoMessages.append(QStringLiteral("Inter Quartile Range=%1").arg(statisticText(unscaled(spread))));
+        m_infoMessages.append(QStringLiteral("Quartile 1=%1").arg(outlierValueText(unscaled(centreLow))));
+        m_infoMessages.append(QStringLiteral("Quartile 3=%1").arg(outlierValueText(unscaled(centreHigh))));
+        m_infoMessages.append(QStringLiteral("Inter Quartile Range=%1").arg(outlierValueText(unscaled(spread))));
     }
 
     const int count = scaled.size();

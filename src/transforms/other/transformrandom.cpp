@@ -14,7 +14,6 @@
 
 namespace {
 
-const QString &NewNameName = NewNameParameterName;
 const QString TypeName = QStringLiteral("Type");
 const QString SeedName = QStringLiteral("Seed");
 const QString MinimumRealName = QStringLiteral("Minimum_Real");
@@ -139,9 +138,9 @@ Transform *TransformRandom::clone() const
 Dataset TransformRandom::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
     Q_UNUSED(error)
-    const QStringList names {NewNameName,     TypeName,       SeedName,       MinimumRealName,
-                             MaximumRealName, MinimumIntName, MaximumIntName, MinimumDateName,
-                             MaximumDateName, DateFormatName, TextValuesName};
+    const QStringList names {NewNameParameterName, TypeName,       SeedName,       MinimumRealName,
+                             MaximumRealName,      MinimumIntName, MaximumIntName, MinimumDateName,
+                             MaximumDateName,      DateFormatName, TextValuesName};
     QHash<QString, const Parameter *> values;
     for (const QString &name : names) {
         const Parameter *found = parameter(name);
@@ -201,8 +200,8 @@ Dataset TransformRandom::execute(const QList<UpstreamNode *> &upstream, bool *er
         }
         result.setCell(RowIndex(r), column, text);
     }
-    if (!values.value(NewNameName)->stringValue().isEmpty())
-        result.setColumnName(column, values.value(NewNameName)->stringValue());
+    if (!values.value(NewNameParameterName)->stringValue().isEmpty())
+        result.setColumnName(column, values.value(NewNameParameterName)->stringValue());
     m_resultText = QStringLiteral("1 col added");
     return result;
 }

@@ -12,7 +12,6 @@ namespace {
 
 const QString FormatName = QStringLiteral("Format");
 const QString PositionName = QStringLiteral("Position");
-const QString &NewNameName = NewNameParameterName;
 
 enum Position { AtStart = 0, AtEnd = 1, EveryRow = 2 };
 
@@ -72,7 +71,7 @@ Dataset TransformStamp::execute(const QList<UpstreamNode *> &upstream, bool *err
     Q_UNUSED(error)
     const Parameter *format = parameter(FormatName);
     const Parameter *position = parameter(PositionName);
-    const Parameter *newName = parameter(NewNameName);
+    const Parameter *newName = parameter(NewNameParameterName);
     if (upstream.size() != 1 || !format || !position || !newName)
         return Dataset();
 
@@ -120,6 +119,6 @@ QList<QPair<QString, bool>> TransformStamp::parameterEnabledStates() const
 {
     QList<QPair<QString, bool>> states;
     if (const Parameter *position = parameter(PositionName))
-        states.append({NewNameName, position->selectionIndex() == EveryRow});
+        states.append({NewNameParameterName, position->selectionIndex() == EveryRow});
     return states;
 }

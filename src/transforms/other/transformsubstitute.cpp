@@ -8,8 +8,7 @@
 
 namespace {
 
-const QString &NewNameName = NewNameParameterName;
-const QString ScriptName = QStringLiteral("Script");
+const QString SubstituteScriptName = QStringLiteral("Script");
 
 } // namespace
 
@@ -32,7 +31,7 @@ void TransformSubstitute::defineParameters(const QList<UpstreamNode *> &upstream
     Parameter *newName = newNameParameter(*this);
     addParameter(newName);
 
-    auto *script = new Parameter(ParameterType::Script, ScriptName, QStringLiteral("Substitution script"),
+    auto *script = new Parameter(ParameterType::Script, SubstituteScriptName, QStringLiteral("Substitution script"),
                                  upstream.isEmpty() ? nullptr : upstream.first());
     script->setValue(QStringLiteral("First column value is $(1)"));
     addParameter(script);
@@ -50,8 +49,8 @@ Dataset TransformSubstitute::execute(const QList<UpstreamNode *> &upstream, bool
         return Dataset();
     const Dataset &input = upstream.first()->dataset();
     Dataset result = input;
-    const Parameter *newName = parameter(NewNameName);
-    const Parameter *script = parameter(ScriptName);
+    const Parameter *newName = parameter(NewNameParameterName);
+    const Parameter *script = parameter(SubstituteScriptName);
     if (!newName || !script)
         return result;
 

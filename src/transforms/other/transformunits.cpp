@@ -3,6 +3,7 @@
 #include "core/numbers.h"
 #include "transforms/counttext.h"
 #include "transforms/parameter.h"
+#include "transforms/standardparameters.h"
 #include "transforms/unitindex.h"
 #include "transforms/upstreamnode.h"
 
@@ -11,10 +12,9 @@
 
 namespace {
 
-const QString ColumnsName = QStringLiteral("Columns");
 const QString DimensionName = QStringLiteral("Dimension");
 const int DefaultDimension = 8;
-const int ShownNonNumeric = 5;
+const int UnitsShownNonNumeric = 5;
 
 QString unitsFromName(int dimension)
 {
@@ -46,7 +46,7 @@ QSet<QString> TransformUnits::keywords() const
 void TransformUnits::defineParameters(const QList<UpstreamNode *> &upstream, bool remember)
 {
     Transform::defineParameters(upstream, remember);
-    auto *columns = new Parameter(ParameterType::Columns, ColumnsName, QStringLiteral("Columns"),
+    auto *columns = new Parameter(ParameterType::Columns, ColumnsParameterName, QStringLiteral("Columns"),
                                   upstream.isEmpty() ? nullptr : upstream.first());
     columns->setDefaultColumns();
     addParameter(columns);
@@ -85,7 +85,7 @@ Transform *TransformUnits::clone() const
 Dataset TransformUnits::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
     Q_UNUSED(error)
-    const Parameter *columns = parameter(ColumnsName);
+    const Parameter *columns = parameter(ColumnsParameterName);
     const Parameter *dimension = parameter(DimensionName);
     if (upstream.size() != 1 || !columns || !dimension)
         return Dataset();
@@ -123,7 +123,7 @@ Dataset TransformUnits::execute(const QList<UpstreamNode *> &upstream, bool *err
             // A result that is no finite number leaves the cell as it was and is reported with the
             // values that are no numbers.
             if (!ok || !std::isfinite(converted)) {
-                if (++nonNumeric <= ShownNonNumeric)
+                if (++nonNumeric <= UnitsShownNonNumeric)
                     examples.append(QStringLiteral("'%1' at column '%2' row %3")
                                         .arg(text, result.columnName(column), QString::number(r + 1)));
                 continue;

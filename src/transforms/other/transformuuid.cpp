@@ -8,8 +8,7 @@
 
 namespace {
 
-const QString &NewNameName = NewNameParameterName;
-const QString FormatName = QStringLiteral("Format");
+const QString UuidFormatName = QStringLiteral("Format");
 
 // The choices of "Format", in order, with the text form each selects.
 const QList<QPair<QString, QUuid::StringFormat>> &uuidForms()
@@ -44,7 +43,7 @@ void TransformUUID::defineParameters(const QList<UpstreamNode *> &upstream, bool
     QStringList choices;
     for (const auto &form : uuidForms())
         choices.append(form.first);
-    auto *format = new Parameter(ParameterType::Selection, FormatName, QStringLiteral("Format"),
+    auto *format = new Parameter(ParameterType::Selection, UuidFormatName, QStringLiteral("Format"),
                                  choices.first(), choices);
     format->setToolTip(QStringLiteral("Format of the UUIDs."));
     rememberParameter(remember, format);
@@ -59,8 +58,8 @@ Transform *TransformUUID::clone() const
 Dataset TransformUUID::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
     Q_UNUSED(error)
-    const Parameter *newName = parameter(NewNameName);
-    const Parameter *format = parameter(FormatName);
+    const Parameter *newName = parameter(NewNameParameterName);
+    const Parameter *format = parameter(UuidFormatName);
     if (upstream.size() != 1 || !newName || !format)
         return Dataset();
 

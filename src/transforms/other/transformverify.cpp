@@ -16,7 +16,6 @@
 namespace {
 
 const QString RulesName = QStringLiteral("Rules");
-const QString CaseSensitiveName = QStringLiteral("Case_Sensitive");
 const QString KeepRemoveRowsName = QStringLiteral("Keep_Remove_rows");
 const QString NoFailName = QStringLiteral("No_Fail");
 const QString NoInfoName = QStringLiteral("No_Info");
@@ -325,7 +324,7 @@ void TransformVerify::defineParameters(const QList<UpstreamNode *> &upstream, bo
     addParameter(rules);
 
     Parameter *caseSensitive = boolParameter(
-        CaseSensitiveName, QStringLiteral("case sensitive"), true,
+        CaseSensitiveParameterName, QStringLiteral("case sensitive"), true,
         QStringLiteral(
             "Check for case sensitive text matching.\nOnly applies to some rules. Hover over a rule "
             "or see the documentation for more details."));
@@ -370,7 +369,7 @@ Dataset TransformVerify::execute(const QList<UpstreamNode *> &upstream, bool *er
     Dataset result = input;
 
     const Parameter *rulesParameter = parameter(RulesName);
-    const Parameter *caseSensitiveParameter = parameter(CaseSensitiveName);
+    const Parameter *caseSensitiveParameter = parameter(CaseSensitiveParameterName);
     const Parameter *keepRemove = parameter(KeepRemoveRowsName);
     const Parameter *noFail = parameter(NoFailName);
     const Parameter *noInfo = parameter(NoInfoName);

@@ -4,6 +4,7 @@
 #include "core/numbers.h"
 #include "transforms/parameter.h"
 #include "transforms/row/rowcondition.h"
+#include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 #include "transforms/valuetests.h"
 
@@ -19,7 +20,6 @@ const QString MatchesName = QStringLiteral("Matches");
 const QString ValueName = QStringLiteral("Value");
 const QString KeyColumnName = QStringLiteral("Key_Column");
 const QString RepeatKeyColumnName = QStringLiteral("Repeat_Key_Column");
-const QString CaseSensitiveName = QStringLiteral("Case_Sensitive");
 const QString ConcatValueName = QStringLiteral("Concat_Value");
 
 // How many columns a wide row or header grows by between two progress reports.
@@ -94,7 +94,8 @@ void TransformConcatRows::defineParameters(const QList<UpstreamNode *> &upstream
     remembered(
         new Parameter(ParameterType::Bool, RepeatKeyColumnName, QStringLiteral("repeat key column"), true),
         QStringLiteral("Uncheck to keep only the first key column."));
-    remembered(new Parameter(ParameterType::Bool, CaseSensitiveName, QStringLiteral("case sensitive"), true),
+    remembered(new Parameter(ParameterType::Bool, CaseSensitiveParameterName,
+                             QStringLiteral("case sensitive"), true),
                QStringLiteral("Check for case sensitive text matching."));
     remembered(new Parameter(ParameterType::Selection, ConcatValueName, QStringLiteral("New row value"),
                              QStringLiteral("Omit"),
@@ -204,7 +205,7 @@ Dataset TransformConcatRows::concatVariable(const Dataset &input)
     const Parameter *matches = parameter(MatchesName);
     const Parameter *value = parameter(ValueName);
     const Parameter *concatValue = parameter(ConcatValueName);
-    const Parameter *caseSensitive = parameter(CaseSensitiveName);
+    const Parameter *caseSensitive = parameter(CaseSensitiveParameterName);
     if (!whileOrUntil || !matches || !value || !concatValue || !caseSensitive)
         return Dataset();
 
@@ -265,7 +266,7 @@ Dataset TransformConcatRows::concatByKey(const Dataset &input)
 {
     const Parameter *keyColumn = parameter(KeyColumnName);
     const Parameter *repeatKeyColumn = parameter(RepeatKeyColumnName);
-    const Parameter *caseSensitive = parameter(CaseSensitiveName);
+    const Parameter *caseSensitive = parameter(CaseSensitiveParameterName);
     if (!keyColumn || !repeatKeyColumn || !caseSensitive)
         return Dataset();
     const int keyNumber = keyColumn->columnIndexValue();
@@ -321,6 +322,6 @@ QList<QPair<QString, bool>> TransformConcatRows::parameterEnabledStates() const
     const int index = mode->selectionIndex();
     return {{RowsName, index == Fixed},           {WhileOrUntilName, index == Variable},
             {MatchesName, index == Variable},     {ValueName, index == Variable},
-            {ConcatValueName, index == Variable}, {CaseSensitiveName, index != Fixed},
+            {ConcatValueName, index == Variable}, {CaseSensitiveParameterName, index != Fixed},
             {KeyColumnName, index == ByKey},      {RepeatKeyColumnName, index == ByKey}};
 }

@@ -9,10 +9,8 @@
 
 namespace {
 
-const QString ColumnsName = QStringLiteral("Columns");
 const QString MatchTypeName = QStringLiteral("Match_Type");
 const QString FuzzinessName = QStringLiteral("Fuzziness");
-const QString CaseSensitiveName = QStringLiteral("Case_Sensitive");
 const QString IgnoreSpacesName = QStringLiteral("Ignore_Spaces");
 const QString IgnorePunctuationName = QStringLiteral("Ignore_Punctuation");
 const QString DedupeModeName = QStringLiteral("Dedupe_Mode");
@@ -37,7 +35,8 @@ void TransformDedupe::defineParameters(const QList<UpstreamNode *> &upstream, bo
     Transform::defineParameters(upstream, remember);
     UpstreamNode *input = upstream.isEmpty() ? nullptr : upstream.first();
 
-    addParameter(new Parameter(ParameterType::Columns, ColumnsName, QStringLiteral("Columns"), input));
+    addParameter(
+        new Parameter(ParameterType::Columns, ColumnsParameterName, QStringLiteral("Columns"), input));
 
     auto *matchType = new Parameter(ParameterType::Selection, MatchTypeName, QStringLiteral("Matching"),
                                     QStringLiteral("Exact"),
@@ -66,7 +65,7 @@ void TransformDedupe::defineParameters(const QList<UpstreamNode *> &upstream, bo
     const QList<Parameter *> remembered {
         matchType,
         fuzziness,
-        boolParameter(CaseSensitiveName, QStringLiteral("case sensitive"), true,
+        boolParameter(CaseSensitiveParameterName, QStringLiteral("case sensitive"), true,
                       QStringLiteral("Check for case sensitive matching.")),
         boolParameter(IgnoreSpacesName, QStringLiteral("ignore whitespace"), false,
                       QStringLiteral("Check to ignore whitespace when matching.")),
@@ -88,10 +87,10 @@ Transform *TransformDedupe::clone() const
 Dataset TransformDedupe::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
     Q_UNUSED(error)
-    const Parameter *columns = parameter(ColumnsName);
+    const Parameter *columns = parameter(ColumnsParameterName);
     const Parameter *matchType = parameter(MatchTypeName);
     const Parameter *fuzziness = parameter(FuzzinessName);
-    const Parameter *caseSensitive = parameter(CaseSensitiveName);
+    const Parameter *caseSensitive = parameter(CaseSensitiveParameterName);
     const Parameter *ignoreSpaces = parameter(IgnoreSpacesName);
     const Parameter *ignorePunctuation = parameter(IgnorePunctuationName);
     const Parameter *mode = parameter(DedupeModeName);
@@ -135,12 +134,12 @@ QString TransformDedupe::description() const
 
 QString TransformDedupe::caseSensitiveParameterName() const
 {
-    return CaseSensitiveName;
+    return CaseSensitiveParameterName;
 }
 
 QString TransformDedupe::columnsParameterName() const
 {
-    return ColumnsName;
+    return ColumnsParameterName;
 }
 
 QString TransformDedupe::matchTypeParameterName() const

@@ -9,7 +9,7 @@
 namespace {
 
 const QString NumRowsName = QStringLiteral("Num_Rows");
-const QString ModeName = QStringLiteral("Mode");
+const QString HeaderModeName = QStringLiteral("Mode");
 const QString DelimiterName = QStringLiteral("Delimiter");
 
 const QString Overwrite = QStringLiteral("Overwrite");
@@ -40,7 +40,7 @@ void TransformHeader::defineParameters(const QList<UpstreamNode *> &upstream, bo
     rememberParameter(remember, numRows);
     addParameter(numRows);
 
-    auto *mode = new Parameter(ParameterType::Selection, ModeName, QStringLiteral("Existing header"),
+    auto *mode = new Parameter(ParameterType::Selection, HeaderModeName, QStringLiteral("Existing header"),
                                Overwrite, QStringList {Overwrite, Append});
     mode->setToolTip(QStringLiteral("Whether to overwrite or append to the existing header."));
     rememberParameter(remember, mode);
@@ -64,7 +64,7 @@ Dataset TransformHeader::execute(const QList<UpstreamNode *> &upstream, bool *er
 {
     Q_UNUSED(error)
     const Parameter *numRows = parameter(NumRowsName);
-    const Parameter *mode = parameter(ModeName);
+    const Parameter *mode = parameter(HeaderModeName);
     const Parameter *delimiter = parameter(DelimiterName);
     if (upstream.size() != 1 || !numRows || !mode || !delimiter)
         return Dataset();
@@ -117,7 +117,7 @@ QString TransformHeader::description() const
 QList<QPair<QString, bool>> TransformHeader::parameterEnabledStates() const
 {
     const Parameter *numRows = parameter(NumRowsName);
-    const Parameter *mode = parameter(ModeName);
+    const Parameter *mode = parameter(HeaderModeName);
     if (!numRows || !mode)
         return {};
     return {{DelimiterName, mode->selectionText() == Append || numRows->intValue() > 1}};

@@ -3,11 +3,11 @@
 #include "core/numbers.h"
 #include "transforms/counttext.h"
 #include "transforms/parameter.h"
+#include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 
 namespace {
 
-const QString NewNameName = QStringLiteral("New_Name");
 const QString StartAtName = QStringLiteral("Start_At");
 const QString IncrementName = QStringLiteral("Increment");
 const QString EveryName = QStringLiteral("Every");
@@ -41,8 +41,8 @@ void TransformRowNum::defineParameters(const QList<UpstreamNode *> &upstream, bo
 {
     Transform::defineParameters(upstream, remember);
 
-    auto *newName
-        = new Parameter(ParameterType::Text, NewNameName, QStringLiteral("New column name"), displayName());
+    auto *newName = new Parameter(ParameterType::Text, NewNameParameterName,
+                                  QStringLiteral("New column name"), displayName());
     newName->setToolTip(QStringLiteral("The name for the new column."));
     addParameter(newName);
 
@@ -71,7 +71,7 @@ Dataset TransformRowNum::execute(const QList<UpstreamNode *> &upstream, bool *er
     if (upstream.size() != 1)
         return Dataset();
     const Dataset &input = upstream.first()->dataset();
-    const Parameter *newName = parameter(NewNameName);
+    const Parameter *newName = parameter(NewNameParameterName);
     const Parameter *startAt = parameter(StartAtName);
     const Parameter *increment = parameter(IncrementName);
     const Parameter *every = parameter(EveryName);

@@ -24,8 +24,8 @@ const QString MaximumTypeName = QStringLiteral("Maximum_Missing_type");
 const QString MaximumIntName = QStringLiteral("User_Define_Maximum_Missing_Int");
 const QString MaximumDateName = QStringLiteral("User_Define_Maximum_Missing_Date");
 const QString OrderName = QStringLiteral("Order");
-const QString AsName = QStringLiteral("As_Name");
-const QString UserDefinedRowValueName = QStringLiteral("User_Defined_Row_Value");
+const QString SequenceAsName = QStringLiteral("As_Name");
+const QString SequenceUserDefinedRowValueName = QStringLiteral("User_Defined_Row_Value");
 
 // Selection indexes.
 enum How { MissingIntegers = 0, MissingDates = 1 };
@@ -106,11 +106,12 @@ void TransformSequence::defineParameters(const QList<UpstreamNode *> &upstream, 
     add(selection(OrderName, QStringLiteral("Order"), {"Ascending", "Descending"},
                   QStringLiteral("The order to sort results using the selected column.")));
     add(selection(
-        AsName, QStringLiteral("New values"), {"Blank", "Copy from above", "Copy from below", "User defined"},
+        SequenceAsName, QStringLiteral("New values"),
+        {"Blank", "Copy from above", "Copy from below", "User defined"},
         QStringLiteral("Whether to add new values as blank, copied from the original row above, copied "
                        "from the original row below or user defined.")));
 
-    auto *userValue = new Parameter(ParameterType::Text, UserDefinedRowValueName,
+    auto *userValue = new Parameter(ParameterType::Text, SequenceUserDefinedRowValueName,
                                     QStringLiteral("With value"), QStringLiteral("0"));
     userValue->setToolTip(QStringLiteral("The user defined value for new values."));
     add(userValue);
@@ -134,8 +135,8 @@ Dataset TransformSequence::execute(const QList<UpstreamNode *> &upstream, bool *
     const Parameter *maximumInt = parameter(MaximumIntName);
     const Parameter *maximumDate = parameter(MaximumDateName);
     const Parameter *order = parameter(OrderName);
-    const Parameter *as = parameter(AsName);
-    const Parameter *userValue = parameter(UserDefinedRowValueName);
+    const Parameter *as = parameter(SequenceAsName);
+    const Parameter *userValue = parameter(SequenceUserDefinedRowValueName);
 
     const Dataset &input = upstream.first()->dataset();
     Dataset result = input;
@@ -340,7 +341,7 @@ QList<QPair<QString, bool>> TransformSequence::parameterEnabledStates() const
         states.append({MinimumDateName, dates && userMinimum});
         states.append({MaximumDateName, dates && userMaximum});
     }
-    if (const Parameter *as = parameter(AsName))
-        states.append({UserDefinedRowValueName, as->selectionIndex() == UserDefinedValue});
+    if (const Parameter *as = parameter(SequenceAsName))
+        states.append({SequenceUserDefinedRowValueName, as->selectionIndex() == UserDefinedValue});
     return states;
 }

@@ -4,6 +4,7 @@
 #include "transforms/filterterms.h"
 #include "transforms/parameter.h"
 #include "transforms/row/rowcondition.h"
+#include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 
 #include <cstdlib>
@@ -21,7 +22,6 @@ const QString ToColumnName = QStringLiteral("To_Column");
 const QString ToOperationName = QStringLiteral("To_Operation");
 const QString ToValueName = QStringLiteral("To_Value");
 const QString ToIncludeLastName = QStringLiteral("To_Include_Last");
-const QString CaseSensitiveName = QStringLiteral("Case_Sensitive");
 
 // Selection indexes of "From_Mode" and "To_Mode".
 enum FromMode { FromStart = 0, FromFirstMatch = 1, FromLastMatch = 2 };
@@ -105,7 +105,8 @@ void TransformSlice::defineParameters(const QList<UpstreamNode *> &upstream, boo
         new Parameter(ParameterType::Bool, ToIncludeLastName, QStringLiteral("include 'To' row"), true),
         QStringLiteral("Check to include the 'To' row in the slice."));
 
-    remembered(new Parameter(ParameterType::Bool, CaseSensitiveName, QStringLiteral("case sensitive"), true),
+    remembered(new Parameter(ParameterType::Bool, CaseSensitiveParameterName,
+                             QStringLiteral("case sensitive"), true),
                QStringLiteral("Check for case sensitive text matching."));
 }
 
@@ -128,7 +129,7 @@ Dataset TransformSlice::execute(const QList<UpstreamNode *> &upstream, bool *err
     const Parameter *toOperation = parameter(ToOperationName);
     const Parameter *toValue = parameter(ToValueName);
     const Parameter *toIncludeLast = parameter(ToIncludeLastName);
-    const Parameter *caseSensitive = parameter(CaseSensitiveName);
+    const Parameter *caseSensitive = parameter(CaseSensitiveParameterName);
     if (upstream.size() != 1 || !keepRemove || !fromMode || !fromColumn || !fromOperation || !fromValue
         || !fromIncludeFirst || !toMode || !toColumn || !toOperation || !toValue || !toIncludeLast
         || !caseSensitive)

@@ -3,12 +3,12 @@
 #include "core/numbers.h"
 #include "transforms/counttext.h"
 #include "transforms/parameter.h"
+#include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 
 namespace {
 
 const QString SplitRowsName = QStringLiteral("Split_Rows");
-const QString CaseSensitiveName = QStringLiteral("Case_Sensitive");
 
 } // namespace
 
@@ -31,8 +31,8 @@ void TransformSplitRows::defineParameters(const QList<UpstreamNode *> &upstream,
 
     addParameter(new Parameter(ParameterType::SplitRows, SplitRowsName, QStringLiteral("Split Rows"), input));
 
-    auto *caseSensitive
-        = new Parameter(ParameterType::Bool, CaseSensitiveName, QStringLiteral("case sensitive"), true);
+    auto *caseSensitive = new Parameter(ParameterType::Bool, CaseSensitiveParameterName,
+                                        QStringLiteral("case sensitive"), true);
     caseSensitive->setToolTip(QStringLiteral("Check for case sensitive text matching."));
     rememberParameter(remember, caseSensitive);
     addParameter(caseSensitive);
@@ -47,7 +47,7 @@ Dataset TransformSplitRows::execute(const QList<UpstreamNode *> &upstream, bool 
 {
     Q_UNUSED(error)
     const Parameter *splitRows = parameter(SplitRowsName);
-    const Parameter *caseSensitive = parameter(CaseSensitiveName);
+    const Parameter *caseSensitive = parameter(CaseSensitiveParameterName);
     if (upstream.size() != 1 || !splitRows || !caseSensitive)
         return Dataset();
 
@@ -104,5 +104,5 @@ QList<QPair<QString, bool>> TransformSplitRows::parameterEnabledStates() const
     if (!splitRows)
         return {};
     const bool everyNColumns = splitRows->splitRowsValue().mode == int(SplitRowsMode::EveryNColumns);
-    return {{CaseSensitiveName, !everyNColumns}};
+    return {{CaseSensitiveParameterName, !everyNColumns}};
 }

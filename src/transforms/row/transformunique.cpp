@@ -23,7 +23,6 @@ const QString ColumnOptionsName = QStringLiteral("Column_Options");
 const QString DelimName = QStringLiteral("Delim");
 const QString ConcatIgnoreEmptyName = QStringLiteral("Concat_Ignore_Empty");
 const QString CountName = QStringLiteral("Count");
-const QString CaseSensitiveName = QStringLiteral("Case_Sensitive");
 
 bool hasOption(const QList<ColumnOption> &options, std::initializer_list<Aggregation> wanted)
 {
@@ -225,7 +224,7 @@ void TransformUnique::defineParameters(const QList<UpstreamNode *> &upstream, bo
         boolParameter(CountName, QStringLiteral("add count column"), false,
                       QStringLiteral("Check to add an additional column that counts the number of rows that "
                                      "have been replaced with one unique row.")),
-        boolParameter(CaseSensitiveName, QStringLiteral("case sensitive"), true,
+        boolParameter(CaseSensitiveParameterName, QStringLiteral("case sensitive"), true,
                       QStringLiteral("Check for case sensitive '%1' matching.")
                           .arg(aggregationName(Aggregation::KeepUnique))),
         drilldownParameter()};
@@ -247,7 +246,7 @@ Dataset TransformUnique::execute(const QList<UpstreamNode *> &upstream, bool *er
     const Parameter *delim = parameter(DelimName);
     const Parameter *concatIgnoreEmpty = parameter(ConcatIgnoreEmptyName);
     const Parameter *count = parameter(CountName);
-    const Parameter *caseSensitive = parameter(CaseSensitiveName);
+    const Parameter *caseSensitive = parameter(CaseSensitiveParameterName);
     const Parameter *drilldown = parameter(DrilldownParameterName);
     if (upstream.size() != 1 || !optionsParameter || !delim || !concatIgnoreEmpty || !count || !caseSensitive
         || !drilldown)

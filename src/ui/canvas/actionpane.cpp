@@ -33,7 +33,7 @@
 namespace {
 
 const QString balloonTitleFilter = QStringLiteral("Find transforms");
-constexpr int tipDurationMs = 20000;
+constexpr int actionTipDurationMs = 20000;
 
 QColor roleColor(int role)
 {
@@ -347,7 +347,7 @@ void ActionPaneWidgets::showInputTip()
         QStringLiteral("Click an input button to add your dataset (or drag the file(s) onto the "
                        "Center pane).\nCSV/Excel/fixed width/JSON/plain text/TSV/vCard/XML formats "
                        "are supported."),
-        QString(), tipDurationMs);
+        QString(), actionTipDurationMs);
 }
 
 void ActionPaneWidgets::updateColors()
@@ -416,12 +416,12 @@ void ActionPaneWidgets::updateSelection(const QList<Node *> &nodes, const QList<
         showBalloonTipOnce(m_advancedBox, scrollArea(), SettingsKey::tipAdvancedTransform,
                            QStringLiteral("Advanced transforms"),
                            QStringLiteral("Check to show all transforms, including advanced."), QString(),
-                           tipDurationMs);
+                           actionTipDurationMs);
     showBalloonTipOnce(
         m_keywordFilter, scrollArea(), SettingsKey::tipFilterTransform, balloonTitleFilter,
         QStringLiteral("Type keywords in the transforms filter to find the right transform (%1).")
             .arg(QKeySequence(QStringLiteral("Ctrl+K")).toString(QKeySequence::PortableText)),
-        QString(), tipDurationMs);
+        QString(), actionTipDurationMs);
 }
 
 void ActionPaneWidgets::onTransformButtonClicked()

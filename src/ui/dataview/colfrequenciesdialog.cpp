@@ -28,7 +28,7 @@
 
 namespace {
 
-const QString geometryKey = QStringLiteral("col_frequencies_window_geometry");
+const QString colFrequenciesGeometryKey = QStringLiteral("col_frequencies_window_geometry");
 const QString notAvailable = QStringLiteral("N/A");
 
 QString countText(qint64 count)
@@ -207,7 +207,7 @@ ColFrequenciesDialog::ColFrequenciesDialog(QWidget *parent, DataTableModel *mode
             &ColFrequenciesDialog::onFrequenciesPercentageToggled);
     connect(m_includeDatesCheckBox, &QCheckBox::toggled, this, &ColFrequenciesDialog::onIncludeDatesToggled);
     connect(m_includeStatsCheckBox, &QCheckBox::toggled, this, &ColFrequenciesDialog::onIncludeStatsToggled);
-    restoreWindowGeometry(this, geometryKey, true);
+    restoreWindowGeometry(this, colFrequenciesGeometryKey, true);
 }
 
 ColFrequenciesDialog::~ColFrequenciesDialog()
@@ -216,7 +216,7 @@ ColFrequenciesDialog::~ColFrequenciesDialog()
     settings->setNumColFrequences(m_numFrequenciesSpinBox->value());
     settings->setShowBarsInColFrequencies(m_showFrequencyBarsCheckBox->isChecked());
     settings->setShowPercentagesInColFrquencies(m_frequenciesPercentageCheckBox->isChecked());
-    saveWindowGeometry(this, geometryKey);
+    saveWindowGeometry(this, colFrequenciesGeometryKey);
 }
 
 int ColFrequenciesDialog::currentColumn() const

@@ -31,7 +31,7 @@
 
 namespace {
 
-const QString geometryKey = QStringLiteral("compare_data_window_geometry");
+const QString compareDatasetsGeometryKey = QStringLiteral("compare_data_window_geometry");
 
 enum CompareBy { ByRowNumbers = 0, ByKeyColumns = 1 };
 enum Show { ShowAll = 0, OnlyMatches = 1, OnlyDifferences = 2 };
@@ -230,7 +230,7 @@ CompareDatasetsDialog::CompareDatasetsDialog(QWidget *parent, const QList<Node *
 
     onChangeCompareBy();
     updateNavigationButtons();
-    restoreWindowGeometry(this, geometryKey, false);
+    restoreWindowGeometry(this, compareDatasetsGeometryKey, false);
 }
 
 CompareDatasetsDialog::~CompareDatasetsDialog()
@@ -242,7 +242,7 @@ CompareDatasetsDialog::~CompareDatasetsDialog()
     settings->setCompareDataCaseSensitive(m_caseSensitiveCheckBox->isChecked());
     settings->setCompareDataSyncVert(m_syncVertScrollCheckBox->isChecked());
     settings->setCompareDataSyncHoriz(m_syncHorizScrollCheckBox->isChecked());
-    saveWindowGeometry(this, geometryKey);
+    saveWindowGeometry(this, compareDatasetsGeometryKey);
     // The tables and the strip read the datasets, which go before the child widgets do.
     delete m_diffsOverview;
     delete m_leftDataTableView;

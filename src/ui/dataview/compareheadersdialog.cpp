@@ -22,10 +22,10 @@
 
 namespace {
 
-const QString geometryKey = QStringLiteral("compare_headers_window_geometry");
+const QString compareHeadersGeometryKey = QStringLiteral("compare_headers_window_geometry");
 
-enum CompareBy { ByName = 0, ByIndex = 1 };
-enum Show { ShowAll = 0, OnlyMatches = 1, OnlyDifferences = 2 };
+enum HeaderCompareBy { ByName = 0, ByIndex = 1 };
+enum HeaderShow { ShowAllHeaders = 0, OnlyMatchingHeaders = 1, OnlyDifferingHeaders = 2 };
 
 QTableWidgetItem *headerItem(const QString &text, const QString &toolTip)
 {
@@ -102,14 +102,14 @@ CompareHeadersDialog::CompareHeadersDialog(QWidget *parent, const QList<Node *> 
             &CompareHeadersDialog::onChangeShow);
     connect(m_colorButton, &ColorButton::colorChanged, this, &CompareHeadersDialog::onChangeColor);
     onChangeCompareBy();
-    restoreWindowGeometry(this, geometryKey, false);
+    restoreWindowGeometry(this, compareHeadersGeometryKey, false);
 }
 
 CompareHeadersDialog::~CompareHeadersDialog()
 {
     appSettings()->setCompareHeadersByIndex(m_byCombo->currentIndex());
     appSettings()->setCompareHeadersShowIndex(m_showCombo->currentIndex());
-    saveWindowGeometry(this, geometryKey);
+    saveWindowGeometry(this, compareHeadersGeometryKey);
 }
 
 QString CompareHeadersDialog::differencesText() const
@@ -220,7 +220,7 @@ void CompareHeadersDialog::onChangeShow()
     for (int row = 0; row < m_tableWidget->rowCount(); ++row) {
         const bool different = m_differentRows.contains(row);
         m_tableWidget->setRowHidden(
-            row, (show == OnlyMatches && different) || (show == OnlyDifferences && !different));
+            row, (show == OnlyMatchingHeaders && different) || (show == OnlyDifferingHeaders && !different));
     }
 }
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-const QString geometryKey = QStringLiteral("preview_data_window_geometry");
+const QString dataPreviewGeometryKey = QStringLiteral("preview_data_window_geometry");
 
 } // namespace
 
@@ -30,7 +30,7 @@ DataPreviewDialog::DataPreviewDialog(QWidget *parent, const QPoint &globalPos, c
     layout->addWidget(m_tableView);
     setWindowTitle(QStringLiteral("%1 - Data Preview").arg(name));
     m_tableView->setDataset(dataset, nullptr, nullptr);
-    restoreWindowGeometry(this, geometryKey, false);
+    restoreWindowGeometry(this, dataPreviewGeometryKey, false);
     move(globalPos);
     for (const QKeySequence &key : {QKeySequence(Qt::Key_NumberSign), QKeySequence(Qt::Key_Equal)}) {
         auto *shortcut = new QShortcut(key, this);
@@ -41,7 +41,7 @@ DataPreviewDialog::DataPreviewDialog(QWidget *parent, const QPoint &globalPos, c
 
 DataPreviewDialog::~DataPreviewDialog()
 {
-    saveWindowGeometry(this, geometryKey);
+    saveWindowGeometry(this, dataPreviewGeometryKey);
 }
 
 void DataPreviewDialog::showEvent(QShowEvent *event)

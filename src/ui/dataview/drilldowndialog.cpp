@@ -14,7 +14,7 @@
 
 namespace {
 
-const QString geometryKey = QStringLiteral("drilldown_window_geometry");
+const QString drilldownGeometryKey = QStringLiteral("drilldown_window_geometry");
 
 } // namespace
 
@@ -50,12 +50,12 @@ DrilldownDialog::DrilldownDialog(QWidget *parent, const Dataset *source, const Q
         m_rows = sourceRowsDataset(*source, sourceRows, &labels);
     m_tableView->setDataset(&m_rows, nullptr, nullptr);
     m_tableView->dataTableModel()->setRowLabels(labels);
-    restoreWindowGeometry(this, geometryKey, false);
+    restoreWindowGeometry(this, drilldownGeometryKey, false);
 }
 
 DrilldownDialog::~DrilldownDialog()
 {
-    saveWindowGeometry(this, geometryKey);
+    saveWindowGeometry(this, drilldownGeometryKey);
     // The table reads the rows, which go before the child widgets do.
     delete m_tableView;
 }

@@ -18,7 +18,7 @@
 
 namespace {
 
-const QString geometryKey = QStringLiteral("drilldown_duplicates_window_geometry");
+const QString drilldownDuplicatesGeometryKey = QStringLiteral("drilldown_duplicates_window_geometry");
 
 // Sorts the count column by its number, whichever way the user sorts.
 class CountItem : public QTreeWidgetItem
@@ -104,12 +104,12 @@ DrilldownDuplicatesDialog::DrilldownDuplicatesDialog(QWidget *parent, const Data
     onItemSelectionChanged();
     connect(m_treeWidget, &QTreeWidget::itemSelectionChanged, this,
             &DrilldownDuplicatesDialog::onItemSelectionChanged);
-    restoreWindowGeometry(this, geometryKey, false);
+    restoreWindowGeometry(this, drilldownDuplicatesGeometryKey, false);
 }
 
 DrilldownDuplicatesDialog::~DrilldownDuplicatesDialog()
 {
-    saveWindowGeometry(this, geometryKey);
+    saveWindowGeometry(this, drilldownDuplicatesGeometryKey);
     // The table reads the rows, which go before the child widgets do.
     delete m_tableView;
 }

@@ -38,7 +38,7 @@
 
 namespace {
 
-const QString geometryKey = QStringLiteral("explore_duplicates_window_geometry");
+const QString exploreDuplicatesGeometryKey = QStringLiteral("explore_duplicates_window_geometry");
 const QString pressRun = QStringLiteral("Press the 'Run' button");
 constexpr int closenessColumn = 2;
 constexpr int duplicateColumn = 3;
@@ -231,13 +231,13 @@ ExploreDuplicatesDialog::ExploreDuplicatesDialog(QWidget *parent, const Dataset 
             &ExploreDuplicatesDialog::onHideUncheckedChanged);
     connect(m_hideNonDupeRowsCheckBox, &QCheckBox::toggled, this,
             &ExploreDuplicatesDialog::onHideNonDupeRowsChanged);
-    restoreWindowGeometry(this, geometryKey, false);
+    restoreWindowGeometry(this, exploreDuplicatesGeometryKey, false);
     QTimer::singleShot(1000, this, &ExploreDuplicatesDialog::onRunTip);
 }
 
 ExploreDuplicatesDialog::~ExploreDuplicatesDialog()
 {
-    saveWindowGeometry(this, geometryKey);
+    saveWindowGeometry(this, exploreDuplicatesGeometryKey);
     // The table reads the result, which goes before the child widgets do.
     delete m_tableView;
 }

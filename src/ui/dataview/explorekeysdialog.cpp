@@ -25,7 +25,7 @@
 
 namespace {
 
-const QString geometryKey = QStringLiteral("explore_keys_window_geometry");
+const QString exploreKeysGeometryKey = QStringLiteral("explore_keys_window_geometry");
 const QColor unmatchedBackground(0xffc6c6);
 
 enum ShowKeys { AllKeys = 0, OnlyMatching = 1, OnlyNonMatching = 2 };
@@ -195,14 +195,14 @@ ExploreKeysDialog::ExploreKeysDialog(QWidget *parent, Node *topNode, int topColu
 
     onUpdateResults();
     onToggleDuplicates();
-    restoreWindowGeometry(this, geometryKey, false);
+    restoreWindowGeometry(this, exploreKeysGeometryKey, false);
 }
 
 ExploreKeysDialog::~ExploreKeysDialog()
 {
     appSettings()->setExploreKeysWindowIndex(m_showMatchesComboBox->currentIndex());
     appSettings()->setExploreKeysShowDuplicates(m_duplicatesCheckBox->isChecked());
-    saveWindowGeometry(this, geometryKey);
+    saveWindowGeometry(this, exploreKeysGeometryKey);
 }
 
 int ExploreKeysDialog::topColumnIndex() const

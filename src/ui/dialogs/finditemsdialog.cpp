@@ -20,10 +20,10 @@
 
 namespace {
 
-const QString geometryKey = QStringLiteral("find_items_window_geometry");
+const QString findItemsGeometryKey = QStringLiteral("find_items_window_geometry");
 
-QCheckBox *makeCheckBox(QWidget *parent, QHBoxLayout *row, const char *objectName, const QString &text,
-                        const QString &toolTip, bool checked)
+QCheckBox *makeRowCheckBox(QWidget *parent, QHBoxLayout *row, const char *objectName, const QString &text,
+                           const QString &toolTip, bool checked)
 {
     auto *box = new QCheckBox(text, parent);
     box->setObjectName(QLatin1String(objectName));
@@ -74,51 +74,54 @@ FindItemsDialog::FindItemsDialog(QWidget *parent, GraphScene *scene)
     form->addRow(tr("Find:"), findRow);
 
     auto *inRow = new QHBoxLayout;
-    m_inNamesCheckBox = makeCheckBox(this, inRow, "m_inNamesCheckBox", tr("names"),
-                                     tr("Check to match in item names."), settings->findInNames());
-    m_inIdsCheckBox = makeCheckBox(this, inRow, "m_inIdsCheckBox", tr("ids"),
-                                   tr("Check to match in item ids. Matches as text.\nE.g. '7' matches '7', "
-                                      "'17' and '71'."),
-                                   settings->findInIds());
-    m_inCommentsCheckBox = makeCheckBox(this, inRow, "m_inCommentsCheckBox", tr("comments"),
-                                        tr("Check to match in item comments."), settings->findInComments());
-    m_inOptionsCheckBox = makeCheckBox(this, inRow, "m_inOptionsCheckBox", tr("option values"),
-                                       tr("Check to match in item option values. \nOptions are matched using "
-                                          "the text version of the values shown in the 'Details' tab."),
-                                       settings->findInOptions());
+    m_inNamesCheckBox = makeRowCheckBox(this, inRow, "m_inNamesCheckBox", tr("names"),
+                                        tr("Check to match in item names."), settings->findInNames());
+    m_inIdsCheckBox
+        = makeRowCheckBox(this, inRow, "m_inIdsCheckBox", tr("ids"),
+                          tr("Check to match in item ids. Matches as text.\nE.g. '7' matches '7', "
+                             "'17' and '71'."),
+                          settings->findInIds());
+    m_inCommentsCheckBox
+        = makeRowCheckBox(this, inRow, "m_inCommentsCheckBox", tr("comments"),
+                          tr("Check to match in item comments."), settings->findInComments());
+    m_inOptionsCheckBox
+        = makeRowCheckBox(this, inRow, "m_inOptionsCheckBox", tr("option values"),
+                          tr("Check to match in item option values. \nOptions are matched using "
+                             "the text version of the values shown in the 'Details' tab."),
+                          settings->findInOptions());
     m_inColNamesCheckBox
-        = makeCheckBox(this, inRow, "m_inColNamesCheckBox", tr("column names"),
-                       tr("Check to match in item column names. \nAn item is matched if 1 or "
-                          "more column names contains the 'Find' term."),
-                       settings->findInColNames());
+        = makeRowCheckBox(this, inRow, "m_inColNamesCheckBox", tr("column names"),
+                          tr("Check to match in item column names. \nAn item is matched if 1 or "
+                             "more column names contains the 'Find' term."),
+                          settings->findInColNames());
     m_inDataCheckBox
-        = makeCheckBox(this, inRow, "m_inDataCheckBox", tr("data values (slow)"),
-                       tr("Check to match in item data values. \nAn item is matched if 1 or more "
-                          "data values contains the 'Find' term.\nCan be slow for large datasets."),
-                       settings->findInData());
+        = makeRowCheckBox(this, inRow, "m_inDataCheckBox", tr("data values (slow)"),
+                          tr("Check to match in item data values. \nAn item is matched if 1 or more "
+                             "data values contains the 'Find' term.\nCan be slow for large datasets."),
+                          settings->findInData());
     inRow->addStretch();
     form->addRow(tr("In:"), inRow);
 
     auto *ofRow = new QHBoxLayout;
-    m_inputsCheckBox = makeCheckBox(this, ofRow, "m_inputsCheckBox", tr("Inputs"),
-                                    tr("Check to match in Input items."), settings->findOfInputs());
+    m_inputsCheckBox = makeRowCheckBox(this, ofRow, "m_inputsCheckBox", tr("Inputs"),
+                                       tr("Check to match in Input items."), settings->findOfInputs());
     m_transformsCheckBox
-        = makeCheckBox(this, ofRow, "m_transformsCheckBox", tr("Transforms"),
-                       tr("Check to match in Transform items."), settings->findOfTransforms());
-    m_outputsCheckBox = makeCheckBox(this, ofRow, "m_outputsCheckBox", tr("Outputs"),
-                                     tr("Check to match in Output items."), settings->findOfOutputs());
-    m_notesCheckBox = makeCheckBox(this, ofRow, "m_notesCheckBox", tr("Notes"),
-                                   tr("Check to match in Note items."), settings->findOfNotes());
+        = makeRowCheckBox(this, ofRow, "m_transformsCheckBox", tr("Transforms"),
+                          tr("Check to match in Transform items."), settings->findOfTransforms());
+    m_outputsCheckBox = makeRowCheckBox(this, ofRow, "m_outputsCheckBox", tr("Outputs"),
+                                        tr("Check to match in Output items."), settings->findOfOutputs());
+    m_notesCheckBox = makeRowCheckBox(this, ofRow, "m_notesCheckBox", tr("Notes"),
+                                      tr("Check to match in Note items."), settings->findOfNotes());
     ofRow->addStretch();
     form->addRow(tr("Of:"), ofRow);
 
     auto *optionsRow = new QHBoxLayout;
     m_zoomSelectedCheckBox
-        = makeCheckBox(this, optionsRow, "m_zoomSelectedCheckBox", tr("zoom selected"),
-                       tr("Check to zoom in on items selected."), settings->findZoomSelected());
+        = makeRowCheckBox(this, optionsRow, "m_zoomSelectedCheckBox", tr("zoom selected"),
+                          tr("Check to zoom in on items selected."), settings->findZoomSelected());
     m_caseSensitiveCheckBox
-        = makeCheckBox(this, optionsRow, "m_caseSensitiveCheckBox", tr("case sensitive"),
-                       tr("Check for case sensitive matching."), settings->findCaseSenstive());
+        = makeRowCheckBox(this, optionsRow, "m_caseSensitiveCheckBox", tr("case sensitive"),
+                          tr("Check for case sensitive matching."), settings->findCaseSenstive());
     optionsRow->addStretch();
     form->addRow(tr("Options:"), optionsRow);
 
@@ -176,7 +179,7 @@ FindItemsDialog::FindItemsDialog(QWidget *parent, GraphScene *scene)
     connect(m_selectPrevButton, &QPushButton::clicked, this, &FindItemsDialog::onSelectPrev);
     connect(m_buttonBox, &QDialogButtonBox::rejected, this, &QWidget::close);
     onUpdateButtons();
-    restoreWindowGeometry(this, geometryKey, true);
+    restoreWindowGeometry(this, findItemsGeometryKey, true);
     m_findLineEdit->updateIcons();
 }
 
@@ -197,7 +200,7 @@ FindItemsDialog::~FindItemsDialog()
     settings->setFindOfNotes(m_notesCheckBox->isChecked());
     settings->setFindZoomSelected(m_zoomSelectedCheckBox->isChecked());
     settings->setFindCaseSenstive(m_caseSensitiveCheckBox->isChecked());
-    saveWindowGeometry(this, geometryKey);
+    saveWindowGeometry(this, findItemsGeometryKey);
 }
 
 void FindItemsDialog::updateIcons()

@@ -10,7 +10,7 @@
 
 namespace {
 
-const QString geometryKey = QStringLiteral("locale_window_geometry");
+const QString localeGeometryKey = QStringLiteral("locale_window_geometry");
 
 } // namespace
 
@@ -41,12 +41,12 @@ LocaleDialog::LocaleDialog(QWidget *parent, const QLocale &locale)
     connect(m_buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_localeWidget, &LocaleWidget::changed, this, &LocaleDialog::onModified);
     connect(m_buttonBox, &QDialogButtonBox::helpRequested, this, &LocaleDialog::onHelpRequested);
-    restoreWindowGeometry(this, geometryKey, false);
+    restoreWindowGeometry(this, localeGeometryKey, false);
 }
 
 LocaleDialog::~LocaleDialog()
 {
-    saveWindowGeometry(this, geometryKey);
+    saveWindowGeometry(this, localeGeometryKey);
 }
 
 QLocale LocaleDialog::locale() const

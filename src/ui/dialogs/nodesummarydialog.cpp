@@ -37,7 +37,7 @@
 
 namespace {
 
-const QString geometryKey = QStringLiteral("item_summary_window_geometry");
+const QString nodeSummaryGeometryKey = QStringLiteral("item_summary_window_geometry");
 // Texts longer than this get their (cut) text as a tool tip.
 const int toolTipFromLength = 15;
 const int toolTipMaximum = 512;
@@ -187,7 +187,7 @@ NodeSummaryDialog::NodeSummaryDialog(QWidget *parent, GraphScene *scene)
     populate();
     connect(m_tableWidget, &QTableWidget::itemEntered, this, &NodeSummaryDialog::onItemEntered);
     connect(m_tableWidget, &QTableWidget::itemDoubleClicked, this, &NodeSummaryDialog::onItemDoubleClicked);
-    restoreWindowGeometry(this, geometryKey, false);
+    restoreWindowGeometry(this, nodeSummaryGeometryKey, false);
 }
 
 NodeSummaryDialog::~NodeSummaryDialog()
@@ -195,7 +195,7 @@ NodeSummaryDialog::~NodeSummaryDialog()
     if (m_hoveredItem)
         setItemHighlighted(m_hoveredItem, false);
     saveState();
-    saveWindowGeometry(this, geometryKey);
+    saveWindowGeometry(this, nodeSummaryGeometryKey);
 }
 
 void NodeSummaryDialog::saveState()

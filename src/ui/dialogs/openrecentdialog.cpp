@@ -24,7 +24,7 @@ namespace {
 
 enum RecentColumn { NameColumn = 0, LocationColumn = 1, LastModifiedColumn = 2 };
 
-const QString geometryKey = QStringLiteral("open_recent_window_geometry");
+const QString openRecentGeometryKey = QStringLiteral("open_recent_window_geometry");
 
 QString columnWidthKey(int column)
 {
@@ -141,7 +141,7 @@ OpenRecentDialog::OpenRecentDialog(QWidget *parent, const QStringList &recentFil
     connect(m_buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(m_buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
     updateButtonStatus();
-    restoreWindowGeometry(this, geometryKey, false);
+    restoreWindowGeometry(this, openRecentGeometryKey, false);
 }
 
 OpenRecentDialog::~OpenRecentDialog()
@@ -156,7 +156,7 @@ void OpenRecentDialog::saveState()
     settings->setOpenRecentFilter(m_lastModifiedCombo->currentIndex());
     for (int column = 0; column < 3; ++column)
         settings->setValue(columnWidthKey(column), m_listView->columnWidth(column));
-    saveWindowGeometry(this, geometryKey);
+    saveWindowGeometry(this, openRecentGeometryKey);
 }
 
 QString OpenRecentDialog::selectedFile() const

@@ -33,7 +33,7 @@
 
 namespace {
 
-const QString geometryKey = QStringLiteral("prefs_window_geometry");
+const QString preferencesGeometryKey = QStringLiteral("prefs_window_geometry");
 
 QString fontText(const QFont &font)
 {
@@ -153,12 +153,12 @@ PreferencesDialog::PreferencesDialog(QWidget *parent)
 
     loadExtensionValues();
     loadColorValues();
-    restoreWindowGeometry(this, geometryKey, true);
+    restoreWindowGeometry(this, preferencesGeometryKey, true);
 }
 
 PreferencesDialog::~PreferencesDialog()
 {
-    saveWindowGeometry(this, geometryKey);
+    saveWindowGeometry(this, preferencesGeometryKey);
 }
 
 void PreferencesDialog::buildGeneralPage()

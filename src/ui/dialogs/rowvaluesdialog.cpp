@@ -18,8 +18,8 @@
 
 namespace {
 
-QToolButton *makeButton(QWidget *parent, QHBoxLayout *row, const char *objectName, const QString &toolTip,
-                        const QString &iconFile)
+QToolButton *makeRowValuesButton(QWidget *parent, QHBoxLayout *row, const char *objectName,
+                                 const QString &toolTip, const QString &iconFile)
 {
     auto *button = new QToolButton(parent);
     button->setObjectName(QLatin1String(objectName));
@@ -72,14 +72,14 @@ RowValuesDialog::RowValuesDialog(QWidget *parent, DataTableModel *model, int row
     m_rowSpinBox->setSizePolicy(spinPolicy);
     m_rowSpinBox->setFocusPolicy(Qt::TabFocus);
     bar->addWidget(m_rowSpinBox);
-    m_firstToolButton = makeButton(this, bar, "m_firstToolButton", tr("Show first row."),
-                                   QStringLiteral("arrow-top@2x.png"));
-    m_upToolButton = makeButton(this, bar, "m_upToolButton", tr("Show previous row."),
-                                QStringLiteral("arrow-up@2x.png"));
-    m_downToolButton = makeButton(this, bar, "m_downToolButton", tr("Show next row."),
-                                  QStringLiteral("arrow-down@2x.png"));
-    m_lastToolButton
-        = makeButton(this, bar, "m_lastToolButton", tr("Show last row."), QStringLiteral("arrow-end@2x.png"));
+    m_firstToolButton = makeRowValuesButton(this, bar, "m_firstToolButton", tr("Show first row."),
+                                            QStringLiteral("arrow-top@2x.png"));
+    m_upToolButton = makeRowValuesButton(this, bar, "m_upToolButton", tr("Show previous row."),
+                                         QStringLiteral("arrow-up@2x.png"));
+    m_downToolButton = makeRowValuesButton(this, bar, "m_downToolButton", tr("Show next row."),
+                                           QStringLiteral("arrow-down@2x.png"));
+    m_lastToolButton = makeRowValuesButton(this, bar, "m_lastToolButton", tr("Show last row."),
+                                           QStringLiteral("arrow-end@2x.png"));
     m_tableWidget = new ValuesTableWidget(this);
     m_tableWidget->setObjectName(QStringLiteral("m_tableWidget"));
     m_tableWidget->setColumnCount(2);

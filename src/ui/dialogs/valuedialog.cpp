@@ -16,10 +16,10 @@
 
 namespace {
 
-const QString geometryKey = QStringLiteral("value_setting_window_geometry");
+const QString valueGeometryKey = QStringLiteral("value_setting_window_geometry");
 
-QToolButton *makeButton(QWidget *parent, QHBoxLayout *row, const char *objectName, const QString &text,
-                        const QString &toolTip, const QString &iconFile)
+QToolButton *makeValueButton(QWidget *parent, QHBoxLayout *row, const char *objectName, const QString &text,
+                             const QString &toolTip, const QString &iconFile)
 {
     auto *button = new QToolButton(parent);
     button->setObjectName(QLatin1String(objectName));
@@ -50,28 +50,30 @@ ValueDialog::ValueDialog(QWidget *parent, DataTableModel *model, const QModelInd
     layout->addLayout(buttons);
     const QString dots = QStringLiteral("...");
     m_copyButton
-        = makeButton(this, buttons, "m_copyButton", QString(), tr("Copy the value to the clipboard."),
-                     QStringLiteral("clipboard-arrow-right-circle_2@2x.png"));
-    m_showWhitespaceButton = makeButton(this, buttons, "m_showWhitespaceButton", QString(),
-                                        invisibleCharactersHelp(), QStringLiteral("eye@2x.png"));
+        = makeValueButton(this, buttons, "m_copyButton", QString(), tr("Copy the value to the clipboard."),
+                          QStringLiteral("clipboard-arrow-right-circle_2@2x.png"));
+    m_showWhitespaceButton = makeValueButton(this, buttons, "m_showWhitespaceButton", QString(),
+                                             invisibleCharactersHelp(), QStringLiteral("eye@2x.png"));
     m_showWhitespaceButton->setCheckable(true);
     buttons->addStretch();
-    m_scrollXLeftButton = makeButton(this, buttons, "m_scrollXLeftButton", dots,
-                                     tr("Move to the first colmn."), QStringLiteral("arrow-xleft@2x.png"));
-    m_scrollLeftButton = makeButton(this, buttons, "m_scrollLeftButton", dots, tr("Move left 1 column."),
-                                    QStringLiteral("arrow-left@2x.png"));
-    m_scrollRightButton = makeButton(this, buttons, "m_scrollRightButton", dots, tr("Move right 1 column."),
-                                     QStringLiteral("arrow-right@2x.png"));
-    m_scrollXRightButton = makeButton(this, buttons, "m_scrollXRightButton", dots,
-                                      tr("Move to the last column."), QStringLiteral("arrow-xright@2x.png"));
-    m_scrollTopButton = makeButton(this, buttons, "m_scrollTopButton", dots, tr("Move to the first row."),
-                                   QStringLiteral("arrow-top@2x.png"));
-    m_scrollUpButton = makeButton(this, buttons, "m_scrollUpButton", dots, tr("Move up 1 row."),
-                                  QStringLiteral("arrow-up@2x.png"));
-    m_scrollDownButton = makeButton(this, buttons, "m_scrollDownButton", dots, tr("Move down 1 row."),
-                                    QStringLiteral("arrow-down@2x.png"));
-    m_scrollBottomButton = makeButton(this, buttons, "m_scrollBottomButton", dots,
-                                      tr("Move to the last row."), QStringLiteral("arrow-end@2x.png"));
+    m_scrollXLeftButton
+        = makeValueButton(this, buttons, "m_scrollXLeftButton", dots, tr("Move to the first colmn."),
+                          QStringLiteral("arrow-xleft@2x.png"));
+    m_scrollLeftButton = makeValueButton(this, buttons, "m_scrollLeftButton", dots, tr("Move left 1 column."),
+                                         QStringLiteral("arrow-left@2x.png"));
+    m_scrollRightButton = makeValueButton(this, buttons, "m_scrollRightButton", dots,
+                                          tr("Move right 1 column."), QStringLiteral("arrow-right@2x.png"));
+    m_scrollXRightButton
+        = makeValueButton(this, buttons, "m_scrollXRightButton", dots, tr("Move to the last column."),
+                          QStringLiteral("arrow-xright@2x.png"));
+    m_scrollTopButton = makeValueButton(this, buttons, "m_scrollTopButton", dots,
+                                        tr("Move to the first row."), QStringLiteral("arrow-top@2x.png"));
+    m_scrollUpButton = makeValueButton(this, buttons, "m_scrollUpButton", dots, tr("Move up 1 row."),
+                                       QStringLiteral("arrow-up@2x.png"));
+    m_scrollDownButton = makeValueButton(this, buttons, "m_scrollDownButton", dots, tr("Move down 1 row."),
+                                         QStringLiteral("arrow-down@2x.png"));
+    m_scrollBottomButton = makeValueButton(this, buttons, "m_scrollBottomButton", dots,
+                                           tr("Move to the last row."), QStringLiteral("arrow-end@2x.png"));
     m_textEdit = new QPlainTextEdit(this);
     m_textEdit->setObjectName(QStringLiteral("m_textEdit"));
     m_textEdit->setReadOnly(true);
@@ -96,14 +98,14 @@ ValueDialog::ValueDialog(QWidget *parent, DataTableModel *model, const QModelInd
     connect(m_scrollDownButton, &QToolButton::clicked, this, &ValueDialog::onScrollDown);
     connect(m_scrollBottomButton, &QToolButton::clicked, this, &ValueDialog::onScrollBottom);
     connect(m_buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    restoreWindowGeometry(this, geometryKey, false);
+    restoreWindowGeometry(this, valueGeometryKey, false);
     activateWindow();
 }
 
 ValueDialog::~ValueDialog()
 {
     appSettings()->setShowWhitespaceValueWindow(m_showWhitespaceButton->isChecked());
-    saveWindowGeometry(this, geometryKey);
+    saveWindowGeometry(this, valueGeometryKey);
 }
 
 void ValueDialog::onPopulateText()

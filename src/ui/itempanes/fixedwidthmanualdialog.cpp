@@ -21,7 +21,7 @@
 
 namespace {
 
-const QString geometryKey = QStringLiteral("fixed_width_window_geometry");
+const QString fixedWidthManualGeometryKey = QStringLiteral("fixed_width_window_geometry");
 constexpr int largestWidth = 9999;
 const QString adjacentHelp = QStringLiteral(
     "Select mutiple adjacent columns and click 'Merge' to merge them into 1 column.\nSelect mutiple "
@@ -151,13 +151,13 @@ FixedWidthManualDialog::FixedWidthManualDialog(QWidget *parent, const QList<int>
     connect(m_buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_buttonBox, &QDialogButtonBox::helpRequested, this, &FixedWidthManualDialog::onHelpRequested);
     onEnableButtons();
-    restoreWindowGeometry(this, geometryKey, false);
+    restoreWindowGeometry(this, fixedWidthManualGeometryKey, false);
     setWindowModified(false);
 }
 
 FixedWidthManualDialog::~FixedWidthManualDialog()
 {
-    saveWindowGeometry(this, geometryKey);
+    saveWindowGeometry(this, fixedWidthManualGeometryKey);
 }
 
 QPushButton *FixedWidthManualDialog::addActionButton(const QString &text, const QString &toolTip,

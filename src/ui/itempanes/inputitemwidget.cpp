@@ -36,7 +36,7 @@
 
 namespace {
 
-constexpr int tipDurationMs = 20000;
+constexpr int inputTipDurationMs = 20000;
 const QString longOrWideTipKey = QStringLiteral("tip_long_or_wide");
 const QString notDownstream = QStringLiteral("\nDoes not run items downstream.");
 
@@ -407,7 +407,7 @@ void InputItemWidget::onShowWideLongTip()
     const QString other = m_longWideComboBox->itemText(m_longWideComboBox->currentIndex() == 0 ? 1 : 0);
     showBalloonTipOnce(m_longWideComboBox, nullptr, longOrWideTipKey, QStringLiteral("Long or wide"),
                        QStringLiteral("Try flattening the data as '%1'.").arg(other), QString(),
-                       tipDurationMs, true, true, false);
+                       inputTipDurationMs, true, true, false);
 }
 
 // The path and the clipboard

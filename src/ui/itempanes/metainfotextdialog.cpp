@@ -15,7 +15,7 @@
 
 namespace {
 
-const QString geometryKey = QStringLiteral("meta_info_window_geometry");
+const QString metaInfoTextGeometryKey = QStringLiteral("meta_info_window_geometry");
 
 } // namespace
 
@@ -88,12 +88,12 @@ MetaInfoTextDialog::MetaInfoTextDialog(QWidget *parent, const QString &text, con
     connect(m_metaInfoComboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &MetaInfoTextDialog::onVariableSelected);
     connect(m_buttonBox, &QDialogButtonBox::helpRequested, this, &MetaInfoTextDialog::onHelpRequested);
-    restoreWindowGeometry(this, geometryKey, false);
+    restoreWindowGeometry(this, metaInfoTextGeometryKey, false);
 }
 
 MetaInfoTextDialog::~MetaInfoTextDialog()
 {
-    saveWindowGeometry(this, geometryKey);
+    saveWindowGeometry(this, metaInfoTextGeometryKey);
 }
 
 QString MetaInfoTextDialog::text() const

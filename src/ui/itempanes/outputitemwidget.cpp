@@ -39,8 +39,8 @@
 
 namespace {
 
-constexpr int tipDurationMs = 20000;
-constexpr int manualMode = 2;
+constexpr int outputTipDurationMs = 20000;
+constexpr int outputManualMode = 2;
 const char *const productName = "Morvane";
 
 QComboBox *createOptionCombo(QWidget *parent)
@@ -695,7 +695,7 @@ void OutputItemWidget::onExcelOutputFormatChanged()
         return;
     UndoScope undo(optionChangeHint(m_excelFormatsWidget));
     m_outputNode->setExcelOutput(ExcelFormatsMode(m_excelFormatsWidget->currentIndex()));
-    if (m_excelFormatsWidget->currentIndex() == manualMode)
+    if (m_excelFormatsWidget->currentIndex() == outputManualMode)
         editExcelColumnFormats();
     optionsChanged(true);
 }
@@ -741,7 +741,7 @@ void OutputItemWidget::onJsonOutputTypeChanged()
         return;
     UndoScope undo(optionChangeHint(m_jsonTypesWidget));
     m_outputNode->setJsonTypes(JsonTypesMode(m_jsonTypesWidget->currentIndex()));
-    if (m_jsonTypesWidget->currentIndex() == manualMode)
+    if (m_jsonTypesWidget->currentIndex() == outputManualMode)
         editJsonColumnTypes();
     optionsChanged(true);
 }
@@ -919,5 +919,5 @@ void OutputItemWidget::showEvent(QShowEvent *event)
             m_writeModeWidget, nullptr, QStringLiteral("tip_auto_output"), QStringLiteral("Automatic output"),
             QStringLiteral("If 'Write mode' is not 'Disabled' outputs are written automatically, "
                            "every time the dataset changes."),
-            QString(), tipDurationMs, true, true, false);
+            QString(), outputTipDurationMs, true, true, false);
 }

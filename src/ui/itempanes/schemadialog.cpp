@@ -24,10 +24,10 @@
 
 namespace {
 
-const QString geometryKey = QStringLiteral("sample_dialog_setting");
+const QString schemaGeometryKey = QStringLiteral("sample_dialog_setting");
 constexpr int nameColumn = 0;
 constexpr int missingValueColumn = 1;
-constexpr int tipDurationMs = 20000;
+constexpr int schemaTipDurationMs = 20000;
 
 QString cellText(const QTableWidget *table, int row, int column)
 {
@@ -169,13 +169,13 @@ SchemaDialog::SchemaDialog(QWidget *parent, const Schema &schema, const QStringL
         connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &SchemaDialog::onModified);
     connect(m_tableWidget, &QTableWidget::itemChanged, this, &SchemaDialog::onModified);
 
-    restoreWindowGeometry(this, geometryKey, false);
+    restoreWindowGeometry(this, schemaGeometryKey, false);
     setWindowModified(false);
 }
 
 SchemaDialog::~SchemaDialog()
 {
-    saveWindowGeometry(this, geometryKey);
+    saveWindowGeometry(this, schemaGeometryKey);
 }
 
 QToolButton *SchemaDialog::addToolButton(QHBoxLayout *row, const char *name, const QString &icon,
@@ -368,7 +368,7 @@ void SchemaDialog::onShowTip()
 {
     showBalloonTipOnce(m_tableWidget, nullptr, QStringLiteral("tip_use_schema"), QStringLiteral("Use schema"),
                        QStringLiteral("Use a schema to handle changes to columns in the input."), QString(),
-                       tipDurationMs, true, true);
+                       schemaTipDurationMs, true, true);
 }
 
 void SchemaDialog::onHelpRequested()

@@ -39,7 +39,7 @@
 
 namespace {
 
-constexpr int tipDurationMs = 20000;
+constexpr int transformTipDurationMs = 20000;
 
 // The output filter list with the entry for the extension first.
 QString exportFilters(const QString &extension)
@@ -389,7 +389,7 @@ void TransformItemWidget::onProcessChanges()
         QStringLiteral("tip_data_transform"), QStringLiteral("Transform results"),
         QStringLiteral("Transforms are carried out automatically with 'Run>Auto Run' selected.\nThe "
                        "results are shown here."),
-        QString(), tipDurationMs, true);
+        QString(), transformTipDurationMs, true);
 }
 
 void TransformItemWidget::onProcessSelected()
@@ -593,9 +593,10 @@ void TransformItemWidget::onExploreDuplicates()
 void TransformItemWidget::onShowExploreKeysTip()
 {
     if (m_exploreButton && m_exploreButton->isEnabled())
-        showBalloonTipOnce(
-            m_exploreButton, nullptr, QStringLiteral("tip_explore_keys"), QStringLiteral("Explore Keys"),
-            QStringLiteral("Click to explore keys in the two datasets."), QString(), tipDurationMs, true);
+        showBalloonTipOnce(m_exploreButton, nullptr, QStringLiteral("tip_explore_keys"),
+                           QStringLiteral("Explore Keys"),
+                           QStringLiteral("Click to explore keys in the two datasets."), QString(),
+                           transformTipDurationMs, true);
 }
 
 void TransformItemWidget::onShowDuplicatesKeyTip()
@@ -604,7 +605,7 @@ void TransformItemWidget::onShowDuplicatesKeyTip()
         showBalloonTipOnce(m_exploreButton, nullptr, QStringLiteral("tip_explore_duplicates"),
                            QStringLiteral("Explore Duplicates"),
                            QStringLiteral("Click to explore duplicate rows in the dataset."), QString(),
-                           tipDurationMs, true);
+                           transformTipDurationMs, true);
 }
 
 void TransformItemWidget::showEvent(QShowEvent *event)
@@ -618,11 +619,11 @@ void TransformItemWidget::showEvent(QShowEvent *event)
     const bool shown = first != m_parameterWidgets.cend()
         && showBalloonTipOnce(*first, nullptr, QStringLiteral("tip_edit_transform"),
                               QStringLiteral("Transform options"),
-                              QStringLiteral("Change the transform options."), QString(), tipDurationMs,
-                              true);
+                              QStringLiteral("Change the transform options."), QString(),
+                              transformTipDurationMs, true);
     if (!shown)
         showBalloonTipOnce(helpButton(), nullptr, QStringLiteral("tip_help_transform"),
                            QStringLiteral("Transform help"),
                            QStringLiteral("Click for help documentation on this transform."), QString(),
-                           tipDurationMs, true);
+                           transformTipDurationMs, true);
 }

@@ -15,7 +15,7 @@
 
 namespace {
 
-const QString documentSuffix = QStringLiteral("transform");
+const QString commandLineDocumentSuffix = QStringLiteral("transform");
 
 void appendWarnings(QList<ReportLine> &lines, const Node *node)
 {
@@ -45,12 +45,13 @@ const QList<CommandLineOptionHelp> &commandLineOptionHelp()
         {QStringLiteral("cli"), QString(),
          QStringLiteral("Run the document without a window: every input is read, every transform and output "
                         "runs, and the program ends. A .%1 document must be named.")
-             .arg(documentSuffix)},
+             .arg(commandLineDocumentSuffix)},
         {QStringLiteral("file"), QStringLiteral("alias=path"),
-         QStringLiteral("Read or write another file in place of the one the document names: every input and "
-                        "output whose alias is the one given uses the path instead. A spreadsheet's sheet "
-                        "follows the path in square brackets, e.g. \"orders.xlsx[Sheet1]\". Repeat the option "
-                        "for each alias.")},
+         QStringLiteral(
+             "Read or write another file in place of the one the document names: every input and "
+             "output whose alias is the one given uses the path instead. A spreadsheet's sheet "
+             "follows the path in square brackets, e.g. \"orders.xlsx[Sheet1]\". Repeat the option "
+             "for each alias.")},
         {QStringLiteral("verbose"), QString(),
          QStringLiteral("Report each input, each transform with an error and each output, with their "
                         "warnings, as the run ends.")},
@@ -95,7 +96,7 @@ CommandLineParse parseCommandLine(const QStringList &arguments, const QString &c
                 parse.errorText = QStringLiteral("'%1' not found").arg(argument);
                 return parse;
             }
-            if (fileSuffix(argument) != documentSuffix) {
+            if (fileSuffix(argument) != commandLineDocumentSuffix) {
                 parse.errorText = QStringLiteral("Unrecognized file suffix '%1' in '%2'")
                                       .arg(QFileInfo(argument).suffix(), argument);
                 return parse;
@@ -136,7 +137,7 @@ CommandLineParse parseCommandLine(const QStringList &arguments, const QString &c
     }
     parse.argumentsComplete = true;
     if (options.cli && options.documentPath.isEmpty())
-        parse.errorText = QStringLiteral("No .%1 file specified.").arg(documentSuffix);
+        parse.errorText = QStringLiteral("No .%1 file specified.").arg(commandLineDocumentSuffix);
     return parse;
 }
 

@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int statusMessageMs = 2000;
+constexpr int runStatusMessageMs = 2000;
 constexpr int runTipMs = 4000;
 constexpr int milestoneTipMs = 20000;
 constexpr qulonglong firstMilestoneRows = 1000000;
@@ -96,7 +96,7 @@ void MainWindow::onRunSelectedAction()
 void MainWindow::onRunStopAction()
 {
     if (m_statusBar)
-        m_statusBar->showMessage(QStringLiteral("Run stopped by user"), statusMessageMs);
+        m_statusBar->showMessage(QStringLiteral("Run stopped by user"), runStatusMessageMs);
     setStopRequested(true);
     if (!m_runAutoAction->isChecked())
         return;
@@ -219,7 +219,7 @@ void MainWindow::onUpdateRunStatus()
 
 void MainWindow::onCompletedTransforms()
 {
-    m_statusBar->showMessage(QStringLiteral("Processing completed"), statusMessageMs);
+    m_statusBar->showMessage(QStringLiteral("Processing completed"), runStatusMessageMs);
     if (m_viewTimingProfileAction->isChecked())
         updateTimingProfile();
     showMilestone();

@@ -20,7 +20,7 @@
 
 namespace {
 
-const QString geometryKey = QStringLiteral("multiple_columns_select_geometry");
+const QString columnsSelectGeometryKey = QStringLiteral("multiple_columns_select_geometry");
 const int maximumListedNames = 20;
 
 // The first names of a list, then how many more there are.
@@ -104,12 +104,12 @@ MultipleColumnsSelectDialog::MultipleColumnsSelectDialog(MultipleColumnsWidget *
     connect(applyButton(), &QPushButton::clicked, this, &MultipleColumnsSelectDialog::onApply);
 
     applyButton()->setEnabled(false);
-    restoreWindowGeometry(this, geometryKey, false);
+    restoreWindowGeometry(this, columnsSelectGeometryKey, false);
 }
 
 MultipleColumnsSelectDialog::~MultipleColumnsSelectDialog()
 {
-    saveWindowGeometry(this, geometryKey);
+    saveWindowGeometry(this, columnsSelectGeometryKey);
 }
 
 QPushButton *MultipleColumnsSelectDialog::applyButton() const

@@ -14,7 +14,7 @@
 
 namespace {
 
-const QString geometryKey = QStringLiteral("prefix_suffix_col_names_window_geometry");
+const QString prefixSuffixGeometryKey = QStringLiteral("prefix_suffix_col_names_window_geometry");
 
 } // namespace
 
@@ -57,12 +57,12 @@ PrefixSuffixDialog::PrefixSuffixDialog(RenameColumnsTableWidget *table)
             &PrefixSuffixDialog::onEdited);
     connect(m_lineEdit, &QLineEdit::textEdited, this, &PrefixSuffixDialog::onEdited);
     connect(m_ignoreAlreadyCheckBox, &QCheckBox::toggled, this, &PrefixSuffixDialog::onEdited);
-    restoreWindowGeometry(this, geometryKey, true);
+    restoreWindowGeometry(this, prefixSuffixGeometryKey, true);
 }
 
 PrefixSuffixDialog::~PrefixSuffixDialog()
 {
-    saveWindowGeometry(this, geometryKey);
+    saveWindowGeometry(this, prefixSuffixGeometryKey);
 }
 
 QSize PrefixSuffixDialog::sizeHint() const

@@ -16,7 +16,7 @@
 
 namespace {
 
-const QString geometryKey = QStringLiteral("replace_col_names_window_geometry");
+const QString replaceGeometryKey = QStringLiteral("replace_col_names_window_geometry");
 
 } // namespace
 
@@ -73,12 +73,12 @@ ReplaceDialog::ReplaceDialog(RenameColumnsTableWidget *table)
     connect(m_replaceLineEdit, &QLineEdit::textEdited, this, &ReplaceDialog::onEdited);
     connect(m_withLineEdit, &QLineEdit::textEdited, this, &ReplaceDialog::onEdited);
     connect(m_caseSensitiveCheckBox, &QCheckBox::toggled, this, &ReplaceDialog::onEdited);
-    restoreWindowGeometry(this, geometryKey, true);
+    restoreWindowGeometry(this, replaceGeometryKey, true);
 }
 
 ReplaceDialog::~ReplaceDialog()
 {
-    saveWindowGeometry(this, geometryKey);
+    saveWindowGeometry(this, replaceGeometryKey);
 }
 
 QSize ReplaceDialog::sizeHint() const

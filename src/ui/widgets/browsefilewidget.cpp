@@ -16,7 +16,7 @@
 namespace {
 
 // The answer of a cancelled file-type question while browsing.
-constexpr int unknownFileType = 11;
+constexpr int unknownFileTypeIndex = 11;
 
 QString blockedText(const QString &file)
 {
@@ -138,8 +138,8 @@ QString BrowseFileWidget::browseForInput(const QString &current)
         warnBlocked(name);
         return QString();
     }
-    const FileType type = appSettings()->inputFileType(this, name, FileType(unknownFileType), true);
-    if (type == FileType(unknownFileType))
+    const FileType type = appSettings()->inputFileType(this, name, FileType(unknownFileTypeIndex), true);
+    if (type == FileType(unknownFileTypeIndex))
         return QString();
     if (!isExcelFileType(type))
         return name;

@@ -84,7 +84,7 @@ const QStringList sheetOrder {"sheetPr",
                               "tableParts",
                               "extLst"};
 
-QString numberText(double value)
+QString xlsxNumberText(double value)
 {
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
@@ -449,7 +449,7 @@ QByteArray Writer::sheetXml(const Sheet *sheet, XlsxSheetPart *part)
                 xml.writeAttribute(QStringLiteral("min"), QString::number(first + 1));
                 xml.writeAttribute(QStringLiteral("max"), QString::number(last + 1));
                 xml.writeAttribute(QStringLiteral("width"),
-                                   numberText(record.width >= 0 ? record.width : 8.43));
+                                   xlsxNumberText(record.width >= 0 ? record.width : 8.43));
                 if (record.width >= 0)
                     xml.writeAttribute(QStringLiteral("customWidth"), QStringLiteral("1"));
                 if (record.format)
@@ -547,7 +547,7 @@ void Writer::writeSheetData(QXmlStreamWriter &xml, const PartRoot &root, const S
                 xml.writeAttribute(QStringLiteral("customFormat"), QStringLiteral("1"));
             }
             if (record->height >= 0) {
-                xml.writeAttribute(QStringLiteral("ht"), numberText(record->height));
+                xml.writeAttribute(QStringLiteral("ht"), xlsxNumberText(record->height));
                 xml.writeAttribute(QStringLiteral("customHeight"), QStringLiteral("1"));
             }
             if (record->hidden)
@@ -585,7 +585,7 @@ void Writer::writeCell(QXmlStreamWriter &xml, int row, int column, const Cell &c
             xml.writeAttribute(QStringLiteral("t"), QStringLiteral("d"));
             value = cell.text;
         } else {
-            value = numberText(number);
+            value = xlsxNumberText(number);
         }
         break;
     case CellType::String:
@@ -682,7 +682,7 @@ QByteArray Writer::stylesXml()
                                        QLatin1String(underlines[std::min(font->underline(), 4)]));
             }
             xml.writeEmptyElement(prefixed(root, "sz"));
-            xml.writeAttribute(QStringLiteral("val"), numberText(font->size()));
+            xml.writeAttribute(QStringLiteral("val"), xlsxNumberText(font->size()));
             if (font->color().kind != Color::Automatic)
                 writeColor(xml, prefixed(root, "color"), font->color());
             if (!font->name().isEmpty()) {
