@@ -14,7 +14,7 @@ namespace {
 
 // The position of the first delimiter, LF or CR from i on, or length: the rest of an unquoted
 // field, a quote included, changes nothing.
-qsizetype fieldEnd(const char *bytes, qsizetype i, qsizetype length, char delimiter)
+qsizetype unquotedFieldEnd(const char *bytes, qsizetype i, qsizetype length, char delimiter)
 {
 #ifdef __SSE2__
     const __m128i delimiters = _mm_set1_epi8(delimiter);
@@ -60,7 +60,7 @@ qsizetype RowBoundaryScanner::scan(const QByteArray &data)
             continue;
         }
         if (m_state == Unquoted) {
-            i = fieldEnd(bytes, i, length, m_delimiter);
+            i = unquotedFieldEnd(bytes, i, length, m_delimiter);
             if (i == length)
                 break;
         }

@@ -16,9 +16,9 @@
 namespace {
 
 // More threads than this wait on the one that hands the batches to the file.
-constexpr int maximumThreads = 4;
+constexpr int maximumWriterThreads = 4;
 
-struct Batch
+struct RowBatch
 {
     int first = 0;
     int end = 0;
@@ -27,7 +27,7 @@ struct Batch
     std::future<void> formatted;
 };
 
-void formatBatch(Batch &batch, const ParallelRowWriter::FormatRows &format)
+void formatRowBatch(RowBatch &batch, const ParallelRowWriter::FormatRows &format)
 {
     QBuffer buffer(&batch.bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -55,12 +55,12 @@ bool ParallelRowWriter::write(WriterFrame &frame, int rowCount, const FormatRows
 {
     const Settings &chosen = settings();
     const int threads
-        = chosen.threads > 0 ? chosen.threads : std::clamp(QThread::idealThreadCount(), 1, maximumThreads);
+        = chosen.threads > 0 ? chosen.threads : std::clamp(QThread::idealThreadCount(), 1, maximumWriterThreads);
     const int batchRows = std::max(chosen.batchRows, 1);
     const size_t mostFormatting = size_t(threads) * 2;
 
     // References to a deque's elements outlive pushes at its end and pops at its front.
-    std::deque<Batch> batches;
+    std::deque<RowBatch> batches;
     std::atomic<bool> cancelled {false};
     // Declared after what the threads use: on the way out, whether by a refused row or an error,
     // the batches not started are skipped and the pool waits for the ones being formatted.
@@ -74,13 +74,13 @@ bool ParallelRowWriter::write(WriterFrame &frame, int rowCount, const FormatRows
 
     int nextRow = 0;
     auto dispatch = [&] {
-        Batch &batch = batches.emplace_back();
+        RowBatch &batch = batches.emplace_back();
         batch.first = nextRow;
         batch.end = std::min(rowCount, nextRow + batchRows);
         nextRow = batch.end;
         auto task = std::make_shared<std::packaged_task<void()>>([&batch, &format, &cancelled] {
             if (!cancelled)
-                formatBatch(batch, format);
+                formatRowBatch(batch, format);
         });
         batch.formatted = task->get_future();
         pool.start([task] { (*task)(); });
@@ -89,7 +89,7 @@ bool ParallelRowWriter::write(WriterFrame &frame, int rowCount, const FormatRows
     while (nextRow < rowCount || !batches.empty()) {
         while (nextRow < rowCount && batches.size() < mostFormatting)
             dispatch();
-        Batch &batch = batches.front();
+        RowBatch &batch = batches.front();
         // Rethrows what a thread ran into, running out of memory above all.
         batch.formatted.get();
         for (int r = batch.first; r < batch.end; ++r) {

@@ -167,10 +167,10 @@ QString utf16(RecordReader &reader, int count)
     return end < 0 ? text : text.left(end);
 }
 
-class Reader
+class XlsReader
 {
 public:
-    Reader(Book *book, XlsSource *source, const SheetChoice &choice)
+    XlsReader(Book *book, XlsSource *source, const SheetChoice &choice)
         : m_book(book)
         , m_source(source)
         , m_choice(choice)
@@ -201,7 +201,7 @@ private:
     QVector<SheetEntry> m_sheets;
 };
 
-bool Reader::read(const QByteArray &data, QString *error)
+bool XlsReader::read(const QByteArray &data, QString *error)
 {
     if (!CompoundFile::hasSignature(data)) {
         *error = data.startsWith("PK") ? QStringLiteral("not an .xls workbook (an .xlsx file?)")
@@ -289,7 +289,7 @@ bool Reader::read(const QByteArray &data, QString *error)
     return true;
 }
 
-bool Reader::readGlobals(const QVector<Record> &records, QString *error)
+bool XlsReader::readGlobals(const QVector<Record> &records, QString *error)
 {
     m_book->clearFontsAndFormats();
     QVector<QByteArray> *carried = &m_source->globalsHead;
@@ -360,7 +360,7 @@ bool Reader::readGlobals(const QVector<Record> &records, QString *error)
     return true;
 }
 
-void Reader::readFont(const Record &record)
+void XlsReader::readFont(const Record &record)
 {
     RecordReader reader(record);
     Font *font = m_book->addFont();
@@ -379,7 +379,7 @@ void Reader::readFont(const Record &record)
     font->setSourceRecord(QString::fromLatin1(record.raw.constData(), record.raw.size()));
 }
 
-void Reader::readFormat(const Record &record)
+void XlsReader::readFormat(const Record &record)
 {
     RecordReader reader(record);
     Format *format = m_book->addFormat();
@@ -412,13 +412,13 @@ void Reader::readFormat(const Record &record)
     format->setSourceRecord(QString::fromLatin1(record.raw.constData(), record.raw.size()));
 }
 
-Format *Reader::formatAt(int index) const
+Format *XlsReader::formatAt(int index) const
 {
     Format *format = m_book->format(index);
     return format ? format : m_book->defaultFormat();
 }
 
-QString Reader::readSheet(Sheet *sheet, const QVector<Record> &records, XlsSheetSource *source)
+QString XlsReader::readSheet(Sheet *sheet, const QVector<Record> &records, XlsSheetSource *source)
 {
     QString damage;
     bool cellsSeen = false;
@@ -635,7 +635,7 @@ QString Reader::readSheet(Sheet *sheet, const QVector<Record> &records, XlsSheet
     return damage;
 }
 
-void Reader::readHyperlink(Sheet *sheet, const Record &record)
+void XlsReader::readHyperlink(Sheet *sheet, const Record &record)
 {
     RecordReader reader(record);
     Hyperlink link;
@@ -690,7 +690,7 @@ void Reader::readHyperlink(Sheet *sheet, const Record &record)
 bool readXls(Book *book, const QByteArray &data, QString *error, const SheetChoice &choice)
 {
     auto source = std::make_unique<XlsSource>();
-    Reader reader(book, source.get(), choice);
+    XlsReader reader(book, source.get(), choice);
     if (!reader.read(data, error))
         return false;
     book->setSource(std::move(source));

@@ -51,10 +51,10 @@ QByteArray bof(quint16 kind)
     return data.data();
 }
 
-class Writer
+class XlsWriter
 {
 public:
-    Writer(const Book &book, const XlsSource *source)
+    XlsWriter(const Book &book, const XlsSource *source)
         : m_book(book)
         , m_source(source)
     { }
@@ -79,7 +79,7 @@ private:
     quint32 m_stringReferences = 0;
 };
 
-int Writer::stringIndex(const QString &text)
+int XlsWriter::stringIndex(const QString &text)
 {
     ++m_stringReferences;
     const auto it = m_stringIndexes.constFind(text);
@@ -90,7 +90,7 @@ int Writer::stringIndex(const QString &text)
     return m_strings.size() - 1;
 }
 
-int Writer::formatIndex(const Format *format) const
+int XlsWriter::formatIndex(const Format *format) const
 {
     const int base = m_source ? 0 : styleFormatCount;
     if (format)
@@ -98,7 +98,7 @@ int Writer::formatIndex(const Format *format) const
     return m_book.formatCount() + base > styleFormatCount ? styleFormatCount : 0;
 }
 
-QByteArray Writer::workbookStream()
+QByteArray XlsWriter::workbookStream()
 {
     if (m_source) {
         m_strings = m_source->sharedStrings;
@@ -121,7 +121,7 @@ QByteArray Writer::workbookStream()
     return stream;
 }
 
-QByteArray Writer::fontData(const Font &font) const
+QByteArray XlsWriter::fontData(const Font &font) const
 {
     DataWriter data;
     static const quint8 underlines[] = {0, 1, 2, 0x21, 0x22};
@@ -140,7 +140,7 @@ QByteArray Writer::fontData(const Font &font) const
     return data.data();
 }
 
-QByteArray Writer::formatData(const Format &format) const
+QByteArray XlsWriter::formatData(const Format &format) const
 {
     const Border border = format.border();
     const Fill fill = format.fill();
@@ -167,7 +167,7 @@ QByteArray Writer::formatData(const Format &format) const
     return data.data();
 }
 
-QByteArray Writer::globals(const QVector<quint32> &sheetOffsets)
+QByteArray XlsWriter::globals(const QVector<quint32> &sheetOffsets)
 {
     StreamWriter stream;
     stream.record(Bof, bof(0x0005));
@@ -256,7 +256,7 @@ QByteArray Writer::globals(const QVector<quint32> &sheetOffsets)
     return stream.data();
 }
 
-void Writer::writeSharedStrings(StreamWriter &stream)
+void XlsWriter::writeSharedStrings(StreamWriter &stream)
 {
     // Strings run on into Continue records; one that is cut there carries its option byte
     // again at the start of the next record.
@@ -307,7 +307,7 @@ void Writer::writeSharedStrings(StreamWriter &stream)
     stream.record(ExtSst, index.data());
 }
 
-void Writer::writeCell(StreamWriter &stream, int row, int column, const Cell &cell)
+void XlsWriter::writeCell(StreamWriter &stream, int row, int column, const Cell &cell)
 {
     const quint16 xf = quint16(formatIndex(cell.format));
     DataWriter header;
@@ -345,7 +345,7 @@ void Writer::writeCell(StreamWriter &stream, int row, int column, const Cell &ce
     }
 }
 
-QByteArray Writer::hyperlinkData(const Hyperlink &link) const
+QByteArray XlsWriter::hyperlinkData(const Hyperlink &link) const
 {
     const int hash = link.target.indexOf(QLatin1Char('#'));
     const QString target = hash < 0 ? link.target : link.target.left(hash);
@@ -373,7 +373,7 @@ QByteArray Writer::hyperlinkData(const Hyperlink &link) const
     return data.data();
 }
 
-QByteArray Writer::sheetStream(const Sheet *sheet, bool first)
+QByteArray XlsWriter::sheetStream(const Sheet *sheet, bool first)
 {
     const XlsSheetSource source = m_source ? m_source->sheets.value(sheet) : XlsSheetSource();
     StreamWriter stream;
@@ -515,7 +515,7 @@ bool writeXls(const Book &book, QByteArray *data, QString *error)
             return false;
         }
     }
-    Writer writer(book, source);
+    XlsWriter writer(book, source);
     QVector<CompoundFile::Stream> streams {
         CompoundFile::Stream {QStringLiteral("Workbook"), writer.workbookStream()}};
     if (source)

@@ -126,10 +126,10 @@ int streamablePrologue(const QByteArray &head)
     }
 }
 
-class Reader
+class XlsxReader
 {
 public:
-    Reader(Book *book, XlsxSource *source, const SheetChoice &choice, SheetValues *values = nullptr)
+    XlsxReader(Book *book, XlsxSource *source, const SheetChoice &choice, SheetValues *values = nullptr)
         : m_book(book)
         , m_source(source)
         , m_choice(choice)
@@ -181,7 +181,7 @@ private:
     QString m_error;
 };
 
-QByteArray Reader::part(const QString &path, bool required)
+QByteArray XlsxReader::part(const QString &path, bool required)
 {
     if (!m_zip.contains(path)) {
         if (required)
@@ -197,7 +197,7 @@ QByteArray Reader::part(const QString &path, bool required)
     return entitiesBounded(path, data) ? data : QByteArray();
 }
 
-bool Reader::entitiesBounded(const QString &path, const QByteArray &data)
+bool XlsxReader::entitiesBounded(const QString &path, const QByteArray &data)
 {
     if (xmlEntityExpansion(data) <= maxXmlEntityExpansion)
         return true;
@@ -207,7 +207,7 @@ bool Reader::entitiesBounded(const QString &path, const QByteArray &data)
     return false;
 }
 
-std::unique_ptr<RawXmlReader> Reader::streamedPart(const QString &path)
+std::unique_ptr<RawXmlReader> XlsxReader::streamedPart(const QString &path)
 {
     if (!m_zip.contains(path)) {
         fail(QStringLiteral("part '%1' is missing").arg(path));
@@ -244,20 +244,20 @@ std::unique_ptr<RawXmlReader> Reader::streamedPart(const QString &path)
     return std::make_unique<RawXmlReader>(head);
 }
 
-bool Reader::endStream()
+bool XlsxReader::endStream()
 {
     while (!m_zip.readEntry(1 << 16).isEmpty()) { }
     m_zip.closeEntry();
     return !m_zip.entryFailed();
 }
 
-void Reader::fail(const QString &problem)
+void XlsxReader::fail(const QString &problem)
 {
     if (m_error.isEmpty())
         m_error = problem;
 }
 
-bool Reader::checkParsed(const QXmlStreamReader &xml, const QString &path)
+bool XlsxReader::checkParsed(const QXmlStreamReader &xml, const QString &path)
 {
     if (!xml.hasError())
         return true;
@@ -267,7 +267,7 @@ bool Reader::checkParsed(const QXmlStreamReader &xml, const QString &path)
     return false;
 }
 
-QVector<Relationship> Reader::relationshipsOf(const QString &path)
+QVector<Relationship> XlsxReader::relationshipsOf(const QString &path)
 {
     const QString relationshipsPath = xlsxRelationshipsPath(path);
     const QByteArray data = part(relationshipsPath, false);
@@ -293,7 +293,7 @@ QString refusal(const QByteArray &data)
     return data.startsWith("PK") ? QString() : QStringLiteral("not a workbook");
 }
 
-bool Reader::read(const QByteArray &data, QString *error)
+bool XlsxReader::read(const QByteArray &data, QString *error)
 {
     *error = refusal(data);
     if (!error->isEmpty())
@@ -306,7 +306,7 @@ bool Reader::read(const QByteArray &data, QString *error)
     return readWorkbookParts(nullptr, error);
 }
 
-bool Reader::readValues(const QString &path, int *chosen, QString *error)
+bool XlsxReader::readValues(const QString &path, int *chosen, QString *error)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -327,7 +327,7 @@ bool Reader::readValues(const QString &path, int *chosen, QString *error)
     return readWorkbookParts(chosen, error);
 }
 
-bool Reader::readWorkbookParts(int *chosen, QString *error)
+bool XlsxReader::readWorkbookParts(int *chosen, QString *error)
 {
     const auto failed = [&]() {
         if (m_error.isEmpty())
@@ -409,7 +409,7 @@ bool Reader::readWorkbookParts(int *chosen, QString *error)
     return true;
 }
 
-void Reader::readContentTypes()
+void XlsxReader::readContentTypes()
 {
     const QString path = QStringLiteral("[Content_Types].xml");
     const QByteArray data = part(path, false);
@@ -432,7 +432,7 @@ void Reader::readContentTypes()
     checkParsed(xml, path);
 }
 
-bool Reader::readWorkbook(QVector<QPair<QString, QString>> *sheets, QVector<QString> *sheetElements)
+bool XlsxReader::readWorkbook(QVector<QPair<QString, QString>> *sheets, QVector<QString> *sheetElements)
 {
     RawXmlReader raw(part(m_source->workbookPath, true));
     QXmlStreamReader &xml = raw.xml();
@@ -473,7 +473,7 @@ bool Reader::readWorkbook(QVector<QPair<QString, QString>> *sheets, QVector<QStr
     return checkParsed(xml, m_source->workbookPath);
 }
 
-void Reader::readStyles()
+void XlsxReader::readStyles()
 {
     if (m_source->stylesPath.isEmpty())
         return;
@@ -533,7 +533,7 @@ void Reader::readStyles()
     checkParsed(xml, m_source->stylesPath);
 }
 
-void Reader::readFont(QXmlStreamReader &xml, Font *font)
+void XlsxReader::readFont(QXmlStreamReader &xml, Font *font)
 {
     // A font names only what differs from the defaults; nothing is taken from another font.
     font->setName(QString());
@@ -570,7 +570,7 @@ void Reader::readFont(QXmlStreamReader &xml, Font *font)
     }
 }
 
-Fill Reader::readFill(QXmlStreamReader &xml)
+Fill XlsxReader::readFill(QXmlStreamReader &xml)
 {
     Fill fill;
     while (xml.readNextStartElement()) {
@@ -590,7 +590,7 @@ Fill Reader::readFill(QXmlStreamReader &xml)
     return fill;
 }
 
-Border Reader::readBorder(QXmlStreamReader &xml)
+Border XlsxReader::readBorder(QXmlStreamReader &xml)
 {
     Border border;
     while (xml.readNextStartElement()) {
@@ -618,7 +618,7 @@ Border Reader::readBorder(QXmlStreamReader &xml)
     return border;
 }
 
-void Reader::readCellFormat(QXmlStreamReader &xml, Format *format)
+void XlsxReader::readCellFormat(QXmlStreamReader &xml, Format *format)
 {
     const Attributes attributes = xml.attributes();
     format->setNumFormat(attributes.value(QLatin1String("numFmtId")).toInt());
@@ -650,7 +650,7 @@ void Reader::readCellFormat(QXmlStreamReader &xml, Format *format)
     }
 }
 
-void Reader::readSharedStrings()
+void XlsxReader::readSharedStrings()
 {
     if (m_source->sharedStringsPath.isEmpty())
         return;
@@ -682,13 +682,13 @@ void Reader::readSharedStrings()
     checkParsed(xml, path);
 }
 
-Format *Reader::formatAt(const QStringRef &index) const
+Format *XlsxReader::formatAt(const QStringRef &index) const
 {
     Format *format = index.isEmpty() ? nullptr : m_book->format(index.toInt());
     return format ? format : m_book->defaultFormat();
 }
 
-bool Reader::readSheet(Sheet *sheet, XlsxSheetPart *part)
+bool XlsxReader::readSheet(Sheet *sheet, XlsxSheetPart *part)
 {
     std::unique_ptr<RawXmlReader> reader;
     if (m_values) {
@@ -806,7 +806,7 @@ bool Reader::readSheet(Sheet *sheet, XlsxSheetPart *part)
     return whole() && checkParsed(xml, part->path) && m_error.isEmpty();
 }
 
-void Reader::readSheetData(RawXmlReader &raw, Sheet *sheet)
+void XlsxReader::readSheetData(RawXmlReader &raw, Sheet *sheet)
 {
     QXmlStreamReader &xml = raw.xml();
     int row = -1;
@@ -840,7 +840,7 @@ void Reader::readSheetData(RawXmlReader &raw, Sheet *sheet)
     }
 }
 
-void Reader::readCell(RawXmlReader &raw, Sheet *sheet, int row, int *column)
+void XlsxReader::readCell(RawXmlReader &raw, Sheet *sheet, int row, int *column)
 {
     QXmlStreamReader &xml = raw.xml();
     int cellRow = row;
@@ -931,7 +931,7 @@ void Reader::readCell(RawXmlReader &raw, Sheet *sheet, int row, int *column)
     }
 }
 
-void Reader::storeValue(int row, int column, const Cell &cell, int sharedString)
+void XlsxReader::storeValue(int row, int column, const Cell &cell, int sharedString)
 {
     using Kind = SheetValues::Kind;
     switch (cell.type) {
@@ -957,7 +957,7 @@ void Reader::storeValue(int row, int column, const Cell &cell, int sharedString)
     }
 }
 
-bool Reader::isDateFormat(const Format *format)
+bool XlsxReader::isDateFormat(const Format *format)
 {
     if (!format)
         return false;
@@ -981,7 +981,7 @@ bool readXlsxValues(const QString &path, const SheetChoice &choice, SheetValues 
     XlsxSource source;
     *values = SheetValues();
     *chosen = -1;
-    Reader reader(&book, &source, choice, values);
+    XlsxReader reader(&book, &source, choice, values);
     if (reader.readValues(path, chosen, error))
         return true;
     *values = SheetValues();
@@ -991,7 +991,7 @@ bool readXlsxValues(const QString &path, const SheetChoice &choice, SheetValues 
 bool readXlsx(Book *book, const QByteArray &data, QString *error, const SheetChoice &choice)
 {
     auto source = std::make_unique<XlsxSource>();
-    Reader reader(book, source.get(), choice);
+    XlsxReader reader(book, source.get(), choice);
     if (!reader.read(data, error))
         return false;
     book->setSource(std::move(source));

@@ -191,10 +191,10 @@ QString uniqueRelationshipId(const QVector<Relationship> &relationships, int *ne
     }
 }
 
-class Writer
+class XlsxWriter
 {
 public:
-    Writer(const Book &book, const XlsxSource &source, bool update)
+    XlsxWriter(const Book &book, const XlsxSource &source, bool update)
         : m_book(book)
         , m_source(source)
         , m_update(update)
@@ -225,7 +225,7 @@ private:
     QString m_cellName, m_formulaName, m_valueName;
 };
 
-QString Writer::newPartPath(const QString &pattern)
+QString XlsxWriter::newPartPath(const QString &pattern)
 {
     for (int n = 1;; ++n) {
         const QString path = pattern.arg(n);
@@ -236,7 +236,7 @@ QString Writer::newPartPath(const QString &pattern)
     }
 }
 
-int Writer::stringIndex(const QString &text)
+int XlsxWriter::stringIndex(const QString &text)
 {
     const auto it = m_stringIndexes.constFind(text);
     if (it != m_stringIndexes.cend())
@@ -257,7 +257,7 @@ int Writer::stringIndex(const QString &text)
     return index;
 }
 
-bool Writer::write(const QString &path, QString *error)
+bool XlsxWriter::write(const QString &path, QString *error)
 {
     if (m_update) {
         QFile file(path);
@@ -407,7 +407,7 @@ bool Writer::write(const QString &path, QString *error)
     return true;
 }
 
-QByteArray Writer::sheetXml(const Sheet *sheet, XlsxSheetPart *part)
+QByteArray XlsxWriter::sheetXml(const Sheet *sheet, XlsxSheetPart *part)
 {
     const PartRoot &root = part->root;
     const QString relationshipPrefix = relationshipsPrefix(root);
@@ -519,7 +519,7 @@ QByteArray Writer::sheetXml(const Sheet *sheet, XlsxSheetPart *part)
                    assembleChildren(part->keptElements, sheetOrder, generated));
 }
 
-void Writer::writeSheetData(QXmlStreamWriter &xml, const PartRoot &root, const Sheet *sheet)
+void XlsxWriter::writeSheetData(QXmlStreamWriter &xml, const PartRoot &root, const Sheet *sheet)
 {
     const auto &cells = sheet->cells();
     const auto &rows = sheet->rowRecords();
@@ -565,7 +565,7 @@ void Writer::writeSheetData(QXmlStreamWriter &xml, const PartRoot &root, const S
     }
 }
 
-void Writer::writeCell(QXmlStreamWriter &xml, int row, int column, const Cell &cell)
+void XlsxWriter::writeCell(QXmlStreamWriter &xml, int row, int column, const Cell &cell)
 {
     xml.writeStartElement(m_cellName);
     xml.writeAttribute(QStringLiteral("r"), cellReference(row, column));
@@ -628,7 +628,7 @@ void Writer::writeCell(QXmlStreamWriter &xml, int row, int column, const Cell &c
     xml.writeEndElement();
 }
 
-QByteArray Writer::stylesXml()
+QByteArray XlsxWriter::stylesXml()
 {
     const PartRoot &root = m_source.stylesRoot;
     QMap<QString, QString> generated;
@@ -849,7 +849,7 @@ QByteArray Writer::stylesXml()
                    assembleChildren(m_source.stylesElements, stylesOrder, generated));
 }
 
-QByteArray Writer::sharedStringsXml()
+QByteArray XlsxWriter::sharedStringsXml()
 {
     QString children;
     for (const QString &item : qAsConst(m_stringXml))
@@ -868,7 +868,7 @@ QByteArray Writer::sharedStringsXml()
     return partXml(root, defaultTag, QStringLiteral("sst"), children);
 }
 
-QByteArray Writer::workbookXml(const QVector<QString> &sheetElements)
+QByteArray XlsxWriter::workbookXml(const QVector<QString> &sheetElements)
 {
     const PartRoot &root = m_source.workbookRoot;
     QMap<QString, QString> generated;
@@ -911,7 +911,7 @@ QByteArray Writer::workbookXml(const QVector<QString> &sheetElements)
                    assembleChildren(m_source.workbookElements, workbookOrder, generated));
 }
 
-QByteArray Writer::contentTypesXml()
+QByteArray XlsxWriter::contentTypesXml()
 {
     QByteArray data;
     QXmlStreamWriter xml(&data);
@@ -940,7 +940,7 @@ bool writeXlsx(const Book &book, const QString &path, QString *error)
 {
     const auto *source = dynamic_cast<const XlsxSource *>(book.source());
     const XlsxSource empty;
-    Writer writer(book, source ? *source : empty, source != nullptr);
+    XlsxWriter writer(book, source ? *source : empty, source != nullptr);
     return writer.write(path, error);
 }
 
