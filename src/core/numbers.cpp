@@ -18,7 +18,8 @@ bool isNonNumberWord(QStringView trimmed)
 bool hasCurrencySymbol(QStringView text)
 {
     for (const QChar c : text) {
-        if (c.unicode() >= 0x24 && c.category() == QChar::Symbol_Currency)
+        // '$' is the one currency symbol below 0x80.
+        if (c.unicode() < 0x80 ? c.unicode() == '$' : c.category() == QChar::Symbol_Currency)
             return true;
     }
     return false;

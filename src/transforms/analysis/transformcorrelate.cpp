@@ -7,6 +7,7 @@
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 
+#include <QLocale>
 #include <QSet>
 
 #include <cmath>
@@ -78,9 +79,10 @@ NumberColumn numberColumn(const Dataset &input, ColumnIndex column)
     NumberColumn parsed;
     parsed.column = column;
     parsed.numbers.resize(input.rowCount());
+    const QLocale locale;
     for (int r = 0; r < input.rowCount(); ++r) {
         bool ok = false;
-        const double value = parseDouble(input.cell(RowIndex(r), column), false, true, &ok);
+        const double value = parseDoubleInLocale(locale, input.cellView(RowIndex(r), column), false, true, &ok);
         parsed.numbers[r] = ok ? value : qQNaN();
         parsed.complete = parsed.complete && ok;
     }
@@ -108,7 +110,7 @@ void reportNonNumbers(const Dataset &input, const NumberColumn &first, const Num
         for (const NumberColumn *column : qAsConst(unreported)) {
             if (!isNumber(column->numbers.at(r)))
                 messages.addNonNumeric(QStringLiteral("'%1' is not a numerical value in column '%2' row %3")
-                                           .arg(input.cell(RowIndex(r), column->column),
+                                           .arg(input.cellView(RowIndex(r), column->column).toString(),
                                                 input.columnName(column->column), QString::number(r + 1)));
         }
     }
