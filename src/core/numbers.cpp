@@ -1,5 +1,6 @@
 #include "numbers.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -31,11 +32,51 @@ void setOk(bool *ok, bool value)
         *ok = value;
 }
 
+// A plain decimal, -?[0-9]+(.[0-9]+)?, read as the locale reads it where that can only be the
+// nearest double: the locale's conversion first rewrites every text for itself, which is most
+// of the time of reading a column of numbers.
+bool readPlainDecimal(const QLocale &locale, QStringView text, double &value)
+{
+    constexpr qsizetype longest = 40;
+    const qsizetype size = text.size();
+    if (size == 0 || size > longest)
+        return false;
+    char ascii[longest];
+    qsizetype i = 0;
+    if (text.at(0) == QLatin1Char('-'))
+        ascii[i++] = '-';
+    const qsizetype digitsStart = i;
+    bool point = false;
+    for (; i < size; ++i) {
+        const ushort c = text.at(i).unicode();
+        if (c >= '0' && c <= '9') {
+            ascii[i] = char(c);
+        } else if (c == '.' && !point && i > digitsStart && i + 1 < size) {
+            point = true;
+            ascii[i] = '.';
+        } else {
+            return false;
+        }
+    }
+    if (i == digitsStart)
+        return false;
+    if (locale.decimalPoint() != QLatin1Char('.') || locale.negativeSign() != QLatin1Char('-')
+        || locale.zeroDigit() != QLatin1Char('0'))
+        return false;
+    const std::from_chars_result read = std::from_chars(ascii, ascii + size, value);
+    return read.ec == std::errc() && read.ptr == ascii + size;
+}
+
 // The locale's conversion, refusing what would read as NaN or an infinity.
 double toFiniteDouble(const QLocale &locale, QStringView text, bool *ok)
 {
     bool valid = false;
-    double value = locale.toDouble(text, &valid);
+    double value = 0;
+    if (readPlainDecimal(locale, text, value)) {
+        setOk(ok, true);
+        return value;
+    }
+    value = locale.toDouble(text, &valid);
     if (!valid || !std::isfinite(value)) {
         valid = false;
         value = 0;

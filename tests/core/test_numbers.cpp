@@ -2,6 +2,7 @@
 
 #include "core/numbers.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 
 #include <cmath>
@@ -25,6 +26,7 @@ private slots:
     void parseDouble();
     void parseDoubleFollowsDefaultLocale();
     void parseDoubleList();
+    void plainDecimalsReadAsTheLocaleDoes();
     void parseInt_data();
     void parseInt();
     void parseBool_data();
@@ -91,6 +93,44 @@ void TestNumbers::parseDoubleFollowsDefaultLocale()
     QCOMPARE(::parseDouble(QStringLiteral("1.5"), false, true, &ok), 1.5);
     QCOMPARE(::parseDoubleInLocale(german, QStringLiteral("1,5"), false, true, &ok), 1.5);
     QVERIFY(ok);
+}
+
+// Plain decimals take a shorter way than the locale's conversion; the doubles must be the same to
+// the bit, the sign of zero included, in locales that write numbers as they are and in one that
+// does not.
+void TestNumbers::plainDecimalsReadAsTheLocaleDoes()
+{
+    QRandomGenerator random(20261215);
+    QStringList texts {"0", "-0", "-0.0", "007", "000123.4500", "0.1", "-1.5", "9007199254740993",
+                       "123456789012345678901234567890123456789", "0.000000000000000000000000000000000001",
+                       "1.", ".5", "1.2.3", "-", "1,5", "+1", "1e5", "1.7976931348623157"};
+    for (int i = 0; i < 3000; ++i) {
+        QString text = random.bounded(4) == 0 ? QStringLiteral("-") : QString();
+        const int digits = int(random.bounded(1, 20));
+        for (int d = 0; d < digits; ++d)
+            text.append(QChar('0' + int(random.bounded(10))));
+        if (random.bounded(2) == 0) {
+            text.append(QLatin1Char('.'));
+            for (int d = int(random.bounded(1, 20)); d > 0; --d)
+                text.append(QChar('0' + int(random.bounded(10))));
+        }
+        texts.append(text);
+    }
+    for (const QLocale &locale : {english, QLocale::c(), german}) {
+        for (const QString &text : qAsConst(texts)) {
+            bool expectedOk = false;
+            double expected = locale.toDouble(text, &expectedOk);
+            if (!std::isfinite(expected)) {
+                expectedOk = false;
+                expected = 0;
+            }
+            bool ok = !expectedOk;
+            const double value = ::parseDoubleInLocale(locale, text, false, false, &ok);
+            QCOMPARE(ok, expectedOk);
+            QVERIFY2(value == expected && std::signbit(value) == std::signbit(expected),
+                     qPrintable(QStringLiteral("%1 in %2").arg(text, locale.name())));
+        }
+    }
 }
 
 void TestNumbers::parseDoubleList()
