@@ -5,14 +5,13 @@
 #include "formats/input/delimitedparser.h"
 #include "formats/input/inputreader.h"
 #include "formats/input/rowboundaryscanner.h"
+#include "formats/taskpool.h"
 
 #include <QStringList>
 #include <QTextStream>
 #include <QThread>
-#include <QThreadPool>
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <deque>
 #include <future>
@@ -337,16 +336,7 @@ void DelimitedReader::parseDelimitedParallel(QIODevice &file, qint64 estimatedCh
     };
     std::deque<Parsing> parsing;
     std::vector<std::unique_ptr<ParsedChunk>> joined;
-    std::atomic<bool> cancelled {false};
-    // Declared after what the threads use: on the way out, whether by an error or a stop, the
-    // chunks not started are skipped and the pool waits for the ones being parsed.
-    QThreadPool pool;
-    pool.setMaxThreadCount(threads);
-    struct CancelOnExit
-    {
-        std::atomic<bool> &flag;
-        ~CancelOnExit() { flag = true; }
-    } cancelOnExit {cancelled};
+    TaskPool pool(threads);
 
     bool first = true;
     // The chunk takes the bytes read as they are, up to end; what follows goes on in the
@@ -368,13 +358,10 @@ void DelimitedReader::parseDelimitedParallel(QIODevice &file, qint64 estimatedCh
         chunk->first = first;
         first = false;
         ParsedChunk *target = chunk.get();
-        auto task = std::make_shared<std::packaged_task<void()>>(
-            [target, &cancelled, delimiter, ignoreRepeatedDelimiters, trim, simplify] {
-                if (!cancelled)
-                    parseChunk(*target, delimiter, ignoreRepeatedDelimiters, trim, simplify);
-            });
-        parsing.push_back({std::move(chunk), task->get_future()});
-        pool.start([task] { (*task)(); });
+        std::future<void> parsed = pool.start([target, delimiter, ignoreRepeatedDelimiters, trim, simplify] {
+            parseChunk(*target, delimiter, ignoreRepeatedDelimiters, trim, simplify);
+        });
+        parsing.push_back({std::move(chunk), std::move(parsed)});
     };
 
     file.seek(0);

@@ -1,17 +1,15 @@
 #include "parallelrowwriter.h"
 
+#include "formats/taskpool.h"
 #include "textwriters.h"
 
 #include <QBuffer>
 #include <QTextStream>
 #include <QThread>
-#include <QThreadPool>
 
 #include <algorithm>
-#include <atomic>
 #include <deque>
 #include <future>
-#include <memory>
 
 namespace {
 
@@ -61,16 +59,7 @@ bool ParallelRowWriter::write(WriterFrame &frame, int rowCount, const FormatRows
 
     // References to a deque's elements outlive pushes at its end and pops at its front.
     std::deque<RowBatch> batches;
-    std::atomic<bool> cancelled {false};
-    // Declared after what the threads use: on the way out, whether by a refused row or an error,
-    // the batches not started are skipped and the pool waits for the ones being formatted.
-    QThreadPool pool;
-    pool.setMaxThreadCount(threads);
-    struct CancelOnExit
-    {
-        std::atomic<bool> &flag;
-        ~CancelOnExit() { flag = true; }
-    } cancelOnExit {cancelled};
+    TaskPool pool(threads);
 
     int nextRow = 0;
     auto dispatch = [&] {
@@ -78,12 +67,7 @@ bool ParallelRowWriter::write(WriterFrame &frame, int rowCount, const FormatRows
         batch.first = nextRow;
         batch.end = std::min(rowCount, nextRow + batchRows);
         nextRow = batch.end;
-        auto task = std::make_shared<std::packaged_task<void()>>([&batch, &format, &cancelled] {
-            if (!cancelled)
-                formatRowBatch(batch, format);
-        });
-        batch.formatted = task->get_future();
-        pool.start([task] { (*task)(); });
+        batch.formatted = pool.start([&batch, &format] { formatRowBatch(batch, format); });
     };
 
     while (nextRow < rowCount || !batches.empty()) {

@@ -117,25 +117,16 @@ TextSink &TextSink::operator<<(QLatin1String text)
         appendUtf16(QString(text).constData(), size);
         return *this;
     }
-    if (size == 0)
-        return *this;
-    reserve(size);
-    if (m_end - m_pos >= size) {
-        std::memcpy(m_pos, data, size_t(size));
-        m_pos += size;
-    } else {
-        // Longer than the whole buffer.
-        if (writeBuffer())
-            writeBytes(data, size);
-    }
+    // ASCII is UTF-8 as it stands.
+    appendUtf8(data, size);
     return *this;
 }
 
 void TextSink::appendUtf8(const char *bytes, qsizetype size)
 {
-    Q_ASSERT(m_device && !m_pendingHigh);
     if (size == 0)
         return;
+    Q_ASSERT(m_device && !m_pendingHigh);
     reserve(size);
     if (m_end - m_pos >= size) {
         std::memcpy(m_pos, bytes, size_t(size));
