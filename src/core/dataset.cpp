@@ -220,6 +220,15 @@ Dataset::RowTexts Dataset::rowTexts(RowIndex r) const
     return texts;
 }
 
+Dataset Dataset::forConcurrentReads() const
+{
+    Dataset copy = *this;
+    // A set of blocks of its own keeps the texts alive and its lists still.
+    if (copy.readsBlocks())
+        copy.m_blockSet = std::make_shared<BlockSet>(*copy.m_blockSet);
+    return copy;
+}
+
 void Dataset::prefetchAhead(RowIndex row) const
 {
     const int r = row.value();

@@ -202,9 +202,10 @@ public:
     void appendTextRows(TextRows rows);
     // Whether rows are still held in blocks of text, read in order from one place.
     bool holdsTextBlocks() const { return readsBlocks(); }
-    // Makes reading the cells in place (rowTexts, cellView) safe from several threads at once,
-    // until the table changes.
-    void prepareConcurrentReads() const { readsBlocks(); }
+    // A copy whose cells can be read in place (rowTexts, cellView) from several threads at once,
+    // whatever is done meanwhile to this table or its other copies, such as a view that makes
+    // rows of texts of the blocks they share.
+    Dataset forConcurrentReads() const;
     // For a reader going through the rows in order, at row: asks the memory for the rows a few
     // ahead, whose cells would otherwise keep it waiting where they lie scattered.
     void prefetchAhead(RowIndex row) const;

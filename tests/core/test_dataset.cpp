@@ -710,6 +710,18 @@ void TestDataset::blockCopiesAreIndependent()
     QCOMPARE(plain.cellView(RowIndex(0), ColumnIndex(0)).toString(), QStringLiteral("id"));
     QCOMPARE(plain.cell(RowIndex(4), ColumnIndex(2)), QStringLiteral("Bergen"));
     QVERIFY(headed.holdsTextBlocks());
+
+    // Another copy making rows of the blocks they share lets go of the texts; a copy for reading
+    // from threads keeps them, and keeps reading them where they are.
+    Dataset listed = raggedAsBlocks();
+    listed.selectRows({4, 1});
+    const Dataset shown = listed;
+    const Dataset reading = listed.forConcurrentReads();
+    const Dataset::RowTexts first = reading.rowTexts(RowIndex(0));
+    QCOMPARE(shown.cell(RowIndex(1), ColumnIndex(1)), QStringLiteral("Ann"));
+    QVERIFY(reading.holdsTextBlocks());
+    QCOMPARE(first.at(2).toString(), QStringLiteral("Bergen"));
+    QCOMPARE(reading.cellView(RowIndex(1), ColumnIndex(1)).toString(), QStringLiteral("Ann"));
 }
 
 void TestDataset::severityOnlyRises()

@@ -251,9 +251,10 @@ WriteResult writeJson(QTextStream &stream, const Dataset &dataset, const QMap<in
             laterKeys.append(QLatin1Char(',') + lineEnd + key);
             types.append(columnTypes.value(c, JsonType::Automatic));
         }
-        const auto writeRow = [&](TextSink &sink, QString &holder, int i, int *failures, QStringList *notes) {
-            dataset.prefetchAhead(RowIndex(rows[size_t(i)]));
-            const Dataset::RowTexts cells = dataset.rowTexts(RowIndex(rows[size_t(i)]));
+        const auto writeRow = [&](const Dataset &table, TextSink &sink, QString &holder, int i, int *failures,
+                                  QStringList *notes) {
+            table.prefetchAhead(RowIndex(rows[size_t(i)]));
+            const Dataset::RowTexts cells = table.rowTexts(RowIndex(rows[size_t(i)]));
             sink << rowIndent << QLatin1Char('{') << lineEnd;
             bool first = true;
             for (int c = 0; c < keys.size(); ++c) {
@@ -276,7 +277,8 @@ WriteResult writeJson(QTextStream &stream, const Dataset &dataset, const QMap<in
             sink << lineEnd;
         };
         if (ParallelRowWriter::suits(frame, total)) {
-            dataset.prepareConcurrentReads();
+            // The progress reports let the window repaint, which may read the table meanwhile.
+            const Dataset table = dataset.forConcurrentReads();
             // A batch counts its own failures from none; the messages kept are those of the first
             // failures overall, as one pass keeps them.
             const bool written = ParallelRowWriter::write(
@@ -284,7 +286,7 @@ WriteResult writeJson(QTextStream &stream, const Dataset &dataset, const QMap<in
                 [&](TextSink &sink, int first, int end, ParallelRowWriter::Counts &counts) {
                     QString holder;
                     for (int i = first; i < end; ++i)
-                        writeRow(sink, holder, i, failureCount ? &counts.count : nullptr,
+                        writeRow(table, sink, holder, i, failureCount ? &counts.count : nullptr,
                                  messages ? &counts.messages : nullptr);
                 },
                 [&](const ParallelRowWriter::Counts &counts) {
@@ -301,7 +303,7 @@ WriteResult writeJson(QTextStream &stream, const Dataset &dataset, const QMap<in
             for (int i = 0; i < total; ++i) {
                 if (!frame.beforeRow(i, total))
                     return frame.result();
-                writeRow(out, holder, i, failureCount, messages);
+                writeRow(dataset, out, holder, i, failureCount, messages);
             }
         }
         out << QLatin1Char(']') << lineEnd;

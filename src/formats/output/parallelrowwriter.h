@@ -30,8 +30,8 @@ public:
         int count = 0;
         QStringList messages;
     };
-    // Writes rows [first, end) into out. Runs on a worker thread: it may read the table (once
-    // Dataset::prepareConcurrentReads was called) and nothing shared that changes.
+    // Writes rows [first, end) into out. Runs on a worker thread: it may read a table from
+    // Dataset::forConcurrentReads and nothing shared that changes.
     using FormatRows = std::function<void(TextSink &out, int first, int end, Counts &counts)>;
     using MergeCounts = std::function<void(const Counts &counts)>;
 

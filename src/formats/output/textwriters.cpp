@@ -190,21 +190,22 @@ WriteResult writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom
     const int rowCount = dataset.rowCount();
     const QString &lineEnd = frame.lineEnd();
     // One text, its capacity kept, carries every row to the sink.
-    const auto writeRow = [&](TextSink &sink, QString &record, int r, int *replaced) {
-        dataset.prefetchAhead(RowIndex(r));
+    const auto writeRow = [&](const Dataset &table, TextSink &sink, QString &record, int r, int *replaced) {
+        table.prefetchAhead(RowIndex(r));
         record.resize(0);
-        appendDelimitedRecord(record, dataset.rowTexts(RowIndex(r)), d, quoting, replaced);
+        appendDelimitedRecord(record, table.rowTexts(RowIndex(r)), d, quoting, replaced);
         record += lineEnd;
         sink << record;
     };
     if (ParallelRowWriter::suits(frame, rowCount)) {
-        dataset.prepareConcurrentReads();
+        // The progress reports let the window repaint, which may read the table meanwhile.
+        const Dataset table = dataset.forConcurrentReads();
         const bool written = ParallelRowWriter::write(
             frame, rowCount,
             [&](TextSink &sink, int first, int end, ParallelRowWriter::Counts &counts) {
                 QString record;
                 for (int r = first; r < end; ++r)
-                    writeRow(sink, record, r, &counts.count);
+                    writeRow(table, sink, record, r, &counts.count);
             },
             [&changed](const ParallelRowWriter::Counts &counts) { changed += counts.count; });
         if (!written)
@@ -214,7 +215,7 @@ WriteResult writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom
         for (int r = 0; r < rowCount; ++r) {
             if (!frame.beforeRow(r, rowCount))
                 return frame.result();
-            writeRow(out, record, r, &changed);
+            writeRow(dataset, out, record, r, &changed);
         }
     }
     if (changed > 0 && note) {
