@@ -49,7 +49,8 @@ void Dataset::clear()
 
 bool Dataset::operator==(const Dataset &other) const
 {
-    if (m_columnCount != other.m_columnCount || rowCount() != other.rowCount() || headers() != other.headers())
+    if (m_columnCount != other.m_columnCount || rowCount() != other.rowCount()
+        || headers() != other.headers())
         return false;
     if (m_blockSet == other.m_blockSet && m_rows.isSharedWith(other.m_rows))
         return true;
@@ -171,20 +172,32 @@ struct Dataset::BlockSet
     bool picked = false;
     std::vector<int> picks;
     int rowCount = 0;
+    // The widest row of the blocks. Columns from there on may be kept beside the blocks, each
+    // one text with a cell for every row of the blocks in their first order (a row's base);
+    // a column without one is empty.
+    int blockWidth = 0;
+    std::vector<std::shared_ptr<const TextRows>> added;
     bool built = false;
     // Once built: the rows of texts, as wide as the table of the copy that made them.
     QList<QStringList> rows;
     int width = 0;
 
+    struct Place
+    {
+        const TextRows *rows;
+        int row; // in rows
+        int base;
+    };
     // The block that holds the dataset's row r, and the row's place in the block's text rows.
-    std::pair<const TextRows *, int> locate(int r) const
+    Place locate(int r) const
     {
         if (picked)
             r = picks[size_t(r)];
         const size_t b = size_t(std::upper_bound(ends.begin(), ends.end(), r) - ends.begin());
         const Block &block = blocks[b];
-        return {block.rows.get(), block.first + r - (b == 0 ? 0 : ends[b - 1])};
+        return {block.rows.get(), block.first + r - (b == 0 ? 0 : ends[b - 1]), r};
     }
+    int baseCount() const { return ends.empty() ? 0 : ends.back(); }
 };
 
 bool Dataset::readsBlocks() const
@@ -213,10 +226,16 @@ Dataset::RowTexts Dataset::rowTexts(RowIndex r) const
         texts.m_list = &m_rows.at(r.value());
         return texts;
     }
-    const auto [block, blockRow] = m_blockSet->locate(r.value());
+    const BlockSet &set = *m_blockSet;
+    const auto [block, blockRow, base] = set.locate(r.value());
     texts.m_block = block;
     texts.m_first = block->firstCell(blockRow);
     texts.m_count = block->width(blockRow);
+    if (!set.added.empty()) {
+        texts.m_added = &set.added;
+        texts.m_addedFrom = set.blockWidth;
+        texts.m_base = base;
+    }
     return texts;
 }
 
@@ -244,23 +263,28 @@ void Dataset::prefetchAhead(RowIndex row) const
         constexpr int endsDistance = 16;
         constexpr int textDistance = 8;
         if (r + listDistance < count) {
-            const auto [block, blockRow] = set.locate(r + listDistance);
-            __builtin_prefetch(block->rowEnds.data() + std::max(blockRow - 1, 0));
+            const BlockSet::Place place = set.locate(r + listDistance);
+            __builtin_prefetch(place.rows->rowEnds.data() + std::max(place.row - 1, 0));
         }
         if (r + endsDistance < count) {
-            const auto [block, blockRow] = set.locate(r + endsDistance);
+            const BlockSet::Place place = set.locate(r + endsDistance);
+            const TextRows *block = place.rows;
+            const int blockRow = place.row;
             const int first = block->firstCell(blockRow);
             __builtin_prefetch(block->cellEnds.data() + std::max(first - 1, 0));
             __builtin_prefetch(block->cellEnds.data() + std::max(block->endCell(blockRow) - 1, 0));
         }
         if (r + textDistance < count) {
-            const auto [block, blockRow] = set.locate(r + textDistance);
+            const BlockSet::Place place = set.locate(r + textDistance);
+            const TextRows *block = place.rows;
+            const int blockRow = place.row;
             const int first = block->firstCell(blockRow);
             const int end = block->endCell(blockRow);
             if (end > first) {
                 const int start = first == 0 ? 0 : block->cellEnds[size_t(first - 1)];
                 const char *from = reinterpret_cast<const char *>(block->text.constData() + start);
-                const char *to = reinterpret_cast<const char *>(block->text.constData() + block->cellEnds[size_t(end - 1)]);
+                const char *to = reinterpret_cast<const char *>(block->text.constData()
+                                                                + block->cellEnds[size_t(end - 1)]);
                 for (const char *at = from; at < to; at += 64)
                     __builtin_prefetch(at);
             }
@@ -293,6 +317,9 @@ void Dataset::appendTextRows(TextRows rows)
     int widest = 0;
     for (int r = 0; r < count; ++r)
         widest = std::max(widest, rows.width(r));
+    // Wider rows would move where the columns kept beside the blocks begin.
+    if (readsBlocks() && !m_blockSet->added.empty() && widest > m_blockSet->blockWidth)
+        rowsFromBlocks();
     if (widest > m_columnCount)
         setColumnCount(widest);
     if (!readsBlocks() && !m_rows.isEmpty()) {
@@ -320,6 +347,7 @@ void Dataset::appendTextRows(TextRows rows)
             set.picks.push_back(r);
     }
     set.rowCount += count;
+    set.blockWidth = std::max(set.blockWidth, widest);
     m_blockRowCount = set.rowCount;
 }
 
@@ -357,19 +385,21 @@ void Dataset::rowsFromBlocks() const
         if (set->picked) {
             // Picked rows come in any order: the blocks go only when every row is made.
             for (int r = 0; r < set->rowCount; ++r) {
-                const auto [block, blockRow] = set->locate(r);
-                set->rows.append(self->pooledRow(*block, blockRow));
+                const auto [block, blockRow, base] = set->locate(r);
+                set->rows.append(self->pooledRow(*block, blockRow, set.get(), base));
             }
             set->picks = std::vector<int>();
         } else {
+            int base = 0;
             for (BlockSet::Block &block : set->blocks) {
                 for (int r = block.first; r < block.first + block.count; ++r)
-                    set->rows.append(self->pooledRow(*block.rows, r));
+                    set->rows.append(self->pooledRow(*block.rows, r, set.get(), base++));
                 block.rows.reset();
             }
         }
         set->blocks.clear();
         set->ends.clear();
+        set->added.clear();
         set->width = m_columnCount;
         set->built = true;
     }
@@ -380,7 +410,7 @@ void Dataset::rowsFromBlocks() const
     }
 }
 
-QStringList Dataset::pooledRow(const TextRows &rows, int r)
+QStringList Dataset::pooledRow(const TextRows &rows, int r, const BlockSet *set, int base)
 {
     const int first = rows.firstCell(r);
     const int width = std::min(rows.width(r), m_columnCount);
@@ -388,6 +418,16 @@ QStringList Dataset::pooledRow(const TextRows &rows, int r)
     values.reserve(m_columnCount);
     for (int c = 0; c < width; ++c)
         values.append(pooledCell(ColumnIndex(c), rows.cell(first + c)));
+    const int added = set ? std::min(int(set->added.size()), m_columnCount - set->blockWidth) : 0;
+    if (added > 0) {
+        fitToWidth(values, set->blockWidth);
+        for (int i = 0; i < added; ++i) {
+            const TextRows *column = set->added[size_t(i)].get();
+            values.append(column && size_t(base) < column->cellEnds.size()
+                              ? pooledCell(ColumnIndex(set->blockWidth + i), column->cell(base))
+                              : sharedEmptyText());
+        }
+    }
     fitToWidth(values, m_columnCount);
     return values;
 }
@@ -432,8 +472,48 @@ QStringList Dataset::rowValues(RowIndex r, const QList<ColumnIndex> &columns) co
     return values;
 }
 
+bool Dataset::besideBlocks(int c) const
+{
+    return readsBlocks() && c >= m_blockSet->blockWidth;
+}
+
+void Dataset::dropAddedColumns(int width)
+{
+    if (!readsBlocks())
+        return;
+    const size_t kept = size_t(std::max(width - m_blockSet->blockWidth, 0));
+    if (m_blockSet->added.size() > kept)
+        ownBlockSet().added.resize(kept);
+}
+
 void Dataset::setColumnValues(ColumnIndex c, const QStringList &values)
 {
+    if (c.isValid() && c.value() < m_columnCount && besideBlocks(c.value())) {
+        // Written in the rows' first order; a row left out by a selection keeps no text.
+        const int count = rowCount();
+        std::vector<int> rowAtBase(size_t(m_blockSet->baseCount()), -1);
+        for (int r = 0; r < count; ++r)
+            rowAtBase[size_t(m_blockSet->locate(r).base)] = r;
+        const auto cellAt = [&](int r) {
+            return r < 0            ? QStringView()
+                : r < values.size() ? QStringView(values.at(r))
+                                    : cellView(RowIndex(r), c);
+        };
+        qsizetype length = 0;
+        for (const int r : rowAtBase)
+            length += cellAt(r).size();
+        auto column = std::make_shared<TextRows>();
+        column->text.reserve(int(length));
+        column->cellEnds.reserve(rowAtBase.size());
+        for (const int r : rowAtBase)
+            column->appendCell(cellAt(r));
+        BlockSet &set = ownBlockSet();
+        const size_t i = size_t(c.value() - set.blockWidth);
+        if (set.added.size() <= i)
+            set.added.resize(i + 1);
+        set.added[i] = std::move(column);
+        return;
+    }
     ensureRows();
     if (!c.isValid() || c.value() >= m_columnCount)
         return;
@@ -535,7 +615,8 @@ void Dataset::setRowCount(int n)
 
 void Dataset::appendColumn()
 {
-    ensureRows();
+    if (!besideBlocks(m_columnCount))
+        ensureRows();
     ++m_columnCount;
     m_columnIds.append(ColumnId::null());
     m_columnIdsChanged = true;
@@ -592,6 +673,10 @@ void Dataset::setColumnCount(int n)
         clear();
         return;
     }
+    // Cells of the blocks beyond a narrower table must not show again in its new columns.
+    if (n > m_columnCount && readsBlocks() && m_columnCount < m_blockSet->blockWidth)
+        rowsFromBlocks();
+    dropAddedColumns(std::min(n, m_columnCount));
     while (m_columnIds.size() < n)
         m_columnIds.append(ColumnId::null());
     while (m_columnIds.size() > n)
@@ -797,12 +882,15 @@ void Dataset::setHasHeader(bool on)
         m_hasHeader = false;
         return;
     }
-    if (readsBlocks()) {
-        const auto [block, blockRow] = m_blockSet->locate(0);
-        m_header = pooledRow(*block, blockRow);
+    // Columns kept beside the blocks are counted from the blocks' first row.
+    if (readsBlocks() && m_blockSet->added.empty()) {
+        const auto [block, blockRow, base] = m_blockSet->locate(0);
+        m_header = pooledRow(*block, blockRow, m_blockSet.get(), base);
         dropFirstBlockRow();
-    } else if (!m_rows.isEmpty()) {
-        m_header = m_rows.takeFirst();
+    } else {
+        ensureRows();
+        if (!m_rows.isEmpty())
+            m_header = m_rows.takeFirst();
     }
     m_hasHeader = true;
 }

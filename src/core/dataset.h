@@ -184,16 +184,27 @@ public:
         {
             if (m_list)
                 return c < m_list->size() ? QStringView(m_list->at(c)) : QStringView(u"", 0);
-            return c < m_count ? m_block->cell(m_first + c) : QStringView(u"", 0);
+            return c < m_count ? m_block->cell(m_first + c) : addedCell(c);
         }
 
     private:
         friend class Dataset;
+        QStringView addedCell(int c) const
+        {
+            const size_t i = size_t(c - m_addedFrom);
+            if (!m_added || c < m_addedFrom || i >= m_added->size() || !(*m_added)[i])
+                return QStringView(u"", 0);
+            const TextRows &column = *(*m_added)[i];
+            return size_t(m_base) < column.cellEnds.size() ? column.cell(m_base) : QStringView(u"", 0);
+        }
         const QStringList *m_list = nullptr;
         const TextRows *m_block = nullptr;
         int m_first = 0;
         int m_count = 0;
         int m_width = 0;
+        const std::vector<std::shared_ptr<const TextRows>> *m_added = nullptr;
+        int m_addedFrom = 0;
+        int m_base = 0;
     };
     RowTexts rowTexts(RowIndex r) const;
     QStringView cellView(RowIndex r, ColumnIndex c) const { return rowTexts(r).at(c.value()); }
@@ -209,7 +220,9 @@ public:
     // For a reader going through the rows in order, at row: asks the memory for the rows a few
     // ahead, whose cells would otherwise keep it waiting where they lie scattered.
     void prefetchAhead(RowIndex row) const;
-    // Writes value i into row i; rows beyond the end of values are left as they are.
+    // Writes value i into row i; rows beyond the end of values are left as they are. A column
+    // beside the cells of rows still in blocks, such as one just appended, is kept as one text
+    // beside them, and the blocks stay.
     void setColumnValues(ColumnIndex c, const QStringList &values);
     void setColumnTexts(ColumnIndex c, const QStringList &values) { setColumnValues(c, values); }
     bool isRowEmpty(RowIndex r) const;
@@ -359,8 +372,13 @@ private:
     BlockSet &ownBlockSet();
     void rowsFromBlocks() const;
     void dropFirstBlockRow();
-    // Row r of rows as texts from the column pools, as wide as the table.
-    QStringList pooledRow(const TextRows &rows, int r);
+    // Whether column c lies beside every cell of the blocks, where a column of its own can stand.
+    bool besideBlocks(int c) const;
+    // Drops the columns kept beside the blocks from column width on.
+    void dropAddedColumns(int width);
+    // Row r of rows as texts from the column pools, as wide as the table; with the columns kept
+    // beside the blocks of set when the row is the set's row base.
+    QStringList pooledRow(const TextRows &rows, int r, const BlockSet *set = nullptr, int base = 0);
     bool m_hasHeader = false;
     QStringList m_header;
     QList<ColumnId> m_columnIds;

@@ -1,5 +1,8 @@
 #include "numbers.h"
 
+#include <QtAlgorithms>
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -96,7 +99,8 @@ QStringView withoutCurrency(QStringView text, QString &storage)
     return storage;
 }
 
-double parseDoubleWith(const QLocale &locale, QStringView text, bool emptyIsZero, bool removeCurrency, bool *ok)
+double parseDoubleWith(const QLocale &locale, QStringView text, bool emptyIsZero, bool removeCurrency,
+                       bool *ok)
 {
     QStringView trimmed = text.trimmed();
     if (isNonNumberWord(trimmed)) {
@@ -147,6 +151,45 @@ Integer parseInteger(const QString &text, bool emptyIsZero, bool removeCurrency,
     const Integer value = convert(locale, withoutZeroFraction(trimmed, locale.decimalPoint()), &valid);
     setOk(ok, valid);
     return valid ? value : 0;
+}
+
+// formatNumber without the locale's conversion, which rewrites every text for itself, where the
+// locale writes numbers plainly and the result can only be the same: the digits are the exactly
+// rounded ones either way, except at an exact tie, which the locale rounds away from zero.
+bool formatPlainFixed(double value, bool groupSeparators, int decimals, bool trimZeros, QString &text)
+{
+    constexpr int mostDecimals = 17;
+    if (value == 0 || !(std::fabs(value) < 1e15) || decimals < 0 || decimals > mostDecimals)
+        return false;
+    // 999.5 may round up to a number the locale groups.
+    if (groupSeparators && std::fabs(value) >= 999)
+        return false;
+    if (lowestBitExponent(value) == -(decimals + 1))
+        return false;
+    const QLocale locale;
+    if (locale.decimalPoint() != QLatin1Char('.') || locale.negativeSign() != QLatin1Char('-')
+        || locale.zeroDigit() != QLatin1Char('0'))
+        return false;
+    char digits[40];
+    const std::to_chars_result written
+        = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, decimals);
+    if (written.ec != std::errc())
+        return false;
+    const char *end = written.ptr;
+    if (decimals > 0) {
+        if (trimZeros) {
+            while (end[-1] == '0')
+                --end;
+        }
+        if (end[-1] == '.')
+            --end;
+    }
+    const char *begin = digits;
+    // A negative number that rounds to zero is written without its sign.
+    if (*begin == '-' && std::all_of(begin + 1, end, [](char c) { return c == '0' || c == '.'; }))
+        ++begin;
+    text = QString::fromLatin1(begin, int(end - begin));
+    return true;
 }
 
 QLocale localeForFormatting(bool groupSeparators)
@@ -283,6 +326,14 @@ QChar decimalPoint()
     return QLocale().decimalPoint();
 }
 
+int lowestBitExponent(double value)
+{
+    int exponent = 0;
+    const double fraction = std::frexp(std::fabs(value), &exponent);
+    const auto significand = quint64(std::ldexp(fraction, 53));
+    return exponent - 53 + int(qCountTrailingZeroBits(significand));
+}
+
 QString formatNumber(double value, bool groupSeparators, int decimals, bool trimZeros)
 {
     if (!std::isfinite(value))
@@ -292,8 +343,11 @@ QString formatNumber(double value, bool groupSeparators, int decimals, bool trim
         const int integerDigits = magnitude > 0 ? std::max(0, int(std::ceil(std::log10(magnitude)))) : 0;
         decimals = std::max(0, 15 - integerDigits);
     }
+    QString text;
+    if (formatPlainFixed(value, groupSeparators, decimals, trimZeros, text))
+        return text;
     const QLocale locale = localeForFormatting(groupSeparators);
-    QString text = locale.toString(value, 'f', decimals);
+    text = locale.toString(value, 'f', decimals);
     const QChar point = locale.decimalPoint();
     if (text.contains(point)) {
         int end = text.size();

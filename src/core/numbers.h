@@ -32,6 +32,9 @@ void removeCurrencySymbols(QString &text);
 bool isJsonNumber(QStringView text);
 QChar decimalPoint();
 
+// The exponent of the lowest set bit of a finite number that is not zero.
+int lowestBitExponent(double value);
+
 // decimals -1 means automatic: 15 minus the number of integer digits.
 QString formatNumber(double value, bool groupSeparators = false, int decimals = -1, bool trimZeros = true);
 QString formatInteger(qint64 value, bool groupSeparators = false);

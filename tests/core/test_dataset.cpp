@@ -621,8 +621,9 @@ void TestDataset::blocksReadAsRows_data()
     QTest::newRow("rows cut") << Edit([](Dataset &d) { d.setRowCount(2); });
     QTest::newRow("rows sorted") << Edit(
         [](Dataset &d) { d.sortRows({-1}, {}, false, RankMethod(0), 0, false, true, false, nullptr); });
-    QTest::newRow("rows sorted by two levels, case aside") << Edit(
-        [](Dataset &d) { d.sortRows({3, -2}, {}, false, RankMethod(0), 0, false, false, false, nullptr); });
+    QTest::newRow("rows sorted by two levels, case aside") << Edit([](Dataset &d) {
+        d.sortRows({3, -2}, {}, false, RankMethod(0), 0, false, false, false, nullptr);
+    });
     QTest::newRow("rows selected") << Edit([](Dataset &d) { d.selectRows({4, 0, 2}); });
     QTest::newRow("a selection of a selection, header taken") << Edit([](Dataset &d) {
         d.selectRows({4, 3, 2, 1, 0});
@@ -638,6 +639,50 @@ void TestDataset::blocksReadAsRows_data()
         d.selectRows({2, 0});
         d.appendTextRows(textRowsOf({{"5", "Di", "Oslo", "y", "z"}}));
     });
+    QTest::newRow("narrowed, then widened") << Edit([](Dataset &d) {
+        d.setColumnCount(2);
+        d.setColumnCount(5);
+    });
+    QTest::newRow("narrowed, then a column appended") << Edit([](Dataset &d) {
+        d.setColumnCount(2);
+        d.appendColumn();
+    });
+    QTest::newRow("column appended, some rows written") << Edit([](Dataset &d) {
+        d.appendColumn();
+        d.setColumnValues(ColumnIndex(4), {"a", "", "c"});
+    });
+    QTest::newRow("column written twice, header taken") << Edit([](Dataset &d) {
+        d.appendColumn();
+        d.appendColumn();
+        d.setColumnValues(ColumnIndex(5), {"a", "b", "c", "d", "e"});
+        d.setColumnValues(ColumnIndex(5), {"p"});
+        d.setColumnValues(ColumnIndex(4), {"", "q"});
+        d.setHasHeader(true);
+    });
+    QTest::newRow("selected, column written, selected again") << Edit([](Dataset &d) {
+        d.selectRows({4, 0, 2});
+        d.appendColumn();
+        d.setColumnValues(ColumnIndex(4), {"x", "y", "z"});
+        d.selectRows({2, 0});
+        d.setHasHeader(true);
+    });
+    QTest::newRow("column written, narrowed, widened") << Edit([](Dataset &d) {
+        d.appendColumn();
+        d.setColumnValues(ColumnIndex(4), {"a", "b", "c", "d", "e"});
+        d.setColumnCount(4);
+        d.setColumnCount(6);
+    });
+    QTest::newRow("column written, then wider blocks") << Edit([](Dataset &d) {
+        d.appendColumn();
+        d.setColumnValues(ColumnIndex(4), {"a", "b", "c", "d", "e"});
+        d.appendTextRows(textRowsOf({{"5", "Di", "Oslo", "y", "z", "w"}}));
+    });
+    QTest::newRow("column written, then a cell") << Edit([](Dataset &d) {
+        d.appendColumn();
+        d.setColumnValues(ColumnIndex(4), {"a", "b", "c", "d", "e"});
+        d.setCell(RowIndex(3), ColumnIndex(4), "D");
+        d.removeColumn(ColumnIndex(1));
+    });
     QTest::newRow("blocks after rows") << Edit([](Dataset &d) {
         d.setCell(RowIndex(0), ColumnIndex(0), "ID");
         d.appendTextRows(textRowsOf({{"5", "Di", "Oslo", "y", "z"}}));
@@ -651,7 +696,8 @@ void TestDataset::blocksReadAsRows()
     Dataset rows = raggedAsRows();
     Dataset blocks = raggedAsBlocks();
     QVERIFY(blocks.holdsTextBlocks());
-    QCOMPARE(snapshot(blocks), snapshot(rows));
+    // Read in place only: rows of texts made here would leave the edit nothing of blocks to do.
+    QCOMPARE(viewsOf(blocks), viewsOf(rows));
     edit(rows);
     edit(blocks);
     QCOMPARE(viewsOf(blocks), viewsOf(rows));
@@ -687,6 +733,16 @@ void TestDataset::blocksKeptByReadsInPlace()
     QVERIFY(listed != sameRows);
     QVERIFY(listed.holdsTextBlocks());
     QVERIFY(original.holdsTextBlocks());
+
+    // A column added and written stands beside the blocks; the copy it came from has none.
+    Dataset widened = original;
+    widened.appendColumn();
+    widened.setColumnValues(ColumnIndex(4), {"a", "b"});
+    QVERIFY(widened.holdsTextBlocks());
+    QCOMPARE(viewsOf(widened), QStringLiteral("id,name,city,,a|1,Ann,,,b|,,,,|2,,Oslo,x,|3,Bo,Bergen,,"));
+    QCOMPARE(viewsOf(original), QStringLiteral("id,name,city,|1,Ann,,|,,,|2,,Oslo,x|3,Bo,Bergen,"));
+    QCOMPARE(widened.cell(RowIndex(1), ColumnIndex(4)), QStringLiteral("b"));
+    QCOMPARE(original.columnCount(), 4);
 }
 
 void TestDataset::blockCopiesAreIndependent()

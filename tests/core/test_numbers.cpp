@@ -36,6 +36,7 @@ private slots:
     void isJsonNumber();
     void formatNumber_data();
     void formatNumber();
+    void plainNumbersWrittenAsTheLocaleDoes();
     void formatInteger();
     void percentText();
     void normalizeAngle_data();
@@ -101,9 +102,24 @@ void TestNumbers::parseDoubleFollowsDefaultLocale()
 void TestNumbers::plainDecimalsReadAsTheLocaleDoes()
 {
     QRandomGenerator random(20261215);
-    QStringList texts {"0", "-0", "-0.0", "007", "000123.4500", "0.1", "-1.5", "9007199254740993",
-                       "123456789012345678901234567890123456789", "0.000000000000000000000000000000000001",
-                       "1.", ".5", "1.2.3", "-", "1,5", "+1", "1e5", "1.7976931348623157"};
+    QStringList texts {"0",
+                       "-0",
+                       "-0.0",
+                       "007",
+                       "000123.4500",
+                       "0.1",
+                       "-1.5",
+                       "9007199254740993",
+                       "123456789012345678901234567890123456789",
+                       "0.000000000000000000000000000000000001",
+                       "1.",
+                       ".5",
+                       "1.2.3",
+                       "-",
+                       "1,5",
+                       "+1",
+                       "1e5",
+                       "1.7976931348623157"};
     for (int i = 0; i < 3000; ++i) {
         QString text = random.bounded(4) == 0 ? QStringLiteral("-") : QString();
         const int digits = int(random.bounded(1, 20));
@@ -307,6 +323,50 @@ void TestNumbers::formatNumber()
 
     QLocale::setDefault(QLocale(locale));
     QCOMPARE(::formatNumber(value, groupSeparators, decimals, trimZeros), text);
+}
+
+void TestNumbers::plainNumbersWrittenAsTheLocaleDoes()
+{
+    // The locale's own conversion, trimmed as formatNumber trims it.
+    const auto localeText = [](double value, bool groupSeparators, int decimals, bool trimZeros) {
+        QLocale locale = english;
+        if (!groupSeparators)
+            locale.setNumberOptions(QLocale::OmitGroupSeparator);
+        QString text = locale.toString(value, 'f', decimals);
+        if (text.contains(QLatin1Char('.'))) {
+            while (trimZeros && text.endsWith(QLatin1Char('0')))
+                text.chop(1);
+            if (text.endsWith(QLatin1Char('.')))
+                text.chop(1);
+        }
+        if (value < 0 && text.startsWith(QLatin1Char('-')) && locale.toDouble(text) == 0)
+            text.remove(0, 1);
+        return text;
+    };
+    QRandomGenerator random(20261216);
+    QVector<double> values {
+        1.0 / 65536, -1.0 / 65536,        0.125,       2.5,  -0.5,  1e-20, -1e-20, 999.995, 1e15 - 1,
+        0.1 + 0.2,   123456789.123456789, -98765.4321, 1e-5, 5e-324};
+    double total = 0;
+    for (int i = 0; i < 4000; ++i) {
+        const double amount = double(random.bounded(1000000)) / 100;
+        total += amount;
+        values << amount << total << -total / 7
+               << std::ldexp(random.generateDouble(), int(random.bounded(-60, 50)))
+               << double(random.bounded(1 << 20)) / double(1 << random.bounded(1, 30));
+    }
+    for (const double value : qAsConst(values)) {
+        for (const int decimals : {-1, 0, 1, 2, 5, 14, 15, 16, 17}) {
+            const bool groupSeparators = random.bounded(2) == 0;
+            const bool trimZeros = random.bounded(4) != 0;
+            const int places = decimals != -1
+                ? decimals
+                : std::max(0,
+                           15 - (value == 0 ? 0 : std::max(0, int(std::ceil(std::log10(std::fabs(value)))))));
+            QCOMPARE(::formatNumber(value, groupSeparators, decimals, trimZeros),
+                     localeText(value, groupSeparators, places, trimZeros));
+        }
+    }
 }
 
 void TestNumbers::formatInteger()

@@ -10,7 +10,9 @@
 #include <QLocale>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -58,7 +60,6 @@ struct NumberColumn
     ColumnIndex column;
     QVector<double> numbers;
     bool complete = true;
-    QVector<double> deviations;
 };
 
 // Scales the values by a power of two (exactly), which leaves a coefficient unchanged but keeps
@@ -74,22 +75,119 @@ QVector<double> deviationsOf(QVector<double> values)
     return values;
 }
 
-NumberColumn numberColumn(const Dataset &input, ColumnIndex column)
+// The chosen columns read a row at a time: the cells of a row lie together.
+QVector<NumberColumn> numberColumns(const Dataset &input, const QList<int> &columns)
 {
-    NumberColumn parsed;
-    parsed.column = column;
-    parsed.numbers.resize(input.rowCount());
-    const QLocale locale;
-    for (int r = 0; r < input.rowCount(); ++r) {
-        bool ok = false;
-        const double value = parseDoubleInLocale(locale, input.cellView(RowIndex(r), column), false, true, &ok);
-        parsed.numbers[r] = ok ? value : qQNaN();
-        parsed.complete = parsed.complete && ok;
+    const int rowCount = input.rowCount();
+    QVector<NumberColumn> parsed(columns.size());
+    QVector<double *> numbers;
+    for (int k = 0; k < columns.size(); ++k) {
+        parsed[k].column = ColumnIndex(columns.at(k) - 1);
+        parsed[k].numbers.resize(rowCount);
+        numbers.append(parsed[k].numbers.data());
     }
-    if (parsed.complete)
-        parsed.deviations = deviationsOf(parsed.numbers);
+    QVector<char> complete(columns.size(), 1);
+    const QLocale locale;
+    for (int r = 0; r < rowCount; ++r) {
+        input.prefetchAhead(RowIndex(r));
+        const Dataset::RowTexts texts = input.rowTexts(RowIndex(r));
+        for (int k = 0; k < columns.size(); ++k) {
+            bool ok = false;
+            const double value
+                = parseDoubleInLocale(locale, texts.at(parsed.at(k).column.value()), false, true, &ok);
+            numbers[k][r] = ok ? value : qQNaN();
+            complete[k] &= char(ok);
+        }
+    }
+    for (int k = 0; k < columns.size(); ++k)
+        parsed[k].complete = complete.at(k) != 0;
     return parsed;
 }
+
+// The sums of products of deviations for every pair of columns that hold only numbers, with each
+// column's sum of squares: each is added in row order, as one pair alone would add it, but the
+// rows are gone through once for all pairs, a few hundred at a time.
+class CompletePairSums
+{
+public:
+    explicit CompletePairSums(const QVector<NumberColumn> &columns)
+    {
+        for (int k = 0; k < columns.size(); ++k) {
+            if (columns.at(k).complete) {
+                m_slot.append(m_slots++);
+            } else {
+                m_slot.append(-1);
+            }
+        }
+        if (m_slots == 0)
+            return;
+        const int rowCount = columns.first().numbers.size();
+        // Each column's deviations are made as deviationsOf makes them, a chunk at a time: a
+        // copy of every column at once would cost as much fresh memory as the numbers do.
+        QVector<const double *> numbers;
+        QVector<Scaling> scalings;
+        QVector<double> scaled(rowCount);
+        for (const NumberColumn &column : columns) {
+            if (!column.complete)
+                continue;
+            Scaling scaling;
+            scaling.exponent = scaleExponentOf(column.numbers);
+            scaling.factor = std::ldexp(1.0, -scaling.exponent);
+            for (int r = 0; r < rowCount; ++r)
+                scaled[r] = std::ldexp(column.numbers.at(r), -scaling.exponent);
+            scaling.mean = meanOf(scaled, nullptr);
+            scalings.append(scaling);
+            numbers.append(column.numbers.constData());
+        }
+        m_sums.fill(0.0, m_slots * m_slots);
+        constexpr int chunk = 256;
+        std::vector<double> rows(size_t(chunk) * size_t(m_slots));
+        for (int start = 0; start < rowCount; start += chunk) {
+            const int count = std::min(chunk, rowCount - start);
+            for (int k = 0; k < m_slots; ++k) {
+                const Scaling &scaling = scalings.at(k);
+                const double *from = numbers.at(k) + start;
+                for (int r = 0; r < count; ++r)
+                    rows[size_t(r * m_slots + k)] = scaling.deviation(from[r]);
+            }
+            for (int i = 0; i < m_slots; ++i) {
+                double *sums = m_sums.data() + i * m_slots;
+                for (int r = 0; r < count; ++r) {
+                    const double *row = rows.data() + r * m_slots;
+                    const double x = row[i];
+                    for (int k = i; k < m_slots; ++k)
+                        sums[k] += x * row[k];
+                }
+            }
+        }
+    }
+
+    // What deviationsOf does to one number of a column.
+    struct Scaling
+    {
+        int exponent = 0;
+        double factor = 1.0;
+        double mean = 0.0;
+        // A product with a normal power of two rounds as ldexp does.
+        double deviation(double value) const
+        {
+            return (std::isnormal(factor) ? value * factor : std::ldexp(value, -exponent)) - mean;
+        }
+    };
+
+    bool has(int first, int second) const { return m_slot.at(first) >= 0 && m_slot.at(second) >= 0; }
+    double sum(int first, int second) const
+    {
+        const int i = std::min(m_slot.at(first), m_slot.at(second));
+        const int k = std::max(m_slot.at(first), m_slot.at(second));
+        return m_sums.at(i * m_slots + k);
+    }
+
+private:
+    QVector<int> m_slot;
+    int m_slots = 0;
+    QVector<double> m_sums;
+};
 
 bool isNumber(double value)
 {
@@ -117,12 +215,12 @@ void reportNonNumbers(const Dataset &input, const NumberColumn &first, const Num
 }
 
 QString coefficientText(const Dataset &input, const NumberColumn &first, const NumberColumn &second,
-                        CorrelationMessages &messages)
+                        const double *completeSums, CorrelationMessages &messages)
 {
     reportNonNumbers(input, first, second, messages);
-    QVector<double> dxs = first.deviations;
-    QVector<double> dys = second.deviations;
-    if (!first.complete || !second.complete) {
+    QVector<double> dxs;
+    QVector<double> dys;
+    if (!completeSums) {
         QVector<double> xs;
         QVector<double> ys;
         for (int r = 0; r < input.rowCount(); ++r) {
@@ -136,7 +234,7 @@ QString coefficientText(const Dataset &input, const NumberColumn &first, const N
     }
 
     QString text;
-    if (dxs.isEmpty()) {
+    if (!completeSums && dxs.isEmpty()) {
         text = CorrelateNotAvailable;
         messages.addAlways(QStringLiteral("No valid pairs of values for columns '%1' and '%2'")
                                .arg(input.columnName(first.column), input.columnName(second.column)));
@@ -144,6 +242,11 @@ QString coefficientText(const Dataset &input, const NumberColumn &first, const N
         double sxy = 0;
         double sxx = 0;
         double syy = 0;
+        if (completeSums) {
+            sxy = completeSums[0];
+            sxx = completeSums[1];
+            syy = completeSums[2];
+        }
         for (int i = 0; i < dxs.size(); ++i) {
             sxy += dxs.at(i) * dys.at(i);
             sxx += dxs.at(i) * dxs.at(i);
@@ -213,10 +316,8 @@ Dataset TransformCorrelate::execute(const QList<UpstreamNode *> &upstream, bool 
     if (!columns.isEmpty() && input.hasRows()) {
         const int n = columns.size();
         result.resize(n, n + 1);
-        QVector<NumberColumn> numbers;
-        numbers.reserve(n);
-        for (int column : columns)
-            numbers.append(numberColumn(input, ColumnIndex(column - 1)));
+        const QVector<NumberColumn> numbers = numberColumns(input, columns);
+        const CompletePairSums completePairs(numbers);
         const qint64 pairs = qRound64((n - 1) * (n * 0.5));
         qint64 pairsDone = 0;
         for (int i = 0; i < n; ++i) {
@@ -227,7 +328,13 @@ Dataset TransformCorrelate::execute(const QList<UpstreamNode *> &upstream, bool 
                 if (i == j) {
                     text = QStringLiteral("1");
                 } else if (i < j) {
-                    text = coefficientText(input, numbers.at(i), numbers.at(j), messages);
+                    if (completePairs.has(i, j)) {
+                        const double sums[3]
+                            = {completePairs.sum(i, j), completePairs.sum(i, i), completePairs.sum(j, j)};
+                        text = coefficientText(input, numbers.at(i), numbers.at(j), sums, messages);
+                    } else {
+                        text = coefficientText(input, numbers.at(i), numbers.at(j), nullptr, messages);
+                    }
                     ++pairsDone;
                 } else {
                     text = result.cell(RowIndex(i), ColumnIndex(j + 1));

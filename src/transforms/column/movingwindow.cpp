@@ -1,21 +1,12 @@
 #include "transforms/column/movingwindow.h"
 
-#include <QtAlgorithms>
+#include "core/numbers.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 
 namespace {
-
-// The exponent of the lowest set bit of a finite number that is not zero.
-int lowestBitExponent(double value)
-{
-    int exponent = 0;
-    const double fraction = std::frexp(std::fabs(value), &exponent);
-    const auto significand = quint64(std::ldexp(fraction, 53));
-    return exponent - 53 + int(qCountTrailingZeroBits(significand));
-}
 
 int exponentOf(double magnitude)
 {
@@ -84,11 +75,8 @@ double MovingWindow::sum()
         }
         return m_runningSum;
     }
-    if (m_chainFirst != m_first) {
-        m_chainFirst = m_first;
-        m_chainNext = m_first;
-        m_chainSum = 0.0;
-    }
+    if (m_chainFirst != m_first)
+        startChain();
     for (; m_chainNext <= m_last; ++m_chainNext) {
         if (m_isNumber.at(m_chainNext))
             m_chainSum += number(m_chainNext);
@@ -97,6 +85,48 @@ double MovingWindow::sum()
         return m_chainSum;
     const int exponent = chainExponent();
     return std::ldexp(scaledSum(exponent), exponent);
+}
+
+void MovingWindow::startChain()
+{
+    m_chainFirst = m_first;
+    for (int k = 0; k < m_aheadSize; ++k) {
+        if (m_ahead[k].first == m_first && m_ahead[k].last == m_last) {
+            m_chainNext = m_last + 1;
+            m_chainSum = m_ahead[k].sum;
+            return;
+        }
+    }
+    if (m_addends.isEmpty()) {
+        m_addends.resize(m_numbers.size());
+        for (int r = 0; r < m_numbers.size(); ++r)
+            m_addends[r] = m_isNumber.at(r) ? number(r) : 0.0;
+    }
+    const int length = m_last - m_first + 1;
+    m_aheadSize = std::max(0, std::min(AheadCount, int(m_numbers.size()) - 1 - m_last));
+    if (length <= 0 || m_aheadSize == 0) {
+        m_aheadSize = 0;
+        m_chainNext = m_first;
+        m_chainSum = 0.0;
+        return;
+    }
+    const double *from = m_addends.constData() + m_first;
+    double sums[AheadCount + 1] = {};
+    if (m_aheadSize == AheadCount) {
+        for (int i = 0; i < length; ++i) {
+            for (int k = 0; k <= AheadCount; ++k)
+                sums[k] += from[i + k];
+        }
+    } else {
+        for (int i = 0; i < length; ++i) {
+            for (int k = 0; k <= m_aheadSize; ++k)
+                sums[k] += from[i + k];
+        }
+    }
+    m_chainNext = m_last + 1;
+    m_chainSum = sums[0];
+    for (int k = 0; k < m_aheadSize; ++k)
+        m_ahead[k] = {m_first + k + 1, m_last + k + 1, sums[k + 1]};
 }
 
 double MovingWindow::mean()

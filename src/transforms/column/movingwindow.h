@@ -50,6 +50,21 @@ private:
     double m_chainSum = 0.0;
     int m_chainFirst = -1;
     int m_chainNext = 0;
+    // A window that moves on by a row starts its total afresh: the totals of the next few windows
+    // of the same size are added beside its own, in the same order each, which costs about what
+    // one total does. Rows without a number add +0.0 there, which leaves a total that started at
+    // +0.0 as it is.
+    struct AheadSum
+    {
+        int first;
+        int last;
+        double sum;
+    };
+    static constexpr int AheadCount = 3;
+    AheadSum m_ahead[AheadCount] = {};
+    int m_aheadSize = 0;
+    QVector<double> m_addends;
+    void startChain();
     double m_chainLargest = 0.0;
     int m_largestFirst = -1;
     int m_largestNext = 0;

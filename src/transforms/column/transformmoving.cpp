@@ -1,5 +1,6 @@
 #include "transforms/column/transformmoving.h"
 
+#include "core/intern.h"
 #include "core/numbers.h"
 #include "core/stats.h"
 #include "transforms/column/movingwindow.h"
@@ -8,6 +9,7 @@
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 
+#include <QLocale>
 #include <QVector>
 
 #include <algorithm>
@@ -158,22 +160,28 @@ Dataset TransformMoving::execute(const QList<UpstreamNode *> &upstream, bool *er
         QVector<bool> isNumber(rowCount, false);
         QStringList warnings;
         int nonNumbers = 0;
+        const QLocale locale;
         for (int r = 0; r < rowCount; ++r) {
             if (r % 1000 == 0)
                 emitProgress(0.5 * r / rowCount);
-            const QString &cell = input.cell(RowIndex(r), source);
+            const QStringView cell = input.cellView(RowIndex(r), source);
             bool ok = false;
-            const double value = parseDouble(cell, false, true, &ok);
+            const double value = parseDoubleInLocale(locale, cell, false, true, &ok);
             if (ok) {
                 numbers[r] = value;
                 isNumber[r] = true;
             } else if (++nonNumbers <= QuotedNonNumbers) {
                 warnings.append(QStringLiteral("'%1' is not a numerical value in row %2.")
-                                    .arg(cell, QString::number(r + 1)));
+                                    .arg(cell.toString(), QString::number(r + 1)));
             }
         }
 
         MovingWindow window(numbers, isNumber);
+        // Written as one column: the rows of the input stay as they are stored.
+        QStringList values;
+        values.reserve(rowCount);
+        for (int r = 0; r < rowCount; ++r)
+            values.append(sharedEmptyText());
         int tooLarge = 0;
         for (int r = 0; r < rowCount; ++r) {
             if (r % 1000 == 0)
@@ -195,9 +203,10 @@ Dataset TransformMoving::execute(const QList<UpstreamNode *> &upstream, bool *er
                 ++tooLarge;
                 continue;
             }
-            result.setCell(RowIndex(r), target, formatNumber(value, false, -1, true));
+            values[r] = formatNumber(value, false, -1, true);
             ++calculated;
         }
+        result.setColumnValues(target, values);
 
         if (nonNumbers > QuotedNonNumbers) {
             const int others = nonNumbers - QuotedNonNumbers;

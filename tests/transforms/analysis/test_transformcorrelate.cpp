@@ -68,6 +68,17 @@ void TestTransformCorrelate::run_data()
             << chosenColumns({"1", "2"})
             << Rows {{"x", "1", "0.654653670707977"}, {"y", "0.654653670707977", "1"}} << QStringList()
             << "Correlation table created";
+    // Exact coefficients rounded to the places shown; enough rows that they are summed in parts.
+    Rows many;
+    for (int r = 1; r <= 700; ++r)
+        many.append({QString::number(r), QString::number(r % 10), r == 400 ? "n/a" : QString::number(-r)});
+    QTest::newRow("hundreds of rows, one cell not a number")
+        << table(xyz, many) << chosenColumns({"1", "2", "3"})
+        << Rows {{"x", "1", "0.006460963976633", "-1"},
+                 {"y", "0.006460963976633", "1", "-0.007022649071083"},
+                 {"z", "-1", "-0.007022649071083", "1"}}
+        << QStringList {"'n/a' is not a numerical value in column 'z' row 400"}
+        << "Correlation table created";
     QTest::newRow("constant column named once")
         << table(xyz, {{"1", "5", "1"}, {"2", "5", "3"}, {"3", "5", "2"}}) << chosenColumns({"1", "2", "3"})
         << Rows {{"x", "1", "N/A", "0.5"}, {"y", "N/A", "1", "N/A"}, {"z", "0.5", "N/A", "1"}}
