@@ -560,13 +560,6 @@ void Dataset::appendRow(QStringList values, bool fit)
     m_rows.append(std::move(values));
 }
 
-void Dataset::appendPooledRow(QStringList values)
-{
-    ensureRows();
-    fitToWidth(values, m_columnCount);
-    m_rows.append(std::move(values));
-}
-
 void Dataset::prependRow(QStringList values, bool fit)
 {
     ensureRows();

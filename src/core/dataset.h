@@ -281,9 +281,6 @@ public:
     // The text that internCell would leave for a value equal to text, found without building
     // the value first: a text already pooled in column c costs no allocation.
     QString pooledCell(ColumnIndex c, QStringView text);
-    // appendRow(values, true) for texts that came from pooledCell of their own columns: they are
-    // not pooled again.
-    void appendPooledRow(QStringList values);
     void clearCellPools();
 
     // Drilldown: the source rows of a result row (column -1) or result cell.

@@ -115,17 +115,6 @@ private slots:
         QCOMPARE(unpooled, QStringLiteral("category 3"));
         QVERIFY(unpooled.constData() != category.constData());
     }
-
-    void pooledRowIsStoredAsGiven()
-    {
-        Dataset dataset;
-        dataset.setColumnCount(3);
-        const QString a = dataset.pooledCell(ColumnIndex(0), u"a");
-        dataset.appendPooledRow({a, dataset.pooledCell(ColumnIndex(1), u"b")});
-        QCOMPARE(dataset.row(RowIndex(0)), (QStringList {"a", "b", ""}));
-        QVERIFY(dataset.cell(RowIndex(0), ColumnIndex(0)).constData() == a.constData());
-        QVERIFY(dataset.cell(RowIndex(0), ColumnIndex(2)).constData() == sharedEmptyText().constData());
-    }
 };
 
 MORVANE_TEST(TestCellPools)

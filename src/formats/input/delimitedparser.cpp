@@ -25,9 +25,9 @@ bool hasBreakOrOddBlank(QStringView text)
     return false;
 }
 
-// A cell as read, trimmed and with its line breaks flattened as asked; scratch holds the result
-// when it differs from a part of text.
-QStringView cleanedCell(QStringView text, bool trim, bool simplify, QString &scratch)
+} // namespace
+
+QStringView DelimitedParser::cleanedCell(QStringView text, bool trim, bool simplify, QString &scratch)
 {
     if (trim)
         text = text.trimmed();
@@ -38,8 +38,6 @@ QStringView cleanedCell(QStringView text, bool trim, bool simplify, QString &scr
     }
     return text;
 }
-
-} // namespace
 
 DelimitedParser::DelimitedParser(QChar delimiter, bool ignoreRepeatedDelimiters, bool trimWhitespace,
                                  bool simplifyWhitespace)
@@ -77,6 +75,18 @@ void DelimitedParser::dropCompletedRows()
     for (int &end : m_rows.cellEnds)
         end -= characters;
     m_rows.rowEnds.clear();
+}
+
+ParsedRows DelimitedParser::takeCompletedRows()
+{
+    ParsedRows completed = std::move(m_rows);
+    m_rows = ParsedRows();
+    const int cells = completed.rowEnds.empty() ? 0 : completed.rowEnds.back();
+    for (int c = cells; c < int(completed.cellEnds.size()); ++c)
+        m_rows.appendCell(completed.cell(c));
+    completed.text.truncate(cells == 0 ? 0 : completed.cellEnds[size_t(cells - 1)]);
+    completed.cellEnds.resize(size_t(cells));
+    return completed;
 }
 
 void DelimitedParser::parse(const QChar *chars, int length)

@@ -28,6 +28,12 @@ public:
     // Drops the completed rows, which the caller has taken, and keeps the cells of the row
     // being read.
     void dropCompletedRows();
+    // The completed rows, moved out; the cells of the row being read stay.
+    ParsedRows takeCompletedRows();
+
+    // A cell as read, trimmed and with its line breaks flattened as asked; scratch holds the
+    // result when it differs from a part of text.
+    static QStringView cleanedCell(QStringView text, bool trim, bool simplify, QString &scratch);
 
     // Rows completed since the start of the input.
     int rowsCompleted() const { return m_rowsCompleted; }

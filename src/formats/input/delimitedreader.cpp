@@ -22,6 +22,8 @@ namespace {
 
 const int sampleLength = 4096;
 const int chunkLength = 2048;
+// The characters of rows gathered before they go to the dataset as one block.
+const int blockCharacters = 1 << 18;
 const qint64 quotedProgressStep = 50000;
 const qint64 unquotedProgressStep = 10000;
 // The rows are joined on one thread; more parsing threads than this leave it behind.
@@ -33,17 +35,14 @@ const char byteOrderMark[] = "\xEF\xBB\xBF";
 const Delimiter candidates[] = {Delimiter::Comma, Delimiter::SemiColon, Delimiter::Pipe,
                                 Delimiter::Caret, Delimiter::Tab,       Delimiter::UnitSeparator};
 
-// Rows and their widths as the parsers record them. With pooled, the cells came from the
-// dataset's pools.
+// Rows and their widths as the parsers record them.
 struct RowCollector
 {
-    RowCollector(InputReader &owner, bool pooledCells)
+    explicit RowCollector(InputReader &owner)
         : reader(owner)
-        , pooled(pooledCells)
     { }
 
     InputReader &reader;
-    const bool pooled;
     int emptyRows = 0;
     int records = 0;
     QMap<int, DelimitedReader::WidthCount> widthCounts;
@@ -67,36 +66,6 @@ struct RowCollector
 
     // Whether the record being read is kept, not one of the ignored rows at the start.
     bool keepsRecord() const { return records >= reader.options().ignoredRows; }
-
-    void addRecord(QStringList &row)
-    {
-        if (keepsRecord()) {
-            const int width = row.size();
-            if (pooled)
-                reader.addPooledRow(row, emptyRows);
-            else
-                reader.addRow(row, emptyRows);
-            countWidth(width);
-        }
-        ++records;
-    }
-
-    // The completed rows of the quoted parser, their cells taken from the pools.
-    void addParsedRows(const ParsedRows &parsed)
-    {
-        Dataset &data = reader.dataset();
-        QStringList row;
-        for (int r = 0; r < parsed.rowCount(); ++r) {
-            const int first = parsed.firstCell(r);
-            const int end = parsed.endCell(r);
-            row.reserve(end - first);
-            const bool kept = keepsRecord();
-            for (int c = first; c < end; ++c)
-                row.append(kept ? data.pooledCell(ColumnIndex(c - first), parsed.cell(c)) : QString());
-            addRecord(row);
-            row = QStringList();
-        }
-    }
 
     // The completed rows of a chunk, handed to the dataset as one block of text: the rows not
     // kept are left out first.
@@ -289,7 +258,7 @@ void DelimitedReader::parseDelimitedQuoted(QTextStream &stream, qint64 estimated
     m_reader.dataset().clear();
     stream.seek(0);
     const InputOptions &options = m_reader.options();
-    RowCollector rows {m_reader, true};
+    RowCollector rows {m_reader};
     DelimitedParser parser(delimiter, ignoreRepeatedDelimiters, options.trimWhitespace,
                            options.simplifyWhitespace);
     ProgressSteps progress {m_reader.node(), estimatedCharacters, quotedProgressStep};
@@ -302,13 +271,15 @@ void DelimitedReader::parseDelimitedQuoted(QTextStream &stream, qint64 estimated
         while (chunk.endsWith(readerCarriageReturn) && !stream.atEnd())
             chunk += stream.read(1);
         parser.parse(chunk.constData(), chunk.size());
-        rows.addParsedRows(parser.rows());
-        parser.dropCompletedRows();
+        if (parser.rows().text.size() >= blockCharacters) {
+            ParsedRows completed = parser.takeCompletedRows();
+            rows.addParsedBlock(completed);
+        }
         consumed += chunk.size();
         progress.advance(consumed);
     }
     parser.finish();
-    rows.addParsedRows(parser.rows());
+    rows.addParsedBlock(parser.rows());
     warnOfOpenQuote(parser.quoteOpen(), parser.quoteRow());
     rows.finish(*this);
 }
@@ -324,7 +295,7 @@ void DelimitedReader::parseDelimitedParallel(QIODevice &file, qint64 estimatedCh
     const InputOptions &options = m_reader.options();
     const bool trim = options.trimWhitespace;
     const bool simplify = options.simplifyWhitespace;
-    RowCollector rows {m_reader, true};
+    RowCollector rows {m_reader};
     ProgressSteps progress {m_reader.node(), estimatedCharacters, quotedProgressStep};
     RowBoundaryScanner scanner(char(delimiter.unicode()));
 
@@ -413,7 +384,10 @@ void DelimitedReader::parseDelimitedUnquoted(QTextStream &stream, qint64 estimat
 {
     m_reader.dataset().clear();
     stream.seek(0);
-    RowCollector rows {m_reader, false};
+    const InputOptions &options = m_reader.options();
+    RowCollector rows {m_reader};
+    ParsedRows block;
+    QString scratch;
     qint64 consumed = 0;
     QString line;
     while (stream.readLineInto(&line)) {
@@ -430,19 +404,28 @@ void DelimitedReader::parseDelimitedUnquoted(QTextStream &stream, qint64 estimat
         }
         const QVector<QStringRef> parts = line.splitRef(readerCarriageReturn);
         for (const QStringRef &part : parts) {
-            if (rows.records >= m_reader.options().ignoredRows) {
-                QStringList cells;
-                for (const QStringRef &cell : part.split(delimiter))
-                    cells.append(cell.toString());
-                rows.addRecord(cells);
-            } else {
-                ++rows.records;
+            const QStringView row(part);
+            qsizetype start = 0;
+            for (;;) {
+                const qsizetype end = row.indexOf(delimiter, start);
+                const QStringView cell = row.mid(start, (end < 0 ? row.size() : end) - start);
+                block.appendCell(DelimitedParser::cleanedCell(cell, options.trimWhitespace,
+                                                              options.simplifyWhitespace, scratch));
+                if (end < 0)
+                    break;
+                start = end + 1;
+            }
+            block.endRow();
+            if (block.text.size() >= blockCharacters) {
+                rows.addParsedBlock(block);
+                block = ParsedRows();
             }
             const qint64 before = consumed;
             consumed = std::min(consumed + part.size() + 2, estimatedCharacters);
             m_reader.reportPassedStep(before, consumed, estimatedCharacters, unquotedProgressStep);
         }
     }
+    rows.addParsedBlock(block);
     rows.finish(*this);
 }
 

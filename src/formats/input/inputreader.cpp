@@ -313,16 +313,10 @@ void InputReader::addRow(QStringList &row, int &emptyRows)
     probeAllocation();
     for (QString &cell : row)
         cleanCell(cell);
-    addCleanRow(row, emptyRows, false);
+    addCleanRow(row, emptyRows);
 }
 
-void InputReader::addPooledRow(QStringList &row, int &emptyRows)
-{
-    probeAllocation();
-    addCleanRow(row, emptyRows, true);
-}
-
-void InputReader::addCleanRow(QStringList &row, int &emptyRows, bool pooled)
+void InputReader::addCleanRow(QStringList &row, int &emptyRows)
 {
     if (m_options.ignoreEmptyRows && isAllEmpty(row)) {
         ++emptyRows;
@@ -331,10 +325,7 @@ void InputReader::addCleanRow(QStringList &row, int &emptyRows, bool pooled)
     Dataset &data = dataset();
     if (row.size() > data.columnCount())
         data.setColumnCount(row.size());
-    if (pooled)
-        data.appendPooledRow(std::move(row));
-    else
-        data.appendRow(std::move(row), true);
+    data.appendRow(std::move(row), true);
     row = QStringList();
 }
 

@@ -87,9 +87,6 @@ public:
     // empty row is counted in emptyRows when empty rows are ignored, else the row is added and
     // the dataset widened to it.
     void addRow(QStringList &row, int &emptyRows);
-    // addRow for a row whose cells were cleaned as cleanCell does and came from
-    // Dataset::pooledCell of their own columns.
-    void addPooledRow(QStringList &row, int &emptyRows);
     // Adds "%1 empty row(s) ignored" when count is above 0.
     void reportEmptyRows(int count);
 
@@ -127,7 +124,7 @@ private:
     void failAsTooBig(const QString &text);
     void resolveHeader();
     // The rest of the row step once the cells are clean.
-    void addCleanRow(QStringList &row, int &emptyRows, bool pooled);
+    void addCleanRow(QStringList &row, int &emptyRows);
 
     InputOptions &m_options;
     const InputSource &m_source;

@@ -82,6 +82,8 @@ private slots:
 
     void parallelChunksReadAsOnePiece_data();
     void parallelChunksReadAsOnePiece();
+    void longReadKeepsRowsWhole_data();
+    void longReadKeepsRowsWhole();
     void parallelReadEndsInOrder_data();
     void parallelReadEndsInOrder();
 
@@ -417,6 +419,49 @@ void TestDelimitedReader::parallelChunksReadAsOnePiece()
             const QString round = QStringLiteral("%1-byte chunks, %2 threads").arg(chunkBytes).arg(threads);
             QVERIFY2(readResult(node) == expected,
                      qPrintable(round + QLatin1Char('\n') + readResult(node).join(QLatin1Char('\n'))));
+        }
+    }
+}
+
+void TestDelimitedReader::longReadKeepsRowsWhole_data()
+{
+    QTest::addColumn<int>("quoting");
+    QTest::addColumn<QByteArray>("row");
+    QTest::addColumn<QStringList>("cells");
+    QTest::newRow("quoted, a line break in quotes")
+        << int(Quoting::Quoted) << QByteArray("abcdefgh,\"i\nj\",\"k,l\"\r\n")
+        << QStringList {"abcdefgh", "i\nj", "k,l"};
+    QTest::newRow("unquoted") << int(Quoting::Unquoted) << QByteArray("abcdefgh,\"i,j\n")
+                              << QStringList {"abcdefgh", "\"i", "j"};
+}
+
+// Rows read in one piece go to the table in parts; a row read across the end of a part stays whole.
+void TestDelimitedReader::longReadKeepsRowsWhole()
+{
+    QFETCH(int, quoting);
+    QFETCH(QByteArray, row);
+    QFETCH(QStringList, cells);
+    constexpr int rowCount = 50000;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("table.csv"));
+    QVERIFY(writeFile(path, row.repeated(rowCount)));
+    InputSource source;
+    source.path = path;
+    source.delimiter = Delimiter::Comma;
+    InputOptions options = rawInputOptions();
+    options.quoting = Quoting(quoting);
+    DelimitedReader::parallelReading().minimumBytes = std::numeric_limits<qint64>::max();
+    FakeInputContext node;
+    node.read(options, source);
+    const Dataset &data = node.dataset();
+    QCOMPARE(data.rowCount(), rowCount);
+    QCOMPARE(data.columnCount(), cells.size());
+    for (const RowIndex r : data.allRows()) {
+        const Dataset::RowTexts texts = data.rowTexts(r);
+        for (int c = 0; c < cells.size(); ++c) {
+            if (texts.at(c) != cells.at(c))
+                QFAIL(qPrintable(
+                    QStringLiteral("row %1, cell %2: %3").arg(r.value()).arg(c).arg(texts.at(c).toString())));
         }
     }
 }
