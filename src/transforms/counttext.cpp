@@ -26,6 +26,12 @@ QString rowsRemovedText(qint64 removed)
     return QStringLiteral("%1 %2 removed").arg(formatInteger(removed, true), rowNoun(removed));
 }
 
+QString tooLargeLeftEmptyText(qint64 count)
+{
+    return QStringLiteral("%1 %2 too large to represent, left empty.")
+        .arg(QString::number(count), countNoun(count, QStringLiteral("value"), QStringLiteral("values")));
+}
+
 namespace {
 
 void appendChange(QStringList &entries, qint64 before, qint64 after, QString (*noun)(qint64))

@@ -18,6 +18,9 @@ QString rowsRemovedText(qint64 removed);
 // the rows, joined by ", "; empty when the size is unchanged.
 QString sizeChangeText(qint64 columnsBefore, qint64 columnsAfter, qint64 rowsBefore, qint64 rowsAfter);
 
+// "%1 value(s) too large to represent, left empty." for results that overflowed.
+QString tooLargeLeftEmptyText(qint64 count);
+
 // The block about cells that are no numbers: "%1 non-numeric value(s):", the example lines, then
 // "+ %1 other(s)" for those not listed and an empty line; nothing for 0.
 QStringList nonNumericReport(qint64 count, const QStringList &examples);

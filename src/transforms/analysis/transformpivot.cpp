@@ -3,6 +3,7 @@
 #include "core/numbers.h"
 #include "core/stats.h"
 #include "transforms/cellexamples.h"
+#include "transforms/counttext.h"
 #include "transforms/parameter.h"
 #include "transforms/resultsize.h"
 #include "transforms/standardparameters.h"
@@ -12,6 +13,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -112,8 +114,10 @@ struct Gathered
 
 } // namespace
 
-QString pivotSummary(int summary, const QStringList &values)
+QString pivotSummary(int summary, const QStringList &values, bool *tooLarge)
 {
+    if (tooLarge)
+        *tooLarge = false;
     if (summary == PivotCount)
         return formatInteger(values.size());
     if (summary == PivotCountDistinct)
@@ -142,6 +146,12 @@ QString pivotSummary(int summary, const QStringList &values)
     default:
         result = sumOf(numbers);
         break;
+    }
+    // Finite values can add up beyond the largest double.
+    if (!std::isfinite(result)) {
+        if (tooLarge)
+            *tooLarge = true;
+        return QString();
     }
     return formatNumber(result);
 }
@@ -307,6 +317,15 @@ Dataset TransformPivot::execute(const QList<UpstreamNode *> &upstream, bool *err
     }
     result.resize(n + 1, k + 2);
     const ColumnIndex totalColumn(k + 1);
+    // Cells left empty for an overflow, counted once the totals not shown are dropped.
+    QVector<QPair<int, int>> tooLargeCells;
+    const auto summarize = [&](const QStringList &values, RowIndex row, ColumnIndex column) {
+        bool tooLarge = false;
+        QString text = pivotSummary(summary, values, &tooLarge);
+        if (tooLarge)
+            tooLargeCells.append({row.value(), column.value()});
+        return text;
+    };
     for (int i = 0; i < n; ++i) {
         if (i % 1000 == 0)
             emitProgress(GatherShare + GatherShare * i / n);
@@ -323,7 +342,7 @@ Dataset TransformPivot::execute(const QList<UpstreamNode *> &upstream, bool *err
         for (int j = 0; j < k; ++j) {
             const auto cell = byCell.constFind(qMakePair(rowKey, columnKeys.at(j)));
             if (cell != byCell.constEnd()) {
-                result.setCell(row, ColumnIndex(j + 1), pivotSummary(summary, cell->values));
+                result.setCell(row, ColumnIndex(j + 1), summarize(cell->values, row, ColumnIndex(j + 1)));
                 if (recordRows)
                     result.addDrilldownRows(row, ColumnIndex(j + 1), cell->rows);
             } else if (zeroWhenMissing) {
@@ -331,7 +350,7 @@ Dataset TransformPivot::execute(const QList<UpstreamNode *> &upstream, bool *err
             }
         }
         const Gathered &rowValues = byRow.value(rowKey);
-        result.setCell(row, totalColumn, pivotSummary(summary, rowValues.values));
+        result.setCell(row, totalColumn, summarize(rowValues.values, row, totalColumn));
         if (recordRows)
             result.addDrilldownRows(row, totalColumn, rowValues.rows);
     }
@@ -339,11 +358,12 @@ Dataset TransformPivot::execute(const QList<UpstreamNode *> &upstream, bool *err
     result.setCell(totalRow, ColumnIndex(0), grandLabel);
     for (int j = 0; j < k; ++j) {
         const Gathered &columnValues = byColumn.value(columnKeys.at(j));
-        result.setCell(totalRow, ColumnIndex(j + 1), pivotSummary(summary, columnValues.values));
+        result.setCell(totalRow, ColumnIndex(j + 1),
+                       summarize(columnValues.values, totalRow, ColumnIndex(j + 1)));
         if (recordRows)
             result.addDrilldownRows(totalRow, ColumnIndex(j + 1), columnValues.rows);
     }
-    result.setCell(totalRow, totalColumn, pivotSummary(summary, all.values));
+    result.setCell(totalRow, totalColumn, summarize(all.values, totalRow, totalColumn));
 
     QStringList header;
     for (const Key &columnKey : columnKeys) {
@@ -373,6 +393,12 @@ Dataset TransformPivot::execute(const QList<UpstreamNode *> &upstream, bool *err
         result.setRowCount(result.rowCount() - 1);
     if (dropColumn)
         result.setColumnCount(result.columnCount() - 1);
+    const auto shown
+        = std::count_if(tooLargeCells.begin(), tooLargeCells.end(), [&](const QPair<int, int> &cell) {
+              return cell.first < result.rowCount() && cell.second < result.columnCount();
+          });
+    if (shown > 0)
+        m_warningMessages.append(tooLargeLeftEmptyText(shown));
     return result;
 }
 

@@ -25,5 +25,6 @@ public:
     QList<QPair<QString, bool>> parameterEnabledStates() const override;
 };
 
-// The text of one summary (the index of a "Summarize_As" choice) over value texts.
-QString pivotSummary(int summary, const QStringList &values);
+// The text of one summary (the index of a "Summarize_As" choice) over value texts; empty, with
+// tooLarge set, when the result is beyond the largest number.
+QString pivotSummary(int summary, const QStringList &values, bool *tooLarge = nullptr);

@@ -215,9 +215,7 @@ Dataset TransformMoving::execute(const QList<UpstreamNode *> &upstream, bool *er
                 countNoun(others, QStringLiteral("other"), QStringLiteral("others"))));
         }
         if (tooLarge > 0)
-            warnings.append(QStringLiteral("%1 %2 too large to represent, left empty.")
-                                .arg(QString::number(tooLarge),
-                                     countNoun(tooLarge, QStringLiteral("value"), QStringLiteral("values"))));
+            warnings.append(tooLargeLeftEmptyText(tooLarge));
         m_warningMessages.append(warnings);
     }
 

@@ -77,6 +77,8 @@ void TestTransformPivot::summary_data()
     QTest::newRow("distinct, case kept") << 8 << QStringList {"a", "A", "a", " a"} << "3";
     QTest::newRow("no numbers") << 3 << QStringList {"x"} << "0";
     QTest::newRow("no modes") << 5 << QStringList {"x"} << "";
+    QTest::newRow("sum beyond the largest number") << 0 << QStringList {"1.7e308", "1.7e308"} << "";
+    QTest::newRow("deviation beyond the largest number") << 6 << QStringList {"-1.7e308", "1.7e308"} << "";
 }
 
 void TestTransformPivot::summary()
@@ -152,6 +154,10 @@ void TestTransformPivot::pivotTable_data()
         << Rows {{"Grand Sum", "17"}}
         << QStringList {"'abc' is not a numerical value in column 'V' at row 2.",
                         "'' is not a numerical value in column 'V' at row 3."};
+    QTest::newRow("sums beyond the largest number left empty")
+        << table({"K", "V"}, {{"a", "1.7e308"}, {"a", "1.7e308"}, {"b", "1"}})
+        << ParameterValues {{"Rows", "1"}, {"Sum", "2"}} << QStringList {"K", "a", "b", "Grand Sum"}
+        << Rows {{"Grand Sum", "", "1", ""}} << QStringList {"2 values too large to represent, left empty."};
     QTest::newRow("count parses nothing and skips empty values")
         << table({"K", "V"}, {{"a", "12"}, {"a", "abc"}, {"a", ""}, {"a", "$5"}})
         << ParameterValues {{"Rows", "1"}, {"Sum", "2"}, {"Totals", false}, {"Summarize_As", "Count"}}
