@@ -84,6 +84,45 @@ char *encodeUtf8(const ushort *src, const ushort *end, char *out, ushort &pendin
     return out;
 }
 
+char *putUtf32(uint code, char *out, bool bigEndian)
+{
+    for (int i = 0; i < 4; ++i)
+        *out++ = char(code >> (bigEndian ? 24 - 8 * i : 8 * i));
+    return out;
+}
+
+// A pair as one character, any other surrogate as U+FFFD; a high surrogate at the end is held in
+// pendingHigh, as for UTF-8.
+char *encodeUtf32(const ushort *src, const ushort *end, char *out, ushort &pendingHigh, bool bigEndian)
+{
+    constexpr uint replacement = 0xfffd;
+    if (pendingHigh && src != end) {
+        if (QChar::isLowSurrogate(*src))
+            out = putUtf32(QChar::surrogateToUcs4(pendingHigh, *src++), out, bigEndian);
+        else
+            out = putUtf32(replacement, out, bigEndian);
+        pendingHigh = 0;
+    }
+    while (src != end) {
+        const ushort u = *src++;
+        if (!QChar::isSurrogate(u)) {
+            out = putUtf32(u, out, bigEndian);
+        } else if (QChar::isHighSurrogate(u)) {
+            if (src == end) {
+                pendingHigh = u;
+                break;
+            }
+            if (QChar::isLowSurrogate(*src))
+                out = putUtf32(QChar::surrogateToUcs4(u, *src++), out, bigEndian);
+            else
+                out = putUtf32(replacement, out, bigEndian);
+        } else {
+            out = putUtf32(replacement, out, bigEndian);
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 TextSink::TextSink(QTextStream &stream)
@@ -102,6 +141,13 @@ void TextSink::startUtf8(bool bom)
     m_bomPending = bom;
 }
 
+void TextSink::startUtf32(bool bigEndian, bool bom)
+{
+    startUtf8(bom);
+    m_utf32 = m_device != nullptr;
+    m_bigEndian = bigEndian;
+}
+
 TextSink &TextSink::operator<<(QLatin1String text)
 {
     if (!m_device) {
@@ -109,6 +155,10 @@ TextSink &TextSink::operator<<(QLatin1String text)
         return *this;
     }
     const qsizetype size = text.size();
+    if (m_utf32) {
+        appendUtf16(QString(text).constData(), size);
+        return *this;
+    }
     const char *data = text.data();
     qsizetype ascii = 0;
     while (ascii < size && uchar(data[ascii]) < 0x80)
@@ -126,7 +176,7 @@ void TextSink::appendUtf8(const char *bytes, qsizetype size)
 {
     if (size == 0)
         return;
-    Q_ASSERT(m_device && !m_pendingHigh);
+    Q_ASSERT(m_device && !m_utf32 && !m_pendingHigh);
     reserve(size);
     if (m_end - m_pos >= size) {
         std::memcpy(m_pos, bytes, size_t(size));
@@ -172,14 +222,17 @@ void TextSink::appendUtf16(const QChar *text, qsizetype size)
     if (src == end)
         return;
     reserve(0);
+    // The most bytes a code unit makes, apart from a pair completed across pieces.
+    const qsizetype unitBytes = m_utf32 ? 4 : 3;
     while (src != end) {
-        qsizetype room = (m_end - m_pos - maxUnitBytes) / 3;
+        qsizetype room = (m_end - m_pos - maxUnitBytes) / unitBytes;
         if (room < 1) {
             writeBuffer();
-            room = (m_end - m_pos - maxUnitBytes) / 3;
+            room = (m_end - m_pos - maxUnitBytes) / unitBytes;
         }
         const ushort *stop = end - src > room ? src + room : end;
-        m_pos = encodeUtf8(src, stop, m_pos, m_pendingHigh);
+        m_pos = m_utf32 ? encodeUtf32(src, stop, m_pos, m_pendingHigh, m_bigEndian)
+                        : encodeUtf8(src, stop, m_pos, m_pendingHigh);
         src = stop;
     }
 }
@@ -192,13 +245,17 @@ void TextSink::writeToStream(QStringView text)
 // Makes room for bytes more (when they fit at all), writing the mark first when it is due.
 void TextSink::reserve(qsizetype bytes)
 {
-    if (m_end - m_pos < bytes + 3)
+    if (m_end - m_pos < bytes + 4)
         writeBuffer();
     if (m_bomPending) {
         m_bomPending = false;
-        *m_pos++ = char(0xef);
-        *m_pos++ = char(0xbb);
-        *m_pos++ = char(0xbf);
+        if (m_utf32) {
+            m_pos = putUtf32(QChar::ByteOrderMark, m_pos, m_bigEndian);
+        } else {
+            *m_pos++ = char(0xef);
+            *m_pos++ = char(0xbb);
+            *m_pos++ = char(0xbf);
+        }
     }
 }
 

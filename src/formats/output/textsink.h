@@ -11,7 +11,9 @@ class QTextStream;
 // Where a writer's text goes. By default through the stream and its codec. In UTF-8 mode the
 // text is encoded straight into a byte buffer that goes to the stream's device in large pieces,
 // the bytes being those the stream's UTF-8 codec writes (a lone surrogate as '?'), without the
-// stream's copy and conversion of every character.
+// stream's copy and conversion of every character. UTF-32 goes the same way, because the codec
+// writes stray bytes after every character outside the Basic Multilingual Plane; a lone
+// surrogate there is U+FFFD, as the codec writes it.
 class TextSink
 {
 public:
@@ -20,6 +22,8 @@ public:
     // Writes to the stream's device from here on; what the stream holds is flushed first. With
     // bom, the mark goes before the first character.
     void startUtf8(bool bom);
+    // The same for UTF-32 in the given byte order.
+    void startUtf32(bool bigEndian, bool bom);
 
     TextSink &operator<<(QStringView text)
     {
@@ -34,7 +38,8 @@ public:
     TextSink &operator<<(QChar ch) { return *this << QStringView(&ch, 1); }
     TextSink &operator<<(QLatin1Char ch)
     {
-        if (m_device && ch.unicode() < 0x80 && !m_bomPending && !m_pendingHigh && m_pos != m_end) {
+        if (m_device && !m_utf32 && ch.unicode() < 0x80 && !m_bomPending && !m_pendingHigh
+            && m_pos != m_end) {
             *m_pos++ = ch.toLatin1();
             return *this;
         }
@@ -44,7 +49,7 @@ public:
 
     // Bytes that another sink in UTF-8 mode made, written as they are; only in UTF-8 mode.
     void appendUtf8(const char *bytes, qsizetype size);
-    bool writesUtf8() const { return m_device != nullptr; }
+    bool writesUtf8() const { return m_device != nullptr && !m_utf32; }
 
     // count spaces, none for a count below 1.
     void spaces(int count);
@@ -68,6 +73,8 @@ private:
     char *m_pos = nullptr;
     char *m_end = nullptr;
     ushort m_pendingHigh = 0;
+    bool m_utf32 = false;
+    bool m_bigEndian = false;
     bool m_bomPending = false;
     bool m_failed = false;
     qint64 m_unsentToDisk = 0;

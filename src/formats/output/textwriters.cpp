@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
+#include <QSysInfo>
 #include <QTextCodec>
 #include <QTextStream>
 
@@ -34,8 +35,16 @@ bool WriterFrame::begin(const QString &encoding, bool bom, LineEnding lineEnding
     m_unicode = isUtfEncoding(QString::fromLatin1(codec->name()));
     m_lineEnd = lineEndingText(lineEnding);
     constexpr int utf8Mib = 106;
-    if (codec->mibEnum() == utf8Mib && m_stream.device())
+    constexpr int utf32Mib = 1017; // in the machine's byte order
+    constexpr int utf32BigEndianMib = 1018;
+    constexpr int utf32LittleEndianMib = 1019;
+    const int mib = codec->mibEnum();
+    if (mib == utf8Mib && m_stream.device())
         m_out.startUtf8(bom);
+    else if ((mib == utf32Mib || mib == utf32BigEndianMib || mib == utf32LittleEndianMib)
+             && m_stream.device())
+        m_out.startUtf32(
+            mib == utf32BigEndianMib || (mib == utf32Mib && QSysInfo::ByteOrder == QSysInfo::BigEndian), bom);
     else
         m_stream.setGenerateByteOrderMark(bom);
     return true;

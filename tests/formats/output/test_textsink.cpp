@@ -40,7 +40,8 @@ QByteArray throughSink(const QList<QStringView> &pieces, bool bom)
     TextSink sink(stream);
     sink.startUtf8(bom);
     for (const QStringView piece : pieces) {
-        const bool latin1 = std::all_of(piece.begin(), piece.end(), [](QChar ch) { return ch.unicode() < 0x100; });
+        const bool latin1
+            = std::all_of(piece.begin(), piece.end(), [](QChar ch) { return ch.unicode() < 0x100; });
         if (latin1 && piece.size() % 2 == 1)
             sink << QLatin1String(piece.toLatin1());
         else
@@ -59,6 +60,8 @@ class TestTextSink : public QObject
 private slots:
     void matchesCodec_data();
     void matchesCodec();
+    void utf32MatchesCodecWithoutPairs_data();
+    void utf32MatchesCodecWithoutPairs();
 };
 
 void TestTextSink::matchesCodec_data()
@@ -67,7 +70,8 @@ void TestTextSink::matchesCodec_data()
     QString everyUnit;
     for (int u = 1; u <= 0xffff; ++u)
         everyUnit += QChar(ushort(u));
-    const ushort units[] = {'a', 0xd83d, 0xde00, 'b', 0xd83d, 'c', 0xde00, 'd', 0xd83d, 0xd83d, 0xde00, 0xde00, 0xd83d};
+    const ushort units[]
+        = {'a', 0xd83d, 0xde00, 'b', 0xd83d, 'c', 0xde00, 'd', 0xd83d, 0xd83d, 0xde00, 0xde00, 0xd83d};
     const QString halves = QString::fromUtf16(units, int(sizeof(units) / sizeof(units[0])));
     QString longText;
     for (int i = 0; i < 40000; ++i)
@@ -87,6 +91,51 @@ void TestTextSink::matchesCodec()
         for (const bool bom : {false, true}) {
             const QList<QStringView> pieces = piecesOf(text, size);
             QCOMPARE(throughSink(pieces, bom), throughCodec(pieces, bom));
+        }
+    }
+}
+
+void TestTextSink::utf32MatchesCodecWithoutPairs_data()
+{
+    QTest::addColumn<QByteArray>("codec");
+    QTest::addColumn<QString>("text");
+    QString plane;
+    for (int u = 1; u <= 0xffff; ++u) {
+        if (!QChar::isSurrogate(uint(u)))
+            plane += QChar(ushort(u));
+    }
+    const ushort units[] = {'a', 0xd83d, 'b', 0xde00, 'c', 0xde00, 0xd83d, 'x'};
+    const QString halves = QString::fromUtf16(units, int(sizeof(units) / sizeof(units[0])));
+    for (const char *codec : {"UTF-32", "UTF-32BE", "UTF-32LE"}) {
+        QTest::addRow("%s, the whole plane", codec) << QByteArray(codec) << plane;
+        QTest::addRow("%s, lone halves", codec) << QByteArray(codec) << halves;
+    }
+}
+
+// Where the UTF-32 codec is right, without surrogate pairs, the UTF-32 route writes its bytes.
+void TestTextSink::utf32MatchesCodecWithoutPairs()
+{
+    QFETCH(QByteArray, codec);
+    QFETCH(QString, text);
+    for (const bool bom : {false, true}) {
+        QBuffer expected;
+        expected.open(QIODevice::WriteOnly);
+        {
+            QTextStream stream(&expected);
+            stream.setCodec(QTextCodec::codecForName(codec));
+            stream.setGenerateByteOrderMark(bom);
+            stream << text;
+        }
+        for (const int size : {1, 3, 4096}) {
+            QBuffer buffer;
+            buffer.open(QIODevice::WriteOnly);
+            QTextStream stream(&buffer);
+            TextSink sink(stream);
+            sink.startUtf32(codec == "UTF-32BE", bom);
+            for (const QStringView piece : piecesOf(text, size))
+                sink << piece;
+            sink.flush();
+            QCOMPARE(buffer.data(), expected.data());
         }
     }
 }

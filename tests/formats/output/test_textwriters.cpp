@@ -85,16 +85,23 @@ void TestTextWriters::encodings_data()
     QTest::addColumn<QString>("encoding");
     QTest::addColumn<bool>("bom");
     QTest::addColumn<QByteArray>("mark");
+    QTest::addColumn<QString>("value");
+    const QString plain = QStringLiteral("caf\u00e9");
+    // Characters beyond the Basic Multilingual Plane, where the UTF-32 codec writes stray bytes.
+    const QString astral = QStringLiteral("caf\u00e9 \U0001F600\U0001D11E");
     for (const QString &writer : writerNames()) {
         const auto row = [&](const char *name) -> QTestData & {
             return QTest::addRow("%s %s", qPrintable(writer), name) << writer;
         };
-        row("utf-8 mark") << "UTF-8" << true << QByteArray("\xef\xbb\xbf");
-        row("utf-8") << "UTF-8" << false << QByteArray();
-        row("utf-16 mark") << "UTF-16" << true << QByteArray("\xff\xfe");
-        row("utf-16") << "UTF-16" << false << QByteArray();
-        row("latin-1 mark asked") << "ISO-8859-1" << true << QByteArray();
-        row("code page") << "windows-1252" << false << QByteArray();
+        row("utf-8 mark") << "UTF-8" << true << QByteArray("\xef\xbb\xbf") << astral;
+        row("utf-8") << "UTF-8" << false << QByteArray() << plain;
+        row("utf-16 mark") << "UTF-16" << true << QByteArray("\xff\xfe") << astral;
+        row("utf-16") << "UTF-16" << false << QByteArray() << plain;
+        row("utf-32 mark") << "UTF-32" << true << QByteArray("\xff\xfe\0\0", 4) << astral;
+        row("utf-32be") << "UTF-32BE" << false << QByteArray() << astral;
+        row("utf-32le mark") << "UTF-32LE" << true << QByteArray("\xff\xfe\0\0", 4) << astral;
+        row("latin-1 mark asked") << "ISO-8859-1" << true << QByteArray() << plain;
+        row("code page") << "windows-1252" << false << QByteArray() << plain;
     }
 }
 
@@ -105,8 +112,9 @@ void TestTextWriters::encodings()
     QFETCH(QString, encoding);
     QFETCH(bool, bom);
     QFETCH(QByteArray, mark);
+    QFETCH(QString, value);
 
-    const Dataset dataset = makeDataset({"k\u00e9"}, {{"caf\u00e9"}});
+    const Dataset dataset = makeDataset({"k\u00e9"}, {{value}});
     // The HTML and XML writers name the encoding in the file.
     const QString reference
         = QString::fromUtf8(writeBytes(writer, dataset))
@@ -117,9 +125,11 @@ void TestTextWriters::encodings()
     QVERIFY2(bytes.startsWith(mark), bytes.left(4).toHex().constData());
     QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
     QTextCodec *codec = QTextCodec::codecForName(encoding.toLatin1());
-    // UTF-16 without a mark is written little-endian.
+    // UTF-16 and UTF-32 without their byte order in the name are written little-endian here.
     if (encoding == QLatin1String("UTF-16"))
         codec = QTextCodec::codecForName("UTF-16LE");
+    if (encoding == QLatin1String("UTF-32"))
+        codec = QTextCodec::codecForName("UTF-32LE");
     const QByteArray body = bytes.mid(mark.size());
     QCOMPARE(codec->toUnicode(body.constData(), body.size(), &state), reference);
     if (mark.isEmpty() && encoding.startsWith(QLatin1String("UTF-16")))
