@@ -14,6 +14,15 @@ public:
 
     // Counts one value; its line is kept while there are at most maxLines.
     void add(const QString &line);
+    // add with the line made only when it is kept: a column of many failing cells costs a count
+    // for most of them.
+    template<typename MakeLine>
+    void addMade(MakeLine makeLine)
+    {
+        ++m_count;
+        if (m_count <= m_maxLines)
+            m_lines.append(makeLine());
+    }
     // "'<text>' at column '<name>' row <number>" with the 1-based row number.
     void addCell(const QString &text, const QString &columnName, int row);
 

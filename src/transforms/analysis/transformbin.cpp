@@ -155,8 +155,10 @@ void binIntegers(Transform &transform, const Dataset &input, ColumnIndex column,
         bool ok = false;
         const qint64 value = parseInt(text, false, false, &ok);
         if (!ok) {
-            tally.nonNumeric.add(
-                QStringLiteral("'%1' is not a integer value in row %2.").arg(text, QString::number(r + 1)));
+            tally.nonNumeric.addMade([&] {
+                return QStringLiteral("'%1' is not a integer value in row %2.")
+                    .arg(text, QString::number(r + 1));
+            });
             continue;
         }
         if (options.useLower && value < lower) {
@@ -209,8 +211,10 @@ void binReals(Transform &transform, const Dataset &input, ColumnIndex column, co
         bool ok = false;
         const double value = parseDouble(text, false, false, &ok);
         if (!ok) {
-            tally.nonNumeric.add(
-                QStringLiteral("'%1' is not a real value in row %2.").arg(text, QString::number(r + 1)));
+            tally.nonNumeric.addMade([&] {
+                return QStringLiteral("'%1' is not a real value in row %2.")
+                    .arg(text, QString::number(r + 1));
+            });
             continue;
         }
         if (options.useLower && value < lower) {

@@ -150,8 +150,10 @@ Dataset TransformNgram::execute(const QList<UpstreamNode *> &upstream, bool *err
                 bool ok = false;
                 value = parseDouble(sumText, true, true, &ok);
                 if (!ok) {
-                    nonNumeric.add(QStringLiteral("Invalid numeric value '%1' for column '%2' row %3")
-                                       .arg(sumText, input.columnName(sumColumn), QString::number(r + 1)));
+                    nonNumeric.addMade([&] {
+                        return QStringLiteral("Invalid numeric value '%1' for column '%2' row %3")
+                            .arg(sumText, input.columnName(sumColumn), QString::number(r + 1));
+                    });
                     value = 0.0;
                 }
             }

@@ -282,8 +282,10 @@ Dataset TransformPivot::execute(const QList<UpstreamNode *> &upstream, bool *err
             bool ok = false;
             parseDouble(value, false, true, &ok);
             if (!ok)
-                nonNumeric.add(QStringLiteral("'%1' is not a numerical value in column '%2' at row %3.")
-                                   .arg(value, input.columnName(valueColumn), QString::number(r + 1)));
+                nonNumeric.addMade([&] {
+                    return QStringLiteral("'%1' is not a numerical value in column '%2' at row %3.")
+                        .arg(value, input.columnName(valueColumn), QString::number(r + 1));
+                });
         }
         if (value.isEmpty())
             continue;

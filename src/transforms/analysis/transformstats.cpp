@@ -222,8 +222,10 @@ Dataset TransformStats::execute(const QList<UpstreamNode *> &upstream, bool *err
         if (ok)
             values.append(value);
         else
-            nonNumeric.add(QStringLiteral("'%1' is not a numerical value in column '%2' row %3.")
-                               .arg(text, input.columnName(column), QString::number(row.value() + 1)));
+            nonNumeric.addMade([&] {
+                return QStringLiteral("'%1' is not a numerical value in column '%2' row %3.")
+                    .arg(text, input.columnName(column), QString::number(row.value() + 1));
+            });
         return ok;
     };
 

@@ -93,13 +93,17 @@ Dataset TransformTotal::execute(const QList<UpstreamNode *> &upstream, bool *err
                 *current += value;
                 ++count;
             } else {
-                nonNumeric.add(QStringLiteral("'%1' is not a numerical value in row %2.")
-                                   .arg(text, QString::number(r + 1)));
+                nonNumeric.addMade([&] {
+                    return QStringLiteral("'%1' is not a numerical value in row %2.")
+                        .arg(text, QString::number(r + 1));
+                });
             }
             if (std::fabs(*current) <= std::numeric_limits<double>::max())
                 result.setCell(row, target, formatNumber(double(*current)));
             else
-                tooLarge.add(QStringLiteral("The total at row %1 is too large to represent.").arg(r + 1));
+                tooLarge.addMade([&] {
+                    return QStringLiteral("The total at row %1 is too large to represent.").arg(r + 1);
+                });
         }
     }
     m_warningMessages.append(nonNumeric.lines(false));
