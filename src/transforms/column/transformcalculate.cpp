@@ -210,9 +210,11 @@ Dataset TransformCalculate::execute(const QList<UpstreamNode *> &upstream, bool 
             ++successes;
         for (const CalculateFailure &failure : qAsConst(calculated.failures)) {
             const ValueSource &source = failure.value == 1 ? value1 : value2;
-            failures.add(calculateFailureMessage(
-                failure.kind, source.fromColumn, failure.value == 1 ? text1 : text2,
-                source.fromColumn ? input.columnName(source.column) : QString(), r + 1));
+            failures.addMade([&] {
+                return calculateFailureMessage(
+                    failure.kind, source.fromColumn, failure.value == 1 ? text1 : text2,
+                    source.fromColumn ? input.columnName(source.column) : QString(), r + 1);
+            });
         }
         result.setCell(row, target, std::move(calculated.text));
     }
