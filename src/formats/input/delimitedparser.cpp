@@ -64,19 +64,6 @@ void DelimitedParser::endRow()
     ++m_rowsCompleted;
 }
 
-void DelimitedParser::dropCompletedRows()
-{
-    if (m_rows.rowEnds.empty())
-        return;
-    const int cells = m_rows.rowEnds.back();
-    const int characters = cells == 0 ? 0 : m_rows.cellEnds[size_t(cells - 1)];
-    m_rows.text.remove(0, characters);
-    m_rows.cellEnds.erase(m_rows.cellEnds.begin(), m_rows.cellEnds.begin() + cells);
-    for (int &end : m_rows.cellEnds)
-        end -= characters;
-    m_rows.rowEnds.clear();
-}
-
 ParsedRows DelimitedParser::takeCompletedRows()
 {
     ParsedRows completed = std::move(m_rows);

@@ -25,9 +25,6 @@ public:
     void finish();
 
     ParsedRows &rows() { return m_rows; }
-    // Drops the completed rows, which the caller has taken, and keeps the cells of the row
-    // being read.
-    void dropCompletedRows();
     // The completed rows, moved out; the cells of the row being read stay.
     ParsedRows takeCompletedRows();
 

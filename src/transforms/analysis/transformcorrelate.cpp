@@ -62,17 +62,37 @@ struct NumberColumn
     bool complete = true;
 };
 
-// Scales the values by a power of two (exactly), which leaves a coefficient unchanged but keeps
-// products of large or tiny values from overflowing or vanishing, and takes their mean away.
-QVector<double> deviationsOf(QVector<double> values)
+// A power of two (exact) that scales a column's values, which leaves a coefficient unchanged but
+// keeps products of large or tiny values from overflowing or vanishing, and the mean of the
+// scaled values, taken away from each.
+struct Scaling
 {
-    const int exponent = scaleExponentOf(values);
-    for (double &value : values)
-        value = std::ldexp(value, -exponent);
-    const double mean = meanOf(values, nullptr);
-    for (double &value : values)
-        value -= mean;
-    return values;
+    int exponent = 0;
+    double mean = 0.0;
+
+    double scaled(double value) const { return std::ldexp(value, -exponent); }
+    double deviation(double value) const { return scaled(value) - mean; }
+};
+
+// The scaling of values; scaled receives the scaled values.
+Scaling scalingOf(const QVector<double> &values, QVector<double> &scaled)
+{
+    Scaling scaling;
+    scaling.exponent = scaleExponentOf(values);
+    scaled.resize(values.size());
+    for (int i = 0; i < values.size(); ++i)
+        scaled[i] = scaling.scaled(values.at(i));
+    scaling.mean = meanOf(scaled, nullptr);
+    return scaling;
+}
+
+QVector<double> deviationsOf(const QVector<double> &values)
+{
+    QVector<double> deviations;
+    const Scaling scaling = scalingOf(values, deviations);
+    for (double &value : deviations)
+        value -= scaling.mean;
+    return deviations;
 }
 
 // The chosen columns read a row at a time: the cells of a row lie together.
@@ -126,17 +146,11 @@ public:
         // copy of every column at once would cost as much fresh memory as the numbers do.
         QVector<const double *> numbers;
         QVector<Scaling> scalings;
-        QVector<double> scaled(rowCount);
+        QVector<double> scaled;
         for (const NumberColumn &column : columns) {
             if (!column.complete)
                 continue;
-            Scaling scaling;
-            scaling.exponent = scaleExponentOf(column.numbers);
-            scaling.factor = std::ldexp(1.0, -scaling.exponent);
-            for (int r = 0; r < rowCount; ++r)
-                scaled[r] = std::ldexp(column.numbers.at(r), -scaling.exponent);
-            scaling.mean = meanOf(scaled, nullptr);
-            scalings.append(scaling);
+            scalings.append(scalingOf(column.numbers, scaled));
             numbers.append(column.numbers.constData());
         }
         m_sums.fill(0.0, m_slots * m_slots);
@@ -161,19 +175,6 @@ public:
             }
         }
     }
-
-    // What deviationsOf does to one number of a column.
-    struct Scaling
-    {
-        int exponent = 0;
-        double factor = 1.0;
-        double mean = 0.0;
-        // A product with a normal power of two rounds as ldexp does.
-        double deviation(double value) const
-        {
-            return (std::isnormal(factor) ? value * factor : std::ldexp(value, -exponent)) - mean;
-        }
-    };
 
     bool has(int first, int second) const { return m_slot.at(first) >= 0 && m_slot.at(second) >= 0; }
     double sum(int first, int second) const

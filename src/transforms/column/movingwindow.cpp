@@ -98,33 +98,22 @@ void MovingWindow::startChain()
         }
     }
     if (m_addends.isEmpty()) {
-        m_addends.resize(m_numbers.size());
-        for (int r = 0; r < m_numbers.size(); ++r)
-            m_addends[r] = m_isNumber.at(r) ? number(r) : 0.0;
-    }
-    const int length = m_last - m_first + 1;
-    m_aheadSize = std::max(0, std::min(AheadCount, int(m_numbers.size()) - 1 - m_last));
-    if (length <= 0 || m_aheadSize == 0) {
-        m_aheadSize = 0;
-        m_chainNext = m_first;
-        m_chainSum = 0.0;
-        return;
+        // Zeros past the last row: the windows after the last one read them and are not kept.
+        m_addends.fill(0.0, m_numbers.size() + AheadCount);
+        for (int r = 0; r < m_numbers.size(); ++r) {
+            if (m_isNumber.at(r))
+                m_addends[r] = number(r);
+        }
     }
     const double *from = m_addends.constData() + m_first;
     double sums[AheadCount + 1] = {};
-    if (m_aheadSize == AheadCount) {
-        for (int i = 0; i < length; ++i) {
-            for (int k = 0; k <= AheadCount; ++k)
-                sums[k] += from[i + k];
-        }
-    } else {
-        for (int i = 0; i < length; ++i) {
-            for (int k = 0; k <= m_aheadSize; ++k)
-                sums[k] += from[i + k];
-        }
+    for (int i = 0; i < m_last - m_first + 1; ++i) {
+        for (int k = 0; k <= AheadCount; ++k)
+            sums[k] += from[i + k];
     }
     m_chainNext = m_last + 1;
     m_chainSum = sums[0];
+    m_aheadSize = std::clamp(int(m_numbers.size()) - 1 - m_last, 0, AheadCount);
     for (int k = 0; k < m_aheadSize; ++k)
         m_ahead[k] = {m_first + k + 1, m_last + k + 1, sums[k + 1]};
 }
