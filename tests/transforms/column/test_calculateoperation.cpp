@@ -256,6 +256,10 @@ void TestCalculateOperation::evaluate_data()
     addRow("index of empty", "IndexOf", "", "abc", "1");
     addRow("occurrences of empty", "Occurrences", "", "abc", "");
     addRow("edit distance", "LevDistance", "kitten", "sitting", "3");
+    addRow("edit distance in whole characters", "LevDistance",
+           QString::fromUtf8("\xF0\x9F\x98\x80"
+                             "a"),
+           "a", "1");
     addRow("edit distance ignores dates", "LevDistance", "01/01/2020", "02/01/2020", "1", {},
            bothDates("dd/MM/yyyy", "dd/MM/yyyy"));
     addRow("length counts spaces", "Length", " ab ", "", "4");
