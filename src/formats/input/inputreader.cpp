@@ -9,6 +9,7 @@
 #include "formats/input/excelreadhook.h"
 #include "formats/input/fixedwidthreader.h"
 #include "formats/input/rowbudget.h"
+#include "formats/input/utf8decodingdevice.h"
 #include "services/settings.h"
 
 #include <QFile>
@@ -160,6 +161,14 @@ void InputReader::readFile()
             addWarning(QStringLiteral("Unknown encoding '%1'. Read as 'UTF-8'.").arg(m_source.encoding));
         }
         stream.setCodec(codec);
+        stream.setAutoDetectUnicode(false);
+    }
+    // The stream's own decoder replaces invalid bytes differently where they meet the end of its
+    // buffer; this device decodes them as the parallel reader does.
+    Utf8DecodingDevice decoded(file);
+    if (codec->mibEnum() == utf8->mibEnum()) {
+        stream.setDevice(&decoded);
+        stream.setCodec(Utf8DecodingDevice::textCodecName());
         stream.setAutoDetectUnicode(false);
     }
 
