@@ -224,6 +224,8 @@ void TestCalculateOperation::evaluate_data()
     addRow("modulus of a fraction", "% Modulus", "7.5", "2", invalid,
            {"1: '7.5' is not an integer at row 1"});
     addRow("modulus keeps currency", "% Modulus", "€5", "2", invalid, {"1: '€5' is not an integer at row 1"});
+    addRow("decimals add up exactly", "+ Add", "53.825", "-53.824", "0.001");
+    addRow("decimals subtract exactly", "- Subtract", "53.825", "53.824", "0.001");
     addRow("modulus by 0", "% Modulus", "7", "0", invalid, {"2: Modulus by 0 at row 1"});
     addRow("modulus by a non integer", "% Modulus", "7", "2.5", invalid,
            {"2: '2.5' is not an integer at row 1"});
