@@ -3,6 +3,7 @@
 #include "core/casing.h"
 #include "core/dataset.h"
 #include "core/paths.h"
+#include "core/quoting.h"
 #include "core/textutil.h"
 #include "formats/excelaccess.h"
 #include "formats/input/delimitedreader.h"
@@ -291,6 +292,12 @@ void InputReader::readDelimited(QTextStream &stream, qint64 estimatedCharacters,
         delimiter = reader.guessDelimiter(stream, note);
         addInfo(note);
     } else {
+        const QString problem = delimiterProblem(m_source.delimiter, m_source.customDelimiter);
+        if (!problem.isEmpty()) {
+            m_node.setStatus(NodeStatus::Error, true);
+            addWarning(problem);
+            return;
+        }
         delimiter = delimiterChar(m_source.delimiter, m_source.customDelimiter);
     }
     reader.parseDelimited(stream, estimatedCharacters, delimiter, m_options.ignoreRepeatedDelimiters,

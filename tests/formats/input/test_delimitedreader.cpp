@@ -68,6 +68,7 @@ private slots:
     void delimiterGuess_data();
     void delimiterGuess();
     void tabGuessesUnquoted();
+    void halfACharacterIsNoDelimiter();
 
     void parsers_data();
     void parsers();
@@ -165,6 +166,24 @@ void TestDelimitedReader::tabGuessesUnquoted()
     QCOMPARE(comma.info().value(1),
              QStringLiteral("Quoting=Automatic guesses 'Quoted'. Set 'Quoting' option to change.\n"));
     QCOMPARE(rowTexts(comma.dataset()), QStringList {QStringLiteral("a|b")});
+}
+
+// A custom delimiter beyond the basic plane reaches the reader as its first half, which would split
+// characters apart.
+void TestDelimitedReader::halfACharacterIsNoDelimiter()
+{
+    InputOptions options = rawInputOptions();
+    InputSource source = textSource(QString::fromUtf8("a\xF0\x9F\x98\x80"
+                                                      "b\n"),
+                                    Delimiter::Custom);
+    source.customDelimiter = QChar(0xD83D);
+    FakeInputContext node;
+    node.read(options, source);
+    QCOMPARE(node.status(), NodeStatus::Error);
+    QCOMPARE(node.warnings(),
+             QStringList {"The custom delimiter can't be a character beyond U+FFFF, such as an emoji. Set "
+                          "'Delimiter' option to another character."});
+    QCOMPARE(node.dataset().rowCount(), 0);
 }
 
 void TestDelimitedReader::parsers_data()
