@@ -280,6 +280,51 @@ void fillStatistics(ValueFrequencies &summary, const QVector<double> &numbers)
         summary.skewValid = false;
 }
 
+// The format with one-letter day and month fields written as two digits ("d/M/yyyy" gives "dd/MM/yyyy").
+QString zeroPaddedDateFormat(const QString &format)
+{
+    QString padded;
+    for (int at = 0; at < format.size(); ++at) {
+        const QChar c = format.at(at);
+        padded.append(c);
+        const bool field = c == QLatin1Char('d') || c == QLatin1Char('M');
+        const bool single
+            = (at == 0 || format.at(at - 1) != c) && (at + 1 == format.size() || format.at(at + 1) != c);
+        if (field && single)
+            padded.append(c);
+    }
+    return padded;
+}
+
+// Dates written with the detected format should look like the column's own: among the formats that read
+// every value as the one found does, the first that writes each value back as it stands (the list's
+// formats, then their forms with two-digit days and months), else the one found.
+QString dateFormatKeepingTexts(const QStringList &values, const QStringList &formats, const QString &found)
+{
+    std::vector<QDate> dates;
+    dates.reserve(size_t(values.size()));
+    for (const QString &value : values)
+        dates.push_back(parseDate(value, found));
+    const auto keepsTexts = [&](const QString &format) {
+        for (int i = 0; i < values.size(); ++i) {
+            const QDate date = dates[size_t(i)];
+            if (parseDate(values.at(i), format) != date
+                || formatDateWithFormat(date, format) != values.at(i).trimmed())
+                return false;
+        }
+        return true;
+    };
+    QStringList candidates {found};
+    candidates += formats;
+    for (const QString &format : formats)
+        candidates.append(zeroPaddedDateFormat(format));
+    for (const QString &format : qAsConst(candidates)) {
+        if (keepsTexts(format))
+            return format;
+    }
+    return found;
+}
+
 } // namespace
 
 bool Dataset::isNumericColumn(ColumnIndex column, bool removeCurrency, int maxRows) const
@@ -384,6 +429,8 @@ bool Dataset::isDateColumn(ColumnIndex column, const QStringList &dateFormats, Q
                 break;
         }
     }
+    if (best == values.size() && foundFormat)
+        *foundFormat = dateFormatKeepingTexts(values, dateFormats, *foundFormat);
     return best == values.size();
 }
 

@@ -1,5 +1,13 @@
 #include "quoting.h"
 
+QString delimiterProblem(Delimiter delimiter, QChar custom)
+{
+    if (delimiter != Delimiter::Custom || !custom.isSurrogate())
+        return QString();
+    return QStringLiteral("The custom delimiter can't be a character beyond U+FFFF, such as an emoji. "
+                          "Set 'Delimiter' option to another character.");
+}
+
 QChar delimiterReplacementChar(QChar delimiter)
 {
     return delimiter == QLatin1Char(' ') ? QLatin1Char('_') : QLatin1Char(' ');

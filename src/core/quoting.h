@@ -7,6 +7,10 @@
 #include <QString>
 #include <QStringList>
 
+// Why the delimiter can't be used, empty when it can: a custom delimiter is one UTF-16 unit, so a
+// character beyond the basic plane arrives as half of itself.
+QString delimiterProblem(Delimiter delimiter, QChar custom);
+
 // The character that stands in for a delimiter, carriage return or line feed
 // inside a value that may not be quoted: '_' for a space delimiter, else a space.
 QChar delimiterReplacementChar(QChar delimiter);

@@ -1,16 +1,22 @@
 #include "similarity.h"
 
+#include "textutil.h"
+
 #include <QVarLengthArray>
+#include <QVector>
 
 #include <algorithm>
 #include <cmath>
 
-qint64 levenshteinDistanceWithin(const QChar *a, qint64 la, const QChar *b, qint64 lb, qint64 max)
+namespace {
+
+template<typename Unit>
+qint64 bandedDistanceWithin(const Unit *a, qint64 la, const Unit *b, qint64 lb, qint64 max)
 {
     if (max <= 0)
         return max;
-    const QChar *s = a;
-    const QChar *t = b;
+    const Unit *s = a;
+    const Unit *t = b;
     qint64 m = la;
     qint64 n = lb;
     if (m > n) {
@@ -43,7 +49,7 @@ qint64 levenshteinDistanceWithin(const QChar *a, qint64 la, const QChar *b, qint
         qint64 diagonal = row[first - 1];
         qint64 left = first == 1 ? std::min(i, cap) : cap;
         row[first - 1] = left;
-        const QChar c = t[i - 1];
+        const Unit c = t[i - 1];
         for (qint64 j = first; j <= last; ++j) {
             const qint64 above = row[j];
             qint64 cost = diagonal + (c == s[j - 1] ? 0 : 1);
@@ -56,18 +62,42 @@ qint64 levenshteinDistanceWithin(const QChar *a, qint64 la, const QChar *b, qint
     return std::min(row[m], bound);
 }
 
-int levenshteinDistance(const QString &a, const QString &b)
+bool hasSurrogateUnit(const QString &text)
 {
-    return int(levenshteinDistanceWithin(a.constData(), a.size(), b.constData(), b.size(),
-                                         std::max(a.size(), b.size())));
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSurrogate(); });
 }
 
-int boundedLevenshtein(const QString &a, const QString &b, int max)
+qint64 similarityLength(const QString &text)
 {
-    return int(levenshteinDistanceWithin(a.constData(), a.size(), b.constData(), b.size(), max));
+    return hasSurrogateUnit(text) ? characterCount(text) : text.size();
 }
 
-namespace {
+// A surrogate pair becomes its code point; a lone half keeps its own value, which no whole character has.
+QVector<uint> similarityCharacters(const QString &text)
+{
+    QVector<uint> characters;
+    characters.reserve(text.size());
+    for (int at = 0; at < text.size(); ++at) {
+        const QChar c = text.at(at);
+        if (c.isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate()) {
+            characters.append(QChar::surrogateToUcs4(c, text.at(at + 1)));
+            ++at;
+        } else {
+            characters.append(c.unicode());
+        }
+    }
+    return characters;
+}
+
+// The edit distance in whole characters, at most max.
+qint64 characterDistanceWithin(const QString &a, const QString &b, qint64 max)
+{
+    if (!hasSurrogateUnit(a) && !hasSurrogateUnit(b))
+        return bandedDistanceWithin(a.constData(), a.size(), b.constData(), b.size(), max);
+    const QVector<uint> x = similarityCharacters(a);
+    const QVector<uint> y = similarityCharacters(b);
+    return bandedDistanceWithin(x.constData(), x.size(), y.constData(), y.size(), max);
+}
 
 qint64 allowedEdits(int threshold, qint64 length)
 {
@@ -81,14 +111,23 @@ int percentFromDistance(qint64 distance, qint64 length)
 
 } // namespace
 
+int levenshteinDistance(const QString &a, const QString &b)
+{
+    return int(characterDistanceWithin(a, b, std::max(similarityLength(a), similarityLength(b))));
+}
+
+int boundedLevenshtein(const QString &a, const QString &b, int max)
+{
+    return int(characterDistanceWithin(a, b, max));
+}
+
 int similarityPercent(const QString &a, const QString &b, int threshold)
 {
-    const qint64 length = std::max(a.size(), b.size());
+    const qint64 length = std::max(similarityLength(a), similarityLength(b));
     if (length == 0)
         return 100;
     const qint64 allowed = allowedEdits(threshold, length);
-    const qint64 distance
-        = levenshteinDistanceWithin(a.constData(), a.size(), b.constData(), b.size(), allowed + 1);
+    const qint64 distance = characterDistanceWithin(a, b, allowed + 1);
     if (distance >= allowed + 1)
         return -1;
     return percentFromDistance(distance, length);
@@ -100,16 +139,13 @@ int listSimilarityPercent(const QStringList &a, const QStringList &b, int thresh
         return 0;
     qint64 total = 0;
     for (int i = 0; i < a.size(); ++i)
-        total += std::max(a.at(i).size(), b.at(i).size());
+        total += std::max(similarityLength(a.at(i)), similarityLength(b.at(i)));
     if (total == 0)
         return 100;
     qint64 remaining = allowedEdits(threshold, total);
     qint64 sum = 0;
     for (int i = 0; i < a.size(); ++i) {
-        const QString &x = a.at(i);
-        const QString &y = b.at(i);
-        const qint64 distance
-            = levenshteinDistanceWithin(x.constData(), x.size(), y.constData(), y.size(), remaining + 1);
+        const qint64 distance = characterDistanceWithin(a.at(i), b.at(i), remaining + 1);
         if (distance >= remaining + 1)
             return -1;
         remaining -= distance;

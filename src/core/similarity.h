@@ -3,13 +3,12 @@
 #include <QString>
 #include <QStringList>
 
-// Edit distances and similarity percentages over UTF-16 code units, exact and case-sensitive.
+// Edit distances and similarity percentages over whole characters (a surrogate pair is one), exact and
+// case-sensitive.
 
 int levenshteinDistance(const QString &a, const QString &b);
 
 // min(edit distance, max), with work that grows with max times the shorter length.
-qint64 levenshteinDistanceWithin(const QChar *a, qint64 la, const QChar *b, qint64 lb, qint64 max);
-
 int boundedLevenshtein(const QString &a, const QString &b, int max);
 
 // 0 to 100, or -1 when the similarity is below threshold (in percent).

@@ -1,5 +1,7 @@
 #include "stats.h"
 
+#include "decimalsum.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -78,6 +80,11 @@ int scaleExponentOf(const QVector<double> &values)
 
 double sumOf(const QVector<double> &values)
 {
+    DecimalSum exact;
+    for (double value : values)
+        exact.add(value);
+    if (exact.isExact())
+        return exact.value();
     double sum = 0.0;
     for (double value : values)
         sum += value;

@@ -16,7 +16,8 @@ int scaleExponentOf(const QVector<double> &values);
 // The point the fraction (0 to 1) of the way from a to b, finite for finite a and b.
 double pointBetween(double a, double b, double fraction);
 
-// Finite whenever the exact sum fits in a double, even where a running total would overflow.
+// The sum of DecimalSum when every value is a plain decimal; otherwise in row order, finite whenever the
+// exact sum fits in a double, even where a running total would overflow.
 double sumOf(const QVector<double> &values);
 double meanOf(const QVector<double> &values, bool *ok);
 double medianOf(const QVector<double> &values, bool *ok);

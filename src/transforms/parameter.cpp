@@ -1,5 +1,6 @@
 #include "parameter.h"
 
+#include "core/textutil.h"
 #include "transforms/parameter_values.h"
 #include "transforms/upstreamnode.h"
 
@@ -216,6 +217,23 @@ QChar Parameter::charValue() const
     return m_value.toChar();
 }
 
+QString Parameter::characterValue() const
+{
+    // A character beyond the basic plane is kept as a text of its two halves.
+    if (m_value.userType() == QMetaType::QString)
+        return midCharacters(m_value.toString(), 0, 1);
+    const QChar c = m_value.toChar();
+    return c.isNull() ? QString() : QString(c);
+}
+
+QVariant Parameter::characterVariant(const QString &text)
+{
+    const QString character = midCharacters(text, 0, 1);
+    if (character.size() > 1)
+        return character;
+    return character.isEmpty() ? QChar() : character.at(0);
+}
+
 QDate Parameter::dateValue() const
 {
     const QDate date = m_value.toDate();
@@ -396,7 +414,7 @@ bool Parameter::isUnset() const
     case ParameterType::Int:
         return m_highlightIfZero && intValue() == 0;
     case ParameterType::Char:
-        return charValue().isNull();
+        return characterValue().isEmpty();
     case ParameterType::IfConditions:
         return ifConditionsValue().branches.isEmpty();
     case ParameterType::Script:

@@ -169,6 +169,10 @@ public:
     double realValue() const;
     QString stringValue() const;
     QChar charValue() const;
+    // The whole character of a Char parameter, a surrogate pair included; empty when none is set.
+    QString characterValue() const;
+    // The value a Char parameter stores for the first whole character of the text.
+    static QVariant characterVariant(const QString &text);
     // An invalid date gives 1 January 2000.
     QDate dateValue() const;
     QLocale localeValue() const;

@@ -191,7 +191,7 @@ QString Parameter::writeDocumentText() const
         return QString::number(m_value.toInt());
     case ParameterType::Char:
         // No character is not set: no NUL goes into the document.
-        return charValue().isNull() ? QString() : percentEncode(QString(charValue()));
+        return percentEncode(characterValue());
     case ParameterType::IfConditions: {
         if (neverSet)
             return QString();
@@ -353,7 +353,7 @@ void Parameter::fromDocumentText(const QString &text, int version)
         break;
     }
     case ParameterType::Char:
-        m_value = decoded.isEmpty() ? QChar() : decoded.at(0);
+        m_value = characterVariant(decoded);
         break;
     case ParameterType::IfConditions: {
         IfConditions chain;

@@ -31,13 +31,13 @@ QString splitRowsText(const SplitRowsSettings &settings)
     }
 }
 
-QString charText(QChar c)
+QString charText(const QString &c)
 {
-    if (c == QLatin1Char(' '))
+    if (c == QLatin1String(" "))
         return QStringLiteral("<Space>");
-    if (c == QLatin1Char('\t'))
+    if (c == QLatin1String("\t"))
         return QStringLiteral("<Tab>");
-    return c.isNull() ? QString() : QString(c);
+    return c;
 }
 
 } // namespace
@@ -72,7 +72,7 @@ QString Parameter::summaryText() const
     case ParameterType::Int:
         return formatInteger(intValue(), true);
     case ParameterType::Char:
-        return charText(charValue());
+        return charText(characterValue());
     case ParameterType::IfConditions:
         return countText(QStringLiteral("%1 if/elseif + else"), ifConditionsValue().branches.size());
     case ParameterType::RenameColumns:

@@ -158,6 +158,18 @@ void TestColumnAnalysis::dateColumn_data()
         << QStringList {"1/13/2020", "13/1/2020", "2/2/2020"} << dayFirst << false << "d/M/yyyy" << text;
     QTest::newRow("more read by the later format")
         << QStringList {"1/13/2020", "12/31/2020", "13/1/2020"} << dayFirst << false << "M/d/yyyy" << text;
+    QTest::newRow("a later format that writes the texts back")
+        << QStringList {"01/02/2020", "13/12/2020"} << QStringList {"d/M/yyyy", "M/d/yyyy", "dd/MM/yyyy"}
+        << true << "dd/MM/yyyy" << date;
+    QTest::newRow("the two-digit form of a listed format")
+        << QStringList {"2020-01-05", "2020-12-31"} << QStringList {"yyyy-M-d"} << true << "yyyy-MM-dd"
+        << date;
+    // Reading the same texts as other dates is no choice.
+    QTest::newRow("not a format that reads other dates")
+        << QStringList {"01/02/2020"} << QStringList {"d/M/yyyy", "MM/dd/yyyy"} << true << "dd/MM/yyyy"
+        << date;
+    QTest::newRow("mixed forms keep the first format")
+        << QStringList {"1/2/2020", "01/02/2020"} << dayFirst << true << "d/M/yyyy" << date;
     QTest::newRow("nothing reads") << QStringList {"x", "y"} << dayFirst << false << Unset << text;
     QTest::newRow("no values") << QStringList {"", ""} << dayFirst << false << Unset << text;
     QTest::newRow("no formats") << QStringList {"1/1/2020"} << QStringList() << false << Unset << text;

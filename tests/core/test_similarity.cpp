@@ -75,8 +75,14 @@ void TestSimilarity::distance_data()
                                               << "xxadcyy" << 1;
     QTest::newRow("nothing in common") << "abc"
                                        << "xyz" << 3;
-    QTest::newRow("outside the basic plane counts two units")
-        << QString::fromUtf8("\xF0\x9F\x98\x80") << QString() << 2;
+    QTest::newRow("outside the basic plane counts once")
+        << QString::fromUtf8("\xF0\x9F\x98\x80") << QString() << 1;
+    QTest::newRow("pairs sharing a high half differ once") << QString::fromUtf8("a\xF0\x9F\x98\x80")
+                                                           << QString::fromUtf8("\xF0\x9F\x98\x81"
+                                                                                "a")
+                                                           << 2;
+    QTest::newRow("a lone half is a character of its own")
+        << QString(QChar(0xD83D)) << QString::fromUtf8("\xF0\x9F\x98\x80") << 1;
 }
 
 void TestSimilarity::distance()
@@ -134,8 +140,7 @@ void TestSimilarity::boundedMatchesFullTable()
         const int max = random.bounded(14);
         const int full = fullTableDistance(a, b);
         QCOMPARE(levenshteinDistance(a, b), full);
-        const qint64 within
-            = levenshteinDistanceWithin(a.constData(), a.size(), b.constData(), b.size(), max);
+        const int within = boundedLevenshtein(a, b, max);
         if (within != std::min(full, max))
             QFAIL(qPrintable(QStringLiteral("%1 / %2 max %3: %4").arg(a, b).arg(max).arg(within)));
     }
@@ -170,6 +175,8 @@ void TestSimilarity::similarity_data()
                                    << "" << 0 << 0;
     QTest::newRow("case differs") << "ab"
                                   << "AB" << 0 << 0;
+    QTest::newRow("whole characters")
+        << QString::fromUtf8("\xF0\x9F\x98\x80x") << QString::fromUtf8("\xF0\x9F\x98\x81x") << 0 << 50;
 }
 
 void TestSimilarity::similarity()

@@ -160,6 +160,11 @@ void TestParameterDocument::writeThenRead_data()
     QTest::newRow("char tab") << T::Char << QVariant(QChar('\t')) << noChoices << "%09" << same;
     QTest::newRow("char caret") << T::Char << QVariant(QChar('^')) << noChoices << "%5E" << same;
     QTest::newRow("char none") << T::Char << QVariant(QChar()) << noChoices << "" << same;
+    QTest::newRow("char beyond the basic plane")
+        << T::Char << QVariant(QString::fromUtf8("\xF0\x9F\x98\x80")) << noChoices << "%F0%9F%98%80" << same;
+    QTest::newRow("char, the first of two")
+        << T::Char << QVariant(QString::fromUtf8("\xF0\x9F\x98\x80x")) << noChoices << "%F0%9F%98%80"
+        << QVariant(QString::fromUtf8("\xF0\x9F\x98\x80"));
     QTest::newRow("if conditions") << T::IfConditions << ifValue({branch}, QStringLiteral("B")) << noChoices
                                    << items({"*StartIf*", "1", "1", "x", "*EndIf*", "A", "B"}) << same;
     QTest::newRow("if conditions any column")
@@ -438,7 +443,8 @@ void TestParameterDocument::unboundVerifyRulesKeepWhatWasRead()
     Parameter parameter(ParameterType::VerifyRules, QStringLiteral("Rules"), QStringLiteral("rules"),
                         verifyValue());
     QCOMPARE(parameter.toDocumentText(), QString());
-    parameter.setPendingText(items({"1", "4", "1", "7", "2", "1", "2", "0", "1", "4", "0", "x", "1", "1"}), 82);
+    parameter.setPendingText(items({"1", "4", "1", "7", "2", "1", "2", "0", "1", "4", "0", "x", "1", "1"}),
+                             82);
     VerifyRules edited = parameter.verifyRulesValue();
     QCOMPARE(edited.ruleLines(Parameter::numberedColumn(2)).size(), 1);
     edited.setDatasetRule(0, QVariant(), 1, true);

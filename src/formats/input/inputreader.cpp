@@ -3,12 +3,14 @@
 #include "core/casing.h"
 #include "core/dataset.h"
 #include "core/paths.h"
+#include "core/quoting.h"
 #include "core/textutil.h"
 #include "formats/excelaccess.h"
 #include "formats/input/delimitedreader.h"
 #include "formats/input/excelreadhook.h"
 #include "formats/input/fixedwidthreader.h"
 #include "formats/input/rowbudget.h"
+#include "formats/input/utf8decodingdevice.h"
 #include "services/settings.h"
 
 #include <QFile>
@@ -162,6 +164,14 @@ void InputReader::readFile()
         stream.setCodec(codec);
         stream.setAutoDetectUnicode(false);
     }
+    // The stream's own decoder replaces invalid bytes differently where they meet the end of its
+    // buffer; this device decodes them as the parallel reader does.
+    Utf8DecodingDevice decoded(file);
+    if (codec->mibEnum() == utf8->mibEnum()) {
+        stream.setDevice(&decoded);
+        stream.setCodec(Utf8DecodingDevice::textCodecName());
+        stream.setAutoDetectUnicode(false);
+    }
 
     probeAllocation();
     switch (m_source.fileType) {
@@ -282,6 +292,12 @@ void InputReader::readDelimited(QTextStream &stream, qint64 estimatedCharacters,
         delimiter = reader.guessDelimiter(stream, note);
         addInfo(note);
     } else {
+        const QString problem = delimiterProblem(m_source.delimiter, m_source.customDelimiter);
+        if (!problem.isEmpty()) {
+            m_node.setStatus(NodeStatus::Error, true);
+            addWarning(problem);
+            return;
+        }
         delimiter = delimiterChar(m_source.delimiter, m_source.customDelimiter);
     }
     reader.parseDelimited(stream, estimatedCharacters, delimiter, m_options.ignoreRepeatedDelimiters,

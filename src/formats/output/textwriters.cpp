@@ -186,6 +186,9 @@ WriteResult writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom
                            Delimiter delimiter, QChar customDelimiter, OutputQuoting quoting,
                            LineEnding lineEnding, bool writeHeader, QString *note, ProgressSink *node)
 {
+    const QString problem = delimiterProblem(delimiter, customDelimiter);
+    if (!problem.isEmpty())
+        return WriteResult::failure(problem);
     WriterFrame frame(stream, node);
     if (!frame.begin(encoding, bom, lineEnding))
         return frame.result();

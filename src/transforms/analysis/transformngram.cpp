@@ -1,5 +1,6 @@
 #include "transforms/analysis/transformngram.h"
 
+#include "core/decimalsum.h"
 #include "core/enums.h"
 #include "core/numbers.h"
 #include "transforms/analysis/wordsequences.h"
@@ -129,7 +130,13 @@ Dataset TransformNgram::execute(const QList<UpstreamNode *> &upstream, bool *err
     const int maximumN = maxN->intValue();
     const bool folding = !caseSensitive->boolValue();
     const bool recording = drilldown->boolValue();
-    QMap<QStringList, double> totals;
+    struct NgramTotal
+    {
+        double rowOrder = 0.0;
+        DecimalSum exact;
+    };
+    QMap<QStringList, NgramTotal> totals;
+    const bool summing = sumColumn.isValid();
     QHash<QString, QList<RowIndex>> sourceRows;
     CellExamples nonNumeric(5);
     int processed = 0;
@@ -161,7 +168,10 @@ Dataset TransformNgram::execute(const QList<UpstreamNode *> &upstream, bool *err
                 continue;
             QSet<QString> recorded;
             for (const QStringList &ngram : wordSequences(text, minimumN, maximumN, !folding)) {
-                totals[ngram] += value;
+                NgramTotal &total = totals[ngram];
+                total.rowOrder += value;
+                if (summing)
+                    total.exact.add(value);
                 if (recording) {
                     const QString joined = ngram.join(QLatin1Char(' '));
                     if (!recorded.contains(joined)) {
@@ -180,7 +190,9 @@ Dataset TransformNgram::execute(const QList<UpstreamNode *> &upstream, bool *err
             emitProgress(ReadingShare + ReadingShare * i / totals.size());
         result.setCell(RowIndex(i), ColumnIndex(0), it.key().join(QLatin1Char(' ')));
         result.setCell(RowIndex(i), ColumnIndex(1), formatInteger(it.key().size()));
-        result.setCell(RowIndex(i), ColumnIndex(2), formatNumber(it.value()));
+        const NgramTotal &total = it.value();
+        result.setCell(RowIndex(i), ColumnIndex(2),
+                       formatNumber(summing && total.exact.isExact() ? total.exact.value() : total.rowOrder));
     }
     result.sortRows({-2, -3, 1}, QStringList(), false, RankMethod::Minimum, 0, false, true, true, nullptr);
     if (recording) {

@@ -1,5 +1,6 @@
 #include "transforms/analysis/transformtotal.h"
 
+#include "core/decimalsum.h"
 #include "core/numbers.h"
 #include "transforms/cellexamples.h"
 #include "transforms/counttext.h"
@@ -77,10 +78,15 @@ Dataset TransformTotal::execute(const QList<UpstreamNode *> &upstream, bool *err
     if (columnNumber > 0) {
         const ColumnIndex source(columnNumber - 1);
         const ColumnIndex byColumn(by->columnIndexValue() - 1);
-        // Wider than a double, so that a total that passes beyond the range of a double on the way
-        // comes back when later values bring it within the range again.
-        long double total = 0.0;
-        QHash<QString, long double> totals;
+        struct RunningTotal
+        {
+            DecimalSum exact;
+            // Wider than a double, so that a total that passes beyond the range of a double on the
+            // way comes back when later values bring it within the range again.
+            long double rowOrder = 0.0;
+        };
+        RunningTotal total;
+        QHash<QString, RunningTotal> totals;
         const int rowCount = input.rowCount();
         for (int r = 0; r < rowCount; ++r) {
             emitRowProgress(r, rowCount);
@@ -88,9 +94,10 @@ Dataset TransformTotal::execute(const QList<UpstreamNode *> &upstream, bool *err
             const QString &text = input.cell(row, source);
             bool ok = false;
             const double value = parseDouble(text, false, true, &ok);
-            long double *current = byColumn.isValid() ? &totals[input.cell(row, byColumn)] : &total;
+            RunningTotal *current = byColumn.isValid() ? &totals[input.cell(row, byColumn)] : &total;
             if (ok) {
-                *current += value;
+                current->exact.add(value);
+                current->rowOrder += value;
                 ++count;
             } else {
                 nonNumeric.addMade([&] {
@@ -98,8 +105,10 @@ Dataset TransformTotal::execute(const QList<UpstreamNode *> &upstream, bool *err
                         .arg(text, QString::number(r + 1));
                 });
             }
-            if (std::fabs(*current) <= std::numeric_limits<double>::max())
-                result.setCell(row, target, formatNumber(double(*current)));
+            if (current->exact.isExact())
+                result.setCell(row, target, formatNumber(current->exact.value()));
+            else if (std::fabs(current->rowOrder) <= std::numeric_limits<double>::max())
+                result.setCell(row, target, formatNumber(double(current->rowOrder)));
             else
                 tooLarge.addMade([&] {
                     return QStringLiteral("The total at row %1 is too large to represent.").arg(r + 1);

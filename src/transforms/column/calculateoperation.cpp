@@ -1,6 +1,7 @@
 #include "transforms/column/calculateoperation.h"
 
 #include "core/dates.h"
+#include "core/decimalsum.h"
 #include "core/numbers.h"
 #include "core/similarity.h"
 #include "core/textutil.h"
@@ -260,9 +261,13 @@ CalculateResult evaluateNumbers(Op operation, const QString &value1, const QStri
         return failed(NumberExpected, {{2, Kind::NotValidValue}});
     switch (operation) {
     case Op::Add:
-        return numberResult(a + b);
-    case Op::Subtract:
-        return numberResult(a - b);
+    case Op::Subtract: {
+        // Two plain decimals add up exactly, as every sum does.
+        DecimalSum exact;
+        exact.add(a);
+        exact.add(operation == Op::Add ? b : -b);
+        return numberResult(exact.isExact() ? exact.value() : operation == Op::Add ? a + b : a - b);
+    }
     case Op::Multiply:
         return numberResult(a * b);
     case Op::Divide:

@@ -62,8 +62,31 @@ QVector<double> MovingWindow::values() const
     return gathered;
 }
 
+void MovingWindow::slideDecimalSum()
+{
+    for (; m_decimalFirst < m_first; ++m_decimalFirst) {
+        if (m_decimalFirst < m_decimalNext && m_isNumber.at(m_decimalFirst))
+            m_decimal.remove(number(m_decimalFirst));
+    }
+    for (m_decimalNext = std::max(m_decimalNext, m_first); m_decimalNext <= m_last; ++m_decimalNext) {
+        if (m_isNumber.at(m_decimalNext))
+            m_decimal.add(number(m_decimalNext));
+    }
+    // Places and magnitudes of rows gone may have pushed it out of range; this window alone may fit.
+    if (m_decimal.isOutOfRange()) {
+        m_decimal = DecimalSum();
+        for (int r = m_first; r <= m_last; ++r) {
+            if (m_isNumber.at(r))
+                m_decimal.add(number(r));
+        }
+    }
+}
+
 double MovingWindow::sum()
 {
+    slideDecimalSum();
+    if (m_decimal.isExact())
+        return m_decimal.value();
     if (m_exactSums) {
         for (; m_sumFirst < m_first; ++m_sumFirst) {
             if (m_sumFirst < m_sumNext && m_isNumber.at(m_sumFirst))

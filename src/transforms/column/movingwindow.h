@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/decimalsum.h"
+
 #include <QVector>
 
 // The numbers of a window of rows that moves down a column, with the statistics of the window
@@ -36,6 +38,12 @@ private:
     QVector<int> m_countBefore;
     int m_first = 0;
     int m_last = -1;
+
+    // The sum of DecimalSum, taken on as the window slides while it stays in range.
+    DecimalSum m_decimal;
+    int m_decimalFirst = 0;
+    int m_decimalNext = 0;
+    void slideDecimalSum();
 
     // Whole multiples of one power of two whose magnitudes add up to less than 2^53 of it add
     // up exactly in any order, so a running total can take rows away as well.

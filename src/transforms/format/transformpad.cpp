@@ -73,14 +73,14 @@ Dataset TransformPad::execute(const QList<UpstreamNode *> &upstream, bool *error
     }
 
     CellRewriteFrame frame(*this, upstream.first()->dataset(), *columns);
-    const QChar pad = padWith->charValue();
+    const QString pad = padWith->characterValue();
     const int target = length->intValue();
     if (ResultSize(frame.input().rowCount(), frame.columns().size(), target)
             .refuses(ResultSize::parameterCause(*length), m_warningMessages, error))
         return Dataset();
     const bool left = side->selectionIndex() == PadLeft;
     // An empty pad character is an option not set, which the run reports; it pads nothing.
-    if (pad.isNull()) {
+    if (pad.isEmpty()) {
         m_resultText = CellRewriteFrame::noChangesText();
         return frame.result();
     }
@@ -88,7 +88,7 @@ Dataset TransformPad::execute(const QList<UpstreamNode *> &upstream, bool *error
         const int length = characterCount(text);
         if (length >= target)
             return text;
-        const QString padding(target - length, pad);
+        const QString padding = pad.repeated(target - length);
         return left ? padding + text : text + padding;
     });
     m_resultText = frame.resultText();

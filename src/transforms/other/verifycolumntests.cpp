@@ -4,6 +4,7 @@
 #include "core/dates.h"
 #include "core/numbers.h"
 #include "core/rulenames.h"
+#include "core/textutil.h"
 #include "core/validators.h"
 #include "services/settings.h"
 #include "transforms/other/verifybookkeeping.h"
@@ -212,9 +213,9 @@ bool VerifyColumnTests::failsValue(const PreparedRule &rule, const QString &valu
         return date.isValid() && (rule.entry.rule == 13 ? date < rule.date : date > rule.date);
     }
     case 15:
-        return value.length() < rule.integer;
+        return characterCount(value) < rule.integer;
     case 16:
-        return value.length() > rule.integer;
+        return characterCount(value) > rule.integer;
     case 17:
         return !equalsItem(value, rule.items);
     case 18:

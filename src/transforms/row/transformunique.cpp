@@ -1,6 +1,7 @@
 #include "transforms/row/transformunique.h"
 
 #include "core/dates.h"
+#include "core/decimalsum.h"
 #include "core/enums.h"
 #include "core/numbers.h"
 #include "core/stats.h"
@@ -77,14 +78,17 @@ QString extremeDateText(const Dataset &input, const QList<RowIndex> &rows, Colum
 
 QString sumText(const Dataset &input, const QList<RowIndex> &rows, ColumnIndex column)
 {
+    DecimalSum exact;
     double sum = 0;
     for (const RowIndex row : rows) {
         bool ok = false;
         const double value = parseDouble(input.cell(row, column), false, true, &ok);
-        if (ok)
+        if (ok) {
+            exact.add(value);
             sum += value;
+        }
     }
-    return formatNumber(sum, false, -1, true);
+    return formatNumber(exact.isExact() ? exact.value() : sum, false, -1, true);
 }
 
 QString concatText(const Dataset &input, const QList<RowIndex> &rows, ColumnIndex column,

@@ -1,5 +1,6 @@
 #include "ui/parameters/charparameterwidget.h"
 
+#include "core/textutil.h"
 #include "services/signalblocker.h"
 #include "transforms/parameter.h"
 #include "ui/appaccess.h"
@@ -24,7 +25,8 @@ CharParameterWidget::CharParameterWidget(QWidget *parent, Parameter *parameter)
     layout->addWidget(m_combo);
 
     m_edit = new HighlightEmptyLineEdit(this);
-    m_edit->setMaxLength(1);
+    // Room for the two halves of a character beyond the basic plane.
+    m_edit->setMaxLength(2);
     m_edit->setMaximumWidth(3 * fontMetrics().horizontalAdvance(QLatin1Char('X')));
     m_edit->setToolTip(tr("Type any single character."));
     m_edit->setVisible(false);
@@ -43,13 +45,10 @@ void CharParameterWidget::updateFromParameter()
     SignalBlocker blocker(this);
     blocker.add(m_combo);
     blocker.add(m_edit);
-    const QChar c = parameter()->charValue();
-    const int mode = c == QLatin1Char('0') ? Zeros : c == QLatin1Char(' ') ? Spaces : Other;
+    const QString c = parameter()->characterValue();
+    const int mode = c == QLatin1String("0") ? Zeros : c == QLatin1String(" ") ? Spaces : Other;
     m_combo->setCurrentIndex(mode);
-    if (c.isNull())
-        m_edit->clear();
-    else
-        m_edit->setText(QString(c));
+    m_edit->setText(c);
     // Hidden until shown with its parent when the widget is not shown yet.
     m_edit->setVisible(mode == Other);
     if (!parameter()->toolTip().isEmpty())
@@ -69,7 +68,7 @@ QVariant CharParameterWidget::value() const
     case Spaces:
         return QChar(QLatin1Char(' '));
     default:
-        return m_edit->text().isEmpty() ? QChar() : m_edit->text().at(0);
+        return Parameter::characterVariant(m_edit->text());
     }
 }
 
@@ -83,6 +82,10 @@ void CharParameterWidget::onComboChanged()
 
 void CharParameterWidget::onChanged()
 {
+    // Two characters fit in the field: only the first is kept.
+    const QString first = midCharacters(m_edit->text(), 0, 1);
+    if (first != m_edit->text())
+        m_edit->setText(first);
     storeValue();
     selectOtherText();
     emit parameterValueChanged(true);

@@ -68,6 +68,7 @@ private slots:
     void delimiterGuess_data();
     void delimiterGuess();
     void tabGuessesUnquoted();
+    void halfACharacterIsNoDelimiter();
 
     void parsers_data();
     void parsers();
@@ -165,6 +166,24 @@ void TestDelimitedReader::tabGuessesUnquoted()
     QCOMPARE(comma.info().value(1),
              QStringLiteral("Quoting=Automatic guesses 'Quoted'. Set 'Quoting' option to change.\n"));
     QCOMPARE(rowTexts(comma.dataset()), QStringList {QStringLiteral("a|b")});
+}
+
+// A custom delimiter beyond the basic plane reaches the reader as its first half, which would split
+// characters apart.
+void TestDelimitedReader::halfACharacterIsNoDelimiter()
+{
+    InputOptions options = rawInputOptions();
+    InputSource source = textSource(QString::fromUtf8("a\xF0\x9F\x98\x80"
+                                                      "b\n"),
+                                    Delimiter::Custom);
+    source.customDelimiter = QChar(0xD83D);
+    FakeInputContext node;
+    node.read(options, source);
+    QCOMPARE(node.status(), NodeStatus::Error);
+    QCOMPARE(node.warnings(),
+             QStringList {"The custom delimiter can't be a character beyond U+FFFF, such as an emoji. Set "
+                          "'Delimiter' option to another character."});
+    QCOMPARE(node.dataset().rowCount(), 0);
 }
 
 void TestDelimitedReader::parsers_data()
@@ -372,6 +391,9 @@ void TestDelimitedReader::parallelChunksReadAsOnePiece_data()
     QTest::newRow("letters beyond ASCII and bytes that are not UTF-8")
         << QByteArray("\xc3\xa9,\xe2\x22x\n\xc3\n\"\xf0\x9f\x98\n\",\xf0\x9f\x98\x80\n\xff\xfe,\"z\"\n")
         << int(Cleaned) << comma;
+    // The one-piece reader's buffer ends inside a bad sequence of one of the rows.
+    QTest::newRow("bytes that are not UTF-8 across the one-piece reader's buffer")
+        << QByteArray("x,\xf0\x9f\x98\xe2\x82y\n").repeated(2000) << int(Raw) << comma;
     QTest::newRow("NUL bytes") << QByteArray("a\0b,c\n\0\n\"\0\",d\n", 14) << int(Cleaned) << comma;
     QTest::newRow("tab delimited, quoted")
         << QByteArray("a\t\"b\tc\nd\"\te\n\tf\n") << int(Raw) << QChar(QLatin1Char('\t'));

@@ -77,6 +77,7 @@ private slots:
     void delimited_data();
     void delimited();
     void plainText();
+    void halfACharacterIsNoDelimiter();
 };
 
 void TestTextWriters::encodings_data()
@@ -378,6 +379,22 @@ void TestTextWriters::delimited()
              }),
              expected);
     QCOMPARE(written, note);
+}
+
+void TestTextWriters::halfACharacterIsNoDelimiter()
+{
+    const Dataset dataset = makeDataset({"h", "i"}, {{"a", "b"}});
+    QString buffer;
+    QTextStream stream(&buffer);
+    QString note;
+    const WriteResult result
+        = writeDelimited(stream, dataset, false, "UTF-8", Delimiter::Custom, QChar(0xD83D),
+                         OutputQuoting::AsNeeded, LineEnding::Unix, true, &note, nullptr);
+    QVERIFY(!result.written);
+    QCOMPARE(result.reason,
+             QStringLiteral("The custom delimiter can't be a character beyond U+FFFF, such as an "
+                            "emoji. Set 'Delimiter' option to another character."));
+    QVERIFY(buffer.isEmpty());
 }
 
 void TestTextWriters::plainText()

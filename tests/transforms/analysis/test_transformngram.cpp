@@ -121,6 +121,11 @@ void TestTransformNgram::run_data()
         << ParameterValues {{"Column", "1"}, {"Max_N", 1}, {"Sum", "2"}}
         << QStringList {"Text Ngrams", "Words", "Amount"} << Rows {{"y", "1", "2.5"}, {"x", "1", "1.5"}}
         << QStringList() << "2 ngrams from 4 rows";
+    QTest::newRow("decimal sums add up exactly")
+        << texts({"x", "x", "x"}, {"53.825", "10.367", "-57.527"})
+        << ParameterValues {{"Column", "1"}, {"Max_N", 1}, {"Sum", "2"}}
+        << QStringList {"Text Ngrams", "Words", "Amount"} << Rows {{"x", "1", "6.665"}} << QStringList()
+        << "1 ngrams from 3 rows";
     QTest::newRow("bad sums") << texts({"a", "a", "a", "a", "a", "a", "a"},
                                        {"p", "q", "r", "s", "t", "u", "1234.5"})
                               << ParameterValues {{"Column", "1"}, {"Max_N", 1}, {"Sum", "2"}}

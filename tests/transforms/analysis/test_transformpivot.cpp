@@ -67,6 +67,7 @@ void TestTransformPivot::summary_data()
 
     const QStringList mixed {"12", "abc", "$5"};
     QTest::newRow("sum skips texts") << 0 << mixed << "17";
+    QTest::newRow("sum of decimals is exact") << 0 << QStringList {"53.825", "10.367", "-57.527"} << "6.665";
     QTest::newRow("minimum") << 1 << mixed << "5";
     QTest::newRow("maximum") << 2 << mixed << "12";
     QTest::newRow("average") << 3 << QStringList {"10", "5", "3"} << "6";

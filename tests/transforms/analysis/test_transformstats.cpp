@@ -55,6 +55,7 @@ void TestTransformStats::statistic_data()
     const QVector<double> oneToTen = numbers({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
     const QVector<double> none;
     QTest::newRow("sum") << "Sum" << 90 << numbers({0.1, 0.2}) << "0.3";
+    QTest::newRow("sum of decimals is exact") << "Sum" << 90 << numbers({53.825, 10.367, -57.527}) << "6.665";
     QTest::newRow("sum of nothing") << "Sum" << 90 << none << "0";
     QTest::newRow("minimum") << "Minimum" << 90 << numbers({3, -2, 5}) << "-2";
     QTest::newRow("minimum of nothing") << "Minimum" << 90 << none << "N/A";

@@ -144,6 +144,8 @@ void TestTransformSummary::figures_data()
         << Figures {{"Range numeric", "N/A"}, {"Sum numeric", "0"},        {"Average numeric", "0"},
                     {"Median numeric", "0"},  {"Variance numeric", "N/A"}, {"IQR numeric", "N/A"},
                     {"Skew numeric", "0"}};
+    QTest::newRow("decimals add up exactly")
+        << QStringList {"53.825", "10.367", "-57.527"} << false << Figures {{"Sum numeric", "6.665"}};
     QTest::newRow("all different") << QStringList {
         "",
         "a"} << false << Figures {{"Distinct values", "2"}, {"Unique values", "2"}, {"Most frequent", "N/A"}};

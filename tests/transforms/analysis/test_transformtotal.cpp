@@ -67,6 +67,9 @@ void TestTransformTotal::run_data()
     QTest::newRow("floating-point rounding hidden")
         << byValue << Rows {{"a", "0.1"}, {"a", "0.2"}} << value << named << QStringList {"0.1", "0.3"}
         << QStringList() << "2 rows totalled";
+    QTest::newRow("decimals add up exactly")
+        << byValue << Rows {{"a", "53.825"}, {"a", "-53.824"}, {"a", "10.367"}} << value << named
+        << QStringList {"53.825", "0.001", "10.368"} << QStringList() << "3 rows totalled";
     const QString largest = QString::number(1e308, 'f', 0);
     QTest::newRow("total back within the range of numbers")
         << byValue << Rows {{"a", "1e308"}, {"a", "1e308"}, {"a", "-1e308"}} << value << named

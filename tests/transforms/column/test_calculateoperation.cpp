@@ -224,6 +224,8 @@ void TestCalculateOperation::evaluate_data()
     addRow("modulus of a fraction", "% Modulus", "7.5", "2", invalid,
            {"1: '7.5' is not an integer at row 1"});
     addRow("modulus keeps currency", "% Modulus", "€5", "2", invalid, {"1: '€5' is not an integer at row 1"});
+    addRow("decimals add up exactly", "+ Add", "53.825", "-53.824", "0.001");
+    addRow("decimals subtract exactly", "- Subtract", "53.825", "53.824", "0.001");
     addRow("modulus by 0", "% Modulus", "7", "0", invalid, {"2: Modulus by 0 at row 1"});
     addRow("modulus by a non integer", "% Modulus", "7", "2.5", invalid,
            {"2: '2.5' is not an integer at row 1"});
@@ -256,6 +258,10 @@ void TestCalculateOperation::evaluate_data()
     addRow("index of empty", "IndexOf", "", "abc", "1");
     addRow("occurrences of empty", "Occurrences", "", "abc", "");
     addRow("edit distance", "LevDistance", "kitten", "sitting", "3");
+    addRow("edit distance in whole characters", "LevDistance",
+           QString::fromUtf8("\xF0\x9F\x98\x80"
+                             "a"),
+           "a", "1");
     addRow("edit distance ignores dates", "LevDistance", "01/01/2020", "02/01/2020", "1", {},
            bothDates("dd/MM/yyyy", "dd/MM/yyyy"));
     addRow("length counts spaces", "Length", " ab ", "", "4");

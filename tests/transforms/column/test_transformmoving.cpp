@@ -174,6 +174,9 @@ void TestTransformMoving::windows_data()
         << "5 values calculated";
     QTest::newRow("interval 1 sum reformats") << QStringList {"2.50", "x", "1"} << "Sum" << 1 << 0 << empty
                                               << QStringList {"2.5", "", "1"} << "2 values calculated";
+    QTest::newRow("decimals add up exactly")
+        << QStringList {"53.825", "-53.824", "10.367"} << "Sum" << 2 << 0 << available
+        << QStringList {"53.825", "0.001", "-43.457"} << "3 values calculated";
     QTest::newRow("range") << QStringList {"3", "7", "5"} << "Range" << 3 << 0 << empty
                            << QStringList {"", "", "4"} << "1 value calculated";
     QTest::newRow("median, even count") << QStringList {"1", "9", "4", "6"} << "Median" << 4 << 0 << available

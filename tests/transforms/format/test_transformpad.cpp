@@ -57,6 +57,11 @@ void TestTransformPad::pad_data()
                             << "abcd";
     QTest::newRow("length 0") << ParameterValues {{"Length", 0}} << ""
                               << "";
+    const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+    QTest::newRow("pad with a character beyond the basic plane")
+        << ParameterValues {{"Length", 4}, {"Pad_With", smile}} << "ab" << smile + smile + "ab";
+    QTest::newRow("pad a character beyond the basic plane")
+        << ParameterValues {{"Length", 3}} << smile << "00" + smile;
 }
 
 void TestTransformPad::pad()

@@ -122,6 +122,12 @@ void TestVerifyColumnTests::rules_data()
         << 15 << QVariant(1) << true << QStringList {"", " "} << 1ll << L {0} << noDetail;
     QTest::newRow("16 maximum characters")
         << 16 << QVariant(2) << true << QStringList {"abc", "ab"} << 1ll << L {0} << noDetail;
+    QTest::newRow("15 a character beyond the basic plane counts once")
+        << 15 << QVariant(2) << true << QStringList {QString::fromUtf8("\xF0\x9F\x98\x80"), "ab"} << 1ll
+        << L {0} << noDetail;
+    QTest::newRow("16 a character beyond the basic plane counts once")
+        << 16 << QVariant(1) << true << QStringList {QString::fromUtf8("\xF0\x9F\x98\x80"), "ab"} << 1ll
+        << L {1} << noDetail;
     QTest::newRow("17 case sensitive")
         << 17 << QVariant("x,y") << true << QStringList {"x", "X", " x", "y"} << 2ll << L {1, 2} << noDetail;
     QTest::newRow("17 ignoring case")

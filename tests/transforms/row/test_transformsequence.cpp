@@ -66,7 +66,8 @@ private slots:
 
 void TestTransformSequence::initTestCase()
 {
-    appSettings()->setDateFormats(QStringLiteral("dd/MM/yyyy\nyyyy-MM-dd\ndd.MM.yyyy"));
+    // Forms without leading zeros come first and read padded dates too.
+    appSettings()->setDateFormats(QStringLiteral("d/M/yyyy\ndd/MM/yyyy\nyyyy-M-d\nyyyy-MM-dd\ndd.MM.yyyy"));
     registerTestTransforms();
 }
 
@@ -253,6 +254,18 @@ void TestTransformSequence::sequence_data()
         << Rows {{"30/12/2023", "a"}, {"02/01/2024", "b"}} << QVariantMap {{"How_Name", "Missing dates"}}
         << Rows {{"30/12/2023", "a"}, {"31/12/2023", ""}, {"01/01/2024", ""}, {"02/01/2024", "b"}}
         << "2 new rows added" << QStringList();
+    QTest::newRow("added dates in the column's own form")
+        << Rows {{"2020-01-01", "a"}, {"2020-01-05", "b"}} << QVariantMap {{"How_Name", "Missing dates"}}
+        << Rows {{"2020-01-01", "a"},
+                 {"2020-01-02", ""},
+                 {"2020-01-03", ""},
+                 {"2020-01-04", ""},
+                 {"2020-01-05", "b"}}
+        << "3 new rows added" << QStringList();
+    QTest::newRow("added dates without leading zeros")
+        << Rows {{"2020-1-9", "a"}, {"2020-1-11", "b"}} << QVariantMap {{"How_Name", "Missing dates"}}
+        << Rows {{"2020-1-9", "a"}, {"2020-1-10", ""}, {"2020-1-11", "b"}} << "1 new row added"
+        << QStringList();
     QTest::newRow("dates, descending, user bounds")
         << Rows {{"2024-03-02", "a"}}
         << QVariantMap {{"How_Name", "Missing dates"},

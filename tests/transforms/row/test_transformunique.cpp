@@ -238,6 +238,8 @@ void TestTransformUnique::aggregations_data()
     QTest::newRow("keep last non-empty") << A::KeepLastNonEmpty << QStringList {"x", "y", ""} << false << "y";
     QTest::newRow("non-empty of empties") << A::KeepFirstNonEmpty << QStringList {"", ""} << false << "";
     QTest::newRow("sum") << A::Sum << QStringList {"1", "x", "2.5", "", "$3"} << false << "6.5";
+    QTest::newRow("sum of decimals is exact")
+        << A::Sum << QStringList {"53.825", "10.367", "-57.527"} << false << "6.665";
     QTest::newRow("sum of nothing") << A::Sum << QStringList {"x", "", "nan"} << false << "0";
     QTest::newRow("sum written plainly") << A::Sum << QStringList {"1,000", "234.25"} << false << "1234.25";
     QTest::newRow("average") << A::Average << QStringList {"1", "x", "2"} << false << "1.5";

@@ -40,6 +40,7 @@ private slots:
     void charModes_data();
     void charModes();
     void charOtherWithEmptyFieldStoresNull();
+    void charBeyondTheBasicPlaneIsKeptWhole();
     void insertCharacterCommitsOnce_data();
     void insertCharacterCommitsOnce();
     void emptyTextFrame_data();
@@ -262,6 +263,27 @@ void TestSimpleParameterWidgets::charOtherWithEmptyFieldStoresNull()
     QTest::keyClick(editor.widget.characterEdit(), Qt::Key_Backspace);
     QCOMPARE(parameter.charValue(), QChar());
     QCOMPARE(editor.changed.count(), 2);
+}
+
+// Typed as a keyboard or input method delivers it: one key event with the whole character.
+void TestSimpleParameterWidgets::charBeyondTheBasicPlaneIsKeptWhole()
+{
+    const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+    Parameter parameter(ParameterType::Char, QStringLiteral("C"), QStringLiteral("Pad"),
+                        QVariant(QChar('0')));
+    EditorUnderTest<CharParameterWidget> editor(&parameter);
+    editor.widget.show();
+    editor.widget.modeCombo()->setCurrentIndex(2);
+    QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, smile);
+    QApplication::sendEvent(editor.widget.characterEdit(), &typed);
+    QCOMPARE(editor.widget.characterEdit()->text(), smile);
+    QCOMPARE(parameter.characterValue(), smile);
+    QCOMPARE(parameter.summaryText(), smile);
+
+    // The next character typed takes its place whole.
+    QTest::keyClicks(editor.widget.characterEdit(), QStringLiteral("x"));
+    QCOMPARE(editor.widget.characterEdit()->text(), QStringLiteral("x"));
+    QCOMPARE(parameter.characterValue(), QStringLiteral("x"));
 }
 
 void TestSimpleParameterWidgets::insertCharacterCommitsOnce_data()

@@ -1,0 +1,128 @@
+#include "decimalsum.h"
+
+#include <QByteArray>
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+using Units = __int128;
+
+constexpr int MaximumDecimalDigits = 36;
+
+// Checked by hand: a checked 128-bit multiplication calls a runtime helper that not every toolchain links.
+bool multiplyByPowerOfTen(Units &units, int exponent)
+{
+    constexpr Units largest = Units(~static_cast<unsigned __int128>(0) >> 1) / 10;
+    for (; exponent > 0; --exponent) {
+        if (units > largest || units < -largest)
+            return false;
+        units *= 10;
+    }
+    return true;
+}
+
+// The value as whole units of 10^-places, from its shortest decimal text; false when it is not finite or
+// has more places or digits than the sum keeps.
+bool decimalUnitsOf(double value, Units &units, int &places)
+{
+    units = 0;
+    places = 0;
+    if (!std::isfinite(value))
+        return false;
+    if (value == 0)
+        return true;
+    char text[64];
+    const std::to_chars_result written
+        = std::to_chars(text, text + sizeof text, std::fabs(value), std::chars_format::scientific);
+    if (written.ec != std::errc())
+        return false;
+    // d.ddde±x
+    int digits = 0;
+    const char *at = text;
+    for (; at < written.ptr && *at != 'e'; ++at) {
+        if (*at == '.')
+            continue;
+        units = units * 10 + (*at - '0');
+        ++digits;
+    }
+    int exponent = 0;
+    if (at < written.ptr)
+        std::from_chars(at + (at[1] == '+' ? 2 : 1), written.ptr, exponent);
+    const int shift = exponent - digits + 1;
+    if (shift >= 0) {
+        if (digits + shift > MaximumDecimalDigits || !multiplyByPowerOfTen(units, shift))
+            return false;
+    } else {
+        places = -shift;
+        if (places > DecimalSum::MaximumPlaces)
+            return false;
+    }
+    if (value < 0)
+        units = -units;
+    return true;
+}
+
+} // namespace
+
+void DecimalSum::add(double value)
+{
+    addSigned(value, 1);
+}
+
+void DecimalSum::remove(double value)
+{
+    addSigned(value, -1);
+}
+
+void DecimalSum::addSigned(double value, int sign)
+{
+    Units units = 0;
+    int places = 0;
+    if (!decimalUnitsOf(value, units, places)) {
+        m_inexact += sign;
+        return;
+    }
+    if (m_outOfRange)
+        return;
+    if (places > m_places) {
+        m_outOfRange = !multiplyByPowerOfTen(m_units, places - m_places);
+        m_places = places;
+    } else {
+        m_outOfRange = !multiplyByPowerOfTen(units, m_places - places);
+    }
+    if (!m_outOfRange)
+        m_outOfRange = sign > 0 ? __builtin_add_overflow(m_units, units, &m_units)
+                                : __builtin_sub_overflow(m_units, units, &m_units);
+}
+
+double DecimalSum::value() const
+{
+    if (m_units == 0)
+        return 0.0;
+    // Both exact as doubles: the quotient is rounded once.
+    constexpr Units exactWhole = Units(1) << 53;
+    if (m_units < exactWhole && m_units > -exactWhole && m_places <= 22) {
+        double divisor = 1.0;
+        for (int p = 0; p < m_places; ++p)
+            divisor *= 10.0;
+        return double(m_units) / divisor;
+    }
+    // The digits and the exponent, read back with one rounding to the nearest double.
+    char digits[48];
+    int count = 0;
+    for (Units rest = m_units < 0 ? -m_units : m_units; rest > 0; rest /= 10)
+        digits[count++] = char('0' + int(rest % 10));
+    QByteArray text;
+    text.reserve(count + 8);
+    if (m_units < 0)
+        text.append('-');
+    while (count > 0)
+        text.append(digits[--count]);
+    text.append('e');
+    text.append(QByteArray::number(-m_places));
+    double result = 0.0;
+    std::from_chars(text.constData(), text.constData() + text.size(), result);
+    return result;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+// The one sum of the program. While every value added is a plain decimal (its shortest text has at most
+// MaximumPlaces places and the sum stays within range), the sum is kept exactly and value() is that exact
+// sum rounded once to a double: it is written with no more places than the values have. Otherwise
+// isExact() is false and the caller sums in row order.
+class DecimalSum
+{
+public:
+    static constexpr int MaximumPlaces = 20;
+
+    void add(double value);
+    // Takes back a value added before, as a sliding window does.
+    void remove(double value);
+    bool isExact() const { return m_inexact == 0 && !m_outOfRange; }
+    // The exact sum left the range it is kept in; a sum started afresh over fewer values may not.
+    bool isOutOfRange() const { return m_outOfRange; }
+    double value() const;
+
+private:
+    void addSigned(double value, int sign);
+
+    __int128 m_units = 0; // the sum in units of 10^-m_places
+    int m_places = 0;
+    int m_inexact = 0;
+    bool m_outOfRange = false;
+};

@@ -1,0 +1,108 @@
+#include "formats/input/utf8decodingdevice.h"
+
+#include <QString>
+#include <QSysInfo>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr qint64 utf8PieceBytes = 1 << 16;
+const char utf8ByteOrderMark[] = "\xEF\xBB\xBF";
+
+// The length of the part of data that ends where no sequence is left open: an incomplete sequence
+// at the end (a lead byte and fewer continuation bytes than it asks for) is left out.
+qsizetype completeUtf8Length(const char *data, qsizetype size)
+{
+    for (qsizetype back = 1; back <= 3 && back <= size; ++back) {
+        const auto byte = uchar(data[size - back]);
+        if ((byte & 0xC0) == 0x80)
+            continue;
+        if (byte < 0xC0 || byte >= 0xF8)
+            return size;
+        const qsizetype needed = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
+        return back < needed ? size - back : size;
+    }
+    return size;
+}
+
+} // namespace
+
+Utf8DecodingDevice::Utf8DecodingDevice(QIODevice &source)
+    : m_source(source)
+{
+    open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+}
+
+const char *Utf8DecodingDevice::textCodecName()
+{
+    return QSysInfo::ByteOrder == QSysInfo::LittleEndian ? "UTF-16LE" : "UTF-16BE";
+}
+
+bool Utf8DecodingDevice::seek(qint64 position)
+{
+    if (position != 0 || !m_source.seek(0))
+        return false;
+    m_held.clear();
+    m_decoded.clear();
+    m_decodedPosition = 0;
+    m_first = true;
+    m_sourceDone = false;
+    return QIODevice::seek(0);
+}
+
+qint64 Utf8DecodingDevice::bytesAvailable() const
+{
+    const qint64 pending = m_decoded.size() - m_decodedPosition;
+    // Not known before decoding: one byte more stands for what the source still holds.
+    const qint64 more = m_sourceDone ? 0 : 1;
+    return pending + more + QIODevice::bytesAvailable();
+}
+
+bool Utf8DecodingDevice::decodeMore()
+{
+    if (m_sourceDone)
+        return false;
+    QByteArray bytes = m_held;
+    const qsizetype kept = bytes.size();
+    bytes.resize(kept + utf8PieceBytes);
+    const qint64 got = m_source.read(bytes.data() + kept, utf8PieceBytes);
+    bytes.resize(kept + qsizetype(std::max<qint64>(got, 0)));
+    qsizetype end = bytes.size();
+    if (got <= 0)
+        m_sourceDone = true;
+    else
+        end = completeUtf8Length(bytes.constData(), bytes.size());
+    m_held = bytes.mid(end);
+    QString text = QString::fromUtf8(bytes.constData(), end);
+    // The decoder drops a byte-order mark at the start of each piece: only the input's own is no text.
+    // The reading stream's decoder takes a mark at the very start for its own.
+    if (!m_first ? bytes.startsWith(utf8ByteOrderMark) : text.startsWith(QChar(0xFEFF)))
+        text.prepend(QChar(0xFEFF));
+    if (end > 0)
+        m_first = false;
+    m_decoded
+        = QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * qsizetype(sizeof(char16_t)));
+    m_decodedPosition = 0;
+    return true;
+}
+
+qint64 Utf8DecodingDevice::readData(char *data, qint64 maxSize)
+{
+    qint64 copied = 0;
+    while (copied < maxSize) {
+        if (m_decodedPosition == m_decoded.size() && !decodeMore())
+            break;
+        const qint64 count = std::min<qint64>(maxSize - copied, m_decoded.size() - m_decodedPosition);
+        std::memcpy(data + copied, m_decoded.constData() + m_decodedPosition, size_t(count));
+        m_decodedPosition += count;
+        copied += count;
+    }
+    return copied;
+}
+
+qint64 Utf8DecodingDevice::writeData(const char *, qint64)
+{
+    return -1;
+}

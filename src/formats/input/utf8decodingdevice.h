@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QIODevice>
+
+// Reads UTF-8 bytes from a source device and hands them on as UTF-16 text in the machine's byte order,
+// decoded piece by piece so that every byte sequence turns out as one decoding of the whole input would make
+// it: a sequence cut at the end of a piece waits for the next. A text stream reading it with textCodecName()
+// then replaces invalid bytes the same way whatever the size of its buffers. Only a seek to the start is
+// supported.
+class Utf8DecodingDevice : public QIODevice
+{
+public:
+    explicit Utf8DecodingDevice(QIODevice &source);
+
+    // The codec of the text handed on.
+    static const char *textCodecName();
+
+    bool seek(qint64 position) override;
+    qint64 bytesAvailable() const override;
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override;
+    qint64 writeData(const char *data, qint64 maxSize) override;
+
+private:
+    bool decodeMore();
+
+    QIODevice &m_source;
+    // Bytes of a sequence that the last piece read ended in.
+    QByteArray m_held;
+    QByteArray m_decoded;
+    qsizetype m_decodedPosition = 0;
+    bool m_first = true;
+    bool m_sourceDone = false;
+};

@@ -1,0 +1,126 @@
+#include "core/decimalsum.h"
+#include "core/stats.h"
+#include "testregistry.h"
+
+#include <QRandomGenerator>
+#include <QtTest>
+
+#include <limits>
+
+namespace {
+
+// A decimal with the given places from whole units, as a cell holds it ("-0.05", "12").
+QString decimalText(qint64 units, int places)
+{
+    QString digits = QString::number(units < 0 ? -units : units).rightJustified(places + 1, QLatin1Char('0'));
+    if (places > 0)
+        digits.insert(digits.size() - places, QLatin1Char('.'));
+    return units < 0 ? QLatin1Char('-') + digits : digits;
+}
+
+// The double nearest the exact fraction units / 10^places.
+double nearestTo(qint64 units, int places)
+{
+    return QStringLiteral("%1e-%2").arg(units).arg(places).toDouble();
+}
+
+} // namespace
+
+class TestDecimalSum : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void sums_data();
+    void sums();
+    void randomDecimalColumnsSumExactly();
+    void slidingSumsEqualFreshOnes();
+};
+
+void TestDecimalSum::sums_data()
+{
+    using Values = QVector<double>;
+    QTest::addColumn<Values>("values");
+    QTest::addColumn<bool>("exact");
+    QTest::addColumn<double>("expected");
+
+    QTest::newRow("three places") << Values {53.825, 10.367, -57.527} << true << 6.665;
+    QTest::newRow("two places") << Values {0.1, 0.2} << true << 0.3;
+    QTest::newRow("places differ") << Values {1.5, 0.25, 0.125} << true << 1.875;
+    QTest::newRow("cancel to zero") << Values {0.1, -0.1} << true << 0.0;
+    QTest::newRow("no values") << Values {} << true << 0.0;
+    QTest::newRow("large whole numbers") << Values {1e20, 1, -1e20} << true << 1.0;
+    QTest::newRow("too many places is row order") << Values {1e-30, 0.1, 0.2} << false << 0.1 + 0.2 + 1e-30;
+    QTest::newRow("too many digits is row order") << Values {1e300, 1} << false << 1e300;
+    QTest::newRow("infinity is row order") << Values {std::numeric_limits<double>::infinity(), 1} << false
+                                           << std::numeric_limits<double>::infinity();
+}
+
+void TestDecimalSum::sums()
+{
+    QFETCH(QVector<double>, values);
+    QFETCH(bool, exact);
+    QFETCH(double, expected);
+
+    DecimalSum sum;
+    for (const double value : values)
+        sum.add(value);
+    QCOMPARE(sum.isExact(), exact);
+    if (exact)
+        QCOMPARE(sum.value(), expected);
+    QCOMPARE(sumOf(values), expected);
+}
+
+void TestDecimalSum::randomDecimalColumnsSumExactly()
+{
+    QRandomGenerator random(20261215);
+    for (int round = 0; round < 400; ++round) {
+        const int places = random.bounded(5);
+        const int count = random.bounded(1, 60);
+        const qint64 largest = random.bounded(2) == 0 ? 1000 : 1000000000000LL;
+        QVector<double> values;
+        qint64 exactUnits = 0;
+        for (int i = 0; i < count; ++i) {
+            const qint64 units = qint64(random.bounded(double(2 * largest + 1))) - largest;
+            // Each value at its own number of places, at most the column's.
+            const int own = random.bounded(places + 1);
+            qint64 scale = 1;
+            for (int p = own; p < places; ++p)
+                scale *= 10;
+            const qint64 rounded = units / scale;
+            exactUnits += rounded * scale;
+            values.append(decimalText(rounded, own).toDouble());
+        }
+        const double expected = nearestTo(exactUnits, places);
+        if (sumOf(values) != expected)
+            QFAIL(qPrintable(QStringLiteral("round %1: %2 where the exact sum is %3")
+                                 .arg(round)
+                                 .arg(sumOf(values), 0, 'g', 17)
+                                 .arg(decimalText(exactUnits, places))));
+    }
+}
+
+void TestDecimalSum::slidingSumsEqualFreshOnes()
+{
+    QRandomGenerator random(7);
+    QVector<double> values;
+    for (int i = 0; i < 300; ++i)
+        values.append(decimalText(qint64(random.bounded(200000)) - 100000, random.bounded(4)).toDouble());
+    values[150] = 1e-40; // not a plain decimal while it is in the window
+    constexpr int width = 7;
+    DecimalSum sliding;
+    for (int i = 0; i < values.size(); ++i) {
+        sliding.add(values.at(i));
+        if (i >= width)
+            sliding.remove(values.at(i - width));
+        DecimalSum fresh;
+        for (int k = std::max(0, i - width + 1); k <= i; ++k)
+            fresh.add(values.at(k));
+        QCOMPARE(sliding.isExact(), fresh.isExact());
+        if (fresh.isExact())
+            QCOMPARE(sliding.value(), fresh.value());
+    }
+}
+
+MORVANE_TEST(TestDecimalSum)
+#include "test_decimalsum.moc"
