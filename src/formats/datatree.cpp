@@ -171,6 +171,8 @@ DataTreeNode *addRowToTree(DataTreeNode *root, const Dataset &dataset, RowIndex 
                            const QList<QStringList> &partsOfColumn)
 {
     auto *rowNode = new DataTreeNode(root, QString(), QString(), -1);
+    // Read in place: writers build rows' trees on several threads at once.
+    const Dataset::RowTexts cells = dataset.rowTexts(row);
     // The first child of each name below each node of the row: a search of the child list for
     // every column would make wide tables cost the square of their columns.
     QHash<QPair<const DataTreeNode *, QString>, DataTreeNode *> firstChild;
@@ -191,7 +193,7 @@ DataTreeNode *addRowToTree(DataTreeNode *root, const Dataset &dataset, RowIndex 
                     firstChild.insert(key, node);
             }
             if (last)
-                node->setValue(dataset.cell(row, c));
+                node->setValue(cells.at(c.value()).toString());
             node->setColumn(c);
             node->setOrder(c.value());
             parent = node;

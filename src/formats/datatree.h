@@ -21,7 +21,7 @@ public:
     DataTreeNode(const DataTreeNode &) = delete;
     DataTreeNode &operator=(const DataTreeNode &) = delete;
 
-    // The process-wide number of live nodes, less what resets took away.
+    // The number of live nodes this thread made, less what resets took away.
     static qint64 nodeCount() { return s_nodeCount; }
     static void setNodeCount(qint64 count) { s_nodeCount = count; }
 
@@ -63,7 +63,8 @@ public:
     void removeEmptyLeaves();
 
 private:
-    static inline qint64 s_nodeCount = 0;
+    // Each thread counts the trees it builds.
+    static inline thread_local qint64 s_nodeCount = 0;
 
     qint64 m_serial;
     QString m_name;

@@ -5,6 +5,7 @@
 #include "core/dates.h"
 #include "core/numbers.h"
 #include "core/paths.h"
+#include "core/sysinfo.h"
 #include "formats/output/textwriters.h"
 #include "formats/progresssink.h"
 #include "formats/spreadsheet/book.h"
@@ -16,6 +17,7 @@
 #include "services/busycursor.h"
 #include "services/promptservice.h"
 #include "services/runcontrol.h"
+#include "services/settings.h"
 
 #include <QDebug>
 #include <QFileInfo>
@@ -56,6 +58,13 @@ QList<ImportableSheet> importableSheets(const Book &book)
     }
     return sheets;
 }
+
+// About how many bytes a workbook takes in memory for each character of text it writes: the
+// sheet's copy, the part built from it and the bytes packed into the file.
+constexpr double xlsxBytesPerWrittenChar = 12;
+constexpr double xlsBytesPerWrittenChar = 8;
+// Workbooks below this size are never refused: the run-limit check watches what is in use.
+constexpr double smallestRefusedWorkbookBytes = 16.0 * 1024 * 1024;
 
 QString tooBigText(const QString &path)
 {
@@ -188,7 +197,8 @@ QMap<int, int> dateColumns(const SheetValues &values, int firstRow)
     return kinds;
 }
 
-QString cellText(const SheetValues &values, const SheetValues::Cell &cell, int dateKind, const QLocale &locale)
+QString cellText(const SheetValues &values, const SheetValues::Cell &cell, int dateKind,
+                 const QLocale &locale)
 {
     switch (cell.kind) {
     case SheetValues::Kind::Number:
@@ -343,9 +353,9 @@ QString excelCellText(const Book &, const Sheet &sheet, int row, int column, int
 }
 
 void readExcelSheetValues(SheetValues &values, int firstReadRow, bool trim, bool flattenBreaks,
-                          bool ignoreEmptyRows, bool ignoreHiddenColumns, bool ignoreHiddenRows, Dataset &dataset,
-                          int &emptyRowsRemoved, int &hiddenColumnsRemoved, int &hiddenRowsRemoved,
-                          ProgressSink *node)
+                          bool ignoreEmptyRows, bool ignoreHiddenColumns, bool ignoreHiddenRows,
+                          Dataset &dataset, int &emptyRowsRemoved, int &hiddenColumnsRemoved,
+                          int &hiddenRowsRemoved, ProgressSink *node)
 {
     emptyRowsRemoved = hiddenColumnsRemoved = hiddenRowsRemoved = 0;
     dataset.clear();
@@ -459,9 +469,9 @@ void readExcelSheetValues(SheetValues &values, int firstReadRow, bool trim, bool
             rowValues = std::move(kept);
         }
         if (ignoreEmptyRows
-            && (!hasValues
-                || std::all_of(rowValues.cbegin(), rowValues.cend(),
-                               [](const QString &value) { return value.isEmpty(); }))) {
+            && (!hasValues || std::all_of(rowValues.cbegin(), rowValues.cend(), [](const QString &value) {
+                   return value.isEmpty();
+               }))) {
             ++emptyRowsRemoved;
             continue;
         }
@@ -494,7 +504,8 @@ bool readExcelSheet(FileType type, const QString &path, const QString &sheetName
         if (node)
             node->onProcessed(0);
         const SheetChoice choice = [&](const QStringList &names) { return sheetToRead(names, sheetName); };
-        const QString loadFailed = QStringLiteral("Unable to load Excel workbook '%1' information.").arg(path);
+        const QString loadFailed
+            = QStringLiteral("Unable to load Excel workbook '%1' information.").arg(path);
         SheetValues values;
         if (book->kind() == Book::Xlsx) {
             // Only the chosen sheet's values are needed: they are streamed from the file.
@@ -524,8 +535,8 @@ bool readExcelSheet(FileType type, const QString &path, const QString &sheetName
             values = SheetValues(*sheet);
         }
         readExcelSheetValues(values, ignoredRows, trim, flattenBreaks, ignoreEmptyRows, ignoreHiddenColumns,
-                             ignoreHiddenRows, dataset, emptyRowsRemoved, hiddenColumnsRemoved, hiddenRowsRemoved,
-                             node);
+                             ignoreHiddenRows, dataset, emptyRowsRemoved, hiddenColumnsRemoved,
+                             hiddenRowsRemoved, node);
         return true;
     } catch (const std::bad_alloc &) {
         dataset.clear();
@@ -608,16 +619,39 @@ bool writeExcelSheet(FileType type, const QString &path, const QString &sheetNam
     const int maxText = book->kind() == Book::Xls ? 32767 : -1;
     qint64 textsCut = 0;
     int firstCutRow = 0, firstCutColumn = 0;
-    auto fitted = [&](const QString &value, int row, int column) {
+    // shared, when given, holds value as a text to share.
+    auto fitted = [&](QStringView value, const QString *shared, int row, int column) {
         if (maxText < 0 || value.size() <= maxText)
-            return value;
+            return shared ? *shared : value.toString();
         if (textsCut++ == 0) {
             firstCutRow = row;
             firstCutColumn = column;
         }
-        return value.left(maxText);
+        return value.left(maxText).toString();
     };
     const int columns = std::min(dataset.columnCount(), maxColumns);
+    const int firstDataRow = startRow + (writeHeader ? 1 : 0);
+    const int rowsWritten = int(std::clamp<qint64>(qint64(maxRows) - firstDataRow, 0, dataset.rowCount()));
+    // The size follows from the texts written: a workbook that cannot fit is refused before it is built.
+    double writtenChars = 0;
+    for (int r = 0; r < rowsWritten; ++r) {
+        const Dataset::RowTexts cells = dataset.rowTexts(RowIndex(r));
+        for (int c = 0; c < columns; ++c)
+            writtenChars
+                += maxText < 0 ? cells.at(c).size() : std::min<qsizetype>(cells.at(c).size(), maxText);
+    }
+    const double neededBytes
+        = writtenChars * (book->kind() == Book::Xls ? xlsBytesPerWrittenChar : xlsxBytesPerWrittenChar);
+    const double bytesPerGb = 1024.0 * 1024.0 * 1024.0;
+    const double leftBytes = (appSettings()->maxMemoryUsage() - processMemoryGb()) * bytesPerGb;
+    if (neededBytes > smallestRefusedWorkbookBytes && neededBytes > leftBytes) {
+        errorText
+            = QStringLiteral("Unable to write '%1': its values take about %2 GB as a workbook, more than "
+                             "the %3 GB left under the memory ceiling.")
+                  .arg(path, QString::number(neededBytes / bytesPerGb, 'f', 2),
+                       QString::number(std::max(leftBytes, 0.0) / bytesPerGb, 'f', 2));
+        return false;
+    }
     qint64 rowsBeyond = 0;
     if (writeHeader) {
         Font *bold = book->addFont();
@@ -626,7 +660,8 @@ bool writeExcelSheet(FileType type, const QString &path, const QString &sheetNam
         if (startRow < maxRows) {
             const QStringList headers = writerColumnNames(dataset);
             for (int c = 0; c < columns; ++c)
-                sheet->writeStr(startRow, c, fitted(headers.at(c), startRow, c), headerFormat);
+                sheet->writeStr(startRow, c, fitted(headers.at(c), &headers.at(c), startRow, c),
+                                headerFormat);
         } else {
             ++rowsBeyond;
         }
@@ -635,6 +670,7 @@ bool writeExcelSheet(FileType type, const QString &path, const QString &sheetNam
 
     int formulasAsText = 0;
     const int rowCount = dataset.rowCount();
+    const bool inBlocks = dataset.holdsTextBlocks();
     for (int r = 0; r < rowCount; ++r) {
         if (r % 1000 == 0 && fatalShutdownRequested())
             return false;
@@ -647,10 +683,12 @@ bool writeExcelSheet(FileType type, const QString &path, const QString &sheetNam
         }
         const int row = int(sheetRow);
         for (int c = 0; c < columns; ++c) {
-            const QString &full = dataset.cell(RowIndex(r), ColumnIndex(c));
-            if (full.isEmpty())
+            // Read in place: cells as texts of their own would copy a table in blocks whole.
+            const QStringView view = dataset.cellView(RowIndex(r), ColumnIndex(c));
+            if (view.isEmpty())
                 continue;
-            const QString value = fitted(full, row, c);
+            const QString value
+                = fitted(view, inBlocks ? nullptr : &dataset.cell(RowIndex(r), ColumnIndex(c)), row, c);
             bool written = false;
             switch (cellTypes.value(c, ExcelCellType::Text)) {
             case ExcelCellType::Boolean: {
@@ -698,7 +736,7 @@ bool writeExcelSheet(FileType type, const QString &path, const QString &sheetNam
             }
             case ExcelCellType::Hyperlink:
                 written = sheet->writeStr(row, c, value, linkFormat);
-                sheet->addHyperlink(full, row, row, c, c);
+                sheet->addHyperlink(view.size() == value.size() ? value : view.toString(), row, row, c, c);
                 break;
             default:
                 break;

@@ -2,6 +2,7 @@
 #include "testregistry.h"
 
 #include "core/dataset.h"
+#include "core/sysinfo.h"
 #include "failingallocation.h"
 #include "fakeprompts.h"
 #include "formats/excelaccess.h"
@@ -14,6 +15,7 @@
 #include "handmadepackage.h"
 #include "services/busycursor.h"
 #include "services/runcontrol.h"
+#include "services/settings.h"
 #include "testfiles.h"
 
 #include <QtTest>
@@ -49,6 +51,7 @@ private slots:
     void failedWritesKeepTheFile();
     void xlsRulesAndLimits();
     void xlsLongValuesAndLinks();
+    void workbooksThatCannotFitAreRefused();
     void onlyTheWantedSheetIsRead();
     void farApartCellsCostTheirCells();
     void styleTemplate_data();
@@ -672,6 +675,34 @@ print(json.dumps([sheet.cell_value(2, 0), sheet.cell_value(3, 0)]))
                                               {file}, &error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QCOMPARE(seen.toVariant().toStringList(), (QStringList {longText.left(32767), longText.left(32767)}));
+}
+
+// The size of a workbook follows from the texts it writes: one that cannot fit under the memory
+// ceiling is refused before it is built, and the file is left alone; .xls cuts its cells first.
+void TestExcelAccess::workbooksThatCannotFitAreRefused()
+{
+    const double ceiling = appSettings()->maxMemoryUsage();
+    appSettings()->setMaxMemoryUsage(processMemoryGb() + 0.05);
+    const QString big(2000000, QLatin1Char('x'));
+    const Dataset dataset = table({"a", "b"}, {{big, big}, {big, big}});
+    const QString file = path("big.xlsx");
+    QString error;
+    const bool xlsxWritten = writeExcelSheet(FileType::ExcelXlsx, file, "Data", false, false, dataset, {}, {},
+                                             true, error, nullptr);
+    QStringList warnings;
+    QString xlsError;
+    const bool xlsWritten = writeExcelSheet(FileType::ExcelXls, path("big.xls"), "Data", false, false,
+                                            dataset, {}, {}, true, xlsError, nullptr, &warnings);
+    appSettings()->setMaxMemoryUsage(ceiling);
+    QVERIFY(!xlsxWritten);
+    QVERIFY2(
+        error.startsWith(QStringLiteral("Unable to write '%1': its values take about 0.09 GB as a workbook, "
+                                        "more than the ")
+                             .arg(file)),
+        qPrintable(error));
+    QVERIFY(!QFileInfo::exists(file));
+    QVERIFY2(xlsWritten, qPrintable(xlsError));
+    QCOMPARE(warnings.size(), 1);
 }
 
 void TestExcelAccess::onlyTheWantedSheetIsRead()

@@ -5,7 +5,6 @@
 #include "formats/datatree.h"
 #include "parallelrowwriter.h"
 
-
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -112,9 +111,8 @@ void writeLeafValue(TextSink &out, const DataTreeNode *node, const QMap<int, Jso
         out << piece.text;
 }
 
-void writeNode(TextSink &out, const DataTreeNode *node, int depth, int indentWidth,
-               const QString &lineEnd, const QMap<int, JsonType> &columnTypes, int *failureCount,
-               QStringList *messages);
+void writeNode(TextSink &out, const DataTreeNode *node, int depth, int indentWidth, const QString &lineEnd,
+               const QMap<int, JsonType> &columnTypes, int *failureCount, QStringList *messages);
 
 // A node without the comma and line end that follow it.
 void writeNodeBody(TextSink &out, const DataTreeNode *node, int depth, int indentWidth,
@@ -150,9 +148,8 @@ void writeNodeBody(TextSink &out, const DataTreeNode *node, int depth, int inden
     }
 }
 
-void writeNode(TextSink &out, const DataTreeNode *node, int depth, int indentWidth,
-               const QString &lineEnd, const QMap<int, JsonType> &columnTypes, int *failureCount,
-               QStringList *messages)
+void writeNode(TextSink &out, const DataTreeNode *node, int depth, int indentWidth, const QString &lineEnd,
+               const QMap<int, JsonType> &columnTypes, int *failureCount, QStringList *messages)
 {
     writeNodeBody(out, node, depth, indentWidth, lineEnd, columnTypes, failureCount, messages);
     if (node->hasNextSibling())
@@ -221,18 +218,22 @@ WriteResult writeJson(QTextStream &stream, const Dataset &dataset, const QMap<in
         return frame.result();
     // One row's tree at a time: the whole table as a tree would take many times its own memory.
     // Removing empty leaves takes away exactly the rows whose cells are all empty.
-    std::vector<int> rows;
-    rows.reserve(size_t(dataset.rowCount()));
-    for (int r = 0; r < dataset.rowCount(); ++r) {
-        if (!removeEmpty || !dataset.isRowEmpty(RowIndex(r)))
-            rows.push_back(r);
-    }
+    const std::vector<int> rows = rowsToWrite(dataset, removeEmpty);
     const QList<QStringList> partsOfColumn = columnNameParts(dataset);
     TextSink &out = frame.out();
     const QString &lineEnd = frame.lineEnd();
     const int width = qMax(indentWidth, 0);
     const int total = int(rows.size());
     out << QLatin1Char('[') << lineEnd;
+    // A run counts its own failures from none; the messages kept are those of the first failures
+    // overall, as one pass keeps them.
+    const auto merge = [&](const RowRun &run) {
+        if (!failureCount)
+            return;
+        for (int k = 0; k < run.messages.size() && *failureCount + k < maxFailureMessages; ++k)
+            messages->append(run.messages.at(k));
+        *failureCount += run.count;
+    };
     const bool flat = std::all_of(partsOfColumn.cbegin(), partsOfColumn.cend(),
                                   [](const QStringList &parts) { return parts.size() == 1; });
     if (flat) {
@@ -251,17 +252,17 @@ WriteResult writeJson(QTextStream &stream, const Dataset &dataset, const QMap<in
             laterKeys.append(QLatin1Char(',') + lineEnd + key);
             types.append(columnTypes.value(c, JsonType::Automatic));
         }
-        const auto writeRow = [&](const Dataset &table, TextSink &sink, QString &holder, int i, int *failures,
-                                  QStringList *notes) {
-            table.prefetchAhead(RowIndex(rows[size_t(i)]));
-            const Dataset::RowTexts cells = table.rowTexts(RowIndex(rows[size_t(i)]));
+        const auto writeRow = [&](const Dataset &table, RowIndex row, int i, TextSink &sink, RowRun &run) {
+            const Dataset::RowTexts cells = table.rowTexts(row);
             sink << rowIndent << QLatin1Char('{') << lineEnd;
             bool first = true;
             for (int c = 0; c < keys.size(); ++c) {
                 const QStringView value = cells.at(c);
                 if (removeEmpty && value.isEmpty())
                     continue;
-                const JsonPiece piece = leafPiece(value, types.at(c), ColumnIndex(c), failures, notes, holder);
+                const JsonPiece piece
+                    = leafPiece(value, types.at(c), ColumnIndex(c), failureCount ? &run.count : nullptr,
+                                messages ? &run.messages : nullptr, run.scratch);
                 sink << (first ? keys : laterKeys).at(c);
                 first = false;
                 if (piece.quoted)
@@ -276,51 +277,27 @@ WriteResult writeJson(QTextStream &stream, const Dataset &dataset, const QMap<in
                 sink << QLatin1Char(',');
             sink << lineEnd;
         };
-        if (ParallelRowWriter::suits(frame, total)) {
-            // The progress reports let the window repaint, which may read the table meanwhile.
-            const Dataset table = dataset.forConcurrentReads();
-            // A batch counts its own failures from none; the messages kept are those of the first
-            // failures overall, as one pass keeps them.
-            const bool written = ParallelRowWriter::write(
-                frame, total,
-                [&](TextSink &sink, int first, int end, ParallelRowWriter::Counts &counts) {
-                    QString holder;
-                    for (int i = first; i < end; ++i)
-                        writeRow(table, sink, holder, i, failureCount ? &counts.count : nullptr,
-                                 messages ? &counts.messages : nullptr);
-                },
-                [&](const ParallelRowWriter::Counts &counts) {
-                    if (!failureCount)
-                        return;
-                    for (int k = 0; k < counts.messages.size() && *failureCount + k < maxFailureMessages; ++k)
-                        messages->append(counts.messages.at(k));
-                    *failureCount += counts.count;
-                });
-            if (!written)
-                return frame.result();
-        } else {
-            QString holder;
-            for (int i = 0; i < total; ++i) {
-                if (!frame.beforeRow(i, total))
-                    return frame.result();
-                writeRow(dataset, out, holder, i, failureCount, messages);
-            }
-        }
+        if (!frame.writeRows(dataset, total, &rows, writeRow, merge))
+            return frame.result();
         out << QLatin1Char(']') << lineEnd;
         return frame.finish();
     }
-    for (int i = 0; i < total; ++i) {
-        if (!frame.beforeRow(i, total))
-            return frame.result();
-        const std::unique_ptr<DataTreeNode> root(new DataTreeNode(nullptr, QString(), QString(), -1));
-        const DataTreeNode *row = addRowToTree(root.get(), dataset, RowIndex(rows[size_t(i)]), partsOfColumn);
-        if (removeEmpty)
-            root->removeEmptyLeaves();
-        writeNodeBody(out, row, 1, width, lineEnd, columnTypes, failureCount, messages);
-        if (i + 1 < total)
-            out << QLatin1Char(',');
-        out << lineEnd;
-    }
+    const bool written = frame.writeRows(
+        dataset, total, &rows,
+        [&](const Dataset &table, RowIndex row, int i, TextSink &sink, RowRun &run) {
+            const std::unique_ptr<DataTreeNode> root(new DataTreeNode(nullptr, QString(), QString(), -1));
+            const DataTreeNode *node = addRowToTree(root.get(), table, row, partsOfColumn);
+            if (removeEmpty)
+                root->removeEmptyLeaves();
+            writeNodeBody(sink, node, 1, width, lineEnd, columnTypes, failureCount ? &run.count : nullptr,
+                          messages ? &run.messages : nullptr);
+            if (i + 1 < total)
+                sink << QLatin1Char(',');
+            sink << lineEnd;
+        },
+        merge);
+    if (!written)
+        return frame.result();
     out << QLatin1Char(']') << lineEnd;
     return frame.finish();
 }

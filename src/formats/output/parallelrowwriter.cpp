@@ -1,7 +1,6 @@
 #include "parallelrowwriter.h"
 
 #include "formats/taskpool.h"
-#include "textwriters.h"
 
 #include <QBuffer>
 #include <QTextStream>
@@ -10,6 +9,7 @@
 #include <algorithm>
 #include <deque>
 #include <future>
+#include <vector>
 
 namespace {
 
@@ -20,19 +20,32 @@ struct RowBatch
 {
     int first = 0;
     int end = 0;
+    // Where formatting stopped: end, or earlier once the bytes reached the bound.
+    int stop = 0;
     QByteArray bytes;
-    ParallelRowWriter::Counts counts;
+    // Where the rows at which the frame checks the device start in bytes, so that the rows before
+    // each check reach the frame first, as in one pass.
+    std::vector<std::pair<int, qint64>> checkedRows;
+    RowRun run;
     std::future<void> formatted;
 };
 
-void formatRowBatch(RowBatch &batch, const ParallelRowWriter::FormatRows &format)
+void formatRowBatch(RowBatch &batch, const ParallelRowWriter::FormatRow &format, qint64 batchBytes)
 {
     QBuffer buffer(&batch.bytes);
     buffer.open(QIODevice::WriteOnly);
     QTextStream stream(&buffer);
     TextSink out(stream);
     out.startUtf8(false);
-    format(out, batch.first, batch.end, batch.counts);
+    int r = batch.first;
+    while (r < batch.end) {
+        if (r % WriterFrame::RowStep == 0 && r != batch.first)
+            batch.checkedRows.emplace_back(r, out.bytesMade());
+        format(out, r++, batch.run);
+        if (out.bytesMade() >= batchBytes)
+            break;
+    }
+    batch.stop = r;
     out.flush();
 }
 
@@ -49,40 +62,71 @@ bool ParallelRowWriter::suits(WriterFrame &frame, int rowCount)
     return frame.out().writesUtf8() && rowCount >= settings().minimumRows;
 }
 
-bool ParallelRowWriter::write(WriterFrame &frame, int rowCount, const FormatRows &format, const MergeCounts &merge)
+bool ParallelRowWriter::write(WriterFrame &frame, int rowCount, const FormatRow &format,
+                              const WriterFrame::MergeRun &merge)
 {
     const Settings &chosen = settings();
-    const int threads
-        = chosen.threads > 0 ? chosen.threads : std::clamp(QThread::idealThreadCount(), 1, maximumWriterThreads);
-    const int batchRows = std::max(chosen.batchRows, 1);
+    const int threads = chosen.threads > 0 ? chosen.threads
+                                           : std::clamp(QThread::idealThreadCount(), 1, maximumWriterThreads);
+    const qint64 batchBytes = std::max<qint64>(chosen.batchBytes, 1);
     const size_t mostFormatting = size_t(threads) * 2;
+    // Lowered once a batch showed how many rows fill the byte bound.
+    int batchRows = std::max(chosen.batchRows, 1);
 
-    // References to a deque's elements outlive pushes at its end and pops at its front.
+    // References to a deque's elements outlive pushes and pops at either end.
     std::deque<RowBatch> batches;
     TaskPool pool(threads);
 
-    int nextRow = 0;
-    auto dispatch = [&] {
-        RowBatch &batch = batches.emplace_back();
-        batch.first = nextRow;
-        batch.end = std::min(rowCount, nextRow + batchRows);
-        nextRow = batch.end;
-        batch.formatted = pool.start([&batch, &format] { formatRowBatch(batch, format); });
+    const auto start = [&](RowBatch &batch, int first, int end) {
+        batch.first = first;
+        batch.end = end;
+        batch.formatted
+            = pool.start([&batch, &format, batchBytes] { formatRowBatch(batch, format, batchBytes); });
     };
-
+    int nextRow = 0;
     while (nextRow < rowCount || !batches.empty()) {
-        while (nextRow < rowCount && batches.size() < mostFormatting)
-            dispatch();
+        while (nextRow < rowCount && batches.size() < mostFormatting) {
+            const int end = nextRow + std::min(batchRows, rowCount - nextRow);
+            start(batches.emplace_back(), nextRow, end);
+            nextRow = end;
+        }
         RowBatch &batch = batches.front();
         // Rethrows what a thread ran into, running out of memory above all.
         batch.formatted.get();
-        for (int r = batch.first; r < batch.end; ++r) {
+        qint64 handed = 0;
+        auto checked = batch.checkedRows.cbegin();
+        for (int r = batch.first; r < batch.stop; ++r) {
+            if (checked != batch.checkedRows.cend() && checked->first == r) {
+                frame.out().appendUtf8(batch.bytes.constData() + handed, checked->second - handed);
+                handed = checked->second;
+                ++checked;
+            }
             if (!frame.beforeRow(r, rowCount))
                 return false;
         }
-        merge(batch.counts);
-        frame.out().appendUtf8(batch.bytes.constData(), batch.bytes.size());
+        if (merge)
+            merge(batch.run);
+        frame.out().appendUtf8(batch.bytes.constData() + handed, batch.bytes.size() - handed);
+        const int first = batch.first;
+        const int stop = batch.stop;
+        const int end = batch.end;
+        const double madeBytes = std::max<double>(batch.bytes.size(), 1);
         batches.pop_front();
+        if (stop == end)
+            continue;
+        // The rows left of a batch that reached the byte bound go first, in batches sized by what
+        // this one made: a piece for each thread and the rest behind them.
+        const double fitting = double(batchBytes) * (stop - first) / madeBytes;
+        batchRows = std::clamp(int(std::min<double>(fitting, batchRows)), 1, batchRows);
+        std::vector<std::pair<int, int>> pieces;
+        int next = stop;
+        for (int k = 0; k < threads && end - next > batchRows; ++k, next += batchRows)
+            pieces.emplace_back(next, next + batchRows);
+        pieces.emplace_back(next, end);
+        for (size_t k = 0; k < pieces.size(); ++k)
+            batches.emplace_front();
+        for (size_t k = 0; k < pieces.size(); ++k)
+            start(batches[k], pieces[k].first, pieces[k].second);
     }
     return true;
 }

@@ -6,19 +6,20 @@
 
 namespace {
 
-void writeMarkdownLine(TextSink &out, const QStringList &cells, const QVector<int> &widths,
-                       const QString &lineEnd)
+// cells: a QStringList or a row's texts read in place.
+template<typename Cells>
+void writeMarkdownLine(TextSink &out, const Cells &cells, const QVector<int> &widths, const QString &lineEnd)
 {
     for (int c = 0; c < widths.size(); ++c) {
-        const QString &cell = cells.at(c);
+        const QStringView cell = cells.at(c);
         out << QLatin1String("| ") << cell;
-        out.spaces(widths.at(c) - cell.size());
+        out.spaces(widths.at(c) - int(cell.size()));
         out << QLatin1Char(' ');
     }
     out << QLatin1Char('|') << lineEnd;
 }
 
-bool needsHtmlEscape(const QString &text)
+bool needsHtmlEscape(QStringView text)
 {
     for (const QChar ch : text) {
         const ushort u = ch.unicode();
@@ -28,10 +29,10 @@ bool needsHtmlEscape(const QString &text)
     return false;
 }
 
-void writeHtmlText(TextSink &out, const QString &text, bool escape)
+void writeHtmlText(TextSink &out, QStringView text, bool escape)
 {
     if (escape && needsHtmlEscape(text))
-        out << text.toHtmlEscaped();
+        out << text.toString().toHtmlEscaped();
     else
         out << text;
 }
@@ -58,9 +59,9 @@ WriteResult writeMarkdown(QTextStream &stream, const Dataset &dataset, bool bom,
             widths[c] = qMax(widths.at(c), keys.at(c).size());
     }
     for (int r = 0; r < rowCount; ++r) {
-        const QStringList &values = dataset.row(RowIndex(r));
+        const Dataset::RowTexts values = dataset.rowTexts(RowIndex(r));
         for (int c = 0; c < columnCount; ++c)
-            widths[c] = qMax(widths.at(c), values.at(c).size());
+            widths[c] = qMax(widths.at(c), int(values.at(c).size()));
     }
 
     if (writeHeader) {
@@ -71,12 +72,11 @@ WriteResult writeMarkdown(QTextStream &stream, const Dataset &dataset, bool bom,
     } else if (comment.isEmpty() && rowCount == 0) {
         frame.writeMarkAlone();
     }
-    for (int r = 0; r < rowCount; ++r) {
-        if (!frame.beforeRow(r, rowCount))
-            return frame.result();
-        writeMarkdownLine(out, dataset.row(RowIndex(r)), widths, lineEnd);
-    }
-    return frame.finish();
+    const bool written = frame.writeRows(
+        dataset, rowCount, nullptr, [&](const Dataset &table, RowIndex row, int, TextSink &sink, RowRun &) {
+            writeMarkdownLine(sink, table.rowTexts(row), widths, lineEnd);
+        });
+    return written ? frame.finish() : frame.result();
 }
 
 WriteResult writeHtml(QTextStream &stream, const Dataset &dataset, bool bom, const QString &encoding,
@@ -89,10 +89,11 @@ WriteResult writeHtml(QTextStream &stream, const Dataset &dataset, bool bom, con
     TextSink &out = frame.out();
     const QString &lineEnd = frame.lineEnd();
     const int unit = qMax(indentWidth, 0);
-    const auto line = [&](int level, QLatin1String text) {
-        out.spaces(level * unit);
-        out << text << lineEnd;
+    const auto lineTo = [&](TextSink &sink, int level, QLatin1String text) {
+        sink.spaces(level * unit);
+        sink << text << lineEnd;
     };
+    const auto line = [&](int level, QLatin1String text) { lineTo(out, level, text); };
 
     if (!comment.isEmpty())
         out << QLatin1String("<!--") << comment.toHtmlEscaped() << QLatin1String("-->") << lineEnd;
@@ -112,24 +113,25 @@ WriteResult writeHtml(QTextStream &stream, const Dataset &dataset, bool bom, con
     line(2, QLatin1String("<table>"));
     line(3, QLatin1String("<tbody>"));
 
-    const auto tableRow = [&](const QStringList &cells, QLatin1String open, QLatin1String close) {
-        line(4, QLatin1String("<tr>"));
-        for (const QString &cell : cells) {
-            out.spaces(5 * unit);
-            out << open;
-            writeHtmlText(out, cell, htmlEncode);
-            out << close << lineEnd;
+    const auto tableRow = [&](TextSink &sink, const auto &cells, QLatin1String open, QLatin1String close) {
+        lineTo(sink, 4, QLatin1String("<tr>"));
+        for (int c = 0; c < cells.size(); ++c) {
+            sink.spaces(5 * unit);
+            sink << open;
+            writeHtmlText(sink, cells.at(c), htmlEncode);
+            sink << close << lineEnd;
         }
-        line(4, QLatin1String("</tr>"));
+        lineTo(sink, 4, QLatin1String("</tr>"));
     };
     if (writeHeader)
-        tableRow(writerColumnNames(dataset), QLatin1String("<th>"), QLatin1String("</th>"));
-    const int rowCount = dataset.rowCount();
-    for (int r = 0; r < rowCount; ++r) {
-        if (!frame.beforeRow(r, rowCount))
-            return frame.result();
-        tableRow(dataset.row(RowIndex(r)), QLatin1String("<td>"), QLatin1String("</td>"));
-    }
+        tableRow(out, writerColumnNames(dataset), QLatin1String("<th>"), QLatin1String("</th>"));
+    const bool written = frame.writeRows(
+        dataset, dataset.rowCount(), nullptr,
+        [&](const Dataset &table, RowIndex row, int, TextSink &sink, RowRun &) {
+            tableRow(sink, table.rowTexts(row), QLatin1String("<td>"), QLatin1String("</td>"));
+        });
+    if (!written)
+        return frame.result();
 
     line(3, QLatin1String("</tbody>"));
     line(2, QLatin1String("</table>"));

@@ -270,6 +270,7 @@ bool TextSink::writeBytes(const char *bytes, qint64 size)
 {
     if (!m_failed && size > 0 && m_device->write(bytes, size) != size)
         m_failed = true;
+    m_bytesSent += size;
     // A file keeps small writes in a buffer of its own, where a failure would go unseen.
     auto *file = qobject_cast<QFileDevice *>(m_device);
     if (!m_failed && size > 0 && file && !file->flush())

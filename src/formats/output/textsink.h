@@ -50,6 +50,8 @@ public:
     // Bytes that another sink in UTF-8 mode made, written as they are; only in UTF-8 mode.
     void appendUtf8(const char *bytes, qsizetype size);
     bool writesUtf8() const { return m_device != nullptr && !m_utf32; }
+    // The bytes made so far in UTF-8 or UTF-32 mode, those still buffered included.
+    qint64 bytesMade() const { return m_bytesSent + (m_pos - m_buffer.constData()); }
 
     // count spaces, none for a count below 1.
     void spaces(int count);
@@ -78,4 +80,5 @@ private:
     bool m_bomPending = false;
     bool m_failed = false;
     qint64 m_unsentToDisk = 0;
+    qint64 m_bytesSent = 0;
 };

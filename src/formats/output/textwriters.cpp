@@ -65,6 +65,37 @@ void WriterFrame::reportRow(qint64 row, qint64 total)
         m_progress->reportProgress(row, total, RowStep, 0.0, 1.0);
 }
 
+bool WriterFrame::writeRows(const Dataset &dataset, int count, const std::vector<int> *rows,
+                            const WriteRow &writeRow, const MergeRun &merge)
+{
+    const auto rowAt = [rows](int i) { return RowIndex(rows ? (*rows)[size_t(i)] : i); };
+    if (ParallelRowWriter::suits(*this, count)) {
+        // The progress reports let the window repaint, which may read the table meanwhile.
+        const Dataset table = dataset.forConcurrentReads();
+        return ParallelRowWriter::write(
+            *this, count,
+            [&](TextSink &sink, int i, RowRun &run) {
+                const RowIndex row = rowAt(i);
+                table.prefetchAhead(row);
+                writeRow(table, row, i, sink, run);
+            },
+            merge);
+    }
+    RowRun run;
+    bool written = true;
+    for (int i = 0; i < count && written; ++i) {
+        written = beforeRow(i, count);
+        if (written) {
+            const RowIndex row = rowAt(i);
+            dataset.prefetchAhead(row);
+            writeRow(dataset, row, i, m_out, run);
+        }
+    }
+    if (merge)
+        merge(run);
+    return written;
+}
+
 void WriterFrame::writeMarkAlone()
 {
     if (m_bom && m_unicode)
@@ -102,6 +133,17 @@ QStringList writerColumnNames(const Dataset &dataset)
     while (names.size() < columnCount)
         names.append(QString::number(names.size() + 1));
     return names.mid(0, columnCount);
+}
+
+std::vector<int> rowsToWrite(const Dataset &dataset, bool skipEmpty)
+{
+    std::vector<int> rows;
+    rows.reserve(size_t(dataset.rowCount()));
+    for (int r = 0; r < dataset.rowCount(); ++r) {
+        if (!skipEmpty || !dataset.isRowEmpty(RowIndex(r)))
+            rows.push_back(r);
+    }
+    return rows;
 }
 
 QStringList writerKeyNames(const Dataset &dataset)
@@ -199,37 +241,19 @@ WriteResult writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom
         out << quoteDelimitedValue(writerColumnNames(dataset), d, quoting, &changed) << frame.lineEnd();
     else if (dataset.isEmpty())
         frame.writeMarkAlone();
-    const int rowCount = dataset.rowCount();
     const QString &lineEnd = frame.lineEnd();
-    // One text, its capacity kept, carries every row to the sink.
-    const auto writeRow = [&](const Dataset &table, TextSink &sink, QString &record, int r, int *replaced) {
-        table.prefetchAhead(RowIndex(r));
-        record.resize(0);
-        appendDelimitedRecord(record, table.rowTexts(RowIndex(r)), d, quoting, replaced);
-        record += lineEnd;
-        sink << record;
-    };
-    if (ParallelRowWriter::suits(frame, rowCount)) {
-        // The progress reports let the window repaint, which may read the table meanwhile.
-        const Dataset table = dataset.forConcurrentReads();
-        const bool written = ParallelRowWriter::write(
-            frame, rowCount,
-            [&](TextSink &sink, int first, int end, ParallelRowWriter::Counts &counts) {
-                QString record;
-                for (int r = first; r < end; ++r)
-                    writeRow(table, sink, record, r, &counts.count);
-            },
-            [&changed](const ParallelRowWriter::Counts &counts) { changed += counts.count; });
-        if (!written)
-            return frame.result();
-    } else {
-        QString record;
-        for (int r = 0; r < rowCount; ++r) {
-            if (!frame.beforeRow(r, rowCount))
-                return frame.result();
-            writeRow(dataset, out, record, r, &changed);
-        }
-    }
+    const bool written = frame.writeRows(
+        dataset, dataset.rowCount(), nullptr,
+        [&](const Dataset &table, RowIndex row, int, TextSink &sink, RowRun &run) {
+            // One text, its capacity kept, carries every row to the sink.
+            run.scratch.resize(0);
+            appendDelimitedRecord(run.scratch, table.rowTexts(row), d, quoting, &run.count);
+            run.scratch += lineEnd;
+            sink << run.scratch;
+        },
+        [&changed](const RowRun &run) { changed += run.count; });
+    if (!written)
+        return frame.result();
     if (changed > 0 && note) {
         *note = QStringLiteral("Delimiter, Line Feed or Carriage Return characters were found within %1 "
                                "unquoted data value(s). These have been replaced with '%2'. You may want "
@@ -255,13 +279,16 @@ WriteResult writePlainText(QTextStream &stream, const Dataset &dataset, bool bom
     } else if (dataset.isEmpty()) {
         frame.writeMarkAlone();
     }
-    const int rowCount = dataset.rowCount();
-    for (int r = 0; r < rowCount; ++r) {
-        if (!frame.beforeRow(r, rowCount))
-            return frame.result();
-        for (const QString &value : dataset.row(RowIndex(r)))
-            out << value;
-        out << frame.lineEnd();
-    }
+    const QString &lineEnd = frame.lineEnd();
+    const bool written
+        = frame.writeRows(dataset, dataset.rowCount(), nullptr,
+                          [&lineEnd](const Dataset &table, RowIndex row, int, TextSink &sink, RowRun &) {
+                              const Dataset::RowTexts cells = table.rowTexts(row);
+                              for (int c = 0; c < cells.size(); ++c)
+                                  sink << cells.at(c);
+                              sink << lineEnd;
+                          });
+    if (!written)
+        return frame.result();
     return frame.finish();
 }

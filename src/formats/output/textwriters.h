@@ -1,11 +1,15 @@
 #pragma once
 
 #include "core/enums.h"
+#include "core/typedindex.h"
 #include "textsink.h"
 
 #include <QChar>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
+#include <vector>
 
 class Dataset;
 class ProgressSink;
@@ -20,6 +24,16 @@ struct WriteResult
 
     explicit operator bool() const { return written; }
     static WriteResult failure(const QString &reason) { return {false, reason}; }
+};
+
+// What writing a run of rows keeps besides its bytes: what it counted (values changed or refused,
+// and the first messages about them), handed on in row order, and a text whose capacity the
+// rows reuse.
+struct RowRun
+{
+    int count = 0;
+    QStringList messages;
+    QString scratch;
 };
 
 // The steps every text writer shares: the codec chosen by name, the byte order mark, the
@@ -51,6 +65,18 @@ public:
         return true;
     }
 
+    // Writes the row of table at row, the index-th written. On a worker thread when rows are
+    // written in parallel: it may read table and nothing else shared that changes.
+    using WriteRow
+        = std::function<void(const Dataset &table, RowIndex row, int index, TextSink &out, RowRun &run)>;
+    using MergeRun = std::function<void(const RowRun &run)>;
+    // Writes count rows, the i-th being rows[i] (row i without rows), each after beforeRow. In
+    // UTF-8 and with many rows on several threads, in batches bounded by rows and by bytes; the
+    // bytes are those of one pass either way. merge, when given, takes what the rows counted, in
+    // row order. False once a row was refused.
+    bool writeRows(const Dataset &dataset, int count, const std::vector<int> *rows, const WriteRow &writeRow,
+                   const MergeRun &merge = {});
+
     // For a writer that has nothing else to write: the mark is written only together with a
     // character, so the mark asked for is written here on its own.
     void writeMarkAlone();
@@ -75,6 +101,9 @@ private:
 // The header names of the written columns, one per column: a header shorter than the table
 // names the rest by number, as Dataset::headers() names empty ones.
 QStringList writerColumnNames(const Dataset &dataset);
+
+// The rows a writer writes: all, or with skipEmpty those holding a value.
+std::vector<int> rowsToWrite(const Dataset &dataset, bool skipEmpty);
 
 // The column names of the Markdown, YAML and vCard writers: the display names, or value1,
 // value2, … for a dataset without a header.

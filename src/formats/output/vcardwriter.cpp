@@ -2,14 +2,13 @@
 
 #include "core/dataset.h"
 
-
 namespace {
 
 // The trimmed value with each line break (CR LF, CR or LF) as one space: a carriage
 // return left in would end the property line for a reader.
-void writeVCardValue(TextSink &out, const QString &value)
+void writeVCardValue(TextSink &out, QStringView value)
 {
-    const QStringView text = QStringView(value).trimmed();
+    const QStringView text = value.trimmed();
     int start = 0;
     const int size = int(text.size());
     for (int i = 0; i < size; ++i) {
@@ -37,23 +36,23 @@ WriteResult writeVCard(QTextStream &stream, const Dataset &dataset, bool bom, co
     WriterFrame frame(stream, node);
     if (!frame.begin(encoding, bom, lineEnding))
         return frame.result();
-    TextSink &out = frame.out();
     const QString &lineEnd = frame.lineEnd();
     const QStringList keys = writerKeyNames(dataset);
     const int rowCount = dataset.rowCount();
     if (rowCount == 0)
         frame.writeMarkAlone();
-    for (int r = 0; r < rowCount; ++r) {
-        if (!frame.beforeRow(r, rowCount))
-            return frame.result();
-        out << QLatin1String("BEGIN:VCARD") << lineEnd << QLatin1String("VERSION:3.0") << lineEnd;
-        const QStringList &values = dataset.row(RowIndex(r));
-        for (int c = 0; c < keys.size(); ++c) {
-            out << keys.at(c) << QLatin1Char(':');
-            writeVCardValue(out, values.at(c));
-            out << lineEnd;
-        }
-        out << QLatin1String("END:VCARD") << lineEnd;
-    }
+    const bool written = frame.writeRows(
+        dataset, rowCount, nullptr, [&](const Dataset &table, RowIndex row, int, TextSink &sink, RowRun &) {
+            sink << QLatin1String("BEGIN:VCARD") << lineEnd << QLatin1String("VERSION:3.0") << lineEnd;
+            const Dataset::RowTexts values = table.rowTexts(row);
+            for (int c = 0; c < keys.size(); ++c) {
+                sink << keys.at(c) << QLatin1Char(':');
+                writeVCardValue(sink, values.at(c));
+                sink << lineEnd;
+            }
+            sink << QLatin1String("END:VCARD") << lineEnd;
+        });
+    if (!written)
+        return frame.result();
     return frame.finish();
 }

@@ -115,9 +115,6 @@ struct XmlContext
     TextSink &out;
     int indentWidth;
     const QString &lineEnd;
-    WriterFrame *frame = nullptr;
-    int rowDepth = -1;
-    qint64 rowsWritten = 0;
 };
 
 using Attribute = QPair<QString, QString>;
@@ -163,13 +160,11 @@ void writeRawLines(XmlContext &ctx, const QString &text, int depth)
     }
 }
 
-bool writeElement(XmlContext &ctx, const DataTreeNode *node, int depth, const QString &above,
+void writeElement(XmlContext &ctx, const DataTreeNode *node, int depth, const QString &above,
                   const QString &below)
 {
     if (!node->hasChildren())
-        return true;
-    if (depth == ctx.rowDepth && ctx.frame && !ctx.frame->atRow(ctx.rowsWritten++))
-        return false;
+        return;
     TextSink &out = ctx.out;
     const QString tag = escapeXmlForWriter(node->name(), false);
 
@@ -201,14 +196,14 @@ bool writeElement(XmlContext &ctx, const DataTreeNode *node, int depth, const QS
         out << QLatin1Char('<') << tag;
         for (const Attribute &attribute : attributes.sorted())
             out << QLatin1Char(' ') << attribute.first << QLatin1String("=\"") << attribute.second
-                   << QLatin1Char('"');
+                << QLatin1Char('"');
         if (elements.isEmpty()) {
             if (value.isEmpty())
                 out << QLatin1String("/>");
             else
                 out << QLatin1Char('>') << value << QLatin1String("</") << tag << QLatin1Char('>');
             out << ctx.lineEnd;
-            return true;
+            return;
         }
         out << QLatin1Char('>') << ctx.lineEnd;
     } else {
@@ -217,8 +212,8 @@ bool writeElement(XmlContext &ctx, const DataTreeNode *node, int depth, const QS
         if (elements.isEmpty() && !value.isEmpty()) {
             // Only empty attributes beside a value of its own: the value is the content.
             out << QLatin1Char('<') << tag << QLatin1Char('>') << value << QLatin1String("</") << tag
-                   << QLatin1Char('>') << ctx.lineEnd;
-            return true;
+                << QLatin1Char('>') << ctx.lineEnd;
+            return;
         }
         out << QLatin1Char('<') << tag << QLatin1Char('>') << ctx.lineEnd;
         writeRawLines(ctx, below, depth + 1);
@@ -226,18 +221,27 @@ bool writeElement(XmlContext &ctx, const DataTreeNode *node, int depth, const QS
 
     for (const DataTreeNode *child : elements) {
         if (child->hasChildren()) {
-            if (!writeElement(ctx, child, depth + 1, QString(), QString()))
-                return false;
+            writeElement(ctx, child, depth + 1, QString(), QString());
             continue;
         }
         const QString name = escapeXmlForWriter(child->name(), false);
         out.spaces(indent + ctx.indentWidth);
         out << QLatin1Char('<') << name << QLatin1Char('>') << escapedValue(child->value())
-               << QLatin1String("</") << name << QLatin1Char('>') << ctx.lineEnd;
+            << QLatin1String("</") << name << QLatin1Char('>') << ctx.lineEnd;
     }
     out.spaces(indent);
     out << QLatin1String("</") << tag << QLatin1Char('>') << ctx.lineEnd;
-    return true;
+}
+
+// An element without children as writeElement writes it within its parent: empty, or left out as
+// an attribute without a value when its name starts with '_'.
+void writeEmptyElement(XmlContext &ctx, const QString &name, int depth)
+{
+    if (name.startsWith(QLatin1Char('_')))
+        return;
+    const QString tag = escapeXmlForWriter(name, false);
+    ctx.out.spaces(ctx.indentWidth * depth);
+    ctx.out << QLatin1Char('<') << tag << QLatin1String("></") << tag << QLatin1Char('>') << ctx.lineEnd;
 }
 
 } // namespace
@@ -270,49 +274,70 @@ WriteResult writeXml(QTextStream &stream, const Dataset &dataset, bool bom, cons
     WriterFrame frame(stream, node);
     if (!frame.begin(encoding, bom, lineEnding))
         return frame.result();
-    std::unique_ptr<DataTreeNode> document(toTree(dataset, removeEmpty));
-    DataTreeNode *rowsParent = document.get();
-
-    const QStringList rootParts = rootPath.split(QLatin1Char('.'));
-    rowsParent->setName(rootParts.last());
-    for (int i = rootParts.size() - 2; i >= 0; --i) {
-        auto *parent = new DataTreeNode(nullptr, rootParts.at(i), QString(), -1);
-        DataTreeNode *child = document.release();
-        document.reset(parent);
-        child->setParent(parent);
-    }
-
-    const QStringList rowParts = rowPath.split(QLatin1Char('.'));
-    const QList<DataTreeNode *> rows = rowsParent->children();
-    for (int i = 0; i < rows.size(); ++i) {
-        frame.reportRow(i, rows.size());
-        DataTreeNode *current = rows.at(i);
-        current->setName(rowParts.first());
-        current->setOrder(i);
-        for (int p = 1; p < rowParts.size(); ++p) {
-            const QList<DataTreeNode *> children = current->takeChildren();
-            auto *inner = new DataTreeNode(current, rowParts.at(p), QString(), -1);
-            inner->adoptChildren(children);
-            current = inner;
-        }
-    }
-
     TextSink &out = frame.out();
     const QString &lineEnd = frame.lineEnd();
-    out << QLatin1String("<?xml version=\"1.0\" encoding=\"") << encoding << QLatin1String("\"?>")
-           << lineEnd;
+    out << QLatin1String("<?xml version=\"1.0\" encoding=\"") << encoding << QLatin1String("\"?>") << lineEnd;
     if (!comment.isEmpty())
         out << QLatin1String("<!--") << commentText(comment) << QLatin1String("-->") << lineEnd;
-    XmlContext ctx {out, qMax(indentWidth, 0), lineEnd, &frame, rootParts.size()};
-    if (!document->hasChildren()) {
+    XmlContext ctx {out, qMax(indentWidth, 0), lineEnd};
+
+    // Each row is written as the tree of the whole document would write it, one row's tree at a
+    // time; the elements of rootPath hold the rows one inside the other.
+    const std::vector<int> rows = rowsToWrite(dataset, removeEmpty);
+    const QStringList rootParts = rootPath.split(QLatin1Char('.'));
+    const int rowDepth = rootParts.size();
+    QStringList tags;
+    for (const QString &part : rootParts)
+        tags.append(escapeXmlForWriter(part, false));
+    if (rows.empty() && rowDepth == 1) {
         // No rows: the document element still stands, empty, so that the file is well-formed.
-        const QString tag = escapeXmlForWriter(document->name(), false);
         writeRawLines(ctx, aboveRoot, 0);
-        out << QLatin1Char('<') << tag << QLatin1Char('>') << lineEnd;
+        out << QLatin1Char('<') << tags.first() << QLatin1Char('>') << lineEnd;
         writeRawLines(ctx, belowRoot, 1);
-        out << QLatin1String("</") << tag << QLatin1Char('>') << lineEnd;
-    } else if (!writeElement(ctx, document.get(), 0, aboveRoot, belowRoot)) {
+        out << QLatin1String("</") << tags.first() << QLatin1Char('>') << lineEnd;
+        return frame.finish();
+    }
+    // Without rows the innermost element is an empty one within its parent.
+    const int opened = rows.empty() ? rowDepth - 1 : rowDepth;
+    for (int d = 0; d < opened; ++d) {
+        if (d == 0)
+            writeRawLines(ctx, aboveRoot, 0);
+        out.spaces(ctx.indentWidth * d);
+        out << QLatin1Char('<') << tags.at(d) << QLatin1Char('>') << lineEnd;
+        if (d == 0)
+            writeRawLines(ctx, belowRoot, 1);
+    }
+    if (rows.empty())
+        writeEmptyElement(ctx, rootParts.last(), opened);
+
+    const QStringList rowParts = rowPath.split(QLatin1Char('.'));
+    const QList<QStringList> partsOfColumn = columnNameParts(dataset);
+    const bool written = frame.writeRows(
+        dataset, int(rows.size()), &rows,
+        [&](const Dataset &table, RowIndex row, int, TextSink &sink, RowRun &) {
+            const std::unique_ptr<DataTreeNode> root(new DataTreeNode(nullptr, QString(), QString(), -1));
+            DataTreeNode *current = addRowToTree(root.get(), table, row, partsOfColumn);
+            if (removeEmpty)
+                root->removeEmptyLeaves();
+            DataTreeNode *const rowNode = current;
+            rowNode->setName(rowParts.first());
+            for (int p = 1; p < rowParts.size(); ++p) {
+                const QList<DataTreeNode *> children = current->takeChildren();
+                auto *inner = new DataTreeNode(current, rowParts.at(p), QString(), -1);
+                inner->adoptChildren(children);
+                current = inner;
+            }
+            XmlContext rowCtx {sink, ctx.indentWidth, lineEnd};
+            if (rowNode->hasChildren())
+                writeElement(rowCtx, rowNode, rowDepth, QString(), QString());
+            else
+                writeEmptyElement(rowCtx, rowNode->name(), rowDepth);
+        });
+    if (!written)
         return frame.result();
+    for (int d = opened - 1; d >= 0; --d) {
+        out.spaces(ctx.indentWidth * d);
+        out << QLatin1String("</") << tags.at(d) << QLatin1Char('>') << lineEnd;
     }
     return frame.finish();
 }

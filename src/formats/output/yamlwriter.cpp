@@ -3,7 +3,6 @@
 #include "core/dataset.h"
 #include "core/textutil.h"
 
-
 namespace {
 
 // Characters a YAML reader does not take raw, or reads as a line break.
@@ -12,7 +11,7 @@ bool needsEscape(ushort u)
     return u < 0x20 || (u >= 0x7f && u <= 0x9f) || u == 0x2028 || u == 0x2029 || u == 0xfffe || u == 0xffff;
 }
 
-QString doubleQuoted(const QString &text)
+QString doubleQuoted(QStringView text)
 {
     static const char hex[] = "0123456789abcdef";
     QString quoted;
@@ -54,17 +53,22 @@ QString doubleQuoted(const QString &text)
     return quoted;
 }
 
-QString singleQuoted(const QString &text)
+QString singleQuoted(QStringView text)
 {
-    QString quoted = text;
-    quoted.replace(QLatin1Char('\''), QLatin1String("''"));
-    quoted.prepend(QLatin1Char('\''));
+    QString quoted;
+    quoted.reserve(text.size() + 2);
+    quoted += QLatin1Char('\'');
+    for (const QChar ch : text) {
+        quoted += ch;
+        if (ch == QLatin1Char('\''))
+            quoted += ch;
+    }
     quoted += QLatin1Char('\'');
     return quoted;
 }
 
 // A first character that would make a plain scalar read as something else.
-bool startsWithIndicator(const QString &text)
+bool startsWithIndicator(QStringView text)
 {
     const ushort first = text.at(0).unicode();
     if (first == '-' || first == '?' || first == ':')
@@ -73,15 +77,17 @@ bool startsWithIndicator(const QString &text)
 }
 
 // Plain scalars that a loader resolves to the merge key or the value key instead of a text.
-bool isSpecialKeyword(const QString &text)
+bool isSpecialKeyword(QStringView text)
 {
-    return text == QLatin1String("<<") || text == QLatin1String("=");
+    return text == u"<<" || text == u"=";
 }
 
-QString scalar(const QString &text)
+enum class YamlScalarStyle { Plain, SingleQuoted, DoubleQuoted };
+
+YamlScalarStyle scalarStyle(QStringView text)
 {
     if (text.isEmpty())
-        return text;
+        return YamlScalarStyle::Plain;
     bool control = false;
     bool apostrophe = false;
     for (const QChar ch : text) {
@@ -90,12 +96,41 @@ QString scalar(const QString &text)
         apostrophe = apostrophe || u == '\'';
     }
     if (control)
+        return YamlScalarStyle::DoubleQuoted;
+    if (apostrophe || startsWithIndicator(text) || isSpecialKeyword(text) || text.contains(u": ")
+        || text.contains(u" #") || text.endsWith(QLatin1Char(':')))
+        return YamlScalarStyle::SingleQuoted;
+    return YamlScalarStyle::Plain;
+}
+
+QString scalar(const QString &text)
+{
+    switch (scalarStyle(text)) {
+    case YamlScalarStyle::DoubleQuoted:
         return doubleQuoted(text);
-    if (apostrophe || startsWithIndicator(text) || isSpecialKeyword(text)
-        || text.contains(QLatin1String(": ")) || text.contains(QLatin1String(" #"))
-        || text.endsWith(QLatin1Char(':')))
+    case YamlScalarStyle::SingleQuoted:
         return singleQuoted(text);
+    case YamlScalarStyle::Plain:
+        break;
+    }
     return text;
+}
+
+// yamlQuote's scalar, written without a text of its own when plain.
+void writeYamlValue(TextSink &out, QStringView value)
+{
+    const QStringView text = value.trimmed();
+    switch (scalarStyle(text)) {
+    case YamlScalarStyle::DoubleQuoted:
+        out << doubleQuoted(text);
+        break;
+    case YamlScalarStyle::SingleQuoted:
+        out << singleQuoted(text);
+        break;
+    case YamlScalarStyle::Plain:
+        out << text;
+        break;
+    }
 }
 
 } // namespace
@@ -130,16 +165,19 @@ WriteResult writeYaml(QTextStream &stream, const Dataset &dataset, bool bom, con
     for (QString &key : keys)
         key = yamlKey(key);
     out << QLatin1String("---") << lineEnd;
-    const int rowCount = dataset.rowCount();
-    for (int r = 0; r < rowCount; ++r) {
-        if (!frame.beforeRow(r, rowCount))
-            return frame.result();
-        out << QLatin1Char('-') << lineEnd;
-        const QStringList &values = dataset.row(RowIndex(r));
-        for (int c = 0; c < keys.size(); ++c) {
-            out.spaces(indentWidth);
-            out << keys.at(c) << QLatin1String(": ") << yamlQuote(values.at(c)) << lineEnd;
-        }
-    }
+    const bool written
+        = frame.writeRows(dataset, dataset.rowCount(), nullptr,
+                          [&](const Dataset &table, RowIndex row, int, TextSink &sink, RowRun &) {
+                              sink << QLatin1Char('-') << lineEnd;
+                              const Dataset::RowTexts values = table.rowTexts(row);
+                              for (int c = 0; c < keys.size(); ++c) {
+                                  sink.spaces(indentWidth);
+                                  sink << keys.at(c) << QLatin1String(": ");
+                                  writeYamlValue(sink, values.at(c));
+                                  sink << lineEnd;
+                              }
+                          });
+    if (!written)
+        return frame.result();
     return frame.finish();
 }

@@ -32,6 +32,8 @@ private slots:
     void escape();
     void document_data();
     void document();
+    void removeEmpty_data();
+    void removeEmpty();
     void comment_data();
     void comment();
 };
@@ -182,6 +184,30 @@ void TestXmlWriter::document()
     QFETCH(QString, below);
     QFETCH(QString, expected);
     QCOMPARE(xml(makeDataset(header, rows), rootPath, rowPath, above, below), declaration + expected);
+}
+
+void TestXmlWriter::removeEmpty_data()
+{
+    QTest::addColumn<QList<QStringList>>("rows");
+    QTest::addColumn<QString>("rootPath");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("empty cells and rows left out")
+        << QList<QStringList> {{"1", ""}, {"", ""}, {"", "2"}} << "r"
+        << "<r>\n  <row>\n    <v>1</v>\n  </row>\n  <row>\n    <w>2</w>\n  </row>\n</r>\n";
+    QTest::newRow("every row empty") << QList<QStringList> {{"", ""}, {"", ""}} << "r"
+                                     << "<r>\n</r>\n";
+    QTest::newRow("every row empty, nested root") << QList<QStringList> {{"", ""}} << "data.items"
+                                                  << "<data>\n  <items></items>\n</data>\n";
+}
+
+// Rows written one at a time leave out what the whole document's tree would have dropped.
+void TestXmlWriter::removeEmpty()
+{
+    QFETCH(QList<QStringList>, rows);
+    QFETCH(QString, rootPath);
+    QFETCH(QString, expected);
+    QCOMPARE(xml(makeDataset({"v", "w"}, rows), rootPath, "row", QString(), QString(), QString(), true),
+             declaration + expected);
 }
 
 void TestXmlWriter::comment_data()
