@@ -9,6 +9,7 @@
 #include "formats/input/excelreadhook.h"
 #include "formats/input/fixedwidthreader.h"
 #include "formats/input/rowbudget.h"
+#include "services/memoryguard.h"
 #include "services/settings.h"
 
 #include <QFile>
@@ -311,6 +312,7 @@ void InputReader::cleanCell(QString &text) const
 void InputReader::addRow(QStringList &row, int &emptyRows)
 {
     probeAllocation();
+    MemoryGuard::check();
     for (QString &cell : row)
         cleanCell(cell);
     addCleanRow(row, emptyRows);
