@@ -1,25 +1,81 @@
 #include "taskpool.h"
 
-#include <memory>
+#include <algorithm>
+#include <system_error>
+
+namespace {
+
+TaskPool::ThreadMaker &taskPoolThreadMaker()
+{
+    static TaskPool::ThreadMaker maker;
+    return maker;
+}
+
+} // namespace
 
 TaskPool::TaskPool(int threads)
-{
-    m_pool.setMaxThreadCount(threads);
-}
+    : m_threads(size_t(std::max(threads, 1)))
+{ }
 
 TaskPool::~TaskPool()
 {
-    m_cancelled = true;
-    m_pool.waitForDone();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_cancelled = true;
+        m_queue.clear();
+    }
+    m_wake.notify_all();
+    for (std::thread &worker : m_workers)
+        worker.join();
+}
+
+void TaskPool::setThreadMaker(ThreadMaker maker)
+{
+    taskPoolThreadMaker() = std::move(maker);
 }
 
 std::future<void> TaskPool::start(std::function<void()> work)
 {
-    auto task = std::make_shared<std::packaged_task<void()>>([this, work = std::move(work)] {
-        if (!m_cancelled)
-            work();
-    });
-    std::future<void> done = task->get_future();
-    m_pool.start([task] { (*task)(); });
+    std::packaged_task<void()> task(std::move(work));
+    std::future<void> done = task.get_future();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_queue.push_back(std::move(task));
+        if (m_queue.size() > m_idle && m_workers.size() < m_threads) {
+            try {
+                const ThreadMaker &maker = taskPoolThreadMaker();
+                const auto run = [this] { runTasks(); };
+                m_workers.push_back(maker ? maker(run) : std::thread(run));
+            } catch (const std::system_error &) {
+                // The threads made so far take the work; with none it runs below.
+            }
+        }
+        if (!m_workers.empty()) {
+            m_wake.notify_one();
+            return done;
+        }
+    }
+    while (!m_queue.empty()) {
+        std::packaged_task<void()> next = std::move(m_queue.front());
+        m_queue.pop_front();
+        next();
+    }
     return done;
+}
+
+void TaskPool::runTasks()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        ++m_idle;
+        m_wake.wait(lock, [this] { return m_cancelled || !m_queue.empty(); });
+        --m_idle;
+        if (m_cancelled)
+            return;
+        std::packaged_task<void()> task = std::move(m_queue.front());
+        m_queue.pop_front();
+        lock.unlock();
+        task();
+        lock.lock();
+    }
 }

@@ -1,14 +1,17 @@
 #pragma once
 
-#include <QThreadPool>
-
-#include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <functional>
 #include <future>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 // Threads for work whose results are taken in order through futures. When the pool goes out of
 // scope, whether by an error or a stop, the work not started is skipped and the work under way
-// is waited for: declare it after everything its work uses.
+// is waited for: declare it after everything its work uses. Where the system refuses every
+// thread, the work runs on the calling thread as it is started, so no future waits forever.
 class TaskPool
 {
 public:
@@ -20,7 +23,19 @@ public:
     // Runs work on a thread of the pool; the future rethrows what it threw.
     std::future<void> start(std::function<void()> work);
 
+    // How the pool makes a thread; it throws std::system_error when the system refuses one, as
+    // std::thread does. An empty function restores std::thread.
+    using ThreadMaker = std::function<std::thread(std::function<void()>)>;
+    static void setThreadMaker(ThreadMaker maker);
+
 private:
-    std::atomic<bool> m_cancelled {false};
-    QThreadPool m_pool;
+    void runTasks();
+
+    const size_t m_threads;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::packaged_task<void()>> m_queue;
+    std::vector<std::thread> m_workers;
+    size_t m_idle = 0;
+    bool m_cancelled = false;
 };

@@ -2,8 +2,11 @@
 
 #include "core/sysinfo.h"
 #include "graph/connection.h"
+#include "platform/processmemory.h"
 #include "services/fatal.h"
 #include "services/maxmemoryexception.h"
+#include "services/memoryceilingexception.h"
+#include "services/memoryguard.h"
 #include "services/promptservice.h"
 #include "services/runcontrol.h"
 #include "services/runstoppedexception.h"
@@ -142,6 +145,7 @@ void Node::checkMemoryCeiling()
     if (!newMaximum)
         throw MaxMemoryException();
     appSettings()->setMaxMemoryUsage(*newMaximum);
+    MemoryGuard::setCeilingGb(*newMaximum);
     if (ShellServices *shell = shellServices())
         shell->updateMemoryUsage();
     QCoreApplication::processEvents();
@@ -165,7 +169,9 @@ void Node::checkRunLimits()
 {
     if (stopRequested())
         throw RunStoppedException();
-    checkMemoryCeiling();
+    // The guard's flag, and a sample of its own where the guard's watcher could not start.
+    if (MemoryGuard::ceilingPassed() || processMemoryGb() > appSettings()->maxMemoryUsage())
+        throw MemoryCeilingException();
 }
 
 void Node::onProcessed(double fraction)
@@ -176,8 +182,20 @@ void Node::onProcessed(double fraction)
 
 bool Node::runWork(const std::function<bool()> &work)
 {
+    const MemoryGuard::Scope guard;
     try {
-        return work();
+        try {
+            return work();
+        } catch (const MemoryCeilingException &) {
+            // What the item made so far was dropped on the way here; only what is left after that
+            // and after this dataset may end the program.
+            m_dataset.clear();
+            m_warnings.append(MemoryGuard::ceilingPassedText());
+            Platform::returnFreedMemory();
+            if (MemoryGuard::sampleNow())
+                checkMemoryCeiling();
+            return false;
+        }
     } catch (const RunStoppedException &) {
         // A stopped item keeps nothing of the part it did and is not up to date.
         m_dataset.clear();

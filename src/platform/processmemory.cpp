@@ -5,6 +5,10 @@
 #include <chrono>
 #include <mutex>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace Platform {
 
 namespace {
@@ -59,6 +63,18 @@ qint64 processMemoryKbFromStatus(const QByteArray &status)
     return total;
 }
 
+namespace {
+
+qint64 readIntoCache(MemoryCache &c, qint64 now)
+{
+    c.kb = processMemoryKbFromStatus(c.reader ? c.reader() : readOwnStatus());
+    c.readAt = now;
+    c.valid = true;
+    return c.kb;
+}
+
+} // namespace
+
 qint64 processMemoryKb()
 {
     MemoryCache &c = cache();
@@ -66,10 +82,21 @@ qint64 processMemoryKb()
     const qint64 now = c.clock ? c.clock() : memorySteadyMilliseconds();
     if (c.valid && now >= c.readAt && now - c.readAt < cacheMilliseconds)
         return c.kb;
-    c.kb = processMemoryKbFromStatus(c.reader ? c.reader() : readOwnStatus());
-    c.readAt = now;
-    c.valid = true;
-    return c.kb;
+    return readIntoCache(c, now);
+}
+
+qint64 sampleProcessMemoryKb()
+{
+    MemoryCache &c = cache();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    return readIntoCache(c, c.clock ? c.clock() : memorySteadyMilliseconds());
+}
+
+void returnFreedMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 void setProcessStatusReader(StatusReader reader)

@@ -7,13 +7,15 @@
 
 #include <QDebug>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
 
 namespace {
 
-char *memoryReserve = nullptr;
+// Several threads may run out of memory together: whoever takes the block frees it, once.
+std::atomic<char *> memoryReserve {nullptr};
 
 const QString programName = QStringLiteral("Morvane");
 
@@ -83,25 +85,28 @@ QString supportAddress()
 
 void reserveMemory()
 {
-    if (!memoryReserve)
-        memoryReserve = new char[memoryReserveBytes];
+    if (memoryReserve.load())
+        return;
+    char *block = new char[memoryReserveBytes];
+    char *none = nullptr;
+    if (!memoryReserve.compare_exchange_strong(none, block))
+        delete[] block;
 }
 
 void releaseMemoryReserve()
 {
-    delete[] memoryReserve;
-    memoryReserve = nullptr;
+    delete[] memoryReserve.exchange(nullptr);
 }
 
 bool hasMemoryReserve()
 {
-    return memoryReserve != nullptr;
+    return memoryReserve.load() != nullptr;
 }
 
 void outOfMemoryHandler()
 {
-    if (hasMemoryReserve()) {
-        releaseMemoryReserve();
+    if (char *block = memoryReserve.exchange(nullptr)) {
+        delete[] block;
         return;
     }
     // Nothing here may allocate.

@@ -1,5 +1,6 @@
 #include "transforms/transform.h"
 
+#include "services/memoryguard.h"
 #include "services/settings.h"
 #include "transforms/parameter.h"
 #include "transforms/upstreamnode.h"
@@ -265,6 +266,8 @@ void Transform::emitProgress(double fraction)
 
 void Transform::emitRowProgress(int row, int rowCount)
 {
+    // The memory guard's flag at every row; the node's full checks at the reports.
+    MemoryGuard::check();
     if (rowCount != 0 && row % 1000 == 0)
         emitProgress(double(row) / rowCount);
 }

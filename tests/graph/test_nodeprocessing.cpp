@@ -1,5 +1,6 @@
 #include "fakeprompts.h"
 #include "fakeshell.h"
+#include "fixturetable.h"
 #include "platform/processmemory.h"
 #include "services/runcontrol.h"
 #include "services/settings.h"
@@ -10,6 +11,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <atomic>
 
 // Running items: the processing frame, throttled progress and the memory ceiling.
 class TestNodeProcessing : public QObject
@@ -271,37 +274,60 @@ void TestNodeProcessing::reportProgressEveryNth()
 void TestNodeProcessing::memoryCeiling_data()
 {
     QTest::addColumn<qint64>("memoryKb");
+    QTest::addColumn<qint64>("releasedKb");
     QTest::addColumn<int>("questions");
     QTest::addColumn<double>("maximum");
 
-    QTest::newRow("exactly at the ceiling") << qint64(4 * 1024 * 1024) << 0 << 4.0;
-    QTest::newRow("above it: continue with 6") << qint64(4.01 * 1024 * 1024) << 1 << 6.0;
+    const qint64 gb = 1024 * 1024;
+    QTest::newRow("exactly at the ceiling") << 4 * gb << 4 * gb << 0 << 4.0;
+    QTest::newRow("above it, below once the item let go") << qint64(4.01 * gb) << 3 * gb << 0 << 4.0;
+    QTest::newRow("above it still: continue with 6") << qint64(4.01 * gb) << qint64(4.01 * gb) << 1 << 6.0;
 }
 
 void TestNodeProcessing::memoryCeiling()
 {
     QFETCH(qint64, memoryKb);
+    QFETCH(qint64, releasedKb);
     QFETCH(int, questions);
     QFETCH(double, maximum);
 
     FakePrompts prompts;
     prompts.memoryAnswer = 6.0;
     FakeShell shell;
-    setMemoryKb(memoryKb);
+    // Read by the guard's thread too.
+    std::atomic<qint64> heldKb {1024 * 1024};
+    Platform::setProcessStatusReader(
+        [&heldKb] { return QStringLiteral("RssAnon:\t%1 kB\n").arg(heldKb.load()).toLatin1(); });
     NodeGraph graph("A i 0 0; B o 240 0", "A>B");
     bool wentOn = false;
     graph["A"]->onWork = [&](FakeNode *node) {
+        // What the item made so far goes as the check unwinds the work.
+        struct Release
+        {
+            std::atomic<qint64> &held;
+            qint64 released;
+            ~Release() { held = released; }
+        } release {heldKb, releasedKb};
+        node->setDataset(TransformFixture::table({"x"}, {{"1"}}));
+        heldKb = memoryKb;
+        Platform::clearProcessMemoryCache();
         node->onProcessed(0.5);
         wentOn = true;
     };
 
     graph["A"]->process(true, false);
 
+    const bool passed = memoryKb > 4 * 1024 * 1024;
     QCOMPARE(prompts.prompts.size(), questions);
     QCOMPARE(appSettings()->maxMemoryUsage(), maximum);
     QCOMPARE(shell.calls.size(), questions);
-    QVERIFY(wentOn);
-    QCOMPARE(graph["B"]->status(), NodeStatus::UpToDate);
+    // An item that passed the ceiling ends in error with nothing kept, and nothing below it runs.
+    QCOMPARE(wentOn, !passed);
+    QCOMPARE(graph["A"]->status(), passed ? NodeStatus::Error : NodeStatus::UpToDate);
+    QCOMPARE(graph["A"]->warnings().size(), passed ? 1 : 0);
+    QVERIFY(!passed || graph["A"]->warnings().first().contains("passed the memory ceiling of 4 GB"));
+    QCOMPARE(graph["A"]->constDataset().rowCount(), passed ? 0 : 1);
+    QCOMPARE(graph["B"]->status(), passed ? NodeStatus::NeedsUpdating : NodeStatus::UpToDate);
     if (questions > 0) {
         QCOMPARE(prompts.prompts.first().kind, FakePrompts::Kind::MemoryCeiling);
         QCOMPARE(prompts.prompts.first().text, QStringLiteral("4.01 of 4"));

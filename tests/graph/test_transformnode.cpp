@@ -561,8 +561,11 @@ void TestTransformNode::memoryCheckRunsOnlyDuringExecute()
     QCOMPARE(prompts.prompts.size(), 1);
     QCOMPARE(prompts.prompts.first().kind, FakePrompts::Kind::MemoryCeiling);
     QCOMPARE(appSettings()->maxMemoryUsage(), 6.0);
-    QCOMPARE(node->status(), NodeStatus::UpToDate);
-    QCOMPARE(node->rowCount(), 2500);
+    // The item that met the ceiling ends in error with nothing kept; the question came after, as
+    // what it let go did not bring the process back under the ceiling.
+    QCOMPARE(node->status(), NodeStatus::Error);
+    QCOMPARE(node->rowCount(), 0);
+    QVERIFY(node->warningsText(true).contains("passed the memory ceiling of 4 GB"));
 
     // Outside a run the transform's progress no longer reaches the check.
     Platform::setProcessStatusReader(usage(7.0));

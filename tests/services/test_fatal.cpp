@@ -5,7 +5,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <new>
+#include <thread>
+#include <vector>
 
 // The exception and out-of-memory policy, seen from outside the process where it ends it.
 class TestFatal : public QObject
@@ -22,6 +25,36 @@ private slots:
         outOfMemoryHandler();
         QVERIFY(!hasMemoryReserve());
         QVERIFY_EXCEPTION_THROWN(outOfMemoryHandler(), std::bad_alloc);
+    }
+
+    // Under the sanitizer a reserve freed twice ends the test program.
+    void reserveFreedOnceWhenThreadsRunOutTogether()
+    {
+        constexpr int threadCount = 8;
+        for (int round = 0; round < 20; ++round) {
+            reserveMemory();
+            std::atomic<int> waiting {threadCount};
+            std::atomic<int> returned {0};
+            std::atomic<int> thrown {0};
+            std::vector<std::thread> threads;
+            for (int t = 0; t < threadCount; ++t) {
+                threads.emplace_back([&] {
+                    --waiting;
+                    while (waiting.load() > 0) { }
+                    try {
+                        outOfMemoryHandler();
+                        ++returned;
+                    } catch (const std::bad_alloc &) {
+                        ++thrown;
+                    }
+                });
+            }
+            for (std::thread &thread : threads)
+                thread.join();
+            QCOMPARE(returned.load(), 1);
+            QCOMPARE(thrown.load(), threadCount - 1);
+            QVERIFY(!hasMemoryReserve());
+        }
     }
 
     void exceptionFromSlotEndsProcess_data()

@@ -155,6 +155,18 @@ void TestResultSize::refused_data()
         << "'Precision to' 999,999,999 asks for 1 row x 1 column of 1,000,000,329 characters (about 2.8 GB), "
            "more than fits under the memory ceiling of";
 
+    Rows tenThousand;
+    for (int r = 0; r < 10000; ++r)
+        tenThousand.append({QStringLiteral("x")});
+    QTest::newRow("header of every row joined by a long delimiter")
+        << "Header"
+        << ParameterValues {{"Num_Rows", 999999999},
+                            {"Mode", "Append"},
+                            {"Delimiter", QString(100000, QChar('-'))}}
+        << table({"A"}, tenThousand)
+        << "The header of 10,000 moved rows joined by a 'Delimiter' of 100,000 characters asks for 1 row x 1 "
+           "column of 1,000,010,001 characters (about 1.9 GB), more than fits under the memory ceiling of";
+
     Rows unique;
     for (int r = 0; r < 20000; ++r)
         unique.append({QString::number(r), QString::number(r), QStringLiteral("1")});
@@ -253,6 +265,8 @@ void TestResultSize::everyNumberParameterAtItsLimits()
     const TransformRun run = runTransform(*prototype, values, inputs);
 
     QVERIFY2(prompts.prompts.isEmpty(), "the run passed the memory ceiling");
+    QVERIFY2(!run.warnings.join(QLatin1Char('\n')).contains(QStringLiteral("passed the memory ceiling")),
+             qPrintable(run.warnings.join(QLatin1Char('\n'))));
     QVERIFY2(run.status == NodeStatus::UpToDate || run.status == NodeStatus::Error,
              qPrintable(QStringLiteral("status %1").arg(int(run.status))));
     if (run.status == NodeStatus::Error)

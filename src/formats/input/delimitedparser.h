@@ -34,6 +34,8 @@ public:
 
     // Rows completed since the start of the input.
     int rowsCompleted() const { return m_rowsCompleted; }
+    // The characters of the field under way, not yet in rows().
+    int fieldLength() const { return m_field.size(); }
     // Whether the input ended inside quotes, and the row (counted from 0) where they opened.
     bool quoteOpen() const { return m_state == QuoteOpened || m_state == Quoted; }
     int quoteRow() const { return m_quoteRow; }

@@ -5,7 +5,9 @@
 #include "formats/input/delimitedparser.h"
 #include "formats/input/inputreader.h"
 #include "formats/input/rowboundaryscanner.h"
+#include "formats/input/rowbudget.h"
 #include "formats/taskpool.h"
+#include "services/memoryguard.h"
 
 #include <QStringList>
 #include <QTextStream>
@@ -138,6 +140,7 @@ struct ProgressSteps
 
     void advance(qint64 done)
     {
+        MemoryGuard::check();
         while (done >= next) {
             sink.reportProgress(std::min(next, total), total, step, 0.0, 1.0);
             next += step;
@@ -262,6 +265,8 @@ void DelimitedReader::parseDelimitedQuoted(QTextStream &stream, qint64 estimated
     DelimitedParser parser(delimiter, ignoreRepeatedDelimiters, options.trimWhitespace,
                            options.simplifyWhitespace);
     ProgressSteps progress {m_reader.node(), estimatedCharacters, quotedProgressStep};
+    // The stream's text and the cells parsed from it.
+    const qint64 longest = RowBudget::longestRow(4.0);
     qint64 consumed = 0;
     for (;;) {
         QString chunk = stream.read(chunkLength);
@@ -271,10 +276,13 @@ void DelimitedReader::parseDelimitedQuoted(QTextStream &stream, qint64 estimated
         while (chunk.endsWith(readerCarriageReturn) && !stream.atEnd())
             chunk += stream.read(1);
         parser.parse(chunk.constData(), chunk.size());
-        if (parser.rows().text.size() >= blockCharacters) {
+        // Taking rows copies the row under way, so only once one ended.
+        if (parser.rows().text.size() >= blockCharacters && !parser.rows().rowEnds.empty()) {
             ParsedRows completed = parser.takeCompletedRows();
             rows.addParsedBlock(completed);
         }
+        if (parser.rows().text.size() + parser.fieldLength() >= longest)
+            RowBudget::refuseLongRow();
         consumed += chunk.size();
         progress.advance(consumed);
     }
@@ -342,6 +350,8 @@ void DelimitedReader::parseDelimitedParallel(QIODevice &file, qint64 estimatedCh
     bool quoteOpen = false;
     int quoteRow = 0;
     const size_t mostParsing = size_t(threads) * 2;
+    // A row's bytes, its decoded text and its parsed cells are held at once.
+    const qint64 longest = RowBudget::longestRow(5.0);
     for (;;) {
         while (!atEnd && parsing.size() < mostParsing) {
             const qsizetype kept = pending.size();
@@ -360,6 +370,8 @@ void DelimitedReader::parseDelimitedParallel(QIODevice &file, qint64 estimatedCh
             if (end > 0) {
                 dispatch(pending, end);
                 scanner.dropped(end);
+            } else if (pending.size() >= longest) {
+                RowBudget::refuseLongRow();
             }
         }
         if (parsing.empty())
@@ -389,8 +401,12 @@ void DelimitedReader::parseDelimitedUnquoted(QTextStream &stream, qint64 estimat
     ParsedRows block;
     QString scratch;
     qint64 consumed = 0;
+    // The line as read and its cells.
+    const qint64 longest = RowBudget::longestRow(4.0);
     QString line;
-    while (stream.readLineInto(&line)) {
+    while (stream.readLineInto(&line, longest)) {
+        if (line.size() >= longest)
+            RowBudget::refuseLongRow();
         if (ignoreRepeatedDelimiters) {
             // Every run of delimiters becomes one, also at the start and the end.
             int out = 0;

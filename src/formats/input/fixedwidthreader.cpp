@@ -3,6 +3,7 @@
 #include "core/dataset.h"
 #include "core/textutil.h"
 #include "formats/input/inputreader.h"
+#include "formats/input/rowbudget.h"
 
 #include <QMap>
 #include <QTextStream>
@@ -199,8 +200,12 @@ void FixedWidthReader::readPlainText(QTextStream &stream, qint64 estimatedCharac
     int emptyRows = 0;
     int count = 0;
     qint64 consumed = 0;
+    // The line as read and its cell.
+    const qint64 longest = RowBudget::longestRow(4.0);
     QString line;
-    while (stream.readLineInto(&line)) {
+    while (stream.readLineInto(&line, longest)) {
+        if (line.size() >= longest)
+            RowBudget::refuseLongRow();
         const QVector<QStringRef> parts = line.splitRef(QLatin1Char('\r'));
         for (const QStringRef &part : parts) {
             if (count >= ignoredRows) {

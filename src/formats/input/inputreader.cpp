@@ -11,6 +11,7 @@
 #include "formats/input/fixedwidthreader.h"
 #include "formats/input/rowbudget.h"
 #include "formats/input/utf8decodingdevice.h"
+#include "services/memoryguard.h"
 #include "services/settings.h"
 
 #include <QFile>
@@ -327,6 +328,7 @@ void InputReader::cleanCell(QString &text) const
 void InputReader::addRow(QStringList &row, int &emptyRows)
 {
     probeAllocation();
+    MemoryGuard::check();
     for (QString &cell : row)
         cleanCell(cell);
     addCleanRow(row, emptyRows);

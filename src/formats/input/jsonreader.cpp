@@ -9,6 +9,7 @@
 #include "formats/input/inputreader.h"
 #include "formats/input/rowbudget.h"
 #include "formats/progresssink.h"
+#include "services/memoryguard.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -131,8 +132,10 @@ void jsonTreeToRows(RowBudget &budget, const DataTreeNode *node, HeaderList &hea
     case JsonNumber:
     case JsonString: {
         const int column = header.columnOf(node->keyPath().join(QLatin1Char('.')));
-        for (QStringList &row : rows)
+        for (QStringList &row : rows) {
+            MemoryGuard::check();
             header.setCell(row, column, node->value());
+        }
         return;
     }
     case JsonArray:

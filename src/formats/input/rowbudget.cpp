@@ -5,13 +5,18 @@
 #include "formats/progresssink.h"
 #include "services/settings.h"
 
+#include <algorithm>
+#include <limits>
+#include <new>
+
 namespace {
 
 const double bytesPerGb = 1024.0 * 1024.0 * 1024.0;
-// A row of the read: the list that holds its cells and its place in the list of rows; the cell
-// texts themselves are shared between the copies that multiplying makes.
-const double rowBytes = 48;
-const double cellBytes = 8;
+// A row of the read: the list that holds its cells, grown a cell at a time, and its places in the
+// list of rows and then in the dataset, which hold it together for a moment; the cell texts
+// themselves are shared between the copies that multiplying makes.
+const double rowBytes = 96;
+const double cellBytes = 16;
 // Rows below this size are never refused: the run-limit check watches what is in use.
 const double smallestRefusedBytes = 16.0 * 1024 * 1024;
 // How many rows are made between two run-limit checks.
@@ -44,4 +49,18 @@ QString RowBudget::exceededText(const QString &source, const Exceeded &exceeded)
                           "(about %3 GB), more than the %4 GB left under the memory ceiling.")
         .arg(source, formatInteger(exceeded.rows, true), QString::number(exceeded.gigabytes, 'f', 2),
              QString::number(exceeded.leftGigabytes, 'f', 2));
+}
+
+qint64 RowBudget::longestRow(double bytesPerCharacter)
+{
+    // Below this the run-limit checks of the rows watch what is in use.
+    const double shortestRefused = 1 << 20;
+    const double room
+        = (appSettings()->maxMemoryUsage() - processMemoryGb()) * bytesPerGb / bytesPerCharacter;
+    return qint64(std::min(std::max(room, shortestRefused), double(std::numeric_limits<int>::max())));
+}
+
+void RowBudget::refuseLongRow()
+{
+    throw std::bad_alloc();
 }

@@ -31,6 +31,13 @@ public:
     // The warning of a refused read of source.
     static QString exceededText(const QString &source, const Exceeded &exceeded);
 
+    // The most characters one line or row of a line-based read may have when each takes
+    // bytesPerCharacter while it is read (as read, decoded and parsed at once), in what the memory
+    // ceiling leaves. A longer row ends the read as too big through refuseLongRow, whose
+    // std::bad_alloc the reader reports, before the row is held whole.
+    static qint64 longestRow(double bytesPerCharacter);
+    [[noreturn]] static void refuseLongRow();
+
 private:
     ProgressSink &m_progress;
     double m_leftBytes;

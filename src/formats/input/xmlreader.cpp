@@ -8,6 +8,7 @@
 #include "formats/input/rowbudget.h"
 #include "formats/progresssink.h"
 #include "formats/xmlentities.h"
+#include "services/memoryguard.h"
 
 #include <QDomDocument>
 #include <QDomNamedNodeMap>
@@ -127,6 +128,7 @@ void xmlTreeToRows(RowBudget &budget, const DataTreeNode *node, HeaderList &head
         const QString name = path.join(QLatin1Char('.'));
         int column = header.columnOf(name);
         for (QStringList &row : rows) {
+            MemoryGuard::check();
             if (!arraysAsRows && column < row.size() && !row.at(column).isEmpty())
                 column = header.repeatColumn(name, row, node->value().isEmpty());
             header.setCell(row, column, node->value());

@@ -1,12 +1,13 @@
 #include "transforms/other/scriptwatchdog.h"
 
+#include "services/memoryguard.h"
 #include "services/runcontrol.h"
 
 #include <QJSEngine>
 
 namespace {
 
-// How often a running call is checked against the limit and the stop request.
+// How often a running call is checked against the limit, the stop request and the memory guard.
 const std::chrono::milliseconds PollInterval(20);
 
 } // namespace
@@ -47,7 +48,9 @@ void ScriptWatchdog::watch()
         m_wake.wait_for(lock, PollInterval);
         if (m_finished || !m_inCall || m_interrupted)
             continue;
-        if (std::chrono::steady_clock::now() - m_callStart >= m_limit || stopRequested()) {
+        const bool atCeiling = MemoryGuard::ceilingPassed();
+        if (atCeiling || std::chrono::steady_clock::now() - m_callStart >= m_limit || stopRequested()) {
+            m_atCeiling = atCeiling;
             m_interrupted = true;
             // Thread-safe: the running call returns an error value at its next check.
             m_engine.setInterrupted(true);

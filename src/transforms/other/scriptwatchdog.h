@@ -10,9 +10,9 @@
 
 class QJSEngine;
 
-// Interrupts a script call on the engine that runs past a time limit, or when the user asks the
-// run to stop. The engine is interrupted from a thread of the watchdog's own; it lives as long as
-// the watchdog.
+// Interrupts a script call on the engine that runs past a time limit, when the user asks the run
+// to stop, or when the memory guard sees the ceiling passed. The engine is interrupted from a thread of the
+// watchdog's own; it lives as long as the watchdog.
 class ScriptWatchdog
 {
 public:
@@ -26,6 +26,8 @@ public:
     void endCall();
     // Whether the watchdog interrupted a call.
     bool hasInterrupted() const { return m_interrupted; }
+    // Whether it did so because the memory ceiling was passed.
+    bool interruptedAtCeiling() const { return m_atCeiling; }
 
 private:
     void watch();
@@ -38,5 +40,6 @@ private:
     bool m_finished = false;
     std::chrono::steady_clock::time_point m_callStart;
     std::atomic<bool> m_interrupted {false};
+    std::atomic<bool> m_atCeiling {false};
     std::thread m_thread;
 };

@@ -2,6 +2,9 @@
 
 #include "core/columnrefs.h"
 #include "core/numbers.h"
+#include "core/sysinfo.h"
+#include "services/memoryceilingexception.h"
+#include "services/settings.h"
 #include "transforms/other/scriptwatchdog.h"
 #include "transforms/parameter.h"
 #include "transforms/standardparameters.h"
@@ -9,6 +12,8 @@
 
 #include <QJSEngine>
 #include <QJSValue>
+
+#include <algorithm>
 
 namespace {
 
@@ -61,20 +66,41 @@ QJSValue argumentValue(const QString &text, ArgumentType type)
 // Calls the user's function and turns whatever comes back into plain values in script code, so
 // that every step that may run the script's own code (getters, toString) runs inside one watched
 // call. A thrown value of any type, and a returned error, fails the row.
+// The built-ins that make a long text in one native step, which no interruption can end, first
+// compare its length with the room left under the memory ceiling; the first refusal is handed back
+// with every answer after it, however the script handled the error.
 const QString CallWrapper = QStringLiteral(
-    "(function (f) {\n"
+    "(function (f, room) {\n"
     "  var toText = String, toNumber = Number, isError = function (v) { return v instanceof Error; };\n"
+    "  var finite = isFinite, refusal = null;\n"
+    "  function refuse(name, length) {\n"
+    "    if (!(length > room) || !finite(length)) return;\n"
+    "    if (refusal === null) refusal = [name, length];\n"
+    "    throw new RangeError(name + ' would make a text longer than fits under the memory ceiling');\n"
+    "  }\n"
+    "  function checked(proto, name, length) {\n"
+    "    var native = proto[name];\n"
+    "    if (typeof native !== 'function') return;\n"
+    "    Object.defineProperty(proto, name, { writable: true, configurable: true, value: function () {\n"
+    "      refuse(name, length(this, arguments)); return native.apply(this, arguments); } });\n"
+    "  }\n"
+    "  checked(String.prototype, 'repeat', function (s, a) { return toText(s).length * toNumber(a[0]); });\n"
+    "  checked(String.prototype, 'padStart', function (s, a) { return toNumber(a[0]); });\n"
+    "  checked(String.prototype, 'padEnd', function (s, a) { return toNumber(a[0]); });\n"
+    "  checked(Array.prototype, 'join', function (s, a) {\n"
+    "    var n = s.length >>> 0, separator = a[0] === undefined ? ',' : toText(a[0]);\n"
+    "    return n > 1 ? (n - 1) * separator.length : 0; });\n"
     "  function failure(e) {\n"
     "    var text = '', line = 0;\n"
     "    try { text = toText(e); } catch (x) { text = 'exception while converting a thrown value'; }\n"
     "    try { line = (e !== null && typeof e === 'object') ? toNumber(e.lineNumber) || 0 : 0; }\n"
     "    catch (x) { }\n"
-    "    return [false, text, line];\n"
+    "    return [false, text, line, refusal];\n"
     "  }\n"
     "  return function () {\n"
     "    var value;\n"
     "    try { value = f.apply(undefined, arguments); } catch (e) { return failure(e); }\n"
-    "    try { if (isError(value)) return failure(value); return [true, toText(value), 0]; }\n"
+    "    try { if (isError(value)) return failure(value); return [true, toText(value), 0, refusal]; }\n"
     "    catch (e) { return failure(e); }\n"
     "  };\n"
     "})");
@@ -84,6 +110,9 @@ struct CallOutcome
     bool failed = false;
     QString text;
     int line = 0;
+    // A built-in refused to make a text too long for the memory ceiling: its name and the length.
+    QString refusedName;
+    double refusedLength = 0;
 };
 
 // Reads the wrapper's answer: an array made by the wrapper itself, whose elements are own data
@@ -99,7 +128,20 @@ CallOutcome callOutcome(const QJSValue &answer)
     outcome.failed = !answer.property(0).toBool();
     outcome.text = answer.property(1).toString();
     outcome.line = answer.property(2).toInt();
+    const QJSValue refusal = answer.property(3);
+    if (refusal.isArray()) {
+        outcome.refusedName = refusal.property(0).toString();
+        outcome.refusedLength = refusal.property(1).toNumber();
+    }
     return outcome;
+}
+
+// How many characters a text made in one step may have: a text takes two bytes a character, and
+// as much again while it is built.
+double scriptTextRoom()
+{
+    const double bytesPerGb = 1024.0 * 1024.0 * 1024.0;
+    return std::max(0.0, appSettings()->maxMemoryUsage() - processMemoryGb()) * bytesPerGb / 4.0;
 }
 
 // Brackets one watched call.
@@ -220,7 +262,7 @@ Dataset TransformJavascript::execute(const QList<UpstreamNode *> &upstream, bool
                                .arg(function.toString(),
                                     QString::number(function.property(QStringLiteral("lineNumber")).toInt()));
         else
-            function = engine.evaluate(CallWrapper).call({function});
+            function = engine.evaluate(CallWrapper).call({function, QJSValue(scriptTextRoom())});
     }
     // An interruption while the wrapper was made shows at the first row, whose call it fails too.
     if (!compileError.isEmpty()) {
@@ -256,6 +298,21 @@ Dataset TransformJavascript::execute(const QList<UpstreamNode *> &upstream, bool
             outcome = callOutcome(function.call(arguments));
         }
         ++called;
+        // The text made so far goes with the engine as this unwinds.
+        if (watchdog.interruptedAtCeiling())
+            throw MemoryCeilingException();
+        if (!outcome.refusedName.isEmpty()) {
+            ++scriptErrors;
+            m_warningMessages.append(
+                QStringLiteral(
+                    "'%1' at dataset row %2 would make a text of %3 characters, more than fits under "
+                    "the memory ceiling of %4 GB.")
+                    .arg(outcome.refusedName, QString::number(r + 1),
+                         formatNumber(outcome.refusedLength, true, 0),
+                         formatNumber(appSettings()->maxMemoryUsage(), true)));
+            *error = true;
+            break;
+        }
         if (watchdog.hasInterrupted()) {
             ++scriptErrors;
             interruptedRow = r;

@@ -1,7 +1,9 @@
 #include "transforms/row/transformheader.h"
 
+#include "core/numbers.h"
 #include "transforms/counttext.h"
 #include "transforms/parameter.h"
+#include "transforms/resultsize.h"
 #include "transforms/upstreamnode.h"
 
 #include <algorithm>
@@ -62,7 +64,6 @@ Transform *TransformHeader::clone() const
 
 Dataset TransformHeader::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
-    Q_UNUSED(error)
     const Parameter *numRows = parameter(NumRowsName);
     const Parameter *mode = parameter(HeaderModeName);
     const Parameter *delimiter = parameter(DelimiterName);
@@ -75,6 +76,31 @@ Dataset TransformHeader::execute(const QList<UpstreamNode *> &upstream, bool *er
     if (moved > 0) {
         const bool append = mode->selectionText() == Append;
         const QString separator = delimiter->stringValue();
+        // A long delimiter between many moved rows multiplies: the names' lengths come first.
+        qint64 longest = 0;
+        qint64 total = 0;
+        for (int c = 0; c < input.columnCount(); ++c) {
+            const ColumnIndex column(c);
+            qint64 parts = append ? 1 : 0;
+            qint64 length = append ? input.columnName(column).size() : 0;
+            for (int r = 0; r < moved; ++r) {
+                const qint64 cell = input.cell(RowIndex(r), column).size();
+                parts += cell > 0 ? 1 : 0;
+                length += cell;
+            }
+            length += std::max<qint64>(parts - 1, 0) * separator.size();
+            longest = std::max(longest, length);
+            total += length;
+        }
+        const QString cause
+            = QStringLiteral("The header of %1 moved %2 joined by a 'Delimiter' of %3 characters")
+                  .arg(formatInteger(moved, true), rowNoun(moved), formatInteger(separator.size(), true));
+        if (ResultSize(1, 1, longest).refuses(cause, m_warningMessages, error))
+            return Dataset();
+        const qint64 columns = std::max(input.columnCount(), 1);
+        if (ResultSize(1, columns, (total + columns - 1) / columns).refuses(cause, m_warningMessages, error))
+            return Dataset();
+
         QStringList names;
         names.reserve(input.columnCount());
         for (int c = 0; c < input.columnCount(); ++c) {
@@ -87,6 +113,7 @@ Dataset TransformHeader::execute(const QList<UpstreamNode *> &upstream, bool *er
                 if (!text.isEmpty())
                     parts.append(text);
             }
+            countGrowth(moved);
             names.append(parts.join(separator));
         }
         result.setHeader(names);

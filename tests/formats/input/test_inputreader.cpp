@@ -1,6 +1,7 @@
 #include "core/dataset.h"
 #include "fakeinputcontext.h"
 #include "formats/excelaccess.h"
+#include "formats/input/delimitedreader.h"
 #include "formats/input/excelreadhook.h"
 #include "formats/input/inputreader.h"
 #include "services/settings.h"
@@ -97,6 +98,8 @@ private slots:
     void allocationFailure_data();
     void allocationFailure();
     void ceilingStopPassesThrough();
+    void longRowRefusedBeforeItIsHeld_data();
+    void longRowRefusedBeforeItIsHeld();
     void progressOfLongReads_data();
     void progressOfLongReads();
     void estimateCountsUtf16Characters();
@@ -563,6 +566,71 @@ void TestInputReader::ceilingStopPassesThrough()
     }
     QVERIFY(stopped);
     QVERIFY(!node.calls.contains(QStringLiteral("processingEnd")));
+}
+
+void TestInputReader::longRowRefusedBeforeItIsHeld_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("quoting");
+    QTest::addColumn<bool>("parallel");
+    QTest::addColumn<int>("lineLength");
+
+    // With nothing left under the ceiling a row may still have a million characters.
+    const int tooLong = 3 << 20;
+    const int fitting = 1 << 19;
+    for (const int length : {tooLong, fitting}) {
+        const QString size = length == tooLong ? QStringLiteral("3 M") : QStringLiteral("512 K");
+        QTest::addRow("quoted, in parallel, %s", qPrintable(size))
+            << int(FileType::DelimitedText) << int(Quoting::Quoted) << true << length;
+        QTest::addRow("quoted, one pass, %s", qPrintable(size))
+            << int(FileType::DelimitedText) << int(Quoting::Quoted) << false << length;
+        QTest::addRow("unquoted, %s", qPrintable(size))
+            << int(FileType::DelimitedText) << int(Quoting::Unquoted) << false << length;
+        QTest::addRow("plain text, %s", qPrintable(size))
+            << int(FileType::PlainText) << int(Quoting::Automatic) << false << length;
+    }
+}
+
+void TestInputReader::longRowRefusedBeforeItIsHeld()
+{
+    QFETCH(int, type);
+    QFETCH(int, quoting);
+    QFETCH(bool, parallel);
+    QFETCH(int, lineLength);
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("line.csv"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("a,b\n");
+    file.write(QByteArray(lineLength, 'x'));
+    file.close();
+    const double ceiling = appSettings()->maxMemoryUsage();
+    appSettings()->setMaxMemoryUsage(0.0);
+    DelimitedReader::parallelReading() = {};
+    if (parallel) {
+        DelimitedReader::parallelReading().minimumBytes = 0;
+        DelimitedReader::parallelReading().chunkBytes = 1 << 16;
+    }
+
+    InputOptions options;
+    options.quoting = Quoting(quoting);
+    options.headerOption = 0;
+    FakeInputContext node;
+    node.read(options, fileSource(path, FileType(type)));
+    appSettings()->setMaxMemoryUsage(ceiling);
+    DelimitedReader::parallelReading() = {};
+
+    if (lineLength < (1 << 20)) {
+        QCOMPARE(node.status(), NodeStatus::UpToDate);
+        QCOMPARE(node.dataset().rowCount(), 2);
+        QCOMPARE(node.dataset().cell(RowIndex(1), ColumnIndex(0)).size(), lineLength);
+        return;
+    }
+    QCOMPARE(node.status(), NodeStatus::Error);
+    QVERIFY(node.dataset().hasNoColumns());
+    QVERIFY2(node.warnings().contains(QStringLiteral("'%1' is too big for Morvane to read.").arg(path)),
+             qPrintable(node.warnings().join('\n')));
 }
 
 void TestInputReader::progressOfLongReads_data()

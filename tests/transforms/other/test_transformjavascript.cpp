@@ -1,7 +1,12 @@
+#include "core/sysinfo.h"
 #include "fakenode.h"
 #include "fixturetable.h"
+#include "platform/processmemory.h"
 #include "runtransform.h"
+#include "services/memoryceilingexception.h"
+#include "services/memoryguard.h"
 #include "services/runcontrol.h"
+#include "services/settings.h"
 #include "testregistry.h"
 #include "testtransforms.h"
 #include "transforms/other/transformjavascript.h"
@@ -9,6 +14,7 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -44,6 +50,9 @@ private slots:
     void noHostObjects();
     void stopInterruptsEveryScriptStep_data();
     void stopInterruptsEveryScriptStep();
+    void longTextsRefusedUnderTheCeiling_data();
+    void longTextsRefusedUnderTheCeiling();
+    void passedCeilingInterruptsTheScript();
 };
 
 void TestTransformJavascript::initTestCase()
@@ -297,6 +306,73 @@ void TestTransformJavascript::stopInterruptsEveryScriptStep()
              (QStringList {"1 Javascript error(s).", "Script interrupted at dataset row 1."}));
     QCOMPARE(result.valuesOfColumn(result.lastColumn()), (QStringList {"", "", ""}));
     QCOMPARE(transform.resultText(), QStringLiteral("0 evaluated, 1 Javascript errors"));
+}
+
+void TestTransformJavascript::longTextsRefusedUnderTheCeiling_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("refusal"); // empty: the text is made
+
+    const QString beyond
+        = QStringLiteral(" at dataset row 1 would make a text of %1 characters, more than fits "
+                         "under the memory ceiling of ");
+    QTest::newRow("repeat") << "return 'x'.repeat(300000000);"
+                            << "'repeat'" + beyond.arg("300,000,000");
+    QTest::newRow("join") << "return new Array(400000000).join('x');"
+                          << "'join'" + beyond.arg("399,999,999");
+    QTest::newRow("padStart") << "return 'x'.padStart(300000000);"
+                              << "'padStart'" + beyond.arg("300,000,000");
+    QTest::newRow("padEnd") << "return 'x'.padEnd(300000000, 'ab');"
+                            << "'padEnd'" + beyond.arg("300,000,000");
+    QTest::newRow("refusal caught by the script") << "try { 'ab'.repeat(200000000); } catch (e) { } return 1;"
+                                                  << "'repeat'" + beyond.arg("400,000,000");
+    QTest::newRow("a short text") << "return 'ab'.repeat(3) + [1, 2].join('-') + 'x'.padStart(3, '.');"
+                                  << QString();
+}
+
+void TestTransformJavascript::longTextsRefusedUnderTheCeiling()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, refusal);
+
+    const double ceiling = appSettings()->maxMemoryUsage();
+    appSettings()->setMaxMemoryUsage(processMemoryGb() + 0.3);
+    const TransformRun run = runTransform(Javascript, {{"Script", script}}, {table({"A"}, {{"1"}, {"2"}})});
+    appSettings()->setMaxMemoryUsage(ceiling);
+
+    if (refusal.isEmpty()) {
+        QCOMPARE(run.status, NodeStatus::UpToDate);
+        QCOMPARE(lastColumnValues(run.dataset), (QStringList {"ababab1-2..x", "ababab1-2..x"}));
+        return;
+    }
+    QCOMPARE(run.status, NodeStatus::Error);
+    const bool named = std::any_of(run.warnings.cbegin(), run.warnings.cend(),
+                                   [&refusal](const QString &line) { return line.startsWith(refusal); });
+    QVERIFY2(named, qPrintable(run.warnings.join(QLatin1Char('\n'))));
+}
+
+void TestTransformJavascript::passedCeilingInterruptsTheScript()
+{
+    FakeNode input({"A"}, 3);
+    TransformJavascript transform;
+    transform.defineParameters({&input}, false);
+    transform.parameter("Script")->setValue(QStringLiteral("while (true) {}"));
+    const double ceiling = appSettings()->maxMemoryUsage();
+    appSettings()->setMaxMemoryUsage(1.0);
+    Platform::setProcessStatusReader([] { return QByteArray("RssAnon:\t2000000 kB\n"); });
+    bool interrupted = false;
+    {
+        const MemoryGuard::Scope watched;
+        bool error = false;
+        try {
+            transform.execute({&input}, &error);
+        } catch (const MemoryCeilingException &) {
+            interrupted = true;
+        }
+    }
+    Platform::setProcessStatusReader({});
+    appSettings()->setMaxMemoryUsage(ceiling);
+    QVERIFY(interrupted);
 }
 
 MORVANE_TEST(TestTransformJavascript)

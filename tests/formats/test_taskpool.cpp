@@ -1,0 +1,126 @@
+#include "formats/output/writertesting.h"
+#include "testregistry.h"
+
+#include "core/dataset.h"
+#include "formats/output/parallelrowwriter.h"
+#include "formats/output/textwriters.h"
+#include "formats/taskpool.h"
+#include "services/runstoppedexception.h"
+
+#include <QtTest>
+
+#include <limits>
+#include <stdexcept>
+#include <system_error>
+#include <thread>
+
+namespace {
+
+// A system that refuses every thread after the first allowed ones.
+TaskPool::ThreadMaker refusingAfter(int allowed)
+{
+    return [allowed](std::function<void()> run) mutable {
+        if (allowed-- <= 0)
+            throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        return std::thread(std::move(run));
+    };
+}
+
+} // namespace
+
+// Work on threads whose results come back in order, whatever the system allows.
+class TestTaskPool : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        TaskPool::setThreadMaker({});
+        ParallelRowWriter::settings() = ParallelRowWriter::Settings();
+    }
+
+    void everyTaskRunsAndAThrowReachesItsFuture_data()
+    {
+        QTest::addColumn<int>("allowedThreads");
+        QTest::newRow("threads as asked") << 100;
+        QTest::newRow("one thread, then refused") << 1;
+        QTest::newRow("every thread refused") << 0;
+    }
+
+    void everyTaskRunsAndAThrowReachesItsFuture()
+    {
+        QFETCH(int, allowedThreads);
+        TaskPool::setThreadMaker(refusingAfter(allowedThreads));
+        const std::thread::id caller = std::this_thread::get_id();
+        std::vector<int> values(40, 0);
+        std::vector<std::thread::id> ranOn(values.size());
+        std::vector<std::future<void>> done;
+        {
+            TaskPool pool(4);
+            for (size_t i = 0; i < values.size(); ++i) {
+                done.push_back(pool.start([&, i] {
+                    ranOn[i] = std::this_thread::get_id();
+                    if (i == 7)
+                        throw std::runtime_error("worker failed");
+                    values[i] = int(i) * 2;
+                }));
+            }
+            for (size_t i = 0; i < done.size(); ++i) {
+                if (i == 7)
+                    QVERIFY_EXCEPTION_THROWN(done[i].get(), std::runtime_error);
+                else
+                    done[i].get();
+            }
+        }
+        for (size_t i = 0; i < values.size(); ++i) {
+            if (i != 7)
+                QCOMPARE(values[i], int(i) * 2);
+            QCOMPARE(ranOn[i] == caller, allowedThreads == 0);
+        }
+    }
+
+    // The writer's rows run out on the stop; the pool waits for the batches under way, each of
+    // which the sanitizer watches.
+    void stopDuringParallelWrite_data()
+    {
+        QTest::addColumn<int>("allowedThreads");
+        QTest::newRow("threads") << 100;
+        QTest::newRow("every thread refused") << 0;
+    }
+
+    void stopDuringParallelWrite()
+    {
+        QFETCH(int, allowedThreads);
+        TaskPool::setThreadMaker(refusingAfter(allowedThreads));
+        ParallelRowWriter::settings() = {1, 8, 3};
+        QList<QStringList> rows;
+        for (int r = 0; r < 400; ++r)
+            rows.append({QString::number(r), QStringLiteral("cell %1").arg(r)});
+        const Dataset dataset = makeDataset({"n", "text"}, rows);
+
+        RecordingProgress progress;
+        progress.onCall = [](qint64 done) {
+            if (done >= 100)
+                throw RunStoppedException();
+        };
+        bool stopped = false;
+        try {
+            writeBytes("delimited", dataset, "UTF-8", LineEnding::Unix, false, &progress);
+        } catch (const RunStoppedException &) {
+            stopped = true;
+        }
+        QVERIFY(stopped);
+
+        // The same write without the stop is whole, and the same as one pass.
+        progress.onCall = nullptr;
+        const QByteArray bytes
+            = writeBytes("delimited", dataset, "UTF-8", LineEnding::Unix, false, &progress);
+        ParallelRowWriter::settings().minimumRows = std::numeric_limits<int>::max();
+        QCOMPARE(bytes, writeBytes("delimited", dataset, "UTF-8", LineEnding::Unix, false, &progress));
+        QVERIFY(bytes.contains("399,cell 399"));
+    }
+};
+
+MORVANE_TEST(TestTaskPool)
+#include "test_taskpool.moc"

@@ -1,0 +1,98 @@
+#include "platform/processmemory.h"
+#include "services/memoryceilingexception.h"
+#include "services/memoryguard.h"
+#include "services/settings.h"
+
+#include "testregistry.h"
+
+#include <QtTest>
+
+#include <atomic>
+
+namespace {
+
+// What the fake /proc/self/status reports, in kB; read by the guard's own thread.
+std::atomic<qint64> reportedKb {0};
+
+QByteArray reportedStatus()
+{
+    return QByteArray("RssAnon:\t") + QByteArray::number(reportedKb.load()) + " kB\n";
+}
+
+constexpr qint64 kbPerGb = 1024 * 1024;
+
+} // namespace
+
+// The flag that the watcher raises while watched work passes the memory ceiling.
+class TestMemoryGuard : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_ceiling = appSettings()->maxMemoryUsage();
+        appSettings()->setMaxMemoryUsage(1.0);
+        reportedKb = kbPerGb / 2;
+        Platform::setProcessStatusReader(reportedStatus);
+    }
+    void cleanup()
+    {
+        Platform::setProcessStatusReader({});
+        appSettings()->setMaxMemoryUsage(m_ceiling);
+    }
+
+    void watcherRaisesAndLowersTheFlagWhileWorkIsWatched()
+    {
+        {
+            const MemoryGuard::Scope watched;
+            QCOMPARE(MemoryGuard::ceilingGb(), 1.0);
+            QVERIFY(!MemoryGuard::ceilingPassed());
+            reportedKb = kbPerGb + 1;
+            QTRY_VERIFY_WITH_TIMEOUT(MemoryGuard::ceilingPassed(), 2000);
+            QVERIFY_EXCEPTION_THROWN(MemoryGuard::check(), MemoryCeilingException);
+            reportedKb = kbPerGb;
+            QTRY_VERIFY_WITH_TIMEOUT(!MemoryGuard::ceilingPassed(), 2000);
+            MemoryGuard::check();
+
+            // A nested scope changes nothing; a raised ceiling counts at once.
+            reportedKb = 2 * kbPerGb;
+            {
+                const MemoryGuard::Scope inner;
+                QTRY_VERIFY_WITH_TIMEOUT(MemoryGuard::ceilingPassed(), 2000);
+            }
+            QVERIFY(MemoryGuard::ceilingPassed());
+            MemoryGuard::setCeilingGb(3.0);
+            QTRY_VERIFY_WITH_TIMEOUT(!MemoryGuard::ceilingPassed(), 2000);
+            reportedKb = 4 * kbPerGb;
+            QTRY_VERIFY_WITH_TIMEOUT(MemoryGuard::ceilingPassed(), 2000);
+        }
+        // Nothing watched: the flag is down and stays down.
+        QVERIFY(!MemoryGuard::ceilingPassed());
+        MemoryGuard::check();
+    }
+
+    void sampleNowAnswersAtOnce()
+    {
+        const MemoryGuard::Scope watched;
+        reportedKb = 2 * kbPerGb;
+        QVERIFY(MemoryGuard::sampleNow());
+        QVERIFY(MemoryGuard::ceilingPassed());
+        reportedKb = kbPerGb / 2;
+        QVERIFY(!MemoryGuard::sampleNow());
+        QVERIFY(!MemoryGuard::ceilingPassed());
+    }
+
+    void textNamesTheCeiling()
+    {
+        const MemoryGuard::Scope watched;
+        QVERIFY2(MemoryGuard::ceilingPassedText().contains("passed the memory ceiling of 1 GB"),
+                 qPrintable(MemoryGuard::ceilingPassedText()));
+    }
+
+private:
+    double m_ceiling = 0;
+};
+
+MORVANE_TEST(TestMemoryGuard)
+#include "test_memoryguard.moc"
