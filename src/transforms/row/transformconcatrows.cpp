@@ -110,7 +110,6 @@ Transform *TransformConcatRows::clone() const
 
 Dataset TransformConcatRows::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
-    Q_UNUSED(error)
     if (upstream.size() != 1)
         return Dataset();
 
@@ -123,9 +122,13 @@ Dataset TransformConcatRows::execute(const QList<UpstreamNode *> &upstream, bool
         case Fixed:
             result = concatFixed(input);
             break;
-        case Variable:
-            result = concatVariable(input);
+        case Variable: {
+            RegexGiveUpWatch giveUps;
+            result = concatVariable(input, giveUps);
+            if (giveUps.refuses(m_warningMessages, error))
+                return Dataset();
             break;
+        }
         case ByKey:
             result = concatByKey(input);
             break;
@@ -199,7 +202,7 @@ Dataset TransformConcatRows::concatFixed(const Dataset &input)
     return result;
 }
 
-Dataset TransformConcatRows::concatVariable(const Dataset &input)
+Dataset TransformConcatRows::concatVariable(const Dataset &input, RegexGiveUpWatch &giveUps)
 {
     const Parameter *whileOrUntil = parameter(WhileOrUntilName);
     const Parameter *matches = parameter(MatchesName);
@@ -228,8 +231,9 @@ Dataset TransformConcatRows::concatVariable(const Dataset &input)
     result.setColumnCount(columnCount);
     // The first row is taken whole, untested.
     QStringList newRow = input.row(RowIndex(0));
-    for (int r = 1; r < rowCount; ++r) {
+    for (int r = 1; r < rowCount && !giveUps.gaveUp(); ++r) {
         const QStringList &cells = input.row(RowIndex(r));
+        giveUps.setRow(r);
         for (int c = 0; c < columnCount; ++c) {
             if (r % 1000 == 0)
                 emitProgress(double(r) / rowCount);

@@ -2,6 +2,8 @@
 
 #include "transforms/transform.h"
 
+class RegexGiveUpWatch;
+
 // Joins runs of consecutive rows into single, wider rows: a fixed number of rows each time, runs
 // of cells cut where a value test holds, or consecutive rows with the same key.
 class TransformConcatRows : public Transform
@@ -23,6 +25,6 @@ public:
 
 private:
     Dataset concatFixed(const Dataset &input);
-    Dataset concatVariable(const Dataset &input);
+    Dataset concatVariable(const Dataset &input, RegexGiveUpWatch &giveUps);
     Dataset concatByKey(const Dataset &input);
 };
