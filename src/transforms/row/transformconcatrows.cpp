@@ -3,6 +3,7 @@
 #include "core/intern.h"
 #include "core/numbers.h"
 #include "transforms/parameter.h"
+#include "transforms/resultsize.h"
 #include "transforms/row/rowcondition.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
@@ -120,7 +121,9 @@ Dataset TransformConcatRows::execute(const QList<UpstreamNode *> &upstream, bool
     } else if (const Parameter *mode = parameter(ModeName)) {
         switch (mode->selectionIndex()) {
         case Fixed:
-            result = concatFixed(input);
+            result = concatFixed(input, error);
+            if (*error)
+                return Dataset();
             break;
         case Variable: {
             RegexGiveUpWatch giveUps;
@@ -147,7 +150,7 @@ Dataset TransformConcatRows::execute(const QList<UpstreamNode *> &upstream, bool
     return result;
 }
 
-Dataset TransformConcatRows::concatFixed(const Dataset &input)
+Dataset TransformConcatRows::concatFixed(const Dataset &input, bool *error)
 {
     const Parameter *rows = parameter(RowsName);
     if (!rows)
@@ -159,8 +162,9 @@ Dataset TransformConcatRows::concatFixed(const Dataset &input)
     // n × columns passes the largest column count for wide inputs and large n.
     const qint64 width = qint64(n) * columnCount;
     if (width > std::numeric_limits<int>::max()) {
-        m_warningMessages.append(QStringLiteral("Too many columns"));
-        return input;
+        ResultSize((qint64(input.rowCount()) + n - 1) / n, width)
+            .refuses(ResultSize::parameterCause(*rows), m_warningMessages, error);
+        return Dataset();
     }
 
     // A row can be a thousand million cells wide: the width, each row and the header grow in

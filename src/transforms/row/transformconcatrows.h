@@ -24,7 +24,7 @@ public:
     QList<QPair<QString, bool>> parameterEnabledStates() const override;
 
 private:
-    Dataset concatFixed(const Dataset &input);
+    Dataset concatFixed(const Dataset &input, bool *error);
     Dataset concatVariable(const Dataset &input, RegexGiveUpWatch &giveUps);
     Dataset concatByKey(const Dataset &input);
 };
