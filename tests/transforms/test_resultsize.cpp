@@ -168,11 +168,13 @@ void TestResultSize::refused_data()
         << table({"Id", "Key", "V"}, unique)
         << "The pivot table asks for 20,001 rows x 20,002 columns (about 3";
     Rows shared;
-    Rows valued;
-    for (int r = 0; r < 8000; ++r) {
+    for (int r = 0; r < 8000; ++r)
         shared.append({QStringLiteral("k"), QString::number(r), QStringLiteral("x")});
-        valued.append({QStringLiteral("k"), QStringLiteral("v%1").arg(r), QStringLiteral("x")});
-    }
+    // Few rows of long values: the values of the shared key are made distinct one by one.
+    Rows valued;
+    for (int r = 0; r < 2000; ++r)
+        valued.append({QStringLiteral("k"), QString::number(r).leftJustified(100, QLatin1Char('v')),
+                       QStringLiteral("x")});
     QTest::newRow("join on one key that every row shares")
         << "Join" << ParameterValues {{"Column_1", "1"}, {"Column_2", "1"}}
         << table({"Key", "N", "X"}, shared) << "The join asks for 64,000,000 rows x 6 columns";
@@ -182,7 +184,7 @@ void TestResultSize::refused_data()
                             {"Bottom_Lookup_Column", "1"},
                             {"Bottom_Value_Column", "2"},
                             {"Bottom_Values_Used", "All"}}
-        << table({"Key", "V", "X"}, valued) << "The lookup asks for 8,000 rows x 4 columns";
+        << table({"Key", "V", "X"}, valued) << "The lookup asks for 2,000 rows x 4 columns";
     // The result alone would fit; with the padding that each cell is built from beside it, not.
     QTest::newRow("pad beside its working copy")
         << "Pad" << ParameterValues {{"Columns", "2"}, {"Length", 60000000}} << small
