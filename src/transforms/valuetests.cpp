@@ -282,7 +282,8 @@ bool ColumnCondition::holdsInRow(const Dataset &dataset, const ColumnReferences 
     const Dataset::RowTexts cells = dataset.rowTexts(row);
     const auto passes = [&](ColumnIndex c) {
         const QString format = dateFormats.value(c);
-        return preparedTest(op, rowOperand, format, caseSensitive).matches(cells.at(c.value()), format, cached);
+        return preparedTest(op, rowOperand, format, caseSensitive)
+            .matches(cells.at(c.value()), format, cached);
     };
     if (column.isNull()) {
         for (int c = 0; c < dataset.columnCount(); ++c) {
@@ -332,5 +333,145 @@ QRegularExpression valueTestRegex(const QString &pattern, bool caseSensitive)
 
 bool regexFindsMatch(const QRegularExpression &regex, const QString &value)
 {
-    return regex.isValid() && regex.match(value).hasMatch();
+    return regex.isValid() && matchRegex(regex, value).hasMatch();
+}
+
+namespace {
+
+thread_local RegexGiveUpWatch *openGiveUpWatch = nullptr;
+
+// The matches that the toolkit's global match finds, in order; false when the engine gave up
+// on the way. After an empty match the toolkit first tries a non-empty one at the same place,
+// which no public call can ask for, so the iterator finds them and the one search it made
+// after the last is made again here to see how it ended.
+template<typename Visit>
+bool walkRegexMatches(const QRegularExpression &regex, const QString &subject, Visit visit)
+{
+    const QRegularExpressionMatch first = matchRegex(regex, subject);
+    if (!first.hasMatch())
+        return first.isValid();
+    QRegularExpressionMatchIterator matches = regex.globalMatch(subject);
+    QRegularExpressionMatch last;
+    while (matches.hasNext()) {
+        last = matches.next();
+        visit(last);
+    }
+    int offset = last.capturedEnd();
+    if (last.capturedLength() == 0) {
+        if (offset >= subject.size())
+            return true;
+        ++offset;
+        if (offset < subject.size() && subject.at(offset).isLowSurrogate())
+            ++offset;
+    }
+    return matchRegex(regex, subject, offset).isValid();
+}
+
+} // namespace
+
+QRegularExpressionMatch matchRegex(const QRegularExpression &regex, const QString &subject, int offset)
+{
+    QRegularExpressionMatch match = regex.match(subject, offset);
+    if (!match.isValid() && regex.isValid() && openGiveUpWatch)
+        openGiveUpWatch->note(regex.pattern());
+    return match;
+}
+
+QStringList splitAtRegex(const QString &subject, const QRegularExpression &regex, Qt::SplitBehavior parts)
+{
+    QStringList list;
+    if (!regex.isValid())
+        return list;
+    int start = 0;
+    walkRegexMatches(regex, subject, [&](const QRegularExpressionMatch &match) {
+        const int end = match.capturedStart();
+        if (start != end || parts == Qt::KeepEmptyParts)
+            list.append(subject.mid(start, end - start));
+        start = match.capturedEnd();
+    });
+    if (start != subject.size() || parts == Qt::KeepEmptyParts)
+        list.append(subject.mid(start));
+    return list;
+}
+
+void replaceRegex(QString &text, const QRegularExpression &regex, const QString &after)
+{
+    if (!regex.isValid())
+        return;
+    // Where the back references stand in after: \1 to \9, or two digits while the pattern has
+    // that many groups.
+    struct Reference
+    {
+        int position;
+        int length;
+        int group;
+    };
+    QVector<Reference> references;
+    const int groups = regex.captureCount();
+    for (int i = 0; i < after.size() - 1; ++i) {
+        if (after.at(i) != QLatin1Char('\\'))
+            continue;
+        int group = after.at(i + 1).digitValue();
+        if (group <= 0 || group > groups)
+            continue;
+        int length = 2;
+        if (i < after.size() - 2) {
+            const int second = after.at(i + 2).digitValue();
+            if (second != -1 && group * 10 + second <= groups) {
+                group = group * 10 + second;
+                ++length;
+            }
+        }
+        references.append({i, length, group});
+    }
+    QString replaced;
+    int copiedTo = 0;
+    bool matched = false;
+    const bool complete = walkRegexMatches(regex, text, [&](const QRegularExpressionMatch &match) {
+        matched = true;
+        replaced.append(text.midRef(copiedTo, match.capturedStart() - copiedTo));
+        int afterFrom = 0;
+        for (const Reference &reference : qAsConst(references)) {
+            replaced.append(after.midRef(afterFrom, reference.position - afterFrom));
+            replaced.append(match.capturedRef(reference.group));
+            afterFrom = reference.position + reference.length;
+        }
+        replaced.append(after.midRef(afterFrom));
+        copiedTo = match.capturedEnd();
+    });
+    if (!complete || !matched)
+        return;
+    replaced.append(text.midRef(copiedTo));
+    text = std::move(replaced);
+}
+
+RegexGiveUpWatch::RegexGiveUpWatch()
+    : m_outer(openGiveUpWatch)
+{
+    openGiveUpWatch = this;
+}
+
+RegexGiveUpWatch::~RegexGiveUpWatch()
+{
+    openGiveUpWatch = m_outer;
+}
+
+void RegexGiveUpWatch::note(const QString &pattern)
+{
+    if (m_gaveUp)
+        return;
+    m_gaveUp = true;
+    m_pattern = pattern;
+}
+
+bool RegexGiveUpWatch::refuses(QStringList &warnings, bool *error) const
+{
+    if (!m_gaveUp)
+        return false;
+    warnings.append(
+        QStringLiteral("The regular expression '%1' needs more steps than the matching engine allows "
+                       "at row %2: no result is given rather than a wrong one.")
+            .arg(m_pattern, formatInteger(m_row + 1, true)));
+    *error = true;
+    return true;
 }

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 class Dataset;
@@ -40,8 +41,50 @@ inline bool valueMatchesOperatorMemoized(ValueOperator op, const QString &value,
 
 // The pattern of the regular-expression tests, compiled once for testing many values.
 QRegularExpression valueTestRegex(const QString &pattern, bool caseSensitive);
-// Whether value contains a match; a pattern that does not compile matches nothing.
+// Whether value contains a match; a pattern that does not compile matches nothing. A match the
+// engine gave up on counts as none and is noted (matchRegex).
 bool regexFindsMatch(const QRegularExpression &regex, const QString &value);
+
+// Every match of a regular expression goes through here, which tells "no match" from "the engine
+// gave up" (its match limit or its stack ran out): the toolkit answers both without a match, the
+// second with an invalid one. A give-up is noted for the RegexGiveUpWatch open on this thread.
+QRegularExpressionMatch matchRegex(const QRegularExpression &regex, const QString &subject, int offset = 0);
+// The texts between the matches, as QString::split makes them; a give-up ends the walk (noted).
+QStringList splitAtRegex(const QString &subject, const QRegularExpression &regex, Qt::SplitBehavior parts);
+// Each match replaced by after with its \1 to \99 filled in, as QString::replace does it; a give-up
+// leaves text as it was (noted).
+void replaceRegex(QString &text, const QRegularExpression &regex, const QString &after);
+
+// Open while a transform matches regular expressions over its rows: it keeps the first pattern
+// the engine gave up on in this thread, and the row it was testing, for the transform to report
+// as an error rather than read as no match.
+class RegexGiveUpWatch
+{
+public:
+    RegexGiveUpWatch();
+    ~RegexGiveUpWatch();
+    RegexGiveUpWatch(const RegexGiveUpWatch &) = delete;
+    RegexGiveUpWatch &operator=(const RegexGiveUpWatch &) = delete;
+
+    // The row (from 0) that the matches from now on test.
+    void setRow(int row)
+    {
+        if (!m_gaveUp)
+            m_row = row;
+    }
+    bool gaveUp() const { return m_gaveUp; }
+    // After a give-up: appends the line that names the pattern and the row, sets the error flag
+    // and returns true.
+    bool refuses(QStringList &warnings, bool *error) const;
+    // What matchRegex calls when the engine gives up; the first pattern is kept.
+    void note(const QString &pattern);
+
+private:
+    RegexGiveUpWatch *m_outer;
+    QString m_pattern;
+    int m_row = -1;
+    bool m_gaveUp = false;
+};
 
 // The operators in numeric order; the two empty tests only when asked for.
 QList<ValueOperator> valueOperatorList(bool includeEmptyTests);

@@ -10,6 +10,8 @@
 #include "testregistry.h"
 #include "testtransforms.h"
 #include "transforms/parameter.h"
+#include "transforms/parameter_values.h"
+#include "transforms/replaceterms.h"
 #include "transforms/resultsize.h"
 #include "transforms/transform.h"
 #include "transforms/transformprototypes.h"
@@ -145,10 +147,13 @@ void TestResultSize::refused_data()
     QTest::newRow("a billion copies")
         << "Copy" << ParameterValues {{"Columns", "1"}, {"Copies", 999999999}} << small
         << "'Copies' 999,999,999 asks for 4 rows x 1,000,000,002 columns, " + tooWide;
+    QTest::newRow("a billion copies of three columns")
+        << "Copy" << ParameterValues {{"Columns", columnText({1, 2, 3})}, {"Copies", 999999999}} << small
+        << "'Copies' 999,999,999 asks for 4 rows x 3,000,000,000 columns, " + tooWide;
     QTest::newRow("pad to a billion characters")
         << "Pad" << ParameterValues {{"Columns", "2"}, {"Length", 999999999}} << small
         << "'Minimum length' 999,999,999 asks for 4 rows x 1 column of 999,999,999 characters "
-           "(about 7.5 GB), more than fits under the memory ceiling of";
+           "(about 9.3 GB), more than fits under the memory ceiling of";
     QTest::newRow("format with a billion decimals")
         << "Num_Format" << ParameterValues {{"Columns", "1"}, {"Precision", 999999999}}
         << table({"N"}, {{"1.5"}})
@@ -172,7 +177,67 @@ void TestResultSize::refused_data()
         unique.append({QString::number(r), QString::number(r), QStringLiteral("1")});
     QTest::newRow("pivot of unique keys on both axes")
         << "Pivot" << ParameterValues {{"Rows", "1"}, {"Columns", "2"}, {"Sum", "3"}}
-        << table({"Id", "Key", "V"}, unique) << "Too many pivot columns (20,000), maximum allowed is 10,000.";
+        << table({"Id", "Key", "V"}, unique)
+        << "The pivot table asks for 20,001 rows x 20,002 columns (about 3";
+    Rows shared;
+    for (int r = 0; r < 8000; ++r)
+        shared.append({QStringLiteral("k"), QString::number(r), QStringLiteral("x")});
+    // Few rows of long values: the values of the shared key are made distinct one by one.
+    Rows valued;
+    for (int r = 0; r < 2000; ++r)
+        valued.append({QStringLiteral("k"), QString::number(r).leftJustified(100, QLatin1Char('v')),
+                       QStringLiteral("x")});
+    QTest::newRow("join on one key that every row shares")
+        << "Join" << ParameterValues {{"Column_1", "1"}, {"Column_2", "1"}}
+        << table({"Key", "N", "X"}, shared) << "The join asks for 64,000,000 rows x 6 columns";
+    QTest::newRow("lookup of all values of one shared key")
+        << "Lookup"
+        << ParameterValues {{"Top_Lookup_Column", "1"},
+                            {"Bottom_Lookup_Column", "1"},
+                            {"Bottom_Value_Column", "2"},
+                            {"Bottom_Values_Used", "All"}}
+        << table({"Key", "V", "X"}, valued) << "The lookup asks for 2,000 rows x 4 columns";
+    // The result alone would fit; with the padding that each cell is built from beside it, not.
+    QTest::newRow("pad beside its working copy")
+        << "Pad" << ParameterValues {{"Columns", "2"}, {"Length", 60000000}} << small
+        << "'Minimum length' 60,000,000 asks for 4 rows x 1 column of 60,000,000 characters (about 0.6 GB)";
+    QStringList wideHeader;
+    QList<int> allWide;
+    Rows wideRows {QStringList(), QStringList()};
+    for (int c = 1; c <= 3000; ++c) {
+        wideHeader.append(QStringLiteral("C%1").arg(c));
+        allWide.append(c);
+        wideRows[0].append(QString::number(c));
+        wideRows[1].append(QString::number(c % 7));
+    }
+    QTest::newRow("correlation of 3,000 columns")
+        << "Correlate" << ParameterValues {{"Columns", columnText(allWide)}} << table(wideHeader, wideRows)
+        << "'Columns' of 3,000 columns asks for 3,000 rows x 3,001 columns of 24 characters";
+    QStringList words;
+    for (int w = 0; w < 500000; ++w)
+        words.append(QStringLiteral("w%1").arg(w));
+    QTest::newRow("n-grams of one long text") << "Ngram" << ParameterValues {{"Column", "1"}, {"Max_N", 9}}
+                                              << table({"Text"}, {{words.join(QLatin1Char(' '))}})
+                                              << "'Maximum N' 9 asks for 4,499,964 rows x 3 columns";
+    // Each of these multiplies a long text of an option by the rows.
+    const QString million(1000000, QLatin1Char('-'));
+    Rows manyRows;
+    for (int r = 0; r < 400; ++r)
+        manyRows.append({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    const Dataset many = table({"A", "B", "C"}, manyRows);
+    QTest::newRow("concatenated with a long delimiter")
+        << "Concat" << ParameterValues {{"Columns", columnText({1, 2, 3})}, {"Delimiter", million}} << many
+        << "'Delimiter' of 1,000,000 characters asks for 400 rows x 4 columns";
+    QTest::newRow("a long text inserted")
+        << "Insert" << ParameterValues {{"Columns", "1"}, {"Insert", million}} << many
+        << "'Insert' of 1,000,000 characters asks for 400 rows x 1 column of 1,000,000 characters";
+    ReplaceTerm longer;
+    longer.matchType = ReplaceTermType::Text;
+    longer.replace = QStringLiteral("a");
+    longer.with = million;
+    QTest::newRow("each occurrence replaced by a long text")
+        << "Replace_Multi" << ParameterValues {{"Columns", "1"}, {"Replace", replaceTermsToVariant({longer})}}
+        << many << "'Replace' asks for 400 rows x 1 column";
     QTest::newRow("spread of unique keys and identifiers")
         << "Spread" << ParameterValues {{"Key_Column", "2"}, {"Value_Column", "3"}}
         << table({"Id", "Key", "V"}, unique) << "The spread table asks for 20,000 rows x 20,001 columns";
@@ -185,7 +250,12 @@ void TestResultSize::refused()
     QFETCH(Dataset, input);
     QFETCH(QString, warning);
 
-    const TransformRun run = runTransform(identifier, values, {input});
+    const Transform *prototype = installedTransformPrototype(identifier);
+    QVERIFY(prototype);
+    QList<Dataset> inputs;
+    for (int i = qBound(1, prototype->minInputs(), 2); i > 0; --i)
+        inputs.append(input);
+    const TransformRun run = runTransform(identifier, values, inputs);
     QCOMPARE(run.status, NodeStatus::Error);
     QCOMPARE(run.dataset.columnCount(), 0);
     const bool named = std::any_of(run.warnings.cbegin(), run.warnings.cend(),
@@ -197,24 +267,34 @@ void TestResultSize::fitting_data()
 {
     QTest::addColumn<QString>("identifier");
     QTest::addColumn<ParameterValues>("values");
+    QTest::addColumn<Dataset>("input");
     QTest::addColumn<int>("columnCount");
 
     // Large enough to be checked, small enough to fit: the check must not refuse ordinary sizes.
-    QTest::newRow("reshape") << "Reshape" << ParameterValues {{"New_Size", 5000}} << 5000;
+    const Dataset small = smallTable();
+    QTest::newRow("reshape") << "Reshape" << ParameterValues {{"New_Size", 5000}} << small << 5000;
     QTest::newRow("split") << "Split"
                            << ParameterValues {{"Columns", "2"}, {"Delimiter", " "}, {"Min_New_Cols", 2000}}
-                           << 2003;
-    QTest::newRow("copies") << "Copy" << ParameterValues {{"Columns", "1"}, {"Copies", 3000}} << 3003;
-    QTest::newRow("pad") << "Pad" << ParameterValues {{"Columns", "2"}, {"Length", 100000}} << 3;
+                           << small << 2003;
+    QTest::newRow("copies") << "Copy" << ParameterValues {{"Columns", "1"}, {"Copies", 3000}} << small
+                            << 3003;
+    QTest::newRow("pad") << "Pad" << ParameterValues {{"Columns", "2"}, {"Length", 100000}} << small << 3;
+    Rows wide;
+    for (int r = 0; r < 12000; ++r)
+        wide.append({QStringLiteral("r%1").arg(r % 3), QString::number(r), QStringLiteral("1")});
+    QTest::newRow("pivot of 12,000 column values over 3 rows")
+        << "Pivot" << ParameterValues {{"Rows", "2"}, {"Columns", "1"}, {"Sum", "3"}}
+        << table({"Id", "Key", "V"}, wide) << 12002;
 }
 
 void TestResultSize::fitting()
 {
     QFETCH(QString, identifier);
     QFETCH(ParameterValues, values);
+    QFETCH(Dataset, input);
     QFETCH(int, columnCount);
 
-    const TransformRun run = runTransform(identifier, values, {smallTable()});
+    const TransformRun run = runTransform(identifier, values, {input});
     QCOMPARE(run.status, NodeStatus::UpToDate);
     QCOMPARE(run.dataset.columnCount(), columnCount);
 }

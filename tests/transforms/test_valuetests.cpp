@@ -1,16 +1,44 @@
 #include "transforms/valuetests.h"
 
 #include "core/dataset.h"
+#include "core/enums.h"
+#include "coremetatypes.h"
+#include "fixturetable.h"
+#include "runtransform.h"
 #include "testregistry.h"
+#include "testtransforms.h"
+#include "transforms/filterterms.h"
+#include "transforms/ifconditions.h"
+#include "transforms/parameter_values.h"
+#include "transforms/replaceterms.h"
+#include "transforms/transformprototypes.h"
+#include "transforms/verifyrules.h"
 
 #include <QtTest>
+
+namespace {
+
+// Nested repetition before an anchor: the engine gives up on 28 a's long before it would reach
+// the '!' that the second branch matches.
+const QString GivingUpPattern = QStringLiteral("(a+)+$|!");
+const QString GivingUpCell = QString(28, QLatin1Char('a')) + QLatin1Char('!');
+
+} // namespace
 
 class TestValueTests : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { registerTestTransforms(); }
+    void cleanupTestCase() { removeTransformPrototypes(); }
     void cleanup() { clearValueCaches(); }
+
+    void walksAsTheToolkitDoes_data();
+    void walksAsTheToolkitDoes();
+    void givingUpIsNotNoMatch();
+    void givingUpIsAnErrorOfTheTransform_data();
+    void givingUpIsAnErrorOfTheTransform();
 
     void valueMatchesOperator_data();
     void valueMatchesOperator();
@@ -21,6 +49,180 @@ private slots:
     void columnCondition();
     void conditionVariantItems();
 };
+
+void TestValueTests::walksAsTheToolkitDoes_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("subject");
+    QTest::addColumn<QString>("after");
+
+    QTest::newRow("no match") << "x"
+                              << "abc"
+                              << "-";
+    QTest::newRow("every character") << "."
+                                     << "abc"
+                                     << "<\\0>";
+    QTest::newRow("empty matches between") << "x*"
+                                           << "axxb"
+                                           << "-";
+    QTest::newRow("groups") << "(\\d)(\\d)?"
+                            << "a12b3"
+                            << "[\\2\\1]";
+    QTest::newRow("group beyond the count is text") << "(a)"
+                                                    << "aa"
+                                                    << "\\2\\1";
+    QTest::newRow("twelve groups") << "(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)(k)(l)"
+                                   << "abcdefghijkl"
+                                   << "\\12\\1";
+    QTest::newRow("surrogate pairs") << "" << QString::fromUtf8("\xf0\x9f\x98\x80x") << "|";
+    QTest::newRow("separators at the ends") << ","
+                                            << ",a,,b,"
+                                            << ";";
+}
+
+// Split and replace give what QString's own do, which read a give-up as the end.
+void TestValueTests::walksAsTheToolkitDoes()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QString, subject);
+    QFETCH(QString, after);
+
+    const QRegularExpression regex(pattern);
+    for (const Qt::SplitBehavior parts : {Qt::KeepEmptyParts, Qt::SkipEmptyParts})
+        QCOMPARE(splitAtRegex(subject, regex, parts), subject.split(regex, parts));
+    QString replaced = subject;
+    replaceRegex(replaced, regex, after);
+    QCOMPARE(replaced, QString(subject).replace(regex, after));
+}
+
+void TestValueTests::givingUpIsNotNoMatch()
+{
+    const QRegularExpression regex(GivingUpPattern);
+    {
+        RegexGiveUpWatch watch;
+        watch.setRow(4);
+        QVERIFY(matchRegex(regex, QStringLiteral("b!")).hasMatch());
+        QVERIFY(!watch.gaveUp());
+        QVERIFY(!regexFindsMatch(regex, GivingUpCell));
+        QVERIFY(watch.gaveUp());
+        QStringList warnings;
+        bool error = false;
+        QVERIFY(watch.refuses(warnings, &error));
+        QVERIFY(error);
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings.first().contains(QStringLiteral("'(a+)+$|!'"))
+                     && warnings.first().contains("row 5"),
+                 qPrintable(warnings.first()));
+    }
+    for (const QString &subject : {GivingUpCell, QStringLiteral("xx") + GivingUpCell}) {
+        RegexGiveUpWatch watch;
+        QString text = subject;
+        replaceRegex(text, regex, QStringLiteral("-"));
+        QCOMPARE(text, subject);
+        QVERIFY(watch.gaveUp());
+    }
+    {
+        // A give-up after the first match ends the walk as one.
+        RegexGiveUpWatch watch;
+        splitAtRegex(QStringLiteral("!") + GivingUpCell, regex, Qt::KeepEmptyParts);
+        QVERIFY(watch.gaveUp());
+    }
+}
+
+void TestValueTests::givingUpIsAnErrorOfTheTransform_data()
+{
+    QTest::addColumn<QString>("identifier");
+    QTest::addColumn<ParameterValues>("values");
+    QTest::addColumn<int>("inputCount");
+    QTest::addColumn<int>("row"); // the row named: the top row for a lookup
+
+    using namespace TransformFixture;
+    const auto anyColumn = [](ValueOperator op) {
+        FilterTerms terms;
+        terms.conditions = {ColumnCondition(ColumnId(), op, GivingUpPattern)};
+        return filterTermsToVariant(terms);
+    };
+    QTest::newRow("Extract") << "Extract"
+                             << ParameterValues {{"Columns", "1"},
+                                                 {"Using", "Regex"},
+                                                 {"Matching", GivingUpPattern}}
+                             << 1 << 2;
+    ReplaceTerm term;
+    term.matchType = ReplaceTermType::Regex;
+    term.replace = GivingUpPattern;
+    term.with = QStringLiteral("-");
+    QTest::newRow("Replace") << "Replace_Multi"
+                             << ParameterValues {{"Columns", "1"}, {"Replace", replaceTermsToVariant({term})}}
+                             << 1 << 2;
+    QTest::newRow("Filter") << "Filter"
+                            << ParameterValues {{"Columns", anyColumn(ValueOperator::MatchesRegex)}} << 1
+                            << 2;
+    QTest::newRow("Filter, not matching")
+        << "Filter" << ParameterValues {{"Columns", anyColumn(ValueOperator::DoesNotMatchRegex)}} << 1 << 2;
+    for (const char *into : {"Columns", "Rows"})
+        QTest::newRow(qPrintable(QStringLiteral("Split into %1").arg(into)))
+            << "Split"
+            << ParameterValues {{"Columns", "1"},
+                                {"Delimiter_Type", "Regex delimiter"},
+                                {"Delimiter", GivingUpPattern},
+                                {"Into", into}}
+            << 1 << 2;
+    QTest::newRow("Compare") << "Compare_Cols"
+                             << ParameterValues {{"Column1", "1"},
+                                                 {"Column2", "2"},
+                                                 {"Comparison", "rx  Matches regex"}}
+                             << 1 << 2;
+    QTest::newRow("Slice") << "Slice"
+                           << ParameterValues {{"From_Mode", "First row where"},
+                                               {"From_Column", "1"},
+                                               {"From_Operation",
+                                                valueOperatorName(ValueOperator::MatchesRegex)},
+                                               {"From_Value", GivingUpPattern}}
+                           << 1 << 2;
+    IfConditions conditions;
+    IfBranch branch;
+    branch.conditions = {ColumnCondition(ColumnId(), ValueOperator::MatchesRegex, GivingUpPattern)};
+    branch.value = QStringLiteral("yes");
+    conditions.branches = {branch};
+    QTest::newRow("If") << "If" << ParameterValues {{"If", ifConditionsToVariant(conditions)}} << 1 << 2;
+    VerifyRules rules;
+    rules.setColumnRule(fixtureColumn(0), 20, GivingUpPattern, VerifySeverity::Warning, true);
+    QTest::newRow("Verify") << "Verify" << ParameterValues {{"Rules", verifyRulesToVariant(rules)}} << 1 << 2;
+    // The pattern stands in the bottom key for the first, in the top key for the second.
+    const QList<QPair<const char *, QString>> lookups {{"Top matches bottom regex", QStringLiteral("2")},
+                                                       {"Bottom matches top regex", QStringLiteral("1")}};
+    for (const auto &lookup : lookups)
+        QTest::newRow(lookup.first) << "Lookup"
+                                    << ParameterValues {{"Top_Lookup_Column",
+                                                         lookup.second == "2" ? "1" : "2"},
+                                                        {"Bottom_Lookup_Column", lookup.second},
+                                                        {"Bottom_Value_Column", "1"},
+                                                        {"Match_Type", QString::fromLatin1(lookup.first)}}
+                                    << 2 << (lookup.second == "2" ? 2 : 1);
+}
+
+// The second row's cell holds the '!' that the pattern matches once the engine is through with
+// the a's; the engine gives up first, which must not read as no match.
+void TestValueTests::givingUpIsAnErrorOfTheTransform()
+{
+    QFETCH(QString, identifier);
+    QFETCH(ParameterValues, values);
+    QFETCH(int, inputCount);
+    QFETCH(int, row);
+
+    const Dataset input = TransformFixture::table(
+        {"Cell", "Pattern"},
+        {{"b", GivingUpPattern}, {GivingUpCell, GivingUpPattern}, {"c", GivingUpPattern}});
+    QList<Dataset> inputs;
+    for (int i = 0; i < inputCount; ++i)
+        inputs.append(input);
+    const TransformRun run = runTransform(identifier, values, inputs);
+    QCOMPARE(run.status, NodeStatus::Error);
+    const QString line = run.warnings.join(QLatin1Char('\n'));
+    QVERIFY2(line.contains(QStringLiteral("'%1'").arg(GivingUpPattern))
+                 && line.contains(QStringLiteral("row %1").arg(row)),
+             qPrintable(line));
+}
 
 void TestValueTests::valueMatchesOperator_data()
 {

@@ -4,6 +4,7 @@
 #include "core/stats.h"
 #include "transforms/counttext.h"
 #include "transforms/parameter.h"
+#include "transforms/resultsize.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 
@@ -123,6 +124,9 @@ QVector<NumberColumn> numberColumns(const Dataset &input, const QList<int> &colu
         parsed[k].complete = complete.at(k) != 0;
     return parsed;
 }
+
+// The longest coefficient text: a sign, "0." and up to 17 significant digits with an exponent.
+const int CoefficientLength = 24;
 
 // The sums of products of deviations for every pair of columns that hold only numbers, with each
 // column's sum of squares: each is added in row order, as one pair alone would add it, but the
@@ -300,7 +304,6 @@ Transform *TransformCorrelate::clone() const
 
 Dataset TransformCorrelate::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
-    Q_UNUSED(error)
     Dataset result;
     const Parameter *columnsParameter = parameter(ColumnsParameterName);
     if (upstream.size() != 1 || !columnsParameter)
@@ -316,6 +319,15 @@ Dataset TransformCorrelate::execute(const QList<UpstreamNode *> &upstream, bool 
 
     if (!columns.isEmpty() && input.hasRows()) {
         const int n = columns.size();
+        // The table and the pair sums grow with the square of the column count, beside the
+        // columns' numbers.
+        const double pairSumBytes = double(n) * n * sizeof(double);
+        const double numberBytes = double(n) * input.rowCount() * sizeof(double);
+        if (ResultSize(n, qint64(n) + 1, CoefficientLength, pairSumBytes + numberBytes)
+                .refuses(QStringLiteral("'%1' of %2 columns")
+                             .arg(columnsParameter->label(), formatInteger(n, true)),
+                         m_warningMessages, error))
+            return Dataset();
         result.resize(n, n + 1);
         const QVector<NumberColumn> numbers = numberColumns(input, columns);
         const CompletePairSums completePairs(numbers);

@@ -6,6 +6,7 @@
 #include "transforms/analysis/wordsequences.h"
 #include "transforms/cellexamples.h"
 #include "transforms/parameter.h"
+#include "transforms/resultsize.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 
@@ -21,6 +22,12 @@ const QString SumName = QStringLiteral("Sum");
 const QString RowsText = QStringLiteral("Rows");
 
 const double ReadingShare = 0.4;
+// A row's share beyond the row list and the joined n-gram: the count and total texts, and the
+// sort's working copy.
+const double NgramRowWorkingBytes = 3 * 56 + 16;
+const int NgramsPerSizeCheck = 65536;
+// A word list's header and its place in the list of one text's n-grams.
+const double NgramListBytes = 32 + 8;
 
 QString ngramsText(int ngrams, int rows)
 {
@@ -100,7 +107,6 @@ Transform *TransformNgram::clone() const
 
 Dataset TransformNgram::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
-    Q_UNUSED(error)
     Dataset result;
     if (upstream.size() != 1)
         return result;
@@ -140,6 +146,16 @@ Dataset TransformNgram::execute(const QList<UpstreamNode *> &upstream, bool *err
     QHash<QString, QList<RowIndex>> sourceRows;
     CellExamples nonNumeric(5);
     int processed = 0;
+    // The table has a row per distinct n-gram, which only the reading finds: the table that the
+    // n-grams so far would make is checked against the ceiling as they come, with its sort.
+    qint64 ngramCharacters = 0;
+    int nextSizeCheck = 0;
+    const auto tableRefused = [&] {
+        const qint64 rows = totals.size();
+        const double working = 2.0 * double(ngramCharacters) + double(rows) * NgramRowWorkingBytes;
+        return ResultSize(rows, 3, 0, working)
+            .refuses(ResultSize::parameterCause(*maxN), m_warningMessages, error);
+    };
     if (maximumN < minimumN) {
         m_warningMessages.append(QStringLiteral("%1 must be >= %2").arg(maxN->label(), minN->label()));
     } else {
@@ -167,11 +183,24 @@ Dataset TransformNgram::execute(const QList<UpstreamNode *> &upstream, bool *err
             if (value == 0.0)
                 continue;
             QSet<QString> recorded;
-            for (const QStringList &ngram : wordSequences(text, minimumN, maximumN, !folding)) {
+            // The n-grams of one long text can pass the ceiling before any of them is counted.
+            const QStringList words = splitIntoWords(text, !folding);
+            const WordSequenceCount made = countWordSequences(words.size(), minimumN, maximumN);
+            if (made.sequences > NgramsPerSizeCheck
+                && ResultSize(qint64(made.sequences), 3, 0, made.sequences * NgramListBytes + made.words * 8)
+                       .refuses(ResultSize::parameterCause(*maxN), m_warningMessages, error))
+                return Dataset();
+            for (const QStringList &ngram : wordSequences(words, minimumN, maximumN)) {
+                const int known = totals.size();
                 NgramTotal &total = totals[ngram];
                 total.rowOrder += value;
                 if (summing)
                     total.exact.add(value);
+                if (totals.size() != known) {
+                    ngramCharacters += ngram.size() - 1;
+                    for (const QString &word : ngram)
+                        ngramCharacters += word.size();
+                }
                 if (recording) {
                     const QString joined = ngram.join(QLatin1Char(' '));
                     if (!recorded.contains(joined)) {
@@ -180,8 +209,15 @@ Dataset TransformNgram::execute(const QList<UpstreamNode *> &upstream, bool *err
                     }
                 }
             }
+            if (totals.size() >= nextSizeCheck) {
+                if (tableRefused())
+                    return Dataset();
+                nextSizeCheck = totals.size() + NgramsPerSizeCheck;
+            }
         }
     }
+    if (tableRefused())
+        return Dataset();
 
     result.resize(totals.size(), 3);
     int i = 0;

@@ -28,8 +28,6 @@ const QString DelimiterName = QStringLiteral("Delimiter");
 
 const QString EmptyKeyText = QStringLiteral("(Empty)");
 const double GatherShare = 0.5;
-// A table wider than this is no summary any more, whatever memory there is.
-const int MaxPivotColumns = 10000;
 // The summaries are short numbers.
 const int SummaryLength = 12;
 
@@ -305,15 +303,10 @@ Dataset TransformPivot::execute(const QList<UpstreamNode *> &upstream, bool *err
     const QList<Key> columnKeys = byColumn.keys();
     const int n = rowKeys.size();
     const int k = columnKeys.size();
-    const bool tooWide = k > MaxPivotColumns;
-    if (tooWide) {
-        m_warningMessages.append(QStringLiteral("Too many pivot columns (%1), maximum allowed is %2.")
-                                     .arg(formatInteger(k, true), formatInteger(MaxPivotColumns, true)));
-        *error = true;
-    }
-    if (tooWide
-        || ResultSize(n + 1, k + 2, SummaryLength)
-               .refuses(QStringLiteral("The pivot table"), m_warningMessages, error)) {
+    // Only the cells with values and the totals take a text of their own; the rest share one.
+    const double summaryBytes = (double(byCell.size()) + n + k + 1) * ResultSize::textBytes(SummaryLength);
+    if (ResultSize(n + 1, k + 2, 0, summaryBytes)
+            .refuses(QStringLiteral("The pivot table"), m_warningMessages, error)) {
         m_resultText.clear();
         return result;
     }
@@ -328,6 +321,7 @@ Dataset TransformPivot::execute(const QList<UpstreamNode *> &upstream, bool *err
             tooLargeCells.append({row.value(), column.value()});
         return text;
     };
+    auto cell = byCell.constBegin();
     for (int i = 0; i < n; ++i) {
         if (i % 1000 == 0)
             emitProgress(GatherShare + GatherShare * i / n);
@@ -341,15 +335,20 @@ Dataset TransformPivot::execute(const QList<UpstreamNode *> &upstream, bool *err
         }
         result.setCell(row, ColumnIndex(0), label);
         countGrowth(k);
-        for (int j = 0; j < k; ++j) {
-            const auto cell = byCell.constFind(qMakePair(rowKey, columnKeys.at(j)));
-            if (cell != byCell.constEnd()) {
-                result.setCell(row, ColumnIndex(j + 1), summarize(cell->values, row, ColumnIndex(j + 1)));
-                if (recordRows)
-                    result.addDrilldownRows(row, ColumnIndex(j + 1), cell->rows);
-            } else if (zeroWhenMissing) {
+        if (zeroWhenMissing) {
+            for (int j = 0; j < k; ++j)
                 result.setCell(row, ColumnIndex(j + 1), QStringLiteral("0"));
-            }
+        }
+        // The cells are ordered by row key, then column key, as the rows and columns are: a wide,
+        // sparse table is filled by walking only the cells that hold values.
+        for (; cell != byCell.constEnd() && cell.key().first == rowKey; ++cell) {
+            const ColumnIndex column(
+                int(std::lower_bound(columnKeys.cbegin(), columnKeys.cend(), cell.key().second)
+                    - columnKeys.cbegin())
+                + 1);
+            result.setCell(row, column, summarize(cell->values, row, column));
+            if (recordRows)
+                result.addDrilldownRows(row, column, cell->rows);
         }
         const Gathered &rowValues = byRow.value(rowKey);
         result.setCell(row, totalColumn, summarize(rowValues.values, row, totalColumn));

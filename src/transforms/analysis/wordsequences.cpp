@@ -36,10 +36,28 @@ QList<QStringList> wordSequences(const QString &text, int minimumN, int maximumN
     QList<QStringList> sequences;
     if (minimumN < 1 || maximumN < minimumN)
         return sequences;
-    const QStringList words = splitIntoWords(text, caseSensitive);
+    return wordSequences(splitIntoWords(text, caseSensitive), minimumN, maximumN);
+}
+
+QList<QStringList> wordSequences(const QStringList &words, int minimumN, int maximumN)
+{
+    QList<QStringList> sequences;
+    if (minimumN < 1 || maximumN < minimumN)
+        return sequences;
     for (int n = minimumN; n <= maximumN && n <= words.size(); ++n) {
         for (int i = 0; i + n <= words.size(); ++i)
             sequences.append(words.mid(i, n));
     }
     return sequences;
+}
+
+WordSequenceCount countWordSequences(int wordCount, int minimumN, int maximumN)
+{
+    WordSequenceCount count;
+    for (int n = qMax(minimumN, 1); n <= maximumN && n <= wordCount; ++n) {
+        const double starts = double(wordCount) - n + 1;
+        count.sequences += starts;
+        count.words += starts * n;
+    }
+    return count;
 }

@@ -12,3 +12,12 @@ QStringList splitIntoWords(const QString &text, bool caseSensitive);
 // by start position within a length, repeats included; empty when minimumN < 1 or
 // maximumN < minimumN.
 QList<QStringList> wordSequences(const QString &text, int minimumN, int maximumN, bool caseSensitive);
+// The same of words already split.
+QList<QStringList> wordSequences(const QStringList &words, int minimumN, int maximumN);
+// How many sequences wordSequences makes of wordCount words, and how many words they hold together.
+struct WordSequenceCount
+{
+    double sequences = 0;
+    double words = 0;
+};
+WordSequenceCount countWordSequences(int wordCount, int minimumN, int maximumN);

@@ -78,7 +78,6 @@ Transform *TransformCompare::clone() const
 
 Dataset TransformCompare::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
-    Q_UNUSED(error)
     if (upstream.size() != 1)
         return Dataset();
     const Parameter *column1 = parameter(CompareColumn1Name);
@@ -110,11 +109,15 @@ Dataset TransformCompare::execute(const QList<UpstreamNode *> &upstream, bool *e
     const bool sensitive = caseSensitive->boolValue();
     const ColumnIndex target = result.lastColumn();
     int trueCount = 0;
+    RegexGiveUpWatch giveUps;
     for (int r = 0; r < rowCount; ++r) {
         emitRowProgress(r, rowCount);
         const RowIndex row(r);
+        giveUps.setRow(r);
         const bool passes = valueMatchesOperator(op, input.cell(row, first), input.cell(row, second), format1,
                                                  format2, sensitive);
+        if (giveUps.refuses(m_warningMessages, error))
+            return Dataset();
         if (passes)
             ++trueCount;
         result.setCell(row, target, boolText(passes));

@@ -3,6 +3,7 @@
 #include "core/numbers.h"
 #include "transforms/counttext.h"
 #include "transforms/parameter.h"
+#include "transforms/resultsize.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 
@@ -59,7 +60,6 @@ Transform *TransformConcat::clone() const
 
 Dataset TransformConcat::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
-    Q_UNUSED(error)
     const Parameter *columns = parameter(ColumnsParameterName);
     const Parameter *delimiter = parameter(DelimiterName);
     const Parameter *keepEmpty = parameter(KeepEmptyName);
@@ -79,11 +79,26 @@ Dataset TransformConcat::execute(const QList<UpstreamNode *> &upstream, bool *er
         return result;
     }
 
-    result.appendColumn();
-    const ColumnIndex target = result.lastColumn();
     const QString separator = delimiter->stringValue();
     const bool keep = keepEmpty->boolValue();
     const int rowCount = input.rowCount();
+    // A long delimiter between many columns multiplies: the new column's size follows from the
+    // delimiter and the chosen cells.
+    qint64 characters = qint64(rowCount) * (chosen.size() - 1) * separator.size();
+    for (int r = 0; r < rowCount; ++r) {
+        for (const ColumnIndex column : qAsConst(chosen))
+            characters += input.cell(RowIndex(r), column).size();
+    }
+    const qint64 cellLength = rowCount == 0 ? 0 : characters / rowCount;
+    if (ResultSize(rowCount, qint64(input.columnCount()) + 1, 0,
+                   double(rowCount) * ResultSize::textBytes(cellLength) + ResultSize::textBytes(cellLength))
+            .refuses(QStringLiteral("'%1' of %2 characters")
+                         .arg(delimiter->label(), formatInteger(separator.size(), true)),
+                     m_warningMessages, error))
+        return Dataset();
+
+    result.appendColumn();
+    const ColumnIndex target = result.lastColumn();
     QStringList values;
     for (int r = 0; r < rowCount; ++r) {
         emitRowProgress(r, rowCount);

@@ -7,8 +7,6 @@
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 
-#include <limits>
-
 namespace {
 
 const QString CopiesName = QStringLiteral("Copies");
@@ -64,12 +62,6 @@ Dataset TransformCopy::execute(const QList<UpstreamNode *> &upstream, bool *erro
         return result;
     }
     const qint64 toMake = qint64(chosen.size()) * copiesEach;
-    if (qint64(input.columnCount()) + toMake > std::numeric_limits<int>::max()) {
-        m_warningMessages.append(QStringLiteral("Too many columns"));
-        m_resultText = QStringLiteral("No changes");
-        return result;
-    }
-
     if (ResultSize(input.rowCount(), qint64(input.columnCount()) + toMake)
             .refuses(ResultSize::parameterCause(*copies), m_warningMessages, error))
         return Dataset();

@@ -4,6 +4,7 @@
 #include "transforms/parameter.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
+#include "transforms/valuetests.h"
 
 namespace {
 
@@ -51,7 +52,6 @@ Transform *TransformIf::clone() const
 
 Dataset TransformIf::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
-    Q_UNUSED(error)
     if (upstream.size() != 1)
         return Dataset();
     const Dataset &input = upstream.first()->dataset();
@@ -77,11 +77,15 @@ Dataset TransformIf::execute(const QList<UpstreamNode *> &upstream, bool *error)
     const bool sensitive = caseSensitive->boolValue();
     const int rowCount = input.rowCount();
     int elseCount = 0;
+    RegexGiveUpWatch giveUps;
     for (int r = 0; r < rowCount; ++r) {
         emitRowProgress(r, rowCount);
         bool matched = false;
+        giveUps.setRow(r);
         QString value
             = conditions.valueForRow(input, references, RowIndex(r), dateFormats, sensitive, &matched);
+        if (giveUps.refuses(m_warningMessages, error))
+            return Dataset();
         if (!matched)
             ++elseCount;
         result.setCell(RowIndex(r), target, std::move(value));

@@ -7,6 +7,7 @@
 #include "transforms/resultsize.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
+#include "transforms/valuetests.h"
 
 #include <QRegularExpression>
 
@@ -78,7 +79,7 @@ struct Cutter
             parts = TransformSplit::splitByLengths(value, lengths);
         } else {
             parts = type == TextDelimiter ? value.split(delimiter, emptyParts, Qt::CaseSensitive)
-                                          : value.split(expression, emptyParts);
+                                          : splitAtRegex(value, expression, emptyParts);
             if (parts.size() < minimum) {
                 ++padded;
                 while (parts.size() < minimum)
@@ -97,14 +98,17 @@ struct Cutter
 };
 
 void splitIntoColumns(const Dataset &input, ColumnIndex column, Cutter &cutter, Dataset &result,
-                      Transform &transform)
+                      Transform &transform, RegexGiveUpWatch &giveUps)
 {
     const int columnCount = input.columnCount();
     const int rowCount = input.rowCount();
     for (int r = 0; r < rowCount; ++r) {
         transform.emitRowProgress(r, rowCount);
         const RowIndex row(r);
+        giveUps.setRow(r);
         const QStringList parts = cutter.cut(input.cell(row, column));
+        if (giveUps.gaveUp())
+            return;
         while (result.columnCount() < columnCount + parts.size()) {
             result.appendColumn();
             transform.countGrowth(rowCount);
@@ -124,7 +128,7 @@ void splitIntoColumns(const Dataset &input, ColumnIndex column, Cutter &cutter, 
 }
 
 void splitIntoRows(const Dataset &input, ColumnIndex column, Cutter &cutter, Dataset &result,
-                   Transform &transform)
+                   Transform &transform, RegexGiveUpWatch &giveUps)
 {
     result = Dataset();
     result.setColumnCount(input.columnCount());
@@ -132,7 +136,10 @@ void splitIntoRows(const Dataset &input, ColumnIndex column, Cutter &cutter, Dat
     for (int r = 0; r < rowCount; ++r) {
         transform.emitRowProgress(r, rowCount);
         const RowIndex row(r);
+        giveUps.setRow(r);
         const QStringList parts = cutter.cut(input.cell(row, column));
+        if (giveUps.gaveUp())
+            return;
         for (const QString &part : parts) {
             QStringList values = input.row(row);
             values[column.value()] = part;
@@ -342,10 +349,13 @@ Dataset TransformSplit::execute(const QList<UpstreamNode *> &upstream, bool *err
         return Dataset();
 
     const ColumnIndex chosen(columnNumber - 1);
+    RegexGiveUpWatch giveUps;
     if (intoRows)
-        splitIntoRows(input, chosen, cutter, result, *this);
+        splitIntoRows(input, chosen, cutter, result, *this, giveUps);
     else
-        splitIntoColumns(input, chosen, cutter, result, *this);
+        splitIntoColumns(input, chosen, cutter, result, *this, giveUps);
+    if (giveUps.refuses(m_warningMessages, error))
+        return Dataset();
 
     if (cutter.padded > 0)
         m_warningMessages.append(countWarning(

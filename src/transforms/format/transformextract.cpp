@@ -5,6 +5,7 @@
 #include "transforms/parameter.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
+#include "transforms/valuetests.h"
 
 #include <QRegularExpression>
 
@@ -40,7 +41,7 @@ QString substring(const QString &text, int position, int count)
 
 QString regexMatch(const QRegularExpression &expression, const QString &text)
 {
-    const QRegularExpressionMatch match = expression.match(text);
+    const QRegularExpressionMatch match = matchRegex(expression, text);
     if (!match.hasMatch())
         return QString();
     return match.lastCapturedIndex() > 0 ? match.captured(1) : match.captured(0);
@@ -102,7 +103,6 @@ Transform *TransformExtract::clone() const
 
 Dataset TransformExtract::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
-    Q_UNUSED(error)
     if (upstream.size() != 1)
         return Dataset();
     const Parameter *columns = parameter(ColumnsParameterName);
@@ -132,8 +132,15 @@ Dataset TransformExtract::execute(const QList<UpstreamNode *> &upstream, bool *e
             m_resultText = CellRewriteFrame::noChangesText();
             return frame.result();
         }
-        frame.rewriteRows(
-            [&](const QString &text, RowIndex, ColumnIndex) { return regexMatch(expression, text); });
+        RegexGiveUpWatch giveUps;
+        frame.rewriteRows([&](const QString &text, RowIndex row, ColumnIndex) {
+            giveUps.setRow(row.value());
+            return giveUps.gaveUp() ? text : regexMatch(expression, text);
+        });
+        if (giveUps.refuses(m_warningMessages, error)) {
+            m_resultText.clear();
+            return Dataset();
+        }
     } else {
         const bool fromEnd = from->selectionIndex() == ExtractFromEnd;
         frame.rewriteRows([&](const QString &text, RowIndex, ColumnIndex) {

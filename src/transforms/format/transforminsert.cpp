@@ -3,6 +3,7 @@
 #include "core/numbers.h"
 #include "transforms/format/cellrewriteframe.h"
 #include "transforms/parameter.h"
+#include "transforms/resultsize.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 
@@ -53,7 +54,6 @@ Transform *TransformInsert::clone() const
 
 Dataset TransformInsert::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
-    Q_UNUSED(error)
     if (upstream.size() != 1)
         return Dataset();
     const Parameter *columns = parameter(ColumnsParameterName);
@@ -68,6 +68,14 @@ Dataset TransformInsert::execute(const QList<UpstreamNode *> &upstream, bool *er
     // even in cells that the same row has already rewritten.
     CellRewriteFrame frame(*this, upstream.first()->dataset(), *columns);
     const QString text = insert->stringValue();
+    // Each cell grows by the text, built beside the cell it replaces.
+    if (!text.isEmpty()
+        && ResultSize(frame.input().rowCount(), frame.columns().size(), text.size(),
+                      ResultSize::textBytes(text.size()))
+               .refuses(QStringLiteral("'%1' of %2 characters")
+                            .arg(insert->label(), formatInteger(text.size(), true)),
+                        m_warningMessages, error))
+        return Dataset();
     if (!text.isEmpty() && frame.hasColumns()) {
         const Dataset &reference = frame.input();
         const QHash<QString, ColumnIndex> references = reference.headerIndexHash();

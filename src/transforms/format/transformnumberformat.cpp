@@ -64,6 +64,15 @@ QString reduced(const QString &text, QChar kept, QChar target)
     return working;
 }
 
+// A double's exact decimal form has at most 767 significant digits, and the significant-digit
+// forms drop trailing zeros: a larger precision writes the same text, only ever more slowly.
+constexpr int MostSignificantDigitsOfDouble = 767;
+
+int formattingPrecision(char format, int precision)
+{
+    return format == 'g' || format == 'G' ? qMin(precision, MostSignificantDigitsOfDouble) : precision;
+}
+
 } // namespace
 
 QString formatNumberInLocale(const QLocale &locale, double number, const QString &letter, int precision,
@@ -71,8 +80,9 @@ QString formatNumberInLocale(const QLocale &locale, double number, const QString
 {
     const bool shortest = letter == QLatin1String("s");
     const char format = shortest || letter.isEmpty() ? 'f' : letter.at(0).toLatin1();
-    QString text
-        = locale.toString(number, format, shortest ? int(QLocale::FloatingPointShortest) : precision);
+    QString text = locale.toString(number, format,
+                                   shortest ? int(QLocale::FloatingPointShortest)
+                                            : formattingPrecision(format, precision));
     if (number < 0 && text.size() >= 2) {
         bool ok = false;
         const double readBack = parseDoubleInLocale(locale, text, false, false, &ok);
@@ -254,13 +264,12 @@ Dataset TransformNumberFormat::execute(const QList<UpstreamNode *> &upstream, bo
         m_resultText = CellRewriteFrame::noChangesText();
         return frame.result();
     }
-    // Formatting writes every digit asked for into a working buffer first; the fixed and exponent
-    // forms keep them all, after up to 330 characters of sign, whole digits and exponent.
+    // Formatting writes every digit it is asked for into a working buffer first and keeps them,
+    // after up to 330 characters of sign, whole digits and exponent.
     if (letter != QLatin1String("s")) {
-        const bool keepsDigits
-            = letter == QLatin1String("f") || letter.compare(QLatin1String("e"), Qt::CaseInsensitive) == 0;
-        const ResultSize size(frame.input().rowCount(), frame.columns().size(),
-                              keepsDigits ? qint64(precision) + 330 : 330, double(precision));
+        const int digits = formattingPrecision(letter.isEmpty() ? 'f' : letter.at(0).toLatin1(), precision);
+        const ResultSize size(frame.input().rowCount(), frame.columns().size(), qint64(digits) + 330,
+                              double(digits));
         if (size.refuses(ResultSize::parameterCause(*precisionParameter), m_warningMessages, error))
             return Dataset();
     }

@@ -75,7 +75,8 @@ Dataset TransformPad::execute(const QList<UpstreamNode *> &upstream, bool *error
     CellRewriteFrame frame(*this, upstream.first()->dataset(), *columns);
     const QString pad = padWith->characterValue();
     const int target = length->intValue();
-    if (ResultSize(frame.input().rowCount(), frame.columns().size(), target)
+    // A cell is built from a padding of about its length beside it.
+    if (ResultSize(frame.input().rowCount(), frame.columns().size(), target, ResultSize::textBytes(target))
             .refuses(ResultSize::parameterCause(*length), m_warningMessages, error))
         return Dataset();
     const bool left = side->selectionIndex() == PadLeft;

@@ -4,10 +4,14 @@
 #include "transforms/parameter.h"
 #include "transforms/parameter_values.h"
 #include "transforms/replaceterms.h"
+#include "transforms/resultsize.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
+#include "transforms/valuetests.h"
 
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace {
 
@@ -46,6 +50,34 @@ void replaceClass(QString &text, ReplaceTermType type, const QString &with)
     }
 }
 
+// The characters a term adds to text: each occurrence of what it finds becomes its with text. With
+// exactly, an upper bound that reads only the text's length.
+qint64 termGrowth(const ReplaceTerm &term, const QString &text, Qt::CaseSensitivity cs, bool exactly)
+{
+    const qint64 with = term.with.size();
+    switch (term.matchType) {
+    case ReplaceTermType::Regex:
+        return 0;
+    case ReplaceTermType::ExactText:
+    case ReplaceTermType::Empty:
+        return with;
+    case ReplaceTermType::Text: {
+        const qint64 find = term.replace.size();
+        if (find == 0 || with <= find)
+            return 0;
+        return (exactly ? text.count(term.replace, cs) : text.size() / find) * (with - find);
+    }
+    default:
+        if (with <= 1)
+            return 0;
+        if (!exactly)
+            return text.size() * (with - 1);
+        return std::count_if(text.cbegin(), text.cend(),
+                             [&](QChar c) { return isInClass(term.matchType, c); })
+            * (with - 1);
+    }
+}
+
 QRegularExpression termExpression(const QString &pattern, Qt::CaseSensitivity cs)
 {
     return QRegularExpression(pattern,
@@ -75,8 +107,7 @@ void applyTerm(QString &text, const QString &upstreamText, ReplaceTermType type,
         break;
     case ReplaceTermType::Regex: {
         const QRegularExpression expression = compiled ? *compiled : termExpression(find, cs);
-        if (expression.isValid())
-            text.replace(expression, with);
+        replaceRegex(text, expression, with);
         break;
     }
     case ReplaceTermType::Empty:
@@ -130,7 +161,6 @@ Transform *TransformReplaceMulti::clone() const
 
 Dataset TransformReplaceMulti::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
-    Q_UNUSED(error)
     if (upstream.size() != 1)
         return Dataset();
     const Parameter *columns = parameter(ColumnsParameterName);
@@ -156,10 +186,38 @@ Dataset TransformReplaceMulti::execute(const QList<UpstreamNode *> &upstream, bo
         prepared.append(entry);
     }
 
+    // Long with texts can multiply the cells: the bound from the cells' lengths alone usually
+    // clears the ceiling, else the occurrences are counted.
+    for (const bool exactly : {false, true}) {
+        double grownBytes = 0;
+        for (int r = 0; r < frame.input().rowCount(); ++r) {
+            for (const ColumnIndex column : frame.columns()) {
+                const QString &cell = frame.input().cell(RowIndex(r), column);
+                qint64 grown = 0;
+                for (const PreparedTerm &entry : qAsConst(prepared)) {
+                    if (!entry.findHasReferences && !entry.withHasReferences)
+                        grown += termGrowth(entry.term, cell, cs, exactly);
+                }
+                // The rewritten text is built beside the cell it replaces.
+                if (grown > 0)
+                    grownBytes += 2 * ResultSize::textBytes(cell.size() + grown);
+            }
+        }
+        const ResultSize size(frame.input().rowCount(), frame.columns().size(), 0, grownBytes);
+        if (size.refusal(ReplaceName).isEmpty())
+            break;
+        if (exactly && size.refuses(QStringLiteral("'%1'").arg(ReplaceName), m_warningMessages, error))
+            return Dataset();
+    }
+
     // Column variables read the frame's untouched input, never a cell this run rewrote.
     const Dataset &reference = frame.input();
     const QHash<QString, ColumnIndex> references = reference.headerIndexHash();
+    RegexGiveUpWatch giveUps;
     frame.rewriteRows([&](const QString &upstreamText, RowIndex row, ColumnIndex) {
+        giveUps.setRow(row.value());
+        if (giveUps.gaveUp())
+            return upstreamText;
         QString text = upstreamText;
         for (const PreparedTerm &entry : qAsConst(prepared)) {
             const ReplaceTermType type = entry.term.matchType;
@@ -176,6 +234,8 @@ Dataset TransformReplaceMulti::execute(const QList<UpstreamNode *> &upstream, bo
         }
         return text;
     });
+    if (giveUps.refuses(m_warningMessages, error))
+        return Dataset();
     m_resultText = frame.resultText();
     return frame.result();
 }

@@ -4,6 +4,7 @@
 #include "transforms/counttext.h"
 #include "transforms/merge/mergeparameters.h"
 #include "transforms/parameter.h"
+#include "transforms/resultsize.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 
@@ -68,8 +69,9 @@ void TransformJoin::defineParameters(const QList<UpstreamNode *> &upstream, bool
     UpstreamNode *top = upstream.value(0);
     UpstreamNode *bottom = upstream.value(1);
 
-    auto *by = new Parameter(ParameterType::Selection, JoinByName, QStringLiteral("By"), QStringLiteral("Key"),
-                             QStringList {QStringLiteral("Key"), QStringLiteral("Row number")});
+    auto *by
+        = new Parameter(ParameterType::Selection, JoinByName, QStringLiteral("By"), QStringLiteral("Key"),
+                        QStringList {QStringLiteral("Key"), QStringLiteral("Row number")});
     by->setToolTip(QStringLiteral("Choose how to join the 2 datsets."));
     rememberParameter(remember, by);
     addParameter(by);
@@ -118,7 +120,6 @@ Transform *TransformJoin::clone() const
 
 Dataset TransformJoin::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
-    Q_UNUSED(error)
     if (upstream.size() == 1) {
         m_resultText = QStringLiteral("Connect a second dataset");
         return upstream.first()->dataset();
@@ -141,7 +142,7 @@ Dataset TransformJoin::execute(const QList<UpstreamNode *> &upstream, bool *erro
     if (by->selectionIndex() == ByRowNumber)
         return joinByRowNumber(top, bottom, includeTop->boolValue(), includeBottom->boolValue());
     return joinByKey(top, bottom, *topKey, *bottomKey, includeTop->boolValue(), includeBottom->boolValue(),
-                     caseSensitive->boolValue(), detailedReport->boolValue());
+                     caseSensitive->boolValue(), detailedReport->boolValue(), error);
 }
 
 Dataset TransformJoin::joinByRowNumber(const Dataset &top, const Dataset &bottom, bool includeTop,
@@ -197,7 +198,7 @@ Dataset TransformJoin::joinByRowNumber(const Dataset &top, const Dataset &bottom
 
 Dataset TransformJoin::joinByKey(const Dataset &top, const Dataset &bottom, const Parameter &topKey,
                                  const Parameter &bottomKey, bool includeTop, bool includeBottom,
-                                 bool caseSensitive, bool detailedReport)
+                                 bool caseSensitive, bool detailedReport, bool *error)
 {
     const int topKeyNumber = topKey.columnIndexValue();
     const int bottomKeyNumber = bottomKey.columnIndexValue();
@@ -218,13 +219,25 @@ Dataset TransformJoin::joinByKey(const Dataset &top, const Dataset &bottom, cons
     for (int b = 0; b < bottom.rowCount(); ++b)
         bottomRowsByKey[foldedKey(bottom.cell(RowIndex(b), bottomColumn), caseSensitive)].append(b);
 
+    // A key that many rows share on both sides multiplies them: the size follows from the counts.
+    const int topRows = top.rowCount();
+    QVector<QString> topKeys(topRows);
+    qint64 joinedRows = 0;
+    for (int t = 0; t < topRows; ++t) {
+        topKeys[t] = foldedKey(top.cell(RowIndex(t), topColumn), caseSensitive);
+        joinedRows += bottomRowsByKey.value(topKeys.at(t)).size();
+    }
+    const qint64 unmatchedRows = (includeTop ? topRows : 0) + (includeBottom ? bottom.rowCount() : 0);
+    if (ResultSize(joinedRows + unmatchedRows, totalColumns)
+            .refuses(QStringLiteral("The join"), m_warningMessages, error))
+        return Dataset();
+
     const bool trackMatches = includeTop || includeBottom || detailedReport;
     QSet<QString> matchedKeys;
     int joined = 0;
-    const int topRows = top.rowCount();
     for (int t = 0; t < topRows; ++t) {
         emitRowProgress(t, topRows);
-        const QString key = foldedKey(top.cell(RowIndex(t), topColumn), caseSensitive);
+        const QString &key = topKeys.at(t);
         const auto partners = bottomRowsByKey.constFind(key);
         if (partners == bottomRowsByKey.constEnd())
             continue;

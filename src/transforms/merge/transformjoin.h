@@ -23,5 +23,5 @@ private:
     Dataset joinByRowNumber(const Dataset &top, const Dataset &bottom, bool includeTop, bool includeBottom);
     Dataset joinByKey(const Dataset &top, const Dataset &bottom, const Parameter &topKey,
                       const Parameter &bottomKey, bool includeTop, bool includeBottom, bool caseSensitive,
-                      bool detailedReport);
+                      bool detailedReport, bool *error);
 };

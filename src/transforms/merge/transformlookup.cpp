@@ -7,6 +7,7 @@
 #include "transforms/merge/lookupmatchtype.h"
 #include "transforms/merge/mergeparameters.h"
 #include "transforms/parameter.h"
+#include "transforms/resultsize.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 #include "transforms/valuetests.h"
@@ -221,7 +222,6 @@ bool TransformLookup::reorderInputs(const QList<UpstreamNode *> &upstream)
 
 Dataset TransformLookup::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
-    Q_UNUSED(error)
     if (upstream.isEmpty())
         return Dataset();
     const Parameter *autoName = parameter(AutoNewNameParameterName);
@@ -280,9 +280,27 @@ Dataset TransformLookup::execute(const QList<UpstreamNode *> &upstream, bool *er
                 const Parameter *valuesUsed = parameter(BottomValuesUsedName);
                 if (!valuesUsed)
                     return Dataset();
-                found = matchByComparison(columns, matchType, valuesUsed->selectionIndex() == 1);
+                RegexGiveUpWatch giveUps;
+                found = matchByComparison(columns, matchType, valuesUsed->selectionIndex() == 1, giveUps);
+                if (giveUps.refuses(m_warningMessages, error))
+                    return Dataset();
             }
 
+            // With all values used, one key shared by many rows on both sides makes every such top
+            // row hold them all.
+            const int delimiterLength = delim->stringValue().size();
+            double lookedUpBytes = 0;
+            for (const QStringList &values : qAsConst(found)) {
+                qint64 length = qMax(0, values.size() - 1) * qint64(delimiterLength);
+                for (const QString &value : values)
+                    length += value.size();
+                lookedUpBytes += ResultSize::textBytes(length);
+            }
+            if (ResultSize(top.rowCount(), result.columnCount(), 0, lookedUpBytes)
+                    .refuses(QStringLiteral("The lookup"), m_warningMessages, error)) {
+                m_resultText.clear();
+                return Dataset();
+            }
             const int unmatched = writeLookedUpCells(result, columns, found, bottomKey->label());
             reportKeysWithWhitespace(topKey->label(), top, columns.topKey);
             reportKeysWithWhitespace(bottomKey->label(), bottom, columns.bottomKey);
@@ -399,7 +417,8 @@ QVector<QStringList> TransformLookup::matchFuzzily(const Columns &columns, int t
     return found;
 }
 
-QVector<QStringList> TransformLookup::matchByComparison(const Columns &columns, int matchType, bool allValues)
+QVector<QStringList> TransformLookup::matchByComparison(const Columns &columns, int matchType, bool allValues,
+                                                        RegexGiveUpWatch &giveUps)
 {
     const QStringList dateFormats = appSettings()->dateFormatList();
     QString topFormat;
@@ -424,9 +443,10 @@ QVector<QStringList> TransformLookup::matchByComparison(const Columns &columns, 
     const int topRows = columns.top.rowCount();
     const int bottomRows = columns.bottom.rowCount();
     QVector<QStringList> found(topRows);
-    for (int t = 0; t < topRows; ++t) {
+    for (int t = 0; t < topRows && !giveUps.gaveUp(); ++t) {
         if (t % 1000 == 0)
             emitProgress(double(t) / topRows);
+        giveUps.setRow(t);
         const QString topKey = foldedKey(columns.top.cell(RowIndex(t), columns.topKey), !foldKeys);
         QStringList values;
         for (int b = 0; b < bottomRows; ++b) {

@@ -4,6 +4,8 @@
 
 #include <QVector>
 
+class RegexGiveUpWatch;
+
 // Adds one column to the top dataset whose cells are looked up in the bottom dataset: by exact
 // key, by fuzzy similarity, or by a comparison between the two keys.
 class TransformLookup : public Transform
@@ -34,7 +36,8 @@ private:
     // The values found for each top row, in bottom order; an empty list is a miss.
     QVector<QStringList> matchExactly(const Columns &columns, bool allValues);
     QVector<QStringList> matchFuzzily(const Columns &columns, int threshold, int valuesUsed);
-    QVector<QStringList> matchByComparison(const Columns &columns, int matchType, bool allValues);
+    QVector<QStringList> matchByComparison(const Columns &columns, int matchType, bool allValues,
+                                           RegexGiveUpWatch &giveUps);
     // Writes each top row's found values, or what stands for a miss, into the last column of
     // result and reports the misses; returns their number.
     int writeLookedUpCells(Dataset &result, const Columns &columns, const QVector<QStringList> &found,

@@ -7,6 +7,7 @@
 #include "transforms/parameter.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
+#include "transforms/valuetests.h"
 #include "transforms/verifyrules.h"
 
 #include <QMap>
@@ -395,13 +396,17 @@ Dataset TransformVerify::execute(const QList<UpstreamNode *> &upstream, bool *er
             columnsToTest.append(c);
     }
     const double share = columnsToTest.isEmpty() ? 1.0 : 1.0 / columnsToTest.size();
+    RegexGiveUpWatch giveUps;
     for (int k = 0; k < columnsToTest.size(); ++k) {
         emitProgress(k * share);
         const ColumnIndex column(columnsToTest.at(k));
         const ColumnId id = result.columnId(column);
         const QList<VerifyRule> columnRules = rules.activeColumnRules(id);
         VerifyColumnTests tests(result, column, columnRules, rules.columnRuleValueType(id), caseSensitive);
-        tests.evaluate(run, warningLines, [&](double part) { emitProgress((k + part) * share); });
+        tests.evaluate(
+            run, warningLines, [&](double part) { emitProgress((k + part) * share); }, &giveUps);
+        if (giveUps.refuses(m_warningMessages, error))
+            return Dataset();
         reportColumn(result, column, columnRules, tests, report, warningLines);
     }
 

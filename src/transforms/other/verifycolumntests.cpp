@@ -8,6 +8,7 @@
 #include "core/validators.h"
 #include "services/settings.h"
 #include "transforms/other/verifybookkeeping.h"
+#include "transforms/valuetests.h"
 
 #include <QFileInfo>
 
@@ -89,7 +90,7 @@ qint64 VerifyColumnTests::severityCount(int severity) const
 }
 
 void VerifyColumnTests::evaluate(VerifyBookkeeping &run, QStringList &warnings,
-                                 const std::function<void(double)> &progress)
+                                 const std::function<void(double)> &progress, RegexGiveUpWatch *giveUps)
 {
     prepare();
     inferDateFormat(warnings);
@@ -98,6 +99,11 @@ void VerifyColumnTests::evaluate(VerifyBookkeeping &run, QStringList &warnings,
     for (int row = 0; row < rowCount; ++row) {
         if (progress && row > 0 && row % ProgressRows == 0)
             progress(double(row) / rowCount);
+        if (giveUps) {
+            if (giveUps->gaveUp())
+                return;
+            giveUps->setRow(row);
+        }
         const QString &value = m_dataset.cell(RowIndex(row), m_column);
         for (const PreparedRule &rule : qAsConst(m_rules)) {
             if (failsValue(rule, value))
@@ -221,7 +227,7 @@ bool VerifyColumnTests::failsValue(const PreparedRule &rule, const QString &valu
     case 18:
         return equalsItem(value, rule.items);
     case 20:
-        return !ruleText.isEmpty() && (!m_pattern.isValid() || !m_pattern.match(value).hasMatch());
+        return !ruleText.isEmpty() && (!m_pattern.isValid() || !matchRegex(m_pattern, value).hasMatch());
     case 21:
         return !ruleText.isEmpty() && !value.startsWith(ruleText, m_caseSensitivity);
     case 22:
@@ -245,9 +251,9 @@ bool VerifyColumnTests::failsValue(const PreparedRule &rule, const QString &valu
         return !info.exists() || info.isDir();
     }
     case 30:
-        return !emailPattern().match(value).hasMatch();
+        return !matchRegex(emailPattern(), value).hasMatch();
     case 31:
-        return !telephonePattern().match(value).hasMatch();
+        return !matchRegex(telephonePattern(), value).hasMatch();
     case 32:
         return isValidEan13(value) != 0;
     case 33:
@@ -269,9 +275,9 @@ bool VerifyColumnTests::failsValue(const PreparedRule &rule, const QString &valu
     case 41:
         return value.contains(QLatin1Char('\n'));
     case 42:
-        return doubleSpacePattern().match(value).hasMatch();
+        return matchRegex(doubleSpacePattern(), value).hasMatch();
     case 43:
-        return blankPattern().match(value).hasMatch();
+        return matchRegex(blankPattern(), value).hasMatch();
     case 44:
         return anyCharacter(value, [](QChar c) { return c.isSymbol(); });
     case 45:

@@ -14,6 +14,7 @@
 #include <functional>
 
 struct VerifyBookkeeping;
+class RegexGiveUpWatch;
 
 // Tests one column against its active rules in a single pass over its values, then decides
 // the rules that need the whole column (duplicates, gaps, required values...). Every fail
@@ -26,9 +27,10 @@ public:
                       int valueType, bool caseSensitive);
 
     // Warnings about the date format of a Date column go to warnings. progress gets the
-    // part of the column done, every 1000 rows.
+    // part of the column done, every 1000 rows. The test stops at the row where giveUps saw a
+    // pattern given up on.
     void evaluate(VerifyBookkeeping &run, QStringList &warnings,
-                  const std::function<void(double)> &progress = nullptr);
+                  const std::function<void(double)> &progress = nullptr, RegexGiveUpWatch *giveUps = nullptr);
 
     qint64 failCount(int rule) const { return m_failCounts.value(rule); }
     // The first up to five input rows that failed the rule, in the order recorded.

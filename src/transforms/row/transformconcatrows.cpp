@@ -3,6 +3,7 @@
 #include "core/intern.h"
 #include "core/numbers.h"
 #include "transforms/parameter.h"
+#include "transforms/resultsize.h"
 #include "transforms/row/rowcondition.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
@@ -110,7 +111,6 @@ Transform *TransformConcatRows::clone() const
 
 Dataset TransformConcatRows::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
-    Q_UNUSED(error)
     if (upstream.size() != 1)
         return Dataset();
 
@@ -121,11 +121,17 @@ Dataset TransformConcatRows::execute(const QList<UpstreamNode *> &upstream, bool
     } else if (const Parameter *mode = parameter(ModeName)) {
         switch (mode->selectionIndex()) {
         case Fixed:
-            result = concatFixed(input);
+            result = concatFixed(input, error);
+            if (*error)
+                return Dataset();
             break;
-        case Variable:
-            result = concatVariable(input);
+        case Variable: {
+            RegexGiveUpWatch giveUps;
+            result = concatVariable(input, giveUps);
+            if (giveUps.refuses(m_warningMessages, error))
+                return Dataset();
             break;
+        }
         case ByKey:
             result = concatByKey(input);
             break;
@@ -144,7 +150,7 @@ Dataset TransformConcatRows::execute(const QList<UpstreamNode *> &upstream, bool
     return result;
 }
 
-Dataset TransformConcatRows::concatFixed(const Dataset &input)
+Dataset TransformConcatRows::concatFixed(const Dataset &input, bool *error)
 {
     const Parameter *rows = parameter(RowsName);
     if (!rows)
@@ -156,8 +162,9 @@ Dataset TransformConcatRows::concatFixed(const Dataset &input)
     // n × columns passes the largest column count for wide inputs and large n.
     const qint64 width = qint64(n) * columnCount;
     if (width > std::numeric_limits<int>::max()) {
-        m_warningMessages.append(QStringLiteral("Too many columns"));
-        return input;
+        ResultSize((qint64(input.rowCount()) + n - 1) / n, width)
+            .refuses(ResultSize::parameterCause(*rows), m_warningMessages, error);
+        return Dataset();
     }
 
     // A row can be a thousand million cells wide: the width, each row and the header grow in
@@ -199,7 +206,7 @@ Dataset TransformConcatRows::concatFixed(const Dataset &input)
     return result;
 }
 
-Dataset TransformConcatRows::concatVariable(const Dataset &input)
+Dataset TransformConcatRows::concatVariable(const Dataset &input, RegexGiveUpWatch &giveUps)
 {
     const Parameter *whileOrUntil = parameter(WhileOrUntilName);
     const Parameter *matches = parameter(MatchesName);
@@ -228,8 +235,9 @@ Dataset TransformConcatRows::concatVariable(const Dataset &input)
     result.setColumnCount(columnCount);
     // The first row is taken whole, untested.
     QStringList newRow = input.row(RowIndex(0));
-    for (int r = 1; r < rowCount; ++r) {
+    for (int r = 1; r < rowCount && !giveUps.gaveUp(); ++r) {
         const QStringList &cells = input.row(RowIndex(r));
+        giveUps.setRow(r);
         for (int c = 0; c < columnCount; ++c) {
             if (r % 1000 == 0)
                 emitProgress(double(r) / rowCount);

@@ -2,6 +2,8 @@
 
 #include "transforms/transform.h"
 
+class RegexGiveUpWatch;
+
 // Joins runs of consecutive rows into single, wider rows: a fixed number of rows each time, runs
 // of cells cut where a value test holds, or consecutive rows with the same key.
 class TransformConcatRows : public Transform
@@ -22,7 +24,7 @@ public:
     QList<QPair<QString, bool>> parameterEnabledStates() const override;
 
 private:
-    Dataset concatFixed(const Dataset &input);
-    Dataset concatVariable(const Dataset &input);
+    Dataset concatFixed(const Dataset &input, bool *error);
+    Dataset concatVariable(const Dataset &input, RegexGiveUpWatch &giveUps);
     Dataset concatByKey(const Dataset &input);
 };

@@ -4,6 +4,7 @@
 #include "transforms/filterterms.h"
 #include "transforms/parameter.h"
 #include "transforms/upstreamnode.h"
+#include "transforms/valuetests.h"
 
 namespace {
 
@@ -68,7 +69,6 @@ Transform *TransformFilter::clone() const
 
 Dataset TransformFilter::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
-    Q_UNUSED(error)
     const Parameter *columns = parameter(ColumnsName);
     const Parameter *caseSensitive = parameter(CaseSensitiveName);
     const Parameter *disable = parameter(DisableName);
@@ -82,13 +82,16 @@ Dataset TransformFilter::execute(const QList<UpstreamNode *> &upstream, bool *er
         result = input;
     } else {
         const FilterTerms terms = columns->filterTermsValue();
-        result = terms.isDefault() ? input : filterRows(input, terms, caseSensitive->boolValue());
+        result = terms.isDefault() ? input : filterRows(input, terms, caseSensitive->boolValue(), error);
+        if (*error)
+            return Dataset();
     }
     m_resultText = rowsRemovedText(input.rowCount() - result.rowCount());
     return result;
 }
 
-Dataset TransformFilter::filterRows(const Dataset &input, const FilterTerms &terms, bool caseSensitive)
+Dataset TransformFilter::filterRows(const Dataset &input, const FilterTerms &terms, bool caseSensitive,
+                                    bool *error)
 {
     const ParseCacheScope caches;
     // The result keeps the input's cells and lists the rows that pass, so a run allocates nothing
@@ -103,11 +106,15 @@ Dataset TransformFilter::filterRows(const Dataset &input, const FilterTerms &ter
     const ColumnReferences references = input.headerIndexHash();
     const DateFormatMap dateFormats = detectDateFormats(input, terms.referencedColumns(input));
     std::vector<int> kept;
-    for (int r = 0; r < rowCount; ++r) {
+    RegexGiveUpWatch giveUps;
+    for (int r = 0; r < rowCount && !giveUps.gaveUp(); ++r) {
         emitRowProgress(r, rowCount);
+        giveUps.setRow(r);
         if (terms.rowMatches(input, references, RowIndex(r), dateFormats, caseSensitive))
             kept.push_back(r);
     }
+    if (giveUps.refuses(m_warningMessages, error))
+        return Dataset();
     if (int(kept.size()) != rowCount)
         result.selectRows(kept);
     return result;

@@ -24,5 +24,5 @@ public:
     QList<QPair<QString, bool>> parameterEnabledStates() const override;
 
 private:
-    Dataset filterRows(const Dataset &input, const FilterTerms &terms, bool caseSensitive);
+    Dataset filterRows(const Dataset &input, const FilterTerms &terms, bool caseSensitive, bool *error);
 };

@@ -8,6 +8,7 @@
 #include "transforms/resultsize.h"
 #include "transforms/row/rowcondition.h"
 #include "transforms/upstreamnode.h"
+#include "transforms/valuetests.h"
 
 namespace {
 
@@ -175,9 +176,11 @@ Dataset TransformNewRows::execute(const QList<UpstreamNode *> &upstream, bool *e
     CellExamples nonNumeric;
     CellExamples negative;
     qint64 added = 0;
+    RegexGiveUpWatch giveUps;
     for (int r = 0; r < rowCount; ++r) {
         emitRowProgress(r, rowCount);
         const RowIndex row(r);
+        giveUps.setRow(r);
         bool selected = false;
         switch (selection) {
         case EveryRow:
@@ -185,6 +188,8 @@ Dataset TransformNewRows::execute(const QList<UpstreamNode *> &upstream, bool *e
             break;
         case RowsWhere:
             selected = terms.testRow(input, references, row, dateFormats, caseSensitive);
+            if (giveUps.refuses(m_warningMessages, error))
+                return Dataset();
             break;
         case FirstRow:
             selected = r == 0;

@@ -6,6 +6,7 @@
 #include "transforms/row/rowcondition.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
+#include "transforms/valuetests.h"
 
 #include <cstdlib>
 
@@ -117,7 +118,6 @@ Transform *TransformSlice::clone() const
 
 Dataset TransformSlice::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
-    Q_UNUSED(error)
     const Parameter *keepRemove = parameter(KeepRemoveName);
     const Parameter *fromMode = parameter(FromModeName);
     const Parameter *fromColumn = parameter(FromColumnName);
@@ -144,15 +144,16 @@ Dataset TransformSlice::execute(const QList<UpstreamNode *> &upstream, bool *err
     // The slice is rows first to last; an empty range means there is no slice.
     int first = -1;
     int last = -1;
+    RegexGiveUpWatch giveUps;
     if (rowCount > 0) {
         const FilterTerms fromTerms
             = singleConditionTerms(*fromColumn, *fromOperation, fromValue->stringValue());
         switch (fromMode->selectionIndex()) {
         case FromFirstMatch:
-            first = findRow(input, fromTerms, sensitive, 0, lastRow, 0.0, FromSearchShare);
+            first = findRow(input, fromTerms, sensitive, 0, lastRow, 0.0, FromSearchShare, giveUps);
             break;
         case FromLastMatch:
-            first = findRow(input, fromTerms, sensitive, lastRow, 0, 0.0, FromSearchShare);
+            first = findRow(input, fromTerms, sensitive, lastRow, 0, 0.0, FromSearchShare, giveUps);
             break;
         default:
             first = 0;
@@ -163,12 +164,13 @@ Dataset TransformSlice::execute(const QList<UpstreamNode *> &upstream, bool *err
             const FilterTerms toTerms = singleConditionTerms(*toColumn, *toOperation, toValue->stringValue());
             switch (toMode->selectionIndex()) {
             case ToNextMatch:
-                last = first + 1 <= lastRow
-                    ? findRow(input, toTerms, sensitive, first + 1, lastRow, FromSearchShare, ToSearchShare)
-                    : -1;
+                last = first + 1 <= lastRow ? findRow(input, toTerms, sensitive, first + 1, lastRow,
+                                                      FromSearchShare, ToSearchShare, giveUps)
+                                            : -1;
                 break;
             case ToLastMatch:
-                last = findRow(input, toTerms, sensitive, lastRow, first, FromSearchShare, ToSearchShare);
+                last = findRow(input, toTerms, sensitive, lastRow, first, FromSearchShare, ToSearchShare,
+                               giveUps);
                 break;
             default:
                 last = lastRow;
@@ -177,6 +179,8 @@ Dataset TransformSlice::execute(const QList<UpstreamNode *> &upstream, bool *err
                 --last;
         }
     }
+    if (giveUps.refuses(m_warningMessages, error))
+        return Dataset();
     const bool hasSlice = first >= 0 && first < rowCount && last >= 0 && last < rowCount && last >= first;
 
     // Rows move up over the dropped ones and keep sharing their cells with the input.
@@ -204,7 +208,7 @@ Dataset TransformSlice::execute(const QList<UpstreamNode *> &upstream, bool *err
 }
 
 int TransformSlice::findRow(const Dataset &input, const FilterTerms &terms, bool caseSensitive, int first,
-                            int last, double progressBase, double progressShare)
+                            int last, double progressBase, double progressShare, RegexGiveUpWatch &giveUps)
 {
     const ColumnReferences references = input.headerIndexHash();
     const DateFormatMap dateFormats = detectDateFormats(input, terms.columnIndexSet(input));
@@ -214,8 +218,11 @@ int TransformSlice::findRow(const Dataset &input, const FilterTerms &terms, bool
         if (span != 0 && distance % 1000 == 0)
             emitProgress(progressBase + progressShare * distance / span);
         const int r = first + step * distance;
+        giveUps.setRow(r);
         if (terms.testRow(input, references, RowIndex(r), dateFormats, caseSensitive))
             return r;
+        if (giveUps.gaveUp())
+            break;
     }
     return -1;
 }

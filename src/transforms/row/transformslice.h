@@ -3,9 +3,11 @@
 #include "transforms/transform.h"
 
 struct FilterTerms;
+class RegexGiveUpWatch;
 
 // Keeps, or removes, one continuous section of rows that starts and ends at rows found by two
 // conditions. The result has the input's columns, header and column identities.
+
 class TransformSlice : public Transform
 {
     Q_OBJECT
@@ -26,5 +28,5 @@ public:
 private:
     // The first row from first towards last (either direction) that passes terms, or -1.
     int findRow(const Dataset &input, const FilterTerms &terms, bool caseSensitive, int first, int last,
-                double progressBase, double progressShare);
+                double progressBase, double progressShare, RegexGiveUpWatch &giveUps);
 };

@@ -95,9 +95,6 @@ void TestTransformCopy::unchanged_data()
     QTest::newRow("vanished column") << fixtureColumns({7}) << 1
                                      << QStringList {"1 option not set ('Columns')"};
     QTest::newRow("no copies") << fixtureColumns({0}) << 0 << QStringList {"1 option not set ('Copies')"};
-    // The columns would not fit an int: refused before anything is allocated.
-    QTest::newRow("too many columns")
-        << fixtureColumns({0, 1, 2}) << 999999999 << QStringList {"Too many columns"};
 }
 
 void TestTransformCopy::unchanged()

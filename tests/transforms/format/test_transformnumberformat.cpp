@@ -117,6 +117,13 @@ void TestTransformNumberFormat::format_data()
                        << "1.230E+06";
     QTest::newRow("g") << ParameterValues {{"Format", "g"}} << "1230000"
                        << "1.23e+06";
+    // Past a double's 767 significant digits these write the exact value, at once.
+    QTest::newRow("g at the largest precision")
+        << ParameterValues {{"Format", "g"}, {"Precision", 999999999}} << "0.1"
+        << "0.1000000000000000055511151231257827021181583404541015625";
+    QTest::newRow("G at the largest precision")
+        << ParameterValues {{"Format", "G"}, {"Precision", 999999999}} << "1e-7"
+        << "9.99999999999999954748111825886258685613938723690807819366455078125E-08";
     QTest::newRow("unknown letter is e") << ParameterValues {{"Format", "x"}, {"Precision", 1}} << "5"
                                          << "5.0e+00";
     QTest::newRow("no negative zero") << ParameterValues() << "-0.0004"

@@ -289,11 +289,11 @@ void TestTransformConcatRows::widthBeyondColumnLimit()
 {
     const Dataset input = concatFixture("five");
     const TransformRun run = runTransform(ConcatRows, {{"Rows", 999999999}}, {input});
-    QCOMPARE(run.dataset, input);
-    QCOMPARE(run.dataset.columnIds(), input.columnIds());
-    QCOMPARE(run.warnings, QStringList {"Too many columns"});
-    QCOMPARE(run.resultText, QStringLiteral("No changes"));
-    QCOMPARE(run.status, NodeStatus::UpToDate);
+    QCOMPARE(run.status, NodeStatus::Error);
+    QCOMPARE(run.dataset.columnCount(), 0);
+    QCOMPARE(run.warnings.size(), 1);
+    QVERIFY2(run.warnings.first().endsWith(QStringLiteral("more than a dataset can hold.")),
+             qPrintable(run.warnings.first()));
 }
 
 // A row of nearly a thousand million cells: the memory check must get to run while it is being
