@@ -280,7 +280,7 @@ void IfTableWidget::keyPressEvent(QKeyEvent *event)
             onAddAnd();
         return;
     default:
-        QAbstractItemView::keyPressEvent(event);
+        TableWidget::keyPressEvent(event);
     }
 }
 
