@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
 #include <QScreen>
@@ -66,6 +67,19 @@ void installMouseWheelFilter(QWidget *widget)
 {
     widget->setFocusPolicy(Qt::StrongFocus);
     widget->installEventFilter(new MouseWheelEventFilter(widget));
+}
+
+bool passControlTab(QWidget *table, QKeyEvent *event)
+{
+    const int key = event->key();
+    if (!(event->modifiers() & Qt::ControlModifier) || (key != Qt::Key_Tab && key != Qt::Key_Backtab))
+        return false;
+    const bool back = key == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier);
+    QKeyEvent tab(QEvent::KeyPress, back ? Qt::Key_Backtab : Qt::Key_Tab,
+                  back ? Qt::ShiftModifier : Qt::NoModifier);
+    QCoreApplication::sendEvent(table, &tab);
+    event->accept();
+    return true;
 }
 
 void fitColumnWidths(QTableWidget *table, int maximumRows)

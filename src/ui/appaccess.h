@@ -6,6 +6,7 @@
 #include <QString>
 
 class MainWindow;
+class QKeyEvent;
 class QMimeData;
 class QPalette;
 class QTableWidget;
@@ -25,6 +26,10 @@ void restoreWindowGeometry(QWidget *widget, const QString &key, bool adjustWhenM
 
 // Strong focus, and the mouse wheel only while the widget has the focus.
 void installMouseWheelFilter(QWidget *widget);
+
+// From a table's key handler: Ctrl+Tab and Ctrl+Shift+Tab move the focus on as Tab and Shift+Tab
+// do, out of the table. Returns whether the key was one of them.
+bool passControlTab(QWidget *table, QKeyEvent *event);
 
 // Each column as wide as its header and first rows need: from 30 up to 300 pixels.
 void fitColumnWidths(QTableWidget *table, int maximumRows);

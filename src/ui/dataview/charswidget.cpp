@@ -101,6 +101,7 @@ CharsWidget::CharsWidget(QWidget *parent, Node *node)
     m_table->setToolTip(QStringLiteral("The number of each type of character in each column."));
     m_table->setAlternatingRowColors(true);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setTabKeyNavigation(false);
     m_table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_table->horizontalHeader()->setTextElideMode(Qt::ElideRight);
     m_table->setTextElideMode(Qt::ElideRight);

@@ -68,6 +68,8 @@ DataTableView::DataTableView(QWidget *parent, bool allowCellFilter)
     setAlternatingRowColors(true);
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The arrow keys move between cells; Tab leaves the table.
+    setTabKeyNavigation(false);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setWordWrap(false);
     setTextElideMode(Qt::ElideRight);
@@ -663,6 +665,8 @@ QString DataTableView::selectionSummary() const
 
 void DataTableView::keyPressEvent(QKeyEvent *event)
 {
+    if (passControlTab(this, event))
+        return;
     if (event->key() == Qt::Key_C && (event->modifiers() & Qt::ControlModifier)) {
         copySelection(!(event->modifiers() & Qt::ShiftModifier), true);
         event->accept();

@@ -43,6 +43,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -155,6 +156,90 @@ void openWithDefaultApp(QWidget *parent, const QString &path, bool folder)
                     : QStringLiteral("Unable to open '%1'. Make sure there is an editor associated "
                                      "with this file type."))
                 .arg(nativePath));
+}
+
+bool isItemPaneTabStop(const QWidget *widget)
+{
+    return (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !widget->focusProxy()
+        && widget->isEnabled();
+}
+
+// The widgets of a layout and its inner layouts in the order they are shown: forms and grids by
+// row and column, boxes in their direction.
+void appendItemPaneLayoutWidgets(QLayout *layout, QList<QWidget *> &widgets)
+{
+    struct Placed
+    {
+        int row;
+        int column;
+        QLayoutItem *item;
+    };
+    QList<Placed> placed;
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem *item = layout->itemAt(i);
+        int row = i;
+        int column = 0;
+        if (auto *form = qobject_cast<QFormLayout *>(layout)) {
+            QFormLayout::ItemRole role = QFormLayout::LabelRole;
+            form->getItemPosition(i, &row, &role);
+            column = int(role);
+        } else if (auto *grid = qobject_cast<QGridLayout *>(layout)) {
+            int rowSpan = 0;
+            int columnSpan = 0;
+            grid->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+        } else if (auto *box = qobject_cast<QBoxLayout *>(layout); box
+                   && (box->direction() == QBoxLayout::RightToLeft
+                       || box->direction() == QBoxLayout::BottomToTop)) {
+            row = -i;
+        }
+        placed.append({row, column, item});
+    }
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed &a, const Placed &b) {
+        return a.row != b.row ? a.row < b.row : a.column < b.column;
+    });
+    for (const Placed &entry : qAsConst(placed)) {
+        if (QWidget *widget = entry.item->widget())
+            widgets.append(widget);
+        else if (QLayout *inner = entry.item->layout())
+            appendItemPaneLayoutWidgets(inner, widgets);
+    }
+}
+
+// The shown widgets under widget that Tab can reach, in reading order: a widget before its
+// children, laid-out children in their layout's order, table cells by row and column, any
+// others (tab pages, floating widgets) top to bottom and left to right.
+void appendItemPaneTabStops(QWidget *widget, QList<QWidget *> &stops)
+{
+    if (widget->isHidden())
+        return;
+    if (isItemPaneTabStop(widget))
+        stops.append(widget);
+    QList<QWidget *> children;
+    if (QLayout *layout = widget->layout())
+        appendItemPaneLayoutWidgets(layout, children);
+    // A table's cells row by row, whether or not the view has placed them yet.
+    auto *view = qobject_cast<QAbstractItemView *>(widget->parentWidget());
+    if (view && view->viewport() == widget && view->model()) {
+        const QAbstractItemModel *model = view->model();
+        for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
+            for (int column = 0; column < model->columnCount(view->rootIndex()); ++column) {
+                if (QWidget *cell = view->indexWidget(model->index(row, column, view->rootIndex())))
+                    children.append(cell);
+            }
+        }
+    }
+    QList<QWidget *> others;
+    for (QWidget *child : widget->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!child->isWindow() && !children.contains(child))
+            others.append(child);
+    }
+    std::stable_sort(others.begin(), others.end(), [](const QWidget *a, const QWidget *b) {
+        return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
+    });
+    for (QWidget *child : qAsConst(children) + others) {
+        if (child->parentWidget() == widget)
+            appendItemPaneTabStops(child, stops);
+    }
 }
 
 } // namespace
@@ -311,6 +396,7 @@ void ItemWidget::layoutOptions(bool hideDisabled)
         row.widget->show();
     }
     updateGeometry();
+    orderTabStops();
 }
 
 QString ItemWidget::optionChangeHint(QWidget *optionWidget) const
@@ -367,6 +453,27 @@ void ItemWidget::focusFirstOption()
             return;
         }
     }
+}
+
+void ItemWidget::orderTabStops()
+{
+    QList<QWidget *> stops;
+    appendItemPaneTabStops(this, stops);
+    for (int i = 1; i < stops.size(); ++i)
+        setTabOrder(stops.at(i - 1), stops.at(i));
+}
+
+bool ItemWidget::focusNextPrevChild(bool next)
+{
+    // Rows and cells come and go while the editor is open; the order is made when it is used.
+    orderTabStops();
+    return QFrame::focusNextPrevChild(next);
+}
+
+void ItemWidget::showEvent(QShowEvent *event)
+{
+    QFrame::showEvent(event);
+    orderTabStops();
 }
 
 void ItemWidget::setCurrentTab(int index)

@@ -60,6 +60,9 @@ public:
     // A modal widget is active, or an option's editor or combo box has its list open.
     bool isUserBusy() const;
     void focusFirstOption();
+    // Tab and Shift+Tab go through the editor's shown widgets in reading order: the header, the
+    // options with every cell of their tables, the tabs, the data tools and the table.
+    void orderTabStops();
     // Switches the tab widget to the index with its signals blocked, when the index is valid and
     // differs from the current one.
     void setCurrentTab(int index);
@@ -179,6 +182,8 @@ protected:
     void updateCommentTitle();
     void updateEnabled();
 
+    bool focusNextPrevChild(bool next) override;
+    void showEvent(QShowEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;

@@ -15,6 +15,7 @@
 #include "ui/widgets/statusbar.h"
 #include "ui/widgets/updateblocker.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 
@@ -51,6 +52,13 @@ void MainWindow::onEditDeleteAction()
 
 void MainWindow::onEditSelectAllAction()
 {
+    // In a table that takes several cells, Select All means its cells.
+    if (auto *table = qobject_cast<QAbstractItemView *>(QApplication::focusWidget()); table
+        && table->selectionMode() != QAbstractItemView::NoSelection
+        && table->selectionMode() != QAbstractItemView::SingleSelection) {
+        table->selectAll();
+        return;
+    }
     if (m_scene->isRunning())
         return;
     BusyCursor busy;

@@ -30,11 +30,18 @@ IfTableWidget::IfTableWidget(QWidget *parent)
     QHeaderView *header = horizontalHeader();
     header->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     header->setSectionResizeMode(1, QHeaderView::Stretch);
-    header->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     header->setSectionResizeMode(3, QHeaderView::Stretch);
     header->setStretchLastSection(true);
     for (ValueOperator op : valueOperatorList(true))
         m_operatorSymbols.append(valueOperatorName(op, true));
+    // Sized to its rows, the column shrank to a sliver when they were built again after a run;
+    // the operators are known beforehand, so it fits the widest of them once.
+    QComboBox sample;
+    sample.setFont(font());
+    sample.addItems(m_operatorSymbols);
+    header->setSectionResizeMode(2, QHeaderView::Fixed);
+    const int grid = showGrid() ? 1 : 0;
+    header->resizeSection(2, std::max(sample.sizeHint().width() + grid, header->sectionSizeHint(2)));
     m_columnNames.append(tr("<Any>"));
 }
 
@@ -273,7 +280,7 @@ void IfTableWidget::keyPressEvent(QKeyEvent *event)
             onAddAnd();
         return;
     default:
-        QAbstractItemView::keyPressEvent(event);
+        TableWidget::keyPressEvent(event);
     }
 }
 

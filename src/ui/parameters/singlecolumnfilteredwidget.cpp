@@ -70,6 +70,15 @@ void SingleColumnFilteredWidget::setColumns(const QStringList &names, const QStr
     m_completerComboBox->hide();
 }
 
+int SingleColumnFilteredWidget::addNumberedColumn(int number)
+{
+    SignalBlocker blocker(this);
+    blocker.add(m_comboBox);
+    m_comboBox->addItem(tr("Column %1").arg(number), QString());
+    m_comboBox->setCurrentIndex(m_comboBox->count() - 1);
+    return m_comboBox->currentIndex();
+}
+
 int SingleColumnFilteredWidget::currentIndex() const
 {
     return m_comboBox->currentIndex();

@@ -20,6 +20,9 @@ public:
     // Names may list a no-column entry first without a sample for it; the filter then leaves it
     // out. Reports no change.
     void setColumns(const QStringList &names, const QStringList &samples, int current);
+    // Appends a "Column N" entry without a sample, left out of the filter, and makes it current
+    // without reporting a change; returns its index.
+    int addNumberedColumn(int number);
     int currentIndex() const;
     // An index past the end selects position 0.
     void setCurrentIndex(int index);

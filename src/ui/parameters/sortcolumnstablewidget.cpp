@@ -53,9 +53,7 @@ void SortColumnsTableWidget::setRow(int row, int level)
         picker->setToolTip(isPivot() ? tr("The column to pivot by.") : tr("The column to sort by."));
     } else if (column >= 0) {
         // Only the number is known until the item has columns; the one entry stands for it.
-        SingleColumnFilteredWidget *picker
-            = setColumnPickerCell(row, 0, {tr("Column %1").arg(column + 1)}, {}, 0);
-        keepUnresolvedColumn(picker, Parameter::numberedColumn(column + 1));
+        keepUnresolvedColumn(setColumnPickerCell(row, 0, {}, {}, 0), Parameter::numberedColumn(column + 1));
     }
     setComboCell(row, 1, m_orders, level <= 0 ? 1 : 0);
 }

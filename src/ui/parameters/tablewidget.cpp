@@ -25,6 +25,8 @@ TableWidget::TableWidget(QWidget *parent, bool acceptDeleteKeys)
     setSortingEnabled(false);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
+    // Tab goes on from cell to cell and out of the table, never round it.
+    setTabKeyNavigation(false);
     verticalHeader()->setMinimumSectionSize(32);
     verticalHeader()->setDefaultSectionSize(verticalHeader()->minimumSectionSize());
 }
@@ -39,6 +41,32 @@ bool TableWidget::event(QEvent *event)
         }
     }
     return QTableWidget::event(event);
+}
+
+void TableWidget::keyPressEvent(QKeyEvent *event)
+{
+    if (!passControlTab(this, event))
+        QTableWidget::keyPressEvent(event);
+}
+
+void TableWidget::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    const bool forward = hint == QAbstractItemDelegate::EditNextItem;
+    if (!forward && hint != QAbstractItemDelegate::EditPreviousItem) {
+        QTableWidget::closeEditor(editor, hint);
+        return;
+    }
+    // Tab from the last cell (Shift+Tab from the first) leaves the table instead of wrapping.
+    const QModelIndex current = currentIndex();
+    const QModelIndex target = moveCursor(forward ? MoveNext : MovePrevious, Qt::NoModifier);
+    const int from = current.row() * columnCount() + current.column();
+    const int to = target.row() * columnCount() + target.column();
+    if (target.isValid() && (forward ? to > from : to < from)) {
+        QTableWidget::closeEditor(editor, hint);
+        return;
+    }
+    QTableWidget::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    focusNextPrevChild(forward);
 }
 
 bool TableWidget::eventFilter(QObject *object, QEvent *event)

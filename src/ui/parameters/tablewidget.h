@@ -53,6 +53,8 @@ signals:
 
 protected:
     bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
     void resizeEvent(QResizeEvent *event) override;
     // From a paint handler: while the table has no rows, text over the viewport and, when
     // highlight is set and the table enabled, the attention frame around it.

@@ -5,13 +5,17 @@
 #include "core/theming.h"
 #include "services/fatal.h"
 #include "services/settings.h"
+#include "ui/widgets/elidedlabel.h"
 #include "ui/widgets/nodestatuswidget.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QLocale>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSizeGrip>
+#include <QStyleOption>
 #include <QTimer>
 #include <QToolButton>
 
@@ -65,17 +69,17 @@ StatusBar::StatusBar(QWidget *parent)
     m_nodeStatusWidget = new NodeStatusWidget(this);
     addPermanentWidget(m_nodeStatusWidget);
 
-    m_memoryLabel = new QLabel(this);
+    m_memoryLabel = new ElidedLabel(this);
     addPermanentWidget(m_memoryLabel);
 
     m_localeSpacer = fixedSpacer(this);
     addPermanentWidget(m_localeSpacer);
 
-    m_localeLabel = new QLabel(this);
+    m_localeLabel = new ElidedLabel(this);
     m_localeLabel->setToolTip(QStringLiteral("The current locale. You can change locale in 'Preferences'."));
     addPermanentWidget(m_localeLabel);
 
-    m_selectionStatsLabel = new QLabel(this);
+    m_selectionStatsLabel = new ElidedLabel(this);
     m_selectionStatsLabel->setToolTip(
         QStringLiteral("Simple statistics on up to %1 selected cells in the data table.")
             .arg(formatInteger(100000, true)));
@@ -168,7 +172,7 @@ void StatusBar::updateNodeStatus()
 
 void StatusBar::updateLocale()
 {
-    m_localeLabel->setText(localeDisplayName(QLocale()));
+    m_localeLabel->setFullText(localeDisplayName(QLocale()));
     m_localeLabel->show();
     m_localeSpacer->show();
 }
@@ -185,7 +189,7 @@ void StatusBar::updateMemoryUsage()
     if (m_memoryLabel->styleSheet() != styleSheet)
         m_memoryLabel->setStyleSheet(styleSheet);
     const QString maximumText = QString::number(maximum, 'g', 6);
-    m_memoryLabel->setText(QStringLiteral(" Memory usage: %1 of %2GB").arg(percent, maximumText));
+    m_memoryLabel->setFullText(QStringLiteral(" Memory usage: %1 of %2GB").arg(percent, maximumText));
     m_memoryLabel->setToolTip(
         QStringLiteral("%1 memory used of %2GB maximum. You can increase maximum memory in 'Preferences'.")
             .arg(percent, maximumText));
@@ -200,8 +204,10 @@ void StatusBar::updateIcons()
 void StatusBar::resizeEvent(QResizeEvent *event)
 {
     QStatusBar::resizeEvent(event);
-    const int measured = m_nodeStatusWidget->width() + m_localeLabel->width() + m_memoryLabel->width()
-        + m_actionButtons.at(2)->width() + m_actionButtons.at(4)->width() + m_actionButtons.at(5)->width();
+    // The labels' whole texts: cut to fit, they would always leave room for the button's.
+    const int measured = m_nodeStatusWidget->width() + m_localeLabel->sizeHint().width()
+        + m_memoryLabel->sizeHint().width() + m_actionButtons.at(2)->width() + m_actionButtons.at(4)->width()
+        + m_actionButtons.at(5)->width();
     m_feedbackButton->setText(width() > 2 * measured ? feedbackText : QString());
     fitSelectionStats();
 }
@@ -221,8 +227,54 @@ void StatusBar::fitSelectionStats()
             used += std::max(child->sizeHint().width(), child->minimumWidth()) + spacing;
     }
     const int room = std::max(0, width() - used);
-    m_selectionStatsLabel->setText(
+    m_selectionStatsLabel->setFullText(
         m_selectionStatsLabel->fontMetrics().elidedText(m_selectionStats, Qt::ElideRight, room));
+}
+
+QString StatusBar::shownMessage() const
+{
+    return fontMetrics().elidedText(currentMessage(), Qt::ElideRight, messageArea().width());
+}
+
+QRect StatusBar::messageArea() const
+{
+    const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
+    int left = 6;
+    int right = width() - 12;
+    for (const QWidget *child : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (child->isHidden())
+            continue;
+        const int gap = qobject_cast<const QSizeGrip *>(child) ? 0 : 2;
+        if (rightToLeft)
+            left = std::max(left, child->geometry().right() + 1 + gap);
+        else
+            right = std::min(right, child->x() - gap);
+    }
+    return {left, 0, std::max(0, right - left), height()};
+}
+
+void StatusBar::paintEvent(QPaintEvent *event)
+{
+    if (currentMessage().isEmpty()) {
+        QStatusBar::paintEvent(event);
+        return;
+    }
+    // The base class would cut a long message off without a sign.
+    QPainter painter(this);
+    QStyleOption panel;
+    panel.initFrom(this);
+    style()->drawPrimitive(QStyle::PE_PanelStatusBar, &panel, &painter, this);
+    for (QWidget *child : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (child->isHidden() || qobject_cast<QSizeGrip *>(child))
+            continue;
+        QStyleOption frame;
+        frame.rect = child->geometry().adjusted(-2, -1, 2, 1);
+        frame.palette = palette();
+        frame.state = QStyle::State_None;
+        style()->drawPrimitive(QStyle::PE_FrameStatusBarItem, &frame, &painter, child);
+    }
+    painter.setPen(palette().windowText().color());
+    painter.drawText(messageArea(), Qt::AlignLeading | Qt::AlignVCenter | Qt::TextSingleLine, shownMessage());
 }
 
 void StatusBar::showMemoryAndLocale(bool visible)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "graph/node.h"
+#include "ui/widgets/elidedlabel.h"
 
 #include <QStatusBar>
 
@@ -37,6 +38,8 @@ public:
     QPushButton *introVideoButton() const { return m_introVideoButton; }
     QList<QToolButton *> actionButtons() const { return m_actionButtons; }
     int heartBeatPhase() const { return m_heartBeatPhase; }
+    // The message as it is drawn: cut with "…" to the room left of the widgets.
+    QString shownMessage() const;
 
 public slots:
     void onHeartBeat();
@@ -54,9 +57,11 @@ signals:
     void selectIconsOfType(NodeStatusIcon nodeStatusIcon);
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    QRect messageArea() const;
     void showMemoryAndLocale(bool visible);
     void fitSelectionStats();
 
@@ -64,11 +69,11 @@ private:
     QString m_selectionStats;
     QLabel *m_heartBeatLabel = nullptr;
     QProgressBar *m_progressBar = nullptr;
-    QLabel *m_selectionStatsLabel = nullptr;
+    ElidedLabel *m_selectionStatsLabel = nullptr;
     NodeStatusWidget *m_nodeStatusWidget = nullptr;
-    QLabel *m_localeLabel = nullptr;
+    ElidedLabel *m_localeLabel = nullptr;
     QWidget *m_localeSpacer = nullptr;
-    QLabel *m_memoryLabel = nullptr;
+    ElidedLabel *m_memoryLabel = nullptr;
     QList<QToolButton *> m_actionButtons;
     QPushButton *m_feedbackButton = nullptr;
     QPushButton *m_introVideoButton = nullptr;
