@@ -43,7 +43,7 @@ bool confirmMultipleFiles(const QString &title, const QString &text)
     // The run may show a busy cursor; the summary is read with the normal one.
     QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
     QString shown = text;
-    const bool accepted = prompts->editText(title, &shown, true);
+    const bool accepted = prompts->editText(title, &shown, true, QString());
     QGuiApplication::restoreOverrideCursor();
     return accepted;
 }

@@ -40,7 +40,7 @@ public:
         return std::nullopt;
     }
 
-    bool editText(const QString &, QString *text, bool) override
+    bool editText(const QString &, QString *text, bool, const QString &) override
     {
         logError(text ? *text : QString());
         return false;

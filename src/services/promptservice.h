@@ -76,9 +76,9 @@ public:
     // maximum in GB to go on with, or nothing when the user stops.
     virtual std::optional<double> askMemoryCeiling(double usageGb, double maximumGb) = 0;
 
-    // Shows the text under the title for editing, or only for reading. True when the user
-    // confirmed; an edited text is then in text.
-    virtual bool editText(const QString &title, QString *text, bool readOnly) = 0;
+    // Shows the text under the title for editing, or only for reading, with a Help button for the
+    // help topic when there is one. True when the user confirmed; an edited text is then in text.
+    virtual bool editText(const QString &title, QString *text, bool readOnly, const QString &helpTopic) = 0;
 
     // Picks one sheet of a workbook among the labels, under the extra prompt text, with the
     // label at preselected (-1 for none) current: the chosen label, or nothing.

@@ -7,9 +7,11 @@
 #include "ui/help/helpwindow.h"
 #include "ui/mainwindow/mainwindow.h"
 
-#include <QCoreApplication>
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QPointer>
 
 namespace {
@@ -61,9 +63,10 @@ void placeOnFirstShow(QWidget *window)
 void showUnableMessage(const QString &topic, const QString &path, QWidget *parent)
 {
     promptService()->showCriticalMessage(
-        parent, QStringLiteral("Unable to display topic '%1' in Help file '%2'.\nThis can be due to unusual "
-                               "characters (such as '%') in the name of the folder where %3 is installed.")
-                    .arg(topic, QDir::toNativeSeparators(path), QStringLiteral("Morvane")));
+        parent,
+        QStringLiteral("Unable to display topic '%1' in Help file '%2'.\nThis can be due to unusual "
+                       "characters (such as '%') in the name of the folder where %3 is installed.")
+            .arg(topic, QDir::toNativeSeparators(path), QStringLiteral("Morvane")));
 }
 
 bool openHelpWindow(const QString &topic, QWidget *parent)
@@ -89,11 +92,43 @@ bool openHelpWindow(const QString &topic, QWidget *parent)
         return false;
     }
     window->show();
+    window->stayAbove(QApplication::activeModalWidget());
     window->raise();
     window->activateWindow();
     placeOnFirstShow(window);
     return true;
 }
+
+bool isHelpKey(const QEvent *event)
+{
+    const auto *key = static_cast<const QKeyEvent *>(event);
+    return key->matches(QKeySequence::HelpContents);
+}
+
+// Taking the key in its shortcut override keeps the main window's application-wide F1 from
+// answering in a window that is not modal.
+class HelpKeyFilter : public QObject
+{
+public:
+    HelpKeyFilter(QWidget *window, QAbstractButton *button)
+        : QObject(window)
+        , m_button(button)
+    { }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (!m_button || (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+            || !isHelpKey(event))
+            return false;
+        event->accept();
+        if (event->type() == QEvent::KeyPress)
+            m_button->click();
+        return true;
+    }
+
+private:
+    QPointer<QAbstractButton> m_button;
+};
 
 } // namespace
 
@@ -120,6 +155,11 @@ bool showHelpTopic(const QString &topic, QWidget *parent)
     if (installedHandler())
         return installedHandler()(topic, parent);
     return openHelpWindow(topic, parent);
+}
+
+void addHelpKey(QWidget *window, QAbstractButton *helpButton)
+{
+    window->installEventFilter(new HelpKeyFilter(window, helpButton));
 }
 
 HelpTopicHandler setHelpTopicHandler(HelpTopicHandler handler)

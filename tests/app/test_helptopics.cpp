@@ -22,8 +22,11 @@ QSet<QString> topicsNamedInTheSources()
     const QString sources = QDir::cleanPath(QStringLiteral(MORVANE_TEST_DATA "/../../../src"));
     const QList<QRegularExpression> patterns {
         QRegularExpression(QStringLiteral("showHelpTopic\\(QStringLiteral\\(\"([^\"]+)\"\\)")),
-        QRegularExpression(QStringLiteral("::helpTopic\\(\\) const\\s*\\{\\s*return QStringLiteral\\(\"([^\"]+)\"\\)")),
-        QRegularExpression(QStringLiteral("new ActionButton\\([^;]*QStringLiteral\\(\"([A-Z][a-z]+_[a-z_]+)\"\\)"))};
+        QRegularExpression(QStringLiteral("newDialogHelpButton\\(this, QStringLiteral\\(\"([^\"]+)\"\\)")),
+        QRegularExpression(
+            QStringLiteral("::helpTopic\\(\\) const\\s*\\{\\s*return QStringLiteral\\(\"([^\"]+)\"\\)")),
+        QRegularExpression(
+            QStringLiteral("new ActionButton\\([^;]*QStringLiteral\\(\"([A-Z][a-z]+_[a-z_]+)\"\\)"))};
     QSet<QString> topics;
     QDirIterator files(sources, {QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
     while (files.hasNext()) {
@@ -57,10 +60,10 @@ private slots:
 
         QSet<QString> topics = topicsNamedInTheSources();
         // The panes and dialogs of the help menu, the dialogs and the items.
-        for (const char *topic : {"Introduction", "Quick_start_guide", "Expert_tips", "Keyboard_shortcuts",
-                                  "Batch_processing", "Command_line_arguments", "File_formats",
-                                  "Fixed_width_format", "Locale", "Meta_info", "Schemas", "Preferences_window",
-                                  "Input_data", "Output_data", "Comments"})
+        for (const char *topic :
+             {"Introduction", "Quick_start_guide", "Expert_tips", "Keyboard_shortcuts", "Batch_processing",
+              "Command_line_arguments", "File_formats", "Fixed_width_format", "Locale", "Meta_info",
+              "Schemas", "Preferences_window", "Input_data", "Output_data", "Comments"})
             QVERIFY2(topics.contains(QLatin1String(topic)), topic);
 
         installTransformPrototypes(transformFactories());

@@ -1,26 +1,50 @@
 #include "app/registry.h"
+#include "document/batchvalues.h"
 #include "fakeprompts.h"
 #include "graph/graphscene.h"
 #include "services/settings.h"
 #include "transforms/transform.h"
 #include "ui/canvas/actionbutton.h"
 #include "ui/canvas/actionpane.h"
+#include "ui/dataview/comparedatasetsdialog.h"
+#include "ui/dataview/compareheadersdialog.h"
+#include "ui/dialogs/fileextensiontypedialog.h"
+#include "ui/dialogs/localedialog.h"
+#include "ui/dialogs/nodesummarydialog.h"
+#include "ui/dialogs/preferencesdialog.h"
+#include "ui/dialogs/texteditdlg.h"
 #include "ui/help.h"
 #include "ui/help/helpbrowser.h"
 #include "ui/help/helpwindow.h"
+#include "ui/itempanes/columnchoicefamily.h"
+#include "ui/itempanes/columnchoicesdialog.h"
+#include "ui/itempanes/fixedwidthmanualdialog.h"
+#include "ui/itempanes/metainfotextdialog.h"
+#include "ui/itempanes/schemadialog.h"
+#include "ui/mainwindow/batchprocessdialog.h"
+#include "ui/mainwindow/commandlinedialog.h"
 #include "ui/mainwindow/mainwindow.h"
+#include "ui/parameters/filtercolumnstablewidget.h"
+#include "ui/parameters/sortcolumnstablewidget.h"
 #include "ui/widgets/helpbutton.h"
+#include "ui/widgets/hoverbutton.h"
 
 #include "testregistry.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QHelpEngine>
 #include <QHelpIndexWidget>
 #include <QHelpSearchEngine>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -48,9 +72,92 @@ void closeHelpWindows()
 
 QString unableText(const QString &topic, const QString &path)
 {
-    return QStringLiteral("Unable to display topic '%1' in Help file '%2'.\nThis can be due to unusual characters "
-                          "(such as '%') in the name of the folder where Morvane is installed.")
+    return QStringLiteral(
+               "Unable to display topic '%1' in Help file '%2'.\nThis can be due to unusual characters "
+               "(such as '%') in the name of the folder where Morvane is installed.")
         .arg(topic, path);
+}
+
+// The dialogs that have a help topic, made as their callers make them, over the main window.
+struct DialogWithHelp
+{
+    const char *name;
+    const char *topic;
+    std::function<QDialog *(MainWindow *)> make;
+};
+
+const QList<DialogWithHelp> &dialogsWithHelp()
+{
+    static BatchValues batchValues;
+    static const QList<DialogWithHelp> dialogs {
+        {"Batch Process", "Batch_processing",
+         [](MainWindow *main) {
+             return new BatchProcessDialog(main, main->scene(), &batchValues, QString());
+         }},
+        {"Command Line", "Command_line_arguments",
+         [](MainWindow *main) {
+             return new CommandLineDialog(main, QStringLiteral("morvane -cli"), QString());
+         }},
+        {"Preferences", "Preferences_window", [](MainWindow *main) { return new PreferencesDialog(main); }},
+        {"Locale", "Locale", [](MainWindow *main) { return new LocaleDialog(main, QLocale::c()); }},
+        {"Set Default File Type", "File_formats",
+         [](MainWindow *main) {
+             return new FileExtensionTypeDialog(main, QStringLiteral("dat"),
+                                                {FileType::DelimitedText, FileType::Json});
+         }},
+        {"Schema", "Schemas",
+         [](MainWindow *main) { return new SchemaDialog(main, Schema(), {QStringLiteral("a")}); }},
+        {"Fixed Column Widths", "Fixed_width_format",
+         [](MainWindow *main) { return new FixedWidthManualDialog(main, {2}, {QStringLiteral("abcd")}); }},
+        {"Meta Information", "Meta_info",
+         [](MainWindow *main) {
+             return new MetaInfoTextDialog(main, QString(), QStringLiteral("a"), true, true);
+         }},
+        {"Item Summary", "Expert_tips",
+         [](MainWindow *main) { return new NodeSummaryDialog(main, main->scene()); }},
+        {"JSON Column Types", "Output_data",
+         [](MainWindow *main) {
+             return new ColumnChoicesDialog(main, ColumnChoiceFamily::jsonTypes(), {QStringLiteral("a")},
+                                            {0});
+         }},
+        {"Compare Data", "Expert_tips",
+         [](MainWindow *main) { return new CompareDatasetsDialog(main, main->scene()->nodes()); }},
+        {"Compare Headers", "Expert_tips",
+         [](MainWindow *main) { return new CompareHeadersDialog(main, main->scene()->nodes()); }},
+        {"Notes", "Comments",
+         [](MainWindow *main) {
+             return new TextEditDlg(main, QStringLiteral("Notes"), QString(), false,
+                                    QStringLiteral("Comments"));
+         }},
+    };
+    return dialogs;
+}
+
+QAbstractButton *dialogHelpButton(QDialog *dialog)
+{
+    for (QDialogButtonBox *box : dialog->findChildren<QDialogButtonBox *>()) {
+        if (QPushButton *button = box->button(QDialogButtonBox::Help))
+            return button;
+    }
+    return dialog->findChild<HelpButton *>();
+}
+
+// A click as the window system delivers it, which a modal dialog that blocks the window swallows.
+void clickThroughWindow(QWidget *widget)
+{
+    QWidget *window = widget->window();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                      widget->mapTo(window, widget->rect().center()));
+}
+
+QAbstractButton *helpWindowHomeButton(HelpWindow *window)
+{
+    auto *toolBar = window->findChild<QToolBar *>(QStringLiteral("m_navigationToolBar"));
+    for (QAction *action : toolBar->actions()) {
+        if (action->text() == QLatin1String("Introduction"))
+            return qobject_cast<QAbstractButton *>(toolBar->widgetForAction(action));
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -69,6 +176,9 @@ private slots:
     void unusableFileOrTopicGivesTheMessage_data();
     void unusableFileOrTopicGivesTheMessage();
     void f1AndHelpButtonsOpenTheirTopics();
+    void helpFromEveryDialogIsUsableWhileItIsOpen();
+    void helpOpenBeforeADialogStaysUsable();
+    void quickStartGuideMatchesNewFilterAndSort();
 };
 
 void TestHelp::cleanup()
@@ -88,7 +198,8 @@ void TestHelp::topicOpensInTheOneHelpWindow()
     HelpWindow *window = helpWindow();
     QVERIFY(window->isVisible());
     QCOMPARE(window->currentTopic(), QStringLiteral("Locale"));
-    QVERIFY(window->browser()->toPlainText().contains(QStringLiteral("Set the locale for the current .transform file:")));
+    QVERIFY(window->browser()->toPlainText().contains(
+        QStringLiteral("Set the locale for the current .transform file:")));
     auto *tabs = window->findChild<QTabWidget *>(QStringLiteral("m_sideTabs"));
     QVERIFY(tabs);
     QCOMPARE(tabs->count(), 3);
@@ -100,8 +211,9 @@ void TestHelp::topicOpensInTheOneHelpWindow()
     QVERIFY(showHelpTopic(QStringLiteral("Dedupe"), &parent));
     QCOMPARE(helpWindows(), QList<HelpWindow *> {window});
     const QString dedupe = window->browser()->toPlainText();
-    for (const char *text : {"Remove duplicate rows by matching values in all the selected columns.", "Closeness",
-                             "80%", "From 40 to 99.", "Fuzzy", "case sensitive", "deduplication"})
+    for (const char *text :
+         {"Remove duplicate rows by matching values in all the selected columns.", "Closeness", "80%",
+          "From 40 to 99.", "Fuzzy", "case sensitive", "deduplication"})
         QVERIFY2(dedupe.contains(QLatin1String(text)), text);
 }
 
@@ -139,7 +251,8 @@ void TestHelp::indexAndSearchFindTopics()
     QStringList found;
     for (const QHelpSearchResult &result : search->searchResults(0, search->searchResultCount()))
         found.append(result.url().fileName());
-    QVERIFY2(found.contains(QStringLiteral("Batch_processing.html")), qPrintable(found.join(QLatin1Char(' '))));
+    QVERIFY2(found.contains(QStringLiteral("Batch_processing.html")),
+             qPrintable(found.join(QLatin1Char(' '))));
 }
 
 void TestHelp::firstDisplayIsPlacedFromTheMainWindow()
@@ -172,7 +285,8 @@ void TestHelp::unusableFileOrTopicGivesTheMessage_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("topic");
     QTest::newRow("missing file") << QByteArray() << QStringLiteral("Locale");
-    QTest::newRow("damaged file") << QByteArray("SQLite format 3\0 but nothing after", 34) << QStringLiteral("Locale");
+    QTest::newRow("damaged file") << QByteArray("SQLite format 3\0 but nothing after", 34)
+                                  << QStringLiteral("Locale");
     QTest::newRow("text file") << QByteArray("<html>Locale</html>") << QStringLiteral("Locale");
     QTest::newRow("unknown topic") << QByteArray("real") << QStringLiteral("No_such_topic");
 }
@@ -238,6 +352,111 @@ void TestHelp::f1AndHelpButtonsOpenTheirTopics()
     QCOMPARE(helpWindow()->currentTopic(), QStringLiteral("Input_data"));
     for (const FakePrompts::Prompt &prompt : prompts.prompts)
         QVERIFY2(prompt.kind != FakePrompts::Kind::Critical, qPrintable(prompt.text));
+}
+
+// One main window and one help window for all the dialogs: each opens the help window that is
+// already there, by its Help button and by F1.
+void TestHelp::helpFromEveryDialogIsUsableWhileItIsOpen()
+{
+    FakePrompts prompts;
+    auto main = std::make_unique<MainWindow>();
+    main->scene()->addClipboardInput(QStringLiteral("a\n1\n"), QPointF(0, 0));
+    main->scene()->addClipboardInput(QStringLiteral("a\n2\n"), QPointF(200, 0));
+    main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+    for (const DialogWithHelp &row : dialogsWithHelp()) {
+        const QString topic = QLatin1String(row.topic);
+        // Modal as its caller's exec() makes it.
+        std::unique_ptr<QDialog> open(row.make(main.get()));
+        open->setWindowModality(Qt::ApplicationModal);
+        open->show();
+        open->activateWindow();
+        QVERIFY2(QTest::qWaitForWindowActive(open.get()), row.name);
+        QAbstractButton *button = dialogHelpButton(open.get());
+        QVERIFY2(button && button->isVisible(), row.name);
+        clickThroughWindow(button);
+        HelpWindow *window = helpWindow();
+        QVERIFY2(window, row.name);
+        QCOMPARE(window->currentTopic(), topic);
+
+        // In front of the dialog, and it takes input while the dialog stays open.
+        QCOMPARE(QApplication::activeModalWidget(), open.get());
+        QTRY_VERIFY2(window->isActiveWindow(), row.name);
+        QCOMPARE(window->windowHandle()->transientParent(), open->windowHandle());
+        clickThroughWindow(helpWindowHomeButton(window));
+        QCOMPARE(window->currentTopic(), QStringLiteral("Introduction"));
+
+        // F1 anywhere in the dialog does what its Help button does.
+        open->activateWindow();
+        QVERIFY2(QTest::qWaitForWindowActive(open.get()), row.name);
+        QTest::keyClick(open->windowHandle(), Qt::Key_F1);
+        QCOMPARE(window->currentTopic(), topic);
+
+        // And after the dialog closed, above the main window again.
+        open->reject();
+        QVERIFY2(window->isVisible(), row.name);
+        QCOMPARE(window->windowHandle()->transientParent(), main->windowHandle());
+        clickThroughWindow(helpWindowHomeButton(window));
+        QCOMPARE(window->currentTopic(), QStringLiteral("Introduction"));
+    }
+    QCOMPARE(helpWindows().size(), 1);
+    for (const FakePrompts::Prompt &prompt : prompts.prompts)
+        QVERIFY2(prompt.kind != FakePrompts::Kind::Critical, qPrintable(prompt.text));
+}
+
+void TestHelp::helpOpenBeforeADialogStaysUsable()
+{
+    FakePrompts prompts;
+    auto main = std::make_unique<MainWindow>();
+    main->show();
+    QVERIFY(showHelpTopic(QStringLiteral("Quick_start_guide"), main.get()));
+    HelpWindow *window = helpWindow();
+    LocaleDialog dialog(main.get(), QLocale::c());
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    clickThroughWindow(helpWindowHomeButton(window));
+    QCOMPARE(window->currentTopic(), QStringLiteral("Introduction"));
+    QCOMPARE(QApplication::activeModalWidget(), &dialog);
+}
+
+// What the Quick start guide tells a reader to find in a new Filter and a new Sort.
+void TestHelp::quickStartGuideMatchesNewFilterAndSort()
+{
+    installTransformPrototypes(transformFactories());
+    FakePrompts prompts;
+    auto main = std::make_unique<MainWindow>();
+    main->show();
+    main->scene()->addClipboardInput(QStringLiteral("order_id,amount\nSO-1,713.70\nSO-2,1200.00\n"),
+                                     QPointF(0, 0));
+    main->onGraphSelectionChanged();
+    const auto addTransform = [&main](const char *identifier) {
+        for (TransformButton *button : main->actionPane()->palette()->transformButtons()) {
+            if (button->transform()->identifier() == QLatin1String(identifier))
+                button->hoverButton()->click();
+        }
+    };
+
+    addTransform("Filter");
+    FilterColumnsTableWidget *terms = nullptr;
+    QTRY_VERIFY((terms = main->findChild<FilterColumnsTableWidget *>()));
+    QCOMPARE(terms->rowCount(), 1);
+    QStringList combos;
+    for (const QComboBox *combo :
+         terms->parentWidget()->findChildren<QComboBox *>(QString(), Qt::FindDirectChildrenOnly))
+        combos.append(combo->currentText());
+    QCOMPARE(combos, QStringList({"Keep", "Matching any (OR)"}));
+
+    addTransform("Sort");
+    SortColumnsTableWidget *levels = nullptr;
+    QTRY_VERIFY((levels = main->findChild<SortColumnsTableWidget *>()));
+    QCOMPARE(levels->rowCount(), 0);
+    bool intelligent = false;
+    for (const QCheckBox *box : main->findChildren<QCheckBox *>()) {
+        if (box->text() == QLatin1String("intelligent sort"))
+            intelligent = box->isChecked();
+    }
+    QVERIFY(intelligent);
 }
 
 MORVANE_TEST(TestHelp)

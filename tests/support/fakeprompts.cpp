@@ -52,11 +52,12 @@ std::optional<double> FakePrompts::askMemoryCeiling(double usageGb, double maxim
     return memoryAnswer;
 }
 
-bool FakePrompts::editText(const QString &title, QString *text, bool readOnly)
+bool FakePrompts::editText(const QString &title, QString *text, bool readOnly, const QString &helpTopic)
 {
     Prompt prompt = newPrompt(Kind::EditText, title);
     prompt.shownText = text ? *text : QString();
     prompt.readOnly = readOnly;
+    prompt.helpTopic = helpTopic;
     prompts.append(prompt);
     if (acceptText && editedText && text && !readOnly)
         *text = *editedText;

@@ -53,6 +53,7 @@ public:
         QList<FileType> offered;
         QString shownText; // the text shown for editing
         bool readOnly = false;
+        QString helpTopic; // of a text's Help button
         QStringList labels; // the sheets offered
         int preselected = -1;
         QPoint position; // where a preview opens
@@ -76,7 +77,7 @@ public:
     bool askFileExtensionType(QWidget *parent, const QString &extension, const QList<FileType> &offered,
                               FileType *chosen) override;
     std::optional<double> askMemoryCeiling(double usageGb, double maximumGb) override;
-    bool editText(const QString &title, QString *text, bool readOnly) override;
+    bool editText(const QString &title, QString *text, bool readOnly, const QString &helpTopic) override;
     std::optional<QString> chooseExcelSheet(QWidget *parent, const QStringList &labels,
                                             const QString &extraText, int preselected) override;
     std::optional<QStringList> chooseExcelSheets(QWidget *parent, const QStringList &labels,

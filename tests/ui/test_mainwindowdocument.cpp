@@ -52,8 +52,8 @@ bool recoveryAutoRunOn()
 }
 
 // A document of one transform item without an input arrow, with one stored option.
-void writeUnconnectedTransform(const QString &path, const QString &transform, const QString &option,
-                               int type, const QString &value)
+void writeUnconnectedTransform(const QString &path, const QString &transform, const QString &option, int type,
+                               const QString &value)
 {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -287,6 +287,7 @@ private slots:
         action(window, "m_fileNotesAction")->trigger();
         QVERIFY(window.isWindowModified());
         QCOMPARE(window.notes(), QStringLiteral("Monthly figures"));
+        QCOMPARE(prompts.prompts.last().helpTopic, QStringLiteral("Comments"));
     }
 
     void documentHeldByAnotherCopy_data()

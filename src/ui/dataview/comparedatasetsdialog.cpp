@@ -13,6 +13,7 @@
 #include "ui/dataview/diffsoverview.h"
 #include "ui/parameters/nodecolumncombobox.h"
 #include "ui/widgets/colorbutton.h"
+#include "ui/widgets/helpbutton.h"
 #include "ui/widgets/updateblocker.h"
 
 #include <QCheckBox>
@@ -90,6 +91,7 @@ CompareDatasetsDialog::CompareDatasetsDialog(QWidget *parent, const QList<Node *
     optionsRow->addWidget(m_sortByKeyCheckBox);
     optionsRow->addWidget(m_caseSensitiveCheckBox);
     optionsRow->addStretch();
+    optionsRow->addWidget(newDialogHelpButton(this, QStringLiteral("Expert_tips")));
     form->addRow(QStringLiteral("Compare rows by:"), optionsRow);
     m_numRowDifferencesLabel = new QLabel(QStringLiteral("<number>"), this);
     m_numRowDifferencesLabel->setObjectName(QStringLiteral("m_numRowDifferencesLabel"));

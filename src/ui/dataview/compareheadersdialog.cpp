@@ -8,6 +8,7 @@
 #include "services/settings.h"
 #include "ui/appaccess.h"
 #include "ui/widgets/colorbutton.h"
+#include "ui/widgets/helpbutton.h"
 #include "ui/widgets/tablewidgetwithborders.h"
 #include "ui/widgets/updateblocker.h"
 
@@ -63,6 +64,7 @@ CompareHeadersDialog::CompareHeadersDialog(QWidget *parent, const QList<Node *> 
     byRow->addWidget(new QLabel(QStringLiteral("Show:"), this));
     byRow->addWidget(m_showCombo);
     byRow->addStretch();
+    byRow->addWidget(newDialogHelpButton(this, QStringLiteral("Expert_tips")));
     form->addRow(QStringLiteral("Compare headers by:"), byRow);
     auto *countRow = new QHBoxLayout;
     m_sameLabel = new QLabel(this);

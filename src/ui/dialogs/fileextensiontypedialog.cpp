@@ -41,6 +41,7 @@ FileExtensionTypeDialog::FileExtensionTypeDialog(QWidget *parent, const QString 
     connect(m_buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(m_buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_buttonBox, &QDialogButtonBox::helpRequested, this, &FileExtensionTypeDialog::onHelpRequested);
+    addHelpKey(this, m_buttonBox->button(QDialogButtonBox::Help));
 }
 
 FileType FileExtensionTypeDialog::fileType() const

@@ -41,6 +41,7 @@ LocaleDialog::LocaleDialog(QWidget *parent, const QLocale &locale)
     connect(m_buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_localeWidget, &LocaleWidget::changed, this, &LocaleDialog::onModified);
     connect(m_buttonBox, &QDialogButtonBox::helpRequested, this, &LocaleDialog::onHelpRequested);
+    addHelpKey(this, m_buttonBox->button(QDialogButtonBox::Help));
     restoreWindowGeometry(this, localeGeometryKey, false);
 }
 

@@ -16,6 +16,7 @@
 #include "services/settings.h"
 #include "ui/appaccess.h"
 #include "ui/dialogs/sortablewidgetitem.h"
+#include "ui/widgets/helpbutton.h"
 #include "ui/widgets/updateblocker.h"
 
 #include <QApplication>
@@ -154,6 +155,7 @@ NodeSummaryDialog::NodeSummaryDialog(QWidget *parent, GraphScene *scene)
     m_clipboardButton->setText(QStringLiteral("..."));
     buttons->addWidget(m_clipboardButton);
     buttons->addStretch();
+    buttons->addWidget(newDialogHelpButton(this, QStringLiteral("Expert_tips")));
     layout->addLayout(buttons);
 
     m_tableWidget = new QTableWidget(this);

@@ -150,6 +150,7 @@ PreferencesDialog::PreferencesDialog(QWidget *parent)
     connect(m_defaultNonUSDatesButton, &QPushButton::clicked, this,
             &PreferencesDialog::onDefaultNonUSDateFormats);
     connect(m_buttonBox, &QDialogButtonBox::helpRequested, this, &PreferencesDialog::onHelpRequested);
+    addHelpKey(this, m_buttonBox->button(QDialogButtonBox::Help));
 
     loadExtensionValues();
     loadColorValues();

@@ -1,10 +1,13 @@
 #include "ui/dialogs/texteditdlg.h"
 
+#include "ui/help.h"
+
 #include <QDialogButtonBox>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-TextEditDlg::TextEditDlg(QWidget *parent, const QString &what, const QString &text, bool readOnly)
+TextEditDlg::TextEditDlg(QWidget *parent, const QString &what, const QString &text, bool readOnly,
+                         const QString &helpTopic)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("TextEditDlg"));
@@ -23,6 +26,12 @@ TextEditDlg::TextEditDlg(QWidget *parent, const QString &what, const QString &te
     layout->addWidget(m_buttonBox);
     connect(m_buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(m_buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    if (!helpTopic.isEmpty()) {
+        m_buttonBox->addButton(QDialogButtonBox::Help);
+        connect(m_buttonBox, &QDialogButtonBox::helpRequested, this,
+                [this, helpTopic] { showHelpTopic(helpTopic, this); });
+        addHelpKey(this, m_buttonBox->button(QDialogButtonBox::Help));
+    }
 }
 
 QString TextEditDlg::text() const

@@ -11,8 +11,10 @@ class TextEditDlg : public QDialog
     Q_OBJECT
 
 public:
-    // what names the text: the window title, and in the tool tip.
-    TextEditDlg(QWidget *parent, const QString &what, const QString &text, bool readOnly);
+    // what names the text: the window title, and in the tool tip. A Help button opens the help
+    // topic when there is one.
+    TextEditDlg(QWidget *parent, const QString &what, const QString &text, bool readOnly,
+                const QString &helpTopic = QString());
 
     QString text() const;
 

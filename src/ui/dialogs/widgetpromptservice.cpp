@@ -94,11 +94,12 @@ public:
         return dialog.newMaximumGb();
     }
 
-    bool editText(const QString &title, QString *text, bool readOnly) override
+    bool editText(const QString &title, QString *text, bool readOnly, const QString &helpTopic) override
     {
         if (isCommandLineRun())
-            return unattendedPromptService()->editText(title, text, readOnly);
-        TextEditDlg dialog(QApplication::activeWindow(), title, text ? *text : QString(), readOnly);
+            return unattendedPromptService()->editText(title, text, readOnly, helpTopic);
+        TextEditDlg dialog(QApplication::activeWindow(), title, text ? *text : QString(), readOnly,
+                           helpTopic);
         if (dialog.exec() != QDialog::Accepted)
             return false;
         if (text && !readOnly)

@@ -17,6 +17,7 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QWindow>
 
 HelpWindow::HelpWindow(QWidget *parent)
     : QMainWindow(parent)
@@ -24,6 +25,9 @@ HelpWindow::HelpWindow(QWidget *parent)
     setObjectName(QStringLiteral("HelpWindow"));
     setWindowFlag(Qt::Window);
     setAttribute(Qt::WA_DeleteOnClose);
+    // Help is read beside the dialog that asked for it: a modal dialog that is not one of the
+    // window's own does not block it.
+    setAttribute(Qt::WA_GroupLeader);
     setWindowTitle(QStringLiteral("Morvane Help"));
     resize(800, 600);
 
@@ -85,6 +89,33 @@ bool HelpWindow::showTopic(const QString &topic)
 QString HelpWindow::currentTopic() const
 {
     return HelpCollection::topicOf(m_browser->source());
+}
+
+void HelpWindow::stayAbove(QWidget *dialog)
+{
+    if (m_dialog)
+        m_dialog->removeEventFilter(this);
+    m_dialog = dialog;
+    if (dialog)
+        dialog->installEventFilter(this);
+    updateTransientParent();
+}
+
+bool HelpWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_dialog && event->type() == QEvent::Hide)
+        stayAbove(nullptr);
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// Window managers keep a window above the one it is transient for.
+void HelpWindow::updateTransientParent()
+{
+    QWindow *handle = windowHandle();
+    if (!handle)
+        return;
+    QWidget *over = m_dialog ? m_dialog->window() : parentWidget();
+    handle->setTransientParent(over ? over->window()->windowHandle() : nullptr);
 }
 
 void HelpWindow::showPage(const QUrl &url)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 
 class HelpBrowser;
 class HelpCollection;
@@ -24,6 +25,12 @@ public:
     // The topic of the page on show.
     QString currentTopic() const;
     HelpBrowser *browser() const { return m_browser; }
+    // Keeps the window above the dialog while the dialog is shown, then above its owner again;
+    // null for no dialog.
+    void stayAbove(QWidget *dialog);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private slots:
     void showPage(const QUrl &url);
@@ -33,9 +40,11 @@ private slots:
 
 private:
     void buildSidePanel();
+    void updateTransientParent();
 
     HelpCollection *m_collection = nullptr;
     HelpBrowser *m_browser = nullptr;
     QTabWidget *m_sideTabs = nullptr;
     QLineEdit *m_indexFilter = nullptr;
+    QPointer<QWidget> m_dialog;
 };

@@ -2,6 +2,7 @@
 
 #include "services/signalblocker.h"
 #include "ui/appaccess.h"
+#include "ui/help.h"
 #include "ui/itempanes/columnchoicefamily.h"
 #include "ui/itempanes/columnchoicestablewidget.h"
 
@@ -57,11 +58,16 @@ ColumnChoicesDialog::ColumnChoicesDialog(QWidget *parent, const ColumnChoiceFami
     horizontalLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     verticalLayout->addLayout(horizontalLayout);
 
-    m_buttonBox = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal, this);
+    m_buttonBox = new QDialogButtonBox(
+        QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, Qt::Horizontal, this);
     m_buttonBox->setObjectName(QStringLiteral("m_buttonBox"));
     verticalLayout->addWidget(m_buttonBox);
     connect(m_buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(m_buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    // The output page tells what the types and formats written do.
+    connect(m_buttonBox, &QDialogButtonBox::helpRequested, this,
+            [this] { showHelpTopic(QStringLiteral("Output_data"), this); });
+    addHelpKey(this, m_buttonBox->button(QDialogButtonBox::Help));
 
     installMouseWheelFilter(m_setModeCombo);
     installMouseWheelFilter(m_setValueCombo);

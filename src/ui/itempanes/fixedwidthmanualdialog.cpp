@@ -150,6 +150,7 @@ FixedWidthManualDialog::FixedWidthManualDialog(QWidget *parent, const QList<int>
     connect(m_buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(m_buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_buttonBox, &QDialogButtonBox::helpRequested, this, &FixedWidthManualDialog::onHelpRequested);
+    addHelpKey(this, m_buttonBox->button(QDialogButtonBox::Help));
     onEnableButtons();
     restoreWindowGeometry(this, fixedWidthManualGeometryKey, false);
     setWindowModified(false);

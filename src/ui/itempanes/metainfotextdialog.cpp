@@ -88,6 +88,7 @@ MetaInfoTextDialog::MetaInfoTextDialog(QWidget *parent, const QString &text, con
     connect(m_metaInfoComboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &MetaInfoTextDialog::onVariableSelected);
     connect(m_buttonBox, &QDialogButtonBox::helpRequested, this, &MetaInfoTextDialog::onHelpRequested);
+    addHelpKey(this, m_buttonBox->button(QDialogButtonBox::Help));
     restoreWindowGeometry(this, metaInfoTextGeometryKey, false);
 }
 

@@ -134,6 +134,7 @@ SchemaDialog::SchemaDialog(QWidget *parent, const Schema &schema, const QStringL
     connect(m_buttonBox, &QDialogButtonBox::accepted, this, &SchemaDialog::accept);
     connect(m_buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_buttonBox, &QDialogButtonBox::helpRequested, this, &SchemaDialog::onHelpRequested);
+    addHelpKey(this, m_buttonBox->button(QDialogButtonBox::Help));
     QWidget *previous = nullptr;
     for (QWidget *widget : QList<QWidget *>(m_toolButtons.cbegin(), m_toolButtons.cend())
              + QList<QWidget *> {m_tableWidget, m_missingColsComboBox, m_reorderedColsComboBox,

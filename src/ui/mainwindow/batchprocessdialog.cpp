@@ -151,6 +151,7 @@ BatchProcessDialog::BatchProcessDialog(QWidget *parent, GraphScene *scene, Batch
     connect(m_processButton, &QPushButton::clicked, this, &BatchProcessDialog::onProcess);
     connect(m_stopButton, &QPushButton::clicked, this, &BatchProcessDialog::onStop);
     connect(m_buttonBox, &QDialogButtonBox::helpRequested, this, &BatchProcessDialog::onHelpRequested);
+    addHelpKey(this, m_buttonBox->button(QDialogButtonBox::Help));
     connect(m_tableWidget, &QTableWidget::itemSelectionChanged, this, &BatchProcessDialog::onUpdateButtons);
     connect(m_logCheckBox, &QCheckBox::toggled, this, &BatchProcessDialog::onEnableLogging);
     connect(m_logLineEdit, &QLineEdit::textEdited, this, &BatchProcessDialog::onEditLogFile);
@@ -539,7 +540,8 @@ void BatchProcessDialog::onProcess()
 
     BatchRunOptions options;
     options.verbose = m_verboseCheckBox->isChecked();
-    options.clearBeforeAppend = m_clearAppendCheckBox->isVisibleTo(this) && m_clearAppendCheckBox->isChecked();
+    options.clearBeforeAppend
+        = m_clearAppendCheckBox->isVisibleTo(this) && m_clearAppendCheckBox->isChecked();
     options.logToFile = m_logCheckBox->isChecked();
     options.logPath = m_logLineEdit->text();
     options.appendToLog = m_logModeComboBox->currentText() == QLatin1String("Append");

@@ -65,6 +65,7 @@ CommandLineDialog::CommandLineDialog(QWidget *parent, const QString &text, const
     }
     connect(m_copyButton, &QPushButton::clicked, this, &CommandLineDialog::onCopy);
     connect(m_buttonBox, &QDialogButtonBox::helpRequested, this, &CommandLineDialog::onHelpRequested);
+    addHelpKey(this, m_buttonBox->button(QDialogButtonBox::Help));
     restoreWindowGeometry(this, SettingsKey::commandLineWindowGeometry, true);
 }
 

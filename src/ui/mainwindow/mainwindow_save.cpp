@@ -184,7 +184,8 @@ void MainWindow::onFileNotesAction()
     if (m_scene->isRunning())
         return;
     QString text = m_notes;
-    if (promptService()->editText(QStringLiteral("Notes"), &text, false) && text != m_notes) {
+    if (promptService()->editText(QStringLiteral("Notes"), &text, false, QStringLiteral("Comments"))
+        && text != m_notes) {
         m_notes = text;
         setWindowModified(true);
     }

@@ -18,3 +18,7 @@ public slots:
 private:
     QString m_topic;
 };
+
+// The help button of a dialog that has no button box: the question mark, and F1 anywhere in the
+// dialog clicks it.
+HelpButton *newDialogHelpButton(QWidget *dialog, const QString &topic);

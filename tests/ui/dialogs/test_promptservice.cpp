@@ -149,7 +149,7 @@ void TestPromptService::commandLineRunOpensNothing()
         = widgetPromptService()->askFileExtensionType(nullptr, "dat", outputFileTypes(), &chosen);
     const std::optional<double> newMaximum = widgetPromptService()->askMemoryCeiling(4.37, 4.0);
     QString text = "a.csv\nb.csv";
-    const bool edited = widgetPromptService()->editText("Multi file output", &text, true);
+    const bool edited = widgetPromptService()->editText("Multi file output", &text, true, QString());
     closeLogFile();
     QCoreApplication::processEvents();
     QVERIFY(!opened);
