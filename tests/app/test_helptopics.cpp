@@ -9,6 +9,7 @@
 #include "ui/widgets/howdoibutton.h"
 
 #include <QDirIterator>
+#include <QHelpEngine>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -22,8 +23,10 @@ QSet<QString> topicsNamedInTheSources()
     const QString sources = QDir::cleanPath(QStringLiteral(MORVANE_TEST_DATA "/../../../src"));
     const QList<QRegularExpression> patterns {
         QRegularExpression(QStringLiteral("showHelpTopic\\(QStringLiteral\\(\"([^\"]+)\"\\)")),
-        QRegularExpression(QStringLiteral("::helpTopic\\(\\) const\\s*\\{\\s*return QStringLiteral\\(\"([^\"]+)\"\\)")),
-        QRegularExpression(QStringLiteral("new ActionButton\\([^;]*QStringLiteral\\(\"([A-Z][a-z]+_[a-z_]+)\"\\)"))};
+        QRegularExpression(
+            QStringLiteral("::helpTopic\\(\\) const\\s*\\{\\s*return QStringLiteral\\(\"([^\"]+)\"\\)")),
+        QRegularExpression(
+            QStringLiteral("new ActionButton\\([^;]*QStringLiteral\\(\"([A-Z][a-z]+_[a-z_]+)\"\\)"))};
     QSet<QString> topics;
     QDirIterator files(sources, {QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
     while (files.hasNext()) {
@@ -57,10 +60,10 @@ private slots:
 
         QSet<QString> topics = topicsNamedInTheSources();
         // The panes and dialogs of the help menu, the dialogs and the items.
-        for (const char *topic : {"Introduction", "Quick_start_guide", "Expert_tips", "Keyboard_shortcuts",
-                                  "Batch_processing", "Command_line_arguments", "File_formats",
-                                  "Fixed_width_format", "Locale", "Meta_info", "Schemas", "Preferences_window",
-                                  "Input_data", "Output_data", "Comments"})
+        for (const char *topic :
+             {"Introduction", "Quick_start_guide", "Expert_tips", "Keyboard_shortcuts", "Batch_processing",
+              "Command_line_arguments", "File_formats", "Fixed_width_format", "Locale", "Meta_info",
+              "Schemas", "Preferences_window", "Input_data", "Output_data", "Comments"})
             QVERIFY2(topics.contains(QLatin1String(topic)), topic);
 
         installTransformPrototypes(transformFactories());
@@ -93,6 +96,31 @@ private slots:
         }
         missing.sort();
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
+    }
+
+    // Each transform's page explains every option and shows an example the transform ran when
+    // the help was made; the typos of the transforms' own texts stay off the pages.
+    void everyTransformPageHasAWorkedExample()
+    {
+        HelpCollection collection;
+        QVERIFY2(collection.open(helpFilePath()), qPrintable(helpFilePath()));
+        installTransformPrototypes(transformFactories());
+        for (const Transform *prototype : installedTransformPrototypes()) {
+            const QUrl url = collection.topicUrl(prototype->identifier());
+            QVERIFY2(!url.isEmpty(), qPrintable(prototype->identifier()));
+            const QString page = QString::fromUtf8(collection.engine()->fileData(url));
+            for (const char *text : {"<h2>Example</h2>", "The result:", "<table class=\"example\">"})
+                QVERIFY2(page.contains(QLatin1String(text)),
+                         qPrintable(prototype->identifier() + QLatin1Char(' ') + QLatin1String(text)));
+            QVERIFY2(!page.contains(QLatin1String("Click the ? button")),
+                     qPrintable(prototype->identifier()));
+        }
+        const QString join
+            = QString::fromUtf8(collection.engine()->fileData(collection.topicUrl(QStringLiteral("Join"))));
+        QVERIFY(!join.contains(QLatin1String("datsets")));
+        // The example's result as the transform makes it: the unmatched order keeps empty columns.
+        QVERIFY(
+            join.contains(QLatin1String("<tr><td>1004</td><td>C9</td><td>90</td><td></td><td></td></tr>")));
     }
 };
 
