@@ -1,12 +1,16 @@
 #include "ui/help.h"
 #include "ui/help/helpcollection.h"
+#include "ui/help/helpwindow.h"
 #include "ui/widgets/howdoibutton.h"
 
 #include "testregistry.h"
 
+#include <QApplication>
 #include <QHelpEngine>
 #include <QHelpLink>
 #include <QHelpSearchEngine>
+#include <QHelpSearchQueryWidget>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -24,6 +28,7 @@ private slots:
     void searchFindsTheAnswer();
     void indexLeadsToThePage_data();
     void indexLeadsToThePage();
+    void searchTabOfTheWindowFindsTheAnswer();
 
 private:
     // The pages found for the text, as the help window's search finds them, best first.
@@ -111,6 +116,35 @@ void TestHelpSearch::indexLeadsToThePage()
     for (const QHelpLink &link : m_collection->engine()->documentsForKeyword(keyword))
         topics.append(HelpCollection::topicOf(link.url));
     QVERIFY2(topics.contains(topic), qPrintable(topics.join(QLatin1Char(' '))));
+}
+
+// What a person found: "merge two files" typed in the help window's Search tab.
+void TestHelpSearch::searchTabOfTheWindowFindsTheAnswer()
+{
+    QVERIFY(showHelpTopic(QStringLiteral("Introduction"), nullptr));
+    HelpWindow *window = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *help = qobject_cast<HelpWindow *>(widget))
+            window = help;
+    }
+    QVERIFY(window);
+    std::unique_ptr<HelpWindow> closing(window);
+    auto *search = window->findChild<QHelpSearchEngine *>();
+    auto *query = window->findChild<QHelpSearchQueryWidget *>(QStringLiteral("m_searchQuery"));
+    QVERIFY(search && query);
+    QSignalSpy indexed(search, &QHelpSearchEngine::indexingFinished);
+    QVERIFY(indexed.count() > 0 || indexed.wait(60000));
+    auto *edit = query->findChild<QLineEdit *>();
+    QVERIFY(edit);
+    QSignalSpy searched(search, &QHelpSearchEngine::searchingFinished);
+    QTest::keyClicks(edit, QStringLiteral("merge two files"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QVERIFY(searched.count() > 0 || searched.wait(30000));
+    QStringList topics;
+    for (const QHelpSearchResult &result : search->searchResults(0, search->searchResultCount()))
+        topics.append(HelpCollection::topicOf(result.url()));
+    QVERIFY2(topics.mid(0, 5).contains(QStringLiteral("How_join_files")),
+             qPrintable(topics.join(QLatin1Char(' '))));
 }
 
 MORVANE_TEST(TestHelpSearch)
