@@ -1,7 +1,7 @@
 // Writes the help pages that list what the program holds, copies the written pages beside them
 // and lists them all in the project that Qt's help generator compiles.
 //
-// Usage: morvane_helpgen PAGES_FOLDER OUTPUT_FOLDER
+// Usage: morvane_helpgen PAGES_FOLDER TRANSFORMS_FOLDER OUTPUT_FOLDER
 
 #include "helpproject.h"
 #include "pages.h"
@@ -9,6 +9,7 @@
 #include "app/registry.h"
 #include "services/settings.h"
 #include "transforms/transformprototypes.h"
+#include "transforms/unitindex.h"
 #include "ui/mainwindow/mainwindow.h"
 
 #include <QApplication>
@@ -32,8 +33,8 @@ int fail(const QString &text)
 
 int main(int argc, char *argv[])
 {
-    if (argc != 3)
-        return fail(QStringLiteral("usage: morvane_helpgen PAGES_FOLDER OUTPUT_FOLDER"));
+    if (argc != 4)
+        return fail(QStringLiteral("usage: morvane_helpgen PAGES_FOLDER TRANSFORMS_FOLDER OUTPUT_FOLDER"));
     // The main window is built with default settings, away from the user's own and any display.
     QTemporaryDir home;
     if (!home.isValid())
@@ -53,7 +54,8 @@ int main(int argc, char *argv[])
     openAppSettings(home.path());
 
     const QString pagesFolder = QString::fromLocal8Bit(argv[1]);
-    const QString outputFolder = QString::fromLocal8Bit(argv[2]);
+    const QString guideFolder = QString::fromLocal8Bit(argv[2]);
+    const QString outputFolder = QString::fromLocal8Bit(argv[3]);
     QDir(outputFolder).removeRecursively();
     if (!QDir().mkpath(outputFolder))
         return fail(QStringLiteral("cannot make %1").arg(outputFolder));
@@ -64,16 +66,20 @@ int main(int argc, char *argv[])
         if (!project.copyPage(pages.filePath(name)))
             return fail(QStringLiteral("cannot copy %1").arg(name));
     }
-    for (const QString &name : pages.entryList({QStringLiteral("*.css"), QStringLiteral("*.png")}, QDir::Files)) {
+    for (const QString &name :
+         pages.entryList({QStringLiteral("*.css"), QStringLiteral("*.png")}, QDir::Files)) {
         if (!project.copyFile(pages.filePath(name)))
             return fail(QStringLiteral("cannot copy %1").arg(name));
     }
 
+    // The examples run the transforms as the program does, with the units it knows.
+    buildUnitIndex();
     QList<Transform *> prototypes = buildTransformPrototypes(transformFactories());
-    const bool transformsWritten = writeTransformPages(project, prototypes);
+    QString transformError;
+    const bool transformsWritten = writeTransformPages(project, prototypes, guideFolder, &transformError);
     deleteTransformPrototypes(prototypes);
     if (!transformsWritten)
-        return fail(QStringLiteral("cannot write the transform pages"));
+        return fail(transformError);
 
     bool written = writeCommandLinePage(project) && writeFileFormatsPage(project);
     {

@@ -1,70 +1,22 @@
 #include "helpproject.h"
 #include "pages.h"
+#include "transformexample.h"
 
 #include "transforms/parameter.h"
 #include "transforms/transform.h"
 #include "transforms/transform_identity.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFile>
 #include <QLocale>
 #include <QMap>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <memory>
 
 namespace {
-
-QString typeText(ParameterType type)
-{
-    switch (type) {
-    case ParameterType::SingleColumn:
-        return QStringLiteral("a column");
-    case ParameterType::Columns:
-    case ParameterType::ColumnsAll:
-    case ParameterType::UniqueColumns:
-        return QStringLiteral("columns to check");
-    case ParameterType::SortColumns:
-        return QStringLiteral("columns with a sort order");
-    case ParameterType::FilterColumns:
-        return QStringLiteral("conditions on columns");
-    case ParameterType::ReorderColumns:
-        return QStringLiteral("the order of the columns");
-    case ParameterType::RenameColumns:
-        return QStringLiteral("new column names");
-    case ParameterType::PivotColumns:
-        return QStringLiteral("columns for rows, columns and values");
-    case ParameterType::Bool:
-        return QStringLiteral("a check box");
-    case ParameterType::Selection:
-        return QStringLiteral("a choice");
-    case ParameterType::Text:
-    case ParameterType::LongText:
-        return QStringLiteral("text");
-    case ParameterType::Script:
-        return QStringLiteral("a script");
-    case ParameterType::Int:
-        return QStringLiteral("a whole number");
-    case ParameterType::Real:
-        return QStringLiteral("a number");
-    case ParameterType::Char:
-        return QStringLiteral("a character");
-    case ParameterType::IfConditions:
-        return QStringLiteral("conditions and results");
-    case ParameterType::SplitRows:
-        return QStringLiteral("how to split");
-    case ParameterType::ReplaceTerms:
-        return QStringLiteral("values to find and replace");
-    case ParameterType::VerifyRules:
-        return QStringLiteral("rules for each column");
-    case ParameterType::Date:
-        return QStringLiteral("a date");
-    case ParameterType::Locale:
-        return QStringLiteral("a locale");
-    case ParameterType::Label:
-        break;
-    }
-    return QString();
-}
 
 // The default as the item pane first shows it; empty where the pane starts with nothing chosen.
 QString defaultText(const Parameter *parameter)
@@ -89,7 +41,8 @@ QString defaultText(const Parameter *parameter)
     }
     case ParameterType::Text:
     case ParameterType::LongText:
-        return parameter->stringValue().isEmpty() ? QString() : QStringLiteral("'%1'").arg(parameter->stringValue());
+        return parameter->stringValue().isEmpty() ? QString()
+                                                  : QStringLiteral("'%1'").arg(parameter->stringValue());
     case ParameterType::Date:
         return parameter->dateValue().toString(Qt::ISODate);
     case ParameterType::Locale:
@@ -105,35 +58,97 @@ QString rangeText(const Parameter *parameter)
         return QStringLiteral("From %1 to %2.").arg(parameter->minimumInt()).arg(parameter->maximumInt());
     if (parameter->type() == ParameterType::Real)
         return QStringLiteral("From %1 to %2.")
-            .arg(QLocale::c().toString(parameter->minimumReal()), QLocale::c().toString(parameter->maximumReal()));
+            .arg(QLocale::c().toString(parameter->minimumReal()),
+                 QLocale::c().toString(parameter->maximumReal()));
     return QString();
 }
 
-QString parameterRow(const Parameter *parameter)
+// The written part of a transform's page: prose in HTML with <option name="…">…</option> for each
+// option and one <example> of <input> tables and <set name="…">value</set> lines.
+struct TransformGuide
 {
-    using P = HelpProject;
-    QString details;
-    const QStringList choices = parameter->choices().toStringList();
-    if (parameter->type() == ParameterType::Selection && !choices.isEmpty()) {
-        QStringList items;
-        for (const QString &choice : choices)
-            items.append(QStringLiteral("<li>%1</li>").arg(P::escaped(choice)));
-        details += QStringLiteral("Choices:<ul>%1</ul>").arg(items.join(QString()));
-    }
-    const QString range = rangeText(parameter);
-    if (!range.isEmpty())
-        details += QStringLiteral("<p>%1</p>").arg(P::escaped(range));
-    if (!parameter->toolTip().isEmpty())
-        details += QStringLiteral("<p>%1</p>").arg(P::escapedLines(parameter->toolTip()));
-    return QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td></tr>\n")
-        .arg(P::escaped(parameter->label()), P::escaped(typeText(parameter->type())),
-             P::escaped(defaultText(parameter)), details);
+    QString prose;
+    QMap<QString, QString> options;
+    TransformExample example;
+    // Words for the help index beside the transform's own keywords.
+    QStringList keywords;
+};
+
+QString guideBlock(const QString &tag)
+{
+    return QStringLiteral("<%1(?: name=\"([^\"]+)\")?>\\n?(.*?)</%1>").arg(tag);
 }
 
-QString transformBody(const Transform *transform, const Transform *defined)
+TransformGuide readGuide(const QString &text)
+{
+    TransformGuide guide;
+    const auto options = QRegularExpression::DotMatchesEverythingOption;
+    QString rest = text;
+    QRegularExpressionMatchIterator found
+        = QRegularExpression(guideBlock(QStringLiteral("option")), options).globalMatch(text);
+    while (found.hasNext()) {
+        const QRegularExpressionMatch match = found.next();
+        guide.options.insert(match.captured(1), match.captured(2).trimmed());
+    }
+    const QRegularExpressionMatch example
+        = QRegularExpression(guideBlock(QStringLiteral("example")), options).match(text);
+    found = QRegularExpression(guideBlock(QStringLiteral("input")), options).globalMatch(example.captured(2));
+    while (found.hasNext())
+        guide.example.inputs.append(found.next().captured(2));
+    found = QRegularExpression(guideBlock(QStringLiteral("set")), options).globalMatch(example.captured(2));
+    while (found.hasNext()) {
+        const QRegularExpressionMatch match = found.next();
+        guide.example.settings.append({match.captured(1), match.captured(2)});
+    }
+    const QRegularExpressionMatch words
+        = QRegularExpression(guideBlock(QStringLiteral("keywords")), options).match(text);
+    for (const QString &word : words.captured(2).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        guide.keywords.append(word.trimmed());
+    for (const QString &tag :
+         {QStringLiteral("option"), QStringLiteral("example"), QStringLiteral("keywords")})
+        rest.remove(QRegularExpression(guideBlock(tag), options));
+    guide.prose = rest.trimmed() + QLatin1Char('\n');
+    return guide;
+}
+
+QString optionsTable(const QList<const Parameter *> &shown, const TransformGuide &guide, QString *error)
 {
     using P = HelpProject;
-    QString body = QStringLiteral("<p class=\"description\">%1</p>\n").arg(P::escapedLines(transform->description()));
+    QString table
+        = QStringLiteral("<h2>Options</h2>\n<p>The options show in the right pane when the item is "
+                         "selected, in this order.</p>\n<table>\n<tr><th>Option</th><th>What it does"
+                         "</th><th>Default</th></tr>\n");
+    QStringList named = guide.options.keys();
+    for (const Parameter *parameter : shown) {
+        named.removeAll(parameter->name());
+        if (!guide.options.contains(parameter->name())) {
+            *error = QStringLiteral("the option '%1' is not explained").arg(parameter->name());
+            return QString();
+        }
+        QString details = guide.options.value(parameter->name());
+        const QStringList choices = parameter->choices().toStringList();
+        if (parameter->type() == ParameterType::Selection && !choices.isEmpty())
+            details += QStringLiteral("<br>Choices: %1.").arg(P::escaped(choices.join(QStringLiteral(", "))));
+        const QString range = rangeText(parameter);
+        if (!range.isEmpty())
+            details += QStringLiteral("<br>%1").arg(P::escaped(range));
+        table += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td></tr>\n")
+                     .arg(P::escaped(parameter->label()), details, P::escaped(defaultText(parameter)));
+    }
+    if (!named.isEmpty()) {
+        *error = QStringLiteral("no option named '%1'").arg(named.join(QStringLiteral("', '")));
+        return QString();
+    }
+    return table + QStringLiteral("</table>\n");
+}
+
+QString transformBody(const Transform *transform, const Transform *defined, const TransformGuide &guide,
+                      QString *error)
+{
+    using P = HelpProject;
+    QString body
+        = QStringLiteral("<p class=\"description\">%1</p>\n").arg(P::escapedLines(transform->description()));
+    body += guide.prose;
     body += QStringLiteral("<p><b>Category:</b> %1 transforms%2</p>\n")
                 .arg(P::escaped(transformCategoryName(transform->category(), false)),
                      transform->isAdvanced()
@@ -142,7 +157,8 @@ QString transformBody(const Transform *transform, const Transform *defined)
                          : QString());
     const QString inputs = transform->inputsText();
     if (!inputs.isEmpty())
-        body += QStringLiteral("<p><b>How to add it:</b> %1</p>\n").arg(P::escaped(QString(inputs).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+        body += QStringLiteral("<p><b>How to add it:</b> %1</p>\n")
+                    .arg(P::escaped(QString(inputs).replace(QLatin1Char('\n'), QLatin1Char(' '))));
 
     QList<const Parameter *> shown;
     for (const Parameter *parameter : defined->parameters()) {
@@ -152,13 +168,20 @@ QString transformBody(const Transform *transform, const Transform *defined)
     if (shown.isEmpty()) {
         body += QStringLiteral("<p>This transform has no options.</p>\n");
     } else {
-        body += QStringLiteral("<h2>Options</h2>\n<p>The options appear in the right pane when the item is "
-                               "selected, in this order. A change runs the item again when Auto Run is on.</p>\n"
-                               "<table>\n<tr><th>Option</th><th>Kind</th><th>Default</th><th>Details</th></tr>\n");
-        for (const Parameter *parameter : shown)
-            body += parameterRow(parameter);
-        body += QStringLiteral("</table>\n");
+        const QString table = optionsTable(shown, guide, error);
+        if (table.isEmpty())
+            return QString();
+        body += table;
     }
+    if (guide.example.inputs.isEmpty()) {
+        *error = QStringLiteral("no example");
+        return QString();
+    }
+    QString example;
+    if (!writeTransformExample(*transform, guide.example, &example, error))
+        return QString();
+    body += QStringLiteral("<h2>Example</h2>\n") + example;
+
     QStringList keywords = transform->keywords().values();
     keywords.sort();
     body += QStringLiteral("<h2>Keywords</h2>\n<p>Typing any of these words in the left pane's "
@@ -171,20 +194,42 @@ QString transformBody(const Transform *transform, const Transform *defined)
 
 } // namespace
 
-bool writeTransformPages(HelpProject &project, const QList<Transform *> &prototypes)
+bool writeTransformPages(HelpProject &project, const QList<Transform *> &prototypes,
+                         const QString &guideFolder, QString *error)
 {
     using P = HelpProject;
     QMap<int, QList<const Transform *>> byCategory;
+    QStringList errors;
     for (const Transform *prototype : prototypes) {
         // A copy with its options defined as a new item has them, without an input yet.
         std::unique_ptr<Transform> defined(prototype->clone());
         defined->defineParameters({}, false);
         QStringList keywords = prototype->keywords().values();
+        QFile guideFile(QDir(guideFolder).filePath(prototype->identifier() + QStringLiteral(".html")));
+        if (!guideFile.open(QIODevice::ReadOnly)) {
+            errors.append(QStringLiteral("%1: no page in %2").arg(prototype->identifier(), guideFolder));
+            continue;
+        }
+        const TransformGuide guide = readGuide(QString::fromUtf8(guideFile.readAll()));
+        keywords += guide.keywords;
         keywords.sort();
-        if (!project.writePage(prototype->identifier(), prototype->displayName(),
-                               transformBody(prototype, defined.get()), keywords))
+        keywords.removeDuplicates();
+        QString pageError;
+        const QString body = transformBody(prototype, defined.get(), guide, &pageError);
+        // Every page's faults at once, so that one build names them all.
+        if (!pageError.isEmpty()) {
+            errors.append(QStringLiteral("%1: %2").arg(prototype->identifier(), pageError));
+            continue;
+        }
+        if (!project.writePage(prototype->identifier(), prototype->displayName(), body, keywords)) {
+            *error = QStringLiteral("cannot write the page of %1").arg(prototype->identifier());
             return false;
+        }
         byCategory[prototype->category()].append(prototype);
+    }
+    if (!errors.isEmpty()) {
+        *error = errors.join(QLatin1Char('\n'));
+        return false;
     }
 
     QString body = QStringLiteral(
@@ -203,8 +248,10 @@ bool writeTransformPages(HelpProject &project, const QList<Transform *> &prototy
         body += QStringLiteral("</table>\n");
     }
     if (!project.writePage(QStringLiteral("Transforms"), QStringLiteral("Transforms"), body,
-                           {QStringLiteral("transform list")}))
+                           {QStringLiteral("transform list")})) {
+        *error = QStringLiteral("cannot write the transform list");
         return false;
+    }
     // In the contents, each category is a page of its own with its transforms below it.
     for (auto it = byCategory.constBegin(); it != byCategory.constEnd(); ++it) {
         const QString name = transformCategoryName(it.key(), false);
@@ -218,8 +265,10 @@ bool writeTransformPages(HelpProject &project, const QList<Transform *> &prototy
             children.append(transform->identifier());
         }
         if (!project.writePage(topic, QStringLiteral("%1 transforms").arg(name),
-                               QStringLiteral("<ul>\n%1</ul>\n").arg(list), {}))
+                               QStringLiteral("<ul>\n%1</ul>\n").arg(list), {})) {
+            *error = QStringLiteral("cannot write the category pages");
             return false;
+        }
         project.addChildren(topic, children);
         categoryTopics.append(topic);
     }

@@ -9,6 +9,7 @@
 #include "ui/widgets/howdoibutton.h"
 
 #include <QDirIterator>
+#include <QHelpEngine>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -96,6 +97,31 @@ private slots:
         }
         missing.sort();
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
+    }
+
+    // Each transform's page explains every option and shows an example the transform ran when
+    // the help was made; the typos of the transforms' own texts stay off the pages.
+    void everyTransformPageHasAWorkedExample()
+    {
+        HelpCollection collection;
+        QVERIFY2(collection.open(helpFilePath()), qPrintable(helpFilePath()));
+        installTransformPrototypes(transformFactories());
+        for (const Transform *prototype : installedTransformPrototypes()) {
+            const QUrl url = collection.topicUrl(prototype->identifier());
+            QVERIFY2(!url.isEmpty(), qPrintable(prototype->identifier()));
+            const QString page = QString::fromUtf8(collection.engine()->fileData(url));
+            for (const char *text : {"<h2>Example</h2>", "The result:", "<table class=\"example\">"})
+                QVERIFY2(page.contains(QLatin1String(text)),
+                         qPrintable(prototype->identifier() + QLatin1Char(' ') + QLatin1String(text)));
+            QVERIFY2(!page.contains(QLatin1String("Click the ? button")),
+                     qPrintable(prototype->identifier()));
+        }
+        const QString join
+            = QString::fromUtf8(collection.engine()->fileData(collection.topicUrl(QStringLiteral("Join"))));
+        QVERIFY(!join.contains(QLatin1String("datsets")));
+        // The example's result as the transform makes it: the unmatched order keeps empty columns.
+        QVERIFY(
+            join.contains(QLatin1String("<tr><td>1004</td><td>C9</td><td>90</td><td></td><td></td></tr>")));
     }
 };
 

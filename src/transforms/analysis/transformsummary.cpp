@@ -205,6 +205,8 @@ QSet<QString> TransformSummary::keywords() const
           "deviation", "frequent",   "frequency",  "frequencies", "range",   "variance",   "q1",
           "q3",        "quartiles",  "inter",      "iqr",         "pearson", "skew",       "skewness"})
         words.insert(QString::fromLatin1(word));
+    // "disinct" stays for those who learnt it; the word as spelt finds the transform too.
+    words.insert(QStringLiteral("distinct"));
     return words;
 }
 

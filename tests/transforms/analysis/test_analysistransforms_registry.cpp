@@ -105,7 +105,7 @@ void TestAnalysisTransformsRegistry::prototypes_data()
                            << QStringList {"Calculation", "Percentile", "On"};
     QTest::newRow("Summary") << "Summary" << 66 << false << false << false << true << 1
                              << "Summarise the values of the selected columns."
-                             << QStringList {"disinct", "summarizes", "skewness", "frequent"}
+                             << QStringList {"disinct", "distinct", "summarizes", "skewness", "frequent"}
                              << QStringList {"Columns", "Check_For_Dates", "Check_Stats"}
                              << QStringList {"Check_For_Dates", "Check_Stats"};
     const QStringList binParameters {"Auto_New_Name",
