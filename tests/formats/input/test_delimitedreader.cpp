@@ -391,9 +391,11 @@ void TestDelimitedReader::parallelChunksReadAsOnePiece_data()
     QTest::newRow("letters beyond ASCII and bytes that are not UTF-8")
         << QByteArray("\xc3\xa9,\xe2\x22x\n\xc3\n\"\xf0\x9f\x98\n\",\xf0\x9f\x98\x80\n\xff\xfe,\"z\"\n")
         << int(Cleaned) << comma;
-    // The one-piece reader's buffer ends inside a bad sequence of one of the rows.
+    // The one-piece reader's 16 KiB buffer ends inside the bad bytes of the first row.
+    const QByteArray acrossBuffer
+        = "x," + QByteArray(16379, 'z') + QByteArray("\xf0\x9f\x98\xe2\x82y\n\xf0\x9f\x98\xe2\x82,w\n");
     QTest::newRow("bytes that are not UTF-8 across the one-piece reader's buffer")
-        << QByteArray("x,\xf0\x9f\x98\xe2\x82y\n").repeated(2000) << int(Raw) << comma;
+        << acrossBuffer << int(Raw) << comma;
     QTest::newRow("NUL bytes") << QByteArray("a\0b,c\n\0\n\"\0\",d\n", 14) << int(Cleaned) << comma;
     QTest::newRow("tab delimited, quoted")
         << QByteArray("a\t\"b\tc\nd\"\te\n\tf\n") << int(Raw) << QChar(QLatin1Char('\t'));
