@@ -123,7 +123,7 @@ private slots:
               "m_viewTwoScreensAction"}},
             {"menuShowToolTips", {"m_viewToolTipsOff", "m_viewToolTipsBrief", "m_viewToolTipsDetailed"}},
             {"m_menuHelp",
-             {"m_helpAction", "m_helpIntroVideoAction", "m_helpQuickStartAction", "m_helpExpertTipsAction",
+             {"m_helpAction", "m_helpQuickStartAction", "m_helpExpertTipsAction",
               "m_helpKeyboardShortcutsAction", "m_helpFAQAction", "m_helpForumAction", "m_helpSupportAction",
               "|", "m_helpCheckForUpdatesAction", "m_helpSubscribeToNewsletterAction", "m_helpAboutAction"}},
         };
@@ -389,7 +389,7 @@ private slots:
             ++themed;
             QVERIFY2(sameImage(item->icon(), themedIcon(file, true)), qPrintable(file));
         }
-        QCOMPARE(themed, 31);
+        QCOMPARE(themed, 30);
         QVERIFY(sameImage(action(window, "m_viewZoomSelectedAction")->icon(),
                           themedIcon(QStringLiteral("zoom-selected@2x.png"), false)));
         action(window, "m_viewToggleThemeAction")->setEnabled(true);

@@ -77,7 +77,6 @@ MainWindow::MainWindow(QWidget *parent)
     buildPanes();
     m_statusBar = new StatusBar(this);
     setStatusBar(m_statusBar);
-    connect(m_statusBar, &StatusBar::introVideoClicked, this, &MainWindow::onHelpIntroVideo);
 
     auto *toolTipLevels = new QActionGroup(this);
     toolTipLevels->addAction(m_viewToolTipsOff);
@@ -285,7 +284,6 @@ void MainWindow::connectActions()
     connect(m_viewCompareDataAction, &QAction::triggered, this, &MainWindow::onCompareDatasets);
     connect(m_helpAction, &QAction::triggered, this, &MainWindow::onHelp);
     connect(m_helpAboutAction, &QAction::triggered, this, &MainWindow::onHelpAbout);
-    connect(m_helpIntroVideoAction, &QAction::triggered, this, &MainWindow::onHelpIntroVideo);
     connect(m_helpQuickStartAction, &QAction::triggered, this, &MainWindow::onHelpQuickStart);
     connect(m_helpExpertTipsAction, &QAction::triggered, this, &MainWindow::onHelpExpertTips);
     connect(m_helpKeyboardShortcutsAction, &QAction::triggered, this, &MainWindow::onHelpKeyboardShortcuts);

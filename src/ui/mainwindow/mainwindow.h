@@ -216,7 +216,6 @@ public slots:
     void onNodeDataChanged(Node *node);
     void onNodeParameterChanged(TransformNode *node);
     void onHelpAbout();
-    void onHelpIntroVideo();
     void onHelpQuickStart();
     void onHelpExpertTips();
     void onHelpKeyboardShortcuts();
@@ -341,7 +340,6 @@ private:
     QAction *m_viewToggleThemeAction = nullptr;
     QAction *m_viewTwoScreensAction = nullptr;
     QAction *m_helpAction = nullptr;
-    QAction *m_helpIntroVideoAction = nullptr;
     QAction *m_helpQuickStartAction = nullptr;
     QAction *m_helpExpertTipsAction = nullptr;
     QAction *m_helpKeyboardShortcutsAction = nullptr;
