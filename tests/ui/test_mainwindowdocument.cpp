@@ -6,11 +6,14 @@
 #include "document/documentwriter.h"
 #include "fakeprompts.h"
 #include "graph/graphscene.h"
+#include "graph/inputnode.h"
 #include "graph/outputnode.h"
 #include "graph/transformnode.h"
 #include "platform/documentlock.h"
 #include "services/applicationservices.h"
 #include "services/settings.h"
+#include "testdriver.h"
+#include "testfiles.h"
 #include "testregistry.h"
 #include "testtransforms.h"
 #include "transforms/parameter.h"
@@ -23,11 +26,15 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTreeWidgetItem>
 #include <QtTest>
+
+#include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -80,6 +87,38 @@ QString storedOption(const QString &path, const QString &option)
     const Parameter *parameter = scene.transformNodes().first()->transform()->parameter(option);
     return parameter ? parameter->toDocumentText() : QStringLiteral("no option");
 }
+
+// The title as the window shows it ("[*]" as "*" or nothing) each time the title or the change
+// mark changes, and whenever record is called.
+class TitleRecorder : public QObject
+{
+public:
+    explicit TitleRecorder(QWidget *window)
+        : m_window(window)
+    {
+        window->installEventFilter(this);
+    }
+
+    void record()
+    {
+        QString shown = m_window->windowTitle();
+        shown.replace(QStringLiteral("[*]"), m_window->isWindowModified() ? QStringLiteral("*") : QString());
+        titles.append(shown);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window
+            && (event->type() == QEvent::WindowTitleChange || event->type() == QEvent::ModifiedChange))
+            record();
+        return false;
+    }
+
+    QStringList titles;
+
+private:
+    QWidget *m_window;
+};
 
 // No start-up choice of a document: the prompts asked are the test's own.
 void quietStart()
@@ -435,6 +474,43 @@ private slots:
             return parameter.value();
         };
         QCOMPARE(value(storedOption(path, option)), value(saved));
+    }
+
+    // While a document opens and runs, the title names it and shows no change: never the
+    // document it replaces, never "*".
+    void titleWhileOpening()
+    {
+        quietStart();
+        const QString input = m_folder.filePath(QStringLiteral("title.csv"));
+        QVERIFY(writeFile(input, "a,b\n1,2\n"));
+        const QString opened = m_folder.filePath(QStringLiteral("opened.transform"));
+        {
+            GraphScene scene;
+            scene.addItem(new InputNode(FileType::DelimitedText, input, QString(), QStringLiteral("in")));
+            QVERIFY(writeDocument(&scene, QString(), nullptr, opened, true, nullptr));
+        }
+        FakePrompts prompts;
+        MainWindow window;
+        editDocument(window);
+        QVERIFY(window.saveDocument(m_folder.filePath(QStringLiteral("earlier.transform"))));
+        QVERIFY(window.windowTitle().startsWith(QStringLiteral("earlier.transform - ")));
+
+        TitleRecorder recorder(&window);
+        connect(window.scene(), &GraphScene::showLogMessage, &recorder, &TitleRecorder::record);
+        prompts.fileAnswer = opened;
+        action(window, "m_fileOpenAction")->trigger();
+
+        QCOMPARE(window.documentPath(), opened);
+        QCOMPARE(window.scene()->inputNodes().first()->status(), NodeStatus::UpToDate);
+        QVERIFY(!recorder.titles.isEmpty());
+        bool named = false;
+        for (const QString &title : qAsConst(recorder.titles)) {
+            QVERIFY2(!title.contains(QLatin1Char('*')), qPrintable(title));
+            named = named || title.startsWith(QStringLiteral("opened.transform - "));
+            QVERIFY2(!named || title.startsWith(QStringLiteral("opened.transform - ")), qPrintable(title));
+        }
+        QVERIFY(named);
+        QVERIFY(!window.isWindowModified());
     }
 
     void openingTheRecoveryCopy()

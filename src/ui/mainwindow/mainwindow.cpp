@@ -492,16 +492,20 @@ bool MainWindow::loadDocument(const QString &path)
     QString infoText;
     QString locale;
     bool read = false;
+    // Whatever the steps of opening mark, the title shows no change until the outcome is known.
+    m_openingDocument = true;
     {
         BusyCursor busy;
         read = readDocument(m_scene, &m_notes, &m_batchValues, workingPath, &autoRun, &errorText, &infoText,
-                            &laterVersion, &locale, [this] { clearDocument(); });
+                            &laterVersion, &locale, [this, &workingPath] { clearDocument(workingPath); });
         if (m_editSnapToGridAction->isChecked() != m_scene->snapToGrid()) {
             SignalBlocker blocker(m_editSnapToGridAction);
             m_editSnapToGridAction->setChecked(m_scene->snapToGrid());
         }
     }
     if (!read) {
+        m_openingDocument = false;
+        updateWindowTitle();
         if (m_cli) {
             abortWithError(QStringLiteral("Unable to open '%1': %2")
                                .arg(QFileInfo(workingPath).absoluteFilePath(), errorText));
@@ -530,13 +534,13 @@ bool MainWindow::loadDocument(const QString &path)
         // The recovery copy stands for the document it was written from, which has no name yet.
         if (autoRun) {
             outputsDisabled = applyOpenAutoRunPolicy(
-                isAutoRecoveryFile(workingPath) ? QStringLiteral("Recovered document") : workingPath, &autoRun);
+                isAutoRecoveryFile(workingPath) ? QStringLiteral("Recovered document") : workingPath,
+                &autoRun);
         }
     }
     if (isAutoRecoveryFile(workingPath))
         m_ownRecoveryStamp = autoRecoveryFileStamp();
 
-    setDocumentPath(workingPath);
     if (!isAutoRecoveryFile(workingPath))
         ApplicationServices::setDocumentFolder(workingPath);
 
@@ -565,6 +569,8 @@ bool MainWindow::loadDocument(const QString &path)
     onGraphSelectionChanged();
     setWindowModified(autoRun != documentAutoRun || inputReplaced || outputsDisabled || inputRepointed
                       || isAutoRecoveryFile(workingPath));
+    m_openingDocument = false;
+    updateWindowTitle();
     if (laterVersion) {
         const PromptButton answer = promptService()->showWarningMessage(
             this,
@@ -616,7 +622,7 @@ void MainWindow::finishCommandLineRun(const QString &infoText)
     exitProcess(runExitCode(m_scene));
 }
 
-void MainWindow::clearDocument()
+void MainWindow::clearDocument(const QString &newPath)
 {
     m_itemPane->clearItemWidget();
     m_logPane->clear();
@@ -625,9 +631,9 @@ void MainWindow::clearDocument()
     m_batchValues.clear();
     m_actionPane->updateNodeCounts({});
     updateItemActions();
-    setWindowModified(true);
+    // From here on the window shows the document being read, never the one it replaces.
     onGraphSelectionChanged();
-    updateWindowTitle();
+    setDocumentPath(newPath);
     m_statusBar->updateLocale();
     m_statusBar->updateMemoryUsage();
 }
