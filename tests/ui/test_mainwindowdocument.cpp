@@ -533,8 +533,66 @@ private slots:
         QCOMPARE(prompts.prompts.last().text, QStringLiteral("Recovered document"));
     }
 
-    // One recovery file serves every copy of the program: it goes only with the document it
-    // protects, whatever another copy saves, replaces or closes.
+    // Each copy keeps a recovery file of its own: the file of one that was killed is offered at the
+    // next start while another copy runs on, and both once both are gone.
+    void recoveryForEachCopy()
+    {
+        quietStart();
+        const QString folder = QFileInfo(autoRecoveryFilePath()).path();
+        const auto clearFolder = [&folder] {
+            removeAutoRecoveryFile();
+            for (const QString &name : QDir(folder).entryList(QDir::Files))
+                QFile::remove(folder + QLatin1Char('/') + name);
+        };
+        clearFolder();
+        QProcessEnvironment extra;
+        extra.insert(QStringLiteral("XDG_DATA_HOME"), qEnvironmentVariable("XDG_DATA_HOME"));
+        std::unique_ptr<RunningTestDriver> copies[2];
+        for (auto &copy : copies) {
+            copy = startTestDriver(QStringLiteral("recovery-edit"), {}, extra);
+            QVERIFY(copy);
+            QVERIFY2(copy->waitForLine(QStringLiteral("recovery: ")), qPrintable(copy->output));
+        }
+        QCOMPARE(QDir(folder).entryList({QStringLiteral("*.transform")}).size(), 2);
+        copies[0]->process.kill();
+        QVERIFY(copies[0]->process.waitForFinished());
+
+        const auto offers = [](const FakePrompts &prompts) {
+            return std::count_if(
+                prompts.prompts.cbegin(), prompts.prompts.cend(), [](const FakePrompts::Prompt &prompt) {
+                    return prompt.text.startsWith(QStringLiteral("An automatic recovery file was created "));
+                });
+        };
+        FakePrompts prompts;
+        prompts.messageAnswer = PromptButton::Cancel;
+        {
+            MainWindow window;
+            QCOMPARE(offers(prompts), 1);
+            QVERIFY(window.scene()->nodes().isEmpty());
+        }
+
+        copies[1]->process.kill();
+        QVERIFY(copies[1]->process.waitForFinished());
+        prompts.prompts.clear();
+        prompts.messageAnswers = {PromptButton::Cancel, PromptButton::Ok};
+        MainWindow window;
+        QCOMPARE(offers(prompts), 2);
+        QCOMPARE(window.scene()->nodes().size(), 1);
+        QVERIFY(window.documentPath().isEmpty());
+        QVERIFY(window.isWindowModified());
+        // The copy declined waits for the next start; the one opened is this copy's now.
+        QCOMPARE(orphanedAutoRecoveryFiles().size(), 1);
+        prompts.fileAnswer = m_folder.filePath(QStringLiteral("recovered.transform"));
+        action(window, "m_fileSaveAsAction")->trigger();
+        QCOMPARE(window.documentPath(), prompts.fileAnswer);
+        const QStringList left = QDir(folder).entryList({QStringLiteral("*.transform")});
+        QVERIFY2(left.size() == 1, qPrintable(left.join(' ') + " own " + autoRecoveryFilePath()));
+        QCOMPARE(orphanedAutoRecoveryFiles().size(), 1);
+        clearFolder();
+    }
+
+    // The windows of one copy share its recovery file: it goes only with the document it protects,
+    // whatever another window saves, replaces or closes.
     void recoveryCopyStaysWithItsDocument_data()
     {
         QTest::addColumn<QString>("otherCopy");

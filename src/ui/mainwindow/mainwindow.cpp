@@ -401,14 +401,22 @@ void MainWindow::runCommandLineDocument()
 void MainWindow::openStartDocument()
 {
     QString candidate;
-    if (QFileInfo::exists(autoRecoveryFilePath()) && runningInstanceCount() == 1) {
+    // Each copy that ended without its changes saved left a file; the first one taken opens here,
+    // the others wait for the next start.
+    for (const QString &orphan : orphanedAutoRecoveryFiles()) {
+        // Held while asked, so that a copy starting meanwhile does not offer it too.
+        if (!claimAutoRecoveryFile(orphan))
+            continue;
         const PromptButton answer = promptService()->showWarningMessage(
             this,
             QStringLiteral("An automatic recovery file was created %1 ago. Do you wish to open it?")
                 .arg(timeSpanText(autoRecoveryAgeSeconds())),
             PromptButton::Ok | PromptButton::Cancel);
-        if (answer == PromptButton::Ok)
+        if (answer == PromptButton::Ok) {
             candidate = autoRecoveryFilePath();
+            break;
+        }
+        releaseAutoRecoveryFile();
     }
     if (candidate.isEmpty())
         candidate = m_commandLineDocument;
