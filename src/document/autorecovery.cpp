@@ -1,7 +1,9 @@
 #include "autorecovery.h"
 
+#include "platform/documentlock.h"
 #include "platform/processlist.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -9,6 +11,12 @@
 #include <QStandardPaths>
 
 namespace {
+
+const QString recoveryBaseName = QStringLiteral("MVNAutoRecovery");
+const QString recoverySuffix = QStringLiteral(".transform");
+const QString recoveryLockSuffix = QStringLiteral(".lock");
+
+constexpr QFileDevice::Permissions ownerReadWrite = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 QString autoRecoveryFolder()
 {
@@ -20,17 +28,69 @@ QString cleanAbsolutePath(const QString &path)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
+// The part of the file name that tells the copies apart: "-<process>-<start>", empty for the file
+// of an earlier version.
+QString freshCopyMark()
+{
+    return QStringLiteral("-%1-%2")
+        .arg(QCoreApplication::applicationPid())
+        .arg(QDateTime::currentMSecsSinceEpoch());
+}
+
+struct OwnRecoveryFile
+{
+    QString copyMark = freshCopyMark();
+    // Held from the first writing of the file until it is removed or handed back.
+    DocumentLock lock;
+};
+
+OwnRecoveryFile &ownRecoveryFile()
+{
+    static OwnRecoveryFile own;
+    return own;
+}
+
+QString recoveryLockPath(const QString &recoveryPath)
+{
+    return recoveryPath.left(recoveryPath.size() - recoverySuffix.size()) + recoveryLockSuffix;
+}
+
+// Creates the lock file when it is missing, private to the user, and locks it.
+bool lockRecoveryFile(const QString &recoveryPath)
+{
+    const QString lockPath = recoveryLockPath(recoveryPath);
+    QFile file(lockPath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return false;
+    file.close();
+    return QFile::setPermissions(lockPath, ownerReadWrite) && ownRecoveryFile().lock.acquire(lockPath);
+}
+
+void dropOwnLock()
+{
+    DocumentLock &lock = ownRecoveryFile().lock;
+    const QString lockPath = lock.path();
+    lock.release();
+    if (!lockPath.isEmpty())
+        QFile::remove(lockPath);
+}
+
 } // namespace
 
 QString autoRecoveryFilePath()
 {
-    return autoRecoveryFolder() + QLatin1Char('/') + QStringLiteral("MVNAutoRecovery") + QLatin1Char('.')
-        + QStringLiteral("transform");
+    return autoRecoveryFolder() + QLatin1Char('/') + recoveryBaseName + ownRecoveryFile().copyMark
+        + recoverySuffix;
 }
 
 qint64 autoRecoveryAgeSeconds()
 {
-    const QFileInfo file(autoRecoveryFilePath());
+    return autoRecoveryAgeSeconds(autoRecoveryFilePath());
+}
+
+qint64 autoRecoveryAgeSeconds(const QString &path)
+{
+    const QFileInfo file(path);
     if (!file.exists())
         return -1;
     return file.lastModified().secsTo(QDateTime::currentDateTime());
@@ -40,12 +100,20 @@ bool isAutoRecoveryFile(const QString &path)
 {
     if (path.isEmpty())
         return false;
-    return cleanAbsolutePath(path) == cleanAbsolutePath(autoRecoveryFilePath());
+    const QFileInfo file(cleanAbsolutePath(path));
+    const QString name = file.fileName();
+    if (file.path() != cleanAbsolutePath(autoRecoveryFolder()) || !name.startsWith(recoveryBaseName)
+        || !name.endsWith(recoverySuffix))
+        return false;
+    const QString mark
+        = name.mid(recoveryBaseName.size(), name.size() - recoveryBaseName.size() - recoverySuffix.size());
+    return mark.isEmpty() || mark.startsWith(QLatin1Char('-'));
 }
 
 void removeAutoRecoveryFile()
 {
     QFile::remove(autoRecoveryFilePath());
+    dropOwnLock();
 }
 
 QString autoRecoveryFileStamp()
@@ -53,8 +121,47 @@ QString autoRecoveryFileStamp()
     const QFileInfo file(autoRecoveryFilePath());
     if (!file.exists())
         return QString();
-    return QStringLiteral("%1 %2").arg(file.size()).arg(
-        file.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch());
+    return QStringLiteral("%1 %2")
+        .arg(file.size())
+        .arg(file.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch());
+}
+
+QStringList orphanedAutoRecoveryFiles()
+{
+    const QString own = cleanAbsolutePath(autoRecoveryFilePath());
+    QStringList orphans;
+    const QFileInfoList files = QDir(autoRecoveryFolder())
+                                    .entryInfoList({recoveryBaseName + QLatin1Char('*') + recoverySuffix},
+                                                   QDir::Files | QDir::CaseSensitive, QDir::Time);
+    for (const QFileInfo &file : files) {
+        const QString path = cleanAbsolutePath(file.filePath());
+        // A lock that nobody holds is left by a copy that has ended, however it ended.
+        if (path != own && isAutoRecoveryFile(path)
+            && !DocumentLock::isLockedElsewhere(recoveryLockPath(path)))
+            orphans.append(path);
+    }
+    return orphans;
+}
+
+bool claimAutoRecoveryFile(const QString &path)
+{
+    if (!isAutoRecoveryFile(path) || !QFile::exists(path) || QFile::exists(autoRecoveryFilePath()))
+        return false;
+    dropOwnLock();
+    const QString name = QFileInfo(path).fileName();
+    const QString previousMark = ownRecoveryFile().copyMark;
+    ownRecoveryFile().copyMark
+        = name.mid(recoveryBaseName.size(), name.size() - recoveryBaseName.size() - recoverySuffix.size());
+    if (lockRecoveryFile(autoRecoveryFilePath()))
+        return true;
+    ownRecoveryFile().copyMark = previousMark;
+    return false;
+}
+
+void releaseAutoRecoveryFile()
+{
+    ownRecoveryFile().lock.release();
+    ownRecoveryFile().copyMark = freshCopyMark();
 }
 
 int runningInstanceCount()
@@ -80,11 +187,13 @@ bool prepareAutoRecoveryFolder()
     const QString folder = autoRecoveryFolder();
     if (folder.isEmpty() || !QDir().mkpath(folder))
         return false;
-    return QFile::setPermissions(folder,
-                                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (!QFile::setPermissions(folder,
+                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+        return false;
+    return ownRecoveryFile().lock.isHeld() || lockRecoveryFile(autoRecoveryFilePath());
 }
 
 bool protectAutoRecoveryFile()
 {
-    return QFile::setPermissions(autoRecoveryFilePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return QFile::setPermissions(autoRecoveryFilePath(), ownerReadWrite);
 }

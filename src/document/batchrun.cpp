@@ -496,6 +496,8 @@ int BatchRun::checkTransforms(const GraphScene *clone)
                 .arg(transform->name())
                 .arg(transform->id()),
             true);
+        if (transform->hasWarnings())
+            log(transform->warningsReportLine());
         ++errors;
     }
     return errors;

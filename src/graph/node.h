@@ -168,6 +168,9 @@ public:
     // The warning (or information) lines joined by line feeds; skipEmpty drops empty lines.
     virtual QString warningsText(bool skipEmpty) const;
     virtual QString infoText(bool skipEmpty) const;
+    // "  Warning: " and the warning lines, written under the item's line in command-line and batch
+    // reports; empty without warnings.
+    QString warningsReportLine() const;
     // The values of optionItems, in order.
     virtual QStringList optionsText(bool compact) const;
     // Name, id, status and size.

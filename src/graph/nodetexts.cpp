@@ -170,6 +170,11 @@ QString Node::warningsText(bool skipEmpty) const
     return joinedLines(m_warnings, skipEmpty);
 }
 
+QString Node::warningsReportLine() const
+{
+    return hasWarnings() ? QStringLiteral("  Warning: %1").arg(warningsText(false)) : QString();
+}
+
 QString Node::infoText(bool skipEmpty) const
 {
     return joinedLines(m_info, skipEmpty);

@@ -7,6 +7,7 @@
 #include "graph/graphscene.h"
 #include "graph/inputnode.h"
 #include "graph/nodetexts.h"
+#include "graph/transformnode.h"
 #include "services/promptservice.h"
 #include "services/runcontrol.h"
 #include "services/shellservices.h"
@@ -331,8 +332,27 @@ void OutputNode::checkXmlTagName(const QString &name)
     makeWriter(&m_warnings, &m_info).checkXmlTagName(name);
 }
 
+bool OutputNode::upstreamHasData() const
+{
+    const Node *upstream = upstreamNode();
+    if (!upstream)
+        return true;
+    if (upstream->constDataset().hasNoColumns())
+        return false;
+    for (const Node *node : upstream->allUpstreamNodes(true)) {
+        const auto *transform = qobject_cast<const TransformNode *>(node);
+        if (transform && transform->upstreamNodes(false).size() < transform->minInputs())
+            return false;
+    }
+    return true;
+}
+
 void OutputNode::process(bool processDownstream, bool releaseUpstream)
 {
+    // Written from nothing, the file would lose the results it holds: the item waits instead, as
+    // it does behind an item in error.
+    if (!upstreamHasData())
+        return;
     processFrame(processDownstream, releaseUpstream, ApplyOwnPendingParameters | ReleaseUpstream,
                  [this] { return writeStep(); });
 }

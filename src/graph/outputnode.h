@@ -99,6 +99,9 @@ public:
 
     // Per-column choices, indexed like the upstream columns.
     Node *upstreamNode() const;
+    // False when the one upstream item has no columns, or an item above it lacks a connection it
+    // needs: there is nothing to write then. True without an upstream item.
+    bool upstreamHasData() const;
     ExcelCellType excelCellTypeForColumn(int column) const;
     JsonType jsonTypeForColumn(int column) const;
     // For the item pane and the document writer. While the upstream item has no columns these

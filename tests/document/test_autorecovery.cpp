@@ -1,4 +1,5 @@
 #include "document/autorecovery.h"
+#include "platform/documentlock.h"
 #include "platform/processlist.h"
 #include "testregistry.h"
 
@@ -6,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -49,7 +51,10 @@ private slots:
     void fileLivesInThePrivateFolder()
     {
         const QString path = autoRecoveryFilePath();
-        QCOMPARE(QFileInfo(path).fileName(), QString("MVNAutoRecovery.transform"));
+        QVERIFY2(QRegularExpression("^MVNAutoRecovery-\\d+-\\d+\\.transform$")
+                     .match(QFileInfo(path).fileName())
+                     .hasMatch(),
+                 qPrintable(path));
         QCOMPARE(QFileInfo(path).path(),
                  QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation));
         QVERIFY(path.startsWith(QFile::decodeName(qgetenv("XDG_DATA_HOME")) + '/'));
@@ -101,6 +106,9 @@ private slots:
         QTest::addColumn<bool>("expected");
         QTest::newRow("the path") << path << true;
         QTest::newRow("through other folders") << folder + "/./x/../MVNAutoRecovery.transform" << true;
+        QTest::newRow("another copy's") << folder + "/MVNAutoRecovery-12-34.transform" << true;
+        QTest::newRow("an earlier version's") << folder + "/MVNAutoRecovery.transform" << true;
+        QTest::newRow("another name") << folder + "/MVNAutoRecoveryX.transform" << false;
         QTest::newRow("other letter case") << folder + "/mvnautorecovery.transform" << false;
         QTest::newRow("other suffix case") << folder + "/MVNAutoRecovery.TRANSFORM" << false;
         QTest::newRow("same name elsewhere") << "/tmp/MVNAutoRecovery.transform" << false;
@@ -111,6 +119,55 @@ private slots:
     {
         QFETCH(QString, candidate);
         QTEST(isAutoRecoveryFile(candidate), "expected");
+    }
+
+    // Only the files of copies that no longer run are offered; one taken over becomes this copy's
+    // own, and no other copy can take it meanwhile.
+    void orphanedFilesAndClaims()
+    {
+        QVERIFY(prepareAutoRecoveryFolder());
+        const QString folder = QFileInfo(autoRecoveryFilePath()).path();
+        const QString running = folder + "/MVNAutoRecovery-1-1.transform";
+        const QString ended = folder + "/MVNAutoRecovery-2-2.transform";
+        const QString earlier = folder + "/MVNAutoRecovery.transform";
+        for (const QString &path : {running, ended, earlier, folder + "/MVNAutoRecovery-1-1.lock"})
+            writeFile(path);
+        writeFile(autoRecoveryFilePath());
+        QFile old(earlier);
+        QVERIFY(old.open(QIODevice::ReadWrite));
+        QVERIFY(
+            old.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+        old.close();
+        DocumentLock otherCopy;
+        QVERIFY(otherCopy.acquire(folder + "/MVNAutoRecovery-1-1.lock"));
+
+        QCOMPARE(orphanedAutoRecoveryFiles(), QStringList({ended, earlier}));
+        // This copy keeps a file of its own: it takes no other.
+        QVERIFY(!claimAutoRecoveryFile(ended));
+        removeAutoRecoveryFile();
+
+        QVERIFY(!claimAutoRecoveryFile(running));
+        QVERIFY(claimAutoRecoveryFile(ended));
+        QCOMPARE(autoRecoveryFilePath(), ended);
+        QVERIFY(DocumentLock::isLockedElsewhere(folder + "/MVNAutoRecovery-2-2.lock"));
+        QCOMPARE(orphanedAutoRecoveryFiles(), QStringList({earlier}));
+
+        releaseAutoRecoveryFile();
+        QVERIFY(autoRecoveryFilePath() != ended);
+        QCOMPARE(orphanedAutoRecoveryFiles(), QStringList({ended, earlier}));
+
+        // Taken and then removed as its document is saved: the file and its lock go.
+        QVERIFY(claimAutoRecoveryFile(earlier));
+        removeAutoRecoveryFile();
+        QVERIFY(!QFile::exists(earlier));
+        QVERIFY(!QFile::exists(folder + "/MVNAutoRecovery.lock"));
+        QCOMPARE(orphanedAutoRecoveryFiles(), QStringList({ended}));
+        releaseAutoRecoveryFile();
+
+        otherCopy.release();
+        QCOMPARE(orphanedAutoRecoveryFiles().size(), 2);
+        for (const QString &path : QDir(folder).entryList(QDir::Files))
+            QFile::remove(folder + '/' + path);
     }
 
     void countsRunningCopies_data()

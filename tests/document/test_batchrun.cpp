@@ -423,6 +423,10 @@ private slots:
                  QStringList({QString("Transform 'Error' (Id=%1) returns an error.").arg(id),
                               QString("File '%1' not written.").arg(out), "2 errors",
                               "2 input/transform/output errors"}));
+        // The reason follows the transform's line.
+        const QStringList texts = batch.texts();
+        const int line = texts.indexOf(QString("Transform 'Error' (Id=%1) returns an error.").arg(id));
+        QCOMPARE(texts.value(line + 1), QStringLiteral("  Warning: Failed on purpose"));
         QCOMPARE(batch.totals.singleFileWrites, 0);
         QVERIFY(batch.texts().contains("0 single file outputs written"));
         QVERIFY(!QFile::exists(out));

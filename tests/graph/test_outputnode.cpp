@@ -6,8 +6,10 @@
 #include "graph/connection.h"
 #include "graph/graphscene.h"
 #include "graph/inputnode.h"
+#include "graph/transformnode.h"
 #include "test_outputnodefiles.h"
 #include "testregistry.h"
+#include "testtransforms.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -91,6 +93,37 @@ private slots:
         QCOMPARE(output->status(), NodeStatus::UpToDate);
         QCOMPARE(output->warnings(), QStringList {"No transforms or inputs connected"});
         QVERIFY(!QFile::exists(filePath("out.csv")));
+    }
+
+    // Nothing to write upstream (no columns, or an item above lacks its input): the item is not
+    // processed and the file keeps what it holds. A header without rows is written.
+    void withoutUpstreamDataTheFileStays_data()
+    {
+        QTest::addColumn<QString>("upstream");
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("no columns") << "none" << QByteArray("kept\n");
+        QTest::newRow("an item above without input") << "lost input" << QByteArray("kept\n");
+        QTest::newRow("header only") << "header" << QByteArray("a,b\n");
+    }
+
+    void withoutUpstreamDataTheFileStays()
+    {
+        QFETCH(QString, upstream);
+        QFETCH(QByteArray, file);
+        QVERIFY(writeFileBytes(filePath("out.csv"), "kept\n"));
+        if (upstream == QLatin1String("none")) {
+            m_upstream->setDataset(Dataset());
+        } else if (upstream == QLatin1String("header")) {
+            m_upstream->setDataset(FakeNode::makeDataset({"a", "b"}, 0));
+        } else {
+            auto *above = new TransformNode(new PassThroughTransform);
+            m_scene->addItem(above);
+            m_scene->addItem(new Connection(above, m_upstream));
+        }
+        OutputNode *output = newOutput("out.csv");
+        output->process(true, false);
+        QCOMPARE(fileBytes(filePath("out.csv")), file);
+        QCOMPARE(output->status(), file == "kept\n" ? NodeStatus::NeedsUpdating : NodeStatus::UpToDate);
     }
 
     void disabledTouchesNoFile()

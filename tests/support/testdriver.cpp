@@ -6,19 +6,16 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
 
-TestDriverRun runProcess(const QString &program, const QString &driverCase, const QStringList &arguments,
-                         const QProcessEnvironment &extra, const QString &workingFolder)
+// The environment of a run whose settings and user folders live in home.
+QProcessEnvironment driverEnvironment(const QTemporaryDir &home, const QString &driverCase,
+                                      const QProcessEnvironment &extra)
 {
-    TestDriverRun run;
-    QTemporaryDir home;
-    if (!home.isValid())
-        return run;
-
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     if (!driverCase.isEmpty())
@@ -49,9 +46,24 @@ TestDriverRun runProcess(const QString &program, const QString &driverCase, cons
         else
             environment.insert(key, value);
     }
+    return environment;
+}
+
+QString driverProgram()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/morvane_testdriver");
+}
+
+TestDriverRun runProcess(const QString &program, const QString &driverCase, const QStringList &arguments,
+                         const QProcessEnvironment &extra, const QString &workingFolder)
+{
+    TestDriverRun run;
+    QTemporaryDir home;
+    if (!home.isValid())
+        return run;
 
     QProcess process;
-    process.setProcessEnvironment(environment);
+    process.setProcessEnvironment(driverEnvironment(home, driverCase, extra));
     if (!workingFolder.isEmpty())
         process.setWorkingDirectory(workingFolder);
     process.setProcessChannelMode(QProcess::MergedChannels);
@@ -77,8 +89,37 @@ TestDriverRun runProcess(const QString &program, const QString &driverCase, cons
 TestDriverRun runTestDriver(const QString &driverCase, const QStringList &arguments,
                             const QProcessEnvironment &extra, const QString &workingFolder)
 {
-    return runProcess(QCoreApplication::applicationDirPath() + QStringLiteral("/morvane_testdriver"),
-                      driverCase, arguments, extra, workingFolder);
+    return runProcess(driverProgram(), driverCase, arguments, extra, workingFolder);
+}
+
+std::unique_ptr<RunningTestDriver> startTestDriver(const QString &driverCase, const QStringList &arguments,
+                                                   const QProcessEnvironment &extra)
+{
+    auto run = std::make_unique<RunningTestDriver>();
+    if (!run->home.isValid())
+        return nullptr;
+    run->process.setProcessEnvironment(driverEnvironment(run->home, driverCase, extra));
+    run->process.setProcessChannelMode(QProcess::MergedChannels);
+    run->process.start(driverProgram(), arguments);
+    return run;
+}
+
+bool RunningTestDriver::waitForLine(const QString &start, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+        while (process.canReadLine()) {
+            const QString line = QString::fromUtf8(process.readLine()).trimmed();
+            output += line + QLatin1Char('\n');
+            if (line.startsWith(start))
+                return true;
+        }
+        if (process.state() == QProcess::NotRunning)
+            return false;
+        process.waitForReadyRead(100);
+    }
+    return false;
 }
 
 TestDriverRun runProgram(const QStringList &arguments, const QProcessEnvironment &extra,

@@ -4,6 +4,9 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
 
 // One run of the program with the test transforms, in a process of its own whose settings and
 // user folders live in a temporary folder.
@@ -24,6 +27,23 @@ struct TestDriverRun
 // The run starts in workingFolder when one is given.
 TestDriverRun runTestDriver(const QString &driverCase, const QStringList &arguments = {},
                             const QProcessEnvironment &extra = {}, const QString &workingFolder = {});
+// A run of the driver left running, for tests that end it themselves (kill() ends it with
+// SIGKILL). Its settings and user folders live in home, as those of runTestDriver.
+struct RunningTestDriver
+{
+    QTemporaryDir home;
+    QProcess process;
+    // The lines read so far.
+    QString output;
+
+    // Reads lines until one starts with start; false when the run ends or the time passes first.
+    bool waitForLine(const QString &start, int timeoutMs = 60000);
+};
+
+// Starts the driver as runTestDriver does, without waiting; null when it cannot be set up.
+std::unique_ptr<RunningTestDriver> startTestDriver(const QString &driverCase,
+                                                   const QStringList &arguments = {},
+                                                   const QProcessEnvironment &extra = {});
 // Runs the shipped program, which has no test transforms, the same way.
 TestDriverRun runProgram(const QStringList &arguments = {}, const QProcessEnvironment &extra = {},
                          const QString &workingFolder = {});

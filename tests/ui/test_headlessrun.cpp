@@ -225,8 +225,9 @@ private slots:
         TestDriverRun run
             = runTestDriver(QStringLiteral("close"), {"-cli", "-verbose", path("error.transform")});
         QCOMPARE(run.exitCode, 4);
-        QVERIFY2(run.output.contains(QStringLiteral("\033[31m Transform: 'Error' (Id=")),
-                 qPrintable(run.output));
+        const QRegularExpression transformLine(QStringLiteral(
+            "\033\\[31m Transform: 'Error' \\(Id=\\d+\\), Error \033\\[0m\n  Warning: Failed on purpose\n"));
+        QVERIFY2(run.output.contains(transformLine), qPrintable(run.output));
         QVERIFY2(run.output.contains(errorLine(
                      QStringLiteral("Output file: %1, Overwrite, Error").arg(path("error_out.csv")))),
                  qPrintable(run.output));

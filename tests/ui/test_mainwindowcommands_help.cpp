@@ -8,8 +8,10 @@
 #include "services/settings.h"
 #include "testregistry.h"
 #include "ui/dialogs/checkupdatesdlg.h"
+#include "ui/dialogs/gettingstarteddialog.h"
 #include "ui/help.h"
 #include "ui/mainwindow/updatecheck.h"
+#include "widgetprobes.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -170,19 +172,28 @@ private slots:
                                  << QStringLiteral("https://www.palvenor.example/support.html");
         QTest::newRow("newsletter") << QStringLiteral("m_helpSubscribeToNewsletterAction")
                                     << QStringLiteral("https://www.palvenor.example/subscribe.html");
-        QTest::newRow("video") << QStringLiteral("m_helpIntroVideoAction")
-                               << QStringLiteral("https://www.palvenor.example/intro-video-1-25-0.html");
     }
 
     void webPages()
     {
         QFETCH(QString, actionName);
         QFETCH(QString, address);
-        appSettings()->setIntroVideoClicked(false);
         m_window->findChild<QAction *>(actionName)->trigger();
         QCOMPARE(m_urls.urls.size(), 1);
         QCOMPARE(m_urls.urls.first().adjusted(QUrl::RemoveQuery).toString(), address);
-        QCOMPARE(appSettings()->introVideoClicked(), actionName == QLatin1String("m_helpIntroVideoAction"));
+    }
+
+    // The welcome's default button, pressed with Enter, opens the quick start guide in the help
+    // window; nothing leads to the introduction video's page, which does not exist.
+    void gettingStartedLeadsToTheQuickStartGuide()
+    {
+        GettingStartedDialog dialog(m_window.get());
+        onModal([](QWidget *shown) { QTest::keyClick(shown, Qt::Key_Return); });
+        QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+        QCOMPARE(m_topics, QStringList {"Quick_start_guide"});
+        QVERIFY(m_urls.urls.isEmpty());
+        for (const QAction *item : m_window->findChildren<QAction *>())
+            QVERIFY2(!item->text().contains(QStringLiteral("Video")), qPrintable(item->text()));
     }
 
     void feedbackOpensAMail_data()

@@ -6,11 +6,14 @@
 #include "document/documentwriter.h"
 #include "fakeprompts.h"
 #include "graph/graphscene.h"
+#include "graph/inputnode.h"
 #include "graph/outputnode.h"
 #include "graph/transformnode.h"
 #include "platform/documentlock.h"
 #include "services/applicationservices.h"
 #include "services/settings.h"
+#include "testdriver.h"
+#include "testfiles.h"
 #include "testregistry.h"
 #include "testtransforms.h"
 #include "transforms/parameter.h"
@@ -23,11 +26,15 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTreeWidgetItem>
 #include <QtTest>
+
+#include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -80,6 +87,38 @@ QString storedOption(const QString &path, const QString &option)
     const Parameter *parameter = scene.transformNodes().first()->transform()->parameter(option);
     return parameter ? parameter->toDocumentText() : QStringLiteral("no option");
 }
+
+// The title as the window shows it ("[*]" as "*" or nothing) each time the title or the change
+// mark changes, and whenever record is called.
+class TitleRecorder : public QObject
+{
+public:
+    explicit TitleRecorder(QWidget *window)
+        : m_window(window)
+    {
+        window->installEventFilter(this);
+    }
+
+    void record()
+    {
+        QString shown = m_window->windowTitle();
+        shown.replace(QStringLiteral("[*]"), m_window->isWindowModified() ? QStringLiteral("*") : QString());
+        titles.append(shown);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window
+            && (event->type() == QEvent::WindowTitleChange || event->type() == QEvent::ModifiedChange))
+            record();
+        return false;
+    }
+
+    QStringList titles;
+
+private:
+    QWidget *m_window;
+};
 
 // No start-up choice of a document: the prompts asked are the test's own.
 void quietStart()
@@ -438,6 +477,43 @@ private slots:
         QCOMPARE(value(storedOption(path, option)), value(saved));
     }
 
+    // While a document opens and runs, the title names it and shows no change: never the
+    // document it replaces, never "*".
+    void titleWhileOpening()
+    {
+        quietStart();
+        const QString input = m_folder.filePath(QStringLiteral("title.csv"));
+        QVERIFY(writeFile(input, "a,b\n1,2\n"));
+        const QString opened = m_folder.filePath(QStringLiteral("opened.transform"));
+        {
+            GraphScene scene;
+            scene.addItem(new InputNode(FileType::DelimitedText, input, QString(), QStringLiteral("in")));
+            QVERIFY(writeDocument(&scene, QString(), nullptr, opened, true, nullptr));
+        }
+        FakePrompts prompts;
+        MainWindow window;
+        editDocument(window);
+        QVERIFY(window.saveDocument(m_folder.filePath(QStringLiteral("earlier.transform"))));
+        QVERIFY(window.windowTitle().startsWith(QStringLiteral("earlier.transform - ")));
+
+        TitleRecorder recorder(&window);
+        connect(window.scene(), &GraphScene::showLogMessage, &recorder, &TitleRecorder::record);
+        prompts.fileAnswer = opened;
+        action(window, "m_fileOpenAction")->trigger();
+
+        QCOMPARE(window.documentPath(), opened);
+        QCOMPARE(window.scene()->inputNodes().first()->status(), NodeStatus::UpToDate);
+        QVERIFY(!recorder.titles.isEmpty());
+        bool named = false;
+        for (const QString &title : qAsConst(recorder.titles)) {
+            QVERIFY2(!title.contains(QLatin1Char('*')), qPrintable(title));
+            named = named || title.startsWith(QStringLiteral("opened.transform - "));
+            QVERIFY2(!named || title.startsWith(QStringLiteral("opened.transform - ")), qPrintable(title));
+        }
+        QVERIFY(named);
+        QVERIFY(!window.isWindowModified());
+    }
+
     void openingTheRecoveryCopy()
     {
         GraphScene scene;
@@ -458,8 +534,66 @@ private slots:
         QCOMPARE(prompts.prompts.last().text, QStringLiteral("Recovered document"));
     }
 
-    // One recovery file serves every copy of the program: it goes only with the document it
-    // protects, whatever another copy saves, replaces or closes.
+    // Each copy keeps a recovery file of its own: the file of one that was killed is offered at the
+    // next start while another copy runs on, and both once both are gone.
+    void recoveryForEachCopy()
+    {
+        quietStart();
+        const QString folder = QFileInfo(autoRecoveryFilePath()).path();
+        const auto clearFolder = [&folder] {
+            removeAutoRecoveryFile();
+            for (const QString &name : QDir(folder).entryList(QDir::Files))
+                QFile::remove(folder + QLatin1Char('/') + name);
+        };
+        clearFolder();
+        QProcessEnvironment extra;
+        extra.insert(QStringLiteral("XDG_DATA_HOME"), qEnvironmentVariable("XDG_DATA_HOME"));
+        std::unique_ptr<RunningTestDriver> copies[2];
+        for (auto &copy : copies) {
+            copy = startTestDriver(QStringLiteral("recovery-edit"), {}, extra);
+            QVERIFY(copy);
+            QVERIFY2(copy->waitForLine(QStringLiteral("recovery: ")), qPrintable(copy->output));
+        }
+        QCOMPARE(QDir(folder).entryList({QStringLiteral("*.transform")}).size(), 2);
+        copies[0]->process.kill();
+        QVERIFY(copies[0]->process.waitForFinished());
+
+        const auto offers = [](const FakePrompts &prompts) {
+            return std::count_if(
+                prompts.prompts.cbegin(), prompts.prompts.cend(), [](const FakePrompts::Prompt &prompt) {
+                    return prompt.text.startsWith(QStringLiteral("An automatic recovery file was created "));
+                });
+        };
+        FakePrompts prompts;
+        prompts.messageAnswer = PromptButton::Cancel;
+        {
+            MainWindow window;
+            QCOMPARE(offers(prompts), 1);
+            QVERIFY(window.scene()->nodes().isEmpty());
+        }
+
+        copies[1]->process.kill();
+        QVERIFY(copies[1]->process.waitForFinished());
+        prompts.prompts.clear();
+        prompts.messageAnswers = {PromptButton::Cancel, PromptButton::Ok};
+        MainWindow window;
+        QCOMPARE(offers(prompts), 2);
+        QCOMPARE(window.scene()->nodes().size(), 1);
+        QVERIFY(window.documentPath().isEmpty());
+        QVERIFY(window.isWindowModified());
+        // The copy declined waits for the next start; the one opened is this copy's now.
+        QCOMPARE(orphanedAutoRecoveryFiles().size(), 1);
+        prompts.fileAnswer = m_folder.filePath(QStringLiteral("recovered.transform"));
+        action(window, "m_fileSaveAsAction")->trigger();
+        QCOMPARE(window.documentPath(), prompts.fileAnswer);
+        const QStringList left = QDir(folder).entryList({QStringLiteral("*.transform")});
+        QVERIFY2(left.size() == 1, qPrintable(left.join(' ') + " own " + autoRecoveryFilePath()));
+        QCOMPARE(orphanedAutoRecoveryFiles().size(), 1);
+        clearFolder();
+    }
+
+    // The windows of one copy share its recovery file: it goes only with the document it protects,
+    // whatever another window saves, replaces or closes.
     void recoveryCopyStaysWithItsDocument_data()
     {
         QTest::addColumn<QString>("otherCopy");

@@ -123,7 +123,7 @@ private slots:
               "m_viewTwoScreensAction"}},
             {"menuShowToolTips", {"m_viewToolTipsOff", "m_viewToolTipsBrief", "m_viewToolTipsDetailed"}},
             {"m_menuHelp",
-             {"m_helpAction", "m_helpIntroVideoAction", "m_helpQuickStartAction", "m_helpExpertTipsAction",
+             {"m_helpAction", "m_helpQuickStartAction", "m_helpExpertTipsAction",
               "m_helpKeyboardShortcutsAction", "m_helpFAQAction", "m_helpForumAction", "m_helpSupportAction",
               "|", "m_helpCheckForUpdatesAction", "m_helpSubscribeToNewsletterAction", "m_helpAboutAction"}},
         };
@@ -389,7 +389,7 @@ private slots:
             ++themed;
             QVERIFY2(sameImage(item->icon(), themedIcon(file, true)), qPrintable(file));
         }
-        QCOMPARE(themed, 31);
+        QCOMPARE(themed, 30);
         QVERIFY(sameImage(action(window, "m_viewZoomSelectedAction")->icon(),
                           themedIcon(QStringLiteral("zoom-selected@2x.png"), false)));
         action(window, "m_viewToggleThemeAction")->setEnabled(true);
@@ -438,7 +438,8 @@ private slots:
         const int cancel = int(PromptButton::Cancel);
         QTest::newRow("recovery accepted") << true << 1 << ok << 1 << true << "recovery";
         QTest::newRow("recovery refused, previous opens") << true << 1 << cancel << 1 << true << "previous";
-        QTest::newRow("two copies: no offer") << true << 2 << ok << 0 << false << "";
+        // The file of a copy that ended is offered whatever other copies run.
+        QTest::newRow("two copies") << true << 2 << ok << 0 << true << "recovery";
         QTest::newRow("relative previous path") << false << 1 << ok << 1 << false << "previous";
         QTest::newRow("previous not asked for") << false << 1 << ok << 0 << false << "";
         QTest::newRow("open recent without recent documents") << false << 1 << ok << 2 << false << "";
@@ -456,9 +457,12 @@ private slots:
         QTemporaryDir processes;
         fakeRunningCopies(processes, copies);
         GraphScene empty;
+        // Left by a copy that has ended: no lock is held on it.
+        const QString orphan
+            = QFileInfo(autoRecoveryFilePath()).path() + QStringLiteral("/MVNAutoRecovery-1-1.transform");
         if (recoveryFile) {
             QVERIFY(prepareAutoRecoveryFolder());
-            QVERIFY(writeDocument(&empty, QString(), nullptr, autoRecoveryFilePath(), true, nullptr));
+            QVERIFY(writeDocument(&empty, QString(), nullptr, orphan, true, nullptr));
         }
         // The previous document, stored relative to the program's folder.
         QTemporaryDir previousFolder(ApplicationServices::applicationFolder()
@@ -492,7 +496,11 @@ private slots:
             QVERIFY(window.documentPath().isEmpty());
             QVERIFY(!window.isWindowModified());
         }
-        QCOMPARE(QFileInfo::exists(autoRecoveryFilePath()), recoveryFile);
+        QCOMPARE(QFileInfo::exists(orphan), recoveryFile);
+        QCOMPARE(autoRecoveryFilePath() == orphan, opened == QLatin1String("recovery"));
+        removeAutoRecoveryFile();
+        QFile::remove(orphan);
+        releaseAutoRecoveryFile();
     }
 };
 

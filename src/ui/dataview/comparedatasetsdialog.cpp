@@ -459,9 +459,8 @@ void CompareDatasetsDialog::compare()
         }
         ++headerDifferences;
     }
-    const bool hasFillers = !leftFillers.isEmpty() || !rightFillers.isEmpty();
     m_numRowDifferencesLabel->setText(formatInteger(differingRows, true));
-    m_numColDifferencesLabel->setText(formatInteger(hasFillers ? columns : headerDifferences, true));
+    m_numColDifferencesLabel->setText(formatInteger(headerDifferences, true));
 
     m_leftDataTableView->refresh();
     m_rightDataTableView->refresh();

@@ -35,43 +35,31 @@ GettingStartedDialog::GettingStartedDialog(QWidget *parent)
     layout->addWidget(m_imageLabel);
     auto *advice = new QLabel(
         QStringLiteral("If this is your first time using Morvane, then we strongly recommend you spend a few "
-                       "minutes watching the short introduction video. It covers all the basic concepts."),
+                       "minutes reading the quick start guide. It covers all the basic concepts."),
         this);
     advice->setObjectName(QStringLiteral("label"));
     advice->setWordWrap(true);
     layout->addWidget(advice);
     auto *buttons = new QVBoxLayout;
     buttons->setObjectName(QStringLiteral("verticalLayout"));
-    m_videoButton = new QPushButton(QStringLiteral("Watch the short introduction video (recommended)"), this);
-    m_videoButton->setObjectName(QStringLiteral("m_videoButton"));
-    m_videoButton->setAutoDefault(false);
-    m_videoButton->setDefault(true);
     m_quickStartButton = new QPushButton(QStringLiteral("Read the quick start guide"), this);
     m_quickStartButton->setObjectName(QStringLiteral("m_quickStartButton"));
     m_quickStartButton->setAutoDefault(false);
+    m_quickStartButton->setDefault(true);
     m_continueButton = new QPushButton(QStringLiteral("I got this!"), this);
     m_continueButton->setObjectName(QStringLiteral("m_continueButton"));
-    buttons->addWidget(m_videoButton);
     buttons->addWidget(m_quickStartButton);
     buttons->addWidget(m_continueButton);
     layout->addLayout(buttons);
 
     m_imageLabel->setMargin(25);
     m_imageLabel->setPixmap(QPixmap(QStringLiteral(":/images/intro-w.png")));
-    QFont bold = m_videoButton->font();
+    QFont bold = m_quickStartButton->font();
     bold.setWeight(QFont::Bold);
-    m_videoButton->setFont(bold);
-    connect(m_videoButton, &QPushButton::clicked, this, &GettingStartedDialog::onVideo);
+    m_quickStartButton->setFont(bold);
     connect(m_quickStartButton, &QPushButton::clicked, this, &GettingStartedDialog::onQuickStart);
     connect(m_continueButton, &QPushButton::clicked, this, &GettingStartedDialog::onContinue);
     adjustSize();
-}
-
-void GettingStartedDialog::onVideo()
-{
-    if (MainWindow *window = mainWindow())
-        window->onHelpIntroVideo();
-    accept();
 }
 
 void GettingStartedDialog::onQuickStart()

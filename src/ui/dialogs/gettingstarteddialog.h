@@ -5,7 +5,7 @@
 class QLabel;
 class QPushButton;
 
-// The first-run welcome: watch the introduction video, read the quick start guide, or go on.
+// The first-run welcome: read the quick start guide, or go on.
 class GettingStartedDialog : public QDialog
 {
     Q_OBJECT
@@ -13,18 +13,15 @@ class GettingStartedDialog : public QDialog
 public:
     explicit GettingStartedDialog(QWidget *parent = nullptr);
 
-    QPushButton *videoButton() const { return m_videoButton; }
     QPushButton *quickStartButton() const { return m_quickStartButton; }
     QPushButton *continueButton() const { return m_continueButton; }
 
 public slots:
-    void onVideo();
     void onQuickStart();
     void onContinue();
 
 private:
     QLabel *m_imageLabel = nullptr;
-    QPushButton *m_videoButton = nullptr;
     QPushButton *m_quickStartButton = nullptr;
     QPushButton *m_continueButton = nullptr;
 };

@@ -20,7 +20,7 @@ const QString commandLineDocumentSuffix = QStringLiteral("transform");
 void appendWarnings(QList<ReportLine> &lines, const Node *node)
 {
     if (node->hasWarnings())
-        lines.append({false, QStringLiteral("  Warning: %1").arg(node->warningsText(false))});
+        lines.append({false, node->warningsReportLine()});
 }
 
 bool isEnabledOutput(const OutputNode *output)
@@ -212,6 +212,7 @@ QList<ReportLine> runReportLines(const GraphScene *scene, bool verbose)
                               QStringLiteral("Transform: '%1' (Id=%2), Error")
                                   .arg(transform->name())
                                   .arg(transform->id())});
+                appendWarnings(lines, transform);
             }
         }
     }

@@ -77,7 +77,6 @@ MainWindow::MainWindow(QWidget *parent)
     buildPanes();
     m_statusBar = new StatusBar(this);
     setStatusBar(m_statusBar);
-    connect(m_statusBar, &StatusBar::introVideoClicked, this, &MainWindow::onHelpIntroVideo);
 
     auto *toolTipLevels = new QActionGroup(this);
     toolTipLevels->addAction(m_viewToolTipsOff);
@@ -285,7 +284,6 @@ void MainWindow::connectActions()
     connect(m_viewCompareDataAction, &QAction::triggered, this, &MainWindow::onCompareDatasets);
     connect(m_helpAction, &QAction::triggered, this, &MainWindow::onHelp);
     connect(m_helpAboutAction, &QAction::triggered, this, &MainWindow::onHelpAbout);
-    connect(m_helpIntroVideoAction, &QAction::triggered, this, &MainWindow::onHelpIntroVideo);
     connect(m_helpQuickStartAction, &QAction::triggered, this, &MainWindow::onHelpQuickStart);
     connect(m_helpExpertTipsAction, &QAction::triggered, this, &MainWindow::onHelpExpertTips);
     connect(m_helpKeyboardShortcutsAction, &QAction::triggered, this, &MainWindow::onHelpKeyboardShortcuts);
@@ -403,14 +401,22 @@ void MainWindow::runCommandLineDocument()
 void MainWindow::openStartDocument()
 {
     QString candidate;
-    if (QFileInfo::exists(autoRecoveryFilePath()) && runningInstanceCount() == 1) {
+    // Each copy that ended without its changes saved left a file; the first one taken opens here,
+    // the others wait for the next start.
+    for (const QString &orphan : orphanedAutoRecoveryFiles()) {
+        // Held while asked, so that a copy starting meanwhile does not offer it too.
+        if (!claimAutoRecoveryFile(orphan))
+            continue;
         const PromptButton answer = promptService()->showWarningMessage(
             this,
             QStringLiteral("An automatic recovery file was created %1 ago. Do you wish to open it?")
                 .arg(timeSpanText(autoRecoveryAgeSeconds())),
             PromptButton::Ok | PromptButton::Cancel);
-        if (answer == PromptButton::Ok)
+        if (answer == PromptButton::Ok) {
             candidate = autoRecoveryFilePath();
+            break;
+        }
+        releaseAutoRecoveryFile();
     }
     if (candidate.isEmpty())
         candidate = m_commandLineDocument;
@@ -494,16 +500,20 @@ bool MainWindow::loadDocument(const QString &path)
     QString infoText;
     QString locale;
     bool read = false;
+    // Whatever the steps of opening mark, the title shows no change until the outcome is known.
+    m_openingDocument = true;
     {
         BusyCursor busy;
         read = readDocument(m_scene, &m_notes, &m_batchValues, workingPath, &autoRun, &errorText, &infoText,
-                            &laterVersion, &locale, [this] { clearDocument(); });
+                            &laterVersion, &locale, [this, &workingPath] { clearDocument(workingPath); });
         if (m_editSnapToGridAction->isChecked() != m_scene->snapToGrid()) {
             SignalBlocker blocker(m_editSnapToGridAction);
             m_editSnapToGridAction->setChecked(m_scene->snapToGrid());
         }
     }
     if (!read) {
+        m_openingDocument = false;
+        updateWindowTitle();
         if (m_cli) {
             abortWithError(QStringLiteral("Unable to open '%1': %2")
                                .arg(QFileInfo(workingPath).absoluteFilePath(), errorText));
@@ -532,13 +542,13 @@ bool MainWindow::loadDocument(const QString &path)
         // The recovery copy stands for the document it was written from, which has no name yet.
         if (autoRun) {
             outputsDisabled = applyOpenAutoRunPolicy(
-                isAutoRecoveryFile(workingPath) ? QStringLiteral("Recovered document") : workingPath, &autoRun);
+                isAutoRecoveryFile(workingPath) ? QStringLiteral("Recovered document") : workingPath,
+                &autoRun);
         }
     }
     if (isAutoRecoveryFile(workingPath))
         m_ownRecoveryStamp = autoRecoveryFileStamp();
 
-    setDocumentPath(workingPath);
     if (!isAutoRecoveryFile(workingPath))
         ApplicationServices::setDocumentFolder(workingPath);
 
@@ -567,6 +577,8 @@ bool MainWindow::loadDocument(const QString &path)
     onGraphSelectionChanged();
     setWindowModified(autoRun != documentAutoRun || inputReplaced || outputsDisabled || inputRepointed
                       || isAutoRecoveryFile(workingPath));
+    m_openingDocument = false;
+    updateWindowTitle();
     if (laterVersion) {
         const PromptButton answer = promptService()->showWarningMessage(
             this,
@@ -618,7 +630,7 @@ void MainWindow::finishCommandLineRun(const QString &infoText)
     exitProcess(runExitCode(m_scene));
 }
 
-void MainWindow::clearDocument()
+void MainWindow::clearDocument(const QString &newPath)
 {
     m_itemPane->clearItemWidget();
     m_logPane->clear();
@@ -627,9 +639,9 @@ void MainWindow::clearDocument()
     m_batchValues.clear();
     m_actionPane->updateNodeCounts({});
     updateItemActions();
-    setWindowModified(true);
+    // From here on the window shows the document being read, never the one it replaces.
     onGraphSelectionChanged();
-    updateWindowTitle();
+    setDocumentPath(newPath);
     m_statusBar->updateLocale();
     m_statusBar->updateMemoryUsage();
 }

@@ -46,8 +46,8 @@ public:
     // Reads the document into the window; false when it could not be read. In a command-line
     // run it runs the document, reports and ends the process instead of returning.
     bool loadDocument(const QString &path);
-    // Empties the window before a document is read.
-    void clearDocument();
+    // Empties the window before the document at newPath is read, and names it in the title.
+    void clearDocument(const QString &newPath);
     void clearUndoHistory();
     void setDocumentPath(const QString &path);
 
@@ -216,7 +216,6 @@ public slots:
     void onNodeDataChanged(Node *node);
     void onNodeParameterChanged(TransformNode *node);
     void onHelpAbout();
-    void onHelpIntroVideo();
     void onHelpQuickStart();
     void onHelpExpertTips();
     void onHelpKeyboardShortcuts();
@@ -341,7 +340,6 @@ private:
     QAction *m_viewToggleThemeAction = nullptr;
     QAction *m_viewTwoScreensAction = nullptr;
     QAction *m_helpAction = nullptr;
-    QAction *m_helpIntroVideoAction = nullptr;
     QAction *m_helpQuickStartAction = nullptr;
     QAction *m_helpExpertTipsAction = nullptr;
     QAction *m_helpKeyboardShortcutsAction = nullptr;
@@ -379,6 +377,8 @@ private:
     QString m_notes;
     // The stamp of the recovery copy this window last wrote or opened; empty when it has none.
     QString m_ownRecoveryStamp;
+    // Set while loadDocument runs: the title leaves out the change mark.
+    bool m_openingDocument = false;
     int m_undoIndex = -1;
     QList<GraphScene *> m_undoScenes;
     QTimer m_undoRedoTimer;

@@ -172,8 +172,6 @@ void MainWindow::setupUi()
          true},
         {&MainWindow::m_helpAction, "m_helpAction", "Morvane &Help", "F1", "View the help documentation.",
          "question-mark-button@2x.png", false, false, true, true},
-        {&MainWindow::m_helpIntroVideoAction, "m_helpIntroVideoAction", "Short Introduction &Video", "",
-         "Show a short introduction video.", "movie@2x.png", false, false, true, false},
         {&MainWindow::m_helpQuickStartAction, "m_helpQuickStartAction", "&Quick Start Guide", "",
          "View the 'Quick start' guide.", "execute@2x.png", false, false, true, true},
         {&MainWindow::m_helpExpertTipsAction, "m_helpExpertTipsAction", "&Expert Tips", "",
@@ -299,9 +297,9 @@ void MainWindow::setupUi()
           nullptr,
           m_viewTwoScreensAction});
     fill(m_menuHelp,
-         {m_helpAction, m_helpIntroVideoAction, m_helpQuickStartAction, m_helpExpertTipsAction,
-          m_helpKeyboardShortcutsAction, m_helpFAQAction, m_helpForumAction, m_helpSupportAction, nullptr,
-          m_helpCheckForUpdatesAction, m_helpSubscribeToNewsletterAction, m_helpAboutAction});
+         {m_helpAction, m_helpQuickStartAction, m_helpExpertTipsAction, m_helpKeyboardShortcutsAction,
+          m_helpFAQAction, m_helpForumAction, m_helpSupportAction, nullptr, m_helpCheckForUpdatesAction,
+          m_helpSubscribeToNewsletterAction, m_helpAboutAction});
 
     m_mainToolBar = new QToolBar(this);
     m_mainToolBar->setObjectName(QStringLiteral("m_mainToolBar"));

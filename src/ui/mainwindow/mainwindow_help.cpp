@@ -57,12 +57,6 @@ void MainWindow::onHelpSubToNewsletter()
     openWebPage(websiteAddress(QStringLiteral("/subscribe.html")));
 }
 
-void MainWindow::onHelpIntroVideo()
-{
-    openWebPage(websiteAddress(QStringLiteral("/intro-video-1-25-0.html")));
-    appSettings()->setIntroVideoClicked(true);
-}
-
 void MainWindow::onHelpAbout()
 {
     if (m_scene->isRunning())

@@ -106,18 +106,6 @@ StatusBar::StatusBar(QWidget *parent)
     connect(m_feedbackButton, &QPushButton::clicked, this, &StatusBar::feedbackClicked);
     addPermanentWidget(m_feedbackButton);
 
-    Settings *settings = appSettings();
-    if (!settings->introVideoClicked() && settings->sessions() <= 3) {
-        m_introVideoButton = new QPushButton(QStringLiteral("Watch intro video"), this);
-        m_introVideoButton->setToolTip(
-            QStringLiteral("Click to watch a short introduction video (recommended)."));
-        m_introVideoButton->setIcon(themedIcon(QStringLiteral("movie_red@2x.png")));
-        m_introVideoButton->setStyleSheet(
-            QStringLiteral("QPushButton{ color: %1; }").arg(attentionColorName));
-        connect(m_introVideoButton, &QPushButton::clicked, this, &StatusBar::introVideoClicked);
-        addPermanentWidget(m_introVideoButton);
-    }
-
     connect(this, &QStatusBar::messageChanged, this, &StatusBar::onStatusMessageChanged);
     connect(m_nodeStatusWidget, &NodeStatusWidget::selectIconsOfType, this, &StatusBar::selectIconsOfType);
 }

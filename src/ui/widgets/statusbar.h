@@ -35,7 +35,6 @@ public:
     QLabel *localeLabel() const { return m_localeLabel; }
     QLabel *memoryLabel() const { return m_memoryLabel; }
     QPushButton *feedbackButton() const { return m_feedbackButton; }
-    QPushButton *introVideoButton() const { return m_introVideoButton; }
     QList<QToolButton *> actionButtons() const { return m_actionButtons; }
     int heartBeatPhase() const { return m_heartBeatPhase; }
     // The message as it is drawn: cut with "…" to the room left of the widgets.
@@ -50,10 +49,8 @@ public slots:
     void updateIcons();
 
 signals:
-    // The buttons that lead to the main window: its onFeedbackClicked, onHelpIntroVideo and
-    // onSelectIconsOfType.
+    // The buttons that lead to the main window: its onFeedbackClicked and onSelectIconsOfType.
     void feedbackClicked();
-    void introVideoClicked();
     void selectIconsOfType(NodeStatusIcon nodeStatusIcon);
 
 protected:
@@ -76,5 +73,4 @@ private:
     ElidedLabel *m_memoryLabel = nullptr;
     QList<QToolButton *> m_actionButtons;
     QPushButton *m_feedbackButton = nullptr;
-    QPushButton *m_introVideoButton = nullptr;
 };

@@ -18,6 +18,8 @@
 //                     memory while its stream flushes, also while it would be unwound
 //   remove-document   removes the file MORVANE_DRIVER_PATH names before the main window opens
 //                     its document
+//   recovery-edit     adds a note, writes the recovery copy, prints "recovery: <path>" and stays
+//                     open until the test ends it
 //   pictures          with the program's own transforms only: writes into the folder
 //                     MORVANE_DRIVER_PATH names the pictures the program shows of itself (its
 //                     document drawn on the canvas; the frames of adding a transform to an
@@ -26,6 +28,7 @@
 // Message boxes are printed ("message box: <title> | <text>") and closed with Ok.
 
 #include "app/application.h"
+#include "document/autorecovery.h"
 #include "fakenode.h"
 #include "fakeprompts.h"
 #include "fakeshell.h"
@@ -259,8 +262,8 @@ void makePictures()
     window->actionPane()->ensureWidgetVisible(sort);
     settle(300);
     const QRect area = rectIn(window, window->actionPane()) | rectIn(window, canvas);
-    const QPoint from = canvas->mapTo(window, canvas->mapFromScene(input->sceneBoundingRect().center()))
-        - area.topLeft();
+    const QPoint from
+        = canvas->mapTo(window, canvas->mapFromScene(input->sceneBoundingRect().center())) - area.topLeft();
     QAbstractButton *press = sort->hoverButton();
     const QPoint to = press->mapTo(window, press->rect().center()) - area.topLeft();
     QFile list(out.filePath(QStringLiteral("frames.txt")));
@@ -324,6 +327,14 @@ void runCase()
         new QObject;
     if (driverCase == QLatin1String("memory-stop")) {
         stopAtMemoryCeiling();
+        return;
+    }
+    if (driverCase == QLatin1String("recovery-edit")) {
+        MainWindow *window = mainWindow();
+        window->scene()->addNote(QPointF(0, 0), 0);
+        window->setWindowModified(true);
+        window->saveAutoRecovery();
+        print(QStringLiteral("recovery: %1").arg(autoRecoveryFilePath()));
         return;
     }
     if (driverCase == QLatin1String("probe"))

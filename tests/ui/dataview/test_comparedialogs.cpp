@@ -90,6 +90,8 @@ private slots:
     void sortByKeyOrdersNaturally();
     void oneKeyChosenGivesEmptyTables();
     void rowModeWithDifferentWidths();
+    void headerDifferencesCountOnlyNames_data();
+    void headerDifferencesCountOnlyNames();
     void leftItemByPosition_data();
     void leftItemByPosition();
     void swapKeepsKeysAndComparesOnce();
@@ -179,6 +181,40 @@ void TestCompareDialogs::rowModeWithDifferentWidths()
     CompareDatasetsDialog dialog(nullptr, {left.get(), right.get()});
     QCOMPARE(rowDifferences(&dialog)->text(), QStringLiteral("2"));
     QCOMPARE(headerDifferences(&dialog)->text(), QStringLiteral("1"));
+}
+
+void TestCompareDialogs::headerDifferencesCountOnlyNames_data()
+{
+    QTest::addColumn<bool>("byKeys");
+    QTest::addColumn<QStringList>("rightHeader");
+    QTest::addColumn<QString>("rows");
+    QTest::addColumn<QString>("headers");
+    // Rows of one side without a partner (filler rows) leave the headers as they are.
+    QTest::newRow("rows, one side longer") << false << QStringList {"k", "v", "w"} << "1"
+                                           << "0";
+    QTest::newRow("keys, one key unmatched") << true << QStringList {"k", "v", "w"} << "1"
+                                             << "0";
+    QTest::newRow("keys, one name differs") << true << QStringList {"k", "V", "w"} << "1"
+                                            << "1";
+}
+
+void TestCompareDialogs::headerDifferencesCountOnlyNames()
+{
+    QFETCH(bool, byKeys);
+    QFETCH(QStringList, rightHeader);
+    QFETCH(QString, rows);
+    QFETCH(QString, headers);
+    auto left = item({"k", "v", "w"}, {{"a", "1", "x"}, {"b", "2", "y"}}, {0, 0});
+    auto right = item(rightHeader, {{"a", "1", "x"}, {"b", "2", "y"}, {"c", "3", "z"}}, {100, 0});
+    CompareDatasetsDialog dialog(nullptr, {left.get(), right.get()});
+    dialog.show();
+    if (byKeys) {
+        comboWithItem(&dialog, QStringLiteral("Key columns"))->setCurrentIndex(1);
+        for (NodeColumnComboBox *key : dialog.findChildren<NodeColumnComboBox *>())
+            key->setCurrentIndex(1);
+    }
+    QCOMPARE(rowDifferences(&dialog)->text(), rows);
+    QCOMPARE(headerDifferences(&dialog)->text(), headers);
 }
 
 void TestCompareDialogs::leftItemByPosition_data()

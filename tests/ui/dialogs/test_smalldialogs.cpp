@@ -51,9 +51,8 @@ void TestSmallDialogs::cleanup()
 void TestSmallDialogs::gettingStartedButtonsAccept_data()
 {
     QTest::addColumn<int>("button");
-    QTest::newRow("video") << 0;
-    QTest::newRow("quick start") << 1;
-    QTest::newRow("continue") << 2;
+    QTest::newRow("quick start") << 0;
+    QTest::newRow("continue") << 1;
 }
 
 void TestSmallDialogs::gettingStartedButtonsAccept()
@@ -61,11 +60,11 @@ void TestSmallDialogs::gettingStartedButtonsAccept()
     QFETCH(int, button);
     GettingStartedDialog dialog;
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Getting Started"));
-    QVERIFY(dialog.videoButton()->isDefault());
-    QVERIFY(dialog.videoButton()->font().bold());
+    QVERIFY(dialog.quickStartButton()->isDefault());
+    QVERIFY(dialog.quickStartButton()->font().bold());
     QVERIFY(!dialog.findChild<QLabel *>(QStringLiteral("m_imageLabel"))->pixmap(Qt::ReturnByValue).isNull());
-    QPushButton *buttons[] = {dialog.videoButton(), dialog.quickStartButton(), dialog.continueButton()};
-    // Without a main window the video and guide have nowhere to open; the dialog still closes.
+    QPushButton *buttons[] = {dialog.quickStartButton(), dialog.continueButton()};
+    // Without a main window the guide has nowhere to open; the dialog still closes.
     onModal([&](QWidget *) { buttons[button]->click(); });
     QCOMPARE(dialog.exec(), int(QDialog::Accepted));
 }

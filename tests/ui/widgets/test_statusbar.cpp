@@ -45,8 +45,7 @@ private slots:
     void statusCounts_data();
     void statusCounts();
     void statusButtonsSelectTheirStatus();
-    void introVideoButtonForNewUsersOnly_data();
-    void introVideoButtonForNewUsersOnly();
+    void noIntroVideoButtonForNewUsers();
     void messagesAndSelectionTakeTurnsWithMemory();
     void feedbackTextNeedsRoom();
     void statisticsAreCutToFit_data();
@@ -199,34 +198,14 @@ void TestStatusBar::statusButtonsSelectTheirStatus()
     QCOMPARE(selected, (QList<int> {2, 5, 3, 4, 0}));
 }
 
-void TestStatusBar::introVideoButtonForNewUsersOnly_data()
+// There is no introduction video to watch: a new user is not sent to look for one.
+void TestStatusBar::noIntroVideoButtonForNewUsers()
 {
-    QTest::addColumn<bool>("clicked");
-    QTest::addColumn<int>("sessions");
-    QTest::addColumn<bool>("shown");
-    QTest::newRow("third start") << false << 3 << true;
-    QTest::newRow("fourth start") << false << 4 << false;
-    QTest::newRow("already watched") << true << 1 << false;
-}
-
-void TestStatusBar::introVideoButtonForNewUsersOnly()
-{
-    QFETCH(bool, clicked);
-    QFETCH(int, sessions);
-    QFETCH(bool, shown);
     Settings *settings = appSettings();
-    settings->setIntroVideoClicked(clicked);
-    settings->setValue(QStringLiteral("sessions"), sessions);
-
+    settings->setValue(QStringLiteral("sessions"), 1);
     StatusBar bar;
-    QCOMPARE(bar.introVideoButton() != nullptr, shown);
-    if (shown) {
-        QSignalSpy spy(&bar, &StatusBar::introVideoClicked);
-        bar.introVideoButton()->click();
-        QCOMPARE(spy.count(), 1);
-        QCOMPARE(bar.introVideoButton()->styleSheet(), QStringLiteral("QPushButton{ color: #fc3300; }"));
-    }
-    settings->setIntroVideoClicked(false);
+    for (const QPushButton *button : bar.findChildren<QPushButton *>())
+        QVERIFY2(!button->text().contains(QStringLiteral("video")), qPrintable(button->text()));
     settings->remove(QStringLiteral("sessions"));
 }
 
