@@ -86,37 +86,52 @@ void DecimalSum::addSigned(double value, int sign)
     }
     if (m_outOfRange)
         return;
+    Units sum = this->units();
     if (places > m_places) {
-        m_outOfRange = !multiplyByPowerOfTen(m_units, places - m_places);
+        m_outOfRange = !multiplyByPowerOfTen(sum, places - m_places);
         m_places = places;
     } else {
         m_outOfRange = !multiplyByPowerOfTen(units, m_places - places);
     }
     if (!m_outOfRange)
-        m_outOfRange = sign > 0 ? __builtin_add_overflow(m_units, units, &m_units)
-                                : __builtin_sub_overflow(m_units, units, &m_units);
+        m_outOfRange
+            = sign > 0 ? __builtin_add_overflow(sum, units, &sum) : __builtin_sub_overflow(sum, units, &sum);
+    setUnits(sum);
+}
+
+__int128 DecimalSum::units() const
+{
+    return Units((static_cast<unsigned __int128>(m_unitsHigh) << 64) | m_unitsLow);
+}
+
+void DecimalSum::setUnits(__int128 units)
+{
+    const auto bits = static_cast<unsigned __int128>(units);
+    m_unitsLow = quint64(bits);
+    m_unitsHigh = quint64(bits >> 64);
 }
 
 double DecimalSum::value() const
 {
-    if (m_units == 0)
+    const Units sum = units();
+    if (sum == 0)
         return 0.0;
     // Both exact as doubles: the quotient is rounded once.
     constexpr Units exactWhole = Units(1) << 53;
-    if (m_units < exactWhole && m_units > -exactWhole && m_places <= 22) {
+    if (sum < exactWhole && sum > -exactWhole && m_places <= 22) {
         double divisor = 1.0;
         for (int p = 0; p < m_places; ++p)
             divisor *= 10.0;
-        return double(m_units) / divisor;
+        return double(sum) / divisor;
     }
     // The digits and the exponent, read back with one rounding to the nearest double.
     char digits[48];
     int count = 0;
-    for (Units rest = m_units < 0 ? -m_units : m_units; rest > 0; rest /= 10)
+    for (Units rest = sum < 0 ? -sum : sum; rest > 0; rest /= 10)
         digits[count++] = char('0' + int(rest % 10));
     QByteArray text;
     text.reserve(count + 8);
-    if (m_units < 0)
+    if (sum < 0)
         text.append('-');
     while (count > 0)
         text.append(digits[--count]);

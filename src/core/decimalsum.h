@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 // The one sum of the program. While every value added is a plain decimal (its shortest text has at most
 // MaximumPlaces places and the sum stays within range), the sum is kept exactly and value() is that exact
 // sum rounded once to a double: it is written with no more places than the values have. Otherwise
@@ -19,8 +21,13 @@ public:
 
 private:
     void addSigned(double value, int sign);
+    __int128 units() const;
+    void setUnits(__int128 units);
 
-    __int128 m_units = 0; // the sum in units of 10^-m_places
+    // The sum in units of 10^-m_places, in two halves: a 128-bit member would ask for 16-byte alignment,
+    // which the nodes of Qt's containers do not give their values.
+    quint64 m_unitsLow = 0;
+    quint64 m_unitsHigh = 0;
     int m_places = 0;
     int m_inexact = 0;
     bool m_outOfRange = false;
