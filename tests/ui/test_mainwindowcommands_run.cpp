@@ -170,9 +170,9 @@ private slots:
         QTRY_VERIFY(!scene->isRunning() && input->status() != NodeStatus::NeedsUpdating
                     && scene->transformNodes().first()->status() != NodeStatus::NeedsUpdating);
         for (const OutputNode *output : scene->outputNodes()) {
-            QCOMPARE(output->status(), NodeStatus::NeedsUpdating);
             const QString path = folder.filePath(QFileInfo(output->path()).fileName());
             QCOMPARE(fileBytes(path), written.value(path));
+            QCOMPARE(output->status(), NodeStatus::NeedsUpdating);
         }
     }
 
