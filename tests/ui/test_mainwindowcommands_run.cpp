@@ -1,25 +1,35 @@
 #include "ui/mainwindow/mainwindow.h"
 
+#include "core/enums.h"
+#include "core/filetypes.h"
 #include "document/autorecovery.h"
 #include "fakenode.h"
 #include "fakeprompts.h"
 #include "graph/balloontips.h"
+#include "graph/connection.h"
 #include "graph/graphscene.h"
 #include "graph/inputnode.h"
 #include "graph/outputnode.h"
 #include "graph/transformnode.h"
 #include "services/runcontrol.h"
 #include "services/settings.h"
+#include "testdatadir.h"
+#include "testfiles.h"
 #include "testregistry.h"
 #include "testtransforms.h"
 #include "ui/canvas/graphpane.h"
+#include "ui/canvas/itempane.h"
 #include "ui/mainwindow/commandline.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QToolBar>
 #include <QtTest>
@@ -84,6 +94,9 @@ class TestMainWindowCommandsRun : public QObject
     }
 
 private slots:
+    // The example needs the program's Filter and Sort.
+    void initTestCase() { registerTestTransforms(); }
+
     void init()
     {
         appSettings()->setProcessingDelay(0.0);
@@ -96,6 +109,71 @@ private slots:
         PassThroughTransform::onExecute = nullptr;
         m_window.reset();
         setStopRequested(false);
+    }
+
+    // An output whose upstream item has nothing to write is not processed: the files the example
+    // wrote stay as they are when the Filter loses its input or the input reads nothing.
+    void runWithoutDataKeepsTheOutputFiles_data()
+    {
+        QTest::addColumn<bool>("deleteConnection");
+        QTest::newRow("input connection deleted") << true;
+        QTest::newRow("input reads nothing") << false;
+    }
+
+    void runWithoutDataKeepsTheOutputFiles()
+    {
+        QFETCH(bool, deleteConnection);
+        QTemporaryDir folder;
+        const QString examples = QDir(QStringLiteral(MORVANE_TEST_DATA "/../../../examples")).absolutePath();
+        for (const char *name : {"orders.transform", "orders.csv"})
+            QVERIFY(QFile::copy(examples + QLatin1Char('/') + QLatin1String(name),
+                                folder.filePath(QLatin1String(name))));
+        const int openAutoRun = appSettings()->openAutoRun();
+        appSettings()->setOpenAutoRun(int(AutoRunOnOpen::LeaveAutoRunEnabled));
+        FakePrompts prompts;
+        m_window->resize(1400, 900);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QVERIFY(m_window->loadDocument(folder.filePath(QStringLiteral("orders.transform"))));
+        appSettings()->setOpenAutoRun(openAutoRun);
+        QVERIFY(m_window->runAutoAction()->isChecked());
+        GraphScene *scene = m_window->scene();
+        QCOMPARE(scene->outputNodes().size(), 2);
+        QTRY_VERIFY(!scene->isRunning());
+        QMap<QString, QByteArray> written;
+        for (const OutputNode *output : scene->outputNodes()) {
+            QCOMPARE(output->status(), NodeStatus::UpToDate);
+            const QString path = folder.filePath(QFileInfo(output->path()).fileName());
+            written.insert(path, fileBytes(path));
+            QVERIFY2(written.value(path).size() > 1000,
+                     qPrintable(path + QStringLiteral(": ") + QString::number(written.value(path).size())));
+        }
+
+        InputNode *input = scene->inputNodes().first();
+        scene->clearSelection();
+        if (deleteConnection) {
+            input->connections(ConnectionDirection::Outgoing).first()->setSelected(true);
+            m_window->activateWindow();
+            m_window->graphPane()->setFocus();
+            QTest::keyClick(m_window->graphPane(), Qt::Key_Delete);
+            QCOMPARE(scene->connections().size(), 3);
+        } else {
+            input->setSelected(true);
+            QComboBox *type = nullptr;
+            for (QComboBox *combo : m_window->itemPane()->findChildren<QComboBox *>()) {
+                if (combo->findText(fileTypeName(FileType::VCard)) >= 0)
+                    type = combo;
+            }
+            QVERIFY(type);
+            type->setCurrentIndex(type->findText(fileTypeName(FileType::VCard)));
+        }
+        QTRY_VERIFY(!scene->isRunning() && input->status() != NodeStatus::NeedsUpdating
+                    && scene->transformNodes().first()->status() != NodeStatus::NeedsUpdating);
+        for (const OutputNode *output : scene->outputNodes()) {
+            const QString path = folder.filePath(QFileInfo(output->path()).fileName());
+            QCOMPARE(fileBytes(path), written.value(path));
+            QCOMPARE(output->status(), NodeStatus::NeedsUpdating);
+        }
     }
 
     void runCommandsFollowAutoRun()
