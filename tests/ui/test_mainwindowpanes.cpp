@@ -32,6 +32,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -253,6 +254,11 @@ private slots:
         QTRY_VERIFY(statistics->isVisible());
         QCOMPARE(widthAfter([this] { m_window->resize(1000, 900); }), 1000);
         QVERIFY(!statistics->text().isEmpty());
+        // The run's progress bar takes its room for a moment after the run; the message is whole once it
+        // goes.
+        auto *progress = statusBar()->findChild<QProgressBar *>();
+        QVERIFY(progress);
+        QTRY_VERIFY(!progress->isVisible());
         QCOMPARE(statusBar()->shownMessage(), QStringLiteral("1 item selected"));
         statusBar()->showMessage(QStringLiteral("Loading ") + QString(200, QLatin1Char('x')));
         QCOMPARE(widthAfter([] {}), 1000);
