@@ -128,10 +128,11 @@ struct ValueFrequencies
 // the time they were recorded and do not move with later edits.
 //
 // Rows a reader appends as blocks of text (appendTextRows) stay in those blocks, one text per
-// block and no object per cell, for as long as they are only read in place (rowTexts,
-// cellView) or the table is reshaped in ways the blocks allow; the first call that needs a
-// cell as a text object of its own, or writes a cell, turns them into rows of texts once. That
-// first call is not safe to make from two threads at once.
+// block and no object per cell: every const read (rowTexts, cellView, cell, row and the rest)
+// reads them where they lie, and so do the edits the blocks allow. flatten() turns them into
+// rows of texts, once for every copy that shares them; the edits that write single cells or rows
+// call it first. A copy that shares the blocks then reads those rows in place, and its views
+// taken before then are no longer valid: forConcurrentReads gives a copy that keeps its own.
 class Dataset
 {
 public:
@@ -164,10 +165,14 @@ public:
     QList<ColumnIndex> allColumns() const;
     QList<RowIndex> allRows() const;
 
-    // Cells and rows. Reads are unchecked (asserted in debug builds); writes with an
-    // index outside the table are ignored.
-    const QString &cell(RowIndex r, ColumnIndex c) const;
-    const QStringList &row(RowIndex r) const;
+    // Cells and rows. Reads are unchecked (asserted in debug builds) and read in place: a cell
+    // still in a block of text is made a text of its own for the caller, a row a list of them.
+    // Writes with an index outside the table are ignored.
+    QString cell(RowIndex r, ColumnIndex c) const { return rowTexts(r).text(c.value()); }
+    QStringList row(RowIndex r) const { return rowTexts(r).texts(); }
+    // Makes rows of texts of the blocks, if any are left; every edit of single cells or rows does
+    // it first. Reads never do.
+    void flatten();
     // Texts written through the returned row are not shared through the pools.
     QStringList &mutableRow(RowIndex r);
     void setCell(RowIndex r, ColumnIndex c, QString value);
@@ -186,6 +191,10 @@ public:
                 return c < m_list->size() ? QStringView(m_list->at(c)) : QStringView(u"", 0);
             return c < m_count ? m_block->cell(m_first + c) : addedCell(c);
         }
+        // Cell c as a text: the stored one of a row held as texts, else a copy of the view.
+        QString text(int c) const;
+        // Every cell as a text, as wide as the table.
+        QStringList texts() const;
 
     private:
         friend class Dataset;
@@ -198,6 +207,8 @@ public:
             return size_t(m_base) < column.cellEnds.size() ? column.cell(m_base) : QStringView(u"", 0);
         }
         const QStringList *m_list = nullptr;
+        // Whether m_list is the row as this table holds it, not another copy's of other width.
+        bool m_listIsRow = false;
         const TextRows *m_block = nullptr;
         int m_first = 0;
         int m_count = 0;
@@ -349,25 +360,18 @@ private:
 
     int m_columnCount = 0;
     // The rows as texts, or rows still in blocks of text; only one of the two holds rows at a
-    // time. Both are mutable: a const read may turn the blocks into rows.
-    mutable QList<QStringList> m_rows;
+    // time.
+    QList<QStringList> m_rows;
     // Rows in blocks of text, shared by copies of the dataset until one of them changes which
-    // rows it holds. The first copy that needs rows of texts makes them here for all.
+    // rows it holds. The first copy that flattens makes the rows of texts here for all.
     struct BlockSet;
-    mutable std::shared_ptr<BlockSet> m_blockSet;
-    mutable int m_blockRowCount = 0;
-    // Makes rows of texts of the blocks, if any are left; every use of m_rows but the few that
-    // handle blocks themselves goes through it.
-    void ensureRows() const
-    {
-        if (Q_UNLIKELY(m_blockSet != nullptr))
-            rowsFromBlocks();
-    }
-    // Whether rows are in blocks that can be read in place; takes the rows of texts instead when
-    // another copy has made them already.
+    std::shared_ptr<BlockSet> m_blockSet;
+    int m_blockRowCount = 0;
+    // Whether rows are in blocks not yet made rows of texts by any copy.
     bool readsBlocks() const;
+    // The same, for an edit that handles blocks itself: rows another copy made are taken first.
+    bool editsBlocks();
     BlockSet &ownBlockSet();
-    void rowsFromBlocks() const;
     void dropFirstBlockRow();
     // Whether column c lies beside every cell of the blocks, where a column of its own can stand.
     bool besideBlocks(int c) const;
@@ -376,6 +380,9 @@ private:
     // Row r of rows as texts from the column pools, as wide as the table; with the columns kept
     // beside the blocks of set when the row is the set's row base.
     QStringList pooledRow(const TextRows &rows, int r, const BlockSet *set = nullptr, int base = 0);
+    // Rows of texts of every row of set, from the blocks; blocks no other copy reads are let go
+    // as their rows are made.
+    QList<QStringList> rowsOfBlocks(BlockSet &set, bool release);
     bool m_hasHeader = false;
     QStringList m_header;
     QList<ColumnId> m_columnIds;

@@ -687,8 +687,8 @@ bool writeExcelSheet(FileType type, const QString &path, const QString &sheetNam
             const QStringView view = dataset.cellView(RowIndex(r), ColumnIndex(c));
             if (view.isEmpty())
                 continue;
-            const QString value
-                = fitted(view, inBlocks ? nullptr : &dataset.cell(RowIndex(r), ColumnIndex(c)), row, c);
+            const QString stored = inBlocks ? QString() : dataset.cell(RowIndex(r), ColumnIndex(c));
+            const QString value = fitted(view, inBlocks ? nullptr : &stored, row, c);
             bool written = false;
             switch (cellTypes.value(c, ExcelCellType::Text)) {
             case ExcelCellType::Boolean: {
