@@ -219,7 +219,7 @@ CharClassCounts Dataset::characterClassCounts(const QList<RowIndex> &rows) const
     for (const RowIndex row : rows) {
         if (row.value() < 0 || row.value() >= rowCount())
             continue;
-        const RowTexts values = rowTexts(row);
+        const RowView values = rowTexts(row);
         for (int c = 0; c < values.size(); ++c) {
             const QStringView value = values.at(c);
             const QChar *chars = value.data();

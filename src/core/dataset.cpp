@@ -56,8 +56,8 @@ bool Dataset::operator==(const Dataset &other) const
         return true;
     // Read in place: tables still in blocks of text are compared without making rows of them.
     for (int r = 0; r < rowCount(); ++r) {
-        const RowTexts a = rowTexts(RowIndex(r));
-        const RowTexts b = other.rowTexts(RowIndex(r));
+        const RowView a = rowTexts(RowIndex(r));
+        const RowView b = other.rowTexts(RowIndex(r));
         for (int c = 0; c < m_columnCount; ++c) {
             if (a.at(c) != b.at(c))
                 return false;
@@ -85,8 +85,8 @@ bool rowsEqual(const Dataset *a, RowIndex ra, const Dataset *b, RowIndex rb)
         return false;
     if (!ra.isValid() || ra.value() >= a->rowCount() || !rb.isValid() || rb.value() >= b->rowCount())
         return false;
-    const Dataset::RowTexts rowA = a->rowTexts(ra);
-    const Dataset::RowTexts rowB = b->rowTexts(rb);
+    const Dataset::RowView rowA = a->rowTexts(ra);
+    const Dataset::RowView rowB = b->rowTexts(rb);
     for (int c = 0; c < rowA.size(); ++c) {
         if (rowA.at(c) != rowB.at(c))
             return false;
@@ -112,7 +112,7 @@ QList<RowIndex> Dataset::allRows() const
     return rows;
 }
 
-QString Dataset::RowTexts::text(int c) const
+QString Dataset::RowView::text(int c) const
 {
     Q_ASSERT(c >= 0);
     if (m_list)
@@ -121,7 +121,7 @@ QString Dataset::RowTexts::text(int c) const
     return view.isEmpty() ? sharedEmptyText() : view.toString();
 }
 
-QStringList Dataset::RowTexts::texts() const
+QStringList Dataset::RowView::texts() const
 {
     if (m_list && (m_listIsRow || m_list->size() == m_width))
         return *m_list;
@@ -167,7 +167,7 @@ struct Dataset::BlockSet
 {
     struct Block
     {
-        std::shared_ptr<const TextRows> rows;
+        std::shared_ptr<const TextBlock> rows;
         int first = 0; // the block's first row in use
         int count = 0;
     };
@@ -183,7 +183,7 @@ struct Dataset::BlockSet
     // one text with a cell for every row of the blocks in their first order (a row's base);
     // a column without one is empty.
     int blockWidth = 0;
-    std::vector<std::shared_ptr<const TextRows>> added;
+    std::vector<std::shared_ptr<const TextBlock>> added;
     bool built = false;
     // Once built: the rows of texts, as wide as the table of the copy that made them.
     QList<QStringList> rows;
@@ -191,7 +191,7 @@ struct Dataset::BlockSet
 
     struct Place
     {
-        const TextRows *rows;
+        const TextBlock *rows;
         int row; // in rows
         int base;
     };
@@ -226,10 +226,10 @@ Dataset::BlockSet &Dataset::ownBlockSet()
     return *m_blockSet;
 }
 
-Dataset::RowTexts Dataset::rowTexts(RowIndex r) const
+Dataset::RowView Dataset::rowTexts(RowIndex r) const
 {
     Q_ASSERT(r.isValid() && r.value() < rowCount());
-    RowTexts texts;
+    RowView texts;
     texts.m_width = m_columnCount;
     if (!m_blockSet) {
         texts.m_list = &m_rows.at(r.value());
@@ -284,7 +284,7 @@ void Dataset::prefetchAhead(RowIndex row) const
         }
         if (r + endsDistance < count) {
             const BlockSet::Place place = set.locate(r + endsDistance);
-            const TextRows *block = place.rows;
+            const TextBlock *block = place.rows;
             const int blockRow = place.row;
             const int first = block->firstCell(blockRow);
             __builtin_prefetch(block->cellEnds.data() + std::max(first - 1, 0));
@@ -292,7 +292,7 @@ void Dataset::prefetchAhead(RowIndex row) const
         }
         if (r + textDistance < count) {
             const BlockSet::Place place = set.locate(r + textDistance);
-            const TextRows *block = place.rows;
+            const TextBlock *block = place.rows;
             const int blockRow = place.row;
             const int first = block->firstCell(blockRow);
             const int end = block->endCell(blockRow);
@@ -325,7 +325,7 @@ void Dataset::prefetchAhead(RowIndex row) const
     }
 }
 
-void Dataset::appendTextRows(TextRows rows)
+void Dataset::appendTextRows(TextBlock rows)
 {
     const int count = rows.rowCount();
     if (count == 0)
@@ -356,7 +356,7 @@ void Dataset::appendTextRows(TextRows rows)
             ends->shrink_to_fit();
     }
     const int firstRow = set.ends.empty() ? 0 : set.ends.back();
-    set.blocks.push_back({std::make_shared<const TextRows>(std::move(rows)), 0, count});
+    set.blocks.push_back({std::make_shared<const TextBlock>(std::move(rows)), 0, count});
     set.ends.push_back(firstRow + count);
     if (set.picked) {
         for (int r = firstRow; r < firstRow + count; ++r)
@@ -442,7 +442,7 @@ QList<QStringList> Dataset::rowsOfBlocks(BlockSet &set, bool release)
     return rows;
 }
 
-QStringList Dataset::pooledRow(const TextRows &rows, int r, const BlockSet *set, int base)
+QStringList Dataset::pooledRow(const TextBlock &rows, int r, const BlockSet *set, int base)
 {
     const int first = rows.firstCell(r);
     const int width = std::min(rows.width(r), m_columnCount);
@@ -454,7 +454,7 @@ QStringList Dataset::pooledRow(const TextRows &rows, int r, const BlockSet *set,
     if (added > 0) {
         fitToWidth(values, set->blockWidth);
         for (int i = 0; i < added; ++i) {
-            const TextRows *column = set->added[size_t(i)].get();
+            const TextBlock *column = set->added[size_t(i)].get();
             values.append(column && size_t(base) < column->cellEnds.size()
                               ? pooledCell(ColumnIndex(set->blockWidth + i), column->cell(base))
                               : sharedEmptyText());
@@ -494,7 +494,7 @@ void Dataset::selectRows(const std::vector<int> &rows)
 
 QStringList Dataset::rowValues(RowIndex r, const QList<ColumnIndex> &columns) const
 {
-    const RowTexts cells = rowTexts(r);
+    const RowView cells = rowTexts(r);
     QStringList values;
     values.reserve(columns.size());
     for (const ColumnIndex c : columns)
@@ -532,7 +532,7 @@ void Dataset::setColumnValues(ColumnIndex c, const QStringList &values)
         qsizetype length = 0;
         for (const int r : rowAtBase)
             length += cellAt(r).size();
-        auto column = std::make_shared<TextRows>();
+        auto column = std::make_shared<TextBlock>();
         column->text.reserve(int(length));
         column->cellEnds.reserve(rowAtBase.size());
         for (const int r : rowAtBase)
@@ -560,7 +560,7 @@ void Dataset::setColumnValues(ColumnIndex c, const QStringList &values)
 
 bool Dataset::isRowEmpty(RowIndex r) const
 {
-    const RowTexts texts = rowTexts(r);
+    const RowView texts = rowTexts(r);
     for (int c = 0; c < texts.size(); ++c) {
         if (!texts.at(c).isEmpty())
             return false;
@@ -746,7 +746,7 @@ QList<ColumnIndex> Dataset::emptyColumns() const
     int unused = m_columnCount;
     if (m_blockSet) {
         for (int r = 0; r < rowCount() && unused > 0; ++r) {
-            const RowTexts texts = rowTexts(RowIndex(r));
+            const RowView texts = rowTexts(RowIndex(r));
             for (int c = 0; c < texts.size(); ++c) {
                 if (!used.at(c) && !texts.at(c).isEmpty()) {
                     used[c] = true;
@@ -1014,7 +1014,7 @@ bool Dataset::rowContains(RowIndex r, const QString &text, Qt::CaseSensitivity c
 {
     if (text.isEmpty())
         return true;
-    const RowTexts cells = rowTexts(r);
+    const RowView cells = rowTexts(r);
     for (int c = 0; c < cells.size(); ++c) {
         if (cells.at(c).contains(text, cs))
             return true;

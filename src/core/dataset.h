@@ -1,8 +1,8 @@
 #pragma once
 
 #include "columnid.h"
+#include "textblock.h"
 #include "textpool.h"
-#include "textrows.h"
 #include "typedindex.h"
 
 #include <QDate>
@@ -181,7 +181,7 @@ public:
 
     // The cells of a row read in place, one per column, without making a text of each; valid
     // until the dataset changes.
-    class RowTexts
+    class RowView
     {
     public:
         int size() const { return m_width; }
@@ -203,25 +203,25 @@ public:
             const size_t i = size_t(c - m_addedFrom);
             if (!m_added || c < m_addedFrom || i >= m_added->size() || !(*m_added)[i])
                 return QStringView(u"", 0);
-            const TextRows &column = *(*m_added)[i];
+            const TextBlock &column = *(*m_added)[i];
             return size_t(m_base) < column.cellEnds.size() ? column.cell(m_base) : QStringView(u"", 0);
         }
         const QStringList *m_list = nullptr;
         // Whether m_list is the row as this table holds it, not another copy's of other width.
         bool m_listIsRow = false;
-        const TextRows *m_block = nullptr;
+        const TextBlock *m_block = nullptr;
         int m_first = 0;
         int m_count = 0;
         int m_width = 0;
-        const std::vector<std::shared_ptr<const TextRows>> *m_added = nullptr;
+        const std::vector<std::shared_ptr<const TextBlock>> *m_added = nullptr;
         int m_addedFrom = 0;
         int m_base = 0;
     };
-    RowTexts rowTexts(RowIndex r) const;
+    RowView rowTexts(RowIndex r) const;
     QStringView cellView(RowIndex r, ColumnIndex c) const { return rowTexts(r).at(c.value()); }
     // Appends the completed rows of rows, widening the table to the widest; a row narrower than
     // the table reads as empty cells at its end.
-    void appendTextRows(TextRows rows);
+    void appendTextRows(TextBlock rows);
     // Whether rows are still held in blocks of text, read in order from one place.
     bool holdsTextBlocks() const { return readsBlocks(); }
     // A copy whose cells can be read in place (rowTexts, cellView) from several threads at once,
@@ -235,7 +235,6 @@ public:
     // beside the cells of rows still in blocks, such as one just appended, is kept as one text
     // beside them, and the blocks stay.
     void setColumnValues(ColumnIndex c, const QStringList &values);
-    void setColumnTexts(ColumnIndex c, const QStringList &values) { setColumnValues(c, values); }
     bool isRowEmpty(RowIndex r) const;
 
     // Adding and removing rows. Without fit, a row whose width differs from a set
@@ -276,9 +275,7 @@ public:
     ColumnIndex columnIndex(ColumnId id) const;
     void rebuildIndexById() const;
     void assignNewColumnIds(int nodeId);
-    void fillMissingColumnIds(int nodeId) { assignNewColumnIds(nodeId); }
     void clearDuplicateColumnIds();
-    void assignColumnIds() { clearDuplicateColumnIds(); }
 
     // Searching and navigation
     bool containsText(const QString &text, Qt::CaseSensitivity cs) const;
@@ -345,7 +342,6 @@ public:
     QList<ColumnIndex> numericColumns(int maxCount, bool removeCurrency) const;
     bool columnContains(ColumnIndex column, const QString &text, Qt::CaseSensitivity cs) const;
     QStringList valuesOfColumn(ColumnIndex column) const;
-    QStringList columnTexts(ColumnIndex column) const { return valuesOfColumn(column); }
     QStringList valuesText(int maxValues, int maxChars) const;
     QHash<QString, ColumnIndex> headerIndexHash() const;
     void columnSummary(ValueFrequencies &summary, ColumnIndex column, const QList<RowIndex> &rows,
@@ -379,7 +375,7 @@ private:
     void dropAddedColumns(int width);
     // Row r of rows as texts from the column pools, as wide as the table; with the columns kept
     // beside the blocks of set when the row is the set's row base.
-    QStringList pooledRow(const TextRows &rows, int r, const BlockSet *set = nullptr, int base = 0);
+    QStringList pooledRow(const TextBlock &rows, int r, const BlockSet *set = nullptr, int base = 0);
     // Rows of texts of every row of set, from the blocks; blocks no other copy reads are let go
     // as their rows are made.
     QList<QStringList> rowsOfBlocks(BlockSet &set, bool release);
@@ -411,9 +407,6 @@ private:
     QMultiHash<Position, int> m_columnRuleFailsByCell;
 };
 
-// The same process-wide mode under the name the settings code uses.
-inline int &optimizeForMode = Dataset::optimizeFor;
-
 bool isAllEmpty(const QStringList &values);
 bool columnsEqual(const Dataset *a, ColumnIndex ca, const Dataset *b, ColumnIndex cb);
 bool rowsEqual(const Dataset *a, RowIndex ra, const Dataset *b, RowIndex rb);
@@ -432,9 +425,5 @@ void clearValueCaches();
 // number, for texts that read as numbers only.
 const QHash<QPair<QString, QString>, QDate> &dateParseCache();
 const QHash<QString, double> &numberParseCache();
-inline void clearParseCaches()
-{
-    clearValueCaches();
-}
 void recordSummaryRow(ValueFrequencies &summary, SummaryStatistic key, RowIndex row, int rowLimit,
                       bool clearFirst);

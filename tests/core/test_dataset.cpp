@@ -53,9 +53,9 @@ using Read = std::function<void(const Dataset &)>;
 const QList<QStringList> raggedRows
     = {{"id", "name", "city"}, {"1", "Ann"}, {"", "", ""}, {"2", "", "Oslo", "x"}, {"3", "Bo", "Bergen"}};
 
-TextRows textRowsOf(const QList<QStringList> &rows)
+TextBlock textRowsOf(const QList<QStringList> &rows)
 {
-    TextRows block;
+    TextBlock block;
     for (const QStringList &row : rows) {
         for (const QString &cell : row)
             block.appendCell(cell);
@@ -88,7 +88,7 @@ QString viewsOf(const Dataset &dataset)
 {
     QStringList lines;
     for (const RowIndex r : dataset.allRows()) {
-        const Dataset::RowTexts texts = dataset.rowTexts(r);
+        const Dataset::RowView texts = dataset.rowTexts(r);
         QStringList cells;
         for (int c = 0; c < texts.size(); ++c)
             cells.append(texts.at(c).toString());
@@ -551,7 +551,6 @@ void TestDataset::equalTextsShareStorage()
     QFETCH(int, optimizeFor);
     QFETCH(bool, shared);
     Dataset::optimizeFor = optimizeFor;
-    QCOMPARE(optimizeForMode, optimizeFor);
 
     Dataset dataset;
     dataset.setColumnCount(2);
@@ -782,7 +781,7 @@ void TestDataset::blockCopiesAreIndependent()
     listed.selectRows({4, 1});
     const Dataset shown = listed;
     const Dataset reading = listed.forConcurrentReads();
-    const Dataset::RowTexts first = reading.rowTexts(RowIndex(0));
+    const Dataset::RowView first = reading.rowTexts(RowIndex(0));
     QCOMPARE(shown.cell(RowIndex(1), ColumnIndex(1)), QStringLiteral("Ann"));
     QVERIFY(reading.holdsTextBlocks());
     QCOMPARE(first.at(2).toString(), QStringLiteral("Bergen"));
@@ -838,7 +837,7 @@ void TestDataset::constReadsKeepBlocksAndViews()
 {
     QFETCH(Read, read);
     const Dataset dataset = raggedAsBlocks();
-    const Dataset::RowTexts view = dataset.rowTexts(RowIndex(4));
+    const Dataset::RowView view = dataset.rowTexts(RowIndex(4));
     read(dataset);
     QVERIFY(dataset.holdsTextBlocks());
     QCOMPARE(view.at(2).toString(), QStringLiteral("Bergen"));

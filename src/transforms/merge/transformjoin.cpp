@@ -183,7 +183,7 @@ Dataset TransformJoin::joinByRowNumber(const Dataset &top, const Dataset &bottom
     }
     if (result.hasColumns()) {
         setJoinedColumns(result, top, bottom);
-        result.assignColumnIds();
+        result.clearDuplicateColumnIds();
     }
 
     m_resultText = joinedText(result.rowCount());
@@ -272,7 +272,7 @@ Dataset TransformJoin::joinByKey(const Dataset &top, const Dataset &bottom, cons
     if (result.hasColumns()) {
         setJoinedColumns(result, top, bottom);
         result.removeColumn(ColumnIndex(topColumns + bottomColumn.value()));
-        result.assignColumnIds();
+        result.clearDuplicateColumnIds();
     }
 
     m_resultText = joinedText(result.rowCount());

@@ -205,7 +205,7 @@ Dataset TransformStack::execute(const QList<UpstreamNode *> &upstream, bool *err
         }
         if (m_warningsFull)
             m_warningMessages.append(QStringLiteral("\n...etc"));
-        result.assignColumnIds();
+        result.clearDuplicateColumnIds();
     }
     m_resultText
         = QStringLiteral("%1 %2 stacked")
