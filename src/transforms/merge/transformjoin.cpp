@@ -137,8 +137,11 @@ Dataset TransformJoin::execute(const QList<UpstreamNode *> &upstream, bool *erro
     if (!by || !topKey || !bottomKey || !includeTop || !includeBottom || !caseSensitive || !detailedReport)
         return Dataset();
 
-    const Dataset &top = upstream.at(0)->dataset();
-    const Dataset &bottom = upstream.at(1)->dataset();
+    // Whole rows are copied out: made rows of texts once, shared with the upstream item's copy.
+    Dataset top = upstream.at(0)->dataset();
+    Dataset bottom = upstream.at(1)->dataset();
+    top.flatten();
+    bottom.flatten();
     if (by->selectionIndex() == ByRowNumber)
         return joinByRowNumber(top, bottom, includeTop->boolValue(), includeBottom->boolValue());
     return joinByKey(top, bottom, *topKey, *bottomKey, includeTop->boolValue(), includeBottom->boolValue(),
