@@ -31,7 +31,7 @@ public:
 
     bool firstRowLooksLikeHeader() override { return true; }
     void addMetaInfo() override { }
-    void identifyColumns() override { m_dataset.fillMissingColumnIds(1); }
+    void identifyColumns() override { m_dataset.assignNewColumnIds(1); }
     void duplicateHeaderReport() override { }
 
     void watchFile(const QString &path) override { }

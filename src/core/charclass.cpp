@@ -209,7 +209,6 @@ quint32 charClassMask(QChar c)
 
 CharClassCounts Dataset::characterClassCounts(const QList<RowIndex> &rows) const
 {
-    ensureRows();
     constexpr int ExampleRows = 3;
     constexpr quint32 SpaceBit = quint32(1) << int(CharClass::Space);
     constexpr quint32 LeadingBit = quint32(1) << int(CharClass::LeadingSpace);
@@ -220,12 +219,11 @@ CharClassCounts Dataset::characterClassCounts(const QList<RowIndex> &rows) const
     for (const RowIndex row : rows) {
         if (row.value() < 0 || row.value() >= rowCount())
             continue;
-        const QStringList &values = m_rows.at(row.value());
-        const int columns = std::min(m_columnCount, int(values.size()));
-        for (int c = 0; c < columns; ++c) {
-            const QString &value = values.at(c);
-            const QChar *chars = value.constData();
-            const int n = value.size();
+        const RowView values = rowTexts(row);
+        for (int c = 0; c < values.size(); ++c) {
+            const QStringView value = values.at(c);
+            const QChar *chars = value.data();
+            const int n = int(value.size());
             bool previousIsSpace = false;
             for (int i = 0; i < n; ++i) {
                 quint32 mask = charClassMask(chars[i]);

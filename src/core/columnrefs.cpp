@@ -112,7 +112,7 @@ QString Dataset::substituteColumnReferences(const QHash<QString, ColumnIndex> &r
 {
     if (!text.contains(ReferenceStart))
         return text;
-    const RowTexts values = rowTexts(row);
+    const RowView values = rowTexts(row);
     return replaceColumnReferences(
         references, values.size(), text,
         [&values](ColumnIndex column, const QString &) { return values.at(column.value()).toString(); });

@@ -56,8 +56,8 @@ bool Dataset::operator==(const Dataset &other) const
         return true;
     // Read in place: tables still in blocks of text are compared without making rows of them.
     for (int r = 0; r < rowCount(); ++r) {
-        const RowTexts a = rowTexts(RowIndex(r));
-        const RowTexts b = other.rowTexts(RowIndex(r));
+        const RowView a = rowTexts(RowIndex(r));
+        const RowView b = other.rowTexts(RowIndex(r));
         for (int c = 0; c < m_columnCount; ++c) {
             if (a.at(c) != b.at(c))
                 return false;
@@ -73,7 +73,7 @@ bool columnsEqual(const Dataset *a, ColumnIndex ca, const Dataset *b, ColumnInde
     if (!ca.isValid() || ca.value() >= a->columnCount() || !cb.isValid() || cb.value() >= b->columnCount())
         return false;
     for (RowIndex r(0); r.value() < a->rowCount(); r = r.next()) {
-        if (a->cell(r, ca) != b->cell(r, cb))
+        if (a->cellView(r, ca) != b->cellView(r, cb))
             return false;
     }
     return true;
@@ -85,8 +85,10 @@ bool rowsEqual(const Dataset *a, RowIndex ra, const Dataset *b, RowIndex rb)
         return false;
     if (!ra.isValid() || ra.value() >= a->rowCount() || !rb.isValid() || rb.value() >= b->rowCount())
         return false;
-    for (ColumnIndex c(0); c.value() < a->columnCount(); c = c.next()) {
-        if (a->cell(ra, c) != b->cell(rb, c))
+    const Dataset::RowView rowA = a->rowTexts(ra);
+    const Dataset::RowView rowB = b->rowTexts(rb);
+    for (int c = 0; c < rowA.size(); ++c) {
+        if (rowA.at(c) != rowB.at(c))
             return false;
     }
     return true;
@@ -110,31 +112,36 @@ QList<RowIndex> Dataset::allRows() const
     return rows;
 }
 
-const QString &Dataset::cell(RowIndex r, ColumnIndex c) const
+QString Dataset::RowView::text(int c) const
 {
-    ensureRows();
-    Q_ASSERT(r.isValid() && r.value() < m_rows.size());
-    Q_ASSERT(c.isValid() && c.value() < m_rows.at(r.value()).size());
-    return m_rows.at(r.value()).at(c.value());
+    Q_ASSERT(c >= 0);
+    if (m_list)
+        return c < m_list->size() ? m_list->at(c) : sharedEmptyText();
+    const QStringView view = at(c);
+    return view.isEmpty() ? sharedEmptyText() : view.toString();
 }
 
-const QStringList &Dataset::row(RowIndex r) const
+QStringList Dataset::RowView::texts() const
 {
-    ensureRows();
-    Q_ASSERT(r.isValid() && r.value() < m_rows.size());
-    return m_rows.at(r.value());
+    if (m_list && (m_listIsRow || m_list->size() == m_width))
+        return *m_list;
+    QStringList values;
+    values.reserve(m_width);
+    for (int c = 0; c < m_width; ++c)
+        values.append(text(c));
+    return values;
 }
 
 QStringList &Dataset::mutableRow(RowIndex r)
 {
-    ensureRows();
+    flatten();
     Q_ASSERT(r.isValid() && r.value() < m_rows.size());
     return m_rows[r.value()];
 }
 
 void Dataset::setCell(RowIndex r, ColumnIndex c, QString value)
 {
-    ensureRows();
+    flatten();
     if (!r.isValid() || r.value() >= m_rows.size() || !c.isValid() || c.value() >= m_columnCount)
         return;
     QStringList &cells = m_rows[r.value()];
@@ -146,7 +153,7 @@ void Dataset::setCell(RowIndex r, ColumnIndex c, QString value)
 
 void Dataset::setRow(RowIndex r, QStringList values)
 {
-    ensureRows();
+    flatten();
     if (!r.isValid() || r.value() >= m_rows.size())
         return;
     // A row of another width would make later reads run past it.
@@ -160,7 +167,7 @@ struct Dataset::BlockSet
 {
     struct Block
     {
-        std::shared_ptr<const TextRows> rows;
+        std::shared_ptr<const TextBlock> rows;
         int first = 0; // the block's first row in use
         int count = 0;
     };
@@ -176,7 +183,7 @@ struct Dataset::BlockSet
     // one text with a cell for every row of the blocks in their first order (a row's base);
     // a column without one is empty.
     int blockWidth = 0;
-    std::vector<std::shared_ptr<const TextRows>> added;
+    std::vector<std::shared_ptr<const TextBlock>> added;
     bool built = false;
     // Once built: the rows of texts, as wide as the table of the copy that made them.
     QList<QStringList> rows;
@@ -184,7 +191,7 @@ struct Dataset::BlockSet
 
     struct Place
     {
-        const TextRows *rows;
+        const TextBlock *rows;
         int row; // in rows
         int base;
     };
@@ -202,12 +209,14 @@ struct Dataset::BlockSet
 
 bool Dataset::readsBlocks() const
 {
-    if (!m_blockSet)
-        return false;
-    if (!m_blockSet->built)
-        return true;
-    rowsFromBlocks();
-    return false;
+    return m_blockSet && !m_blockSet->built;
+}
+
+bool Dataset::editsBlocks()
+{
+    if (m_blockSet && m_blockSet->built)
+        flatten();
+    return m_blockSet != nullptr;
 }
 
 Dataset::BlockSet &Dataset::ownBlockSet()
@@ -217,13 +226,18 @@ Dataset::BlockSet &Dataset::ownBlockSet()
     return *m_blockSet;
 }
 
-Dataset::RowTexts Dataset::rowTexts(RowIndex r) const
+Dataset::RowView Dataset::rowTexts(RowIndex r) const
 {
     Q_ASSERT(r.isValid() && r.value() < rowCount());
-    RowTexts texts;
+    RowView texts;
     texts.m_width = m_columnCount;
-    if (!readsBlocks()) {
+    if (!m_blockSet) {
         texts.m_list = &m_rows.at(r.value());
+        texts.m_listIsRow = true;
+        return texts;
+    }
+    if (m_blockSet->built) {
+        texts.m_list = &m_blockSet->rows.at(r.value());
         return texts;
     }
     const BlockSet &set = *m_blockSet;
@@ -243,7 +257,7 @@ Dataset Dataset::forConcurrentReads() const
 {
     Dataset copy = *this;
     // A set of blocks of its own keeps the texts alive and its lists still.
-    if (copy.readsBlocks())
+    if (copy.editsBlocks())
         copy.m_blockSet = std::make_shared<BlockSet>(*copy.m_blockSet);
     return copy;
 }
@@ -252,6 +266,8 @@ void Dataset::prefetchAhead(RowIndex row) const
 {
     const int r = row.value();
     const int count = rowCount();
+    if (m_blockSet && m_blockSet->built)
+        return;
     if (readsBlocks()) {
         // Rows in their first order lie one after another, which the processor foresees itself.
         const BlockSet &set = *m_blockSet;
@@ -268,7 +284,7 @@ void Dataset::prefetchAhead(RowIndex row) const
         }
         if (r + endsDistance < count) {
             const BlockSet::Place place = set.locate(r + endsDistance);
-            const TextRows *block = place.rows;
+            const TextBlock *block = place.rows;
             const int blockRow = place.row;
             const int first = block->firstCell(blockRow);
             __builtin_prefetch(block->cellEnds.data() + std::max(first - 1, 0));
@@ -276,7 +292,7 @@ void Dataset::prefetchAhead(RowIndex row) const
         }
         if (r + textDistance < count) {
             const BlockSet::Place place = set.locate(r + textDistance);
-            const TextRows *block = place.rows;
+            const TextBlock *block = place.rows;
             const int blockRow = place.row;
             const int first = block->firstCell(blockRow);
             const int end = block->endCell(blockRow);
@@ -309,7 +325,7 @@ void Dataset::prefetchAhead(RowIndex row) const
     }
 }
 
-void Dataset::appendTextRows(TextRows rows)
+void Dataset::appendTextRows(TextBlock rows)
 {
     const int count = rows.rowCount();
     if (count == 0)
@@ -318,11 +334,11 @@ void Dataset::appendTextRows(TextRows rows)
     for (int r = 0; r < count; ++r)
         widest = std::max(widest, rows.width(r));
     // Wider rows would move where the columns kept beside the blocks begin.
-    if (readsBlocks() && !m_blockSet->added.empty() && widest > m_blockSet->blockWidth)
-        rowsFromBlocks();
+    if (editsBlocks() && !m_blockSet->added.empty() && widest > m_blockSet->blockWidth)
+        flatten();
     if (widest > m_columnCount)
         setColumnCount(widest);
-    if (!readsBlocks() && !m_rows.isEmpty()) {
+    if (!editsBlocks() && !m_rows.isEmpty()) {
         // Rows of texts come first: these join them as texts.
         for (int r = 0; r < count; ++r)
             m_rows.append(pooledRow(rows, r));
@@ -340,7 +356,7 @@ void Dataset::appendTextRows(TextRows rows)
             ends->shrink_to_fit();
     }
     const int firstRow = set.ends.empty() ? 0 : set.ends.back();
-    set.blocks.push_back({std::make_shared<const TextRows>(std::move(rows)), 0, count});
+    set.blocks.push_back({std::make_shared<const TextBlock>(std::move(rows)), 0, count});
     set.ends.push_back(firstRow + count);
     if (set.picked) {
         for (int r = firstRow; r < firstRow + count; ++r)
@@ -372,34 +388,21 @@ void Dataset::dropFirstBlockRow()
         m_blockSet.reset();
 }
 
-void Dataset::rowsFromBlocks() const
+void Dataset::flatten()
 {
+    if (!m_blockSet)
+        return;
     const std::shared_ptr<BlockSet> set = std::move(m_blockSet);
     m_blockSet.reset();
     m_blockRowCount = 0;
     if (!set->built) {
-        // The texts are pooled per column as a reader's rows of texts are, and each block's text
-        // is let go as soon as its rows are made, so that the two never both hold the table.
-        auto *self = const_cast<Dataset *>(this);
-        set->rows.reserve(set->rowCount);
-        if (set->picked) {
-            // Picked rows come in any order: the blocks go only when every row is made.
-            for (int r = 0; r < set->rowCount; ++r) {
-                const auto [block, blockRow, base] = set->locate(r);
-                set->rows.append(self->pooledRow(*block, blockRow, set.get(), base));
-            }
-            set->picks = std::vector<int>();
-        } else {
-            int base = 0;
-            for (BlockSet::Block &block : set->blocks) {
-                for (int r = block.first; r < block.first + block.count; ++r)
-                    set->rows.append(self->pooledRow(*block.rows, r, set.get(), base++));
-                block.rows.reset();
-            }
+        // Rows cut narrower than another copy's would lose that copy's cells: made for this copy
+        // alone, the blocks left as they are.
+        if (set.use_count() > 1 && m_columnCount < set->blockWidth + int(set->added.size())) {
+            m_rows = rowsOfBlocks(*set, false);
+            return;
         }
-        set->blocks.clear();
-        set->ends.clear();
-        set->added.clear();
+        set->rows = rowsOfBlocks(*set, true);
         set->width = m_columnCount;
         set->built = true;
     }
@@ -410,7 +413,36 @@ void Dataset::rowsFromBlocks() const
     }
 }
 
-QStringList Dataset::pooledRow(const TextRows &rows, int r, const BlockSet *set, int base)
+QList<QStringList> Dataset::rowsOfBlocks(BlockSet &set, bool release)
+{
+    // The texts are pooled per column as a reader's rows of texts are, and each block's text is
+    // let go as soon as its rows are made, so that the two never both hold the table.
+    QList<QStringList> rows;
+    rows.reserve(set.rowCount);
+    if (set.picked || !release) {
+        // Picked rows come in any order: the blocks go only when every row is made.
+        for (int r = 0; r < set.rowCount; ++r) {
+            const auto [block, blockRow, base] = set.locate(r);
+            rows.append(pooledRow(*block, blockRow, &set, base));
+        }
+    } else {
+        int base = 0;
+        for (BlockSet::Block &block : set.blocks) {
+            for (int r = block.first; r < block.first + block.count; ++r)
+                rows.append(pooledRow(*block.rows, r, &set, base++));
+            block.rows.reset();
+        }
+    }
+    if (release) {
+        set.picks = std::vector<int>();
+        set.blocks.clear();
+        set.ends.clear();
+        set.added.clear();
+    }
+    return rows;
+}
+
+QStringList Dataset::pooledRow(const TextBlock &rows, int r, const BlockSet *set, int base)
 {
     const int first = rows.firstCell(r);
     const int width = std::min(rows.width(r), m_columnCount);
@@ -422,7 +454,7 @@ QStringList Dataset::pooledRow(const TextRows &rows, int r, const BlockSet *set,
     if (added > 0) {
         fitToWidth(values, set->blockWidth);
         for (int i = 0; i < added; ++i) {
-            const TextRows *column = set->added[size_t(i)].get();
+            const TextBlock *column = set->added[size_t(i)].get();
             values.append(column && size_t(base) < column->cellEnds.size()
                               ? pooledCell(ColumnIndex(set->blockWidth + i), column->cell(base))
                               : sharedEmptyText());
@@ -434,7 +466,7 @@ QStringList Dataset::pooledRow(const TextRows &rows, int r, const BlockSet *set,
 
 void Dataset::selectRows(const std::vector<int> &rows)
 {
-    if (readsBlocks()) {
+    if (editsBlocks()) {
         BlockSet &set = ownBlockSet();
         std::vector<int> picks;
         picks.reserve(rows.size());
@@ -462,13 +494,11 @@ void Dataset::selectRows(const std::vector<int> &rows)
 
 QStringList Dataset::rowValues(RowIndex r, const QList<ColumnIndex> &columns) const
 {
-    const QStringList &cells = row(r);
+    const RowView cells = rowTexts(r);
     QStringList values;
     values.reserve(columns.size());
-    for (const ColumnIndex c : columns) {
-        Q_ASSERT(c.isValid() && c.value() < cells.size());
-        values.append(cells.at(c.value()));
-    }
+    for (const ColumnIndex c : columns)
+        values.append(cells.text(c.value()));
     return values;
 }
 
@@ -502,7 +532,7 @@ void Dataset::setColumnValues(ColumnIndex c, const QStringList &values)
         qsizetype length = 0;
         for (const int r : rowAtBase)
             length += cellAt(r).size();
-        auto column = std::make_shared<TextRows>();
+        auto column = std::make_shared<TextBlock>();
         column->text.reserve(int(length));
         column->cellEnds.reserve(rowAtBase.size());
         for (const int r : rowAtBase)
@@ -514,7 +544,7 @@ void Dataset::setColumnValues(ColumnIndex c, const QStringList &values)
         set.added[i] = std::move(column);
         return;
     }
-    ensureRows();
+    flatten();
     if (!c.isValid() || c.value() >= m_columnCount)
         return;
     const int count = qMin(values.size(), m_rows.size());
@@ -530,7 +560,7 @@ void Dataset::setColumnValues(ColumnIndex c, const QStringList &values)
 
 bool Dataset::isRowEmpty(RowIndex r) const
 {
-    const RowTexts texts = rowTexts(r);
+    const RowView texts = rowTexts(r);
     for (int c = 0; c < texts.size(); ++c) {
         if (!texts.at(c).isEmpty())
             return false;
@@ -549,7 +579,7 @@ bool isAllEmpty(const QStringList &values)
 
 void Dataset::appendRow(QStringList values, bool fit)
 {
-    ensureRows();
+    flatten();
     if (fit) {
         fitToWidth(values, m_columnCount);
     } else if (values.size() != m_columnCount && (hasRows() || m_columnCount > 0)) {
@@ -562,7 +592,7 @@ void Dataset::appendRow(QStringList values, bool fit)
 
 void Dataset::prependRow(QStringList values, bool fit)
 {
-    ensureRows();
+    flatten();
     if (fit)
         fitToWidth(values, m_columnCount);
     else if (values.size() != m_columnCount)
@@ -573,14 +603,14 @@ void Dataset::prependRow(QStringList values, bool fit)
 
 void Dataset::removeRow(RowIndex r)
 {
-    ensureRows();
+    flatten();
     if (r.isValid() && r.value() < m_rows.size())
         m_rows.removeAt(r.value());
 }
 
 int Dataset::removeEmptyRows()
 {
-    ensureRows();
+    flatten();
     // One pass: removing rows one by one moves the rows after each, quadratic on a large table.
     const auto kept = std::remove_if(m_rows.begin(), m_rows.end(),
                                      [](const QStringList &cells) { return isAllEmpty(cells); });
@@ -591,7 +621,7 @@ int Dataset::removeEmptyRows()
 
 void Dataset::setRowCount(int n)
 {
-    ensureRows();
+    flatten();
     if (m_columnCount <= 0)
         return;
     n = qMax(n, 0);
@@ -609,7 +639,7 @@ void Dataset::setRowCount(int n)
 void Dataset::appendColumn()
 {
     if (!besideBlocks(m_columnCount))
-        ensureRows();
+        flatten();
     ++m_columnCount;
     m_columnIds.append(ColumnId::null());
     m_columnIdsChanged = true;
@@ -621,7 +651,7 @@ void Dataset::appendColumn()
 
 void Dataset::prependColumn()
 {
-    ensureRows();
+    flatten();
     ++m_columnCount;
     m_columnIds.prepend(ColumnId::null());
     m_columnIdsChanged = true;
@@ -636,7 +666,7 @@ void Dataset::prependColumn()
 
 void Dataset::removeColumn(ColumnIndex c)
 {
-    ensureRows();
+    flatten();
     if (!c.isValid() || c.value() >= m_columnCount)
         return;
     if (m_columnCount == 1) {
@@ -667,8 +697,8 @@ void Dataset::setColumnCount(int n)
         return;
     }
     // Cells of the blocks beyond a narrower table must not show again in its new columns.
-    if (n > m_columnCount && readsBlocks() && m_columnCount < m_blockSet->blockWidth)
-        rowsFromBlocks();
+    if (n > m_columnCount && editsBlocks() && m_columnCount < m_blockSet->blockWidth)
+        flatten();
     dropAddedColumns(std::min(n, m_columnCount));
     while (m_columnIds.size() < n)
         m_columnIds.append(ColumnId::null());
@@ -691,7 +721,7 @@ void Dataset::setColumnCount(int n)
 
 void Dataset::resize(int rowCount, int columnCount)
 {
-    ensureRows();
+    flatten();
     if (columnCount < 0)
         return;
     if (columnCount == 0) {
@@ -714,9 +744,9 @@ QList<ColumnIndex> Dataset::emptyColumns() const
 {
     QVector<bool> used(m_columnCount, false);
     int unused = m_columnCount;
-    if (readsBlocks()) {
+    if (m_blockSet) {
         for (int r = 0; r < rowCount() && unused > 0; ++r) {
-            const RowTexts texts = rowTexts(RowIndex(r));
+            const RowView texts = rowTexts(RowIndex(r));
             for (int c = 0; c < texts.size(); ++c) {
                 if (!used.at(c) && !texts.at(c).isEmpty()) {
                     used[c] = true;
@@ -775,7 +805,7 @@ int Dataset::removeEmptyColumns()
     const QList<ColumnIndex> columns = emptyColumns();
     if (columns.isEmpty())
         return 0;
-    ensureRows();
+    flatten();
     if (columns.size() >= m_columnCount) {
         clear();
         return columns.size();
@@ -868,7 +898,7 @@ void Dataset::setHasHeader(bool on)
             // The header may have been stored with another width; as a row it must fit.
             if (m_columnCount > 0)
                 fitToWidth(names, m_columnCount);
-            ensureRows();
+            flatten();
             m_rows.prepend(std::move(names));
         }
         m_header = QStringList();
@@ -876,12 +906,12 @@ void Dataset::setHasHeader(bool on)
         return;
     }
     // Columns kept beside the blocks are counted from the blocks' first row.
-    if (readsBlocks() && m_blockSet->added.empty()) {
+    if (editsBlocks() && m_blockSet->added.empty()) {
         const auto [block, blockRow, base] = m_blockSet->locate(0);
         m_header = pooledRow(*block, blockRow, m_blockSet.get(), base);
         dropFirstBlockRow();
     } else {
-        ensureRows();
+        flatten();
         if (!m_rows.isEmpty())
             m_header = m_rows.takeFirst();
     }
@@ -971,15 +1001,11 @@ void Dataset::clearDuplicateColumnIds()
 
 bool Dataset::containsText(const QString &text, Qt::CaseSensitivity cs) const
 {
-    ensureRows();
     if (text.isEmpty())
         return true;
-    for (const QStringList &cells : m_rows) {
-        const int width = qMin(m_columnCount, cells.size());
-        for (int c = 0; c < width; ++c) {
-            if (cells.at(c).contains(text, cs))
-                return true;
-        }
+    for (int r = 0; r < rowCount(); ++r) {
+        if (rowContains(RowIndex(r), text, cs))
+            return true;
     }
     return false;
 }
@@ -988,9 +1014,8 @@ bool Dataset::rowContains(RowIndex r, const QString &text, Qt::CaseSensitivity c
 {
     if (text.isEmpty())
         return true;
-    const QStringList &cells = row(r);
-    const int width = qMin(m_columnCount, cells.size());
-    for (int c = 0; c < width; ++c) {
+    const RowView cells = rowTexts(r);
+    for (int c = 0; c < cells.size(); ++c) {
         if (cells.at(c).contains(text, cs))
             return true;
     }
@@ -999,8 +1024,7 @@ bool Dataset::rowContains(RowIndex r, const QString &text, Qt::CaseSensitivity c
 
 bool Dataset::nextCell(RowIndex &r, ColumnIndex &c) const
 {
-    ensureRows();
-    if (m_rows.isEmpty())
+    if (isEmpty())
         return false;
     if (c.value() < m_columnCount - 1) {
         c = c.next();
@@ -1016,8 +1040,7 @@ bool Dataset::nextCell(RowIndex &r, ColumnIndex &c) const
 
 bool Dataset::previousCell(RowIndex &r, ColumnIndex &c) const
 {
-    ensureRows();
-    if (m_rows.isEmpty())
+    if (isEmpty())
         return false;
     if (c.value() > 0) {
         c = c.previous();

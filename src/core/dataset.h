@@ -1,8 +1,8 @@
 #pragma once
 
 #include "columnid.h"
+#include "textblock.h"
 #include "textpool.h"
-#include "textrows.h"
 #include "typedindex.h"
 
 #include <QDate>
@@ -128,10 +128,11 @@ struct ValueFrequencies
 // the time they were recorded and do not move with later edits.
 //
 // Rows a reader appends as blocks of text (appendTextRows) stay in those blocks, one text per
-// block and no object per cell, for as long as they are only read in place (rowTexts,
-// cellView) or the table is reshaped in ways the blocks allow; the first call that needs a
-// cell as a text object of its own, or writes a cell, turns them into rows of texts once. That
-// first call is not safe to make from two threads at once.
+// block and no object per cell: every const read (rowTexts, cellView, cell, row and the rest)
+// reads them where they lie, and so do the edits the blocks allow. flatten() turns them into
+// rows of texts, once for every copy that shares them; the edits that write single cells or rows
+// call it first. A copy that shares the blocks then reads those rows in place, and its views
+// taken before then are no longer valid: forConcurrentReads gives a copy that keeps its own.
 class Dataset
 {
 public:
@@ -164,10 +165,14 @@ public:
     QList<ColumnIndex> allColumns() const;
     QList<RowIndex> allRows() const;
 
-    // Cells and rows. Reads are unchecked (asserted in debug builds); writes with an
-    // index outside the table are ignored.
-    const QString &cell(RowIndex r, ColumnIndex c) const;
-    const QStringList &row(RowIndex r) const;
+    // Cells and rows. Reads are unchecked (asserted in debug builds) and read in place: a cell
+    // still in a block of text is made a text of its own for the caller, a row a list of them.
+    // Writes with an index outside the table are ignored.
+    QString cell(RowIndex r, ColumnIndex c) const { return rowTexts(r).text(c.value()); }
+    QStringList row(RowIndex r) const { return rowTexts(r).texts(); }
+    // Makes rows of texts of the blocks, if any are left; every edit of single cells or rows does
+    // it first. Reads never do.
+    void flatten();
     // Texts written through the returned row are not shared through the pools.
     QStringList &mutableRow(RowIndex r);
     void setCell(RowIndex r, ColumnIndex c, QString value);
@@ -176,7 +181,7 @@ public:
 
     // The cells of a row read in place, one per column, without making a text of each; valid
     // until the dataset changes.
-    class RowTexts
+    class RowView
     {
     public:
         int size() const { return m_width; }
@@ -186,6 +191,10 @@ public:
                 return c < m_list->size() ? QStringView(m_list->at(c)) : QStringView(u"", 0);
             return c < m_count ? m_block->cell(m_first + c) : addedCell(c);
         }
+        // Cell c as a text: the stored one of a row held as texts, else a copy of the view.
+        QString text(int c) const;
+        // Every cell as a text, as wide as the table.
+        QStringList texts() const;
 
     private:
         friend class Dataset;
@@ -194,23 +203,25 @@ public:
             const size_t i = size_t(c - m_addedFrom);
             if (!m_added || c < m_addedFrom || i >= m_added->size() || !(*m_added)[i])
                 return QStringView(u"", 0);
-            const TextRows &column = *(*m_added)[i];
+            const TextBlock &column = *(*m_added)[i];
             return size_t(m_base) < column.cellEnds.size() ? column.cell(m_base) : QStringView(u"", 0);
         }
         const QStringList *m_list = nullptr;
-        const TextRows *m_block = nullptr;
+        // Whether m_list is the row as this table holds it, not another copy's of other width.
+        bool m_listIsRow = false;
+        const TextBlock *m_block = nullptr;
         int m_first = 0;
         int m_count = 0;
         int m_width = 0;
-        const std::vector<std::shared_ptr<const TextRows>> *m_added = nullptr;
+        const std::vector<std::shared_ptr<const TextBlock>> *m_added = nullptr;
         int m_addedFrom = 0;
         int m_base = 0;
     };
-    RowTexts rowTexts(RowIndex r) const;
+    RowView rowTexts(RowIndex r) const;
     QStringView cellView(RowIndex r, ColumnIndex c) const { return rowTexts(r).at(c.value()); }
     // Appends the completed rows of rows, widening the table to the widest; a row narrower than
     // the table reads as empty cells at its end.
-    void appendTextRows(TextRows rows);
+    void appendTextRows(TextBlock rows);
     // Whether rows are still held in blocks of text, read in order from one place.
     bool holdsTextBlocks() const { return readsBlocks(); }
     // A copy whose cells can be read in place (rowTexts, cellView) from several threads at once,
@@ -224,7 +235,6 @@ public:
     // beside the cells of rows still in blocks, such as one just appended, is kept as one text
     // beside them, and the blocks stay.
     void setColumnValues(ColumnIndex c, const QStringList &values);
-    void setColumnTexts(ColumnIndex c, const QStringList &values) { setColumnValues(c, values); }
     bool isRowEmpty(RowIndex r) const;
 
     // Adding and removing rows. Without fit, a row whose width differs from a set
@@ -265,9 +275,7 @@ public:
     ColumnIndex columnIndex(ColumnId id) const;
     void rebuildIndexById() const;
     void assignNewColumnIds(int nodeId);
-    void fillMissingColumnIds(int nodeId) { assignNewColumnIds(nodeId); }
     void clearDuplicateColumnIds();
-    void assignColumnIds() { clearDuplicateColumnIds(); }
 
     // Searching and navigation
     bool containsText(const QString &text, Qt::CaseSensitivity cs) const;
@@ -334,7 +342,6 @@ public:
     QList<ColumnIndex> numericColumns(int maxCount, bool removeCurrency) const;
     bool columnContains(ColumnIndex column, const QString &text, Qt::CaseSensitivity cs) const;
     QStringList valuesOfColumn(ColumnIndex column) const;
-    QStringList columnTexts(ColumnIndex column) const { return valuesOfColumn(column); }
     QStringList valuesText(int maxValues, int maxChars) const;
     QHash<QString, ColumnIndex> headerIndexHash() const;
     void columnSummary(ValueFrequencies &summary, ColumnIndex column, const QList<RowIndex> &rows,
@@ -349,25 +356,18 @@ private:
 
     int m_columnCount = 0;
     // The rows as texts, or rows still in blocks of text; only one of the two holds rows at a
-    // time. Both are mutable: a const read may turn the blocks into rows.
-    mutable QList<QStringList> m_rows;
+    // time.
+    QList<QStringList> m_rows;
     // Rows in blocks of text, shared by copies of the dataset until one of them changes which
-    // rows it holds. The first copy that needs rows of texts makes them here for all.
+    // rows it holds. The first copy that flattens makes the rows of texts here for all.
     struct BlockSet;
-    mutable std::shared_ptr<BlockSet> m_blockSet;
-    mutable int m_blockRowCount = 0;
-    // Makes rows of texts of the blocks, if any are left; every use of m_rows but the few that
-    // handle blocks themselves goes through it.
-    void ensureRows() const
-    {
-        if (Q_UNLIKELY(m_blockSet != nullptr))
-            rowsFromBlocks();
-    }
-    // Whether rows are in blocks that can be read in place; takes the rows of texts instead when
-    // another copy has made them already.
+    std::shared_ptr<BlockSet> m_blockSet;
+    int m_blockRowCount = 0;
+    // Whether rows are in blocks not yet made rows of texts by any copy.
     bool readsBlocks() const;
+    // The same, for an edit that handles blocks itself: rows another copy made are taken first.
+    bool editsBlocks();
     BlockSet &ownBlockSet();
-    void rowsFromBlocks() const;
     void dropFirstBlockRow();
     // Whether column c lies beside every cell of the blocks, where a column of its own can stand.
     bool besideBlocks(int c) const;
@@ -375,7 +375,10 @@ private:
     void dropAddedColumns(int width);
     // Row r of rows as texts from the column pools, as wide as the table; with the columns kept
     // beside the blocks of set when the row is the set's row base.
-    QStringList pooledRow(const TextRows &rows, int r, const BlockSet *set = nullptr, int base = 0);
+    QStringList pooledRow(const TextBlock &rows, int r, const BlockSet *set = nullptr, int base = 0);
+    // Rows of texts of every row of set, from the blocks; blocks no other copy reads are let go
+    // as their rows are made.
+    QList<QStringList> rowsOfBlocks(BlockSet &set, bool release);
     bool m_hasHeader = false;
     QStringList m_header;
     QList<ColumnId> m_columnIds;
@@ -404,9 +407,6 @@ private:
     QMultiHash<Position, int> m_columnRuleFailsByCell;
 };
 
-// The same process-wide mode under the name the settings code uses.
-inline int &optimizeForMode = Dataset::optimizeFor;
-
 bool isAllEmpty(const QStringList &values);
 bool columnsEqual(const Dataset *a, ColumnIndex ca, const Dataset *b, ColumnIndex cb);
 bool rowsEqual(const Dataset *a, RowIndex ra, const Dataset *b, RowIndex rb);
@@ -425,9 +425,5 @@ void clearValueCaches();
 // number, for texts that read as numbers only.
 const QHash<QPair<QString, QString>, QDate> &dateParseCache();
 const QHash<QString, double> &numberParseCache();
-inline void clearParseCaches()
-{
-    clearValueCaches();
-}
 void recordSummaryRow(ValueFrequencies &summary, SummaryStatistic key, RowIndex row, int rowLimit,
                       bool clearFirst);

@@ -477,13 +477,12 @@ QList<ColumnIndex> Dataset::numericColumns(int maxCount, bool removeCurrency) co
 
 bool Dataset::columnContains(ColumnIndex column, const QString &text, Qt::CaseSensitivity cs) const
 {
-    ensureRows();
     if (text.isEmpty())
         return true;
     if (column.value() < 0 || column.value() >= m_columnCount)
         return false;
-    for (const QStringList &row : m_rows) {
-        if (row.at(column.value()).contains(text, cs))
+    for (int r = 0; r < rowCount(); ++r) {
+        if (cellView(RowIndex(r), column).contains(text, cs))
             return true;
     }
     return false;
@@ -491,26 +490,24 @@ bool Dataset::columnContains(ColumnIndex column, const QString &text, Qt::CaseSe
 
 QStringList Dataset::valuesOfColumn(ColumnIndex column) const
 {
-    ensureRows();
     QStringList values;
     if (column.value() < 0 || column.value() >= m_columnCount)
         return values;
     values.reserve(rowCount());
-    for (const QStringList &row : m_rows)
-        values.append(row.at(column.value()));
+    for (int r = 0; r < rowCount(); ++r)
+        values.append(rowTexts(RowIndex(r)).text(column.value()));
     return values;
 }
 
 QStringList Dataset::valuesText(int maxValues, int maxChars) const
 {
-    ensureRows();
     const int taken = qBound(0, maxValues, rowCount());
     QStringList texts;
     texts.reserve(m_columnCount);
     for (int c = 0; c < m_columnCount; ++c) {
         QStringList items;
         for (int r = 0; r < taken; ++r)
-            items.append(truncateText(m_rows.at(r).at(c), maxChars));
+            items.append(truncateText(cell(RowIndex(r), ColumnIndex(c)), maxChars));
         if (taken == 0)
             items.append(QStringLiteral("No values"));
         else if (rowCount() > taken)
@@ -542,7 +539,6 @@ void Dataset::columnSummary(ValueFrequencies &summary, ColumnIndex column, const
                             bool checkForDates, bool checkStats, const QStringList &dateFormats,
                             int rowLimit) const
 {
-    ensureRows();
     summary = ValueFrequencies();
     summary.sampled = rows.size() < rowCount();
     const int c = column.value();
@@ -566,7 +562,7 @@ void Dataset::columnSummary(ValueFrequencies &summary, ColumnIndex column, const
         if (row.value() < 0 || row.value() >= rowCount())
             continue;
         ++examined;
-        const QString &text = m_rows.at(row.value()).at(c);
+        const QString text = rowTexts(row).text(c);
 
         auto known = idOfText.constFind(text);
         if (known == idOfText.constEnd()) {

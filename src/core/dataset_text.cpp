@@ -37,14 +37,13 @@ void appendTableRow(QString &html, QLatin1String cellTag, const QStringList &val
 
 QString Dataset::toDelimitedText(ClipboardFormat format) const
 {
-    ensureRows();
     QStringList lines;
     lines.reserve(rowCount() + 1);
     if (format == ClipboardFormat::PlainText) {
         if (hasHeader())
             lines.append(headers().join(QString()));
-        for (const QStringList &values : m_rows)
-            lines.append(values.join(QString()));
+        for (int r = 0; r < rowCount(); ++r)
+            lines.append(row(RowIndex(r)).join(QString()));
         return joinLines(lines);
     }
 
@@ -53,19 +52,18 @@ QString Dataset::toDelimitedText(ClipboardFormat format) const
     const OutputQuoting quoting = tabs ? OutputQuoting::Never : OutputQuoting::AsNeeded;
     if (hasHeader())
         lines.append(quoteDelimitedValue(headerList(), delimiter, quoting));
-    for (const QStringList &values : m_rows)
-        lines.append(quoteDelimitedValue(values, delimiter, quoting));
+    for (int r = 0; r < rowCount(); ++r)
+        lines.append(quoteDelimitedValue(row(RowIndex(r)), delimiter, quoting));
     return joinLines(lines);
 }
 
 QString Dataset::toHtml() const
 {
-    ensureRows();
     QString html = QStringLiteral("<html><head><meta charset=\"utf-8\"/></head><body><table><tbody>");
     if (hasHeader())
         appendTableRow(html, QLatin1String("th"), headerList());
-    for (const QStringList &values : m_rows)
-        appendTableRow(html, QLatin1String("td"), values);
+    for (int r = 0; r < rowCount(); ++r)
+        appendTableRow(html, QLatin1String("td"), row(RowIndex(r)));
     html += QLatin1String("</tbody></table></body></html>");
     return html;
 }

@@ -108,7 +108,7 @@ void appendDelimitedRecord(QString &record, const QStringList &values, QChar del
     appendRecord(record, values, delimiter, quoting, counter);
 }
 
-void appendDelimitedRecord(QString &record, const Dataset::RowTexts &values, QChar delimiter,
+void appendDelimitedRecord(QString &record, const Dataset::RowView &values, QChar delimiter,
                            OutputQuoting quoting, int *counter)
 {
     appendRecord(record, values, delimiter, quoting, counter);

@@ -25,5 +25,5 @@ QString quoteDelimitedValue(const QStringList &values, QChar delimiter, OutputQu
 // The same record appended to record, for a writer that reuses one text for every row.
 void appendDelimitedRecord(QString &record, const QStringList &values, QChar delimiter, OutputQuoting quoting,
                            int *counter = nullptr);
-void appendDelimitedRecord(QString &record, const Dataset::RowTexts &values, QChar delimiter,
+void appendDelimitedRecord(QString &record, const Dataset::RowView &values, QChar delimiter,
                            OutputQuoting quoting, int *counter = nullptr);

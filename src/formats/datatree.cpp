@@ -172,7 +172,7 @@ DataTreeNode *addRowToTree(DataTreeNode *root, const Dataset &dataset, RowIndex 
 {
     auto *rowNode = new DataTreeNode(root, QString(), QString(), -1);
     // Read in place: writers build rows' trees on several threads at once.
-    const Dataset::RowTexts cells = dataset.rowTexts(row);
+    const Dataset::RowView cells = dataset.rowTexts(row);
     // The first child of each name below each node of the row: a search of the child list for
     // every column would make wide tables cost the square of their columns.
     QHash<QPair<const DataTreeNode *, QString>, DataTreeNode *> firstChild;

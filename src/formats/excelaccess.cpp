@@ -635,7 +635,7 @@ bool writeExcelSheet(FileType type, const QString &path, const QString &sheetNam
     // The size follows from the texts written: a workbook that cannot fit is refused before it is built.
     double writtenChars = 0;
     for (int r = 0; r < rowsWritten; ++r) {
-        const Dataset::RowTexts cells = dataset.rowTexts(RowIndex(r));
+        const Dataset::RowView cells = dataset.rowTexts(RowIndex(r));
         for (int c = 0; c < columns; ++c)
             writtenChars
                 += maxText < 0 ? cells.at(c).size() : std::min<qsizetype>(cells.at(c).size(), maxText);
@@ -687,8 +687,8 @@ bool writeExcelSheet(FileType type, const QString &path, const QString &sheetNam
             const QStringView view = dataset.cellView(RowIndex(r), ColumnIndex(c));
             if (view.isEmpty())
                 continue;
-            const QString value
-                = fitted(view, inBlocks ? nullptr : &dataset.cell(RowIndex(r), ColumnIndex(c)), row, c);
+            const QString stored = inBlocks ? QString() : dataset.cell(RowIndex(r), ColumnIndex(c));
+            const QString value = fitted(view, inBlocks ? nullptr : &stored, row, c);
             bool written = false;
             switch (cellTypes.value(c, ExcelCellType::Text)) {
             case ExcelCellType::Boolean: {

@@ -449,7 +449,7 @@ bool InputNode::firstRowLooksLikeHeader()
     if (data.rowCount() <= 1)
         return false;
     const QStringList dateFormats = appSettings()->dateFormatList();
-    const Dataset::RowTexts first = data.rowTexts(RowIndex(0));
+    const Dataset::RowView first = data.rowTexts(RowIndex(0));
     for (int c = 0; c < first.size(); ++c) {
         const QString cell = first.at(c).toString();
         bool isNumber = false;

@@ -112,7 +112,7 @@ void Node::connectToScene(QObject *scene)
 
 void Node::identifyColumns()
 {
-    m_dataset.fillMissingColumnIds(id());
+    m_dataset.assignNewColumnIds(id());
 }
 
 void Node::releaseUpstreamData()

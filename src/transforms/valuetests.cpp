@@ -279,7 +279,7 @@ bool ColumnCondition::holdsInRow(const Dataset &dataset, const ColumnReferences 
 {
     // The operand is filled in once for the row rather than once per tested cell.
     const QString rowOperand = dataset.substituteColumnReferences(references, row, operand);
-    const Dataset::RowTexts cells = dataset.rowTexts(row);
+    const Dataset::RowView cells = dataset.rowTexts(row);
     const auto passes = [&](ColumnIndex c) {
         const QString format = dateFormats.value(c);
         return preparedTest(op, rowOperand, format, caseSensitive)

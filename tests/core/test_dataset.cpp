@@ -1,4 +1,5 @@
 #include "core/dataset.h"
+#include "core/enums.h"
 #include "core/rulenames.h"
 #include "testregistry.h"
 
@@ -45,15 +46,16 @@ QString snapshot(const Dataset &dataset)
 }
 
 using Edit = std::function<void(Dataset &)>;
+using Read = std::function<void(const Dataset &)>;
 
 // Ragged rows, one of them empty: the same table once appended as rows of texts, once as two
 // blocks of text the way the delimited reader hands them over.
 const QList<QStringList> raggedRows
     = {{"id", "name", "city"}, {"1", "Ann"}, {"", "", ""}, {"2", "", "Oslo", "x"}, {"3", "Bo", "Bergen"}};
 
-TextRows textRowsOf(const QList<QStringList> &rows)
+TextBlock textRowsOf(const QList<QStringList> &rows)
 {
-    TextRows block;
+    TextBlock block;
     for (const QStringList &row : rows) {
         for (const QString &cell : row)
             block.appendCell(cell);
@@ -86,7 +88,7 @@ QString viewsOf(const Dataset &dataset)
 {
     QStringList lines;
     for (const RowIndex r : dataset.allRows()) {
-        const Dataset::RowTexts texts = dataset.rowTexts(r);
+        const Dataset::RowView texts = dataset.rowTexts(r);
         QStringList cells;
         for (int c = 0; c < texts.size(); ++c)
             cells.append(texts.at(c).toString());
@@ -98,6 +100,7 @@ QString viewsOf(const Dataset &dataset)
 } // namespace
 
 Q_DECLARE_METATYPE(Edit)
+Q_DECLARE_METATYPE(Read)
 
 class TestDataset : public QObject
 {
@@ -135,6 +138,9 @@ private slots:
     void blocksReadAsRows();
     void blocksKeptByReadsInPlace();
     void blockCopiesAreIndependent();
+    void constReadsKeepBlocksAndViews_data();
+    void constReadsKeepBlocksAndViews();
+    void flattenKeepsWiderCopiesWhole();
 
     void severityOnlyRises();
     void cellFailureMarksRowAndColumn();
@@ -545,7 +551,6 @@ void TestDataset::equalTextsShareStorage()
     QFETCH(int, optimizeFor);
     QFETCH(bool, shared);
     Dataset::optimizeFor = optimizeFor;
-    QCOMPARE(optimizeForMode, optimizeFor);
 
     Dataset dataset;
     dataset.setColumnCount(2);
@@ -717,7 +722,10 @@ void TestDataset::blocksKeptByReadsInPlace()
     QVERIFY(dataset.cellView(RowIndex(0), ColumnIndex(3)).isEmpty());
     QVERIFY(dataset.holdsTextBlocks());
     QCOMPARE(dataset.cell(RowIndex(3), ColumnIndex(2)), QStringLiteral("Bergen"));
+    QVERIFY(dataset.holdsTextBlocks());
+    dataset.flatten();
     QVERIFY(!dataset.holdsTextBlocks());
+    QCOMPARE(dataset.cell(RowIndex(3), ColumnIndex(2)), QStringLiteral("Bergen"));
 
     // Sorting and selecting list the rows; the texts stay where they are.
     Dataset listed = raggedAsBlocks();
@@ -773,11 +781,87 @@ void TestDataset::blockCopiesAreIndependent()
     listed.selectRows({4, 1});
     const Dataset shown = listed;
     const Dataset reading = listed.forConcurrentReads();
-    const Dataset::RowTexts first = reading.rowTexts(RowIndex(0));
+    const Dataset::RowView first = reading.rowTexts(RowIndex(0));
     QCOMPARE(shown.cell(RowIndex(1), ColumnIndex(1)), QStringLiteral("Ann"));
     QVERIFY(reading.holdsTextBlocks());
     QCOMPARE(first.at(2).toString(), QStringLiteral("Bergen"));
     QCOMPARE(reading.cellView(RowIndex(1), ColumnIndex(1)).toString(), QStringLiteral("Ann"));
+}
+
+void TestDataset::constReadsKeepBlocksAndViews_data()
+{
+    QTest::addColumn<Read>("read");
+    const RowIndex r(3);
+    const ColumnIndex c(2);
+    QTest::newRow("cell") << Read([=](const Dataset &d) { QCOMPARE(d.cell(r, c), QStringLiteral("Oslo")); });
+    QTest::newRow("row") << Read([=](const Dataset &d) {
+        QCOMPARE(d.row(r), QStringList({"2", "", "Oslo", "x"}));
+        QCOMPARE(d.row(RowIndex(1)), QStringList({"1", "Ann", "", ""}));
+    });
+    QTest::newRow("values of a row") << Read([=](const Dataset &d) {
+        QCOMPARE(d.rowValues(r, {ColumnIndex(3), c}), QStringList({"x", "Oslo"}));
+    });
+    QTest::newRow("search") << Read([](const Dataset &d) {
+        QVERIFY(d.containsText("slo", Qt::CaseSensitive));
+        QVERIFY(!d.containsText("Paris", Qt::CaseSensitive));
+        QVERIFY(d.rowContains(RowIndex(4), "berg", Qt::CaseInsensitive));
+        QVERIFY(d.columnContains(ColumnIndex(1), "Bo", Qt::CaseSensitive));
+    });
+    QTest::newRow("column values") << Read([=](const Dataset &d) {
+        QCOMPARE(d.valuesOfColumn(c), QStringList({"city", "", "", "Oslo", "Bergen"}));
+    });
+    QTest::newRow("equal columns and rows") << Read([=](const Dataset &d) {
+        QVERIFY(columnsEqual(&d, c, &d, c));
+        QVERIFY(!columnsEqual(&d, c, &d, ColumnIndex(1)));
+        QVERIFY(rowsEqual(&d, r, &d, r));
+    });
+    QTest::newRow("navigation") << Read([](const Dataset &d) {
+        RowIndex row(0);
+        ColumnIndex column(3);
+        QVERIFY(d.nextCell(row, column));
+        QCOMPARE(row.value(), 1);
+    });
+    QTest::newRow("text forms") << Read([](const Dataset &d) {
+        QVERIFY(d.toDelimitedText(ClipboardFormat::Csv).contains(QStringLiteral("2,,Oslo,x")));
+        QVERIFY(d.toHtml().contains(QStringLiteral("<td>Bergen</td>")));
+    });
+    QTest::newRow("summary") << Read([=](const Dataset &d) {
+        ValueFrequencies summary;
+        d.columnSummary(summary, c, d.allRows(), 5, true, true, false, false, {}, 10);
+        QCOMPARE(summary.emptyCount, 2);
+    });
+}
+
+// A const read never changes how the table is held, so a view taken before it stays valid.
+void TestDataset::constReadsKeepBlocksAndViews()
+{
+    QFETCH(Read, read);
+    const Dataset dataset = raggedAsBlocks();
+    const Dataset::RowView view = dataset.rowTexts(RowIndex(4));
+    read(dataset);
+    QVERIFY(dataset.holdsTextBlocks());
+    QCOMPARE(view.at(2).toString(), QStringLiteral("Bergen"));
+    QCOMPARE(viewsOf(dataset), viewsOf(raggedAsRows()));
+}
+
+// A copy that flattens a narrowed table makes its rows for itself: the copies that share the
+// blocks still read every column.
+void TestDataset::flattenKeepsWiderCopiesWhole()
+{
+    const Dataset whole = raggedAsBlocks();
+    Dataset narrowed = whole;
+    narrowed.setColumnCount(2);
+    narrowed.flatten();
+    QCOMPARE(narrowed.row(RowIndex(3)), QStringList({"2", ""}));
+    QVERIFY(whole.holdsTextBlocks());
+    QCOMPARE(viewsOf(whole), viewsOf(raggedAsRows()));
+
+    // A copy as wide makes the rows once for all.
+    Dataset copy = whole;
+    copy.flatten();
+    QVERIFY(!whole.holdsTextBlocks());
+    QCOMPARE(whole.cell(RowIndex(3), ColumnIndex(2)), QStringLiteral("Oslo"));
+    QVERIFY(whole.row(RowIndex(4)).isSharedWith(copy.row(RowIndex(4))));
 }
 
 void TestDataset::severityOnlyRises()

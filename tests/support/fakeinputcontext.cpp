@@ -75,7 +75,7 @@ void FakeInputContext::addMetaInfo()
 void FakeInputContext::identifyColumns()
 {
     calls.append(QStringLiteral("identifyColumns"));
-    m_dataset.fillMissingColumnIds(1);
+    m_dataset.assignNewColumnIds(1);
 }
 
 void FakeInputContext::duplicateHeaderReport()

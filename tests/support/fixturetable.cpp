@@ -32,18 +32,18 @@ Dataset table(const QStringList &header, const Rows &rows)
 
 Dataset inTextBlocks(const Dataset &dataset)
 {
-    TextRows blocks[2];
+    TextBlock blocks[2];
     const int half = dataset.rowCount() / 2;
     for (int r = 0; r < dataset.rowCount(); ++r) {
-        TextRows &block = blocks[r < half ? 0 : 1];
-        const Dataset::RowTexts texts = dataset.rowTexts(RowIndex(r));
+        TextBlock &block = blocks[r < half ? 0 : 1];
+        const Dataset::RowView texts = dataset.rowTexts(RowIndex(r));
         for (int c = 0; c < texts.size(); ++c)
             block.appendCell(texts.at(c));
         block.endRow();
     }
     Dataset result;
     result.setColumnCount(dataset.columnCount());
-    for (TextRows &block : blocks)
+    for (TextBlock &block : blocks)
         result.appendTextRows(std::move(block));
     result.setHeader(dataset.headerList());
     result.setColumnIds(dataset.columnIds());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/textrows.h"
+#include "core/textblock.h"
 
 #include <QChar>
 #include <QString>
@@ -9,7 +9,7 @@
 #include <vector>
 
 // Rows as the quoted parser leaves them: the cleaned cells one after another in one text.
-using ParsedRows = TextRows;
+using ParsedRows = TextBlock;
 
 // The quoted parser: a state machine that honours double quotes, fed the text piece by piece.
 // It keeps no link to a reader, so a chunk of a file can be parsed on a thread of its own.

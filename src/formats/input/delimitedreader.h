@@ -8,8 +8,8 @@
 class InputReader;
 class QIODevice;
 class QTextStream;
-struct TextRows;
-using ParsedRows = TextRows;
+struct TextBlock;
+using ParsedRows = TextBlock;
 
 // Delimited text: the delimiter guess and the two parsers, quoted (a state machine that honours
 // double quotes) and unquoted (a line splitter). Large UTF-8 files are parsed quoted in chunks on

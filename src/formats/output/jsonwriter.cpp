@@ -253,7 +253,7 @@ WriteResult writeJson(QTextStream &stream, const Dataset &dataset, const QMap<in
             types.append(columnTypes.value(c, JsonType::Automatic));
         }
         const auto writeRow = [&](const Dataset &table, RowIndex row, int i, TextSink &sink, RowRun &run) {
-            const Dataset::RowTexts cells = table.rowTexts(row);
+            const Dataset::RowView cells = table.rowTexts(row);
             sink << rowIndent << QLatin1Char('{') << lineEnd;
             bool first = true;
             for (int c = 0; c < keys.size(); ++c) {

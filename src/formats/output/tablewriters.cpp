@@ -59,7 +59,7 @@ WriteResult writeMarkdown(QTextStream &stream, const Dataset &dataset, bool bom,
             widths[c] = qMax(widths.at(c), keys.at(c).size());
     }
     for (int r = 0; r < rowCount; ++r) {
-        const Dataset::RowTexts values = dataset.rowTexts(RowIndex(r));
+        const Dataset::RowView values = dataset.rowTexts(RowIndex(r));
         for (int c = 0; c < columnCount; ++c)
             widths[c] = qMax(widths.at(c), int(values.at(c).size()));
     }

@@ -283,7 +283,7 @@ WriteResult writePlainText(QTextStream &stream, const Dataset &dataset, bool bom
     const bool written
         = frame.writeRows(dataset, dataset.rowCount(), nullptr,
                           [&lineEnd](const Dataset &table, RowIndex row, int, TextSink &sink, RowRun &) {
-                              const Dataset::RowTexts cells = table.rowTexts(row);
+                              const Dataset::RowView cells = table.rowTexts(row);
                               for (int c = 0; c < cells.size(); ++c)
                                   sink << cells.at(c);
                               sink << lineEnd;

@@ -44,7 +44,7 @@ WriteResult writeVCard(QTextStream &stream, const Dataset &dataset, bool bom, co
     const bool written = frame.writeRows(
         dataset, rowCount, nullptr, [&](const Dataset &table, RowIndex row, int, TextSink &sink, RowRun &) {
             sink << QLatin1String("BEGIN:VCARD") << lineEnd << QLatin1String("VERSION:3.0") << lineEnd;
-            const Dataset::RowTexts values = table.rowTexts(row);
+            const Dataset::RowView values = table.rowTexts(row);
             for (int c = 0; c < keys.size(); ++c) {
                 sink << keys.at(c) << QLatin1Char(':');
                 writeVCardValue(sink, values.at(c));

@@ -169,7 +169,7 @@ WriteResult writeYaml(QTextStream &stream, const Dataset &dataset, bool bom, con
         = frame.writeRows(dataset, dataset.rowCount(), nullptr,
                           [&](const Dataset &table, RowIndex row, int, TextSink &sink, RowRun &) {
                               sink << QLatin1Char('-') << lineEnd;
-                              const Dataset::RowTexts values = table.rowTexts(row);
+                              const Dataset::RowView values = table.rowTexts(row);
                               for (int c = 0; c < keys.size(); ++c) {
                                   sink.spaces(indentWidth);
                                   sink << keys.at(c) << QLatin1String(": ");

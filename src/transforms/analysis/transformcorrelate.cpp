@@ -111,7 +111,7 @@ QVector<NumberColumn> numberColumns(const Dataset &input, const QList<int> &colu
     const QLocale locale;
     for (int r = 0; r < rowCount; ++r) {
         input.prefetchAhead(RowIndex(r));
-        const Dataset::RowTexts texts = input.rowTexts(RowIndex(r));
+        const Dataset::RowView texts = input.rowTexts(RowIndex(r));
         for (int k = 0; k < columns.size(); ++k) {
             bool ok = false;
             const double value

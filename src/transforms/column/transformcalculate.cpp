@@ -30,7 +30,7 @@ struct ValueSource
     QString constant;
 
     bool isMissing() const { return fromColumn && !column.isValid(); }
-    const QString &text(const Dataset &dataset, RowIndex row) const
+    QString text(const Dataset &dataset, RowIndex row) const
     {
         return fromColumn ? dataset.cell(row, column) : constant;
     }

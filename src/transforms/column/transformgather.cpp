@@ -58,7 +58,9 @@ Dataset TransformGather::execute(const QList<UpstreamNode *> &upstream, bool *er
     if (upstream.size() != 1 || !columns || !key || !value)
         return Dataset();
 
-    const Dataset &input = upstream.first()->dataset();
+    // Whole rows are copied out: made rows of texts once, shared with the upstream item's copy.
+    Dataset input = upstream.first()->dataset();
+    input.flatten();
     Dataset result;
     if (input.hasRows()) {
         const QList<int> chosen = columns->columnsValue(true);

@@ -140,10 +140,10 @@ Dataset TransformSlide::execute(const QList<UpstreamNode *> &upstream, bool *err
         const QList<ColumnIndex> &order = frame.columns();
         for (int k = 0; k < order.size(); ++k) {
             emitProgress(double(k) / order.size());
-            const QStringList values = result.columnTexts(order.at(k));
+            const QStringList values = result.valuesOfColumn(order.at(k));
             const QStringList slid = slidColumn(values, direction == Direction::Down, keyRule);
             if (slid != values) {
-                result.setColumnTexts(order.at(k), slid);
+                result.setColumnValues(order.at(k), slid);
                 ++changed;
             }
         }

@@ -99,7 +99,7 @@ Dataset TransformCross::execute(const QList<UpstreamNode *> &upstream, bool *err
                 m_resultText = QStringLiteral("Crossed %1 inputs").arg(formatInteger(n, true));
         }
     }
-    result.assignColumnIds();
+    result.clearDuplicateColumnIds();
     m_inputOrder = nodeIds(upstream);
     return result;
 }

@@ -73,7 +73,9 @@ Dataset TransformIntersect::execute(const QList<UpstreamNode *> &upstream, bool 
     if (!topKey || !bottomKey || !caseSensitiveParameter)
         return result;
 
-    const Dataset &top = upstream.at(0)->dataset();
+    // Whole rows are copied out: made rows of texts once, shared with the upstream item's copy.
+    Dataset top = upstream.at(0)->dataset();
+    top.flatten();
     const Dataset &bottom = upstream.at(1)->dataset();
     result.setColumnCount(top.columnCount());
     result.setColumnIds(top.columnIds());

@@ -137,8 +137,11 @@ Dataset TransformJoin::execute(const QList<UpstreamNode *> &upstream, bool *erro
     if (!by || !topKey || !bottomKey || !includeTop || !includeBottom || !caseSensitive || !detailedReport)
         return Dataset();
 
-    const Dataset &top = upstream.at(0)->dataset();
-    const Dataset &bottom = upstream.at(1)->dataset();
+    // Whole rows are copied out: made rows of texts once, shared with the upstream item's copy.
+    Dataset top = upstream.at(0)->dataset();
+    Dataset bottom = upstream.at(1)->dataset();
+    top.flatten();
+    bottom.flatten();
     if (by->selectionIndex() == ByRowNumber)
         return joinByRowNumber(top, bottom, includeTop->boolValue(), includeBottom->boolValue());
     return joinByKey(top, bottom, *topKey, *bottomKey, includeTop->boolValue(), includeBottom->boolValue(),
@@ -183,7 +186,7 @@ Dataset TransformJoin::joinByRowNumber(const Dataset &top, const Dataset &bottom
     }
     if (result.hasColumns()) {
         setJoinedColumns(result, top, bottom);
-        result.assignColumnIds();
+        result.clearDuplicateColumnIds();
     }
 
     m_resultText = joinedText(result.rowCount());
@@ -272,7 +275,7 @@ Dataset TransformJoin::joinByKey(const Dataset &top, const Dataset &bottom, cons
     if (result.hasColumns()) {
         setJoinedColumns(result, top, bottom);
         result.removeColumn(ColumnIndex(topColumns + bottomColumn.value()));
-        result.assignColumnIds();
+        result.clearDuplicateColumnIds();
     }
 
     m_resultText = joinedText(result.rowCount());

@@ -64,13 +64,13 @@ struct TransformLookup::Columns
     ColumnIndex bottomKey;
     ColumnIndex bottomValue;
     bool caseSensitive;
+    // Read once: matching may go through the bottom rows once per top row.
+    QStringList bottomKeys = bottom.valuesOfColumn(bottomKey);
+    QStringList bottomValues = bottom.valuesOfColumn(bottomValue);
 
     QString topKeyAt(int row) const { return foldedKey(top.cell(RowIndex(row), topKey), caseSensitive); }
-    QString bottomKeyAt(int row) const
-    {
-        return foldedKey(bottom.cell(RowIndex(row), bottomKey), caseSensitive);
-    }
-    const QString &bottomValueAt(int row) const { return bottom.cell(RowIndex(row), bottomValue); }
+    QString bottomKeyAt(int row) const { return foldedKey(bottomKeys.at(row), caseSensitive); }
+    const QString &bottomValueAt(int row) const { return bottomValues.at(row); }
 };
 
 TransformLookup::TransformLookup()
@@ -461,8 +461,7 @@ QVector<QStringList> TransformLookup::matchByComparison(const Columns &columns, 
         const QString topKey = foldedKey(columns.top.cell(RowIndex(t), columns.topKey), !foldKeys);
         QStringList values;
         for (int b = 0; b < bottomRows; ++b) {
-            const QString bottomKey
-                = foldedKey(columns.bottom.cell(RowIndex(b), columns.bottomKey), !foldKeys);
+            const QString bottomKey = foldedKey(columns.bottomKeys.at(b), !foldKeys);
             bool matches = false;
             if (type == LookupMatchType::NotExact) {
                 matches = topKey != bottomKey;

@@ -148,7 +148,9 @@ Dataset TransformStack::execute(const QList<UpstreamNode *> &upstream, bool *err
         QVector<QStringList> missingColumns(n);
         for (int i = 0; i < n; ++i) {
             const UpstreamNode &node = *upstream.at(i);
-            const Dataset &input = node.dataset();
+            // Whole rows are copied out: made rows of texts once, shared with the node's copy.
+            Dataset input = node.dataset();
+            input.flatten();
             emitProgress(double(i) / n);
             if (separatorsOn && i > 0 && result.hasColumns()) {
                 result.appendRow(QStringList(), true);
@@ -205,7 +207,7 @@ Dataset TransformStack::execute(const QList<UpstreamNode *> &upstream, bool *err
         }
         if (m_warningsFull)
             m_warningMessages.append(QStringLiteral("\n...etc"));
-        result.assignColumnIds();
+        result.clearDuplicateColumnIds();
     }
     m_resultText
         = QStringLiteral("%1 %2 stacked")

@@ -99,7 +99,9 @@ Dataset TransformSubtract::execute(const QList<UpstreamNode *> &upstream, bool *
     if (!topKey || !bottomKey || !match || !caseSensitiveParameter)
         return Dataset();
 
-    const Dataset &top = upstream.at(0)->dataset();
+    // Whole rows are copied out: made rows of texts once, shared with the upstream item's copy.
+    Dataset top = upstream.at(0)->dataset();
+    top.flatten();
     const Dataset &bottom = upstream.at(1)->dataset();
     const int topKeyNumber = topKey->columnIndexValue();
     const int bottomKeyNumber = bottomKey->columnIndexValue();

@@ -263,12 +263,15 @@ Dataset describeDuplicates(const Dataset &input, const KeyMaker &keys, int thres
 
 } // namespace
 
-Dataset findDuplicates(DedupeProgress *progress, const Dataset &input, const QList<int> &columns,
+Dataset findDuplicates(DedupeProgress *progress, const Dataset &table, const QList<int> &columns,
                        bool caseSensitive, bool ignoreSpaces, bool ignorePunctuation, int threshold,
                        DuplicateAction action, bool drilldown, int &nonDupesFound, int &dupesFound,
                        const std::atomic<bool> *stopRequested,
                        const std::function<void(double)> &reportProgress)
 {
+    // Keys and kept rows read whole rows: made rows of texts once, shared with the table's copies.
+    Dataset input = table;
+    input.flatten();
     Dataset result;
     result.setColumnCount(input.columnCount());
     result.setColumnIds(input.columnIds());

@@ -114,7 +114,9 @@ Dataset TransformConcatRows::execute(const QList<UpstreamNode *> &upstream, bool
     if (upstream.size() != 1)
         return Dataset();
 
-    const Dataset &input = upstream.first()->dataset();
+    // Whole rows are copied out: made rows of texts once, shared with the upstream item's copy.
+    Dataset input = upstream.first()->dataset();
+    input.flatten();
     Dataset result;
     if (!input.hasRows()) {
         result = input;

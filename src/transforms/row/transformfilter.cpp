@@ -19,7 +19,7 @@ struct ParseCacheScope
     ParseCacheScope() = default;
     ParseCacheScope(const ParseCacheScope &) = delete;
     ParseCacheScope &operator=(const ParseCacheScope &) = delete;
-    ~ParseCacheScope() { clearParseCaches(); }
+    ~ParseCacheScope() { clearValueCaches(); }
 };
 
 } // namespace

@@ -138,7 +138,9 @@ Dataset TransformNewRows::execute(const QList<UpstreamNode *> &upstream, bool *e
         return Dataset();
     }
 
-    const Dataset &input = upstream.first()->dataset();
+    // Whole rows are copied out: made rows of texts once, shared with the upstream item's copy.
+    Dataset input = upstream.first()->dataset();
+    input.flatten();
     const bool fromColumn = numberHow->selectionIndex() == FromColumn;
     const int constant = numberConst->intValue();
     if (!fromColumn && constant == 0) {

@@ -51,7 +51,9 @@ Dataset TransformSplitRows::execute(const QList<UpstreamNode *> &upstream, bool 
     if (upstream.size() != 1 || !splitRows || !caseSensitive)
         return Dataset();
 
-    const Dataset &input = upstream.first()->dataset();
+    // Whole rows are copied out: made rows of texts once, shared with the upstream item's copy.
+    Dataset input = upstream.first()->dataset();
+    input.flatten();
     const int columnCount = input.columnCount();
     if (columnCount == 0) {
         m_resultText = QStringLiteral("No changes");

@@ -502,7 +502,7 @@ void PreferencesDialog::accept()
     settings->setUseNativeFileDialogs(m_useNativeFileDialogsCheckBox->isChecked());
     storeIndex(m_copyToClipAsComboBox, [settings](int index) { settings->setCopyDataAs(index); });
     storeIndex(m_optimizeForComboBox, [settings](int index) { settings->setOptimizeFor(index); });
-    optimizeForMode = settings->optimizeFor();
+    Dataset::optimizeFor = settings->optimizeFor();
     settings->setInputFileExtensions(storedMap(m_inputExtensionsTableWidget->extensions()));
     settings->setBlockedInputExtensions(m_blockedInputExtensionsTextEdit->toPlainText());
     settings->setOutputFileExtensions(storedMap(m_outputExtensionsTableWidget->extensions()));

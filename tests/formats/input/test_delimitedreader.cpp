@@ -481,7 +481,7 @@ void TestDelimitedReader::longReadKeepsRowsWhole()
     QCOMPARE(data.rowCount(), rowCount);
     QCOMPARE(data.columnCount(), cells.size());
     for (const RowIndex r : data.allRows()) {
-        const Dataset::RowTexts texts = data.rowTexts(r);
+        const Dataset::RowView texts = data.rowTexts(r);
         for (int c = 0; c < cells.size(); ++c) {
             if (texts.at(c) != cells.at(c))
                 QFAIL(qPrintable(

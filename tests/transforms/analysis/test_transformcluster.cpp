@@ -28,7 +28,7 @@ Dataset names(const QStringList &cells)
 
 QStringList columnOf(const Dataset &dataset, int fromEnd)
 {
-    return dataset.columnTexts(ColumnIndex(dataset.columnCount() - fromEnd));
+    return dataset.valuesOfColumn(ColumnIndex(dataset.columnCount() - fromEnd));
 }
 
 // Runs the transform directly so that the term search can be given a clock.

@@ -143,7 +143,7 @@ void TestTransformDiff::mixedKeysSortOnceEach()
     const Dataset top = table({"K"}, {{"10"}, {"1a"}, {"9"}, {"b"}, {"2"}, {"1a"}});
     const ParameterValues values = ByKey + ParameterValues {{"Sort_by_Key", true}};
     const TransformRun run = runTransform(Difference, values, {top, table({"K"}, {})});
-    const QStringList keys = run.dataset.columnTexts(ColumnIndex(6));
+    const QStringList keys = run.dataset.valuesOfColumn(ColumnIndex(6));
     QCOMPARE(keys.size(), 6);
     QCOMPARE(QSet<QString>(keys.begin(), keys.end()), (QSet<QString> {"10", "1a", "9", "b", "2"}));
     QCOMPARE(keys.indexOf("1a") + 1, keys.lastIndexOf("1a"));

@@ -451,7 +451,7 @@ void TestFillFamily::slideKeyRunsMatchPasses()
             rows.append(keys.last() + (values.last().isEmpty() ? QStringLiteral("-") : values.last()));
         }
         const TransformRun result = run(QStringLiteral("Slide"), down ? "Down" : "Up", rows, {1}, 0);
-        QCOMPARE(result.dataset.columnTexts(ColumnIndex(1)), slidByPasses(values, keys, down));
+        QCOMPARE(result.dataset.valuesOfColumn(ColumnIndex(1)), slidByPasses(values, keys, down));
     }
 }
 

@@ -27,7 +27,7 @@ TransformRun convertBase(int from, int to, const QStringList &cells,
 
 QStringList convertedCells(const TransformRun &run)
 {
-    return run.dataset.columnTexts(ColumnIndex(0));
+    return run.dataset.valuesOfColumn(ColumnIndex(0));
 }
 
 } // namespace

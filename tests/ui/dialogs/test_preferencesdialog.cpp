@@ -208,12 +208,12 @@ void TestPreferencesDialog::okStoresEveryControl()
 
 void TestPreferencesDialog::optimizeModeFollowsOk()
 {
-    optimizeForMode = 0;
+    Dataset::optimizeFor = 0;
     PreferencesDialog dialog(nullptr);
     dialog.m_optimizeForComboBox->setCurrentIndex(1);
     dialog.accept();
-    QCOMPARE(optimizeForMode, 1);
-    optimizeForMode = 0;
+    QCOMPARE(Dataset::optimizeFor, 1);
+    Dataset::optimizeFor = 0;
 }
 
 void TestPreferencesDialog::cancelStoresNothing()

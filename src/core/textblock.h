@@ -7,7 +7,7 @@
 
 // Rows of text cells laid out one after another in one text, as a reader parses them: no
 // allocation per cell, and a cell is read in place.
-struct TextRows
+struct TextBlock
 {
     QString text;
     // Where each cell ends in text.
