@@ -1,14 +1,20 @@
 #!/usr/bin/env python3
 """Writes the comparison table: a comma-separated file of ten columns, the same bytes on every run.
 
-    bench/makedata.py OUT.csv [--rows N]
+    bench/makedata.py OUT.csv [--rows N] [--codes K]
+    bench/makedata.py OUT.json --json [--rows N]
+    bench/makedata.py OUT.csv --code-table [--codes K]
 
+--codes K draws the code column from K codes (the rows' other columns stay as they are);
+--code-table writes those K codes once each, with a region and a discount, for Join and Lookup;
+--json writes the table's rows as an array of JSON records, one a line, every value a text.
 Only random.Random.random() draws the values: it gives the same sequence for a seed on every
 Python 3 version.
 """
 
 import argparse
 import datetime
+import json
 import random
 import sys
 
@@ -42,20 +48,31 @@ FIRST_DATE = datetime.date(2015, 1, 1)
 DAYS = 3653
 
 
+REGIONS = ["North", "South", "East", "West", "Central", "Coast", "Inland", "Islands"]
+CODE_TABLE_HEADER = ["code", "region", "discount"]
+
+
+def table_codes(count):
+    """count distinct codes shaped like the table's, in a fixed order."""
+    # 37 is prime to 10000, so the numbers differ for up to 10,000 codes.
+    return ["%s%d-%04d" % (CODE_LETTERS[i % len(CODE_LETTERS)], (i * 7) % 10, (i * 37) % 10000)
+            for i in range(count)]
+
+
 def quoted(text):
     if any(c in text for c in ',"\r\n'):
         return '"' + text.replace('"', '""') + '"'
     return text
 
 
-def rows(count, seed=20261214):
+def fields(count, codes=None, seed=20261214):
+    """Each row's values as texts, unquoted."""
     draw = random.Random(seed).random
     dates = [(FIRST_DATE + datetime.timedelta(days=d)).isoformat() for d in range(DAYS)]
-    notes = [quoted(n) for n in NOTES]
     for i in range(1, count + 1):
         r = draw()
-        note = "" if r < 0.25 else notes[int(draw() * len(notes))]
-        yield ",".join((
+        note = "" if r < 0.25 else NOTES[int(draw() * len(NOTES))]
+        values = [
             str(i),
             FIRST_NAMES[int(draw() * len(FIRST_NAMES))],
             LAST_NAMES[int(draw() * len(LAST_NAMES))],
@@ -67,19 +84,25 @@ def rows(count, seed=20261214):
             "%s%d-%04d" % (CODE_LETTERS[int(draw() * len(CODE_LETTERS))], int(draw() * 10),
                            int(draw() * 10000)),
             note,
-        ))
+        ]
+        if codes:
+            # Picked by the code's last draw, so the draws and the other columns stay the same.
+            values[8] = codes[int(int(values[8][-4:]) * len(codes) / 10000)]
+        yield values
 
 
-def main():
-    parser = argparse.ArgumentParser(description="Write the comparison table.")
-    parser.add_argument("path")
-    parser.add_argument("--rows", type=int, default=1000000)
-    args = parser.parse_args()
+def code_table_rows(count, seed=900):
+    draw = random.Random(seed).random
+    for code in table_codes(count):
+        yield [code, REGIONS[int(draw() * len(REGIONS))], "%d.%02d" % (int(draw() * 30), int(draw() * 100))]
+
+
+def write_lines(path, header, lines):
     written = 0
-    with open(args.path, "w", encoding="utf-8", newline="") as out:
-        out.write(",".join(HEADER) + "\n")
+    with open(path, "w", encoding="utf-8", newline="") as out:
+        out.write(header + "\n")
         batch = []
-        for line in rows(args.rows):
+        for line in lines:
             batch.append(line)
             if len(batch) == 10000:
                 out.write("\n".join(batch) + "\n")
@@ -88,6 +111,32 @@ def main():
         if batch:
             out.write("\n".join(batch) + "\n")
             written += len(batch)
+    return written
+
+
+def main():
+    parser = argparse.ArgumentParser(description="Write the comparison table.")
+    parser.add_argument("path")
+    parser.add_argument("--rows", type=int, default=1000000)
+    parser.add_argument("--codes", type=int, help="draw the code column from this many codes")
+    shape = parser.add_mutually_exclusive_group()
+    shape.add_argument("--json", action="store_true", help="write the rows as JSON records")
+    shape.add_argument("--code-table", action="store_true", help="write the table of the codes")
+    args = parser.parse_args()
+    if args.code_table:
+        written = write_lines(args.path, ",".join(CODE_TABLE_HEADER),
+                              (",".join(row) for row in code_table_rows(args.codes or 900)))
+    elif args.json:
+        lines = (json.dumps(dict(zip(HEADER, row)), ensure_ascii=False, separators=(",", ":"))
+                 for row in fields(args.rows))
+        # One record a line, each after the first led by its comma.
+        written = write_lines(args.path, "[", (("," if i else "") + line for i, line in enumerate(lines)))
+        with open(args.path, "a", encoding="utf-8", newline="") as out:
+            out.write("]\n")
+    else:
+        codes = table_codes(args.codes) if args.codes else None
+        written = write_lines(args.path, ",".join(HEADER),
+                              (",".join(quoted(v) for v in row) for row in fields(args.rows, codes)))
     print("%s: %d rows" % (args.path, written), file=sys.stderr)
 
 

@@ -2,9 +2,10 @@
 //
 //     morvane_benchdocs FOLDER
 //
-// FOLDER must hold table.csv (bench/makedata.py, a few rows are enough: the filter and the sort
-// take their columns from it). Each document reads the table under the alias "in" and writes
-// to FOLDER under the alias "out", so a run binds both with -file in=... -file out=....
+// FOLDER must hold table.csv, codes.csv and table.json (bench/makedata.py, a few rows are enough:
+// the transforms take their columns from them). Each document reads the table under the alias
+// "in" (Join and Lookup the table of codes under "codes" too) and writes to FOLDER under the
+// alias "out", so a run binds them with -file in=... -file out=....
 
 #include "app/application.h"
 #include "app/registry.h"
@@ -31,15 +32,22 @@
 
 namespace {
 
-// The table's columns that the filter and the sort look at, 0-based.
+// The table's columns that the transforms look at, 0-based.
+const int idColumn = 0;
+const int firstNameColumn = 1;
+const int lastNameColumn = 2;
 const int cityColumn = 3;
 const int amountColumn = 4;
 const int flagColumn = 7;
+const int codeColumn = 8;
+// The columns of the table of codes, 0-based.
+const int codesCodeColumn = 0;
+const int codesRegionColumn = 1;
 
-void place(GraphScene *scene, Node *node, double x)
+void place(GraphScene *scene, Node *node, double x, double y = 0)
 {
     scene->addItem(node);
-    node->setPos(x, 0);
+    node->setPos(x, y);
     node->connectToScene(scene);
 }
 
@@ -69,13 +77,213 @@ bool save(GraphScene &scene, const QString &path)
     return true;
 }
 
+InputNode *tableInput(const QDir &folder)
+{
+    return new InputNode(FileType::DelimitedText, folder.filePath(QStringLiteral("table.csv")), QString(),
+                         QStringLiteral("in"));
+}
+
+OutputNode *csvOutput(const QDir &folder, const QString &name)
+{
+    return new OutputNode(FileType::DelimitedText, folder.filePath(name + QStringLiteral(".csv")), QString(),
+                          QStringLiteral("out"));
+}
+
+// Places the items left to right, each fed by the one before, and reads the input, so that the
+// transforms' options offer its columns.
+bool chain(GraphScene &scene, const QList<Node *> &nodes)
+{
+    for (int i = 0; i < nodes.size(); ++i) {
+        if (!nodes.at(i))
+            return false;
+        place(&scene, nodes.at(i), 240.0 * i);
+        if (i > 0)
+            scene.addItem(new Connection(nodes.at(i - 1), nodes.at(i)));
+    }
+    scene.run(RunMode::All, true);
+    return true;
+}
+
+void defineOptions(TransformNode *node)
+{
+    node->transform()->defineParameters(asUpstreamNodes(node->upstreamNodes(true)), false);
+}
+
+// Runs the transforms with their options set, then adds the output after the last item: an output
+// that had written would keep the absolute path of its file in the document.
+bool runAndSave(GraphScene &scene, const QDir &folder, const QString &name, Node *last)
+{
+    scene.run(RunMode::All, true);
+    OutputNode *output = csvOutput(folder, name);
+    place(&scene, output, last->x() + 240, last->y());
+    scene.addItem(new Connection(last, output));
+    return save(scene, folder.filePath(name + QStringLiteral(".transform")));
+}
+
+void setColumn(TransformNode *node, const QString &name, int column)
+{
+    Parameter *chosen = node->transform()->parameter(name);
+    chosen->setValue(chosen->columnVariant(column + 1));
+}
+
+// The rows of each city, most first.
+bool writeCountDocument(const QDir &folder)
+{
+    GraphScene scene;
+    InputNode *input = tableInput(folder);
+    TransformNode *count = transformItem(QStringLiteral("Count"));
+    if (!chain(scene, {input, count}))
+        return false;
+    defineOptions(count);
+    setColumn(count, QStringLiteral("Column"), cityColumn);
+    return runAndSave(scene, folder, QStringLiteral("count_city"), count);
+}
+
+// The sum of amount for each city (rows) and flag (columns), without totals.
+bool writePivotDocument(const QDir &folder)
+{
+    GraphScene scene;
+    InputNode *input = tableInput(folder);
+    TransformNode *pivot = transformItem(QStringLiteral("Pivot"));
+    if (!chain(scene, {input, pivot}))
+        return false;
+    defineOptions(pivot);
+    Transform *transform = pivot->transform();
+    Parameter *rows = transform->parameter(QStringLiteral("Columns"));
+    rows->setValue(sortColumnsToVariant({{rows->columnIdForIndex(cityColumn + 1), true}}));
+    Parameter *columns = transform->parameter(QStringLiteral("Rows"));
+    columns->setValue(sortColumnsToVariant({{columns->columnIdForIndex(flagColumn + 1), true}}));
+    setColumn(pivot, QStringLiteral("Sum"), amountColumn);
+    transform->parameter(QStringLiteral("Totals"))->setValue(false);
+    return runAndSave(scene, folder, QStringLiteral("pivot"), pivot);
+}
+
+void keepRowsWhere(TransformNode *filter, int column, const QString &text)
+{
+    Parameter *terms = filter->transform()->parameter(QStringLiteral("Columns"));
+    FilterTerms kept;
+    kept.conditions = {ColumnCondition(terms->columnIdForIndex(column + 1), ValueOperator::EqualTo, text)};
+    terms->setValue(filterTermsToVariant(kept));
+}
+
+// Sum, average, minimum and maximum of amount: each a Stats item that adds its row to the table
+// (its name in the first column), a Filter that keeps only that row, and the four rows stacked.
+bool writeStatsDocument(const QDir &folder)
+{
+    const QStringList calculations {QStringLiteral("Sum"), QStringLiteral("Average"),
+                                    QStringLiteral("Minimum"), QStringLiteral("Maximum")};
+    GraphScene scene;
+    InputNode *input = tableInput(folder);
+    TransformNode *stack = transformItem(QStringLiteral("Stack"));
+    if (!stack)
+        return false;
+    place(&scene, input, 0);
+    place(&scene, stack, 720);
+    QList<QPair<TransformNode *, TransformNode *>> branches;
+    for (int i = 0; i < calculations.size(); ++i) {
+        TransformNode *stats = transformItem(QStringLiteral("Stats"));
+        TransformNode *filter = transformItem(QStringLiteral("Filter"));
+        if (!stats || !filter)
+            return false;
+        place(&scene, stats, 240, 120.0 * i);
+        place(&scene, filter, 480, 120.0 * i);
+        scene.addItem(new Connection(input, stats));
+        scene.addItem(new Connection(stats, filter));
+        scene.addItem(new Connection(filter, stack));
+        branches.append(qMakePair(stats, filter));
+    }
+    scene.run(RunMode::All, true);
+    for (int i = 0; i < branches.size(); ++i) {
+        TransformNode *stats = branches.at(i).first;
+        defineOptions(stats);
+        Parameter *columns = stats->transform()->parameter(QStringLiteral("Columns"));
+        columns->setValue(columns->columnsVariant({amountColumn + 1}));
+        stats->transform()->parameter(QStringLiteral("Calculation"))->setValue(calculations.at(i));
+    }
+    scene.run(RunMode::All, true);
+    for (int i = 0; i < branches.size(); ++i) {
+        defineOptions(branches.at(i).second);
+        keepRowsWhere(branches.at(i).second, idColumn, calculations.at(i));
+    }
+    defineOptions(stack);
+    return runAndSave(scene, folder, QStringLiteral("stats"), stack);
+}
+
+// The table (top) and the table of codes (bottom) into Join or Lookup on the code.
+TransformNode *mergeWithCodes(GraphScene &scene, const QDir &folder, const QString &identifier)
+{
+    InputNode *table = tableInput(folder);
+    auto *codes = new InputNode(FileType::DelimitedText, folder.filePath(QStringLiteral("codes.csv")),
+                                QString(), QStringLiteral("codes"));
+    TransformNode *merge = transformItem(identifier);
+    if (!merge)
+        return nullptr;
+    place(&scene, table, 0);
+    place(&scene, codes, 0, 160);
+    place(&scene, merge, 240);
+    scene.addItem(new Connection(table, merge));
+    scene.addItem(new Connection(codes, merge));
+    scene.run(RunMode::All, true);
+    defineOptions(merge);
+    return merge;
+}
+
+// The rows whose code is in the table of codes, with that table's columns.
+bool writeJoinDocument(const QDir &folder)
+{
+    GraphScene scene;
+    TransformNode *join = mergeWithCodes(scene, folder, QStringLiteral("Join"));
+    if (!join)
+        return false;
+    setColumn(join, QStringLiteral("Column_1"), codeColumn);
+    setColumn(join, QStringLiteral("Column_2"), codesCodeColumn);
+    return runAndSave(scene, folder, QStringLiteral("join"), join);
+}
+
+// Every row with the region of its code added.
+bool writeLookupDocument(const QDir &folder)
+{
+    GraphScene scene;
+    TransformNode *lookup = mergeWithCodes(scene, folder, QStringLiteral("Lookup"));
+    if (!lookup)
+        return false;
+    setColumn(lookup, QStringLiteral("Top_Lookup_Column"), codeColumn);
+    setColumn(lookup, QStringLiteral("Bottom_Lookup_Column"), codesCodeColumn);
+    setColumn(lookup, QStringLiteral("Bottom_Value_Column"), codesRegionColumn);
+    return runAndSave(scene, folder, QStringLiteral("lookup"), lookup);
+}
+
+// The first row of each first and last name.
+bool writeDedupeDocument(const QDir &folder)
+{
+    GraphScene scene;
+    InputNode *input = tableInput(folder);
+    TransformNode *dedupe = transformItem(QStringLiteral("Dedupe"));
+    if (!chain(scene, {input, dedupe}))
+        return false;
+    defineOptions(dedupe);
+    Parameter *columns = dedupe->transform()->parameter(QStringLiteral("Columns"));
+    columns->setValue(columns->columnsVariant({firstNameColumn + 1, lastNameColumn + 1}));
+    return runAndSave(scene, folder, QStringLiteral("dedupe"), dedupe);
+}
+
+// JSON records read and written as CSV.
+bool writeJsonToCsvDocument(const QDir &folder)
+{
+    GraphScene scene;
+    auto *input = new InputNode(FileType::Json, folder.filePath(QStringLiteral("table.json")), QString(),
+                                QStringLiteral("in"));
+    if (!chain(scene, {input}))
+        return false;
+    return runAndSave(scene, folder, QStringLiteral("json_to_csv"), input);
+}
+
 // The table read and written again as it is, as CSV or JSON.
 bool writeCopyDocument(const QDir &folder, FileType outputType, const QString &outputName,
                        const QString &documentName)
 {
     GraphScene scene;
-    auto *input = new InputNode(FileType::DelimitedText, folder.filePath(QStringLiteral("table.csv")),
-                                QString(), QStringLiteral("in"));
+    InputNode *input = tableInput(folder);
     auto *output = new OutputNode(outputType, folder.filePath(outputName), QString(), QStringLiteral("out"));
     place(&scene, input, 0);
     place(&scene, output, 240);
@@ -87,38 +295,18 @@ bool writeCopyDocument(const QDir &folder, FileType outputType, const QString &o
 bool writeFilterSortDocument(const QDir &folder)
 {
     GraphScene scene;
-    auto *input = new InputNode(FileType::DelimitedText, folder.filePath(QStringLiteral("table.csv")),
-                                QString(), QStringLiteral("in"));
+    InputNode *input = tableInput(folder);
     TransformNode *filter = transformItem(QStringLiteral("Filter"));
     TransformNode *sort = transformItem(QStringLiteral("Sort"));
-    if (!filter || !sort) {
-        std::fprintf(stderr, "The Filter and Sort transforms are missing.\n");
+    if (!chain(scene, {input, filter, sort}))
         return false;
-    }
-    auto *output = new OutputNode(FileType::DelimitedText, folder.filePath(QStringLiteral("filter_sort.csv")),
-                                  QString(), QStringLiteral("out"));
-    place(&scene, input, 0);
-    place(&scene, filter, 240);
-    place(&scene, sort, 480);
-    place(&scene, output, 720);
-    scene.addItem(new Connection(input, filter));
-    scene.addItem(new Connection(filter, sort));
-    scene.addItem(new Connection(sort, output));
-    // The options offer the columns once the input has read them.
-    scene.run(RunMode::All, true);
-    for (TransformNode *node : {filter, sort})
-        node->transform()->defineParameters(asUpstreamNodes(node->upstreamNodes(true)), false);
-
-    Parameter *terms = filter->transform()->parameter(QStringLiteral("Columns"));
-    FilterTerms flagged;
-    flagged.conditions = {ColumnCondition(terms->columnIdForIndex(flagColumn + 1), ValueOperator::EqualTo,
-                                          QStringLiteral("Y"))};
-    terms->setValue(filterTermsToVariant(flagged));
+    defineOptions(filter);
+    defineOptions(sort);
+    keepRowsWhere(filter, flagColumn, QStringLiteral("Y"));
     Parameter *levels = sort->transform()->parameter(QStringLiteral("Columns"));
-    levels->setValue(sortColumnsToVariant({{terms->columnIdForIndex(cityColumn + 1), true},
-                                           {terms->columnIdForIndex(amountColumn + 1), false}}));
-    scene.run(RunMode::All, true);
-    return save(scene, folder.filePath(QStringLiteral("filter_sort.transform")));
+    levels->setValue(sortColumnsToVariant({{levels->columnIdForIndex(cityColumn + 1), true},
+                                           {levels->columnIdForIndex(amountColumn + 1), false}}));
+    return runAndSave(scene, folder, QStringLiteral("filter_sort"), sort);
 }
 
 } // namespace
@@ -126,13 +314,16 @@ bool writeFilterSortDocument(const QDir &folder)
 int main(int argc, char *argv[])
 {
     if (argc != 2) {
-        std::fprintf(stderr, "Usage: morvane_benchdocs FOLDER (FOLDER holds table.csv)\n");
+        std::fprintf(stderr,
+                     "Usage: morvane_benchdocs FOLDER (FOLDER holds table.csv, codes.csv, table.json)\n");
         return 2;
     }
     const QDir folder(QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath());
-    if (!QFileInfo::exists(folder.filePath(QStringLiteral("table.csv")))) {
-        std::fprintf(stderr, "%s has no table.csv\n", argv[1]);
-        return 2;
+    for (const char *name : {"table.csv", "codes.csv", "table.json"}) {
+        if (!QFileInfo::exists(folder.filePath(QString::fromLatin1(name)))) {
+            std::fprintf(stderr, "%s has no %s\n", argv[1], name);
+            return 2;
+        }
     }
 
     // Nothing of the user's: settings and folders live in a temporary home.
@@ -157,6 +348,8 @@ int main(int argc, char *argv[])
                                            QStringLiteral("csv_to_csv.transform"))
         && writeCopyDocument(folder, FileType::Json, QStringLiteral("csv_to_json.json"),
                              QStringLiteral("csv_to_json.transform"))
-        && writeFilterSortDocument(folder);
+        && writeFilterSortDocument(folder) && writeCountDocument(folder) && writePivotDocument(folder)
+        && writeStatsDocument(folder) && writeJoinDocument(folder) && writeLookupDocument(folder)
+        && writeDedupeDocument(folder) && writeJsonToCsvDocument(folder);
     return written ? 0 : 1;
 }

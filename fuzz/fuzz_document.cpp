@@ -1,7 +1,8 @@
 // The ".transform" document reader, with every transform of the program installed so that
 // the parameters of a document reach the transforms that read them; what a document loads is
-// then run, its file inputs reading a small table and its outputs writing into the scratch
-// folder, so that fuzzed parameters reach the transforms' work too.
+// then run, its file inputs reading one of the sample tables and its outputs writing into the
+// scratch folder, so that fuzzed parameters reach the transforms' work and its size limits too.
+// scripts/fuzz seeds it with a document for every transform (fuzz_document_seeds).
 
 #include "app/registry.h"
 #include "document/batchvalues.h"
@@ -13,7 +14,7 @@
 #include "sanitizeroptions.h"
 #include "services/runcontrol.h"
 
-#include <QFile>
+#include <QHash>
 
 #include <chrono>
 #include <condition_variable>
@@ -23,13 +24,9 @@
 
 namespace {
 
-// A run still going after this is stopped, as a user would stop it.
-const std::chrono::milliseconds runLimit(1000);
-
-QString sampleTablePath()
-{
-    return fuzzFilePath(QStringLiteral("sample.csv"));
-}
+// A run still going after this is stopped, as a user would stop it: long enough for a run that
+// grows towards the memory ceiling to reach it, within libFuzzer's -timeout of 10 s.
+const std::chrono::milliseconds runLimit(5000);
 
 // Stops the run once the limit has passed, until it goes out of scope.
 class RunDeadline
@@ -62,14 +59,14 @@ private:
     std::thread m_thread;
 };
 
-void runDocument(GraphScene &scene)
+void runDocument(GraphScene &scene, FuzzSampleTable table)
 {
     // Nothing outside the scratch folder is read or written.
     for (InputNode *input : scene.inputNodes()) {
         if (!input->isFile())
             continue;
         input->setFileType(FileType::DelimitedText);
-        input->setPathAndSheet(sampleTablePath(), QString());
+        input->setPathAndSheet(fuzzSampleTablePath(table), QString());
     }
     for (OutputNode *output : scene.outputNodes()) {
         output->setPathAndSheet(
@@ -90,12 +87,6 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     startFuzzApplication(argc, argv);
     installTransformPrototypes(transformFactories());
     std::atexit(removeTransformPrototypes);
-    QFile sample(sampleTablePath());
-    if (!sample.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || sample.write(
-               "Name,Amount,Date,Flag\nalpha,1,2024-01-31,true\nbeta,-2.5,,false\n,1e3,1999-12-31,\n")
-            < 0)
-        qFatal("cannot write the sample table to %s", qPrintable(sampleTablePath()));
     return 0;
 }
 
@@ -111,6 +102,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     bool autoRun = false;
     bool laterVersion = false;
     if (readDocument(&scene, &notes, &batchValues, path, &autoRun, &error, &warnings, &laterVersion, &locale))
-        runDocument(scene);
+        runDocument(scene, qHashBits(data, size) & 1 ? FuzzSampleTable::Repeating : FuzzSampleTable::Small);
     return 0;
 }

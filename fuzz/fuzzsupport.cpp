@@ -51,6 +51,33 @@ QString fuzzFilePath(const QString &suffix)
     return scratch()->filePath(QStringLiteral("input.") + suffix);
 }
 
+QString fuzzSampleTablePath(FuzzSampleTable table)
+{
+    const bool small = table == FuzzSampleTable::Small;
+    const QString path = fuzzFilePath(small ? QStringLiteral("sample.csv") : QStringLiteral("repeating.csv"));
+    if (QFile::exists(path))
+        return path;
+    QByteArray text = "Name,Amount,Date,Flag\n";
+    if (small) {
+        text += "alpha,1,2024-01-31,true\nbeta,-2.5,,false\n,1e3,1999-12-31,\n";
+    } else {
+        for (int row = 0; row < 3000; ++row)
+            text += QStringLiteral("name %1 %2,%3.%4,2024-%5-%6,%7\n")
+                        .arg(row % 40)
+                        .arg(QString(row % 7, QLatin1Char('x')))
+                        .arg(row % 100 - 50)
+                        .arg(row % 100, 2, 10, QLatin1Char('0'))
+                        .arg(row % 12 + 1, 2, 10, QLatin1Char('0'))
+                        .arg(row % 28 + 1, 2, 10, QLatin1Char('0'))
+                        .arg(row % 3 ? QStringLiteral("Y") : QStringLiteral("N"))
+                        .toUtf8();
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size())
+        qFatal("cannot write the sample table to %s", qPrintable(path));
+    return path;
+}
+
 QString writeFuzzFile(const uint8_t *data, size_t size, const QString &suffix)
 {
     const QString path = fuzzFilePath(suffix);

@@ -15,6 +15,10 @@
 // millions of rows, which the readers must refuse or stop at the ceiling.
 void startFuzzApplication(int *argc, char ***argv);
 QString fuzzFilePath(const QString &suffix);
+// The tables a fuzzed document's file inputs read: three rows of awkward values, or a few
+// thousand rows whose keys repeat, so that joins, groups and pivots have sizes to multiply.
+enum class FuzzSampleTable { Small, Repeating };
+QString fuzzSampleTablePath(FuzzSampleTable table);
 QString writeFuzzFile(const uint8_t *data, size_t size, const QString &suffix);
 // Reads the source as an input item does, checking the memory ceiling at every progress report;
 // a stop there ends the read where an item would take its fatal path.

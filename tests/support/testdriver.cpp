@@ -10,11 +10,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-namespace {
-
-// The environment of a run whose settings and user folders live in home.
-QProcessEnvironment driverEnvironment(const QTemporaryDir &home, const QString &driverCase,
-                                      const QProcessEnvironment &extra)
+QProcessEnvironment testRunEnvironment(const QString &home, const QString &driverCase,
+                                       const QProcessEnvironment &extra)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -25,15 +22,15 @@ QProcessEnvironment driverEnvironment(const QTemporaryDir &home, const QString &
     if (!environment.contains(QStringLiteral("LSAN_OPTIONS")))
         environment.insert(QStringLiteral("LSAN_OPTIONS"),
                            QStringLiteral("suppressions=" MORVANE_LSAN_SUPPRESSIONS ":print_suppressions=0"));
-    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("HOME"), home);
     for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
-        const QString path = home.path() + QLatin1Char('/') + QString::fromLatin1(name).toLower();
+        const QString path = home + QLatin1Char('/') + QString::fromLatin1(name).toLower();
         QDir().mkpath(path);
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         environment.insert(QString::fromLatin1(name), path);
     }
     // The first-run welcome is a modal window that nobody would close.
-    const QString settingsFolder = home.path() + QStringLiteral("/xdg_config_home/Palvenor");
+    const QString settingsFolder = home + QStringLiteral("/xdg_config_home/Palvenor");
     QDir().mkpath(settingsFolder);
     QFile settings(settingsFolder + QStringLiteral("/Morvane.conf"));
     if (settings.open(QIODevice::WriteOnly))
@@ -49,6 +46,8 @@ QProcessEnvironment driverEnvironment(const QTemporaryDir &home, const QString &
     return environment;
 }
 
+namespace {
+
 QString driverProgram()
 {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/morvane_testdriver");
@@ -63,7 +62,7 @@ TestDriverRun runProcess(const QString &program, const QString &driverCase, cons
         return run;
 
     QProcess process;
-    process.setProcessEnvironment(driverEnvironment(home, driverCase, extra));
+    process.setProcessEnvironment(testRunEnvironment(home.path(), driverCase, extra));
     if (!workingFolder.isEmpty())
         process.setWorkingDirectory(workingFolder);
     process.setProcessChannelMode(QProcess::MergedChannels);
@@ -98,7 +97,7 @@ std::unique_ptr<RunningTestDriver> startTestDriver(const QString &driverCase, co
     auto run = std::make_unique<RunningTestDriver>();
     if (!run->home.isValid())
         return nullptr;
-    run->process.setProcessEnvironment(driverEnvironment(run->home, driverCase, extra));
+    run->process.setProcessEnvironment(testRunEnvironment(run->home.path(), driverCase, extra));
     run->process.setProcessChannelMode(QProcess::MergedChannels);
     run->process.start(driverProgram(), arguments);
     return run;

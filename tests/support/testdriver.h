@@ -21,6 +21,12 @@ struct TestDriverRun
     QString settingsText;
 };
 
+// The environment of a run whose settings and user folders live in home (the settings file
+// home + "/xdg_config_home/Palvenor/Morvane.conf", written with the first-run welcome turned off):
+// this process's, with QT_QPA_PLATFORM "offscreen", the driver's case when one is given, and the
+// leak suppressions; entries of extra replace it, and an entry with an empty value is removed.
+QProcessEnvironment testRunEnvironment(const QString &home, const QString &driverCase = {},
+                                       const QProcessEnvironment &extra = {});
 // Runs the driver with the case (see tests/support/driver/main.cpp) and arguments. The
 // environment starts from this process's, with QT_QPA_PLATFORM "offscreen"; entries of extra
 // replace it, and an entry with an empty value is removed.

@@ -462,8 +462,11 @@ private slots:
         QTest::addColumn<QString>("document");
         const QString root = QDir(QStringLiteral(MORVANE_TEST_DATA "/../../..")).absolutePath();
         QTest::newRow("example") << root + "/examples/orders.transform";
-        for (const char *name : {"csv_to_csv", "csv_to_json", "filter_sort"})
-            QTest::newRow(name) << root + "/bench/documents/" + name + ".transform";
+        const QDir bench(root + QStringLiteral("/bench/documents"));
+        const QStringList documents = bench.entryList({QStringLiteral("*.transform")}, QDir::Files, QDir::Name);
+        QVERIFY(documents.size() >= 3);
+        for (const QString &name : documents)
+            QTest::newRow(qPrintable(name)) << bench.filePath(name);
     }
 
     void shippedDocumentsHoldNoAbsolutePaths()
@@ -471,7 +474,8 @@ private slots:
         QFETCH(QString, document);
         const QString text = QString::fromUtf8(fileBytes(document));
         QVERIFY(text.startsWith(QStringLiteral("<!DOCTYPE Morvane>")));
-        const QRegularExpression absolute(QStringLiteral("=\"(/|%2F)"),
+        // Only what names a file: a delimiter may well be "/".
+        const QRegularExpression absolute(QStringLiteral("(\\bpath[a-z_]*=|<doc_path value=)\"(/|%2F)"),
                                           QRegularExpression::CaseInsensitiveOption);
         QVERIFY2(!text.contains(absolute), qPrintable(text.mid(text.indexOf(absolute), 80)));
     }

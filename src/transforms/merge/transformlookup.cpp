@@ -14,6 +14,7 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace {
 
@@ -360,15 +361,25 @@ QVector<QStringList> TransformLookup::matchExactly(const Columns &columns, bool 
     const double share = bottomRows + topRows == 0 ? 0.0 : double(bottomRows) / (bottomRows + topRows);
 
     QHash<QString, QStringList> index;
+    // The values of each key seen so far, so that a key of many values is not searched value by value.
+    QHash<QString, QSet<QString>> seen;
     const ProgressStep indexing(bottomRows, 0.0, share);
     for (int b = 0; b < bottomRows; ++b) {
         emitProgress(indexing, b);
         const QString key = columns.bottomKeyAt(b);
+        const QString &value = columns.bottomValueAt(b);
         auto values = index.find(key);
-        if (values == index.end())
-            index.insert(key, {columns.bottomValueAt(b)});
-        else if (allValues)
-            appendDistinct(*values, columns.bottomValueAt(b));
+        if (values == index.end()) {
+            index.insert(key, {value});
+            if (allValues)
+                seen[key].insert(value);
+        } else if (allValues) {
+            QSet<QString> &keyValues = seen[key];
+            if (!keyValues.contains(value)) {
+                keyValues.insert(value);
+                values->append(value);
+            }
+        }
     }
 
     QVector<QStringList> found(topRows);

@@ -23,8 +23,11 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -146,9 +149,7 @@ ColFrequenciesDialog::ColFrequenciesDialog(QWidget *parent, DataTableModel *mode
         QStringLiteral("Show percentages for the frequency of each value."));
     showRow->addWidget(m_showFrequencyBarsCheckBox);
     showRow->addWidget(m_frequenciesPercentageCheckBox);
-    showRow->addStretch();
-    grid->addLayout(showRow, 1, 0);
-    auto *includeRow = new QHBoxLayout;
+    showRow->addSpacing(20);
     m_includeDatesCheckBox = new QCheckBox(QStringLiteral("include dates"), this);
     m_includeDatesCheckBox->setObjectName(QStringLiteral("m_includeDatesCheckBox"));
     m_includeDatesCheckBox->setToolTip(QStringLiteral("Check for date values against all the allowed date "
@@ -158,15 +159,17 @@ ColFrequenciesDialog::ColFrequenciesDialog(QWidget *parent, DataTableModel *mode
     m_includeStatsCheckBox->setToolTip(
         QStringLiteral("Include sum, average, median, mode, standard deviation, "
                        "variance, Q1, Q2, IQR and skew for numerical values."));
-    includeRow->addWidget(m_includeDatesCheckBox);
-    includeRow->addWidget(m_includeStatsCheckBox);
-    includeRow->addStretch();
-    grid->addLayout(includeRow, 1, 1);
+    showRow->addWidget(m_includeDatesCheckBox);
+    showRow->addWidget(m_includeStatsCheckBox);
+    showRow->addStretch();
+    // Across both tables, so that these controls never set the width of the frequency table's column.
+    grid->addLayout(showRow, 1, 0, 1, 2);
 
     m_frequencyTableWidget = valuesTable(this, QStringLiteral("m_frequencyTableWidget"),
                                          {QStringLiteral("Value"), QStringLiteral("Frequency")});
     m_metricTableWidget = valuesTable(this, QStringLiteral("m_metricTableWidget"),
                                       {QStringLiteral("Metric"), QStringLiteral("Value")});
+    m_metricTableWidget->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     grid->addWidget(m_frequencyTableWidget, 2, 0);
     grid->addWidget(m_metricTableWidget, 2, 1);
     grid->setRowStretch(2, 1);
@@ -545,7 +548,29 @@ void ColFrequenciesDialog::fillMetricTable(int sampledRows)
     }
     m_metricTableWidget->setBorderRows(borderRows);
     m_metricTableWidget->setCurrentItem(nullptr);
+    fitMetricTableWidth();
     m_metricTableWidget->updateGeometry();
+}
+
+// The metric table takes the width that shows its labels and values whole (a list of modes is
+// long) from the frequency table, which keeps room for its headings; the dialog's own minimum
+// width is fixed, so the two minimums must fit inside it or the layout would cut a table off.
+void ColFrequenciesDialog::fitMetricTableWidth()
+{
+    const auto tableWidth = [](const QTableWidget *table, int first, int second) {
+        return first + second + table->verticalScrollBar()->sizeHint().width() + 2 * table->frameWidth();
+    };
+    const QHeaderView *headings = m_frequencyTableWidget->horizontalHeader();
+    const int frequencyWidth
+        = tableWidth(m_frequencyTableWidget, headings->sectionSizeHint(0), headings->sectionSizeHint(1));
+    const QAbstractItemView *metrics = m_metricTableWidget;
+    const int wanted
+        = tableWidth(m_metricTableWidget, metrics->sizeHintForColumn(0), metrics->sizeHintForColumn(1));
+    const QMargins margins = layout()->contentsMargins();
+    const auto *grid = static_cast<QGridLayout *>(layout());
+    const int room
+        = minimumWidth() - margins.left() - margins.right() - grid->horizontalSpacing() - frequencyWidth;
+    m_metricTableWidget->setMinimumWidth(std::min(wanted, room));
 }
 
 void ColFrequenciesDialog::updateNavigationButtons()

@@ -53,6 +53,7 @@ private:
     void populate();
     void fillFrequencyTable(int sampledRows);
     void fillMetricTable(int sampledRows);
+    void fitMetricTableWidth();
     void updateNavigationButtons();
     void setMetricRow(int row, const QString &label, const QString &labelToolTip, const QString &value,
                       const QString &valueToolTip, bool highlight);

@@ -49,6 +49,11 @@ LocaleWidget::LocaleWidget(QWidget *parent)
 
     m_languages = languageNames();
     m_languageCombo->addItems(m_languages.keys());
+    // As wide as the longest country name of any language: sized by the countries of the locale
+    // shown first, the row would lay out differently once another locale is shown.
+    m_countryCombo->addItems(countryNamesForLanguage(QLocale::AnyLanguage).keys());
+    m_countryCombo->setMinimumWidth(m_countryCombo->minimumSizeHint().width());
+    m_countryCombo->clear();
 
     connect(m_languageCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &LocaleWidget::onLanguageChanged);

@@ -14,6 +14,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
+#include <QHeaderView>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -112,6 +115,8 @@ private slots:
     void navigationButtons();
     void settingsStoredOnClose();
     void sampledRows();
+    void modesShownWholeWhenOpenedFromTheDataTable_data();
+    void modesShownWholeWhenOpenedFromTheDataTable();
 };
 
 void TestColFrequenciesDialog::init()
@@ -362,6 +367,79 @@ void TestColFrequenciesDialog::sampledRows()
     QCOMPARE(sampled.metrics()->item(missing, 1)->toolTip(),
              QStringLiteral("Missing dates are not shown when rows are sampled."));
     appSettings()->setSampleComboIndex(1);
+}
+
+void TestColFrequenciesDialog::modesShownWholeWhenOpenedFromTheDataTable_data()
+{
+    QTest::addColumn<int>("pointSize");
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("program's size") << 10 << true;
+    QTest::newRow("too large for the dialog") << 16 << false;
+}
+
+// Opened from the data table's heading at its first size, with statistics ticked: the list of
+// modes fits its cell without an ellipsis when the dialog has room for it, and neither table is
+// ever cut off at the dialog's edge.
+void TestColFrequenciesDialog::modesShownWholeWhenOpenedFromTheDataTable()
+{
+    QFETCH(int, pointSize);
+    QFETCH(bool, whole);
+    // The program's fonts on a desktop: 10 points for the window, the data font's size varies.
+    const QFont storedFont = appSettings()->dataFont();
+    const QFont storedUiFont = QApplication::font();
+    const auto restoreFonts = qScopeGuard([&] {
+        appSettings()->setDataFont(storedFont);
+        QApplication::setFont(storedUiFont);
+    });
+    QFont uiFont = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    uiFont.setPointSize(10);
+    QApplication::setFont(uiFont);
+    QFont dataFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    dataFont.setPointSize(pointSize);
+    appSettings()->setDataFont(dataFont);
+    appSettings()->remove(QStringLiteral("col_frequencies_window_geometry"));
+    QStringList values;
+    for (int i = 0; i < 296; ++i)
+        values << QString::number(8.83 + i * 2.73, 'f', 2);
+    const Dataset dataset = oneColumn(values);
+    DataTableView view(nullptr, false);
+    view.setDataset(&dataset, nullptr, nullptr);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+    QString mode;
+    QString painted;
+    QRect metricsArea;
+    QRect valuesArea;
+    QRect dialogArea;
+    onModal([&](QWidget *modal) {
+        QTest::mouseClick(modal->findChild<QCheckBox *>(QStringLiteral("m_includeStatsCheckBox")),
+                          Qt::LeftButton);
+        QCoreApplication::processEvents();
+        auto *dialog = qobject_cast<ColFrequenciesDialog *>(modal);
+        QTableWidget *metrics = dialog->metricTable();
+        const QTableWidgetItem *item = metrics->item(metricRow(metrics, QStringLiteral("Mode numeric")), 1);
+        mode = item->text();
+        metrics->scrollToItem(item);
+        const int margin = metrics->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, metrics) + 1;
+        painted = QFontMetrics(metrics->font())
+                      .elidedText(mode, Qt::ElideRight, metrics->visualItemRect(item).width() - 2 * margin);
+        metricsArea = QRect(metrics->mapTo(dialog, QPoint()), metrics->size());
+        QTableWidget *frequencies = dialog->frequencyTable();
+        valuesArea = QRect(frequencies->mapTo(dialog, QPoint()), frequencies->size());
+        dialogArea = dialog->rect();
+        dialog->reject();
+    });
+    QHeaderView *heading = view.horizontalHeader();
+    QTest::mouseDClick(heading->viewport(), Qt::LeftButton, {},
+                       QPoint(heading->sectionViewportPosition(0) + 10, heading->height() / 2));
+
+    QCOMPARE(dialogArea.width(), 800);
+    QCOMPARE(mode, QStringLiteral("8.83,11.56,14.29,17.02,19.75 + 291 more"));
+    QCOMPARE(painted == mode, whole);
+    QVERIFY(dialogArea.contains(metricsArea));
+    QVERIFY(dialogArea.contains(valuesArea));
+    QVERIFY(!valuesArea.intersects(metricsArea));
 }
 
 MORVANE_TEST(TestColFrequenciesDialog)

@@ -1,14 +1,35 @@
+#include "document/autorecovery.h"
+#include "services/promptservice.h"
 #include "services/settings.h"
 #include "ui/dialogs/localedialog.h"
 #include "ui/help.h"
+#include "ui/mainwindow/mainwindow.h"
 #include "ui/widgets/localewidget.h"
 
 #include "testregistry.h"
+#include "widgetprobes.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QtTest>
+
+namespace {
+
+// The dialog's size, then the place of every widget shown in it.
+QList<QRect> localeDialogLayout(const QWidget *dialog)
+{
+    QList<QRect> places {QRect(QPoint(), dialog->size())};
+    for (const QWidget *widget : dialog->findChildren<QWidget *>()) {
+        if (widget->isVisible())
+            places.append(QRect(widget->mapTo(dialog, QPoint()), widget->size()));
+    }
+    return places;
+}
+
+} // namespace
 
 class TestLocaleDialog : public QObject
 {
@@ -18,6 +39,7 @@ private slots:
     void editsTheDocumentLocale();
     void helpOpensTheLocaleTopic();
     void keepsItsGeometry();
+    void opensWithTheSameLayoutAfterAnotherLocale();
 };
 
 void TestLocaleDialog::editsTheDocumentLocale()
@@ -67,6 +89,51 @@ void TestLocaleDialog::keepsItsGeometry()
     QVERIFY(!stored.isEmpty());
     LocaleDialog again(nullptr, QLocale());
     QCOMPARE(again.size(), QSize(420, 130));
+}
+
+// Opened from the window's command, another language chosen and accepted, opened again: the
+// dialog has the same size and its widgets the same places, though the countries listed differ.
+void TestLocaleDialog::opensWithTheSameLayoutAfterAnotherLocale()
+{
+    const QLocale before;
+    appSettings()->remove(QStringLiteral("locale_window_geometry"));
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    PromptService *previous = setPromptService(widgetPromptService());
+    const auto restore = qScopeGuard([&] {
+        setPromptService(previous);
+        QLocale::setDefault(before);
+        removeAutoRecoveryFile();
+    });
+
+    QList<QRect> first;
+    QString firstCountry;
+    onModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<LocaleDialog *>(modal);
+        first = localeDialogLayout(dialog);
+        firstCountry = dialog->localeWidget()->countryCombo()->currentText();
+        QComboBox *language = dialog->localeWidget()->languageCombo();
+        language->setCurrentIndex(language->findText(QStringLiteral("German")));
+        QTest::mouseClick(dialog->buttonBox()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    window.editLocaleAction()->trigger();
+    QCOMPARE(firstCountry, QStringLiteral("United States"));
+    QCOMPARE(QLocale().name(), QStringLiteral("de_DE"));
+
+    QList<QRect> second;
+    QString country;
+    onModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<LocaleDialog *>(modal);
+        second = localeDialogLayout(dialog);
+        country = dialog->localeWidget()->countryCombo()->currentText();
+        QTest::mouseClick(dialog->buttonBox()->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+    });
+    window.editLocaleAction()->trigger();
+    QCOMPARE(country, QStringLiteral("Germany"));
+    QVERIFY(!first.isEmpty());
+    QCOMPARE(second, first);
 }
 
 MORVANE_TEST(TestLocaleDialog)

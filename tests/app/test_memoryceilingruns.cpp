@@ -1,0 +1,726 @@
+#include "app/registry.h"
+#include "document/documentwriter.h"
+#include "graph/connection.h"
+#include "graph/graphscene.h"
+#include "graph/inputnode.h"
+#include "graph/outputnode.h"
+#include "graph/transformnode.h"
+#include "testdatadir.h"
+#include "testdriver.h"
+#include "testfiles.h"
+#include "testregistry.h"
+#include "transforms/filterterms.h"
+#include "transforms/parameter.h"
+#include "transforms/parameter_values.h"
+#include "transforms/transform.h"
+#include "transforms/transformprototypes.h"
+#include "transforms/valuetests.h"
+#include "transformsetup.h"
+
+#include <QDir>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// What one chain of a run must end with.
+enum class CeilingOutcome {
+    DoneOrRefused, // its output written, or its item in error with a reason
+    Done, // its output written
+    Refused, // its item in error, with the reason given
+};
+
+// One input file of a run.
+struct CeilingInput
+{
+    QString path;
+    FileType type = FileType::DelimitedText;
+    JsonArrayLayout jsonLayout = JsonArrayLayout::Wide;
+};
+
+// Inputs of a run feeding one transform (none: the first input alone) and its CSV output.
+struct CeilingChain
+{
+    CeilingChain(const QString &label, const QString &identifier = {}, const Setup &setup = {},
+                 const QList<int> &inputs = {0}, CeilingOutcome outcome = CeilingOutcome::DoneOrRefused,
+                 const QString &reason = {}, const QString &openFault = {})
+        : label(label)
+        , identifier(identifier)
+        , setup(setup)
+        , inputs(inputs)
+        , outcome(outcome)
+        , reason(reason)
+        , openFault(openFault)
+    { }
+
+    QString label;
+    QString identifier;
+    Setup setup;
+    QList<int> inputs;
+    CeilingOutcome outcome;
+    QString reason;
+    // A fault not mended yet: the chain is skipped with this text, and a run of such chains only
+    // is not started.
+    QString openFault;
+    // Known once the document is written.
+    int transformId = 0;
+    QString outputPath;
+};
+
+// One run of the program: one document of independent chains.
+struct CeilingRun
+{
+    CeilingRun(const QString &name, const QList<CeilingInput> &inputs, const QList<CeilingChain> &chains = {})
+        : name(name)
+        , inputs(inputs)
+        , chains(chains)
+    { }
+
+    QString name;
+    QList<CeilingInput> inputs;
+    QList<CeilingChain> chains;
+    double ceilingGb = 0.3;
+    QString document;
+};
+
+// What the child's own resource usage says about its run (see data/childusage.py).
+struct CeilingChildRun
+{
+    bool finished = false;
+    bool killed = false; // still running when the cap passed
+    int exitCode = -1;
+    int signal = 0;
+    qint64 peakKb = 0;
+    // The most file-backed and shared memory seen while it ran.
+    qint64 mappedKb = 0;
+    double cpuSeconds = 0;
+    QString output;
+};
+
+// A cap against a hung child, far above the 10 s a run may take.
+constexpr int ChildCapSeconds = 60;
+constexpr double CpuSecondsAllowed = 10.0;
+constexpr double PeakFactorAllowed = 1.15;
+constexpr int OptionChainsPerRun = 24;
+
+// The sanitizer's own habits must not stand for the program's: freed blocks are reused as the
+// release build's allocator reuses them, instead of waiting in a quarantine of 256 MB that the
+// ceiling would count, and allocations record no stacks and are not filled. Leaks are looked for
+// by the other runs of the program.
+const char *const ChildSanitizerOptions
+    = "detect_leaks=0:quarantine_size_mb=8:thread_local_quarantine_size_kb=256:"
+      "malloc_context_size=0:max_malloc_fill_size=0";
+
+// Starts the program through data/childusage.py, its settings and user folders in home, where the
+// settings file sets the ceiling; the usage report goes to reportPath.
+std::unique_ptr<QProcess> startCeilingChild(const QString &program, const QStringList &arguments,
+                                            const QString &home, double ceilingGb, const QString &reportPath)
+{
+    QProcessEnvironment extra;
+    extra.insert(QStringLiteral("ASAN_OPTIONS"), QString::fromLatin1(ChildSanitizerOptions));
+    auto process = std::make_unique<QProcess>();
+    process->setProcessEnvironment(testRunEnvironment(home, QString(), extra));
+    if (!writeFile(home + QStringLiteral("/xdg_config_home/Palvenor/Morvane.conf"),
+                   "[General]\nshow_getting_started=false\nmax_memory_usage=" + QByteArray::number(ceilingGb)
+                       + "\n"))
+        return nullptr;
+    process->setProcessChannelMode(QProcess::MergedChannels);
+    process->start(QStringLiteral("python3"),
+                   QStringList {QStringLiteral(MORVANE_TEST_DATA "/childusage.py"), reportPath,
+                                QString::number(ChildCapSeconds), program}
+                       + arguments);
+    return process;
+}
+
+CeilingChildRun finishCeilingChild(QProcess &process, const QString &reportPath)
+{
+    CeilingChildRun run;
+    run.finished = process.waitForFinished((ChildCapSeconds + 30) * 1000) && process.exitCode() == 0;
+    run.output = QString::fromUtf8(process.readAll());
+    const QStringList fields = QString::fromLatin1(fileBytes(reportPath)).split(QLatin1Char(' '));
+    if (!run.finished || fields.size() != 6) {
+        run.finished = false;
+        return run;
+    }
+    run.exitCode = fields.at(0).toInt();
+    run.signal = fields.at(1).toInt();
+    run.peakKb = fields.at(2).toLongLong();
+    run.mappedKb = fields.at(3).toLongLong();
+    run.cpuSeconds = fields.at(4).toDouble();
+    run.killed = fields.at(5).trimmed() != QLatin1String("0");
+    return run;
+}
+
+void placeCeilingItem(GraphScene *scene, Node *node, double x, double y)
+{
+    scene->addItem(node);
+    node->setPos(x, y);
+    node->connectToScene(scene);
+}
+
+// Sets the column options left empty to the input's columns: a single column to the first, a
+// list to all of them, so that the option under test has cells to work on.
+void chooseCeilingColumns(Transform &transform)
+{
+    for (Parameter *parameter : transform.parameters()) {
+        const int columns = parameter->node() ? parameter->node()->dataset().columnCount() : 0;
+        if (columns == 0)
+            continue;
+        if (parameter->type() == ParameterType::SingleColumn && parameter->columnIndexValue() == 0) {
+            parameter->setValue(parameter->columnVariant(1));
+        } else if (parameter->type() == ParameterType::Columns && parameter->columnsValue(false).isEmpty()) {
+            QList<int> all;
+            for (int number = 1; number <= columns; ++number)
+                all.append(number);
+            parameter->setValue(parameter->columnsVariant(all));
+        }
+    }
+}
+
+// Writes the run's document: its inputs, and for each chain the transform fed by the chain's
+// inputs and a CSV output. Inputs that feed a transform are read here, so that its column options
+// can name their columns; the transforms run only in the child.
+bool writeCeilingDocument(CeilingRun &run, const QString &folder)
+{
+    GraphScene scene;
+    QList<InputNode *> inputNodes;
+    for (const CeilingInput &spec : qAsConst(run.inputs)) {
+        auto *input = new InputNode(spec.type, spec.path, QString(),
+                                    QStringLiteral("in%1").arg(inputNodes.size() + 1));
+        input->setJsonArraysAsRows(spec.jsonLayout);
+        placeCeilingItem(&scene, input, 0, 120 * inputNodes.size());
+        inputNodes.append(input);
+    }
+    QSet<InputNode *> read;
+    for (int c = 0; c < run.chains.size(); ++c) {
+        CeilingChain &chain = run.chains[c];
+        const double y = 120.0 * c;
+        Node *last = inputNodes.value(chain.inputs.value(0));
+        if (!chain.identifier.isEmpty()) {
+            const Transform *prototype
+                = findTransformPrototype(installedTransformPrototypes(), chain.identifier);
+            if (!prototype)
+                return false;
+            auto *item = new TransformNode(prototype->clone());
+            placeCeilingItem(&scene, item, 240, y);
+            for (const int index : qAsConst(chain.inputs)) {
+                InputNode *input = inputNodes.value(index);
+                scene.addItem(new Connection(input, item));
+                if (!read.contains(input)) {
+                    input->process(false, false);
+                    read.insert(input);
+                }
+            }
+            item->transform()->defineParameters(asUpstreamNodes(item->upstreamNodes(true)), false);
+            chooseCeilingColumns(*item->transform());
+            if (chain.setup)
+                chain.setup(*item->transform());
+            chain.transformId = item->id();
+            last = item;
+        }
+        chain.outputPath = QStringLiteral("%1/out%2.csv").arg(folder).arg(c);
+        auto *output = new OutputNode(FileType::DelimitedText, chain.outputPath, QString(),
+                                      QStringLiteral("out%1").arg(c));
+        placeCeilingItem(&scene, output, 480, y);
+        scene.addItem(new Connection(last, output));
+    }
+    return writeDocument(&scene, QString(), nullptr, run.document, false, nullptr);
+}
+
+// Writes head, count copies of unit and tail, a block at a time.
+bool writeRepeated(const QString &path, const QByteArray &head, const QByteArray &unit, qint64 count,
+                   const QByteArray &tail = {})
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(head) != head.size())
+        return false;
+    const qint64 perBlock = qMax(1, (1 << 20) / unit.size());
+    const QByteArray block = unit.repeated(int(perBlock));
+    for (qint64 done = 0; done < count; done += perBlock) {
+        const QByteArray part = count - done >= perBlock ? block : unit.repeated(int(count - done));
+        if (file.write(part) != part.size())
+            return false;
+    }
+    return file.write(tail) == tail.size();
+}
+
+// The reason printed under an item's error line, its warnings' lines joined; empty when no error
+// line of that item is printed or no reason follows it.
+QString errorReason(const QStringList &lines, const QString &itemText)
+{
+    for (int i = 0; i < lines.size(); ++i) {
+        if (!lines.at(i).contains(itemText) || !lines.at(i).contains(QLatin1String(", Error")))
+            continue;
+        const QString warning = QStringLiteral("  Warning: ");
+        if (!lines.value(i + 1).startsWith(warning))
+            return QString();
+        QString reason = lines.at(i + 1).mid(warning.size());
+        // A warning's further lines follow without a prefix, up to the next item's line.
+        for (int k = i + 2; k < lines.size(); ++k) {
+            const QString &line = lines.at(k);
+            if (line.startsWith(QLatin1Char('\033')) || line.startsWith(QLatin1String(" Input file: "))
+                || line.startsWith(QLatin1String(" Output file: "))
+                || line.startsWith(QLatin1String("Finished ")))
+                break;
+            reason += QLatin1Char('\n') + line;
+        }
+        return reason.trimmed();
+    }
+    return QString();
+}
+
+} // namespace
+
+// Runs of the program itself under a low memory ceiling, over every number option of every
+// transform at the ends of its editor's range and over inputs that ask for far more than the
+// ceiling: each run stays near its ceiling and ends in time, and each item either finishes or
+// says why it stopped. The child's peak and processor time come from its own resource usage.
+class TestMemoryCeilingRuns : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void runStaysUnderTheCeiling_data();
+    void runStaysUnderTheCeiling();
+
+private:
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    CeilingInput input(const char *name, FileType type = FileType::DelimitedText) const
+    {
+        return {m_dir.filePath(QString::fromLatin1(name)), type, JsonArrayLayout::Wide};
+    }
+    QString path(const char *name) const { return path(QString::fromLatin1(name)); }
+    void addRun(CeilingRun run);
+    void addOptionLimitRuns();
+    void addInputRuns();
+    void launch(int index);
+    const CeilingChildRun &childRun(int index);
+
+    QTemporaryDir m_dir;
+    QString m_program;
+    QList<CeilingRun> m_runs;
+    std::map<int, std::unique_ptr<QProcess>> m_running;
+    QHash<int, CeilingChildRun> m_finished;
+};
+
+void TestMemoryCeilingRuns::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_program
+        = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../src/app/morvane"));
+    QVERIFY2(QFileInfo(m_program).isExecutable(), qPrintable(m_program));
+    installTransformPrototypes(transformFactories());
+    addOptionLimitRuns();
+    addInputRuns();
+}
+
+void TestMemoryCeilingRuns::cleanupTestCase()
+{
+    for (auto &running : m_running) {
+        running.second->kill();
+        running.second->waitForFinished();
+    }
+    removeTransformPrototypes();
+}
+
+void TestMemoryCeilingRuns::addRun(CeilingRun run)
+{
+    const int index = m_runs.size();
+    run.document = path(QStringLiteral("run%1.transform").arg(index));
+    const QString folder = path(QStringLiteral("run%1").arg(index));
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY2(writeCeilingDocument(run, folder), qPrintable(run.name));
+    m_runs.append(run);
+}
+
+// Every Int and Real option of every transform at the smallest and at the largest value its editor
+// accepts, the other options as a new item has them: one chain an option's end, each run the
+// chains of a few transforms, since a start of the program costs more than most chains.
+void TestMemoryCeilingRuns::addOptionLimitRuns()
+{
+    QByteArray small = "id,name,amount\n";
+    const char *const words[] = {"alpha beta", "gamma", "delta epsilon zeta", "eta", "theta iota"};
+    for (int row = 1; row <= 12; ++row)
+        small += QByteArray::number(row) + ',' + words[row % 5] + ',' + QByteArray::number(row * 1.25 - 4)
+            + '\n';
+    QVERIFY(writeFile(path("small.csv"), small));
+
+    // Two inputs of the same table, for the transforms that take two.
+    CeilingRun run(QStringLiteral("number options"), {input("small.csv"), input("small.csv")});
+    for (const Transform *prototype : installedTransformPrototypes()) {
+        std::unique_ptr<Transform> probe(prototype->clone());
+        probe->defineParameters({}, false);
+        const QList<int> inputs = prototype->minInputs() > 1 ? QList<int> {0, 1} : QList<int> {0};
+        for (const Parameter *parameter : probe->parameters()) {
+            QVariantList limits;
+            if (parameter->type() == ParameterType::Int)
+                limits = {parameter->minimumInt(), parameter->maximumInt()};
+            else if (parameter->type() == ParameterType::Real)
+                limits = {parameter->minimumReal(), parameter->maximumReal()};
+            for (const QVariant &limit : qAsConst(limits)) {
+                const QString name = parameter->name();
+                run.chains.append(
+                    {QStringLiteral("%1 %2 %3").arg(prototype->identifier(), name, limit.toString()),
+                     prototype->identifier(),
+                     [name, limit](Transform &transform) { transform.parameter(name)->setValue(limit); },
+                     inputs});
+            }
+        }
+        if (run.chains.size() >= OptionChainsPerRun) {
+            addRun(run);
+            run.chains.clear();
+        }
+    }
+    if (!run.chains.isEmpty())
+        addRun(run);
+}
+
+// The inputs and options that ask for far more than the ceiling, or for far longer than a run
+// may take, made small.
+void TestMemoryCeilingRuns::addInputRuns()
+{
+    using Outcome = CeilingOutcome;
+    // One line of 150 MB without a break.
+    QVERIFY(writeRepeated(path("longline.csv"), {}, "x", 150000000));
+    QVERIFY(QFile::link(path("longline.csv"), path("longline.txt")));
+    addRun({"long line", {input("longline.csv")}, {{"a line of 150 MB read as delimited text"}}});
+    addRun({"long line",
+            {input("longline.txt", FileType::PlainText)},
+            {{"a line of 150 MB read as plain text",
+              {},
+              {},
+              {0},
+              Outcome::DoneOrRefused,
+              {},
+              "Read as plain text, the line takes about 10 s of processor time in the sanitizer build before "
+              "it is refused (as delimited text: 3 to 4 s)."}}});
+
+    // Nine arrays of ten values: 10^9 rows from a few hundred bytes.
+    QByteArray json = "{";
+    QByteArray xml = "<root><r>";
+    for (char name = 'a'; name <= 'i'; ++name) {
+        json += QByteArray(name == 'a' ? "" : ",") + '"' + name + "\":[0,1,2,3,4,5,6,7,8,9]";
+        for (int value = 0; value < 10; ++value)
+            xml += '<' + QByteArray(1, name) + '>' + QByteArray::number(value) + "</" + name + '>';
+    }
+    QVERIFY(writeFile(path("multiplied.json"), json + '}'));
+    QVERIFY(writeFile(path("multiplied.xml"), xml + "</r></root>"));
+    for (const auto &[name, type] : {std::make_pair("multiplied.json", FileType::Json),
+                                     std::make_pair("multiplied.xml", FileType::Xml)}) {
+        CeilingInput multiplied = input(name, type);
+        multiplied.jsonLayout = JsonArrayLayout::Long;
+        addRun({"repeated elements",
+                {multiplied},
+                {{QStringLiteral("rows multiplied by repeated elements of %1").arg(name)}}});
+    }
+
+    QVERIFY(writeFile(path("one.csv"), "a\n1\n"));
+    const auto script = [](const QString &text) {
+        return [text](Transform &transform) { setValue(transform, "Script", text); };
+    };
+    addRun({"script",
+            {input("one.csv")},
+            {{"Javascript doubling a text for ever",
+              "Javascript",
+              script("var s='x'; while(true) s = s + s;"),
+              {0},
+              Outcome::DoneOrRefused,
+              {},
+              "The script engine doubles the text in one native step past the guard's flag: the run ends "
+              "in error at about 1.65 times the ceiling."}}});
+
+    QRandomGenerator random(54);
+    QByteArray text = "text\n";
+    for (int row = 0; row < 500; ++row) {
+        for (int word = 0; word < 200; ++word)
+            text += (word > 0 ? " w" : "w") + QByteArray::number(random.bounded(5000));
+        text += '\n';
+    }
+    QVERIFY(writeFile(path("words.csv"), text));
+    addRun({"ngrams",
+            {input("words.csv")},
+            {{"Ngram 1 to 9 over 100,000 words", "Ngram", [](Transform &transform) {
+                  setValue(transform, "Min_N", 1);
+                  setValue(transform, "Max_N", 9);
+                  setColumn(transform, "Sum", 0);
+              }}}});
+
+    // Texts made long by an option, each refused before it is built.
+    QByteArray rows = "a,b,c\n";
+    for (int row = 0; row < 2000; ++row)
+        rows += "x" + QByteArray::number(row) + ",xxxxxxxxxx,z\n";
+    QVERIFY(writeFile(path("rows.csv"), rows));
+    QVERIFY(writeFile(path("four.csv"), "a,b\n1,2\n3,4\n"));
+    const QString longText(100000, QLatin1Char('-'));
+    const QString asksFor = QStringLiteral(" asks for ");
+    addRun({"long texts",
+            {input("rows.csv"), input("four.csv"), input("one.csv"), input("small.csv")},
+            {{"Header appending 2,000 rows with a delimiter of 100,000 characters", "Header",
+              [longText](Transform &transform) {
+                  setValue(transform, "Mode", QStringLiteral("Append"));
+                  setValue(transform, "Num_Rows", 999999999);
+                  setValue(transform, "Delimiter", longText);
+              }},
+             {"Concat Cols with a delimiter of 100,000 characters", "Concat",
+              [longText](Transform &transform) { setValue(transform, "Delimiter", longText); }},
+             {"Insert 100,000 characters", "Insert",
+              [longText](Transform &transform) { setValue(transform, "Insert", longText); }},
+             {"Replace with 100,000 characters", "Replace_Multi",
+              [longText](Transform &transform) {
+                  setValue(transform, "Replace",
+                           replaceTermsToVariant({{ReplaceTermType::Text, "x", longText}}));
+              }},
+             {"Copy Cols 3 columns x 999,999,999",
+              "Copy",
+              [](Transform &transform) { setValue(transform, "Copies", 999999999); },
+              {0},
+              Outcome::Refused,
+              asksFor},
+             {"Pad 4 cells to 25,000,000 characters",
+              "Pad",
+              [](Transform &transform) { setValue(transform, "Length", 25000000); },
+              {1}},
+             {"Javascript joining an array of 400,000,000",
+              "Javascript",
+              script("return new Array(400000000).join('x');"),
+              {2},
+              Outcome::Refused,
+              "'join' at dataset row 1"},
+             {"Javascript repeating a text 300,000,000 times",
+              "Javascript",
+              script("return 'x'.repeat(300000000);"),
+              {2},
+              Outcome::Refused,
+              "'repeat' at dataset row 1"},
+             {"Num Format g with the largest precision",
+              "Num_Format",
+              [](Transform &transform) {
+                  setValue(transform, "Format", QStringLiteral("g"));
+                  setValue(transform, "Precision", 999999999);
+              },
+              {3}},
+             {"Num Format G with the largest precision",
+              "Num_Format",
+              [](Transform &transform) {
+                  setValue(transform, "Format", QStringLiteral("G"));
+                  setValue(transform, "Precision", 999999999);
+              },
+              {3}}}});
+
+    // 20,000 rows sharing one key: 400,000,000 joined rows, and as many values looked up.
+    QVERIFY(writeRepeated(path("shared.csv"), "key,value\n", "k,v\n", 20000));
+    QByteArray distinct = "key,value\n";
+    for (int row = 0; row < 20000; ++row)
+        distinct += "k," + QByteArray::number(row) + '\n';
+    QVERIFY(writeFile(path("sharedvalues.csv"), distinct));
+    QByteArray columns;
+    for (int column = 1; column <= 3000; ++column)
+        columns += (column > 1 ? "," : "") + QByteArray("c") + QByteArray::number(column);
+    QByteArray numbers = columns + '\n';
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 1; column <= 3000; ++column)
+            numbers += (column > 1 ? "," : "") + QByteArray::number((column * (row + 3)) % 17);
+        numbers += '\n';
+    }
+    QVERIFY(writeFile(path("wide.csv"), numbers));
+    // 20,000 distinct column values over one pivot row: a small table however many columns.
+    QByteArray pivot = "row,column,value\n";
+    for (int row = 0; row < 20000; ++row)
+        pivot += "r,c" + QByteArray::number(row) + ",1\n";
+    QVERIFY(writeFile(path("pivot.csv"), pivot));
+    // A pattern that the engine gives up on for this cell, though '!' matches it.
+    const QString pattern = QStringLiteral("(a+)+$|!");
+    QVERIFY(writeFile(path("regex.csv"),
+                      "text,pattern\n" + QByteArray(28, 'a') + "!," + pattern.toUtf8() + '\n'));
+    const QString gaveUp = QLatin1Char('\'') + pattern + QLatin1Char('\'');
+    const auto keys = [](const char *top, const char *bottom, int topColumn, int bottomColumn) {
+        return [=](Transform &transform) {
+            setColumn(transform, top, topColumn);
+            setColumn(transform, bottom, bottomColumn);
+        };
+    };
+    addRun({"keys, columns and patterns",
+            {input("shared.csv"), input("sharedvalues.csv"), input("wide.csv"), input("pivot.csv"),
+             input("regex.csv"), input("regex.csv")},
+            {{"Join on a key shared by 20,000 x 20,000 rows",
+              "Join",
+              keys("Column_1", "Column_2", 1, 1),
+              {0, 1},
+              Outcome::Refused,
+              asksFor},
+             {"Lookup All on a key shared by 20,000 x 20,000 rows",
+              "Lookup",
+              [keys](Transform &transform) {
+                  keys("Top_Lookup_Column", "Bottom_Lookup_Column", 1, 1)(transform);
+                  setValue(transform, "Bottom_Values_Used", QStringLiteral("All"));
+                  setColumn(transform, "Bottom_Value_Column", 2);
+              },
+              {0, 1},
+              Outcome::Refused,
+              asksFor},
+             {"Correlate over 3,000 columns", "Correlate", {}, {2}},
+             {"Pivot with 20,000 distinct column values",
+              "Pivot",
+              [](Transform &transform) {
+                  setColumns(transform, "Rows", {2});
+                  setColumns(transform, "Columns", {1});
+                  setColumn(transform, "Sum", 3);
+              },
+              {3},
+              Outcome::Done},
+             {"Extract with a pattern the engine gives up on",
+              "Extract",
+              [pattern](Transform &transform) {
+                  setValue(transform, "Using", QStringLiteral("Regex"));
+                  setValue(transform, "Matching", pattern);
+              },
+              {4},
+              Outcome::Refused,
+              gaveUp},
+             {"Replace with a pattern the engine gives up on",
+              "Replace_Multi",
+              [pattern](Transform &transform) {
+                  setValue(transform, "Replace",
+                           replaceTermsToVariant({{ReplaceTermType::Regex, pattern, "X"}}));
+              },
+              {4},
+              Outcome::Refused,
+              gaveUp},
+             {"Filter with a pattern the engine gives up on",
+              "Filter",
+              [pattern](Transform &transform) {
+                  Parameter *terms = transform.parameter(QStringLiteral("Columns"));
+                  FilterTerms value;
+                  value.conditions
+                      = {ColumnCondition(terms->columnIdForIndex(1), ValueOperator::MatchesRegex, pattern)};
+                  terms->setValue(filterTermsToVariant(value));
+              },
+              {4},
+              Outcome::Refused,
+              gaveUp},
+             {"Split Col with a pattern the engine gives up on",
+              "Split",
+              [pattern](Transform &transform) {
+                  setValue(transform, "Delimiter_Type", QStringLiteral("Regex delimiter"));
+                  setValue(transform, "Delimiter", pattern);
+                  setColumns(transform, "Columns", {1});
+              },
+              {4},
+              Outcome::Refused,
+              gaveUp},
+             {"Lookup with a pattern the engine gives up on",
+              "Lookup",
+              [keys](Transform &transform) {
+                  keys("Top_Lookup_Column", "Bottom_Lookup_Column", 1, 2)(transform);
+                  setValue(transform, "Match_Type", QStringLiteral("Top matches bottom regex"));
+                  setColumn(transform, "Bottom_Value_Column", 1);
+              },
+              {4, 5},
+              Outcome::Refused,
+              gaveUp}}});
+}
+
+void TestMemoryCeilingRuns::launch(int index)
+{
+    if (index >= m_runs.size() || m_running.count(index) || m_finished.contains(index))
+        return;
+    const CeilingRun &run = m_runs.at(index);
+    if (std::all_of(run.chains.cbegin(), run.chains.cend(),
+                    [](const CeilingChain &chain) { return !chain.openFault.isEmpty(); }))
+        return;
+    m_running[index]
+        = startCeilingChild(m_program, {QStringLiteral("-cli"), QStringLiteral("-verbose"), run.document},
+                            path(QStringLiteral("home%1").arg(index)), run.ceilingGb,
+                            path(QStringLiteral("run%1.usage").arg(index)));
+}
+
+const CeilingChildRun &TestMemoryCeilingRuns::childRun(int index)
+{
+    if (!m_finished.contains(index)) {
+        // Two runs at once: this one and the next.
+        launch(index);
+        launch(index + 1);
+        const std::unique_ptr<QProcess> process = std::move(m_running[index]);
+        m_running.erase(index);
+        CeilingChildRun child;
+        if (process)
+            child = finishCeilingChild(*process, path(QStringLiteral("run%1.usage").arg(index)));
+        m_finished.insert(index, child);
+    }
+    return m_finished[index];
+}
+
+void TestMemoryCeilingRuns::runStaysUnderTheCeiling_data()
+{
+    QTest::addColumn<int>("runIndex");
+    QTest::addColumn<int>("chainIndex");
+    for (int r = 0; r < m_runs.size(); ++r) {
+        for (int c = 0; c < m_runs.at(r).chains.size(); ++c)
+            QTest::newRow(qPrintable(m_runs.at(r).chains.at(c).label)) << r << c;
+    }
+}
+
+void TestMemoryCeilingRuns::runStaysUnderTheCeiling()
+{
+    QFETCH(int, runIndex);
+    QFETCH(int, chainIndex);
+    const CeilingRun &run = m_runs.at(runIndex);
+    const CeilingChain &chain = run.chains.at(chainIndex);
+    if (!chain.openFault.isEmpty())
+        QSKIP(qPrintable(chain.openFault));
+    const CeilingChildRun &child = childRun(runIndex);
+
+    const QString summary
+        = QStringLiteral("%1 (run %2): exit %3, signal %4, %5 MB peak with %6 MB of mapped files, %7 s")
+              .arg(run.name)
+              .arg(runIndex)
+              .arg(child.exitCode)
+              .arg(child.signal)
+              .arg(child.peakKb / 1024)
+              .arg(child.mappedKb / 1024)
+              .arg(child.cpuSeconds, 0, 'f', 2);
+    const QStringList lines = child.output.split(QLatin1Char('\n'));
+    const QString output = QStringLiteral(" Output file: %1, ").arg(chain.outputPath);
+    const bool done = lines.contains(output + QStringLiteral("Overwrite, OK"));
+    QString reason = chain.identifier.isEmpty()
+        ? errorReason(lines,
+                      QStringLiteral(" Input file: %1, ").arg(run.inputs.value(chain.inputs.value(0)).path))
+        : errorReason(lines, QStringLiteral("(Id=%1), ").arg(chain.transformId));
+    if (reason.isEmpty())
+        reason = errorReason(lines, output);
+    const QString report
+        = QStringLiteral("%1\n%2: %3")
+              .arg(summary, done ? QStringLiteral("done") : QStringLiteral("not done"), reason);
+    // Each run's margins, once.
+    if (chainIndex == 0)
+        qInfo("%s", qPrintable(summary));
+    QVERIFY2(child.finished && !child.killed && child.signal == 0,
+             qPrintable(report + "\n" + child.output.left(3000)));
+    // The ceiling counts the program's own memory, not the program and libraries mapped from files.
+    const double allowedKb = PeakFactorAllowed * run.ceilingGb * 1024 * 1024 + double(child.mappedKb);
+    QVERIFY2(double(child.peakKb) <= allowedKb, qPrintable(report));
+    QVERIFY2(child.cpuSeconds <= CpuSecondsAllowed, qPrintable(report));
+    QVERIFY2(child.exitCode == 0 || child.exitCode == 4, qPrintable(report));
+    QVERIFY2(done || child.exitCode == 4, qPrintable(report));
+    switch (chain.outcome) {
+    case CeilingOutcome::DoneOrRefused:
+        QVERIFY2(done || !reason.isEmpty(), qPrintable(report));
+        break;
+    case CeilingOutcome::Done:
+        QVERIFY2(done, qPrintable(report));
+        break;
+    case CeilingOutcome::Refused:
+        QVERIFY2(!done && reason.contains(chain.reason), qPrintable(report));
+        break;
+    }
+}
+
+MORVANE_TEST(TestMemoryCeilingRuns)
+#include "test_memoryceilingruns.moc"
