@@ -268,8 +268,7 @@ void Transform::emitRowProgress(int row, int rowCount)
 {
     // The memory guard's flag at every row; the node's full checks at the reports.
     MemoryGuard::check();
-    if (rowCount != 0 && row % 1000 == 0)
-        emitProgress(double(row) / rowCount);
+    emitProgress(ProgressStep(rowCount), row);
 }
 
 Transform *Transform::cloneParametersInto(Transform *copy) const

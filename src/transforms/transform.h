@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/dataset.h"
+#include "core/progressstep.h"
 #include "core/typedindex.h"
 #include "transforms/transform_identity.h"
 
@@ -141,7 +142,14 @@ public:
     // The one way a running transform reports progress (0 to 1): the callback first, then the
     // processed signal for display.
     void emitProgress(double fraction);
-    // Progress from a row loop: at every 1000th row, as row / rowCount.
+    // Progress from a loop that calls this at every item: reports at step's items only.
+    void emitProgress(const ProgressStep &step, qint64 done)
+    {
+        if (step.isDue(done))
+            emitProgress(step.fraction(done));
+    }
+    // Progress from a row loop, with the memory guard's flag read at every row: every 1000th row
+    // reports row / rowCount.
     void emitRowProgress(int row, int rowCount);
     // The running item's memory and stop checks alone, for loops that grow a result between two
     // progress reports (cells of a wide row, columns added one by one). It may throw as the

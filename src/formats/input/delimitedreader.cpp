@@ -130,24 +130,6 @@ struct RowCollector
     }
 };
 
-// Reports the progress of a count that grows by more than one at a time, at every step passed.
-struct ProgressSteps
-{
-    ProgressSink &sink;
-    const qint64 total;
-    const qint64 step;
-    qint64 next = step;
-
-    void advance(qint64 done)
-    {
-        MemoryGuard::check();
-        while (done >= next) {
-            sink.reportProgress(std::min(next, total), total, step, 0.0, 1.0);
-            next += step;
-        }
-    }
-};
-
 // A chunk of a file that ends where a row ends, or at the end of the file, and its rows. Once
 // joined, the rows go to the dataset as they are and the chunk is used again for its bytes.
 struct ParsedChunk
@@ -264,7 +246,7 @@ void DelimitedReader::parseDelimitedQuoted(QTextStream &stream, qint64 estimated
     RowCollector rows {m_reader};
     DelimitedParser parser(delimiter, ignoreRepeatedDelimiters, options.trimWhitespace,
                            options.simplifyWhitespace);
-    ProgressSteps progress {m_reader.node(), estimatedCharacters, quotedProgressStep};
+    const ProgressStep progress(estimatedCharacters, 0.0, 1.0, quotedProgressStep);
     // The stream's text and the cells parsed from it.
     const qint64 longest = RowBudget::longestRow(4.0);
     qint64 consumed = 0;
@@ -283,8 +265,9 @@ void DelimitedReader::parseDelimitedQuoted(QTextStream &stream, qint64 estimated
         }
         if (parser.rows().text.size() + parser.fieldLength() >= longest)
             RowBudget::refuseLongRow();
+        MemoryGuard::check();
+        m_reader.node().reportPassed(progress, consumed, consumed + chunk.size());
         consumed += chunk.size();
-        progress.advance(consumed);
     }
     parser.finish();
     rows.addParsedBlock(parser.rows());
@@ -304,7 +287,7 @@ void DelimitedReader::parseDelimitedParallel(QIODevice &file, qint64 estimatedCh
     const bool trim = options.trimWhitespace;
     const bool simplify = options.simplifyWhitespace;
     RowCollector rows {m_reader};
-    ProgressSteps progress {m_reader.node(), estimatedCharacters, quotedProgressStep};
+    const ProgressStep progress(estimatedCharacters, 0.0, 1.0, quotedProgressStep);
     RowBoundaryScanner scanner(char(delimiter.unicode()));
 
     // Chunks are joined in the order they were read, whichever thread finished first.
@@ -364,8 +347,9 @@ void DelimitedReader::parseDelimitedParallel(QIODevice &file, qint64 estimatedCh
                     dispatch(pending, pending.size());
                 break;
             }
+            MemoryGuard::check();
+            m_reader.node().reportPassed(progress, read, read + got);
             read += got;
-            progress.advance(read);
             const qsizetype end = scanner.scan(pending);
             if (end > 0) {
                 dispatch(pending, end);
@@ -401,6 +385,7 @@ void DelimitedReader::parseDelimitedUnquoted(QTextStream &stream, qint64 estimat
     ParsedRows block;
     QString scratch;
     qint64 consumed = 0;
+    const ProgressStep progress(estimatedCharacters, 0.0, 1.0, unquotedProgressStep);
     // The line as read and its cells.
     const qint64 longest = RowBudget::longestRow(4.0);
     QString line;
@@ -438,7 +423,7 @@ void DelimitedReader::parseDelimitedUnquoted(QTextStream &stream, qint64 estimat
             }
             const qint64 before = consumed;
             consumed = std::min(consumed + part.size() + 2, estimatedCharacters);
-            m_reader.reportPassedStep(before, consumed, estimatedCharacters, unquotedProgressStep);
+            m_reader.node().reportPassed(progress, before, consumed);
         }
     }
     rows.addParsedBlock(block);

@@ -60,9 +60,9 @@ void FixedWidthReader::parseFixedWidth(const QStringList &lines)
 
     InputNodeContext &node = m_reader.node();
     int rowsAdded = 0;
+    const ProgressStep progress(lines.size(), 0.0, 1.0, lineProgressStep);
     for (int i = 0; i < lines.size(); ++i) {
-        if (i % lineProgressStep == 0)
-            node.reportProgress(i, lines.size(), lineProgressStep, 0.0, 1.0);
+        node.reportStep(progress, i);
         if (i < options.ignoredRows)
             continue;
         InputReader::probeAllocation();
@@ -200,6 +200,7 @@ void FixedWidthReader::readPlainText(QTextStream &stream, qint64 estimatedCharac
     int emptyRows = 0;
     int count = 0;
     qint64 consumed = 0;
+    const ProgressStep progress(estimatedCharacters, 0.0, 1.0, characterProgressStep);
     // The line as read and its cell.
     const qint64 longest = RowBudget::longestRow(4.0);
     QString line;
@@ -215,7 +216,7 @@ void FixedWidthReader::readPlainText(QTextStream &stream, qint64 estimatedCharac
             ++count;
             const qint64 before = consumed;
             consumed = std::min(consumed + part.size() + 2, estimatedCharacters);
-            m_reader.reportPassedStep(before, consumed, estimatedCharacters, characterProgressStep);
+            m_reader.node().reportPassed(progress, before, consumed);
         }
     }
     m_reader.reportEmptyRows(emptyRows);

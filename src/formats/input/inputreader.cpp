@@ -347,12 +347,6 @@ void InputReader::addCleanRow(QStringList &row, int &emptyRows)
     row = QStringList();
 }
 
-void InputReader::reportPassedStep(qint64 before, qint64 after, qint64 total, qint64 step)
-{
-    if (after / step > before / step)
-        m_node.reportProgress(after / step * step, total, step, 0.0, 1.0);
-}
-
 void InputReader::reportEmptyRows(int count)
 {
     if (count > 0)

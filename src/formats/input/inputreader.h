@@ -107,10 +107,6 @@ public:
 
     // Cell text as the options ask: trimmed first, then simplified.
     void cleanCell(QString &text) const;
-    // Progress of a count that grows by more than one at a time: reported whenever the count
-    // passes a multiple of step.
-    void reportPassedStep(qint64 before, qint64 after, qint64 total, qint64 step);
-
     // Tests make reading run out of memory through this: every reader calls it on entry and for
     // every row it reads. Empty in the program.
     static std::function<void()> &allocationProbe();

@@ -38,8 +38,8 @@ double nodeFraction(const DataTreeNode *node, double start, double step)
 
 void reportNode(ProgressSink &progress, const DataTreeNode *node, double start, double step)
 {
-    if (node->serial() % 1000 == 0)
-        progress.onProcessed(nodeFraction(node, start, step));
+    const ProgressStep nodes(qMax<qint64>(DataTreeNode::nodeCount(), 1), start, start + step);
+    progress.reportStep(nodes, node->serial());
 }
 
 // Empties the name pool when a read ends, however it ends.

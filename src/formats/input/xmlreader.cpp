@@ -38,8 +38,8 @@ double xmlNodeFraction(const DataTreeNode *node, double start, double step)
 
 void reportXmlNode(ProgressSink &progress, const DataTreeNode *node, double start, double step)
 {
-    if (node->serial() % 1000 == 0)
-        progress.onProcessed(xmlNodeFraction(node, start, step));
+    const ProgressStep nodes(qMax<qint64>(DataTreeNode::nodeCount(), 1), start, start + step);
+    progress.reportStep(nodes, node->serial());
 }
 
 // Deeper documents are refused: the DOM parser and the tree walks recurse once per level.

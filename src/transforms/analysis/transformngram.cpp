@@ -160,9 +160,9 @@ Dataset TransformNgram::execute(const QList<UpstreamNode *> &upstream, bool *err
         m_warningMessages.append(QStringLiteral("%1 must be >= %2").arg(maxN->label(), minN->label()));
     } else {
         const int rowCount = input.rowCount();
+        const ProgressStep reading(rowCount, 0.0, ReadingShare);
         for (int r = 0; r < rowCount; ++r) {
-            if (r % 1000 == 0)
-                emitProgress(ReadingShare * r / rowCount);
+            emitProgress(reading, r);
             ++processed;
             const QString text = input.cell(RowIndex(r), source).trimmed();
             if (text.isEmpty())
@@ -221,9 +221,9 @@ Dataset TransformNgram::execute(const QList<UpstreamNode *> &upstream, bool *err
 
     result.resize(totals.size(), 3);
     int i = 0;
+    const ProgressStep writing(totals.size(), ReadingShare, 2 * ReadingShare);
     for (auto it = totals.constBegin(); it != totals.constEnd(); ++it, ++i) {
-        if (i % 1000 == 0)
-            emitProgress(ReadingShare + ReadingShare * i / totals.size());
+        emitProgress(writing, i);
         result.setCell(RowIndex(i), ColumnIndex(0), it.key().join(QLatin1Char(' ')));
         result.setCell(RowIndex(i), ColumnIndex(1), formatInteger(it.key().size()));
         const NgramTotal &total = it.value();

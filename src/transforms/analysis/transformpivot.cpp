@@ -272,9 +272,9 @@ Dataset TransformPivot::execute(const QList<UpstreamNode *> &upstream, bool *err
     Gathered all;
     CellExamples nonNumeric(4);
     const int rowCount = input.rowCount();
+    const ProgressStep gathering(rowCount, 0.0, GatherShare);
     for (int r = 0; r < rowCount; ++r) {
-        if (r % 1000 == 0)
-            emitProgress(GatherShare * r / rowCount);
+        emitProgress(gathering, r);
         const QString &value = input.cell(RowIndex(r), valueColumn);
         if (numeric) {
             bool ok = false;
@@ -322,9 +322,9 @@ Dataset TransformPivot::execute(const QList<UpstreamNode *> &upstream, bool *err
         return text;
     };
     auto cell = byCell.constBegin();
+    const ProgressStep writing(n, GatherShare, 2 * GatherShare);
     for (int i = 0; i < n; ++i) {
-        if (i % 1000 == 0)
-            emitProgress(GatherShare + GatherShare * i / n);
+        emitProgress(writing, i);
         const Key &rowKey = rowKeys.at(i);
         const RowIndex row(i);
         QString label = grandLabel;

@@ -161,9 +161,9 @@ Dataset TransformMoving::execute(const QList<UpstreamNode *> &upstream, bool *er
         QStringList warnings;
         int nonNumbers = 0;
         const QLocale locale;
+        const ProgressStep reading(rowCount, 0.0, 0.5);
         for (int r = 0; r < rowCount; ++r) {
-            if (r % 1000 == 0)
-                emitProgress(0.5 * r / rowCount);
+            emitProgress(reading, r);
             const QStringView cell = input.cellView(RowIndex(r), source);
             bool ok = false;
             const double value = parseDoubleInLocale(locale, cell, false, true, &ok);
@@ -183,9 +183,9 @@ Dataset TransformMoving::execute(const QList<UpstreamNode *> &upstream, bool *er
         for (int r = 0; r < rowCount; ++r)
             values.append(sharedEmptyText());
         int tooLarge = 0;
+        const ProgressStep averaging(rowCount, 0.5, 1.0);
         for (int r = 0; r < rowCount; ++r) {
-            if (r % 1000 == 0)
-                emitProgress(0.5 + 0.5 * r / rowCount);
+            emitProgress(averaging, r);
             qint64 end = r + shift;
             qint64 start = end - width + 1;
             const bool isIncomplete = start < 0 || end > rowCount - 1;

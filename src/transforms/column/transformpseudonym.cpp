@@ -104,9 +104,9 @@ Dataset TransformPseudonym::execute(const QList<UpstreamNode *> &upstream, bool 
         const int width = paddingWidth(rowCount);
 
         QSet<QString> distinct;
+        const ProgressStep collecting(rowCount, 0.0, 0.4);
         for (int r = 0; r < rowCount; ++r) {
-            if (r % 1000 == 0)
-                emitProgress(0.4 * r / rowCount);
+            emitProgress(collecting, r);
             distinct.insert(input.cell(RowIndex(r), source));
         }
 
@@ -117,17 +117,17 @@ Dataset TransformPseudonym::execute(const QList<UpstreamNode *> &upstream, bool 
         QRandomGenerator generator(quint32(seed->intValue()));
         QHash<QString, qint64> indexes;
         indexes.reserve(distinctCount);
+        const ProgressStep drawing(distinctCount, 0.4, 0.6);
         for (qint64 z = 0; !remaining.isEmpty(); ++z) {
-            if (z % 1000 == 0)
-                emitProgress(0.4 + 0.2 * double(z) / distinctCount);
+            emitProgress(drawing, z);
             const quint32 left = quint32(remaining.size());
             const int taken = left == 1 ? 0 : int(generator.bounded(left));
             indexes.insert(remaining.takeAt(taken), z);
         }
 
+        const ProgressStep writing(rowCount, 0.6, 1.0);
         for (int r = 0; r < rowCount; ++r) {
-            if (r % 1000 == 0)
-                emitProgress(0.6 + 0.4 * r / rowCount);
+            emitProgress(writing, r);
             const qint64 pseudonym = indexes.value(input.cell(RowIndex(r), source)) + start;
             result.setCell(RowIndex(r), target,
                            prefixText + QStringLiteral("%1").arg(pseudonym, width, 10, QLatin1Char('0')));

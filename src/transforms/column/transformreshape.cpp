@@ -61,9 +61,9 @@ Dataset TransformReshape::execute(const QList<UpstreamNode *> &upstream, bool *e
         return Dataset();
     Dataset result;
     result.resize(int(newRows), int(newColumns));
+    const ProgressStep filling(newRows);
     for (qint64 r = 0; r < newRows; ++r) {
-        if (r % 1000 == 0)
-            emitProgress(double(r) / double(newRows));
+        emitProgress(filling, r);
         countGrowth(newColumns);
         QStringList &cells = result.mutableRow(RowIndex(int(r)));
         for (qint64 k = 0; k < newColumns; ++k) {

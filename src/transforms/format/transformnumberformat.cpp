@@ -279,13 +279,13 @@ Dataset TransformNumberFormat::execute(const QList<UpstreamNode *> &upstream, bo
     const int rowCount = input.rowCount();
     const qint64 total = frame.cellCount();
     qint64 processed = 0;
+    const ProgressStep converting(total, 0.0, 1.0, CellsPerProgress);
     CellExamples nonNumbers;
     for (const ColumnIndex column : frame.columns()) {
         if (mode == Automatic)
             kept = detectDecimalSeparator(input, column, target);
         for (int r = 0; r < rowCount; ++r) {
-            if (processed % CellsPerProgress == 0)
-                emitProgress(double(processed) / total);
+            emitProgress(converting, processed);
             ++processed;
             const RowIndex row(r);
             const QString &text = input.cell(row, column);

@@ -128,9 +128,9 @@ Dataset TransformScale::execute(const QList<UpstreamNode *> &upstream, bool *err
     QHash<QPair<int, int>, double> numbers;
     CellExamples nonNumeric;
     CellExamples negative;
+    const ProgressStep reading(rowCount, 0.0, 0.5);
     for (int r = 0; r < rowCount; ++r) {
-        if (r % 1000 == 0)
-            emitProgress(r * 0.5 / rowCount);
+        emitProgress(reading, r);
         for (const ColumnIndex column : selected) {
             const QString &text = input.cell(RowIndex(r), column);
             bool ok = false;
@@ -165,9 +165,9 @@ Dataset TransformScale::execute(const QList<UpstreamNode *> &upstream, bool *err
 
     CellExamples dividedByZero;
     CellExamples tooLarge;
+    const ProgressStep scaling(rowCount, 0.5, 1.0);
     for (int r = 0; r < rowCount; ++r) {
-        if (r % 1000 == 0)
-            emitProgress(0.5 + r * 0.5 / rowCount);
+        emitProgress(scaling, r);
         const RowIndex row(r);
         for (const ColumnIndex column : selected) {
             const auto number = numbers.constFind({r, column.value()});

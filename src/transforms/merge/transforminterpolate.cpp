@@ -210,9 +210,9 @@ Dataset TransformInterpolate::execute(const QList<UpstreamNode *> &upstream, boo
             QVector<SamplePoint> points;
             CellReport bottomMisses;
             const int bottomRows = bottom.rowCount();
+            const ProgressStep sampling(bottomRows, 0.0, 0.5);
             for (int r = 0; r < bottomRows; ++r) {
-                if (r % 1000 == 0)
-                    emitProgress(0.5 * r / bottomRows);
+                emitProgress(sampling, r);
                 const QString &sampleCell = bottom.cell(RowIndex(r), sampleColumn);
                 bool ok = false;
                 const double x = parseDouble(sampleCell, false, true, &ok);
@@ -236,9 +236,9 @@ Dataset TransformInterpolate::execute(const QList<UpstreamNode *> &upstream, boo
                 CellReport topMisses;
                 CellReport outOfRange;
                 const int topRows = top.rowCount();
+                const ProgressStep interpolating(topRows, 0.5, 1.0);
                 for (int r = 0; r < topRows; ++r) {
-                    if (r % 1000 == 0)
-                        emitProgress(0.5 * r / topRows + 0.5);
+                    emitProgress(interpolating, r);
                     const QString &cell = top.cell(RowIndex(r), topColumn);
                     bool ok = false;
                     const double x = parseDouble(cell, false, true, &ok);

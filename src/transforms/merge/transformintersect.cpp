@@ -91,16 +91,16 @@ Dataset TransformIntersect::execute(const QList<UpstreamNode *> &upstream, bool 
 
         QSet<QString> bottomKeys;
         const int bottomRows = bottom.rowCount();
+        const ProgressStep reading(bottomRows, 0.0, 0.5);
         for (int b = 0; b < bottomRows; ++b) {
-            if (b % 1000 == 0)
-                emitProgress(0.5 * b / bottomRows);
+            emitProgress(reading, b);
             bottomKeys.insert(foldedKey(bottom.cell(RowIndex(b), bottomColumn), caseSensitive));
         }
         QSet<QString> matchedKeys;
         const int topRows = top.rowCount();
+        const ProgressStep matching(topRows, 0.5, 1.0);
         for (int t = 0; t < topRows; ++t) {
-            if (t % 1000 == 0)
-                emitProgress(0.5 * t / topRows + 0.5);
+            emitProgress(matching, t);
             const QString key = foldedKey(top.cell(RowIndex(t), topColumn), caseSensitive);
             if (bottomKeys.contains(key)) {
                 result.appendRow(top.row(RowIndex(t)), false);

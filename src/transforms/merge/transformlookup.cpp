@@ -363,9 +363,9 @@ QVector<QStringList> TransformLookup::matchExactly(const Columns &columns, bool 
     QHash<QString, QStringList> index;
     // The values of each key seen so far, so that a key of many values is not searched value by value.
     QHash<QString, QSet<QString>> seen;
+    const ProgressStep indexing(bottomRows, 0.0, share);
     for (int b = 0; b < bottomRows; ++b) {
-        if (b % 1000 == 0)
-            emitProgress(share * b / bottomRows);
+        emitProgress(indexing, b);
         const QString key = columns.bottomKeyAt(b);
         const QString &value = columns.bottomValueAt(b);
         auto values = index.find(key);
@@ -383,9 +383,9 @@ QVector<QStringList> TransformLookup::matchExactly(const Columns &columns, bool 
     }
 
     QVector<QStringList> found(topRows);
+    const ProgressStep looking(topRows, share, 1.0);
     for (int t = 0; t < topRows; ++t) {
-        if (t % 1000 == 0)
-            emitProgress(share + (1 - share) * t / topRows);
+        emitProgress(looking, t);
         found[t] = index.value(columns.topKeyAt(t));
     }
     return found;
@@ -397,9 +397,9 @@ QVector<QStringList> TransformLookup::matchFuzzily(const Columns &columns, int t
     const int bottomRows = columns.bottom.rowCount();
     QHash<QString, QStringList> outcomes; // an empty list: no match
     QVector<QStringList> found(topRows);
+    const ProgressStep matching(topRows, 0.0, 1.0, 10);
     for (int t = 0; t < topRows; ++t) {
-        if (t % 10 == 0)
-            emitProgress(double(t) / topRows);
+        emitProgress(matching, t);
         const QString key = columns.topKeyAt(t);
         const auto known = outcomes.constFind(key);
         if (known != outcomes.constEnd()) {
@@ -454,9 +454,9 @@ QVector<QStringList> TransformLookup::matchByComparison(const Columns &columns, 
     const int topRows = columns.top.rowCount();
     const int bottomRows = columns.bottom.rowCount();
     QVector<QStringList> found(topRows);
+    const ProgressStep comparing(topRows);
     for (int t = 0; t < topRows && !giveUps.gaveUp(); ++t) {
-        if (t % 1000 == 0)
-            emitProgress(double(t) / topRows);
+        emitProgress(comparing, t);
         giveUps.setRow(t);
         const QString topKey = foldedKey(columns.top.cell(RowIndex(t), columns.topKey), !foldKeys);
         QStringList values;

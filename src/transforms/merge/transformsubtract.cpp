@@ -121,17 +121,17 @@ Dataset TransformSubtract::execute(const QList<UpstreamNode *> &upstream, bool *
     // The remaining cancellations of each bottom key; with all matches only presence counts.
     QHash<QString, int> bottomKeys;
     const int bottomRows = bottom.rowCount();
+    const ProgressStep reading(bottomRows, 0.0, 0.5);
     for (int b = 0; b < bottomRows; ++b) {
-        if (b % 1000 == 0)
-            emitProgress(0.5 * b / bottomRows);
+        emitProgress(reading, b);
         ++bottomKeys[foldedKey(bottom.cell(RowIndex(b), bottomColumn), caseSensitive)];
     }
 
     int removed = 0;
     const int topRows = top.rowCount();
+    const ProgressStep subtracting(topRows, 0.5, 1.0);
     for (int i = 0; i < topRows; ++i) {
-        if (i % 1000 == 0)
-            emitProgress(0.5 * i / topRows + 0.5);
+        emitProgress(subtracting, i);
         const RowIndex r(mode == RemoveMode::LastMatch ? topRows - 1 - i : i);
         const QString &key = top.cell(r, topColumn);
         const auto found = bottomKeys.find(foldedKey(key, caseSensitive));

@@ -234,9 +234,9 @@ void TransformImpute::imputeFromAllRows(Dataset &result, ColumnIndex column, int
             QStringLiteral("%2 empty value(s) set to column '%1' %4 of %3")
                 .arg(name, QString::number(emptyRows.size()), fill, statisticWord(statistic)));
     }
+    const ProgressStep filling(emptyRows.size(), range.from, range.to);
     for (int i = 0; i < emptyRows.size(); ++i) {
-        if (i % 1000 == 0)
-            emitProgress(range.from + (range.to - range.from) * i / emptyRows.size());
+        emitProgress(filling, i);
         result.setCell(RowIndex(emptyRows.at(i)), column, fill);
         if (!fill.isEmpty())
             ++totals.filled;
@@ -295,9 +295,9 @@ void TransformImpute::imputeFromMatchingRows(Dataset &result, ColumnIndex column
 
     const bool bestMatch = matchType->selectionIndex() == 1;
     int filled = 0;
+    const ProgressStep imputing(emptyRows.size(), range.from, range.to, MatchingProgressStep);
     for (int i = 0; i < emptyRows.size(); ++i) {
-        if (i % MatchingProgressStep == 0)
-            emitProgress(range.from + (range.to - range.from) * i / emptyRows.size());
+        emitProgress(imputing, i);
         const int row = emptyRows.at(i);
         const QStringList key = keyOf(row);
         QList<int> matches;

@@ -162,9 +162,9 @@ Dataset TransformOutliers::execute(const QList<UpstreamNode *> &upstream, bool *
         QVector<double> values;
         QStringList examples;
         const int rowCount = input.rowCount();
+        const ProgressStep reading(rowCount, 0.0, 0.33);
         for (int r = 0; r < rowCount; ++r) {
-            if (rowCount != 0 && r % 1000 == 0)
-                emitProgress(0.33 * r / rowCount);
+            emitProgress(reading, r);
             const QString &text = input.cell(RowIndex(r), target);
             bool ok = false;
             const double value = parseDouble(text, false, true, &ok);
@@ -190,9 +190,9 @@ Dataset TransformOutliers::execute(const QList<UpstreamNode *> &upstream, bool *
             }
 
             // Acting, from the last row up, so removing a row leaves the rows still to come in place.
+            const ProgressStep acting(rowCount, 0.66, 1.0);
             for (int h = 0, r = rowCount - 1; r >= 0; --r, ++h) {
-                if (h % 1000 == 0)
-                    emitProgress(0.66 + 0.34 * h / rowCount);
+                emitProgress(acting, h);
                 const auto found = scoring.scores.constFind(r);
                 const bool scored = found != scoring.scores.cend();
                 // After a failed score the numbers are no outliers; only non-numeric cells follow the option.
@@ -284,9 +284,9 @@ TransformOutliers::Scoring TransformOutliers::score(const QVector<int> &rows, co
     }
 
     const int count = scaled.size();
+    const ProgressStep scaling(count, 0.33, 0.66);
     for (int i = 0; i < count; ++i) {
-        if (i % 1000 == 0)
-            emitProgress(0.33 + 0.33 * i / count);
+        emitProgress(scaling, i);
         const double x = scaled.at(i);
         double s = 0.0;
         if (scoreBy == StandardDeviation)

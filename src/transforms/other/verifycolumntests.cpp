@@ -3,6 +3,7 @@
 #include "core/casing.h"
 #include "core/dates.h"
 #include "core/numbers.h"
+#include "core/progressstep.h"
 #include "core/rulenames.h"
 #include "core/textutil.h"
 #include "core/validators.h"
@@ -96,9 +97,10 @@ void VerifyColumnTests::evaluate(VerifyBookkeeping &run, QStringList &warnings,
     inferDateFormat(warnings);
 
     const int rowCount = m_dataset.rowCount();
+    const ProgressStep rows(rowCount, 0.0, 1.0, ProgressRows);
     for (int row = 0; row < rowCount; ++row) {
-        if (progress && row > 0 && row % ProgressRows == 0)
-            progress(double(row) / rowCount);
+        if (progress && row > 0 && rows.isDue(row))
+            progress(rows.fraction(row));
         if (giveUps) {
             if (giveUps->gaveUp())
                 return;

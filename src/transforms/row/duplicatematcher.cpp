@@ -1,6 +1,7 @@
 #include "transforms/row/duplicatematcher.h"
 
 #include "core/numbers.h"
+#include "core/progressstep.h"
 #include "core/similarity.h"
 #include "transforms/row/dedupeprogress.h"
 
@@ -161,8 +162,8 @@ Dataset keepOrRemove(const Dataset &input, const KeyMaker &keys, int threshold, 
 {
     const bool exact = threshold >= 100;
     const bool withDrilldown = drilldown && exact && action == DuplicateAction::RemoveDuplicates;
-    const int every = exact ? 1000 : 25;
     const int rowCount = input.rowCount();
+    const ProgressStep rows(rowCount, 0.0, 1.0, exact ? 1000 : 25);
     Leaders leaders(threshold);
     // The result row of each leader, for drilldown.
     QVector<int> leaderResultRows;
@@ -170,8 +171,8 @@ Dataset keepOrRemove(const Dataset &input, const KeyMaker &keys, int threshold, 
     for (int r = 0; r < rowCount; ++r) {
         if (isStopRequested(stopRequested))
             break;
-        if (r % every == 0)
-            progress.report(double(r) / rowCount, leaders.size(), r - leaders.size());
+        if (rows.isDue(r))
+            progress.report(rows.fraction(r), leaders.size(), r - leaders.size());
         handled = r + 1;
         const QStringList key = keys.key(r);
         int score = 0;
@@ -208,8 +209,8 @@ Dataset describeDuplicates(const Dataset &input, const KeyMaker &keys, int thres
                            int &nonDupesFound, int &dupesFound, Dataset result)
 {
     const bool exact = threshold >= 100;
-    const int every = exact ? 1000 : 25;
     const int rowCount = input.rowCount();
+    const ProgressStep rows(rowCount, 0.0, 1.0, exact ? 1000 : 25);
     Leaders leaders(threshold);
     struct Member
     {
@@ -222,8 +223,8 @@ Dataset describeDuplicates(const Dataset &input, const KeyMaker &keys, int thres
     for (int r = 0; r < rowCount; ++r) {
         if (isStopRequested(stopRequested))
             break;
-        if (r % every == 0)
-            progress.report(double(r) / rowCount, leaders.size(), dupesFound);
+        if (rows.isDue(r))
+            progress.report(rows.fraction(r), leaders.size(), dupesFound);
         const QStringList key = keys.key(r);
         int score = 0;
         const int leader = leaders.find(key, true, &score);

@@ -178,10 +178,10 @@ Dataset TransformConcatRows::concatFixed(const Dataset &input, bool *error)
         emitProgress(0.0);
     }
     result.setColumnCount(int(width));
+    const ProgressStep joining(rowCount);
     for (qint64 r = 0; r < rowCount; r += n) {
         const double fraction = double(r) / rowCount;
-        if (r % 1000 == 0)
-            emitProgress(fraction);
+        emitProgress(joining, r);
         QStringList newRow;
         for (qint64 i = r; i < r + n && i < rowCount; ++i) {
             if (i > r)
@@ -237,12 +237,12 @@ Dataset TransformConcatRows::concatVariable(const Dataset &input, RegexGiveUpWat
     result.setColumnCount(columnCount);
     // The first row is taken whole, untested.
     QStringList newRow = input.row(RowIndex(0));
+    const ProgressStep checking(rowCount);
     for (int r = 1; r < rowCount && !giveUps.gaveUp(); ++r) {
         const QStringList &cells = input.row(RowIndex(r));
         giveUps.setRow(r);
         for (int c = 0; c < columnCount; ++c) {
-            if (r % 1000 == 0)
-                emitProgress(double(r) / rowCount);
+            emitProgress(checking, r);
             const QString &cell = cells.at(c);
             const bool matched = valueMatchesOperator(op, cell, operand, columnFormats.at(c),
                                                       columnFormats.at(c), sensitive);

@@ -162,9 +162,10 @@ Dataset TransformSample::execute(const QList<UpstreamNode *> &upstream, bool *er
         result.clearDrilldown();
         result.clearVerification();
         const int count = int(kept.size());
+        const ProgressStep copying(count, DrawingShare, 1.0);
         for (int i = 0; i < count; ++i) {
-            if (method == SampleMethod::RandomForQuality && i % 1000 == 0)
-                emitProgress(DrawingShare + (1 - DrawingShare) * i / count);
+            if (method == SampleMethod::RandomForQuality)
+                emitProgress(copying, i);
             result.mutableRow(RowIndex(i)) = input.row(RowIndex(kept[std::size_t(i)]));
         }
         result.setRowCount(count);
@@ -181,9 +182,9 @@ std::vector<int> TransformSample::evenlySpreadRows(int n, int k)
 {
     std::vector<int> kept;
     kept.reserve(std::size_t(k));
+    const ProgressStep spacing(qint64(k) + 1);
     for (int i = 1; i <= k; ++i) {
-        if (i % 1000 == 0)
-            emitProgress(double(i) / (k + 1));
+        emitProgress(spacing, i);
         kept.push_back(int(double(n) * i / (k + 1)));
     }
     return kept;
@@ -217,9 +218,9 @@ std::vector<int> TransformSample::randomRowsForQuality(int n, int k, quint32 see
     RemainingRows candidates(n);
     std::vector<int> kept;
     kept.reserve(std::size_t(k));
+    const ProgressStep drawing(k, 0.0, DrawingShare);
     for (int i = 0; i < k; ++i) {
-        if (i % 1000 == 0)
-            emitProgress(i * DrawingShare / k);
+        emitProgress(drawing, i);
         const quint32 left = quint32(n - i);
         kept.push_back(candidates.take(int(generator.bounded(left))));
     }
@@ -234,9 +235,9 @@ std::vector<int> TransformSample::randomRowsForSpeed(int n, int k, quint32 seed)
     generator.fillRange(draws.data(), qsizetype(draws.size()));
     std::vector<int> kept;
     kept.reserve(std::size_t(k));
+    const ProgressStep passing(n, 0.0, 1.0, 10000);
     for (int r = 0; r < n; ++r) {
-        if (r % 10000 == 0)
-            emitProgress(double(r) / n);
+        emitProgress(passing, r);
         const int taken = int(kept.size());
         if (taken == k)
             break;

@@ -193,9 +193,9 @@ Dataset TransformSequence::execute(const QList<UpstreamNode *> &upstream, bool *
     int invalid = 0;
     QStringList invalidLines;
     const int rowCount = input.rowCount();
+    const ProgressStep scanning(rowCount, 0.0, ScanShare);
     for (int r = 0; r < rowCount; ++r) {
-        if (r % 1000 == 0)
-            emitProgress(ScanShare * r / rowCount);
+        emitProgress(scanning, r);
         const QString &cell = input.cell(RowIndex(r), c);
         bool valid = false;
         qint64 value = 0;
@@ -270,9 +270,9 @@ Dataset TransformSequence::execute(const QList<UpstreamNode *> &upstream, bool *
     const bool ascending = order->selectionIndex() == 0;
     const qint64 start = ascending ? minimum : maximum;
     const qint64 step = ascending ? 1 : -1;
+    const ProgressStep generating(span + 1, GenerationStart, GenerationStart + GenerationShare);
     for (qint64 k = 0; k <= span; ++k) {
-        if (k % 1000 == 0)
-            emitProgress(GenerationStart + GenerationShare * double(k) / double(span + 1));
+        emitProgress(generating, k);
         const qint64 value = start + step * k;
         if (present.contains(value))
             continue;
@@ -294,9 +294,9 @@ Dataset TransformSequence::execute(const QList<UpstreamNode *> &upstream, bool *
     const QString fillText = userValue->stringValue();
     const int resultRows = result.rowCount();
     const bool upward = kind == CopyFromBelow;
+    const ProgressStep filling(resultRows, FillStart, FillStart + FillShare);
     for (int k = 0; k < resultRows; ++k) {
-        if (k % 1000 == 0)
-            emitProgress(FillStart + FillShare * k / resultRows);
+        emitProgress(filling, k);
         const int r = upward ? resultRows - 1 - k : k;
         if (kind == Blank || result.cell(RowIndex(r), marker) != NewRowMarker)
             continue;

@@ -192,9 +192,9 @@ Dataset TransformSlice::execute(const QList<UpstreamNode *> &upstream, bool *err
             result.setRowCount(0);
     } else {
         int kept = 0;
+        const ProgressStep copying(rowCount, CopyStart, 1.0);
         for (int r = 0; r < rowCount; ++r) {
-            if (r % 1000 == 0)
-                emitProgress(CopyStart + (1.0 - CopyStart) * r / rowCount);
+            emitProgress(copying, r);
             if ((first <= r && r <= last) != keep)
                 continue;
             if (kept != r)
@@ -214,9 +214,9 @@ int TransformSlice::findRow(const Dataset &input, const FilterTerms &terms, bool
     const DateFormatMap dateFormats = detectDateFormats(input, terms.columnIndexSet(input));
     const int step = last >= first ? 1 : -1;
     const int span = std::abs(last - first);
+    const ProgressStep testing(span, progressBase, progressBase + progressShare);
     for (int distance = 0; distance <= span; ++distance) {
-        if (span != 0 && distance % 1000 == 0)
-            emitProgress(progressBase + progressShare * distance / span);
+        emitProgress(testing, distance);
         const int r = first + step * distance;
         giveUps.setRow(r);
         if (terms.testRow(input, references, RowIndex(r), dateFormats, caseSensitive))

@@ -288,9 +288,9 @@ Dataset TransformUnique::execute(const QList<UpstreamNode *> &upstream, bool *er
         const int rowCount = input.rowCount();
         QHash<QStringList, int> groupOfKey;
         QVector<QList<RowIndex>> groups;
+        const ProgressStep grouping(rowCount, 0.0, 0.5);
         for (int r = 0; r < rowCount; ++r) {
-            if (r % 1000 == 0)
-                emitProgress(r * 0.5 / rowCount);
+            emitProgress(grouping, r);
             const RowIndex row(r);
             QStringList key;
             key.reserve(keyColumns.size());
@@ -327,9 +327,9 @@ Dataset TransformUnique::execute(const QList<UpstreamNode *> &upstream, bool *er
         // Output pass.
         const int groupCount = groups.size();
         const bool withDrilldown = drilldown->boolValue();
+        const ProgressStep writing(groupCount, 0.5, 1.0);
         for (int g = 0; g < groupCount; ++g) {
-            if (g % 1000 == 0)
-                emitProgress(g * 0.5 / groupCount + 0.5);
+            emitProgress(writing, g);
             const QList<RowIndex> &rows = groups.at(g);
             QStringList cells;
             cells.reserve(result.columnCount());
