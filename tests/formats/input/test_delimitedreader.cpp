@@ -401,6 +401,10 @@ void TestDelimitedReader::parallelChunksReadAsOnePiece_data()
         << QByteArray("a\t\"b\tc\nd\"\te\n\tf\n") << int(Raw) << QChar(QLatin1Char('\t'));
     QTest::newRow("quote as the delimiter")
         << QByteArray("a\"b\nc\"\"d\n\"\n") << int(Raw) << QChar(QLatin1Char('"'));
+    QTest::newRow("line breaks right after a closing quote")
+        << QByteArray("\"a\"\r\n\"b\"\"\"\r\"c\"\n\"\"\r\r\n\"d\"\r") << int(Raw) << comma;
+    QTest::newRow("quotes and line breaks with a line break as the delimiter")
+        << QByteArray("a\"b\rc\r\n\"d\re\"\n") << int(Raw) << QChar(QLatin1Char('\r'));
     QTest::newRow("only line breaks") << QByteArray("\n\r\n\r") << int(SkipEmptyRows) << comma;
     QTest::newRow("empty file") << QByteArray() << int(Raw) << comma;
 }
