@@ -1,4 +1,5 @@
 #include "core/dataset.h"
+#include "core/runcontext.h"
 #include "fakeinputcontext.h"
 #include "formats/input/delimitedreader.h"
 #include "formats/input/inputreader.h"
@@ -93,8 +94,8 @@ private slots:
 
 void TestDelimitedReader::cleanup()
 {
-    DelimitedReader::parallelReading() = DelimitedReader::ParallelReading();
-    InputReader::allocationProbe() = nullptr;
+    RunContext::current().parallelReading = RunContext::ParallelReading();
+    RunContext::current().allocationProbe = nullptr;
 }
 
 void TestDelimitedReader::delimiterGuess_data()
@@ -431,7 +432,7 @@ void TestDelimitedReader::parallelChunksReadAsOnePiece()
     options.headerOption = flags & Header ? 1 : 0;
     options.ignoredRows = flags & SkipTwoRows ? 2 : 0;
 
-    DelimitedReader::ParallelReading &reading = DelimitedReader::parallelReading();
+    RunContext::ParallelReading &reading = RunContext::current().parallelReading;
     reading.minimumBytes = std::numeric_limits<qint64>::max();
     FakeInputContext onePiece;
     InputOptions onePieceOptions = options;
@@ -440,7 +441,7 @@ void TestDelimitedReader::parallelChunksReadAsOnePiece()
 
     for (const int chunkBytes : {1, 2, 3, 5, 8, 13, 4096}) {
         for (const int threads : {1, 2, 3}) {
-            reading = DelimitedReader::ParallelReading {0, chunkBytes, threads};
+            reading = RunContext::ParallelReading {0, chunkBytes, threads};
             FakeInputContext node;
             InputOptions chunkOptions = options;
             node.read(chunkOptions, source);
@@ -478,7 +479,7 @@ void TestDelimitedReader::longReadKeepsRowsWhole()
     source.delimiter = Delimiter::Comma;
     InputOptions options = rawInputOptions();
     options.quoting = Quoting(quoting);
-    DelimitedReader::parallelReading().minimumBytes = std::numeric_limits<qint64>::max();
+    RunContext::current().parallelReading.minimumBytes = std::numeric_limits<qint64>::max();
     FakeInputContext node;
     node.read(options, source);
     const Dataset &data = node.dataset();
@@ -510,9 +511,9 @@ void TestDelimitedReader::parallelReadEndsInOrder()
     InputSource source;
     source.path = path;
     source.delimiter = Delimiter::Comma;
-    DelimitedReader::parallelReading() = DelimitedReader::ParallelReading {0, 1000, 3};
+    RunContext::current().parallelReading = RunContext::ParallelReading {0, 1000, 3};
     int rows = 0;
-    InputReader::allocationProbe() = [&] {
+    RunContext::current().allocationProbe = [&] {
         if (outOfMemory && ++rows == 5000)
             throw std::bad_alloc();
     };
