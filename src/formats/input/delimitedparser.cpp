@@ -74,7 +74,14 @@ void DelimitedParser::parse(const QChar *chars, int length)
     {
         DelimitedParser &parser;
 
-        void keep(const QChar *kept, qsizetype count) { parser.m_field.append(kept, int(count)); }
+        void keep(const QChar *kept, qsizetype count)
+        {
+            // Most runs inside a field are one character: appending it alone is cheaper.
+            if (count == 1)
+                parser.m_field.append(*kept);
+            else
+                parser.m_field.append(kept, int(count));
+        }
         void openQuote()
         {
             parser.m_field.resize(0);

@@ -3,6 +3,12 @@
 #include <QChar>
 #include <QtGlobal>
 
+#include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 // The quoting rules of delimited text, in one place: double quotes open a field that delimiters
 // and line breaks do not end, a doubled quote inside them is one quote, text after a closing
 // quote goes on in the quotes, a quote inside an unquoted field is text, and CR LF, LF and a lone
@@ -127,4 +133,80 @@ qsizetype QuotingGrammar::run(State &state, const Char *chars, qsizetype i, qsiz
         }
     }
     return i;
+}
+
+// The runs are found sixteen bytes at a time where the processor allows: they are the bulk of the
+// work.
+inline qsizetype QuotingGrammar::unquotedRunEnd(const char *chars, qsizetype i, qsizetype length,
+                                                char delimiter)
+{
+#ifdef __SSE2__
+    const __m128i delimiters = _mm_set1_epi8(delimiter);
+    const __m128i lineFeeds = _mm_set1_epi8('\n');
+    const __m128i returns = _mm_set1_epi8('\r');
+    for (; i + 16 <= length; i += 16) {
+        const __m128i piece = _mm_loadu_si128(reinterpret_cast<const __m128i *>(chars + i));
+        const __m128i found
+            = _mm_or_si128(_mm_cmpeq_epi8(piece, delimiters),
+                           _mm_or_si128(_mm_cmpeq_epi8(piece, lineFeeds), _mm_cmpeq_epi8(piece, returns)));
+        const int mask = _mm_movemask_epi8(found);
+        if (mask != 0)
+            return i + __builtin_ctz(unsigned(mask));
+    }
+#endif
+    for (; i < length; ++i) {
+        const char c = chars[i];
+        if (c == delimiter || c == '\n' || c == '\r')
+            return i;
+    }
+    return length;
+}
+
+inline qsizetype QuotingGrammar::unquotedRunEnd(const QChar *chars, qsizetype i, qsizetype length,
+                                                QChar delimiter)
+{
+#ifdef __SSE2__
+    const __m128i delimiters = _mm_set1_epi16(short(delimiter.unicode()));
+    const __m128i lineFeeds = _mm_set1_epi16('\n');
+    const __m128i returns = _mm_set1_epi16('\r');
+    for (; i + 8 <= length; i += 8) {
+        const __m128i piece = _mm_loadu_si128(reinterpret_cast<const __m128i *>(chars + i));
+        const __m128i found
+            = _mm_or_si128(_mm_cmpeq_epi16(piece, delimiters),
+                           _mm_or_si128(_mm_cmpeq_epi16(piece, lineFeeds), _mm_cmpeq_epi16(piece, returns)));
+        const int mask = _mm_movemask_epi8(found);
+        if (mask != 0)
+            return i + __builtin_ctz(unsigned(mask)) / 2;
+    }
+#endif
+    for (; i < length; ++i) {
+        const QChar c = chars[i];
+        if (c == delimiter || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            return i;
+    }
+    return length;
+}
+
+inline qsizetype QuotingGrammar::quotedRunEnd(const char *chars, qsizetype i, qsizetype length)
+{
+    const void *found = std::memchr(chars + i, '"', size_t(length - i));
+    return found ? static_cast<const char *>(found) - chars : length;
+}
+
+inline qsizetype QuotingGrammar::quotedRunEnd(const QChar *chars, qsizetype i, qsizetype length)
+{
+#ifdef __SSE2__
+    const __m128i quotes = _mm_set1_epi16('"');
+    for (; i + 8 <= length; i += 8) {
+        const __m128i piece = _mm_loadu_si128(reinterpret_cast<const __m128i *>(chars + i));
+        const int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(piece, quotes));
+        if (mask != 0)
+            return i + __builtin_ctz(unsigned(mask)) / 2;
+    }
+#endif
+    for (; i < length; ++i) {
+        if (chars[i] == QLatin1Char('"'))
+            return i;
+    }
+    return length;
 }
