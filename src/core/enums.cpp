@@ -10,7 +10,6 @@ struct EnumTable
     QStringList texts; // the display text of each number, from 0
     QString otherText; // the text of any other number
     QList<int> order; // combo-box order
-    int fallback; // what a stored number outside the enumeration becomes
 };
 
 QString textOf(const EnumTable &table, int value)
@@ -26,12 +25,6 @@ QList<E> orderOf(const EnumTable &table)
     for (int value : table.order)
         values.append(E(value));
     return values;
-}
-
-template<typename E>
-E fromInt(const EnumTable &table, int value)
-{
-    return EnumDetail::belowOrFallback<E>(value, table.texts.size(), table.fallback);
 }
 
 const QChar emptySet(0x2205);
@@ -60,8 +53,7 @@ const EnumTable &valueOperatorTable()
                                    QStringLiteral("%1   Is empty").arg(emptySet),
                                    QStringLiteral("!%1  Is not empty").arg(emptySet)},
                                   QStringLiteral("c   Contains"),
-                                  {},
-                                  int(ValueOperator::Contains)};
+                                  {}};
     return table;
 }
 
@@ -75,8 +67,7 @@ const EnumTable &aggregationTable()
          QStringLiteral("Count distinct"), QStringLiteral("Count unique"), QStringLiteral("Count duplicate"),
          QStringLiteral("Count empty"), QStringLiteral("Count non-empty"), QStringLiteral("Set empty")},
         QStringLiteral("Keep unique"),
-        {0, 1, 9, 2, 10, 3, 4, 5, 6, 7, 8, 12, 13, 11, 14, 15, 16},
-        int(Aggregation::KeepUnique)};
+        {0, 1, 9, 2, 10, 3, 4, 5, 6, 7, 8, 12, 13, 11, 14, 15, 16}};
     return table;
 }
 
@@ -88,8 +79,7 @@ const EnumTable &replaceTermTypeTable()
          QStringLiteral("Punctuation"), QStringLiteral("Symbols"), QStringLiteral("Whitespace"),
          QStringLiteral("Currency"), QStringLiteral("Non-ASCII")},
         QStringLiteral("Text"),
-        {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
-        int(ReplaceTermType::Text)};
+        {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}};
     return table;
 }
 
@@ -99,8 +89,7 @@ const EnumTable &rankMethodTable()
                                    QStringLiteral("Maximum"), QStringLiteral("Dense"),
                                    QStringLiteral("Cumulative")},
                                   QStringLiteral("Minimum"),
-                                  {0, 1, 2, 3, 4},
-                                  int(RankMethod::Minimum)};
+                                  {0, 1, 2, 3, 4}};
     return table;
 }
 
@@ -111,8 +100,7 @@ const EnumTable &rankMethodDescriptionTable()
          QStringLiteral("Maximum rank of each group"), QStringLiteral("No gaps between groups."),
          QStringLiteral("Proportion of rows with the same or lower numbered rank.")},
         QStringLiteral("Minimum rank of each group."),
-        {},
-        int(RankMethod::Minimum)};
+        {}};
     return table;
 }
 
@@ -122,8 +110,7 @@ const EnumTable &duplicateActionTable()
                                    QStringLiteral("Keep only duplicates"),
                                    QStringLiteral("Add duplicate information")},
                                   QString(),
-                                  {0, 1, 2},
-                                  int(DuplicateAction::RemoveDuplicates)};
+                                  {0, 1, 2}};
     return table;
 }
 
@@ -132,18 +119,15 @@ const EnumTable &directionTable()
     static const EnumTable table {
         {QStringLiteral("Down"), QStringLiteral("Right"), QStringLiteral("Up"), QStringLiteral("Left")},
         QStringLiteral("Down"),
-        {0, 1, 2, 3},
-        int(Direction::Down)};
+        {0, 1, 2, 3}};
     return table;
 }
 
 // The replacement text that an invalid-number action puts in place of the value.
 const EnumTable &invalidNumberReplacementTable()
 {
-    static const EnumTable table {{QString(), QStringLiteral("0"), QString(), QStringLiteral("NaN")},
-                                  QString(),
-                                  {},
-                                  int(InvalidNumberAction::Leave)};
+    static const EnumTable table {
+        {QString(), QStringLiteral("0"), QString(), QStringLiteral("NaN")}, QString(), {}};
     return table;
 }
 
@@ -156,8 +140,7 @@ const EnumTable &invalidNumberActionTable()
                                    QStringLiteral("Change to empty"),
                                    changeTo.arg(replacement.texts.at(int(InvalidNumberAction::ChangeToNaN)))},
                                   QStringLiteral("Leave"),
-                                  {0, 1, 2, 3},
-                                  int(InvalidNumberAction::Leave)};
+                                  {0, 1, 2, 3}};
     return table;
 }
 
@@ -166,8 +149,7 @@ const EnumTable &invalidDateActionTable()
     static const EnumTable table {{QStringLiteral("Leave"), QStringLiteral("Change to empty"),
                                    QStringLiteral("Change to user defined")},
                                   QStringLiteral("Leave"),
-                                  {0, 1, 2},
-                                  int(InvalidDateAction::Leave)};
+                                  {0, 1, 2}};
     return table;
 }
 
@@ -184,8 +166,7 @@ const EnumTable &charClassTable()
          QStringLiteral("Double Space"),  QStringLiteral("Tab"),           QStringLiteral("Carriage Return"),
          QStringLiteral("Line Feed"),     QStringLiteral("Punctuation")},
         QString(),
-        {0, 1, 2, 3, 25, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24},
-        int(CharClass::Null)};
+        {0, 1, 2, 3, 25, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24}};
     return table;
 }
 
@@ -198,8 +179,7 @@ const EnumTable &delimiterTable()
                                    QStringLiteral("Caret (^)"), QStringLiteral("Space ( )"),
                                    QStringLiteral("Custom"), QStringLiteral("Unit separator (0x1F)")},
                                   QStringLiteral("Comma (,)"),
-                                  {0, 1, 2, 3, 5, 6, 4, 9, 7, 8},
-                                  int(Delimiter::Automatic)};
+                                  {0, 1, 2, 3, 5, 6, 4, 9, 7, 8}};
     return table;
 }
 
@@ -211,8 +191,7 @@ const EnumTable &delimiterCharTable()
                                    QStringLiteral("^"), QStringLiteral(" "), QString(),
                                    QStringLiteral("\x1f")},
                                   QStringLiteral(","),
-                                  {},
-                                  int(Delimiter::Automatic)};
+                                  {}};
     return table;
 }
 
@@ -222,8 +201,7 @@ const EnumTable &lineEndingTable()
                                    QStringLiteral("Mac\\Unix (LF)"), QStringLiteral("Old Mac (CR)"),
                                    QStringLiteral("Record separator (0x1E)")},
                                   QString(),
-                                  {0, 1, 2, 3, 4},
-                                  int(LineEnding::Automatic)};
+                                  {0, 1, 2, 3, 4}};
     return table;
 }
 
@@ -232,8 +210,7 @@ const EnumTable &lineEndingTextTable()
     static const EnumTable table {{QStringLiteral("\r\n"), QStringLiteral("\r\n"), QStringLiteral("\n"),
                                    QStringLiteral("\r"), QStringLiteral("\x1e")},
                                   QStringLiteral("\r\n"),
-                                  {},
-                                  int(LineEnding::Automatic)};
+                                  {}};
     return table;
 }
 
@@ -242,8 +219,7 @@ const EnumTable &quotingTable()
     static const EnumTable table {
         {QStringLiteral("Automatic"), QStringLiteral("Quoted"), QStringLiteral("Unquoted")},
         QString(),
-        {0, 1, 2},
-        int(Quoting::Automatic)};
+        {0, 1, 2}};
     return table;
 }
 
@@ -252,8 +228,7 @@ const EnumTable &outputQuotingTable()
     static const EnumTable table {
         {QStringLiteral("As needed"), QStringLiteral("Always"), QStringLiteral("Never")},
         QString(),
-        {0, 1, 2},
-        int(OutputQuoting::AsNeeded)};
+        {0, 1, 2}};
     return table;
 }
 
@@ -262,8 +237,7 @@ const EnumTable &writeModeTable()
     static const EnumTable table {{QStringLiteral("Disabled"), QStringLiteral("Overwrite"),
                                    QStringLiteral("Append"), QStringLiteral("New")},
                                   QStringLiteral("Overwrite"),
-                                  {0, 1, 2, 3},
-                                  int(WriteMode::Overwrite)};
+                                  {0, 1, 2, 3}};
     return table;
 }
 
@@ -271,8 +245,7 @@ const EnumTable &outputFilesTable()
 {
     static const EnumTable table {{QStringLiteral("Single file"), QStringLiteral("Multiple files")},
                                   QStringLiteral("Single file"),
-                                  {0, 1},
-                                  int(OutputFiles::SingleFile)};
+                                  {0, 1}};
     return table;
 }
 
@@ -283,8 +256,7 @@ const EnumTable &excelCellTypeTable()
          QStringLiteral("General"), QStringLiteral("Number"), QStringLiteral("Text"),
          QStringLiteral("Formula"), QStringLiteral("Time"), QStringLiteral("Hyperlink")},
         QStringLiteral("Automatic"),
-        {0, 1, 2, 3, 4, 5, 6, 7, 8},
-        int(ExcelCellType::Automatic)};
+        {0, 1, 2, 3, 4, 5, 6, 7, 8}};
     return table;
 }
 
@@ -293,8 +265,7 @@ const EnumTable &excelFormatsModeTable()
     static const EnumTable table {
         {QStringLiteral("Automatic"), QStringLiteral("General"), QStringLiteral("Manual")},
         QStringLiteral("Automatic"),
-        {0, 1, 2},
-        int(ExcelFormatsMode::Automatic)};
+        {0, 1, 2}};
     return table;
 }
 
@@ -304,8 +275,7 @@ const EnumTable &jsonTypeTable()
                                    QStringLiteral("Number"), QStringLiteral("String"),
                                    QStringLiteral("Raw data")},
                                   QStringLiteral("Automatic"),
-                                  {0, 1, 2, 3, 4},
-                                  int(JsonType::Automatic)};
+                                  {0, 1, 2, 3, 4}};
     return table;
 }
 
@@ -314,35 +284,27 @@ const EnumTable &jsonTypesModeTable()
     static const EnumTable table {
         {QStringLiteral("Automatic"), QStringLiteral("String"), QStringLiteral("Manual")},
         QStringLiteral("Automatic"),
-        {0, 1, 2},
-        int(JsonTypesMode::Automatic)};
+        {0, 1, 2}};
     return table;
 }
 
 const EnumTable &jsonArrayLayoutTable()
 {
-    static const EnumTable table {{QStringLiteral("Wide (more columns)"), QStringLiteral("Long (more rows)")},
-                                  QString(),
-                                  {},
-                                  int(JsonArrayLayout::Long)};
+    static const EnumTable table {
+        {QStringLiteral("Wide (more columns)"), QStringLiteral("Long (more rows)")}, QString(), {}};
     return table;
 }
 
 const EnumTable &columnWidthsModeTable()
 {
-    static const EnumTable table {{QStringLiteral("Manual"), QStringLiteral("Automatic")},
-                                  QString(),
-                                  {},
-                                  int(ColumnWidthsMode::Automatic)};
+    static const EnumTable table {{QStringLiteral("Manual"), QStringLiteral("Automatic")}, QString(), {}};
     return table;
 }
 
 const EnumTable &sourceKindTable()
 {
-    static const EnumTable table {{QStringLiteral("File"), QStringLiteral("Clipboard")},
-                                  QStringLiteral("File"),
-                                  {},
-                                  int(SourceKind::File)};
+    static const EnumTable table {
+        {QStringLiteral("File"), QStringLiteral("Clipboard")}, QStringLiteral("File"), {}};
     return table;
 }
 
@@ -351,8 +313,7 @@ const EnumTable &metaInfoPositionTable()
     static const EnumTable table {{QStringLiteral("Not added"), QStringLiteral("At start"),
                                    QStringLiteral("At end"), QStringLiteral("Every row")},
                                   QStringLiteral("Not added"),
-                                  {0, 1, 2, 3},
-                                  int(MetaInfoPosition::NotAdded)};
+                                  {0, 1, 2, 3}};
     return table;
 }
 
@@ -361,8 +322,7 @@ const EnumTable &nodeStatusTable()
     static const EnumTable table {{QStringLiteral("Needs updating"), QStringLiteral("Updating"),
                                    QStringLiteral("Up to date"), QStringLiteral("Error")},
                                   QString(),
-                                  {},
-                                  int(NodeStatus::NeedsUpdating)};
+                                  {}};
     return table;
 }
 
@@ -371,8 +331,7 @@ const EnumTable &arrowDirectionTable()
     static const EnumTable table {{QStringLiteral("None"), QStringLiteral("Up"), QStringLiteral("Right"),
                                    QStringLiteral("Down"), QStringLiteral("Left")},
                                   QStringLiteral("None"),
-                                  {0, 1, 2, 3, 4},
-                                  int(ArrowDirection::None)};
+                                  {0, 1, 2, 3, 4}};
     return table;
 }
 
@@ -386,8 +345,7 @@ const EnumTable &colourRoleTable()
          QStringLiteral("output_text"), QStringLiteral("note_border"), QStringLiteral("note_text"),
          QStringLiteral("shadow")},
         QString(),
-        {},
-        int(ColourRole::Selection)};
+        {}};
     return table;
 }
 
@@ -399,8 +357,7 @@ const EnumTable &colourSchemeTable()
          QStringLiteral("Hotblack"), QStringLiteral("Dark"), QStringLiteral("Quartzite"),
          QStringLiteral("Obsidian"), QStringLiteral("Sapphire")},
         QStringLiteral("Custom"),
-        {1, 2, 3, 7, 5, 4, 6, 8, 10, 9, 0},
-        int(ColourScheme::Modern)};
+        {1, 2, 3, 7, 5, 4, 6, 8, 10, 9, 0}};
     return table;
 }
 
@@ -409,18 +366,14 @@ const EnumTable &clipboardFormatTable()
     static const EnumTable table {{QStringLiteral("Comma Separated Value"),
                                    QStringLiteral("Tab Separated Value"), QStringLiteral("Plain text")},
                                   QStringLiteral("Comma Separated Value"),
-                                  {0, 1, 2},
-                                  int(ClipboardFormat::Csv)};
+                                  {0, 1, 2}};
     return table;
 }
 
 const EnumTable &iconSizeTable()
 {
     static const EnumTable table {
-        {QStringLiteral("Small"), QStringLiteral("Medium"), QStringLiteral("Large")},
-        QString(),
-        {0, 1, 2},
-        int(IconSize::Small)};
+        {QStringLiteral("Small"), QStringLiteral("Medium"), QStringLiteral("Large")}, QString(), {0, 1, 2}};
     return table;
 }
 
@@ -429,8 +382,7 @@ const EnumTable &uiThemeTable()
     static const EnumTable table {
         {QStringLiteral("Automatic"), QStringLiteral("Light"), QStringLiteral("Dark")},
         QStringLiteral("Automatic"),
-        {0, 1, 2},
-        int(UiTheme::Automatic)};
+        {0, 1, 2}};
     return table;
 }
 
@@ -438,8 +390,7 @@ const EnumTable &optimizeForTable()
 {
     static const EnumTable table {{QStringLiteral("Minimum memory use"), QStringLiteral("Maximum speed")},
                                   QStringLiteral("Minimum memory use"),
-                                  {0, 1},
-                                  int(OptimizeFor::MinimumMemoryUse)};
+                                  {0, 1}};
     return table;
 }
 
@@ -449,8 +400,7 @@ const EnumTable &settingsStorageTable()
     static const EnumTable table {
         {QStringLiteral("User settings file"), QStringLiteral("portable .ini file")},
         QStringLiteral("User settings file"),
-        {0, 1},
-        int(SettingsStorage::Registry)};
+        {0, 1}};
     return table;
 }
 
@@ -459,8 +409,7 @@ const EnumTable &startupActionTable()
     static const EnumTable table {{QStringLiteral("Don't open anything"), QStringLiteral("Open previous"),
                                    QStringLiteral("Show 'Open Recent' window")},
                                   QString(),
-                                  {0, 1, 2},
-                                  int(StartupAction::DontOpenAnything)};
+                                  {0, 1, 2}};
     return table;
 }
 
@@ -471,8 +420,7 @@ const EnumTable &autoRunOnOpenTable()
                                    QStringLiteral("Prompt to disable outputs"),
                                    QStringLiteral("Disable outputs"), QStringLiteral("Disable auto run")},
                                   QStringLiteral("Prompt to disable auto run"),
-                                  {0, 1, 4, 2, 3},
-                                  int(AutoRunOnOpen::PromptToDisableAutoRun)};
+                                  {0, 1, 4, 2, 3}};
     return table;
 }
 
@@ -481,8 +429,7 @@ const EnumTable &recentFilterTable()
     static const EnumTable table {{QStringLiteral("All"), QStringLiteral("Modified in last 30 days"),
                                    QStringLiteral("Modified in last 7days")},
                                   QString(),
-                                  {0, 1, 2},
-                                  int(RecentFilter::All)};
+                                  {0, 1, 2}};
     return table;
 }
 
@@ -496,11 +443,6 @@ QString valueOperatorName(ValueOperator op, bool symbolOnly)
     if (!symbolOnly)
         return text;
     return text.split(QLatin1Char(' '), Qt::SkipEmptyParts).value(0);
-}
-
-ValueOperator valueOperatorFromInt(int value)
-{
-    return fromInt<ValueOperator>(valueOperatorTable(), value);
 }
 
 int operatorFromText(const QString &text)
@@ -589,11 +531,6 @@ QString replaceTermTypeName(ReplaceTermType type)
 QList<ReplaceTermType> replaceTermTypeOrder()
 {
     return orderOf<ReplaceTermType>(replaceTermTypeTable());
-}
-
-ReplaceTermType replaceTermTypeFromInt(int value)
-{
-    return fromInt<ReplaceTermType>(replaceTermTypeTable(), value);
 }
 
 bool replaceTermTypeNeedsText(ReplaceTermType type)
@@ -718,11 +655,6 @@ QChar delimiterChar(Delimiter delimiter, QChar custom)
     return textOf(delimiterCharTable(), int(delimiter)).at(0);
 }
 
-Delimiter delimiterFromInt(int value)
-{
-    return fromInt<Delimiter>(delimiterTable(), value);
-}
-
 // LineEnding
 
 QString lineEndingName(LineEnding lineEnding, bool resolved)
@@ -740,11 +672,6 @@ QList<LineEnding> lineEndingOrder()
 QString lineEndingText(LineEnding lineEnding)
 {
     return textOf(lineEndingTextTable(), int(lineEnding));
-}
-
-LineEnding lineEndingFromInt(int value)
-{
-    return fromInt<LineEnding>(lineEndingTable(), value);
 }
 
 // Quoting and OutputQuoting
@@ -781,11 +708,6 @@ QList<WriteMode> writeModeOrder()
     return orderOf<WriteMode>(writeModeTable());
 }
 
-WriteMode writeModeFromInt(int value)
-{
-    return fromInt<WriteMode>(writeModeTable(), value);
-}
-
 QString outputFilesName(OutputFiles files)
 {
     return textOf(outputFilesTable(), int(files));
@@ -806,11 +728,6 @@ QString excelCellTypeName(ExcelCellType type)
 QList<ExcelCellType> excelCellTypeOrder()
 {
     return orderOf<ExcelCellType>(excelCellTypeTable());
-}
-
-ExcelCellType excelCellTypeFromInt(int value)
-{
-    return fromInt<ExcelCellType>(excelCellTypeTable(), value);
 }
 
 QList<int> excelCellTypesToInts(const QList<ExcelCellType> &types)
@@ -929,11 +846,6 @@ QString colourSchemeName(ColourScheme scheme)
 QList<ColourScheme> colourSchemeOrder()
 {
     return orderOf<ColourScheme>(colourSchemeTable());
-}
-
-ColourScheme colourSchemeFromInt(int value)
-{
-    return fromInt<ColourScheme>(colourSchemeTable(), value);
 }
 
 ColourScheme defaultColourScheme(bool dark)

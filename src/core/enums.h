@@ -7,7 +7,12 @@
 // The program's fixed vocabularies. The numbers are stored in documents and in the
 // settings store, so they never change. Every enumeration has free companions: a name
 // function (display text), an order function (combo-box order; a combo index is the
-// position in that list) and, where stored, a conversion from int with a fixed fallback.
+// position in that list) and, where stored, its EnumRange, which fromInt reads.
+
+// The range of a stored enumeration, beside it: its numbers run from 0 below count, and a stored
+// number outside them reads as fallback. fromInt and isEnumValue below read it.
+template<typename E>
+struct EnumRange;
 
 // Value tests, aggregations and the other choices of transforms
 
@@ -33,6 +38,12 @@ enum class ValueOperator : int {
     Fuzzy50 = 18,
     IsEmpty = 19,
     IsNotEmpty = 20
+};
+template<>
+struct EnumRange<ValueOperator>
+{
+    static constexpr int count = 21;
+    static constexpr ValueOperator fallback = ValueOperator::Contains;
 };
 
 enum class Aggregation : int {
@@ -68,8 +79,20 @@ enum class ReplaceTermType : int {
     Currency = 9,
     NonAscii = 10
 };
+template<>
+struct EnumRange<ReplaceTermType>
+{
+    static constexpr int count = 11;
+    static constexpr ReplaceTermType fallback = ReplaceTermType::Text;
+};
 
 enum class RankMethod : int { Minimum = 0, Average = 1, Maximum = 2, Dense = 3, Cumulative = 4 };
+template<>
+struct EnumRange<RankMethod>
+{
+    static constexpr int count = 5;
+    static constexpr RankMethod fallback = RankMethod::Minimum;
+};
 
 enum class DuplicateAction : int {
     RemoveDuplicates = 0,
@@ -80,8 +103,20 @@ enum class DuplicateAction : int {
 enum class Direction : int { Down = 0, Right = 1, Up = 2, Left = 3 };
 
 enum class InvalidNumberAction : int { Leave = 0, ChangeToZero = 1, ChangeToEmpty = 2, ChangeToNaN = 3 };
+template<>
+struct EnumRange<InvalidNumberAction>
+{
+    static constexpr int count = 4;
+    static constexpr InvalidNumberAction fallback = InvalidNumberAction::Leave;
+};
 
 enum class InvalidDateAction : int { Leave = 0, ChangeToEmpty = 1, ChangeToUserDefined = 2 };
+template<>
+struct EnumRange<InvalidDateAction>
+{
+    static constexpr int count = 3;
+    static constexpr InvalidDateAction fallback = InvalidDateAction::Leave;
+};
 
 enum class CharClass : int {
     Null = 0,
@@ -126,16 +161,52 @@ enum class Delimiter : int {
     Custom = 8,
     UnitSeparator = 9
 };
+template<>
+struct EnumRange<Delimiter>
+{
+    static constexpr int count = 10;
+    static constexpr Delimiter fallback = Delimiter::Automatic;
+};
 
 enum class LineEnding : int { Automatic = 0, Windows = 1, Unix = 2, OldMac = 3, RecordSeparator = 4 };
+template<>
+struct EnumRange<LineEnding>
+{
+    static constexpr int count = 5;
+    static constexpr LineEnding fallback = LineEnding::Automatic;
+};
 
 enum class Quoting : int { Automatic = 0, Quoted = 1, Unquoted = 2 };
+template<>
+struct EnumRange<Quoting>
+{
+    static constexpr int count = 3;
+    static constexpr Quoting fallback = Quoting::Automatic;
+};
 
 enum class OutputQuoting : int { AsNeeded = 0, Always = 1, Never = 2 };
+template<>
+struct EnumRange<OutputQuoting>
+{
+    static constexpr int count = 3;
+    static constexpr OutputQuoting fallback = OutputQuoting::AsNeeded;
+};
 
 enum class WriteMode : int { Disabled = 0, Overwrite = 1, Append = 2, New = 3 };
+template<>
+struct EnumRange<WriteMode>
+{
+    static constexpr int count = 4;
+    static constexpr WriteMode fallback = WriteMode::Overwrite;
+};
 
 enum class OutputFiles : int { SingleFile = 0, MultipleFiles = 1 };
+template<>
+struct EnumRange<OutputFiles>
+{
+    static constexpr int count = 2;
+    static constexpr OutputFiles fallback = OutputFiles::SingleFile;
+};
 
 enum class ExcelCellType : int {
     Automatic = 0,
@@ -148,20 +219,68 @@ enum class ExcelCellType : int {
     Time = 7,
     Hyperlink = 8
 };
+template<>
+struct EnumRange<ExcelCellType>
+{
+    static constexpr int count = 9;
+    static constexpr ExcelCellType fallback = ExcelCellType::Automatic;
+};
 
 enum class ExcelFormatsMode : int { Automatic = 0, General = 1, Manual = 2 };
+template<>
+struct EnumRange<ExcelFormatsMode>
+{
+    static constexpr int count = 3;
+    static constexpr ExcelFormatsMode fallback = ExcelFormatsMode::Automatic;
+};
 
 enum class JsonType : int { Automatic = 0, Boolean = 1, Number = 2, String = 3, RawData = 4 };
+template<>
+struct EnumRange<JsonType>
+{
+    static constexpr int count = 5;
+    static constexpr JsonType fallback = JsonType::Automatic;
+};
 
 enum class JsonTypesMode : int { Automatic = 0, String = 1, Manual = 2 };
+template<>
+struct EnumRange<JsonTypesMode>
+{
+    static constexpr int count = 3;
+    static constexpr JsonTypesMode fallback = JsonTypesMode::Automatic;
+};
 
 enum class JsonArrayLayout : int { Wide = 0, Long = 1 };
+template<>
+struct EnumRange<JsonArrayLayout>
+{
+    static constexpr int count = 2;
+    static constexpr JsonArrayLayout fallback = JsonArrayLayout::Long;
+};
 
 enum class ColumnWidthsMode : int { Manual = 0, Automatic = 1 };
+template<>
+struct EnumRange<ColumnWidthsMode>
+{
+    static constexpr int count = 2;
+    static constexpr ColumnWidthsMode fallback = ColumnWidthsMode::Automatic;
+};
 
 enum class SourceKind : int { File = 0, Clipboard = 1 };
+template<>
+struct EnumRange<SourceKind>
+{
+    static constexpr int count = 2;
+    static constexpr SourceKind fallback = SourceKind::File;
+};
 
 enum class MetaInfoPosition : int { NotAdded = 0, AtStart = 1, AtEnd = 2, EveryRow = 3 };
+template<>
+struct EnumRange<MetaInfoPosition>
+{
+    static constexpr int count = 4;
+    static constexpr MetaInfoPosition fallback = MetaInfoPosition::NotAdded;
+};
 
 // Graph items, preferences and display
 
@@ -170,6 +289,12 @@ enum class NodeStatus : int { NeedsUpdating = 0, Updating = 1, UpToDate = 2, Err
 enum class ConnectionDirection : int { Outgoing = 0, Incoming = 1, All = 2 };
 
 enum class ArrowDirection : int { None = 0, Up = 1, Right = 2, Down = 3, Left = 4 };
+template<>
+struct EnumRange<ArrowDirection>
+{
+    static constexpr int count = 5;
+    static constexpr ArrowDirection fallback = ArrowDirection::None;
+};
 
 // The arrow of a note item goes by this name in the graph code.
 using NoteArrowType = ArrowDirection;
@@ -209,6 +334,12 @@ enum class ColourScheme : int {
     Obsidian = 9,
     Sapphire = 10
 };
+template<>
+struct EnumRange<ColourScheme>
+{
+    static constexpr int count = 11;
+    static constexpr ColourScheme fallback = ColourScheme::Modern;
+};
 
 enum class ColourRole : int {
     Selection = 0,
@@ -230,7 +361,6 @@ enum class ColourRole : int {
 
 // ValueOperator
 QString valueOperatorName(ValueOperator op, bool symbolOnly = false);
-ValueOperator valueOperatorFromInt(int value);
 // The operator whose short form or full text equals text exactly; 21 when none does.
 int operatorFromText(const QString &text);
 bool operatorTakesNoValue(ValueOperator op);
@@ -246,7 +376,6 @@ Aggregation aggregationAt(int position);
 // ReplaceTermType
 QString replaceTermTypeName(ReplaceTermType type);
 QList<ReplaceTermType> replaceTermTypeOrder();
-ReplaceTermType replaceTermTypeFromInt(int value);
 bool replaceTermTypeNeedsText(ReplaceTermType type);
 
 // RankMethod
@@ -273,15 +402,13 @@ QList<CharClass> charClassOrder();
 QString delimiterName(Delimiter delimiter);
 QList<Delimiter> delimiterOrder(bool withAutomatic, bool withColonAndSpace, bool withCustom);
 QChar delimiterChar(Delimiter delimiter, QChar custom);
-Delimiter delimiterFromInt(int value);
 
 // LineEnding
 QString lineEndingName(LineEnding lineEnding, bool resolved = false);
 QList<LineEnding> lineEndingOrder();
 QString lineEndingText(LineEnding lineEnding);
-LineEnding lineEndingFromInt(int value);
 
-// Quoting and OutputQuoting (quotingFromInt below serves both)
+// Quoting and OutputQuoting
 QString quotingName(Quoting quoting);
 QList<Quoting> quotingOrder();
 QString outputQuotingName(OutputQuoting quoting);
@@ -290,14 +417,12 @@ QList<OutputQuoting> outputQuotingOrder();
 // WriteMode, OutputFiles
 QString writeModeName(WriteMode mode);
 QList<WriteMode> writeModeOrder();
-WriteMode writeModeFromInt(int value);
 QString outputFilesName(OutputFiles files);
 QList<OutputFiles> outputFilesOrder();
 
 // ExcelCellType, ExcelFormatsMode
 QString excelCellTypeName(ExcelCellType type);
 QList<ExcelCellType> excelCellTypeOrder();
-ExcelCellType excelCellTypeFromInt(int value);
 QList<int> excelCellTypesToInts(const QList<ExcelCellType> &types);
 QString excelFormatsModeName(ExcelFormatsMode mode);
 QList<ExcelFormatsMode> excelFormatsModeOrder();
@@ -326,7 +451,6 @@ QList<ArrowDirection> arrowDirectionOrder();
 QString colourRoleKey(ColourRole role);
 QString colourSchemeName(ColourScheme scheme);
 QList<ColourScheme> colourSchemeOrder();
-ColourScheme colourSchemeFromInt(int value);
 ColourScheme defaultColourScheme(bool dark);
 
 // Preferences
@@ -347,61 +471,16 @@ QList<AutoRunOnOpen> autoRunOnOpenOrder();
 QString recentFilterName(RecentFilter filter);
 QList<RecentFilter> recentFilterOrder();
 
-// Shared conversions from a stored int. The number is compared as unsigned, so negative
-// numbers take the fallback as well. E is the enumeration to return, int by default.
-namespace EnumDetail {
+// Whether a stored number is one of the enumeration's, and the enumerator it stands for: numbers
+// are compared as unsigned, so negative ones are outside too.
 template<typename E>
-constexpr E belowOrFallback(int value, int count, int fallback)
+constexpr bool isEnumValue(int value)
 {
-    return E(unsigned(value) < unsigned(count) ? value : fallback);
-}
-} // namespace EnumDetail
-
-// Quoting (inputs) and OutputQuoting (outputs).
-template<typename E = int>
-constexpr E quotingFromInt(int value)
-{
-    return EnumDetail::belowOrFallback<E>(value, 3, 0);
+    return unsigned(value) < unsigned(EnumRange<E>::count);
 }
 
-// SourceKind and the sheet overwrite option of spreadsheet outputs.
-template<typename E = int>
-constexpr E enumBelow2FromInt(int value)
+template<typename E>
+constexpr E fromInt(int value)
 {
-    return EnumDetail::belowOrFallback<E>(value, 2, 0);
-}
-
-// ColumnWidthsMode and JsonArrayLayout.
-template<typename E = int>
-constexpr E enumBelow2Or1FromInt(int value)
-{
-    return EnumDetail::belowOrFallback<E>(value, 2, 1);
-}
-
-// ExcelFormatsMode and JsonTypesMode.
-template<typename E = int>
-constexpr E enumBelow3FromInt(int value)
-{
-    return EnumDetail::belowOrFallback<E>(value, 3, 0);
-}
-
-// MetaInfoPosition and InvalidNumberAction.
-template<typename E = int>
-constexpr E enumBelow4FromInt(int value)
-{
-    return EnumDetail::belowOrFallback<E>(value, 4, 0);
-}
-
-// RankMethod and JsonType.
-template<typename E = int>
-constexpr E enumBelow5FromInt(int value)
-{
-    return EnumDetail::belowOrFallback<E>(value, 5, 0);
-}
-
-// OutputFiles and its combo index: every number is kept.
-template<typename E = int>
-constexpr E enumFromIntUnchecked(int value)
-{
-    return E(value);
+    return isEnumValue<E>(value) ? E(value) : EnumRange<E>::fallback;
 }

@@ -7,7 +7,7 @@
 #include <QString>
 
 // The format an input reads or an output writes. The number is stored in documents and in
-// the extension maps of the settings, where 11 stands for an unknown type.
+// the extension maps of the settings, where a number outside the range stands for no type.
 enum class FileType : int {
     DelimitedText = 0,
     ExcelXlsx = 1,
@@ -20,6 +20,12 @@ enum class FileType : int {
     Html = 8,
     Markdown = 9,
     PlainText = 10
+};
+template<>
+struct EnumRange<FileType>
+{
+    static constexpr int count = 11;
+    static constexpr FileType fallback = FileType::DelimitedText;
 };
 
 // Empty for numbers outside the enumeration.

@@ -23,7 +23,6 @@
 namespace {
 
 // What the settings' extension maps give for an extension they do not know.
-const FileType unknownFileType = FileType(11);
 
 bool matchesWildcard(const QString &name, const QString &pattern)
 {
@@ -471,9 +470,8 @@ int BatchRun::checkInputs(const QList<InputNode *> &inputs)
             ++errors;
             continue;
         }
-        const FileType expected
-            = appSettings()->inputFileType(nullptr, input->path(), unknownFileType, false);
-        if (expected != unknownFileType && expected != input->fileType()) {
+        const std::optional<FileType> expected = appSettings()->inputFileType(nullptr, input->path(), false);
+        if (expected && *expected != input->fileType()) {
             log(QStringLiteral("Input file '%1' extension does not match expected file type: %2.")
                     .arg(input->pathText(false), fileTypeName(input->fileType())),
                 true);
@@ -529,8 +527,8 @@ int BatchRun::checkOutputs(const QList<OutputNode *> &outputs)
             continue;
         }
         const QString location = QDir::toNativeSeparators(output->displayPath(false));
-        const FileType expected = appSettings()->outputFileType(nullptr, location, unknownFileType, false);
-        if (expected != unknownFileType && expected != output->fileType()) {
+        const std::optional<FileType> expected = appSettings()->outputFileType(nullptr, location, false);
+        if (expected && *expected != output->fileType()) {
             log(QStringLiteral("Output file '%1' extension may not match file type: %2.")
                     .arg(location, fileTypeName(output->fileType())),
                 true);

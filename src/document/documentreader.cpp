@@ -35,7 +35,6 @@
 namespace {
 
 const QString fileTypeAttribute = QStringLiteral("file_type");
-constexpr int unknownFileTypeNumber = 11;
 const QPointF origin(0.0, 0.0);
 
 struct ReadContext
@@ -152,19 +151,20 @@ void readInput(GraphScene *scene, ReadContext &context, const QDomElement &e)
     const QString comment = readStringAttribute(e, QStringLiteral("comment"));
     QString path = besideDocument(context, normalizeFilePath(readStringAttribute(e, QStringLiteral("path"))));
     const QString text = readStringAttribute(e, QStringLiteral("text"));
-    int fileType = readIntAttribute(e, fileTypeAttribute, unknownFileTypeNumber);
-    if (fileType > 10 || fileType < 0) {
+    const int storedType = readIntAttribute(e, fileTypeAttribute, -1);
+    FileType fileType = FileType(storedType);
+    if (!isEnumValue<FileType>(storedType)) {
         fileType = !path.isEmpty()
-            ? int(appSettings()->inputFileType(nullptr, path, FileType::DelimitedText, false))
-            : int(guessTextType(text));
+            ? appSettings()->inputFileType(nullptr, path, FileType::DelimitedText, false)
+            : guessTextType(text);
     }
     const QString alias = readStringAttribute(e, QStringLiteral("alias"));
-    const Delimiter delimiter = delimiterFromInt(readIntAttribute(e, QStringLiteral("delimiter"), 1));
+    const Delimiter delimiter = fromInt<Delimiter>(readIntAttribute(e, QStringLiteral("delimiter"), 1));
     const QChar customDelimiter = readCharAttribute(e, QStringLiteral("custom_delimiter"), QLatin1Char('*'));
     const bool ignoreRepeated = readBoolAttribute(e, QStringLiteral("ignore_repeated_delim"), false);
-    const Quoting quoting = quotingFromInt<Quoting>(readIntAttribute(e, QStringLiteral("quote"), 0));
+    const Quoting quoting = fromInt<Quoting>(readIntAttribute(e, QStringLiteral("quote"), 0));
     const auto autoFixedWidths
-        = enumBelow2Or1FromInt<ColumnWidthsMode>(readIntAttribute(e, QStringLiteral("auto_fixed_widths"), 1));
+        = fromInt<ColumnWidthsMode>(readIntAttribute(e, QStringLiteral("auto_fixed_widths"), 1));
     const QList<int> fixedWidths = readIntListAttribute(e, QStringLiteral("fixed_widths"));
     const QString encoding = readStringAttribute(e, QStringLiteral("encoding"), QStringLiteral("Automatic"));
     const QString sheet = readStringAttribute(e, QStringLiteral("worksheet"));
@@ -183,8 +183,7 @@ void readInput(GraphScene *scene, ReadContext &context, const QDomElement &e)
     } else {
         hiddenColumns = hiddenRows = readBoolAttribute(e, QStringLiteral("ignore_excel_hidden"), false);
     }
-    const auto showMeta
-        = enumBelow4FromInt<MetaInfoPosition>(readIntAttribute(e, QStringLiteral("show_meta"), 0));
+    const auto showMeta = fromInt<MetaInfoPosition>(readIntAttribute(e, QStringLiteral("show_meta"), 0));
     const QString metaText = readStringAttribute(e, QStringLiteral("meta_text"));
     const QString metaColumnName
         = readStringAttribute(e, QStringLiteral("meta_col_name"), QStringLiteral("Meta Info"));
@@ -195,12 +194,11 @@ void readInput(GraphScene *scene, ReadContext &context, const QDomElement &e)
     schema.missingColumnsAction = readIntAttribute(e, QStringLiteral("schema_missing_cols"), 0);
     schema.reorderColumnsAction = readIntAttribute(e, QStringLiteral("schema_reorder_cols"), 0);
     schema.extraColumnsAction = readIntAttribute(e, QStringLiteral("schema_extra_cols"), 0);
-    const auto jsonArrays = enumBelow2Or1FromInt<JsonArrayLayout>(
-        readIntAttribute(e, QStringLiteral("json_arrays_as_rows"), 1));
+    const auto jsonArrays
+        = fromInt<JsonArrayLayout>(readIntAttribute(e, QStringLiteral("json_arrays_as_rows"), 1));
     const QPointF position = readPosition(e);
     const int defaultMedium = path.isEmpty() && !text.isEmpty() ? 1 : 0;
-    const auto medium
-        = enumBelow2FromInt<SourceKind>(readIntAttribute(e, QStringLiteral("medium"), defaultMedium));
+    const auto medium = fromInt<SourceKind>(readIntAttribute(e, QStringLiteral("medium"), defaultMedium));
 
     if (documentMoved(context) && !path.isEmpty() && !QFileInfo::exists(path)) {
         const QString candidate = relocated(context, path);
@@ -209,10 +207,10 @@ void readInput(GraphScene *scene, ReadContext &context, const QDomElement &e)
     }
 
     auto *input
-        = new InputNode(medium, id, FileType(fileType), comment, path, sheet, text, header, delimiter,
-                        customDelimiter, ignoreRepeated, quoting, autoFixedWidths, fixedWidths, encoding,
-                        trim, simplify, ignoreEmpty, ignoredRows, ignoreEmptyColumns, hiddenColumns,
-                        hiddenRows, showMeta, metaText, metaColumnName, schema, alias, jsonArrays, watching);
+        = new InputNode(medium, id, fileType, comment, path, sheet, text, header, delimiter, customDelimiter,
+                        ignoreRepeated, quoting, autoFixedWidths, fixedWidths, encoding, trim, simplify,
+                        ignoreEmpty, ignoredRows, ignoreEmptyColumns, hiddenColumns, hiddenRows, showMeta,
+                        metaText, metaColumnName, schema, alias, jsonArrays, watching);
     place(scene, context, input, position, id);
 }
 
@@ -341,31 +339,29 @@ void readOutput(GraphScene *scene, ReadContext &context, const QDomElement &e)
     const QString comment = readStringAttribute(e, QStringLiteral("comment"));
     const QPointF position = readPosition(e);
     QString path = besideDocument(context, normalizeFilePath(readStringAttribute(e, QStringLiteral("path"))));
-    int fileType = readIntAttribute(e, fileTypeAttribute, unknownFileTypeNumber);
-    if (fileType > 10 || fileType < 0)
-        fileType = int(appSettings()->outputFileType(nullptr, path, FileType::DelimitedText, false));
+    const int storedType = readIntAttribute(e, fileTypeAttribute, -1);
+    FileType fileType = FileType(storedType);
+    if (!isEnumValue<FileType>(storedType))
+        fileType = appSettings()->outputFileType(nullptr, path, FileType::DelimitedText, false);
 
     OutputNodeOptions options;
-    options.singleOrMulti
-        = enumBelow2FromInt<OutputFiles>(readIntAttribute(e, QStringLiteral("single_or_multi"), 0));
+    options.singleOrMulti = fromInt<OutputFiles>(readIntAttribute(e, QStringLiteral("single_or_multi"), 0));
     const QString filesColumn = readStringAttribute(e, QStringLiteral("multi_file_column"));
     options.multiFileConfirm = readBoolAttribute(e, QStringLiteral("multi_file_confirm"), true);
     const QString alias = readStringAttribute(e, QStringLiteral("alias"));
     const QChar customDelimiter = readCharAttribute(e, QStringLiteral("custom_delimiter"), QLatin1Char('*'));
-    const Delimiter delimiter = delimiterFromInt(readIntAttribute(e, QStringLiteral("delimiter"), 1));
-    options.lineEndings = lineEndingFromInt(readIntAttribute(e, QStringLiteral("line_endings"), 0));
-    options.quoting = quotingFromInt<OutputQuoting>(
-        readIntAttribute(e, QStringLiteral("quote"), defaultQuotingForPath(path)));
-    options.excelOutput
-        = enumBelow3FromInt<ExcelFormatsMode>(readIntAttribute(e, QStringLiteral("excel_output"), 0));
+    const Delimiter delimiter = fromInt<Delimiter>(readIntAttribute(e, QStringLiteral("delimiter"), 1));
+    options.lineEndings = fromInt<LineEnding>(readIntAttribute(e, QStringLiteral("line_endings"), 0));
+    options.quoting
+        = fromInt<OutputQuoting>(readIntAttribute(e, QStringLiteral("quote"), defaultQuotingForPath(path)));
+    options.excelOutput = fromInt<ExcelFormatsMode>(readIntAttribute(e, QStringLiteral("excel_output"), 0));
     options.useStyleTemplate = readBoolAttribute(e, QStringLiteral("excel_use_style_template"), false);
     options.styleTemplatePath = readStringAttribute(e, QStringLiteral("excel_style_template_path"));
     const QString lastWrittenPath
         = readStringAttribute(e, QStringLiteral("path_without_sheet_vars_replaced"));
     const QString lastWrittenSheet = readStringAttribute(e, QStringLiteral("sheet_vars_replaced"));
     const QString excelFormats = readStringAttribute(e, QStringLiteral("excel_manual_col_formats"));
-    options.jsonTypes
-        = enumBelow3FromInt<JsonTypesMode>(readIntAttribute(e, QStringLiteral("json_types"), 0));
+    options.jsonTypes = fromInt<JsonTypesMode>(readIntAttribute(e, QStringLiteral("json_types"), 0));
     const QString jsonTypes = readStringAttribute(e, QStringLiteral("json_manual_col_types"));
     const QString encoding = readStringAttribute(e, QStringLiteral("encoding"), QStringLiteral("UTF-8"));
     options.bom = readBoolAttribute(e, QStringLiteral("bom"), true);
@@ -374,8 +370,9 @@ void readOutput(GraphScene *scene, ReadContext &context, const QDomElement &e)
     options.xmlBelowRoot = readStringAttribute(e, QStringLiteral("xml_below_root"));
     options.xmlRow = readStringAttribute(e, QStringLiteral("xml_row"), QStringLiteral("record"));
     options.htmlEncode = readBoolAttribute(e, QStringLiteral("html_encode"), true);
-    options.writeMode = writeModeFromInt(readIntAttribute(e, QStringLiteral("enable_output"), 1));
-    options.overwriteSheet = enumBelow2FromInt(readIntAttribute(e, QStringLiteral("overwrite_sheet"), 1));
+    options.writeMode = fromInt<WriteMode>(readIntAttribute(e, QStringLiteral("enable_output"), 1));
+    // Any number but 1 keeps the sheet.
+    options.overwriteSheet = int(readIntAttribute(e, QStringLiteral("overwrite_sheet"), 1) == 1);
     const QString sheet = readStringAttribute(e, QStringLiteral("worksheet"));
     options.writeHeader = readBoolAttribute(e, QStringLiteral("write_header"), true);
     options.writeHeaderFirstAppendOnly
@@ -395,9 +392,9 @@ void readOutput(GraphScene *scene, ReadContext &context, const QDomElement &e)
             path = candidate;
     }
 
-    auto *output = new OutputNode(id, SourceKind::File, FileType(fileType), comment, alias, path, sheet,
-                                  delimiter, customDelimiter, encoding, options, filesColumn, excelFormats,
-                                  jsonTypes, lastWrittenPath, lastWrittenSheet);
+    auto *output = new OutputNode(id, SourceKind::File, fileType, comment, alias, path, sheet, delimiter,
+                                  customDelimiter, encoding, options, filesColumn, excelFormats, jsonTypes,
+                                  lastWrittenPath, lastWrittenSheet);
     place(scene, context, output, position, id);
 }
 
@@ -408,9 +405,7 @@ void readNote(GraphScene *scene, ReadContext &context, const QDomElement &e)
         return;
     const QString comment = readStringAttribute(e, QStringLiteral("comment"));
     const QPointF position = readPointAttribute(e, QStringLiteral("pos_v12"), origin);
-    int arrow = readIntAttribute(e, QStringLiteral("arrow"), 0);
-    if (arrow < int(ArrowDirection::None) || arrow > int(ArrowDirection::Left))
-        arrow = int(ArrowDirection::None);
+    const int arrow = int(fromInt<ArrowDirection>(readIntAttribute(e, QStringLiteral("arrow"), 0)));
     const QColor color = readColorAttribute(e, QStringLiteral("color"), QColor(255, 255, 255));
     place(scene, context, new NoteNode(id, comment, arrow, color), position, id);
 }

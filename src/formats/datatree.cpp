@@ -212,14 +212,3 @@ DataTreeNode *toTree(const Dataset &dataset, bool removeEmpty)
         root->removeEmptyLeaves();
     return root;
 }
-
-QSet<QString> &jsonNamePool()
-{
-    static QSet<QString> pool;
-    return pool;
-}
-
-void clearJsonNamePool()
-{
-    jsonNamePool().clear();
-}

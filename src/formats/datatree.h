@@ -104,7 +104,3 @@ DataTreeNode *toTree(const Dataset &dataset, bool removeEmpty);
 QList<QStringList> columnNameParts(const Dataset &dataset);
 DataTreeNode *addRowToTree(DataTreeNode *root, const Dataset &dataset, RowIndex row,
                            const QList<QStringList> &partsOfColumn);
-
-// The pool through which the JSON reader makes equal names share one string.
-QSet<QString> &jsonNamePool();
-void clearJsonNamePool();

@@ -22,12 +22,9 @@
 
 namespace {
 
-// Stands for a file whose type is not known and was not given.
-constexpr int unknownType = 11;
-
-FileType inputTypeOf(QWidget *parent, const QString &path)
+std::optional<FileType> inputTypeOf(QWidget *parent, const QString &path)
 {
-    return appSettings()->inputFileType(parent, path, FileType(unknownType), true);
+    return appSettings()->inputFileType(parent, path, true);
 }
 
 // Types that can only be written.
@@ -115,16 +112,16 @@ void GraphScene::addInputsFromFiles(const QStringList &paths, QPointF point)
             blocked.append(path);
             continue;
         }
-        const FileType type = inputTypeOf(graphPane(), path);
-        if (isExcel(type)) {
-            const QStringList sheets = listExcelSheets(graphPane(), type, path, false, QString(), QString());
+        const std::optional<FileType> type = inputTypeOf(graphPane(), path);
+        if (type && isExcel(*type)) {
+            const QStringList sheets = listExcelSheets(graphPane(), *type, path, false, QString(), QString());
             BusyCursor busy;
             for (const QString &sheet : sheets) {
                 addInputFromFile(path, sheet, point, yOffset);
                 ApplicationServices::heartBeatAndProcessEvents();
                 ++added;
             }
-        } else if (int(type) >= 0 && int(type) < unknownType && !isOutputOnly(type)) {
+        } else if (type && !isOutputOnly(*type)) {
             BusyCursor busy;
             addInputFromFile(path, QString(), point, yOffset);
             ApplicationServices::heartBeatAndProcessEvents();
@@ -145,10 +142,10 @@ void GraphScene::addInputsFromFiles(const QStringList &paths, QPointF point)
 
 double GraphScene::addInputFromFile(const QString &path, const QString &sheet, QPointF point, double &yOffset)
 {
-    const FileType type = inputTypeOf(graphPane(), path);
-    if (int(type) < 0 || int(type) >= unknownType)
+    const std::optional<FileType> type = inputTypeOf(graphPane(), path);
+    if (!type)
         return yOffset;
-    auto *input = new InputNode(type, path, sheet, uniqueAlias(path));
+    auto *input = new InputNode(*type, path, sheet, uniqueAlias(path));
     input->loadLastUsedOptions();
     addNode(input, QPointF(point.x(), point.y() + yOffset));
     yOffset += columnWidth;

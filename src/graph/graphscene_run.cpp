@@ -1,6 +1,7 @@
 #include "graphscene.h"
 
 #include "core/dates.h"
+#include "core/runcontext.h"
 #include "graph/node.h"
 #include "services/applicationservices.h"
 #include "services/busycursor.h"
@@ -85,6 +86,9 @@ void GraphScene::run(RunMode mode, bool silent)
     if (m_running)
         return;
     m_running = true;
+    // The run's own caches: a preview or a batch beside it neither sees nor empties them.
+    RunContext context = RunContext::current().forNewRun();
+    const RunContext::Scope contextScope(context);
     emit allowUserInteraction(false);
     BusyCursor busy;
     ApplicationServices::heartBeatAndProcessEvents();

@@ -24,7 +24,7 @@ QList<ExcelCellType> excelFormatsFromText(const QString &text)
 {
     QList<ExcelCellType> formats;
     for (const QString &item : splitList(text))
-        formats.append(excelCellTypeFromInt(item.toInt()));
+        formats.append(fromInt<ExcelCellType>(item.toInt()));
     return formats;
 }
 
@@ -32,7 +32,7 @@ QList<JsonType> jsonTypesFromText(const QString &text)
 {
     QList<JsonType> types;
     for (const QString &item : splitList(text))
-        types.append(enumBelow5FromInt<JsonType>(item.toInt()));
+        types.append(fromInt<JsonType>(item.toInt()));
     return types;
 }
 

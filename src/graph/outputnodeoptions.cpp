@@ -37,7 +37,7 @@ void setMapFromList(QHash<ColumnId, T> &map, const QList<T> &list, const Dataset
 }
 
 template<typename T>
-void setMapFromText(QHash<ColumnId, T> &map, const QString &text, T (*fromInt)(int), const Dataset *upstream)
+void setMapFromText(QHash<ColumnId, T> &map, const QString &text, const Dataset *upstream)
 {
     map.clear();
     if (text.isEmpty() || !upstream)
@@ -48,7 +48,7 @@ void setMapFromText(QHash<ColumnId, T> &map, const QString &text, T (*fromInt)(i
         const int value = items.at(i).toInt(&ok);
         if (!ok)
             continue;
-        const T type = fromInt(value);
+        const T type = fromInt<T>(value);
         const ColumnId id = upstream->columnId(ColumnIndex(i));
         if (type != T::Automatic && !id.isNull())
             map.insert(id, type);
@@ -65,11 +65,6 @@ void remapKeys(QHash<ColumnId, T> &map, const QHash<int, int> &nodeIdMap)
         moved.insert(found == nodeIdMap.cend() ? key : ColumnId(found.value(), key.id()), it.value());
     }
     map = moved;
-}
-
-JsonType jsonTypeFromInt(int value)
-{
-    return enumBelow5FromInt<JsonType>(value);
 }
 
 QString yesNo(bool on)
@@ -89,7 +84,7 @@ OutputNodeOptions OutputNodeOptions::forNewItem(FileType fileType, const QString
 {
     OutputNodeOptions options;
     options.bom = fileType != FileType::Json;
-    options.quoting = quotingFromInt<OutputQuoting>(defaultQuotingForPath(path));
+    options.quoting = fromInt<OutputQuoting>(defaultQuotingForPath(path));
     return options;
 }
 
@@ -107,7 +102,7 @@ void OutputNodeOptions::loadLastUsedOptions(SourceKind medium, FileType fileType
     };
     QVariant v;
     if (value("delimiter", &v) && delimiter)
-        *delimiter = delimiterFromInt(v.toInt());
+        *delimiter = fromInt<Delimiter>(v.toInt());
     if (value("custom_delimiter", &v) && customDelimiter) {
         const QString text = v.toString();
         if (!text.isEmpty())
@@ -116,11 +111,11 @@ void OutputNodeOptions::loadLastUsedOptions(SourceKind medium, FileType fileType
     if (value("encoding", &v) && encoding)
         *encoding = v.toString();
     if (value("quoting", &v))
-        quoting = quotingFromInt<OutputQuoting>(v.toInt());
+        quoting = fromInt<OutputQuoting>(v.toInt());
     if (value("file_comment", &v))
         fileComment = v.toString();
     if (value("line_endings", &v))
-        lineEndings = lineEndingFromInt(v.toInt());
+        lineEndings = fromInt<LineEnding>(v.toInt());
     if (value("bom", &v))
         bom = v.toBool();
     if (value("escape_html", &v))
@@ -208,8 +203,8 @@ void OutputNodeOptions::applyDocumentTexts(const QString &filesColumn, const QSt
         if (n > 0 && n <= upstream->columnCount())
             filesColumnId = upstream->columnId(ColumnIndex(n - 1));
     }
-    setMapFromText(excelColumnFormatMap, excelFormats, &excelCellTypeFromInt, upstream);
-    setMapFromText(jsonColumnTypeMap, jsonTypesText, &jsonTypeFromInt, upstream);
+    setMapFromText(excelColumnFormatMap, excelFormats, upstream);
+    setMapFromText(jsonColumnTypeMap, jsonTypesText, upstream);
 }
 
 void OutputNodeOptions::remapColumns(const QHash<int, int> &nodeIdMap)

@@ -27,7 +27,6 @@
 namespace {
 
 const QString writerProgramName = QStringLiteral("Morvane");
-constexpr int unknownFileType = 11;
 constexpr int xlsxMaxRows = 1048576;
 constexpr int xlsxMaxColumns = 16384;
 constexpr int xlsMaxRows = 65536;
@@ -180,9 +179,8 @@ bool OutputNodeWriter::writeSingleFile(const QString &filePath, const QString &s
     if (!m_leftExisting)
         writtenPaths.append(isExcel() ? pathWithSheet(expandedPath, excelSheetName(expandedSheet))
                                       : expandedPath);
-    const FileType extensionType
-        = appSettings()->outputFileType(nullptr, expandedPath, FileType(unknownFileType), false);
-    if (int(extensionType) != unknownFileType && extensionType != fileType)
+    const std::optional<FileType> extensionType = appSettings()->outputFileType(nullptr, expandedPath, false);
+    if (extensionType && *extensionType != fileType)
         warn(QStringLiteral("'%1' extension is '%2' but file type is %3.")
                  .arg(expandedPath, fileSuffix(expandedPath), fileTypeName(fileType)));
     return true;
@@ -228,9 +226,10 @@ bool OutputNodeWriter::shouldWriteHeader(const QString &filePath, const QString 
         return true;
     if (sheetName.isEmpty())
         return false;
-    const FileType type = appSettings()->inputFileType(nullptr, filePath, FileType(unknownFileType), false);
-    if (!isExcelFileType(type))
+    const std::optional<FileType> known = appSettings()->inputFileType(nullptr, filePath, false);
+    if (!known || !isExcelFileType(*known))
         return false;
+    const FileType type = *known;
     Dataset existing;
     QString error;
     if (!outputExcelAccess().readSheet(type, filePath, sheetName, &existing, &error))

@@ -9,6 +9,7 @@
 #include <QSettings>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -106,7 +107,12 @@ public:
     void setInputFileExtensions(const QMap<QString, int> &map);
     void setOutputFileExtensions(const QMap<QString, int> &map);
     void setOutputFileExtension(const QString &extension, FileType type);
+    // The type the extension of path maps to. An extension without one takes the user's answer
+    // when ask is set and someone can answer, else defaultType, or no type where none is given;
+    // the type found is remembered for the extension.
+    std::optional<FileType> inputFileType(QWidget *parent, const QString &path, bool ask);
     FileType inputFileType(QWidget *parent, const QString &path, FileType defaultType, bool ask);
+    std::optional<FileType> outputFileType(QWidget *parent, const QString &path, bool ask);
     FileType outputFileType(QWidget *parent, const QString &path, FileType defaultType, bool ask);
     QString outputExtensionForType(FileType type);
     // Whether either extension map takes the lower-case suffix for a workbook.
@@ -129,8 +135,13 @@ public:
     QString defaultDateFormat();
 
 private:
-    FileType fileTypeFor(QWidget *parent, const QString &path, FileType defaultType, bool ask,
-                         const QMap<QString, int> &map, const QList<FileType> &offered);
+    std::optional<FileType> fileTypeFor(QWidget *parent, const QString &path,
+                                        std::optional<FileType> defaultType, bool ask,
+                                        const QMap<QString, int> &map, const QList<FileType> &offered);
+    std::optional<FileType> rememberedInputFileType(QWidget *parent, const QString &path,
+                                                    std::optional<FileType> defaultType, bool ask);
+    std::optional<FileType> rememberedOutputFileType(QWidget *parent, const QString &path,
+                                                     std::optional<FileType> defaultType, bool ask);
 
     QMap<QString, QVariant> m_valueCache;
     SettingsStorage m_storage;

@@ -8,7 +8,8 @@
 
 namespace {
 
-const int unknownFileType = 11;
+// The number the stored extension maps give an extension without a type.
+const int storedNoFileType = 11;
 
 QMap<QString, int> toIntMap(const QMap<QString, FileType> &map)
 {
@@ -85,44 +86,67 @@ void Settings::setOutputFileExtension(const QString &extension, FileType type)
     setOutputFileExtensions(map);
 }
 
-FileType Settings::fileTypeFor(QWidget *parent, const QString &path, FileType defaultType, bool ask,
-                               const QMap<QString, int> &map, const QList<FileType> &offered)
+std::optional<FileType> Settings::fileTypeFor(QWidget *parent, const QString &path,
+                                              std::optional<FileType> defaultType, bool ask,
+                                              const QMap<QString, int> &map, const QList<FileType> &offered)
 {
     const QString extension = fileSuffix(path);
-    const auto known = map.constFind(extension);
-    if (known != map.constEnd() && known.value() != unknownFileType)
-        return FileType(known.value());
-    FileType answer = defaultType;
+    const int known = map.value(extension, storedNoFileType);
+    if (isEnumValue<FileType>(known))
+        return FileType(known);
+    std::optional<FileType> answer = defaultType;
     // Nobody can answer a question in a command-line run.
     if (ask && !isCommandLineRun()) {
-        FileType chosen = defaultType;
+        FileType chosen = defaultType.value_or(FileType::DelimitedText);
         if (promptService()->askFileExtensionType(parent, extension, offered, &chosen))
             answer = chosen;
     }
     return answer;
 }
 
-FileType Settings::inputFileType(QWidget *parent, const QString &path, FileType defaultType, bool ask)
+std::optional<FileType> Settings::rememberedInputFileType(QWidget *parent, const QString &path,
+                                                          std::optional<FileType> defaultType, bool ask)
 {
     QMap<QString, int> map = inputFileExtensions();
-    const FileType answer = fileTypeFor(parent, path, defaultType, ask, map, inputFileTypes(false));
+    const std::optional<FileType> answer
+        = fileTypeFor(parent, path, defaultType, ask, map, inputFileTypes(false));
     const QString extension = fileSuffix(path);
-    if (int(answer) != unknownFileType && map.value(extension, unknownFileType) != int(answer)) {
-        map.insert(extension, int(answer));
+    if (answer && map.value(extension, storedNoFileType) != int(*answer)) {
+        map.insert(extension, int(*answer));
         setInputFileExtensions(map);
     }
     return answer;
 }
 
-FileType Settings::outputFileType(QWidget *parent, const QString &path, FileType defaultType, bool ask)
+std::optional<FileType> Settings::rememberedOutputFileType(QWidget *parent, const QString &path,
+                                                           std::optional<FileType> defaultType, bool ask)
 {
-    const FileType answer
+    const std::optional<FileType> answer
         = fileTypeFor(parent, path, defaultType, ask, outputFileExtensions(), outputFileTypes());
     const QString extension = fileSuffix(path);
-    if (int(answer) != unknownFileType
-        && outputFileExtensions().value(extension, unknownFileType) != int(answer))
-        setOutputFileExtension(extension, answer);
+    if (answer && outputFileExtensions().value(extension, storedNoFileType) != int(*answer))
+        setOutputFileExtension(extension, *answer);
     return answer;
+}
+
+std::optional<FileType> Settings::inputFileType(QWidget *parent, const QString &path, bool ask)
+{
+    return rememberedInputFileType(parent, path, std::nullopt, ask);
+}
+
+FileType Settings::inputFileType(QWidget *parent, const QString &path, FileType defaultType, bool ask)
+{
+    return rememberedInputFileType(parent, path, defaultType, ask).value_or(defaultType);
+}
+
+std::optional<FileType> Settings::outputFileType(QWidget *parent, const QString &path, bool ask)
+{
+    return rememberedOutputFileType(parent, path, std::nullopt, ask);
+}
+
+FileType Settings::outputFileType(QWidget *parent, const QString &path, FileType defaultType, bool ask)
+{
+    return rememberedOutputFileType(parent, path, defaultType, ask).value_or(defaultType);
 }
 
 QString Settings::outputExtensionForType(FileType type)
@@ -143,8 +167,8 @@ bool Settings::isWorkbookSuffix(const QString &suffix)
     const auto typeIn = [&](const QString &key, const QMap<QString, FileType> &builtIn) {
         const QVariantMap stored = cachedValue(key, QVariant()).toMap();
         if (stored.isEmpty())
-            return builtIn.value(suffix, FileType(unknownFileType));
-        return FileType(stored.value(suffix, unknownFileType).toInt());
+            return builtIn.value(suffix, FileType::DelimitedText);
+        return fromInt<FileType>(stored.value(suffix, storedNoFileType).toInt());
     };
     return isExcelFileType(typeIn(inputExtensionsKey, builtInInputs))
         || isExcelFileType(typeIn(outputExtensionsKey, builtInOutputs));

@@ -51,7 +51,7 @@ QList<int> IntList::fromVariant(const QVariant &value)
 
 int ColourSchemeInt::fromVariant(const QVariant &value)
 {
-    return int(colourSchemeFromInt(value.toInt()));
+    return int(fromInt<ColourScheme>(value.toInt()));
 }
 
 } // namespace SettingsCodec

@@ -422,7 +422,7 @@ void Parameter::fromDocumentText(const QString &text, int version)
         if (!text.isEmpty()) {
             for (int i = 0; i + 2 < items.size(); i += 3)
                 terms.append(
-                    {replaceTermTypeFromInt(numberOrZero(items.at(i))), items.at(i + 1), items.at(i + 2)});
+                    {fromInt<ReplaceTermType>(numberOrZero(items.at(i))), items.at(i + 1), items.at(i + 2)});
         }
         m_value = replaceTermsToVariant(terms);
         break;

@@ -65,8 +65,8 @@ QList<ReplaceTerm> replaceTermsFromVariant(const QVariant &value)
         const QVariantList fields = element.toList();
         if (fields.size() < 3)
             continue;
-        terms.append(
-            {replaceTermTypeFromInt(fields.at(0).toInt()), fields.at(1).toString(), fields.at(2).toString()});
+        terms.append({fromInt<ReplaceTermType>(fields.at(0).toInt()), fields.at(1).toString(),
+                      fields.at(2).toString()});
     }
     return terms;
 }

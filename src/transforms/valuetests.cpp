@@ -253,7 +253,7 @@ QList<ValueOperator> valueOperatorList(bool includeEmptyTests)
 {
     QList<ValueOperator> operators;
     for (int number = int(ValueOperator::Contains); number <= int(ValueOperator::IsNotEmpty); ++number) {
-        const ValueOperator op = valueOperatorFromInt(number);
+        const ValueOperator op = fromInt<ValueOperator>(number);
         if (includeEmptyTests || !operatorTakesNoValue(op))
             operators.append(op);
     }

@@ -25,6 +25,7 @@ private slots:
     void knownExtensionNeedsNoQuestion();
     void unknownExtensionAskedOnceAndRemembered();
     void cancelledQuestionKeepsCallersDefault();
+    void storedNumberOutsideTheTypesIsNoType();
     void noQuestionInCommandLineRun();
     void outputMapGainsPlainTextOnce();
     void outputExtensionForType();
@@ -143,10 +144,24 @@ void TestSettingsExtensions::cancelledQuestionKeepsCallersDefault()
     QCOMPARE(settings.inputFileType(nullptr, "a.foo", FileType::Json, true), FileType::Json);
     // The caller's default is remembered even when nobody answered.
     QCOMPARE(settings.inputFileExtensions().value("foo"), int(FileType::Json));
-    // The unknown type is never remembered.
-    QCOMPARE(settings.inputFileType(nullptr, "a.baz", FileType(11), false), FileType(11));
+    // Without a default nothing is found, and nothing remembered.
+    QVERIFY(settings.inputFileType(nullptr, "a.baz", false) == std::nullopt);
     QVERIFY(!settings.inputFileExtensions().contains("baz"));
     QCOMPARE(prompts.prompts.size(), 1);
+}
+
+void TestSettingsExtensions::storedNumberOutsideTheTypesIsNoType()
+{
+    FakePrompts prompts;
+    prompts.fileTypeAnswer = FileType::Json;
+    Settings settings(storePath());
+    settings.setInputFileExtensions({{"old", 11}, {"odd", 12}, {"neg", -1}});
+    for (const char *path : {"a.old", "a.odd", "a.neg"})
+        QVERIFY2(settings.inputFileType(nullptr, path, false) == std::nullopt, path);
+    QVERIFY(prompts.prompts.isEmpty());
+    QCOMPARE(settings.inputFileType(nullptr, "a.odd", FileType::Xml, false), FileType::Xml);
+    QVERIFY(settings.inputFileType(nullptr, "a.neg", true) == FileType::Json);
+    QCOMPARE(settings.inputFileExtensions().value("neg"), int(FileType::Json));
 }
 
 void TestSettingsExtensions::noQuestionInCommandLineRun()

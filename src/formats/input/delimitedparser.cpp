@@ -2,17 +2,9 @@
 
 #include "core/casing.h"
 
-#include <algorithm>
-
 namespace {
 
 const int fieldReserve = 256;
-
-const QChar quote = QLatin1Char('"');
-const QChar lineFeed = QLatin1Char('\n');
-const QChar carriageReturn = QLatin1Char('\r');
-
-enum InputClass { DelimiterClass = 0, QuoteClass = 1, LineBreakClass = 2, OtherClass = 3 };
 
 // Whether flattenLineBreaks would change text: a carriage return or a blank other than the space.
 bool hasBreakOrOddBlank(QStringView text)
@@ -78,82 +70,35 @@ ParsedRows DelimitedParser::takeCompletedRows()
 
 void DelimitedParser::parse(const QChar *chars, int length)
 {
-    // New state by current state and character class.
-    static const State transitions[7][4] = {
-        {FieldEnded, QuoteOpened, RowEnded, Unquoted}, // Start
-        {FieldEnded, Unquoted, RowEnded, Unquoted}, // Unquoted
-        {Quoted, QuoteSeen, Quoted, Quoted}, // QuoteOpened
-        {Quoted, QuoteSeen, Quoted, Quoted}, // Quoted
-        {FieldEnded, Quoted, RowEnded, Quoted}, // QuoteSeen
-        {FieldEnded, QuoteOpened, RowEnded, Unquoted}, // FieldEnded
-        {FieldEnded, QuoteOpened, RowEnded, Unquoted}, // RowEnded
-    };
-    // Inside quotes only a quote can end the field, unless the quote is the delimiter.
-    const bool quoteEndsQuoted = m_delimiter != quote;
-    // Outside quotes, characters above the delimiter and the line breaks never end a field.
-    const ushort aboveFieldEnds = std::max(m_delimiter.unicode(), carriageReturn.unicode());
+    struct Actions
+    {
+        DelimitedParser &parser;
 
-    int i = 0;
-    while (i < length) {
-        // Inside a field, a run of characters that leave the state as it is is copied at once.
-        if (m_state == Unquoted || m_state == Quoted) {
-            const int start = i;
-            if (m_state == Unquoted) {
-                while (
-                    i < length
-                    && (chars[i].unicode() > aboveFieldEnds
-                        || (chars[i] != m_delimiter && chars[i] != lineFeed && chars[i] != carriageReturn)))
-                    ++i;
-            } else {
-                while (i < length && (chars[i] != quote || !quoteEndsQuoted))
-                    ++i;
-            }
-            m_field.append(chars + start, i - start);
-            if (i == length)
-                break;
-        }
-
-        const QChar c = chars[i++];
-        InputClass charClass;
-        if (c == m_delimiter) {
-            charClass = DelimiterClass;
-        } else if (c == quote) {
-            charClass = QuoteClass;
-        } else if (c == lineFeed) {
-            charClass = LineBreakClass;
-        } else if (c == carriageReturn) {
-            if (m_state == QuoteOpened || m_state == Quoted)
-                charClass = LineBreakClass;
-            else if (i < length && chars[i] == lineFeed)
-                continue; // The LF that follows ends the row.
+        void keep(const QChar *kept, qsizetype count)
+        {
+            // Most runs inside a field are one character: appending it alone is cheaper.
+            if (count == 1)
+                parser.m_field.append(*kept);
             else
-                charClass = LineBreakClass;
-        } else {
-            charClass = OtherClass;
+                parser.m_field.append(kept, int(count));
         }
-
-        m_state = transitions[m_state][charClass];
-        switch (m_state) {
-        case Unquoted:
-        case Quoted:
-            m_field.append(c);
-            break;
-        case QuoteOpened:
-            m_field.resize(0);
-            m_quoteRow = m_rowsCompleted;
-            break;
-        case FieldEnded:
-            if (!(m_field.isEmpty() && m_ignoreRepeatedDelimiters))
-                endField();
-            break;
-        case RowEnded:
-            endField();
-            endRow();
-            break;
-        default:
-            break;
+        void openQuote()
+        {
+            parser.m_field.resize(0);
+            parser.m_quoteRow = parser.m_rowsCompleted;
         }
-    }
+        void endField()
+        {
+            if (!(parser.m_field.isEmpty() && parser.m_ignoreRepeatedDelimiters))
+                parser.endField();
+        }
+        void endRow(qsizetype)
+        {
+            parser.endField();
+            parser.endRow();
+        }
+    } actions {*this};
+    QuotingGrammar::run(m_state, chars, 0, length, m_delimiter, false, actions);
 }
 
 void DelimitedParser::finish()

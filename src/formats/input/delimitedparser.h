@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/textblock.h"
+#include "formats/input/quotinggrammar.h"
 
 #include <QChar>
 #include <QString>
@@ -11,7 +12,7 @@
 // Rows as the quoted parser leaves them: the cleaned cells one after another in one text.
 using ParsedRows = TextBlock;
 
-// The quoted parser: a state machine that honours double quotes, fed the text piece by piece.
+// The quoted parser: runs the quoting grammar over the text, fed piece by piece, and keeps the cells.
 // It keeps no link to a reader, so a chunk of a file can be parsed on a thread of its own.
 class DelimitedParser
 {
@@ -37,20 +38,10 @@ public:
     // The characters of the field under way, not yet in rows().
     int fieldLength() const { return m_field.size(); }
     // Whether the input ended inside quotes, and the row (counted from 0) where they opened.
-    bool quoteOpen() const { return m_state == QuoteOpened || m_state == Quoted; }
+    bool quoteOpen() const { return QuotingGrammar::isQuoted(m_state); }
     int quoteRow() const { return m_quoteRow; }
 
 private:
-    enum State {
-        Start = 0,
-        Unquoted = 1,
-        QuoteOpened = 2,
-        Quoted = 3,
-        QuoteSeen = 4,
-        FieldEnded = 5,
-        RowEnded = 6
-    };
-
     void endField();
     void endRow();
 
@@ -58,7 +49,7 @@ private:
     const bool m_ignoreRepeatedDelimiters;
     const bool m_trim;
     const bool m_simplify;
-    State m_state = Start;
+    QuotingGrammar::State m_state = QuotingGrammar::Start;
     QString m_field;
     QString m_scratch;
     ParsedRows m_rows;

@@ -2,6 +2,8 @@
 
 #include "core/dataset.h"
 #include "core/enums.h"
+#include "core/quoting.h"
+#include "core/runcontext.h"
 #include "formats/input/delimitedparser.h"
 #include "formats/input/inputreader.h"
 #include "formats/input/rowboundaryscanner.h"
@@ -95,7 +97,7 @@ struct RowCollector
             }
             ++records;
         }
-        InputReader::probeAllocation(recordsKept);
+        reader.probeAllocation(recordsKept);
         Dataset &data = reader.dataset();
         if (keptCount == count) {
             data.appendTextRows(std::move(parsed));
@@ -177,15 +179,30 @@ void parseChunk(ParsedChunk &chunk, QChar delimiter, bool ignoreRepeatedDelimite
 
 } // namespace
 
-DelimitedReader::ParallelReading &DelimitedReader::parallelReading()
-{
-    static ParallelReading reading;
-    return reading;
-}
-
 DelimitedReader::DelimitedReader(InputReader &reader)
     : m_reader(reader)
 { }
+
+void DelimitedReader::read(QTextStream &stream, qint64 estimatedCharacters, QIODevice *utf8File)
+{
+    const InputSource &source = m_reader.source();
+    QChar delimiter;
+    if (source.delimiter == Delimiter::Automatic) {
+        QString note;
+        delimiter = guessDelimiter(stream, note);
+        m_reader.addInfo(note);
+    } else {
+        const QString problem = delimiterProblem(source.delimiter, source.customDelimiter);
+        if (!problem.isEmpty()) {
+            m_reader.node().setStatus(NodeStatus::Error, true);
+            m_reader.addWarning(problem);
+            return;
+        }
+        delimiter = delimiterChar(source.delimiter, source.customDelimiter);
+    }
+    parseDelimited(stream, estimatedCharacters, delimiter, m_reader.options().ignoreRepeatedDelimiters,
+                   utf8File);
+}
 
 QChar DelimitedReader::guessDelimiter(QTextStream &stream, QString &note)
 {
@@ -226,8 +243,8 @@ void DelimitedReader::parseDelimited(QTextStream &stream, qint64 estimatedCharac
         break;
     }
     // The chunks are cut at bytes that stand for the delimiter, the quote or a line break.
-    const bool parallel
-        = utf8File && delimiter.unicode() < 0x80 && utf8File->size() >= parallelReading().minimumBytes;
+    const bool parallel = utf8File && delimiter.unicode() < 0x80
+        && utf8File->size() >= m_reader.context().parallelReading.minimumBytes;
     if (quoted && parallel)
         parseDelimitedParallel(*utf8File, estimatedCharacters, delimiter, ignoreRepeatedDelimiters);
     else if (quoted)
@@ -279,7 +296,7 @@ void DelimitedReader::parseDelimitedParallel(QIODevice &file, qint64 estimatedCh
                                              bool ignoreRepeatedDelimiters)
 {
     m_reader.dataset().clear();
-    const ParallelReading &settings = parallelReading();
+    const RunContext::ParallelReading &settings = m_reader.context().parallelReading;
     const int threads = settings.threads > 0 ? settings.threads
                                              : std::clamp(QThread::idealThreadCount(), 1, maximumThreads);
     const int chunkBytes = std::max(settings.chunkBytes, 1);

@@ -17,17 +17,11 @@ using ParsedRows = TextBlock;
 class DelimitedReader
 {
 public:
-    // When and how files are read in parallel chunks; threads 0 lets the machine decide.
-    struct ParallelReading
-    {
-        qint64 minimumBytes = 4 * 1024 * 1024;
-        int chunkBytes = 256 * 1024;
-        int threads = 0;
-    };
-    // Tests make the chunks small and choose the threads here.
-    static ParallelReading &parallelReading();
-
     explicit DelimitedReader(InputReader &reader);
+
+    // Reads the stream with the delimiter the source names, or the one guessed; utf8File, when
+    // given, is the stream's file, decoded as UTF-8.
+    void read(QTextStream &stream, qint64 estimatedCharacters, QIODevice *utf8File = nullptr);
 
     // Counts the candidate delimiters in the first 4096 characters; note explains the choice.
     QChar guessDelimiter(QTextStream &stream, QString &note);

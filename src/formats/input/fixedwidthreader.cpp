@@ -65,7 +65,7 @@ void FixedWidthReader::parseFixedWidth(const QStringList &lines)
         node.reportStep(progress, i);
         if (i < options.ignoredRows)
             continue;
-        InputReader::probeAllocation();
+        m_reader.probeAllocation();
         const QString &line = lines.at(i);
         QStringList cells;
         // Widths count whole characters.

@@ -3,14 +3,17 @@
 #include "core/casing.h"
 #include "core/dataset.h"
 #include "core/paths.h"
-#include "core/quoting.h"
+#include "core/runcontext.h"
 #include "core/textutil.h"
 #include "formats/excelaccess.h"
 #include "formats/input/delimitedreader.h"
 #include "formats/input/excelreadhook.h"
 #include "formats/input/fixedwidthreader.h"
+#include "formats/input/jsonreader.h"
 #include "formats/input/rowbudget.h"
 #include "formats/input/utf8decodingdevice.h"
+#include "formats/input/vcardreader.h"
+#include "formats/input/xmlreader.h"
 #include "services/memoryguard.h"
 #include "services/settings.h"
 
@@ -20,12 +23,7 @@
 #include <QTextStream>
 
 #include <new>
-
-namespace {
-
-const int noFileType = 11;
-
-} // namespace
+#include <optional>
 
 ExcelSheetReader &excelSheetReader()
 {
@@ -33,15 +31,9 @@ ExcelSheetReader &excelSheetReader()
     return reader;
 }
 
-std::function<void()> &InputReader::allocationProbe()
+void InputReader::probeAllocation(int rows) const
 {
-    static std::function<void()> probe;
-    return probe;
-}
-
-void InputReader::probeAllocation(int rows)
-{
-    const std::function<void()> &probe = allocationProbe();
+    const std::function<void()> &probe = m_context.allocationProbe;
     if (!probe)
         return;
     for (int i = 0; i < rows; ++i)
@@ -52,6 +44,7 @@ InputReader::InputReader(InputOptions &options, const InputSource &source, Input
     : m_options(options)
     , m_source(source)
     , m_node(node)
+    , m_context(RunContext::current())
 { }
 
 void InputReader::process(bool processDownstream, bool releaseUpstream)
@@ -126,9 +119,9 @@ void InputReader::readFileSource()
     } catch (const RowBudget::Exceeded &exceeded) {
         failAsTooBig(RowBudget::exceededText(sourceName(), exceeded));
     }
-    const FileType mapped
-        = appSettings()->inputFileType(nullptr, pathWithoutSheet(path), FileType(noFileType), false);
-    if (int(mapped) != noFileType && mapped != m_source.fileType)
+    const std::optional<FileType> mapped
+        = appSettings()->inputFileType(nullptr, pathWithoutSheet(path), false);
+    if (mapped && *mapped != m_source.fileType)
         addWarning(QStringLiteral("'%1' extension is '%2' but file type is %3.")
                        .arg(path, fileSuffix(path), fileTypeName(m_source.fileType)));
 }
@@ -180,13 +173,9 @@ void InputReader::readFile()
         FixedWidthReader(*this).readFixedWidth(stream);
         break;
     case FileType::Json:
-        readJsonText(stream.readAll());
-        break;
     case FileType::Xml:
-        readXmlText(stream.readAll());
-        break;
     case FileType::VCard:
-        readVCardText(stream.readAll());
+        readDocument(stream.readAll());
         break;
     default: {
         const QByteArray codecName = codec->name();
@@ -198,7 +187,8 @@ void InputReader::readFile()
         if (m_source.fileType == FileType::PlainText)
             FixedWidthReader(*this).readPlainText(stream, estimate);
         else
-            readDelimited(stream, estimate, codec->mibEnum() == utf8->mibEnum() ? &file : nullptr);
+            DelimitedReader(*this).read(stream, estimate,
+                                        codec->mibEnum() == utf8->mibEnum() ? &file : nullptr);
         break;
     }
     }
@@ -230,13 +220,9 @@ void InputReader::readClipboard()
         m_node.setStatus(NodeStatus::UpToDate, false);
         break;
     case FileType::Json:
-        readJsonText(text);
-        break;
     case FileType::Xml:
-        readXmlText(text);
-        break;
     case FileType::VCard:
-        readVCardText(text);
+        readDocument(text);
         break;
     case FileType::PlainText: {
         QTextStream stream(&text, QIODevice::ReadOnly);
@@ -245,7 +231,7 @@ void InputReader::readClipboard()
     }
     default: {
         QTextStream stream(&text, QIODevice::ReadOnly);
-        readDelimited(stream, text.size());
+        DelimitedReader(*this).read(stream, text.size());
         break;
     }
     }
@@ -284,40 +270,21 @@ void InputReader::readExcel()
         m_node.stopWatching();
 }
 
-void InputReader::readDelimited(QTextStream &stream, qint64 estimatedCharacters, QIODevice *utf8File)
+void InputReader::readDocument(const QString &text)
 {
-    DelimitedReader reader(*this);
-    QChar delimiter;
-    if (m_source.delimiter == Delimiter::Automatic) {
-        QString note;
-        delimiter = reader.guessDelimiter(stream, note);
-        addInfo(note);
-    } else {
-        const QString problem = delimiterProblem(m_source.delimiter, m_source.customDelimiter);
-        if (!problem.isEmpty()) {
-            m_node.setStatus(NodeStatus::Error, true);
-            addWarning(problem);
-            return;
-        }
-        delimiter = delimiterChar(m_source.delimiter, m_source.customDelimiter);
+    bool read = false;
+    switch (m_source.fileType) {
+    case FileType::Json:
+        read = JsonReader(*this).read(text);
+        break;
+    case FileType::Xml:
+        read = XmlReader(*this).read(text);
+        break;
+    default:
+        read = VCardReader(*this).read(text);
+        break;
     }
-    reader.parseDelimited(stream, estimatedCharacters, delimiter, m_options.ignoreRepeatedDelimiters,
-                          utf8File);
-}
-
-void InputReader::readJsonText(const QString &text)
-{
-    m_node.setStatus(parseJson(text) ? NodeStatus::UpToDate : NodeStatus::Error, false);
-}
-
-void InputReader::readXmlText(const QString &text)
-{
-    m_node.setStatus(parseXml(text) ? NodeStatus::UpToDate : NodeStatus::Error, false);
-}
-
-void InputReader::readVCardText(const QString &text)
-{
-    m_node.setStatus(parseVCard(text) ? NodeStatus::UpToDate : NodeStatus::Error, false);
+    m_node.setStatus(read ? NodeStatus::UpToDate : NodeStatus::Error, false);
 }
 
 void InputReader::cleanCell(QString &text) const

@@ -14,6 +14,7 @@
 #include <functional>
 
 class Dataset;
+class RunContext;
 class QIODevice;
 class QTextStream;
 
@@ -58,7 +59,9 @@ struct InputSource
 };
 
 // The read side of an input item: chooses the source, decodes it, hands it to the reader of its
-// file type and runs the steps after reading. The results go to the item through its context.
+// file type (DelimitedReader, FixedWidthReader, JsonReader, XmlReader, VCardReader, the
+// spreadsheet hook) and runs the steps after reading. The results go to the item through its
+// context.
 class InputReader
 {
 public:
@@ -67,21 +70,10 @@ public:
     // Reads when the item is not up to date, then asks the downstream items to process.
     void process(bool processDownstream, bool releaseUpstream);
 
-    // The entry readers.
+    // The entry readers: each chooses the reader of the source's file type and hands it the text.
     void readFile();
     void readClipboard();
     void readExcel();
-    // utf8File, when given, is the stream's file, decoded as UTF-8.
-    void readDelimited(QTextStream &stream, qint64 estimatedCharacters, QIODevice *utf8File = nullptr);
-    void readJsonText(const QString &text);
-    void readXmlText(const QString &text);
-    void readVCardText(const QString &text);
-
-    // The whole-text readers of the tree formats (jsonreader.cpp, xmlreader.cpp,
-    // vcardreader.cpp). Each fills the dataset and returns false when the text could not be read.
-    bool parseJson(const QString &text);
-    bool parseXml(const QString &text);
-    bool parseVCard(const QString &text);
 
     // The row step of the line-based readers: trims, then simplifies the cells in place; an
     // empty row is counted in emptyRows when empty rows are ignored, else the row is added and
@@ -107,14 +99,17 @@ public:
 
     // Cell text as the options ask: trimmed first, then simplified.
     void cleanCell(QString &text) const;
-    // Tests make reading run out of memory through this: every reader calls it on entry and for
-    // every row it reads. Empty in the program.
-    static std::function<void()> &allocationProbe();
-    static void probeAllocation(int rows = 1);
+    // The run's context, taken when the reader is made.
+    RunContext &context() { return m_context; }
+    // Calls the context's allocation probe once per row, as every reader does on entry and for
+    // every row it reads.
+    void probeAllocation(int rows = 1) const;
 
 private:
     void readSource();
     void readFileSource();
+    // JSON, XML and vCard: read as one text by the reader of the file type.
+    void readDocument(const QString &text);
     // Ends a read that ran out of memory or would not fit under the memory ceiling; text, when
     // given, says by how much.
     void failAsTooBig(const QString &text);
@@ -125,4 +120,5 @@ private:
     InputOptions &m_options;
     const InputSource &m_source;
     InputNodeContext &m_node;
+    RunContext &m_context;
 };

@@ -42,12 +42,6 @@ void reportNode(ProgressSink &progress, const DataTreeNode *node, double start, 
     progress.reportStep(nodes, node->serial());
 }
 
-// Empties the name pool when a read ends, however it ends.
-struct JsonNamePoolScope
-{
-    ~JsonNamePoolScope() { clearJsonNamePool(); }
-};
-
 } // namespace
 
 QString jsonNumberText(double value)
@@ -60,10 +54,10 @@ QString jsonNumberText(double value)
 }
 
 void jsonValueToTree(const QJsonValue &value, const QString &name, DataTreeNode *parent, bool arraysAsRows,
-                     bool trim, bool simplify)
+                     bool trim, bool simplify, QSet<QString> &namePool)
 {
     QString nodeName = name;
-    internString(jsonNamePool(), nodeName);
+    internString(namePool, nodeName);
     switch (value.type()) {
     case QJsonValue::Undefined:
         return;
@@ -93,7 +87,7 @@ void jsonValueToTree(const QJsonValue &value, const QString &name, DataTreeNode 
         const QJsonArray array = value.toArray();
         for (int i = 0; i < array.size(); ++i)
             jsonValueToTree(array.at(i), arraysAsRows ? QString() : QString::number(i), node, arraysAsRows,
-                            trim, simplify);
+                            trim, simplify, namePool);
         return;
     }
     case QJsonValue::Object: {
@@ -109,7 +103,7 @@ void jsonValueToTree(const QJsonValue &value, const QString &name, DataTreeNode 
                 QString key = it.key();
                 key.replace(QLatin1Char('.'), QLatin1Char('-'));
                 cleanCellText(key, trim, simplify);
-                jsonValueToTree(member, key, node, arraysAsRows, trim, simplify);
+                jsonValueToTree(member, key, node, arraysAsRows, trim, simplify, namePool);
             }
         }
         return;
@@ -168,32 +162,35 @@ void jsonTreeToRows(RowBudget &budget, const DataTreeNode *node, HeaderList &hea
     }
 }
 
-bool InputReader::parseJson(const QString &text)
+JsonReader::JsonReader(InputReader &reader)
+    : m_reader(reader)
+{ }
+
+bool JsonReader::read(const QString &text)
 {
-    probeAllocation();
+    m_reader.probeAllocation();
     DataTreeCountScope countScope;
-    const JsonNamePoolScope namePoolScope;
-    const bool arraysAsRows = m_options.jsonArraysAsRows != JsonArrayLayout::Wide;
-    const bool trim = m_options.trimWhitespace;
-    const bool simplify = m_options.simplifyWhitespace;
+    const bool arraysAsRows = m_reader.options().jsonArraysAsRows != JsonArrayLayout::Wide;
+    const bool trim = m_reader.options().trimWhitespace;
+    const bool simplify = m_reader.options().simplifyWhitespace;
     HeaderList header;
     QList<QStringList> rows;
-    RowBudget budget(m_node);
+    RowBudget budget(m_reader.node());
 
     // Adds one parsed value below parent and flattens parent from one empty row.
     const auto addRecords = [&](const QJsonValue &value, DataTreeNode *parent, double start, double step) {
-        jsonValueToTree(value, QString(), parent, arraysAsRows, trim, simplify);
+        jsonValueToTree(value, QString(), parent, arraysAsRows, trim, simplify, m_namePool);
         QList<QStringList> found {QStringList()};
         jsonTreeToRows(budget, parent, header, found, arraysAsRows, start, step);
         rows += found;
-        probeAllocation();
+        m_reader.probeAllocation();
     };
 
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError) {
         if (error.error != QJsonParseError::GarbageAtEnd && error.error != QJsonParseError::IllegalValue) {
-            addWarning(parseErrorText(error));
+            m_reader.addWarning(parseErrorText(error));
             return false;
         }
         // Perhaps JSON lines: one object per line, optionally after a record separator.
@@ -212,10 +209,10 @@ bool InputReader::parseJson(const QString &text)
                 const QString reason = lineError.error != QJsonParseError::NoError
                     ? lineError.errorString()
                     : QStringLiteral("object expected");
-                addWarning(QStringLiteral("Error parsing JSON lines: at line %1 offset %2: %3.")
-                               .arg(k)
-                               .arg(lineError.offset)
-                               .arg(reason));
+                m_reader.addWarning(QStringLiteral("Error parsing JSON lines: at line %1 offset %2: %3.")
+                                        .arg(k)
+                                        .arg(lineError.offset)
+                                        .arg(reason));
                 return false;
             }
             std::unique_ptr<DataTreeNode> container(new DataTreeNode(nullptr, QString(), QString(), -1));
@@ -227,7 +224,7 @@ bool InputReader::parseJson(const QString &text)
         }
         if (!anyLine) {
             // Blank text: the whole-text error says what is missing.
-            addWarning(parseErrorText(error));
+            m_reader.addWarning(parseErrorText(error));
             return false;
         }
     } else if (document.isArray()) {
@@ -242,9 +239,9 @@ bool InputReader::parseJson(const QString &text)
         const std::unique_ptr<DataTreeNode> container(new DataTreeNode(nullptr, QString(), QString(), -1));
         addRecords(document.object(), container.get(), 0.0, 1.0);
     } else {
-        addWarning(QStringLiteral("Array or object expected at top-level in JSON"));
+        m_reader.addWarning(QStringLiteral("Array or object expected at top-level in JSON"));
         return false;
     }
-    header.fillDataset(dataset(), rows, m_options.ignoreEmptyRows);
+    header.fillDataset(m_reader.dataset(), rows, m_reader.options().ignoreEmptyRows);
     return true;
 }

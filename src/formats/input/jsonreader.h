@@ -1,13 +1,31 @@
 #pragma once
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
 class DataTreeNode;
 class HeaderList;
-class RowBudget;
+class InputReader;
 class QJsonValue;
+class RowBudget;
+
+// A JSON document, or JSON lines, flattened into rows through the nested-name tree.
+class JsonReader
+{
+public:
+    explicit JsonReader(InputReader &reader);
+
+    // Fills the reader's dataset from the whole text; false, with a warning, when the text could
+    // not be read.
+    bool read(const QString &text);
+
+private:
+    InputReader &m_reader;
+    // Equal names share one string during the read.
+    QSet<QString> m_namePool;
+};
 
 // The JSON value types as the tree nodes of the JSON reader record them.
 enum JsonNodeType : int {
@@ -20,9 +38,10 @@ enum JsonNodeType : int {
 };
 
 // Adds the subtree of value below parent. Array elements are named by their index,
-// or not at all when arrays become rows; a '.' in a key becomes '-'.
+// or not at all when arrays become rows; a '.' in a key becomes '-'. Equal names share one
+// string through namePool.
 void jsonValueToTree(const QJsonValue &value, const QString &name, DataTreeNode *parent, bool arraysAsRows,
-                     bool trim, bool simplify);
+                     bool trim, bool simplify, QSet<QString> &namePool);
 
 // Flattens the subtree of node into rows, adding new column names to header. Objects
 // at depth 2 are records with rows of their own; arrays either fill numbered columns

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "formats/input/quotinggrammar.h"
+
 #include <QByteArray>
 
-// Finds where rows of UTF-8 delimited text end, as the quoted parser will see them: a line
-// break inside quotes ends no row. The bytes are scanned once, from the start of the input, in
-// pieces; the delimiter must be an ASCII character, which never occurs inside a UTF-8 sequence.
+// Finds where rows of UTF-8 delimited text end, as the quoted parser will see them: it runs the
+// same quoting grammar over the bytes, keeping nothing. The bytes are scanned once, from the start
+// of the input, in pieces; the delimiter must be an ASCII character, which never occurs inside a
+// UTF-8 sequence.
 class RowBoundaryScanner
 {
 public:
@@ -17,9 +20,7 @@ public:
     void dropped(qsizetype count) { m_scanned -= count; }
 
 private:
-    enum State { FieldStart, Unquoted, Quoted, QuoteSeen };
-
     const char m_delimiter;
-    State m_state = FieldStart;
+    QuotingGrammar::State m_state = QuotingGrammar::Start;
     qsizetype m_scanned = 0;
 };

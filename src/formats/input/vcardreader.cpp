@@ -40,14 +40,18 @@ bool endsInSoftLineBreak(const QString &value)
 
 } // namespace
 
-bool InputReader::parseVCard(const QString &text)
+VCardReader::VCardReader(InputReader &reader)
+    : m_reader(reader)
+{ }
+
+bool VCardReader::read(const QString &text)
 {
-    probeAllocation();
+    m_reader.probeAllocation();
     const QString begin = QStringLiteral("BEGIN:VCARD");
     const QString end = QStringLiteral("END:VCARD");
     const QString version = QStringLiteral("VERSION");
     const auto countWarning = [&](int begins, int ends) {
-        addWarning(
+        m_reader.addWarning(
             QStringLiteral("vCard parsing error: %1 'BEGIN:VCARD' and %2 'END:VCARD'").arg(begins).arg(ends));
     };
     if (text.trimmed().isEmpty()) {
@@ -66,7 +70,7 @@ bool InputReader::parseVCard(const QString &text)
     int ends = 0;
     bool cardOpen = false;
     for (int i = 0; i < lineCount; ++i) {
-        m_node.reportProgress(i, lineCount, 100, 0.0, 1.0);
+        m_reader.node().reportProgress(i, lineCount, 100, 0.0, 1.0);
         const QString &line = lines.at(i);
         const QString trimmed = line.trimmed();
         if (trimmed == begin) {
@@ -76,7 +80,7 @@ bool InputReader::parseVCard(const QString &text)
         } else if (trimmed == end) {
             ++ends;
             if (cardOpen) {
-                probeAllocation();
+                m_reader.probeAllocation();
                 QStringList row;
                 for (const auto &property : qAsConst(card))
                     header.setCell(row, header.columnOf(property.first), property.second);
@@ -100,12 +104,12 @@ bool InputReader::parseVCard(const QString &text)
                     value += lines.at(++i);
                 }
             }
-            cleanCell(value);
+            m_reader.cleanCell(value);
             card.append({std::move(name), std::move(value)});
         }
     }
     if (begins != ends)
         countWarning(begins, ends);
-    header.fillDataset(dataset(), rows, m_options.ignoreEmptyRows);
+    header.fillDataset(m_reader.dataset(), rows, m_reader.options().ignoreEmptyRows);
     return true;
 }

@@ -2,6 +2,22 @@
 
 #include <QString>
 
+class InputReader;
+
+// vCard text: each card from BEGIN:VCARD to END:VCARD is a row, each property a column.
+class VCardReader
+{
+public:
+    explicit VCardReader(InputReader &reader);
+
+    // Fills the reader's dataset from the whole text; false, with a warning, when the text could
+    // not be read.
+    bool read(const QString &text);
+
+private:
+    InputReader &m_reader;
+};
+
 // Joins folded lines: removes every line break (CR LF or LF) that a space or a tab
 // follows, together with that one space or tab.
 QString unfoldVCardText(const QString &text);

@@ -19,18 +19,6 @@
 
 namespace {
 
-QSet<QString> &xmlNamePool()
-{
-    static QSet<QString> pool;
-    return pool;
-}
-
-// Empties the name pool when a read ends, however it ends.
-struct XmlNamePoolScope
-{
-    ~XmlNamePoolScope() { clearXmlNamePool(); }
-};
-
 double xmlNodeFraction(const DataTreeNode *node, double start, double step)
 {
     return start + step * double(node->serial()) / double(qMax<qint64>(DataTreeNode::nodeCount(), 1));
@@ -66,12 +54,8 @@ bool isTooDeep(const QString &text, qint64 &line, qint64 &column)
 
 } // namespace
 
-void clearXmlNamePool()
-{
-    xmlNamePool().clear();
-}
-
-void xmlNodeToTree(const QDomNode &node, DataTreeNode *parent, bool arraysAsRows, bool trim, bool simplify)
+void xmlNodeToTree(const QDomNode &node, DataTreeNode *parent, bool arraysAsRows, bool trim, bool simplify,
+                   QSet<QString> &namePool)
 {
     const bool isAttribute = node.isAttr();
     QString name;
@@ -90,7 +74,7 @@ void xmlNodeToTree(const QDomNode &node, DataTreeNode *parent, bool arraysAsRows
     }
     QString value = node.nodeValue();
     cleanCellText(value, trim, simplify);
-    internString(xmlNamePool(), name);
+    internString(namePool, name);
 
     auto *treeNode = new DataTreeNode(parent, name, QString(), node.nodeType());
 
@@ -102,7 +86,7 @@ void xmlNodeToTree(const QDomNode &node, DataTreeNode *parent, bool arraysAsRows
     std::sort(attributes.begin(), attributes.end(),
               [](const QDomNode &a, const QDomNode &b) { return a.nodeName() < b.nodeName(); });
     for (const QDomNode &attribute : qAsConst(attributes))
-        xmlNodeToTree(attribute, treeNode, arraysAsRows, trim, simplify);
+        xmlNodeToTree(attribute, treeNode, arraysAsRows, trim, simplify, namePool);
 
     if (!isAttribute) {
         for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
@@ -111,11 +95,11 @@ void xmlNodeToTree(const QDomNode &node, DataTreeNode *parent, bool arraysAsRows
                 cleanCellText(text, trim, simplify);
                 value += text;
             } else {
-                xmlNodeToTree(child, treeNode, arraysAsRows, trim, simplify);
+                xmlNodeToTree(child, treeNode, arraysAsRows, trim, simplify, namePool);
             }
         }
     }
-    internString(xmlNamePool(), value);
+    internString(namePool, value);
     treeNode->setValue(value);
 }
 
@@ -171,9 +155,13 @@ void xmlTreeToRows(RowBudget &budget, const DataTreeNode *node, HeaderList &head
     }
 }
 
-bool InputReader::parseXml(const QString &text)
+XmlReader::XmlReader(InputReader &reader)
+    : m_reader(reader)
+{ }
+
+bool XmlReader::read(const QString &text)
 {
-    probeAllocation();
+    m_reader.probeAllocation();
     QDomDocument document;
     QString message;
     int line = 0;
@@ -182,29 +170,29 @@ bool InputReader::parseXml(const QString &text)
     qint64 deepLine = 0;
     qint64 deepColumn = 0;
     if (xmlEntityExpansion(text) > maxXmlEntityExpansion) {
-        addWarning(QStringLiteral("Error parsing XML: '%1' declares entities that expand to more than %2 "
-                                  "characters.")
-                       .arg(sourceName())
-                       .arg(maxXmlEntityExpansion));
+        m_reader.addWarning(
+            QStringLiteral("Error parsing XML: '%1' declares entities that expand to more than %2 "
+                           "characters.")
+                .arg(m_reader.sourceName())
+                .arg(maxXmlEntityExpansion));
         return false;
     }
     if (isTooDeep(text, deepLine, deepColumn)) {
-        addWarning(errorText.arg(QStringLiteral("too deeply nested")).arg(deepLine).arg(deepColumn));
+        m_reader.addWarning(errorText.arg(QStringLiteral("too deeply nested")).arg(deepLine).arg(deepColumn));
         return false;
     }
     // The text is decoded already, so an encoding in the XML declaration has no say. No
     // entity resolver is installed: external entities stay unresolved.
     if (!document.setContent(text, false, &message, &line, &column)) {
-        addWarning(errorText.arg(message).arg(line).arg(column));
+        m_reader.addWarning(errorText.arg(message).arg(line).arg(column));
         return false;
     }
 
     DataTreeCountScope countScope;
-    const XmlNamePoolScope namePoolScope;
-    const bool arraysAsRows = m_options.jsonArraysAsRows != JsonArrayLayout::Wide;
+    const bool arraysAsRows = m_reader.options().jsonArraysAsRows != JsonArrayLayout::Wide;
     HeaderList header;
     QList<QStringList> rows;
-    RowBudget budget(m_node);
+    RowBudget budget(m_reader.node());
     const QDomElement root = document.documentElement();
     const int count = root.childNodes().count();
     int i = 0;
@@ -212,17 +200,17 @@ bool InputReader::parseXml(const QString &text)
         // Without arrays as rows a record fills exactly one row.
         header.resetNumbering();
         std::unique_ptr<DataTreeNode> container(new DataTreeNode(nullptr, QString(), QString(), -1));
-        xmlNodeToTree(record, container.get(), arraysAsRows, m_options.trimWhitespace,
-                      m_options.simplifyWhitespace);
+        xmlNodeToTree(record, container.get(), arraysAsRows, m_reader.options().trimWhitespace,
+                      m_reader.options().simplifyWhitespace, m_namePool);
         QList<QStringList> found {QStringList()};
         xmlTreeToRows(budget, container.get(), header, found, arraysAsRows, double(i) / count, 1.0 / count);
         rows += found;
         const qint64 made = DataTreeNode::nodeCount();
         container.reset();
         countScope.numberOnFrom(made);
-        probeAllocation();
+        m_reader.probeAllocation();
     }
-    clearXmlNamePool();
-    header.fillDataset(dataset(), rows, m_options.ignoreEmptyRows);
+    m_namePool.clear();
+    header.fillDataset(m_reader.dataset(), rows, m_reader.options().ignoreEmptyRows);
     return true;
 }

@@ -138,7 +138,7 @@ Dataset TransformDateFormat::execute(const QList<UpstreamNode *> &upstream, bool
     const QString inputFormat = input->stringValue();
     const QString outputFormat = output->stringValue();
     const QString userText = userDefined->stringValue();
-    const auto action = enumBelow3FromInt<InvalidDateAction>(nonDate->selectionIndex());
+    const auto action = fromInt<InvalidDateAction>(nonDate->selectionIndex());
     // An empty output format would write every valid date as an empty text.
     if (!frame.hasColumns() || inputFormat.isEmpty() || outputFormat.isEmpty()) {
         m_resultText = CellRewriteFrame::noChangesText();

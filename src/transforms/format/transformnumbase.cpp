@@ -128,7 +128,7 @@ Dataset TransformNumBase::execute(const QList<UpstreamNode *> &upstream, bool *e
     }
     const int fromBase = from->intValue();
     const int toBase = to->intValue();
-    const auto action = enumBelow4FromInt<InvalidNumberAction>(nonNumeric->selectionIndex());
+    const auto action = fromInt<InvalidNumberAction>(nonNumeric->selectionIndex());
     if (fromBase == toBase) {
         m_warningMessages.append(
             QStringLiteral("'%1' and '%2' values are the same.").arg(from->label(), to->label()));

@@ -249,7 +249,7 @@ Dataset TransformNumberFormat::execute(const QList<UpstreamNode *> &upstream, bo
     const QString letter = m_formatLetters.value(format->selectionIndex());
     const int precision = precisionParameter->intValue();
     const QLocale outputLocale = outputLocaleParameter->localeValue();
-    const auto action = enumBelow4FromInt<InvalidNumberAction>(nonNumeric->selectionIndex());
+    const auto action = fromInt<InvalidNumberAction>(nonNumeric->selectionIndex());
     const QString replacement = invalidNumberReplacement(action);
     QChar target = QLocale().decimalPoint();
     if (target != QLatin1Char('.') && target != QLatin1Char(','))

@@ -16,11 +16,11 @@ FilterTerms singleConditionTerms(const Parameter &column, const Parameter &op, c
     terms.keep = true;
     terms.matchAny = true;
     terms.conditions.append(
-        ColumnCondition(column.columnIdValue(), valueOperatorFromInt(op.selectionIndex()), operand));
+        ColumnCondition(column.columnIdValue(), fromInt<ValueOperator>(op.selectionIndex()), operand));
     return terms;
 }
 
 bool conditionValueEnabled(bool conditionUsed, const Parameter &op)
 {
-    return conditionUsed && !operatorTakesNoValue(valueOperatorFromInt(op.selectionIndex()));
+    return conditionUsed && !operatorTakesNoValue(fromInt<ValueOperator>(op.selectionIndex()));
 }

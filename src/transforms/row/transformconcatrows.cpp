@@ -219,7 +219,7 @@ Dataset TransformConcatRows::concatVariable(const Dataset &input, RegexGiveUpWat
         return Dataset();
 
     const bool until = whileOrUntil->selectionIndex() == 0;
-    const ValueOperator op = valueOperatorFromInt(matches->selectionIndex());
+    const ValueOperator op = fromInt<ValueOperator>(matches->selectionIndex());
     const QString operand = value->stringValue();
     const int action = concatValue->selectionIndex();
     const bool sensitive = caseSensitive->boolValue();

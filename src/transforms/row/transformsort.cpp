@@ -128,9 +128,8 @@ Dataset TransformSort::execute(const QList<UpstreamNode *> &upstream, bool *erro
     if (!levels.isEmpty()) {
         QString log;
         result.sortRows(levels, appSettings()->dateFormatList(), addRank,
-                        enumBelow5FromInt<RankMethod>(rankTypes->selectionIndex()),
-                        rankBy->columnIndexValue(), localeAware->boolValue(), caseSensitive->boolValue(),
-                        intelligent->boolValue(), &log);
+                        fromInt<RankMethod>(rankTypes->selectionIndex()), rankBy->columnIndexValue(),
+                        localeAware->boolValue(), caseSensitive->boolValue(), intelligent->boolValue(), &log);
         if (!log.isEmpty())
             m_infoMessages.append(log);
     }

@@ -293,7 +293,7 @@ void PreferencesDialog::buildPreview()
 
 ColourScheme PreferencesDialog::chosenScheme() const
 {
-    return colourSchemeFromInt(m_colorSchemeComboBox->currentData().toInt());
+    return fromInt<ColourScheme>(m_colorSchemeComboBox->currentData().toInt());
 }
 
 QColor PreferencesDialog::color(ColourRole role) const
@@ -409,6 +409,6 @@ void PreferencesDialog::onSelectedFromOSChanged()
 
 void PreferencesDialog::onSetCustomButtonClicked()
 {
-    loadCustomColors(colourSchemeFromInt(m_setCustomToCombo->currentData().toInt()));
+    loadCustomColors(fromInt<ColourScheme>(m_setCustomToCombo->currentData().toInt()));
     updatePreview();
 }

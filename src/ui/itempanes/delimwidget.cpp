@@ -50,7 +50,7 @@ DelimWidget::DelimWidget(QWidget *parent, Delimiter delimiter, QChar customDelim
 
 Delimiter DelimWidget::delimiter() const
 {
-    return delimiterFromInt(m_comboBox->currentData().toInt());
+    return fromInt<Delimiter>(m_comboBox->currentData().toInt());
 }
 
 QChar DelimWidget::customDelimiter() const

@@ -12,6 +12,6 @@ QList<ExcelCellType> ExcelColumnFormatsDialog::formats() const
 {
     QList<ExcelCellType> result;
     for (int value : values())
-        result.append(excelCellTypeFromInt(value));
+        result.append(fromInt<ExcelCellType>(value));
     return result;
 }

@@ -381,7 +381,6 @@ void InputItemWidget::updateRunButton()
         m_importButton->setVisible(!autoRun);
 }
 
-
 void InputItemWidget::onClickedEditInput()
 {
     if (m_inputNode)
@@ -501,7 +500,7 @@ void InputItemWidget::onQuotingChanged()
     if (!m_inputNode)
         return;
     UndoScope undo(optionChangeHint(m_quotingComboBox));
-    m_inputNode->setQuoting(quotingFromInt<Quoting>(m_quotingComboBox->currentData().toInt()));
+    m_inputNode->setQuoting(fromInt<Quoting>(m_quotingComboBox->currentData().toInt()));
     rememberDefault(QStringLiteral("quoting"), int(m_inputNode->quoting()));
     optionsChanged(true);
 }

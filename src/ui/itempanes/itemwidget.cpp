@@ -64,7 +64,6 @@
 namespace {
 
 // What the extension maps give for an extension without a type, and a cancelled question.
-const FileType noFileType = FileType(11);
 
 const QStringList &filterKindTexts()
 {
@@ -609,9 +608,10 @@ bool ItemWidget::writeDataToFile(const QString &path)
 {
     if (path.isEmpty() || !m_node)
         return false;
-    const FileType type = appSettings()->outputFileType(this, path, noFileType, true);
-    if (type == noFileType)
+    const std::optional<FileType> chosen = appSettings()->outputFileType(this, path, true);
+    if (!chosen)
         return false;
+    const FileType type = *chosen;
     const Dataset &data = m_node->constDataset();
     if (isExcelFileType(type)) {
         QMap<int, ExcelCellType> textFormats;

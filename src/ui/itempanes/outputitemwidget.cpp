@@ -472,7 +472,6 @@ void OutputItemWidget::optionsChanged(bool startTimer)
     emit changeNeedsSave();
 }
 
-
 void OutputItemWidget::rememberOption(const QString &key, const QVariant &value)
 {
     appSettings()->setOutputDefault(m_outputNode->medium(), m_outputNode->fileType(),
@@ -662,7 +661,7 @@ void OutputItemWidget::onLineEndingsChanged()
     if (!m_outputNode)
         return;
     UndoScope undo(optionChangeHint(m_lineEndingsCombo));
-    m_outputNode->setLineEndings(lineEndingFromInt(m_lineEndingsCombo->currentData().toInt()));
+    m_outputNode->setLineEndings(fromInt<LineEnding>(m_lineEndingsCombo->currentData().toInt()));
     rememberOption(QStringLiteral("line_endings"), int(m_outputNode->lineEndings()));
     optionsChanged(true);
 }
@@ -801,7 +800,7 @@ void OutputItemWidget::onWriteModeChanged()
     {
         UndoScope undo(optionChangeHint(m_writeModeWidget));
         m_writeHeaderWidget->setWriteMode(mode);
-        m_outputNode->setWriteMode(writeModeFromInt(mode));
+        m_outputNode->setWriteMode(fromInt<WriteMode>(mode));
         optionsChanged(true);
     }
     if (mode != int(WriteMode::Disabled))

@@ -20,7 +20,6 @@ namespace {
 
 const int shownMissingPaths = 5;
 const int summaryLines = 20;
-const FileType unknownFileType = FileType(11);
 
 // Where the file dialog for a missing input starts: its old folder when that still exists,
 // else the folder last chosen, else the document's, with the old file name.
@@ -83,12 +82,9 @@ bool MainWindow::replaceMissingInputFiles(const QString &documentPath)
         QString newPath;
         if (replacements.contains(oldPath)) {
             newPath = replacements.value(oldPath);
-            const FileType type
-                = settings->inputFileType(this, pathWithoutSheet(newPath), input->fileType(), true);
-            if (type != unknownFileType) {
-                input->setFileType(type);
-                input->setPathAndSheet(pathWithoutSheet(newPath), sheetNameOf(newPath));
-            }
+            input->setFileType(
+                settings->inputFileType(this, pathWithoutSheet(newPath), input->fileType(), true));
+            input->setPathAndSheet(pathWithoutSheet(newPath), sheetNameOf(newPath));
             continue;
         }
         const QString chosen = promptService()->getOpenFileName(
@@ -98,8 +94,6 @@ bool MainWindow::replaceMissingInputFiles(const QString &documentPath)
         if (chosen.isEmpty())
             continue;
         const FileType type = settings->inputFileType(this, chosen, input->fileType(), true);
-        if (type == unknownFileType)
-            continue;
         QString sheet;
         if (isExcelFileType(type)) {
             const QStringList sheets

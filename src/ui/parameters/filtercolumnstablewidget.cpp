@@ -87,7 +87,7 @@ ColumnCondition FilterColumnsTableWidget::rowCondition(int row, bool *complete) 
     ColumnCondition condition;
     condition.column = resolvedPickerColumn(
         picker, picker->currentIndex() > 0 ? m_columnMap.key(picker->currentIndex()) : ColumnId());
-    condition.op = valueOperatorFromInt(combo->currentIndex());
+    condition.op = fromInt<ValueOperator>(combo->currentIndex());
     condition.operand = edit->text();
     return condition;
 }
@@ -123,7 +123,7 @@ void FilterColumnsTableWidget::onOperatorChanged()
     for (int row = 0; row < rowCount(); ++row) {
         auto *combo = qobject_cast<QComboBox *>(cellWidget(row, 1));
         if (QWidget *edit = cellWidget(row, 2); combo && edit)
-            edit->setEnabled(!operatorTakesNoValue(valueOperatorFromInt(combo->currentIndex())));
+            edit->setEnabled(!operatorTakesNoValue(fromInt<ValueOperator>(combo->currentIndex())));
     }
 }
 
@@ -153,7 +153,7 @@ void FilterColumnsTableWidget::onPaste()
             condition.column = ColumnId::fromString(fields.at(0));
             bool ok = false;
             const int op = parseInt(fields.at(1), false, false, &ok);
-            condition.op = valueOperatorFromInt(ok ? op : 0);
+            condition.op = fromInt<ValueOperator>(ok ? op : 0);
             condition.operand = fields.at(2);
         } else if (fields.size() == 2) {
             condition.column = ColumnId::fromString(fields.at(0));

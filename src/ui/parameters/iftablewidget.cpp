@@ -76,7 +76,7 @@ IfConditions IfTableWidget::conditions() const
                 break;
             const ColumnId column
                 = resolvedPickerColumn(picker, columnIdForPickerIndex(picker->currentIndex()));
-            current.append({column, valueOperatorFromInt(combo->currentIndex()), edit->text()});
+            current.append({column, fromInt<ValueOperator>(combo->currentIndex()), edit->text()});
             break;
         }
         case Then: {
@@ -173,7 +173,7 @@ ColumnId IfTableWidget::columnIdForPickerIndex(int position) const
 void IfTableWidget::onAddIf()
 {
     IfBranch branch;
-    branch.conditions.append({ColumnId(), valueOperatorFromInt(0), QString()});
+    branch.conditions.append({ColumnId(), ValueOperator::Contains, QString()});
     insertBlock(branch, true);
     updateGeometry();
 }
@@ -186,7 +186,7 @@ void IfTableWidget::onAddAnd()
         if (rows.size() == 1) {
             const int then = nextRowOfKind(rows.first(), Then);
             if (then >= 0)
-                insertAndRow(then, {ColumnId(), valueOperatorFromInt(0), QString()}, true);
+                insertAndRow(then, {ColumnId(), ValueOperator::Contains, QString()}, true);
         }
     }
     onOperatorChanged();
@@ -261,7 +261,7 @@ void IfTableWidget::onOperatorChanged()
             continue;
         auto *combo = qobject_cast<QComboBox *>(cellWidget(row, 2));
         if (QWidget *edit = cellWidget(row, 3); combo && edit)
-            edit->setEnabled(!operatorTakesNoValue(valueOperatorFromInt(combo->currentIndex())));
+            edit->setEnabled(!operatorTakesNoValue(fromInt<ValueOperator>(combo->currentIndex())));
     }
 }
 

@@ -19,7 +19,7 @@ OperatorComboBoxDelegate::OperatorComboBoxDelegate(QObject *parent)
 void OperatorComboBoxDelegate::attach(QComboBox *combo)
 {
     combo->setItemDelegate(new OperatorComboBoxDelegate(combo));
-    const QString widest = valueOperatorName(valueOperatorFromInt(13)) + QStringLiteral("xx");
+    const QString widest = valueOperatorName(ValueOperator::DoesNotMatchRegex) + QStringLiteral("xx");
     combo->view()->setMinimumWidth(QFontMetrics(combo->font()).boundingRect(widest).width());
 }
 
@@ -31,6 +31,6 @@ void OperatorComboBoxDelegate::paint(QPainter *painter, const QStyleOptionViewIt
     QStyleOptionViewItem itemOption(option);
     initStyleOption(&itemOption, index);
     if (index.row() >= 0 && index.row() < operatorCount)
-        itemOption.text = valueOperatorName(valueOperatorFromInt(index.row()));
+        itemOption.text = valueOperatorName(fromInt<ValueOperator>(index.row()));
     QApplication::style()->drawControl(QStyle::CE_ItemViewItem, &itemOption, painter, nullptr);
 }

@@ -21,7 +21,7 @@ ReplaceTableWidget::ReplaceTableWidget(QWidget *parent)
     : TableWidget(parent, true)
 {
     for (int type = 0; type < matchTypeCount; ++type)
-        m_matchTypes.append(replaceTermTypeName(replaceTermTypeFromInt(type)));
+        m_matchTypes.append(replaceTermTypeName(fromInt<ReplaceTermType>(type)));
     setEditTriggers(QAbstractItemView::AllEditTriggers);
     setColumnCount(3);
     setHorizontalHeaderLabels({tr("Match Type"), tr("Replace"), tr("With")});
@@ -75,7 +75,7 @@ ReplaceTerm ReplaceTableWidget::rowTerm(int row, bool *complete) const
     *complete = combo && replace && with;
     if (!*complete)
         return ReplaceTerm();
-    return {replaceTermTypeFromInt(combo->currentIndex()), replace->text(), with->text()};
+    return {fromInt<ReplaceTermType>(combo->currentIndex()), replace->text(), with->text()};
 }
 
 QList<ReplaceTerm> ReplaceTableWidget::terms() const
@@ -96,7 +96,7 @@ void ReplaceTableWidget::onComboChanged()
         auto *combo = qobject_cast<QComboBox *>(cellWidget(row, 0));
         auto *edit = qobject_cast<LineEditWithInsertControlChars *>(cellWidget(row, 1));
         if (combo && edit)
-            edit->setEnabled(replaceTermTypeNeedsText(replaceTermTypeFromInt(combo->currentIndex())));
+            edit->setEnabled(replaceTermTypeNeedsText(fromInt<ReplaceTermType>(combo->currentIndex())));
     }
 }
 
@@ -139,7 +139,7 @@ void ReplaceTableWidget::onPaste()
                 term = last;
         }
         if (fields >= 3) {
-            term.matchType = replaceTermTypeFromInt(parseInt(field(0), true, false));
+            term.matchType = fromInt<ReplaceTermType>(parseInt(field(0), true, false));
             term.replace = field(1);
             term.with = field(2);
         } else if (fields == 2) {

@@ -202,7 +202,7 @@ int SplitRowsWidget::mode() const
 
 ValueOperator SplitRowsWidget::matchOperator() const
 {
-    return valueOperatorFromInt(m_matchOperationComboBox->currentIndex());
+    return fromInt<ValueOperator>(m_matchOperationComboBox->currentIndex());
 }
 
 QString SplitRowsWidget::matchValue() const

@@ -16,7 +16,6 @@
 namespace {
 
 // The answer of a cancelled file-type question while browsing.
-constexpr int unknownFileTypeIndex = 11;
 
 QString blockedText(const QString &file)
 {
@@ -138,9 +137,10 @@ QString BrowseFileWidget::browseForInput(const QString &current)
         warnBlocked(name);
         return QString();
     }
-    const FileType type = appSettings()->inputFileType(this, name, FileType(unknownFileTypeIndex), true);
-    if (type == FileType(unknownFileTypeIndex))
+    const std::optional<FileType> chosen = appSettings()->inputFileType(this, name, true);
+    if (!chosen)
         return QString();
+    const FileType type = *chosen;
     if (!isExcelFileType(type))
         return name;
     const QStringList sheets = listExcelSheets(this, type, name, !m_multipleSheets, QString(), QString());

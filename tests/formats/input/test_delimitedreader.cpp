@@ -1,4 +1,5 @@
 #include "core/dataset.h"
+#include "core/runcontext.h"
 #include "fakeinputcontext.h"
 #include "formats/input/delimitedreader.h"
 #include "formats/input/inputreader.h"
@@ -93,8 +94,8 @@ private slots:
 
 void TestDelimitedReader::cleanup()
 {
-    DelimitedReader::parallelReading() = DelimitedReader::ParallelReading();
-    InputReader::allocationProbe() = nullptr;
+    RunContext::current().parallelReading = RunContext::ParallelReading();
+    RunContext::current().allocationProbe = nullptr;
 }
 
 void TestDelimitedReader::delimiterGuess_data()
@@ -401,6 +402,10 @@ void TestDelimitedReader::parallelChunksReadAsOnePiece_data()
         << QByteArray("a\t\"b\tc\nd\"\te\n\tf\n") << int(Raw) << QChar(QLatin1Char('\t'));
     QTest::newRow("quote as the delimiter")
         << QByteArray("a\"b\nc\"\"d\n\"\n") << int(Raw) << QChar(QLatin1Char('"'));
+    QTest::newRow("line breaks right after a closing quote")
+        << QByteArray("\"a\"\r\n\"b\"\"\"\r\"c\"\n\"\"\r\r\n\"d\"\r") << int(Raw) << comma;
+    QTest::newRow("quotes and line breaks with a line break as the delimiter")
+        << QByteArray("a\"b\rc\r\n\"d\re\"\n") << int(Raw) << QChar(QLatin1Char('\r'));
     QTest::newRow("only line breaks") << QByteArray("\n\r\n\r") << int(SkipEmptyRows) << comma;
     QTest::newRow("empty file") << QByteArray() << int(Raw) << comma;
 }
@@ -427,7 +432,7 @@ void TestDelimitedReader::parallelChunksReadAsOnePiece()
     options.headerOption = flags & Header ? 1 : 0;
     options.ignoredRows = flags & SkipTwoRows ? 2 : 0;
 
-    DelimitedReader::ParallelReading &reading = DelimitedReader::parallelReading();
+    RunContext::ParallelReading &reading = RunContext::current().parallelReading;
     reading.minimumBytes = std::numeric_limits<qint64>::max();
     FakeInputContext onePiece;
     InputOptions onePieceOptions = options;
@@ -436,7 +441,7 @@ void TestDelimitedReader::parallelChunksReadAsOnePiece()
 
     for (const int chunkBytes : {1, 2, 3, 5, 8, 13, 4096}) {
         for (const int threads : {1, 2, 3}) {
-            reading = DelimitedReader::ParallelReading {0, chunkBytes, threads};
+            reading = RunContext::ParallelReading {0, chunkBytes, threads};
             FakeInputContext node;
             InputOptions chunkOptions = options;
             node.read(chunkOptions, source);
@@ -474,7 +479,7 @@ void TestDelimitedReader::longReadKeepsRowsWhole()
     source.delimiter = Delimiter::Comma;
     InputOptions options = rawInputOptions();
     options.quoting = Quoting(quoting);
-    DelimitedReader::parallelReading().minimumBytes = std::numeric_limits<qint64>::max();
+    RunContext::current().parallelReading.minimumBytes = std::numeric_limits<qint64>::max();
     FakeInputContext node;
     node.read(options, source);
     const Dataset &data = node.dataset();
@@ -506,9 +511,9 @@ void TestDelimitedReader::parallelReadEndsInOrder()
     InputSource source;
     source.path = path;
     source.delimiter = Delimiter::Comma;
-    DelimitedReader::parallelReading() = DelimitedReader::ParallelReading {0, 1000, 3};
+    RunContext::current().parallelReading = RunContext::ParallelReading {0, 1000, 3};
     int rows = 0;
-    InputReader::allocationProbe() = [&] {
+    RunContext::current().allocationProbe = [&] {
         if (outOfMemory && ++rows == 5000)
             throw std::bad_alloc();
     };

@@ -1,4 +1,5 @@
 #include "core/dataset.h"
+#include "core/runcontext.h"
 #include "fakeinputcontext.h"
 #include "formats/excelaccess.h"
 #include "formats/input/delimitedreader.h"
@@ -107,7 +108,7 @@ private slots:
 
 void TestInputReader::cleanup()
 {
-    InputReader::allocationProbe() = nullptr;
+    RunContext::current().allocationProbe = nullptr;
     excelSheetReader() = readExcelSheet;
     appSettings()->setInputFileExtensions(QMap<QString, int>());
 }
@@ -529,7 +530,7 @@ void TestInputReader::allocationFailure()
     excelSheetReader() = [](FileType, const QString &, const QString &, bool, bool, bool, int, bool, bool,
                             Dataset &, int &, int &, int &, QString &, ProgressSink *) { return true; };
     int calls = 0;
-    InputReader::allocationProbe() = [&] {
+    RunContext::current().allocationProbe = [&] {
         if (++calls == failingCall)
             throw std::bad_alloc();
     };
@@ -607,10 +608,10 @@ void TestInputReader::longRowRefusedBeforeItIsHeld()
     file.close();
     const double ceiling = appSettings()->maxMemoryUsage();
     appSettings()->setMaxMemoryUsage(0.0);
-    DelimitedReader::parallelReading() = {};
+    RunContext::current().parallelReading = {};
     if (parallel) {
-        DelimitedReader::parallelReading().minimumBytes = 0;
-        DelimitedReader::parallelReading().chunkBytes = 1 << 16;
+        RunContext::current().parallelReading.minimumBytes = 0;
+        RunContext::current().parallelReading.chunkBytes = 1 << 16;
     }
 
     InputOptions options;
@@ -619,7 +620,7 @@ void TestInputReader::longRowRefusedBeforeItIsHeld()
     FakeInputContext node;
     node.read(options, fileSource(path, FileType(type)));
     appSettings()->setMaxMemoryUsage(ceiling);
-    DelimitedReader::parallelReading() = {};
+    RunContext::current().parallelReading = {};
 
     if (lineLength < (1 << 20)) {
         QCOMPARE(node.status(), NodeStatus::UpToDate);

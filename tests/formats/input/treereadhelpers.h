@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/dataset.h"
+#include "core/runcontext.h"
 #include "core/sysinfo.h"
 #include "fakeinputcontext.h"
 #include "formats/input/inputreader.h"
@@ -58,12 +59,12 @@ class AllocationFailure
 public:
     explicit AllocationFailure(int failingCall)
     {
-        InputReader::allocationProbe() = [this, failingCall] {
+        RunContext::current().allocationProbe = [this, failingCall] {
             if (++m_calls >= failingCall)
                 throw std::bad_alloc();
         };
     }
-    ~AllocationFailure() { InputReader::allocationProbe() = nullptr; }
+    ~AllocationFailure() { RunContext::current().allocationProbe = nullptr; }
 
     AllocationFailure(const AllocationFailure &) = delete;
     AllocationFailure &operator=(const AllocationFailure &) = delete;
