@@ -412,8 +412,8 @@ bool columnsEqual(const Dataset *a, ColumnIndex ca, const Dataset *b, ColumnInde
 bool rowsEqual(const Dataset *a, RowIndex ra, const Dataset *b, RowIndex rb);
 
 // Pair readers of the column analysis (dataset_analysis.cpp): whether two texts compare
-// as dates (each read with its format), else as numbers. The cached form keeps two
-// process-wide caches that clearValueCaches empties.
+// as dates (each read with its format), else as numbers. The cached form keeps what it read in
+// the parse cache of the run under way (RunContext), which clearValueCaches empties.
 void readAsDatesOrNumbers(const QString &a, const QString &b, const QString &formatA, const QString &formatB,
                           bool &bothDates, QDate &dateA, QDate &dateB, bool &bothNumbers, double &numberA,
                           double &numberB);

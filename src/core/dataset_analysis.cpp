@@ -2,6 +2,7 @@
 
 #include "dates.h"
 #include "numbers.h"
+#include "runcontext.h"
 #include "stats.h"
 #include "textutil.h"
 
@@ -53,43 +54,14 @@ void recordRow(QList<RowIndex> &rows, RowIndex row, int rowLimit, bool clearFirs
     rows.append(row);
 }
 
-QHash<QPair<QString, QString>, QDate> &dateCache()
-{
-    static QHash<QPair<QString, QString>, QDate> cache;
-    return cache;
-}
-
-QHash<QString, double> &numberCache()
-{
-    static QHash<QString, double> cache;
-    return cache;
-}
-
 QDate cachedDate(const QString &text, const QString &format)
 {
-    QHash<QPair<QString, QString>, QDate> &cache = dateCache();
-    const QPair<QString, QString> key(text, format);
-    const auto found = cache.constFind(key);
-    if (found != cache.constEnd())
-        return found.value();
-    const QDate date = parseDate(text, format);
-    cache.insert(key, date);
-    return date;
+    return RunContext::current().parseCache.date(text, format);
 }
 
-// Only texts that are numbers are kept, so a column of words is parsed again each time.
 bool cachedNumber(const QString &text, double &number)
 {
-    QHash<QString, double> &cache = numberCache();
-    const auto found = cache.constFind(text);
-    if (found != cache.constEnd()) {
-        number = found.value();
-        return true;
-    }
-    if (!readNumber(text, number))
-        return false;
-    cache.insert(text, number);
-    return true;
+    return RunContext::current().parseCache.number(text, number);
 }
 
 // What one distinct non-empty value of a summarised column reads as.
@@ -766,16 +738,15 @@ void readAsDatesOrNumbersCached(const QString &a, const QString &b, const QStrin
 
 void clearValueCaches()
 {
-    dateCache().clear();
-    numberCache().clear();
+    RunContext::current().parseCache.clear();
 }
 
 const QHash<QPair<QString, QString>, QDate> &dateParseCache()
 {
-    return dateCache();
+    return RunContext::current().parseCache.dates();
 }
 
 const QHash<QString, double> &numberParseCache()
 {
-    return numberCache();
+    return RunContext::current().parseCache.numbers();
 }
