@@ -1,6 +1,7 @@
 #include "dataset.h"
 
 #include "intern.h"
+#include "platform/processmemory.h"
 
 #include <algorithm>
 
@@ -426,12 +427,25 @@ QList<QStringList> Dataset::rowsOfBlocks(BlockSet &set, bool release)
             rows.append(pooledRow(*block, blockRow, &set, base));
         }
     } else {
+        // The blocks were mostly made on reader threads, whose heaps keep what is let go here
+        // from the texts made on this one unless it is handed back now and then.
+        constexpr qint64 returnEveryBytes = 8 << 20;
+        qint64 released = 0;
         int base = 0;
         for (BlockSet::Block &block : set.blocks) {
             for (int r = block.first; r < block.first + block.count; ++r)
                 rows.append(pooledRow(*block.rows, r, &set, base++));
+            if (block.rows.use_count() == 1)
+                released += qint64(block.rows->text.size()) * qint64(sizeof(QChar))
+                    + qint64(block.rows->cellEnds.size() + block.rows->rowEnds.size()) * qint64(sizeof(int));
             block.rows.reset();
+            if (released >= returnEveryBytes) {
+                Platform::returnFreedMemory();
+                released = 0;
+            }
         }
+        if (released > 0)
+            Platform::returnFreedMemory();
     }
     if (release) {
         set.picks = std::vector<int>();
