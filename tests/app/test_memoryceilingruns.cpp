@@ -399,8 +399,8 @@ void TestMemoryCeilingRuns::addInputRuns()
               {0},
               Outcome::DoneOrRefused,
               {},
-              "Read as plain text, the line takes about 10 s of processor time in the sanitizer build before "
-              "it is refused (as delimited text: 3 to 4 s)."}}});
+              "Read as plain text, the line is refused after about 8 s of processor time in the sanitizer "
+              "build, more under load (release build: under 3 s)."}}});
 
     // Nine arrays of ten values: 10^9 rows from a few hundred bytes.
     QByteArray json = "{";

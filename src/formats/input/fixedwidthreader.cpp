@@ -201,24 +201,66 @@ void FixedWidthReader::readPlainText(QTextStream &stream, qint64 estimatedCharac
     int count = 0;
     qint64 consumed = 0;
     const ProgressStep progress(estimatedCharacters, 0.0, 1.0, characterProgressStep);
-    // The line as read and its cell.
     const qint64 longest = RowBudget::longestRow(4.0);
-    QString line;
-    while (stream.readLineInto(&line, longest)) {
+    // A lone CR also ends a row; CR LF is one break.
+    const auto addLine = [&](QStringView line) {
         if (line.size() >= longest)
             RowBudget::refuseLongRow();
-        const QVector<QStringRef> parts = line.splitRef(QLatin1Char('\r'));
-        for (const QStringRef &part : parts) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        qsizetype start = 0;
+        for (;;) {
+            const qsizetype end = line.indexOf(QLatin1Char('\r'), start);
             if (count >= ignoredRows) {
-                QStringList row {part.toString()};
+                QStringList row {line.mid(start, end < 0 ? -1 : end - start).toString()};
                 m_reader.addRow(row, emptyRows);
             }
             ++count;
-            const qint64 before = consumed;
-            consumed = std::min(consumed + part.size() + 2, estimatedCharacters);
-            m_reader.node().reportPassed(progress, before, consumed);
+            if (end < 0)
+                break;
+            start = end + 1;
         }
+    };
+    // Read in pieces and cut at line feeds here: the stream's own line reading rescans what it
+    // holds each time it reads more, so a long line took time in the square of its length.
+    constexpr qint64 pieceCharacters = 1 << 13;
+    constexpr int longLine = 1 << 20;
+    QString line;
+    bool lineOpen = false;
+    while (!stream.atEnd()) {
+        const QString piece = stream.read(pieceCharacters);
+        if (piece.isEmpty())
+            break;
+        const QStringView rest(piece);
+        qsizetype start = 0;
+        for (qsizetype feed = rest.indexOf(QLatin1Char('\n')); feed >= 0;
+             feed = rest.indexOf(QLatin1Char('\n'), start)) {
+            if (lineOpen) {
+                line.append(rest.data() + start, int(feed - start));
+                addLine(line);
+                line.clear();
+                lineOpen = false;
+            } else {
+                addLine(rest.mid(start, feed - start));
+            }
+            start = feed + 1;
+        }
+        if (start < rest.size()) {
+            // A line long enough to grow many times is given the room the rest of the input could
+            // need, up to the longest one allowed, so it is not copied at each growth.
+            if (line.size() >= longLine && line.capacity() < longest)
+                line.reserve(int(std::min(longest, line.size() + estimatedCharacters - consumed)));
+            line.append(rest.data() + start, int(rest.size() - start));
+            lineOpen = true;
+            if (line.size() >= longest)
+                RowBudget::refuseLongRow();
+        }
+        const qint64 before = consumed;
+        consumed = std::min(consumed + piece.size(), estimatedCharacters);
+        m_reader.node().reportPassed(progress, before, consumed);
     }
+    if (lineOpen)
+        addLine(line);
     m_reader.reportEmptyRows(emptyRows);
     m_reader.node().setStatus(NodeStatus::UpToDate, false);
 }

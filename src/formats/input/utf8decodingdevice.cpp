@@ -54,7 +54,7 @@ bool Utf8DecodingDevice::seek(qint64 position)
 
 qint64 Utf8DecodingDevice::bytesAvailable() const
 {
-    const qint64 pending = m_decoded.size() - m_decodedPosition;
+    const qint64 pending = decodedBytes() - m_decodedPosition;
     // Not known before decoding: one byte more stands for what the source still holds.
     const qint64 more = m_sourceDone ? 0 : 1;
     return pending + more + QIODevice::bytesAvailable();
@@ -64,9 +64,11 @@ bool Utf8DecodingDevice::decodeMore()
 {
     if (m_sourceDone)
         return false;
-    QByteArray bytes = m_held;
-    const qsizetype kept = bytes.size();
+    // The buffers are kept from piece to piece: a long input is read in thousands of them.
+    QByteArray &bytes = m_bytes;
+    const qsizetype kept = m_held.size();
     bytes.resize(kept + utf8PieceBytes);
+    std::memcpy(bytes.data(), m_held.constData(), size_t(kept));
     const qint64 got = m_source.read(bytes.data() + kept, utf8PieceBytes);
     bytes.resize(kept + qsizetype(std::max<qint64>(got, 0)));
     qsizetype end = bytes.size();
@@ -75,15 +77,14 @@ bool Utf8DecodingDevice::decodeMore()
     else
         end = completeUtf8Length(bytes.constData(), bytes.size());
     m_held = bytes.mid(end);
-    QString text = QString::fromUtf8(bytes.constData(), end);
+    QString &text = m_decoded;
+    text = QString::fromUtf8(bytes.constData(), end);
     // The decoder drops a byte-order mark at the start of each piece: only the input's own is no text.
     // The reading stream's decoder takes a mark at the very start for its own.
     if (!m_first ? bytes.startsWith(utf8ByteOrderMark) : text.startsWith(QChar(0xFEFF)))
         text.prepend(QChar(0xFEFF));
     if (end > 0)
         m_first = false;
-    m_decoded
-        = QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * qsizetype(sizeof(char16_t)));
     m_decodedPosition = 0;
     return true;
 }
@@ -92,10 +93,11 @@ qint64 Utf8DecodingDevice::readData(char *data, qint64 maxSize)
 {
     qint64 copied = 0;
     while (copied < maxSize) {
-        if (m_decodedPosition == m_decoded.size() && !decodeMore())
+        if (m_decodedPosition == decodedBytes() && !decodeMore())
             break;
-        const qint64 count = std::min<qint64>(maxSize - copied, m_decoded.size() - m_decodedPosition);
-        std::memcpy(data + copied, m_decoded.constData() + m_decodedPosition, size_t(count));
+        const qint64 count = std::min<qint64>(maxSize - copied, decodedBytes() - m_decodedPosition);
+        std::memcpy(data + copied, reinterpret_cast<const char *>(m_decoded.utf16()) + m_decodedPosition,
+                    size_t(count));
         m_decodedPosition += count;
         copied += count;
     }

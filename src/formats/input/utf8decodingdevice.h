@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QIODevice>
+#include <QString>
 
 // Reads UTF-8 bytes from a source device and hands them on as UTF-16 text in the machine's byte order,
 // decoded piece by piece so that every byte sequence turns out as one decoding of the whole input would make
@@ -25,11 +26,14 @@ protected:
 
 private:
     bool decodeMore();
+    qsizetype decodedBytes() const { return m_decoded.size() * qsizetype(sizeof(char16_t)); }
 
     QIODevice &m_source;
     // Bytes of a sequence that the last piece read ended in.
     QByteArray m_held;
-    QByteArray m_decoded;
+    QByteArray m_bytes;
+    // The text of the last piece, handed on as its bytes.
+    QString m_decoded;
     qsizetype m_decodedPosition = 0;
     bool m_first = true;
     bool m_sourceDone = false;

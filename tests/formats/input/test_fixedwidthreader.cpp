@@ -230,6 +230,13 @@ void TestFixedWidthReader::plainText_data()
         << 0 << true << QStringList {"a", "b"} << QStringList {"2 empty row(s) ignored"};
     QTest::newRow("empty lines kept") << "a\n\nb\n"
                                       << 0 << false << QStringList {"a", "", "b"} << QStringList();
+    // The reader takes the text in pieces of 65,536 characters.
+    const QString piece(65535, QLatin1Char('x'));
+    QTest::newRow("CR LF split between pieces")
+        << piece + "\r\nb" << 0 << true << QStringList {piece, "b"} << QStringList();
+    QTest::newRow("line over several pieces, no break at the end")
+        << "a\n" + piece + piece + "y\r" << 0 << true << QStringList {"a", piece + piece + "y"}
+        << QStringList();
 }
 
 void TestFixedWidthReader::plainText()
