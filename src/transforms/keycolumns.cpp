@@ -186,13 +186,13 @@ void Transform::reportKeysWithWhitespace(const QString &label, const Dataset &da
     QStringList lines;
     int count = 0;
     for (int r = 0; r < dataset.rowCount(); ++r) {
-        const QString &value = dataset.cell(RowIndex(r), column);
+        const QStringView value = dataset.cellView(RowIndex(r), column);
         const bool padded
             = (!value.isEmpty() && value.at(0).isSpace()) || (value.size() >= 2 && value.back().isSpace());
         if (!padded)
             continue;
         if (++count <= ReportedLines)
-            lines.append(QStringLiteral("'%1' at row %2").arg(value, QString::number(r + 1)));
+            lines.append(QStringLiteral("'%1' at row %2").arg(value.toString(), QString::number(r + 1)));
     }
     if (count == 0)
         return;

@@ -2,6 +2,7 @@
 
 #include "core/numbers.h"
 #include "transforms/counttext.h"
+#include "transforms/merge/mergekeyindex.h"
 #include "transforms/merge/mergeparameters.h"
 #include "transforms/parameter.h"
 #include "transforms/resultsize.h"
@@ -10,6 +11,8 @@
 
 #include <QHash>
 #include <QVector>
+
+#include <algorithm>
 
 namespace {
 
@@ -43,6 +46,13 @@ void setJoinedColumns(Dataset &result, const Dataset &top, const Dataset &bottom
 QString joinedText(int rows)
 {
     return QStringLiteral("%1 %2 joined").arg(formatInteger(rows, true), rowNoun(rows));
+}
+
+// Whole rows are copied out: made rows of texts once, shared with the upstream item's copy.
+Dataset flattened(Dataset dataset)
+{
+    dataset.flatten();
+    return dataset;
 }
 
 } // namespace
@@ -137,13 +147,11 @@ Dataset TransformJoin::execute(const QList<UpstreamNode *> &upstream, bool *erro
     if (!by || !topKey || !bottomKey || !includeTop || !includeBottom || !caseSensitive || !detailedReport)
         return Dataset();
 
-    // Whole rows are copied out: made rows of texts once, shared with the upstream item's copy.
-    Dataset top = upstream.at(0)->dataset();
-    Dataset bottom = upstream.at(1)->dataset();
-    top.flatten();
-    bottom.flatten();
+    const Dataset &top = upstream.at(0)->dataset();
+    const Dataset &bottom = upstream.at(1)->dataset();
     if (by->selectionIndex() == ByRowNumber)
-        return joinByRowNumber(top, bottom, includeTop->boolValue(), includeBottom->boolValue());
+        return joinByRowNumber(flattened(top), flattened(bottom), includeTop->boolValue(),
+                               includeBottom->boolValue());
     return joinByKey(top, bottom, *topKey, *bottomKey, includeTop->boolValue(), includeBottom->boolValue(),
                      caseSensitive->boolValue(), detailedReport->boolValue(), error);
 }
@@ -214,70 +222,89 @@ Dataset TransformJoin::joinByKey(const Dataset &top, const Dataset &bottom, cons
     const int topColumns = top.columnCount();
     const int totalColumns = topColumns + bottom.columnCount();
 
-    Dataset result;
-    result.setColumnCount(totalColumns);
-
-    // Each key's bottom rows in ascending order.
-    QHash<QString, QVector<int>> bottomRowsByKey;
-    for (int b = 0; b < bottom.rowCount(); ++b)
-        bottomRowsByKey[foldedKey(bottom.cell(RowIndex(b), bottomColumn), caseSensitive)].append(b);
-
-    // A key that many rows share on both sides multiplies them: the size follows from the counts.
+    // Each top row's key among the bottom's distinct keys (-1: none), read in place. A key that
+    // many rows share on both sides multiplies them: the size follows from the counts.
+    const MergeKeyIndex bottomKeys(bottom, bottomColumn, caseSensitive);
     const int topRows = top.rowCount();
-    QVector<QString> topKeys(topRows);
+    std::vector<int> topKeys(static_cast<size_t>(topRows));
     qint64 joinedRows = 0;
+    bool onePartnerEach = true;
     for (int t = 0; t < topRows; ++t) {
-        topKeys[t] = foldedKey(top.cell(RowIndex(t), topColumn), caseSensitive);
-        joinedRows += bottomRowsByKey.value(topKeys.at(t)).size();
+        const int key = bottomKeys.find(top.cellView(RowIndex(t), topColumn));
+        topKeys[size_t(t)] = key;
+        if (key < 0)
+            continue;
+        const qint64 partners = qint64(bottomKeys.rows(key).size());
+        joinedRows += partners;
+        onePartnerEach = onePartnerEach && partners == 1;
     }
     const qint64 unmatchedRows = (includeTop ? topRows : 0) + (includeBottom ? bottom.rowCount() : 0);
     if (ResultSize(joinedRows + unmatchedRows, totalColumns)
             .refuses(QStringLiteral("The join"), m_warningMessages, error))
         return Dataset();
 
-    const bool trackMatches = includeTop || includeBottom || detailedReport;
-    QSet<QString> matchedKeys;
+    std::vector<bool> keyMatched(size_t(bottomKeys.keyCount()), false);
     int joined = 0;
-    for (int t = 0; t < topRows; ++t) {
-        emitRowProgress(t, topRows);
-        const QString &key = topKeys.at(t);
-        const auto partners = bottomRowsByKey.constFind(key);
-        if (partners == bottomRowsByKey.constEnd())
-            continue;
-        const QStringList &topCells = top.row(RowIndex(t));
-        for (const int b : *partners) {
-            result.appendRow(topCells + bottom.row(RowIndex(b)), false);
-            ++joined;
+    Dataset result;
+    if (onePartnerEach && !includeBottom && topColumn.value() < topColumns
+        && bottomColumn.value() < bottom.columnCount()) {
+        result = joinOnePartnerEach(top, bottom, bottomColumn, bottomKeys, topKeys, includeTop);
+        for (const int key : topKeys) {
+            if (key >= 0) {
+                keyMatched[size_t(key)] = true;
+                ++joined;
+            }
         }
-        if (trackMatches)
-            matchedKeys.insert(key);
-    }
-
-    if (includeTop) {
-        const QStringList padding = emptyCells(bottom.columnCount());
+    } else {
+        const Dataset topRowsOfTexts = flattened(top);
+        const Dataset bottomRowsOfTexts = flattened(bottom);
+        result.setColumnCount(totalColumns);
         for (int t = 0; t < topRows; ++t) {
-            if (!matchedKeys.contains(foldedKey(top.cell(RowIndex(t), topColumn), caseSensitive)))
-                result.appendRow(top.row(RowIndex(t)) + padding, false);
-        }
-    }
-    if (includeBottom) {
-        const QStringList padding = emptyCells(topColumns);
-        for (int b = 0; b < bottom.rowCount(); ++b) {
-            const QString &key = bottom.cell(RowIndex(b), bottomColumn);
-            if (matchedKeys.contains(foldedKey(key, caseSensitive)))
+            emitRowProgress(t, topRows);
+            const int key = topKeys[size_t(t)];
+            if (key < 0)
                 continue;
-            QStringList cells = padding + bottom.row(RowIndex(b));
-            cells[topColumn.value()] = key;
-            result.appendRow(cells, false);
+            const QStringList &topCells = topRowsOfTexts.row(RowIndex(t));
+            for (const int b : bottomKeys.rows(key)) {
+                result.appendRow(topCells + bottomRowsOfTexts.row(RowIndex(b)), false);
+                ++joined;
+            }
+            keyMatched[size_t(key)] = true;
+        }
+        if (includeTop) {
+            const QStringList padding = emptyCells(bottom.columnCount());
+            for (int t = 0; t < topRows; ++t) {
+                if (topKeys[size_t(t)] < 0)
+                    result.appendRow(topRowsOfTexts.row(RowIndex(t)) + padding, false);
+            }
+        }
+        if (includeBottom) {
+            std::vector<bool> bottomRowMatched(size_t(bottom.rowCount()), false);
+            for (int key = 0; key < bottomKeys.keyCount(); ++key) {
+                for (const int b : bottomKeys.rows(key))
+                    bottomRowMatched[size_t(b)] = keyMatched[size_t(key)];
+            }
+            const QStringList padding = emptyCells(topColumns);
+            for (int b = 0; b < bottom.rowCount(); ++b) {
+                if (bottomRowMatched[size_t(b)])
+                    continue;
+                QStringList cells = padding + bottomRowsOfTexts.row(RowIndex(b));
+                cells[topColumn.value()] = bottomRowsOfTexts.cell(RowIndex(b), bottomColumn);
+                result.appendRow(cells, false);
+            }
+        }
+        if (result.hasColumns()) {
+            setJoinedColumns(result, top, bottom);
+            result.removeColumn(ColumnIndex(topColumns + bottomColumn.value()));
+            result.clearDuplicateColumnIds();
         }
     }
 
-    if (result.hasColumns()) {
-        setJoinedColumns(result, top, bottom);
-        result.removeColumn(ColumnIndex(topColumns + bottomColumn.value()));
-        result.clearDuplicateColumnIds();
+    QSet<QString> matchedKeys;
+    for (int key = 0; key < bottomKeys.keyCount(); ++key) {
+        if (keyMatched[size_t(key)])
+            matchedKeys.insert(bottomKeys.key(key));
     }
-
     m_resultText = joinedText(result.rowCount());
     m_infoMessages.append(
         QStringLiteral("%1 rows have keys in both datasets").arg(formatInteger(joined, true)));
@@ -294,6 +321,69 @@ Dataset TransformJoin::joinByKey(const Dataset &top, const Dataset &bottom, cons
         reportKeysWithWhitespace(topKey.label(), top, topColumn);
         reportKeysWithWhitespace(bottomKey.label(), bottom, bottomColumn);
     }
+    return result;
+}
+
+Dataset TransformJoin::joinOnePartnerEach(const Dataset &top, const Dataset &bottom, ColumnIndex bottomColumn,
+                                          const MergeKeyIndex &bottomKeys, const std::vector<int> &topKeys,
+                                          bool includeTop)
+{
+    // The top rows that found their partner, then (for a left join) those that found none, as a
+    // selection of the top's rows, which leaves rows still in blocks of text where they lie.
+    const int topRows = top.rowCount();
+    std::vector<int> picks;
+    std::vector<int> partners;
+    picks.reserve(size_t(topRows));
+    partners.reserve(size_t(topRows));
+    for (int t = 0; t < topRows; ++t) {
+        emitRowProgress(t, topRows);
+        const int key = topKeys[size_t(t)];
+        if (key >= 0) {
+            picks.push_back(t);
+            partners.push_back(bottomKeys.rows(key).front());
+        }
+    }
+    if (includeTop) {
+        for (int t = 0; t < topRows; ++t) {
+            if (topKeys[size_t(t)] < 0) {
+                picks.push_back(t);
+                partners.push_back(-1);
+            }
+        }
+    }
+
+    Dataset result = top;
+    result.clearDrilldown();
+    result.clearVerification();
+    // Every top row in its place, when each found its partner.
+    if (picks.size() != size_t(topRows) || !std::is_sorted(picks.cbegin(), picks.cend()))
+        result.selectRows(picks);
+    // The bottom's columns but its key, each written whole beside the top's cells.
+    const int bottomColumns = bottom.columnCount();
+    for (int c = 0; c < bottomColumns; ++c) {
+        if (c == bottomColumn.value())
+            continue;
+        const QStringList texts = bottom.valuesOfColumn(ColumnIndex(c));
+        QStringList values;
+        values.reserve(int(partners.size()));
+        for (const int b : partners)
+            values.append(b < 0 ? QString() : texts.at(b));
+        result.appendColumn();
+        result.setColumnValues(result.lastColumn(), values);
+    }
+
+    QList<ColumnId> ids = top.columnIds() + bottom.columnIds();
+    const int droppedColumn = top.columnCount() + bottomColumn.value();
+    if (droppedColumn < ids.size())
+        ids.removeAt(droppedColumn);
+    result.setColumnIds(ids);
+    if (top.hasHeader() || bottom.hasHeader()) {
+        QStringList names = top.headers() + bottom.headers();
+        if (droppedColumn < names.size())
+            names.removeAt(droppedColumn);
+        result.setHeader(names);
+    }
+    result.clearDuplicateColumnIds();
     return result;
 }
 

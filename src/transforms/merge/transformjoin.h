@@ -2,6 +2,10 @@
 
 #include "transforms/merge/keymergetransform.h"
 
+#include <vector>
+
+class MergeKeyIndex;
+
 // Puts two datasets side by side: each top row with every bottom row of the same key (optionally
 // with the rows of either side that found no partner), or row by row by position.
 class TransformJoin : public KeyMergeTransform
@@ -24,4 +28,9 @@ private:
     Dataset joinByKey(const Dataset &top, const Dataset &bottom, const Parameter &topKey,
                       const Parameter &bottomKey, bool includeTop, bool includeBottom, bool caseSensitive,
                       bool detailedReport, bool *error);
+    // The join of top rows that each found at most one bottom row: top's rows (kept in its blocks
+    // of text, where it holds them) with the partner's columns beside them.
+    Dataset joinOnePartnerEach(const Dataset &top, const Dataset &bottom, ColumnIndex bottomColumn,
+                               const MergeKeyIndex &bottomKeys, const std::vector<int> &topKeys,
+                               bool includeTop);
 };

@@ -5,6 +5,7 @@
 #include "services/settings.h"
 #include "transforms/counttext.h"
 #include "transforms/merge/lookupmatchtype.h"
+#include "transforms/merge/mergekeyindex.h"
 #include "transforms/merge/mergeparameters.h"
 #include "transforms/parameter.h"
 #include "transforms/resultsize.h"
@@ -51,6 +52,15 @@ void appendDistinct(QStringList &values, const QString &value)
 QString missNoun(int count)
 {
     return countNoun(count, QStringLiteral("miss"), QStringLiteral("misses"));
+}
+
+// A list of values for each top row that has one.
+std::vector<int> listOfEachRow(const QVector<QStringList> &values)
+{
+    std::vector<int> ofRow(size_t(values.size()));
+    for (int r = 0; r < values.size(); ++r)
+        ofRow[size_t(r)] = values.at(r).isEmpty() ? -1 : r;
+    return ofRow;
 }
 
 } // namespace
@@ -262,7 +272,7 @@ Dataset TransformLookup::execute(const QList<UpstreamNode *> &upstream, bool *er
                                    ColumnIndex(bottomKeyNumber - 1),
                                    ColumnIndex(valueNumber - 1),
                                    caseSensitive->boolValue()};
-            QVector<QStringList> found;
+            Found found;
             if (matchType == int(LookupMatchType::Exact)) {
                 const Parameter *valuesUsed = parameter(BottomValuesUsedName);
                 if (!valuesUsed)
@@ -276,27 +286,36 @@ Dataset TransformLookup::execute(const QList<UpstreamNode *> &upstream, bool *er
                 const Parameter *fuzzyValuesUsed = parameter(FuzzyBottomValuesUsedName);
                 if (!fuzziness || !fuzzyValuesUsed)
                     return Dataset();
-                found = matchFuzzily(columns, fuzziness->intValue(), fuzzyValuesUsed->selectionIndex());
+                found.values
+                    = matchFuzzily(columns, fuzziness->intValue(), fuzzyValuesUsed->selectionIndex());
+                found.ofRow = listOfEachRow(found.values);
             } else {
                 const Parameter *valuesUsed = parameter(BottomValuesUsedName);
                 if (!valuesUsed)
                     return Dataset();
                 RegexGiveUpWatch giveUps;
-                found = matchByComparison(columns, matchType, valuesUsed->selectionIndex() == 1, giveUps);
+                found.values
+                    = matchByComparison(columns, matchType, valuesUsed->selectionIndex() == 1, giveUps);
                 if (giveUps.refuses(m_warningMessages, error))
                     return Dataset();
+                found.ofRow = listOfEachRow(found.values);
             }
 
             // With all values used, one key shared by many rows on both sides makes every such top
             // row hold them all.
             const int delimiterLength = delim->stringValue().size();
-            double lookedUpBytes = 0;
-            for (const QStringList &values : qAsConst(found)) {
+            std::vector<double> listBytes;
+            listBytes.reserve(size_t(found.values.size()));
+            for (const QStringList &values : qAsConst(found.values)) {
                 qint64 length = qMax(0, values.size() - 1) * qint64(delimiterLength);
                 for (const QString &value : values)
                     length += value.size();
-                lookedUpBytes += ResultSize::textBytes(length);
+                listBytes.push_back(ResultSize::textBytes(length));
             }
+            const double missBytes = ResultSize::textBytes(0);
+            double lookedUpBytes = 0;
+            for (const int list : found.ofRow)
+                lookedUpBytes += list < 0 ? missBytes : listBytes[size_t(list)];
             if (ResultSize(top.rowCount(), result.columnCount(), 0, lookedUpBytes)
                     .refuses(QStringLiteral("The lookup"), m_warningMessages, error)) {
                 m_resultText.clear();
@@ -317,8 +336,8 @@ Dataset TransformLookup::execute(const QList<UpstreamNode *> &upstream, bool *er
     return result;
 }
 
-int TransformLookup::writeLookedUpCells(Dataset &result, const Columns &columns,
-                                        const QVector<QStringList> &found, const QString &bottomKeyLabel)
+int TransformLookup::writeLookedUpCells(Dataset &result, const Columns &columns, const Found &found,
+                                        const QString &bottomKeyLabel)
 {
     const Parameter *ifNoMatch = parameter(IfNoMatchName);
     const bool useNoMatchValue = ifNoMatch->selectionIndex() == 0;
@@ -326,22 +345,31 @@ int TransformLookup::writeLookedUpCells(Dataset &result, const Columns &columns,
     const QHash<QString, ColumnIndex> references
         = useNoMatchValue ? columns.top.headerIndexHash() : QHash<QString, ColumnIndex>();
     const QString delimiter = parameter(DelimName)->stringValue();
-    const ColumnIndex lookupColumn = result.lastColumn();
+    // Each list is joined once; the rows that share it share its text.
+    QStringList joined;
+    joined.reserve(found.values.size());
+    for (const QStringList &values : found.values)
+        joined.append(values.join(delimiter));
+    const int topRows = columns.top.rowCount();
+    QStringList cells;
+    cells.reserve(topRows);
     int unmatched = 0;
     QStringList missLines;
-    for (int r = 0; r < columns.top.rowCount(); ++r) {
+    for (int r = 0; r < topRows; ++r) {
         const RowIndex row(r);
-        if (!found.at(r).isEmpty()) {
-            result.setCell(row, lookupColumn, found.at(r).join(delimiter));
+        const int list = found.ofRow[size_t(r)];
+        if (list >= 0) {
+            cells.append(joined.at(list));
             continue;
         }
-        const QString &key = columns.top.cell(row, columns.topKey);
+        const QString key = columns.top.cell(row, columns.topKey);
         if (++unmatched <= ListedMisses)
             missLines.append(QStringLiteral("'%1' at row %2").arg(key, QString::number(r + 1)));
-        result.setCell(row, lookupColumn,
-                       useNoMatchValue ? columns.top.substituteColumnReferences(references, row, noMatchValue)
-                                       : key);
+        cells.append(useNoMatchValue ? columns.top.substituteColumnReferences(references, row, noMatchValue)
+                                     : key);
     }
+    // Written as one column: beside the top's blocks of text where it holds them.
+    result.setColumnValues(result.lastColumn(), cells);
     if (unmatched > 0) {
         const int others = unmatched - missLines.size();
         if (others > 0)
@@ -354,39 +382,40 @@ int TransformLookup::writeLookedUpCells(Dataset &result, const Columns &columns,
     return unmatched;
 }
 
-QVector<QStringList> TransformLookup::matchExactly(const Columns &columns, bool allValues)
+TransformLookup::Found TransformLookup::matchExactly(const Columns &columns, bool allValues)
 {
     const int bottomRows = columns.bottom.rowCount();
     const int topRows = columns.top.rowCount();
     const double share = bottomRows + topRows == 0 ? 0.0 : double(bottomRows) / (bottomRows + topRows);
 
-    QHash<QString, QStringList> index;
-    // The values of each key seen so far, so that a key of many values is not searched value by value.
-    QHash<QString, QSet<QString>> seen;
     const ProgressStep indexing(bottomRows, 0.0, share);
-    for (int b = 0; b < bottomRows; ++b) {
-        emitProgress(indexing, b);
-        const QString key = columns.bottomKeyAt(b);
-        const QString &value = columns.bottomValueAt(b);
-        auto values = index.find(key);
-        if (values == index.end()) {
-            index.insert(key, {value});
-            if (allValues)
-                seen[key].insert(value);
-        } else if (allValues) {
-            QSet<QString> &keyValues = seen[key];
-            if (!keyValues.contains(value)) {
-                keyValues.insert(value);
-                values->append(value);
+    const MergeKeyIndex index(columns.bottom, columns.bottomKey, columns.caseSensitive,
+                              [&](int b) { emitProgress(indexing, b); });
+    Found found;
+    found.values.reserve(index.keyCount());
+    for (int k = 0; k < index.keyCount(); ++k) {
+        const std::vector<int> &rows = index.rows(k);
+        QStringList values {columns.bottomValueAt(rows.front())};
+        if (allValues) {
+            // The values of the key seen so far, so that a key of many values is not searched value
+            // by value.
+            QSet<QString> seen {values.first()};
+            for (const int b : rows) {
+                const QString &value = columns.bottomValueAt(b);
+                if (!seen.contains(value)) {
+                    seen.insert(value);
+                    values.append(value);
+                }
             }
         }
+        found.values.append(values);
     }
 
-    QVector<QStringList> found(topRows);
+    found.ofRow.resize(size_t(topRows));
     const ProgressStep looking(topRows, share, 1.0);
     for (int t = 0; t < topRows; ++t) {
         emitProgress(looking, t);
-        found[t] = index.value(columns.topKeyAt(t));
+        found.ofRow[size_t(t)] = index.find(columns.top.cellView(RowIndex(t), columns.topKey));
     }
     return found;
 }

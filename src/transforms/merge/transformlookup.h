@@ -4,6 +4,8 @@
 
 #include <QVector>
 
+#include <vector>
+
 class RegexGiveUpWatch;
 
 // Adds one column to the top dataset whose cells are looked up in the bottom dataset: by exact
@@ -33,13 +35,20 @@ public:
 
 private:
     struct Columns;
-    // The values found for each top row, in bottom order; an empty list is a miss.
-    QVector<QStringList> matchExactly(const Columns &columns, bool allValues);
+    // The values found for the top rows: lists of values in bottom order, and for each top row
+    // the place of its list, or -1 for a miss. Rows of one key share one list.
+    struct Found
+    {
+        QVector<QStringList> values;
+        std::vector<int> ofRow;
+    };
+    Found matchExactly(const Columns &columns, bool allValues);
+    // One list a top row; an empty one is a miss.
     QVector<QStringList> matchFuzzily(const Columns &columns, int threshold, int valuesUsed);
     QVector<QStringList> matchByComparison(const Columns &columns, int matchType, bool allValues,
                                            RegexGiveUpWatch &giveUps);
     // Writes each top row's found values, or what stands for a miss, into the last column of
     // result and reports the misses; returns their number.
-    int writeLookedUpCells(Dataset &result, const Columns &columns, const QVector<QStringList> &found,
+    int writeLookedUpCells(Dataset &result, const Columns &columns, const Found &found,
                            const QString &bottomKeyLabel);
 };

@@ -11,6 +11,7 @@ namespace {
 const QString Join = QStringLiteral("Join");
 
 using namespace MergeFixture;
+using TransformFixture::inTextBlocks;
 using TransformFixture::rowsOf;
 
 ParameterValues keyedBy(const ParameterValues &more)
@@ -33,6 +34,7 @@ private slots:
     void byRowNumber_data();
     void byRowNumber();
     void columnIdentities();
+    void onePartnerEachKeepsTheTopBlocks();
     void countsUseDigitGroups();
     void oneInputPassesThrough();
 };
@@ -103,6 +105,22 @@ void TestTransformJoin::byKey_data()
         << keyedBy({{"Case_Sensitive", false}, {"Include_Non_Matching_2", true}}) << header
         << Rows {{"abc", "", "b"}} << "1 row joined" << QStringList {"0 rows have keys in both datasets"}
         << QStringList();
+    QTest::newRow("left, one partner each: the top rows without one come last")
+        << topHeader << Rows {{"a", "t1"}, {"x", "t2"}, {"b", "t3"}} << bottomHeader
+        << Rows {{"b", "b1"}, {"a", "b2"}} << keyedBy({{"Include_Non_Matching_1", true}}) << header
+        << Rows {{"a", "t1", "b2"}, {"b", "t3", "b1"}, {"x", "t2", ""}} << "3 rows joined"
+        << QStringList {"2 rows have keys in both datasets"} << QStringList();
+    QTest::newRow("right: bottom-only rows in bottom order")
+        << topHeader << Rows {{"a", "t1"}} << bottomHeader
+        << Rows {{"c", "b1"}, {"a", "b2"}, {"d", "b3"}, {"c", "b4"}}
+        << keyedBy({{"Include_Non_Matching_2", true}}) << header
+        << Rows {{"a", "t1", "b2"}, {"c", "", "b1"}, {"d", "", "b3"}, {"c", "", "b4"}} << "4 rows joined"
+        << QStringList {"1 rows have keys in both datasets"} << QStringList();
+    QTest::newRow("case ignored, letters beyond ASCII")
+        << topHeader << Rows {{"\u00C4B", "t1"}, {"Ab", "t2"}} << bottomHeader
+        << Rows {{"\u00E4b", "b1"}, {"aB", "b2"}} << keyedBy({{"Case_Sensitive", false}}) << header
+        << Rows {{"\u00C4B", "t1", "b1"}, {"Ab", "t2", "b2"}} << "2 rows joined"
+        << QStringList {"2 rows have keys in both datasets"} << QStringList();
     QTest::newRow("empty keys join") << topHeader << Rows {{"", "t1"}, {"x", "t2"}} << bottomHeader
                                      << Rows {{"", "b1"}} << FirstColumns << header << Rows {{"", "t1", "b1"}}
                                      << "1 row joined" << QStringList {"1 rows have keys in both datasets"}
@@ -172,15 +190,21 @@ void TestTransformJoin::byKey()
     QFETCH(QStringList, info);
     QFETCH(QStringList, warnings);
 
-    const TransformRun run = runTransform(
-        Join, values, {ownedTable(Top, topHeader, top), ownedTable(Bottom, bottomHeader, bottom)});
-    QCOMPARE(run.status, NodeStatus::UpToDate);
-    QCOMPARE(rowsOf(run.dataset), rows);
-    QCOMPARE(run.dataset.hasHeader(), !header.isEmpty());
-    QCOMPARE(run.dataset.headerList(), header);
-    QCOMPARE(run.resultText, resultText);
-    QCOMPARE(run.info, info);
-    QCOMPARE(run.warnings, warnings);
+    // The same join of inputs read as rows of texts and of inputs still in blocks of text.
+    const Dataset topTable = ownedTable(Top, topHeader, top);
+    const Dataset bottomTable = ownedTable(Bottom, bottomHeader, bottom);
+    for (const bool blocks : {false, true}) {
+        const TransformRun run = runTransform(
+            Join, values,
+            {blocks ? inTextBlocks(topTable) : topTable, blocks ? inTextBlocks(bottomTable) : bottomTable});
+        QCOMPARE(run.status, NodeStatus::UpToDate);
+        QCOMPARE(rowsOf(run.dataset), rows);
+        QCOMPARE(run.dataset.hasHeader(), !header.isEmpty());
+        QCOMPARE(run.dataset.headerList(), header);
+        QCOMPARE(run.resultText, resultText);
+        QCOMPARE(run.info, info);
+        QCOMPARE(run.warnings, warnings);
+    }
 }
 
 void TestTransformJoin::byRowNumber_data()
@@ -245,6 +269,24 @@ void TestTransformJoin::columnIdentities()
     // Inputs from one source: repeated identities are replaced by fresh ones of the item.
     run = runTransform(Join, keys, {ownedTable(Top, {}, top), ownedTable(Top, {}, bottom)});
     QCOMPARE(run.dataset.columnIds(), ownedIds(Top, {1, 2}) + ownedIds(run.nodeId, {1}) + ownedIds(Top, {3}));
+}
+
+void TestTransformJoin::onePartnerEachKeepsTheTopBlocks()
+{
+    // The top's rows are not copied into rows of texts, and its marks do not come along.
+    Dataset top = inTextBlocks(ownedTable(Top, {"K", "T"}, {{"a", "t1"}, {"x", "t2"}, {"b", "t3"}}));
+    top.raiseSeverity(0, 1, 2);
+    top.addDrilldownRow(RowIndex(0), ColumnIndex(1), RowIndex(2));
+    const Dataset bottom
+        = inTextBlocks(ownedTable(Bottom, {"B", "K", "C"}, {{"b1", "b", "c1"}, {"b2", "a", "c2"}}));
+    const TransformRun run = runTransform(
+        Join, {{"Column_1", "1"}, {"Column_2", "2"}, {"Include_Non_Matching_1", true}}, {top, bottom});
+    QCOMPARE(rowsOf(run.dataset),
+             (Rows {{"a", "t1", "b2", "c2"}, {"b", "t3", "b1", "c1"}, {"x", "t2", "", ""}}));
+    QVERIFY(run.dataset.holdsTextBlocks());
+    QVERIFY(!run.dataset.hasVerification());
+    QCOMPARE(run.dataset.drilldownRows(RowIndex(0), ColumnIndex(1)), QList<RowIndex>());
+    QCOMPARE(run.dataset.columnIds(), ownedIds(Top, {1, 2}) + ownedIds(Bottom, {1, 3}));
 }
 
 void TestTransformJoin::countsUseDigitGroups()

@@ -28,11 +28,17 @@ Rows topRows(const QStringList &keys)
 const ParameterValues LookupColumns {
     {"Top_Lookup_Column", "1"}, {"Bottom_Lookup_Column", "1"}, {"Bottom_Value_Column", "2"}};
 
-TransformRun lookUp(const QStringList &top, const QStringList &bottom, const ParameterValues &values)
+// With blocks, both inputs are held in blocks of text, as large delimited files are read.
+TransformRun lookUp(const QStringList &top, const QStringList &bottom, const ParameterValues &values,
+                    bool blocks = false)
 {
-    return runTransform(Lookup, LookupColumns + values,
-                        {ownedTable(Top, {"Id", "Name"}, topRows(top)),
-                         ownedTable(Bottom, {"Key", "Price"}, keyedRows(bottom))});
+    const Dataset topTable = ownedTable(Top, {"Id", "Name"}, topRows(top));
+    const Dataset bottomTable = ownedTable(Bottom, {"Key", "Price"}, keyedRows(bottom));
+    if (blocks)
+        return runTransform(
+            Lookup, LookupColumns + values,
+            {TransformFixture::inTextBlocks(topTable), TransformFixture::inTextBlocks(bottomTable)});
+    return runTransform(Lookup, LookupColumns + values, {topTable, bottomTable});
 }
 
 // The cells of the new column.
@@ -105,6 +111,12 @@ void TestTransformLookup::matches_data()
     QTest::newRow("exact, case ignored")
         << QStringList {"abc"} << QStringList {"ABC"} << ParameterValues {{"Case_Sensitive", false}}
         << QStringList {"v1"} << one;
+    QTest::newRow("exact, case ignored beyond ASCII, rows of one key share its values")
+        << QStringList {"\u00C4bc", "x", "\u00E4BC", "aBC"} << QStringList {"\u00E4bc", "Abc", "\u00C4BC"}
+        << ParameterValues {{"Case_Sensitive", false},
+                            {"Bottom_Values_Used", "All"},
+                            {"If_No_Match", "Leave unchanged"}}
+        << QStringList {"v1,v3", "x", "v1,v3", "v2"} << "3 matched, 1 unmatched";
     QTest::newRow("exact, all distinct values in bottom order")
         << QStringList {"k"} << QStringList {"k", "k", "k"}
         << ParameterValues {{"Bottom_Values_Used", "All"}, {"Delim", " | "}} << QStringList {"v1 | v2 | v3"}
@@ -222,9 +234,14 @@ void TestTransformLookup::matches()
     QFETCH(QStringList, cells);
     QFETCH(QString, resultText);
 
-    const TransformRun run = lookUp(top, bottom, values);
-    QCOMPARE(lookedUp(run), cells);
-    QCOMPARE(run.resultText, resultText);
+    // The new column stands beside the top's blocks of text, which stay.
+    for (const bool blocks : {false, true}) {
+        const TransformRun run = lookUp(top, bottom, values, blocks);
+        QCOMPARE(lookedUp(run), cells);
+        QCOMPARE(run.resultText, resultText);
+        QCOMPARE(run.dataset.holdsTextBlocks(), blocks);
+        QCOMPARE(rowsOf(run.dataset).size(), top.size());
+    }
 }
 
 void TestTransformLookup::duplicateBottomKeysWarnFirstOnly_data()
@@ -334,10 +351,12 @@ void TestTransformLookup::misses()
     QFETCH(QStringList, info);
     QFETCH(QString, resultText);
 
-    const TransformRun run = lookUp(top, bottom, values);
-    QCOMPARE(lookedUp(run), cells);
-    QCOMPARE(run.info, info);
-    QCOMPARE(run.resultText, resultText);
+    for (const bool blocks : {false, true}) {
+        const TransformRun run = lookUp(top, bottom, values, blocks);
+        QCOMPARE(lookedUp(run), cells);
+        QCOMPARE(run.info, info);
+        QCOMPARE(run.resultText, resultText);
+    }
 }
 
 void TestTransformLookup::newColumn_data()

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "core/dataset.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringView>
+
+#include <functional>
+#include <vector>
+
+// The distinct keys of one column of a table, each with its rows in table order: where a merge
+// looks up the keys of the other table. A key is compared as foldedKey makes it; the cells of
+// either table are read in place, without a text per row.
+class MergeKeyIndex
+{
+public:
+    // onRow, when given, is called with each row before it is read.
+    MergeKeyIndex(const Dataset &dataset, ColumnIndex column, bool caseSensitive,
+                  const std::function<void(int)> &onRow = {});
+
+    int keyCount() const { return int(m_keys.size()); }
+    // The key as compared (lower-cased when case does not count).
+    const QString &key(int number) const { return m_keys[size_t(number)]; }
+    // Key number's rows, in table order.
+    const std::vector<int> &rows(int number) const { return m_rows[size_t(number)]; }
+    // The number of the key that text compares equal to, or -1.
+    int find(QStringView text) const;
+
+private:
+    bool m_caseSensitive;
+    // Keys in order of first appearance; m_numbers holds views of them.
+    std::vector<QString> m_keys;
+    std::vector<std::vector<int>> m_rows;
+    QHash<QStringView, int> m_numbers;
+    // Where a lookup lower-cases a text, kept from one lookup to the next.
+    mutable QString m_folded;
+    // text as compared: itself, or m_folded holding it lower-cased.
+    QStringView folded(QStringView text) const;
+};
