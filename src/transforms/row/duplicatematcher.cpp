@@ -4,6 +4,7 @@
 #include "core/progressstep.h"
 #include "core/similarity.h"
 #include "transforms/row/dedupeprogress.h"
+#include "transforms/rowkeyindex.h"
 
 #include <QHash>
 #include <QSet>
@@ -13,34 +14,38 @@
 
 namespace {
 
-// Builds the match keys of one run; the chosen columns are resolved once.
+// The chosen columns (1-based numbers) that the input has, in its column order.
+QVector<ColumnIndex> duplicateKeyColumns(const Dataset &input, const QList<int> &columns)
+{
+    const QSet<int> chosen(columns.cbegin(), columns.cend());
+    QVector<ColumnIndex> keyColumns;
+    for (int c = 0; c < input.columnCount(); ++c) {
+        if (chosen.contains(c + 1))
+            keyColumns.append(ColumnIndex(c));
+    }
+    return keyColumns;
+}
+
+// Builds the match keys of one run as lists of texts, which the similarity measure compares.
 class KeyMaker
 {
 public:
-    KeyMaker(const Dataset &input, const QList<int> &columns, bool caseSensitive, bool ignoreSpaces,
-             bool ignorePunctuation)
+    KeyMaker(const Dataset &input, const QVector<ColumnIndex> &columns, RowKeyIndex::Folding folding)
         : m_input(input)
-        , m_caseSensitive(caseSensitive)
-        , m_ignoreSpaces(ignoreSpaces)
-        , m_ignorePunctuation(ignorePunctuation)
-    {
-        const QSet<int> chosen(columns.cbegin(), columns.cend());
-        for (int c = 0; c < input.columnCount(); ++c) {
-            if (chosen.contains(c + 1))
-                m_columns.append(c);
-        }
-    }
+        , m_columns(columns)
+        , m_folding(folding)
+    { }
 
     QStringList key(int row) const
     {
-        const QStringList &cells = m_input.row(RowIndex(row));
+        const Dataset::RowView cells = m_input.rowTexts(RowIndex(row));
         QStringList key;
         key.reserve(m_columns.size());
-        for (const int c : m_columns) {
-            QString value = c < cells.size() ? cells.at(c) : QString();
-            if (!m_caseSensitive)
+        for (const ColumnIndex c : m_columns) {
+            QString value = cells.text(c.value());
+            if (!m_folding.caseSensitive)
                 value = value.toLower();
-            if (m_ignoreSpaces || m_ignorePunctuation)
+            if (m_folding.ignoreSpaces || m_folding.ignorePunctuation)
                 strip(value);
             key.append(value);
         }
@@ -50,7 +55,7 @@ public:
 private:
     bool isIgnored(QChar ch) const
     {
-        return (m_ignoreSpaces && ch.isSpace()) || (m_ignorePunctuation && ch.isPunct());
+        return (m_folding.ignoreSpaces && ch.isSpace()) || (m_folding.ignorePunctuation && ch.isPunct());
     }
 
     void strip(QString &value) const
@@ -63,10 +68,8 @@ private:
     }
 
     const Dataset &m_input;
-    QVector<int> m_columns;
-    bool m_caseSensitive;
-    bool m_ignoreSpaces;
-    bool m_ignorePunctuation;
+    QVector<ColumnIndex> m_columns;
+    RowKeyIndex::Folding m_folding;
 };
 
 class ProgressReport
@@ -99,34 +102,58 @@ bool isStopRequested(const std::atomic<bool> *stopRequested)
     return stopRequested && stopRequested->load();
 }
 
-// The group leaders seen so far. Identical keys are found by hash in fuzzy matching too: only
-// identical keys score 100, and no two leaders share a key, so that lookup decides as the full
-// scan would.
-class Leaders
+// Exact matching: a row joins the group of the first earlier row with an equal key.
+class ExactLeaders
 {
 public:
-    explicit Leaders(int threshold)
-        : m_threshold(threshold)
+    ExactLeaders(const Dataset &input, const QVector<ColumnIndex> &columns, RowKeyIndex::Folding folding)
+        : m_index(input, columns, folding)
     { }
 
-    int size() const { return m_rows.size(); }
-    int inputRow(int leader) const { return m_rows.at(leader); }
+    int size() const { return m_index.groupCount(); }
 
-    // The leader whose key is similar enough, or -1. With best, the highest score wins, the earlier
-    // leader on equal scores; otherwise any similar leader will do. *score receives its score.
-    int find(const QStringList &key, bool best, int *score) const
+    // The leader of row's group, or -1 when row leads a new group.
+    int match(int row, bool /*best*/, int *score)
     {
+        bool added = false;
+        const int group = m_index.groupOf(RowIndex(row), &added);
+        *score = 100;
+        return added ? -1 : group;
+    }
+
+private:
+    RowKeyIndex m_index;
+};
+
+// Fuzzy matching against the group leaders seen so far. Identical keys are found by hash first:
+// only identical keys score 100, and no two leaders share a key, so that lookup decides as the
+// full scan would.
+class FuzzyLeaders
+{
+public:
+    FuzzyLeaders(const Dataset &input, const QVector<ColumnIndex> &columns, RowKeyIndex::Folding folding,
+                 int threshold)
+        : m_keys(input, columns, folding)
+        , m_threshold(threshold)
+    { }
+
+    int size() const { return m_leaderKeys.size(); }
+
+    // The leader whose key is similar enough, or -1, when row leads a new group. With best, the
+    // highest score wins, the earlier leader on equal scores; otherwise any similar leader will do.
+    // *score receives its score.
+    int match(int row, bool best, int *score)
+    {
+        const QStringList key = m_keys.key(row);
         const auto identical = m_byKey.constFind(key);
         if (identical != m_byKey.cend()) {
             *score = 100;
             return identical.value();
         }
-        if (m_threshold >= 100)
-            return -1;
         int found = -1;
         int foundScore = -1;
-        for (int leader = 0; leader < m_keys.size(); ++leader) {
-            const int similarity = listSimilarityPercent(key, m_keys.at(leader), m_threshold);
+        for (int leader = 0; leader < m_leaderKeys.size(); ++leader) {
+            const int similarity = listSimilarityPercent(key, m_leaderKeys.at(leader), m_threshold);
             if (similarity < m_threshold || similarity <= foundScore)
                 continue;
             found = leader;
@@ -135,38 +162,43 @@ public:
                 break;
         }
         *score = foundScore;
+        if (found < 0) {
+            m_byKey.insert(key, m_leaderKeys.size());
+            m_leaderKeys.append(key);
+        }
         return found;
     }
 
-    int add(const QStringList &key, int inputRow)
-    {
-        const int leader = m_rows.size();
-        m_byKey.insert(key, leader);
-        if (m_threshold < 100)
-            m_keys.append(key);
-        m_rows.append(inputRow);
-        return leader;
-    }
-
 private:
+    KeyMaker m_keys;
     int m_threshold;
     QHash<QStringList, int> m_byKey;
-    QVector<QStringList> m_keys;
-    QVector<int> m_rows;
+    QVector<QStringList> m_leaderKeys;
 };
 
-// The first rows of the groups (RemoveDuplicates) or the others (KeepOnlyDuplicates), in input order.
-Dataset keepOrRemove(const Dataset &input, const KeyMaker &keys, int threshold, DuplicateAction action,
-                     bool drilldown, const ProgressReport &progress, const std::atomic<bool> *stopRequested,
-                     int &nonDupesFound, int &dupesFound, Dataset result)
+// The input's cells and columns without its annotations: the result keeps the blocks of text the
+// input's rows may lie in and lists the rows it keeps.
+Dataset sameCellsWithoutAnnotations(const Dataset &input)
 {
-    const bool exact = threshold >= 100;
-    const bool withDrilldown = drilldown && exact && action == DuplicateAction::RemoveDuplicates;
+    Dataset result = input;
+    result.clearDrilldown();
+    result.clearVerification();
+    return result;
+}
+
+// The first rows of the groups (RemoveDuplicates) or the others (KeepOnlyDuplicates), in input order.
+template<class Leaders>
+Dataset keepOrRemove(const Dataset &input, Leaders &leaders, bool exact, DuplicateAction action,
+                     bool drilldown, const ProgressReport &progress, const std::atomic<bool> *stopRequested,
+                     int &nonDupesFound, int &dupesFound)
+{
+    Dataset result = sameCellsWithoutAnnotations(input);
+    const bool remove = action == DuplicateAction::RemoveDuplicates;
+    // The kept rows are the leaders, so a leader's number is its result row.
+    const bool withDrilldown = drilldown && exact && remove;
     const int rowCount = input.rowCount();
     const ProgressStep rows(rowCount, 0.0, 1.0, exact ? 1000 : 25);
-    Leaders leaders(threshold);
-    // The result row of each leader, for drilldown.
-    QVector<int> leaderResultRows;
+    std::vector<int> kept;
     int handled = 0;
     for (int r = 0; r < rowCount; ++r) {
         if (isStopRequested(stopRequested))
@@ -174,44 +206,39 @@ Dataset keepOrRemove(const Dataset &input, const KeyMaker &keys, int threshold, 
         if (rows.isDue(r))
             progress.report(rows.fraction(r), leaders.size(), r - leaders.size());
         handled = r + 1;
-        const QStringList key = keys.key(r);
         int score = 0;
-        const int leader = leaders.find(key, false, &score);
+        const int leader = leaders.match(r, false, &score);
         if (leader >= 0) {
-            if (action == DuplicateAction::KeepOnlyDuplicates)
-                result.appendRow(input.row(RowIndex(r)), false);
+            if (!remove)
+                kept.push_back(r);
             else if (withDrilldown)
-                result.addDrilldownRow(RowIndex(leaderResultRows.at(leader)), ColumnIndex::invalid(),
-                                       RowIndex(r));
+                result.addDrilldownRow(RowIndex(leader), ColumnIndex::invalid(), RowIndex(r));
             continue;
         }
-        if (action == DuplicateAction::RemoveDuplicates) {
-            result.appendRow(input.row(RowIndex(r)), false);
-            if (withDrilldown) {
-                result.addDrilldownRow(result.lastRow(), ColumnIndex::invalid(), RowIndex(r));
-                leaderResultRows.append(result.lastRow().value());
-            }
+        if (remove) {
+            if (withDrilldown)
+                result.addDrilldownRow(RowIndex(int(kept.size())), ColumnIndex::invalid(), RowIndex(r));
+            kept.push_back(r);
         }
-        leaders.add(key, r);
     }
     nonDupesFound = leaders.size();
     // Rows after a stop were never looked at, so they count as neither.
     dupesFound = handled - leaders.size();
     if (rowCount > 0)
         progress.report(1.0, nonDupesFound, dupesFound);
+    if (int(kept.size()) != rowCount)
+        result.selectRows(kept);
     return result;
 }
 
 // Every row, grouped: each group's first row, then the rows matched to it from the closest to the
 // least close, ties in input order; the groups in the order of their first rows.
-Dataset describeDuplicates(const Dataset &input, const KeyMaker &keys, int threshold,
-                           const ProgressReport &progress, const std::atomic<bool> *stopRequested,
-                           int &nonDupesFound, int &dupesFound, Dataset result)
+template<class Leaders>
+Dataset describeDuplicates(const Dataset &input, Leaders &leaders, bool exact, const ProgressReport &progress,
+                           const std::atomic<bool> *stopRequested, int &nonDupesFound, int &dupesFound)
 {
-    const bool exact = threshold >= 100;
     const int rowCount = input.rowCount();
     const ProgressStep rows(rowCount, 0.0, 1.0, exact ? 1000 : 25);
-    Leaders leaders(threshold);
     struct Member
     {
         int row;
@@ -225,14 +252,12 @@ Dataset describeDuplicates(const Dataset &input, const KeyMaker &keys, int thres
             break;
         if (rows.isDue(r))
             progress.report(rows.fraction(r), leaders.size(), dupesFound);
-        const QStringList key = keys.key(r);
         int score = 0;
-        const int leader = leaders.find(key, true, &score);
+        const int leader = leaders.match(r, true, &score);
         if (leader >= 0) {
             groups[leader].append({r, score});
             ++dupesFound;
         } else {
-            leaders.add(key, r);
             groups.append({{r, -1}});
         }
     }
@@ -242,13 +267,23 @@ Dataset describeDuplicates(const Dataset &input, const KeyMaker &keys, int thres
 
     const QString leaderText = boolText(false);
     const QString duplicateText = boolText(true);
+    std::vector<int> order;
+    order.reserve(size_t(nonDupesFound + dupesFound));
+    // Scores run from 0 to 100: one text each, shared by every row with that score.
+    QStringList closenessTexts;
+    for (int score = 0; score <= 100; ++score)
+        closenessTexts.append(QString::number(score));
+    QStringList added[5];
+    for (QStringList &column : added)
+        column.reserve(nonDupesFound + dupesFound);
     const auto appendRow = [&](const QString &group, const Member &member, const QString &duplicates) {
-        QStringList cells = input.row(RowIndex(member.row));
         const bool isLeader = member.closeness < 0;
-        cells << group << formatInteger(member.row + 1, false)
-              << (isLeader ? QString() : QString::number(member.closeness))
-              << (isLeader ? leaderText : duplicateText) << duplicates;
-        result.appendRow(std::move(cells), false);
+        order.push_back(member.row);
+        added[0].append(group);
+        added[1].append(formatInteger(member.row + 1, false));
+        added[2].append(isLeader ? QString() : closenessTexts.at(member.closeness));
+        added[3].append(isLeader ? leaderText : duplicateText);
+        added[4].append(duplicates);
     };
     for (int g = 0; g < groups.size(); ++g) {
         QVector<Member> &members = groups[g];
@@ -259,44 +294,59 @@ Dataset describeDuplicates(const Dataset &input, const KeyMaker &keys, int thres
         for (int i = 1; i < members.size(); ++i)
             appendRow(group, members.at(i), QString());
     }
+    groups.clear();
+
+    Dataset result = sameCellsWithoutAnnotations(input);
+    result.selectRows(order);
+    const int width = result.columnCount();
+    addDuplicateInfoColumns(result);
+    for (int i = 0; i < 5; ++i) {
+        result.setColumnValues(ColumnIndex(width + i), added[i]);
+        added[i] = QStringList();
+    }
     return result;
+}
+
+template<class Leaders>
+Dataset matchRows(const Dataset &input, Leaders &leaders, bool exact, DuplicateAction action, bool drilldown,
+                  const ProgressReport &progress, const std::atomic<bool> *stopRequested, int &nonDupesFound,
+                  int &dupesFound)
+{
+    if (action == DuplicateAction::AddDuplicateInformation)
+        return describeDuplicates(input, leaders, exact, progress, stopRequested, nonDupesFound, dupesFound);
+    return keepOrRemove(input, leaders, exact, action, drilldown, progress, stopRequested, nonDupesFound,
+                        dupesFound);
 }
 
 } // namespace
 
-Dataset findDuplicates(DedupeProgress *progress, const Dataset &table, const QList<int> &columns,
+Dataset findDuplicates(DedupeProgress *progress, const Dataset &input, const QList<int> &columns,
                        bool caseSensitive, bool ignoreSpaces, bool ignorePunctuation, int threshold,
                        DuplicateAction action, bool drilldown, int &nonDupesFound, int &dupesFound,
                        const std::atomic<bool> *stopRequested,
                        const std::function<void(double)> &reportProgress)
 {
-    // Keys and kept rows read whole rows: made rows of texts once, shared with the table's copies.
-    Dataset input = table;
-    input.flatten();
-    Dataset result;
-    result.setColumnCount(input.columnCount());
-    result.setColumnIds(input.columnIds());
-    if (input.hasHeader())
-        result.setHeader(input.headerList());
-
-    const KeyMaker keys(input, columns, caseSensitive, ignoreSpaces, ignorePunctuation);
-    const bool describe = action == DuplicateAction::AddDuplicateInformation;
-    const ProgressReport report(progress, reportProgress, describe);
+    const QVector<ColumnIndex> keyColumns = duplicateKeyColumns(input, columns);
+    const RowKeyIndex::Folding folding {caseSensitive, ignoreSpaces, ignorePunctuation};
+    const ProgressReport report(progress, reportProgress, action == DuplicateAction::AddDuplicateInformation);
     nonDupesFound = 0;
     dupesFound = 0;
-    if (describe) {
-        addDuplicateInfoColumns(result);
-        return describeDuplicates(input, keys, threshold, report, stopRequested, nonDupesFound, dupesFound,
-                                  std::move(result));
+    if (threshold >= 100) {
+        ExactLeaders leaders(input, keyColumns, folding);
+        return matchRows(input, leaders, true, action, drilldown, report, stopRequested, nonDupesFound,
+                         dupesFound);
     }
-    return keepOrRemove(input, keys, threshold, action, drilldown, report, stopRequested, nonDupesFound,
-                        dupesFound, std::move(result));
+    FuzzyLeaders leaders(input, keyColumns, folding, threshold);
+    return matchRows(input, leaders, false, action, drilldown, report, stopRequested, nonDupesFound,
+                     dupesFound);
 }
 
 QStringList duplicateKey(const Dataset &input, RowIndex row, const QList<int> &columns, bool caseSensitive,
                          bool ignoreSpaces, bool ignorePunctuation)
 {
-    return KeyMaker(input, columns, caseSensitive, ignoreSpaces, ignorePunctuation).key(row.value());
+    return KeyMaker(input, duplicateKeyColumns(input, columns),
+                    {caseSensitive, ignoreSpaces, ignorePunctuation})
+        .key(row.value());
 }
 
 void addDuplicateInfoColumns(Dataset &dataset)

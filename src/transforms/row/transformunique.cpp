@@ -9,6 +9,7 @@
 #include "transforms/columnoptions.h"
 #include "transforms/parameter.h"
 #include "transforms/parameter_values.h"
+#include "transforms/rowkeyindex.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 
@@ -286,25 +287,20 @@ Dataset TransformUnique::execute(const QList<UpstreamNode *> &upstream, bool *er
         // Grouping pass.
         const bool keysCaseSensitive = caseSensitive->boolValue();
         const int rowCount = input.rowCount();
-        QHash<QStringList, int> groupOfKey;
         QVector<QList<RowIndex>> groups;
-        const ProgressStep grouping(rowCount, 0.0, 0.5);
-        for (int r = 0; r < rowCount; ++r) {
-            emitProgress(grouping, r);
-            const RowIndex row(r);
-            QStringList key;
-            key.reserve(keyColumns.size());
-            for (const ColumnIndex column : qAsConst(keyColumns))
-                key.append(keysCaseSensitive ? input.cell(row, column) : input.cell(row, column).toLower());
-            const auto found = groupOfKey.constFind(key);
-            if (found != groupOfKey.cend()) {
-                groups[found.value()].append(row);
-            } else {
-                groupOfKey.insert(key, groups.size());
-                groups.append({row});
+        {
+            RowKeyIndex groupOfKey(input, keyColumns, {keysCaseSensitive, false, false});
+            const ProgressStep grouping(rowCount, 0.0, 0.5);
+            for (int r = 0; r < rowCount; ++r) {
+                emitProgress(grouping, r);
+                bool added = false;
+                const int group = groupOfKey.groupOf(RowIndex(r), &added);
+                if (added)
+                    groups.append({RowIndex(r)});
+                else
+                    groups[group].append(RowIndex(r));
             }
         }
-        groupOfKey.clear();
 
         // The column types of Maximum and Minimum, guessed once over the whole input.
         const QHash<ColumnId, Aggregation> optionOf = columnOptionsToHash(options);

@@ -85,6 +85,8 @@ private slots:
     void progress();
     void stopRequestEndsTheLoop_data();
     void stopRequestEndsTheLoop();
+    void textBlocksGiveTheSameResult_data();
+    void textBlocksGiveTheSameResult();
 };
 
 void TestDuplicateMatcher::keepOrRemove_data()
@@ -364,6 +366,59 @@ void TestDuplicateMatcher::stopRequestEndsTheLoop()
     QCOMPARE(none.result.rowCount(), 0);
     QCOMPARE(none.nonDupes, 0);
     QCOMPARE(none.dupes, 0);
+}
+
+void TestDuplicateMatcher::textBlocksGiveTheSameResult_data()
+{
+    QTest::addColumn<int>("threshold");
+    QTest::addColumn<int>("options"); // 1 case-insensitive, 2 ignore spaces, 4 ignore punctuation
+    QTest::addColumn<DuplicateAction>("action");
+    QTest::addColumn<bool>("drilldown");
+
+    QTest::newRow("exact removal, drilldown") << 100 << 0 << DuplicateAction::RemoveDuplicates << true;
+    QTest::newRow("exact removal, folded") << 100 << 7 << DuplicateAction::RemoveDuplicates << false;
+    QTest::newRow("exact, keep only") << 100 << 1 << DuplicateAction::KeepOnlyDuplicates << true;
+    QTest::newRow("exact, described") << 100 << 3 << DuplicateAction::AddDuplicateInformation << false;
+    QTest::newRow("fuzzy removal") << 80 << 0 << DuplicateAction::RemoveDuplicates << true;
+    QTest::newRow("fuzzy, described") << 75 << 1 << DuplicateAction::AddDuplicateInformation << false;
+}
+
+void TestDuplicateMatcher::textBlocksGiveTheSameResult()
+{
+    QFETCH(int, threshold);
+    QFETCH(int, options);
+    QFETCH(DuplicateAction, action);
+    QFETCH(bool, drilldown);
+
+    // Marks on the input's rows must not reach the result, which starts without any.
+    const auto marked = [](Dataset dataset) {
+        dataset.addDrilldownRow(RowIndex(0), ColumnIndex::invalid(), RowIndex(3));
+        dataset.raiseSeverity(1, 0, 2);
+        return dataset;
+    };
+    const Dataset rows = marked(keyed(
+        {"Anderson", "anderson", "Ander son", "Bo", "Anderson", "bo.", "Andersen", "", "BO", "Andersen"}));
+    const Dataset blocks = marked(TransformFixture::inTextBlocks(rows));
+    const Run expected
+        = find(rows, {1}, threshold, action, !(options & 1), options & 2, options & 4, drilldown);
+    const Run run = find(blocks, {1}, threshold, action, !(options & 1), options & 2, options & 4, drilldown);
+
+    QCOMPARE(TransformFixture::rowsOf(run.result), TransformFixture::rowsOf(expected.result));
+    QCOMPARE(run.result.headerList(), expected.result.headerList());
+    QCOMPARE(run.result.columnIds(), expected.result.columnIds());
+    QCOMPARE(run.nonDupes, expected.nonDupes);
+    QCOMPARE(run.dupes, expected.dupes);
+    const bool recorded = drilldown && threshold == 100 && action == DuplicateAction::RemoveDuplicates;
+    for (int r = 0; r < run.result.rowCount(); ++r) {
+        const QList<RowIndex> sources = run.result.drilldownRows(RowIndex(r), ColumnIndex(0));
+        QCOMPARE(sources, expected.result.drilldownRows(RowIndex(r), ColumnIndex(0)));
+        QCOMPARE(sources.isEmpty(), !recorded);
+    }
+    QVERIFY(!run.result.hasVerification());
+    QVERIFY(!expected.result.hasVerification());
+    // The rows are read and kept where they lie.
+    QVERIFY(blocks.holdsTextBlocks());
+    QVERIFY(run.result.holdsTextBlocks());
 }
 
 MORVANE_TEST(TestDuplicateMatcher)

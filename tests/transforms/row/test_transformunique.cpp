@@ -311,6 +311,9 @@ void TestTransformUnique::groupsInOrderOfFirstAppearance_data()
                                     << Rows {{"Apple", "1", "a"}, {"APPLE", "2", "b"}} << "No changes";
     QTest::newRow("case insensitive") << Rows {{"Apple", "1", "a"}, {"APPLE", "2", "b"}, {"apple", "", "c"}}
                                       << false << Rows {{"Apple", "3", "a"}} << "2 row(s) removed";
+    QTest::newRow("case insensitive past ASCII")
+        << Rows {{"Äpfel", "1", "a"}, {"ÄPFEL", "2", "b"}, {"äpfel", "4", "c"}, {"apfel", "8", "d"}} << false
+        << Rows {{"Äpfel", "7", "a"}, {"apfel", "8", "d"}} << "2 row(s) removed";
 }
 
 void TestTransformUnique::groupsInOrderOfFirstAppearance()
@@ -321,18 +324,20 @@ void TestTransformUnique::groupsInOrderOfFirstAppearance()
     QFETCH(QString, resultText);
 
     // The third column is not listed, so it keeps the first value.
-    const Dataset dataset = uniqueTable({"Key", "Amount", "Note"}, input);
-    const TransformRun run
-        = runTransform(Unique,
-                       {{"Column_Options", options({{0, Aggregation::KeepUnique}, {1, Aggregation::Sum}})},
-                        {"Case_Sensitive", caseSensitive}},
-                       {dataset});
-    QCOMPARE(rowsOf(run.dataset), expected);
-    QCOMPARE(run.dataset.headerList(), dataset.headerList());
-    QCOMPARE(run.dataset.columnIds(), dataset.columnIds());
-    QCOMPARE(run.resultText, resultText);
-    QCOMPARE(run.warnings, QStringList());
-    QCOMPARE(run.info, QStringList());
+    const Dataset rows = uniqueTable({"Key", "Amount", "Note"}, input);
+    for (const Dataset &dataset : {rows, TransformFixture::inTextBlocks(rows)}) {
+        const TransformRun run = runTransform(
+            Unique,
+            {{"Column_Options", options({{0, Aggregation::KeepUnique}, {1, Aggregation::Sum}})},
+             {"Case_Sensitive", caseSensitive}},
+            {dataset});
+        QCOMPARE(rowsOf(run.dataset), expected);
+        QCOMPARE(run.dataset.headerList(), dataset.headerList());
+        QCOMPARE(run.dataset.columnIds(), dataset.columnIds());
+        QCOMPARE(run.resultText, resultText);
+        QCOMPARE(run.warnings, QStringList());
+        QCOMPARE(run.info, QStringList());
+    }
 }
 
 void TestTransformUnique::countColumnOnHeaderlessInput()

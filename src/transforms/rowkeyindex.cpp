@@ -1,0 +1,154 @@
+#include "transforms/rowkeyindex.h"
+
+#include "core/dataset.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+quint64 rowKeyMix(quint64 hash, quint64 word)
+{
+    hash ^= word;
+    hash *= 0x9E3779B97F4A7C15ull;
+    return hash ^ (hash >> 29);
+}
+
+// The length goes in first, so that cells that split one text differently hash apart.
+quint64 rowKeyHashText(quint64 hash, const char16_t *text, size_t length)
+{
+    hash = rowKeyMix(hash, quint64(length));
+    for (; length >= 4; text += 4, length -= 4) {
+        quint64 word;
+        std::memcpy(&word, text, sizeof word);
+        hash = rowKeyMix(hash, word);
+    }
+    if (length > 0) {
+        quint64 word = 0;
+        for (size_t i = 0; i < length; ++i)
+            word = (word << 16) | text[i];
+        hash = rowKeyMix(hash, word);
+    }
+    return hash;
+}
+
+const char16_t *rowKeyChars(QStringView text)
+{
+    return reinterpret_cast<const char16_t *>(text.data());
+}
+
+} // namespace
+
+RowKeyIndex::RowKeyIndex(const Dataset &input, const QVector<ColumnIndex> &columns, Folding folding)
+    : m_input(input)
+    , m_folding(folding)
+    , m_folds(!folding.caseSensitive || folding.ignoreSpaces || folding.ignorePunctuation)
+    , m_slots(64, 0)
+{
+    m_columns.reserve(columns.size());
+    for (const ColumnIndex column : columns)
+        m_columns.append(column.value());
+}
+
+int RowKeyIndex::groupOf(RowIndex row, bool *added)
+{
+    const Dataset::RowView cells = m_input.rowTexts(row);
+    const quint64 hash = m_folds ? foldKey(cells) : plainHash(cells);
+    const size_t mask = m_slots.size() - 1;
+    size_t slot = size_t(hash ^ (hash >> 32)) & mask;
+    for (; m_slots[slot] != 0; slot = (slot + 1) & mask) {
+        const int group = m_slots[slot] - 1;
+        if (m_groupHashes[size_t(group)] == hash
+            && (m_folds ? foldedEqual(group) : plainEqual(cells, group))) {
+            *added = false;
+            return group;
+        }
+    }
+    const int group = groupCount();
+    m_slots[slot] = group + 1;
+    m_groupHashes.push_back(hash);
+    m_firstRows.push_back(row.value());
+    if (m_folds) {
+        m_foldedKeys.append(m_buffer);
+        m_foldedEnds.push_back(m_foldedKeys.size());
+    }
+    if (m_firstRows.size() * 2 > m_slots.size())
+        grow();
+    *added = true;
+    return group;
+}
+
+quint64 RowKeyIndex::plainHash(const Dataset::RowView &cells) const
+{
+    quint64 hash = 0;
+    for (const int c : m_columns) {
+        const QStringView cell = cells.at(c);
+        hash = rowKeyHashText(hash, rowKeyChars(cell), size_t(cell.size()));
+    }
+    return hash;
+}
+
+bool RowKeyIndex::plainEqual(const Dataset::RowView &cells, int group) const
+{
+    const Dataset::RowView first = m_input.rowTexts(RowIndex(m_firstRows[size_t(group)]));
+    for (const int c : m_columns) {
+        if (cells.at(c) != first.at(c))
+            return false;
+    }
+    return true;
+}
+
+quint64 RowKeyIndex::foldKey(const Dataset::RowView &cells)
+{
+    const auto ignored = [this](char16_t ch) {
+        return (m_folding.ignoreSpaces && QChar(ch).isSpace())
+            || (m_folding.ignorePunctuation && QChar(ch).isPunct());
+    };
+    m_buffer.clear();
+    for (const int c : qAsConst(m_columns)) {
+        const QStringView cell = cells.at(c);
+        // Each cell's length before it keeps the joined key unambiguous.
+        const size_t lengthAt = m_buffer.size();
+        m_buffer.append(2, u'\0');
+        const size_t start = m_buffer.size();
+        const char16_t *chars = rowKeyChars(cell);
+        const size_t length = size_t(cell.size());
+        if (m_folding.caseSensitive) {
+            m_buffer.append(chars, length);
+        } else if (std::all_of(chars, chars + length, [](char16_t ch) { return ch < 0x80; })) {
+            for (size_t i = 0; i < length; ++i)
+                m_buffer.push_back(chars[i] >= u'A' && chars[i] <= u'Z' ? char16_t(chars[i] + 32) : chars[i]);
+        } else {
+            const QString lower = cell.toString().toLower();
+            m_buffer.append(rowKeyChars(lower), size_t(lower.size()));
+        }
+        if (m_folding.ignoreSpaces || m_folding.ignorePunctuation)
+            m_buffer.erase(std::remove_if(m_buffer.begin() + qptrdiff(start), m_buffer.end(), ignored),
+                           m_buffer.end());
+        const size_t folded = m_buffer.size() - start;
+        m_buffer[lengthAt] = char16_t(folded >> 16);
+        m_buffer[lengthAt + 1] = char16_t(folded & 0xFFFF);
+    }
+    return rowKeyHashText(0, m_buffer.data(), m_buffer.size());
+}
+
+bool RowKeyIndex::foldedEqual(int group) const
+{
+    const size_t start = group == 0 ? 0 : m_foldedEnds[size_t(group - 1)];
+    const size_t length = m_foldedEnds[size_t(group)] - start;
+    return length == m_buffer.size() && m_foldedKeys.compare(start, length, m_buffer) == 0;
+}
+
+void RowKeyIndex::grow()
+{
+    std::vector<int> wider(m_slots.size() * 2, 0);
+    const size_t mask = wider.size() - 1;
+    for (size_t group = 0; group < m_groupHashes.size(); ++group) {
+        const quint64 hash = m_groupHashes[group];
+        size_t slot = size_t(hash ^ (hash >> 32)) & mask;
+        while (wider[slot] != 0)
+            slot = (slot + 1) & mask;
+        wider[slot] = int(group) + 1;
+    }
+    m_slots.swap(wider);
+}
