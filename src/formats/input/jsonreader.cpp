@@ -174,7 +174,10 @@ JsonReader::JsonReader(InputReader &reader)
 bool JsonReader::read(const QString &text)
 {
     m_reader.probeAllocation();
-    return JsonRecordScanner(m_reader).read(text) || readTree(text);
+    // The scanner, and what it read before it gave up, is gone before the tree read starts.
+    if (JsonRecordScanner(m_reader).read(text))
+        return true;
+    return readTree(text);
 }
 
 bool JsonReader::readFile(QIODevice &decoded, QTextStream &stream, qint64 expectedCharacters)

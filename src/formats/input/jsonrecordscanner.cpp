@@ -77,9 +77,9 @@ bool JsonRecordScanner::read(const MoreText &more, qint64 expectedCharacters)
 
 bool JsonRecordScanner::scan(qint64 expectedCharacters)
 {
-    // The tree read passes over a byte-order mark at the start.
     if (!haveText())
         return false;
+    // The tree read passes over a byte-order mark at the start.
     if (m_at->unicode() == 0xfeff)
         ++m_at;
     if (!skipSpaceAcrossPieces() || !take(u'[') || !skipSpaceAcrossPieces())
