@@ -173,6 +173,14 @@ void InputReader::readFile()
         FixedWidthReader(*this).readFixedWidth(stream);
         break;
     case FileType::Json:
+        if (codec->mibEnum() == utf8->mibEnum()) {
+            // Records are read as the text is decoded, other JSON whole.
+            const bool read = JsonReader(*this).readFile(decoded, stream, file.size());
+            m_node.setStatus(read ? NodeStatus::UpToDate : NodeStatus::Error, false);
+            break;
+        }
+        readDocument(stream.readAll());
+        break;
     case FileType::Xml:
     case FileType::VCard:
         readDocument(stream.readAll());

@@ -7,21 +7,26 @@
 #include "formats/datatree.h"
 #include "formats/input/headerlist.h"
 #include "formats/input/inputreader.h"
+#include "formats/input/jsonrecordscanner.h"
 #include "formats/input/rowbudget.h"
 #include "formats/progresssink.h"
 #include "services/memoryguard.h"
 
+#include <QIODevice>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QLocale>
+#include <QTextStream>
 
 #include <memory>
 
 namespace {
 
 const QChar recordSeparator(0x1e);
+// The bytes of UTF-16 text taken from a file at a time.
+constexpr int jsonPieceBytes = 1 << 17;
 
 QString parseErrorText(const QJsonParseError &error)
 {
@@ -169,6 +174,32 @@ JsonReader::JsonReader(InputReader &reader)
 bool JsonReader::read(const QString &text)
 {
     m_reader.probeAllocation();
+    // The scanner, and what it read before it gave up, is gone before the tree read starts.
+    if (JsonRecordScanner(m_reader).read(text))
+        return true;
+    return readTree(text);
+}
+
+bool JsonReader::readFile(QIODevice &decoded, QTextStream &stream, qint64 expectedCharacters)
+{
+    m_reader.probeAllocation();
+    QByteArray piece(jsonPieceBytes, Qt::Uninitialized);
+    const auto more = [&](QString &text) {
+        const qint64 got = decoded.read(piece.data(), piece.size());
+        if (got <= 0)
+            return false;
+        text.append(reinterpret_cast<const QChar *>(piece.constData()), int(got / qint64(sizeof(QChar))));
+        return true;
+    };
+    if (JsonRecordScanner(m_reader).read(more, expectedCharacters))
+        return true;
+    piece.clear();
+    stream.seek(0);
+    return readTree(stream.readAll());
+}
+
+bool JsonReader::readTree(const QString &text)
+{
     DataTreeCountScope countScope;
     const bool arraysAsRows = m_reader.options().jsonArraysAsRows != JsonArrayLayout::Wide;
     const bool trim = m_reader.options().trimWhitespace;

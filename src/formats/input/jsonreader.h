@@ -8,7 +8,9 @@
 class DataTreeNode;
 class HeaderList;
 class InputReader;
+class QIODevice;
 class QJsonValue;
+class QTextStream;
 class RowBudget;
 
 // A JSON document, or JSON lines, flattened into rows through the nested-name tree.
@@ -18,8 +20,14 @@ public:
     explicit JsonReader(InputReader &reader);
 
     // Fills the reader's dataset from the whole text; false, with a warning, when the text could
-    // not be read.
+    // not be read. An array of flat records is scanned in one pass (JsonRecordScanner), any other
+    // text read through the tree.
     bool read(const QString &text);
+    // The same for a file: decoded gives its text in UTF-16, in the machine's byte order, and
+    // stream reads the same device whole when the text is no array of flat records.
+    bool readFile(QIODevice &decoded, QTextStream &stream, qint64 expectedCharacters);
+    // The same through the tree of the whole document, whatever its shape.
+    bool readTree(const QString &text);
 
 private:
     InputReader &m_reader;

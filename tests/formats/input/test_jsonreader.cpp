@@ -1,9 +1,12 @@
 #include "formats/datatree.h"
 #include "formats/input/jsonreader.h"
+#include "formats/input/jsonrecordscanner.h"
 #include "testdatadir.h"
 #include "testregistry.h"
 #include "treereadhelpers.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -17,6 +20,44 @@ QString jsonFixture(const QString &name)
     return QStringLiteral(MORVANE_TEST_DATA "/json/") + name;
 }
 
+// What a read left in its item: the table, its width and the warnings.
+QString jsonReadResult(FakeInputContext &node)
+{
+    return QStringLiteral("%1 columns\n%2\n%3")
+        .arg(node.dataset().columnCount())
+        .arg(tableText(node.dataset()), node.warnings().join(QLatin1Char('\n')));
+}
+
+InputSource jsonClipboardSource(const QString &text)
+{
+    InputSource source;
+    source.medium = SourceKind::Clipboard;
+    source.fileType = FileType::Json;
+    source.text = text;
+    return source;
+}
+
+// The text read through the tree of the whole document.
+QString jsonTreeReadResult(const QString &text, InputOptions options)
+{
+    const InputSource source = jsonClipboardSource(text);
+    FakeInputContext node;
+    InputReader reader(options, source, node);
+    JsonReader(reader).readTree(text);
+    return jsonReadResult(node);
+}
+
+// The reading options that change the texts and rows of a read: all on, as a new item has them,
+// and all off.
+QList<InputOptions> jsonCleaningOptions()
+{
+    InputOptions off;
+    off.trimWhitespace = false;
+    off.simplifyWhitespace = false;
+    off.ignoreEmptyRows = false;
+    return {InputOptions(), off};
+}
+
 } // namespace
 
 class TestJsonReader : public QObject
@@ -26,6 +67,10 @@ class TestJsonReader : public QObject
 private slots:
     void shapes_data();
     void shapes();
+    void recordScanMatchesTreeRead_data();
+    void recordScanMatchesTreeRead();
+    void fileReadInPiecesMatchesTreeRead_data();
+    void fileReadInPiecesMatchesTreeRead();
     void numbers_data();
     void numbers();
     void failures_data();
@@ -94,6 +139,127 @@ void TestJsonReader::shapes()
     QCOMPARE(tableText(node.dataset()), expected);
     // Reading produced names, so the header is decided as present.
     QCOMPARE(options.headerOption, 1);
+}
+
+// Arrays of flat records are scanned in one pass (scanned), anything else is declined untouched
+// and read through the tree; either way the result is the tree read's.
+void TestJsonReader::recordScanMatchesTreeRead_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("scanned");
+
+    QTest::newRow("escapes") << R"([{"a":"q\"b\\s\/n\nt\tr\rb\bf\f","\u0041\n":"\u00e9\u4E2D"}])" << true;
+    QTest::newRow("surrogate pairs escaped and as written")
+        << QString::fromUtf8(R"([{"e":"\ud83d\ude00 😀 \uD834\uDD1E"}])") << true;
+    QTest::newRow("lone surrogates escaped")
+        << R"([{"a":"x\ud800y","b":"\udc00","c":"\ud800\ud800"}])" << true;
+    QTest::newRow("u0000") << R"([{"a":"x\u0000y","b":"\u0000"}])" << true;
+    QTest::newRow("control characters as written")
+        << QStringLiteral("[{\"a\":\"x\ty\r\nz\x7f\",\"b\":\" \x01 \"}]") << true;
+    QTest::newRow("numbers as written")
+        << R"([{"a":1.50,"b":-0,"c":1e-20,"d":12345678901234567890,"e":-2.5E+3,"f":0.1,"g":5e-324,)"
+           R"("h":1.7976931348623157e308,"i":9007199254740993,"j":-0.0e5,"k":0.123456789012345678}])"
+        << true;
+    QTest::newRow("booleans and null") << R"([{"t":true,"f":false,"n":null}])" << true;
+    QTest::newRow("duplicate keys, the last counts") << R"([{"a":1,"b":2,"a":3},{"a":"x","a":""}])" << true;
+    QTest::newRow("keys cleaned into one column")
+        << R"([{"a.b":1,"a-b":2," a ":3,"a":4,"a\r\nb":5}])" << true;
+    QTest::newRow("keys missing, new and in another order")
+        << R"([{"b":1},{"c":2,"a":3,"b":4},{"c":5},{},{"b":6,"a":7},{"d":8,"a":9}])" << true;
+    QTest::newRow("empty values and records") << R"([{"a":""},{"a":" "},{},{"a":"x","b":""}])" << true;
+    QTest::newRow("keys beyond ASCII") << QString::fromUtf8(R"([{"é":1,"z":2,"Z":3,"中":4}])") << true;
+    QTest::newRow("space everywhere, a byte-order mark first")
+        << QStringLiteral("\uFEFF \r\n\t[ \n{ \"a\" : \"x\" , \"b\":1 } ,\n{\"a\":\"y\"} ] \n") << true;
+    // Declined: other shapes.
+    QTest::newRow("keys past U+D7FF, whose order depends on how they are written")
+        << QString::fromUtf8(R"([{"😀":1,"Ａ":2}])") << false;
+    QTest::newRow("nested object") << R"([{"a":1,"b":{"c":2}}])" << false;
+    QTest::newRow("nested array") << R"([{"a":1},{"b":[1,2]}])" << false;
+    QTest::newRow("deep nesting") << "[{\"a\":" + QString(1100, QLatin1Char('['))
+            + QString(1100, QLatin1Char(']'))
+            + "}]" << false;
+    QTest::newRow("scalar element") << R"([{"a":1},2])" << false;
+    QTest::newRow("empty array") << "[]" << false;
+    QTest::newRow("records without members") << "[{},{}]" << false;
+    QTest::newRow("single object") << R"({"a":1})" << false;
+    QTest::newRow("json lines") << "[{\"a\":1}]\n[{\"a\":2}]" << false;
+    QTest::newRow("numbers the strict grammar leaves out") << R"([{"a":1.,"b":.5}])" << false;
+    QTest::newRow("number out of range") << R"([{"a":1e400}])" << false;
+    QTest::newRow("number read as zero") << R"([{"a":1e-400}])" << false;
+    QTest::newRow("unknown escape") << R"([{"a":"\x"}])" << false;
+    // Declined: not JSON; the tree read's message counts.
+    QTest::newRow("truncated in a string") << R"([{"a":1},{"a":"x)" << false;
+    QTest::newRow("truncated after a key") << R"([{"a":1},{"a":)" << false;
+    QTest::newRow("truncated in a literal") << R"([{"a":tru)" << false;
+    QTest::newRow("truncated in an escape") << R"([{"a":"\u00)" << false;
+    QTest::newRow("unclosed array") << R"([{"a":1})" << false;
+    QTest::newRow("missing comma") << R"([{"a":1} {"a":2}])" << false;
+    QTest::newRow("trailing comma") << R"([{"a":1},])" << false;
+    QTest::newRow("leading zero") << R"([{"a":01}])" << false;
+    QTest::newRow("garbage at the end") << R"([{"a":1}] x)" << false;
+}
+
+void TestJsonReader::recordScanMatchesTreeRead()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, scanned);
+
+    const InputSource source = jsonClipboardSource(text);
+    for (InputOptions options : jsonCleaningOptions()) {
+        FakeInputContext node;
+        InputReader reader(options, source, node);
+        QCOMPARE(JsonRecordScanner(reader).read(text), scanned);
+        if (!scanned) {
+            QVERIFY(node.dataset().hasNoColumns());
+            QVERIFY(!node.dataset().hasRows());
+            JsonReader(reader).read(text);
+        }
+        QCOMPARE(jsonReadResult(node), jsonTreeReadResult(text, options));
+    }
+}
+
+// A file is scanned piece by piece as it is decoded: records, escapes, surrogate pairs and
+// numbers cut at the pieces' ends read as the whole text does, and a file the scan declines late
+// is read whole from its start.
+void TestJsonReader::fileReadInPiecesMatchesTreeRead_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+
+    QStringList records;
+    for (int i = 0; i < 1200; ++i) {
+        records.append(
+            QString::fromUtf8(R"({"id":%1,"name":"na\u00efve \"q\" %1 Zoë","note":"😀 %1\nb\ud83d\ude00",)"
+                              R"("x":%1.25e-1,"flag":true,"none":null%2})")
+                .arg(i)
+                .arg(i == 900 ? QStringLiteral(",\"late\":\"new key\"") : QString()));
+    }
+    const QByteArray array = "[" + records.join(QStringLiteral(",\n")).toUtf8() + "]\n";
+    QTest::newRow("records") << array;
+    QTest::newRow("records after a byte-order mark") << "\xEF\xBB\xBF" + array;
+    QTest::newRow("a nested record at the end") << array.chopped(2) + R"(,{"a":{"b":1}}])";
+    QTest::newRow("cut off at the end") << array.chopped(3);
+    QTest::newRow("a record longer than several pieces")
+        << R"([{"a":1},{"long":")" + QByteArray(150000, 'x') + R"(\n","b":2},{"a":3}])";
+}
+
+void TestJsonReader::fileReadInPiecesMatchesTreeRead()
+{
+    QFETCH(QByteArray, bytes);
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("records.json"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    InputOptions options;
+    const QString tree = jsonTreeReadResult(QString::fromUtf8(bytes), options);
+    FakeInputContext node;
+    readFileOfType(node, FileType::Json, path, options);
+    QCOMPARE(jsonReadResult(node), tree);
+    QVERIFY(!node.fractions.isEmpty());
+    for (int i = 0; i < node.fractions.size(); ++i)
+        QVERIFY(node.fractions.at(i) >= 0.0 && node.fractions.at(i) <= 1.0);
 }
 
 void TestJsonReader::numbers_data()
@@ -198,13 +364,12 @@ void TestJsonReader::progressAndCleanUp_data()
     QTest::addColumn<int>("rows");
     QTest::addColumn<int>("reports");
 
-    // 600 elements of two members below one container: 2401 nodes, the walk passes
-    // nodes 1000 and 2000.
     QStringList records;
-    for (int i = 0; i < 600; ++i)
+    for (int i = 0; i < 2001; ++i)
         records.append(QStringLiteral("{\"i\":%1,\"s\":\"x\"}").arg(i));
-    QTest::newRow("array") << QLatin1Char('[') + records.join(QLatin1Char(',')) + QLatin1Char(']') << 600
-                           << 2;
+    // Flat records are scanned: a report at records 0, 1000 and 2000.
+    QTest::newRow("array") << QLatin1Char('[') + records.join(QLatin1Char(',')) + QLatin1Char(']') << 2001
+                           << 3;
     // 400 lines of 4 nodes each, every line a tree of its own: the serials count on
     // over the lines, so the walk passes nodes 0 and 1000 only.
     QTest::newRow("lines") << records.mid(0, 400).join(QLatin1Char('\n')) << 400 << 2;
