@@ -591,7 +591,13 @@ void Dataset::appendRow(QStringList values, bool fit)
         int width = int(values.size());
         while (width > 0 && values.at(width - 1).isEmpty())
             --width;
+        // Sized exactly, so that nothing is trimmed or copied once it joins the blocks.
+        int length = 0;
+        for (int c = 0; c < width; ++c)
+            length += int(values.at(c).size());
         TextBlock row;
+        row.text.reserve(length);
+        row.cellEnds.reserve(size_t(width));
         for (int c = 0; c < width; ++c)
             row.appendCell(values.at(c));
         row.endRow();
