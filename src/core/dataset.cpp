@@ -593,13 +593,32 @@ bool isAllEmpty(const QStringList &values)
 
 void Dataset::appendRow(QStringList values, bool fit)
 {
-    flatten();
     if (fit) {
         fitToWidth(values, m_columnCount);
     } else if (values.size() != m_columnCount && (hasRows() || m_columnCount > 0)) {
         // Only a dataset without rows and without a column count takes any width.
         return;
     }
+    if (readsBlocks()) {
+        // A block of its own keeps the rest in blocks; its empty cells at the end are left out,
+        // so that it reaches no column kept beside the blocks unless it has a value there.
+        int width = int(values.size());
+        while (width > 0 && values.at(width - 1).isEmpty())
+            --width;
+        // Sized exactly, so that nothing is trimmed or copied once it joins the blocks.
+        int length = 0;
+        for (int c = 0; c < width; ++c)
+            length += int(values.at(c).size());
+        TextBlock row;
+        row.text.reserve(length);
+        row.cellEnds.reserve(size_t(width));
+        for (int c = 0; c < width; ++c)
+            row.appendCell(values.at(c));
+        row.endRow();
+        appendTextRows(std::move(row));
+        return;
+    }
+    flatten();
     internRow(values);
     m_rows.append(std::move(values));
 }

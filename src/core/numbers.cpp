@@ -35,10 +35,16 @@ void setOk(bool *ok, bool value)
         *ok = value;
 }
 
-// A plain decimal, -?[0-9]+(.[0-9]+)?, read as the locale reads it where that can only be the
-// nearest double: the locale's conversion first rewrites every text for itself, which is most
-// of the time of reading a column of numbers.
-bool readPlainDecimal(const QLocale &locale, QStringView text, double &value)
+// Whether the locale writes numbers plainly: ASCII digits, '.' and '-'.
+bool isPlainNumberLocale(const QLocale &locale)
+{
+    return locale.decimalPoint() == QLatin1Char('.') && locale.negativeSign() == QLatin1Char('-')
+        && locale.zeroDigit() == QLatin1Char('0');
+}
+
+// A plain decimal, -?[0-9]+(.[0-9]+)?, read as a locale that writes numbers plainly reads it,
+// where that can only be the nearest double.
+bool readPlainDigits(QStringView text, double &value)
 {
     constexpr qsizetype longest = 40;
     const qsizetype size = text.size();
@@ -63,11 +69,15 @@ bool readPlainDecimal(const QLocale &locale, QStringView text, double &value)
     }
     if (i == digitsStart)
         return false;
-    if (locale.decimalPoint() != QLatin1Char('.') || locale.negativeSign() != QLatin1Char('-')
-        || locale.zeroDigit() != QLatin1Char('0'))
-        return false;
     const std::from_chars_result read = std::from_chars(ascii, ascii + size, value);
     return read.ec == std::errc() && read.ptr == ascii + size;
+}
+
+// The same in any locale: the locale's conversion first rewrites every text for itself, which is
+// most of the time of reading a column of numbers.
+bool readPlainDecimal(const QLocale &locale, QStringView text, double &value)
+{
+    return isPlainNumberLocale(locale) && readPlainDigits(text, value);
 }
 
 // The locale's conversion, refusing what would read as NaN or an infinity.
@@ -166,9 +176,7 @@ bool formatPlainFixed(double value, bool groupSeparators, int decimals, bool tri
         return false;
     if (lowestBitExponent(value) == -(decimals + 1))
         return false;
-    const QLocale locale;
-    if (locale.decimalPoint() != QLatin1Char('.') || locale.negativeSign() != QLatin1Char('-')
-        || locale.zeroDigit() != QLatin1Char('0'))
+    if (!isPlainNumberLocale(QLocale()))
         return false;
     char digits[40];
     const std::to_chars_result written
@@ -234,6 +242,22 @@ QVector<double> parseDoubleList(const QStringList &texts, bool emptyIsZero, bool
             values.append(value);
     }
     return values;
+}
+
+NumberReader::NumberReader()
+    : m_plain(isPlainNumberLocale(m_locale))
+{ }
+
+double NumberReader::read(QStringView text, bool *ok) const
+{
+    // Such a text is already trimmed, holds no currency symbol and no word: the rest of the rule
+    // leaves it as it is.
+    double value = 0;
+    if (m_plain && readPlainDigits(text, value)) {
+        setOk(ok, true);
+        return value;
+    }
+    return parseDoubleWith(m_locale, text, false, true, ok);
 }
 
 int parseInt(const QString &text, bool emptyIsZero, bool removeCurrency, bool *ok)

@@ -620,6 +620,26 @@ void TestDataset::blocksReadAsRows_data()
     });
     QTest::newRow("cell written") << Edit([](Dataset &d) { d.setCell(RowIndex(1), ColumnIndex(2), "Rome"); });
     QTest::newRow("row appended") << Edit([](Dataset &d) { d.appendRow({"4", "Cy"}, true); });
+    QTest::newRow("rows appended after a selection") << Edit([](Dataset &d) {
+        d.selectRows({4, 0});
+        d.appendRow({"4", "Cy", "", "", ""}, true);
+        d.appendRow({"", "", "", "w"}, false);
+    });
+    QTest::newRow("row appended to a narrowed table") << Edit([](Dataset &d) {
+        d.setColumnCount(2);
+        d.appendRow({"4", "Cy"}, false);
+    });
+    QTest::newRow("rows appended beside a written column") << Edit([](Dataset &d) {
+        d.appendColumn();
+        d.setColumnValues(ColumnIndex(4), {"a", "b", "c", "d", "e"});
+        d.appendRow({"4", "Cy"}, true);
+        d.appendRow({"5", "", "", "", "f"}, true);
+    });
+    QTest::newRow("row appended, then a column written") << Edit([](Dataset &d) {
+        d.appendColumn();
+        d.appendRow({"4", "Cy"}, true);
+        d.setColumnValues(ColumnIndex(4), {"a", "", "c", "d", "e", "f"});
+    });
     QTest::newRow("row removed") << Edit([](Dataset &d) { d.removeRow(RowIndex(2)); });
     QTest::newRow("empty rows removed") << Edit([](Dataset &d) { QCOMPARE(d.removeEmptyRows(), 1); });
     QTest::newRow("column removed") << Edit([](Dataset &d) { d.removeColumn(ColumnIndex(0)); });
@@ -741,6 +761,17 @@ void TestDataset::blocksKeptByReadsInPlace()
     QVERIFY(listed != sameRows);
     QVERIFY(listed.holdsTextBlocks());
     QVERIFY(original.holdsTextBlocks());
+
+    // An appended row is a block of its own, short of its empty cells at the end, so that a
+    // column written afterwards still stands beside the blocks.
+    Dataset appended = original;
+    appended.appendRow({"4", "", "", ""}, false);
+    appended.appendColumn();
+    appended.setColumnValues(ColumnIndex(4), {"a", "", "", "", "", "f"});
+    QVERIFY(appended.holdsTextBlocks());
+    QCOMPARE(viewsOf(appended),
+             QStringLiteral("id,name,city,,a|1,Ann,,,|,,,,|2,,Oslo,x,|3,Bo,Bergen,,|4,,,,f"));
+    QCOMPARE(original.rowCount(), 5);
 
     // A column added and written stands beside the blocks; the copy it came from has none.
     Dataset widened = original;

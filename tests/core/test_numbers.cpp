@@ -26,6 +26,7 @@ private slots:
     void parseDouble();
     void parseDoubleFollowsDefaultLocale();
     void parseDoubleList();
+    void numberReaderReadsAsParseDouble();
     void plainDecimalsReadAsTheLocaleDoes();
     void parseInt_data();
     void parseInt();
@@ -154,6 +155,50 @@ void TestNumbers::parseDoubleList()
     const QStringList texts {"3", "x", "", "nan", "$2", "-1.5"};
     QCOMPARE(::parseDoubleList(texts, false, true), (QVector<double> {3, 2, -1.5}));
     QCOMPARE(::parseDoubleList(texts, true, false), (QVector<double> {3, 0, -1.5}));
+}
+
+// The reader of cells in place takes a shorter way for plain decimals: every text reads to the same
+// double (the sign of zero included) and validity as parseDouble gives it.
+void TestNumbers::numberReaderReadsAsParseDouble()
+{
+    const QStringList texts {"0",
+                             "-0",
+                             "007",
+                             "-1.5",
+                             " 12.5 ",
+                             "12.5 ",
+                             "1,234.5",
+                             "1.234,5",
+                             "$12.50",
+                             "12€",
+                             "-1e3",
+                             "1e999",
+                             "NaN",
+                             "-inf",
+                             "",
+                             "  ",
+                             "1.",
+                             ".5",
+                             "1.2.3",
+                             "-",
+                             "+1",
+                             "12a",
+                             "\u0661\u0662",
+                             "123456789012345678901234567890123456789",
+                             "1234567890123456789012345678901234567890.5"};
+    for (const QLocale &locale : {english, german}) {
+        QLocale::setDefault(locale);
+        const NumberReader reader;
+        for (const QString &text : texts) {
+            bool expectedOk = false;
+            const double expected = ::parseDouble(text, false, true, &expectedOk);
+            bool ok = !expectedOk;
+            const double value = reader.read(text, &ok);
+            const QString where = QStringLiteral("'%1' in %2").arg(text, locale.name());
+            QVERIFY2(ok == expectedOk, qPrintable(where));
+            QVERIFY2(value == expected && std::signbit(value) == std::signbit(expected), qPrintable(where));
+        }
+    }
 }
 
 void TestNumbers::parseInt_data()

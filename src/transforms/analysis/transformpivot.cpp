@@ -1,5 +1,6 @@
 #include "transforms/analysis/transformpivot.h"
 
+#include "core/decimalsum.h"
 #include "core/numbers.h"
 #include "core/stats.h"
 #include "transforms/cellexamples.h"
@@ -9,11 +10,13 @@
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 
-#include <QMap>
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 namespace {
 
@@ -72,14 +75,6 @@ QList<ColumnIndex> levelColumns(const Dataset &input, const QList<SortColumnsIte
     return columns;
 }
 
-Key cellsOf(const Dataset &input, int row, const QList<ColumnIndex> &columns)
-{
-    Key key;
-    for (const ColumnIndex column : columns)
-        key.append(input.cell(RowIndex(row), column));
-    return key;
-}
-
 Key namesOf(const QStringList &headers, const QList<ColumnIndex> &columns)
 {
     Key names;
@@ -96,31 +91,190 @@ QString joinedLevels(const Key &key, const QString &delimiter)
     return levels.join(delimiter);
 }
 
-// Values and source rows gathered under one key.
-struct Gathered
+quint64 pivotPairKey(int a, int b)
 {
-    QStringList values;
-    QList<RowIndex> rows;
+    return (quint64(quint32(a)) << 32) | quint32(b);
+}
 
-    void add(const QString &value, int row, bool recordRows)
+// Numbers for the distinct texts of one column, in the order first met; the texts are views of
+// the input, read in place.
+class PivotTextIds
+{
+public:
+    int idOf(QStringView text)
     {
-        values.append(value);
-        if (recordRows)
-            rows.append(RowIndex(row));
+        const auto found = m_ids.constFind(text);
+        if (found != m_ids.cend())
+            return found.value();
+        const int id = int(m_texts.size());
+        m_ids.insert(text, id);
+        m_texts.push_back(text);
+        return id;
     }
+    QStringView text(int id) const { return m_texts[size_t(id)]; }
+
+private:
+    QHash<QStringView, int> m_ids;
+    std::vector<QStringView> m_texts;
 };
 
-} // namespace
-
-QString pivotSummary(int summary, const QStringList &values, bool *tooLarge)
+// The distinct combinations of the texts of one side's columns, numbered in the order first met:
+// each level's combination is the one before it and the level's text.
+class PivotAxis
 {
-    if (tooLarge)
-        *tooLarge = false;
-    if (summary == PivotCount)
-        return formatInteger(values.size());
-    if (summary == PivotCountDistinct)
-        return formatInteger(QSet<QString>(values.begin(), values.end()).size());
-    const QVector<double> numbers = parseDoubleList(values, false, true);
+public:
+    PivotAxis(const QList<ColumnIndex> &columns, const Key &fixedKey)
+        : m_columns(columns)
+        , m_fixedKey(fixedKey)
+        , m_texts(size_t(columns.size()))
+        , m_combinations(size_t(std::max(int(columns.size()) - 1, 0)))
+        , m_steps(m_combinations.size())
+    { }
+
+    int groupOf(const Dataset::RowView &row)
+    {
+        if (m_columns.isEmpty()) {
+            m_count = 1;
+            return 0;
+        }
+        int group = m_texts[0].idOf(row.at(m_columns.first().value()));
+        for (int level = 1; level < m_columns.size(); ++level) {
+            const int text = m_texts[size_t(level)].idOf(row.at(m_columns.at(level).value()));
+            QHash<quint64, int> &combinations = m_combinations[size_t(level - 1)];
+            std::vector<QPair<int, int>> &steps = m_steps[size_t(level - 1)];
+            const quint64 key = pivotPairKey(group, text);
+            const auto found = combinations.constFind(key);
+            if (found != combinations.cend()) {
+                group = found.value();
+                continue;
+            }
+            const int next = int(steps.size());
+            combinations.insert(key, next);
+            steps.push_back({group, text});
+            group = next;
+        }
+        m_count = std::max(m_count, group + 1);
+        return group;
+    }
+
+    int groupCount() const { return m_count; }
+
+    // The texts of a group, one for each column; the fixed key for a side without columns.
+    Key keyOf(int group) const
+    {
+        if (m_columns.isEmpty())
+            return m_fixedKey;
+        Key key;
+        for (int level = int(m_columns.size()) - 1; level > 0; --level) {
+            const QPair<int, int> &step = m_steps[size_t(level - 1)][size_t(group)];
+            key.prepend(m_texts[size_t(level)].text(step.second).toString());
+            group = step.first;
+        }
+        key.prepend(m_texts[0].text(group).toString());
+        return key;
+    }
+
+private:
+    QList<ColumnIndex> m_columns;
+    Key m_fixedKey;
+    std::vector<PivotTextIds> m_texts;
+    std::vector<QHash<quint64, int>> m_combinations;
+    // For each combination of a level after the first: the combination before it and the text.
+    std::vector<std::vector<QPair<int, int>>> m_steps;
+    int m_count = 0;
+};
+
+// What the chosen summary needs of the values gathered under one key.
+struct PivotNeeds
+{
+    bool sum = false;
+    bool range = false;
+    bool values = false;
+    bool textIds = false;
+};
+
+// The values and source rows gathered under one key, kept only as far as the summary needs them.
+struct PivotTally
+{
+    int texts = 0;
+    int numbers = 0;
+    DecimalSum exact;
+    double rowOrderSum = 0.0;
+    double least = std::numeric_limits<double>::max();
+    double greatest = -std::numeric_limits<double>::max();
+    QVector<double> values;
+    std::vector<int> textIds;
+    QList<RowIndex> rows;
+
+    void add(const PivotNeeds &needs, bool isNumber, double number, int textId)
+    {
+        ++texts;
+        if (needs.textIds)
+            textIds.push_back(textId);
+        if (!isNumber)
+            return;
+        ++numbers;
+        if (needs.values)
+            values.append(number);
+        if (needs.sum) {
+            exact.add(number);
+            rowOrderSum += number;
+        }
+        if (needs.range) {
+            least = std::min(least, number);
+            greatest = std::max(greatest, number);
+        }
+    }
+    // The sum of the numbers without all of them at hand, or not finite where it takes them all.
+    double sum() const { return exact.isExact() ? exact.value() : rowOrderSum; }
+};
+
+// Everything gathered in one pass over the input: the keys of both sides, the cells with values
+// and the tallies of each cell, row, column and the whole table.
+struct PivotGathering
+{
+    PivotGathering(const QList<ColumnIndex> &rowColumns, const Key &fixedRowKey,
+                   const QList<ColumnIndex> &columnColumns, const Key &fixedColumnKey)
+        : rows(rowColumns, fixedRowKey)
+        , columns(columnColumns, fixedColumnKey)
+    { }
+
+    // Whether a tally's sum is neither exact nor finite in row order, which only all its values
+    // give.
+    bool needsAllValues() const
+    {
+        const auto overflows = [](const PivotTally &tally) {
+            return !tally.exact.isExact() && !std::isfinite(tally.rowOrderSum);
+        };
+        return std::any_of(cells.begin(), cells.end(), overflows)
+            || std::any_of(rowTallies.begin(), rowTallies.end(), overflows)
+            || std::any_of(columnTallies.begin(), columnTallies.end(), overflows) || overflows(all);
+    }
+
+    PivotAxis rows;
+    PivotAxis columns;
+    QHash<quint64, int> cellIds;
+    // The row and column group of each cell.
+    std::vector<QPair<int, int>> cellGroups;
+    std::vector<PivotTally> cells;
+    std::vector<PivotTally> rowTallies;
+    std::vector<PivotTally> columnTallies;
+    PivotTally all;
+};
+
+QString finiteSummaryText(double result, bool *tooLarge)
+{
+    // Finite values can add up beyond the largest double.
+    if (!std::isfinite(result)) {
+        if (tooLarge)
+            *tooLarge = true;
+        return QString();
+    }
+    return formatNumber(result);
+}
+
+QString summaryOfNumbers(int summary, const QVector<double> &numbers, bool *tooLarge)
+{
     bool ok = false;
     double result = 0.0;
     switch (summary) {
@@ -145,13 +299,58 @@ QString pivotSummary(int summary, const QStringList &values, bool *tooLarge)
         result = sumOf(numbers);
         break;
     }
-    // Finite values can add up beyond the largest double.
-    if (!std::isfinite(result)) {
-        if (tooLarge)
-            *tooLarge = true;
-        return QString();
+    return finiteSummaryText(result, tooLarge);
+}
+
+QString tallySummary(int summary, const PivotNeeds &needs, const PivotTally &tally, bool *tooLarge)
+{
+    if (tooLarge)
+        *tooLarge = false;
+    switch (summary) {
+    case PivotCount:
+        return formatInteger(tally.texts);
+    case PivotCountDistinct: {
+        std::vector<int> ids = tally.textIds;
+        std::sort(ids.begin(), ids.end());
+        return formatInteger(std::unique(ids.begin(), ids.end()) - ids.begin());
     }
-    return formatNumber(result);
+    default:
+        break;
+    }
+    if (needs.values)
+        return summaryOfNumbers(summary, tally.values, tooLarge);
+    // As the functions over all the values give them: 0 where there is no number.
+    double result = 0.0;
+    if (tally.numbers > 0) {
+        switch (summary) {
+        case PivotMinimum:
+            result = tally.least;
+            break;
+        case PivotMaximum:
+            result = tally.greatest;
+            break;
+        case PivotAverage:
+            result = tally.sum() / tally.numbers;
+            break;
+        default:
+            result = tally.sum();
+            break;
+        }
+    }
+    return finiteSummaryText(result, tooLarge);
+}
+
+} // namespace
+
+QString pivotSummary(int summary, const QStringList &values, bool *tooLarge)
+{
+    if (tooLarge)
+        *tooLarge = false;
+    if (summary == PivotCount)
+        return formatInteger(values.size());
+    if (summary == PivotCountDistinct)
+        return formatInteger(QSet<QString>(values.begin(), values.end()).size());
+    return summaryOfNumbers(summary, parseDoubleList(values, false, true), tooLarge);
 }
 
 TransformPivot::TransformPivot()
@@ -264,47 +463,121 @@ Dataset TransformPivot::execute(const QList<UpstreamNode *> &upstream, bool *err
     const Key fixedColumnKey = namesOf(headers, pivotRows);
     const Key fixedRowKey = namesOf(headers, pivotColumns);
     const bool numeric = summary != PivotCount && summary != PivotCountDistinct;
+    const bool both = !pivotColumns.isEmpty() && !pivotRows.isEmpty();
 
-    // Ordered maps keep the keys ascending by code units, level by level.
-    QMap<Key, Gathered> byRow;
-    QMap<Key, Gathered> byColumn;
-    QMap<QPair<Key, Key>, Gathered> byCell;
-    Gathered all;
+    // Totals left out of the table are not summarized; their source rows are still recorded.
+    bool dropRow = !totals;
+    bool dropColumn = !totals;
+    if (totals && !both) {
+        dropRow = pivotRows.isEmpty();
+        dropColumn = pivotColumns.isEmpty();
+    } else if (totals) {
+        dropRow = totalType == TotalRows;
+        dropColumn = totalType == TotalColumns;
+    }
+    const bool rowTotals = !dropColumn || recordRows;
+    const bool columnTotals = !dropRow || recordRows;
+    const bool grandTotal = !dropRow && !dropColumn;
+
+    PivotNeeds needs;
+    needs.range = summary == PivotMinimum || summary == PivotMaximum;
+    needs.values = summary == PivotMedian || summary == PivotMode || summary == PivotStandardDeviation;
+    needs.textIds = summary == PivotCountDistinct;
+    needs.sum = numeric && !needs.range && !needs.values;
+
+    // The cells are read in place and only the ones used; each value is read as a number once.
+    const NumberReader numbers;
     CellExamples nonNumeric(4);
     const int rowCount = input.rowCount();
     const ProgressStep gathering(rowCount, 0.0, GatherShare);
-    for (int r = 0; r < rowCount; ++r) {
-        emitProgress(gathering, r);
-        const QString &value = input.cell(RowIndex(r), valueColumn);
-        if (numeric) {
-            bool ok = false;
-            parseDouble(value, false, true, &ok);
-            if (!ok)
-                nonNumeric.addMade([&] {
-                    return QStringLiteral("'%1' is not a numerical value in column '%2' at row %3.")
-                        .arg(value, input.columnName(valueColumn), QString::number(r + 1));
-                });
+    const auto gather = [&](const PivotNeeds &kept, CellExamples *warnings) {
+        PivotGathering g(pivotRows, fixedRowKey, pivotColumns, fixedColumnKey);
+        PivotTextIds valueIds;
+        for (int r = 0; r < rowCount; ++r) {
+            emitProgress(gathering, r);
+            const Dataset::RowView row = input.rowTexts(RowIndex(r));
+            const QStringView value = row.at(valueColumn.value());
+            bool isNumber = false;
+            double number = 0.0;
+            if (numeric) {
+                number = numbers.read(value, &isNumber);
+                if (!isNumber && warnings)
+                    warnings->addMade([&] {
+                        return QStringLiteral("'%1' is not a numerical value in column '%2' at row %3.")
+                            .arg(value.toString(), input.columnName(valueColumn), QString::number(r + 1));
+                    });
+            }
+            if (value.isEmpty())
+                continue;
+            const int textId = kept.textIds ? valueIds.idOf(value) : 0;
+            const int rowGroup = g.rows.groupOf(row);
+            const int columnGroup = g.columns.groupOf(row);
+            const quint64 cellKey = pivotPairKey(rowGroup, columnGroup);
+            auto cellId = g.cellIds.constFind(cellKey);
+            if (cellId == g.cellIds.cend()) {
+                cellId = g.cellIds.insert(cellKey, int(g.cells.size()));
+                g.cells.emplace_back();
+                g.cellGroups.push_back({rowGroup, columnGroup});
+            }
+            const auto add = [&](PivotTally &tally, bool withRows) {
+                tally.add(kept, isNumber, number, textId);
+                if (withRows)
+                    tally.rows.append(RowIndex(r));
+            };
+            add(g.cells[size_t(cellId.value())], recordRows);
+            if (rowTotals) {
+                if (size_t(rowGroup) == g.rowTallies.size())
+                    g.rowTallies.emplace_back();
+                add(g.rowTallies[size_t(rowGroup)], recordRows);
+            }
+            if (columnTotals) {
+                if (size_t(columnGroup) == g.columnTallies.size())
+                    g.columnTallies.emplace_back();
+                add(g.columnTallies[size_t(columnGroup)], recordRows);
+            }
+            if (grandTotal)
+                add(g.all, false);
         }
-        if (value.isEmpty())
-            continue;
-        const Key columnKey = pivotColumns.isEmpty() ? fixedColumnKey : cellsOf(input, r, pivotColumns);
-        const Key rowKey = pivotRows.isEmpty() ? fixedRowKey : cellsOf(input, r, pivotRows);
-        byRow[rowKey].add(value, r, recordRows);
-        byColumn[columnKey].add(value, r, recordRows);
-        byCell[qMakePair(rowKey, columnKey)].add(value, r, recordRows);
-        all.add(value, r, false);
+        return g;
+    };
+    PivotGathering g = gather(needs, &nonNumeric);
+    // A sum that neither stays exact nor finite in row order takes all the values (scaled).
+    if (needs.sum && g.needsAllValues()) {
+        needs.values = true;
+        g = gather(needs, nullptr);
     }
     m_warningMessages.append(nonNumeric.lines(false));
     m_resultText = QStringLiteral("Pivot table created");
-    if (byRow.isEmpty() || byColumn.isEmpty())
+    if (g.cells.empty())
         return result;
 
-    const QList<Key> rowKeys = byRow.keys();
-    const QList<Key> columnKeys = byColumn.keys();
+    // Ordered by their texts, level by level, by code units.
+    const auto sortedKeys = [](const PivotAxis &axis, QList<Key> &keys, std::vector<int> &rank) {
+        const int count = axis.groupCount();
+        QList<Key> byGroup;
+        std::vector<int> order(static_cast<size_t>(count));
+        for (int group = 0; group < count; ++group) {
+            byGroup.append(axis.keyOf(group));
+            order[size_t(group)] = group;
+        }
+        std::sort(order.begin(), order.end(), [&](int a, int b) { return byGroup.at(a) < byGroup.at(b); });
+        rank.assign(size_t(count), 0);
+        for (int i = 0; i < count; ++i) {
+            keys.append(byGroup.at(order[size_t(i)]));
+            rank[size_t(order[size_t(i)])] = i;
+        }
+        return order;
+    };
+    QList<Key> rowKeys;
+    QList<Key> columnKeys;
+    std::vector<int> rowRank;
+    std::vector<int> columnRank;
+    const std::vector<int> rowOrder = sortedKeys(g.rows, rowKeys, rowRank);
+    const std::vector<int> columnOrder = sortedKeys(g.columns, columnKeys, columnRank);
     const int n = rowKeys.size();
     const int k = columnKeys.size();
     // Only the cells with values and the totals take a text of their own; the rest share one.
-    const double summaryBytes = (double(byCell.size()) + n + k + 1) * ResultSize::textBytes(SummaryLength);
+    const double summaryBytes = (double(g.cells.size()) + n + k + 1) * ResultSize::textBytes(SummaryLength);
     if (ResultSize(n + 1, k + 2, 0, summaryBytes)
             .refuses(QStringLiteral("The pivot table"), m_warningMessages, error)) {
         m_resultText.clear();
@@ -314,14 +587,24 @@ Dataset TransformPivot::execute(const QList<UpstreamNode *> &upstream, bool *err
     const ColumnIndex totalColumn(k + 1);
     // Cells left empty for an overflow, counted once the totals not shown are dropped.
     QVector<QPair<int, int>> tooLargeCells;
-    const auto summarize = [&](const QStringList &values, RowIndex row, ColumnIndex column) {
+    const auto summarize = [&](const PivotTally &tally, RowIndex row, ColumnIndex column) {
         bool tooLarge = false;
-        QString text = pivotSummary(summary, values, &tooLarge);
+        QString text = tallySummary(summary, needs, tally, &tooLarge);
         if (tooLarge)
             tooLargeCells.append({row.value(), column.value()});
         return text;
     };
-    auto cell = byCell.constBegin();
+    // The cells in the table's order, by row, then column: a wide, sparse table is filled by walking
+    // only the cells that hold values.
+    std::vector<int> cellOrder(g.cells.size());
+    for (size_t i = 0; i < cellOrder.size(); ++i)
+        cellOrder[i] = int(i);
+    const auto placeOf = [&](int cell) {
+        const QPair<int, int> &groups = g.cellGroups[size_t(cell)];
+        return qMakePair(rowRank[size_t(groups.first)], columnRank[size_t(groups.second)]);
+    };
+    std::sort(cellOrder.begin(), cellOrder.end(), [&](int a, int b) { return placeOf(a) < placeOf(b); });
+    auto cell = cellOrder.cbegin();
     const ProgressStep writing(n, GatherShare, 2 * GatherShare);
     for (int i = 0; i < n; ++i) {
         emitProgress(writing, i);
@@ -339,39 +622,41 @@ Dataset TransformPivot::execute(const QList<UpstreamNode *> &upstream, bool *err
             for (int j = 0; j < k; ++j)
                 result.setCell(row, ColumnIndex(j + 1), QStringLiteral("0"));
         }
-        // The cells are ordered by row key, then column key, as the rows and columns are: a wide,
-        // sparse table is filled by walking only the cells that hold values.
-        for (; cell != byCell.constEnd() && cell.key().first == rowKey; ++cell) {
-            const ColumnIndex column(
-                int(std::lower_bound(columnKeys.cbegin(), columnKeys.cend(), cell.key().second)
-                    - columnKeys.cbegin())
-                + 1);
-            result.setCell(row, column, summarize(cell->values, row, column));
+        for (; cell != cellOrder.cend() && placeOf(*cell).first == i; ++cell) {
+            const ColumnIndex column(placeOf(*cell).second + 1);
+            const PivotTally &tally = g.cells[size_t(*cell)];
+            result.setCell(row, column, summarize(tally, row, column));
             if (recordRows)
-                result.addDrilldownRows(row, column, cell->rows);
+                result.addDrilldownRows(row, column, tally.rows);
         }
-        const Gathered &rowValues = byRow.value(rowKey);
-        result.setCell(row, totalColumn, summarize(rowValues.values, row, totalColumn));
-        if (recordRows)
-            result.addDrilldownRows(row, totalColumn, rowValues.rows);
+        if (rowTotals) {
+            const PivotTally &rowTally = g.rowTallies[size_t(rowOrder[size_t(i)])];
+            if (!dropColumn)
+                result.setCell(row, totalColumn, summarize(rowTally, row, totalColumn));
+            if (recordRows)
+                result.addDrilldownRows(row, totalColumn, rowTally.rows);
+        }
     }
     const RowIndex totalRow(n);
     result.setCell(totalRow, ColumnIndex(0), grandLabel);
-    for (int j = 0; j < k; ++j) {
-        const Gathered &columnValues = byColumn.value(columnKeys.at(j));
-        result.setCell(totalRow, ColumnIndex(j + 1),
-                       summarize(columnValues.values, totalRow, ColumnIndex(j + 1)));
-        if (recordRows)
-            result.addDrilldownRows(totalRow, ColumnIndex(j + 1), columnValues.rows);
+    if (columnTotals) {
+        for (int j = 0; j < k; ++j) {
+            const PivotTally &columnTally = g.columnTallies[size_t(columnOrder[size_t(j)])];
+            if (!dropRow)
+                result.setCell(totalRow, ColumnIndex(j + 1),
+                               summarize(columnTally, totalRow, ColumnIndex(j + 1)));
+            if (recordRows)
+                result.addDrilldownRows(totalRow, ColumnIndex(j + 1), columnTally.rows);
+        }
     }
-    result.setCell(totalRow, totalColumn, summarize(all.values, totalRow, totalColumn));
+    if (grandTotal)
+        result.setCell(totalRow, totalColumn, summarize(g.all, totalRow, totalColumn));
 
     QStringList header;
     for (const Key &columnKey : columnKeys) {
         const QString name = joinedLevels(columnKey, delimiter);
         header.append(name.isEmpty() ? EmptyKeyText : name);
     }
-    const bool both = !pivotColumns.isEmpty() && !pivotRows.isEmpty();
     if (both)
         header.prepend(fixedColumnKey.join(delimiter));
     else if (!pivotColumns.isEmpty())
@@ -381,15 +666,6 @@ Dataset TransformPivot::execute(const QList<UpstreamNode *> &upstream, bool *err
     header.append(grandLabel);
     result.setHeader(header);
 
-    bool dropRow = !totals;
-    bool dropColumn = !totals;
-    if (totals && !both) {
-        dropRow = pivotRows.isEmpty();
-        dropColumn = pivotColumns.isEmpty();
-    } else if (totals) {
-        dropRow = totalType == TotalRows;
-        dropColumn = totalType == TotalColumns;
-    }
     if (dropRow)
         result.setRowCount(result.rowCount() - 1);
     if (dropColumn)

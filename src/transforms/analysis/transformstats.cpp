@@ -214,24 +214,24 @@ Dataset TransformStats::execute(const QList<UpstreamNode *> &upstream, bool *err
         return result;
     }
 
+    // Read in place: a cell is made a text only for a warning.
+    const NumberReader numbers;
     CellExamples nonNumeric(4);
-    auto readNumber = [&](RowIndex row, ColumnIndex column, QVector<double> &values) {
-        const QString &text = input.cell(row, column);
-        bool ok = false;
-        const double value = parseDouble(text, false, true, &ok);
-        if (ok)
-            values.append(value);
-        else
+    const auto readNumber = [&](const Dataset::RowView &row, RowIndex r, ColumnIndex column, bool &ok) {
+        const QStringView text = row.at(column.value());
+        const double value = numbers.read(text, &ok);
+        if (!ok)
             nonNumeric.addMade([&] {
                 return QStringLiteral("'%1' is not a numerical value in column '%2' row %3.")
-                    .arg(text, input.columnName(column), QString::number(row.value() + 1));
+                    .arg(text.toString(), input.columnName(column), QString::number(r.value() + 1));
             });
-        return ok;
+        return value;
     };
 
     int invalidColumns = 0;
     int invalidRows = 0;
     QVector<double> allValues;
+    const int rowCount = input.rowCount();
     if (onColumns) {
         QStringList newRow;
         const int columnCount = input.columnCount();
@@ -241,11 +241,18 @@ Dataset TransformStats::execute(const QList<UpstreamNode *> &upstream, bool *err
                 newRow.append(c == 0 ? name : QString());
                 continue;
             }
-            QVector<double> values;
-            for (int r = 0; r < input.rowCount(); ++r) {
-                if (readNumber(RowIndex(r), ColumnIndex(c), values) && onRows)
-                    allValues.append(values.last());
+            // Written in place and cut to the numbers read, without a check of room for each.
+            QVector<double> values(rowCount);
+            double *end = values.data();
+            for (int r = 0; r < rowCount; ++r) {
+                const RowIndex row(r);
+                bool ok = false;
+                *end = readNumber(input.rowTexts(row), row, ColumnIndex(c), ok);
+                if (ok && onRows)
+                    allValues.append(*end);
+                end += ok ? 1 : 0;
             }
+            values.resize(int(end - values.constData()));
             const QString text = statisticText(calculation, values);
             if (text == NotAvailable)
                 ++invalidColumns;
@@ -254,18 +261,28 @@ Dataset TransformStats::execute(const QList<UpstreamNode *> &upstream, bool *err
         result.appendRow(newRow, true);
     }
     if (onRows) {
-        for (int r = 0; r < input.rowCount(); ++r) {
+        // Written as one column, which a table still in blocks of text keeps beside them.
+        QStringList rowResults;
+        rowResults.reserve(rowCount + 1);
+        for (int r = 0; r < rowCount; ++r) {
+            const RowIndex row(r);
+            const Dataset::RowView cells = input.rowTexts(row);
             QVector<double> values;
-            for (const int number : columns)
-                readNumber(RowIndex(r), ColumnIndex(number - 1), values);
+            for (const int number : columns) {
+                bool ok = false;
+                const double value = readNumber(cells, row, ColumnIndex(number - 1), ok);
+                if (ok)
+                    values.append(value);
+            }
             const QString text = statisticText(calculation, values);
             if (text == NotAvailable)
                 ++invalidRows;
-            result.setCell(RowIndex(r), result.lastColumn(), text);
+            rowResults.append(text);
         }
+        if (onColumns && !allValues.isEmpty())
+            rowResults.append(statisticText(calculation, allValues));
+        result.setColumnValues(result.lastColumn(), rowResults);
     }
-    if (onColumns && onRows && !allValues.isEmpty())
-        result.setCell(result.lastRow(), result.lastColumn(), statisticText(calculation, allValues));
 
     if (invalidColumns > 0)
         m_warningMessages.append(

@@ -125,6 +125,46 @@ void TestTransformPivot::pivotTable_data()
     QTest::newRow("no totals") << Sales << ByRegionAndYear + ParameterValues {{"Totals", false}}
                                << QStringList {"Region", "2020", "2021"}
                                << Rows {{"North", "13", "5"}, {"South", "7", "0"}} << none;
+    QTest::newRow("minimum, totals from raw values")
+        << Sales << ByRegionAndYear + ParameterValues {{"Summarize_As", "Minimum"}}
+        << QStringList {"Region", "2020", "2021", "Grand Minimum"}
+        << Rows {{"North", "3", "5", "3"}, {"South", "7", "0", "7"}, {"Grand Minimum", "3", "5", "3"}}
+        << none;
+    QTest::newRow("maximum") << Sales << ByRegionAndYear + ParameterValues {{"Summarize_As", "Maximum"}}
+                             << QStringList {"Region", "2020", "2021", "Grand Maximum"}
+                             << Rows {{"North", "10", "5", "10"},
+                                      {"South", "7", "0", "7"},
+                                      {"Grand Maximum", "10", "5", "10"}}
+                             << none;
+    QTest::newRow("median") << Sales << ByRegionAndYear + ParameterValues {{"Summarize_As", "Median"}}
+                            << QStringList {"Region", "2020", "2021", "Grand Median"}
+                            << Rows {{"North", "6.5", "5", "5"},
+                                     {"South", "7", "0", "7"},
+                                     {"Grand Median", "7", "5", "6"}}
+                            << none;
+    QTest::newRow("count distinct, totals over the keys")
+        << table({"K", "V"}, {{"a", "x"}, {"b", "x"}, {"a", "y"}, {"a", "x"}, {"b", ""}})
+        << ParameterValues {{"Rows", "1"}, {"Sum", "2"}, {"Summarize_As", "Count distinct"}}
+        << QStringList {"K", "a", "b", "Grand Count distinct"}
+        << Rows {{"Grand Count distinct", "2", "1", "2"}} << none;
+    QTest::newRow("minimum of texts alone is 0")
+        << table({"K", "V"}, {{"a", "p"}, {"b", "4"}})
+        << ParameterValues {{"Rows", "1"}, {"Sum", "2"}, {"Totals", false}, {"Summarize_As", "Minimum"}}
+        << QStringList {"K", "a", "b"} << Rows {{"Grand Minimum", "0", "4"}}
+        << QStringList {"'p' is not a numerical value in column 'V' at row 1."};
+    const QString largest = QString::number(1.7e308, 'f', 0);
+    QTest::newRow("sums back within range take every value")
+        << table({"K", "V"}, {{"a", "1.7e308"}, {"a", "1.7e308"}, {"a", "-1.7e308"}, {"b", "1"}})
+        << ParameterValues {{"Rows", "1"}, {"Sum", "2"}} << QStringList {"K", "a", "b", "Grand Sum"}
+        << Rows {{"Grand Sum", largest, "1", largest}} << none;
+    QTest::newRow("keys of two levels told apart")
+        << table({"A", "B", "V"}, {{"x", "1", "1"}, {"y", "1", "2"}, {"x", "2", "4"}, {"x", "1", "8"}})
+        << ParameterValues {{"Columns",
+                             QStringLiteral("1\x1F"
+                                            "2")},
+                            {"Sum", "3"},
+                            {"Totals", false}}
+        << QStringList {"A/B", "Grand Sum"} << Rows {{"x/1", "9"}, {"x/2", "4"}, {"y/1", "2"}} << none;
     QTest::newRow("pivot columns only")
         << Sales << ParameterValues {{"Rows", "2"}, {"Sum", "3"}}
         << QStringList {"Year", "2020", "2021", "Grand Sum"} << Rows {{"Grand Sum", "20", "5", "25"}} << none;
@@ -182,30 +222,38 @@ void TestTransformPivot::pivotTable()
     QFETCH(Rows, rows);
     QFETCH(QStringList, warnings);
 
-    const TransformRun run = runTransform(Pivot, values, {input});
-    QCOMPARE(run.dataset.headers(), header);
-    QCOMPARE(rowsOf(run.dataset), rows);
-    QCOMPARE(run.resultText, QStringLiteral("Pivot table created"));
-    // An unused pivot list also counts as not set for the framework.
-    QStringList own;
-    for (const QString &line : run.warnings) {
-        if (!line.contains(QLatin1String("not set")))
-            own.append(line);
+    // Read as rows of texts and in place from blocks of text alike.
+    for (const Dataset &dataset : {input, inTextBlocks(input)}) {
+        const TransformRun run = runTransform(Pivot, values, {dataset});
+        QCOMPARE(run.dataset.headers(), header);
+        QCOMPARE(rowsOf(run.dataset), rows);
+        QCOMPARE(run.resultText, QStringLiteral("Pivot table created"));
+        // An unused pivot list also counts as not set for the framework.
+        QStringList own;
+        for (const QString &line : run.warnings) {
+            if (!line.contains(QLatin1String("not set")))
+                own.append(line);
+        }
+        QCOMPARE(own, warnings);
     }
-    QCOMPARE(own, warnings);
 }
 
 void TestTransformPivot::drilldown()
 {
-    const TransformRun run
-        = runTransform(Pivot, ByRegionAndYear + ParameterValues {{"Drilldown", true}}, {Sales});
-    const Dataset &result = run.dataset;
-    QCOMPARE(result.drilldownRows(RowIndex(0), ColumnIndex(1)), rowIndexes({0, 3}));
-    QCOMPARE(result.drilldownRows(RowIndex(0), ColumnIndex(3)), rowIndexes({0, 1, 3}));
-    QCOMPARE(result.drilldownRows(RowIndex(2), ColumnIndex(1)), rowIndexes({0, 2, 3}));
-    QVERIFY(result.drilldownRows(RowIndex(2), ColumnIndex(3)).isEmpty());
-    QVERIFY(result.drilldownRows(RowIndex(1), ColumnIndex(2)).isEmpty());
-    QVERIFY(result.drilldownRows(RowIndex(0), ColumnIndex(0)).isEmpty());
+    // The totals a table leaves out keep the marks recorded for them.
+    for (const bool totals : {true, false}) {
+        for (const Dataset &input : {Sales, inTextBlocks(Sales)}) {
+            const TransformRun run = runTransform(
+                Pivot, ByRegionAndYear + ParameterValues {{"Drilldown", true}, {"Totals", totals}}, {input});
+            const Dataset &result = run.dataset;
+            QCOMPARE(result.drilldownRows(RowIndex(0), ColumnIndex(1)), rowIndexes({0, 3}));
+            QCOMPARE(result.drilldownRows(RowIndex(0), ColumnIndex(3)), rowIndexes({0, 1, 3}));
+            QCOMPARE(result.drilldownRows(RowIndex(2), ColumnIndex(1)), rowIndexes({0, 2, 3}));
+            QVERIFY(result.drilldownRows(RowIndex(2), ColumnIndex(3)).isEmpty());
+            QVERIFY(result.drilldownRows(RowIndex(1), ColumnIndex(2)).isEmpty());
+            QVERIFY(result.drilldownRows(RowIndex(0), ColumnIndex(0)).isEmpty());
+        }
+    }
 }
 
 void TestTransformPivot::progressInTwoPhases()

@@ -180,12 +180,17 @@ void TestTransformStats::run()
     QFETCH(QStringList, warnings);
     QFETCH(QString, resultText);
 
-    const TransformRun run = runTransform(Stats, values, {table(header, rows)});
-    QCOMPARE(run.dataset.headers(), expectedHeader);
-    QCOMPARE(rowsOf(run.dataset), expectedRows);
-    QCOMPARE(run.warnings, warnings);
-    QCOMPARE(run.resultText, resultText);
-    QCOMPARE(run.status, NodeStatus::UpToDate);
+    // A table still in blocks of text gets its row and column beside them and stays in blocks.
+    const Dataset input = table(header, rows);
+    for (const Dataset &dataset : {input, inTextBlocks(input)}) {
+        const TransformRun run = runTransform(Stats, values, {dataset});
+        QCOMPARE(run.dataset.headers(), expectedHeader);
+        QCOMPARE(rowsOf(run.dataset), expectedRows);
+        QCOMPARE(run.dataset.holdsTextBlocks(), dataset.holdsTextBlocks());
+        QCOMPARE(run.warnings, warnings);
+        QCOMPARE(run.resultText, resultText);
+        QCOMPARE(run.status, NodeStatus::UpToDate);
+    }
 }
 
 MORVANE_TEST(TestTransformStats)
