@@ -2,7 +2,6 @@
 
 #include "formats/taskpool.h"
 
-#include <QBuffer>
 #include <QTextStream>
 #include <QThread>
 
@@ -15,6 +14,10 @@ namespace {
 
 // More threads than this wait on the one that hands the batches to the file.
 constexpr int maximumWriterThreads = 4;
+// A batch's bytes are sized for its bound and a row past it, so that they seldom grow (by
+// doubling); a bound above mostBatchCapacity is left to the growth.
+constexpr qint64 mostBatchCapacity = 4 * 1024 * 1024;
+constexpr qint64 batchSlack = 64 * 1024;
 
 struct RowBatch
 {
@@ -32,11 +35,10 @@ struct RowBatch
 
 void formatRowBatch(RowBatch &batch, const ParallelRowWriter::FormatRow &format, qint64 batchBytes)
 {
-    QBuffer buffer(&batch.bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QTextStream stream(&buffer);
+    // Nothing goes through the stream: the rows are encoded straight into the batch's bytes.
+    QTextStream stream;
     TextSink out(stream);
-    out.startUtf8(false);
+    out.startUtf8InMemory(qsizetype(std::min<qint64>(batchBytes, mostBatchCapacity) + batchSlack));
     int r = batch.first;
     while (r < batch.end) {
         if (r % WriterFrame::RowStep == 0 && r != batch.first)
@@ -46,7 +48,7 @@ void formatRowBatch(RowBatch &batch, const ParallelRowWriter::FormatRow &format,
             break;
     }
     batch.stop = r;
-    out.flush();
+    batch.bytes = out.takeBytes();
 }
 
 } // namespace
