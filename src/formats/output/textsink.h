@@ -50,6 +50,22 @@ public:
         return *this << QStringView(&wide, 1);
     }
 
+    // text with each character for which replacementFor(unicode) gives a text other than a null
+    // one written as that text: escaping in one pass, without a text of its own.
+    template<typename ReplacementFor>
+    void writeReplacing(QStringView text, ReplacementFor replacementFor)
+    {
+        const QChar *run = text.begin();
+        for (const QChar *ch = run; ch != text.end(); ++ch) {
+            const QLatin1String replacement = replacementFor(ch->unicode());
+            if (replacement.data() == nullptr)
+                continue;
+            *this << QStringView(run, ch) << replacement;
+            run = ch + 1;
+        }
+        *this << QStringView(run, text.end());
+    }
+
     // Bytes that another sink in UTF-8 mode made, written as they are; only in UTF-8 mode.
     void appendUtf8(const char *bytes, qsizetype size);
     bool writesUtf8() const { return m_direct && !m_utf32; }
