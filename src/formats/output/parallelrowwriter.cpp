@@ -14,9 +14,9 @@ namespace {
 
 // More threads than this wait on the one that hands the batches to the file.
 constexpr int maximumWriterThreads = 4;
-// A batch's bytes are sized for its bound and a row past it, so that they seldom grow (by
-// doubling); a bound above mostBatchCapacity is left to the growth.
-constexpr qint64 mostBatchCapacity = 4 * 1024 * 1024;
+// A batch's bytes are sized by what the batch before made, a little more, so that they seldom grow
+// (by doubling) and seldom stand unused; the first batch starts from firstBatchCapacity.
+constexpr qint64 firstBatchCapacity = 256 * 1024;
 constexpr qint64 batchSlack = 64 * 1024;
 
 struct RowBatch
@@ -33,12 +33,13 @@ struct RowBatch
     std::future<void> formatted;
 };
 
-void formatRowBatch(RowBatch &batch, const ParallelRowWriter::FormatRow &format, qint64 batchBytes)
+void formatRowBatch(RowBatch &batch, const ParallelRowWriter::FormatRow &format, qint64 batchBytes,
+                    qint64 capacity)
 {
     // Nothing goes through the stream: the rows are encoded straight into the batch's bytes.
     QTextStream stream;
     TextSink out(stream);
-    out.startUtf8InMemory(qsizetype(std::min<qint64>(batchBytes, mostBatchCapacity) + batchSlack));
+    out.startUtf8InMemory(qsizetype(capacity));
     int r = batch.first;
     while (r < batch.end) {
         if (r % WriterFrame::RowStep == 0 && r != batch.first)
@@ -74,6 +75,7 @@ bool ParallelRowWriter::write(WriterFrame &frame, int rowCount, const FormatRow 
     const size_t mostFormatting = size_t(threads) * 2;
     // Lowered once a batch showed how many rows fill the byte bound.
     int batchRows = std::max(chosen.batchRows, 1);
+    qint64 capacity = std::min(firstBatchCapacity, batchBytes) + batchSlack;
 
     // References to a deque's elements outlive pushes and pops at either end.
     std::deque<RowBatch> batches;
@@ -82,8 +84,8 @@ bool ParallelRowWriter::write(WriterFrame &frame, int rowCount, const FormatRow 
     const auto start = [&](RowBatch &batch, int first, int end) {
         batch.first = first;
         batch.end = end;
-        batch.formatted
-            = pool.start([&batch, &format, batchBytes] { formatRowBatch(batch, format, batchBytes); });
+        batch.formatted = pool.start(
+            [&batch, &format, batchBytes, capacity] { formatRowBatch(batch, format, batchBytes, capacity); });
     };
     int nextRow = 0;
     while (nextRow < rowCount || !batches.empty()) {
@@ -113,6 +115,7 @@ bool ParallelRowWriter::write(WriterFrame &frame, int rowCount, const FormatRow 
         const int stop = batch.stop;
         const int end = batch.end;
         const double madeBytes = std::max<double>(batch.bytes.size(), 1);
+        capacity = std::min<qint64>(batch.bytes.size() + batch.bytes.size() / 8, batchBytes) + batchSlack;
         batches.pop_front();
         if (stop == end)
             continue;
