@@ -278,7 +278,7 @@ bool writeJsonToCsvDocument(const QDir &folder)
     return runAndSave(scene, folder, QStringLiteral("json_to_csv"), input);
 }
 
-// The table read and written again as it is, as CSV or JSON.
+// The table read and written again as it is, as CSV, JSON, Markdown, HTML, YAML or XML.
 bool writeCopyDocument(const QDir &folder, FileType outputType, const QString &outputName,
                        const QString &documentName)
 {
@@ -348,6 +348,14 @@ int main(int argc, char *argv[])
                                            QStringLiteral("csv_to_csv.transform"))
         && writeCopyDocument(folder, FileType::Json, QStringLiteral("csv_to_json.json"),
                              QStringLiteral("csv_to_json.transform"))
+        && writeCopyDocument(folder, FileType::Markdown, QStringLiteral("csv_to_markdown.md"),
+                             QStringLiteral("csv_to_markdown.transform"))
+        && writeCopyDocument(folder, FileType::Html, QStringLiteral("csv_to_html.html"),
+                             QStringLiteral("csv_to_html.transform"))
+        && writeCopyDocument(folder, FileType::Yaml, QStringLiteral("csv_to_yaml.yaml"),
+                             QStringLiteral("csv_to_yaml.transform"))
+        && writeCopyDocument(folder, FileType::Xml, QStringLiteral("csv_to_xml.xml"),
+                             QStringLiteral("csv_to_xml.transform"))
         && writeFilterSortDocument(folder) && writeCountDocument(folder) && writePivotDocument(folder)
         && writeStatsDocument(folder) && writeJoinDocument(folder) && writeLookupDocument(folder)
         && writeDedupeDocument(folder) && writeJsonToCsvDocument(folder);

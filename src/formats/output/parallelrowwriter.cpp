@@ -2,7 +2,6 @@
 
 #include "formats/taskpool.h"
 
-#include <QBuffer>
 #include <QTextStream>
 #include <QThread>
 
@@ -15,6 +14,10 @@ namespace {
 
 // More threads than this wait on the one that hands the batches to the file.
 constexpr int maximumWriterThreads = 4;
+// A batch's bytes are sized by what the batch before made, a little more, so that they seldom grow
+// (by doubling) and seldom stand unused; the first batch starts from firstBatchCapacity.
+constexpr qint64 firstBatchCapacity = 256 * 1024;
+constexpr qint64 batchSlack = 64 * 1024;
 
 struct RowBatch
 {
@@ -30,13 +33,13 @@ struct RowBatch
     std::future<void> formatted;
 };
 
-void formatRowBatch(RowBatch &batch, const ParallelRowWriter::FormatRow &format, qint64 batchBytes)
+void formatRowBatch(RowBatch &batch, const ParallelRowWriter::FormatRow &format, qint64 batchBytes,
+                    qint64 capacity)
 {
-    QBuffer buffer(&batch.bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QTextStream stream(&buffer);
+    // Nothing goes through the stream: the rows are encoded straight into the batch's bytes.
+    QTextStream stream;
     TextSink out(stream);
-    out.startUtf8(false);
+    out.startUtf8InMemory(qsizetype(capacity));
     int r = batch.first;
     while (r < batch.end) {
         if (r % WriterFrame::RowStep == 0 && r != batch.first)
@@ -46,7 +49,7 @@ void formatRowBatch(RowBatch &batch, const ParallelRowWriter::FormatRow &format,
             break;
     }
     batch.stop = r;
-    out.flush();
+    batch.bytes = out.takeBytes();
 }
 
 } // namespace
@@ -72,6 +75,7 @@ bool ParallelRowWriter::write(WriterFrame &frame, int rowCount, const FormatRow 
     const size_t mostFormatting = size_t(threads) * 2;
     // Lowered once a batch showed how many rows fill the byte bound.
     int batchRows = std::max(chosen.batchRows, 1);
+    qint64 capacity = std::min(firstBatchCapacity, batchBytes) + batchSlack;
 
     // References to a deque's elements outlive pushes and pops at either end.
     std::deque<RowBatch> batches;
@@ -80,8 +84,8 @@ bool ParallelRowWriter::write(WriterFrame &frame, int rowCount, const FormatRow 
     const auto start = [&](RowBatch &batch, int first, int end) {
         batch.first = first;
         batch.end = end;
-        batch.formatted
-            = pool.start([&batch, &format, batchBytes] { formatRowBatch(batch, format, batchBytes); });
+        batch.formatted = pool.start(
+            [&batch, &format, batchBytes, capacity] { formatRowBatch(batch, format, batchBytes, capacity); });
     };
     int nextRow = 0;
     while (nextRow < rowCount || !batches.empty()) {
@@ -111,6 +115,7 @@ bool ParallelRowWriter::write(WriterFrame &frame, int rowCount, const FormatRow 
         const int stop = batch.stop;
         const int end = batch.end;
         const double madeBytes = std::max<double>(batch.bytes.size(), 1);
+        capacity = std::min<qint64>(batch.bytes.size() + batch.bytes.size() / 8, batchBytes) + batchSlack;
         batches.pop_front();
         if (stop == end)
             continue;

@@ -6,35 +6,51 @@
 
 namespace {
 
-// cells: a QStringList or a row's texts read in place.
+// cells: a QStringList or a row's texts read in place. Each cell's padding and the bar after it
+// go to the sink as one piece.
 template<typename Cells>
 void writeMarkdownLine(TextSink &out, const Cells &cells, const QVector<int> &widths, const QString &lineEnd)
 {
+    constexpr int shortPadding = 64;
+    static const char padding[] = "                                                                 | ";
+    static_assert(sizeof(padding) == shortPadding + 4, "the padding ends in \" | \"");
+    out << QLatin1String(widths.isEmpty() ? "|" : "| ");
     for (int c = 0; c < widths.size(); ++c) {
         const QStringView cell = cells.at(c);
-        out << QLatin1String("| ") << cell;
-        out.spaces(widths.at(c) - int(cell.size()));
-        out << QLatin1Char(' ');
+        out << cell;
+        const int pad = qMax(widths.at(c) - int(cell.size()), 0);
+        const int bar = c + 1 < widths.size() ? 3 : 2;
+        if (pad <= shortPadding) {
+            out << QLatin1String(padding + shortPadding - pad, pad + bar);
+        } else {
+            out.spaces(pad);
+            out << QLatin1String(padding + shortPadding, bar);
+        }
     }
-    out << QLatin1Char('|') << lineEnd;
+    out << lineEnd;
 }
 
-bool needsHtmlEscape(QStringView text)
-{
-    for (const QChar ch : text) {
-        const ushort u = ch.unicode();
-        if (u == '<' || u == '>' || u == '&' || u == '"')
-            return true;
-    }
-    return false;
-}
-
+// As QString::toHtmlEscaped escapes, in one pass and without a text of its own.
 void writeHtmlText(TextSink &out, QStringView text, bool escape)
 {
-    if (escape && needsHtmlEscape(text))
-        out << text.toString().toHtmlEscaped();
-    else
+    if (!escape) {
         out << text;
+        return;
+    }
+    out.writeReplacing(text, [](ushort u) {
+        switch (u) {
+        case '<':
+            return QLatin1String("&lt;");
+        case '>':
+            return QLatin1String("&gt;");
+        case '&':
+            return QLatin1String("&amp;");
+        case '"':
+            return QLatin1String("&quot;");
+        default:
+            return QLatin1String();
+        }
+    });
 }
 
 } // namespace
@@ -89,11 +105,10 @@ WriteResult writeHtml(QTextStream &stream, const Dataset &dataset, bool bom, con
     TextSink &out = frame.out();
     const QString &lineEnd = frame.lineEnd();
     const int unit = qMax(indentWidth, 0);
-    const auto lineTo = [&](TextSink &sink, int level, QLatin1String text) {
-        sink.spaces(level * unit);
-        sink << text << lineEnd;
+    const auto line = [&](int level, QLatin1String text) {
+        out.spaces(level * unit);
+        out << text << lineEnd;
     };
-    const auto line = [&](int level, QLatin1String text) { lineTo(out, level, text); };
 
     if (!comment.isEmpty())
         out << QLatin1String("<!--") << comment.toHtmlEscaped() << QLatin1String("-->") << lineEnd;
@@ -113,23 +128,29 @@ WriteResult writeHtml(QTextStream &stream, const Dataset &dataset, bool bom, con
     line(2, QLatin1String("<table>"));
     line(3, QLatin1String("<tbody>"));
 
-    const auto tableRow = [&](TextSink &sink, const auto &cells, QLatin1String open, QLatin1String close) {
-        lineTo(sink, 4, QLatin1String("<tr>"));
+    // Each row and cell written as three pieces: what opens it, its text and what closes it.
+    const QString rowOpen = QString(4 * unit, QLatin1Char(' ')) + QLatin1String("<tr>") + lineEnd;
+    const QString rowClose = QString(4 * unit, QLatin1Char(' ')) + QLatin1String("</tr>") + lineEnd;
+    const QString cellIndent(5 * unit, QLatin1Char(' '));
+    const auto tableRow = [&](TextSink &sink, const auto &cells, const QString &open, const QString &close) {
+        sink << rowOpen;
         for (int c = 0; c < cells.size(); ++c) {
-            sink.spaces(5 * unit);
             sink << open;
             writeHtmlText(sink, cells.at(c), htmlEncode);
-            sink << close << lineEnd;
+            sink << close;
         }
-        lineTo(sink, 4, QLatin1String("</tr>"));
+        sink << rowClose;
     };
     if (writeHeader)
-        tableRow(out, writerColumnNames(dataset), QLatin1String("<th>"), QLatin1String("</th>"));
-    const bool written = frame.writeRows(
-        dataset, dataset.rowCount(), nullptr,
-        [&](const Dataset &table, RowIndex row, int, TextSink &sink, RowRun &) {
-            tableRow(sink, table.rowTexts(row), QLatin1String("<td>"), QLatin1String("</td>"));
-        });
+        tableRow(out, writerColumnNames(dataset), cellIndent + QLatin1String("<th>"),
+                 QLatin1String("</th>") + lineEnd);
+    const QString dataOpen = cellIndent + QLatin1String("<td>");
+    const QString dataClose = QLatin1String("</td>") + lineEnd;
+    const bool written
+        = frame.writeRows(dataset, dataset.rowCount(), nullptr,
+                          [&](const Dataset &table, RowIndex row, int, TextSink &sink, RowRun &) {
+                              tableRow(sink, table.rowTexts(row), dataOpen, dataClose);
+                          });
     if (!written)
         return frame.result();
 

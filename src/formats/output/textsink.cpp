@@ -55,9 +55,28 @@ char *encodeUtf8(const ushort *src, const ushort *end, char *out, ushort &pendin
             src += 16;
             out += 16;
         }
+        // Eight, then four: most cells and the markup around them are short.
+        if (end - src >= 8) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(a, nonAscii), zero)) == 0xffff) {
+                _mm_storel_epi64(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(a, a));
+                src += 8;
+                out += 8;
+            }
+        }
+#endif
+        if (end - src >= 4) {
+            quint64 units;
+            std::memcpy(&units, src, sizeof(units));
+            if ((units & Q_UINT64_C(0xff80ff80ff80ff80)) == 0) {
+                for (int i = 0; i < 4; ++i)
+                    *out++ = char(src[i]);
+                src += 4;
+                continue;
+            }
+        }
         if (src == end)
             break;
-#endif
         const ushort u = *src++;
         if (u < 0x80) {
             *out++ = char(u);
@@ -135,6 +154,7 @@ void TextSink::startUtf8(bool bom)
     m_device = m_stream.device();
     if (!m_device)
         return;
+    m_direct = true;
     m_buffer.resize(int(bufferSize));
     m_pos = m_buffer.data();
     m_end = m_pos + m_buffer.size();
@@ -144,13 +164,32 @@ void TextSink::startUtf8(bool bom)
 void TextSink::startUtf32(bool bigEndian, bool bom)
 {
     startUtf8(bom);
-    m_utf32 = m_device != nullptr;
+    m_utf32 = m_direct;
     m_bigEndian = bigEndian;
+}
+
+void TextSink::startUtf8InMemory(qsizetype capacity)
+{
+    m_direct = true;
+    m_inMemory = true;
+    m_buffer.resize(int(qMax<qsizetype>(capacity, 64)));
+    m_pos = m_buffer.data();
+    m_end = m_pos + m_buffer.size();
+}
+
+QByteArray TextSink::takeBytes()
+{
+    Q_ASSERT(m_inMemory);
+    m_buffer.resize(int(m_pos - m_buffer.constData()));
+    QByteArray bytes;
+    bytes.swap(m_buffer);
+    m_pos = m_end = m_buffer.data();
+    return bytes;
 }
 
 TextSink &TextSink::operator<<(QLatin1String text)
 {
-    if (!m_device) {
+    if (!m_direct) {
         m_stream << text;
         return *this;
     }
@@ -176,7 +215,7 @@ void TextSink::appendUtf8(const char *bytes, qsizetype size)
 {
     if (size == 0)
         return;
-    Q_ASSERT(m_device && !m_utf32 && !m_pendingHigh);
+    Q_ASSERT(m_direct && !m_utf32 && !m_pendingHigh);
     reserve(size);
     if (m_end - m_pos >= size) {
         std::memcpy(m_pos, bytes, size_t(size));
@@ -199,7 +238,7 @@ void TextSink::spaces(int count)
 void TextSink::writeMark()
 {
     // The stream writes a mark only together with a character.
-    if (m_device)
+    if (m_direct)
         m_bomPending = false;
     else
         m_stream.setGenerateByteOrderMark(false);
@@ -208,11 +247,11 @@ void TextSink::writeMark()
 
 bool TextSink::flush()
 {
-    if (!m_device) {
+    if (!m_direct) {
         m_stream.flush();
         return true;
     }
-    return writeBuffer();
+    return m_inMemory || writeBuffer();
 }
 
 void TextSink::appendUtf16(const QChar *text, qsizetype size)
@@ -221,13 +260,18 @@ void TextSink::appendUtf16(const QChar *text, qsizetype size)
     const ushort *const end = src + size;
     if (src == end)
         return;
+    // Most texts are short and fit at once.
+    if (!m_utf32 && !m_bomPending && (m_end - m_pos - maxUnitBytes) / 3 >= size) {
+        m_pos = encodeUtf8(src, end, m_pos, m_pendingHigh);
+        return;
+    }
     reserve(0);
     // The most bytes a code unit makes, apart from a pair completed across pieces.
     const qsizetype unitBytes = m_utf32 ? 4 : 3;
     while (src != end) {
         qsizetype room = (m_end - m_pos - maxUnitBytes) / unitBytes;
         if (room < 1) {
-            writeBuffer();
+            makeRoom(maxUnitBytes + unitBytes);
             room = (m_end - m_pos - maxUnitBytes) / unitBytes;
         }
         const ushort *stop = end - src > room ? src + room : end;
@@ -246,7 +290,7 @@ void TextSink::writeToStream(QStringView text)
 void TextSink::reserve(qsizetype bytes)
 {
     if (m_end - m_pos < bytes + 4)
-        writeBuffer();
+        makeRoom(bytes + 4);
     if (m_bomPending) {
         m_bomPending = false;
         if (m_utf32) {
@@ -259,8 +303,21 @@ void TextSink::reserve(qsizetype bytes)
     }
 }
 
+void TextSink::makeRoom(qsizetype bytes)
+{
+    if (!m_inMemory) {
+        writeBuffer();
+        return;
+    }
+    const qsizetype used = m_pos - m_buffer.constData();
+    m_buffer.resize(int(qMax<qsizetype>(2 * m_buffer.size(), used + bytes)));
+    m_pos = m_buffer.data() + used;
+    m_end = m_buffer.data() + m_buffer.size();
+}
+
 bool TextSink::writeBuffer()
 {
+    Q_ASSERT(!m_inMemory);
     const qint64 size = m_pos - m_buffer.constData();
     m_pos = m_buffer.data();
     return writeBytes(m_buffer.constData(), size);

@@ -24,10 +24,13 @@ public:
     void startUtf8(bool bom);
     // The same for UTF-32 in the given byte order.
     void startUtf32(bool bigEndian, bool bom);
+    // UTF-8 into memory, capacity bytes to begin with, growing as needed; takeBytes hands them over.
+    void startUtf8InMemory(qsizetype capacity);
+    QByteArray takeBytes();
 
     TextSink &operator<<(QStringView text)
     {
-        if (m_device)
+        if (m_direct)
             appendUtf16(text.data(), text.size());
         else
             writeToStream(text);
@@ -38,7 +41,7 @@ public:
     TextSink &operator<<(QChar ch) { return *this << QStringView(&ch, 1); }
     TextSink &operator<<(QLatin1Char ch)
     {
-        if (m_device && !m_utf32 && ch.unicode() < 0x80 && !m_bomPending && !m_pendingHigh
+        if (m_direct && !m_utf32 && ch.unicode() < 0x80 && !m_bomPending && !m_pendingHigh
             && m_pos != m_end) {
             *m_pos++ = ch.toLatin1();
             return *this;
@@ -47,9 +50,25 @@ public:
         return *this << QStringView(&wide, 1);
     }
 
+    // text with each character for which replacementFor(unicode) gives a text other than a null
+    // one written as that text: escaping in one pass, without a text of its own.
+    template<typename ReplacementFor>
+    void writeReplacing(QStringView text, ReplacementFor replacementFor)
+    {
+        const QChar *run = text.begin();
+        for (const QChar *ch = run; ch != text.end(); ++ch) {
+            const QLatin1String replacement = replacementFor(ch->unicode());
+            if (replacement.data() == nullptr)
+                continue;
+            *this << QStringView(run, ch) << replacement;
+            run = ch + 1;
+        }
+        *this << QStringView(run, text.end());
+    }
+
     // Bytes that another sink in UTF-8 mode made, written as they are; only in UTF-8 mode.
     void appendUtf8(const char *bytes, qsizetype size);
-    bool writesUtf8() const { return m_device != nullptr && !m_utf32; }
+    bool writesUtf8() const { return m_direct && !m_utf32; }
     // The bytes made so far in UTF-8 or UTF-32 mode, those still buffered included.
     qint64 bytesMade() const { return m_bytesSent + (m_pos - m_buffer.constData()); }
 
@@ -66,11 +85,16 @@ private:
     void appendUtf16(const QChar *text, qsizetype size);
     void writeToStream(QStringView text);
     void reserve(qsizetype bytes);
+    // Writes the buffer out, or in memory makes room for bytes more.
+    void makeRoom(qsizetype bytes);
     bool writeBuffer();
     bool writeBytes(const char *bytes, qint64 size);
 
     QTextStream &m_stream;
     QIODevice *m_device = nullptr;
+    // Encoding here, to m_device or into m_buffer alone.
+    bool m_direct = false;
+    bool m_inMemory = false;
     QByteArray m_buffer;
     char *m_pos = nullptr;
     char *m_end = nullptr;

@@ -5,8 +5,10 @@
 #include "formats/datatree.h"
 
 #include <QHash>
+#include <QMap>
 #include <QPair>
 #include <QVarLengthArray>
+#include <QVector>
 
 #include <algorithm>
 #include <memory>
@@ -233,6 +235,132 @@ void writeElement(XmlContext &ctx, const DataTreeNode *node, int depth, const QS
     out << QLatin1String("</") << tag << QLatin1Char('>') << ctx.lineEnd;
 }
 
+// A value as escapeXmlForWriter escapes it, in one pass and without a text of its own.
+void writeXmlValue(TextSink &out, QStringView text)
+{
+    out.writeReplacing(text, [](ushort u) {
+        switch (u) {
+        case '&':
+            return QLatin1String("&amp;");
+        case '"':
+            return QLatin1String("&quot;");
+        case '\'':
+            return QLatin1String("&apos;");
+        case '<':
+            return QLatin1String("&lt;");
+        case '>':
+            return QLatin1String("&gt;");
+        default:
+            return isXmlChar(u) ? QLatin1String() : QLatin1String(" ");
+        }
+    });
+}
+
+// Rows of a table whose column names hold no '.', written as writeElement writes a row's tree
+// (each column a leaf of the row, those starting with '_' attributes), without the tree.
+class FlatXmlRows
+{
+public:
+    FlatXmlRows(const QStringList &names, const QString &rowName, int depth, int indentWidth,
+                const QString &lineEnd, bool removeEmpty)
+        : m_removeEmpty(removeEmpty)
+        , m_lineEnd(lineEnd)
+    {
+        const QString tag = escapeXmlForWriter(rowName, false);
+        const QString indent(indentWidth * depth, QLatin1Char(' '));
+        m_rowOpen = indent + QLatin1Char('<') + tag;
+        m_rowClose = indent + QLatin1String("</") + tag + QLatin1Char('>') + lineEnd;
+        // A row without cells is an empty element, left out when its name makes it an attribute.
+        if (!rowName.startsWith(QLatin1Char('_')))
+            m_emptyRow = m_rowOpen + QLatin1String("></") + tag + QLatin1Char('>') + lineEnd;
+        const QString cellIndent(indentWidth * (depth + 1), QLatin1Char(' '));
+        QMap<QString, QVector<int>> columnsOfAttribute;
+        for (int c = 0; c < names.size(); ++c) {
+            const QString &name = names.at(c);
+            if (name.startsWith(QLatin1Char('_'))) {
+                columnsOfAttribute[validName(convertedName(name.mid(1)))].append(c);
+                continue;
+            }
+            const QString element = escapeXmlForWriter(name, false);
+            m_elements.append({c, cellIndent + QLatin1Char('<') + element + QLatin1Char('>'),
+                               QLatin1String("</") + element + QLatin1Char('>') + lineEnd});
+        }
+        // In name order, as Attributes::sorted gives them.
+        for (auto it = columnsOfAttribute.cbegin(); it != columnsOfAttribute.cend(); ++it)
+            m_attributes.append({QLatin1Char(' ') + it.key() + QLatin1String("=\""), it.value()});
+        m_columnCount = int(names.size());
+    }
+
+    // The rows written are never all empty when empty values are removed (rowsToWrite).
+    void write(TextSink &out, const Dataset::RowView &cells) const
+    {
+        if (m_columnCount == 0) {
+            out << m_emptyRow;
+            return;
+        }
+        bool attributes = false;
+        for (const FlatAttribute &attribute : m_attributes) {
+            // A name given again takes the later value.
+            QStringView value;
+            for (const int c : attribute.columns) {
+                if (!cells.at(c).isEmpty())
+                    value = cells.at(c);
+            }
+            if (value.isEmpty())
+                continue;
+            if (!attributes)
+                out << m_rowOpen;
+            attributes = true;
+            out << attribute.start;
+            writeXmlValue(out, value);
+            out << QLatin1Char('"');
+        }
+        bool elements = false;
+        for (const FlatElement &element : m_elements) {
+            const QStringView value = cells.at(element.column);
+            if (m_removeEmpty && value.isEmpty())
+                continue;
+            if (!elements) {
+                if (!attributes)
+                    out << m_rowOpen;
+                out << QLatin1Char('>') << m_lineEnd;
+                elements = true;
+            }
+            out << element.open;
+            writeXmlValue(out, value);
+            out << element.close;
+        }
+        if (attributes && !elements) {
+            out << QLatin1String("/>") << m_lineEnd;
+            return;
+        }
+        if (!attributes && !elements)
+            out << m_rowOpen << QLatin1Char('>') << m_lineEnd;
+        out << m_rowClose;
+    }
+
+private:
+    struct FlatElement
+    {
+        int column;
+        QString open;
+        QString close;
+    };
+    struct FlatAttribute
+    {
+        QString start;
+        QVector<int> columns;
+    };
+    bool m_removeEmpty;
+    QString m_lineEnd;
+    QString m_rowOpen;
+    QString m_rowClose;
+    QString m_emptyRow;
+    int m_columnCount = 0;
+    QVector<FlatElement> m_elements;
+    QVector<FlatAttribute> m_attributes;
+};
+
 // An element without children as writeElement writes it within its parent: empty, or left out as
 // an attribute without a value when its name starts with '_'.
 void writeEmptyElement(XmlContext &ctx, const QString &name, int depth)
@@ -242,6 +370,15 @@ void writeEmptyElement(XmlContext &ctx, const QString &name, int depth)
     const QString tag = escapeXmlForWriter(name, false);
     ctx.out.spaces(ctx.indentWidth * depth);
     ctx.out << QLatin1Char('<') << tag << QLatin1String("></") << tag << QLatin1Char('>') << ctx.lineEnd;
+}
+
+// The elements of the root path that hold the rows, innermost first.
+void closeXmlRoot(XmlContext &ctx, const QStringList &tags, int opened)
+{
+    for (int d = opened - 1; d >= 0; --d) {
+        ctx.out.spaces(ctx.indentWidth * d);
+        ctx.out << QLatin1String("</") << tags.at(d) << QLatin1Char('>') << ctx.lineEnd;
+    }
 }
 
 } // namespace
@@ -312,6 +449,22 @@ WriteResult writeXml(QTextStream &stream, const Dataset &dataset, bool bom, cons
 
     const QStringList rowParts = rowPath.split(QLatin1Char('.'));
     const QList<QStringList> partsOfColumn = columnNameParts(dataset);
+    const bool flat = rowParts.size() == 1
+        && std::all_of(partsOfColumn.cbegin(), partsOfColumn.cend(),
+                       [](const QStringList &parts) { return parts.size() == 1; });
+    if (flat) {
+        const FlatXmlRows flatRows(writerColumnNames(dataset), rowParts.first(), rowDepth, ctx.indentWidth,
+                                   lineEnd, removeEmpty);
+        const bool flatWritten
+            = frame.writeRows(dataset, int(rows.size()), &rows,
+                              [&flatRows](const Dataset &table, RowIndex row, int, TextSink &sink, RowRun &) {
+                                  flatRows.write(sink, table.rowTexts(row));
+                              });
+        if (!flatWritten)
+            return frame.result();
+        closeXmlRoot(ctx, tags, opened);
+        return frame.finish();
+    }
     const bool written = frame.writeRows(
         dataset, int(rows.size()), &rows,
         [&](const Dataset &table, RowIndex row, int, TextSink &sink, RowRun &) {
@@ -335,9 +488,6 @@ WriteResult writeXml(QTextStream &stream, const Dataset &dataset, bool bom, cons
         });
     if (!written)
         return frame.result();
-    for (int d = opened - 1; d >= 0; --d) {
-        out.spaces(ctx.indentWidth * d);
-        out << QLatin1String("</") << tags.at(d) << QLatin1Char('>') << lineEnd;
-    }
+    closeXmlRoot(ctx, tags, opened);
     return frame.finish();
 }

@@ -3,6 +3,8 @@
 #include "core/dataset.h"
 #include "core/textutil.h"
 
+#include <cstring>
+
 namespace {
 
 // Characters a YAML reader does not take raw, or reads as a line break.
@@ -73,7 +75,10 @@ bool startsWithIndicator(QStringView text)
     const ushort first = text.at(0).unicode();
     if (first == '-' || first == '?' || first == ':')
         return text.size() == 1 || text.at(1) == QLatin1Char(' ');
-    return QByteArrayLiteral(",[]{}#&*!|>\"%@`").contains(char(first));
+    // The low byte alone is compared, as the written files have always had it.
+    static const char indicators[] = ",[]{}#&*!|>\"%@`";
+    const char low = char(first);
+    return low != 0 && std::strchr(indicators, low) != nullptr;
 }
 
 // Plain scalars that a loader resolves to the merge key or the value key instead of a text.
@@ -88,17 +93,23 @@ YamlScalarStyle scalarStyle(QStringView text)
 {
     if (text.isEmpty())
         return YamlScalarStyle::Plain;
-    bool control = false;
-    bool apostrophe = false;
+    // One pass: an apostrophe, ": " or " #" asks for single quotes, unless a control character
+    // asks for double quotes.
+    bool single = false;
+    ushort previous = 0;
     for (const QChar ch : text) {
         const ushort u = ch.unicode();
-        control = control || needsEscape(u);
-        apostrophe = apostrophe || u == '\'';
+        if (u > 0x20 && u < 0x7f) {
+            if ((u == '\'') || (u == '#' && previous == ' '))
+                single = true;
+        } else if (u == ' ') {
+            single = single || previous == ':';
+        } else if (needsEscape(u)) {
+            return YamlScalarStyle::DoubleQuoted;
+        }
+        previous = u;
     }
-    if (control)
-        return YamlScalarStyle::DoubleQuoted;
-    if (apostrophe || startsWithIndicator(text) || isSpecialKeyword(text) || text.contains(u": ")
-        || text.contains(u" #") || text.endsWith(QLatin1Char(':')))
+    if (single || startsWithIndicator(text) || isSpecialKeyword(text) || previous == ':')
         return YamlScalarStyle::SingleQuoted;
     return YamlScalarStyle::Plain;
 }
@@ -161,18 +172,19 @@ WriteResult writeYaml(QTextStream &stream, const Dataset &dataset, bool bom, con
     for (const QString &line : splitLines(comment, false))
         out << QLatin1Char('#') << line << lineEnd;
 
+    // What stands before each value: the indent, the key and ": ".
     QStringList keys = writerKeyNames(dataset);
     for (QString &key : keys)
-        key = yamlKey(key);
+        key = QString(qMax(indentWidth, 0), QLatin1Char(' ')) + yamlKey(key) + QLatin1String(": ");
+    const QString rowStart = QLatin1Char('-') + lineEnd;
     out << QLatin1String("---") << lineEnd;
     const bool written
         = frame.writeRows(dataset, dataset.rowCount(), nullptr,
                           [&](const Dataset &table, RowIndex row, int, TextSink &sink, RowRun &) {
-                              sink << QLatin1Char('-') << lineEnd;
+                              sink << rowStart;
                               const Dataset::RowView values = table.rowTexts(row);
                               for (int c = 0; c < keys.size(); ++c) {
-                                  sink.spaces(indentWidth);
-                                  sink << keys.at(c) << QLatin1String(": ");
+                                  sink << keys.at(c);
                                   writeYamlValue(sink, values.at(c));
                                   sink << lineEnd;
                               }

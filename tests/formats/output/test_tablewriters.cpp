@@ -40,6 +40,12 @@ void TestTableWriters::markdown_data()
                                       << "| value1 | value2 |\n|--------|--------|\n| x      | y      |\n";
     QTest::newRow("comment") << QStringList {"a"} << QList<QStringList> {{"1"}} << "a<b & \"c\"" << false
                              << "<!--a&lt;b &amp; &quot;c&quot;-->\n\n| 1   |\n";
+    const QString wide(70, QLatin1Char('x'));
+    QTest::newRow("padding past 64") << QStringList {"a", "b"} << QList<QStringList> {{wide, "y"}, {"", "z"}}
+                                     << QString() << true
+                                     << "| a" + QString(69, ' ') + " | b   |\n|" + QString(72, '-')
+            + "|-----|\n| " + wide + " | y   |\n| " + QString(70, ' ') + " | z   |\n";
+    QTest::newRow("no columns") << QStringList() << QList<QStringList>() << QString() << true << "|\n|\n";
     QTest::newRow("values unescaped") << QStringList {"a"} << QList<QStringList> {{"x|y"}, {"p\nq"}}
                                       << QString() << false << "| x|y |\n| p\nq |\n";
 }

@@ -32,13 +32,17 @@ QByteArray throughCodec(const QList<QStringView> &pieces, bool bom)
     return buffer.data();
 }
 
-QByteArray throughSink(const QList<QStringView> &pieces, bool bom)
+// Into memory (without a mark), from a small capacity that must grow, or to a device.
+QByteArray throughSink(const QList<QStringView> &pieces, bool bom, bool inMemory = false)
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     QTextStream stream(&buffer);
     TextSink sink(stream);
-    sink.startUtf8(bom);
+    if (inMemory)
+        sink.startUtf8InMemory(5);
+    else
+        sink.startUtf8(bom);
     for (const QStringView piece : pieces) {
         const bool latin1
             = std::all_of(piece.begin(), piece.end(), [](QChar ch) { return ch.unicode() < 0x100; });
@@ -47,6 +51,8 @@ QByteArray throughSink(const QList<QStringView> &pieces, bool bom)
         else
             sink << piece;
     }
+    if (inMemory)
+        return sink.takeBytes();
     sink.flush();
     return buffer.data();
 }
@@ -83,7 +89,8 @@ void TestTextSink::matchesCodec_data()
 }
 
 // The UTF-8 route writes the bytes of the stream's own codec, however the text comes in pieces:
-// a pair split between two pieces is one character, a lone half is '?'.
+// a pair split between two pieces is one character, a lone half is '?'. So does the route into
+// memory that parallel writers take.
 void TestTextSink::matchesCodec()
 {
     QFETCH(QString, text);
@@ -92,6 +99,7 @@ void TestTextSink::matchesCodec()
             const QList<QStringView> pieces = piecesOf(text, size);
             QCOMPARE(throughSink(pieces, bom), throughCodec(pieces, bom));
         }
+        QCOMPARE(throughSink(piecesOf(text, size), false, true), throughCodec(piecesOf(text, size), false));
     }
 }
 

@@ -2,10 +2,14 @@
 #include "writertesting.h"
 
 #include "core/dataset.h"
+#include "formats/datatree.h"
 #include "formats/output/xmlwriter.h"
 
+#include <QRandomGenerator>
 #include <QTextStream>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -36,6 +40,8 @@ private slots:
     void removeEmpty();
     void comment_data();
     void comment();
+    void flatRowsAsTheirTree_data();
+    void flatRowsAsTheirTree();
 };
 
 void TestXmlWriter::escape_data()
@@ -235,6 +241,43 @@ void TestXmlWriter::comment()
              declaration + line + "\n<r>\n  <w>\n    <v>1</v>\n  </w>\n</r>\n");
     QCOMPARE(xml(makeDataset({"v"}, {}), "r", "w", QString(), QString(), comment),
              declaration + line + "\n<r>\n</r>\n");
+}
+
+void TestXmlWriter::flatRowsAsTheirTree_data()
+{
+    QTest::addColumn<bool>("removeEmpty");
+    QTest::newRow("empty values kept") << false;
+    QTest::newRow("empty values removed") << true;
+}
+
+// Column names without '.' are written row by row without building a tree: the bytes are still
+// those of the whole table's tree, attributes named twice, converting to nothing or to "value",
+// empty rows and cells, and values to escape included.
+void TestXmlWriter::flatRowsAsTheirTree()
+{
+    QFETCH(bool, removeEmpty);
+    const QStringList header {"_id", "name", "_id", "_", "_b c", "value", "_value", "n&m", "name", "_!"};
+    const QStringList pool {"", "", "x", "a&b", "<t>", "'q\"", QString("c\x01"), "\u00e9", "\U0001F600", " "};
+    QRandomGenerator random(58);
+    QList<QStringList> rows;
+    for (int r = 0; r < 200; ++r) {
+        QStringList row;
+        for (int c = 0; c < header.size(); ++c)
+            row.append(r % 17 == 3 ? QString() : pool.at(random.bounded(pool.size())));
+        rows.append(row);
+    }
+    const Dataset dataset = makeDataset(header, rows);
+
+    const std::unique_ptr<DataTreeNode> root(toTree(dataset, removeEmpty));
+    root->setName("r");
+    for (DataTreeNode *row : root->childList())
+        row->setName("w");
+    const QString tree = writeText([&](QTextStream &stream) {
+        writeXmlElement(stream, root.get(), 2, "\n", QString(), QString());
+        return WriteResult();
+    });
+    QVERIFY(tree.contains(" id=\"") && tree.contains("<n_m>"));
+    QCOMPARE(xml(dataset, "r", "w", QString(), QString(), QString(), removeEmpty), declaration + tree);
 }
 
 MORVANE_TEST(TestXmlWriter)
