@@ -1,6 +1,7 @@
 #pragma once
 
 #include "columnid.h"
+#include "tablemarks.h"
 #include "textblock.h"
 #include "textpool.h"
 #include "typedindex.h"
@@ -124,8 +125,7 @@ struct ValueFrequencies
 
 // The in-memory table: text cells in rows, an optional header row of column names and
 // one stable ColumnId per column. A value type; copies share storage until written.
-// Drilldown and verification annotations are keyed by the row and column positions at
-// the time they were recorded and do not move with later edits.
+// Drilldown and verification marks (TableMarks) travel with it.
 //
 // Rows a reader appends as blocks of text (appendTextRows) stay in those blocks, one text per
 // block and no object per cell: every const read (rowTexts, cellView, cell, row and the rest)
@@ -291,25 +291,9 @@ public:
     QString pooledCell(ColumnIndex c, QStringView text);
     void clearCellPools();
 
-    // Drilldown: the source rows of a result row (column -1) or result cell.
-    void addDrilldownRow(RowIndex row, ColumnIndex column, RowIndex sourceRow);
-    void addDrilldownRows(RowIndex row, ColumnIndex column, const QList<RowIndex> &sourceRows);
-    QList<RowIndex> drilldownRows(RowIndex row, ColumnIndex column) const;
-    void clearDrilldown();
-
-    // Verification results. Severity: 0 information, 1 warning, 2 error, 3 none.
-    void raiseSeverity(int row, int column, int severity);
-    void addCellRuleFailure(RowIndex row, ColumnIndex column, int columnRule, int severity);
-    void addColumnRuleFailure(ColumnIndex column, int columnRule, int severity);
-    void addDatasetRuleColumnFailure(ColumnIndex column, int datasetRule, int severity);
-    void addDatasetRuleRowFailure(RowIndex row, int datasetRule, int severity);
-    int verificationSeverity(RowIndex row, ColumnIndex column) const;
-    bool hasVerification() const { return !m_cellSeverity.isEmpty(); }
-    QString verificationText(RowIndex row, ColumnIndex column, int maxLength) const;
-    void clearVerification();
-    // Moves the row-keyed results to the rows' new positions: newRows[row] is the new index of
-    // row, or -1 when it was removed, whose results are dropped. Column results stay.
-    void remapVerificationRows(const QVector<int> &newRows);
+    // Drilldown and verification marks, copied with the table.
+    const TableMarks &marks() const { return m_marks; }
+    TableMarks &mutableMarks() { return m_marks; }
 
     // Row sorting (dataset_sort.cpp). levels are signed 1-based column numbers.
     class compareRows;
@@ -352,8 +336,6 @@ public:
     CharClassCounts characterClassCounts(const QList<RowIndex> &rows) const;
 
 private:
-    using Position = QPair<int, int>; // (row or -1, column or -1)
-
     int m_columnCount = 0;
     // The rows as texts, or rows still in blocks of text; only one of the two holds rows at a
     // time.
@@ -398,13 +380,7 @@ private:
     CellPool *openCellPool(ColumnIndex c);
     void countPooledValue(CellPool &pool);
 
-    QMultiHash<Position, int> m_drilldown;
-    QHash<Position, int> m_cellSeverity;
-    QHash<int, QHash<int, int>> m_datasetRuleFailsByRow;
-    QHash<int, QHash<int, int>> m_datasetRuleFailsByColumn;
-    QHash<int, QHash<int, int>> m_columnRuleFailsByRow;
-    QHash<int, QHash<int, int>> m_columnRuleFailsByColumn;
-    QMultiHash<Position, int> m_columnRuleFailsByCell;
+    TableMarks m_marks;
 };
 
 bool isAllEmpty(const QStringList &values);

@@ -233,8 +233,9 @@ Dataset TransformNgram::execute(const QList<UpstreamNode *> &upstream, bool *err
     result.sortRows({-2, -3, 1}, QStringList(), false, RankMethod::Minimum, 0, false, true, true, nullptr);
     if (recording) {
         for (int row = 0; row < result.rowCount(); ++row)
-            result.addDrilldownRows(RowIndex(row), ColumnIndex::invalid(),
-                                    sourceRows.value(result.cell(RowIndex(row), ColumnIndex(0))));
+            result.mutableMarks().addDrilldownRows(
+                RowIndex(row), ColumnIndex::invalid(),
+                sourceRows.value(result.cell(RowIndex(row), ColumnIndex(0))));
     }
     const QString ngramsHeader = input.hasHeader() ? QStringLiteral("%1 Ngrams").arg(input.columnName(source))
                                                    : QStringLiteral("Ngrams");

@@ -348,12 +348,12 @@ Dataset TransformPivot::execute(const QList<UpstreamNode *> &upstream, bool *err
                 + 1);
             result.setCell(row, column, summarize(cell->values, row, column));
             if (recordRows)
-                result.addDrilldownRows(row, column, cell->rows);
+                result.mutableMarks().addDrilldownRows(row, column, cell->rows);
         }
         const Gathered &rowValues = byRow.value(rowKey);
         result.setCell(row, totalColumn, summarize(rowValues.values, row, totalColumn));
         if (recordRows)
-            result.addDrilldownRows(row, totalColumn, rowValues.rows);
+            result.mutableMarks().addDrilldownRows(row, totalColumn, rowValues.rows);
     }
     const RowIndex totalRow(n);
     result.setCell(totalRow, ColumnIndex(0), grandLabel);
@@ -362,7 +362,7 @@ Dataset TransformPivot::execute(const QList<UpstreamNode *> &upstream, bool *err
         result.setCell(totalRow, ColumnIndex(j + 1),
                        summarize(columnValues.values, totalRow, ColumnIndex(j + 1)));
         if (recordRows)
-            result.addDrilldownRows(totalRow, ColumnIndex(j + 1), columnValues.rows);
+            result.mutableMarks().addDrilldownRows(totalRow, ColumnIndex(j + 1), columnValues.rows);
     }
     result.setCell(totalRow, totalColumn, summarize(all.values, totalRow, totalColumn));
 

@@ -181,14 +181,14 @@ Dataset keepOrRemove(const Dataset &input, const KeyMaker &keys, int threshold, 
             if (action == DuplicateAction::KeepOnlyDuplicates)
                 result.appendRow(input.row(RowIndex(r)), false);
             else if (withDrilldown)
-                result.addDrilldownRow(RowIndex(leaderResultRows.at(leader)), ColumnIndex::invalid(),
-                                       RowIndex(r));
+                result.mutableMarks().addDrilldownRow(RowIndex(leaderResultRows.at(leader)),
+                                                      ColumnIndex::invalid(), RowIndex(r));
             continue;
         }
         if (action == DuplicateAction::RemoveDuplicates) {
             result.appendRow(input.row(RowIndex(r)), false);
             if (withDrilldown) {
-                result.addDrilldownRow(result.lastRow(), ColumnIndex::invalid(), RowIndex(r));
+                result.mutableMarks().addDrilldownRow(result.lastRow(), ColumnIndex::invalid(), RowIndex(r));
                 leaderResultRows.append(result.lastRow().value());
             }
         }

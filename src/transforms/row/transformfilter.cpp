@@ -97,8 +97,8 @@ Dataset TransformFilter::filterRows(const Dataset &input, const FilterTerms &ter
     // The result keeps the input's cells and lists the rows that pass, so a run allocates nothing
     // per row. Annotations of the input's row positions do not carry over.
     Dataset result = input;
-    result.clearDrilldown();
-    result.clearVerification();
+    result.mutableMarks().clearDrilldown();
+    result.mutableMarks().clearVerification();
 
     const int rowCount = input.rowCount();
     if (rowCount == 0)

@@ -185,8 +185,8 @@ Dataset TransformSlice::execute(const QList<UpstreamNode *> &upstream, bool *err
 
     // Rows move up over the dropped ones and keep sharing their cells with the input.
     Dataset result = input;
-    result.clearDrilldown();
-    result.clearVerification();
+    result.mutableMarks().clearDrilldown();
+    result.mutableMarks().clearVerification();
     if (!hasSlice) {
         if (keep)
             result.setRowCount(0);

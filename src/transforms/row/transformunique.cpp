@@ -268,7 +268,7 @@ Dataset TransformUnique::execute(const QList<UpstreamNode *> &upstream, bool *er
     Dataset result;
     if (keyColumns.isEmpty()) {
         result = input;
-        result.clearDrilldown();
+        result.mutableMarks().clearDrilldown();
     } else {
         const bool withCount = count->boolValue();
         const int columnCount = input.columnCount();
@@ -339,7 +339,7 @@ Dataset TransformUnique::execute(const QList<UpstreamNode *> &upstream, bool *er
                 cells.append(QString::number(rows.size()));
             result.appendRow(std::move(cells), false);
             if (withDrilldown)
-                result.addDrilldownRows(RowIndex(g), ColumnIndex::invalid(), rows);
+                result.mutableMarks().addDrilldownRows(RowIndex(g), ColumnIndex::invalid(), rows);
         }
     }
 

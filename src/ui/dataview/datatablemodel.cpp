@@ -90,13 +90,13 @@ QVariant DataTableModel::data(const QModelIndex &index, int role) const
     // A repaint between a dataset change and the next reset may ask for cells that are gone.
     if (m_dataset->hasNoColumns() || !index.isValid() || !isInside(r, c))
         return QVariant();
-    const bool verification = m_showVerification && m_dataset->hasVerification();
+    const bool verification = m_showVerification && m_dataset->marks().hasVerification();
     switch (role) {
     case Qt::DisplayRole:
         return shownText(m_dataset, r, c);
     case Qt::ToolTipRole:
         if (verification)
-            return dataToolTip(m_dataset->verificationText(RowIndex(r), ColumnIndex(c), 256));
+            return dataToolTip(m_dataset->marks().verificationText(RowIndex(r), ColumnIndex(c), 256));
         if (m_compareChanges) {
             if (!isInsideComparison(r, c))
                 return QVariant();
@@ -115,7 +115,7 @@ QVariant DataTableModel::data(const QModelIndex &index, int role) const
     }
     case Qt::BackgroundRole:
         if (verification)
-            return severityBrush(m_dataset->verificationSeverity(RowIndex(r), ColumnIndex(c)));
+            return severityBrush(m_dataset->marks().verificationSeverity(RowIndex(r), ColumnIndex(c)));
         if (m_hatchedRows.contains(r))
             return m_changedRowBrush;
         if (m_changedCells.contains(r, -1) || m_changedCells.contains(r, c))
@@ -142,7 +142,7 @@ QVariant DataTableModel::headerData(int section, Qt::Orientation orientation, in
         return QVariant();
     const bool horizontal = orientation == Qt::Horizontal;
     const bool columnInRange = section >= 0 && section < m_dataset->columnCount();
-    const bool verification = m_showVerification && m_dataset->hasVerification();
+    const bool verification = m_showVerification && m_dataset->marks().hasVerification();
     switch (role) {
     case Qt::DisplayRole:
         if (horizontal) {
@@ -158,9 +158,9 @@ QVariant DataTableModel::headerData(int section, Qt::Orientation orientation, in
         return m_rowLabels.value(section);
     case Qt::ToolTipRole:
         if (verification) {
-            return dataToolTip(horizontal
-                                   ? m_dataset->verificationText(RowIndex(), ColumnIndex(section), 256)
-                                   : m_dataset->verificationText(RowIndex(section), ColumnIndex(), 256));
+            return dataToolTip(
+                horizontal ? m_dataset->marks().verificationText(RowIndex(), ColumnIndex(section), 256)
+                           : m_dataset->marks().verificationText(RowIndex(section), ColumnIndex(), 256));
         }
         if (!horizontal)
             return QVariant();
@@ -171,9 +171,9 @@ QVariant DataTableModel::headerData(int section, Qt::Orientation orientation, in
                                .arg(section + 1));
     case Qt::BackgroundRole:
         if (verification) {
-            return severityBrush(horizontal
-                                     ? m_dataset->verificationSeverity(RowIndex(), ColumnIndex(section))
-                                     : m_dataset->verificationSeverity(RowIndex(section), ColumnIndex()));
+            return severityBrush(
+                horizontal ? m_dataset->marks().verificationSeverity(RowIndex(), ColumnIndex(section))
+                           : m_dataset->marks().verificationSeverity(RowIndex(section), ColumnIndex()));
         }
         if (!horizontal) {
             if (m_hatchedRows.contains(section) || m_changedCells.contains(section))
@@ -390,7 +390,7 @@ QList<int> DataTableModel::drilldownSourceRows(const QModelIndex &index) const
         return {};
     QList<int> rows;
     const QList<RowIndex> sourceRows
-        = m_dataset->drilldownRows(RowIndex(index.row()), ColumnIndex(index.column()));
+        = m_dataset->marks().drilldownRows(RowIndex(index.row()), ColumnIndex(index.column()));
     for (RowIndex row : sourceRows)
         rows.append(row.value());
     return rows;

@@ -276,7 +276,7 @@ void TestDuplicateMatcher::drilldownOnlyForExactRemoval()
     QCOMPARE(run.result.rowCount(), expected.size());
     for (int r = 0; r < expected.size(); ++r) {
         QList<int> rows;
-        for (const RowIndex row : run.result.drilldownRows(RowIndex(r), ColumnIndex(1)))
+        for (const RowIndex row : run.result.marks().drilldownRows(RowIndex(r), ColumnIndex(1)))
             rows.append(row.value());
         QCOMPARE(rows, expected.at(r));
     }
