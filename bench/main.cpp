@@ -11,6 +11,7 @@
 #include "core/charclass.h"
 #include "core/dataset.h"
 #include "core/enums.h"
+#include "core/rowsort.h"
 #include "formats/input/inputreader.h"
 #include "formats/output/jsonwriter.h"
 #include "formats/output/textwriters.h"
@@ -133,8 +134,8 @@ void BM_Sort(benchmark::State &state, int column)
     MemoryProbe memory;
     for (auto _ : state) {
         Dataset data = source;
-        data.sortRows({column + 1}, BenchData::dateFormats(), false, RankMethod::Minimum, 0, false, false,
-                      true, nullptr);
+        sortRows(data, {column + 1}, BenchData::dateFormats(), false, RankMethod::Minimum, 0, false, false,
+                 true, nullptr);
         benchmark::DoNotOptimize(data.cell(RowIndex(0), ColumnIndex(0)));
         state.PauseTiming();
         data = Dataset();

@@ -26,7 +26,6 @@ class CharClassCounts;
 class QMimeData;
 class QTextStream;
 
-enum class RankMethod : int;
 enum class ClipboardFormat : int;
 
 // The answer of Dataset::guessColumnType.
@@ -294,12 +293,6 @@ public:
     // Drilldown and verification marks, copied with the table.
     const TableMarks &marks() const { return m_marks; }
     TableMarks &mutableMarks() { return m_marks; }
-
-    // Row sorting (dataset_sort.cpp). levels are signed 1-based column numbers.
-    class compareRows;
-    void sortRows(const QList<int> &levels, const QStringList &dateFormats, bool addRank,
-                  RankMethod rankMethod, int rankByColumn, bool localeAware, bool caseSensitive,
-                  bool intelligent, QString *log);
 
     // Text, HTML and clipboard forms (dataset_text.cpp)
     QString toDelimitedText(ClipboardFormat format) const;

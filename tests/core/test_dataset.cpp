@@ -1,5 +1,6 @@
 #include "core/dataset.h"
 #include "core/enums.h"
+#include "core/rowsort.h"
 #include "testregistry.h"
 
 #include <QRandomGenerator>
@@ -614,9 +615,9 @@ void TestDataset::blocksReadAsRows_data()
     QTest::newRow("column removed") << Edit([](Dataset &d) { d.removeColumn(ColumnIndex(0)); });
     QTest::newRow("rows cut") << Edit([](Dataset &d) { d.setRowCount(2); });
     QTest::newRow("rows sorted") << Edit(
-        [](Dataset &d) { d.sortRows({-1}, {}, false, RankMethod(0), 0, false, true, false, nullptr); });
+        [](Dataset &d) { sortRows(d, {-1}, {}, false, RankMethod(0), 0, false, true, false, nullptr); });
     QTest::newRow("rows sorted by two levels, case aside") << Edit([](Dataset &d) {
-        d.sortRows({3, -2}, {}, false, RankMethod(0), 0, false, false, false, nullptr);
+        sortRows(d, {3, -2}, {}, false, RankMethod(0), 0, false, false, false, nullptr);
     });
     QTest::newRow("rows selected") << Edit([](Dataset &d) { d.selectRows({4, 0, 2}); });
     QTest::newRow("a selection of a selection, header taken") << Edit([](Dataset &d) {
@@ -719,7 +720,7 @@ void TestDataset::blocksKeptByReadsInPlace()
     // Sorting and selecting list the rows; the texts stay where they are.
     Dataset listed = raggedAsBlocks();
     const Dataset original = listed;
-    listed.sortRows({-2}, {}, false, RankMethod(0), 0, false, true, false, nullptr);
+    sortRows(listed, {-2}, {}, false, RankMethod(0), 0, false, true, false, nullptr);
     listed.selectRows({0, 1, 2});
     QVERIFY(listed.holdsTextBlocks());
     QCOMPARE(viewsOf(listed), QStringLiteral("id,name,city,|3,Bo,Bergen,|1,Ann,,"));

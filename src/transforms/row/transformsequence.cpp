@@ -3,6 +3,7 @@
 #include "core/dates.h"
 #include "core/enums.h"
 #include "core/numbers.h"
+#include "core/rowsort.h"
 #include "services/settings.h"
 #include "transforms/counttext.h"
 #include "transforms/parameter.h"
@@ -286,8 +287,8 @@ Dataset TransformSequence::execute(const QList<UpstreamNode *> &upstream, bool *
     }
 
     const int number = c.value() + 1;
-    result.sortRows({ascending ? number : -number}, QStringList {format}, false, RankMethod::Minimum, 0,
-                    false, true, true, nullptr);
+    sortRows(result, {ascending ? number : -number}, QStringList {format}, false, RankMethod::Minimum, 0,
+             false, true, true, nullptr);
 
     // Fill. Visiting in the copy direction lets a run of new rows all take the nearest input row.
     const int kind = as->selectionIndex();
