@@ -23,10 +23,6 @@
 #include <vector>
 
 class CharClassCounts;
-class QMimeData;
-class QTextStream;
-
-enum class ClipboardFormat : int;
 
 // The answer of Dataset::guessColumnType.
 enum class ColumnValueKind : int { Text = 0, Number = 1, Boolean = 2, Date = 3, Time = 4 };
@@ -293,14 +289,6 @@ public:
     // Drilldown and verification marks, copied with the table.
     const TableMarks &marks() const { return m_marks; }
     TableMarks &mutableMarks() { return m_marks; }
-
-    // Text, HTML and clipboard forms (dataset_text.cpp)
-    QString toDelimitedText(ClipboardFormat format) const;
-    QString toHtml() const;
-    QMimeData *toMimeData(ClipboardFormat format) const;
-    void setFromText(QTextStream &stream, QChar delimiter, int skipLines, bool trim, bool flatten,
-                     bool skipEmpty);
-    void appendParsedRow(QStringList &values, bool trim, bool flatten, bool skipEmpty);
 
     // Column references in text (columnrefs.cpp); references from headerIndexHash().
     QString substituteColumnReferences(const QHash<QString, ColumnIndex> &references, RowIndex row,

@@ -1,6 +1,7 @@
 #include "core/dataset.h"
 #include "core/enums.h"
 #include "core/rowsort.h"
+#include "core/tabletext.h"
 #include "testregistry.h"
 
 #include <QRandomGenerator>
@@ -812,8 +813,8 @@ void TestDataset::constReadsKeepBlocksAndViews_data()
         QCOMPARE(row.value(), 1);
     });
     QTest::newRow("text forms") << Read([](const Dataset &d) {
-        QVERIFY(d.toDelimitedText(ClipboardFormat::Csv).contains(QStringLiteral("2,,Oslo,x")));
-        QVERIFY(d.toHtml().contains(QStringLiteral("<td>Bergen</td>")));
+        QVERIFY(toDelimitedText(d, ClipboardFormat::Csv).contains(QStringLiteral("2,,Oslo,x")));
+        QVERIFY(toHtml(d).contains(QStringLiteral("<td>Bergen</td>")));
     });
     QTest::newRow("summary") << Read([=](const Dataset &d) {
         ValueFrequencies summary;
