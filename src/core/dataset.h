@@ -22,102 +22,6 @@
 #include <memory>
 #include <vector>
 
-class CharClassCounts;
-
-// The answer of Dataset::guessColumnType.
-enum class ColumnValueKind : int { Text = 0, Number = 1, Boolean = 2, Date = 3, Time = 4 };
-
-// The figure under which Dataset::columnSummary records the rows behind it.
-enum class SummaryStatistic : int {
-    Empty = 0,
-    NonEmpty = 1,
-    Numeric = 2,
-    Integer = 3,
-    Real = 4,
-    Boolean = 5,
-    Text = 6,
-    Date = 7,
-    MinLengthIncEmpty = 8,
-    MinLengthExEmpty = 9,
-    MaxLength = 10,
-    MinNumeric = 11,
-    MaxNumeric = 12,
-    Negative = 14,
-    Zero = 15,
-    Positive = 16,
-    MinDate = 17,
-    MaxDate = 18,
-    RangeDate = 19,
-    FormatDate = 20,
-    DistinctDates = 21,
-    MissingDates = 22,
-    Unique = 23,
-    Duplicated = 24
-};
-
-inline uint qHash(SummaryStatistic key, uint seed = 0) noexcept
-{
-    return ::qHash(int(key), seed);
-}
-
-// The statistical summary of one column, filled by Dataset::columnSummary.
-struct ValueFrequencies
-{
-    QList<QPair<QString, QString>> topValues;
-    // The stored text of each listed value, in the order of topValues; a closing line that sums up
-    // the values left out has none.
-    QStringList topValueTexts;
-    QString mostFrequentText;
-    bool sampled = false;
-    int uniqueCount = 0;
-    int duplicatedCount = 0;
-    int emptyCount = 0;
-    int nonEmptyCount = 0;
-    int textCount = 0;
-    int distinctCount = 0;
-    int minLength = 2147483647;
-    int minNonEmptyLength = 2147483647;
-    int maxLength = -2147483647;
-    double averageLength = 0;
-    double averageNonEmptyLength = 0;
-    int numericCount = 0;
-    int integerCount = 0;
-    int realCount = 0;
-    int booleanCount = 0;
-    double minNumber = std::numeric_limits<double>::max();
-    double maxNumber = -std::numeric_limits<double>::max();
-    double numberRange = 0;
-    int positiveCount = 0;
-    int zeroCount = 0;
-    int negativeCount = 0;
-    int dateCount = 0;
-    QString dateFormat;
-    QDate minDate;
-    QDate maxDate;
-    int dateRangeDays = 0;
-    int distinctDateCount = 0;
-    int missingDateCount = 0;
-    QStringList missingDateExamples;
-    double sum = 0;
-    bool meanValid = false;
-    double mean = 0;
-    bool medianValid = false;
-    double median = 0;
-    bool modesValid = false;
-    QList<double> modes;
-    bool stdDevValid = false;
-    double stdDev = 0;
-    double variance = 0;
-    bool quartilesValid = false;
-    double q1 = 0;
-    double q3 = 0;
-    double iqr = 0;
-    bool skewValid = false;
-    double skew = 0;
-    QHash<SummaryStatistic, QList<RowIndex>> statisticRows;
-    QMap<QString, QList<RowIndex>> duplicatedValueRows;
-};
-
 // The in-memory table: text cells in rows, an optional header row of column names and
 // one stable ColumnId per column. A value type; copies share storage until written.
 // Drilldown and verification marks (TableMarks) travel with it.
@@ -290,32 +194,6 @@ public:
     const TableMarks &marks() const { return m_marks; }
     TableMarks &mutableMarks() { return m_marks; }
 
-    // Column references in text (columnrefs.cpp); references from headerIndexHash().
-    QString substituteColumnReferences(const QHash<QString, ColumnIndex> &references, RowIndex row,
-                                       const QString &text) const;
-
-    // Column analysis (dataset_analysis.cpp)
-    bool isNumericColumn(ColumnIndex column, bool removeCurrency, int maxRows) const;
-    bool isBooleanColumn(ColumnIndex column) const;
-    bool isTimeColumn(ColumnIndex column) const;
-    bool isDateColumn(ColumnIndex column, const QStringList &dateFormats, QString *foundFormat,
-                      int maxValues) const;
-    bool isJsonNumberColumn(ColumnIndex column) const;
-    bool isKeyCandidateColumn(ColumnIndex column, const QStringList &dateFormats) const;
-    ColumnValueKind guessColumnType(ColumnIndex column, const QStringList &dateFormats, QString *foundFormat,
-                                    bool removeCurrency) const;
-    QList<ColumnIndex> numericColumns(int maxCount, bool removeCurrency) const;
-    bool columnContains(ColumnIndex column, const QString &text, Qt::CaseSensitivity cs) const;
-    QStringList valuesOfColumn(ColumnIndex column) const;
-    QStringList valuesText(int maxValues, int maxChars) const;
-    QHash<QString, ColumnIndex> headerIndexHash() const;
-    void columnSummary(ValueFrequencies &summary, ColumnIndex column, const QList<RowIndex> &rows,
-                       int topCount, bool mostFrequentFirst, bool withMostFrequentText, bool checkForDates,
-                       bool checkStats, const QStringList &dateFormats, int rowLimit) const;
-
-    // Character class counts (charclass.cpp)
-    CharClassCounts characterClassCounts(const QList<RowIndex> &rows) const;
-
 private:
     int m_columnCount = 0;
     // The rows as texts, or rows still in blocks of text; only one of the two holds rows at a
@@ -367,20 +245,3 @@ private:
 bool isAllEmpty(const QStringList &values);
 bool columnsEqual(const Dataset *a, ColumnIndex ca, const Dataset *b, ColumnIndex cb);
 bool rowsEqual(const Dataset *a, RowIndex ra, const Dataset *b, RowIndex rb);
-
-// Pair readers of the column analysis (dataset_analysis.cpp): whether two texts compare
-// as dates (each read with its format), else as numbers. The cached form keeps what it read in
-// the parse cache of the run under way (RunContext), which clearValueCaches empties.
-void readAsDatesOrNumbers(const QString &a, const QString &b, const QString &formatA, const QString &formatB,
-                          bool &bothDates, QDate &dateA, QDate &dateB, bool &bothNumbers, double &numberA,
-                          double &numberB);
-void readAsDatesOrNumbersCached(const QString &a, const QString &b, const QString &formatA,
-                                const QString &formatB, bool &bothDates, QDate &dateA, QDate &dateB,
-                                bool tryNumbers, bool &bothNumbers, double &numberA, double &numberB);
-void clearValueCaches();
-// The two caches, for inspection: (text, format) to the date read, valid or not; text to
-// number, for texts that read as numbers only.
-const QHash<QPair<QString, QString>, QDate> &dateParseCache();
-const QHash<QString, double> &numberParseCache();
-void recordSummaryRow(ValueFrequencies &summary, SummaryStatistic key, RowIndex row, int rowLimit,
-                      bool clearFirst);

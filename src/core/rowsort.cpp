@@ -1,5 +1,6 @@
 #include "rowsort.h"
 
+#include "columnanalysis.h"
 #include "dataset.h"
 
 #include "dates.h"
@@ -290,10 +291,10 @@ void sortRows(Dataset &dataset, const QList<int> &levels, const QStringList &dat
         if (intelligent && inTable) {
             const ColumnIndex column(sortLevel.column);
             QString format;
-            if (dataset.isDateColumn(column, dateFormats, &format, 50)) {
+            if (isDateColumn(dataset, column, dateFormats, &format, 50)) {
                 sortLevel.kind = LevelKind::Date;
                 sortLevel.dateFormat = format;
-            } else if (dataset.isNumericColumn(column, true, 100)) {
+            } else if (isNumericColumn(dataset, column, true, 100)) {
                 sortLevel.kind = LevelKind::Numeric;
             }
         }

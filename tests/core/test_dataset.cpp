@@ -1,3 +1,5 @@
+#include "core/columnanalysis.h"
+#include "core/columnsummary.h"
 #include "core/dataset.h"
 #include "core/enums.h"
 #include "core/rowsort.h"
@@ -796,10 +798,10 @@ void TestDataset::constReadsKeepBlocksAndViews_data()
         QVERIFY(d.containsText("slo", Qt::CaseSensitive));
         QVERIFY(!d.containsText("Paris", Qt::CaseSensitive));
         QVERIFY(d.rowContains(RowIndex(4), "berg", Qt::CaseInsensitive));
-        QVERIFY(d.columnContains(ColumnIndex(1), "Bo", Qt::CaseSensitive));
+        QVERIFY(columnContains(d, ColumnIndex(1), "Bo", Qt::CaseSensitive));
     });
     QTest::newRow("column values") << Read([=](const Dataset &d) {
-        QCOMPARE(d.valuesOfColumn(c), QStringList({"city", "", "", "Oslo", "Bergen"}));
+        QCOMPARE(valuesOfColumn(d, c), QStringList({"city", "", "", "Oslo", "Bergen"}));
     });
     QTest::newRow("equal columns and rows") << Read([=](const Dataset &d) {
         QVERIFY(columnsEqual(&d, c, &d, c));
@@ -818,7 +820,7 @@ void TestDataset::constReadsKeepBlocksAndViews_data()
     });
     QTest::newRow("summary") << Read([=](const Dataset &d) {
         ValueFrequencies summary;
-        d.columnSummary(summary, c, d.allRows(), 5, true, true, false, false, {}, 10);
+        columnSummary(d, summary, c, d.allRows(), 5, true, true, false, false, {}, 10);
         QCOMPARE(summary.emptyCount, 2);
     });
 }

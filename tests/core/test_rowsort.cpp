@@ -1,5 +1,6 @@
 #include "testregistry.h"
 
+#include "core/columnanalysis.h"
 #include "core/dataset.h"
 #include "core/enums.h"
 #include "core/rowsort.h"

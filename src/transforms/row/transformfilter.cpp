@@ -1,5 +1,6 @@
 #include "transforms/row/transformfilter.h"
 
+#include "core/columnanalysis.h"
 #include "transforms/counttext.h"
 #include "transforms/filterterms.h"
 #include "transforms/parameter.h"
@@ -103,7 +104,7 @@ Dataset TransformFilter::filterRows(const Dataset &input, const FilterTerms &ter
     const int rowCount = input.rowCount();
     if (rowCount == 0)
         return result;
-    const ColumnReferences references = input.headerIndexHash();
+    const ColumnReferences references = headerIndexHash(input);
     const DateFormatMap dateFormats = detectDateFormats(input, terms.referencedColumns(input));
     std::vector<int> kept;
     RegexGiveUpWatch giveUps;

@@ -1,5 +1,6 @@
 #include "transforms/row/transformsequence.h"
 
+#include "core/columnanalysis.h"
 #include "core/dates.h"
 #include "core/enums.h"
 #include "core/numbers.h"
@@ -161,7 +162,7 @@ Dataset TransformSequence::execute(const QList<UpstreamNode *> &upstream, bool *
         return finish(result);
     }
     QString format;
-    if (dates && !input.isDateColumn(c, appSettings()->dateFormatList(), &format, 50)) {
+    if (dates && !isDateColumn(input, c, appSettings()->dateFormatList(), &format, 50)) {
         m_warningMessages.append(QStringLiteral("Can't establish date format for values in the '%1' column.")
                                      .arg(input.columnName(c)));
         return finish(result);

@@ -1,5 +1,6 @@
 #include "transforms/row/transformunique.h"
 
+#include "core/columnanalysis.h"
 #include "core/dates.h"
 #include "core/decimalsum.h"
 #include "core/enums.h"
@@ -320,7 +321,7 @@ Dataset TransformUnique::execute(const QList<UpstreamNode *> &upstream, bool *er
             if (aggregation != Aggregation::Maximum && aggregation != Aggregation::Minimum)
                 continue;
             QString format;
-            if (input.guessColumnType(column, dateFormats, &format, true) == ColumnValueKind::Date)
+            if (guessColumnType(input, column, dateFormats, &format, true) == ColumnValueKind::Date)
                 context.dateFormats.insert(column, format);
         }
 

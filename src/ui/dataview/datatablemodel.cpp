@@ -1,6 +1,8 @@
 #include "datatablemodel.h"
 
 #include "core/casing.h"
+#include "core/columnanalysis.h"
+#include "core/columnsummary.h"
 #include "core/dataset.h"
 #include "core/numbers.h"
 #include "core/textutil.h"
@@ -311,12 +313,12 @@ QStringList DataTableModel::headers() const
 
 QStringList DataTableModel::valuesText(int maxValues, int maxLength) const
 {
-    return m_dataset->valuesText(maxValues, maxLength);
+    return ::valuesText(*m_dataset, maxValues, maxLength);
 }
 
 bool DataTableModel::columnContains(int column, const QString &text, Qt::CaseSensitivity cs) const
 {
-    return m_dataset->columnContains(ColumnIndex(column), text, cs);
+    return ::columnContains(*m_dataset, ColumnIndex(column), text, cs);
 }
 
 bool DataTableModel::rowContains(int row, const QString &text, Qt::CaseSensitivity cs) const
@@ -329,8 +331,8 @@ void DataTableModel::columnSummary(ValueFrequencies &summary, int column, const 
                                    bool checkForDates, bool checkStats, const QStringList &dateFormats,
                                    int rowLimit) const
 {
-    m_dataset->columnSummary(summary, ColumnIndex(column), rows, topCount, mostFrequentFirst,
-                             withMostFrequentText, checkForDates, checkStats, dateFormats, rowLimit);
+    ::columnSummary(*m_dataset, summary, ColumnIndex(column), rows, topCount, mostFrequentFirst,
+                    withMostFrequentText, checkForDates, checkStats, dateFormats, rowLimit);
 }
 
 int DataTableModel::nodeStatus() const
