@@ -9,8 +9,11 @@
 #include "tablereporter.h"
 
 #include "core/charclass.h"
+#include "core/columnanalysis.h"
+#include "core/columnsummary.h"
 #include "core/dataset.h"
 #include "core/enums.h"
+#include "core/rowsort.h"
 #include "formats/input/inputreader.h"
 #include "formats/output/jsonwriter.h"
 #include "formats/output/textwriters.h"
@@ -133,8 +136,8 @@ void BM_Sort(benchmark::State &state, int column)
     MemoryProbe memory;
     for (auto _ : state) {
         Dataset data = source;
-        data.sortRows({column + 1}, BenchData::dateFormats(), false, RankMethod::Minimum, 0, false, false,
-                      true, nullptr);
+        sortRows(data, {column + 1}, BenchData::dateFormats(), false, RankMethod::Minimum, 0, false, false,
+                 true, nullptr);
         benchmark::DoNotOptimize(data.cell(RowIndex(0), ColumnIndex(0)));
         state.PauseTiming();
         data = Dataset();
@@ -150,8 +153,8 @@ void BM_ColumnSummary(benchmark::State &state, int column)
     MemoryProbe memory;
     for (auto _ : state) {
         ValueFrequencies summary;
-        data.columnSummary(summary, ColumnIndex(column), rows, 10, true, true, true, true,
-                           BenchData::dateFormats(), -1);
+        columnSummary(data, summary, ColumnIndex(column), rows, 10, true, true, true, true,
+                      BenchData::dateFormats(), -1);
         benchmark::DoNotOptimize(summary.distinctCount);
     }
     finish(state, memory);
@@ -163,7 +166,7 @@ void BM_CharacterClassCounts(benchmark::State &state)
     const QList<RowIndex> rows = data.allRows();
     MemoryProbe memory;
     for (auto _ : state) {
-        const CharClassCounts counts = data.characterClassCounts(rows);
+        const CharClassCounts counts = characterClassCounts(data, rows);
         benchmark::DoNotOptimize(counts.total(CharClass::Digit));
     }
     finish(state, memory);
@@ -175,7 +178,7 @@ void BM_Filter(benchmark::State &state, int column, ValueOperator op, const char
     FilterTerms terms;
     terms.conditions = {ColumnCondition(column < 0 ? ColumnId::null() : data.columnId(ColumnIndex(column)),
                                         op, QString::fromLatin1(operand))};
-    const ColumnReferences references = data.headerIndexHash();
+    const ColumnReferences references = headerIndexHash(data);
     const DateFormatMap dateFormats {{ColumnIndex(BenchData::Date), QStringLiteral("M/d/yyyy")}};
     MemoryProbe memory;
     for (auto _ : state) {

@@ -3,6 +3,7 @@
 #include "helpproject.h"
 
 #include "core/enums.h"
+#include "core/tabletext.h"
 #include "document/documentvalues.h"
 #include "graph/connection.h"
 #include "graph/graphscene.h"
@@ -20,7 +21,7 @@ namespace {
 
 QString exampleTable(const Dataset &dataset)
 {
-    const QString html = dataset.toHtml();
+    const QString html = toHtml(dataset);
     const int start = html.indexOf(QLatin1String("<table>"));
     const int end = html.lastIndexOf(QLatin1String("</table>"));
     if (start < 0 || end < start)

@@ -207,7 +207,7 @@ quint32 charClassMask(QChar c)
     return maskOf(classesOf(c));
 }
 
-CharClassCounts Dataset::characterClassCounts(const QList<RowIndex> &rows) const
+CharClassCounts characterClassCounts(const Dataset &dataset, const QList<RowIndex> &rows)
 {
     constexpr int ExampleRows = 3;
     constexpr quint32 SpaceBit = quint32(1) << int(CharClass::Space);
@@ -215,11 +215,11 @@ CharClassCounts Dataset::characterClassCounts(const QList<RowIndex> &rows) const
     constexpr quint32 TrailingBit = quint32(1) << int(CharClass::TrailingSpace);
     constexpr quint32 DoubleBit = quint32(1) << int(CharClass::DoubleSpace);
 
-    CharClassCounts counts(m_columnCount, ExampleRows);
+    CharClassCounts counts(dataset.columnCount(), ExampleRows);
     for (const RowIndex row : rows) {
-        if (row.value() < 0 || row.value() >= rowCount())
+        if (row.value() < 0 || row.value() >= dataset.rowCount())
             continue;
-        const RowView values = rowTexts(row);
+        const Dataset::RowView values = dataset.rowTexts(row);
         for (int c = 0; c < values.size(); ++c) {
             const QStringView value = values.at(c);
             const QChar *chars = value.data();

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+class Dataset;
 class QChar;
 
 // The key that every character receives, so that its count in a column is the
@@ -49,3 +50,8 @@ QList<CharClass> charClassesOf(QChar c);
 
 // The same classes as a bit set (bit n for class n), for the counting loop.
 quint32 charClassMask(QChar c);
+
+// The classes of the characters of every cell of rows (rows outside the table are skipped),
+// with a cell's first space counted as leading, its last as trailing, and a space after another
+// as double.
+CharClassCounts characterClassCounts(const Dataset &dataset, const QList<RowIndex> &rows);

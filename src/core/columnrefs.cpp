@@ -1,5 +1,6 @@
 #include "columnrefs.h"
 
+#include "columnanalysis.h"
 #include "dataset.h"
 
 #include <QSet>
@@ -107,12 +108,12 @@ QString replaceColumnReferences(const QHash<QString, ColumnIndex> &references, i
     return result;
 }
 
-QString Dataset::substituteColumnReferences(const QHash<QString, ColumnIndex> &references, RowIndex row,
-                                            const QString &text) const
+QString substituteColumnReferences(const Dataset &dataset, const QHash<QString, ColumnIndex> &references,
+                                   RowIndex row, const QString &text)
 {
     if (!text.contains(ReferenceStart))
         return text;
-    const RowView values = rowTexts(row);
+    const Dataset::RowView values = dataset.rowTexts(row);
     return replaceColumnReferences(
         references, values.size(), text,
         [&values](ColumnIndex column, const QString &) { return values.at(column.value()).toString(); });
@@ -123,7 +124,7 @@ ColumnReferenceUse columnReferenceUse(const Dataset &dataset, const QString &tex
     const QStringList headers = dataset.headers();
     QSet<int> byName;
     QSet<int> byNumber;
-    replaceColumnReferences(dataset.headerIndexHash(), dataset.columnCount(), text,
+    replaceColumnReferences(headerIndexHash(dataset), dataset.columnCount(), text,
                             [&](ColumnIndex column, const QString &key) {
                                 const int c = column.value();
                                 if (c < headers.size() && headers.at(c).trimmed() == key)

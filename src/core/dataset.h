@@ -1,6 +1,7 @@
 #pragma once
 
 #include "columnid.h"
+#include "tablemarks.h"
 #include "textblock.h"
 #include "textpool.h"
 #include "typedindex.h"
@@ -21,111 +22,9 @@
 #include <memory>
 #include <vector>
 
-class CharClassCounts;
-class QMimeData;
-class QTextStream;
-
-enum class RankMethod : int;
-enum class ClipboardFormat : int;
-
-// The answer of Dataset::guessColumnType.
-enum class ColumnValueKind : int { Text = 0, Number = 1, Boolean = 2, Date = 3, Time = 4 };
-
-// The figure under which Dataset::columnSummary records the rows behind it.
-enum class SummaryStatistic : int {
-    Empty = 0,
-    NonEmpty = 1,
-    Numeric = 2,
-    Integer = 3,
-    Real = 4,
-    Boolean = 5,
-    Text = 6,
-    Date = 7,
-    MinLengthIncEmpty = 8,
-    MinLengthExEmpty = 9,
-    MaxLength = 10,
-    MinNumeric = 11,
-    MaxNumeric = 12,
-    Negative = 14,
-    Zero = 15,
-    Positive = 16,
-    MinDate = 17,
-    MaxDate = 18,
-    RangeDate = 19,
-    FormatDate = 20,
-    DistinctDates = 21,
-    MissingDates = 22,
-    Unique = 23,
-    Duplicated = 24
-};
-
-inline uint qHash(SummaryStatistic key, uint seed = 0) noexcept
-{
-    return ::qHash(int(key), seed);
-}
-
-// The statistical summary of one column, filled by Dataset::columnSummary.
-struct ValueFrequencies
-{
-    QList<QPair<QString, QString>> topValues;
-    // The stored text of each listed value, in the order of topValues; a closing line that sums up
-    // the values left out has none.
-    QStringList topValueTexts;
-    QString mostFrequentText;
-    bool sampled = false;
-    int uniqueCount = 0;
-    int duplicatedCount = 0;
-    int emptyCount = 0;
-    int nonEmptyCount = 0;
-    int textCount = 0;
-    int distinctCount = 0;
-    int minLength = 2147483647;
-    int minNonEmptyLength = 2147483647;
-    int maxLength = -2147483647;
-    double averageLength = 0;
-    double averageNonEmptyLength = 0;
-    int numericCount = 0;
-    int integerCount = 0;
-    int realCount = 0;
-    int booleanCount = 0;
-    double minNumber = std::numeric_limits<double>::max();
-    double maxNumber = -std::numeric_limits<double>::max();
-    double numberRange = 0;
-    int positiveCount = 0;
-    int zeroCount = 0;
-    int negativeCount = 0;
-    int dateCount = 0;
-    QString dateFormat;
-    QDate minDate;
-    QDate maxDate;
-    int dateRangeDays = 0;
-    int distinctDateCount = 0;
-    int missingDateCount = 0;
-    QStringList missingDateExamples;
-    double sum = 0;
-    bool meanValid = false;
-    double mean = 0;
-    bool medianValid = false;
-    double median = 0;
-    bool modesValid = false;
-    QList<double> modes;
-    bool stdDevValid = false;
-    double stdDev = 0;
-    double variance = 0;
-    bool quartilesValid = false;
-    double q1 = 0;
-    double q3 = 0;
-    double iqr = 0;
-    bool skewValid = false;
-    double skew = 0;
-    QHash<SummaryStatistic, QList<RowIndex>> statisticRows;
-    QMap<QString, QList<RowIndex>> duplicatedValueRows;
-};
-
 // The in-memory table: text cells in rows, an optional header row of column names and
 // one stable ColumnId per column. A value type; copies share storage until written.
-// Drilldown and verification annotations are keyed by the row and column positions at
-// the time they were recorded and do not move with later edits.
+// Drilldown and verification marks (TableMarks) travel with it.
 //
 // Rows a reader appends as blocks of text (appendTextRows) stay in those blocks, one text per
 // block and no object per cell: every const read (rowTexts, cellView, cell, row and the rest)
@@ -291,69 +190,11 @@ public:
     QString pooledCell(ColumnIndex c, QStringView text);
     void clearCellPools();
 
-    // Drilldown: the source rows of a result row (column -1) or result cell.
-    void addDrilldownRow(RowIndex row, ColumnIndex column, RowIndex sourceRow);
-    void addDrilldownRows(RowIndex row, ColumnIndex column, const QList<RowIndex> &sourceRows);
-    QList<RowIndex> drilldownRows(RowIndex row, ColumnIndex column) const;
-    void clearDrilldown();
-
-    // Verification results. Severity: 0 information, 1 warning, 2 error, 3 none.
-    void raiseSeverity(int row, int column, int severity);
-    void addCellRuleFailure(RowIndex row, ColumnIndex column, int columnRule, int severity);
-    void addColumnRuleFailure(ColumnIndex column, int columnRule, int severity);
-    void addDatasetRuleColumnFailure(ColumnIndex column, int datasetRule, int severity);
-    void addDatasetRuleRowFailure(RowIndex row, int datasetRule, int severity);
-    int verificationSeverity(RowIndex row, ColumnIndex column) const;
-    bool hasVerification() const { return !m_cellSeverity.isEmpty(); }
-    QString verificationText(RowIndex row, ColumnIndex column, int maxLength) const;
-    void clearVerification();
-    // Moves the row-keyed results to the rows' new positions: newRows[row] is the new index of
-    // row, or -1 when it was removed, whose results are dropped. Column results stay.
-    void remapVerificationRows(const QVector<int> &newRows);
-
-    // Row sorting (dataset_sort.cpp). levels are signed 1-based column numbers.
-    class compareRows;
-    void sortRows(const QList<int> &levels, const QStringList &dateFormats, bool addRank,
-                  RankMethod rankMethod, int rankByColumn, bool localeAware, bool caseSensitive,
-                  bool intelligent, QString *log);
-
-    // Text, HTML and clipboard forms (dataset_text.cpp)
-    QString toDelimitedText(ClipboardFormat format) const;
-    QString toHtml() const;
-    QMimeData *toMimeData(ClipboardFormat format) const;
-    void setFromText(QTextStream &stream, QChar delimiter, int skipLines, bool trim, bool flatten,
-                     bool skipEmpty);
-    void appendParsedRow(QStringList &values, bool trim, bool flatten, bool skipEmpty);
-
-    // Column references in text (columnrefs.cpp); references from headerIndexHash().
-    QString substituteColumnReferences(const QHash<QString, ColumnIndex> &references, RowIndex row,
-                                       const QString &text) const;
-
-    // Column analysis (dataset_analysis.cpp)
-    bool isNumericColumn(ColumnIndex column, bool removeCurrency, int maxRows) const;
-    bool isBooleanColumn(ColumnIndex column) const;
-    bool isTimeColumn(ColumnIndex column) const;
-    bool isDateColumn(ColumnIndex column, const QStringList &dateFormats, QString *foundFormat,
-                      int maxValues) const;
-    bool isJsonNumberColumn(ColumnIndex column) const;
-    bool isKeyCandidateColumn(ColumnIndex column, const QStringList &dateFormats) const;
-    ColumnValueKind guessColumnType(ColumnIndex column, const QStringList &dateFormats, QString *foundFormat,
-                                    bool removeCurrency) const;
-    QList<ColumnIndex> numericColumns(int maxCount, bool removeCurrency) const;
-    bool columnContains(ColumnIndex column, const QString &text, Qt::CaseSensitivity cs) const;
-    QStringList valuesOfColumn(ColumnIndex column) const;
-    QStringList valuesText(int maxValues, int maxChars) const;
-    QHash<QString, ColumnIndex> headerIndexHash() const;
-    void columnSummary(ValueFrequencies &summary, ColumnIndex column, const QList<RowIndex> &rows,
-                       int topCount, bool mostFrequentFirst, bool withMostFrequentText, bool checkForDates,
-                       bool checkStats, const QStringList &dateFormats, int rowLimit) const;
-
-    // Character class counts (charclass.cpp)
-    CharClassCounts characterClassCounts(const QList<RowIndex> &rows) const;
+    // Drilldown and verification marks, copied with the table.
+    const TableMarks &marks() const { return m_marks; }
+    TableMarks &mutableMarks() { return m_marks; }
 
 private:
-    using Position = QPair<int, int>; // (row or -1, column or -1)
-
     int m_columnCount = 0;
     // The rows as texts, or rows still in blocks of text; only one of the two holds rows at a
     // time.
@@ -398,32 +239,9 @@ private:
     CellPool *openCellPool(ColumnIndex c);
     void countPooledValue(CellPool &pool);
 
-    QMultiHash<Position, int> m_drilldown;
-    QHash<Position, int> m_cellSeverity;
-    QHash<int, QHash<int, int>> m_datasetRuleFailsByRow;
-    QHash<int, QHash<int, int>> m_datasetRuleFailsByColumn;
-    QHash<int, QHash<int, int>> m_columnRuleFailsByRow;
-    QHash<int, QHash<int, int>> m_columnRuleFailsByColumn;
-    QMultiHash<Position, int> m_columnRuleFailsByCell;
+    TableMarks m_marks;
 };
 
 bool isAllEmpty(const QStringList &values);
 bool columnsEqual(const Dataset *a, ColumnIndex ca, const Dataset *b, ColumnIndex cb);
 bool rowsEqual(const Dataset *a, RowIndex ra, const Dataset *b, RowIndex rb);
-
-// Pair readers of the column analysis (dataset_analysis.cpp): whether two texts compare
-// as dates (each read with its format), else as numbers. The cached form keeps what it read in
-// the parse cache of the run under way (RunContext), which clearValueCaches empties.
-void readAsDatesOrNumbers(const QString &a, const QString &b, const QString &formatA, const QString &formatB,
-                          bool &bothDates, QDate &dateA, QDate &dateB, bool &bothNumbers, double &numberA,
-                          double &numberB);
-void readAsDatesOrNumbersCached(const QString &a, const QString &b, const QString &formatA,
-                                const QString &formatB, bool &bothDates, QDate &dateA, QDate &dateB,
-                                bool tryNumbers, bool &bothNumbers, double &numberA, double &numberB);
-void clearValueCaches();
-// The two caches, for inspection: (text, format) to the date read, valid or not; text to
-// number, for texts that read as numbers only.
-const QHash<QPair<QString, QString>, QDate> &dateParseCache();
-const QHash<QString, double> &numberParseCache();
-void recordSummaryRow(ValueFrequencies &summary, SummaryStatistic key, RowIndex row, int rowLimit,
-                      bool clearFirst);

@@ -1,5 +1,6 @@
 #include "keypairs.h"
 
+#include "columnanalysis.h"
 #include "dataset.h"
 
 #include <functional>
@@ -10,7 +11,7 @@ QList<ColumnIndex> candidateColumns(const Dataset &dataset, const QStringList &d
 {
     QList<ColumnIndex> columns;
     for (const ColumnIndex column : dataset.allColumns()) {
-        if (dataset.isKeyCandidateColumn(column, dateFormats))
+        if (isKeyCandidateColumn(dataset, column, dateFormats))
             columns.append(column);
     }
     return columns;

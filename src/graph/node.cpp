@@ -1,5 +1,6 @@
 #include "node.h"
 
+#include "core/columnanalysis.h"
 #include "graph/connection.h"
 #include "graph/graphscene.h"
 #include "graph/overlays.h"
@@ -181,7 +182,7 @@ void Node::deleteWithConnections()
 
 QStringList Node::columnValues(int maxRows, int maxLength) const
 {
-    return constDataset().valuesText(maxRows, maxLength);
+    return valuesText(constDataset(), maxRows, maxLength);
 }
 
 QList<int> Node::columnIndexes() const

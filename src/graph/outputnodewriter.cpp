@@ -1,5 +1,6 @@
 #include "outputnodewriter.h"
 
+#include "core/columnanalysis.h"
 #include "core/dataset.h"
 #include "core/numbers.h"
 #include "core/paths.h"
@@ -265,7 +266,7 @@ QMap<int, ExcelCellType> OutputNodeWriter::resolvedExcelFormats(QMap<int, QStrin
         ExcelCellType type = options.excelCellTypeForColumn(c, upstream);
         if (type == ExcelCellType::Automatic) {
             QString found;
-            switch (upstream->guessColumnType(ColumnIndex(c), dateFormatList, &found, false)) {
+            switch (guessColumnType(*upstream, ColumnIndex(c), dateFormatList, &found, false)) {
             case ColumnValueKind::Number:
                 type = ExcelCellType::Number;
                 break;
@@ -285,7 +286,7 @@ QMap<int, ExcelCellType> OutputNodeWriter::resolvedExcelFormats(QMap<int, QStrin
             }
         } else if (type == ExcelCellType::Date) {
             QString found;
-            upstream->isDateColumn(ColumnIndex(c), dateFormatList, &found, 50);
+            isDateColumn(*upstream, ColumnIndex(c), dateFormatList, &found, 50);
             dateFormats.insert(c, found);
         }
         formats.insert(c, type);

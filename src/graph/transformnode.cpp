@@ -153,9 +153,9 @@ bool TransformNode::runTransform()
         m_dataset = m_transform->execute(asUpstreamNodes(inputs), &error);
     }
     if (!m_transform->hasDrilldown())
-        m_dataset.clearDrilldown();
+        m_dataset.mutableMarks().clearDrilldown();
     if (!m_transform->hasVerifyResults())
-        m_dataset.clearVerification();
+        m_dataset.mutableMarks().clearVerification();
     m_transform->checkRequiredParameters();
 
     const int minimum = m_transform->minInputs();

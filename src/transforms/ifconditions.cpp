@@ -1,5 +1,6 @@
 #include "ifconditions.h"
 
+#include "core/columnrefs.h"
 #include "core/dataset.h"
 
 IfBranch IfBranch::defaultValue()
@@ -60,7 +61,7 @@ QString IfConditions::valueForRow(const Dataset &dataset, const ColumnReferences
     }
     if (matchedBranch)
         *matchedBranch = result != &elseValue;
-    return dataset.substituteColumnReferences(references, row, *result);
+    return substituteColumnReferences(dataset, references, row, *result);
 }
 
 QVariant ifConditionsToVariant(const IfConditions &conditions)

@@ -1,5 +1,6 @@
 #include "transforms/transform.h"
 
+#include "core/columnanalysis.h"
 #include "services/memoryguard.h"
 #include "services/settings.h"
 #include "transforms/parameter.h"
@@ -234,7 +235,7 @@ QHash<ColumnIndex, QString> Transform::detectDateFormats(const Dataset &dataset,
     QHash<ColumnIndex, QString> found;
     for (const ColumnIndex column : columns) {
         QString format;
-        if (dataset.isDateColumn(column, formats, &format, 50))
+        if (isDateColumn(dataset, column, formats, &format, 50))
             found.insert(column, format);
     }
     return found;

@@ -1,5 +1,7 @@
 #include "valuetests.h"
 
+#include "core/columnanalysis.h"
+#include "core/columnrefs.h"
 #include "core/dataset.h"
 #include "core/dates.h"
 #include "core/numbers.h"
@@ -263,14 +265,15 @@ QList<ValueOperator> valueOperatorList(bool includeEmptyTests)
 bool ColumnCondition::matches(const Dataset &dataset, const ColumnReferences &references, RowIndex row,
                               const QString &value, const QString &dateFormat, bool caseSensitive) const
 {
-    return valueMatchesOperator(op, value, dataset.substituteColumnReferences(references, row, operand),
+    return valueMatchesOperator(op, value, substituteColumnReferences(dataset, references, row, operand),
                                 dateFormat, dateFormat, caseSensitive);
 }
 
 bool ColumnCondition::matchesCached(const Dataset &dataset, const ColumnReferences &references, RowIndex row,
                                     const QString &value, const QString &dateFormat, bool caseSensitive) const
 {
-    return valueMatchesOperatorCached(op, value, dataset.substituteColumnReferences(references, row, operand),
+    return valueMatchesOperatorCached(op, value,
+                                      substituteColumnReferences(dataset, references, row, operand),
                                       dateFormat, dateFormat, caseSensitive);
 }
 
@@ -278,7 +281,7 @@ bool ColumnCondition::holdsInRow(const Dataset &dataset, const ColumnReferences 
                                  const DateFormatMap &dateFormats, bool caseSensitive, bool cached) const
 {
     // The operand is filled in once for the row rather than once per tested cell.
-    const QString rowOperand = dataset.substituteColumnReferences(references, row, operand);
+    const QString rowOperand = substituteColumnReferences(dataset, references, row, operand);
     const Dataset::RowView cells = dataset.rowTexts(row);
     const auto passes = [&](ColumnIndex c) {
         const QString format = dateFormats.value(c);

@@ -14,7 +14,7 @@
 
 class Dataset;
 
-// The reference table of Dataset::headerIndexHash: reference text to column.
+// The reference table of headerIndexHash: reference text to column.
 using ColumnReferences = QHash<QString, ColumnIndex>;
 // The date format found for each column that holds dates; a column without an
 // entry is not read as dates.

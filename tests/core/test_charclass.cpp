@@ -190,7 +190,7 @@ void TestCharClass::countsOfOneValue()
     QFETCH(ClassCounts, expected);
 
     const Dataset data = datasetOf(1, {{value}});
-    const CharClassCounts counts = data.characterClassCounts(data.allRows());
+    const CharClassCounts counts = characterClassCounts(data, data.allRows());
     QCOMPARE(counts.columnCount(), 1);
     for (int key = 0; key < CharClassCounts::KeyCount; ++key) {
         const CharClass charClass = static_cast<CharClass>(key);
@@ -203,7 +203,7 @@ void TestCharClass::countsOfOneValue()
 void TestCharClass::exampleRowsAreFirstDistinctRowsInListOrder()
 {
     const Dataset data = datasetOf(2, {{"a", "1"}, {"b", "2"}, {"cc", "X"}, {"d", "3"}, {"e", "4"}});
-    const CharClassCounts counts = data.characterClassCounts(rowIndexList({4, 2, 2, 0, 1, 3}));
+    const CharClassCounts counts = characterClassCounts(data, rowIndexList({4, 2, 2, 0, 1, 3}));
 
     QCOMPARE(rowIndexValues(counts.rowsWith(0, CharClass::Lowercase)), QList<int>({4, 2, 0}));
     QCOMPARE(rowIndexValues(counts.rowsWith(1, CharClass::Uppercase)), QList<int>({2}));
@@ -216,7 +216,7 @@ void TestCharClass::exampleRowsAreFirstDistinctRowsInListOrder()
 void TestCharClass::totalsSumColumns()
 {
     const Dataset data = datasetOf(3, {{"ab", "C", "d1"}, {"", "e", "ff"}});
-    const CharClassCounts counts = data.characterClassCounts(data.allRows());
+    const CharClassCounts counts = characterClassCounts(data, data.allRows());
 
     QCOMPARE(counts.columnCount(), 3);
     QCOMPARE(counts.count(0, CharClass::Lowercase), 2);
@@ -233,9 +233,9 @@ void TestCharClass::emptyInputCountsNothing()
     const Dataset someRows = datasetOf(2, {{"a", "b"}});
     const Dataset none;
 
-    const CharClassCounts fromNoRows = noRows.characterClassCounts(noRows.allRows());
-    const CharClassCounts fromEmptyList = someRows.characterClassCounts({});
-    const CharClassCounts fromNothing = none.characterClassCounts({});
+    const CharClassCounts fromNoRows = characterClassCounts(noRows, noRows.allRows());
+    const CharClassCounts fromEmptyList = characterClassCounts(someRows, {});
+    const CharClassCounts fromNothing = characterClassCounts(none, {});
     QCOMPARE(fromNoRows.columnCount(), 2);
     QCOMPARE(fromEmptyList.columnCount(), 2);
     QCOMPARE(fromNothing.columnCount(), 0);
@@ -264,7 +264,7 @@ void TestCharClass::unknownKeysAnswerZero()
 
     // Rows beyond the dataset are skipped rather than read.
     const Dataset data = datasetOf(1, {{"a"}});
-    const CharClassCounts fromBadRows = data.characterClassCounts(rowIndexList({-1, 0, 7}));
+    const CharClassCounts fromBadRows = characterClassCounts(data, rowIndexList({-1, 0, 7}));
     QCOMPARE(fromBadRows.total(AllCharacters), 1);
 }
 

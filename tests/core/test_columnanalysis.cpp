@@ -1,3 +1,5 @@
+#include "core/columnanalysis.h"
+#include "core/columnsummary.h"
 #include "core/dataset.h"
 #include "testregistry.h"
 
@@ -45,8 +47,8 @@ ValueFrequencies summarise(const Dataset &data, int topCount = 0, bool mostFrequ
                            const QStringList &dateFormats = {}, int rowLimit = -1)
 {
     ValueFrequencies summary;
-    data.columnSummary(summary, ColumnIndex(0), data.allRows(), topCount, mostFrequentFirst, true,
-                       !dateFormats.isEmpty(), true, dateFormats, rowLimit);
+    columnSummary(data, summary, ColumnIndex(0), data.allRows(), topCount, mostFrequentFirst, true,
+                  !dateFormats.isEmpty(), true, dateFormats, rowLimit);
     return summary;
 }
 
@@ -128,13 +130,13 @@ void TestColumnAnalysis::columnTests()
     const Dataset data = columnOf(values);
     const ColumnIndex column(0);
     if (test == QLatin1String("numeric"))
-        QCOMPARE(data.isNumericColumn(column, true, 100), expected);
+        QCOMPARE(isNumericColumn(data, column, true, 100), expected);
     else if (test == QLatin1String("boolean"))
-        QCOMPARE(data.isBooleanColumn(column), expected);
+        QCOMPARE(isBooleanColumn(data, column), expected);
     else if (test == QLatin1String("time"))
-        QCOMPARE(data.isTimeColumn(column), expected);
+        QCOMPARE(isTimeColumn(data, column), expected);
     else if (test == QLatin1String("json"))
-        QCOMPARE(data.isJsonNumberColumn(column), expected);
+        QCOMPARE(isJsonNumberColumn(data, column), expected);
     else
         QFAIL("unknown test");
 }
@@ -190,11 +192,11 @@ void TestColumnAnalysis::dateColumn()
 
     const Dataset data = columnOf(values);
     QString format = Unset;
-    QCOMPARE(data.isDateColumn(ColumnIndex(0), formats, &format, 50), expected);
+    QCOMPARE(isDateColumn(data, ColumnIndex(0), formats, &format, 50), expected);
     QCOMPARE(format, found);
-    QCOMPARE(data.isDateColumn(ColumnIndex(0), formats, nullptr, 50), expected);
+    QCOMPARE(isDateColumn(data, ColumnIndex(0), formats, nullptr, 50), expected);
     QString guessedFormat;
-    QCOMPARE(int(data.guessColumnType(ColumnIndex(0), formats, &guessedFormat, true)), guessed);
+    QCOMPARE(int(guessColumnType(data, ColumnIndex(0), formats, &guessedFormat, true)), guessed);
 }
 
 void TestColumnAnalysis::keyCandidate_data()
@@ -214,7 +216,7 @@ void TestColumnAnalysis::keyCandidate()
 {
     QFETCH(QStringList, values);
     QFETCH(bool, expected);
-    QCOMPARE(columnOf(values).isKeyCandidateColumn(ColumnIndex(0), {"yyyy-MM-dd"}), expected);
+    QCOMPARE(isKeyCandidateColumn(columnOf(values), ColumnIndex(0), {"yyyy-MM-dd"}), expected);
 }
 
 void TestColumnAnalysis::numericColumnsStopAtMaxCount()
@@ -226,31 +228,31 @@ void TestColumnAnalysis::numericColumnsStopAtMaxCount()
             result.append(c.value());
         return result;
     };
-    QCOMPARE(values(data.numericColumns(1, true)), QList<int>({1}));
-    QCOMPARE(values(data.numericColumns(2, true)), QList<int>({1, 2}));
-    QCOMPARE(values(data.numericColumns(10, true)), QList<int>({1, 2, 3}));
+    QCOMPARE(values(numericColumns(data, 1, true)), QList<int>({1}));
+    QCOMPARE(values(numericColumns(data, 2, true)), QList<int>({1, 2}));
+    QCOMPARE(values(numericColumns(data, 10, true)), QList<int>({1, 2, 3}));
     // The count is checked after each column, so a count of 0 still tests the first.
-    QCOMPARE(values(data.numericColumns(0, true)), QList<int>());
-    QCOMPARE(values(tableOf(2, {{"1", "2"}}).numericColumns(0, true)), QList<int>({0}));
+    QCOMPARE(values(numericColumns(data, 0, true)), QList<int>());
+    QCOMPARE(values(numericColumns(tableOf(2, {{"1", "2"}}), 0, true)), QList<int>({0}));
 }
 
 void TestColumnAnalysis::badColumnIsNothing()
 {
     const Dataset data = columnOf({"1", "true"});
     for (const ColumnIndex column : {ColumnIndex(-1), ColumnIndex(1)}) {
-        QVERIFY(!data.isNumericColumn(column, true, 100));
-        QVERIFY(!data.isBooleanColumn(column));
-        QVERIFY(!data.isDateColumn(column, {"d"}, nullptr, 50));
-        QCOMPARE(int(data.guessColumnType(column, {"d"}, nullptr, true)), int(ColumnValueKind::Text));
-        QVERIFY(!data.columnContains(column, "1", Qt::CaseSensitive));
-        QVERIFY(data.valuesOfColumn(column).isEmpty());
+        QVERIFY(!isNumericColumn(data, column, true, 100));
+        QVERIFY(!isBooleanColumn(data, column));
+        QVERIFY(!isDateColumn(data, column, {"d"}, nullptr, 50));
+        QCOMPARE(int(guessColumnType(data, column, {"d"}, nullptr, true)), int(ColumnValueKind::Text));
+        QVERIFY(!columnContains(data, column, "1", Qt::CaseSensitive));
+        QVERIFY(valuesOfColumn(data, column).isEmpty());
         ValueFrequencies summary;
-        data.columnSummary(summary, column, data.allRows(), 5, true, true, true, true, {"d"}, -1);
+        columnSummary(data, summary, column, data.allRows(), 5, true, true, true, true, {"d"}, -1);
         QCOMPARE(summary.distinctCount, 0);
         QVERIFY(summary.topValues.isEmpty());
     }
-    QVERIFY(data.columnContains(ColumnIndex(0), "TRU", Qt::CaseInsensitive));
-    QVERIFY(!data.columnContains(ColumnIndex(0), "TRU", Qt::CaseSensitive));
+    QVERIFY(columnContains(data, ColumnIndex(0), "TRU", Qt::CaseInsensitive));
+    QVERIFY(!columnContains(data, ColumnIndex(0), "TRU", Qt::CaseSensitive));
 }
 
 void TestColumnAnalysis::valuesText()
@@ -258,20 +260,20 @@ void TestColumnAnalysis::valuesText()
     const QString ellipsis(QChar(0x2026));
     Dataset data
         = tableOf(2, {{"a", "a value longer than twenty"}, {"b", ""}, {"c", "x"}, {"d", "y"}, {"e", "z"}});
-    QCOMPARE(data.valuesText(3, 20),
+    QCOMPARE(::valuesText(data, 3, 20),
              QStringList({"( a, b, c, " + ellipsis + " )",
                           "( a value longer than" + ellipsis + ", , x, " + ellipsis + " )"}));
-    QCOMPARE(data.valuesText(5, 20).first(), QStringLiteral("( a, b, c, d, e )"));
+    QCOMPARE(::valuesText(data, 5, 20).first(), QStringLiteral("( a, b, c, d, e )"));
 
     data.setRowCount(0);
-    QCOMPARE(data.valuesText(3, 20), QStringList({"( No values )", "( No values )"}));
+    QCOMPARE(::valuesText(data, 3, 20), QStringList({"( No values )", "( No values )"}));
 }
 
 void TestColumnAnalysis::headerIndexHash()
 {
     Dataset data = tableOf(3, {{"1", "2", "3"}});
     data.setHeader({" Total ", "2", "Total"});
-    const QHash<QString, ColumnIndex> hash = data.headerIndexHash();
+    const QHash<QString, ColumnIndex> hash = ::headerIndexHash(data);
 
     QCOMPARE(hash.size(), 4);
     QCOMPARE(hash.value("Total").value(), 0);
@@ -400,7 +402,8 @@ void TestColumnAnalysis::summaryOfSample()
 {
     const Dataset data = columnOf({"1/1/2020", "x", "5/1/2020", "5/1/2020"});
     ValueFrequencies s;
-    data.columnSummary(s, ColumnIndex(0), rowList({3, 0, 7, 1}), 0, true, true, true, true, {"d/M/yyyy"}, -1);
+    columnSummary(data, s, ColumnIndex(0), rowList({3, 0, 7, 1}), 0, true, true, true, true, {"d/M/yyyy"},
+                  -1);
 
     QVERIFY(s.sampled);
     QCOMPARE(s.dateCount, 2);

@@ -1,5 +1,6 @@
 #include "testregistry.h"
 
+#include "core/columnanalysis.h"
 #include "core/columnrefs.h"
 #include "core/dataset.h"
 
@@ -79,7 +80,7 @@ void TestColumnRefs::substitute()
     QFETCH(QString, expected);
 
     const Dataset dataset = oneRowDataset(header, values);
-    QCOMPARE(dataset.substituteColumnReferences(dataset.headerIndexHash(), RowIndex(0), text), expected);
+    QCOMPARE(substituteColumnReferences(dataset, headerIndexHash(dataset), RowIndex(0), text), expected);
 }
 
 void TestColumnRefs::referenceTexts()
@@ -95,8 +96,8 @@ void TestColumnRefs::referenceTexts()
 
     // A name reference written for a column finds that column again.
     const Dataset dataset = oneRowDataset({"x", " Total "}, {"1", "2"});
-    QCOMPARE(dataset.substituteColumnReferences(dataset.headerIndexHash(), RowIndex(0),
-                                                columnNameReference(dataset.headers().at(1))),
+    QCOMPARE(substituteColumnReferences(dataset, headerIndexHash(dataset), RowIndex(0),
+                                        columnNameReference(dataset.headers().at(1))),
              QStringLiteral("2"));
 }
 

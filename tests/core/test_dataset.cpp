@@ -1,6 +1,9 @@
+#include "core/columnanalysis.h"
+#include "core/columnsummary.h"
 #include "core/dataset.h"
 #include "core/enums.h"
-#include "core/rulenames.h"
+#include "core/rowsort.h"
+#include "core/tabletext.h"
 #include "testregistry.h"
 
 #include <QRandomGenerator>
@@ -141,16 +144,6 @@ private slots:
     void constReadsKeepBlocksAndViews_data();
     void constReadsKeepBlocksAndViews();
     void flattenKeepsWiderCopiesWhole();
-
-    void severityOnlyRises();
-    void cellFailureMarksRowAndColumn();
-    void tooltips();
-    void longTooltipIsCut();
-    void clearVerificationEmptiesEverything();
-    void drilldownRows();
-    void verificationMovesWithRows();
-    void ruleNames_data();
-    void ruleNames();
 };
 
 void TestDataset::cleanup()
@@ -170,9 +163,9 @@ void TestDataset::newDataset()
     RowIndex r(0);
     ColumnIndex c(0);
     QVERIFY(!dataset.nextCell(r, c));
-    QVERIFY(!dataset.hasVerification());
-    QCOMPARE(dataset.verificationSeverity(RowIndex(0), ColumnIndex(0)), 3);
-    QVERIFY(dataset.drilldownRows(RowIndex(0), ColumnIndex::invalid()).isEmpty());
+    QVERIFY(!dataset.marks().hasVerification());
+    QCOMPARE(dataset.marks().verificationSeverity(RowIndex(0), ColumnIndex(0)), 3);
+    QVERIFY(dataset.marks().drilldownRows(RowIndex(0), ColumnIndex::invalid()).isEmpty());
 }
 
 void TestDataset::headersWithoutHeader()
@@ -215,12 +208,12 @@ void TestDataset::clearingEdits()
     QFETCH(Edit, edit);
     Dataset dataset = table({{"1", "2"}, {"3", "4"}}, {"x", "y"});
     dataset.assignNewColumnIds(4);
-    dataset.addCellRuleFailure(RowIndex(0), ColumnIndex(0), 7, 2);
-    dataset.addDrilldownRow(RowIndex(0), ColumnIndex::invalid(), RowIndex(3));
+    dataset.mutableMarks().addCellRuleFailure(RowIndex(0), ColumnIndex(0), 7, 2);
+    dataset.mutableMarks().addDrilldownRow(RowIndex(0), ColumnIndex::invalid(), RowIndex(3));
     edit(dataset);
     QCOMPARE(snapshot(dataset), snapshot(Dataset()));
-    QVERIFY(!dataset.hasVerification());
-    QVERIFY(dataset.drilldownRows(RowIndex(0), ColumnIndex(0)).isEmpty());
+    QVERIFY(!dataset.marks().hasVerification());
+    QVERIFY(dataset.marks().drilldownRows(RowIndex(0), ColumnIndex(0)).isEmpty());
 }
 
 void TestDataset::setHasHeaderMovesFirstRow()
@@ -267,10 +260,10 @@ void TestDataset::equality_data()
     QTest::newRow("header of numbers") << Edit([](Dataset &d) { d.setHeader({"1", "2"}); }) << true;
     QTest::newRow("identities") << Edit([](Dataset &d) { d.assignNewColumnIds(9); }) << true;
     QTest::newRow("verification") << Edit([](Dataset &d) {
-        d.addCellRuleFailure(RowIndex(0), ColumnIndex(1), 4, 2);
+        d.mutableMarks().addCellRuleFailure(RowIndex(0), ColumnIndex(1), 4, 2);
     }) << true;
     QTest::newRow("drilldown") << Edit([](Dataset &d) {
-        d.addDrilldownRow(RowIndex(0), ColumnIndex(0), RowIndex(1));
+        d.mutableMarks().addDrilldownRow(RowIndex(0), ColumnIndex(0), RowIndex(1));
     }) << true;
     QTest::newRow("a named header") << Edit([](Dataset &d) { d.setHeader({"a", "b"}); }) << false;
     QTest::newRow("a cell") << Edit([](Dataset &d) { d.setCell(RowIndex(1), ColumnIndex(1), "D"); }) << false;
@@ -645,9 +638,9 @@ void TestDataset::blocksReadAsRows_data()
     QTest::newRow("column removed") << Edit([](Dataset &d) { d.removeColumn(ColumnIndex(0)); });
     QTest::newRow("rows cut") << Edit([](Dataset &d) { d.setRowCount(2); });
     QTest::newRow("rows sorted") << Edit(
-        [](Dataset &d) { d.sortRows({-1}, {}, false, RankMethod(0), 0, false, true, false, nullptr); });
+        [](Dataset &d) { sortRows(d, {-1}, {}, false, RankMethod(0), 0, false, true, false, nullptr); });
     QTest::newRow("rows sorted by two levels, case aside") << Edit([](Dataset &d) {
-        d.sortRows({3, -2}, {}, false, RankMethod(0), 0, false, false, false, nullptr);
+        sortRows(d, {3, -2}, {}, false, RankMethod(0), 0, false, false, false, nullptr);
     });
     QTest::newRow("rows selected") << Edit([](Dataset &d) { d.selectRows({4, 0, 2}); });
     QTest::newRow("a selection of a selection, header taken") << Edit([](Dataset &d) {
@@ -750,7 +743,7 @@ void TestDataset::blocksKeptByReadsInPlace()
     // Sorting and selecting list the rows; the texts stay where they are.
     Dataset listed = raggedAsBlocks();
     const Dataset original = listed;
-    listed.sortRows({-2}, {}, false, RankMethod(0), 0, false, true, false, nullptr);
+    sortRows(listed, {-2}, {}, false, RankMethod(0), 0, false, true, false, nullptr);
     listed.selectRows({0, 1, 2});
     QVERIFY(listed.holdsTextBlocks());
     QCOMPARE(viewsOf(listed), QStringLiteral("id,name,city,|3,Bo,Bergen,|1,Ann,,"));
@@ -836,10 +829,10 @@ void TestDataset::constReadsKeepBlocksAndViews_data()
         QVERIFY(d.containsText("slo", Qt::CaseSensitive));
         QVERIFY(!d.containsText("Paris", Qt::CaseSensitive));
         QVERIFY(d.rowContains(RowIndex(4), "berg", Qt::CaseInsensitive));
-        QVERIFY(d.columnContains(ColumnIndex(1), "Bo", Qt::CaseSensitive));
+        QVERIFY(columnContains(d, ColumnIndex(1), "Bo", Qt::CaseSensitive));
     });
     QTest::newRow("column values") << Read([=](const Dataset &d) {
-        QCOMPARE(d.valuesOfColumn(c), QStringList({"city", "", "", "Oslo", "Bergen"}));
+        QCOMPARE(valuesOfColumn(d, c), QStringList({"city", "", "", "Oslo", "Bergen"}));
     });
     QTest::newRow("equal columns and rows") << Read([=](const Dataset &d) {
         QVERIFY(columnsEqual(&d, c, &d, c));
@@ -853,12 +846,12 @@ void TestDataset::constReadsKeepBlocksAndViews_data()
         QCOMPARE(row.value(), 1);
     });
     QTest::newRow("text forms") << Read([](const Dataset &d) {
-        QVERIFY(d.toDelimitedText(ClipboardFormat::Csv).contains(QStringLiteral("2,,Oslo,x")));
-        QVERIFY(d.toHtml().contains(QStringLiteral("<td>Bergen</td>")));
+        QVERIFY(toDelimitedText(d, ClipboardFormat::Csv).contains(QStringLiteral("2,,Oslo,x")));
+        QVERIFY(toHtml(d).contains(QStringLiteral("<td>Bergen</td>")));
     });
     QTest::newRow("summary") << Read([=](const Dataset &d) {
         ValueFrequencies summary;
-        d.columnSummary(summary, c, d.allRows(), 5, true, true, false, false, {}, 10);
+        columnSummary(d, summary, c, d.allRows(), 5, true, true, false, false, {}, 10);
         QCOMPARE(summary.emptyCount, 2);
     });
 }
@@ -893,160 +886,6 @@ void TestDataset::flattenKeepsWiderCopiesWhole()
     QVERIFY(!whole.holdsTextBlocks());
     QCOMPARE(whole.cell(RowIndex(3), ColumnIndex(2)), QStringLiteral("Oslo"));
     QVERIFY(whole.row(RowIndex(4)).isSharedWith(copy.row(RowIndex(4))));
-}
-
-void TestDataset::severityOnlyRises()
-{
-    Dataset dataset;
-    dataset.raiseSeverity(2, 3, 1);
-    dataset.raiseSeverity(2, 3, 0);
-    QCOMPARE(dataset.verificationSeverity(RowIndex(2), ColumnIndex(3)), 1);
-    dataset.raiseSeverity(2, 3, 2);
-    QCOMPARE(dataset.verificationSeverity(RowIndex(2), ColumnIndex(3)), 2);
-    QVERIFY(dataset.hasVerification());
-}
-
-void TestDataset::cellFailureMarksRowAndColumn()
-{
-    Dataset dataset;
-    dataset.addCellRuleFailure(RowIndex(2), ColumnIndex(3), 5, 2);
-    QCOMPARE(dataset.verificationSeverity(RowIndex(2), ColumnIndex(3)), 2);
-    QCOMPARE(dataset.verificationSeverity(RowIndex(2), ColumnIndex::invalid()), 2);
-    QCOMPARE(dataset.verificationSeverity(RowIndex::invalid(), ColumnIndex(3)), 2);
-    QCOMPARE(dataset.verificationSeverity(RowIndex(2), ColumnIndex(2)), 3);
-    QCOMPARE(dataset.verificationSeverity(RowIndex(1), ColumnIndex::invalid()), 3);
-}
-
-void TestDataset::tooltips()
-{
-    Dataset dataset;
-    for (const int r : {0, 1, 4})
-        dataset.addCellRuleFailure(RowIndex(r), ColumnIndex(1), 0, 1);
-    dataset.addCellRuleFailure(RowIndex(4), ColumnIndex(1), 0, 1);
-    dataset.addDatasetRuleRowFailure(RowIndex(0), 5, 1);
-
-    const QString rule = columnRuleName(0, false);
-    QCOMPARE(dataset.verificationText(RowIndex::invalid(), ColumnIndex(1), 256),
-             QStringLiteral("Column rule fail: %1 (4)").arg(rule));
-    QCOMPARE(dataset.verificationText(RowIndex(1), ColumnIndex(1), 256),
-             QStringLiteral("Column rule fail: %1").arg(rule));
-    // A rule recorded twice for one cell shows twice.
-    QCOMPARE(dataset.verificationText(RowIndex(4), ColumnIndex(1), 256),
-             QStringLiteral("Column rule fail: %1\nColumn rule fail: %1").arg(rule));
-    QCOMPARE(dataset.verificationText(RowIndex(0), ColumnIndex::invalid(), 256),
-             QStringLiteral("Dataset rule fail: No empty rows (1)\nColumn rule fail: %1 (1)").arg(rule));
-    QCOMPARE(dataset.verificationText(RowIndex(3), ColumnIndex(1), 256), QString());
-}
-
-void TestDataset::longTooltipIsCut()
-{
-    Dataset dataset;
-    for (int rule = 0; rule < 30; ++rule)
-        dataset.addColumnRuleFailure(ColumnIndex(0), rule, 0);
-    const QString text = dataset.verificationText(RowIndex::invalid(), ColumnIndex(0), 256);
-    QCOMPARE(text.size(), 256);
-    QVERIFY(text.endsWith(QChar(0x2026)));
-}
-
-void TestDataset::verificationMovesWithRows()
-{
-    Dataset dataset;
-    dataset.addCellRuleFailure(RowIndex(0), ColumnIndex(0), 7, 2);
-    dataset.addCellRuleFailure(RowIndex(2), ColumnIndex(1), 7, 1);
-    dataset.addCellRuleFailure(RowIndex(2), ColumnIndex(1), 3, 0);
-    const QString cellText = dataset.verificationText(RowIndex(2), ColumnIndex(1), 256);
-    dataset.addDatasetRuleRowFailure(RowIndex(2), 5, 0);
-    dataset.addDatasetRuleRowFailure(RowIndex(3), 5, 0);
-    dataset.addColumnRuleFailure(ColumnIndex(1), 8, 1);
-    const QString columnText = dataset.verificationText(RowIndex::invalid(), ColumnIndex(0), 256);
-
-    // Rows 0 and 1 were removed and row 2 is now row 1; row 3 lies beyond the map and is dropped.
-    dataset.remapVerificationRows({-1, -1, 1});
-    QCOMPARE(dataset.verificationSeverity(RowIndex(0), ColumnIndex(0)), 3);
-    QCOMPARE(dataset.verificationSeverity(RowIndex(1), ColumnIndex(1)), 1);
-    QCOMPARE(dataset.verificationSeverity(RowIndex(1), ColumnIndex::invalid()), 1);
-    QCOMPARE(dataset.verificationSeverity(RowIndex(2), ColumnIndex::invalid()), 3);
-    QCOMPARE(dataset.verificationSeverity(RowIndex(2), ColumnIndex(1)), 3);
-    QCOMPARE(dataset.verificationText(RowIndex(1), ColumnIndex(1), 256), cellText);
-    QCOMPARE(cellText,
-             QStringLiteral("Column rule fail: Valid date in format\nColumn rule fail: No empty values"));
-    QVERIFY(dataset.verificationText(RowIndex(1), ColumnIndex::invalid(), 256)
-                .startsWith(QStringLiteral("Dataset rule fail: No empty rows (1)\n")));
-    QCOMPARE(dataset.verificationText(RowIndex(0), ColumnIndex::invalid(), 256), QString());
-    // Whole-column results stay as they were.
-    QCOMPARE(dataset.verificationSeverity(RowIndex::invalid(), ColumnIndex(0)), 2);
-    QCOMPARE(dataset.verificationText(RowIndex::invalid(), ColumnIndex(0), 256), columnText);
-}
-
-void TestDataset::clearVerificationEmptiesEverything()
-{
-    Dataset dataset;
-    dataset.addDatasetRuleColumnFailure(ColumnIndex(1), 0, 2);
-    dataset.addCellRuleFailure(RowIndex(0), ColumnIndex(1), 3, 1);
-    dataset.addDatasetRuleRowFailure(RowIndex(0), 5, 0);
-    QVERIFY(dataset.verificationText(RowIndex::invalid(), ColumnIndex(1), 256)
-                .startsWith(QStringLiteral("Dataset rule fail: No duplicate col names (1)")));
-    dataset.clearVerification();
-    QVERIFY(!dataset.hasVerification());
-    QCOMPARE(dataset.verificationSeverity(RowIndex::invalid(), ColumnIndex(1)), 3);
-    for (const auto &place : {qMakePair(-1, 1), qMakePair(0, 1), qMakePair(0, -1)})
-        QCOMPARE(dataset.verificationText(RowIndex(place.first), ColumnIndex(place.second), 256), QString());
-}
-
-void TestDataset::drilldownRows()
-{
-    Dataset dataset;
-    dataset.addDrilldownRows(RowIndex(5), ColumnIndex::invalid(), {RowIndex(9), RowIndex(3)});
-    dataset.addDrilldownRow(RowIndex(5), ColumnIndex(2), RowIndex(7));
-    dataset.addDrilldownRow(RowIndex(5), ColumnIndex(2), RowIndex(3));
-    dataset.addDrilldownRow(RowIndex(6), ColumnIndex::invalid(), RowIndex(1));
-
-    const auto values = [](const QList<RowIndex> &rows) {
-        QList<int> numbers;
-        for (const RowIndex r : rows)
-            numbers.append(r.value());
-        return numbers;
-    };
-    QCOMPARE(values(dataset.drilldownRows(RowIndex(5), ColumnIndex::invalid())), QList<int>({3, 9}));
-    QCOMPARE(values(dataset.drilldownRows(RowIndex(5), ColumnIndex(2))), QList<int>({3, 3, 7, 9}));
-    QCOMPARE(values(dataset.drilldownRows(RowIndex(5), ColumnIndex(1))), QList<int>({3, 9}));
-    dataset.clearDrilldown();
-    QVERIFY(dataset.drilldownRows(RowIndex(5), ColumnIndex(2)).isEmpty());
-}
-
-void TestDataset::ruleNames_data()
-{
-    QTest::addColumn<bool>("datasetRule");
-    QTest::addColumn<int>("rule");
-    QTest::addColumn<bool>("withColon");
-    QTest::addColumn<QString>("name");
-
-    QTest::newRow("dataset 0") << true << 0 << true << "No duplicate col names";
-    QTest::newRow("dataset 1 with colon") << true << 1 << true << "Minimum number of cols:";
-    QTest::newRow("dataset 4 with colon") << true << 4 << true << "Maximum number of rows:";
-    QTest::newRow("dataset 4") << true << 4 << false << "Maximum number of rows";
-    QTest::newRow("dataset 5 with colon") << true << 5 << true << "No empty rows";
-    QTest::newRow("dataset 6") << true << 6 << false << "";
-    QTest::newRow("dataset -1") << true << -1 << false << "";
-    QTest::newRow("column 0 with colon") << false << 0 << true << "Match column name:";
-    QTest::newRow("column 3") << false << 3 << false << "Valid date in format";
-    QTest::newRow("column 20") << false << 20 << false << "Matches regex";
-    QTest::newRow("column 20 with colon") << false << 20 << true << "Matches regex:";
-    QTest::newRow("column 47") << false << 47 << false << "No duplicate values";
-    QTest::newRow("column 31 with colon") << false << 31 << true << "Is valid telephone num.";
-    QTest::newRow("column 50") << false << 50 << true << "Is valid IBAN";
-    QTest::newRow("column 53") << false << 53 << false << "All empty values";
-    QTest::newRow("column 54") << false << 54 << false << "";
-    QTest::newRow("column -1") << false << -1 << false << "";
-}
-
-void TestDataset::ruleNames()
-{
-    QFETCH(bool, datasetRule);
-    QFETCH(int, rule);
-    QFETCH(bool, withColon);
-    QFETCH(QString, name);
-    QCOMPARE(datasetRule ? datasetRuleName(rule, withColon) : columnRuleName(rule, withColon), name);
 }
 
 MORVANE_TEST(TestDataset)

@@ -71,7 +71,7 @@ public:
         if (keepRows >= 0)
             result.setRowCount(std::min(keepRows, result.rowCount()));
         if (result.hasRows())
-            result.addDrilldownRow(RowIndex(0), ColumnIndex(-1), RowIndex(0));
+            result.mutableMarks().addDrilldownRow(RowIndex(0), ColumnIndex(-1), RowIndex(0));
         m_resultText = QStringLiteral("Shaped");
         return result;
     }
@@ -500,7 +500,7 @@ void TestTransformNode::resultKeepsOnlyWhatTheTransformOffers()
     graph.connect(input, node);
 
     node->process(false, false);
-    QVERIFY(node->constDataset().drilldownRows(RowIndex(0), ColumnIndex(-1)).isEmpty());
+    QVERIFY(node->constDataset().marks().drilldownRows(RowIndex(0), ColumnIndex(-1)).isEmpty());
     QCOMPARE(node->resultText(), QString("Shaped"));
 }
 

@@ -1,5 +1,7 @@
 #include "fixturetable.h"
 
+#include "core/columnanalysis.h"
+
 namespace TransformFixture {
 
 ColumnId fixtureColumn(int column)
@@ -85,7 +87,7 @@ Dataset keptRows(const Dataset &input, const QList<int> &rows)
 
 QStringList lastColumnValues(const Dataset &dataset)
 {
-    return dataset.valuesOfColumn(dataset.lastColumn());
+    return valuesOfColumn(dataset, dataset.lastColumn());
 }
 
 } // namespace TransformFixture

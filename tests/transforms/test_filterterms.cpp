@@ -1,5 +1,6 @@
 #include "transforms/filterterms.h"
 
+#include "core/columnanalysis.h"
 #include "core/dataset.h"
 #include "testregistry.h"
 
@@ -130,7 +131,7 @@ void TestFilterTerms::rows()
     QFETCH(QString, passing);
 
     const Dataset dataset = people();
-    const ColumnReferences references = dataset.headerIndexHash();
+    const ColumnReferences references = headerIndexHash(dataset);
     DateFormatMap formats;
     if (withDates)
         formats.insert(ColumnIndex(3), QStringLiteral("d/M/yyyy"));
@@ -152,7 +153,7 @@ void TestFilterTerms::rows()
 void TestFilterTerms::stopsAtTheDecidingCondition()
 {
     const Dataset dataset = people();
-    const ColumnReferences references = dataset.headerIndexHash();
+    const ColumnReferences references = headerIndexHash(dataset);
     const ColumnCondition amountOver8(Amount, ValueOperator::GreaterThan, "8");
 
     const FilterTerms any

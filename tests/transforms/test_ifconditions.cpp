@@ -1,5 +1,6 @@
 #include "transforms/ifconditions.h"
 
+#include "core/columnanalysis.h"
 #include "core/dataset.h"
 #include "ifbranch.h"
 #include "testregistry.h"
@@ -112,7 +113,7 @@ void TestIfConditions::chainOnRows()
     QFETCH(int, elseCount);
 
     const Dataset dataset = places();
-    const ColumnReferences references = dataset.headerIndexHash();
+    const ColumnReferences references = headerIndexHash(dataset);
     QStringList results;
     int fellThrough = 0;
     for (int r = 0; r < dataset.rowCount(); ++r) {

@@ -1,5 +1,6 @@
 #include "transforms/valuetests.h"
 
+#include "core/columnanalysis.h"
 #include "core/dataset.h"
 #include "core/enums.h"
 #include "coremetatypes.h"
@@ -395,7 +396,7 @@ void TestValueTests::columnCondition()
     dataset.appendRow({"12", "47"}, false);
     dataset.appendRow({"$(Qty)", "3"}, false);
     dataset.setHeader({"Price", "Qty"});
-    const ColumnReferences references = dataset.headerIndexHash();
+    const ColumnReferences references = headerIndexHash(dataset);
 
     const ColumnCondition condition(ColumnId(), ValueOperator(op), operand);
     QCOMPARE(condition.matches(dataset, references, RowIndex(row), value, QString(), true), expected);

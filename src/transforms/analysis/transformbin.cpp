@@ -446,7 +446,8 @@ Dataset TransformBin::execute(const QList<UpstreamNode *> &upstream, bool *error
             result.setCell(RowIndex(r), ColumnIndex(0), tally.labels.at(r).second);
             result.setCell(RowIndex(r), ColumnIndex(1), formatInteger(counted ? found->second.count : 0));
             if (options.recordRows && counted)
-                result.addDrilldownRows(RowIndex(r), ColumnIndex::invalid(), found->second.sourceRows);
+                result.mutableMarks().addDrilldownRows(RowIndex(r), ColumnIndex::invalid(),
+                                                       found->second.sourceRows);
         }
     } else {
         m_warningMessages.append(tally.warning);

@@ -152,8 +152,8 @@ Dataset TransformCount::execute(const QList<UpstreamNode *> &upstream, bool *err
         result.setCell(RowIndex(r), ColumnIndex(0), entries.at(r).first);
         result.setCell(RowIndex(r), ColumnIndex(1), formatInteger(entries.at(r).second));
         if (recording)
-            result.addDrilldownRows(RowIndex(r), ColumnIndex::invalid(),
-                                    sourceRows.value(entries.at(r).first));
+            result.mutableMarks().addDrilldownRows(RowIndex(r), ColumnIndex::invalid(),
+                                                   sourceRows.value(entries.at(r).first));
     }
     const QString columnName = input.columnName(source);
     result.setHeader(

@@ -1,5 +1,6 @@
 #include "transforms/analysis/transformdiff.h"
 
+#include "core/columnanalysis.h"
 #include "core/naturalsort.h"
 #include "core/numbers.h"
 #include "services/settings.h"
@@ -149,7 +150,7 @@ void compareByKey(DiffTable &table, const Dataset &top, ColumnIndex topKey, cons
 
     if (sortByKey) {
         QString dateFormat;
-        top.isDateColumn(topKey, appSettings()->dateFormatList(), &dateFormat, 50);
+        isDateColumn(top, topKey, appSettings()->dateFormatList(), &dateFormat, 50);
         sortNaturally(keys, dateFormat);
     }
 

@@ -3,6 +3,7 @@
 #include "core/decimalsum.h"
 #include "core/enums.h"
 #include "core/numbers.h"
+#include "core/rowsort.h"
 #include "transforms/analysis/wordsequences.h"
 #include "transforms/cellexamples.h"
 #include "transforms/parameter.h"
@@ -230,11 +231,12 @@ Dataset TransformNgram::execute(const QList<UpstreamNode *> &upstream, bool *err
         result.setCell(RowIndex(i), ColumnIndex(2),
                        formatNumber(summing && total.exact.isExact() ? total.exact.value() : total.rowOrder));
     }
-    result.sortRows({-2, -3, 1}, QStringList(), false, RankMethod::Minimum, 0, false, true, true, nullptr);
+    sortRows(result, {-2, -3, 1}, QStringList(), false, RankMethod::Minimum, 0, false, true, true, nullptr);
     if (recording) {
         for (int row = 0; row < result.rowCount(); ++row)
-            result.addDrilldownRows(RowIndex(row), ColumnIndex::invalid(),
-                                    sourceRows.value(result.cell(RowIndex(row), ColumnIndex(0))));
+            result.mutableMarks().addDrilldownRows(
+                RowIndex(row), ColumnIndex::invalid(),
+                sourceRows.value(result.cell(RowIndex(row), ColumnIndex(0))));
     }
     const QString ngramsHeader = input.hasHeader() ? QStringLiteral("%1 Ngrams").arg(input.columnName(source))
                                                    : QStringLiteral("Ngrams");

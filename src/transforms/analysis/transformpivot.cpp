@@ -627,14 +627,14 @@ Dataset TransformPivot::execute(const QList<UpstreamNode *> &upstream, bool *err
             const PivotTally &tally = g.cells[size_t(*cell)];
             result.setCell(row, column, summarize(tally, row, column));
             if (recordRows)
-                result.addDrilldownRows(row, column, tally.rows);
+                result.mutableMarks().addDrilldownRows(row, column, tally.rows);
         }
         if (rowTotals) {
             const PivotTally &rowTally = g.rowTallies[size_t(rowOrder[size_t(i)])];
             if (!dropColumn)
                 result.setCell(row, totalColumn, summarize(rowTally, row, totalColumn));
             if (recordRows)
-                result.addDrilldownRows(row, totalColumn, rowTally.rows);
+                result.mutableMarks().addDrilldownRows(row, totalColumn, rowTally.rows);
         }
     }
     const RowIndex totalRow(n);
@@ -646,7 +646,7 @@ Dataset TransformPivot::execute(const QList<UpstreamNode *> &upstream, bool *err
                 result.setCell(totalRow, ColumnIndex(j + 1),
                                summarize(columnTally, totalRow, ColumnIndex(j + 1)));
             if (recordRows)
-                result.addDrilldownRows(totalRow, ColumnIndex(j + 1), columnTally.rows);
+                result.mutableMarks().addDrilldownRows(totalRow, ColumnIndex(j + 1), columnTally.rows);
         }
     }
     if (grandTotal)

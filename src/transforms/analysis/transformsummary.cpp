@@ -1,5 +1,6 @@
 #include "transforms/analysis/transformsummary.h"
 
+#include "core/columnsummary.h"
 #include "core/dates.h"
 #include "core/numbers.h"
 #include "services/settings.h"
@@ -274,8 +275,8 @@ Dataset TransformSummary::execute(const QList<UpstreamNode *> &upstream, bool *e
         const ColumnIndex column(columns.at(k) - 1);
         header.append(input.columnName(column));
         ValueFrequencies summary;
-        input.columnSummary(summary, column, allRows, 0, true, true, withDates, withStatistics, dateFormats,
-                            0);
+        columnSummary(input, summary, column, allRows, 0, true, true, withDates, withStatistics, dateFormats,
+                      0);
         leaveOutRepeatedEmptyValue(summary, input.rowCount());
         if (hasFigureTooLarge(summary))
             m_warningMessages.append(

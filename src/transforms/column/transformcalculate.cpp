@@ -1,5 +1,6 @@
 #include "transforms/column/transformcalculate.h"
 
+#include "core/columnanalysis.h"
 #include "core/dates.h"
 #include "core/numbers.h"
 #include "services/settings.h"
@@ -54,7 +55,7 @@ ValueSource valueSource(const Parameter *type, const Parameter *column, const Pa
 bool isDateValue(const Dataset &input, const ValueSource &source, const QStringList &formats, QString *format)
 {
     if (source.fromColumn)
-        return input.isDateColumn(source.column, formats, format, DateSampleSize);
+        return isDateColumn(input, source.column, formats, format, DateSampleSize);
     return parseDateWithFormats(source.constant, formats, format).isValid();
 }
 

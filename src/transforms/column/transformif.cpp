@@ -1,5 +1,6 @@
 #include "transforms/column/transformif.h"
 
+#include "core/columnanalysis.h"
 #include "core/numbers.h"
 #include "transforms/parameter.h"
 #include "transforms/standardparameters.h"
@@ -73,7 +74,7 @@ Dataset TransformIf::execute(const QList<UpstreamNode *> &upstream, bool *error)
     }
 
     const DateFormatMap dateFormats = detectDateFormats(input, conditions.columnIndexSet(input));
-    const ColumnReferences references = input.headerIndexHash();
+    const ColumnReferences references = headerIndexHash(input);
     const bool sensitive = caseSensitive->boolValue();
     const int rowCount = input.rowCount();
     int elseCount = 0;

@@ -1,5 +1,6 @@
 #include "transforms/format/transformdateformat.h"
 
+#include "core/columnanalysis.h"
 #include "core/dates.h"
 #include "core/enums.h"
 #include "services/settings.h"
@@ -39,7 +40,7 @@ QPair<QString, QString> defaultFormats(const QList<UpstreamNode *> &upstream)
     const QStringList formats = appSettings()->dateFormatList();
     const int columns = qMin(DetectColumns, dataset.columnCount());
     for (int c = 0; c < columns; ++c) {
-        if (!dataset.isDateColumn(ColumnIndex(c), formats, &input, DetectValues))
+        if (!isDateColumn(dataset, ColumnIndex(c), formats, &input, DetectValues))
             continue;
         for (const QString &format : formats) {
             if (format != input) {

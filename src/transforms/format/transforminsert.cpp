@@ -1,5 +1,7 @@
 #include "transforms/format/transforminsert.h"
 
+#include "core/columnanalysis.h"
+#include "core/columnrefs.h"
 #include "core/numbers.h"
 #include "transforms/format/cellrewriteframe.h"
 #include "transforms/parameter.h"
@@ -78,10 +80,10 @@ Dataset TransformInsert::execute(const QList<UpstreamNode *> &upstream, bool *er
         return Dataset();
     if (!text.isEmpty() && frame.hasColumns()) {
         const Dataset &reference = frame.input();
-        const QHash<QString, ColumnIndex> references = reference.headerIndexHash();
+        const QHash<QString, ColumnIndex> references = headerIndexHash(reference);
         const bool atEnd = at->selectionIndex() == AtEnd;
         frame.rewriteRows([&](const QString &cell, RowIndex row, ColumnIndex) {
-            const QString inserted = reference.substituteColumnReferences(references, row, text);
+            const QString inserted = substituteColumnReferences(reference, references, row, text);
             return atEnd ? cell + inserted : inserted + cell;
         });
     }

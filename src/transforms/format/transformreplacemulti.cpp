@@ -1,5 +1,7 @@
 #include "transforms/format/transformreplacemulti.h"
 
+#include "core/columnanalysis.h"
+#include "core/columnrefs.h"
 #include "transforms/format/cellrewriteframe.h"
 #include "transforms/parameter.h"
 #include "transforms/parameter_values.h"
@@ -212,7 +214,7 @@ Dataset TransformReplaceMulti::execute(const QList<UpstreamNode *> &upstream, bo
 
     // Column variables read the frame's untouched input, never a cell this run rewrote.
     const Dataset &reference = frame.input();
-    const QHash<QString, ColumnIndex> references = reference.headerIndexHash();
+    const QHash<QString, ColumnIndex> references = headerIndexHash(reference);
     RegexGiveUpWatch giveUps;
     frame.rewriteRows([&](const QString &upstreamText, RowIndex row, ColumnIndex) {
         giveUps.setRow(row.value());
@@ -222,12 +224,12 @@ Dataset TransformReplaceMulti::execute(const QList<UpstreamNode *> &upstream, bo
         for (const PreparedTerm &entry : qAsConst(prepared)) {
             const ReplaceTermType type = entry.term.matchType;
             const QString find = entry.findHasReferences
-                ? reference.substituteColumnReferences(references, row, entry.term.replace)
+                ? substituteColumnReferences(reference, references, row, entry.term.replace)
                 : entry.term.replace;
             if (find.isEmpty() && replaceTermTypeNeedsText(type))
                 continue;
             const QString with = entry.withHasReferences
-                ? reference.substituteColumnReferences(references, row, entry.term.with)
+                ? substituteColumnReferences(reference, references, row, entry.term.with)
                 : entry.term.with;
             const bool precompiled = type == ReplaceTermType::Regex && !entry.findHasReferences;
             applyTerm(text, upstreamText, type, find, with, precompiled ? &entry.expression : nullptr, cs);

@@ -1,5 +1,6 @@
 #include "transforms/format/transformslide.h"
 
+#include "core/columnanalysis.h"
 #include "core/enums.h"
 #include "core/numbers.h"
 #include "transforms/counttext.h"
@@ -140,7 +141,7 @@ Dataset TransformSlide::execute(const QList<UpstreamNode *> &upstream, bool *err
         const QList<ColumnIndex> &order = frame.columns();
         for (int k = 0; k < order.size(); ++k) {
             emitProgress(double(k) / order.size());
-            const QStringList values = result.valuesOfColumn(order.at(k));
+            const QStringList values = valuesOfColumn(result, order.at(k));
             const QStringList slid = slidColumn(values, direction == Direction::Down, keyRule);
             if (slid != values) {
                 result.setColumnValues(order.at(k), slid);

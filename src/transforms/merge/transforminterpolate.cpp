@@ -1,5 +1,6 @@
 #include "transforms/merge/transforminterpolate.h"
 
+#include "core/columnanalysis.h"
 #include "core/numbers.h"
 #include "core/stats.h"
 #include "transforms/counttext.h"
@@ -138,13 +139,13 @@ void TransformInterpolate::defineParameters(const QList<UpstreamNode *> &upstrea
         return;
     const Dataset &topData = top->dataset();
     if (topData.rowCount() < NewColumnRowLimit) {
-        const QList<ColumnIndex> numeric = topData.numericColumns(1, true);
+        const QList<ColumnIndex> numeric = numericColumns(topData, 1, true);
         if (!numeric.isEmpty())
             topSample->setValue(topSample->columnVariant(numeric.first().value() + 1));
     }
     const Dataset &bottomData = bottom->dataset();
     if (bottomData.rowCount() < NewColumnRowLimit) {
-        const QList<ColumnIndex> numeric = bottomData.numericColumns(2, true);
+        const QList<ColumnIndex> numeric = numericColumns(bottomData, 2, true);
         if (numeric.size() == 2) {
             bottomSample->setValue(bottomSample->columnVariant(numeric.at(0).value() + 1));
             bottomValue->setValue(bottomValue->columnVariant(numeric.at(1).value() + 1));

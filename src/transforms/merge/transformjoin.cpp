@@ -1,5 +1,6 @@
 #include "transforms/merge/transformjoin.h"
 
+#include "core/columnanalysis.h"
 #include "core/numbers.h"
 #include "transforms/counttext.h"
 #include "transforms/merge/mergekeyindex.h"
@@ -353,8 +354,7 @@ Dataset TransformJoin::joinOnePartnerEach(const Dataset &top, const Dataset &bot
     }
 
     Dataset result = top;
-    result.clearDrilldown();
-    result.clearVerification();
+    result.mutableMarks() = TableMarks();
     // Every top row in its place, when each found its partner.
     if (picks.size() != size_t(topRows) || !std::is_sorted(picks.cbegin(), picks.cend()))
         result.selectRows(picks);
@@ -363,7 +363,7 @@ Dataset TransformJoin::joinOnePartnerEach(const Dataset &top, const Dataset &bot
     for (int c = 0; c < bottomColumns; ++c) {
         if (c == bottomColumn.value())
             continue;
-        const QStringList texts = bottom.valuesOfColumn(ColumnIndex(c));
+        const QStringList texts = valuesOfColumn(bottom, ColumnIndex(c));
         QStringList values;
         values.reserve(int(partners.size()));
         for (const int b : partners)

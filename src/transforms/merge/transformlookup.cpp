@@ -1,5 +1,7 @@
 #include "transforms/merge/transformlookup.h"
 
+#include "core/columnanalysis.h"
+#include "core/columnrefs.h"
 #include "core/numbers.h"
 #include "core/similarity.h"
 #include "services/settings.h"
@@ -75,8 +77,8 @@ struct TransformLookup::Columns
     ColumnIndex bottomValue;
     bool caseSensitive;
     // Read once: matching may go through the bottom rows once per top row.
-    QStringList bottomKeys = bottom.valuesOfColumn(bottomKey);
-    QStringList bottomValues = bottom.valuesOfColumn(bottomValue);
+    QStringList bottomKeys = valuesOfColumn(bottom, bottomKey);
+    QStringList bottomValues = valuesOfColumn(bottom, bottomValue);
 
     QString topKeyAt(int row) const { return foldedKey(top.cell(RowIndex(row), topKey), caseSensitive); }
     QString bottomKeyAt(int row) const { return foldedKey(bottomKeys.at(row), caseSensitive); }
@@ -343,7 +345,7 @@ int TransformLookup::writeLookedUpCells(Dataset &result, const Columns &columns,
     const bool useNoMatchValue = ifNoMatch->selectionIndex() == 0;
     const QString noMatchValue = parameter(NonMatchingValueName)->stringValue();
     const QHash<QString, ColumnIndex> references
-        = useNoMatchValue ? columns.top.headerIndexHash() : QHash<QString, ColumnIndex>();
+        = useNoMatchValue ? headerIndexHash(columns.top) : QHash<QString, ColumnIndex>();
     const QString delimiter = parameter(DelimName)->stringValue();
     // Each list is joined once; the rows that share it share its text.
     QStringList joined;
@@ -365,7 +367,7 @@ int TransformLookup::writeLookedUpCells(Dataset &result, const Columns &columns,
         const QString key = columns.top.cell(row, columns.topKey);
         if (++unmatched <= ListedMisses)
             missLines.append(QStringLiteral("'%1' at row %2").arg(key, QString::number(r + 1)));
-        cells.append(useNoMatchValue ? columns.top.substituteColumnReferences(references, row, noMatchValue)
+        cells.append(useNoMatchValue ? substituteColumnReferences(columns.top, references, row, noMatchValue)
                                      : key);
     }
     // Written as one column: beside the top's blocks of text where it holds them.
@@ -463,8 +465,8 @@ QVector<QStringList> TransformLookup::matchByComparison(const Columns &columns, 
     const QStringList dateFormats = appSettings()->dateFormatList();
     QString topFormat;
     QString bottomFormat;
-    columns.top.isDateColumn(columns.topKey, dateFormats, &topFormat, 50);
-    columns.bottom.isDateColumn(columns.bottomKey, dateFormats, &bottomFormat, 50);
+    isDateColumn(columns.top, columns.topKey, dateFormats, &topFormat, 50);
+    isDateColumn(columns.bottom, columns.bottomKey, dateFormats, &bottomFormat, 50);
 
     const LookupMatchType type = LookupMatchType(matchType);
     const LookupComparison comparison = lookupComparison(type);

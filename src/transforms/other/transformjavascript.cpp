@@ -1,5 +1,6 @@
 #include "transforms/other/transformjavascript.h"
 
+#include "core/columnanalysis.h"
 #include "core/columnrefs.h"
 #include "core/numbers.h"
 #include "core/sysinfo.h"
@@ -224,7 +225,7 @@ Dataset TransformJavascript::execute(const QList<UpstreamNode *> &upstream, bool
     const QString scriptText = script->stringValue();
     const ColumnReferenceUse use = columnReferenceUse(input, scriptText);
     const QString body
-        = replaceColumnReferences(input.headerIndexHash(), input.columnCount(), scriptText,
+        = replaceColumnReferences(headerIndexHash(input), input.columnCount(), scriptText,
                                   [](ColumnIndex column, const QString &) { return argumentName(column); });
 
     const QStringList headers = input.headers();
@@ -233,9 +234,9 @@ Dataset TransformJavascript::execute(const QList<UpstreamNode *> &upstream, bool
     for (const ColumnIndex column : use.columns) {
         ArgumentType type = ArgumentType::String;
         if (typeAs->selectionIndex() == 0) {
-            if (input.isNumericColumn(column, false, 100))
+            if (isNumericColumn(input, column, false, 100))
                 type = ArgumentType::Number;
-            else if (input.isBooleanColumn(column))
+            else if (isBooleanColumn(input, column))
                 type = ArgumentType::Boolean;
         }
         types.append(type);

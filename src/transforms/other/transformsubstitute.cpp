@@ -1,5 +1,6 @@
 #include "transforms/other/transformsubstitute.h"
 
+#include "core/columnanalysis.h"
 #include "core/columnrefs.h"
 #include "core/numbers.h"
 #include "transforms/parameter.h"
@@ -31,8 +32,9 @@ void TransformSubstitute::defineParameters(const QList<UpstreamNode *> &upstream
     Parameter *newName = newNameParameter(*this);
     addParameter(newName);
 
-    auto *script = new Parameter(ParameterType::Script, SubstituteScriptName, QStringLiteral("Substitution script"),
-                                 upstream.isEmpty() ? nullptr : upstream.first());
+    auto *script
+        = new Parameter(ParameterType::Script, SubstituteScriptName, QStringLiteral("Substitution script"),
+                        upstream.isEmpty() ? nullptr : upstream.first());
     script->setValue(QStringLiteral("First column value is $(1)"));
     addParameter(script);
 }
@@ -57,12 +59,12 @@ Dataset TransformSubstitute::execute(const QList<UpstreamNode *> &upstream, bool
     result.appendColumn();
     const ColumnIndex column = result.lastColumn();
     const QString templateText = script->stringValue();
-    const QHash<QString, ColumnIndex> references = input.headerIndexHash();
+    const QHash<QString, ColumnIndex> references = headerIndexHash(input);
     const int rowCount = input.rowCount();
     for (int r = 0; r < rowCount; ++r) {
         emitRowProgress(r, rowCount);
         result.setCell(RowIndex(r), column,
-                       input.substituteColumnReferences(references, RowIndex(r), templateText));
+                       substituteColumnReferences(input, references, RowIndex(r), templateText));
     }
     if (input.hasRows()) {
         const QStringList ambiguous = columnReferenceUse(input, templateText).ambiguous;

@@ -282,22 +282,22 @@ void recordResults(Dataset &result, const Dataset &input, const VerifyRules &rul
         return columnSeverities.value(qMakePair(input.columnId(ColumnIndex(column)), rule));
     };
     for (const VerifyBookkeeping::PlaceFail &fail : run.datasetRuleColumnFails)
-        result.addDatasetRuleColumnFailure(ColumnIndex(fail.place), fail.rule,
-                                           datasetSeverities.value(fail.rule));
+        result.mutableMarks().addDatasetRuleColumnFailure(ColumnIndex(fail.place), fail.rule,
+                                                          datasetSeverities.value(fail.rule));
     for (const VerifyBookkeeping::PlaceFail &fail : run.datasetRuleRowFails) {
         if (newRows.at(fail.place) >= 0)
-            result.addDatasetRuleRowFailure(RowIndex(newRows.at(fail.place)), fail.rule,
-                                            datasetSeverities.value(fail.rule));
+            result.mutableMarks().addDatasetRuleRowFailure(RowIndex(newRows.at(fail.place)), fail.rule,
+                                                           datasetSeverities.value(fail.rule));
     }
     for (const VerifyBookkeeping::PlaceFail &fail : run.columnFails) {
         if (isColumnLevelRule(fail.rule))
-            result.addColumnRuleFailure(ColumnIndex(fail.place), fail.rule,
-                                        columnSeverity(fail.place, fail.rule));
+            result.mutableMarks().addColumnRuleFailure(ColumnIndex(fail.place), fail.rule,
+                                                       columnSeverity(fail.place, fail.rule));
     }
     for (const VerifyBookkeeping::CellFail &fail : run.cellFails) {
         if (newRows.at(fail.row) >= 0)
-            result.addCellRuleFailure(RowIndex(newRows.at(fail.row)), ColumnIndex(fail.column), fail.rule,
-                                      columnSeverity(fail.column, fail.rule));
+            result.mutableMarks().addCellRuleFailure(RowIndex(newRows.at(fail.row)), ColumnIndex(fail.column),
+                                                     fail.rule, columnSeverity(fail.column, fail.rule));
     }
 }
 
@@ -425,7 +425,7 @@ Dataset TransformVerify::execute(const QList<UpstreamNode *> &upstream, bool *er
                 result.removeRow(RowIndex(r));
         }
         // Results that came with the input move with their rows too.
-        result.remapVerificationRows(newRows);
+        result.mutableMarks().remapVerificationRows(newRows);
     }
     recordResults(result, input, rules, run, newRows);
 

@@ -1,6 +1,7 @@
 #include "transforms/other/verifycolumntests.h"
 
 #include "core/casing.h"
+#include "core/columnanalysis.h"
 #include "core/dates.h"
 #include "core/numbers.h"
 #include "core/progressstep.h"
@@ -168,7 +169,7 @@ void VerifyColumnTests::inferDateFormat(QStringList &warnings)
         return;
     warnings.append(QStringLiteral("No date format set for '%1'").arg(columnRuleName(3, true)));
     QString found;
-    if (m_dataset.isDateColumn(m_column, appSettings()->dateFormatList(), &found, 50)) {
+    if (isDateColumn(m_dataset, m_column, appSettings()->dateFormatList(), &found, 50)) {
         m_dateFormat = found;
         warnings.append(QStringLiteral("Inferred date format for column %1 as '%2'")
                             .arg(m_column.value() + 1)

@@ -181,8 +181,7 @@ private:
 Dataset sameCellsWithoutAnnotations(const Dataset &input)
 {
     Dataset result = input;
-    result.clearDrilldown();
-    result.clearVerification();
+    result.mutableMarks() = TableMarks();
     return result;
 }
 
@@ -212,12 +211,13 @@ Dataset keepOrRemove(const Dataset &input, Leaders &leaders, bool exact, Duplica
             if (!remove)
                 kept.push_back(r);
             else if (withDrilldown)
-                result.addDrilldownRow(RowIndex(leader), ColumnIndex::invalid(), RowIndex(r));
+                result.mutableMarks().addDrilldownRow(RowIndex(leader), ColumnIndex::invalid(), RowIndex(r));
             continue;
         }
         if (remove) {
             if (withDrilldown)
-                result.addDrilldownRow(RowIndex(int(kept.size())), ColumnIndex::invalid(), RowIndex(r));
+                result.mutableMarks().addDrilldownRow(RowIndex(int(kept.size())), ColumnIndex::invalid(),
+                                                      RowIndex(r));
             kept.push_back(r);
         }
     }

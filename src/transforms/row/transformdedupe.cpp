@@ -107,7 +107,7 @@ Dataset TransformDedupe::execute(const QList<UpstreamNode *> &upstream, bool *er
         result = input;
         if (action == DuplicateAction::AddDuplicateInformation)
             addDuplicateInfoColumns(result);
-        result.clearDrilldown();
+        result.mutableMarks().clearDrilldown();
     } else {
         const int threshold = matchType->selectionIndex() == 0 ? 100 : fuzziness->intValue();
         int nonDupesFound = 0;

@@ -1,5 +1,6 @@
 #include "transforms/row/transformfilter.h"
 
+#include "core/columnanalysis.h"
 #include "transforms/counttext.h"
 #include "transforms/filterterms.h"
 #include "transforms/parameter.h"
@@ -97,13 +98,13 @@ Dataset TransformFilter::filterRows(const Dataset &input, const FilterTerms &ter
     // The result keeps the input's cells and lists the rows that pass, so a run allocates nothing
     // per row. Annotations of the input's row positions do not carry over.
     Dataset result = input;
-    result.clearDrilldown();
-    result.clearVerification();
+    result.mutableMarks().clearDrilldown();
+    result.mutableMarks().clearVerification();
 
     const int rowCount = input.rowCount();
     if (rowCount == 0)
         return result;
-    const ColumnReferences references = input.headerIndexHash();
+    const ColumnReferences references = headerIndexHash(input);
     const DateFormatMap dateFormats = detectDateFormats(input, terms.referencedColumns(input));
     std::vector<int> kept;
     RegexGiveUpWatch giveUps;

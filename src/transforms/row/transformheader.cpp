@@ -119,8 +119,8 @@ Dataset TransformHeader::execute(const QList<UpstreamNode *> &upstream, bool *er
         result.setHeader(names);
 
         // The rows below move up over the moved ones; annotations of row positions no longer fit.
-        result.clearDrilldown();
-        result.clearVerification();
+        result.mutableMarks().clearDrilldown();
+        result.mutableMarks().clearVerification();
         const int remaining = input.rowCount() - moved;
         for (int r = 0; r < remaining; ++r)
             result.mutableRow(RowIndex(r)) = input.row(RowIndex(r + moved));

@@ -1,5 +1,6 @@
 #include "transforms/row/transformnewrows.h"
 
+#include "core/columnanalysis.h"
 #include "core/numbers.h"
 #include "transforms/cellexamples.h"
 #include "transforms/counttext.h"
@@ -166,7 +167,7 @@ Dataset TransformNewRows::execute(const QList<UpstreamNode *> &upstream, bool *e
             userRow.append(userValue->stringValue());
     }
     const FilterTerms terms = singleConditionTerms(*matchColumn, *matchType, matchValue->stringValue());
-    const ColumnReferences references = input.headerIndexHash();
+    const ColumnReferences references = headerIndexHash(input);
     const DateFormatMap dateFormats = selection == RowsWhere && rowCount > 0
         ? detectDateFormats(input, terms.columnIndexSet(input))
         : DateFormatMap();

@@ -159,8 +159,8 @@ Dataset TransformSample::execute(const QList<UpstreamNode *> &upstream, bool *er
             break;
         }
         // The kept rows move up in order; annotations of the input's row positions do not carry over.
-        result.clearDrilldown();
-        result.clearVerification();
+        result.mutableMarks().clearDrilldown();
+        result.mutableMarks().clearVerification();
         const int count = int(kept.size());
         const ProgressStep copying(count, DrawingShare, 1.0);
         for (int i = 0; i < count; ++i) {

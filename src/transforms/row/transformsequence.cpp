@@ -1,8 +1,10 @@
 #include "transforms/row/transformsequence.h"
 
+#include "core/columnanalysis.h"
 #include "core/dates.h"
 #include "core/enums.h"
 #include "core/numbers.h"
+#include "core/rowsort.h"
 #include "services/settings.h"
 #include "transforms/counttext.h"
 #include "transforms/parameter.h"
@@ -160,7 +162,7 @@ Dataset TransformSequence::execute(const QList<UpstreamNode *> &upstream, bool *
         return finish(result);
     }
     QString format;
-    if (dates && !input.isDateColumn(c, appSettings()->dateFormatList(), &format, 50)) {
+    if (dates && !isDateColumn(input, c, appSettings()->dateFormatList(), &format, 50)) {
         m_warningMessages.append(QStringLiteral("Can't establish date format for values in the '%1' column.")
                                      .arg(input.columnName(c)));
         return finish(result);
@@ -286,8 +288,8 @@ Dataset TransformSequence::execute(const QList<UpstreamNode *> &upstream, bool *
     }
 
     const int number = c.value() + 1;
-    result.sortRows({ascending ? number : -number}, QStringList {format}, false, RankMethod::Minimum, 0,
-                    false, true, true, nullptr);
+    sortRows(result, {ascending ? number : -number}, QStringList {format}, false, RankMethod::Minimum, 0,
+             false, true, true, nullptr);
 
     // Fill. Visiting in the copy direction lets a run of new rows all take the nearest input row.
     const int kind = as->selectionIndex();

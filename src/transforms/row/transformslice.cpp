@@ -1,5 +1,6 @@
 #include "transforms/row/transformslice.h"
 
+#include "core/columnanalysis.h"
 #include "transforms/counttext.h"
 #include "transforms/filterterms.h"
 #include "transforms/parameter.h"
@@ -185,8 +186,8 @@ Dataset TransformSlice::execute(const QList<UpstreamNode *> &upstream, bool *err
 
     // Rows move up over the dropped ones and keep sharing their cells with the input.
     Dataset result = input;
-    result.clearDrilldown();
-    result.clearVerification();
+    result.mutableMarks().clearDrilldown();
+    result.mutableMarks().clearVerification();
     if (!hasSlice) {
         if (keep)
             result.setRowCount(0);
@@ -210,7 +211,7 @@ Dataset TransformSlice::execute(const QList<UpstreamNode *> &upstream, bool *err
 int TransformSlice::findRow(const Dataset &input, const FilterTerms &terms, bool caseSensitive, int first,
                             int last, double progressBase, double progressShare, RegexGiveUpWatch &giveUps)
 {
-    const ColumnReferences references = input.headerIndexHash();
+    const ColumnReferences references = headerIndexHash(input);
     const DateFormatMap dateFormats = detectDateFormats(input, terms.columnIndexSet(input));
     const int step = last >= first ? 1 : -1;
     const int span = std::abs(last - first);

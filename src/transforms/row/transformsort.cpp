@@ -1,6 +1,7 @@
 #include "transforms/row/transformsort.h"
 
 #include "core/enums.h"
+#include "core/rowsort.h"
 #include "services/settings.h"
 #include "transforms/parameter.h"
 #include "transforms/standardparameters.h"
@@ -127,9 +128,9 @@ Dataset TransformSort::execute(const QList<UpstreamNode *> &upstream, bool *erro
     }
     if (!levels.isEmpty()) {
         QString log;
-        result.sortRows(levels, appSettings()->dateFormatList(), addRank,
-                        fromInt<RankMethod>(rankTypes->selectionIndex()), rankBy->columnIndexValue(),
-                        localeAware->boolValue(), caseSensitive->boolValue(), intelligent->boolValue(), &log);
+        sortRows(result, levels, appSettings()->dateFormatList(), addRank,
+                 fromInt<RankMethod>(rankTypes->selectionIndex()), rankBy->columnIndexValue(),
+                 localeAware->boolValue(), caseSensitive->boolValue(), intelligent->boolValue(), &log);
         if (!log.isEmpty())
             m_infoMessages.append(log);
     }

@@ -1,5 +1,6 @@
 #include "transforms/row/transformunique.h"
 
+#include "core/columnanalysis.h"
 #include "core/dates.h"
 #include "core/decimalsum.h"
 #include "core/enums.h"
@@ -269,7 +270,7 @@ Dataset TransformUnique::execute(const QList<UpstreamNode *> &upstream, bool *er
     Dataset result;
     if (keyColumns.isEmpty()) {
         result = input;
-        result.clearDrilldown();
+        result.mutableMarks().clearDrilldown();
     } else {
         const bool withCount = count->boolValue();
         const int columnCount = input.columnCount();
@@ -316,7 +317,7 @@ Dataset TransformUnique::execute(const QList<UpstreamNode *> &upstream, bool *er
             if (aggregation != Aggregation::Maximum && aggregation != Aggregation::Minimum)
                 continue;
             QString format;
-            if (input.guessColumnType(column, dateFormats, &format, true) == ColumnValueKind::Date)
+            if (guessColumnType(input, column, dateFormats, &format, true) == ColumnValueKind::Date)
                 context.dateFormats.insert(column, format);
         }
 
@@ -335,7 +336,7 @@ Dataset TransformUnique::execute(const QList<UpstreamNode *> &upstream, bool *er
                 cells.append(QString::number(rows.size()));
             result.appendRow(std::move(cells), false);
             if (withDrilldown)
-                result.addDrilldownRows(RowIndex(g), ColumnIndex::invalid(), rows);
+                result.mutableMarks().addDrilldownRows(RowIndex(g), ColumnIndex::invalid(), rows);
         }
     }
 

@@ -179,7 +179,7 @@ void CharsWidget::analyse()
         m_table->clear();
         const Dataset &dataset = m_node->constDataset();
         const QList<RowIndex> rows = m_samplingCombo->sampleRows();
-        const CharClassCounts counts = dataset.characterClassCounts(rows);
+        const CharClassCounts counts = characterClassCounts(dataset, rows);
         const QList<CharClass> classes = shownClasses();
         const QStringList headers = dataset.headers();
         m_table->setColumnCount(counts.columnCount());

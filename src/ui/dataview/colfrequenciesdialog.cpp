@@ -1,6 +1,7 @@
 #include "ui/dataview/colfrequenciesdialog.h"
 
 #include "core/casing.h"
+#include "core/columnsummary.h"
 #include "core/dates.h"
 #include "core/numbers.h"
 #include "core/theming.h"

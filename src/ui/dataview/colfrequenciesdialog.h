@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/columnsummary.h"
 #include "core/dataset.h"
 
 #include <QDialog>

@@ -1,5 +1,6 @@
 #include "ui/dataview/comparedatasetsdialog.h"
 
+#include "core/columnanalysis.h"
 #include "core/naturalsort.h"
 #include "core/numbers.h"
 #include "core/theming.h"
@@ -355,7 +356,7 @@ void CompareDatasetsDialog::lineUpByKeys(QSet<int> &leftFillers, QSet<int> &righ
     fileRows(right, rightKey, rightRows);
     if (m_sortByKeyCheckBox->isChecked()) {
         QString format;
-        if (!left.isDateColumn(ColumnIndex(leftKey), appSettings()->dateFormatList(), &format, 50))
+        if (!isDateColumn(left, ColumnIndex(leftKey), appSettings()->dateFormatList(), &format, 50))
             format.clear();
         sortNaturally(keys, format);
     }

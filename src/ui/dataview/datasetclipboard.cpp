@@ -2,6 +2,7 @@
 
 #include "core/dataset.h"
 #include "core/enums.h"
+#include "core/tabletext.h"
 #include "services/busycursor.h"
 #include "services/promptservice.h"
 #include "services/settings.h"
@@ -28,7 +29,7 @@ void putDatasetOnClipboard(const Dataset &dataset)
 {
     BusyCursor busy;
     const auto format = ClipboardFormat(appSettings()->copyDataAs());
-    QApplication::clipboard()->setMimeData(dataset.toMimeData(format));
+    QApplication::clipboard()->setMimeData(toMimeData(dataset, format));
 }
 
 void copyDatasetToClipboard(QWidget *parent, const Dataset &dataset)

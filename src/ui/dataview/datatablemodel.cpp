@@ -1,6 +1,8 @@
 #include "datatablemodel.h"
 
 #include "core/casing.h"
+#include "core/columnanalysis.h"
+#include "core/columnsummary.h"
 #include "core/dataset.h"
 #include "core/numbers.h"
 #include "core/textutil.h"
@@ -90,13 +92,13 @@ QVariant DataTableModel::data(const QModelIndex &index, int role) const
     // A repaint between a dataset change and the next reset may ask for cells that are gone.
     if (m_dataset->hasNoColumns() || !index.isValid() || !isInside(r, c))
         return QVariant();
-    const bool verification = m_showVerification && m_dataset->hasVerification();
+    const bool verification = m_showVerification && m_dataset->marks().hasVerification();
     switch (role) {
     case Qt::DisplayRole:
         return shownText(m_dataset, r, c);
     case Qt::ToolTipRole:
         if (verification)
-            return dataToolTip(m_dataset->verificationText(RowIndex(r), ColumnIndex(c), 256));
+            return dataToolTip(m_dataset->marks().verificationText(RowIndex(r), ColumnIndex(c), 256));
         if (m_compareChanges) {
             if (!isInsideComparison(r, c))
                 return QVariant();
@@ -115,7 +117,7 @@ QVariant DataTableModel::data(const QModelIndex &index, int role) const
     }
     case Qt::BackgroundRole:
         if (verification)
-            return severityBrush(m_dataset->verificationSeverity(RowIndex(r), ColumnIndex(c)));
+            return severityBrush(m_dataset->marks().verificationSeverity(RowIndex(r), ColumnIndex(c)));
         if (m_hatchedRows.contains(r))
             return m_changedRowBrush;
         if (m_changedCells.contains(r, -1) || m_changedCells.contains(r, c))
@@ -142,7 +144,7 @@ QVariant DataTableModel::headerData(int section, Qt::Orientation orientation, in
         return QVariant();
     const bool horizontal = orientation == Qt::Horizontal;
     const bool columnInRange = section >= 0 && section < m_dataset->columnCount();
-    const bool verification = m_showVerification && m_dataset->hasVerification();
+    const bool verification = m_showVerification && m_dataset->marks().hasVerification();
     switch (role) {
     case Qt::DisplayRole:
         if (horizontal) {
@@ -158,9 +160,9 @@ QVariant DataTableModel::headerData(int section, Qt::Orientation orientation, in
         return m_rowLabels.value(section);
     case Qt::ToolTipRole:
         if (verification) {
-            return dataToolTip(horizontal
-                                   ? m_dataset->verificationText(RowIndex(), ColumnIndex(section), 256)
-                                   : m_dataset->verificationText(RowIndex(section), ColumnIndex(), 256));
+            return dataToolTip(
+                horizontal ? m_dataset->marks().verificationText(RowIndex(), ColumnIndex(section), 256)
+                           : m_dataset->marks().verificationText(RowIndex(section), ColumnIndex(), 256));
         }
         if (!horizontal)
             return QVariant();
@@ -171,9 +173,9 @@ QVariant DataTableModel::headerData(int section, Qt::Orientation orientation, in
                                .arg(section + 1));
     case Qt::BackgroundRole:
         if (verification) {
-            return severityBrush(horizontal
-                                     ? m_dataset->verificationSeverity(RowIndex(), ColumnIndex(section))
-                                     : m_dataset->verificationSeverity(RowIndex(section), ColumnIndex()));
+            return severityBrush(
+                horizontal ? m_dataset->marks().verificationSeverity(RowIndex(), ColumnIndex(section))
+                           : m_dataset->marks().verificationSeverity(RowIndex(section), ColumnIndex()));
         }
         if (!horizontal) {
             if (m_hatchedRows.contains(section) || m_changedCells.contains(section))
@@ -311,12 +313,12 @@ QStringList DataTableModel::headers() const
 
 QStringList DataTableModel::valuesText(int maxValues, int maxLength) const
 {
-    return m_dataset->valuesText(maxValues, maxLength);
+    return ::valuesText(*m_dataset, maxValues, maxLength);
 }
 
 bool DataTableModel::columnContains(int column, const QString &text, Qt::CaseSensitivity cs) const
 {
-    return m_dataset->columnContains(ColumnIndex(column), text, cs);
+    return ::columnContains(*m_dataset, ColumnIndex(column), text, cs);
 }
 
 bool DataTableModel::rowContains(int row, const QString &text, Qt::CaseSensitivity cs) const
@@ -329,8 +331,8 @@ void DataTableModel::columnSummary(ValueFrequencies &summary, int column, const 
                                    bool checkForDates, bool checkStats, const QStringList &dateFormats,
                                    int rowLimit) const
 {
-    m_dataset->columnSummary(summary, ColumnIndex(column), rows, topCount, mostFrequentFirst,
-                             withMostFrequentText, checkForDates, checkStats, dateFormats, rowLimit);
+    ::columnSummary(*m_dataset, summary, ColumnIndex(column), rows, topCount, mostFrequentFirst,
+                    withMostFrequentText, checkForDates, checkStats, dateFormats, rowLimit);
 }
 
 int DataTableModel::nodeStatus() const
@@ -390,7 +392,7 @@ QList<int> DataTableModel::drilldownSourceRows(const QModelIndex &index) const
         return {};
     QList<int> rows;
     const QList<RowIndex> sourceRows
-        = m_dataset->drilldownRows(RowIndex(index.row()), ColumnIndex(index.column()));
+        = m_dataset->marks().drilldownRows(RowIndex(index.row()), ColumnIndex(index.column()));
     for (RowIndex row : sourceRows)
         rows.append(row.value());
     return rows;

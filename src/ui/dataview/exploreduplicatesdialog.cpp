@@ -1,5 +1,6 @@
 #include "ui/dataview/exploreduplicatesdialog.h"
 
+#include "core/columnanalysis.h"
 #include "core/numbers.h"
 #include "core/theming.h"
 #include "graph/balloontips.h"
@@ -203,7 +204,7 @@ ExploreDuplicatesDialog::ExploreDuplicatesDialog(QWidget *parent, const Dataset 
     QList<int> checked;
     for (ColumnIndex column : columns)
         checked.append(column.value() + 1);
-    m_columnsListWidget->setColumns(source.headers(), source.valuesText(3, 20), checked);
+    m_columnsListWidget->setColumns(source.headers(), valuesText(source, 3, 20), checked);
     m_matchComboBox->setCurrentIndex(closeness >= 100 ? 0 : 1);
     m_fuzzySpinBox->setValue(closeness >= 100 ? 80 : closeness);
     m_caseSensitiveCheckBox->setChecked(caseSensitive);

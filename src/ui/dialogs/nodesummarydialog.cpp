@@ -2,6 +2,7 @@
 
 #include "core/dataset.h"
 #include "core/numbers.h"
+#include "core/tabletext.h"
 #include "core/textutil.h"
 #include "core/theming.h"
 #include "formats/output/textwriters.h"
@@ -403,7 +404,7 @@ void NodeSummaryDialog::onItemDoubleClicked(QTableWidgetItem *item)
 void NodeSummaryDialog::onClickedClipboard()
 {
     const Dataset dataset = tableToDataset();
-    QApplication::clipboard()->setMimeData(dataset.toMimeData(ClipboardFormat(appSettings()->copyDataAs())),
+    QApplication::clipboard()->setMimeData(toMimeData(dataset, ClipboardFormat(appSettings()->copyDataAs())),
                                            QClipboard::Clipboard);
 }
 

@@ -4,6 +4,7 @@
 #include "core/dataset.h"
 #include "core/filetypes.h"
 #include "core/sysinfo.h"
+#include "core/tabletext.h"
 #include "core/theming.h"
 #include "formats/excelaccess.h"
 #include "graph/graphscene.h"
@@ -1102,7 +1103,7 @@ void ItemWidget::onClickedClipboard()
             != PromptButton::Ok)
             return;
     }
-    QApplication::clipboard()->setMimeData(data.toMimeData(ClipboardFormat(appSettings()->copyDataAs())));
+    QApplication::clipboard()->setMimeData(toMimeData(data, ClipboardFormat(appSettings()->copyDataAs())));
 }
 
 void ItemWidget::onClickedEditTemp()

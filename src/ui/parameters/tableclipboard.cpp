@@ -2,6 +2,7 @@
 
 #include "core/dataset.h"
 #include "core/enums.h"
+#include "core/tabletext.h"
 #include "ui/appaccess.h"
 
 #include <QApplication>
@@ -18,7 +19,7 @@ QString rowsToCommaText(const QList<QStringList> &rows)
     dataset.setColumnCount(width);
     for (const QStringList &row : rows)
         dataset.appendRow(row, true);
-    return dataset.toDelimitedText(ClipboardFormat::Csv);
+    return toDelimitedText(dataset, ClipboardFormat::Csv);
 }
 
 void copyTextToClipboard(const QString &text)
@@ -35,7 +36,7 @@ Dataset clipboardDataset(bool skipEmptyLines)
     if (text.isEmpty())
         return dataset;
     QTextStream stream(&text, QIODevice::ReadOnly);
-    dataset.setFromText(stream, QLatin1Char(','), 0, false, false, skipEmptyLines);
+    setFromText(dataset, stream, QLatin1Char(','), 0, false, false, skipEmptyLines);
     return dataset;
 }
 

@@ -3,6 +3,7 @@
 #include "writertesting.h"
 
 #include "core/dataset.h"
+#include "core/rowsort.h"
 #include "formats/output/jsonwriter.h"
 #include "formats/output/parallelrowwriter.h"
 #include "services/runcontrol.h"
@@ -150,7 +151,7 @@ void TestParallelRowWriter::sameAsOnePass()
     if (sortedBlocks) {
         // Rows listed out of order into the blocks, read from the threads in place.
         dataset = TransformFixture::inTextBlocks(dataset);
-        dataset.sortRows({-4, 1}, {}, false, RankMethod::Minimum, 0, false, true, true, nullptr);
+        sortRows(dataset, {-4, 1}, {}, false, RankMethod::Minimum, 0, false, true, true, nullptr);
         QVERIFY(dataset.holdsTextBlocks());
     }
 

@@ -212,13 +212,13 @@ void TestTransformBin::drilldown()
     const Dataset input = ages({"3", "45", "7", "x"});
     const TransformRun run = runTransform(Bin, Integers + ParameterValues {{"Drilldown", true}}, {input});
     QCOMPARE(rowsOf(run.dataset).size(), 5);
-    QCOMPARE(run.dataset.drilldownRows(RowIndex(0), ColumnIndex(1)),
+    QCOMPARE(run.dataset.marks().drilldownRows(RowIndex(0), ColumnIndex(1)),
              (QList<RowIndex> {RowIndex(0), RowIndex(2)}));
-    QVERIFY(run.dataset.drilldownRows(RowIndex(1), ColumnIndex(0)).isEmpty());
-    QCOMPARE(run.dataset.drilldownRows(RowIndex(4), ColumnIndex(0)), QList<RowIndex> {RowIndex(1)});
+    QVERIFY(run.dataset.marks().drilldownRows(RowIndex(1), ColumnIndex(0)).isEmpty());
+    QCOMPARE(run.dataset.marks().drilldownRows(RowIndex(4), ColumnIndex(0)), QList<RowIndex> {RowIndex(1)});
 
     const TransformRun plain = runTransform(Bin, Integers, {input});
-    QVERIFY(plain.dataset.drilldownRows(RowIndex(0), ColumnIndex(0)).isEmpty());
+    QVERIFY(plain.dataset.marks().drilldownRows(RowIndex(0), ColumnIndex(0)).isEmpty());
 }
 
 MORVANE_TEST(TestTransformBin)

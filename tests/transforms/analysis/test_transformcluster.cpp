@@ -1,5 +1,6 @@
 #include "transforms/analysis/transformcluster.h"
 
+#include "core/columnanalysis.h"
 #include "fakenode.h"
 #include "fixturetable.h"
 #include "runtransform.h"
@@ -28,7 +29,7 @@ Dataset names(const QStringList &cells)
 
 QStringList columnOf(const Dataset &dataset, int fromEnd)
 {
-    return dataset.valuesOfColumn(ColumnIndex(dataset.columnCount() - fromEnd));
+    return valuesOfColumn(dataset, ColumnIndex(dataset.columnCount() - fromEnd));
 }
 
 // Runs the transform directly so that the term search can be given a clock.

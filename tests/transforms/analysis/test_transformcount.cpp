@@ -158,11 +158,11 @@ void TestTransformCount::drilldownCoversTheWholeRow()
     QList<RowIndex> expected;
     for (const int row : parisRows)
         expected.append(RowIndex(row));
-    QCOMPARE(run.dataset.drilldownRows(RowIndex(0), ColumnIndex(0)), expected);
-    QCOMPARE(run.dataset.drilldownRows(RowIndex(0), ColumnIndex(1)), expected);
+    QCOMPARE(run.dataset.marks().drilldownRows(RowIndex(0), ColumnIndex(0)), expected);
+    QCOMPARE(run.dataset.marks().drilldownRows(RowIndex(0), ColumnIndex(1)), expected);
 
     const TransformRun plain = runTransform(Count, {{"Column", "1"}}, {cityTable(CityCells)});
-    QVERIFY(plain.dataset.drilldownRows(RowIndex(0), ColumnIndex(0)).isEmpty());
+    QVERIFY(plain.dataset.marks().drilldownRows(RowIndex(0), ColumnIndex(0)).isEmpty());
 }
 
 MORVANE_TEST(TestTransformCount)

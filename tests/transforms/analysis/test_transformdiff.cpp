@@ -1,5 +1,6 @@
 #include "transforms/analysis/transformdiff.h"
 
+#include "core/columnanalysis.h"
 #include "coremetatypes.h"
 #include "fakenode.h"
 #include "fixturetable.h"
@@ -143,7 +144,7 @@ void TestTransformDiff::mixedKeysSortOnceEach()
     const Dataset top = table({"K"}, {{"10"}, {"1a"}, {"9"}, {"b"}, {"2"}, {"1a"}});
     const ParameterValues values = ByKey + ParameterValues {{"Sort_by_Key", true}};
     const TransformRun run = runTransform(Difference, values, {top, table({"K"}, {})});
-    const QStringList keys = run.dataset.valuesOfColumn(ColumnIndex(6));
+    const QStringList keys = valuesOfColumn(run.dataset, ColumnIndex(6));
     QCOMPARE(keys.size(), 6);
     QCOMPARE(QSet<QString>(keys.begin(), keys.end()), (QSet<QString> {"10", "1a", "9", "b", "2"}));
     QCOMPARE(keys.indexOf("1a") + 1, keys.lastIndexOf("1a"));

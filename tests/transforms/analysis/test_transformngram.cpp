@@ -172,9 +172,9 @@ void TestTransformNgram::drilldownListsEachRowOnce()
     const TransformRun run = runTransform(Ngram, {{"Column", "1"}, {"Max_N", 1}, {"Drilldown", true}},
                                           {texts({"a a a", "b", "a"})});
     QCOMPARE(rowsOf(run.dataset), (Rows {{"a", "1", "4"}, {"b", "1", "1"}}));
-    QCOMPARE(run.dataset.drilldownRows(RowIndex(0), ColumnIndex(2)),
+    QCOMPARE(run.dataset.marks().drilldownRows(RowIndex(0), ColumnIndex(2)),
              (QList<RowIndex> {RowIndex(0), RowIndex(2)}));
-    QCOMPARE(run.dataset.drilldownRows(RowIndex(1), ColumnIndex(0)), QList<RowIndex> {RowIndex(1)});
+    QCOMPARE(run.dataset.marks().drilldownRows(RowIndex(1), ColumnIndex(0)), QList<RowIndex> {RowIndex(1)});
 }
 
 void TestTransformNgram::progressInTwoPhases()

@@ -246,12 +246,12 @@ void TestTransformPivot::drilldown()
             const TransformRun run = runTransform(
                 Pivot, ByRegionAndYear + ParameterValues {{"Drilldown", true}, {"Totals", totals}}, {input});
             const Dataset &result = run.dataset;
-            QCOMPARE(result.drilldownRows(RowIndex(0), ColumnIndex(1)), rowIndexes({0, 3}));
-            QCOMPARE(result.drilldownRows(RowIndex(0), ColumnIndex(3)), rowIndexes({0, 1, 3}));
-            QCOMPARE(result.drilldownRows(RowIndex(2), ColumnIndex(1)), rowIndexes({0, 2, 3}));
-            QVERIFY(result.drilldownRows(RowIndex(2), ColumnIndex(3)).isEmpty());
-            QVERIFY(result.drilldownRows(RowIndex(1), ColumnIndex(2)).isEmpty());
-            QVERIFY(result.drilldownRows(RowIndex(0), ColumnIndex(0)).isEmpty());
+            QCOMPARE(result.marks().drilldownRows(RowIndex(0), ColumnIndex(1)), rowIndexes({0, 3}));
+            QCOMPARE(result.marks().drilldownRows(RowIndex(0), ColumnIndex(3)), rowIndexes({0, 1, 3}));
+            QCOMPARE(result.marks().drilldownRows(RowIndex(2), ColumnIndex(1)), rowIndexes({0, 2, 3}));
+            QVERIFY(result.marks().drilldownRows(RowIndex(2), ColumnIndex(3)).isEmpty());
+            QVERIFY(result.marks().drilldownRows(RowIndex(1), ColumnIndex(2)).isEmpty());
+            QVERIFY(result.marks().drilldownRows(RowIndex(0), ColumnIndex(0)).isEmpty());
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "transforms/analysis/transformsummary.h"
 
+#include "core/columnanalysis.h"
 #include "core/dates.h"
 #include "fakenode.h"
 #include "fixturetable.h"
@@ -111,7 +112,7 @@ void TestTransformSummary::layout()
                                           {input});
     QCOMPARE(run.dataset.headers(), (QStringList {"Metric", "1", "3"}));
     QCOMPARE(run.dataset.rowCount(), rowCount);
-    const QStringList labels = run.dataset.valuesOfColumn(ColumnIndex(0));
+    const QStringList labels = valuesOfColumn(run.dataset, ColumnIndex(0));
     QCOMPARE(labels.at(6), someLabels.at(0));
     if (rowCount > 22)
         QCOMPARE(labels.at(22), someLabels.at(1));
@@ -209,7 +210,7 @@ void TestTransformSummary::figures()
         Summary, {{"Columns", QStringLiteral("1")}, {"Check_For_Dates", dates}, {"Check_Stats", true}},
         {singleColumn(values)});
     QCOMPARE(run.dataset.headers(), (QStringList {"Metric", "V"}));
-    const QStringList labels = run.dataset.valuesOfColumn(ColumnIndex(0));
+    const QStringList labels = valuesOfColumn(run.dataset, ColumnIndex(0));
     for (const auto &figure : figures) {
         const int row = labels.indexOf(figure.first);
         QVERIFY2(row >= 0, qPrintable(figure.first));

@@ -1,3 +1,4 @@
+#include "core/columnanalysis.h"
 #include "core/numbers.h"
 #include "core/stats.h"
 #include "fakenode.h"
@@ -222,7 +223,7 @@ void TestTransformMoving::windows()
                                            {"Incomplete", incomplete}},
                                           {input});
     QCOMPARE(lastColumnValues(run.dataset), expected);
-    QCOMPARE(run.dataset.valuesOfColumn(ColumnIndex(0)), values);
+    QCOMPARE(valuesOfColumn(run.dataset, ColumnIndex(0)), values);
     QCOMPARE(run.dataset.columnIds(), resultColumnIds({0, -1}, run.nodeId));
     QCOMPARE(run.resultText, resultText);
 }

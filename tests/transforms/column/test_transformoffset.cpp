@@ -1,3 +1,4 @@
+#include "core/columnanalysis.h"
 #include "fixturetable.h"
 #include "runtransform.h"
 #include "testregistry.h"
@@ -88,8 +89,8 @@ void TestTransformOffset::run()
                                            {"Wraparound", wraparound},
                                            {"New_Value", fill}},
                                           {input});
-    QCOMPARE(run.dataset.valuesOfColumn(ColumnIndex(0)), expected);
-    QCOMPARE(run.dataset.valuesOfColumn(ColumnIndex(1)), values);
+    QCOMPARE(valuesOfColumn(run.dataset, ColumnIndex(0)), expected);
+    QCOMPARE(valuesOfColumn(run.dataset, ColumnIndex(1)), values);
     QCOMPARE(run.dataset.headerList(), input.headerList());
     QCOMPARE(run.dataset.columnIds(), input.columnIds());
     QCOMPARE(run.resultText, resultText);

@@ -1,3 +1,4 @@
+#include "core/columnanalysis.h"
 #include "fakenode.h"
 #include "fixturetable.h"
 #include "runtransform.h"
@@ -104,8 +105,8 @@ void TestTransformPseudonym::seededOrder()
     const ParameterValues parameters {
         {"Column", fixtureColumn(0).toVariant()}, {"Seed", seed}, {"Start_At", start}};
     const TransformRun run = runTransform(Pseudonym, parameters, {valuesTable(values)});
-    QCOMPARE(run.dataset.valuesOfColumn(run.dataset.lastColumn()), expected);
-    QCOMPARE(run.dataset.valuesOfColumn(ColumnIndex(0)), values);
+    QCOMPARE(valuesOfColumn(run.dataset, run.dataset.lastColumn()), expected);
+    QCOMPARE(valuesOfColumn(run.dataset, ColumnIndex(0)), values);
     QCOMPARE(run.dataset.columnIds(), resultColumnIds({0, -1}, run.nodeId));
     const int rows = values.size();
     const int distinct = order.size();
@@ -147,7 +148,7 @@ void TestTransformPseudonym::padding()
         values.append(QString::number(r));
     const TransformRun run
         = runTransform(Pseudonym, {{"Column", fixtureColumn(0).toVariant()}}, {valuesTable(values)});
-    QStringList cells = run.dataset.valuesOfColumn(run.dataset.lastColumn());
+    QStringList cells = valuesOfColumn(run.dataset, run.dataset.lastColumn());
     QVERIFY(cells.contains(smallest));
     QVERIFY(cells.contains(largest));
     QCOMPARE(QSet<QString>(cells.begin(), cells.end()).size(), rowCount);

@@ -1,3 +1,4 @@
+#include "core/columnanalysis.h"
 #include "transforms/format/transformfilldown.h"
 #include "transforms/format/transformslide.h"
 #include "transforms/format/transformunfill.h"
@@ -451,7 +452,7 @@ void TestFillFamily::slideKeyRunsMatchPasses()
             rows.append(keys.last() + (values.last().isEmpty() ? QStringLiteral("-") : values.last()));
         }
         const TransformRun result = run(QStringLiteral("Slide"), down ? "Down" : "Up", rows, {1}, 0);
-        QCOMPARE(result.dataset.valuesOfColumn(ColumnIndex(1)), slidByPasses(values, keys, down));
+        QCOMPARE(valuesOfColumn(result.dataset, ColumnIndex(1)), slidByPasses(values, keys, down));
     }
 }
 

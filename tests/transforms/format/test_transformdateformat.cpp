@@ -1,5 +1,6 @@
 #include "transforms/format/transformdateformat.h"
 
+#include "core/columnanalysis.h"
 #include "fakenode.h"
 #include "fixturetable.h"
 #include "runtransform.h"
@@ -165,14 +166,14 @@ void TestTransformDateFormat::nonDates()
 {
     TransformRun run = ::convertDates({{"Non_Date", "Change to user defined"}, {"User_Defined", "n/a"}},
                                       {"29/02/2023", "", "31/12/2023"});
-    QCOMPARE(run.dataset.valuesOfColumn(ColumnIndex(0)), (QStringList {"n/a", "", "2023-12-31"}));
+    QCOMPARE(valuesOfColumn(run.dataset, ColumnIndex(0)), (QStringList {"n/a", "", "2023-12-31"}));
     QCOMPARE(
         run.warnings,
         (QStringList {Heading.arg("1", "value is", "d/MM/yyyy"), "'29/02/2023' at column 'D' row 1", ""}));
     QCOMPARE(run.resultText, QStringLiteral("1 changed, 2 unchanged"));
 
     run = ::convertDates({{"Non_Date", "Change to empty"}}, {"a", "b", "c", "", "d", "e", "f", "g"});
-    QCOMPARE(run.dataset.valuesOfColumn(ColumnIndex(0)), repeated(QString(), 8));
+    QCOMPARE(valuesOfColumn(run.dataset, ColumnIndex(0)), repeated(QString(), 8));
     QCOMPARE(run.warnings,
              (QStringList {Heading.arg("7", "values are", "d/MM/yyyy"), "'a' at column 'D' row 1",
                            "'b' at column 'D' row 2", "'c' at column 'D' row 3", "'d' at column 'D' row 5",
@@ -239,7 +240,7 @@ void TestTransformDateFormat::emptyFormatChangesNothing()
     QFETCH(QString, label);
     const TransformRun run
         = ::convertDates({{name, QString()}, {"Non_Date", "Change to empty"}}, {"31/12/2023", "x"});
-    QCOMPARE(run.dataset.valuesOfColumn(ColumnIndex(0)), (QStringList {"31/12/2023", "x"}));
+    QCOMPARE(valuesOfColumn(run.dataset, ColumnIndex(0)), (QStringList {"31/12/2023", "x"}));
     QCOMPARE(run.resultText, QStringLiteral("No changes"));
     QCOMPARE(run.warnings, QStringList {QStringLiteral("1 option not set ('%1')").arg(label)});
 }
@@ -248,7 +249,7 @@ void TestTransformDateFormat::equalTextsParsedOnce()
 {
     const QStringList cells = repeated(QStringLiteral("31/12/2023"), 10000);
     const TransformRun run = ::convertDates({}, cells);
-    QCOMPARE(run.dataset.valuesOfColumn(ColumnIndex(0)), repeated(QStringLiteral("2023-12-31"), 10000));
+    QCOMPARE(valuesOfColumn(run.dataset, ColumnIndex(0)), repeated(QStringLiteral("2023-12-31"), 10000));
     QCOMPARE(run.resultText, QStringLiteral("10,000 changed, 0 unchanged"));
 }
 

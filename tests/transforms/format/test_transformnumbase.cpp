@@ -1,5 +1,6 @@
 #include "transforms/format/transformnumbase.h"
 
+#include "core/columnanalysis.h"
 #include "fakenode.h"
 #include "fixturetable.h"
 #include "runtransform.h"
@@ -27,7 +28,7 @@ TransformRun convertBase(int from, int to, const QStringList &cells,
 
 QStringList convertedCells(const TransformRun &run)
 {
-    return run.dataset.valuesOfColumn(ColumnIndex(0));
+    return valuesOfColumn(run.dataset, ColumnIndex(0));
 }
 
 } // namespace

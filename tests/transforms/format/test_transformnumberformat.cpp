@@ -1,5 +1,6 @@
 #include "transforms/format/transformnumberformat.h"
 
+#include "core/columnanalysis.h"
 #include "fakenode.h"
 #include "fixturetable.h"
 #include "runtransform.h"
@@ -210,8 +211,8 @@ void TestTransformNumberFormat::automaticReportsEachColumn()
     const TransformRun run = runTransform(
         NumFormat, {{"Columns", fixtureColumns({0, 1, 2})}},
         {table({"Price", "Mixed", "Whole"}, {{"1,5", "1.5", "1"}, {"2,25", "2,5", "2"}, {"3", "3", "3"}})});
-    QCOMPARE(run.dataset.valuesOfColumn(ColumnIndex(0)), (QStringList {"1.500", "2.250", "3.000"}));
-    QCOMPARE(run.dataset.valuesOfColumn(ColumnIndex(1)), (QStringList {"1.500", "25.000", "3.000"}));
+    QCOMPARE(valuesOfColumn(run.dataset, ColumnIndex(0)), (QStringList {"1.500", "2.250", "3.000"}));
+    QCOMPARE(valuesOfColumn(run.dataset, ColumnIndex(1)), (QStringList {"1.500", "25.000", "3.000"}));
     QCOMPARE(run.info,
              (QStringList {"In column 'Price' (1) of 3 values checked:\n0 have probable Dot decimal "
                            "separator.\n2 have probable Comma decimal separator.",
@@ -245,7 +246,7 @@ void TestTransformNumberFormat::nonNumericBlock()
 void TestTransformNumberFormat::changeToEmptyOnEmptyCell()
 {
     const TransformRun run = ::format({{"Non_Numeric", "Change to empty"}}, {"", "x"});
-    QCOMPARE(run.dataset.valuesOfColumn(ColumnIndex(0)), (QStringList {"", ""}));
+    QCOMPARE(valuesOfColumn(run.dataset, ColumnIndex(0)), (QStringList {"", ""}));
     QCOMPARE(run.resultText, QStringLiteral("1 changed, 1 unchanged"));
 }
 
@@ -253,7 +254,7 @@ void TestTransformNumberFormat::preferencesLocale()
 {
     appSettings()->setLocale(QLocale(QLocale::German, QLocale::Germany));
     const TransformRun run = ::format({{"Decimal_From", "Locale in Preferences"}}, {"1.234,5", "1,234.5"});
-    QCOMPARE(run.dataset.valuesOfColumn(ColumnIndex(0)), (QStringList {"1234.500", "1,234.5"}));
+    QCOMPARE(valuesOfColumn(run.dataset, ColumnIndex(0)), (QStringList {"1234.500", "1,234.5"}));
 }
 
 void TestTransformNumberFormat::progressCountsCells()

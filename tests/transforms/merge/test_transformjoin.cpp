@@ -275,8 +275,8 @@ void TestTransformJoin::onePartnerEachKeepsTheTopBlocks()
 {
     // The top's rows are not copied into rows of texts, and its marks do not come along.
     Dataset top = inTextBlocks(ownedTable(Top, {"K", "T"}, {{"a", "t1"}, {"x", "t2"}, {"b", "t3"}}));
-    top.raiseSeverity(0, 1, 2);
-    top.addDrilldownRow(RowIndex(0), ColumnIndex(1), RowIndex(2));
+    top.mutableMarks().raiseSeverity(0, 1, 2);
+    top.mutableMarks().addDrilldownRow(RowIndex(0), ColumnIndex(1), RowIndex(2));
     const Dataset bottom
         = inTextBlocks(ownedTable(Bottom, {"B", "K", "C"}, {{"b1", "b", "c1"}, {"b2", "a", "c2"}}));
     const TransformRun run = runTransform(
@@ -284,8 +284,8 @@ void TestTransformJoin::onePartnerEachKeepsTheTopBlocks()
     QCOMPARE(rowsOf(run.dataset),
              (Rows {{"a", "t1", "b2", "c2"}, {"b", "t3", "b1", "c1"}, {"x", "t2", "", ""}}));
     QVERIFY(run.dataset.holdsTextBlocks());
-    QVERIFY(!run.dataset.hasVerification());
-    QCOMPARE(run.dataset.drilldownRows(RowIndex(0), ColumnIndex(1)), QList<RowIndex>());
+    QVERIFY(!run.dataset.marks().hasVerification());
+    QCOMPARE(run.dataset.marks().drilldownRows(RowIndex(0), ColumnIndex(1)), QList<RowIndex>());
     QCOMPARE(run.dataset.columnIds(), ownedIds(Top, {1, 2}) + ownedIds(Bottom, {1, 3}));
 }
 

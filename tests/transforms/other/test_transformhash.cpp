@@ -1,3 +1,4 @@
+#include "core/columnanalysis.h"
 #include "fakenode.h"
 #include "fixturetable.h"
 #include "runtransform.h"
@@ -182,11 +183,11 @@ void TestTransformHash::cellsAndCounts()
         Hash,
         {{"Columns", firstColumn()}, {"Hashing", "HMAC-MD5"}, {"Secret", QString::fromUtf8("\xe5\xaf\x86")}},
         {table({"V", "W"}, {{"", "1"}, {"a", "2"}, {" a", "3"}})});
-    const QStringList digests = run.dataset.valuesOfColumn(ColumnIndex(0));
+    const QStringList digests = valuesOfColumn(run.dataset, ColumnIndex(0));
     QCOMPARE(digests.at(1), referenceHmac("\xe5\xaf\x86", "a"));
     QVERIFY(digests.at(1) != digests.at(2));
     QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")).match(digests.at(0)).hasMatch());
-    QCOMPARE(run.dataset.valuesOfColumn(ColumnIndex(1)), (QStringList {"1", "2", "3"}));
+    QCOMPARE(valuesOfColumn(run.dataset, ColumnIndex(1)), (QStringList {"1", "2", "3"}));
     QCOMPARE(run.resultText, QStringLiteral("3 changed, 0 unchanged"));
     QVERIFY(run.warnings.isEmpty() && run.info.isEmpty());
 

@@ -1,3 +1,4 @@
+#include "core/columnanalysis.h"
 #include "core/sysinfo.h"
 #include "fakenode.h"
 #include "fixturetable.h"
@@ -258,7 +259,7 @@ void TestTransformJavascript::globalsDoNotOutliveTheRun()
         bool error = false;
         const Dataset result = transform.execute({&input}, &error);
         QVERIFY(!error);
-        QCOMPARE(result.valuesOfColumn(result.lastColumn()), (QStringList {"1", "2", "3"}));
+        QCOMPARE(valuesOfColumn(result, result.lastColumn()), (QStringList {"1", "2", "3"}));
     }
 }
 
@@ -304,7 +305,7 @@ void TestTransformJavascript::stopInterruptsEveryScriptStep()
     QVERIFY(error);
     QCOMPARE(transform.warningMessages(),
              (QStringList {"1 Javascript error(s).", "Script interrupted at dataset row 1."}));
-    QCOMPARE(result.valuesOfColumn(result.lastColumn()), (QStringList {"", "", ""}));
+    QCOMPARE(valuesOfColumn(result, result.lastColumn()), (QStringList {"", "", ""}));
     QCOMPARE(transform.resultText(), QStringLiteral("0 evaluated, 1 Javascript errors"));
 }
 

@@ -1,3 +1,4 @@
+#include "core/columnanalysis.h"
 #include "fixturetable.h"
 #include "runtransform.h"
 #include "testregistry.h"
@@ -119,7 +120,7 @@ void TestTransformOutliers::scores()
     const TransformRun run
         = runTransform(Outliers, withColumn({{"Add_Scores", true}}), {table({"V"}, columnRows(WithOutlier))});
     QCOMPARE(run.dataset.headerList(), (QStringList {"V", "Score"}));
-    QCOMPARE(run.dataset.valuesOfColumn(ColumnIndex(1)),
+    QCOMPARE(valuesOfColumn(run.dataset, ColumnIndex(1)),
              (QStringList {"-0.25", "0", "0", "0", "0", "0", "21.25"}));
     QCOMPARE(run.info, SpreadInfo);
     QVERIFY(run.warnings.isEmpty());
@@ -221,9 +222,9 @@ void TestTransformOutliers::failedScoreKeepsNumericRows()
         withColumn(
             {{"Action", action}, {"Non_Numeric", nonNumeric}, {"New_Value", "new"}, {"Add_Scores", true}}),
         {table({"V"}, columnRows({"5", "5", "5", "5", "5", "5", "x"}))});
-    QCOMPARE(run.dataset.valuesOfColumn(ColumnIndex(0)), expected);
+    QCOMPARE(valuesOfColumn(run.dataset, ColumnIndex(0)), expected);
     // No row has a score.
-    QCOMPARE(run.dataset.valuesOfColumn(ColumnIndex(1)).join(QString()), QString());
+    QCOMPARE(valuesOfColumn(run.dataset, ColumnIndex(1)).join(QString()), QString());
     QCOMPARE(run.warnings.first(), QStringLiteral("Inter quartile range = 0."));
     QCOMPARE(run.info, (QStringList {"6 numeric values", "Lower fence=0", "Upper fence=0"}));
 }

@@ -1,3 +1,4 @@
+#include "core/columnanalysis.h"
 #include "core/sysinfo.h"
 #include "fakeshell.h"
 #include "fixturetable.h"
@@ -144,7 +145,7 @@ void TestTransformStamp::everyRowSharesOneStamp()
         rows.append({QString::number(r)});
     const TransformRun run = runTransform(
         Stamp, {{"Format", QStringLiteral("HH:mm:ss.zzz")}, {"Position", "Every row"}}, {table({"N"}, rows)});
-    const QStringList stamps = run.dataset.valuesOfColumn(ColumnIndex(1));
+    const QStringList stamps = valuesOfColumn(run.dataset, ColumnIndex(1));
     QCOMPARE(stamps.size(), 3000);
     QCOMPARE(stamps.count(stamps.first()), 3000);
 }

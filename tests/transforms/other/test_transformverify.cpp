@@ -337,17 +337,17 @@ void TestTransformVerify::messageLayout()
 
     // What the data view shows, kept on the item's dataset.
     const Dataset &result = run.dataset;
-    QCOMPARE(result.verificationSeverity(RowIndex(0), ColumnIndex(0)), 2);
-    QCOMPARE(result.verificationSeverity(RowIndex(1), ColumnIndex(0)), 2);
-    QCOMPARE(result.verificationSeverity(RowIndex(2), ColumnIndex(0)), 1);
-    QCOMPARE(result.verificationSeverity(RowIndex(1), ColumnIndex(1)), 1);
-    QCOMPARE(result.verificationSeverity(RowIndex(0), ColumnIndex(1)), 3);
-    QCOMPARE(result.verificationSeverity(RowIndex(1), ColumnIndex()), 2);
-    QCOMPARE(result.verificationSeverity(RowIndex(), ColumnIndex(0)), 2);
-    QCOMPARE(result.verificationSeverity(RowIndex(), ColumnIndex(1)), 1);
-    QCOMPARE(result.verificationText(RowIndex(0), ColumnIndex(0), 1000),
+    QCOMPARE(result.marks().verificationSeverity(RowIndex(0), ColumnIndex(0)), 2);
+    QCOMPARE(result.marks().verificationSeverity(RowIndex(1), ColumnIndex(0)), 2);
+    QCOMPARE(result.marks().verificationSeverity(RowIndex(2), ColumnIndex(0)), 1);
+    QCOMPARE(result.marks().verificationSeverity(RowIndex(1), ColumnIndex(1)), 1);
+    QCOMPARE(result.marks().verificationSeverity(RowIndex(0), ColumnIndex(1)), 3);
+    QCOMPARE(result.marks().verificationSeverity(RowIndex(1), ColumnIndex()), 2);
+    QCOMPARE(result.marks().verificationSeverity(RowIndex(), ColumnIndex(0)), 2);
+    QCOMPARE(result.marks().verificationSeverity(RowIndex(), ColumnIndex(1)), 1);
+    QCOMPARE(result.marks().verificationText(RowIndex(0), ColumnIndex(0), 1000),
              QStringLiteral("Column rule fail: No duplicate values"));
-    QCOMPARE(result.verificationText(RowIndex(1), ColumnIndex(), 1000).split('\n').size(), 2);
+    QCOMPARE(result.marks().verificationText(RowIndex(1), ColumnIndex(), 1000).split('\n').size(), 2);
 }
 
 void TestTransformVerify::noActiveRule()
@@ -361,7 +361,7 @@ void TestTransformVerify::noActiveRule()
     QVERIFY(run.warnings.isEmpty());
     QCOMPARE(run.resultText, QStringLiteral("No verifications fails"));
     QCOMPARE(run.dataset.rowCount(), 1);
-    QVERIFY(!run.dataset.hasVerification());
+    QVERIFY(!run.dataset.marks().hasVerification());
     QCOMPARE(run.status, NodeStatus::UpToDate);
 }
 
@@ -423,17 +423,17 @@ void TestTransformVerify::resultsMoveWithTheirRows()
     const Dataset &result = run.dataset;
     QCOMPARE(result.rowCount(), 2);
     // Input row 4 is now row 1; the fails of the removed rows are gone.
-    QCOMPARE(result.verificationSeverity(RowIndex(1), ColumnIndex(2)), 0);
-    QCOMPARE(result.verificationSeverity(RowIndex(1), ColumnIndex()), 0);
-    QCOMPARE(result.verificationSeverity(RowIndex(0), ColumnIndex()), 3);
+    QCOMPARE(result.marks().verificationSeverity(RowIndex(1), ColumnIndex(2)), 0);
+    QCOMPARE(result.marks().verificationSeverity(RowIndex(1), ColumnIndex()), 0);
+    QCOMPARE(result.marks().verificationSeverity(RowIndex(0), ColumnIndex()), 3);
     for (int r = 0; r < 5; ++r) {
         for (int c = 0; c < 2; ++c)
-            QCOMPARE(result.verificationSeverity(RowIndex(r), ColumnIndex(c)), 3);
+            QCOMPARE(result.marks().verificationSeverity(RowIndex(r), ColumnIndex(c)), 3);
     }
-    QCOMPARE(result.verificationSeverity(RowIndex(2), ColumnIndex(2)), 3);
+    QCOMPARE(result.marks().verificationSeverity(RowIndex(2), ColumnIndex(2)), 3);
     // A column whose failing rows are all gone shows no fail.
-    QCOMPARE(result.verificationSeverity(RowIndex(), ColumnIndex(1)), 3);
-    QCOMPARE(result.verificationSeverity(RowIndex(), ColumnIndex(2)), 0);
+    QCOMPARE(result.marks().verificationSeverity(RowIndex(), ColumnIndex(1)), 3);
+    QCOMPARE(result.marks().verificationSeverity(RowIndex(), ColumnIndex(2)), 0);
 }
 
 void TestTransformVerify::inheritedResultsMoveWithTheirRows()
@@ -441,7 +441,7 @@ void TestTransformVerify::inheritedResultsMoveWithTheirRows()
     const Dataset input = table({"a", "b"}, {{"a", "1"}, {"", "2"}, {"c", ""}});
     const TransformRun first
         = runTransform(Verify, withRules(rulesOf({{1, 7, QVariant(), VerifySeverity::Warning}})), {input});
-    QCOMPARE(first.dataset.verificationSeverity(RowIndex(2), ColumnIndex(1)), 1);
+    QCOMPARE(first.dataset.marks().verificationSeverity(RowIndex(2), ColumnIndex(1)), 1);
 
     const TransformRun second = runTransform(Verify,
                                              withRules(rulesOf({{0, 7, QVariant(), VerifySeverity::Error}}),
@@ -453,12 +453,12 @@ void TestTransformVerify::inheritedResultsMoveWithTheirRows()
                                              {first.dataset});
     const Dataset &result = second.dataset;
     QCOMPARE(rowsOf(result), (Rows {{"a", "1"}, {"c", ""}}));
-    QCOMPARE(result.verificationSeverity(RowIndex(1), ColumnIndex(1)), 1);
-    QCOMPARE(result.verificationSeverity(RowIndex(1), ColumnIndex()), 1);
-    QCOMPARE(result.verificationSeverity(RowIndex(2), ColumnIndex(1)), 3);
-    QCOMPARE(result.verificationText(RowIndex(1), ColumnIndex(1), 1000),
+    QCOMPARE(result.marks().verificationSeverity(RowIndex(1), ColumnIndex(1)), 1);
+    QCOMPARE(result.marks().verificationSeverity(RowIndex(1), ColumnIndex()), 1);
+    QCOMPARE(result.marks().verificationSeverity(RowIndex(2), ColumnIndex(1)), 3);
+    QCOMPARE(result.marks().verificationText(RowIndex(1), ColumnIndex(1), 1000),
              QStringLiteral("Column rule fail: No empty values"));
-    QCOMPARE(result.verificationSeverity(RowIndex(), ColumnIndex(0)), 3);
+    QCOMPARE(result.marks().verificationSeverity(RowIndex(), ColumnIndex(0)), 3);
     QCOMPARE(second.status, NodeStatus::Error);
 }
 
@@ -473,8 +473,8 @@ void TestTransformVerify::countsCarryGroupSeparators()
     QVERIFY(run.info.contains(QStringLiteral(
         "Column rule: No gaps in values, 1999999998 Warning fail(s) (missing value(s)=2,3,4,5,6\u2026)")));
     QCOMPARE(run.status, NodeStatus::UpToDate);
-    QCOMPARE(run.dataset.verificationSeverity(RowIndex(), ColumnIndex(0)), 1);
-    QCOMPARE(run.dataset.verificationSeverity(RowIndex(0), ColumnIndex()), 3);
+    QCOMPARE(run.dataset.marks().verificationSeverity(RowIndex(), ColumnIndex(0)), 1);
+    QCOMPARE(run.dataset.marks().verificationSeverity(RowIndex(0), ColumnIndex()), 3);
 }
 
 void TestTransformVerify::progressGrowsToOne()

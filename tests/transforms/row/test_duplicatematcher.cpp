@@ -278,7 +278,7 @@ void TestDuplicateMatcher::drilldownOnlyForExactRemoval()
     QCOMPARE(run.result.rowCount(), expected.size());
     for (int r = 0; r < expected.size(); ++r) {
         QList<int> rows;
-        for (const RowIndex row : run.result.drilldownRows(RowIndex(r), ColumnIndex(1)))
+        for (const RowIndex row : run.result.marks().drilldownRows(RowIndex(r), ColumnIndex(1)))
             rows.append(row.value());
         QCOMPARE(rows, expected.at(r));
     }
@@ -392,8 +392,8 @@ void TestDuplicateMatcher::textBlocksGiveTheSameResult()
 
     // Marks on the input's rows must not reach the result, which starts without any.
     const auto marked = [](Dataset dataset) {
-        dataset.addDrilldownRow(RowIndex(0), ColumnIndex::invalid(), RowIndex(3));
-        dataset.raiseSeverity(1, 0, 2);
+        dataset.mutableMarks().addDrilldownRow(RowIndex(0), ColumnIndex::invalid(), RowIndex(3));
+        dataset.mutableMarks().raiseSeverity(1, 0, 2);
         return dataset;
     };
     const Dataset rows = marked(keyed(
@@ -410,12 +410,12 @@ void TestDuplicateMatcher::textBlocksGiveTheSameResult()
     QCOMPARE(run.dupes, expected.dupes);
     const bool recorded = drilldown && threshold == 100 && action == DuplicateAction::RemoveDuplicates;
     for (int r = 0; r < run.result.rowCount(); ++r) {
-        const QList<RowIndex> sources = run.result.drilldownRows(RowIndex(r), ColumnIndex(0));
-        QCOMPARE(sources, expected.result.drilldownRows(RowIndex(r), ColumnIndex(0)));
+        const QList<RowIndex> sources = run.result.marks().drilldownRows(RowIndex(r), ColumnIndex(0));
+        QCOMPARE(sources, expected.result.marks().drilldownRows(RowIndex(r), ColumnIndex(0)));
         QCOMPARE(sources.isEmpty(), !recorded);
     }
-    QVERIFY(!run.result.hasVerification());
-    QVERIFY(!expected.result.hasVerification());
+    QVERIFY(!run.result.marks().hasVerification());
+    QVERIFY(!expected.result.marks().hasVerification());
     // The rows are read and kept where they lie.
     QVERIFY(blocks.holdsTextBlocks());
     QVERIFY(run.result.holdsTextBlocks());

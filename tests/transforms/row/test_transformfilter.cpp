@@ -1,5 +1,6 @@
 #include "transforms/row/transformfilter.h"
 
+#include "core/columnanalysis.h"
 #include "fakenode.h"
 #include "fixturetable.h"
 #include "runtransform.h"

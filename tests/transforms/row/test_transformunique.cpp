@@ -367,7 +367,7 @@ void TestTransformUnique::drilldownRowsPerGroup()
         QCOMPARE(run.dataset.rowCount(), expected.size());
         for (int r = 0; r < expected.size(); ++r) {
             QList<int> rows;
-            for (const RowIndex row : run.dataset.drilldownRows(RowIndex(r), ColumnIndex(0)))
+            for (const RowIndex row : run.dataset.marks().drilldownRows(RowIndex(r), ColumnIndex(0)))
                 rows.append(row.value());
             QCOMPARE(rows, expected.at(r));
         }

@@ -128,7 +128,7 @@ void TestDataTableModel::differentRowCountsColourEveryColumnHeader()
 void TestDataTableModel::verificationReplacesChangeColours()
 {
     Dataset dataset = TransformFixture::table({}, {{"a", "b"}});
-    dataset.raiseSeverity(0, 0, 1);
+    dataset.mutableMarks().raiseSeverity(0, 0, 1);
     DataTableModel model(nullptr, &dataset, nullptr, nullptr);
     model.markChangedCell(0, 0);
     QCOMPARE(background(model.data(model.index(0, 0), Qt::BackgroundRole)),

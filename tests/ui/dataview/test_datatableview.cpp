@@ -549,7 +549,7 @@ void TestDataTableView::drilldownOpensSourceRows()
     TransformNode node(new PassThroughTransform(TransformType::Count));
     Dataset &result = node.dataset();
     result = TransformFixture::table({}, {{"2"}});
-    result.addDrilldownRows(RowIndex(0), ColumnIndex(0), {RowIndex(2), RowIndex(0)});
+    result.mutableMarks().addDrilldownRows(RowIndex(0), ColumnIndex(0), {RowIndex(2), RowIndex(0)});
     node.setStatus(NodeStatus::UpToDate, false);
     DataTableView view(nullptr, true);
     view.setDataset(&node.constDataset(), &node, &source);
@@ -572,7 +572,7 @@ void TestDataTableView::drilldownOpensSourceRows()
     });
     emit view.doubleClicked(view.dataTableModel()->index(0, 0));
     QStringList expected;
-    for (RowIndex row : node.constDataset().drilldownRows(RowIndex(0), ColumnIndex(0)))
+    for (RowIndex row : node.constDataset().marks().drilldownRows(RowIndex(0), ColumnIndex(0)))
         expected << QStringLiteral("%1:s%2").arg(row.value() + 1).arg(row.value());
     QCOMPARE(shown.size(), 2);
     QCOMPARE(shown, expected);

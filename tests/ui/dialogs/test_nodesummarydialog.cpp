@@ -1,6 +1,7 @@
 #include "ui/dialogs/nodesummarydialog.h"
 
 #include "core/dataset.h"
+#include "core/tabletext.h"
 #include "fakenode.h"
 #include "fakeprompts.h"
 #include "graph/balloontips.h"
@@ -389,7 +390,7 @@ void TestNodeSummaryDialog::copyPutsTheShownTable()
     dialog.clipboardButton()->click();
     const QMimeData *copied = QApplication::clipboard()->mimeData();
     QScopedPointer<QMimeData> expected(
-        dialog.tableToDataset().toMimeData(ClipboardFormat(appSettings()->copyDataAs())));
+        toMimeData(dialog.tableToDataset(), ClipboardFormat(appSettings()->copyDataAs())));
     QCOMPARE(copied->text(), expected->text());
     QCOMPARE(copied->data(QStringLiteral("text/csv")), expected->data(QStringLiteral("text/csv")));
     QVERIFY(copied->text().startsWith(QStringLiteral("Id,Type,Name,Upstream,Upstream Ids,")));

@@ -1,3 +1,6 @@
+#include "rowsort.h"
+
+#include "columnanalysis.h"
 #include "dataset.h"
 
 #include "dates.h"
@@ -148,12 +151,10 @@ void collectLevelTexts(SortLevel &level, const Dataset &dataset)
         level.texts.push_back(dataset.rowTexts(RowIndex(r)).at(level.column));
 }
 
-} // namespace
-
 // Whether the first row (by position before sorting) comes before the second.
 // Per level: two values that both read as dates (or numbers) of a typed column
 // compare as such, anything else as text.
-class Dataset::compareRows
+class compareRows
 {
 public:
     compareRows(const std::vector<SortLevel> &levels, bool localeAware, bool caseSensitive,
@@ -217,8 +218,6 @@ private:
     const QCollator &m_collator;
 };
 
-namespace {
-
 // Rank values of the rows in sorted order, indexed by their position before sorting.
 std::vector<double> rankValues(const std::vector<int> &order, const Dataset &dataset, int rankColumn,
                                RankMethod method, const std::function<bool(int, int)> &equal)
@@ -277,9 +276,9 @@ std::vector<double> rankValues(const std::vector<int> &order, const Dataset &dat
 
 } // namespace
 
-void Dataset::sortRows(const QList<int> &levels, const QStringList &dateFormats, bool addRank,
-                       RankMethod rankMethod, int rankByColumn, bool localeAware, bool caseSensitive,
-                       bool intelligent, QString *log)
+void sortRows(Dataset &dataset, const QList<int> &levels, const QStringList &dateFormats, bool addRank,
+              RankMethod rankMethod, int rankByColumn, bool localeAware, bool caseSensitive, bool intelligent,
+              QString *log)
 {
     // Levels naming no column of the table take no part in sorting or ranking.
     std::vector<SortLevel> sortLevels;
@@ -288,14 +287,14 @@ void Dataset::sortRows(const QList<int> &levels, const QStringList &dateFormats,
         SortLevel sortLevel;
         sortLevel.column = levelColumn(level);
         sortLevel.descending = level < 0;
-        const bool inTable = sortLevel.column >= 0 && sortLevel.column < columnCount();
+        const bool inTable = sortLevel.column >= 0 && sortLevel.column < dataset.columnCount();
         if (intelligent && inTable) {
             const ColumnIndex column(sortLevel.column);
             QString format;
-            if (isDateColumn(column, dateFormats, &format, 50)) {
+            if (isDateColumn(dataset, column, dateFormats, &format, 50)) {
                 sortLevel.kind = LevelKind::Date;
                 sortLevel.dateFormat = format;
-            } else if (isNumericColumn(column, true, 100)) {
+            } else if (isNumericColumn(dataset, column, true, 100)) {
                 sortLevel.kind = LevelKind::Numeric;
             }
         }
@@ -306,7 +305,7 @@ void Dataset::sortRows(const QList<int> &levels, const QStringList &dateFormats,
             else if (sortLevel.kind == LevelKind::Numeric)
                 kind = QStringLiteral("Numeric");
             logLines.append(QStringLiteral("Column '%1' sorted %2 as %3")
-                                .arg(columnName(ColumnIndex(sortLevel.column)),
+                                .arg(dataset.columnName(ColumnIndex(sortLevel.column)),
                                      level > 0 ? QStringLiteral("ascending") : QStringLiteral("descending"),
                                      kind));
         }
@@ -314,9 +313,9 @@ void Dataset::sortRows(const QList<int> &levels, const QStringList &dateFormats,
             sortLevels.push_back(std::move(sortLevel));
     }
 
-    if (hasRows() && !levels.isEmpty()) {
+    if (dataset.hasRows() && !levels.isEmpty()) {
         for (SortLevel &level : sortLevels) {
-            collectLevelTexts(level, *this);
+            collectLevelTexts(level, dataset);
             if (level.kind != LevelKind::Text)
                 readLevelValues(level);
         }
@@ -331,7 +330,7 @@ void Dataset::sortRows(const QList<int> &levels, const QStringList &dateFormats,
                     });
             }
         }
-        std::vector<int> order(static_cast<size_t>(rowCount()));
+        std::vector<int> order(static_cast<size_t>(dataset.rowCount()));
         for (int i = 0; i < int(order.size()); ++i)
             order[i] = i;
         // Mixed columns need not give a consistent order; a stable sort stays
@@ -339,20 +338,21 @@ void Dataset::sortRows(const QList<int> &levels, const QStringList &dateFormats,
         std::stable_sort(order.begin(), order.end(), comparison);
 
         std::vector<double> ranks;
-        const bool writeRanks = addRank && lastColumn().isValid();
+        const bool writeRanks = addRank && dataset.lastColumn().isValid();
         if (writeRanks) {
-            const int rankColumn = rankByColumn > 0 && rankByColumn <= columnCount() ? rankByColumn - 1 : -1;
-            ranks = rankValues(order, *this, rankColumn, rankMethod,
+            const int rankColumn
+                = rankByColumn > 0 && rankByColumn <= dataset.columnCount() ? rankByColumn - 1 : -1;
+            ranks = rankValues(order, dataset, rankColumn, rankMethod,
                                [&comparison](int a, int b) { return comparison.equal(a, b); });
         }
         // The level texts point into the rows; they go before the rows move.
         sortLevels.clear();
-        selectRows(order);
+        dataset.selectRows(order);
 
         if (writeRanks) {
-            const ColumnIndex rankColumn = lastColumn();
+            const ColumnIndex rankColumn = dataset.lastColumn();
             for (int i = 0; i < int(order.size()); ++i)
-                setCell(RowIndex(i), rankColumn, formatNumber(ranks[order[i]], false, -1, true));
+                dataset.setCell(RowIndex(i), rankColumn, formatNumber(ranks[order[i]], false, -1, true));
         }
         clearValueCaches();
     }

@@ -3,6 +3,7 @@
 #include "core/dataset.h"
 #include "core/enums.h"
 #include "core/quoting.h"
+#include "core/tabletext.h"
 
 #include <QMimeData>
 #include <QTextStream>
@@ -39,7 +40,7 @@ Dataset pasted(QString text, QChar delimiter = QLatin1Char(','), int skipLines =
 {
     QTextStream stream(&text, QIODevice::ReadOnly);
     Dataset dataset;
-    dataset.setFromText(stream, delimiter, skipLines, trim, flatten, skipEmpty);
+    setFromText(dataset, stream, delimiter, skipLines, trim, flatten, skipEmpty);
     return dataset;
 }
 
@@ -49,7 +50,7 @@ using Rows = QList<QStringList>;
 
 Q_DECLARE_METATYPE(OutputQuoting)
 Q_DECLARE_METATYPE(ClipboardFormat)
-class TestDatasetText : public QObject
+class TestTableText : public QObject
 {
     Q_OBJECT
 
@@ -67,7 +68,7 @@ private slots:
     void roundTrip();
 };
 
-void TestDatasetText::quoting_data()
+void TestTableText::quoting_data()
 {
     QTest::addColumn<QStringList>("values");
     QTest::addColumn<QChar>("delimiter");
@@ -98,7 +99,7 @@ void TestDatasetText::quoting_data()
         << QStringList {"a,b\r\nc", "d"} << comma << OutputQuoting::Never << "a b  c,d" << 1;
 }
 
-void TestDatasetText::quoting()
+void TestTableText::quoting()
 {
     QFETCH(QStringList, values);
     QFETCH(QChar, delimiter);
@@ -112,7 +113,7 @@ void TestDatasetText::quoting()
     QCOMPARE(quoteDelimitedValue(values, delimiter, quoting), expected);
 }
 
-void TestDatasetText::delimitedText_data()
+void TestTableText::delimitedText_data()
 {
     QTest::addColumn<QStringList>("header");
     QTest::addColumn<Rows>("rows");
@@ -134,23 +135,23 @@ void TestDatasetText::delimitedText_data()
     QTest::newRow("empty") << QStringList() << Rows() << ClipboardFormat::Tsv << "";
 }
 
-void TestDatasetText::delimitedText()
+void TestTableText::delimitedText()
 {
     QFETCH(QStringList, header);
     QFETCH(Rows, rows);
     QFETCH(ClipboardFormat, format);
     QFETCH(QString, expected);
 
-    QCOMPARE(tableDataset(header, rows).toDelimitedText(format), expected);
+    QCOMPARE(toDelimitedText(tableDataset(header, rows), format), expected);
 }
 
-void TestDatasetText::html()
+void TestTableText::html()
 {
-    QCOMPARE(Dataset().toHtml(),
+    QCOMPARE(toHtml(Dataset()),
              QStringLiteral("<html><head><meta charset=\"utf-8\"/></head><body><table><tbody></tbody></table>"
                             "</body></html>"));
     const Dataset dataset = tableDataset({"a<b", ""}, {{"x & y", "%1"}, {"\"q\"", "line\nbreak"}});
-    QCOMPARE(dataset.toHtml(),
+    QCOMPARE(toHtml(dataset),
              QStringLiteral("<html><head><meta charset=\"utf-8\"/></head><body><table><tbody>"
                             "<tr><th>a&lt;b</th><th></th></tr>"
                             "<tr><td>x &amp; y</td><td>%1</td></tr>"
@@ -158,20 +159,20 @@ void TestDatasetText::html()
                             "</tbody></table></body></html>"));
 }
 
-void TestDatasetText::mimeDataCarriesCsv()
+void TestTableText::mimeDataCarriesCsv()
 {
     const Dataset dataset = tableDataset({"h"}, {{"a,b"}, {"%2"}});
     const QByteArray csv("h\r\n\"a,b\"\r\n%2");
     for (const ClipboardFormat format :
          {ClipboardFormat::Csv, ClipboardFormat::Tsv, ClipboardFormat::PlainText}) {
-        const std::unique_ptr<QMimeData> mimeData(dataset.toMimeData(format));
+        const std::unique_ptr<QMimeData> mimeData(toMimeData(dataset, format));
         QCOMPARE(mimeData->data(QStringLiteral("text/csv")), csv);
-        QCOMPARE(mimeData->text(), dataset.toDelimitedText(format));
-        QCOMPARE(mimeData->html(), dataset.toHtml());
+        QCOMPARE(mimeData->text(), toDelimitedText(dataset, format));
+        QCOMPARE(mimeData->html(), toHtml(dataset));
     }
 }
 
-void TestDatasetText::paste_data()
+void TestTableText::paste_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("skipLines");
@@ -203,7 +204,7 @@ void TestDatasetText::paste_data()
     QTest::newRow("empty text") << "" << 0 << false << false << true << Rows();
 }
 
-void TestDatasetText::paste()
+void TestTableText::paste()
 {
     QFETCH(QString, text);
     QFETCH(int, skipLines);
@@ -218,7 +219,7 @@ void TestDatasetText::paste()
     QVERIFY(!dataset.hasHeader());
 }
 
-void TestDatasetText::pasteKeepsLineEndsWholeAcrossChunks()
+void TestTableText::pasteKeepsLineEndsWholeAcrossChunks()
 {
     // A line end and a quoted line break, both CR LF, straddle the
     // 2048-character reads; the CR of a pair is dropped either way.
@@ -230,24 +231,24 @@ void TestDatasetText::pasteKeepsLineEndsWholeAcrossChunks()
     QCOMPARE(allRows(dataset), Rows({{first, ""}, {y + QStringLiteral("\n") + z, "end"}, {"last", ""}}));
 }
 
-void TestDatasetText::pasteReplacesContents()
+void TestTableText::pasteReplacesContents()
 {
     Dataset dataset = tableDataset({"h1", "h2", "h3"}, {{"1", "2", "3"}});
     QString text = QStringLiteral("a\tb");
     QTextStream stream(&text, QIODevice::ReadOnly);
     stream.read(1);
-    dataset.setFromText(stream, QLatin1Char('\t'), 0, false, false, true);
+    setFromText(dataset, stream, QLatin1Char('\t'), 0, false, false, true);
     QVERIFY(!dataset.hasHeader());
     QCOMPARE(dataset.columnCount(), 2);
     QCOMPARE(allRows(dataset), Rows({{"a", "b"}}));
 }
 
-void TestDatasetText::roundTrip()
+void TestTableText::roundTrip()
 {
     const Dataset original = tableDataset({}, {{"a,b", "say \"hi\""}, {"line\nbreak", ""}, {"", "x"}});
-    const Dataset copy = pasted(original.toDelimitedText(ClipboardFormat::Csv));
+    const Dataset copy = pasted(toDelimitedText(original, ClipboardFormat::Csv));
     QCOMPARE(allRows(copy), allRows(original));
 }
 
-MORVANE_TEST(TestDatasetText)
-#include "test_datasettext.moc"
+MORVANE_TEST(TestTableText)
+#include "test_tabletext.moc"

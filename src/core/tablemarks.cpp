@@ -1,4 +1,4 @@
-#include "dataset.h"
+#include "tablemarks.h"
 
 #include "rulenames.h"
 #include "textutil.h"
@@ -61,19 +61,19 @@ void remapPositions(Hash &hash, const QVector<int> &newRows)
 
 } // namespace
 
-void Dataset::addDrilldownRow(RowIndex row, ColumnIndex column, RowIndex sourceRow)
+void TableMarks::addDrilldownRow(RowIndex row, ColumnIndex column, RowIndex sourceRow)
 {
     m_drilldown.insert(Position(row.value(), position(column.value())), sourceRow.value());
 }
 
-void Dataset::addDrilldownRows(RowIndex row, ColumnIndex column, const QList<RowIndex> &sourceRows)
+void TableMarks::addDrilldownRows(RowIndex row, ColumnIndex column, const QList<RowIndex> &sourceRows)
 {
     const Position key(row.value(), position(column.value()));
     for (const RowIndex sourceRow : sourceRows)
         m_drilldown.insert(key, sourceRow.value());
 }
 
-QList<RowIndex> Dataset::drilldownRows(RowIndex row, ColumnIndex column) const
+QList<RowIndex> TableMarks::drilldownRows(RowIndex row, ColumnIndex column) const
 {
     QList<int> sources = m_drilldown.values(Position(row.value(), -1));
     if (column.isValid())
@@ -86,12 +86,12 @@ QList<RowIndex> Dataset::drilldownRows(RowIndex row, ColumnIndex column) const
     return rows;
 }
 
-void Dataset::clearDrilldown()
+void TableMarks::clearDrilldown()
 {
     m_drilldown.clear();
 }
 
-void Dataset::raiseSeverity(int row, int column, int severity)
+void TableMarks::raiseSeverity(int row, int column, int severity)
 {
     const Position key(position(row), position(column));
     const auto it = m_cellSeverity.find(key);
@@ -101,7 +101,7 @@ void Dataset::raiseSeverity(int row, int column, int severity)
         it.value() = severity;
 }
 
-void Dataset::addCellRuleFailure(RowIndex row, ColumnIndex column, int columnRule, int severity)
+void TableMarks::addCellRuleFailure(RowIndex row, ColumnIndex column, int columnRule, int severity)
 {
     raiseSeverity(row.value(), column.value(), severity);
     raiseSeverity(row.value(), -1, severity);
@@ -111,30 +111,30 @@ void Dataset::addCellRuleFailure(RowIndex row, ColumnIndex column, int columnRul
     m_columnRuleFailsByCell.insert(Position(row.value(), column.value()), columnRule);
 }
 
-void Dataset::addColumnRuleFailure(ColumnIndex column, int columnRule, int severity)
+void TableMarks::addColumnRuleFailure(ColumnIndex column, int columnRule, int severity)
 {
     raiseSeverity(-1, column.value(), severity);
     countFailure(m_columnRuleFailsByColumn, column.value(), columnRule);
 }
 
-void Dataset::addDatasetRuleColumnFailure(ColumnIndex column, int datasetRule, int severity)
+void TableMarks::addDatasetRuleColumnFailure(ColumnIndex column, int datasetRule, int severity)
 {
     raiseSeverity(-1, column.value(), severity);
     countFailure(m_datasetRuleFailsByColumn, column.value(), datasetRule);
 }
 
-void Dataset::addDatasetRuleRowFailure(RowIndex row, int datasetRule, int severity)
+void TableMarks::addDatasetRuleRowFailure(RowIndex row, int datasetRule, int severity)
 {
     raiseSeverity(row.value(), -1, severity);
     countFailure(m_datasetRuleFailsByRow, row.value(), datasetRule);
 }
 
-int Dataset::verificationSeverity(RowIndex row, ColumnIndex column) const
+int TableMarks::verificationSeverity(RowIndex row, ColumnIndex column) const
 {
     return m_cellSeverity.value(Position(position(row.value()), position(column.value())), 3);
 }
 
-QString Dataset::verificationText(RowIndex row, ColumnIndex column, int maxLength) const
+QString TableMarks::verificationText(RowIndex row, ColumnIndex column, int maxLength) const
 {
     const QString datasetLine = QStringLiteral("Dataset rule fail: %1 (%2)");
     const QString columnLine = QStringLiteral("Column rule fail: %1 (%2)");
@@ -156,7 +156,7 @@ QString Dataset::verificationText(RowIndex row, ColumnIndex column, int maxLengt
     return truncateText(lines.join(QLatin1Char('\n')), maxLength);
 }
 
-void Dataset::remapVerificationRows(const QVector<int> &newRows)
+void TableMarks::remapVerificationRows(const QVector<int> &newRows)
 {
     remapPositions(m_cellSeverity, newRows);
     remapPositions(m_columnRuleFailsByCell, newRows);
@@ -164,7 +164,7 @@ void Dataset::remapVerificationRows(const QVector<int> &newRows)
     remapRowKeys(m_columnRuleFailsByRow, newRows);
 }
 
-void Dataset::clearVerification()
+void TableMarks::clearVerification()
 {
     m_cellSeverity.clear();
     m_datasetRuleFailsByRow.clear();

@@ -1,7 +1,9 @@
 #include "testregistry.h"
 
+#include "core/columnanalysis.h"
 #include "core/dataset.h"
 #include "core/enums.h"
+#include "core/rowsort.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -38,7 +40,7 @@ QStringList columnValues(const Dataset &dataset, int column)
 
 Q_DECLARE_METATYPE(RankMethod)
 
-class TestDatasetSort : public QObject
+class TestRowSort : public QObject
 {
     Q_OBJECT
 
@@ -60,12 +62,12 @@ private slots:
     void textsInTheirOrder();
 };
 
-void TestDatasetSort::cleanup()
+void TestRowSort::cleanup()
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
-void TestDatasetSort::order_data()
+void TestRowSort::order_data()
 {
     QTest::addColumn<QStringList>("values");
     QTest::addColumn<int>("level");
@@ -112,7 +114,7 @@ void TestDatasetSort::order_data()
         << "Column 'v' sorted ascending as Text";
 }
 
-void TestDatasetSort::order()
+void TestRowSort::order()
 {
     QFETCH(QStringList, values);
     QFETCH(int, level);
@@ -124,23 +126,23 @@ void TestDatasetSort::order()
 
     Dataset dataset = singleColumn(values);
     QString logText;
-    dataset.sortRows({level}, dateFormats, false, RankMethod::Minimum, 0, false, caseSensitive, intelligent,
-                     &logText);
+    sortRows(dataset, {level}, dateFormats, false, RankMethod::Minimum, 0, false, caseSensitive, intelligent,
+             &logText);
     QCOMPARE(columnValues(dataset, 0), expected);
     QCOMPARE(logText, log);
 }
 
-void TestDatasetSort::levelsInPriority()
+void TestRowSort::levelsInPriority()
 {
     Dataset dataset = columnDataset({"n", "t"}, {{"1", "b"}, {"2", "a"}, {"1", "a"}, {"2", "b"}});
     QString log;
-    dataset.sortRows({-1, 2}, {}, false, RankMethod::Minimum, 0, false, true, true, &log);
+    sortRows(dataset, {-1, 2}, {}, false, RankMethod::Minimum, 0, false, true, true, &log);
     QCOMPARE(dataset, columnDataset({"n", "t"}, {{"2", "a"}, {"2", "b"}, {"1", "a"}, {"1", "b"}}));
     QCOMPARE(log,
              QStringLiteral("Column 'n' sorted descending as Numeric\nColumn 't' sorted ascending as Text"));
 }
 
-void TestDatasetSort::rankMethods_data()
+void TestRowSort::rankMethods_data()
 {
     QTest::addColumn<RankMethod>("method");
     QTest::addColumn<QStringList>("ranks");
@@ -152,99 +154,99 @@ void TestDatasetSort::rankMethods_data()
     QTest::newRow("Cumulative") << RankMethod::Cumulative << QStringList {"0.2", "0.6", "0.6", "0.8", "1"};
 }
 
-void TestDatasetSort::rankMethods()
+void TestRowSort::rankMethods()
 {
     QFETCH(RankMethod, method);
     QFETCH(QStringList, ranks);
 
     Dataset dataset = singleColumn({"3", "2", "1", "4", "2"}, true);
     QString log;
-    dataset.sortRows({1}, {}, true, method, 0, false, true, true, &log);
+    sortRows(dataset, {1}, {}, true, method, 0, false, true, true, &log);
     QCOMPARE(columnValues(dataset, 0), QStringList({"1", "2", "2", "3", "4"}));
     QCOMPARE(columnValues(dataset, 1), ranks);
     QCOMPARE(log, QStringLiteral("Column 'v' sorted ascending as Numeric"));
 }
 
-void TestDatasetSort::rankTiesNeedExactText()
+void TestRowSort::rankTiesNeedExactText()
 {
     // Equal numbers tie whatever their text; texts that only a case-insensitive
     // comparison finds equal do not.
     Dataset dataset = singleColumn({"banana", "Apple", "apple"}, true);
-    dataset.sortRows({1}, {}, true, RankMethod::Dense, 0, false, false, true, nullptr);
+    sortRows(dataset, {1}, {}, true, RankMethod::Dense, 0, false, false, true, nullptr);
     QCOMPARE(
         QSet<QString>({dataset.cell(RowIndex(0), ColumnIndex(0)), dataset.cell(RowIndex(1), ColumnIndex(0))}),
         QSet<QString>({"apple", "Apple"}));
     QCOMPARE(columnValues(dataset, 1), QStringList({"1", "2", "3"}));
 
     Dataset numbers = singleColumn({"2.0", "1", "2"}, true);
-    numbers.sortRows({1}, {}, true, RankMethod::Maximum, 0, false, true, true, nullptr);
+    sortRows(numbers, {1}, {}, true, RankMethod::Maximum, 0, false, true, true, nullptr);
     QCOMPARE(columnValues(numbers, 1), QStringList({"1", "3", "3"}));
 }
 
-void TestDatasetSort::rankByGroup()
+void TestRowSort::rankByGroup()
 {
     Dataset dataset = columnDataset(
         {"g", "v", "Rank"}, {{"x", "5", ""}, {"y", "1", ""}, {"x", "3", ""}, {"Y", "1", ""}, {"x", "3", ""}});
-    dataset.sortRows({2}, {}, true, RankMethod::Cumulative, 1, false, true, true, nullptr);
+    sortRows(dataset, {2}, {}, true, RankMethod::Cumulative, 1, false, true, true, nullptr);
     const QStringList expectedRanks {"1", "1", "0.666666666666667", "0.666666666666667", "1"};
     QCOMPARE(columnValues(dataset, 1), QStringList({"1", "1", "3", "3", "5"}));
     QCOMPARE(columnValues(dataset, 2), expectedRanks);
 }
 
-void TestDatasetSort::nothingToSort()
+void TestRowSort::nothingToSort()
 {
     Dataset empty = singleColumn({}, true);
     QString log = QStringLiteral("old");
-    empty.sortRows({1, -2}, {}, true, RankMethod::Minimum, 0, false, true, true, &log);
+    sortRows(empty, {1, -2}, {}, true, RankMethod::Minimum, 0, false, true, true, &log);
     QCOMPARE(empty.rowCount(), 0);
     QCOMPARE(log,
              QStringLiteral("Column 'v' sorted ascending as Text\nColumn 'Rank' sorted descending as Text"));
 
     const Dataset original = singleColumn({"2", "1"}, true);
     Dataset dataset = original;
-    dataset.sortRows({}, {}, true, RankMethod::Minimum, 0, false, true, true, &log);
+    sortRows(dataset, {}, {}, true, RankMethod::Minimum, 0, false, true, true, &log);
     QCOMPARE(dataset, original);
     QCOMPARE(log, QString());
 
     // Levels naming no column are left out of the sort.
-    dataset.sortRows({5, 1}, {}, false, RankMethod::Minimum, 0, false, true, true, &log);
+    sortRows(dataset, {5, 1}, {}, false, RankMethod::Minimum, 0, false, true, true, &log);
     QCOMPARE(columnValues(dataset, 0), QStringList({"1", "2"}));
     QCOMPARE(log,
              QStringLiteral("Column '5' sorted ascending as Text\n"
                             "Column 'v' sorted ascending as Numeric"));
 }
 
-void TestDatasetSort::logNamesAndDirections()
+void TestRowSort::logNamesAndDirections()
 {
     // A name holding "%2" is put in as it is.
     Dataset dataset = columnDataset({"a%2b", "", "c"}, {{"1", "2", "3"}});
     QString log;
-    dataset.sortRows({-1, 2, 3}, {}, false, RankMethod::Minimum, 0, false, true, false, &log);
+    sortRows(dataset, {-1, 2, 3}, {}, false, RankMethod::Minimum, 0, false, true, false, &log);
     QCOMPARE(log,
              QStringLiteral("Column 'a%2b' sorted descending as Text\nColumn '2' sorted ascending as Text\n"
                             "Column 'c' sorted ascending as Text"));
 
     dataset.setHasHeader(false);
-    dataset.sortRows({2}, {}, false, RankMethod::Minimum, 0, false, true, true, &log);
+    sortRows(dataset, {2}, {}, false, RankMethod::Minimum, 0, false, true, true, &log);
     QCOMPARE(log, QStringLiteral("Column '2' sorted ascending as Numeric"));
 }
 
-void TestDatasetSort::collationFollowsDefaultLocale()
+void TestRowSort::collationFollowsDefaultLocale()
 {
     const QStringList values {"\u00f6", "z", "a"};
 
     QLocale::setDefault(QLocale(QLocale::Swedish, QLocale::Sweden));
     Dataset swedish = singleColumn(values);
-    swedish.sortRows({1}, {}, false, RankMethod::Minimum, 0, true, true, true, nullptr);
+    sortRows(swedish, {1}, {}, false, RankMethod::Minimum, 0, true, true, true, nullptr);
     QCOMPARE(columnValues(swedish, 0), QStringList({"a", "z", "\u00f6"}));
 
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     Dataset german = singleColumn(values);
-    german.sortRows({1}, {}, false, RankMethod::Minimum, 0, true, true, true, nullptr);
+    sortRows(german, {1}, {}, false, RankMethod::Minimum, 0, true, true, true, nullptr);
     QCOMPARE(columnValues(german, 0), QStringList({"a", "\u00f6", "z"}));
 }
 
-void TestDatasetSort::parseCachesEmptied()
+void TestRowSort::parseCachesEmptied()
 {
     // "1.5" reads as a number in English but not in German, so a German reading
     // that still finds the number comes from the cache.
@@ -264,12 +266,12 @@ void TestDatasetSort::parseCachesEmptied()
     QVERIFY(cachedPairIsNumbers());
 
     Dataset dataset = singleColumn({"2/1/2020", "1/1/2020", "x"});
-    dataset.sortRows({1}, {QStringLiteral("d/M/yyyy")}, false, RankMethod::Minimum, 0, false, true, true,
-                     nullptr);
+    sortRows(dataset, {1}, {QStringLiteral("d/M/yyyy")}, false, RankMethod::Minimum, 0, false, true, true,
+             nullptr);
     QVERIFY(!cachedPairIsNumbers());
 }
 
-void TestDatasetSort::mixedColumnsStayPermutations()
+void TestRowSort::mixedColumnsStayPermutations()
 {
     // Numbers mixed with words, empty cells and nan give no consistent order;
     // every sort must still hand back each row exactly once.
@@ -286,8 +288,8 @@ void TestDatasetSort::mixedColumnsStayPermutations()
     for (int round = 0; round < 8; ++round) {
         const bool caseSensitive = round % 2 == 0;
         const bool localeAware = round % 4 == 3;
-        dataset.sortRows(levelLists.at(round % levelLists.size()), {}, false, RankMethod::Minimum, 0,
-                         localeAware, caseSensitive, true, nullptr);
+        sortRows(dataset, levelLists.at(round % levelLists.size()), {}, false, RankMethod::Minimum, 0,
+                 localeAware, caseSensitive, true, nullptr);
         QList<int> ids;
         for (const QString &id : columnValues(dataset, 0))
             ids.append(id.toInt());
@@ -298,7 +300,7 @@ void TestDatasetSort::mixedColumnsStayPermutations()
     }
 }
 
-void TestDatasetSort::textsInTheirOrder_data()
+void TestRowSort::textsInTheirOrder_data()
 {
     QTest::addColumn<int>("distinct");
     QTest::addColumn<bool>("caseSensitive");
@@ -309,7 +311,7 @@ void TestDatasetSort::textsInTheirOrder_data()
 
 // Texts sorted by their places among the distinct texts, or compared afresh where nearly all
 // differ, come in the order of the texts themselves, equal ones by the next level.
-void TestDatasetSort::textsInTheirOrder()
+void TestRowSort::textsInTheirOrder()
 {
     QFETCH(int, distinct);
     QFETCH(bool, caseSensitive);
@@ -324,7 +326,7 @@ void TestDatasetSort::textsInTheirOrder()
         rows.append({text, QString::number(i)});
     }
     Dataset dataset = columnDataset({"text", "id"}, rows);
-    dataset.sortRows({1, -2}, {}, false, RankMethod::Minimum, 0, false, caseSensitive, true, nullptr);
+    sortRows(dataset, {1, -2}, {}, false, RankMethod::Minimum, 0, false, caseSensitive, true, nullptr);
 
     const Qt::CaseSensitivity cs = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
     std::stable_sort(rows.begin(), rows.end(), [cs](const QStringList &a, const QStringList &b) {
@@ -337,5 +339,5 @@ void TestDatasetSort::textsInTheirOrder()
     QCOMPARE(columnValues(dataset, 1), expected);
 }
 
-MORVANE_TEST(TestDatasetSort)
-#include "test_datasetsort.moc"
+MORVANE_TEST(TestRowSort)
+#include "test_rowsort.moc"

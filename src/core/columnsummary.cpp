@@ -1,8 +1,9 @@
-#include "dataset.h"
+#include "columnsummary.h"
 
+#include "columnanalysis.h"
+#include "dataset.h"
 #include "dates.h"
 #include "numbers.h"
-#include "runcontext.h"
 #include "stats.h"
 #include "textutil.h"
 
@@ -16,34 +17,9 @@
 
 namespace {
 
-constexpr int TypeTestRows = 100;
-constexpr int DateTestValues = 50;
-constexpr int KeyCandidateRows = 50;
 constexpr int MostFrequentTextLength = 16;
 constexpr int MostFrequentTextValues = 3;
 constexpr int MissingDateExamples = 3;
-
-// Empty after trimming, without building the trimmed copy.
-bool isBlank(const QString &text)
-{
-    for (const QChar c : text) {
-        if (!c.isSpace())
-            return false;
-    }
-    return true;
-}
-
-bool isNanText(const QString &text)
-{
-    return text.trimmed().compare(QLatin1String("nan"), Qt::CaseInsensitive) == 0;
-}
-
-bool readNumber(const QString &text, double &number)
-{
-    bool ok = false;
-    number = parseDouble(text, false, true, &ok);
-    return ok;
-}
 
 void recordRow(QList<RowIndex> &rows, RowIndex row, int rowLimit, bool clearFirst)
 {
@@ -52,16 +28,6 @@ void recordRow(QList<RowIndex> &rows, RowIndex row, int rowLimit, bool clearFirs
     if (rowLimit >= 0 && rows.size() >= rowLimit)
         return;
     rows.append(row);
-}
-
-QDate cachedDate(const QString &text, const QString &format)
-{
-    return RunContext::current().parseCache.date(text, format);
-}
-
-bool cachedNumber(const QString &text, double &number)
-{
-    return RunContext::current().parseCache.number(text, number);
 }
 
 // What one distinct non-empty value of a summarised column reads as.
@@ -79,7 +45,9 @@ struct DistinctValue
 // The first reading that succeeds decides: a number, a boolean, a date (only with a format), else text.
 void classify(DistinctValue &value, const QString &dateFormat)
 {
-    if (readNumber(value.text, value.number)) {
+    bool isNumber = false;
+    value.number = parseDouble(value.text, false, true, &isNumber);
+    if (isNumber) {
         value.kind = ValueKind::Number;
         return;
     }
@@ -252,272 +220,20 @@ void fillStatistics(ValueFrequencies &summary, const QVector<double> &numbers)
         summary.skewValid = false;
 }
 
-// The format with one-letter day and month fields written as two digits ("d/M/yyyy" gives "dd/MM/yyyy").
-QString zeroPaddedDateFormat(const QString &format)
-{
-    QString padded;
-    for (int at = 0; at < format.size(); ++at) {
-        const QChar c = format.at(at);
-        padded.append(c);
-        const bool field = c == QLatin1Char('d') || c == QLatin1Char('M');
-        const bool single
-            = (at == 0 || format.at(at - 1) != c) && (at + 1 == format.size() || format.at(at + 1) != c);
-        if (field && single)
-            padded.append(c);
-    }
-    return padded;
-}
-
-// Dates written with the detected format should look like the column's own: among the formats that read
-// every value as the one found does, the first that writes each value back as it stands (the list's
-// formats, then their forms with two-digit days and months), else the one found.
-QString dateFormatKeepingTexts(const QStringList &values, const QStringList &formats, const QString &found)
-{
-    std::vector<QDate> dates;
-    dates.reserve(size_t(values.size()));
-    for (const QString &value : values)
-        dates.push_back(parseDate(value, found));
-    const auto keepsTexts = [&](const QString &format) {
-        for (int i = 0; i < values.size(); ++i) {
-            const QDate date = dates[size_t(i)];
-            if (parseDate(values.at(i), format) != date
-                || formatDateWithFormat(date, format) != values.at(i).trimmed())
-                return false;
-        }
-        return true;
-    };
-    QStringList candidates {found};
-    candidates += formats;
-    for (const QString &format : formats)
-        candidates.append(zeroPaddedDateFormat(format));
-    for (const QString &format : qAsConst(candidates)) {
-        if (keepsTexts(format))
-            return format;
-    }
-    return found;
-}
-
 } // namespace
 
-bool Dataset::isNumericColumn(ColumnIndex column, bool removeCurrency, int maxRows) const
-{
-    if (column.value() < 0 || column.value() >= m_columnCount)
-        return false;
-    const int rows = std::min(rowCount(), maxRows);
-    bool anyNumber = false;
-    for (int r = 0; r < rows; ++r) {
-        const QString value = cellView(RowIndex(r), column).toString();
-        if (isBlank(value))
-            continue;
-        bool ok = false;
-        parseDouble(value, false, removeCurrency, &ok);
-        if (ok)
-            anyNumber = true;
-        else if (!isNanText(value))
-            return false;
-    }
-    return anyNumber;
-}
-
-bool Dataset::isBooleanColumn(ColumnIndex column) const
-{
-    if (column.value() < 0 || column.value() >= m_columnCount)
-        return false;
-    const int rows = std::min(rowCount(), TypeTestRows);
-    bool any = false;
-    for (int r = 0; r < rows; ++r) {
-        const QString value = cellView(RowIndex(r), column).toString();
-        if (value.isEmpty())
-            continue;
-        bool ok = false;
-        parseBool(value, true, false, &ok);
-        if (!ok)
-            return false;
-        any = true;
-    }
-    return any;
-}
-
-bool Dataset::isTimeColumn(ColumnIndex column) const
-{
-    if (column.value() < 0 || column.value() >= m_columnCount)
-        return false;
-    const int rows = std::min(rowCount(), TypeTestRows);
-    bool any = false;
-    for (int r = 0; r < rows; ++r) {
-        const QString value = cellView(RowIndex(r), column).toString();
-        if (value.isEmpty())
-            continue;
-        if (!parseTime(value).isValid())
-            return false;
-        any = true;
-    }
-    return any;
-}
-
-bool Dataset::isJsonNumberColumn(ColumnIndex column) const
-{
-    if (column.value() < 0 || column.value() >= m_columnCount)
-        return false;
-    const int rows = std::min(rowCount(), TypeTestRows);
-    bool any = false;
-    for (int r = 0; r < rows; ++r) {
-        const QString value = cellView(RowIndex(r), column).toString();
-        if (isBlank(value))
-            continue;
-        if (!isJsonNumber(value))
-            return false;
-        any = true;
-    }
-    return any;
-}
-
-bool Dataset::isDateColumn(ColumnIndex column, const QStringList &dateFormats, QString *foundFormat,
-                           int maxValues) const
-{
-    if (column.value() < 0 || column.value() >= m_columnCount)
-        return false;
-    QStringList values;
-    for (int r = 0; r < rowCount() && values.size() < maxValues; ++r) {
-        const QString value = cellView(RowIndex(r), column).toString();
-        if (!value.isEmpty())
-            values.append(value);
-    }
-    if (values.isEmpty())
-        return false;
-
-    int best = 0;
-    for (const QString &format : dateFormats) {
-        int read = 0;
-        for (const QString &value : qAsConst(values)) {
-            if (parseDate(value, format).isValid())
-                ++read;
-        }
-        if (read > best) {
-            best = read;
-            if (foundFormat)
-                *foundFormat = format;
-            if (best == values.size())
-                break;
-        }
-    }
-    if (best == values.size() && foundFormat)
-        *foundFormat = dateFormatKeepingTexts(values, dateFormats, *foundFormat);
-    return best == values.size();
-}
-
-bool Dataset::isKeyCandidateColumn(ColumnIndex column, const QStringList &dateFormats) const
-{
-    if (column.value() < 0 || column.value() >= m_columnCount)
-        return false;
-    const int rows = std::min(rowCount(), KeyCandidateRows);
-    for (int r = 0; r < rows; ++r) {
-        const QString value = cellView(RowIndex(r), column).toString();
-        for (const QChar c : value) {
-            if (c == QLatin1Char(' ') || c == QLatin1Char('.') || c == QLatin1Char(','))
-                return false;
-        }
-    }
-    return !isDateColumn(column, dateFormats, nullptr, DateTestValues);
-}
-
-ColumnValueKind Dataset::guessColumnType(ColumnIndex column, const QStringList &dateFormats,
-                                         QString *foundFormat, bool removeCurrency) const
-{
-    if (isNumericColumn(column, removeCurrency, TypeTestRows))
-        return ColumnValueKind::Number;
-    if (isBooleanColumn(column))
-        return ColumnValueKind::Boolean;
-    if (isTimeColumn(column))
-        return ColumnValueKind::Time;
-    if (isDateColumn(column, dateFormats, foundFormat, DateTestValues))
-        return ColumnValueKind::Date;
-    return ColumnValueKind::Text;
-}
-
-QList<ColumnIndex> Dataset::numericColumns(int maxCount, bool removeCurrency) const
-{
-    QList<ColumnIndex> columns;
-    for (int c = 0; c < m_columnCount; ++c) {
-        if (isNumericColumn(ColumnIndex(c), removeCurrency, TypeTestRows))
-            columns.append(ColumnIndex(c));
-        if (columns.size() >= maxCount)
-            break;
-    }
-    return columns;
-}
-
-bool Dataset::columnContains(ColumnIndex column, const QString &text, Qt::CaseSensitivity cs) const
-{
-    if (text.isEmpty())
-        return true;
-    if (column.value() < 0 || column.value() >= m_columnCount)
-        return false;
-    for (int r = 0; r < rowCount(); ++r) {
-        if (cellView(RowIndex(r), column).contains(text, cs))
-            return true;
-    }
-    return false;
-}
-
-QStringList Dataset::valuesOfColumn(ColumnIndex column) const
-{
-    QStringList values;
-    if (column.value() < 0 || column.value() >= m_columnCount)
-        return values;
-    values.reserve(rowCount());
-    for (int r = 0; r < rowCount(); ++r)
-        values.append(rowTexts(RowIndex(r)).text(column.value()));
-    return values;
-}
-
-QStringList Dataset::valuesText(int maxValues, int maxChars) const
-{
-    const int taken = qBound(0, maxValues, rowCount());
-    QStringList texts;
-    texts.reserve(m_columnCount);
-    for (int c = 0; c < m_columnCount; ++c) {
-        QStringList items;
-        for (int r = 0; r < taken; ++r)
-            items.append(truncateText(cell(RowIndex(r), ColumnIndex(c)), maxChars));
-        if (taken == 0)
-            items.append(QStringLiteral("No values"));
-        else if (rowCount() > taken)
-            items.append(QString(QChar(0x2026)));
-        texts.append(QStringLiteral("( %1 )").arg(items.join(QLatin1String(", "))));
-    }
-    return texts;
-}
-
-QHash<QString, ColumnIndex> Dataset::headerIndexHash() const
-{
-    QHash<QString, ColumnIndex> hash;
-    const QStringList names = headers();
-    for (int c = 0; c < names.size(); ++c) {
-        const QString name = names.at(c).trimmed();
-        if (!hash.contains(name))
-            hash.insert(name, ColumnIndex(c));
-    }
-    for (int c = 0; c < m_columnCount; ++c) {
-        const QString number = QString::number(c + 1);
-        if (!hash.contains(number))
-            hash.insert(number, ColumnIndex(c));
-    }
-    return hash;
-}
-
-void Dataset::columnSummary(ValueFrequencies &summary, ColumnIndex column, const QList<RowIndex> &rows,
-                            int topCount, bool mostFrequentFirst, bool withMostFrequentText,
-                            bool checkForDates, bool checkStats, const QStringList &dateFormats,
-                            int rowLimit) const
+void columnSummary(const Dataset &dataset, ValueFrequencies &summary, ColumnIndex column,
+                   const QList<RowIndex> &rows, int topCount, bool mostFrequentFirst,
+                   bool withMostFrequentText, bool checkForDates, bool checkStats,
+                   const QStringList &dateFormats, int rowLimit)
 {
     summary = ValueFrequencies();
-    summary.sampled = rows.size() < rowCount();
+    summary.sampled = rows.size() < dataset.rowCount();
     const int c = column.value();
-    if (c < 0 || c >= m_columnCount)
+    if (c < 0 || c >= dataset.columnCount())
         return;
     if (checkForDates)
-        isDateColumn(column, dateFormats, &summary.dateFormat, DateTestValues);
+        isDateColumn(dataset, column, dateFormats, &summary.dateFormat, DateTestValues);
     const bool readDates = checkForDates && !summary.dateFormat.isEmpty();
 
     // Each distinct text is read once; the rows then only count.
@@ -531,10 +247,10 @@ void Dataset::columnSummary(ValueFrequencies &summary, ColumnIndex column, const
     int examined = 0;
 
     for (const RowIndex row : rows) {
-        if (row.value() < 0 || row.value() >= rowCount())
+        if (row.value() < 0 || row.value() >= dataset.rowCount())
             continue;
         ++examined;
-        const QString text = rowTexts(row).text(c);
+        const QString text = dataset.rowTexts(row).text(c);
 
         auto known = idOfText.constFind(text);
         if (known == idOfText.constEnd()) {
@@ -622,7 +338,7 @@ void Dataset::columnSummary(ValueFrequencies &summary, ColumnIndex column, const
     }
 
     // Rows outside the table are skipped, so they do not count as examined.
-    summary.sampled = examined < rowCount();
+    summary.sampled = examined < dataset.rowCount();
 
     if (topCount > 0)
         listTopValues(summary, values, examined, topCount, mostFrequentFirst);
@@ -635,7 +351,7 @@ void Dataset::columnSummary(ValueFrequencies &summary, ColumnIndex column, const
     QList<RowIndex> uniqueRows;
     int position = 0;
     for (const RowIndex row : rows) {
-        if (row.value() < 0 || row.value() >= rowCount())
+        if (row.value() < 0 || row.value() >= dataset.rowCount())
             continue;
         const int id = idOfRow[size_t(position++)];
         if (values[size_t(id)].count > 1)
@@ -700,53 +416,4 @@ void recordSummaryRow(ValueFrequencies &summary, SummaryStatistic key, RowIndex 
                       bool clearFirst)
 {
     recordRow(summary.statisticRows[key], row, rowLimit, clearFirst);
-}
-
-void readAsDatesOrNumbers(const QString &a, const QString &b, const QString &formatA, const QString &formatB,
-                          bool &bothDates, QDate &dateA, QDate &dateB, bool &bothNumbers, double &numberA,
-                          double &numberB)
-{
-    bothDates = false;
-    bothNumbers = false;
-    if (!formatA.isEmpty() && !formatB.isEmpty()) {
-        dateA = parseDate(a, formatA);
-        if (dateA.isValid()) {
-            dateB = parseDate(b, formatB);
-            bothDates = dateB.isValid();
-        }
-    }
-    if (!bothDates)
-        bothNumbers = readNumber(a, numberA) && readNumber(b, numberB);
-}
-
-void readAsDatesOrNumbersCached(const QString &a, const QString &b, const QString &formatA,
-                                const QString &formatB, bool &bothDates, QDate &dateA, QDate &dateB,
-                                bool tryNumbers, bool &bothNumbers, double &numberA, double &numberB)
-{
-    bothDates = false;
-    bothNumbers = false;
-    if (!formatA.isEmpty() && !formatB.isEmpty()) {
-        dateA = cachedDate(a, formatA);
-        if (dateA.isValid()) {
-            dateB = cachedDate(b, formatB);
-            bothDates = dateB.isValid();
-        }
-    }
-    if (tryNumbers && !bothDates)
-        bothNumbers = cachedNumber(a, numberA) && cachedNumber(b, numberB);
-}
-
-void clearValueCaches()
-{
-    RunContext::current().parseCache.clear();
-}
-
-const QHash<QPair<QString, QString>, QDate> &dateParseCache()
-{
-    return RunContext::current().parseCache.dates();
-}
-
-const QHash<QString, double> &numberParseCache()
-{
-    return RunContext::current().parseCache.numbers();
 }

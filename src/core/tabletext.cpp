@@ -1,3 +1,5 @@
+#include "tabletext.h"
+
 #include "dataset.h"
 
 #include "casing.h"
@@ -35,51 +37,51 @@ void appendTableRow(QString &html, QLatin1String cellTag, const QStringList &val
 
 } // namespace
 
-QString Dataset::toDelimitedText(ClipboardFormat format) const
+QString toDelimitedText(const Dataset &dataset, ClipboardFormat format)
 {
     QStringList lines;
-    lines.reserve(rowCount() + 1);
+    lines.reserve(dataset.rowCount() + 1);
     if (format == ClipboardFormat::PlainText) {
-        if (hasHeader())
-            lines.append(headers().join(QString()));
-        for (int r = 0; r < rowCount(); ++r)
-            lines.append(row(RowIndex(r)).join(QString()));
+        if (dataset.hasHeader())
+            lines.append(dataset.headers().join(QString()));
+        for (int r = 0; r < dataset.rowCount(); ++r)
+            lines.append(dataset.row(RowIndex(r)).join(QString()));
         return joinLines(lines);
     }
 
     const bool tabs = format == ClipboardFormat::Tsv;
     const QChar delimiter = tabs ? QLatin1Char('\t') : QLatin1Char(',');
     const OutputQuoting quoting = tabs ? OutputQuoting::Never : OutputQuoting::AsNeeded;
-    if (hasHeader())
-        lines.append(quoteDelimitedValue(headerList(), delimiter, quoting));
-    for (int r = 0; r < rowCount(); ++r)
-        lines.append(quoteDelimitedValue(row(RowIndex(r)), delimiter, quoting));
+    if (dataset.hasHeader())
+        lines.append(quoteDelimitedValue(dataset.headerList(), delimiter, quoting));
+    for (int r = 0; r < dataset.rowCount(); ++r)
+        lines.append(quoteDelimitedValue(dataset.row(RowIndex(r)), delimiter, quoting));
     return joinLines(lines);
 }
 
-QString Dataset::toHtml() const
+QString toHtml(const Dataset &dataset)
 {
     QString html = QStringLiteral("<html><head><meta charset=\"utf-8\"/></head><body><table><tbody>");
-    if (hasHeader())
-        appendTableRow(html, QLatin1String("th"), headerList());
-    for (int r = 0; r < rowCount(); ++r)
-        appendTableRow(html, QLatin1String("td"), row(RowIndex(r)));
+    if (dataset.hasHeader())
+        appendTableRow(html, QLatin1String("th"), dataset.headerList());
+    for (int r = 0; r < dataset.rowCount(); ++r)
+        appendTableRow(html, QLatin1String("td"), dataset.row(RowIndex(r)));
     html += QLatin1String("</tbody></table></body></html>");
     return html;
 }
 
-QMimeData *Dataset::toMimeData(ClipboardFormat format) const
+QMimeData *toMimeData(const Dataset &dataset, ClipboardFormat format)
 {
     auto *mimeData = new QMimeData;
-    const QString csv = toDelimitedText(ClipboardFormat::Csv);
+    const QString csv = toDelimitedText(dataset, ClipboardFormat::Csv);
     const bool isCsv = format != ClipboardFormat::Tsv && format != ClipboardFormat::PlainText;
-    mimeData->setText(isCsv ? csv : toDelimitedText(format));
-    mimeData->setHtml(toHtml());
+    mimeData->setText(isCsv ? csv : toDelimitedText(dataset, format));
+    mimeData->setHtml(toHtml(dataset));
     mimeData->setData(QStringLiteral("text/csv"), csv.toUtf8());
     return mimeData;
 }
 
-void Dataset::appendParsedRow(QStringList &values, bool trim, bool flatten, bool skipEmpty)
+void appendParsedRow(Dataset &dataset, QStringList &values, bool trim, bool flatten, bool skipEmpty)
 {
     if (trim) {
         for (QString &value : values)
@@ -91,9 +93,9 @@ void Dataset::appendParsedRow(QStringList &values, bool trim, bool flatten, bool
     }
     if (skipEmpty && isAllEmpty(values))
         return;
-    if (values.size() > columnCount())
-        setColumnCount(values.size());
-    appendRow(values, true);
+    if (values.size() > dataset.columnCount())
+        dataset.setColumnCount(values.size());
+    dataset.appendRow(values, true);
 }
 
 namespace {
@@ -142,10 +144,10 @@ ParseState nextState(ParseState state, TextSymbol symbol)
 
 } // namespace
 
-void Dataset::setFromText(QTextStream &stream, QChar delimiter, int skipLines, bool trim, bool flatten,
-                          bool skipEmpty)
+void setFromText(Dataset &dataset, QTextStream &stream, QChar delimiter, int skipLines, bool trim,
+                 bool flatten, bool skipEmpty)
 {
-    clear();
+    dataset.clear();
     stream.seek(0);
 
     const QChar quote = QLatin1Char('"');
@@ -200,7 +202,7 @@ void Dataset::setFromText(QTextStream &stream, QChar delimiter, int skipLines, b
             case ParseState::AfterLineEnd:
                 takeValue();
                 if (lineCount >= skipLines)
-                    appendParsedRow(row, trim, flatten, skipEmpty);
+                    appendParsedRow(dataset, row, trim, flatten, skipEmpty);
                 ++lineCount;
                 row.clear();
                 break;
@@ -213,5 +215,5 @@ void Dataset::setFromText(QTextStream &stream, QChar delimiter, int skipLines, b
     if (!value.isEmpty())
         takeValue();
     if (!row.isEmpty() && lineCount >= skipLines)
-        appendParsedRow(row, trim, flatten, skipEmpty);
+        appendParsedRow(dataset, row, trim, flatten, skipEmpty);
 }
