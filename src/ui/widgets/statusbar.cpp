@@ -135,7 +135,8 @@ void StatusBar::setProgress(int percent)
     }
     if (percent >= 100) {
         QTimer::singleShot(500, m_progressBar, &QWidget::hide);
-        QTimer::singleShot(600, this, [this] { showMemoryAndLocale(true); });
+        // Cells selected during the run keep their statistics in place of memory and locale.
+        QTimer::singleShot(600, this, [this] { setSelectedCellsSummary(m_selectionStats); });
     }
     m_heartBeatLabel->setVisible(percent < 100);
 }
