@@ -135,8 +135,12 @@ void StatusBar::setProgress(int percent)
     }
     if (percent >= 100) {
         QTimer::singleShot(500, m_progressBar, &QWidget::hide);
-        // Cells selected during the run keep their statistics in place of memory and locale.
-        QTimer::singleShot(600, this, [this] { setSelectedCellsSummary(m_selectionStats); });
+        // Memory and locale come back in place of statistics shown during the run: all three
+        // would leave the message no room.
+        QTimer::singleShot(600, this, [this] {
+            m_selectionStatsLabel->hide();
+            showMemoryAndLocale(true);
+        });
     }
     m_heartBeatLabel->setVisible(percent < 100);
 }

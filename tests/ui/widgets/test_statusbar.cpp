@@ -79,6 +79,14 @@ void TestStatusBar::progressTakesTurnsWithStatistics()
     QTRY_VERIFY(bar.progressBar()->isHidden());
     QTRY_VERIFY(!bar.memoryLabel()->isHidden());
     QVERIFY(!bar.localeLabel()->isHidden());
+
+    // Statistics of cells selected during a run give way to them too.
+    bar.setProgress(40);
+    bar.setSelectedCellsSummary(QStringLiteral("Sum: 3"));
+    QVERIFY(!bar.selectionStatsLabel()->isHidden());
+    bar.setProgress(100);
+    QTRY_VERIFY(!bar.memoryLabel()->isHidden());
+    QVERIFY(bar.selectionStatsLabel()->isHidden());
 }
 
 void TestStatusBar::memoryUseAgainstTheMaximum_data()
