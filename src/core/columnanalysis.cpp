@@ -93,6 +93,26 @@ QString dateFormatKeepingTexts(const QStringList &values, const QStringList &for
     return found;
 }
 
+// Whether the first rows of column hold a filled cell and every filled one passes test; skip
+// tells an unfilled cell.
+template<typename Skip, typename Test>
+bool firstFilledCellsPass(const Dataset &dataset, ColumnIndex column, Skip skip, Test test)
+{
+    if (column.value() < 0 || column.value() >= dataset.columnCount())
+        return false;
+    const int rows = std::min(dataset.rowCount(), TypeTestRows);
+    bool any = false;
+    for (int r = 0; r < rows; ++r) {
+        const QString value = dataset.cellView(RowIndex(r), column).toString();
+        if (skip(value))
+            continue;
+        if (!test(value))
+            return false;
+        any = true;
+    }
+    return any;
+}
+
 } // namespace
 
 bool isNumericColumn(const Dataset &dataset, ColumnIndex column, bool removeCurrency, int maxRows)
@@ -117,55 +137,27 @@ bool isNumericColumn(const Dataset &dataset, ColumnIndex column, bool removeCurr
 
 bool isBooleanColumn(const Dataset &dataset, ColumnIndex column)
 {
-    if (column.value() < 0 || column.value() >= dataset.columnCount())
-        return false;
-    const int rows = std::min(dataset.rowCount(), TypeTestRows);
-    bool any = false;
-    for (int r = 0; r < rows; ++r) {
-        const QString value = dataset.cellView(RowIndex(r), column).toString();
-        if (value.isEmpty())
-            continue;
-        bool ok = false;
-        parseBool(value, true, false, &ok);
-        if (!ok)
-            return false;
-        any = true;
-    }
-    return any;
+    return firstFilledCellsPass(
+        dataset, column, [](const QString &value) { return value.isEmpty(); },
+        [](const QString &value) {
+            bool ok = false;
+            parseBool(value, true, false, &ok);
+            return ok;
+        });
 }
 
 bool isTimeColumn(const Dataset &dataset, ColumnIndex column)
 {
-    if (column.value() < 0 || column.value() >= dataset.columnCount())
-        return false;
-    const int rows = std::min(dataset.rowCount(), TypeTestRows);
-    bool any = false;
-    for (int r = 0; r < rows; ++r) {
-        const QString value = dataset.cellView(RowIndex(r), column).toString();
-        if (value.isEmpty())
-            continue;
-        if (!parseTime(value).isValid())
-            return false;
-        any = true;
-    }
-    return any;
+    return firstFilledCellsPass(
+        dataset, column, [](const QString &value) { return value.isEmpty(); },
+        [](const QString &value) { return parseTime(value).isValid(); });
 }
 
 bool isJsonNumberColumn(const Dataset &dataset, ColumnIndex column)
 {
-    if (column.value() < 0 || column.value() >= dataset.columnCount())
-        return false;
-    const int rows = std::min(dataset.rowCount(), TypeTestRows);
-    bool any = false;
-    for (int r = 0; r < rows; ++r) {
-        const QString value = dataset.cellView(RowIndex(r), column).toString();
-        if (isBlank(value))
-            continue;
-        if (!isJsonNumber(value))
-            return false;
-        any = true;
-    }
-    return any;
+    return firstFilledCellsPass(
+        dataset, column, [](const QString &value) { return isBlank(value); },
+        [](const QString &value) { return isJsonNumber(value); });
 }
 
 bool isDateColumn(const Dataset &dataset, ColumnIndex column, const QStringList &dateFormats,
