@@ -431,10 +431,8 @@ void TestMemoryCeilingRuns::addInputRuns()
               "Javascript",
               script("var s='x'; while(true) s = s + s;"),
               {0},
-              Outcome::DoneOrRefused,
-              {},
-              "The script engine doubles the text in one native step past the guard's flag: the run ends "
-              "in error at about 1.65 times the ceiling."}}});
+              Outcome::Refused,
+              "memory ceiling"}}});
 
     QRandomGenerator random(54);
     QByteArray text = "text\n";

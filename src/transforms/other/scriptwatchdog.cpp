@@ -1,5 +1,6 @@
 #include "transforms/other/scriptwatchdog.h"
 
+#include "platform/processmemory.h"
 #include "services/memoryguard.h"
 #include "services/runcontrol.h"
 
@@ -32,6 +33,7 @@ void ScriptWatchdog::beginCall()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_inCall = true;
+    ++m_calls;
     m_callStart = std::chrono::steady_clock::now();
 }
 
@@ -43,14 +45,35 @@ void ScriptWatchdog::endCall()
 
 void ScriptWatchdog::watch()
 {
+    const double kbPerGb = 1024.0 * 1024.0;
+    qint64 lastKb = Platform::sampleProcessMemoryKb();
     std::unique_lock<std::mutex> lock(m_mutex);
     while (!m_finished) {
         m_wake.wait_for(lock, PollInterval);
-        if (m_finished || !m_inCall || m_interrupted)
+        if (m_finished || m_interrupted)
             continue;
+        lock.unlock();
+        const qint64 kb = Platform::sampleProcessMemoryKb();
+        lock.lock();
+        if (!m_inCall) {
+            lastKb = kb;
+            continue;
+        }
+        // The sample before this call was seen is the nearest to its start.
+        if (m_watchedCall != m_calls) {
+            m_watchedCall = m_calls;
+            m_callBaseKb = lastKb;
+        }
+        lastKb = kb;
+        const qint64 grownKb = kb - m_callBaseKb;
         const bool atCeiling = MemoryGuard::ceilingPassed();
-        if (atCeiling || std::chrono::steady_clock::now() - m_callStart >= m_limit || stopRequested()) {
+        const bool grownTooFar
+            = !atCeiling && grownKb > 0 && double(kb + grownKb) > MemoryGuard::ceilingGb() * kbPerGb;
+        if (atCeiling || grownTooFar || std::chrono::steady_clock::now() - m_callStart >= m_limit
+            || stopRequested()) {
             m_atCeiling = atCeiling;
+            if (grownTooFar)
+                m_grownKb = grownKb;
             m_interrupted = true;
             // Thread-safe: the running call returns an error value at its next check.
             m_engine.setInterrupted(true);

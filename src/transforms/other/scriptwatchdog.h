@@ -11,8 +11,11 @@
 class QJSEngine;
 
 // Interrupts a script call on the engine that runs past a time limit, when the user asks the run
-// to stop, or when the memory guard sees the ceiling passed. The engine is interrupted from a thread of the
-// watchdog's own; it lives as long as the watchdog.
+// to stop, when the memory guard sees the ceiling passed, or when the call has grown the process by
+// more than the room left under the ceiling: the engine joins two texts into a new one in one
+// native step that nothing can interrupt, so a call's next step may take as much again as it has
+// taken so far. The engine is interrupted from a thread of the watchdog's own; it lives as long as
+// the watchdog.
 class ScriptWatchdog
 {
 public:
@@ -28,6 +31,9 @@ public:
     bool hasInterrupted() const { return m_interrupted; }
     // Whether it did so because the memory ceiling was passed.
     bool interruptedAtCeiling() const { return m_atCeiling; }
+    // Whether it did so because the call grew too close to the ceiling; how much it grew, in kB.
+    bool interruptedForGrowth() const { return m_grownKb > 0; }
+    qint64 grownKb() const { return m_grownKb; }
 
 private:
     void watch();
@@ -39,7 +45,13 @@ private:
     bool m_inCall = false;
     bool m_finished = false;
     std::chrono::steady_clock::time_point m_callStart;
+    // Calls begun so far, and the process's memory at the watcher's last sample before the one
+    // under way.
+    quint64 m_calls = 0;
+    quint64 m_watchedCall = 0;
+    qint64 m_callBaseKb = 0;
     std::atomic<bool> m_interrupted {false};
     std::atomic<bool> m_atCeiling {false};
+    std::atomic<qint64> m_grownKb {0};
     std::thread m_thread;
 };

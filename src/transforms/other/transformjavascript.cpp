@@ -314,6 +314,17 @@ Dataset TransformJavascript::execute(const QList<UpstreamNode *> &upstream, bool
             *error = true;
             break;
         }
+        if (watchdog.interruptedForGrowth()) {
+            ++scriptErrors;
+            m_warningMessages.append(
+                QStringLiteral(
+                    "The script took %1 MB more memory in its call for dataset row %2; its next step "
+                    "could take as much again, more than fits under the memory ceiling of %3 GB.")
+                    .arg(formatNumber(double(watchdog.grownKb()) / 1024.0, true, 0), QString::number(r + 1),
+                         formatNumber(appSettings()->maxMemoryUsage(), true)));
+            *error = true;
+            break;
+        }
         if (watchdog.hasInterrupted()) {
             ++scriptErrors;
             interruptedRow = r;
