@@ -43,10 +43,24 @@ DelimitedParser::DelimitedParser(QChar delimiter, bool ignoreRepeatedDelimiters,
 
 void DelimitedParser::endField()
 {
-    m_rows.text.append(cleanedCell(m_field, m_trim, m_simplify, m_scratch));
-    m_rows.cellEnds.push_back(m_rows.text.size());
+    const QStringView field = m_runStart ? QStringView(m_runStart, m_runLength) : QStringView(m_field);
+    m_rows.appendCell(cleanedCell(field, m_trim, m_simplify, m_scratch));
     ++m_rowCells;
+    clearField();
+}
+
+void DelimitedParser::clearField()
+{
     m_field.resize(0);
+    m_runStart = nullptr;
+    m_runLength = 0;
+}
+
+void DelimitedParser::holdRun()
+{
+    m_field.append(m_runStart, m_runLength);
+    m_runStart = nullptr;
+    m_runLength = 0;
 }
 
 void DelimitedParser::endRow()
@@ -76,6 +90,20 @@ void DelimitedParser::parse(const QChar *chars, int length)
 
         void keep(const QChar *kept, qsizetype count)
         {
+            // Most fields are one run of the input (the grammar hands over their first character
+            // and the rest apart): they are copied once, into the rows, when they end.
+            if (parser.m_field.isEmpty()) {
+                if (!parser.m_runStart) {
+                    parser.m_runStart = kept;
+                    parser.m_runLength = int(count);
+                    return;
+                }
+                if (kept == parser.m_runStart + parser.m_runLength) {
+                    parser.m_runLength += int(count);
+                    return;
+                }
+                parser.holdRun();
+            }
             // Most runs inside a field are one character: appending it alone is cheaper.
             if (count == 1)
                 parser.m_field.append(*kept);
@@ -84,12 +112,12 @@ void DelimitedParser::parse(const QChar *chars, int length)
         }
         void openQuote()
         {
-            parser.m_field.resize(0);
+            parser.clearField();
             parser.m_quoteRow = parser.m_rowsCompleted;
         }
         void endField()
         {
-            if (!(parser.m_field.isEmpty() && parser.m_ignoreRepeatedDelimiters))
+            if (!(parser.fieldLength() == 0 && parser.m_ignoreRepeatedDelimiters))
                 parser.endField();
         }
         void endRow(qsizetype)
@@ -99,11 +127,14 @@ void DelimitedParser::parse(const QChar *chars, int length)
         }
     } actions {*this};
     QuotingGrammar::run(m_state, chars, 0, length, m_delimiter, false, actions);
+    // The piece goes once this returns.
+    if (m_runStart)
+        holdRun();
 }
 
 void DelimitedParser::finish()
 {
-    if (!m_field.isEmpty() || m_rowCells > 0) {
+    if (fieldLength() > 0 || m_rowCells > 0) {
         endField();
         endRow();
     }

@@ -36,7 +36,7 @@ public:
     // Rows completed since the start of the input.
     int rowsCompleted() const { return m_rowsCompleted; }
     // The characters of the field under way, not yet in rows().
-    int fieldLength() const { return m_field.size(); }
+    int fieldLength() const { return m_field.size() + m_runLength; }
     // Whether the input ended inside quotes, and the row (counted from 0) where they opened.
     bool quoteOpen() const { return QuotingGrammar::isQuoted(m_state); }
     int quoteRow() const { return m_quoteRow; }
@@ -44,13 +44,19 @@ public:
 private:
     void endField();
     void endRow();
+    void clearField();
+    // Copies the field's run out of the piece being parsed.
+    void holdRun();
 
     const QChar m_delimiter;
     const bool m_ignoreRepeatedDelimiters;
     const bool m_trim;
     const bool m_simplify;
     QuotingGrammar::State m_state = QuotingGrammar::Start;
+    // The field under way: while it is one run of the piece being parsed, only where that lies.
     QString m_field;
+    const QChar *m_runStart = nullptr;
+    int m_runLength = 0;
     QString m_scratch;
     ParsedRows m_rows;
     // Cells of the row being read.
