@@ -120,10 +120,12 @@ private:
     QWidget *m_window;
 };
 
-// No start-up choice of a document: the prompts asked are the test's own.
+// No start-up choice of a document and no first-run page: the prompts asked are the test's own,
+// whichever test of the process makes the first window.
 void quietStart()
 {
     appSettings()->setOpenPreviousAtStart(0);
+    appSettings()->setKeyValue(SettingsKey::showGettingStarted, false);
 }
 
 } // namespace
@@ -136,7 +138,11 @@ class TestMainWindowDocument : public QObject
 private slots:
     void initTestCase() { registerTestTransforms(); }
 
-    void init() { QVERIFY(m_folder.isValid()); }
+    void init()
+    {
+        QVERIFY(m_folder.isValid());
+        quietStart();
+    }
 
     void cleanup() { removeAutoRecoveryFile(); }
 
@@ -277,7 +283,6 @@ private slots:
         QFETCH(int, answer);
         QFETCH(bool, goesOn);
         QFETCH(int, prompts);
-        quietStart();
         FakePrompts fake;
         fake.messageAnswer = PromptButton(answer);
         MainWindow window;
@@ -344,7 +349,6 @@ private slots:
         QVERIFY(writeDocument(&empty, QStringLiteral("shared"), nullptr, path, true, nullptr));
         DocumentLock otherCopy;
         QVERIFY(otherCopy.acquire(path));
-        quietStart();
         FakePrompts prompts;
         prompts.messageAnswer = PromptButton(answer);
         MainWindow window;
@@ -433,7 +437,6 @@ private slots:
         QFETCH(QString, saved);
         const QString path = m_folder.filePath(QStringLiteral("unconnected.transform"));
         writeUnconnectedTransform(path, transform, option, type, stored);
-        quietStart();
         FakePrompts prompts;
         MainWindow window;
         window.resize(1400, 900);
@@ -481,7 +484,6 @@ private slots:
     // document it replaces, never "*".
     void titleWhileOpening()
     {
-        quietStart();
         const QString input = m_folder.filePath(QStringLiteral("title.csv"));
         QVERIFY(writeFile(input, "a,b\n1,2\n"));
         const QString opened = m_folder.filePath(QStringLiteral("opened.transform"));
@@ -538,7 +540,6 @@ private slots:
     // next start while another copy runs on, and both once both are gone.
     void recoveryForEachCopy()
     {
-        quietStart();
         const QString folder = QFileInfo(autoRecoveryFilePath()).path();
         const auto clearFolder = [&folder] {
             removeAutoRecoveryFile();
@@ -608,7 +609,6 @@ private slots:
     {
         QFETCH(QString, otherCopy);
         QFETCH(bool, recovered);
-        quietStart();
         FakePrompts prompts;
         prompts.messageAnswer = PromptButton::Discard;
         prompts.fileAnswer = m_folder.filePath(QStringLiteral("other.transform"));
