@@ -201,7 +201,8 @@ private slots:
         extra.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
         extra.insert(QStringLiteral("DISPLAY"), QString());
         extra.insert(QStringLiteral("WAYLAND_DISPLAY"), QString());
-        const TestDriverRun run = runTestDriver(QStringLiteral("probe"), arguments, extra);
+        // In the temporary folder: "-log -cli" writes a log named "-cli" there.
+        const TestDriverRun run = runTestDriver(QStringLiteral("probe"), arguments, extra, folder.path());
         QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.output));
         QCOMPARE(probed(run.output, "platform"), expectedPlatform);
         QCOMPARE(probed(run.output, "command line"), commandLine);
