@@ -103,7 +103,7 @@ public:
             if (!m_added || c < m_addedFrom || i >= m_added->size() || !(*m_added)[i])
                 return QStringView(u"", 0);
             const TextBlock &column = *(*m_added)[i];
-            return size_t(m_base) < column.cellEnds.size() ? column.cell(m_base) : QStringView(u"", 0);
+            return m_base < column.cellCount() ? column.cell(m_base) : QStringView(u"", 0);
         }
         const QStringList *m_list = nullptr;
         // Whether m_list is the row as this table holds it, not another copy's of other width.

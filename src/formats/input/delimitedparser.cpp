@@ -43,15 +43,14 @@ DelimitedParser::DelimitedParser(QChar delimiter, bool ignoreRepeatedDelimiters,
 
 void DelimitedParser::endField()
 {
-    m_rows.text.append(cleanedCell(m_field, m_trim, m_simplify, m_scratch));
-    m_rows.cellEnds.push_back(m_rows.text.size());
+    m_rows.appendCell(cleanedCell(m_field, m_trim, m_simplify, m_scratch));
     ++m_rowCells;
     m_field.resize(0);
 }
 
 void DelimitedParser::endRow()
 {
-    m_rows.rowEnds.push_back(int(m_rows.cellEnds.size()));
+    m_rows.endRow();
     m_rowCells = 0;
     ++m_rowsCompleted;
 }
@@ -60,11 +59,10 @@ ParsedRows DelimitedParser::takeCompletedRows()
 {
     ParsedRows completed = std::move(m_rows);
     m_rows = ParsedRows();
-    const int cells = completed.rowEnds.empty() ? 0 : completed.rowEnds.back();
-    for (int c = cells; c < int(completed.cellEnds.size()); ++c)
+    const int rows = completed.rowCount();
+    for (int c = rows == 0 ? 0 : completed.endCell(rows - 1); c < completed.cellCount(); ++c)
         m_rows.appendCell(completed.cell(c));
-    completed.text.truncate(cells == 0 ? 0 : completed.cellEnds[size_t(cells - 1)]);
-    completed.cellEnds.resize(size_t(cells));
+    completed.dropOpenRow();
     return completed;
 }
 
