@@ -180,11 +180,10 @@ struct Dataset::BlockSet
     bool picked = false;
     std::vector<int> picks;
     int rowCount = 0;
-    // The widest row of the blocks. Columns from there on may be kept beside the blocks, each
-    // one text with a cell for every row of the blocks in their first order (a row's base);
-    // a column without one is empty.
+    // The widest row of the blocks. Columns from there on may be kept beside the blocks; a
+    // column without one is empty.
     int blockWidth = 0;
-    std::vector<std::shared_ptr<const TextBlock>> added;
+    std::vector<std::shared_ptr<const AddedColumn>> added;
     bool built = false;
     // Once built: the rows of texts, as wide as the table of the copy that made them.
     QList<QStringList> rows;
@@ -444,10 +443,9 @@ QStringList Dataset::pooledRow(const TextBlock &rows, int r, const BlockSet *set
     if (added > 0) {
         fitToWidth(values, set->blockWidth);
         for (int i = 0; i < added; ++i) {
-            const TextBlock *column = set->added[size_t(i)].get();
-            values.append(column && base < column->cellCount()
-                              ? pooledCell(ColumnIndex(set->blockWidth + i), column->cell(base))
-                              : sharedEmptyText());
+            const AddedColumn *column = set->added[size_t(i)].get();
+            values.append(column ? pooledCell(ColumnIndex(set->blockWidth + i), column->at(base))
+                                 : sharedEmptyText());
         }
     }
     fitToWidth(values, m_columnCount);
@@ -506,6 +504,32 @@ void Dataset::dropAddedColumns(int width)
         ownBlockSet().added.resize(kept);
 }
 
+template<typename CellAt>
+bool Dataset::keepRepeatedTexts(AddedColumn &column, int bases, const CellAt &cellAt)
+{
+    // Kept so only while each text stands for two rows or more, and their numbers fit; texts
+    // that prove mostly distinct early are not looked up to the end.
+    const int most = std::min(bases / 2, int(std::numeric_limits<std::uint16_t>::max()) + 1);
+    constexpr int rowsBeforeJudging = 1024;
+    QHash<QStringView, int> numbers;
+    column.cellOfBase.reserve(size_t(bases));
+    for (int base = 0; base < bases; ++base) {
+        const QStringView text = cellAt(base);
+        auto found = numbers.find(text);
+        if (found == numbers.end()) {
+            if (numbers.size() == most || (base >= rowsBeforeJudging && numbers.size() * 2 > base)) {
+                column = AddedColumn();
+                return false;
+            }
+            found = numbers.insert(text, numbers.size());
+            column.cells.appendCell(text);
+        }
+        column.cellOfBase.push_back(std::uint16_t(found.value()));
+    }
+    column.cells.trimSpare();
+    return true;
+}
+
 void Dataset::setColumnValues(ColumnIndex c, const QStringList &values)
 {
     if (c.isValid() && c.value() < m_columnCount && besideBlocks(c.value())) {
@@ -525,13 +549,15 @@ void Dataset::setColumnValues(ColumnIndex c, const QStringList &values)
                 : r < values.size() ? QStringView(values.at(r))
                                     : cellView(RowIndex(r), c);
         };
-        qsizetype length = 0;
-        for (int base = 0; base < bases; ++base)
-            length += cellAt(base).size();
-        auto column = std::make_shared<TextBlock>();
-        column->reserve(int(length), size_t(bases), 0);
-        for (int base = 0; base < bases; ++base)
-            column->appendCell(cellAt(base));
+        auto column = std::make_shared<AddedColumn>();
+        if (!keepRepeatedTexts(*column, bases, cellAt)) {
+            qsizetype length = 0;
+            for (int base = 0; base < bases; ++base)
+                length += cellAt(base).size();
+            column->cells.reserve(int(length), size_t(bases), 0);
+            for (int base = 0; base < bases; ++base)
+                column->cells.appendCell(cellAt(base));
+        }
         BlockSet &set = ownBlockSet();
         const size_t i = size_t(c.value() - set.blockWidth);
         if (set.added.size() <= i)
