@@ -180,11 +180,10 @@ struct Dataset::BlockSet
     bool picked = false;
     std::vector<int> picks;
     int rowCount = 0;
-    // The widest row of the blocks. Columns from there on may be kept beside the blocks, each
-    // one text with a cell for every row of the blocks in their first order (a row's base);
-    // a column without one is empty.
+    // The widest row of the blocks. Columns from there on may be kept beside the blocks; a
+    // column without one is empty.
     int blockWidth = 0;
-    std::vector<std::shared_ptr<const TextBlock>> added;
+    std::vector<std::shared_ptr<const AddedColumn>> added;
     bool built = false;
     // Once built: the rows of texts, as wide as the table of the copy that made them.
     QList<QStringList> rows;
@@ -281,30 +280,15 @@ void Dataset::prefetchAhead(RowIndex row) const
         constexpr int textDistance = 8;
         if (r + listDistance < count) {
             const BlockSet::Place place = set.locate(r + listDistance);
-            __builtin_prefetch(place.rows->rowEnds.data() + std::max(place.row - 1, 0));
+            place.rows->prefetchRowEnds(place.row);
         }
         if (r + endsDistance < count) {
             const BlockSet::Place place = set.locate(r + endsDistance);
-            const TextBlock *block = place.rows;
-            const int blockRow = place.row;
-            const int first = block->firstCell(blockRow);
-            __builtin_prefetch(block->cellEnds.data() + std::max(first - 1, 0));
-            __builtin_prefetch(block->cellEnds.data() + std::max(block->endCell(blockRow) - 1, 0));
+            place.rows->prefetchCellEnds(place.row);
         }
         if (r + textDistance < count) {
             const BlockSet::Place place = set.locate(r + textDistance);
-            const TextBlock *block = place.rows;
-            const int blockRow = place.row;
-            const int first = block->firstCell(blockRow);
-            const int end = block->endCell(blockRow);
-            if (end > first) {
-                const int start = first == 0 ? 0 : block->cellEnds[size_t(first - 1)];
-                const char *from = reinterpret_cast<const char *>(block->text.constData() + start);
-                const char *to = reinterpret_cast<const char *>(block->text.constData()
-                                                                + block->cellEnds[size_t(end - 1)]);
-                for (const char *at = from; at < to; at += 64)
-                    __builtin_prefetch(at);
-            }
+            place.rows->prefetchText(place.row);
         }
         return;
     }
@@ -331,9 +315,7 @@ void Dataset::appendTextRows(TextBlock rows)
     const int count = rows.rowCount();
     if (count == 0)
         return;
-    int widest = 0;
-    for (int r = 0; r < count; ++r)
-        widest = std::max(widest, rows.width(r));
+    const int widest = rows.widestRow();
     // Wider rows would move where the columns kept beside the blocks begin.
     if (editsBlocks() && !m_blockSet->added.empty() && widest > m_blockSet->blockWidth)
         flatten();
@@ -348,14 +330,8 @@ void Dataset::appendTextRows(TextBlock rows)
     if (!m_blockSet)
         m_blockSet = std::make_shared<BlockSet>();
     BlockSet &set = ownBlockSet();
-    // Much spare capacity is not worth keeping for the life of the table; a little is not worth
-    // a copy.
-    if (rows.text.capacity() - rows.text.size() > rows.text.size() / 8)
-        rows.text.squeeze();
-    for (std::vector<int> *ends : {&rows.cellEnds, &rows.rowEnds}) {
-        if (ends->capacity() - ends->size() > ends->size() / 8)
-            ends->shrink_to_fit();
-    }
+    // Much spare capacity is not worth keeping for the life of the table.
+    rows.trimSpare();
     const int firstRow = set.ends.empty() ? 0 : set.ends.back();
     set.blocks.push_back({std::make_shared<const TextBlock>(std::move(rows)), 0, count});
     set.ends.push_back(firstRow + count);
@@ -436,8 +412,7 @@ QList<QStringList> Dataset::rowsOfBlocks(BlockSet &set, bool release)
             for (int r = block.first; r < block.first + block.count; ++r)
                 rows.append(pooledRow(*block.rows, r, &set, base++));
             if (block.rows.use_count() == 1)
-                released += qint64(block.rows->text.size()) * qint64(sizeof(QChar))
-                    + qint64(block.rows->cellEnds.size() + block.rows->rowEnds.size()) * qint64(sizeof(int));
+                released += block.rows->storedBytes();
             block.rows.reset();
             if (released >= returnEveryBytes) {
                 Platform::returnFreedMemory();
@@ -468,10 +443,9 @@ QStringList Dataset::pooledRow(const TextBlock &rows, int r, const BlockSet *set
     if (added > 0) {
         fitToWidth(values, set->blockWidth);
         for (int i = 0; i < added; ++i) {
-            const TextBlock *column = set->added[size_t(i)].get();
-            values.append(column && size_t(base) < column->cellEnds.size()
-                              ? pooledCell(ColumnIndex(set->blockWidth + i), column->cell(base))
-                              : sharedEmptyText());
+            const AddedColumn *column = set->added[size_t(i)].get();
+            values.append(column ? pooledCell(ColumnIndex(set->blockWidth + i), column->at(base))
+                                 : sharedEmptyText());
         }
     }
     fitToWidth(values, m_columnCount);
@@ -530,27 +504,60 @@ void Dataset::dropAddedColumns(int width)
         ownBlockSet().added.resize(kept);
 }
 
+template<typename CellAt>
+bool Dataset::keepRepeatedTexts(AddedColumn &column, int bases, const CellAt &cellAt)
+{
+    // Kept so only while each text stands for two rows or more, and their numbers fit; texts
+    // that prove mostly distinct early are not looked up to the end.
+    const int most = std::min(bases / 2, int(std::numeric_limits<std::uint16_t>::max()) + 1);
+    constexpr int rowsBeforeJudging = 1024;
+    QHash<QStringView, int> numbers;
+    column.cellOfBase.reserve(size_t(bases));
+    for (int base = 0; base < bases; ++base) {
+        const QStringView text = cellAt(base);
+        auto found = numbers.find(text);
+        if (found == numbers.end()) {
+            if (numbers.size() == most || (base >= rowsBeforeJudging && numbers.size() * 2 > base)) {
+                column = AddedColumn();
+                return false;
+            }
+            found = numbers.insert(text, numbers.size());
+            column.cells.appendCell(text);
+        }
+        column.cellOfBase.push_back(std::uint16_t(found.value()));
+    }
+    column.cells.trimSpare();
+    return true;
+}
+
 void Dataset::setColumnValues(ColumnIndex c, const QStringList &values)
 {
     if (c.isValid() && c.value() < m_columnCount && besideBlocks(c.value())) {
-        // Written in the rows' first order; a row left out by a selection keeps no text.
-        const int count = rowCount();
-        std::vector<int> rowAtBase(size_t(m_blockSet->baseCount()), -1);
-        for (int r = 0; r < count; ++r)
-            rowAtBase[size_t(m_blockSet->locate(r).base)] = r;
-        const auto cellAt = [&](int r) {
+        // Written in the rows' first order; a row left out by a selection keeps no text. Rows
+        // not picked are at their bases.
+        const BlockSet &blocks = *m_blockSet;
+        const int bases = blocks.baseCount();
+        std::vector<int> rowAtBase;
+        if (blocks.picked) {
+            rowAtBase.assign(size_t(bases), -1);
+            for (int r = 0; r < rowCount(); ++r)
+                rowAtBase[size_t(blocks.locate(r).base)] = r;
+        }
+        const auto cellAt = [&](int base) {
+            const int r = blocks.picked ? rowAtBase[size_t(base)] : base;
             return r < 0            ? QStringView()
                 : r < values.size() ? QStringView(values.at(r))
                                     : cellView(RowIndex(r), c);
         };
-        qsizetype length = 0;
-        for (const int r : rowAtBase)
-            length += cellAt(r).size();
-        auto column = std::make_shared<TextBlock>();
-        column->text.reserve(int(length));
-        column->cellEnds.reserve(rowAtBase.size());
-        for (const int r : rowAtBase)
-            column->appendCell(cellAt(r));
+        auto column = std::make_shared<AddedColumn>();
+        if (!keepRepeatedTexts(*column, bases, cellAt)) {
+            qsizetype length = 0;
+            for (int base = 0; base < bases; ++base)
+                length += cellAt(base).size();
+            column->cells.reserve(int(length), size_t(bases), 0);
+            for (int base = 0; base < bases; ++base)
+                column->cells.appendCell(cellAt(base));
+        }
         BlockSet &set = ownBlockSet();
         const size_t i = size_t(c.value() - set.blockWidth);
         if (set.added.size() <= i)
@@ -610,8 +617,7 @@ void Dataset::appendRow(QStringList values, bool fit)
         for (int c = 0; c < width; ++c)
             length += int(values.at(c).size());
         TextBlock row;
-        row.text.reserve(length);
-        row.cellEnds.reserve(size_t(width));
+        row.reserve(length, size_t(width), 1);
         for (int c = 0; c < width; ++c)
             row.appendCell(values.at(c));
         row.endRow();

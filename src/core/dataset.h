@@ -18,6 +18,7 @@
 #include <QStringView>
 #include <QVector>
 
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -78,6 +79,26 @@ public:
     void setRow(RowIndex r, QStringList values);
     QStringList rowValues(RowIndex r, const QList<ColumnIndex> &columns) const;
 
+private:
+    // A column kept beside the blocks: a cell for each row of the blocks in their first order (a
+    // row's base). Where the rows repeat a few texts, each is kept once and a number per row
+    // says which.
+    struct AddedColumn
+    {
+        TextBlock cells;
+        // Empty when cell i is base i's.
+        std::vector<std::uint16_t> cellOfBase;
+
+        QStringView at(int base) const
+        {
+            if (cellOfBase.empty())
+                return base < cells.cellCount() ? cells.cell(base) : QStringView(u"", 0);
+            return size_t(base) < cellOfBase.size() ? cells.cell(cellOfBase[size_t(base)])
+                                                    : QStringView(u"", 0);
+        }
+    };
+
+public:
     // The cells of a row read in place, one per column, without making a text of each; valid
     // until the dataset changes.
     class RowView
@@ -102,8 +123,7 @@ public:
             const size_t i = size_t(c - m_addedFrom);
             if (!m_added || c < m_addedFrom || i >= m_added->size() || !(*m_added)[i])
                 return QStringView(u"", 0);
-            const TextBlock &column = *(*m_added)[i];
-            return size_t(m_base) < column.cellEnds.size() ? column.cell(m_base) : QStringView(u"", 0);
+            return (*m_added)[i]->at(m_base);
         }
         const QStringList *m_list = nullptr;
         // Whether m_list is the row as this table holds it, not another copy's of other width.
@@ -112,7 +132,7 @@ public:
         int m_first = 0;
         int m_count = 0;
         int m_width = 0;
-        const std::vector<std::shared_ptr<const TextBlock>> *m_added = nullptr;
+        const std::vector<std::shared_ptr<const AddedColumn>> *m_added = nullptr;
         int m_addedFrom = 0;
         int m_base = 0;
     };
@@ -212,6 +232,9 @@ private:
     void dropFirstBlockRow();
     // Whether column c lies beside every cell of the blocks, where a column of its own can stand.
     bool besideBlocks(int c) const;
+    // Keeps the cells of a column beside the blocks as a few repeated texts, if they are.
+    template<typename CellAt>
+    bool keepRepeatedTexts(AddedColumn &column, int bases, const CellAt &cellAt);
     // Drops the columns kept beside the blocks from column width on.
     void dropAddedColumns(int width);
     // Row r of rows as texts from the column pools, as wide as the table; with the columns kept

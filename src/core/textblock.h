@@ -3,34 +3,82 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstdint>
 #include <vector>
 
 // Rows of text cells laid out one after another in one text, as a reader parses them: no
 // allocation per cell, and a cell is read in place.
-struct TextBlock
+//
+// Where each cell ends is kept in 16 bits, counted from the start of its group of cells; a block
+// where some group's text is too long for that keeps plain ends instead. Rows that all have the
+// same width keep no list of where each ends.
+class TextBlock
 {
-    QString text;
-    // Where each cell ends in text.
-    std::vector<int> cellEnds;
-    // Where each completed row ends in cellEnds; cells after the last one belong to the row
-    // being read.
-    std::vector<int> rowEnds;
+public:
+    int rowCount() const { return m_rowCount; }
+    // Cells appended, those of a row not yet ended included.
+    int cellCount() const { return int(m_wide ? m_wideEnds.size() : m_ends.size()); }
+    int textSize() const { return m_text.size(); }
 
-    int rowCount() const { return int(rowEnds.size()); }
-    // The cells of a row, as a range of cellEnds.
-    int firstCell(int row) const { return row == 0 ? 0 : rowEnds[size_t(row - 1)]; }
-    int endCell(int row) const { return rowEnds[size_t(row)]; }
+    // The cells of a row, as a range of cell indexes.
+    int firstCell(int row) const
+    {
+        return m_ragged ? (row == 0 ? 0 : m_rowEnds[size_t(row - 1)]) : row * m_sharedWidth;
+    }
+    int endCell(int row) const { return m_ragged ? m_rowEnds[size_t(row)] : (row + 1) * m_sharedWidth; }
     int width(int row) const { return endCell(row) - firstCell(row); }
+    int widestRow() const;
+
     QStringView cell(int index) const
     {
-        const int start = index == 0 ? 0 : cellEnds[size_t(index - 1)];
-        return QStringView(text).mid(start, cellEnds[size_t(index)] - start);
+        if (m_wide) {
+            const int start = index == 0 ? 0 : m_wideEnds[size_t(index - 1)];
+            return QStringView(m_text.constData() + start, m_wideEnds[size_t(index)] - start);
+        }
+        const int base = m_groupStarts[size_t(index) >> groupShift];
+        const int start = (index & groupMask) == 0 ? base : base + m_ends[size_t(index - 1)];
+        return QStringView(m_text.constData() + start, base + m_ends[size_t(index)] - start);
     }
 
-    void appendCell(QStringView value)
+    void appendCell(QStringView value);
+    void endRow();
+    // Drops the cells after the last row ended.
+    void dropOpenRow();
+    // Empties the block and keeps its storage for the next rows.
+    void clear();
+    void reserve(int characters, size_t cells, size_t rows);
+    // Gives back spare storage when there is much of it; a little is not worth a copy.
+    void trimSpare();
+    qint64 storedBytes() const;
+
+    // For a reader that will soon read the given row: asks the memory for what it will need
+    // first, where the row's cells end, then for their characters.
+    void prefetchRowEnds(int row) const;
+    void prefetchCellEnds(int row) const;
+    void prefetchText(int row) const;
+
+private:
+    static constexpr int groupShift = 5;
+    static constexpr int groupMask = (1 << groupShift) - 1;
+
+    // Where cell index ends in the text.
+    int cellEnd(int index) const
     {
-        text.append(value.data(), int(value.size()));
-        cellEnds.push_back(text.size());
+        return m_wide ? m_wideEnds[size_t(index)]
+                      : m_groupStarts[size_t(index) >> groupShift] + m_ends[size_t(index)];
     }
-    void endRow() { rowEnds.push_back(int(cellEnds.size())); }
+    void widen();
+
+    QString m_text;
+    // Where each cell ends, from the start of its group's first cell (m_groupStarts).
+    std::vector<std::uint16_t> m_ends;
+    std::vector<int> m_groupStarts;
+    // Where each cell ends in the text, once the block is wide.
+    bool m_wide = false;
+    std::vector<int> m_wideEnds;
+    int m_rowCount = 0;
+    // Cells of every row while m_ragged is false; else m_rowEnds holds where each row ends.
+    int m_sharedWidth = 0;
+    bool m_ragged = false;
+    std::vector<int> m_rowEnds;
 };

@@ -140,6 +140,8 @@ private slots:
     void blocksReadAsRows_data();
     void blocksReadAsRows();
     void blocksKeptByReadsInPlace();
+    void columnBesideBlocksReadsBack_data();
+    void columnBesideBlocksReadsBack();
     void blockCopiesAreIndependent();
     void constReadsKeepBlocksAndViews_data();
     void constReadsKeepBlocksAndViews();
@@ -684,6 +686,18 @@ void TestDataset::blocksReadAsRows_data()
         d.selectRows({2, 0});
         d.setHasHeader(true);
     });
+    QTest::newRow("column of repeated texts, partly written again") << Edit([](Dataset &d) {
+        d.appendColumn();
+        d.setColumnValues(ColumnIndex(4), {"a", "b", "a", "a", "b"});
+        d.setColumnValues(ColumnIndex(4), {"c"});
+        d.selectRows({4, 1, 0});
+    });
+    QTest::newRow("selected, column of one text written") << Edit([](Dataset &d) {
+        d.selectRows({4, 0, 2});
+        d.appendColumn();
+        d.setColumnValues(ColumnIndex(4), {"x", "x", "x"});
+        d.setHasHeader(true);
+    });
     QTest::newRow("column written, narrowed, widened") << Edit([](Dataset &d) {
         d.appendColumn();
         d.setColumnValues(ColumnIndex(4), {"a", "b", "c", "d", "e"});
@@ -722,6 +736,54 @@ void TestDataset::blocksReadAsRows()
     QCOMPARE(snapshot(blocks), snapshot(rows));
     QVERIFY(blocks.emptyColumns() == rows.emptyColumns());
     QVERIFY(blocks == rows);
+}
+
+void TestDataset::columnBesideBlocksReadsBack_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("distinct");
+    QTest::addColumn<int>("distinctFirst");
+    QTest::newRow("three texts") << 3000 << 3 << 0;
+    QTest::newRow("all distinct") << 3000 << 3000 << 0;
+    QTest::newRow("distinct first, then repeated") << 3000 << 3 << 1500;
+    // Each text twice, more of them than 16 bits number.
+    QTest::newRow("too many texts") << 140000 << 70000 << 0;
+}
+
+// A column written beside blocks reads back as written, however its texts repeat, before and
+// after a selection and once made rows of texts.
+void TestDataset::columnBesideBlocksReadsBack()
+{
+    QFETCH(int, rows);
+    QFETCH(int, distinct);
+    QFETCH(int, distinctFirst);
+    TextBlock block;
+    QStringList values;
+    for (int r = 0; r < rows; ++r) {
+        block.appendCell(QString::number(r));
+        block.endRow();
+        values.append(QStringLiteral("v%1").arg(r < distinctFirst ? r + distinct : r % distinct));
+    }
+    Dataset dataset;
+    dataset.appendTextRows(std::move(block));
+    dataset.appendColumn();
+    dataset.setColumnValues(ColumnIndex(1), values);
+    QVERIFY(dataset.holdsTextBlocks());
+    int wrong = 0;
+    for (int r = 0; r < rows; ++r)
+        wrong += dataset.cellView(RowIndex(r), ColumnIndex(1)) != QStringView(values.at(r));
+    QCOMPARE(wrong, 0);
+    std::vector<int> picked;
+    for (int r = rows - 1; r >= 0; r -= 7)
+        picked.push_back(r);
+    dataset.selectRows(picked);
+    for (size_t i = 0; i < picked.size(); ++i)
+        wrong += dataset.cellView(RowIndex(int(i)), ColumnIndex(1)) != QStringView(values.at(picked[i]));
+    QCOMPARE(wrong, 0);
+    dataset.flatten();
+    for (size_t i = 0; i < picked.size(); ++i)
+        wrong += dataset.cell(RowIndex(int(i)), ColumnIndex(1)) != values.at(picked[i]);
+    QCOMPARE(wrong, 0);
 }
 
 void TestDataset::blocksKeptByReadsInPlace()

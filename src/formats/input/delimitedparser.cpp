@@ -65,7 +65,7 @@ void DelimitedParser::holdRun()
 
 void DelimitedParser::endRow()
 {
-    m_rows.rowEnds.push_back(int(m_rows.cellEnds.size()));
+    m_rows.endRow();
     m_rowCells = 0;
     ++m_rowsCompleted;
 }
@@ -74,11 +74,10 @@ ParsedRows DelimitedParser::takeCompletedRows()
 {
     ParsedRows completed = std::move(m_rows);
     m_rows = ParsedRows();
-    const int cells = completed.rowEnds.empty() ? 0 : completed.rowEnds.back();
-    for (int c = cells; c < int(completed.cellEnds.size()); ++c)
+    const int rows = completed.rowCount();
+    for (int c = rows == 0 ? 0 : completed.endCell(rows - 1); c < completed.cellCount(); ++c)
         m_rows.appendCell(completed.cell(c));
-    completed.text.truncate(cells == 0 ? 0 : completed.cellEnds[size_t(cells - 1)]);
-    completed.cellEnds.resize(size_t(cells));
+    completed.dropOpenRow();
     return completed;
 }
 

@@ -157,20 +157,17 @@ void parseChunk(ParsedChunk &chunk, QChar delimiter, bool ignoreRepeatedDelimite
     DelimitedParser parser(delimiter, ignoreRepeatedDelimiters, trim, simplify);
     ParsedRows &rows = parser.rows();
     rows = std::move(chunk.rows);
-    rows.text.resize(0);
+    rows.clear();
     // The cells take at most the characters of the chunk, as a rule, and the rows of one file are
     // much alike: the lists are sized once instead of grown.
-    rows.text.reserve(text.size());
-    rows.cellEnds.clear();
-    rows.rowEnds.clear();
     const double bytes = double(chunk.bytes.size());
-    rows.cellEnds.reserve(size_t(bytes * chunk.cellsPerByte * 1.05) + 16);
-    rows.rowEnds.reserve(size_t(bytes * chunk.rowsPerByte * 1.05) + 16);
+    rows.reserve(text.size(), size_t(bytes * chunk.cellsPerByte * 1.05) + 16,
+                 size_t(bytes * chunk.rowsPerByte * 1.05) + 16);
     parser.parse(text.constData(), text.size());
     parser.finish();
     if (bytes > 0) {
-        chunk.cellsPerByte = double(rows.cellEnds.size()) / bytes;
-        chunk.rowsPerByte = double(rows.rowEnds.size()) / bytes;
+        chunk.cellsPerByte = double(rows.cellCount()) / bytes;
+        chunk.rowsPerByte = double(rows.rowCount()) / bytes;
     }
     chunk.rows = std::move(rows);
     chunk.quoteOpen = parser.quoteOpen();
@@ -276,11 +273,11 @@ void DelimitedReader::parseDelimitedQuoted(QTextStream &stream, qint64 estimated
             chunk += stream.read(1);
         parser.parse(chunk.constData(), chunk.size());
         // Taking rows copies the row under way, so only once one ended.
-        if (parser.rows().text.size() >= blockCharacters && !parser.rows().rowEnds.empty()) {
+        if (parser.rows().textSize() >= blockCharacters && parser.rows().rowCount() > 0) {
             ParsedRows completed = parser.takeCompletedRows();
             rows.addParsedBlock(completed);
         }
-        if (parser.rows().text.size() + parser.fieldLength() >= longest)
+        if (parser.rows().textSize() + parser.fieldLength() >= longest)
             RowBudget::refuseLongRow();
         MemoryGuard::check();
         m_reader.node().reportPassed(progress, consumed, consumed + chunk.size());
@@ -434,7 +431,7 @@ void DelimitedReader::parseDelimitedUnquoted(QTextStream &stream, qint64 estimat
                 start = end + 1;
             }
             block.endRow();
-            if (block.text.size() >= blockCharacters) {
+            if (block.textSize() >= blockCharacters) {
                 rows.addParsedBlock(block);
                 block = ParsedRows();
             }

@@ -8,7 +8,7 @@
 class InputReader;
 class QIODevice;
 class QTextStream;
-struct TextBlock;
+class TextBlock;
 using ParsedRows = TextBlock;
 
 // Delimited text: the delimiter guess and the two parsers, quoted (a state machine that honours

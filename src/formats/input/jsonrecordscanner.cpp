@@ -55,7 +55,7 @@ JsonRecordScanner::JsonRecordScanner(InputReader &reader)
     // Reserved, so that emptying them keeps their storage.
     for (QString *scratch : {&m_recordText, &m_keyScratch, &m_valueScratch})
         scratch->reserve(256);
-    m_block.text.reserve(jsonScanBlockCharacters + jsonScanBlockCharacters / 8);
+    m_block.reserve(jsonScanBlockCharacters + jsonScanBlockCharacters / 8, 0, 0);
 }
 
 bool JsonRecordScanner::read(QStringView text)
@@ -511,13 +511,12 @@ void JsonRecordScanner::writeRow()
         }
         m_block.endRow();
     }
-    if (m_block.text.size() >= jsonScanBlockCharacters) {
-        const size_t cells = m_block.cellEnds.size();
-        const size_t rows = m_block.rowEnds.size();
+    if (m_block.textSize() >= jsonScanBlockCharacters) {
+        const size_t cells = size_t(m_block.cellCount());
+        const size_t rows = size_t(m_block.rowCount());
         m_blocks.push_back(std::move(m_block));
         m_block = TextBlock();
-        m_block.text.reserve(jsonScanBlockCharacters + jsonScanBlockCharacters / 8);
-        m_block.cellEnds.reserve(cells + cells / 8);
-        m_block.rowEnds.reserve(rows + rows / 8);
+        m_block.reserve(jsonScanBlockCharacters + jsonScanBlockCharacters / 8, cells + cells / 8,
+                        rows + rows / 8);
     }
 }
