@@ -12,72 +12,135 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <functional>
 #include <limits>
+#include <numeric>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
 
 enum class LevelKind { Text, Date, Numeric };
 
-// One sort level with every row's value read once before sorting: in a date or
-// numeric column, the day number or the number where the value reads as one.
+// The distinct texts of a level as its rows are read, and each row's text as its number among
+// them; it gives up once they are so many that sorting them would cost what sorting the rows does.
+class DistinctTexts
+{
+public:
+    explicit DistinctTexts(size_t rowCount)
+        : m_mostDistinct(std::max<size_t>(1000, rowCount / 4))
+    {
+        m_ids.reserve(rowCount);
+    }
+
+    bool gaveUp() const { return m_gaveUp; }
+
+    void add(QStringView text)
+    {
+        if (m_gaveUp)
+            return;
+        auto found = m_idOfText.constFind(text);
+        if (found == m_idOfText.cend()) {
+            if (m_distinct.size() == m_mostDistinct) {
+                m_gaveUp = true;
+                m_idOfText.clear();
+                m_distinct = {};
+                m_ids = {};
+                return;
+            }
+            found = m_idOfText.insert(text, int(m_distinct.size()));
+            m_distinct.push_back(text);
+        }
+        m_ids.push_back(found.value());
+    }
+
+    // Each row's place among the distinct texts sorted by order, texts that compare equal
+    // sharing one; the numbers of the rows are used up.
+    template<typename Order>
+    std::vector<int> takeRowRanks(const Order &order)
+    {
+        std::vector<int> sorted(m_distinct.size());
+        std::iota(sorted.begin(), sorted.end(), 0);
+        std::sort(sorted.begin(), sorted.end(),
+                  [&](int a, int b) { return order(m_distinct[size_t(a)], m_distinct[size_t(b)]) < 0; });
+        std::vector<int> rankOfId(m_distinct.size());
+        int rank = 0;
+        for (size_t i = 0; i < sorted.size(); ++i) {
+            if (i > 0 && order(m_distinct[size_t(sorted[i - 1])], m_distinct[size_t(sorted[i])]) != 0)
+                ++rank;
+            rankOfId[size_t(sorted[i])] = rank;
+        }
+        for (int &id : m_ids)
+            id = rankOfId[size_t(id)];
+        return std::move(m_ids);
+    }
+
+private:
+    size_t m_mostDistinct;
+    bool m_gaveUp = false;
+    QHash<QStringView, int> m_idOfText;
+    std::vector<QStringView> m_distinct;
+    std::vector<int> m_ids;
+};
+
+// A finite number as an unsigned one of the same order, above 0; 0 and -0 tie as they compare
+// equal.
+quint64 orderedBits(double value)
+{
+    if (value == 0)
+        value = 0;
+    quint64 bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    constexpr quint64 sign = quint64(1) << 63;
+    return (bits & sign) ? ~bits : bits | sign;
+}
+
+// One sort level with every row's value read once before sorting: in a date or numeric column,
+// the day number or the number where the value reads as one, as orderedBits.
 struct SortLevel
 {
     int column = -1;
     bool descending = false;
     LevelKind kind = LevelKind::Text;
     QString dateFormat;
-    std::vector<double> values;
-    std::vector<char> valid;
-    // Every row's text, reached without walking the row lists at each comparison.
+    // 0 for a row that reads as neither.
+    std::vector<quint64> values;
+    // The rows of a typed level that neither read as a date or number nor are empty.
+    int unreadRows = 0;
+    // Every row's text, reached without walking the row lists at each comparison; read only
+    // where texts are compared.
     std::vector<QStringView> texts;
     // When not empty, each row's text as its place among the level's distinct texts, texts that
     // compare equal sharing one: comparing two numbers side by side costs far less than reading
     // two texts scattered over the table at every step of the sort.
     std::vector<int> textRanks;
+    // While the rows are read: the distinct texts of a text level that is ranked.
+    std::optional<DistinctTexts> distinctTexts;
 
     bool bothRead(int first, int second) const
     {
-        return kind != LevelKind::Text && valid[first] && valid[second];
+        return kind != LevelKind::Text && values[first] != 0 && values[second] != 0;
+    }
+
+    // Whether one number per row orders the level as the comparison of rows does: a text level
+    // with ranks, or a typed level whose rows all read as dates or numbers but empty ones, which
+    // come before every other text.
+    bool hasKeys() const { return kind == LevelKind::Text ? !textRanks.empty() : unreadRows == 0; }
+
+    // After hasKeys: the row's number, ascending in the level's direction.
+    quint64 key(int row) const
+    {
+        const quint64 key = kind == LevelKind::Text ? quint64(textRanks[size_t(row)]) : values[size_t(row)];
+        return descending ? ~key : key;
     }
 };
 
 int levelColumn(int level)
 {
     return int(qAbs(qint64(level)) - 1);
-}
-
-// After collectLevelTexts.
-void readLevelValues(SortLevel &level)
-{
-    const int rowCount = int(level.texts.size());
-    level.values.assign(rowCount, 0.0);
-    level.valid.assign(rowCount, 0);
-    QHash<QStringView, qint64> days; // dates repeat; reading one is costly
-    const QLocale locale;
-    for (int r = 0; r < rowCount; ++r) {
-        const QStringView text = level.texts[size_t(r)];
-        if (level.kind == LevelKind::Date) {
-            auto found = days.constFind(text);
-            if (found == days.cend()) {
-                const QDate date = parseDate(text.toString(), level.dateFormat);
-                found = days.insert(text,
-                                    date.isValid() ? date.toJulianDay() : std::numeric_limits<qint64>::min());
-            }
-            if (found.value() != std::numeric_limits<qint64>::min()) {
-                level.values[r] = double(found.value());
-                level.valid[r] = 1;
-            }
-        } else {
-            bool ok = false;
-            const double number = parseDoubleInLocale(locale, text, false, true, &ok);
-            if (ok) {
-                level.values[r] = number;
-                level.valid[r] = 1;
-            }
-        }
-    }
 }
 
 // The sign of QStringView::compare, with the ASCII start of the texts folded here: most
@@ -105,50 +168,95 @@ int compareTexts(QStringView a, QStringView b, Qt::CaseSensitivity cs)
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-// Ranks the level's texts by order, unless they are so many distinct ones that sorting them
-// would cost what sorting the rows does.
-template<typename Order>
-void rankLevelTexts(SortLevel &level, const Order &order)
+// Reads the levels' cells of every row in place, in one pass over the rows, since the cells of
+// a row lie together: the dates and numbers of typed levels, and each text of a level that is
+// ranked among its distinct texts.
+void readLevelValues(std::vector<SortLevel> &levels, const Dataset &dataset)
 {
-    const size_t rowCount = level.texts.size();
-    const size_t mostDistinct = std::max<size_t>(1000, rowCount / 4);
-    QHash<QStringView, int> idOfText;
-    std::vector<QStringView> distinct;
-    std::vector<int> ids(rowCount);
-    for (size_t r = 0; r < rowCount; ++r) {
-        auto found = idOfText.constFind(level.texts[r]);
-        if (found == idOfText.cend()) {
-            if (distinct.size() == mostDistinct)
-                return;
-            found = idOfText.insert(level.texts[r], int(distinct.size()));
-            distinct.push_back(level.texts[r]);
+    const int rowCount = dataset.rowCount();
+    const NumberReader numbers;
+    // Dates repeat; reading one is costly.
+    std::vector<QHash<QStringView, qint64>> days(levels.size());
+    for (SortLevel &level : levels) {
+        if (level.kind != LevelKind::Text)
+            level.values.resize(size_t(rowCount));
+    }
+    for (int r = 0; r < rowCount; ++r) {
+        dataset.prefetchAhead(RowIndex(r));
+        const Dataset::RowView cells = dataset.rowTexts(RowIndex(r));
+        for (size_t l = 0; l < levels.size(); ++l) {
+            SortLevel &level = levels[l];
+            const QStringView text = cells.at(level.column);
+            if (level.kind == LevelKind::Text) {
+                if (level.distinctTexts)
+                    level.distinctTexts->add(text);
+                continue;
+            }
+            bool read = false;
+            if (level.kind == LevelKind::Date) {
+                auto found = days[l].constFind(text);
+                if (found == days[l].cend()) {
+                    const QDate date = parseDate(text.toString(), level.dateFormat);
+                    found = days[l].insert(
+                        text, date.isValid() ? date.toJulianDay() : std::numeric_limits<qint64>::min());
+                }
+                read = found.value() != std::numeric_limits<qint64>::min();
+                if (read)
+                    level.values[size_t(r)] = orderedBits(double(found.value()));
+            } else {
+                const double number = numbers.read(text, &read);
+                if (read)
+                    level.values[size_t(r)] = orderedBits(number);
+            }
+            if (!read && !text.isEmpty())
+                ++level.unreadRows;
         }
-        ids[r] = found.value();
     }
-    std::vector<int> sorted(distinct.size());
-    for (size_t i = 0; i < sorted.size(); ++i)
-        sorted[i] = int(i);
-    std::sort(sorted.begin(), sorted.end(),
-              [&](int a, int b) { return order(distinct[size_t(a)], distinct[size_t(b)]) < 0; });
-    std::vector<int> rankOfId(distinct.size());
-    int rank = 0;
-    for (size_t i = 0; i < sorted.size(); ++i) {
-        if (i > 0 && order(distinct[size_t(sorted[i - 1])], distinct[size_t(sorted[i])]) != 0)
-            ++rank;
-        rankOfId[size_t(sorted[i])] = rank;
-    }
-    level.textRanks.resize(rowCount);
-    for (size_t r = 0; r < rowCount; ++r)
-        level.textRanks[r] = rankOfId[size_t(ids[r])];
 }
 
-// Every row's text of the level's column, read in place.
-void collectLevelTexts(SortLevel &level, const Dataset &dataset)
+// Every row's text of each level, for comparing texts.
+void readLevelTexts(std::vector<SortLevel> &levels, const Dataset &dataset)
 {
-    level.texts.clear();
-    level.texts.reserve(size_t(dataset.rowCount()));
-    for (int r = 0; r < dataset.rowCount(); ++r)
-        level.texts.push_back(dataset.rowTexts(RowIndex(r)).at(level.column));
+    const int rowCount = dataset.rowCount();
+    for (SortLevel &level : levels)
+        level.texts.resize(size_t(rowCount));
+    for (int r = 0; r < rowCount; ++r) {
+        dataset.prefetchAhead(RowIndex(r));
+        const Dataset::RowView cells = dataset.rowTexts(RowIndex(r));
+        for (SortLevel &level : levels)
+            level.texts[size_t(r)] = cells.at(level.column);
+    }
+}
+
+// The rows in the order of the levels' keys, rows that tie keeping their order: a stable radix
+// sort, from the last level to the first, one pass for each byte in which the keys differ.
+std::vector<int> orderByKeys(const std::vector<SortLevel> &levels, int rowCount)
+{
+    std::vector<int> rows(static_cast<size_t>(rowCount));
+    std::iota(rows.begin(), rows.end(), 0);
+    std::vector<int> moved;
+    for (auto level = levels.crbegin(); level != levels.crend(); ++level) {
+        // How many keys hold each value of each byte, whatever the order of the rows.
+        std::array<std::array<int, 256>, sizeof(quint64)> counts {};
+        for (int r = 0; r < rowCount; ++r) {
+            const quint64 key = level->key(r);
+            for (size_t b = 0; b < counts.size(); ++b)
+                ++counts[b][(key >> (8 * b)) & 0xff];
+        }
+        for (size_t b = 0; b < counts.size(); ++b) {
+            std::array<int, 256> &starts = counts[b];
+            if (std::find(starts.cbegin(), starts.cend(), rowCount) != starts.cend())
+                continue;
+            int start = 0;
+            for (int &count : starts)
+                start += std::exchange(count, start);
+            moved.resize(rows.size());
+            for (const int row : rows)
+                moved[size_t(starts[(level->key(row) >> (8 * b)) & 0xff]++)] = row;
+            rows.swap(moved);
+        }
+    }
+    return rows;
 }
 
 // Whether the first row (by position before sorting) comes before the second.
@@ -170,8 +278,8 @@ public:
         for (const SortLevel &level : m_levels) {
             int order = 0;
             if (level.bothRead(first, second)) {
-                const double a = level.values[first];
-                const double b = level.values[second];
+                const quint64 a = level.values[first];
+                const quint64 b = level.values[second];
                 order = a < b ? -1 : (b < a ? 1 : 0);
             } else if (!level.textRanks.empty()) {
                 const int a = level.textRanks[size_t(first)];
@@ -314,31 +422,40 @@ void sortRows(Dataset &dataset, const QList<int> &levels, const QStringList &dat
     }
 
     if (dataset.hasRows() && !levels.isEmpty()) {
-        for (SortLevel &level : sortLevels) {
-            collectLevelTexts(level, dataset);
-            if (level.kind != LevelKind::Text)
-                readLevelValues(level);
-        }
-        const QCollator collator {QLocale()};
-        const compareRows comparison(sortLevels, localeAware, caseSensitive, collator);
+        const int rowCount = dataset.rowCount();
         // A collator is left to compare the rows' texts as it always has.
         if (!localeAware) {
             for (SortLevel &level : sortLevels) {
                 if (level.kind == LevelKind::Text)
-                    rankLevelTexts(level, [&comparison](QStringView a, QStringView b) {
-                        return comparison.compareText(a, b);
-                    });
+                    level.distinctTexts.emplace(size_t(rowCount));
             }
         }
-        std::vector<int> order(static_cast<size_t>(dataset.rowCount()));
-        for (int i = 0; i < int(order.size()); ++i)
-            order[i] = i;
-        // Mixed columns need not give a consistent order; a stable sort stays
-        // within the rows whatever the comparison answers.
-        std::stable_sort(order.begin(), order.end(), comparison);
+        readLevelValues(sortLevels, dataset);
+        const QCollator collator {QLocale()};
+        const compareRows comparison(sortLevels, localeAware, caseSensitive, collator);
+        for (SortLevel &level : sortLevels) {
+            if (level.distinctTexts && !level.distinctTexts->gaveUp())
+                level.textRanks = level.distinctTexts->takeRowRanks(
+                    [&comparison](QStringView a, QStringView b) { return comparison.compareText(a, b); });
+            level.distinctTexts.reset();
+        }
+        const bool keyed = std::all_of(sortLevels.cbegin(), sortLevels.cend(),
+                                       [](const SortLevel &level) { return level.hasKeys(); });
+        const bool writeRanks = addRank && dataset.lastColumn().isValid();
+        if (!keyed || writeRanks)
+            readLevelTexts(sortLevels, dataset);
+        std::vector<int> order;
+        if (keyed) {
+            order = orderByKeys(sortLevels, rowCount);
+        } else {
+            order.resize(size_t(rowCount));
+            std::iota(order.begin(), order.end(), 0);
+            // Mixed columns need not give a consistent order; a stable sort stays
+            // within the rows whatever the comparison answers.
+            std::stable_sort(order.begin(), order.end(), comparison);
+        }
 
         std::vector<double> ranks;
-        const bool writeRanks = addRank && dataset.lastColumn().isValid();
         if (writeRanks) {
             const int rankColumn
                 = rankByColumn > 0 && rankByColumn <= dataset.columnCount() ? rankByColumn - 1 : -1;

@@ -9,22 +9,34 @@ bool isActive(const ColumnCondition &condition)
     return !condition.operand.isEmpty() || operatorComparesWhole(condition.op);
 }
 
-bool testRowWith(const FilterTerms &terms, const Dataset &dataset, const ColumnReferences &references,
-                 RowIndex row, const DateFormatMap &dateFormats, bool caseSensitive, bool cached)
+// Whether a row passes: the active conditions in order, until one holds (any) or fails (all);
+// with none active every row passes, removing included.
+template<typename Conditions, typename IsActive, typename Holds>
+bool rowPassesWith(bool keep, bool matchAny, Conditions &conditions, const IsActive &isActive,
+                   const Holds &holds)
 {
     bool anyActive = false;
     bool result = false;
-    for (const ColumnCondition &condition : terms.conditions) {
+    for (auto &condition : conditions) {
         if (!isActive(condition))
             continue;
         anyActive = true;
-        result = condition.holdsInRow(dataset, references, row, dateFormats, caseSensitive, cached);
-        if (result == terms.matchAny)
+        result = holds(condition);
+        if (result == matchAny)
             break;
     }
     if (!anyActive)
         return true;
-    return terms.keep ? result : !result;
+    return keep ? result : !result;
+}
+
+bool testRowWith(const FilterTerms &terms, const Dataset &dataset, const ColumnReferences &references,
+                 RowIndex row, const DateFormatMap &dateFormats, bool caseSensitive, bool cached)
+{
+    return rowPassesWith(
+        terms.keep, terms.matchAny, terms.conditions, isActive, [&](const ColumnCondition &condition) {
+            return condition.holdsInRow(dataset, references, row, dateFormats, caseSensitive, cached);
+        });
 }
 
 } // namespace
@@ -56,6 +68,25 @@ bool FilterTerms::rowMatches(const Dataset &dataset, const ColumnReferences &ref
                              const DateFormatMap &dateFormats, bool caseSensitive) const
 {
     return testRowWith(*this, dataset, references, row, dateFormats, caseSensitive, true);
+}
+
+PreparedFilterTerms::PreparedFilterTerms(const FilterTerms &terms, const Dataset &dataset,
+                                         const ColumnReferences &references, const DateFormatMap &dateFormats,
+                                         bool caseSensitive, bool cached)
+    : m_keep(terms.keep)
+    , m_matchAny(terms.matchAny)
+{
+    for (const ColumnCondition &condition : terms.conditions) {
+        if (isActive(condition))
+            m_conditions.emplace_back(condition, dataset, references, dateFormats, caseSensitive, cached);
+    }
+}
+
+bool PreparedFilterTerms::rowPasses(RowIndex row)
+{
+    return rowPassesWith(
+        m_keep, m_matchAny, m_conditions, [](const PreparedCondition &) { return true; },
+        [row](PreparedCondition &condition) { return condition.holdsInRow(row); });
 }
 
 // Items count from 0 here: 0 keep, 1 matchAny, then one list per condition. The

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QVariant>
 
+#include <vector>
+
 // The value of a filter-columns parameter: conditions on columns, whether all or
 // any of them must hold, and whether the matching rows are kept or removed.
 struct FilterTerms
@@ -40,6 +42,23 @@ struct FilterTerms
     // after its loop.
     bool rowMatches(const Dataset &dataset, const ColumnReferences &references, RowIndex row,
                     const DateFormatMap &dateFormats, bool caseSensitive) const;
+};
+
+// Terms made ready for testing the rows of one table in a loop, with the answers of testRow, or
+// of rowMatches with cached: each active condition is prepared once (PreparedCondition, whose
+// lifetime rules hold here too).
+class PreparedFilterTerms
+{
+public:
+    PreparedFilterTerms(const FilterTerms &terms, const Dataset &dataset, const ColumnReferences &references,
+                        const DateFormatMap &dateFormats, bool caseSensitive, bool cached);
+
+    bool rowPasses(RowIndex row);
+
+private:
+    bool m_keep;
+    bool m_matchAny;
+    std::vector<PreparedCondition> m_conditions;
 };
 
 // [keep, matchAny, [column, operator, operand], ...]. Unlike the parameter value

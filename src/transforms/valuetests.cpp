@@ -12,56 +12,25 @@
 #include <QRegularExpression>
 
 #include <unordered_map>
+#include <utility>
 
 namespace {
-
-// An operator with its operand read once: tests run per cell over many rows with
-// the same operand, so the pattern is compiled and the operand read as a date and
-// a number only the first time they are needed.
-class PreparedTest
-{
-public:
-    PreparedTest(ValueOperator op, const QString &operand, const QString &operandDateFormat,
-                 bool caseSensitive)
-        : m_op(op)
-        , m_operand(operand)
-        , m_operandDateFormat(operandDateFormat)
-        , m_caseSensitive(caseSensitive)
-    { }
-
-    // Reads the cell in place; only the tests that read it as a date, a number or through a
-    // pattern make a text of it.
-    bool matches(QStringView value, const QString &valueDateFormat, bool cached);
-
-private:
-    int compareOrdered(QStringView value, const QString &valueDateFormat, bool cached);
-    bool regexMatches(const QString &value);
-    bool fuzzyMatches(const QString &value);
-    Qt::CaseSensitivity caseSensitivity() const
-    {
-        return m_caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
-    }
-
-    ValueOperator m_op;
-    QString m_operand;
-    QString m_operandDateFormat;
-    bool m_caseSensitive;
-
-    bool m_regexReady = false;
-    QRegularExpression m_regex;
-    bool m_readingsReady = false;
-    QDate m_operandDate; // invalid without an operand date format
-    bool m_operandIsNumber = false;
-    double m_operandNumber = 0;
-    bool m_foldedReady = false;
-    QString m_foldedOperand;
-};
 
 template<typename T>
 int threeWay(const T &a, const T &b)
 {
     return a < b ? -1 : (b < a ? 1 : 0);
 }
+
+} // namespace
+
+PreparedTest::PreparedTest(ValueOperator op, const QString &operand, const QString &operandDateFormat,
+                           bool caseSensitive)
+    : m_op(op)
+    , m_operand(operand)
+    , m_operandDateFormat(operandDateFormat)
+    , m_caseSensitive(caseSensitive)
+{ }
 
 int PreparedTest::compareOrdered(QStringView value, const QString &valueDateFormat, bool cached)
 {
@@ -175,64 +144,79 @@ bool PreparedTest::matches(QStringView value, const QString &valueDateFormat, bo
     return false;
 }
 
-struct PreparedKey
+// Prepared tests by operator and operand. A condition whose operand takes values from its row
+// makes a new entry per distinct text, so the table is emptied when it grows large.
+class PreparedTestTable
 {
-    int op;
-    QString operand;
-    QString operandDateFormat;
-    bool caseSensitive;
-
-    bool operator==(const PreparedKey &other) const
+public:
+    PreparedTest &find(ValueOperator op, const QString &operand, const QString &operandDateFormat,
+                       bool caseSensitive)
     {
-        return op == other.op && caseSensitive == other.caseSensitive && operand == other.operand
-            && operandDateFormat == other.operandDateFormat;
+        constexpr size_t maximumEntries = 512;
+        if (m_last && op == m_lastKey.op && caseSensitive == m_lastKey.caseSensitive
+            && operand == m_lastKey.operand && operandDateFormat == m_lastKey.operandDateFormat)
+            return *m_last;
+        Key key {op, operand, operandDateFormat, caseSensitive};
+        auto found = m_tests.find(key);
+        if (found == m_tests.end()) {
+            if (m_tests.size() >= maximumEntries)
+                clear();
+            found = m_tests.emplace(key, PreparedTest(op, operand, operandDateFormat, caseSensitive)).first;
+        }
+        m_lastKey = std::move(key);
+        m_last = &found->second;
+        return *m_last;
     }
+
+    void clear()
+    {
+        m_tests.clear();
+        m_last = nullptr;
+    }
+
+private:
+    struct Key
+    {
+        ValueOperator op;
+        QString operand;
+        QString operandDateFormat;
+        bool caseSensitive;
+
+        bool operator==(const Key &other) const
+        {
+            return op == other.op && caseSensitive == other.caseSensitive && operand == other.operand
+                && operandDateFormat == other.operandDateFormat;
+        }
+    };
+    struct KeyHash
+    {
+        size_t operator()(const Key &key) const
+        {
+            return qHash(key.operand, uint(key.op) * 2u + uint(key.caseSensitive))
+                ^ qHash(key.operandDateFormat);
+        }
+    };
+
+    std::unordered_map<Key, PreparedTest, KeyHash> m_tests;
+    Key m_lastKey {ValueOperator::Contains, QString(), QString(), false};
+    PreparedTest *m_last = nullptr;
 };
 
-struct PreparedKeyHash
-{
-    size_t operator()(const PreparedKey &key) const
-    {
-        return qHash(key.operand, uint(key.op) * 2u + uint(key.caseSensitive)) ^ qHash(key.operandDateFormat);
-    }
-};
+namespace {
 
-// The prepared tests of this thread, by operator and operand, for the current locale. A condition whose
-// operand takes values from its row makes a new entry per distinct text, so the
-// table is emptied when it grows large.
+// The prepared tests of this thread, for the current locale.
 PreparedTest &preparedTest(ValueOperator op, const QString &operand, const QString &operandDateFormat,
                            bool caseSensitive)
 {
-    constexpr size_t maximumEntries = 512;
-    thread_local std::unordered_map<PreparedKey, PreparedTest, PreparedKeyHash> tests;
-    thread_local PreparedKey lastKey {-1, QString(), QString(), false};
-    thread_local PreparedTest *last = nullptr;
+    thread_local PreparedTestTable tests;
     // Numbers are read in the default locale, which opening a document can change.
     thread_local QLocale preparedLocale;
-
     const QLocale locale;
     if (locale != preparedLocale) {
         tests.clear();
-        last = nullptr;
         preparedLocale = locale;
     }
-
-    if (last && int(op) == lastKey.op && caseSensitive == lastKey.caseSensitive && operand == lastKey.operand
-        && operandDateFormat == lastKey.operandDateFormat)
-        return *last;
-
-    PreparedKey key {int(op), operand, operandDateFormat, caseSensitive};
-    auto found = tests.find(key);
-    if (found == tests.end()) {
-        if (tests.size() >= maximumEntries) {
-            tests.clear();
-            last = nullptr;
-        }
-        found = tests.emplace(key, PreparedTest(op, operand, operandDateFormat, caseSensitive)).first;
-    }
-    lastKey = std::move(key);
-    last = &found->second;
-    return *last;
+    return tests.find(op, operand, operandDateFormat, caseSensitive);
 }
 
 } // namespace
@@ -297,6 +281,54 @@ bool ColumnCondition::holdsInRow(const Dataset &dataset, const ColumnReferences 
     }
     const ColumnIndex c = dataset.columnIndex(column);
     return c.isValid() && c.value() < dataset.columnCount() && passes(c);
+}
+
+PreparedCondition::PreparedCondition(const ColumnCondition &condition, const Dataset &dataset,
+                                     const ColumnReferences &references, const DateFormatMap &dateFormats,
+                                     bool caseSensitive, bool cached)
+    : m_dataset(&dataset)
+    , m_references(&references)
+    , m_op(condition.op)
+    , m_operand(condition.operand)
+    , m_caseSensitive(caseSensitive)
+    , m_cached(cached)
+{
+    if (condition.column.isNull()) {
+        for (int c = 0; c < dataset.columnCount(); ++c)
+            m_columns.push_back(c);
+    } else {
+        const ColumnIndex c = dataset.columnIndex(condition.column);
+        if (c.isValid() && c.value() < dataset.columnCount())
+            m_columns.push_back(c.value());
+    }
+    for (const int c : m_columns)
+        m_dateFormats.push_back(dateFormats.value(ColumnIndex(c)));
+    if (columnReferenceUse(dataset, m_operand).columns.isEmpty()) {
+        for (const QString &format : m_dateFormats)
+            m_tests.emplace_back(m_op, m_operand, format, caseSensitive);
+    } else {
+        m_rowTests = std::make_unique<PreparedTestTable>();
+    }
+}
+
+PreparedCondition::PreparedCondition(PreparedCondition &&other) noexcept = default;
+PreparedCondition &PreparedCondition::operator=(PreparedCondition &&other) noexcept = default;
+PreparedCondition::~PreparedCondition() = default;
+
+bool PreparedCondition::holdsInRow(RowIndex row)
+{
+    if (m_columns.empty())
+        return false;
+    const Dataset::RowView cells = m_dataset->rowTexts(row);
+    const QString rowOperand
+        = m_rowTests ? substituteColumnReferences(*m_dataset, *m_references, row, m_operand) : QString();
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        PreparedTest &test
+            = m_rowTests ? m_rowTests->find(m_op, rowOperand, m_dateFormats[i], m_caseSensitive) : m_tests[i];
+        if (test.matches(cells.at(m_columns[i]), m_dateFormats[i], m_cached))
+            return true;
+    }
+    return false;
 }
 
 QVariantList ColumnCondition::toVariantList() const

@@ -4,6 +4,7 @@
 #include "core/enums.h"
 #include "core/typedindex.h"
 
+#include <QDate>
 #include <QHash>
 #include <QList>
 #include <QRegularExpression>
@@ -12,7 +13,11 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <memory>
+#include <vector>
+
 class Dataset;
+class PreparedTestTable;
 
 // The reference table of headerIndexHash: reference text to column.
 using ColumnReferences = QHash<QString, ColumnIndex>;
@@ -38,6 +43,43 @@ inline bool valueMatchesOperatorMemoized(ValueOperator op, const QString &value,
 {
     return valueMatchesOperatorCached(op, value, operand, valueDateFormat, operandDateFormat, caseSensitive);
 }
+
+// An operator with its operand read once, for testing many values against it: the pattern is
+// compiled, and the operand read as a date and a number, only the first time they are needed.
+// Its numbers are read in the default locale as it is then.
+class PreparedTest
+{
+public:
+    PreparedTest(ValueOperator op, const QString &operand, const QString &operandDateFormat,
+                 bool caseSensitive);
+
+    // The answer of valueMatchesOperator (of its cached twin with cached), the value read in
+    // place; only the tests that read it as a date, a number or through a pattern make a text of it.
+    bool matches(QStringView value, const QString &valueDateFormat, bool cached);
+
+private:
+    int compareOrdered(QStringView value, const QString &valueDateFormat, bool cached);
+    bool regexMatches(const QString &value);
+    bool fuzzyMatches(const QString &value);
+    Qt::CaseSensitivity caseSensitivity() const
+    {
+        return m_caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    }
+
+    ValueOperator m_op;
+    QString m_operand;
+    QString m_operandDateFormat;
+    bool m_caseSensitive;
+
+    bool m_regexReady = false;
+    QRegularExpression m_regex;
+    bool m_readingsReady = false;
+    QDate m_operandDate; // invalid without an operand date format
+    bool m_operandIsNumber = false;
+    double m_operandNumber = 0;
+    bool m_foldedReady = false;
+    QString m_foldedOperand;
+};
 
 // The pattern of the regular-expression tests, compiled once for testing many values.
 QRegularExpression valueTestRegex(const QString &pattern, bool caseSensitive);
@@ -132,6 +174,38 @@ struct ColumnCondition
     // the operator number and the operand.
     QVariantList toVariantList() const;
     static ColumnCondition fromVariants(const QVariant &column, const QVariant &op, const QVariant &operand);
+};
+
+// A condition made ready for testing the rows of one table in a loop, with the answers of its
+// holdsInRow: the cells it tests and their date formats are found once, and its test is prepared
+// once where the operand refers to no column of the table, else once for each operand a row
+// makes. The table and references (headerIndexHash of the table) must outlive it, unchanged.
+class PreparedCondition
+{
+public:
+    PreparedCondition(const ColumnCondition &condition, const Dataset &dataset,
+                      const ColumnReferences &references, const DateFormatMap &dateFormats,
+                      bool caseSensitive, bool cached);
+    PreparedCondition(PreparedCondition &&other) noexcept;
+    PreparedCondition &operator=(PreparedCondition &&other) noexcept;
+    ~PreparedCondition();
+
+    bool holdsInRow(RowIndex row);
+
+private:
+    const Dataset *m_dataset;
+    const ColumnReferences *m_references;
+    ValueOperator m_op;
+    QString m_operand;
+    bool m_caseSensitive;
+    bool m_cached;
+    // The cells tested, left to right, and each one's date format.
+    std::vector<int> m_columns;
+    std::vector<QString> m_dateFormats;
+    // Where the operand is the same in every row: the test of each tested cell.
+    std::vector<PreparedTest> m_tests;
+    // Else the tests of the operands the rows make.
+    std::unique_ptr<PreparedTestTable> m_rowTests;
 };
 
 // The columns that conditions look at: every column when one has the null column,

@@ -3,6 +3,7 @@
 #include "core/columnanalysis.h"
 #include "core/dataset.h"
 #include "core/enums.h"
+#include "core/numbers.h"
 #include "core/rowsort.h"
 
 #include <QRandomGenerator>
@@ -60,6 +61,8 @@ private slots:
     void mixedColumnsStayPermutations();
     void textsInTheirOrder_data();
     void textsInTheirOrder();
+    void typedLevelsInTheirOrder_data();
+    void typedLevelsInTheirOrder();
 };
 
 void TestRowSort::cleanup()
@@ -337,6 +340,84 @@ void TestRowSort::textsInTheirOrder()
     for (const QStringList &row : rows)
         expected.append(row.at(1));
     QCOMPARE(columnValues(dataset, 1), expected);
+}
+
+void TestRowSort::typedLevelsInTheirOrder_data()
+{
+    QTest::addColumn<QList<int>>("levels");
+    QTest::addColumn<bool>("caseSensitive");
+    QTest::newRow("numbers") << QList<int> {2} << true;
+    QTest::newRow("numbers descending") << QList<int> {-2} << true;
+    QTest::newRow("dates, then numbers descending") << QList<int> {3, -2} << true;
+    QTest::newRow("words descending, then dates, then numbers") << QList<int> {-4, 3, 2} << true;
+    QTest::newRow("words case aside, then numbers descending") << QList<int> {4, -2} << false;
+}
+
+// Typed columns whose cells all read as numbers or dates, but empty ones, come in the order of
+// the values, empty cells first; equal values, however written, keep their order.
+void TestRowSort::typedLevelsInTheirOrder()
+{
+    QFETCH(QList<int>, levels);
+    QFETCH(bool, caseSensitive);
+    const QStringList numbers {"",   "0",  "-0",  "2",   "2.0",      "-1.5",
+                               "10", "$3", "1e3", "0.1", "-1234.56", "1234.56"};
+    const QStringList dates {"", "1/2/2020", "01/02/2020", "31/12/2019", "2/1/2020", "15/6/2019"};
+    const QStringList words {"b", "a", "B", "\u00e9", "A", "ab"};
+    const QString dateFormat = QStringLiteral("d/M/yyyy");
+    QRandomGenerator random(20261216);
+    QList<QStringList> rows;
+    for (int i = 0; i < 2000; ++i) {
+        // Half the numbers from the list, half of two decimals, so that every byte of them differs.
+        const QString number = i % 2 == 0
+            ? numbers.at(random.bounded(numbers.size()))
+            : QString::number(random.bounded(-1000000, 1000000) / 100.0, 'f', 2);
+        rows.append({QString::number(i), number, dates.at(random.bounded(dates.size())),
+                     words.at(random.bounded(words.size()))});
+    }
+    Dataset dataset = columnDataset({"id", "number", "date", "word"}, rows);
+    QString log;
+    sortRows(dataset, levels, {dateFormat}, false, RankMethod::Minimum, 0, false, caseSensitive, true, &log);
+    QVERIFY2(!log.contains(QRegularExpression(QStringLiteral("'(number|date)' sorted \\w+ as Text"))),
+             qPrintable(log));
+
+    // Both read: by value, else as texts; every cell that does not read is empty here.
+    const Qt::CaseSensitivity cs = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    const auto order = [&](const QStringList &a, const QStringList &b, int column) {
+        const QString &x = a.at(column);
+        const QString &y = b.at(column);
+        if (column == 1 || column == 2) {
+            bool xRead = false;
+            bool yRead = false;
+            double xValue = 0;
+            double yValue = 0;
+            if (column == 1) {
+                xValue = parseDouble(x, false, true, &xRead);
+                yValue = parseDouble(y, false, true, &yRead);
+            } else {
+                const QDate xDate = QDate::fromString(x, dateFormat);
+                const QDate yDate = QDate::fromString(y, dateFormat);
+                xRead = xDate.isValid();
+                yRead = yDate.isValid();
+                xValue = double(xDate.toJulianDay());
+                yValue = double(yDate.toJulianDay());
+            }
+            if (xRead && yRead)
+                return xValue < yValue ? -1 : (yValue < xValue ? 1 : 0);
+        }
+        return QString::compare(x, y, cs);
+    };
+    std::stable_sort(rows.begin(), rows.end(), [&](const QStringList &a, const QStringList &b) {
+        for (const int level : levels) {
+            const int sign = order(a, b, qAbs(level) - 1);
+            if (sign != 0)
+                return level > 0 ? sign < 0 : sign > 0;
+        }
+        return false;
+    });
+    QStringList expected;
+    for (const QStringList &row : rows)
+        expected.append(row.at(0));
+    QCOMPARE(columnValues(dataset, 0), expected);
 }
 
 MORVANE_TEST(TestRowSort)

@@ -118,6 +118,14 @@ void TestFilterTerms::rows_data()
     QTest::newRow("dates without a format are text")
         << terms(true, true, {ColumnCondition(When, Op::GreaterThan, "1/1/2020")}) << true << false
         << "Ann,Bob,Cy";
+    QTest::newRow("any column, dates in their column's format")
+        << terms(true, true, {ColumnCondition(ColumnId(), Op::EqualTo, "03/03/2021")}) << true << true
+        << "Cy";
+    QTest::newRow("any column, no date format")
+        << terms(true, true, {ColumnCondition(ColumnId(), Op::EqualTo, "03/03/2021")}) << true << false << "";
+    QTest::newRow("any column, operand from the row")
+        << terms(true, true, {ColumnCondition(ColumnId(), Op::LessThan, "$(Amount)")}) << true << false
+        << "Ann,Bob,Dee";
     QTest::newRow("operand from the row")
         << terms(true, true, {ColumnCondition(Name, Op::LessThan, "$(City)")}) << true << false
         << "Ann,Cy,Dee";
@@ -138,15 +146,26 @@ void TestFilterTerms::rows()
 
     QStringList tested;
     QStringList matched;
+    QStringList preparedTested;
+    QStringList preparedMatched;
+    PreparedFilterTerms uncached(terms, dataset, references, formats, caseSensitive, false);
+    PreparedFilterTerms cached(terms, dataset, references, formats, caseSensitive, true);
     for (int r = 0; r < dataset.rowCount(); ++r) {
         const RowIndex row(r);
+        const QString name = dataset.cell(row, ColumnIndex(0));
         if (terms.testRow(dataset, references, row, formats, caseSensitive))
-            tested.append(dataset.cell(row, ColumnIndex(0)));
+            tested.append(name);
         if (terms.rowMatches(dataset, references, row, formats, caseSensitive))
-            matched.append(dataset.cell(row, ColumnIndex(0)));
+            matched.append(name);
+        if (uncached.rowPasses(row))
+            preparedTested.append(name);
+        if (cached.rowPasses(row))
+            preparedMatched.append(name);
     }
     QCOMPARE(tested.join(','), passing);
     QCOMPARE(matched.join(','), passing);
+    QCOMPARE(preparedTested.join(','), passing);
+    QCOMPARE(preparedMatched.join(','), passing);
 }
 
 // A condition after the deciding one is not read: its numbers never reach the cache.
@@ -165,6 +184,15 @@ void TestFilterTerms::stopsAtTheDecidingCondition()
     QVERIFY(numberParseCache().isEmpty());
 
     QVERIFY(!all.rowMatches(dataset, references, RowIndex(1), {}, true));
+    QVERIFY(numberParseCache().contains(QStringLiteral("5")));
+
+    clearValueCaches();
+    PreparedFilterTerms preparedAny(any, dataset, references, {}, true, true);
+    PreparedFilterTerms preparedAll(all, dataset, references, {}, true, true);
+    QVERIFY(preparedAny.rowPasses(RowIndex(0)));
+    QVERIFY(!preparedAll.rowPasses(RowIndex(0)));
+    QVERIFY(numberParseCache().isEmpty());
+    QVERIFY(!preparedAll.rowPasses(RowIndex(1)));
     QVERIFY(numberParseCache().contains(QStringLiteral("5")));
 }
 

@@ -106,12 +106,13 @@ Dataset TransformFilter::filterRows(const Dataset &input, const FilterTerms &ter
         return result;
     const ColumnReferences references = headerIndexHash(input);
     const DateFormatMap dateFormats = detectDateFormats(input, terms.referencedColumns(input));
+    PreparedFilterTerms test(terms, input, references, dateFormats, caseSensitive, true);
     std::vector<int> kept;
     RegexGiveUpWatch giveUps;
     for (int r = 0; r < rowCount && !giveUps.gaveUp(); ++r) {
         emitRowProgress(r, rowCount);
         giveUps.setRow(r);
-        if (terms.rowMatches(input, references, RowIndex(r), dateFormats, caseSensitive))
+        if (test.rowPasses(RowIndex(r)))
             kept.push_back(r);
     }
     if (giveUps.refuses(m_warningMessages, error))
