@@ -2,6 +2,7 @@
 
 #include "intern.h"
 #include "platform/processmemory.h"
+#include "runcontext.h"
 
 #include <algorithm>
 
@@ -1089,7 +1090,7 @@ bool Dataset::previousCell(RowIndex &r, ColumnIndex &c) const
 
 Dataset::CellPool *Dataset::openCellPool(ColumnIndex c)
 {
-    if (optimizeFor == 1)
+    if (RunContext::current().optimizeFor == OptimizeFor::MaximumSpeed)
         return nullptr;
     Q_ASSERT(c.isValid());
     if (!c.isValid())
@@ -1143,7 +1144,7 @@ QString Dataset::pooledCell(ColumnIndex c, QStringView text)
 
 void Dataset::internRow(QStringList &values)
 {
-    if (optimizeFor == 1)
+    if (RunContext::current().optimizeFor == OptimizeFor::MaximumSpeed)
         return;
     if (values.size() > m_cellPools.size())
         m_cellPools.resize(values.size());
