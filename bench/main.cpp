@@ -14,6 +14,7 @@
 #include "core/dataset.h"
 #include "core/enums.h"
 #include "core/rowsort.h"
+#include "core/runcontext.h"
 #include "formats/input/inputreader.h"
 #include "formats/output/jsonwriter.h"
 #include "formats/output/textwriters.h"
@@ -99,8 +100,8 @@ void finish(benchmark::State &state, const MemoryProbe &memory)
 void readDelimited(benchmark::State &state, int optimizeFor)
 {
     const QString &path = csvPath();
-    const int savedMode = Dataset::optimizeFor;
-    Dataset::optimizeFor = optimizeFor;
+    const OptimizeFor savedMode = RunContext::current().optimizeFor;
+    RunContext::current().optimizeFor = OptimizeFor(optimizeFor);
     InputSource source;
     source.path = path;
     source.delimiter = Delimiter::Comma;
@@ -117,7 +118,7 @@ void readDelimited(benchmark::State &state, int optimizeFor)
         state.ResumeTiming();
     }
     finish(state, memory);
-    Dataset::optimizeFor = savedMode;
+    RunContext::current().optimizeFor = savedMode;
 }
 
 void BM_ReadDelimited(benchmark::State &state)

@@ -2,6 +2,7 @@
 
 #include "intern.h"
 #include "platform/processmemory.h"
+#include "runcontext.h"
 
 #include <algorithm>
 
@@ -1095,7 +1096,7 @@ bool Dataset::previousCell(RowIndex &r, ColumnIndex &c) const
 
 Dataset::CellPool *Dataset::openCellPool(ColumnIndex c)
 {
-    if (optimizeFor == 1)
+    if (RunContext::current().optimizeFor == OptimizeFor::MaximumSpeed)
         return nullptr;
     Q_ASSERT(c.isValid());
     if (!c.isValid())
@@ -1149,7 +1150,7 @@ QString Dataset::pooledCell(ColumnIndex c, QStringView text)
 
 void Dataset::internRow(QStringList &values)
 {
-    if (optimizeFor == 1)
+    if (RunContext::current().optimizeFor == OptimizeFor::MaximumSpeed)
         return;
     if (values.size() > m_cellPools.size())
         m_cellPools.resize(values.size());

@@ -36,9 +36,6 @@
 class Dataset
 {
 public:
-    // Mirrors the "optimize_for" setting: 1 (maximum speed) switches cell sharing off.
-    static inline int optimizeFor = 0;
-
     Dataset() = default;
     Dataset(const Dataset &other) = default;
     Dataset(Dataset &&other) noexcept = default;
@@ -202,7 +199,8 @@ public:
     bool nextCell(RowIndex &r, ColumnIndex &c) const;
     bool previousCell(RowIndex &r, ColumnIndex &c) const;
 
-    // Cell pools: equal texts of one column share one stored copy.
+    // Cell pools: equal texts of one column share one stored copy, unless the current run is
+    // optimized for maximum speed (RunContext).
     void internCell(ColumnIndex c, QString &value);
     void internRow(QStringList &values);
     // The text that internCell would leave for a value equal to text, found without building

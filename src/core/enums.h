@@ -307,6 +307,13 @@ enum class UiTheme : int { Automatic = 0, Light = 1, Dark = 2 };
 
 enum class OptimizeFor : int { MinimumMemoryUse = 0, MaximumSpeed = 1 };
 
+template<>
+struct EnumRange<OptimizeFor>
+{
+    static constexpr int count = 2;
+    static constexpr OptimizeFor fallback = OptimizeFor::MinimumMemoryUse;
+};
+
 enum class SettingsStorage : int { Registry = 0, IniFile = 1 };
 
 enum class StartupAction : int { DontOpenAnything = 0, OpenPrevious = 1, ShowOpenRecent = 2 };

@@ -1,36 +1,29 @@
 #include "runcontext.h"
 
-namespace {
-
-thread_local RunContext *currentRunContext = nullptr;
-
-} // namespace
-
 RunContext RunContext::forNewRun() const
 {
     RunContext context;
     context.optimizeFor = optimizeFor;
     context.parallelReading = parallelReading;
+    context.parallelWriting = parallelWriting;
     context.allocationProbe = allocationProbe;
+    context.m_layerParts = m_layerParts;
     return context;
 }
 
-RunContext &RunContext::current()
+RunContext &RunContext::outsideRuns()
 {
-    if (!currentRunContext) {
-        thread_local RunContext threadContext;
-        return threadContext;
-    }
-    return *currentRunContext;
+    thread_local RunContext threadContext;
+    return threadContext;
 }
 
 RunContext::Scope::Scope(RunContext &context)
-    : m_earlier(currentRunContext)
+    : m_earlier(s_current)
 {
-    currentRunContext = &context;
+    s_current = &context;
 }
 
 RunContext::Scope::~Scope()
 {
-    currentRunContext = m_earlier;
+    s_current = m_earlier;
 }

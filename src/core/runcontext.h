@@ -5,12 +5,16 @@
 
 #include <QtGlobal>
 
+#include <any>
 #include <functional>
+#include <map>
+#include <typeindex>
 
 // What one run keeps for itself: the processing mode the preferences chose, the caches its steps
 // fill and the settings and hooks that tests change. A run of the graph or of a batch makes its
 // own from the one under way, so a preview beside a batch neither shares nor empties the
-// other's caches. Outside a run each thread has one of its own.
+// other's caches, nor sees a mode or hook the other was given. Outside a run each thread has one
+// of its own, and the threads a run starts for its work take a copy of the run's.
 class RunContext
 {
 public:
@@ -21,21 +25,45 @@ public:
         int chunkBytes = 256 * 1024;
         int threads = 0;
     };
+    // When a writer formats its rows in parallel batches (ParallelRowWriter); threads 0 lets the
+    // machine decide.
+    struct ParallelWriting
+    {
+        int minimumRows = 20000;
+        int batchRows = 4096;
+        int threads = 0;
+        qint64 batchBytes = 2 * 1024 * 1024;
+    };
 
-    // The "optimize_for" setting.
+    // The "optimize_for" setting: maximum speed switches the cell pools off.
     OptimizeFor optimizeFor = OptimizeFor::MinimumMemoryUse;
     ParallelReading parallelReading;
+    ParallelWriting parallelWriting;
     // Tests make reading run out of memory through this: every reader calls it on entry and for
     // every row it reads. Empty in the program.
     std::function<void()> allocationProbe;
 
     ParseCache parseCache;
 
+    // What a layer above keeps per run in a type core does not know (a hook whose signature names
+    // that layer's types): one of each type, made on first use and copied into a new run.
+    template<typename Part>
+    Part &layerPart()
+    {
+        std::any &part = m_layerParts[std::type_index(typeid(Part))];
+        if (!part.has_value())
+            part = Part();
+        return std::any_cast<Part &>(part);
+    }
+
     // A context for a run started from this one: the same mode, settings and hooks, no caches.
     RunContext forNewRun() const;
 
-    // The context of the run under way on this thread.
-    static RunContext &current();
+    // The context of the run under way on this thread; outsideRuns() when there is none.
+    static RunContext &current() { return s_current ? *s_current : outsideRuns(); }
+    // This thread's context outside every run: where the preferences put the mode for the runs
+    // started later, whatever run is under way.
+    static RunContext &outsideRuns();
 
     // Makes a context the current one of this thread for the scope's life.
     class Scope
@@ -50,4 +78,9 @@ public:
     private:
         RunContext *m_earlier;
     };
+
+private:
+    std::map<std::type_index, std::any> m_layerParts;
+
+    static inline thread_local RunContext *s_current = nullptr;
 };

@@ -15,6 +15,7 @@ TaskPool::ThreadMaker &taskPoolThreadMaker()
 
 TaskPool::TaskPool(int threads)
     : m_threads(size_t(std::max(threads, 1)))
+    , m_context(RunContext::current().forNewRun())
 { }
 
 TaskPool::~TaskPool()
@@ -65,6 +66,8 @@ std::future<void> TaskPool::start(std::function<void()> work)
 
 void TaskPool::runTasks()
 {
+    RunContext context = m_context.forNewRun();
+    const RunContext::Scope contextScope(context);
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
         ++m_idle;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/runcontext.h"
+
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -12,6 +14,8 @@
 // scope, whether by an error or a stop, the work not started is skipped and the work under way
 // is waited for: declare it after everything its work uses. Where the system refuses every
 // thread, the work runs on the calling thread as it is started, so no future waits forever.
+// Each thread runs the work in a copy of the run context the pool was made in (its mode, settings
+// and hooks) with caches of its own, which are not shared between threads.
 class TaskPool
 {
 public:
@@ -32,6 +36,7 @@ private:
     void runTasks();
 
     const size_t m_threads;
+    const RunContext m_context;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<std::packaged_task<void()>> m_queue;

@@ -1,5 +1,6 @@
 #include "core/dataset.h"
 #include "core/intern.h"
+#include "core/runcontext.h"
 #include "testregistry.h"
 
 #include <QtTest>
@@ -40,7 +41,7 @@ class TestCellPools : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { Dataset::optimizeFor = 0; }
+    void init() { RunContext::current().optimizeFor = OptimizeFor::MinimumMemoryUse; }
 
     void mostlyDistinctColumnLeavesValuesAndOtherPoolsAlone()
     {
@@ -110,7 +111,7 @@ private slots:
         QVERIFY(dataset.pooledCell(ColumnIndex(0), QStringView()).constData()
                 == sharedEmptyText().constData());
 
-        Dataset::optimizeFor = 1;
+        RunContext::current().optimizeFor = OptimizeFor::MaximumSpeed;
         const QString unpooled = dataset.pooledCell(ColumnIndex(1), u"category 3");
         QCOMPARE(unpooled, QStringLiteral("category 3"));
         QVERIFY(unpooled.constData() != category.constData());

@@ -3,6 +3,7 @@
 #include "core/dataset.h"
 #include "core/enums.h"
 #include "core/rowsort.h"
+#include "core/runcontext.h"
 #include "core/tabletext.h"
 #include "testregistry.h"
 
@@ -150,7 +151,7 @@ private slots:
 
 void TestDataset::cleanup()
 {
-    Dataset::optimizeFor = 0;
+    RunContext::current().optimizeFor = OptimizeFor::MinimumMemoryUse;
 }
 
 void TestDataset::newDataset()
@@ -545,7 +546,7 @@ void TestDataset::equalTextsShareStorage()
 {
     QFETCH(int, optimizeFor);
     QFETCH(bool, shared);
-    Dataset::optimizeFor = optimizeFor;
+    RunContext::current().optimizeFor = OptimizeFor(optimizeFor);
 
     Dataset dataset;
     dataset.setColumnCount(2);

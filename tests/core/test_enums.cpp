@@ -132,6 +132,7 @@ const QHash<QString, std::function<int(int)>> &fromIntFunctions()
         {"fromInt<InvalidDateAction>", [](int v) { return int(fromInt<InvalidDateAction>(v)); }},
         {"fromInt<OutputQuoting>", [](int v) { return int(fromInt<OutputQuoting>(v)); }},
         {"fromInt<ExcelFormatsMode>", [](int v) { return int(fromInt<ExcelFormatsMode>(v)); }},
+        {"fromInt<OptimizeFor>", [](int v) { return int(fromInt<OptimizeFor>(v)); }},
     };
     return functions;
 }
@@ -1004,6 +1005,9 @@ void TestEnums::fromInt_data()
     QTest::newRow("fromInt<ExcelFormatsMode>(2)") << QStringLiteral("fromInt<ExcelFormatsMode>") << 2 << 2;
     QTest::newRow("fromInt<ExcelFormatsMode>(3)") << QStringLiteral("fromInt<ExcelFormatsMode>") << 3 << 0;
     QTest::newRow("fromInt<ExcelFormatsMode>(-1)") << QStringLiteral("fromInt<ExcelFormatsMode>") << -1 << 0;
+    QTest::newRow("fromInt<OptimizeFor>(1)") << QStringLiteral("fromInt<OptimizeFor>") << 1 << 1;
+    QTest::newRow("fromInt<OptimizeFor>(2)") << QStringLiteral("fromInt<OptimizeFor>") << 2 << 0;
+    QTest::newRow("fromInt<OptimizeFor>(-1)") << QStringLiteral("fromInt<OptimizeFor>") << -1 << 0;
     QTest::newRow("fromInt<ValueOperator>(INT_MIN)")
         << QStringLiteral("fromInt<ValueOperator>") << INT_MIN << 0;
     QTest::newRow("fromInt<WriteMode>(INT_MAX)") << QStringLiteral("fromInt<WriteMode>") << INT_MAX << 1;

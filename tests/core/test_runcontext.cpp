@@ -64,6 +64,8 @@ void TestRunContext::newRunTakesSettingsNotCaches()
     RunContext context;
     context.optimizeFor = OptimizeFor::MaximumSpeed;
     context.parallelReading = {10, 20, 3};
+    context.parallelWriting = {40, 50, 6, 70};
+    context.layerPart<QString>() = QStringLiteral("hook");
     int probes = 0;
     context.allocationProbe = [&probes] { ++probes; };
     double number = 0;
@@ -74,6 +76,15 @@ void TestRunContext::newRunTakesSettingsNotCaches()
     QCOMPARE(run.parallelReading.minimumBytes, 10);
     QCOMPARE(run.parallelReading.chunkBytes, 20);
     QCOMPARE(run.parallelReading.threads, 3);
+    QCOMPARE(run.parallelWriting.minimumRows, 40);
+    QCOMPARE(run.parallelWriting.batchRows, 50);
+    QCOMPARE(run.parallelWriting.threads, 6);
+    QCOMPARE(run.parallelWriting.batchBytes, 70);
+    // A layer's part is the run's own copy: a hook put in the run leaves the other's alone.
+    QCOMPARE(run.layerPart<QString>(), QStringLiteral("hook"));
+    run.layerPart<QString>() = QStringLiteral("run's hook");
+    QCOMPARE(context.layerPart<QString>(), QStringLiteral("hook"));
+    QVERIFY(run.layerPart<QStringList>().isEmpty());
     QVERIFY(run.allocationProbe);
     run.allocationProbe();
     QCOMPARE(probes, 1);
@@ -92,6 +103,7 @@ void TestRunContext::eachThreadHasItsOwn()
     QVERIFY(seen != nullptr);
     QVERIFY(seen != &mine);
     QCOMPARE(&RunContext::current(), &mine);
+    QVERIFY(&RunContext::outsideRuns() != &mine);
 }
 
 MORVANE_TEST(TestRunContext)

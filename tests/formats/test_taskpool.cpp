@@ -2,6 +2,7 @@
 #include "testregistry.h"
 
 #include "core/dataset.h"
+#include "core/runcontext.h"
 #include "formats/output/parallelrowwriter.h"
 #include "formats/output/textwriters.h"
 #include "formats/taskpool.h"
@@ -37,7 +38,7 @@ private slots:
     void cleanup()
     {
         TaskPool::setThreadMaker({});
-        ParallelRowWriter::settings() = ParallelRowWriter::Settings();
+        RunContext::current().parallelWriting = RunContext::ParallelWriting();
     }
 
     void everyTaskRunsAndAThrowReachesItsFuture_data()
@@ -80,6 +81,54 @@ private slots:
         }
     }
 
+    // Work runs with the mode, settings and hooks of the run that made the pool, and caches that
+    // no other thread fills.
+    void workSeesTheRunThatMadeThePool_data()
+    {
+        QTest::addColumn<int>("allowedThreads");
+        QTest::newRow("threads") << 100;
+        QTest::newRow("every thread refused") << 0;
+    }
+
+    void workSeesTheRunThatMadeThePool()
+    {
+        QFETCH(int, allowedThreads);
+        TaskPool::setThreadMaker(refusingAfter(allowedThreads));
+        RunContext run = RunContext::current().forNewRun();
+        const RunContext::Scope runScope(run);
+        run.optimizeFor = OptimizeFor::MaximumSpeed;
+        run.parallelWriting.batchRows = 7;
+        run.layerPart<QString>() = QStringLiteral("hook");
+        double number = 0;
+        run.parseCache.number(QStringLiteral("1"), number);
+        constexpr size_t taskCount = 8;
+        std::vector<RunContext *> seen(taskCount, nullptr);
+        // Not vector<bool>: the threads write their own elements at once.
+        std::vector<char> same(taskCount, 0);
+        {
+            TaskPool pool(3);
+            std::vector<std::future<void>> done;
+            for (size_t i = 0; i < taskCount; ++i) {
+                done.push_back(pool.start([&, i] {
+                    RunContext &context = RunContext::current();
+                    seen[i] = &context;
+                    double parsed = 0;
+                    same[i] = context.optimizeFor == OptimizeFor::MaximumSpeed
+                        && context.parallelWriting.batchRows == 7
+                        && context.layerPart<QString>() == QLatin1String("hook")
+                        && context.parseCache.number(QString::number(i + 2), parsed);
+                }));
+            }
+            for (std::future<void> &task : done)
+                task.get();
+        }
+        for (size_t i = 0; i < taskCount; ++i) {
+            QVERIFY(same[i]);
+            QCOMPARE(seen[i] == &run, allowedThreads == 0);
+        }
+        QCOMPARE(run.parseCache.numbers().size(), allowedThreads == 0 ? int(taskCount) + 1 : 1);
+    }
+
     // The writer's rows run out on the stop; the pool waits for the batches under way, each of
     // which the sanitizer watches.
     void stopDuringParallelWrite_data()
@@ -93,7 +142,7 @@ private slots:
     {
         QFETCH(int, allowedThreads);
         TaskPool::setThreadMaker(refusingAfter(allowedThreads));
-        ParallelRowWriter::settings() = {1, 8, 3};
+        RunContext::current().parallelWriting = {1, 8, 3};
         QList<QStringList> rows;
         for (int r = 0; r < 400; ++r)
             rows.append({QString::number(r), QStringLiteral("cell %1").arg(r)});
@@ -116,7 +165,7 @@ private slots:
         progress.onCall = nullptr;
         const QByteArray bytes
             = writeBytes("delimited", dataset, "UTF-8", LineEnding::Unix, false, &progress);
-        ParallelRowWriter::settings().minimumRows = std::numeric_limits<int>::max();
+        RunContext::current().parallelWriting.minimumRows = std::numeric_limits<int>::max();
         QCOMPARE(bytes, writeBytes("delimited", dataset, "UTF-8", LineEnding::Unix, false, &progress));
         QVERIFY(bytes.contains("399,cell 399"));
     }

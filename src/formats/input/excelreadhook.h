@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/filetypes.h"
+#include "core/runcontext.h"
 
 #include <QString>
 
@@ -10,11 +11,12 @@ class Dataset;
 class ProgressSink;
 
 // Reads one sheet of a workbook into dataset as text cells; returns false with errorText set
-// when the sheet could not be read. It is readExcelSheet unless a test puts a fake in its place.
+// when the sheet could not be read.
 using ExcelSheetReader = std::function<bool(
     FileType type, const QString &path, const QString &sheet, bool trim, bool flattenLineBreaks,
     bool ignoreEmptyRows, int ignoredRows, bool ignoreHiddenColumns, bool ignoreHiddenRows, Dataset &dataset,
     int &emptyRowsRemoved, int &hiddenColumnsRemoved, int &hiddenRowsRemoved, QString &errorText,
     ProgressSink *node)>;
 
-ExcelSheetReader &excelSheetReader();
+// The spreadsheet reader of a run: readExcelSheet unless a test put a fake in its place.
+ExcelSheetReader &excelSheetReader(RunContext &context = RunContext::current());

@@ -25,10 +25,19 @@
 #include <new>
 #include <optional>
 
-ExcelSheetReader &excelSheetReader()
+namespace {
+
+// The run context's part that holds the spreadsheet reader, a type of this layer.
+struct ExcelSheetReaderPart
 {
-    static ExcelSheetReader reader = readExcelSheet;
-    return reader;
+    ExcelSheetReader read = readExcelSheet;
+};
+
+} // namespace
+
+ExcelSheetReader &excelSheetReader(RunContext &context)
+{
+    return context.layerPart<ExcelSheetReaderPart>().read;
 }
 
 void InputReader::probeAllocation(int rows) const
@@ -253,7 +262,7 @@ void InputReader::readExcel()
     int hiddenRows = 0;
     QString error;
     bool ok = false;
-    if (const ExcelSheetReader &read = excelSheetReader()) {
+    if (const ExcelSheetReader &read = excelSheetReader(m_context)) {
         ok = read(m_source.fileType, m_source.path, m_source.sheet, m_options.trimWhitespace,
                   m_options.simplifyWhitespace, m_options.ignoreEmptyRows, m_options.ignoredRows,
                   m_options.ignoreExcelHiddenColumns, m_options.ignoreExcelHiddenRows, dataset(), emptyRows,

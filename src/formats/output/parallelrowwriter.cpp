@@ -1,5 +1,6 @@
 #include "parallelrowwriter.h"
 
+#include "core/runcontext.h"
 #include "formats/taskpool.h"
 
 #include <QTextStream>
@@ -54,21 +55,15 @@ void formatRowBatch(RowBatch &batch, const ParallelRowWriter::FormatRow &format,
 
 } // namespace
 
-ParallelRowWriter::Settings &ParallelRowWriter::settings()
-{
-    static Settings value;
-    return value;
-}
-
 bool ParallelRowWriter::suits(WriterFrame &frame, int rowCount)
 {
-    return frame.out().writesUtf8() && rowCount >= settings().minimumRows;
+    return frame.out().writesUtf8() && rowCount >= RunContext::current().parallelWriting.minimumRows;
 }
 
 bool ParallelRowWriter::write(WriterFrame &frame, int rowCount, const FormatRow &format,
                               const WriterFrame::MergeRun &merge)
 {
-    const Settings &chosen = settings();
+    const RunContext::ParallelWriting &chosen = RunContext::current().parallelWriting;
     const int threads = chosen.threads > 0 ? chosen.threads
                                            : std::clamp(QThread::idealThreadCount(), 1, maximumWriterThreads);
     const qint64 batchBytes = std::max<qint64>(chosen.batchBytes, 1);

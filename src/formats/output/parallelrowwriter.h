@@ -11,21 +11,11 @@ class TextSink;
 // frame's progress and checks run for every row on the calling thread, each check after the bytes
 // of the rows before it, as in one pass; the bytes written are those of formatting the rows one
 // after another into the frame's sink. A batch ends at a count of rows or once its bytes reach a
-// bound, so that the memory held stays bounded however large the rows.
+// bound, so that the memory held stays bounded however large the rows. The current run's
+// RunContext::parallelWriting says from how many rows, in what batches and on how many threads.
 class ParallelRowWriter
 {
 public:
-    // When rows are formatted in parallel; threads 0 lets the machine decide.
-    struct Settings
-    {
-        int minimumRows = 20000;
-        int batchRows = 4096;
-        int threads = 0;
-        qint64 batchBytes = 2 * 1024 * 1024;
-    };
-    // Tests make the batches small and choose the threads here.
-    static Settings &settings();
-
     // Writes the row at index into out. Runs on a worker thread: it may read a table from
     // Dataset::forConcurrentReads and nothing shared that changes.
     using FormatRow = std::function<void(TextSink &out, int index, RowRun &run)>;

@@ -1,8 +1,8 @@
 #include "ui/dialogs/preferencesdialog.h"
 
-#include "core/dataset.h"
 #include "core/enums.h"
 #include "core/filetypes.h"
+#include "core/runcontext.h"
 #include "core/sysinfo.h"
 #include "core/theming.h"
 #include "graph/balloontips.h"
@@ -502,7 +502,7 @@ void PreferencesDialog::accept()
     settings->setUseNativeFileDialogs(m_useNativeFileDialogsCheckBox->isChecked());
     storeIndex(m_copyToClipAsComboBox, [settings](int index) { settings->setCopyDataAs(index); });
     storeIndex(m_optimizeForComboBox, [settings](int index) { settings->setOptimizeFor(index); });
-    Dataset::optimizeFor = settings->optimizeFor();
+    RunContext::outsideRuns().optimizeFor = fromInt<OptimizeFor>(settings->optimizeFor());
     settings->setInputFileExtensions(storedMap(m_inputExtensionsTableWidget->extensions()));
     settings->setBlockedInputExtensions(m_blockedInputExtensionsTextEdit->toPlainText());
     settings->setOutputFileExtensions(storedMap(m_outputExtensionsTableWidget->extensions()));

@@ -1,9 +1,9 @@
 #include "ui/mainwindow/mainwindow.h"
 
-#include "core/dataset.h"
 #include "core/dates.h"
 #include "core/enums.h"
 #include "core/paths.h"
+#include "core/runcontext.h"
 #include "core/sysinfo.h"
 #include "document/autorecovery.h"
 #include "document/documentreader.h"
@@ -355,7 +355,7 @@ void MainWindow::applyStoredPreferences()
         QApplication::setFont(font);
     if (!settings->totalRowsProcessedStartDate().isValid())
         settings->setTotalRowsProcessedStartDate(QDate::currentDate());
-    Dataset::optimizeFor = settings->optimizeFor();
+    RunContext::outsideRuns().optimizeFor = fromInt<OptimizeFor>(settings->optimizeFor());
 }
 
 void MainWindow::readCommandLine()

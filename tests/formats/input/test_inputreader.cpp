@@ -95,6 +95,7 @@ private slots:
     void spreadsheetRoute_data();
     void spreadsheetRoute();
     void spreadsheetFailure();
+    void spreadsheetReaderBelongsToItsRun();
 
     void allocationFailure_data();
     void allocationFailure();
@@ -492,6 +493,43 @@ void TestInputReader::spreadsheetFailure()
     QCOMPARE(node.status(), NodeStatus::Error);
     QVERIFY(node.lastPropagate);
     QCOMPARE(node.warnings(), QStringList {QStringLiteral("Sheet not found")});
+}
+
+// A run started inside another (a preview while a batch runs) reads with its own reader, and the
+// other run's reader is as it was once the inner run ends.
+void TestInputReader::spreadsheetReaderBelongsToItsRun()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("book.xlsx"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    const auto readerOf = [](const QString &cell) -> ExcelSheetReader {
+        return [cell](FileType, const QString &, const QString &, bool, bool, bool, int, bool, bool,
+                      Dataset &dataset, int &, int &, int &, QString &, ProgressSink *) {
+            dataset.setColumnCount(1);
+            dataset.appendRow(QStringList {QStringLiteral("v")}, true);
+            dataset.appendRow(QStringList {cell}, true);
+            return true;
+        };
+    };
+    const auto read = [&path] {
+        InputOptions options;
+        FakeInputContext node;
+        node.read(options, fileSource(path, FileType::ExcelXlsx));
+        return headerAndRowTexts(node.dataset());
+    };
+    RunContext batch = RunContext::current().forNewRun();
+    const RunContext::Scope batchScope(batch);
+    excelSheetReader() = readerOf(QStringLiteral("batch"));
+    {
+        RunContext preview = RunContext::current().forNewRun();
+        const RunContext::Scope previewScope(preview);
+        QCOMPARE(read(), (QStringList {"v", "batch"}));
+        excelSheetReader() = readerOf(QStringLiteral("preview"));
+        QCOMPARE(read(), (QStringList {"v", "preview"}));
+    }
+    QCOMPARE(read(), (QStringList {"v", "batch"}));
 }
 
 void TestInputReader::allocationFailure_data()

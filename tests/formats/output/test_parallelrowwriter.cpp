@@ -4,6 +4,7 @@
 
 #include "core/dataset.h"
 #include "core/rowsort.h"
+#include "core/runcontext.h"
 #include "formats/output/jsonwriter.h"
 #include "formats/output/parallelrowwriter.h"
 #include "services/runcontrol.h"
@@ -95,7 +96,7 @@ private slots:
 void TestParallelRowWriter::cleanup()
 {
     setFatalShutdownRequested(false);
-    ParallelRowWriter::settings() = ParallelRowWriter::Settings();
+    RunContext::current().parallelWriting = RunContext::ParallelWriting();
 }
 
 void TestParallelRowWriter::sameAsOnePass_data()
@@ -155,9 +156,9 @@ void TestParallelRowWriter::sameAsOnePass()
         QVERIFY(dataset.holdsTextBlocks());
     }
 
-    ParallelRowWriter::settings().minimumRows = std::numeric_limits<int>::max();
+    RunContext::current().parallelWriting.minimumRows = std::numeric_limits<int>::max();
     const Output onePass = writeWith(writer, dataset, bom);
-    ParallelRowWriter::settings() = {0, batchRows, threads, batchBytes};
+    RunContext::current().parallelWriting = {0, batchRows, threads, batchBytes};
     const Output batched = writeWith(writer, dataset, bom);
 
     QVERIFY(!onePass.bytes.isEmpty());
@@ -181,7 +182,7 @@ void TestParallelRowWriter::batchesReachTheFileAsTheyAreDone()
     const QList<QStringList> rows
         = QVector<QStringList>(rowCount, {QString(cellSize, QLatin1Char('x'))}).toList();
     const Dataset dataset = makeDataset({"v"}, rows);
-    ParallelRowWriter::settings() = {0, 4096, 2, 4096};
+    RunContext::current().parallelWriting = {0, 4096, 2, 4096};
 
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -215,7 +216,7 @@ void TestParallelRowWriter::stopEndsAParallelWrite()
     QFETCH(QString, writer);
     const QList<QStringList> rows = QVector<QStringList>(2500, {"a", "b"}).toList();
     const Dataset dataset = makeDataset({"x", "y"}, rows);
-    ParallelRowWriter::settings() = {0, 64, 3, 1024};
+    RunContext::current().parallelWriting = {0, 64, 3, 1024};
     RecordingProgress progress;
     progress.onCall = [](qint64 done) {
         if (done == 500)

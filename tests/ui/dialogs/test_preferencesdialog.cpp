@@ -1,6 +1,6 @@
 #include "ui/dialogs/preferencesdialog.h"
 
-#include "core/dataset.h"
+#include "core/runcontext.h"
 #include "fakeprompts.h"
 #include "graph/balloontips.h"
 #include "platform/desktoptheme.h"
@@ -206,14 +206,22 @@ void TestPreferencesDialog::okStoresEveryControl()
     QCOMPARE(controlValue(reopened, control).toString(), value.toString());
 }
 
+// Ok sets the mode of the runs started after it; a run under way (a batch while the dialog is
+// open) keeps the mode it started with.
 void TestPreferencesDialog::optimizeModeFollowsOk()
 {
-    Dataset::optimizeFor = 0;
-    PreferencesDialog dialog(nullptr);
-    dialog.m_optimizeForComboBox->setCurrentIndex(1);
-    dialog.accept();
-    QCOMPARE(Dataset::optimizeFor, 1);
-    Dataset::optimizeFor = 0;
+    RunContext::outsideRuns().optimizeFor = OptimizeFor::MinimumMemoryUse;
+    RunContext run = RunContext::current().forNewRun();
+    {
+        const RunContext::Scope runScope(run);
+        PreferencesDialog dialog(nullptr);
+        dialog.m_optimizeForComboBox->setCurrentIndex(1);
+        dialog.accept();
+        QCOMPARE(RunContext::current().optimizeFor, OptimizeFor::MinimumMemoryUse);
+    }
+    QCOMPARE(RunContext::current().optimizeFor, OptimizeFor::MaximumSpeed);
+    QCOMPARE(RunContext::current().forNewRun().optimizeFor, OptimizeFor::MaximumSpeed);
+    RunContext::outsideRuns().optimizeFor = OptimizeFor::MinimumMemoryUse;
 }
 
 void TestPreferencesDialog::cancelStoresNothing()
