@@ -23,6 +23,27 @@ bool multiplyByPowerOfTen(Units &units, int exponent)
     return true;
 }
 
+// The units of a magnitude whose shortest decimal has at most 15 significant digits, found without
+// writing its text: no two decimals of so few digits read as one double, so the first number of
+// places whose whole units read back exactly as the magnitude is the shortest decimal's. Below 10^15
+// the scaled magnitude lies within 0.25 of those units, so rounding finds them.
+bool shortDecimalUnitsOf(double magnitude, Units &units, int &places)
+{
+    constexpr double wholeLimit = 1e15;
+    double scale = 1.0;
+    for (int p = 0; p <= DecimalSum::MaximumPlaces; ++p, scale *= 10.0) {
+        const double whole = std::nearbyint(magnitude * scale);
+        if (!(whole < wholeLimit))
+            return false;
+        if (whole / scale == magnitude) {
+            units = Units(whole);
+            places = p;
+            return true;
+        }
+    }
+    return false;
+}
+
 // The value as whole units of 10^-places, from its shortest decimal text; false when it is not finite or
 // has more places or digits than the sum keeps.
 bool decimalUnitsOf(double value, Units &units, int &places)
@@ -33,6 +54,11 @@ bool decimalUnitsOf(double value, Units &units, int &places)
         return false;
     if (value == 0)
         return true;
+    if (shortDecimalUnitsOf(std::fabs(value), units, places)) {
+        if (value < 0)
+            units = -units;
+        return true;
+    }
     char text[64];
     const std::to_chars_result written
         = std::to_chars(text, text + sizeof text, std::fabs(value), std::chars_format::scientific);

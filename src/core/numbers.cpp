@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -55,13 +56,18 @@ bool readPlainDigits(QStringView text, double &value)
     if (text.at(0) == QLatin1Char('-'))
         ascii[i++] = '-';
     const qsizetype digitsStart = i;
-    bool point = false;
+    qsizetype pointAt = -1;
+    // The digits as one whole number while it stays below 2^53, where a double holds it exactly.
+    constexpr quint64 exactWholeLimit = quint64(1) << 53;
+    quint64 whole = 0;
     for (; i < size; ++i) {
         const ushort c = text.at(i).unicode();
         if (c >= '0' && c <= '9') {
             ascii[i] = char(c);
-        } else if (c == '.' && !point && i > digitsStart && i + 1 < size) {
-            point = true;
+            if (whole < exactWholeLimit)
+                whole = whole * 10 + (c - '0');
+        } else if (c == '.' && pointAt < 0 && i > digitsStart && i + 1 < size) {
+            pointAt = i;
             ascii[i] = '.';
         } else {
             return false;
@@ -69,6 +75,16 @@ bool readPlainDigits(QStringView text, double &value)
     }
     if (i == digitsStart)
         return false;
+    // Both the whole number and the power of ten are exact, so the one rounding of the quotient
+    // gives the nearest double, as the general reading does.
+    constexpr double powersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const qsizetype places = pointAt < 0 ? 0 : size - pointAt - 1;
+    if (whole < exactWholeLimit && places < qsizetype(std::size(powersOfTen))) {
+        const double magnitude = double(whole) / powersOfTen[places];
+        value = digitsStart > 0 ? -magnitude : magnitude;
+        return true;
+    }
     const std::from_chars_result read = std::from_chars(ascii, ascii + size, value);
     return read.ec == std::errc() && read.ptr == ascii + size;
 }

@@ -1,7 +1,5 @@
 #include "stats.h"
 
-#include "decimalsum.h"
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -78,18 +76,18 @@ int scaleExponentOf(const QVector<double> &values)
     return exponent;
 }
 
+bool RunningSum::isKnown() const
+{
+    return m_exact.isExact() || std::isfinite(m_rowOrder);
+}
+
 double sumOf(const QVector<double> &values)
 {
-    DecimalSum exact;
+    RunningSum sum;
     for (double value : values)
-        exact.add(value);
-    if (exact.isExact())
-        return exact.value();
-    double sum = 0.0;
-    for (double value : values)
-        sum += value;
-    if (std::isfinite(sum))
-        return sum;
+        sum.add(value);
+    if (sum.isKnown())
+        return sum.value();
     // A running total can overflow on the way to a sum that fits.
     const int exponent = scaleExponentOf(values);
     return std::ldexp(scaledSum(values, exponent), exponent);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "decimalsum.h"
+
 #include <QMap>
 #include <QPair>
 #include <QString>
@@ -19,6 +21,24 @@ double pointBetween(double a, double b, double fraction);
 // The sum of DecimalSum when every value is a plain decimal; otherwise in row order, finite whenever the
 // exact sum fits in a double, even where a running total would overflow.
 double sumOf(const QVector<double> &values);
+
+// sumOf of the values added so far, in the order added, without keeping them: known unless it is
+// neither exact nor finite in row order, where only all the values give it.
+class RunningSum
+{
+public:
+    void add(double value)
+    {
+        m_exact.add(value);
+        m_rowOrder += value;
+    }
+    bool isKnown() const;
+    double value() const { return m_exact.isExact() ? m_exact.value() : m_rowOrder; }
+
+private:
+    DecimalSum m_exact;
+    double m_rowOrder = 0.0;
+};
 double meanOf(const QVector<double> &values, bool *ok);
 double medianOf(const QVector<double> &values, bool *ok);
 double minOf(const QVector<double> &values, bool *ok);

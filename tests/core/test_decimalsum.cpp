@@ -5,6 +5,7 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -24,6 +25,26 @@ double nearestTo(qint64 units, int places)
     return QStringLiteral("%1e-%2").arg(units).arg(places).toDouble();
 }
 
+// The value's shortest decimal as Qt writes it, in units of 10^-20, for magnitudes below 10^16; false
+// where it has more places than the sum keeps.
+bool shortestTextUnits(double value, __int128 &units)
+{
+    const QString text = QString::number(std::fabs(value), 'e', QLocale::FloatingPointShortest);
+    const int e = int(text.indexOf(QLatin1Char('e')));
+    const QString digits = text.left(e).remove(QLatin1Char('.'));
+    const int places = int(digits.size()) - 1 - text.mid(e + 1).toInt();
+    if (places > DecimalSum::MaximumPlaces)
+        return false;
+    units = 0;
+    for (const QChar digit : digits)
+        units = units * 10 + digit.digitValue();
+    for (int p = places; p < DecimalSum::MaximumPlaces; ++p)
+        units *= 10;
+    if (value < 0)
+        units = -units;
+    return true;
+}
+
 } // namespace
 
 class TestDecimalSum : public QObject
@@ -35,6 +56,7 @@ private slots:
     void sums();
     void randomDecimalColumnsSumExactly();
     void slidingSumsEqualFreshOnes();
+    void valuesTakeTheirShortestDecimals();
 };
 
 void TestDecimalSum::sums_data()
@@ -119,6 +141,46 @@ void TestDecimalSum::slidingSumsEqualFreshOnes()
         QCOMPARE(sliding.isExact(), fresh.isExact());
         if (fresh.isExact())
             QCOMPARE(sliding.value(), fresh.value());
+    }
+}
+
+void TestDecimalSum::valuesTakeTheirShortestDecimals()
+{
+    // Decimals of every length up to 17 digits, doubles of no short decimal, and the edges of the
+    // places and digits kept; each summed with 10^-20, which shows the decimal the sum took.
+    QVector<double> values {
+        0.1 + 0.2, 999999999999999.9, 99999999999999.99,  1e15 - 1, 1e15 + 2, 1e-20, 1.5e-20,
+        1e-21,     0.123456789012345, 1234567890123456.0, 5e-324};
+    QRandomGenerator random(20261216);
+    for (int i = 0; i < 3000; ++i) {
+        const int digits = random.bounded(1, 18);
+        QString text;
+        for (int d = 0; d < digits; ++d)
+            text.append(QChar(u'0' + random.bounded(d == 0 ? 1 : 0, 10)));
+        values.append(QStringLiteral("%1%2e%3")
+                          .arg(random.bounded(2) == 0 ? QString() : QStringLiteral("-"), text)
+                          .arg(random.bounded(-24, 16 - digits))
+                          .toDouble());
+        values.append(std::ldexp(random.generateDouble(), random.bounded(-60, 53)));
+    }
+    const double unit = 1e-20;
+    for (const double value : values) {
+        DecimalSum sum;
+        sum.add(value);
+        sum.add(unit);
+        __int128 units = 0;
+        const bool exact = shortestTextUnits(value, units);
+        QVERIFY2(sum.isExact() == exact, qPrintable(QString::number(value, 'g', 17)));
+        if (!exact)
+            continue;
+        units += 1;
+        const bool negative = units < 0;
+        QString digits;
+        for (__int128 rest = negative ? -units : units; rest > 0; rest /= 10)
+            digits.prepend(QChar(u'0' + int(rest % 10)));
+        const double expected
+            = QStringLiteral("%1%2e-20").arg(negative ? QStringLiteral("-") : QString(), digits).toDouble();
+        QVERIFY2(sum.value() == expected, qPrintable(QString::number(value, 'g', 17)));
     }
 }
 

@@ -1,6 +1,5 @@
 #include "transforms/analysis/transformpivot.h"
 
-#include "core/decimalsum.h"
 #include "core/numbers.h"
 #include "core/stats.h"
 #include "transforms/cellexamples.h"
@@ -198,8 +197,7 @@ struct PivotTally
 {
     int texts = 0;
     int numbers = 0;
-    DecimalSum exact;
-    double rowOrderSum = 0.0;
+    RunningSum runningSum;
     double least = std::numeric_limits<double>::max();
     double greatest = -std::numeric_limits<double>::max();
     QVector<double> values;
@@ -216,17 +214,13 @@ struct PivotTally
         ++numbers;
         if (needs.values)
             values.append(number);
-        if (needs.sum) {
-            exact.add(number);
-            rowOrderSum += number;
-        }
+        if (needs.sum)
+            runningSum.add(number);
         if (needs.range) {
             least = std::min(least, number);
             greatest = std::max(greatest, number);
         }
     }
-    // The sum of the numbers without all of them at hand, or not finite where it takes them all.
-    double sum() const { return exact.isExact() ? exact.value() : rowOrderSum; }
 };
 
 // Everything gathered in one pass over the input: the keys of both sides, the cells with values
@@ -243,9 +237,7 @@ struct PivotGathering
     // give.
     bool needsAllValues() const
     {
-        const auto overflows = [](const PivotTally &tally) {
-            return !tally.exact.isExact() && !std::isfinite(tally.rowOrderSum);
-        };
+        const auto overflows = [](const PivotTally &tally) { return !tally.runningSum.isKnown(); };
         return std::any_of(cells.begin(), cells.end(), overflows)
             || std::any_of(rowTallies.begin(), rowTallies.end(), overflows)
             || std::any_of(columnTallies.begin(), columnTallies.end(), overflows) || overflows(all);
@@ -330,10 +322,10 @@ QString tallySummary(int summary, const PivotNeeds &needs, const PivotTally &tal
             result = tally.greatest;
             break;
         case PivotAverage:
-            result = tally.sum() / tally.numbers;
+            result = tally.runningSum.value() / tally.numbers;
             break;
         default:
-            result = tally.sum();
+            result = tally.runningSum.value();
             break;
         }
     }

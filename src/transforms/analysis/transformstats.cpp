@@ -8,7 +8,9 @@
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -65,6 +67,60 @@ QString statisticOrNotAvailable(Statistic statistic)
     // A figure beyond the range of a double has no text to write.
     return ok && std::isfinite(value) ? formatNumber(value) : NotAvailable;
 }
+
+// Sum, Average, Minimum and Maximum of a column taken as its values are read, as statisticText gives
+// them over the list of the values, which is then not made.
+class StatsColumnTally
+{
+public:
+    static bool covers(int calculation)
+    {
+        return calculation == Sum || calculation == Average || calculation == Minimum
+            || calculation == Maximum;
+    }
+
+    explicit StatsColumnTally(int calculation)
+        : m_calculation(calculation)
+        , m_sums(calculation == Sum || calculation == Average)
+    { }
+
+    void add(double value)
+    {
+        ++m_count;
+        if (m_sums)
+            m_sum.add(value);
+        m_least = std::min(m_least, value);
+        m_greatest = std::max(m_greatest, value);
+    }
+
+    // Empty where only the list of the values gives the figure.
+    QString text() const
+    {
+        if (m_sums && !m_sum.isKnown())
+            return QString();
+        return statisticOrNotAvailable([this](bool *ok) {
+            *ok = m_count > 0 || m_calculation == Sum;
+            switch (m_calculation) {
+            case Minimum:
+                return m_least;
+            case Maximum:
+                return m_greatest;
+            case Average:
+                return m_count > 0 ? m_sum.value() / m_count : 0.0;
+            default:
+                return m_sum.value();
+            }
+        });
+    }
+
+private:
+    int m_calculation;
+    bool m_sums;
+    int m_count = 0;
+    RunningSum m_sum;
+    double m_least = std::numeric_limits<double>::max();
+    double m_greatest = -std::numeric_limits<double>::max();
+};
 
 } // namespace
 
@@ -232,6 +288,37 @@ Dataset TransformStats::execute(const QList<UpstreamNode *> &upstream, bool *err
     int invalidRows = 0;
     QVector<double> allValues;
     const int rowCount = input.rowCount();
+    // The first reading of a column warns of its texts and keeps its numbers for the corner.
+    const auto forEachNumber = [&](ColumnIndex column, bool first, auto &&take) {
+        for (int r = 0; r < rowCount; ++r) {
+            const RowIndex row(r);
+            bool ok = false;
+            const Dataset::RowView cells = input.rowTexts(row);
+            const double value
+                = first ? readNumber(cells, row, column, ok) : numbers.read(cells.at(column.value()), &ok);
+            if (!ok)
+                continue;
+            take(value);
+            if (first && onRows)
+                allValues.append(value);
+        }
+    };
+    const auto columnValues = [&](ColumnIndex column, bool first) {
+        // Written in place and cut to the numbers read, without a check of room for each.
+        QVector<double> values(rowCount);
+        double *end = values.data();
+        forEachNumber(column, first, [&](double value) { *end++ = value; });
+        values.resize(int(end - values.constData()));
+        return values;
+    };
+    const auto columnText = [&](ColumnIndex column) {
+        if (!StatsColumnTally::covers(calculation))
+            return statisticText(calculation, columnValues(column, true));
+        StatsColumnTally tally(calculation);
+        forEachNumber(column, true, [&](double value) { tally.add(value); });
+        const QString text = tally.text();
+        return text.isNull() ? statisticText(calculation, columnValues(column, false)) : text;
+    };
     if (onColumns) {
         QStringList newRow;
         const int columnCount = input.columnCount();
@@ -241,19 +328,7 @@ Dataset TransformStats::execute(const QList<UpstreamNode *> &upstream, bool *err
                 newRow.append(c == 0 ? name : QString());
                 continue;
             }
-            // Written in place and cut to the numbers read, without a check of room for each.
-            QVector<double> values(rowCount);
-            double *end = values.data();
-            for (int r = 0; r < rowCount; ++r) {
-                const RowIndex row(r);
-                bool ok = false;
-                *end = readNumber(input.rowTexts(row), row, ColumnIndex(c), ok);
-                if (ok && onRows)
-                    allValues.append(*end);
-                end += ok ? 1 : 0;
-            }
-            values.resize(int(end - values.constData()));
-            const QString text = statisticText(calculation, values);
+            const QString text = columnText(ColumnIndex(c));
             if (text == NotAvailable)
                 ++invalidColumns;
             newRow.append(text);

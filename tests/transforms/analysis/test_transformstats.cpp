@@ -101,6 +101,15 @@ void TestTransformStats::statistic()
     transform.parameter("Calculation")->setValue(calculation);
     transform.parameter("Percentile")->setValue(percentile);
     QCOMPARE(transform.statisticText(transform.parameter("Calculation")->selectionIndex(), values), text);
+
+    // A run over a column of the same values, some taken as they are read, gives the same text.
+    Rows rows;
+    for (const double value : values)
+        rows.append({QString::number(value, 'g', 17)});
+    const ParameterValues choices {
+        {"Columns", chosenColumns({"1"})}, {"Calculation", calculation}, {"Percentile", percentile}};
+    const TransformRun run = runTransform(Stats, choices, {table({"A"}, rows)});
+    QCOMPARE(run.dataset.cell(run.dataset.lastRow(), ColumnIndex(0)), text);
 }
 
 void TestTransformStats::run_data()
