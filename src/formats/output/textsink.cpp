@@ -168,11 +168,15 @@ void TextSink::startUtf32(bool bigEndian, bool bom)
     m_bigEndian = bigEndian;
 }
 
-void TextSink::startUtf8InMemory(qsizetype capacity)
+void TextSink::startUtf8InMemory(qsizetype capacity, QByteArray buffer)
 {
     m_direct = true;
     m_inMemory = true;
-    m_buffer.resize(int(qMax<qsizetype>(capacity, 64)));
+    const qsizetype size = qMax<qsizetype>(capacity, 64);
+    // A buffer too small would copy its old bytes as it grows.
+    if (buffer.capacity() >= size)
+        m_buffer.swap(buffer);
+    m_buffer.resize(int(size));
     m_pos = m_buffer.data();
     m_end = m_pos + m_buffer.size();
 }

@@ -25,7 +25,8 @@ public:
     // The same for UTF-32 in the given byte order.
     void startUtf32(bool bigEndian, bool bom);
     // UTF-8 into memory, capacity bytes to begin with, growing as needed; takeBytes hands them over.
-    void startUtf8InMemory(qsizetype capacity);
+    // The memory of buffer is used when it holds capacity: pages already touched cost nothing more.
+    void startUtf8InMemory(qsizetype capacity, QByteArray buffer = QByteArray());
     QByteArray takeBytes();
 
     TextSink &operator<<(QStringView text)

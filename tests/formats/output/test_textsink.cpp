@@ -68,6 +68,7 @@ private slots:
     void matchesCodec();
     void utf32MatchesCodecWithoutPairs_data();
     void utf32MatchesCodecWithoutPairs();
+    void memoryOfABufferReused();
 };
 
 void TestTextSink::matchesCodec_data()
@@ -145,6 +146,22 @@ void TestTextSink::utf32MatchesCodecWithoutPairs()
             sink.flush();
             QCOMPARE(buffer.data(), expected.data());
         }
+    }
+}
+
+// The bytes go into the memory of a buffer large enough, and only they: none of what it held.
+void TestTextSink::memoryOfABufferReused()
+{
+    QTextStream stream;
+    for (const int held : {1000, 10}) {
+        QByteArray buffer(held, 'x');
+        const char *memory = buffer.constData();
+        TextSink sink(stream);
+        sink.startUtf8InMemory(500, std::move(buffer));
+        sink << QStringLiteral("caf\u00e9");
+        const QByteArray bytes = sink.takeBytes();
+        QCOMPARE(bytes, QByteArray("caf\xc3\xa9"));
+        QCOMPARE(bytes.constData() == memory, held >= 500);
     }
 }
 
