@@ -144,6 +144,17 @@ char *encodeUtf32(const ushort *src, const ushort *end, char *out, ushort &pendi
 
 } // namespace
 
+RepeatedText::RepeatedText(const QString &text)
+    : m_text(text)
+{
+    constexpr qsizetype mostBytesPerUnit = 3;
+    m_utf8.resize(int(text.size() * mostBytesPerUnit));
+    const auto *units = reinterpret_cast<const ushort *>(text.constData());
+    ushort pendingHigh = 0;
+    const char *end = encodeUtf8(units, units + text.size(), m_utf8.data(), pendingHigh);
+    m_utf8.resize(pendingHigh ? 0 : int(end - m_utf8.constData()));
+}
+
 TextSink::TextSink(QTextStream &stream)
     : m_stream(stream)
 { }
