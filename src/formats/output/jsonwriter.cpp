@@ -69,9 +69,9 @@ struct JsonPiece
 JsonPiece leafPiece(QStringView value, JsonType type, ColumnIndex column, int *failureCount,
                     QStringList *messages, QString &holder)
 {
-    static const QString trueText = QStringLiteral("true");
-    static const QString falseText = QStringLiteral("false");
-    static const QString nullText = QStringLiteral("null");
+    constexpr QStringView trueText = u"true";
+    constexpr QStringView falseText = u"false";
+    constexpr QStringView nullText = u"null";
     switch (type) {
     case JsonType::Boolean: {
         bool ok = false;
@@ -217,13 +217,16 @@ WriteResult writeJson(QTextStream &stream, const Dataset &dataset, const QMap<in
     if (!frame.begin(encoding, bom, lineEnding))
         return frame.result();
     // One row's tree at a time: the whole table as a tree would take many times its own memory.
-    // Removing empty leaves takes away exactly the rows whose cells are all empty.
-    const std::vector<int> rows = rowsToWrite(dataset, removeEmpty);
+    // Removing empty leaves takes away exactly the rows whose cells are all empty: the rows pass
+    // them over as they are written, and a comma follows each row written before the last.
+    const int total = dataset.rowCount();
+    int lastWritten = total - 1;
+    while (removeEmpty && lastWritten >= 0 && dataset.isRowEmpty(RowIndex(lastWritten)))
+        --lastWritten;
     const QList<QStringList> partsOfColumn = columnNameParts(dataset);
     TextSink &out = frame.out();
     const QString &lineEnd = frame.lineEnd();
     const int width = qMax(indentWidth, 0);
-    const int total = int(rows.size());
     out << QLatin1Char('[') << lineEnd;
     // A run counts its own failures from none; the messages kept are those of the first failures
     // overall, as one pass keeps them.
@@ -240,58 +243,71 @@ WriteResult writeJson(QTextStream &stream, const Dataset &dataset, const QMap<in
         // Each row is an object of one level: written as the tree would write it, without the
         // tree.
         const QString rowIndent(width, QLatin1Char(' '));
+        const RepeatedText rowStart(rowIndent + QLatin1Char('{') + lineEnd);
         // Each member's start, and the same after the comma and line end that close the one before.
-        QStringList keys;
-        QStringList laterKeys;
+        std::vector<RepeatedText> keys;
+        std::vector<RepeatedText> laterKeys;
         QVector<JsonType> types;
         for (int c = 0; c < partsOfColumn.size(); ++c) {
             QString key(2 * width, QLatin1Char(' '));
             appendJsonString(key, partsOfColumn.at(c).constFirst());
             key += QLatin1String(": ");
-            keys.append(key);
-            laterKeys.append(QLatin1Char(',') + lineEnd + key);
+            keys.emplace_back(key);
+            laterKeys.emplace_back(QLatin1Char(',') + lineEnd + key);
             types.append(columnTypes.value(c, JsonType::Automatic));
         }
-        const auto writeRow = [&](const Dataset &table, RowIndex row, int i, TextSink &sink, RowRun &run) {
+        // A row's end after its members or without any, before another row or as the last.
+        const QString rowEnd = rowIndent + QLatin1Char('}');
+        const RepeatedText endsAfterMembers[] = {RepeatedText(lineEnd + rowEnd + QLatin1Char(',') + lineEnd),
+                                                 RepeatedText(lineEnd + rowEnd + lineEnd)};
+        const RepeatedText endsAlone[]
+            = {RepeatedText(rowEnd + QLatin1Char(',') + lineEnd), RepeatedText(rowEnd + lineEnd)};
+        const auto writeRow = [&](const Dataset &table, RowIndex row, int, TextSink &sink, RowRun &run) {
             const Dataset::RowView cells = table.rowTexts(row);
-            sink << rowIndent << QLatin1Char('{') << lineEnd;
             bool first = true;
-            for (int c = 0; c < keys.size(); ++c) {
+            for (int c = 0; c < int(keys.size()); ++c) {
                 const QStringView value = cells.at(c);
                 if (removeEmpty && value.isEmpty())
                     continue;
                 const JsonPiece piece
                     = leafPiece(value, types.at(c), ColumnIndex(c), failureCount ? &run.count : nullptr,
                                 messages ? &run.messages : nullptr, run.scratch);
-                sink << (first ? keys : laterKeys).at(c);
+                if (first)
+                    sink << rowStart << keys[size_t(c)];
+                else
+                    sink << laterKeys[size_t(c)];
                 first = false;
                 if (piece.quoted)
                     sink << QLatin1Char('"') << piece.text << QLatin1Char('"');
                 else
                     sink << piece.text;
             }
-            if (!first)
-                sink << lineEnd;
-            sink << rowIndent << QLatin1Char('}');
-            if (i + 1 < total)
-                sink << QLatin1Char(',');
-            sink << lineEnd;
+            if (first) {
+                // No member: an empty row, or a table without columns.
+                if (removeEmpty)
+                    return;
+                sink << rowStart;
+            }
+            const bool last = row.value() >= lastWritten;
+            sink << (first ? endsAlone : endsAfterMembers)[last ? 1 : 0];
         };
-        if (!frame.writeRows(dataset, total, &rows, writeRow, merge))
+        if (!frame.writeRows(dataset, total, nullptr, writeRow, merge))
             return frame.result();
         out << QLatin1Char(']') << lineEnd;
         return frame.finish();
     }
     const bool written = frame.writeRows(
-        dataset, total, &rows,
-        [&](const Dataset &table, RowIndex row, int i, TextSink &sink, RowRun &run) {
+        dataset, total, nullptr,
+        [&](const Dataset &table, RowIndex row, int, TextSink &sink, RowRun &run) {
+            if (removeEmpty && table.isRowEmpty(row))
+                return;
             const std::unique_ptr<DataTreeNode> root(new DataTreeNode(nullptr, QString(), QString(), -1));
             const DataTreeNode *node = addRowToTree(root.get(), table, row, partsOfColumn);
             if (removeEmpty)
                 root->removeEmptyLeaves();
             writeNodeBody(sink, node, 1, width, lineEnd, columnTypes, failureCount ? &run.count : nullptr,
                           messages ? &run.messages : nullptr);
-            if (i + 1 < total)
+            if (row.value() < lastWritten)
                 sink << QLatin1Char(',');
             sink << lineEnd;
         },

@@ -26,6 +26,7 @@ struct RowBatch
     int end = 0;
     // Where formatting stopped: end, or earlier once the bytes reached the bound.
     int stop = 0;
+    // The bytes made, in the memory of a batch handed to the file before when one is spare.
     QByteArray bytes;
     // Where the rows at which the frame checks the device start in bytes, so that the rows before
     // each check reach the frame first, as in one pass.
@@ -40,7 +41,7 @@ void formatRowBatch(RowBatch &batch, const ParallelRowWriter::FormatRow &format,
     // Nothing goes through the stream: the rows are encoded straight into the batch's bytes.
     QTextStream stream;
     TextSink out(stream);
-    out.startUtf8InMemory(qsizetype(capacity));
+    out.startUtf8InMemory(qsizetype(capacity), std::move(batch.bytes));
     int r = batch.first;
     while (r < batch.end) {
         if (r % WriterFrame::RowStep == 0 && r != batch.first)
@@ -74,11 +75,18 @@ bool ParallelRowWriter::write(WriterFrame &frame, int rowCount, const FormatRow 
 
     // References to a deque's elements outlive pushes and pops at either end.
     std::deque<RowBatch> batches;
+    // The memory of batches handed to the file, kept for the next: fresh memory costs a page fault
+    // a page, as much as encoding the bytes put in it.
+    std::vector<QByteArray> spare;
     TaskPool pool(threads);
 
     const auto start = [&](RowBatch &batch, int first, int end) {
         batch.first = first;
         batch.end = end;
+        if (!spare.empty()) {
+            batch.bytes.swap(spare.back());
+            spare.pop_back();
+        }
         batch.formatted = pool.start(
             [&batch, &format, batchBytes, capacity] { formatRowBatch(batch, format, batchBytes, capacity); });
     };
@@ -111,6 +119,9 @@ bool ParallelRowWriter::write(WriterFrame &frame, int rowCount, const FormatRow 
         const int end = batch.end;
         const double madeBytes = std::max<double>(batch.bytes.size(), 1);
         capacity = std::min<qint64>(batch.bytes.size() + batch.bytes.size() / 8, batchBytes) + batchSlack;
+        // One that grew past the bound, for a row larger than it, is let go.
+        if (batch.bytes.capacity() - batchSlack <= batchBytes && spare.size() < mostFormatting)
+            spare.push_back(std::move(batch.bytes));
         batches.pop_front();
         if (stop == end)
             continue;

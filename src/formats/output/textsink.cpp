@@ -144,6 +144,17 @@ char *encodeUtf32(const ushort *src, const ushort *end, char *out, ushort &pendi
 
 } // namespace
 
+RepeatedText::RepeatedText(const QString &text)
+    : m_text(text)
+{
+    constexpr qsizetype mostBytesPerUnit = 3;
+    m_utf8.resize(int(text.size() * mostBytesPerUnit));
+    const auto *units = reinterpret_cast<const ushort *>(text.constData());
+    ushort pendingHigh = 0;
+    const char *end = encodeUtf8(units, units + text.size(), m_utf8.data(), pendingHigh);
+    m_utf8.resize(pendingHigh ? 0 : int(end - m_utf8.constData()));
+}
+
 TextSink::TextSink(QTextStream &stream)
     : m_stream(stream)
 { }
@@ -168,11 +179,15 @@ void TextSink::startUtf32(bool bigEndian, bool bom)
     m_bigEndian = bigEndian;
 }
 
-void TextSink::startUtf8InMemory(qsizetype capacity)
+void TextSink::startUtf8InMemory(qsizetype capacity, QByteArray buffer)
 {
     m_direct = true;
     m_inMemory = true;
-    m_buffer.resize(int(qMax<qsizetype>(capacity, 64)));
+    const qsizetype size = qMax<qsizetype>(capacity, 64);
+    // A buffer too small would copy its old bytes as it grows.
+    if (buffer.capacity() >= size)
+        m_buffer.swap(buffer);
+    m_buffer.resize(int(size));
     m_pos = m_buffer.data();
     m_end = m_pos + m_buffer.size();
 }

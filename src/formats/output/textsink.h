@@ -5,8 +5,26 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstring>
+
 class QIODevice;
 class QTextStream;
+
+// A text written many times, such as a member's name with the markup around it, kept in UTF-8 as
+// well: in UTF-8 mode a sink copies these bytes instead of encoding the text each time.
+class RepeatedText
+{
+public:
+    RepeatedText() = default;
+    explicit RepeatedText(const QString &text);
+    const QString &text() const { return m_text; }
+
+private:
+    friend class TextSink;
+    QString m_text;
+    // Empty when the text ends in the first half of a pair, which the text after it may complete.
+    QByteArray m_utf8;
+};
 
 // Where a writer's text goes. By default through the stream and its codec. In UTF-8 mode the
 // text is encoded straight into a byte buffer that goes to the stream's device in large pieces,
@@ -25,7 +43,8 @@ public:
     // The same for UTF-32 in the given byte order.
     void startUtf32(bool bigEndian, bool bom);
     // UTF-8 into memory, capacity bytes to begin with, growing as needed; takeBytes hands them over.
-    void startUtf8InMemory(qsizetype capacity);
+    // The memory of buffer is used when it holds capacity: pages already touched cost nothing more.
+    void startUtf8InMemory(qsizetype capacity, QByteArray buffer = QByteArray());
     QByteArray takeBytes();
 
     TextSink &operator<<(QStringView text)
@@ -39,6 +58,16 @@ public:
     TextSink &operator<<(const QString &text) { return *this << QStringView(text); }
     TextSink &operator<<(QLatin1String text);
     TextSink &operator<<(QChar ch) { return *this << QStringView(&ch, 1); }
+    TextSink &operator<<(const RepeatedText &text)
+    {
+        const qsizetype size = text.m_utf8.size();
+        if (m_direct && !m_utf32 && !m_bomPending && !m_pendingHigh && size > 0 && m_end - m_pos >= size) {
+            std::memcpy(m_pos, text.m_utf8.constData(), size_t(size));
+            m_pos += size;
+            return *this;
+        }
+        return *this << text.m_text;
+    }
     TextSink &operator<<(QLatin1Char ch)
     {
         if (m_direct && !m_utf32 && ch.unicode() < 0x80 && !m_bomPending && !m_pendingHigh

@@ -99,6 +99,14 @@ void TestJsonWriter::layout_data()
     QTest::newRow("flat, remove empty")
         << QStringList {"a", "b", "a"} << QList<QStringList> {{"", "1", "2"}, {"3", "", ""}, {"", "", ""}}
         << true << "[\n  {\n    \"b\": \"1\",\n    \"a\": \"2\"\n  },\n  {\n    \"a\": \"3\"\n  }\n]\n";
+    QTest::newRow("flat, remove empty, empty rows first and last")
+        << QStringList {"a", "b"} << QList<QStringList> {{"", ""}, {"1", ""}, {"", ""}, {"", "2"}, {"", ""}}
+        << true << "[\n  {\n    \"a\": \"1\"\n  },\n  {\n    \"b\": \"2\"\n  }\n]\n";
+    QTest::newRow("flat, remove empty, every row empty")
+        << QStringList {"a", "b"} << QList<QStringList> {{"", ""}, {"", ""}} << true << "[\n]\n";
+    QTest::newRow("nested, remove empty, empty rows first and last")
+        << QStringList {"a.b", "c"} << QList<QStringList> {{"", ""}, {"1", ""}, {"", "2"}, {"", ""}} << true
+        << "[\n  {\n    \"a\": {\n      \"b\": \"1\"\n    }\n  },\n  {\n    \"c\": \"2\"\n  }\n]\n";
     QTest::newRow("flat, empty kept")
         << QStringList {"a", "b"} << QList<QStringList> {{"", "1"}, {"", ""}} << false
         << "[\n  {\n    \"a\": \"\",\n    \"b\": \"1\"\n  },\n"

@@ -57,6 +57,33 @@ QByteArray throughSink(const QList<QStringView> &pieces, bool bom, bool inMemory
     return buffer.data();
 }
 
+enum class SinkRoute { Device, Memory, Stream };
+
+// Every second piece kept as a RepeatedText.
+QByteArray throughSinkRepeating(const QStringList &pieces, SinkRoute route)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QTextStream stream(&buffer);
+    stream.setCodec(QTextCodec::codecForName("UTF-8"));
+    TextSink sink(stream);
+    if (route == SinkRoute::Device)
+        sink.startUtf8(false);
+    else if (route == SinkRoute::Memory)
+        sink.startUtf8InMemory(5);
+    for (int i = 0; i < pieces.size(); ++i) {
+        if (i % 2 == 1)
+            sink << RepeatedText(pieces.at(i));
+        else
+            sink << pieces.at(i);
+    }
+    if (route == SinkRoute::Memory)
+        return sink.takeBytes();
+    sink.flush();
+    stream.flush();
+    return buffer.data();
+}
+
 } // namespace
 
 class TestTextSink : public QObject
@@ -68,6 +95,8 @@ private slots:
     void matchesCodec();
     void utf32MatchesCodecWithoutPairs_data();
     void utf32MatchesCodecWithoutPairs();
+    void repeatedTextMatchesCodec();
+    void memoryOfABufferReused();
 };
 
 void TestTextSink::matchesCodec_data()
@@ -145,6 +174,42 @@ void TestTextSink::utf32MatchesCodecWithoutPairs()
             sink.flush();
             QCOMPARE(buffer.data(), expected.data());
         }
+    }
+}
+
+// A text kept in UTF-8 gives the bytes of its characters between any others, on every route: after
+// a lone first half, completing a pair begun before it, and ending in a first half.
+void TestTextSink::repeatedTextMatchesCodec()
+{
+    const QString high(QChar(0xd83d));
+    const QString low(QChar(0xde00));
+    const QStringList pool {QString(), QStringLiteral("ab"),      QStringLiteral("caf\u00e9 \U0001F600"),
+                            high,      low + QStringLiteral("x"), QStringLiteral("y") + high};
+    for (const QString &a : pool) {
+        for (const QString &b : pool) {
+            for (const QString &c : pool) {
+                const QStringList pieces {a, b, c, a};
+                const QByteArray expected = throughCodec(piecesOf(pieces.join(QString()), 1 << 20), false);
+                for (const SinkRoute route : {SinkRoute::Device, SinkRoute::Memory, SinkRoute::Stream})
+                    QCOMPARE(throughSinkRepeating(pieces, route), expected);
+            }
+        }
+    }
+}
+
+// The bytes go into the memory of a buffer large enough, and only they: none of what it held.
+void TestTextSink::memoryOfABufferReused()
+{
+    QTextStream stream;
+    for (const int held : {1000, 10}) {
+        QByteArray buffer(held, 'x');
+        const char *memory = buffer.constData();
+        TextSink sink(stream);
+        sink.startUtf8InMemory(500, std::move(buffer));
+        sink << QStringLiteral("caf\u00e9");
+        const QByteArray bytes = sink.takeBytes();
+        QCOMPARE(bytes, QByteArray("caf\xc3\xa9"));
+        QCOMPARE(bytes.constData() == memory, held >= 500);
     }
 }
 
