@@ -532,25 +532,42 @@ void Dataset::dropAddedColumns(int width)
 
 void Dataset::setColumnValues(ColumnIndex c, const QStringList &values)
 {
+    writeColumn(c, values.size(), [&](int r) -> const QString & { return values.at(r); });
+}
+
+void Dataset::setColumnValues(ColumnIndex c, const QStringList &texts, const std::vector<int> &textOfRow)
+{
+    writeColumn(c, int(textOfRow.size()), [&](int r) -> const QString & {
+        const int t = textOfRow[size_t(r)];
+        return t < 0 ? sharedEmptyText() : texts.at(t);
+    });
+}
+
+void Dataset::writeColumn(ColumnIndex c, int count, const std::function<const QString &(int)> &valueAt)
+{
     if (c.isValid() && c.value() < m_columnCount && besideBlocks(c.value())) {
-        // Written in the rows' first order; a row left out by a selection keeps no text.
-        const int count = rowCount();
-        std::vector<int> rowAtBase(size_t(m_blockSet->baseCount()), -1);
-        for (int r = 0; r < count; ++r)
-            rowAtBase[size_t(m_blockSet->locate(r).base)] = r;
-        const auto cellAt = [&](int r) {
-            return r < 0            ? QStringView()
-                : r < values.size() ? QStringView(values.at(r))
-                                    : cellView(RowIndex(r), c);
+        // Written in the rows' first order; a row left out by a selection keeps no text. Rows
+        // not picked are in that order already.
+        const bool picked = m_blockSet->picked;
+        std::vector<int> rowAtBase;
+        if (picked) {
+            rowAtBase.assign(size_t(m_blockSet->baseCount()), -1);
+            for (int r = 0; r < rowCount(); ++r)
+                rowAtBase[size_t(m_blockSet->locate(r).base)] = r;
+        }
+        const int bases = m_blockSet->baseCount();
+        const auto cellAt = [&](int base) {
+            const int r = picked ? rowAtBase[size_t(base)] : base;
+            return r < 0 ? QStringView() : r < count ? QStringView(valueAt(r)) : cellView(RowIndex(r), c);
         };
         qsizetype length = 0;
-        for (const int r : rowAtBase)
-            length += cellAt(r).size();
+        for (int base = 0; base < bases; ++base)
+            length += cellAt(base).size();
         auto column = std::make_shared<TextBlock>();
         column->text.reserve(int(length));
-        column->cellEnds.reserve(rowAtBase.size());
-        for (const int r : rowAtBase)
-            column->appendCell(cellAt(r));
+        column->cellEnds.reserve(size_t(bases));
+        for (int base = 0; base < bases; ++base)
+            column->appendCell(cellAt(base));
         BlockSet &set = ownBlockSet();
         const size_t i = size_t(c.value() - set.blockWidth);
         if (set.added.size() <= i)
@@ -561,12 +578,12 @@ void Dataset::setColumnValues(ColumnIndex c, const QStringList &values)
     flatten();
     if (!c.isValid() || c.value() >= m_columnCount)
         return;
-    const int count = qMin(values.size(), m_rows.size());
+    count = qMin(count, m_rows.size());
     for (int r = 0; r < count; ++r) {
         QStringList &cells = m_rows[r];
         if (c.value() >= cells.size())
             continue;
-        QString value = values.at(r);
+        QString value = valueAt(r);
         internCell(c, value);
         cells[c.value()] = std::move(value);
     }

@@ -18,6 +18,7 @@
 #include <QStringView>
 #include <QVector>
 
+#include <functional>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -134,6 +135,9 @@ public:
     // beside the cells of rows still in blocks, such as one just appended, is kept as one text
     // beside them, and the blocks stay.
     void setColumnValues(ColumnIndex c, const QStringList &values);
+    // The same with row i's value texts[textOfRow[i]], or empty where that is below 0: rows that
+    // share a value cost no text each.
+    void setColumnValues(ColumnIndex c, const QStringList &texts, const std::vector<int> &textOfRow);
     bool isRowEmpty(RowIndex r) const;
 
     // Adding and removing rows. Without fit, a row whose width differs from a set
@@ -212,6 +216,7 @@ private:
     void dropFirstBlockRow();
     // Whether column c lies beside every cell of the blocks, where a column of its own can stand.
     bool besideBlocks(int c) const;
+    void writeColumn(ColumnIndex c, int count, const std::function<const QString &(int)> &valueAt);
     // Drops the columns kept beside the blocks from column width on.
     void dropAddedColumns(int width);
     // Row r of rows as texts from the column pools, as wide as the table; with the columns kept
