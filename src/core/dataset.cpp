@@ -533,6 +533,19 @@ bool Dataset::keepRepeatedTexts(AddedColumn &column, int bases, const CellAt &ce
 
 void Dataset::setColumnValues(ColumnIndex c, const QStringList &values)
 {
+    writeColumn(c, values.size(), [&](int r) -> const QString & { return values.at(r); });
+}
+
+void Dataset::setColumnValues(ColumnIndex c, const QStringList &texts, const std::vector<int> &textOfRow)
+{
+    writeColumn(c, int(textOfRow.size()), [&](int r) -> const QString & {
+        const int t = textOfRow[size_t(r)];
+        return t < 0 ? sharedEmptyText() : texts.at(t);
+    });
+}
+
+void Dataset::writeColumn(ColumnIndex c, int count, const std::function<const QString &(int)> &valueAt)
+{
     if (c.isValid() && c.value() < m_columnCount && besideBlocks(c.value())) {
         // Written in the rows' first order; a row left out by a selection keeps no text. Rows
         // not picked are at their bases.
@@ -546,9 +559,7 @@ void Dataset::setColumnValues(ColumnIndex c, const QStringList &values)
         }
         const auto cellAt = [&](int base) {
             const int r = blocks.picked ? rowAtBase[size_t(base)] : base;
-            return r < 0            ? QStringView()
-                : r < values.size() ? QStringView(values.at(r))
-                                    : cellView(RowIndex(r), c);
+            return r < 0 ? QStringView() : r < count ? QStringView(valueAt(r)) : cellView(RowIndex(r), c);
         };
         auto column = std::make_shared<AddedColumn>();
         if (!keepRepeatedTexts(*column, bases, cellAt)) {
@@ -569,12 +580,12 @@ void Dataset::setColumnValues(ColumnIndex c, const QStringList &values)
     flatten();
     if (!c.isValid() || c.value() >= m_columnCount)
         return;
-    const int count = qMin(values.size(), m_rows.size());
+    count = qMin(count, m_rows.size());
     for (int r = 0; r < count; ++r) {
         QStringList &cells = m_rows[r];
         if (c.value() >= cells.size())
             continue;
-        QString value = values.at(r);
+        QString value = valueAt(r);
         internCell(c, value);
         cells[c.value()] = std::move(value);
     }

@@ -19,6 +19,7 @@
 #include <QVector>
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -151,6 +152,9 @@ public:
     // beside the cells of rows still in blocks, such as one just appended, is kept as one text
     // beside them, and the blocks stay.
     void setColumnValues(ColumnIndex c, const QStringList &values);
+    // The same with row i's value texts[textOfRow[i]], or empty where that is below 0: rows that
+    // share a value cost no text each.
+    void setColumnValues(ColumnIndex c, const QStringList &texts, const std::vector<int> &textOfRow);
     bool isRowEmpty(RowIndex r) const;
 
     // Adding and removing rows. Without fit, a row whose width differs from a set
@@ -233,6 +237,7 @@ private:
     // Keeps the cells of a column beside the blocks as a few repeated texts, if they are.
     template<typename CellAt>
     bool keepRepeatedTexts(AddedColumn &column, int bases, const CellAt &cellAt);
+    void writeColumn(ColumnIndex c, int count, const std::function<const QString &(int)> &valueAt);
     // Drops the columns kept beside the blocks from column width on.
     void dropAddedColumns(int width);
     // Row r of rows as texts from the column pools, as wide as the table; with the columns kept

@@ -99,6 +99,16 @@ void TextBlock::reserve(int characters, size_t cells, size_t rows)
         m_rowEnds.reserve(rows);
 }
 
+TextBlock TextBlock::takeAndRenew(int characters)
+{
+    const size_t cells = size_t(cellCount());
+    const size_t rows = size_t(rowCount());
+    TextBlock full = std::move(*this);
+    *this = TextBlock();
+    reserve(characters + characters / 8, cells + cells / 8, rows + rows / 8);
+    return full;
+}
+
 namespace {
 
 template<typename T>

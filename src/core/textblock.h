@@ -47,6 +47,9 @@ public:
     // Empties the block and keeps its storage for the next rows.
     void clear();
     void reserve(int characters, size_t cells, size_t rows);
+    // The block moved out, for a builder that hands full blocks over: this one is left empty,
+    // with room for characters and as many cells and rows as the full one had.
+    TextBlock takeAndRenew(int characters);
     // Gives back spare storage when there is much of it; a little is not worth a copy.
     void trimSpare();
     qint64 storedBytes() const;

@@ -699,6 +699,16 @@ void TestDataset::blocksReadAsRows_data()
         d.setColumnValues(ColumnIndex(4), {"x", "x", "x"});
         d.setHasHeader(true);
     });
+    QTest::newRow("column written from shared texts") << Edit([](Dataset &d) {
+        d.appendColumn();
+        d.setColumnValues(ColumnIndex(4), {"x", "y"}, {1, -1, 0, 1});
+    });
+    QTest::newRow("selected, column written from shared texts") << Edit([](Dataset &d) {
+        d.selectRows({4, 0, 2});
+        d.appendColumn();
+        d.setColumnValues(ColumnIndex(4), {"x", "y"}, {1, 0, -1});
+        d.selectRows({2, 1});
+    });
     QTest::newRow("column written, narrowed, widened") << Edit([](Dataset &d) {
         d.appendColumn();
         d.setColumnValues(ColumnIndex(4), {"a", "b", "c", "d", "e"});

@@ -511,12 +511,6 @@ void JsonRecordScanner::writeRow()
         }
         m_block.endRow();
     }
-    if (m_block.textSize() >= jsonScanBlockCharacters) {
-        const size_t cells = size_t(m_block.cellCount());
-        const size_t rows = size_t(m_block.rowCount());
-        m_blocks.push_back(std::move(m_block));
-        m_block = TextBlock();
-        m_block.reserve(jsonScanBlockCharacters + jsonScanBlockCharacters / 8, cells + cells / 8,
-                        rows + rows / 8);
-    }
+    if (m_block.textSize() >= jsonScanBlockCharacters)
+        m_blocks.push_back(m_block.takeAndRenew(jsonScanBlockCharacters));
 }

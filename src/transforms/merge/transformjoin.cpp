@@ -1,6 +1,5 @@
 #include "transforms/merge/transformjoin.h"
 
-#include "core/columnanalysis.h"
 #include "core/numbers.h"
 #include "transforms/counttext.h"
 #include "transforms/merge/mergekeyindex.h"
@@ -35,14 +34,67 @@ QStringList emptyCells(int count)
     return cells;
 }
 
-// The columns of top then bottom keep their identities; the header is both sides' display names
-// when either side has one.
-void setJoinedColumns(Dataset &result, const Dataset &top, const Dataset &bottom)
+// The columns of top then bottom keep their identities, but for the bottom's column dropped (-1:
+// none); the header is both sides' display names when either side has one.
+void setJoinedColumns(Dataset &result, const Dataset &top, const Dataset &bottom, int droppedColumn = -1)
 {
-    result.setColumnIds(top.columnIds() + bottom.columnIds());
-    if (top.hasHeader() || bottom.hasHeader())
-        result.setHeader(top.headers() + bottom.headers());
+    const int dropped = droppedColumn < 0 ? -1 : top.columnCount() + droppedColumn;
+    QList<ColumnId> ids = top.columnIds() + bottom.columnIds();
+    if (dropped >= 0 && dropped < ids.size())
+        ids.removeAt(dropped);
+    result.setColumnIds(ids);
+    if (top.hasHeader() || bottom.hasHeader()) {
+        QStringList names = top.headers() + bottom.headers();
+        if (dropped >= 0 && dropped < names.size())
+            names.removeAt(dropped);
+        result.setHeader(names);
+    }
+    result.clearDuplicateColumnIds();
 }
+
+// Joined rows gathered into blocks of text, each handed to the result once it is full: the
+// cells are copied once, with no text or list per cell or row.
+class JoinedRowBlocks
+{
+public:
+    explicit JoinedRowBlocks(Dataset &result)
+        : m_result(result)
+    {
+        m_block.reserve(BlockCharacters + BlockCharacters / 8, 0, 0);
+    }
+    ~JoinedRowBlocks() { handOver(); }
+
+    // Cells 0 to count - 1 of cells, but for skipped.
+    void append(const Dataset::RowView &cells, int count, int skipped = -1)
+    {
+        for (int c = 0; c < count; ++c) {
+            if (c != skipped)
+                m_block.appendCell(cells.at(c));
+        }
+    }
+    void appendCell(QStringView cell) { m_block.appendCell(cell); }
+    void appendEmpty(int count)
+    {
+        for (int c = 0; c < count; ++c)
+            m_block.appendCell(QStringView());
+    }
+    void endRow()
+    {
+        m_block.endRow();
+        if (m_block.textSize() >= BlockCharacters)
+            handOver();
+    }
+    void handOver()
+    {
+        if (m_block.rowCount() > 0)
+            m_result.appendTextRows(m_block.takeAndRenew(BlockCharacters));
+    }
+
+private:
+    static constexpr int BlockCharacters = 1 << 20;
+    Dataset &m_result;
+    TextBlock m_block;
+};
 
 QString joinedText(int rows)
 {
@@ -193,10 +245,8 @@ Dataset TransformJoin::joinByRowNumber(const Dataset &top, const Dataset &bottom
         }
         result.setRow(RowIndex(r), cells);
     }
-    if (result.hasColumns()) {
+    if (result.hasColumns())
         setJoinedColumns(result, top, bottom);
-        result.clearDuplicateColumnIds();
-    }
 
     m_resultText = joinedText(result.rowCount());
     m_infoMessages.append(
@@ -257,48 +307,8 @@ Dataset TransformJoin::joinByKey(const Dataset &top, const Dataset &bottom, cons
             }
         }
     } else {
-        const Dataset topRowsOfTexts = flattened(top);
-        const Dataset bottomRowsOfTexts = flattened(bottom);
-        result.setColumnCount(totalColumns);
-        for (int t = 0; t < topRows; ++t) {
-            emitRowProgress(t, topRows);
-            const int key = topKeys[size_t(t)];
-            if (key < 0)
-                continue;
-            const QStringList &topCells = topRowsOfTexts.row(RowIndex(t));
-            for (const int b : bottomKeys.rows(key)) {
-                result.appendRow(topCells + bottomRowsOfTexts.row(RowIndex(b)), false);
-                ++joined;
-            }
-            keyMatched[size_t(key)] = true;
-        }
-        if (includeTop) {
-            const QStringList padding = emptyCells(bottom.columnCount());
-            for (int t = 0; t < topRows; ++t) {
-                if (topKeys[size_t(t)] < 0)
-                    result.appendRow(topRowsOfTexts.row(RowIndex(t)) + padding, false);
-            }
-        }
-        if (includeBottom) {
-            std::vector<bool> bottomRowMatched(size_t(bottom.rowCount()), false);
-            for (int key = 0; key < bottomKeys.keyCount(); ++key) {
-                for (const int b : bottomKeys.rows(key))
-                    bottomRowMatched[size_t(b)] = keyMatched[size_t(key)];
-            }
-            const QStringList padding = emptyCells(topColumns);
-            for (int b = 0; b < bottom.rowCount(); ++b) {
-                if (bottomRowMatched[size_t(b)])
-                    continue;
-                QStringList cells = padding + bottomRowsOfTexts.row(RowIndex(b));
-                cells[topColumn.value()] = bottomRowsOfTexts.cell(RowIndex(b), bottomColumn);
-                result.appendRow(cells, false);
-            }
-        }
-        if (result.hasColumns()) {
-            setJoinedColumns(result, top, bottom);
-            result.removeColumn(ColumnIndex(topColumns + bottomColumn.value()));
-            result.clearDuplicateColumnIds();
-        }
+        result = joinEachPartner(top, bottom, topColumn, bottomColumn, bottomKeys, topKeys, includeTop,
+                                 includeBottom, keyMatched, joined);
     }
 
     QSet<QString> matchedKeys;
@@ -331,59 +341,118 @@ Dataset TransformJoin::joinOnePartnerEach(const Dataset &top, const Dataset &bot
 {
     // The top rows that found their partner, then (for a left join) those that found none, as a
     // selection of the top's rows, which leaves rows still in blocks of text where they lie.
+    // Every top row stays in its place when each found its partner, or none is left out.
     const int topRows = top.rowCount();
-    std::vector<int> picks;
-    std::vector<int> partners;
-    picks.reserve(size_t(topRows));
-    partners.reserve(size_t(topRows));
+    bool allMatched = true;
     for (int t = 0; t < topRows; ++t) {
         emitRowProgress(t, topRows);
-        const int key = topKeys[size_t(t)];
-        if (key >= 0) {
-            picks.push_back(t);
-            partners.push_back(bottomKeys.rows(key).front());
-        }
+        allMatched = allMatched && topKeys[size_t(t)] >= 0;
     }
-    if (includeTop) {
+    std::vector<int> picks;
+    // Each picked row's key, or -1.
+    std::vector<int> pickedKeys;
+    if (!allMatched) {
+        picks.reserve(size_t(topRows));
+        pickedKeys.reserve(size_t(topRows));
         for (int t = 0; t < topRows; ++t) {
-            if (topKeys[size_t(t)] < 0) {
+            const int key = topKeys[size_t(t)];
+            if (key >= 0) {
                 picks.push_back(t);
-                partners.push_back(-1);
+                pickedKeys.push_back(key);
+            }
+        }
+        if (includeTop) {
+            for (int t = 0; t < topRows; ++t) {
+                if (topKeys[size_t(t)] < 0) {
+                    picks.push_back(t);
+                    pickedKeys.push_back(-1);
+                }
             }
         }
     }
+    const std::vector<int> &keys = allMatched ? topKeys : pickedKeys;
 
     Dataset result = top;
     result.mutableMarks() = TableMarks();
-    // Every top row in its place, when each found its partner.
-    if (picks.size() != size_t(topRows) || !std::is_sorted(picks.cbegin(), picks.cend()))
+    if (!allMatched && (picks.size() != size_t(topRows) || !std::is_sorted(picks.cbegin(), picks.cend())))
         result.selectRows(picks);
-    // The bottom's columns but its key, each written whole beside the top's cells.
+    // The bottom's columns but its key, each written whole beside the top's cells from one text
+    // a key.
     const int bottomColumns = bottom.columnCount();
     for (int c = 0; c < bottomColumns; ++c) {
         if (c == bottomColumn.value())
             continue;
-        const QStringList texts = valuesOfColumn(bottom, ColumnIndex(c));
-        QStringList values;
-        values.reserve(int(partners.size()));
-        for (const int b : partners)
-            values.append(b < 0 ? QString() : texts.at(b));
+        QStringList texts;
+        texts.reserve(bottomKeys.keyCount());
+        for (int key = 0; key < bottomKeys.keyCount(); ++key)
+            texts.append(bottom.cell(RowIndex(bottomKeys.rows(key).front()), ColumnIndex(c)));
         result.appendColumn();
-        result.setColumnValues(result.lastColumn(), values);
+        result.setColumnValues(result.lastColumn(), texts, keys);
     }
+    setJoinedColumns(result, top, bottom, bottomColumn.value());
+    return result;
+}
 
-    QList<ColumnId> ids = top.columnIds() + bottom.columnIds();
-    const int droppedColumn = top.columnCount() + bottomColumn.value();
-    if (droppedColumn < ids.size())
-        ids.removeAt(droppedColumn);
-    result.setColumnIds(ids);
-    if (top.hasHeader() || bottom.hasHeader()) {
-        QStringList names = top.headers() + bottom.headers();
-        if (droppedColumn < names.size())
-            names.removeAt(droppedColumn);
-        result.setHeader(names);
+Dataset TransformJoin::joinEachPartner(const Dataset &top, const Dataset &bottom, ColumnIndex topColumn,
+                                       ColumnIndex bottomColumn, const MergeKeyIndex &bottomKeys,
+                                       const std::vector<int> &topKeys, bool includeTop, bool includeBottom,
+                                       std::vector<bool> &keyMatched, int &joined)
+{
+    // Both inputs are read in place; the joined rows go into blocks of text of their own.
+    const int topColumns = top.columnCount();
+    const int bottomColumns = bottom.columnCount();
+    const int skipped = bottomColumn.value() < bottomColumns ? bottomColumn.value() : -1;
+    const int width = topColumns + bottomColumns - (skipped < 0 ? 0 : 1);
+    if (width == 0)
+        return Dataset();
+    Dataset result;
+    result.setColumnCount(width);
+    {
+        JoinedRowBlocks rows(result);
+        const int topRows = top.rowCount();
+        for (int t = 0; t < topRows; ++t) {
+            emitRowProgress(t, topRows);
+            const int key = topKeys[size_t(t)];
+            if (key < 0)
+                continue;
+            const Dataset::RowView topCells = top.rowTexts(RowIndex(t));
+            for (const int b : bottomKeys.rows(key)) {
+                rows.append(topCells, topColumns);
+                rows.append(bottom.rowTexts(RowIndex(b)), bottomColumns, skipped);
+                rows.endRow();
+                ++joined;
+            }
+            keyMatched[size_t(key)] = true;
+        }
+        if (includeTop) {
+            for (int t = 0; t < topRows; ++t) {
+                if (topKeys[size_t(t)] >= 0)
+                    continue;
+                rows.append(top.rowTexts(RowIndex(t)), topColumns);
+                rows.appendEmpty(width - topColumns);
+                rows.endRow();
+            }
+        }
+        if (includeBottom) {
+            std::vector<bool> bottomRowMatched(size_t(bottom.rowCount()), false);
+            for (int key = 0; key < bottomKeys.keyCount(); ++key) {
+                for (const int b : bottomKeys.rows(key))
+                    bottomRowMatched[size_t(b)] = keyMatched[size_t(key)];
+            }
+            // A bottom row alone shows its key in the top's key column.
+            for (int b = 0; b < bottom.rowCount(); ++b) {
+                if (bottomRowMatched[size_t(b)])
+                    continue;
+                const Dataset::RowView bottomCells = bottom.rowTexts(RowIndex(b));
+                for (int c = 0; c < topColumns; ++c)
+                    rows.appendCell(c == topColumn.value() ? bottomCells.at(bottomColumn.value())
+                                                           : QStringView());
+                rows.append(bottomCells, bottomColumns, skipped);
+                rows.endRow();
+            }
+        }
     }
-    result.clearDuplicateColumnIds();
+    setJoinedColumns(result, top, bottom, skipped);
     return result;
 }
 

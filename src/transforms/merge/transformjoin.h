@@ -33,4 +33,11 @@ private:
     Dataset joinOnePartnerEach(const Dataset &top, const Dataset &bottom, ColumnIndex bottomColumn,
                                const MergeKeyIndex &bottomKeys, const std::vector<int> &topKeys,
                                bool includeTop);
+    // Any other join by key: every pair of rows of one key, then the rows without a partner that
+    // are included, in blocks of text of the result's own. Marks each key matched and counts the
+    // pairs.
+    Dataset joinEachPartner(const Dataset &top, const Dataset &bottom, ColumnIndex topColumn,
+                            ColumnIndex bottomColumn, const MergeKeyIndex &bottomKeys,
+                            const std::vector<int> &topKeys, bool includeTop, bool includeBottom,
+                            std::vector<bool> &keyMatched, int &joined);
 };

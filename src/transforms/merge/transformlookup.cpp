@@ -323,7 +323,7 @@ Dataset TransformLookup::execute(const QList<UpstreamNode *> &upstream, bool *er
                 m_resultText.clear();
                 return Dataset();
             }
-            const int unmatched = writeLookedUpCells(result, columns, found, bottomKey->label());
+            const int unmatched = writeLookedUpCells(result, columns, std::move(found), bottomKey->label());
             reportKeysWithWhitespace(topKey->label(), top, columns.topKey);
             reportKeysWithWhitespace(bottomKey->label(), bottom, columns.bottomKey);
             name = newColumnName(
@@ -338,7 +338,7 @@ Dataset TransformLookup::execute(const QList<UpstreamNode *> &upstream, bool *er
     return result;
 }
 
-int TransformLookup::writeLookedUpCells(Dataset &result, const Columns &columns, const Found &found,
+int TransformLookup::writeLookedUpCells(Dataset &result, const Columns &columns, Found found,
                                         const QString &bottomKeyLabel)
 {
     const Parameter *ifNoMatch = parameter(IfNoMatchName);
@@ -347,31 +347,29 @@ int TransformLookup::writeLookedUpCells(Dataset &result, const Columns &columns,
     const QHash<QString, ColumnIndex> references
         = useNoMatchValue ? headerIndexHash(columns.top) : QHash<QString, ColumnIndex>();
     const QString delimiter = parameter(DelimName)->stringValue();
-    // Each list is joined once; the rows that share it share its text.
-    QStringList joined;
-    joined.reserve(found.values.size());
+    // Each list is joined once and the rows that share it share its text; a miss has a text of
+    // its own.
+    QStringList texts;
+    texts.reserve(found.values.size());
     for (const QStringList &values : found.values)
-        joined.append(values.join(delimiter));
+        texts.append(values.join(delimiter));
     const int topRows = columns.top.rowCount();
-    QStringList cells;
-    cells.reserve(topRows);
+    std::vector<int> textOfRow = std::move(found.ofRow);
     int unmatched = 0;
     QStringList missLines;
     for (int r = 0; r < topRows; ++r) {
         const RowIndex row(r);
-        const int list = found.ofRow[size_t(r)];
-        if (list >= 0) {
-            cells.append(joined.at(list));
+        if (textOfRow[size_t(r)] >= 0)
             continue;
-        }
         const QString key = columns.top.cell(row, columns.topKey);
         if (++unmatched <= ListedMisses)
             missLines.append(QStringLiteral("'%1' at row %2").arg(key, QString::number(r + 1)));
-        cells.append(useNoMatchValue ? substituteColumnReferences(columns.top, references, row, noMatchValue)
+        textOfRow[size_t(r)] = texts.size();
+        texts.append(useNoMatchValue ? substituteColumnReferences(columns.top, references, row, noMatchValue)
                                      : key);
     }
     // Written as one column: beside the top's blocks of text where it holds them.
-    result.setColumnValues(result.lastColumn(), cells);
+    result.setColumnValues(result.lastColumn(), texts, textOfRow);
     if (unmatched > 0) {
         const int others = unmatched - missLines.size();
         if (others > 0)

@@ -49,6 +49,6 @@ private:
                                            RegexGiveUpWatch &giveUps);
     // Writes each top row's found values, or what stands for a miss, into the last column of
     // result and reports the misses; returns their number.
-    int writeLookedUpCells(Dataset &result, const Columns &columns, const Found &found,
+    int writeLookedUpCells(Dataset &result, const Columns &columns, Found found,
                            const QString &bottomKeyLabel);
 };

@@ -35,6 +35,8 @@ private slots:
     void byRowNumber();
     void columnIdentities();
     void onePartnerEachKeepsTheTopBlocks();
+    void everyPartnerJoinsInBlocks_data();
+    void everyPartnerJoinsInBlocks();
     void countsUseDigitGroups();
     void oneInputPassesThrough();
 };
@@ -287,6 +289,54 @@ void TestTransformJoin::onePartnerEachKeepsTheTopBlocks()
     QVERIFY(!run.dataset.marks().hasVerification());
     QCOMPARE(run.dataset.marks().drilldownRows(RowIndex(0), ColumnIndex(1)), QList<RowIndex>());
     QCOMPARE(run.dataset.columnIds(), ownedIds(Top, {1, 2}) + ownedIds(Bottom, {1, 3}));
+}
+
+void TestTransformJoin::everyPartnerJoinsInBlocks_data()
+{
+    QTest::addColumn<bool>("inBlocks");
+    QTest::newRow("inputs as rows of texts") << false;
+    QTest::newRow("inputs in blocks of text") << true;
+}
+
+void TestTransformJoin::everyPartnerJoinsInBlocks()
+{
+    QFETCH(bool, inBlocks);
+
+    // The pairs of a key shared on both sides and the rows of either side without a partner go
+    // into blocks of text of the result's own; a short row of the top reads as empty cells.
+    Dataset top = ownedTable(Top, {"K", "T", "U"}, {{"a", "t1", "u1"}, {"x", "t2", ""}, {"a", "t3", "u3"}});
+    if (inBlocks) {
+        TextBlock rows;
+        for (const QStringList &cells : Rows {{"a", "t1", "u1"}, {"x", "t2"}, {"a", "t3", "u3"}}) {
+            for (const QString &cell : cells)
+                rows.appendCell(cell);
+            rows.endRow();
+        }
+        Dataset ragged;
+        ragged.setColumnCount(3);
+        ragged.appendTextRows(std::move(rows));
+        ragged.setHeader(top.headerList());
+        ragged.setColumnIds(top.columnIds());
+        top = ragged;
+    }
+    const Dataset bottomTable = ownedTable(Bottom, {"B", "K"}, {{"b1", "a"}, {"b2", "a"}, {"b3", "y"}});
+    const TransformRun run = runTransform(Join,
+                                          {{"Column_1", "1"},
+                                           {"Column_2", "2"},
+                                           {"Include_Non_Matching_1", true},
+                                           {"Include_Non_Matching_2", true}},
+                                          {top, inBlocks ? inTextBlocks(bottomTable) : bottomTable});
+    QCOMPARE(rowsOf(run.dataset),
+             (Rows {{"a", "t1", "u1", "b1"},
+                    {"a", "t1", "u1", "b2"},
+                    {"a", "t3", "u3", "b1"},
+                    {"a", "t3", "u3", "b2"},
+                    {"x", "t2", "", ""},
+                    {"y", "", "", "b3"}}));
+    QVERIFY(run.dataset.holdsTextBlocks());
+    QCOMPARE(run.dataset.headerList(), (QStringList {"K", "T", "U", "B"}));
+    QCOMPARE(run.dataset.columnIds(), ownedIds(Top, {1, 2, 3}) + ownedIds(Bottom, {1}));
+    QCOMPARE(run.resultText, QStringLiteral("6 rows joined"));
 }
 
 void TestTransformJoin::countsUseDigitGroups()
