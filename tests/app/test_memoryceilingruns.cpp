@@ -393,14 +393,7 @@ void TestMemoryCeilingRuns::addInputRuns()
     addRun({"long line", {input("longline.csv")}, {{"a line of 150 MB read as delimited text"}}});
     addRun({"long line",
             {input("longline.txt", FileType::PlainText)},
-            {{"a line of 150 MB read as plain text",
-              {},
-              {},
-              {0},
-              Outcome::DoneOrRefused,
-              {},
-              "Read as plain text, the line is refused after about 8 s of processor time in the sanitizer "
-              "build, more under load (release build: under 3 s)."}}});
+            {{"a line of 150 MB read as plain text"}}});
 
     // Nine arrays of ten values: 10^9 rows from a few hundred bytes.
     QByteArray json = "{";
