@@ -5,17 +5,17 @@
 
 namespace {
 
-TaskPool::ThreadMaker &taskPoolThreadMaker()
+struct TaskPoolThreadMakerPart
 {
-    static TaskPool::ThreadMaker maker;
-    return maker;
-}
+    TaskPool::ThreadMaker make;
+};
 
 } // namespace
 
 TaskPool::TaskPool(int threads)
     : m_threads(size_t(std::max(threads, 1)))
     , m_context(RunContext::current().forNewRun())
+    , m_makeThread(RunContext::current().layerPart<TaskPoolThreadMakerPart>().make)
 { }
 
 TaskPool::~TaskPool()
@@ -30,9 +30,9 @@ TaskPool::~TaskPool()
         worker.join();
 }
 
-void TaskPool::setThreadMaker(ThreadMaker maker)
+void TaskPool::setThreadMaker(ThreadMaker maker, RunContext &context)
 {
-    taskPoolThreadMaker() = std::move(maker);
+    context.layerPart<TaskPoolThreadMakerPart>().make = std::move(maker);
 }
 
 std::future<void> TaskPool::start(std::function<void()> work)
@@ -44,9 +44,8 @@ std::future<void> TaskPool::start(std::function<void()> work)
         m_queue.push_back(std::move(task));
         if (m_queue.size() > m_idle && m_workers.size() < m_threads) {
             try {
-                const ThreadMaker &maker = taskPoolThreadMaker();
                 const auto run = [this] { runTasks(); };
-                m_workers.push_back(maker ? maker(run) : std::thread(run));
+                m_workers.push_back(m_makeThread ? m_makeThread(run) : std::thread(run));
             } catch (const std::system_error &) {
                 // The threads made so far take the work; with none it runs below.
             }

@@ -27,16 +27,18 @@ public:
     // Runs work on a thread of the pool; the future rethrows what it threw.
     std::future<void> start(std::function<void()> work);
 
-    // How the pool makes a thread; it throws std::system_error when the system refuses one, as
-    // std::thread does. An empty function restores std::thread.
+    // How the pools of a run make a thread; it throws std::system_error when the system refuses
+    // one, as std::thread does. An empty function restores std::thread. Pools made later in the
+    // run, and in runs started from it, use it.
     using ThreadMaker = std::function<std::thread(std::function<void()>)>;
-    static void setThreadMaker(ThreadMaker maker);
+    static void setThreadMaker(ThreadMaker maker, RunContext &context = RunContext::current());
 
 private:
     void runTasks();
 
     const size_t m_threads;
     const RunContext m_context;
+    const ThreadMaker m_makeThread;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<std::packaged_task<void()>> m_queue;
