@@ -3,9 +3,9 @@
 
 #include "core/dataset.h"
 #include "core/runcontext.h"
+#include "core/taskpool.h"
 #include "formats/output/parallelrowwriter.h"
 #include "formats/output/textwriters.h"
-#include "formats/taskpool.h"
 #include "services/runstoppedexception.h"
 
 #include <QtTest>

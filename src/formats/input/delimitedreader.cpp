@@ -4,11 +4,11 @@
 #include "core/enums.h"
 #include "core/quoting.h"
 #include "core/runcontext.h"
+#include "core/taskpool.h"
 #include "formats/input/delimitedparser.h"
 #include "formats/input/inputreader.h"
 #include "formats/input/rowboundaryscanner.h"
 #include "formats/input/rowbudget.h"
-#include "formats/taskpool.h"
 #include "services/memoryguard.h"
 
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "parallelrowwriter.h"
 
 #include "core/runcontext.h"
-#include "formats/taskpool.h"
+#include "core/taskpool.h"
 
 #include <QTextStream>
 #include <QThread>
