@@ -328,8 +328,10 @@ void removeCurrencySymbols(QString &text)
 
 bool isJsonNumber(QStringView text)
 {
-    // -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)? on the trimmed text
-    const QStringView s = text.trimmed();
+    // -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)? on the trimmed text; most cells have no
+    // space at either end to trim.
+    const bool spaceAtAnEnd = !text.isEmpty() && (text.front().isSpace() || text.back().isSpace());
+    const QStringView s = spaceAtAnEnd ? text.trimmed() : text;
     const int n = int(s.size());
     int i = 0;
     const auto isDigit

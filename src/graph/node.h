@@ -23,6 +23,7 @@
 #include <QVariantList>
 
 #include <functional>
+#include <optional>
 
 class Connection;
 class ConnectFromNodeOverlayItem;
@@ -380,7 +381,7 @@ private:
     QString m_comment;
     double m_fractionProcessed = 0.0;
     bool m_sample = false;
-    QDateTime m_lastProgressUpdate;
+    std::optional<qint64> m_lastProgressUpdateMs;
     QTimer m_connectionGuideTimer;
     bool m_hovered = false;
     ConnectFromNodeOverlayItem *m_connectFromOverlay = nullptr;

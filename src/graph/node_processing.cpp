@@ -32,6 +32,21 @@ std::function<QDateTime()> &clockFunction()
     return clock;
 }
 
+qint64 nodeProgressClockMs()
+{
+    // The throttle needs intervals only: a monotonic clock, without the wall clock's time zone
+    // lookup at every report.
+    const std::function<QDateTime()> &clock = clockFunction();
+    if (clock)
+        return clock().toMSecsSinceEpoch();
+    static const QElapsedTimer started = [] {
+        QElapsedTimer timer;
+        timer.start();
+        return timer;
+    }();
+    return started.elapsed();
+}
+
 } // namespace
 
 void Node::setClock(std::function<QDateTime()> clock)
@@ -153,24 +168,24 @@ void Node::checkMemoryCeiling()
 
 void Node::updateProgress(double fraction)
 {
-    const QDateTime time = now();
-    if (fraction < 1.0 && m_lastProgressUpdate.isValid()
-        && m_lastProgressUpdate.msecsTo(time) < progressIntervalMs)
+    const qint64 time = nodeProgressClockMs();
+    if (fraction < 1.0 && m_lastProgressUpdateMs && time - *m_lastProgressUpdateMs < progressIntervalMs)
         return;
     if (fraction == 0.0 || fraction >= 1.0 || std::abs(fraction - m_fractionProcessed) >= progressStep) {
         setFractionProcessed(fraction);
         update();
         emit processed(this, fraction);
     }
-    m_lastProgressUpdate = time;
+    m_lastProgressUpdateMs = time;
 }
 
 void Node::checkRunLimits()
 {
     if (stopRequested())
         throw RunStoppedException();
-    // The guard's flag, and a sample of its own where the guard's watcher could not start.
-    if (MemoryGuard::ceilingPassed() || processMemoryGb() > appSettings()->maxMemoryUsage())
+    // The guard's flag, and a sample of its own where the guard's watcher could not start, against
+    // the ceiling the guard took from the settings for this run.
+    if (MemoryGuard::ceilingPassed() || processMemoryGb() > MemoryGuard::ceilingGb())
         throw MemoryCeilingException();
 }
 

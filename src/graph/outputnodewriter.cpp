@@ -4,6 +4,8 @@
 #include "core/dataset.h"
 #include "core/numbers.h"
 #include "core/paths.h"
+#include "core/runcontext.h"
+#include "core/taskpool.h"
 #include "formats/excelaccess.h"
 #include "formats/output/jsonwriter.h"
 #include "formats/output/placeholders.h"
@@ -20,10 +22,14 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTextStream>
+#include <QThread>
 
+#include <algorithm>
 #include <exception>
+#include <future>
 #include <memory>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -72,36 +78,108 @@ OutputExcelAccess &excelAccess()
     return access;
 }
 
-// Over every row: a column that turns to text after the first rows must not be written as
-// numbers with nulls for the rest.
-bool isJsonNumberColumnAllRows(const Dataset &data, int column)
+// What the rows seen so far say of one "Automatic" column's JSON type. Over every row: a column
+// that turns to text after the first rows must not be written as numbers with nulls for the rest.
+struct JsonColumnEvidence
 {
-    bool any = false;
-    for (int r = 0; r < data.rowCount(); ++r) {
-        const QStringView value = data.cellView(RowIndex(r), ColumnIndex(column));
-        if (value.trimmed().isEmpty())
-            continue;
-        if (!isJsonNumber(value))
-            return false;
-        any = true;
+    bool anyNumber = false;
+    bool notNumber = false;
+    bool anyBoolean = false;
+    bool notBoolean = false;
+
+    bool isOpen() const { return !notNumber || !notBoolean; }
+    void add(QStringView value)
+    {
+        if (value.isEmpty())
+            return;
+        if (!notNumber) {
+            if (isJsonNumber(value))
+                anyNumber = true;
+            else if (!value.trimmed().isEmpty())
+                notNumber = true;
+        }
+        if (!notBoolean) {
+            bool ok = false;
+            parseBool(value, true, false, &ok);
+            (ok ? anyBoolean : notBoolean) = true;
+        }
     }
-    return any;
+    void merge(const JsonColumnEvidence &other)
+    {
+        anyNumber |= other.anyNumber;
+        notNumber |= other.notNumber;
+        anyBoolean |= other.anyBoolean;
+        notBoolean |= other.notBoolean;
+    }
+    JsonType type() const
+    {
+        if (anyNumber && !notNumber)
+            return JsonType::Number;
+        if (anyBoolean && !notBoolean)
+            return JsonType::Boolean;
+        return JsonType::String;
+    }
+};
+
+// Reads each row of [first, end) once for the columns still open; a column leaves once it can be
+// neither numbers nor booleans.
+std::vector<JsonColumnEvidence> jsonColumnEvidence(const Dataset &data, const std::vector<int> &columns,
+                                                   int first, int end)
+{
+    std::vector<JsonColumnEvidence> evidence(columns.size());
+    std::vector<size_t> open(columns.size());
+    for (size_t k = 0; k < open.size(); ++k)
+        open[k] = k;
+    for (int r = first; r < end && !open.empty(); ++r) {
+        const Dataset::RowView row = data.rowTexts(RowIndex(r));
+        for (size_t k = 0; k < open.size();) {
+            JsonColumnEvidence &column = evidence[open[k]];
+            column.add(row.at(columns[open[k]]));
+            if (column.isOpen()) {
+                ++k;
+            } else {
+                open[k] = open.back();
+                open.pop_back();
+            }
+        }
+    }
+    return evidence;
 }
 
-bool isBooleanColumnAllRows(const Dataset &data, int column)
+constexpr int jsonTypePassMaximumThreads = 4;
+constexpr int jsonTypePassRangesPerThread = 4;
+
+// From as many rows as the writers format in parallel, the pass is shared out in ranges of rows
+// and what the ranges find is merged: the same as one pass over every row.
+std::vector<JsonColumnEvidence> jsonColumnEvidence(const Dataset &data, const std::vector<int> &columns)
 {
-    bool any = false;
-    for (int r = 0; r < data.rowCount(); ++r) {
-        const QStringView value = data.cellView(RowIndex(r), ColumnIndex(column));
-        if (value.isEmpty())
-            continue;
-        bool ok = false;
-        parseBool(value, true, false, &ok);
-        if (!ok)
-            return false;
-        any = true;
+    const int rowCount = data.rowCount();
+    const RunContext::ParallelWriting &chosen = RunContext::current().parallelWriting;
+    const int threads = chosen.threads > 0
+        ? chosen.threads
+        : std::clamp(QThread::idealThreadCount(), 1, jsonTypePassMaximumThreads);
+    if (columns.empty() || rowCount < chosen.minimumRows || threads == 1)
+        return jsonColumnEvidence(data, columns, 0, rowCount);
+
+    const int ranges = threads * jsonTypePassRangesPerThread;
+    const int rangeRows = std::max(1, rowCount / ranges + (rowCount % ranges ? 1 : 0));
+    const Dataset table = data.forConcurrentReads();
+    std::vector<std::vector<JsonColumnEvidence>> found(size_t((rowCount + rangeRows - 1) / rangeRows));
+    std::vector<std::future<void>> done;
+    TaskPool pool(threads);
+    for (int first = 0, k = 0; first < rowCount; first += rangeRows, ++k) {
+        const int end = std::min(rowCount, first + rangeRows);
+        done.push_back(pool.start([&table, &columns, &range = found[size_t(k)], first, end] {
+            range = jsonColumnEvidence(table, columns, first, end);
+        }));
     }
-    return any;
+    std::vector<JsonColumnEvidence> evidence(columns.size());
+    for (size_t k = 0; k < done.size(); ++k) {
+        done[k].get();
+        for (size_t c = 0; c < columns.size(); ++c)
+            evidence[c].merge(found[k][c]);
+    }
+    return evidence;
 }
 
 } // namespace
@@ -241,18 +319,19 @@ bool OutputNodeWriter::shouldWriteHeader(const QString &filePath, const QString 
 QMap<int, JsonType> OutputNodeWriter::resolvedJsonTypes() const
 {
     QMap<int, JsonType> types;
-    for (int c = 0; upstream && c < upstream->columnCount(); ++c) {
-        JsonType type = options.jsonTypeForColumn(c, upstream);
-        if (type == JsonType::Automatic) {
-            if (isJsonNumberColumnAllRows(*upstream, c))
-                type = JsonType::Number;
-            else if (isBooleanColumnAllRows(*upstream, c))
-                type = JsonType::Boolean;
-            else
-                type = JsonType::String;
-        }
-        types.insert(c, type);
+    if (!upstream)
+        return types;
+    std::vector<int> automatic;
+    for (int c = 0; c < upstream->columnCount(); ++c) {
+        const JsonType type = options.jsonTypeForColumn(c, upstream);
+        if (type == JsonType::Automatic)
+            automatic.push_back(c);
+        else
+            types.insert(c, type);
     }
+    const std::vector<JsonColumnEvidence> evidence = jsonColumnEvidence(*upstream, automatic);
+    for (size_t k = 0; k < automatic.size(); ++k)
+        types.insert(automatic[k], evidence[k].type());
     return types;
 }
 

@@ -319,6 +319,22 @@ void TestNumbers::isJsonNumber_data()
     QTest::newRow("0") << "0" << true;
     QTest::newRow("120E-2") << "120E-2" << true;
     QTest::newRow("Arabic-Indic digit") << QString(QChar(0x0661)) << false;
+    // What QString::trimmed takes for space is trimmed, at either end or both; nothing else is.
+    const auto around = [](const QString &before, const QString &after) { return before + "12.5" + after; };
+    QTest::newRow("space before") << around(" ", "") << true;
+    QTest::newRow("space after") << around("", " ") << true;
+    QTest::newRow("tabs and line breaks") << around("\t\n", "\r\n\t") << true;
+    QTest::newRow("vertical tab, form feed") << around("\v", "\f") << true;
+    QTest::newRow("no-break spaces") << around(QChar(0x00A0), QChar(0x00A0)) << true;
+    QTest::newRow("next line") << around(QChar(0x0085), "") << true;
+    QTest::newRow("em and ideographic spaces") << around(QChar(0x2003), QChar(0x3000)) << true;
+    QTest::newRow("line and paragraph separators") << around(QChar(0x2028), QChar(0x2029)) << true;
+    QTest::newRow("zero-width space") << around(QChar(0x200B), "") << false;
+    QTest::newRow("byte order mark") << around("", QChar(0xFEFF)) << false;
+    QTest::newRow("space inside") << "12 .5" << false;
+    QTest::newRow("only spaces") << QString(" \t") + QChar(0x00A0) << false;
+    QTest::newRow("one space") << " " << false;
+    QTest::newRow("a character outside the first plane") << QString::fromUcs4(U"12\U0001D7CE") << false;
 }
 
 void TestNumbers::isJsonNumber()

@@ -40,6 +40,7 @@ private slots:
 
     void memoryCeiling_data();
     void memoryCeiling();
+    void reportsKeepTheCeilingTheRunBeganWith();
     void memoryStopEndsProgramInOrder_data();
     void memoryStopEndsProgramInOrder();
 
@@ -333,6 +334,34 @@ void TestNodeProcessing::memoryCeiling()
         QCOMPARE(prompts.prompts.first().text, QStringLiteral("4.01 of 4"));
         QCOMPARE(shell.calls.first(), QStringLiteral("updateMemoryUsage stop=0 fatal=0"));
     }
+}
+
+void TestNodeProcessing::reportsKeepTheCeilingTheRunBeganWith()
+{
+    FakePrompts prompts;
+    prompts.memoryAnswer = 6.0;
+    FakeShell shell;
+    Platform::clearProcessMemoryCache();
+    NodeGraph graph("A i 0 0");
+    FakeNode *node = graph["A"];
+    int reported = 0;
+    node->onWork = [&](FakeNode *item) {
+        // Below the 1 GB the process holds; the reports of the run under way go by its own ceiling.
+        appSettings()->setMaxMemoryUsage(0.5);
+        item->onProcessed(0.5);
+        ++reported;
+    };
+
+    node->process(false, false);
+    QCOMPARE(reported, 1);
+    QCOMPARE(node->status(), NodeStatus::UpToDate);
+
+    // The next run takes the lowered ceiling.
+    node->setStatus(NodeStatus::NeedsUpdating, false);
+    node->process(false, false);
+    QCOMPARE(reported, 1);
+    QCOMPARE(node->status(), NodeStatus::Error);
+    QVERIFY(node->warnings().first().contains("passed the memory ceiling of 0.5 GB"));
 }
 
 void TestNodeProcessing::memoryStopEndsProgramInOrder_data()

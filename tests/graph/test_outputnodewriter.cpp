@@ -1,6 +1,8 @@
 #include "graph/outputnodewriter.h"
 
 #include "core/dataset.h"
+#include "core/runcontext.h"
+#include "fixturetable.h"
 #include "formats/excelaccess.h"
 #include "formats/output/placeholders.h"
 #include "formats/progresssink.h"
@@ -14,6 +16,9 @@
 #include <QTextCodec>
 #include <QXmlStreamReader>
 #include <QtTest>
+
+#include <functional>
+#include <limits>
 
 namespace {
 
@@ -413,6 +418,81 @@ private slots:
         QCOMPARE(m_info.mid(0, 4),
                  QStringList({"Value types=Automatic sets JSON column types as:", "n: String",
                               "flag: Boolean", "Set 'Value types' option to change.\n"}));
+    }
+
+    void jsonSharedTypePassMatchesOnePass_data()
+    {
+        QTest::addColumn<QStringList>("cells");
+        QTest::addColumn<int>("type");
+        constexpr int rowCount = 40;
+        const auto column = [](const std::function<QString(int)> &cell) {
+            QStringList cells;
+            for (int r = 0; r < rowCount; ++r)
+                cells.append(cell(r));
+            return cells;
+        };
+        const auto number = [](int r) { return QString::number(r * 7 - 50) + (r % 3 ? ".5" : ""); };
+        const auto boolean = [](int r) { return r % 2 ? QString("true") : QString(" FALSE "); };
+        const auto blankEvery = [](int every, const std::function<QString(int)> &cell) {
+            return [every, cell](int r) { return r % every == 1 ? QString(r % 2 ? "" : " \t") : cell(r); };
+        };
+        const auto lastIs = [](const QString &last, const std::function<QString(int)> &cell) {
+            return [last, cell](int r) { return r == rowCount - 1 ? last : cell(r); };
+        };
+        const auto only = [](int at, const QString &value) {
+            return [at, value](int r) { return r == at ? value : QString(); };
+        };
+
+        QTest::newRow("numbers") << column(number) << int(JsonType::Number);
+        QTest::newRow("numbers and blanks") << column(blankEvery(3, number)) << int(JsonType::Number);
+        QTest::newRow("booleans and empty cells")
+            << column([&](int r) { return r % 4 == 3 ? QString() : boolean(r); }) << int(JsonType::Boolean);
+        QTest::newRow("a space-only cell among booleans")
+            << column(lastIs(" ", boolean)) << int(JsonType::String);
+        QTest::newRow("a late non-number") << column(lastIs("n/a", number)) << int(JsonType::String);
+        QTest::newRow("a late non-boolean") << column(lastIs("yes", boolean)) << int(JsonType::String);
+        QTest::newRow("a late boolean among numbers")
+            << column(lastIs("true", number)) << int(JsonType::String);
+        QTest::newRow("one number, in the last range")
+            << column(only(rowCount - 1, "3")) << int(JsonType::Number);
+        QTest::newRow("one boolean, in the first row") << column(only(0, "false")) << int(JsonType::Boolean);
+        QTest::newRow("all blank") << column(only(-1, QString())) << int(JsonType::String);
+        QTest::newRow("all spaces") << column([](int) { return QString(" "); }) << int(JsonType::String);
+    }
+
+    // The type pass shared out in ranges of rows over several threads decides as one pass does,
+    // on a table of rows and on one in blocks of text, and the files written are the same.
+    void jsonSharedTypePassMatchesOnePass()
+    {
+        QFETCH(QStringList, cells);
+        QFETCH(int, type);
+        QList<QStringList> rows;
+        for (int r = 0; r < cells.size(); ++r)
+            rows.append({QString("t%1").arg(r), cells.at(r), QString::number(r)});
+        const Dataset rowTable = table({"text", "subject", "n"}, rows);
+        const QMap<int, JsonType> expected {
+            {0, JsonType::String}, {1, JsonType(type)}, {2, JsonType::Number}};
+
+        RunContext::ParallelWriting &chosen = RunContext::current().parallelWriting;
+        const RunContext::ParallelWriting earlier = chosen;
+        for (const bool blocks : {false, true}) {
+            m_data = blocks ? TransformFixture::inTextBlocks(rowTable) : rowTable;
+            QByteArray onePassBytes;
+            for (const bool shared : {false, true}) {
+                chosen.minimumRows = shared ? 0 : std::numeric_limits<int>::max();
+                chosen.threads = 3;
+                OutputNodeWriter w = writer(FileType::Json, QString("types%1.json").arg(shared));
+                const QMap<int, JsonType> types = w.resolvedJsonTypes();
+                const bool written = w.write(m_data);
+                chosen = earlier;
+                QCOMPARE(types, expected);
+                QVERIFY(written);
+                if (!shared)
+                    onePassBytes = fileBytes(w.path);
+                else
+                    QCOMPARE(fileBytes(w.path), onePassBytes);
+            }
+        }
     }
 
     void jsonTypeFailuresAreListed()
