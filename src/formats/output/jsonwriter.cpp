@@ -65,6 +65,25 @@ struct JsonPiece
     bool quoted = false;
 };
 
+// A number as written: JSON allows only space, tab, LF and CR around it, so other white space
+// (a no-break space, say) goes, and with it the rest of the white space at the ends.
+QStringView jsonNumberText(QStringView value)
+{
+    const auto foreignSpace = [](QChar c) {
+        return c.isSpace() && c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\n')
+            && c != QLatin1Char('\r');
+    };
+    for (qsizetype i = 0; i < value.size() && value[i].isSpace(); ++i) {
+        if (foreignSpace(value[i]))
+            return value.trimmed();
+    }
+    for (qsizetype i = value.size() - 1; i >= 0 && value[i].isSpace(); --i) {
+        if (foreignSpace(value[i]))
+            return value.trimmed();
+    }
+    return value;
+}
+
 // An escaped text is kept in holder, which must outlive the piece.
 JsonPiece leafPiece(QStringView value, JsonType type, ColumnIndex column, int *failureCount,
                     QStringList *messages, QString &holder)
@@ -83,7 +102,7 @@ JsonPiece leafPiece(QStringView value, JsonType type, ColumnIndex column, int *f
     }
     case JsonType::Number:
         if (isJsonNumber(value))
-            return {value, false};
+            return {jsonNumberText(value), false};
         countFailure(value, type, column, failureCount, messages);
         return {nullText, false};
     case JsonType::RawData:

@@ -147,6 +147,8 @@ void TestJsonWriter::types_data()
                             << "-1.5e+3" << false;
     QTest::newRow("number untrimmed") << JsonType::Number << " 12"
                                       << " 12" << false;
+    QTest::newRow("number between no-break and em spaces")
+        << JsonType::Number << QStringLiteral("\u00a0 12\t\u2003") << "12" << false;
     QTest::newRow("number leading zero") << JsonType::Number << "007"
                                          << "null" << true;
     QTest::newRow("number trailing point") << JsonType::Number << "1."
