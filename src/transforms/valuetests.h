@@ -115,6 +115,9 @@ public:
             m_row = row;
     }
     bool gaveUp() const { return m_gaveUp; }
+    // The pattern given up on and the row it was testing, for a watch on another thread to note.
+    const QString &pattern() const { return m_pattern; }
+    int row() const { return m_row; }
     // After a give-up: appends the line that names the pattern and the row, sets the error flag
     // and returns true.
     bool refuses(QStringList &warnings, bool *error) const;
