@@ -4,18 +4,22 @@
 #include "core/taskpool.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <deque>
 #include <future>
 #include <type_traits>
+#include <vector>
 
 class Transform;
 
 // A pass that reads the rows of a table and changes nothing, shared out to threads in ranges of
 // consecutive rows once the table is large enough (RunContext::ParallelRowPasses), else made as
 // one range on the calling thread. Each range fills a part of its own, made on the calling thread,
-// which then takes the parts in row order, so that they add up to what one pass gives. Progress,
-// the memory check and the stop request are heard on the calling thread only: as it takes each
-// range, or through RowProgress in the one range it makes itself.
+// which takes the parts in row order, so that they add up to what one pass gives, and makes the
+// ranges that no thread has started while it waits. Progress, the memory check and the stop
+// request are heard on the calling thread only: as it takes each range, or through RowProgress in
+// the one range it makes alone.
 class RowRangePass
 {
 public:
@@ -85,26 +89,48 @@ void RowRangePass::run(const MakePart &makePart, const Pass &pass, const Take &t
         int first;
         int end;
         std::future<void> passed;
+        bool passedHere = false;
     };
+    // Whether a thread took range k, the calling thread or one of the pool, so that a busy
+    // machine slows the pass down to one pass at most. Outlives the pool, whose work looks at it
+    // first.
+    const int rangeCount = (m_rowCount + m_rangeRows - 1) / m_rangeRows;
+    std::vector<std::atomic<bool>> taken(static_cast<size_t>(rangeCount));
     // References to a deque's elements outlive pushes and pops at either end.
     std::deque<Range> ranges;
-    TaskPool pool(m_threads);
-    const size_t mostStarted = size_t(m_threads) * 2;
+    // The calling thread makes one range itself at least.
+    const int threads = std::clamp(rangeCount - 1, 1, m_threads);
+    TaskPool pool(threads);
+    const size_t mostStarted = size_t(threads) * 2;
+    const auto isPassed = [](Range &range) {
+        return range.passedHere
+            || range.passed.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    };
     int next = 0;
     while (next < m_rowCount || !ranges.empty()) {
         while (next < m_rowCount && ranges.size() < mostStarted) {
             const int end = next + std::min(m_rangeRows, m_rowCount - next);
-            Range &range = ranges.emplace_back(Range {makePart(next, end), next, end, {}});
-            range.passed = pool.start(
-                [&range, &pass] { pass(range.part, range.first, range.end, RowProgress(nullptr)); });
+            Range &range = ranges.emplace_back(Range {makePart(next, end), next, end, {}, false});
+            std::atomic<bool> &rangeTaken = taken[size_t(next / m_rangeRows)];
+            range.passed = pool.start([&range, &rangeTaken, &pass] {
+                if (!rangeTaken.exchange(true))
+                    pass(range.part, range.first, range.end, RowProgress(nullptr));
+            });
             next = end;
         }
-        Range &range = ranges.front();
-        if (range.first > 0)
-            reportAt(range.first);
+        Range &front = ranges.front();
+        if (front.first > 0)
+            reportAt(front.first);
+        for (auto range = ranges.begin(); range != ranges.end() && !isPassed(front); ++range) {
+            if (!taken[size_t(range->first / m_rangeRows)].exchange(true)) {
+                pass(range->part, range->first, range->end, RowProgress(nullptr));
+                range->passedHere = true;
+            }
+        }
         // Rethrows what a thread ran into, running out of memory above all.
-        range.passed.get();
-        if (!take(range.part))
+        if (!front.passedHere)
+            front.passed.get();
+        if (!take(front.part))
             return;
         ranges.pop_front();
     }
