@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/columnid.h"
+#include "core/dataset.h"
 #include "core/enums.h"
 #include "core/typedindex.h"
 
@@ -16,7 +17,6 @@
 #include <memory>
 #include <vector>
 
-class Dataset;
 class PreparedTestTable;
 
 // The reference table of headerIndexHash: reference text to column.
@@ -193,7 +193,8 @@ public:
     PreparedCondition &operator=(PreparedCondition &&other) noexcept;
     ~PreparedCondition();
 
-    bool holdsInRow(RowIndex row);
+    // cells: the row as rowTexts of the table gives it.
+    bool holdsInRow(RowIndex row, const Dataset::RowView &cells);
 
 private:
     const Dataset *m_dataset;

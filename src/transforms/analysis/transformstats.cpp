@@ -332,10 +332,11 @@ Dataset TransformStats::execute(const QList<UpstreamNode *> &upstream, bool *err
                      if (keepsValues)
                          range.values.resize(endRow - firstRow);
                      double *end = keepsValues ? range.values.data() : nullptr;
+                     Dataset::RowWalk rows(reads, RowIndex(firstRow));
                      for (int r = firstRow; r < endRow; ++r) {
                          const RowIndex row(r);
                          bool ok = false;
-                         const Dataset::RowView cells = reads.rowTexts(row);
+                         const Dataset::RowView cells = rows.next();
                          const double value = first ? readNumber(cells, row, column, ok, range.nonNumeric)
                                                     : numbers.read(cells.at(column.value()), &ok);
                          if (!ok)

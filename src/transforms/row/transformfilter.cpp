@@ -124,12 +124,13 @@ Dataset TransformFilter::filterRows(const Dataset &input, const FilterTerms &ter
             return FilterRange {
                 PreparedFilterTerms(terms, reads, references, dateFormats, caseSensitive, true), {}, {}, -1};
         },
-        [](FilterRange &range, int first, int end, const RowRangePass::RowProgress &progress) {
+        [&reads](FilterRange &range, int first, int end, const RowRangePass::RowProgress &progress) {
             RegexGiveUpWatch rangeGiveUps;
+            Dataset::RowWalk rows(reads, RowIndex(first));
             for (int r = first; r < end && !rangeGiveUps.gaveUp(); ++r) {
                 progress.atRow(r);
                 rangeGiveUps.setRow(r);
-                if (range.test.rowPasses(RowIndex(r)))
+                if (range.test.rowPasses(RowIndex(r), rows.next()))
                     range.kept.push_back(r);
             }
             if (rangeGiveUps.gaveUp()) {
