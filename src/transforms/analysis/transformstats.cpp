@@ -326,36 +326,41 @@ Dataset TransformStats::execute(const QList<UpstreamNode *> &upstream, bool *err
         StatsColumnReading whole = newReading();
         if (keepsValues && pass.isShared())
             whole.values.reserve(rowCount);
-        pass.run([&](int, int) { return newReading(); },
-                 [&](StatsColumnReading &range, int firstRow, int endRow, const RowRangePass::RowProgress &) {
-                     // Written in place and cut to the numbers read, without a check of room for each.
-                     if (keepsValues)
-                         range.values.resize(endRow - firstRow);
-                     double *end = keepsValues ? range.values.data() : nullptr;
-                     Dataset::RowWalk rows(reads, RowIndex(firstRow));
-                     for (int r = firstRow; r < endRow; ++r) {
-                         const RowIndex row(r);
-                         bool ok = false;
-                         const Dataset::RowView cells = rows.next();
-                         const double value = first ? readNumber(cells, row, column, ok, range.nonNumeric)
-                                                    : numbers.read(cells.at(column.value()), &ok);
-                         if (!ok)
-                             continue;
-                         if (tallies)
-                             range.tally.add(value);
-                         if (keepsValues)
-                             *end++ = value;
-                     }
-                     if (keepsValues)
-                         range.values.resize(int(end - range.values.constData()));
-                 },
-                 [&](StatsColumnReading &range) {
-                     whole.tally.addLater(range.tally);
-                     whole.nonNumeric.addLater(range.nonNumeric);
-                     whole.values += range.values;
-                     return true;
-                 },
-                 from, to);
+        pass.run(
+            [&](int firstRow, int endRow) {
+                // Taken here, so that the threads of the pool keep no memory of their own for it.
+                StatsColumnReading range = newReading();
+                if (keepsValues)
+                    range.values.resize(endRow - firstRow);
+                return range;
+            },
+            [&](StatsColumnReading &range, int firstRow, int endRow, const RowRangePass::RowProgress &) {
+                // Written in place and cut to the numbers read, without a check of room for each.
+                double *end = keepsValues ? range.values.data() : nullptr;
+                Dataset::RowWalk rows(reads, RowIndex(firstRow));
+                for (int r = firstRow; r < endRow; ++r) {
+                    const RowIndex row(r);
+                    bool ok = false;
+                    const Dataset::RowView cells = rows.next();
+                    const double value = first ? readNumber(cells, row, column, ok, range.nonNumeric)
+                                               : numbers.read(cells.at(column.value()), &ok);
+                    if (!ok)
+                        continue;
+                    if (tallies)
+                        range.tally.add(value);
+                    if (keepsValues)
+                        *end++ = value;
+                }
+                if (keepsValues)
+                    range.values.resize(int(end - range.values.constData()));
+            },
+            [&](StatsColumnReading &range) {
+                whole.tally.addLater(range.tally);
+                whole.nonNumeric.addLater(range.nonNumeric);
+                whole.values += range.values;
+                return true;
+            },
+            from, to);
         return whole;
     };
     const auto columnText = [&](ColumnIndex column, double from, double to) {

@@ -120,9 +120,12 @@ Dataset TransformFilter::filterRows(const Dataset &input, const FilterTerms &ter
     std::vector<int> kept;
     RegexGiveUpWatch giveUps;
     pass.run(
-        [&](int, int) {
-            return FilterRange {
+        [&](int first, int end) {
+            FilterRange range {
                 PreparedFilterTerms(terms, reads, references, dateFormats, caseSensitive, true), {}, {}, -1};
+            // Taken here, so that the threads of the pool keep no memory of their own for it.
+            range.kept.reserve(size_t(end - first));
+            return range;
         },
         [&reads](FilterRange &range, int first, int end, const RowRangePass::RowProgress &progress) {
             RegexGiveUpWatch rangeGiveUps;
