@@ -254,6 +254,20 @@ Dataset::RowView Dataset::rowTexts(RowIndex r) const
     return texts;
 }
 
+Dataset::RowView Dataset::RowWalk::nextPlaced()
+{
+    const RowView view = m_dataset->rowTexts(RowIndex(m_row));
+    // Rows in their first order lie one after another in each block.
+    if (m_dataset->readsBlocks() && !m_dataset->m_blockSet->picked) {
+        const BlockSet &set = *m_dataset->m_blockSet;
+        m_leftInBlock = *std::upper_bound(set.ends.cbegin(), set.ends.cend(), m_row) - m_row - 1;
+        m_blockRow = set.locate(m_row).row + 1;
+        m_view = view;
+    }
+    ++m_row;
+    return view;
+}
+
 Dataset Dataset::forConcurrentReads() const
 {
     Dataset copy = *this;

@@ -97,6 +97,7 @@ private:
     };
 
 public:
+    class RowWalk;
     // The cells of a row read in place, one per column, without making a text of each; valid
     // until the dataset changes.
     class RowView
@@ -116,6 +117,7 @@ public:
 
     private:
         friend class Dataset;
+        friend class RowWalk;
         QStringView addedCell(int c) const
         {
             const size_t i = size_t(c - m_addedFrom);
@@ -136,6 +138,42 @@ public:
     };
     RowView rowTexts(RowIndex r) const;
     QStringView cellView(RowIndex r, ColumnIndex c) const { return rowTexts(r).at(c.value()); }
+    // Reads consecutive rows from first on, each as rowTexts gives it; rows of blocks in their
+    // first order are found from the row before rather than searched for. Valid as long as the
+    // views are.
+    class RowWalk
+    {
+    public:
+        RowWalk(const Dataset &dataset, RowIndex first)
+            : m_dataset(&dataset)
+            , m_row(first.value())
+        { }
+        // The next row, the first one at first.
+        RowView next()
+        {
+            if (m_leftInBlock == 0)
+                return nextPlaced();
+            --m_leftInBlock;
+            RowView view = m_view;
+            view.m_first = m_view.m_block->firstCell(m_blockRow);
+            view.m_count = m_view.m_block->width(m_blockRow);
+            view.m_base = m_row;
+            ++m_blockRow;
+            ++m_row;
+            return view;
+        }
+
+    private:
+        RowView nextPlaced();
+
+        const Dataset *m_dataset;
+        int m_row;
+        // The rows left after the last one in its block, and the next one's place there.
+        int m_leftInBlock = 0;
+        int m_blockRow = 0;
+        // What the views of the rows of that block share.
+        RowView m_view;
+    };
     // Appends the completed rows of rows, widening the table to the widest; a row narrower than
     // the table reads as empty cells at its end.
     void appendTextRows(TextBlock rows);

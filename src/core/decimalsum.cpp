@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -102,8 +103,32 @@ void DecimalSum::remove(double value)
     addSigned(value, -1);
 }
 
+void DecimalSum::addLater(const DecimalSum &later)
+{
+    m_inexact += later.m_inexact;
+    m_magnitude += later.m_magnitude;
+    const int places = std::max(m_places, later.m_places);
+    // Every sum on the way, and every value, in units of the finest places, lies within the
+    // magnitudes' sum, here kept well below the range (a double's rounding included).
+    constexpr double wellWithinRange = 1e36;
+    double scale = 1.0;
+    for (int p = 0; p < places; ++p)
+        scale *= 10.0;
+    if (m_outOfRange || later.m_outOfRange || !(m_magnitude * scale <= wellWithinRange)) {
+        m_outOfRange = true;
+        return;
+    }
+    Units sum = units();
+    Units added = later.units();
+    multiplyByPowerOfTen(sum, places - m_places);
+    multiplyByPowerOfTen(added, places - later.m_places);
+    m_places = places;
+    setUnits(sum + added);
+}
+
 void DecimalSum::addSigned(double value, int sign)
 {
+    m_magnitude += std::fabs(value);
     Units units = 0;
     int places = 0;
     if (!decimalUnitsOf(value, units, places)) {

@@ -14,6 +14,10 @@ public:
     void add(double value);
     // Takes back a value added before, as a sliding window does.
     void remove(double value);
+    // Takes the values that another sum took, as though they were added after this one's. Where
+    // a sum of them one by one might have left the range on the way, this one counts as out of
+    // range, so it is never exact where that sum would not be.
+    void addLater(const DecimalSum &later);
     bool isExact() const { return m_inexact == 0 && !m_outOfRange; }
     // The exact sum left the range it is kept in; a sum started afresh over fewer values may not.
     bool isOutOfRange() const { return m_outOfRange; }
@@ -31,4 +35,6 @@ private:
     int m_places = 0;
     int m_inexact = 0;
     bool m_outOfRange = false;
+    // The sum of the magnitudes of the values added and taken back: no sum on the way is larger.
+    double m_magnitude = 0.0;
 };

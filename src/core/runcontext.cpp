@@ -6,6 +6,7 @@ RunContext RunContext::forNewRun() const
     context.optimizeFor = optimizeFor;
     context.parallelReading = parallelReading;
     context.parallelWriting = parallelWriting;
+    context.parallelRowPasses = parallelRowPasses;
     context.allocationProbe = allocationProbe;
     context.m_layerParts = m_layerParts;
     return context;

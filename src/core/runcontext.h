@@ -35,10 +35,21 @@ public:
         qint64 batchBytes = 2 * 1024 * 1024;
     };
 
+    // When a pass that only reads the rows of a table (Filter's tests, Stats' figures) is shared
+    // out to threads in ranges of consecutive rows (RowRangePass); threads 0 lets the machine
+    // decide.
+    struct ParallelRowPasses
+    {
+        int minimumRows = 50000;
+        int rangeRows = 16384;
+        int threads = 0;
+    };
+
     // The "optimize_for" setting: maximum speed switches the cell pools off.
     OptimizeFor optimizeFor = OptimizeFor::MinimumMemoryUse;
     ParallelReading parallelReading;
     ParallelWriting parallelWriting;
+    ParallelRowPasses parallelRowPasses;
     // Tests make reading run out of memory through this: every reader calls it on entry and for
     // every row it reads. Empty in the program.
     std::function<void()> allocationProbe;

@@ -78,7 +78,7 @@ int scaleExponentOf(const QVector<double> &values)
 
 bool RunningSum::isKnown() const
 {
-    return m_exact.isExact() || std::isfinite(m_rowOrder);
+    return m_exact.isExact() || (!m_parted && std::isfinite(m_rowOrder));
 }
 
 double sumOf(const QVector<double> &values)

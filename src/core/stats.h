@@ -32,12 +32,21 @@ public:
         m_exact.add(value);
         m_rowOrder += value;
     }
+    // Takes the values that a sum of the rows after these took. A total of parts in row order is
+    // not the one of one pass, so from then on a sum that is not exact is not known.
+    void addLater(const RunningSum &later)
+    {
+        m_exact.addLater(later.m_exact);
+        m_rowOrder += later.m_rowOrder;
+        m_parted = true;
+    }
     bool isKnown() const;
     double value() const { return m_exact.isExact() ? m_exact.value() : m_rowOrder; }
 
 private:
     DecimalSum m_exact;
     double m_rowOrder = 0.0;
+    bool m_parted = false;
 };
 double meanOf(const QVector<double> &values, bool *ok);
 double medianOf(const QVector<double> &values, bool *ok);

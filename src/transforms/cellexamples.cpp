@@ -17,6 +17,16 @@ void CellExamples::addCell(const QString &text, const QString &columnName, int r
             QStringLiteral("'%1' at column '%2' row %3").arg(text, columnName, QString::number(row + 1)));
 }
 
+void CellExamples::addLater(const CellExamples &later)
+{
+    m_count += later.m_count;
+    for (const QString &line : later.m_lines) {
+        if (m_lines.size() >= m_maxLines)
+            break;
+        m_lines.append(line);
+    }
+}
+
 QStringList CellExamples::block(const QString &heading, bool closed) const
 {
     if (m_count == 0)

@@ -25,6 +25,8 @@ public:
     }
     // "'<text>' at column '<name>' row <number>" with the 1-based row number.
     void addCell(const QString &text, const QString &columnName, int row);
+    // Counts the values that later counted, as though they were counted here after these.
+    void addLater(const CellExamples &later);
 
     int count() const { return m_count; }
     bool isEmpty() const { return m_count == 0; }

@@ -82,11 +82,11 @@ PreparedFilterTerms::PreparedFilterTerms(const FilterTerms &terms, const Dataset
     }
 }
 
-bool PreparedFilterTerms::rowPasses(RowIndex row)
+bool PreparedFilterTerms::rowPasses(RowIndex row, const Dataset::RowView &cells)
 {
     return rowPassesWith(
         m_keep, m_matchAny, m_conditions, [](const PreparedCondition &) { return true; },
-        [row](PreparedCondition &condition) { return condition.holdsInRow(row); });
+        [row, &cells](PreparedCondition &condition) { return condition.holdsInRow(row, cells); });
 }
 
 // Items count from 0 here: 0 keep, 1 matchAny, then one list per condition. The

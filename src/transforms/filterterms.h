@@ -53,7 +53,8 @@ public:
     PreparedFilterTerms(const FilterTerms &terms, const Dataset &dataset, const ColumnReferences &references,
                         const DateFormatMap &dateFormats, bool caseSensitive, bool cached);
 
-    bool rowPasses(RowIndex row);
+    // cells: the row as rowTexts of the table gives it.
+    bool rowPasses(RowIndex row, const Dataset::RowView &cells);
 
 private:
     bool m_keep;

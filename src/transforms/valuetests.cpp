@@ -315,11 +315,10 @@ PreparedCondition::PreparedCondition(PreparedCondition &&other) noexcept = defau
 PreparedCondition &PreparedCondition::operator=(PreparedCondition &&other) noexcept = default;
 PreparedCondition::~PreparedCondition() = default;
 
-bool PreparedCondition::holdsInRow(RowIndex row)
+bool PreparedCondition::holdsInRow(RowIndex row, const Dataset::RowView &cells)
 {
     if (m_columns.empty())
         return false;
-    const Dataset::RowView cells = m_dataset->rowTexts(row);
     const QString rowOperand
         = m_rowTests ? substituteColumnReferences(*m_dataset, *m_references, row, m_operand) : QString();
     for (size_t i = 0; i < m_columns.size(); ++i) {

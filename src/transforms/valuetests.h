@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/columnid.h"
+#include "core/dataset.h"
 #include "core/enums.h"
 #include "core/typedindex.h"
 
@@ -16,7 +17,6 @@
 #include <memory>
 #include <vector>
 
-class Dataset;
 class PreparedTestTable;
 
 // The reference table of headerIndexHash: reference text to column.
@@ -115,6 +115,9 @@ public:
             m_row = row;
     }
     bool gaveUp() const { return m_gaveUp; }
+    // The pattern given up on and the row it was testing, for a watch on another thread to note.
+    const QString &pattern() const { return m_pattern; }
+    int row() const { return m_row; }
     // After a give-up: appends the line that names the pattern and the row, sets the error flag
     // and returns true.
     bool refuses(QStringList &warnings, bool *error) const;
@@ -190,7 +193,8 @@ public:
     PreparedCondition &operator=(PreparedCondition &&other) noexcept;
     ~PreparedCondition();
 
-    bool holdsInRow(RowIndex row);
+    // cells: the row as rowTexts of the table gives it.
+    bool holdsInRow(RowIndex row, const Dataset::RowView &cells);
 
 private:
     const Dataset *m_dataset;

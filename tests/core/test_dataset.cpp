@@ -87,12 +87,14 @@ Dataset raggedAsBlocks()
     return dataset;
 }
 
-// Every cell as the rows read it in place, to compare with cellsOf.
-QString viewsOf(const Dataset &dataset)
+// Every cell as the rows read it in place, to compare with cellsOf; from row first on, and read
+// one by one or in a walk over consecutive rows.
+QString viewsOf(const Dataset &dataset, int first = 0, bool walked = false)
 {
     QStringList lines;
-    for (const RowIndex r : dataset.allRows()) {
-        const Dataset::RowView texts = dataset.rowTexts(r);
+    Dataset::RowWalk walk(dataset, RowIndex(first));
+    for (int r = first; r < dataset.rowCount(); ++r) {
+        const Dataset::RowView texts = walked ? walk.next() : dataset.rowTexts(RowIndex(r));
         QStringList cells;
         for (int c = 0; c < texts.size(); ++c)
             cells.append(texts.at(c).toString());
@@ -732,7 +734,8 @@ void TestDataset::blocksReadAsRows_data()
     });
 }
 
-// Whatever is done to a table read as blocks of text, it ends as the same table read as rows.
+// Whatever is done to a table read as blocks of text, it ends as the same table read as rows,
+// also where consecutive rows are read in a walk.
 void TestDataset::blocksReadAsRows()
 {
     QFETCH(Edit, edit);
@@ -744,6 +747,8 @@ void TestDataset::blocksReadAsRows()
     edit(rows);
     edit(blocks);
     QCOMPARE(viewsOf(blocks), viewsOf(rows));
+    for (int first = 0; first < blocks.rowCount(); first += 2)
+        QCOMPARE(viewsOf(blocks, first, true), viewsOf(rows, first));
     QCOMPARE(snapshot(blocks), snapshot(rows));
     QVERIFY(blocks.emptyColumns() == rows.emptyColumns());
     QVERIFY(blocks == rows);

@@ -57,6 +57,8 @@ private slots:
     void randomDecimalColumnsSumExactly();
     void slidingSumsEqualFreshOnes();
     void valuesTakeTheirShortestDecimals();
+    void partsAddUpToOnePass_data();
+    void partsAddUpToOnePass();
 };
 
 void TestDecimalSum::sums_data()
@@ -181,6 +183,55 @@ void TestDecimalSum::valuesTakeTheirShortestDecimals()
         const double expected
             = QStringLiteral("%1%2e-20").arg(negative ? QStringLiteral("-") : QString(), digits).toDouble();
         QVERIFY2(sum.value() == expected, qPrintable(QString::number(value, 'g', 17)));
+    }
+}
+
+void TestDecimalSum::partsAddUpToOnePass_data()
+{
+    using Values = QVector<double>;
+    QTest::addColumn<Values>("values");
+    QTest::addColumn<int>("split"); // where the later part starts
+    QTest::addColumn<bool>("exact");
+
+    QTest::newRow("two places") << Values {53.825, 10.367, -57.527} << 1 << true;
+    QTest::newRow("finer places later") << Values {1.5, 0.25, 0.125} << 1 << true;
+    QTest::newRow("finer places earlier") << Values {0.125, 0.25, 1.5} << 2 << true;
+    QTest::newRow("empty earlier part") << Values {0.1, 0.2} << 0 << true;
+    QTest::newRow("empty later part") << Values {0.1, 0.2} << 2 << true;
+    QTest::newRow("large whole numbers") << Values {1e20, 1, -1e20} << 2 << true;
+    QTest::newRow("too many places later") << Values {0.1, 1e-30} << 1 << false;
+    QTest::newRow("too many places earlier") << Values {1e-30, 0.1} << 1 << false;
+    // Each part and their total fit, but one pass leaves the range on the way.
+    QTest::newRow("a total on the way leaves the range") << Values {1e18, 1e-20, 1e18, -1e18} << 1 << false;
+}
+
+// A sum of two parts is exact only where the one of one pass is, with its value; a running sum of
+// parts that is not exact is not known, as its total in row order is not the one pass's.
+void TestDecimalSum::partsAddUpToOnePass()
+{
+    QFETCH(QVector<double>, values);
+    QFETCH(int, split);
+    QFETCH(bool, exact);
+
+    DecimalSum onePass;
+    RunningSum runningOnePass;
+    DecimalSum parts[2];
+    RunningSum runningParts[2];
+    for (int i = 0; i < values.size(); ++i) {
+        onePass.add(values.at(i));
+        runningOnePass.add(values.at(i));
+        parts[i < split ? 0 : 1].add(values.at(i));
+        runningParts[i < split ? 0 : 1].add(values.at(i));
+    }
+    parts[0].addLater(parts[1]);
+    runningParts[0].addLater(runningParts[1]);
+    QCOMPARE(onePass.isExact(), exact);
+    QCOMPARE(parts[0].isExact(), exact);
+    QCOMPARE(runningParts[0].isKnown(), exact);
+    QVERIFY(runningOnePass.isKnown());
+    if (exact) {
+        QCOMPARE(parts[0].value(), onePass.value());
+        QCOMPARE(runningParts[0].value(), runningOnePass.value());
     }
 }
 

@@ -65,6 +65,7 @@ void TestRunContext::newRunTakesSettingsNotCaches()
     context.optimizeFor = OptimizeFor::MaximumSpeed;
     context.parallelReading = {10, 20, 3};
     context.parallelWriting = {40, 50, 6, 70};
+    context.parallelRowPasses = {80, 90, 5};
     context.layerPart<QString>() = QStringLiteral("hook");
     int probes = 0;
     context.allocationProbe = [&probes] { ++probes; };
@@ -80,6 +81,9 @@ void TestRunContext::newRunTakesSettingsNotCaches()
     QCOMPARE(run.parallelWriting.batchRows, 50);
     QCOMPARE(run.parallelWriting.threads, 6);
     QCOMPARE(run.parallelWriting.batchBytes, 70);
+    QCOMPARE(run.parallelRowPasses.minimumRows, 80);
+    QCOMPARE(run.parallelRowPasses.rangeRows, 90);
+    QCOMPARE(run.parallelRowPasses.threads, 5);
     // A layer's part is the run's own copy: a hook put in the run leaves the other's alone.
     QCOMPARE(run.layerPart<QString>(), QStringLiteral("hook"));
     run.layerPart<QString>() = QStringLiteral("run's hook");

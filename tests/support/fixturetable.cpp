@@ -52,6 +52,16 @@ Dataset inTextBlocks(const Dataset &dataset)
     return result;
 }
 
+Dataset reversedInTextBlocks(const Dataset &dataset)
+{
+    Dataset result = inTextBlocks(dataset);
+    std::vector<int> order;
+    for (int r = dataset.rowCount() - 1; r >= 0; --r)
+        order.push_back(r);
+    result.selectRows(order);
+    return result;
+}
+
 Rows rowsOf(const Dataset &dataset)
 {
     Rows rows;

@@ -32,7 +32,15 @@ Rows columnRows(const QStringList &values);
 Dataset keptRows(const Dataset &input, const QList<int> &rows);
 // The same table with its rows in two blocks of text, as a large delimited file is read.
 Dataset inTextBlocks(const Dataset &dataset);
+// The rows of dataset in reverse order, in two blocks of text that hold them in the first order,
+// as a sort of a table read from a file leaves them.
+Dataset reversedInTextBlocks(const Dataset &dataset);
 // The cells of the last column, the one a transform added.
 QStringList lastColumnValues(const Dataset &dataset);
+
+// Nested repetition before an anchor: the regular expression engine gives up on the cell's 28 a's
+// long before it would reach the '!' that the second branch matches.
+inline const QString GivingUpPattern = QStringLiteral("(a+)+$|!");
+inline const QString GivingUpCell = QString(28, QLatin1Char('a')) + QLatin1Char('!');
 
 } // namespace TransformFixture

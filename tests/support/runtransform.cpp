@@ -1,7 +1,9 @@
 #include "runtransform.h"
 
 #include "app/registry.h"
+#include "core/runcontext.h"
 #include "fakenode.h"
+#include "fixturetable.h"
 #include "graph/connection.h"
 #include "graph/graphscene.h"
 #include "graph/transformnode.h"
@@ -9,6 +11,8 @@
 #include "transforms/transform.h"
 
 #include <QtTest>
+
+#include <limits>
 
 namespace {
 
@@ -41,6 +45,31 @@ TransformRun runTransform(const QString &identifier, const ParameterValues &valu
     if (!prototype)
         return failedRun(QStringLiteral("runTransform: no transform '%1' is registered").arg(identifier));
     return runTransform(*prototype, values, inputs);
+}
+
+TransformRun runInOnePassAndInRanges(const QString &identifier, const ParameterValues &values,
+                                     const Dataset &input, int rangeRows, int threads)
+{
+    RunContext &context = RunContext::current();
+    const RunContext::ParallelRowPasses chosen = context.parallelRowPasses;
+    context.parallelRowPasses.minimumRows = std::numeric_limits<int>::max();
+    const TransformRun onePass = runTransform(identifier, values, {input});
+    context.parallelRowPasses = {0, rangeRows, threads};
+    const TransformRun inRanges = runTransform(identifier, values, {input});
+    context.parallelRowPasses = chosen;
+    using TransformFixture::rowsOf;
+    if (!QTest::qCompare(rowsOf(inRanges.dataset), rowsOf(onePass.dataset), "rows in ranges", "in one pass",
+                         __FILE__, __LINE__)
+        || !QTest::qCompare(inRanges.status, onePass.status, "status in ranges", "in one pass", __FILE__,
+                            __LINE__)
+        || !QTest::qCompare(inRanges.resultText, onePass.resultText, "result in ranges", "in one pass",
+                            __FILE__, __LINE__)
+        || !QTest::qCompare(inRanges.warnings, onePass.warnings, "warnings in ranges", "in one pass",
+                            __FILE__, __LINE__)
+        || !QTest::qCompare(inRanges.info, onePass.info, "information in ranges", "in one pass", __FILE__,
+                            __LINE__))
+        return TransformRun();
+    return onePass;
 }
 
 TransformRun runTransform(const Transform &prototype, const ParameterValues &values,

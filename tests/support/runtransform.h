@@ -48,6 +48,12 @@ TransformRun runTransform(const QString &identifier, const ParameterValues &valu
 TransformRun runTransform(const Transform &prototype, const ParameterValues &values,
                           const QList<Dataset> &inputs);
 
+// runTransform on one input, once with the row passes it shares out (RunContext::ParallelRowPasses)
+// made in one pass, once in ranges of rangeRows rows on threads; a difference in rows, status,
+// result text or messages fails the current test. Gives the one pass's run.
+TransformRun runInOnePassAndInRanges(const QString &identifier, const ParameterValues &values,
+                                     const Dataset &input, int rangeRows, int threads);
+
 // Every parameter of original has a copy of its own under the same name in copy, with the same
 // value and node. A difference fails the current test.
 void compareClonedParameters(const Transform &original, const Transform &copy);

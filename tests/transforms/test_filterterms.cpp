@@ -157,9 +157,9 @@ void TestFilterTerms::rows()
             tested.append(name);
         if (terms.rowMatches(dataset, references, row, formats, caseSensitive))
             matched.append(name);
-        if (uncached.rowPasses(row))
+        if (uncached.rowPasses(row, dataset.rowTexts(row)))
             preparedTested.append(name);
-        if (cached.rowPasses(row))
+        if (cached.rowPasses(row, dataset.rowTexts(row)))
             preparedMatched.append(name);
     }
     QCOMPARE(tested.join(','), passing);
@@ -189,10 +189,10 @@ void TestFilterTerms::stopsAtTheDecidingCondition()
     clearValueCaches();
     PreparedFilterTerms preparedAny(any, dataset, references, {}, true, true);
     PreparedFilterTerms preparedAll(all, dataset, references, {}, true, true);
-    QVERIFY(preparedAny.rowPasses(RowIndex(0)));
-    QVERIFY(!preparedAll.rowPasses(RowIndex(0)));
+    QVERIFY(preparedAny.rowPasses(RowIndex(0), dataset.rowTexts(RowIndex(0))));
+    QVERIFY(!preparedAll.rowPasses(RowIndex(0), dataset.rowTexts(RowIndex(0))));
     QVERIFY(numberParseCache().isEmpty());
-    QVERIFY(!preparedAll.rowPasses(RowIndex(1)));
+    QVERIFY(!preparedAll.rowPasses(RowIndex(1), dataset.rowTexts(RowIndex(1))));
     QVERIFY(numberParseCache().contains(QStringLiteral("5")));
 }
 

@@ -17,14 +17,8 @@
 
 #include <QtTest>
 
-namespace {
-
-// Nested repetition before an anchor: the engine gives up on 28 a's long before it would reach
-// the '!' that the second branch matches.
-const QString GivingUpPattern = QStringLiteral("(a+)+$|!");
-const QString GivingUpCell = QString(28, QLatin1Char('a')) + QLatin1Char('!');
-
-} // namespace
+using TransformFixture::GivingUpCell;
+using TransformFixture::GivingUpPattern;
 
 class TestValueTests : public QObject
 {

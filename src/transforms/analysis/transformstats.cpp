@@ -5,6 +5,7 @@
 #include "transforms/cellexamples.h"
 #include "transforms/counttext.h"
 #include "transforms/parameter.h"
+#include "transforms/rowrangepass.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 
@@ -91,6 +92,23 @@ public:
             m_sum.add(value);
         m_least = std::min(m_least, value);
         m_greatest = std::max(m_greatest, value);
+    }
+
+    // Takes the values that a tally of the rows after these took.
+    void addLater(const StatsColumnTally &later)
+    {
+        if (m_count == 0) {
+            *this = later;
+            return;
+        }
+        if (later.m_count == 0)
+            return;
+        m_count += later.m_count;
+        if (m_sums)
+            m_sum.addLater(later.m_sum);
+        // The earlier of two equal figures stays, as in one pass.
+        m_least = std::min(m_least, later.m_least);
+        m_greatest = std::max(m_greatest, later.m_greatest);
     }
 
     // Empty where only the list of the values gives the figure.
@@ -271,64 +289,105 @@ Dataset TransformStats::execute(const QList<UpstreamNode *> &upstream, bool *err
     }
 
     // Read in place: a cell is made a text only for a warning.
+    RowRangePass pass(*this, input);
+    const Dataset &reads = pass.table();
     const NumberReader numbers;
     CellExamples nonNumeric(4);
-    const auto readNumber = [&](const Dataset::RowView &row, RowIndex r, ColumnIndex column, bool &ok) {
-        const QStringView text = row.at(column.value());
-        const double value = numbers.read(text, &ok);
-        if (!ok)
-            nonNumeric.addMade([&] {
-                return QStringLiteral("'%1' is not a numerical value in column '%2' row %3.")
-                    .arg(text.toString(), input.columnName(column), QString::number(r.value() + 1));
-            });
-        return value;
-    };
+    const auto readNumber
+        = [&](const Dataset::RowView &row, RowIndex r, ColumnIndex column, bool &ok, CellExamples &warnings) {
+              const QStringView text = row.at(column.value());
+              const double value = numbers.read(text, &ok);
+              if (!ok)
+                  warnings.addMade([&] {
+                      return QStringLiteral("'%1' is not a numerical value in column '%2' row %3.")
+                          .arg(text.toString(), reads.columnName(column), QString::number(r.value() + 1));
+                  });
+              return value;
+          };
 
     int invalidColumns = 0;
     int invalidRows = 0;
     QVector<double> allValues;
     const int rowCount = input.rowCount();
-    // The first reading of a column warns of its texts and keeps its numbers for the corner.
-    const auto forEachNumber = [&](ColumnIndex column, bool first, auto &&take) {
-        for (int r = 0; r < rowCount; ++r) {
-            const RowIndex row(r);
-            bool ok = false;
-            const Dataset::RowView cells = input.rowTexts(row);
-            const double value
-                = first ? readNumber(cells, row, column, ok) : numbers.read(cells.at(column.value()), &ok);
-            if (!ok)
-                continue;
-            take(value);
-            if (first && onRows)
-                allValues.append(value);
-        }
+    // What a reading of a column, or of a range of its rows, gives.
+    struct StatsColumnReading
+    {
+        StatsColumnTally tally;
+        CellExamples nonNumeric;
+        QVector<double> values;
     };
-    const auto columnValues = [&](ColumnIndex column, bool first) {
-        // Written in place and cut to the numbers read, without a check of room for each.
-        QVector<double> values(rowCount);
-        double *end = values.data();
-        forEachNumber(column, first, [&](double value) { *end++ = value; });
-        values.resize(int(end - values.constData()));
-        return values;
+    const auto newReading = [calculation] {
+        return StatsColumnReading {StatsColumnTally(calculation), CellExamples(4), {}};
     };
-    const auto columnText = [&](ColumnIndex column) {
-        if (!StatsColumnTally::covers(calculation))
-            return statisticText(calculation, columnValues(column, true));
-        StatsColumnTally tally(calculation);
-        forEachNumber(column, true, [&](double value) { tally.add(value); });
-        const QString text = tally.text();
-        return text.isNull() ? statisticText(calculation, columnValues(column, false)) : text;
+    // The first reading of a column warns of its texts. The values are kept where the tally does
+    // not give the figure or the corner needs them.
+    const auto readColumn = [&](ColumnIndex column, bool first, bool tallies, bool keepsValues, double from,
+                                double to) {
+        StatsColumnReading whole = newReading();
+        if (keepsValues && pass.isShared())
+            whole.values.reserve(rowCount);
+        pass.run(
+            [&](int firstRow, int endRow) {
+                // Taken here, so that the threads of the pool keep no memory of their own for it.
+                StatsColumnReading range = newReading();
+                if (keepsValues)
+                    range.values.resize(endRow - firstRow);
+                return range;
+            },
+            [&](StatsColumnReading &range, int firstRow, int endRow, const RowRangePass::RowProgress &) {
+                // Written in place and cut to the numbers read, without a check of room for each.
+                double *end = keepsValues ? range.values.data() : nullptr;
+                Dataset::RowWalk rows(reads, RowIndex(firstRow));
+                for (int r = firstRow; r < endRow; ++r) {
+                    const RowIndex row(r);
+                    bool ok = false;
+                    const Dataset::RowView cells = rows.next();
+                    const double value = first ? readNumber(cells, row, column, ok, range.nonNumeric)
+                                               : numbers.read(cells.at(column.value()), &ok);
+                    if (!ok)
+                        continue;
+                    if (tallies)
+                        range.tally.add(value);
+                    if (keepsValues)
+                        *end++ = value;
+                }
+                if (keepsValues)
+                    range.values.resize(int(end - range.values.constData()));
+            },
+            [&](StatsColumnReading &range) {
+                whole.tally.addLater(range.tally);
+                whole.nonNumeric.addLater(range.nonNumeric);
+                whole.values += range.values;
+                return true;
+            },
+            from, to);
+        return whole;
+    };
+    const auto columnText = [&](ColumnIndex column, double from, double to) {
+        const bool tallies = StatsColumnTally::covers(calculation);
+        const StatsColumnReading reading = readColumn(column, true, tallies, !tallies || onRows, from, to);
+        nonNumeric.addLater(reading.nonNumeric);
+        if (onRows)
+            allValues.append(reading.values);
+        if (!tallies)
+            return statisticText(calculation, reading.values);
+        const QString text = reading.tally.text();
+        if (!text.isNull())
+            return text;
+        return statisticText(
+            calculation, onRows ? reading.values : readColumn(column, false, false, true, from, to).values);
     };
     if (onColumns) {
         QStringList newRow;
         const int columnCount = input.columnCount();
         for (int c = 0; c < columnCount; ++c) {
-            emitProgress(double(c) / columnCount);
+            const double from = double(c) / columnCount;
+            emitProgress(from);
             if (!columns.contains(c + 1)) {
                 newRow.append(c == 0 ? name : QString());
                 continue;
             }
-            const QString text = columnText(ColumnIndex(c));
+            const QString text = columnText(ColumnIndex(c), from, double(c + 1) / columnCount);
             if (text == NotAvailable)
                 ++invalidColumns;
             newRow.append(text);
@@ -345,7 +404,7 @@ Dataset TransformStats::execute(const QList<UpstreamNode *> &upstream, bool *err
             QVector<double> values;
             for (const int number : columns) {
                 bool ok = false;
-                const double value = readNumber(cells, row, ColumnIndex(number - 1), ok);
+                const double value = readNumber(cells, row, ColumnIndex(number - 1), ok, nonNumeric);
                 if (ok)
                     values.append(value);
             }

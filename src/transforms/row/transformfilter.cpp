@@ -4,6 +4,7 @@
 #include "transforms/counttext.h"
 #include "transforms/filterterms.h"
 #include "transforms/parameter.h"
+#include "transforms/rowrangepass.h"
 #include "transforms/upstreamnode.h"
 #include "transforms/valuetests.h"
 
@@ -104,17 +105,55 @@ Dataset TransformFilter::filterRows(const Dataset &input, const FilterTerms &ter
     const int rowCount = input.rowCount();
     if (rowCount == 0)
         return result;
-    const ColumnReferences references = headerIndexHash(input);
-    const DateFormatMap dateFormats = detectDateFormats(input, terms.referencedColumns(input));
-    PreparedFilterTerms test(terms, input, references, dateFormats, caseSensitive, true);
+    RowRangePass pass(*this, input);
+    const Dataset &reads = pass.table();
+    const ColumnReferences references = headerIndexHash(reads);
+    const DateFormatMap dateFormats = detectDateFormats(reads, terms.referencedColumns(reads));
+    // rowPasses fills caches of its own, so each range has its tests.
+    struct FilterRange
+    {
+        PreparedFilterTerms test;
+        std::vector<int> kept;
+        QString gaveUpOn;
+        int gaveUpRow = -1;
+    };
     std::vector<int> kept;
     RegexGiveUpWatch giveUps;
-    for (int r = 0; r < rowCount && !giveUps.gaveUp(); ++r) {
-        emitRowProgress(r, rowCount);
-        giveUps.setRow(r);
-        if (test.rowPasses(RowIndex(r)))
-            kept.push_back(r);
-    }
+    pass.run(
+        [&](int first, int end) {
+            FilterRange range {
+                PreparedFilterTerms(terms, reads, references, dateFormats, caseSensitive, true), {}, {}, -1};
+            // Taken here, so that the threads of the pool keep no memory of their own for it.
+            range.kept.reserve(size_t(end - first));
+            return range;
+        },
+        [&reads](FilterRange &range, int first, int end, const RowRangePass::RowProgress &progress) {
+            RegexGiveUpWatch rangeGiveUps;
+            Dataset::RowWalk rows(reads, RowIndex(first));
+            for (int r = first; r < end && !rangeGiveUps.gaveUp(); ++r) {
+                progress.atRow(r);
+                rangeGiveUps.setRow(r);
+                if (range.test.rowPasses(RowIndex(r), rows.next()))
+                    range.kept.push_back(r);
+            }
+            if (rangeGiveUps.gaveUp()) {
+                range.gaveUpOn = rangeGiveUps.pattern();
+                range.gaveUpRow = rangeGiveUps.row();
+            }
+        },
+        [&](FilterRange &range) {
+            // The first give-up in row order ends the run, as in one pass.
+            if (range.gaveUpRow >= 0) {
+                giveUps.setRow(range.gaveUpRow);
+                giveUps.note(range.gaveUpOn);
+                return false;
+            }
+            if (kept.empty())
+                kept = std::move(range.kept);
+            else
+                kept.insert(kept.end(), range.kept.cbegin(), range.kept.cend());
+            return true;
+        });
     if (giveUps.refuses(m_warningMessages, error))
         return Dataset();
     if (int(kept.size()) != rowCount)

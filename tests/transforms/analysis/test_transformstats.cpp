@@ -19,6 +19,26 @@ QVector<double> numbers(std::initializer_list<double> values)
     return QVector<double>(values);
 }
 
+// 150 rows listed out of the order of their blocks: amounts with texts among them, and a column
+// whose sum is not exact (10^-30 is no plain decimal) and whose total in row order depends on how
+// it is grouped.
+Dataset rangeTable()
+{
+    constexpr int rowCount = 150;
+    Rows rows;
+    for (int r = 0; r < rowCount; ++r) {
+        const int listed = rowCount - 1 - r;
+        const QString amount = listed % 13 == 4
+            ? QStringLiteral("n%1").arg(listed)
+            : QString::number((listed * 37) % 101 - 20) + QStringLiteral(".25");
+        const QString grouped = listed == 0 ? QStringLiteral("1e16")
+            : listed == 3                   ? QStringLiteral("1e-30")
+                                            : QStringLiteral("1");
+        rows.append({amount, grouped});
+    }
+    return reversedInTextBlocks(table({"Amount", "Grouped"}, rows));
+}
+
 } // namespace
 
 class TestTransformStats : public QObject
@@ -33,6 +53,8 @@ private slots:
     void statistic();
     void run_data();
     void run();
+    void rangesOnThreadsAsOnePass_data();
+    void rangesOnThreadsAsOnePass();
 };
 
 void TestTransformStats::initTestCase()
@@ -200,6 +222,48 @@ void TestTransformStats::run()
         QCOMPARE(run.resultText, resultText);
         QCOMPARE(run.status, NodeStatus::UpToDate);
     }
+}
+
+void TestTransformStats::rangesOnThreadsAsOnePass_data()
+{
+    QTest::addColumn<QString>("calculation");
+    QTest::addColumn<QString>("on");
+    QTest::addColumn<int>("rangeRows");
+    QTest::addColumn<int>("threads");
+
+    QTest::newRow("sum, ranges of 7 on 3 threads") << "Sum"
+                                                   << "Columns" << 7 << 3;
+    QTest::newRow("average, ranges of 1") << "Average"
+                                          << "Columns" << 1 << 4;
+    QTest::newRow("minimum, one thread") << "Minimum"
+                                         << "Columns" << 5 << 1;
+    QTest::newRow("maximum, ranges of 40") << "Maximum"
+                                           << "Columns" << 40 << 2;
+    QTest::newRow("median, ranges of 7") << "Median"
+                                         << "Columns" << 7 << 3;
+    QTest::newRow("sum, columns and rows") << "Sum"
+                                           << "Columns and rows" << 7 << 3;
+    QTest::newRow("mode, columns and rows") << "Mode"
+                                            << "Columns and rows" << 11 << 2;
+}
+
+// Columns read in ranges of rows on threads give the figures and warnings of one pass: texts
+// warned of in row order, a sum that is not exact summed in row order.
+void TestTransformStats::rangesOnThreadsAsOnePass()
+{
+    QFETCH(QString, calculation);
+    QFETCH(QString, on);
+    QFETCH(int, rangeRows);
+    QFETCH(int, threads);
+
+    const TransformRun onePass = runInOnePassAndInRanges(
+        Stats, {{"Columns", chosenColumns({"1", "2"})}, {"Calculation", calculation}, {"On", on}},
+        rangeTable(), rangeRows, threads);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(
+        onePass.warnings.contains(QStringLiteral("'n4' is not a numerical value in column 'Amount' row 5.")));
+    QVERIFY(onePass.warnings.constLast().startsWith(QStringLiteral("+ ")));
 }
 
 MORVANE_TEST(TestTransformStats)

@@ -1,9 +1,11 @@
 #include "transforms/row/transformfilter.h"
 
 #include "core/columnanalysis.h"
+#include "core/runcontext.h"
 #include "fakenode.h"
 #include "fixturetable.h"
 #include "runtransform.h"
+#include "services/maxmemoryexception.h"
 #include "services/settings.h"
 #include "testregistry.h"
 #include "testtransforms.h"
@@ -70,6 +72,23 @@ QVariant keepAny(const QList<ColumnCondition> &conditions)
     return termsValue(true, true, conditions);
 }
 
+// 240 rows listed out of the order of their blocks, with words, numbers, dates, operands that
+// name another column and two cells the regular expression engine gives up on, 10 rows apart.
+Dataset rangeTable()
+{
+    constexpr int rowCount = 240;
+    Rows rows;
+    for (int r = 0; r < rowCount; ++r) {
+        const int listed = rowCount - 1 - r;
+        rows.append({QString::number(r), QStringList {"Oslo", "oslo", "Bergen", ""}.at(r % 4),
+                     QString::number((r * 37) % 101 - 20),
+                     QDate(2024, 1, 1).addDays(r * 7 % 400).toString(QStringLiteral("dd/MM/yyyy")),
+                     r % 3 == 0 ? QStringLiteral("Oslo") : QStringLiteral("Bergen"),
+                     listed == 29 || listed == 39 ? GivingUpCell : QStringLiteral("a!")});
+    }
+    return reversedInTextBlocks(table({"Id", "City", "Amount", "Date", "Ref", "Note"}, rows));
+}
+
 } // namespace
 
 class TestTransformFilter : public QObject
@@ -79,6 +98,7 @@ class TestTransformFilter : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void cleanup();
 
     void identity();
     void parametersAndEnablement_data();
@@ -95,6 +115,9 @@ private slots:
     void onlyOneInputRuns_data();
     void onlyOneInputRuns();
     void progressEveryThousandRows();
+    void rangesOnThreadsAsOnePass_data();
+    void rangesOnThreadsAsOnePass();
+    void stopEndsRangesOnThreads();
 };
 
 void TestTransformFilter::initTestCase()
@@ -106,6 +129,11 @@ void TestTransformFilter::initTestCase()
 void TestTransformFilter::cleanupTestCase()
 {
     removeTransformPrototypes();
+}
+
+void TestTransformFilter::cleanup()
+{
+    RunContext::current().parallelRowPasses = RunContext::ParallelRowPasses();
 }
 
 void TestTransformFilter::identity()
@@ -371,6 +399,71 @@ void TestTransformFilter::progressEveryThousandRows()
     bool error = false;
     filter.execute({&input}, &error);
     QCOMPARE(reported, (QList<double> {0.0, 0.4, 0.8}));
+}
+
+void TestTransformFilter::rangesOnThreadsAsOnePass_data()
+{
+    QTest::addColumn<QVariant>("terms");
+    QTest::addColumn<bool>("caseSensitive");
+    QTest::addColumn<int>("rangeRows");
+    QTest::addColumn<int>("threads");
+
+    using Op = ValueOperator;
+    QTest::newRow("equal to, ranges of 7 on 3 threads")
+        << keepAny({condition(1, Op::EqualTo, "Oslo")}) << true << 7 << 3;
+    QTest::newRow("case insensitive, one thread")
+        << keepAny({condition(1, Op::EqualTo, "oslo")}) << false << 7 << 1;
+    QTest::newRow("numbers, remove with AND, ranges of 1")
+        << termsValue(false, false, {condition(2, Op::GreaterThan, "10"), condition(1, Op::Contains, "o")})
+        << true << 1 << 4;
+    QTest::newRow("dates by the column's format, ranges of 50")
+        << keepAny({condition(3, Op::LessThan, "01/06/2024")}) << true << 50 << 2;
+    QTest::newRow("operand names a column, one range")
+        << keepAny({condition(1, Op::EqualTo, "$(Ref)")}) << true << 1000 << 2;
+    QTest::newRow("regex given up on in two ranges")
+        << keepAny({condition(5, Op::MatchesRegex, GivingUpPattern)}) << true << 7 << 3;
+}
+
+// Ranges of rows tested on threads give the rows, figures and messages of one pass, also where
+// the regular expression engine gives up in two ranges under way at once.
+void TestTransformFilter::rangesOnThreadsAsOnePass()
+{
+    QFETCH(QVariant, terms);
+    QFETCH(bool, caseSensitive);
+    QFETCH(int, rangeRows);
+    QFETCH(int, threads);
+
+    const Dataset input = rangeTable();
+    const TransformRun onePass = runInOnePassAndInRanges(
+        Filter, {{"Columns", terms}, {"Case_Sensitive", caseSensitive}}, input, rangeRows, threads);
+    if (QTest::currentTestFailed())
+        return;
+    if (onePass.status == NodeStatus::UpToDate) {
+        QVERIFY(onePass.dataset.hasRows());
+        QVERIFY(onePass.dataset.rowCount() < input.rowCount());
+    } else {
+        QVERIFY2(onePass.warnings.join('\n').contains(QStringLiteral("at row 30:")),
+                 qPrintable(onePass.warnings.join('\n')));
+    }
+}
+
+// A stop at a report while ranges are tested on threads ends the run there.
+void TestTransformFilter::stopEndsRangesOnThreads()
+{
+    FakeNode input(QStringList {"a"}, 2500);
+    TransformFilter filter;
+    filter.defineParameters({&input}, false);
+    filter.parameter("Columns")->setValue(keepAny({ColumnCondition({}, ValueOperator::Contains, "1")}));
+    RunContext::current().parallelRowPasses = {0, 100, 3};
+    int reports = 0;
+    filter.setProgressCallback([&reports](double) {
+        if (++reports == 2)
+            throw MaxMemoryException();
+    });
+    bool error = false;
+    QVERIFY_EXCEPTION_THROWN(filter.execute({&input}, &error), MaxMemoryException);
+    QCOMPARE(reports, 2);
+    QVERIFY(filter.resultText().isEmpty());
 }
 
 MORVANE_TEST(TestTransformFilter)

@@ -1,0 +1,41 @@
+#include "transforms/rowrangepass.h"
+
+#include "core/runcontext.h"
+#include "services/memoryguard.h"
+#include "transforms/transform.h"
+
+#include <QThread>
+
+namespace {
+
+// More threads than this wait on the calling thread, which takes the ranges one by one.
+constexpr int maximumRowPassThreads = 8;
+
+} // namespace
+
+void RowRangePass::RowProgress::atRow(int row) const
+{
+    MemoryGuard::check();
+    if (m_pass)
+        m_pass->m_transform.emitProgress(ProgressStep(m_pass->m_rowCount, m_pass->m_from, m_pass->m_to), row);
+}
+
+RowRangePass::RowRangePass(Transform &transform, const Dataset &table)
+    : m_transform(transform)
+    , m_rowCount(table.rowCount())
+    , m_table(table)
+{
+    const RunContext::ParallelRowPasses &chosen = RunContext::current().parallelRowPasses;
+    m_threads = chosen.threads > 0 ? chosen.threads
+                                   : std::clamp(QThread::idealThreadCount(), 1, maximumRowPassThreads);
+    m_rangeRows = std::max(chosen.rangeRows, 1);
+    m_shared = m_rowCount >= std::max(chosen.minimumRows, 1) && (chosen.threads > 0 || m_threads > 1);
+    if (m_shared)
+        m_concurrentCopy = table.forConcurrentReads();
+}
+
+void RowRangePass::reportAt(int row)
+{
+    MemoryGuard::check();
+    m_transform.emitProgress(m_from + (m_to - m_from) * double(row) / double(m_rowCount));
+}

@@ -1,0 +1,137 @@
+#pragma once
+
+#include "core/dataset.h"
+#include "core/taskpool.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <future>
+#include <type_traits>
+#include <vector>
+
+class Transform;
+
+// A pass that reads the rows of a table and changes nothing, shared out to threads in ranges of
+// consecutive rows once the table is large enough (RunContext::ParallelRowPasses), else made as
+// one range on the calling thread. Each range fills a part of its own, made on the calling thread,
+// which takes the parts in row order, so that they add up to what one pass gives, and makes the
+// ranges that no thread has started while it waits. Progress, the memory check and the stop
+// request are heard on the calling thread only: as it takes each range, or through RowProgress in
+// the one range it makes alone.
+class RowRangePass
+{
+public:
+    // Given to the pass of a range: on the calling thread it reports the progress and runs the
+    // memory and stop checks at every row (Transform::emitRowProgress), elsewhere it only reads
+    // the memory guard's flag.
+    class RowProgress
+    {
+    public:
+        void atRow(int row) const;
+
+    private:
+        friend class RowRangePass;
+        explicit RowProgress(RowRangePass *pass)
+            : m_pass(pass)
+        { }
+        RowRangePass *m_pass;
+    };
+
+    explicit RowRangePass(Transform &transform, const Dataset &table);
+
+    // Whether the rows are shared out to threads.
+    bool isShared() const { return m_shared; }
+    // The table to read in the passes: where the rows are shared out, a copy that threads can read
+    // at once (Dataset::forConcurrentReads).
+    const Dataset &table() const { return m_shared ? m_concurrentCopy : m_table; }
+
+    // makePart(first, end) makes the part of a range on the calling thread; pass(part, first, end,
+    // progress) fills it, on a thread of the pool where the rows are shared out; take(part) takes
+    // the parts in row order on the calling thread and returns false to end the pass there. The
+    // pass reports as the share from..to of the transform's progress.
+    template<typename MakePart, typename Pass, typename Take>
+    void run(const MakePart &makePart, const Pass &pass, const Take &take, double from = 0.0,
+             double to = 1.0);
+
+private:
+    // The memory check and the progress report before the calling thread waits for the range
+    // that starts at row.
+    void reportAt(int row);
+
+    Transform &m_transform;
+    int m_rowCount;
+    bool m_shared = false;
+    const Dataset &m_table;
+    Dataset m_concurrentCopy;
+    double m_from = 0.0;
+    double m_to = 1.0;
+    int m_threads = 1;
+    int m_rangeRows = 1;
+};
+
+template<typename MakePart, typename Pass, typename Take>
+void RowRangePass::run(const MakePart &makePart, const Pass &pass, const Take &take, double from, double to)
+{
+    using Part = std::invoke_result_t<MakePart, int, int>;
+    m_from = from;
+    m_to = to;
+    if (!m_shared) {
+        Part part = makePart(0, m_rowCount);
+        pass(part, 0, m_rowCount, RowProgress(this));
+        take(part);
+        return;
+    }
+    struct Range
+    {
+        Part part;
+        int first;
+        int end;
+        std::future<void> passed;
+        bool passedHere = false;
+    };
+    // Whether a thread took range k, the calling thread or one of the pool, so that a busy
+    // machine slows the pass down to one pass at most. Outlives the pool, whose work looks at it
+    // first.
+    const int rangeCount = (m_rowCount + m_rangeRows - 1) / m_rangeRows;
+    std::vector<std::atomic<bool>> taken(static_cast<size_t>(rangeCount));
+    // References to a deque's elements outlive pushes and pops at either end.
+    std::deque<Range> ranges;
+    // The calling thread makes one range itself at least.
+    const int threads = std::clamp(rangeCount - 1, 1, m_threads);
+    TaskPool pool(threads);
+    const size_t mostStarted = size_t(threads) * 2;
+    const auto isPassed = [](Range &range) {
+        return range.passedHere
+            || range.passed.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    };
+    int next = 0;
+    while (next < m_rowCount || !ranges.empty()) {
+        while (next < m_rowCount && ranges.size() < mostStarted) {
+            const int end = next + std::min(m_rangeRows, m_rowCount - next);
+            Range &range = ranges.emplace_back(Range {makePart(next, end), next, end, {}, false});
+            std::atomic<bool> &rangeTaken = taken[size_t(next / m_rangeRows)];
+            range.passed = pool.start([&range, &rangeTaken, &pass] {
+                if (!rangeTaken.exchange(true))
+                    pass(range.part, range.first, range.end, RowProgress(nullptr));
+            });
+            next = end;
+        }
+        Range &front = ranges.front();
+        if (front.first > 0)
+            reportAt(front.first);
+        for (auto range = ranges.begin(); range != ranges.end() && !isPassed(front); ++range) {
+            if (!taken[size_t(range->first / m_rangeRows)].exchange(true)) {
+                pass(range->part, range->first, range->end, RowProgress(nullptr));
+                range->passedHere = true;
+            }
+        }
+        // Rethrows what a thread ran into, running out of memory above all.
+        if (!front.passedHere)
+            front.passed.get();
+        if (!take(front.part))
+            return;
+        ranges.pop_front();
+    }
+}
