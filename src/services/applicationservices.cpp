@@ -195,6 +195,8 @@ void ApplicationServices::startServices(const QFont &uiFont, std::function<void(
     s.uiFont = uiFont;
     s.hasUiFont = true;
     s.colors = std::make_unique<Colors>();
+    // Built before any run begins (see the long-text run of the memory ceiling test).
+    s.codecNames = buildCodecNames();
     s.heartBeat = std::move(heartBeat);
     s.started = true;
 }
