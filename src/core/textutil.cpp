@@ -301,7 +301,19 @@ qint64 invalidUtf8Count(QIODevice &device)
         const QByteArray chunk = device.read(chunkSize);
         if (chunk.isEmpty())
             break;
+        // Most text is ASCII, which needs no decoding to be known valid.
+        if (state.remainingChars == 0 && QtPrivate::isAscii(QLatin1String(chunk)))
+            continue;
         utf8->toUnicode(chunk.constData(), chunk.size(), &state);
     }
+    return state.invalidChars + (state.remainingChars > 0 ? 1 : 0);
+}
+
+qint64 invalidUtf8Count(const char *bytes, int size)
+{
+    if (QtPrivate::isAscii(QLatin1String(bytes, size)))
+        return 0;
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    QTextCodec::codecForName("UTF-8")->toUnicode(bytes, size, &state);
     return state.invalidChars + (state.remainingChars > 0 ? 1 : 0);
 }

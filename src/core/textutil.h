@@ -42,6 +42,8 @@ QStringList readLines(QTextStream &stream, bool skipEmpty, int &skippedCount);
 // The number of byte sequences from the device's position to its end that are not valid UTF-8,
 // each of which a decoder reads as U+FFFD.
 qint64 invalidUtf8Count(QIODevice &device);
+// The same for bytes that end where a sequence ends, or cut one short, which then counts once.
+qint64 invalidUtf8Count(const char *bytes, int size);
 
 // Inserts "\n" after every width characters of a line; a negative width or an
 // empty text leaves the text unchanged.

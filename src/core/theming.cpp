@@ -2,11 +2,13 @@
 
 #include "sysinfo.h"
 
+#include <QFile>
 #include <QHash>
 #include <QIconEngine>
 #include <QPainter>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -144,6 +146,65 @@ private:
     QIcon m_icon;
 };
 
+// Reads a bundled icon's file when it is first drawn or measured: a window builds a few hundred
+// icons, most never shown, and a run from the command line shows none.
+class DeferredIconEngine : public QIconEngine
+{
+public:
+    DeferredIconEngine(QString path, bool veiled)
+        : m_path(std::move(path))
+        , m_veiled(veiled)
+    { }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().pixmap(size, mode, state);
+    }
+
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().actualSize(size, mode, state);
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) const override
+    {
+        return icon().availableSizes(mode, state);
+    }
+
+    QIconEngine *clone() const override { return new DeferredIconEngine(m_path, m_veiled); }
+
+    void virtual_hook(int id, void *data) override
+    {
+        // Asked before anything is drawn: the file's presence answers without reading it.
+        if (id == QIconEngine::IsNullHook)
+            *static_cast<bool *>(data) = m_loaded ? m_icon.isNull() : !QFile::exists(m_path);
+        else
+            QIconEngine::virtual_hook(id, data);
+    }
+
+private:
+    const QIcon &icon() const
+    {
+        if (!m_loaded) {
+            m_icon = QIcon(m_path);
+            if (m_veiled)
+                m_icon = QIcon(new VeiledIconEngine(m_icon));
+            m_loaded = true;
+        }
+        return m_icon;
+    }
+
+    const QString m_path;
+    const bool m_veiled;
+    mutable bool m_loaded = false;
+    mutable QIcon m_icon;
+};
+
 } // namespace
 
 QString iconName(const QString &fileName)
@@ -188,11 +249,8 @@ QIcon themedIcon(const QString &fileName, bool dark)
     if (!name.isEmpty() && !name.startsWith(ownPrefix) && dark == isSystemDarkTheme()
         && QIcon::hasThemeIcon(name))
         return QIcon::fromTheme(name);
-    const QIcon bundled(bundledIconPath(fileName, dark));
     // The light theme's disabled look is derived by the style.
-    if (!dark || bundled.isNull())
-        return bundled;
-    return QIcon(new VeiledIconEngine(bundled));
+    return QIcon(new DeferredIconEngine(bundledIconPath(fileName, dark), dark));
 }
 
 QPixmap darkDisabledPixmap(const QPixmap &pixmap)

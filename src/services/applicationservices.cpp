@@ -195,7 +195,6 @@ void ApplicationServices::startServices(const QFont &uiFont, std::function<void(
     s.uiFont = uiFont;
     s.hasUiFont = true;
     s.colors = std::make_unique<Colors>();
-    s.codecNames = buildCodecNames();
     s.heartBeat = std::move(heartBeat);
     s.started = true;
 }

@@ -5,6 +5,7 @@
 #include "core/quoting.h"
 #include "core/runcontext.h"
 #include "core/taskpool.h"
+#include "core/textutil.h"
 #include "formats/input/delimitedparser.h"
 #include "formats/input/inputreader.h"
 #include "formats/input/rowboundaryscanner.h"
@@ -31,7 +32,7 @@ const int blockCharacters = 1 << 18;
 const qint64 quotedProgressStep = 50000;
 const qint64 unquotedProgressStep = 10000;
 // The rows are joined on one thread; more parsing threads than this leave it behind.
-const int maximumThreads = 4;
+const int maximumThreads = 8;
 
 const QChar readerCarriageReturn = QLatin1Char('\r');
 const char byteOrderMark[] = "\xEF\xBB\xBF";
@@ -141,6 +142,9 @@ struct ParsedChunk
     ParsedRows rows;
     bool quoteOpen = false;
     int quoteRow = 0;
+    // A chunk ends at a line break, never inside a byte sequence, so the counts of the chunks add
+    // up to the file's.
+    qint64 invalidUtf8 = 0;
     // What the chunk's last bytes made, to size the lists for the next ones.
     double cellsPerByte = 0;
     double rowsPerByte = 0;
@@ -151,6 +155,7 @@ void parseChunk(ParsedChunk &chunk, QChar delimiter, bool ignoreRepeatedDelimite
 {
     // With its size: the QByteArray form would stop at a NUL byte, which the one-piece read keeps.
     QString text = QString::fromUtf8(chunk.bytes.constData(), chunk.bytes.size());
+    chunk.invalidUtf8 = invalidUtf8Count(chunk.bytes.constData(), chunk.bytes.size());
     // The decoder drops a byte-order mark at the start of any chunk; only the file's own is no text.
     if (!chunk.first && chunk.bytes.startsWith(byteOrderMark))
         text.prepend(QChar(0xfeff));
@@ -346,6 +351,7 @@ void DelimitedReader::parseDelimitedParallel(QIODevice &file, qint64 estimatedCh
     qint64 read = 0;
     bool quoteOpen = false;
     int quoteRow = 0;
+    qint64 invalidUtf8 = 0;
     const size_t mostParsing = size_t(threads) * 2;
     // A row's bytes, its decoded text and its parsed cells are held at once.
     const qint64 longest = RowBudget::longestRow(5.0);
@@ -381,12 +387,14 @@ void DelimitedReader::parseDelimitedParallel(QIODevice &file, qint64 estimatedCh
             quoteOpen = true;
             quoteRow = rows.records + chunk.quoteRow;
         }
+        invalidUtf8 += chunk.invalidUtf8;
         rows.addParsedBlock(parsing.front().chunk->rows);
         joined.push_back(std::move(parsing.front().chunk));
         parsing.pop_front();
     }
     warnOfOpenQuote(quoteOpen, quoteRow);
     rows.finish(*this);
+    m_reader.setInvalidUtf8Count(invalidUtf8);
 }
 
 void DelimitedReader::parseDelimitedUnquoted(QTextStream &stream, qint64 estimatedCharacters, QChar delimiter,

@@ -138,6 +138,7 @@ void InputReader::readFileSource()
 void InputReader::readFile()
 {
     const QString &path = m_source.path;
+    m_invalidUtf8Count.reset();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         m_node.setStatus(NodeStatus::Error, true);
@@ -212,8 +213,8 @@ void InputReader::readFile()
 
     // The decoder reads invalid bytes as U+FFFD without a word: the user should know.
     if ((automatic || m_source.fileType == FileType::Json) && codec->mibEnum() == utf8->mibEnum()
-        && file.seek(0)) {
-        const qint64 invalid = invalidUtf8Count(file);
+        && (m_invalidUtf8Count || file.seek(0))) {
+        const qint64 invalid = m_invalidUtf8Count ? *m_invalidUtf8Count : invalidUtf8Count(file);
         if (invalid > 0)
             addWarning(QStringLiteral("%1 byte sequence(s) in '%2' are not valid UTF-8 and were read as "
                                       "'\uFFFD'. Set 'Encoding' option to the file's encoding.")

@@ -12,6 +12,7 @@
 #include <QStringView>
 
 #include <functional>
+#include <optional>
 
 class Dataset;
 class RunContext;
@@ -104,6 +105,9 @@ public:
     // Calls the context's allocation probe once per row, as every reader does on entry and for
     // every row it reads.
     void probeAllocation(int rows = 1) const;
+    // A reader that decoded a UTF-8 file itself tells how many of its byte sequences were
+    // invalid, which spares the file a second reading for them.
+    void setInvalidUtf8Count(qint64 count) { m_invalidUtf8Count = count; }
 
 private:
     void readSource();
@@ -121,4 +125,5 @@ private:
     const InputSource &m_source;
     InputNodeContext &m_node;
     RunContext &m_context;
+    std::optional<qint64> m_invalidUtf8Count;
 };

@@ -9,6 +9,8 @@
 #include <QMap>
 
 #include <algorithm>
+#include <deque>
+#include <vector>
 
 namespace {
 
@@ -113,24 +115,48 @@ Dataset TransformCount::execute(const QList<UpstreamNode *> &upstream, bool *err
     const bool folding = !caseSensitive->boolValue();
     const bool recording = drilldown->boolValue();
 
-    QMap<QString, int> counts;
-    QHash<QString, QString> firstSpelling;
-    QHash<QString, QList<RowIndex>> sourceRows;
+    // Each distinct text once, read in place: its count, the row of its first spelling and, for
+    // a drilldown, its rows. Without case, the texts are told apart by their lower case, which
+    // lowered keeps where the views of the index can rely on it.
+    struct Tally
+    {
+        int count = 0;
+        int firstRow = 0;
+        QList<RowIndex> rows;
+    };
+    std::vector<Tally> tallies;
+    QHash<QStringView, int> tallyOf;
+    std::deque<QString> lowered;
     const int rowCount = input.rowCount();
     for (int r = 0; r < rowCount; ++r) {
         emitRowProgress(r, rowCount);
-        QString text = input.cell(RowIndex(r), source);
+        QStringView key = input.cellView(RowIndex(r), source);
+        QString lower;
         if (folding) {
-            const QString lower = text.toLower();
-            const auto found = firstSpelling.constFind(lower);
-            if (found != firstSpelling.constEnd())
-                text = found.value();
-            else
-                firstSpelling.insert(lower, text);
+            lower = key.toString().toLower();
+            key = lower;
         }
-        ++counts[text];
+        auto found = tallyOf.constFind(key);
+        if (found == tallyOf.constEnd()) {
+            if (folding) {
+                lowered.push_back(std::move(lower));
+                key = lowered.back();
+            }
+            found = tallyOf.insert(key, int(tallies.size()));
+            tallies.push_back({0, r, {}});
+        }
+        Tally &tally = tallies[size_t(*found)];
+        ++tally.count;
         if (recording)
-            sourceRows[text].append(RowIndex(r));
+            tally.rows.append(RowIndex(r));
+    }
+    QMap<QString, int> counts;
+    QHash<QString, QList<RowIndex>> sourceRows;
+    for (Tally &tally : tallies) {
+        const QString text = input.cell(RowIndex(tally.firstRow), source);
+        counts.insert(text, tally.count);
+        if (recording)
+            sourceRows.insert(text, std::move(tally.rows));
     }
 
     // The map keeps the texts ascending; a stable sort by count keeps them ascending within a count.

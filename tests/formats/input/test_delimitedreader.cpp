@@ -406,6 +406,10 @@ void TestDelimitedReader::parallelChunksReadAsOnePiece_data()
         << QByteArray("\"a\"\r\n\"b\"\"\"\r\"c\"\n\"\"\r\r\n\"d\"\r") << int(Raw) << comma;
     QTest::newRow("quotes and line breaks with a line break as the delimiter")
         << QByteArray("a\"b\rc\r\n\"d\re\"\n") << int(Raw) << QChar(QLatin1Char('\r'));
+    QTest::newRow("plain rows with lone CRs before quoted ones")
+        << QByteArray("a,b\r\nc\rd,e\nf\r\rg,\"h\ni\",j\r\nk\rl\n") << int(Raw) << comma;
+    QTest::newRow("a line feed as the delimiter")
+        << QByteArray("a\nb\rc\nd\r\ne\n\"f\r\"\n") << int(Raw) << QChar(QLatin1Char('\n'));
     QTest::newRow("only line breaks") << QByteArray("\n\r\n\r") << int(SkipEmptyRows) << comma;
     QTest::newRow("empty file") << QByteArray() << int(Raw) << comma;
 }
