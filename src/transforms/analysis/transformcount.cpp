@@ -2,6 +2,7 @@
 
 #include "core/numbers.h"
 #include "transforms/parameter.h"
+#include "transforms/rowrangepass.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 
@@ -117,39 +118,78 @@ Dataset TransformCount::execute(const QList<UpstreamNode *> &upstream, bool *err
 
     // Each distinct text once, read in place: its count, the row of its first spelling and, for
     // a drilldown, its rows. Without case, the texts are told apart by their lower case, which
-    // lowered keeps where the views of the index can rely on it.
+    // lowered keeps where the views of the index can rely on it. Ranges of rows are tallied on
+    // threads and taken in row order, so that the first spelling is the first in the table.
     struct Tally
     {
         int count = 0;
         int firstRow = 0;
         QList<RowIndex> rows;
     };
-    std::vector<Tally> tallies;
-    QHash<QStringView, int> tallyOf;
-    std::deque<QString> lowered;
+    struct CountTallies
+    {
+        std::vector<Tally> tallies;
+        QHash<QStringView, int> tallyOf;
+        std::deque<QString> lowered;
+    };
     const int rowCount = input.rowCount();
-    for (int r = 0; r < rowCount; ++r) {
-        emitRowProgress(r, rowCount);
-        QStringView key = input.cellView(RowIndex(r), source);
-        QString lower;
-        if (folding) {
-            lower = key.toString().toLower();
-            key = lower;
-        }
-        auto found = tallyOf.constFind(key);
-        if (found == tallyOf.constEnd()) {
-            if (folding) {
-                lowered.push_back(std::move(lower));
-                key = lowered.back();
-            }
-            found = tallyOf.insert(key, int(tallies.size()));
-            tallies.push_back({0, r, {}});
-        }
-        Tally &tally = tallies[size_t(*found)];
-        ++tally.count;
-        if (recording)
-            tally.rows.append(RowIndex(r));
-    }
+    RowRangePass pass(*this, input);
+    const Dataset &reads = pass.table();
+    CountTallies whole;
+    bool first = true;
+    pass.run([](int, int) { return CountTallies(); },
+             [&](CountTallies &part, int firstRow, int endRow, const RowRangePass::RowProgress &progress) {
+                 for (int r = firstRow; r < endRow; ++r) {
+                     progress.atRow(r);
+                     QStringView key = reads.cellView(RowIndex(r), source);
+                     QString lower;
+                     if (folding) {
+                         lower = key.toString().toLower();
+                         key = lower;
+                     }
+                     auto found = part.tallyOf.constFind(key);
+                     if (found == part.tallyOf.constEnd()) {
+                         if (folding) {
+                             part.lowered.push_back(std::move(lower));
+                             key = part.lowered.back();
+                         }
+                         found = part.tallyOf.insert(key, int(part.tallies.size()));
+                         part.tallies.push_back({0, r, {}});
+                     }
+                     Tally &tally = part.tallies[size_t(*found)];
+                     ++tally.count;
+                     if (recording)
+                         tally.rows.append(RowIndex(r));
+                 }
+             },
+             [&](CountTallies &part) {
+                 if (first) {
+                     whole = std::move(part);
+                     first = false;
+                     return true;
+                 }
+                 // A part's keys are views of the table or of its own lowered texts, which go with
+                 // it: a new key's lower case is copied here.
+                 for (auto key = part.tallyOf.cbegin(); key != part.tallyOf.cend(); ++key) {
+                     Tally &later = part.tallies[size_t(key.value())];
+                     const auto found = whole.tallyOf.constFind(key.key());
+                     if (found == whole.tallyOf.constEnd()) {
+                         QStringView kept = key.key();
+                         if (folding) {
+                             whole.lowered.push_back(kept.toString());
+                             kept = whole.lowered.back();
+                         }
+                         whole.tallyOf.insert(kept, int(whole.tallies.size()));
+                         whole.tallies.push_back(std::move(later));
+                         continue;
+                     }
+                     Tally &tally = whole.tallies[size_t(*found)];
+                     tally.count += later.count;
+                     tally.rows += later.rows;
+                 }
+                 return true;
+             });
+    std::vector<Tally> &tallies = whole.tallies;
     QMap<QString, int> counts;
     QHash<QString, QList<RowIndex>> sourceRows;
     for (Tally &tally : tallies) {

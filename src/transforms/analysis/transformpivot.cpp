@@ -6,6 +6,7 @@
 #include "transforms/counttext.h"
 #include "transforms/parameter.h"
 #include "transforms/resultsize.h"
+#include "transforms/rowrangepass.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 
@@ -111,6 +112,15 @@ public:
         return id;
     }
     QStringView text(int id) const { return m_texts[size_t(id)]; }
+    // The number here of each of later's texts, new ones numbered after these in later's order.
+    std::vector<int> takeTexts(const PivotTextIds &later)
+    {
+        std::vector<int> ids;
+        ids.reserve(later.m_texts.size());
+        for (const QStringView text : later.m_texts)
+            ids.push_back(idOf(text));
+        return ids;
+    }
 
 private:
     QHash<QStringView, int> m_ids;
@@ -137,23 +147,34 @@ public:
             return 0;
         }
         int group = m_texts[0].idOf(row.at(m_columns.first().value()));
-        for (int level = 1; level < m_columns.size(); ++level) {
-            const int text = m_texts[size_t(level)].idOf(row.at(m_columns.at(level).value()));
-            QHash<quint64, int> &combinations = m_combinations[size_t(level - 1)];
-            std::vector<QPair<int, int>> &steps = m_steps[size_t(level - 1)];
-            const quint64 key = pivotPairKey(group, text);
-            const auto found = combinations.constFind(key);
-            if (found != combinations.cend()) {
-                group = found.value();
-                continue;
-            }
-            const int next = int(steps.size());
-            combinations.insert(key, next);
-            steps.push_back({group, text});
-            group = next;
-        }
+        for (int level = 1; level < m_columns.size(); ++level)
+            group = combination(size_t(level), group,
+                                m_texts[size_t(level)].idOf(row.at(m_columns.at(level).value())));
         m_count = std::max(m_count, group + 1);
         return group;
+    }
+
+    // The number here of each of later's groups, new ones numbered after these in later's order:
+    // the numbers one pass gives where later gathered the rows after these.
+    std::vector<int> takeGroups(const PivotAxis &later)
+    {
+        if (m_columns.isEmpty()) {
+            m_count = std::max(m_count, later.m_count);
+            return std::vector<int>(size_t(later.m_count), 0);
+        }
+        std::vector<int> groups = m_texts[0].takeTexts(later.m_texts[0]);
+        for (size_t level = 1; level < m_texts.size(); ++level) {
+            const std::vector<int> texts = m_texts[level].takeTexts(later.m_texts[level]);
+            std::vector<int> combined;
+            combined.reserve(later.m_steps[level - 1].size());
+            for (const QPair<int, int> &step : later.m_steps[level - 1])
+                combined.push_back(
+                    combination(level, groups[size_t(step.first)], texts[size_t(step.second)]));
+            groups = std::move(combined);
+        }
+        for (const int group : groups)
+            m_count = std::max(m_count, group + 1);
+        return groups;
     }
 
     int groupCount() const { return m_count; }
@@ -174,6 +195,21 @@ public:
     }
 
 private:
+    // The combination of level that follows group with text, numbered when first met.
+    int combination(size_t level, int group, int text)
+    {
+        QHash<quint64, int> &combinations = m_combinations[level - 1];
+        std::vector<QPair<int, int>> &steps = m_steps[level - 1];
+        const quint64 key = pivotPairKey(group, text);
+        const auto found = combinations.constFind(key);
+        if (found != combinations.cend())
+            return found.value();
+        const int next = int(steps.size());
+        combinations.insert(key, next);
+        steps.push_back({group, text});
+        return next;
+    }
+
     QList<ColumnIndex> m_columns;
     Key m_fixedKey;
     std::vector<PivotTextIds> m_texts;
@@ -221,6 +257,26 @@ struct PivotTally
             greatest = std::max(greatest, number);
         }
     }
+
+    // Takes what later gathered from the rows after these; textIdsHere numbers its value texts.
+    void addLater(PivotTally &later, const std::vector<int> &textIdsHere)
+    {
+        for (int &id : later.textIds)
+            id = textIdsHere[size_t(id)];
+        if (texts == 0) {
+            // Nothing gathered here yet: later's sum stays one of rows in order.
+            *this = std::move(later);
+            return;
+        }
+        texts += later.texts;
+        numbers += later.numbers;
+        runningSum.addLater(later.runningSum);
+        least = std::min(least, later.least);
+        greatest = std::max(greatest, later.greatest);
+        values += later.values;
+        textIds.insert(textIds.end(), later.textIds.begin(), later.textIds.end());
+        rows += later.rows;
+    }
 };
 
 // Everything gathered in one pass over the input: the keys of both sides, the cells with values
@@ -243,8 +299,48 @@ struct PivotGathering
             || std::any_of(columnTallies.begin(), columnTallies.end(), overflows) || overflows(all);
     }
 
+    // The tally of the cell of these groups, added when first met.
+    PivotTally &cellOf(int rowGroup, int columnGroup)
+    {
+        const quint64 cellKey = pivotPairKey(rowGroup, columnGroup);
+        auto cellId = cellIds.constFind(cellKey);
+        if (cellId == cellIds.cend()) {
+            cellId = cellIds.insert(cellKey, int(cells.size()));
+            cells.emplace_back();
+            cellGroups.push_back({rowGroup, columnGroup});
+        }
+        return cells[size_t(cellId.value())];
+    }
+
+    // Takes what later gathered from the rows after these, as though one pass had gathered both.
+    void addLater(PivotGathering &later)
+    {
+        const std::vector<int> rowGroups = rows.takeGroups(later.rows);
+        const std::vector<int> columnGroups = columns.takeGroups(later.columns);
+        const std::vector<int> valueTexts = values.takeTexts(later.values);
+        for (size_t cell = 0; cell < later.cells.size(); ++cell) {
+            const QPair<int, int> &groups = later.cellGroups[cell];
+            cellOf(rowGroups[size_t(groups.first)], columnGroups[size_t(groups.second)])
+                .addLater(later.cells[cell], valueTexts);
+        }
+        const auto addTallies = [&](std::vector<PivotTally> &tallies, std::vector<PivotTally> &laterTallies,
+                                    const std::vector<int> &groupsHere) {
+            for (size_t group = 0; group < laterTallies.size(); ++group) {
+                const size_t here = size_t(groupsHere[group]);
+                if (here >= tallies.size())
+                    tallies.resize(here + 1);
+                tallies[here].addLater(laterTallies[group], valueTexts);
+            }
+        };
+        addTallies(rowTallies, later.rowTallies, rowGroups);
+        addTallies(columnTallies, later.columnTallies, columnGroups);
+        all.addLater(later.all, valueTexts);
+    }
+
     PivotAxis rows;
     PivotAxis columns;
+    // The distinct value texts, for a count of them.
+    PivotTextIds values;
     QHash<quint64, int> cellIds;
     // The row and column group of each cell.
     std::vector<QPair<int, int>> cellGroups;
@@ -478,45 +574,46 @@ Dataset TransformPivot::execute(const QList<UpstreamNode *> &upstream, bool *err
     needs.sum = numeric && !needs.range && !needs.values;
 
     // The cells are read in place and only the ones used; each value is read as a number once.
+    // Ranges of rows are gathered on threads and taken in row order.
+    RowRangePass pass(*this, input);
+    const Dataset &reads = pass.table();
     const NumberReader numbers;
     CellExamples nonNumeric(4);
-    const int rowCount = input.rowCount();
-    const ProgressStep gathering(rowCount, 0.0, GatherShare);
-    const auto gather = [&](const PivotNeeds &kept, CellExamples *warnings) {
-        PivotGathering g(pivotRows, fixedRowKey, pivotColumns, fixedColumnKey);
-        PivotTextIds valueIds;
-        for (int r = 0; r < rowCount; ++r) {
-            emitProgress(gathering, r);
-            const Dataset::RowView row = input.rowTexts(RowIndex(r));
+    struct PivotPart
+    {
+        PivotGathering gathering;
+        CellExamples nonNumeric;
+    };
+    const auto newGathering
+        = [&] { return PivotGathering(pivotRows, fixedRowKey, pivotColumns, fixedColumnKey); };
+    const auto gatherRange = [&](const PivotNeeds &kept, bool warns, PivotPart &part, int firstRow,
+                                 int endRow, const RowRangePass::RowProgress &progress) {
+        PivotGathering &g = part.gathering;
+        for (int r = firstRow; r < endRow; ++r) {
+            progress.atRow(r);
+            const Dataset::RowView row = reads.rowTexts(RowIndex(r));
             const QStringView value = row.at(valueColumn.value());
             bool isNumber = false;
             double number = 0.0;
             if (numeric) {
                 number = numbers.read(value, &isNumber);
-                if (!isNumber && warnings)
-                    warnings->addMade([&] {
+                if (!isNumber && warns)
+                    part.nonNumeric.addMade([&] {
                         return QStringLiteral("'%1' is not a numerical value in column '%2' at row %3.")
-                            .arg(value.toString(), input.columnName(valueColumn), QString::number(r + 1));
+                            .arg(value.toString(), reads.columnName(valueColumn), QString::number(r + 1));
                     });
             }
             if (value.isEmpty())
                 continue;
-            const int textId = kept.textIds ? valueIds.idOf(value) : 0;
+            const int textId = kept.textIds ? g.values.idOf(value) : 0;
             const int rowGroup = g.rows.groupOf(row);
             const int columnGroup = g.columns.groupOf(row);
-            const quint64 cellKey = pivotPairKey(rowGroup, columnGroup);
-            auto cellId = g.cellIds.constFind(cellKey);
-            if (cellId == g.cellIds.cend()) {
-                cellId = g.cellIds.insert(cellKey, int(g.cells.size()));
-                g.cells.emplace_back();
-                g.cellGroups.push_back({rowGroup, columnGroup});
-            }
             const auto add = [&](PivotTally &tally, bool withRows) {
                 tally.add(kept, isNumber, number, textId);
                 if (withRows)
                     tally.rows.append(RowIndex(r));
             };
-            add(g.cells[size_t(cellId.value())], recordRows);
+            add(g.cellOf(rowGroup, columnGroup), recordRows);
             if (rowTotals) {
                 if (size_t(rowGroup) == g.rowTallies.size())
                     g.rowTallies.emplace_back();
@@ -530,7 +627,29 @@ Dataset TransformPivot::execute(const QList<UpstreamNode *> &upstream, bool *err
             if (grandTotal)
                 add(g.all, false);
         }
-        return g;
+    };
+    const auto gather = [&](const PivotNeeds &kept, CellExamples *warnings) {
+        PivotGathering whole = newGathering();
+        bool first = true;
+        pass.run(
+            [&](int, int) {
+                return PivotPart {newGathering(), CellExamples(4)};
+            },
+            [&](PivotPart &part, int firstRow, int endRow, const RowRangePass::RowProgress &progress) {
+                gatherRange(kept, warnings != nullptr, part, firstRow, endRow, progress);
+            },
+            [&](PivotPart &part) {
+                if (first)
+                    whole = std::move(part.gathering);
+                else
+                    whole.addLater(part.gathering);
+                first = false;
+                if (warnings)
+                    warnings->addLater(part.nonNumeric);
+                return true;
+            },
+            0.0, GatherShare);
+        return whole;
     };
     PivotGathering g = gather(needs, &nonNumeric);
     // A sum that neither stays exact nor finite in row order takes all the values (scaled).

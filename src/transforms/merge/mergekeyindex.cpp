@@ -1,16 +1,18 @@
 #include "transforms/merge/mergekeyindex.h"
 
 #include "transforms/merge/mergeparameters.h"
+#include "transforms/rowrangepass.h"
 
 MergeKeyIndex::MergeKeyIndex(const Dataset &dataset, ColumnIndex column, bool caseSensitive,
                              const std::function<void(int)> &onRow)
     : m_caseSensitive(caseSensitive)
 {
     const int rowCount = dataset.rowCount();
+    QString scratch;
     for (int r = 0; r < rowCount; ++r) {
         if (onRow)
             onRow(r);
-        const QStringView text = folded(dataset.cellView(RowIndex(r), column));
+        const QStringView text = folded(dataset.cellView(RowIndex(r), column), scratch);
         const auto known = m_numbers.constFind(text);
         if (known != m_numbers.constEnd()) {
             m_rows[size_t(*known)].push_back(r);
@@ -23,12 +25,30 @@ MergeKeyIndex::MergeKeyIndex(const Dataset &dataset, ColumnIndex column, bool ca
     }
 }
 
-int MergeKeyIndex::find(QStringView text) const
+int MergeKeyIndex::find(QStringView text, QString &scratch) const
 {
-    return m_numbers.value(folded(text), -1);
+    return m_numbers.value(folded(text, scratch), -1);
 }
 
-QStringView MergeKeyIndex::folded(QStringView text) const
+std::vector<int> MergeKeyIndex::keysOfRows(Transform &transform, const Dataset &table, ColumnIndex column,
+                                           double from, double to) const
+{
+    RowRangePass pass(transform, table);
+    const Dataset &reads = pass.table();
+    // Each range writes only its own rows' places.
+    std::vector<int> keys(static_cast<size_t>(table.rowCount()));
+    pass.run([](int, int) { return QString(); },
+             [&](QString &scratch, int first, int end, const RowRangePass::RowProgress &progress) {
+                 for (int r = first; r < end; ++r) {
+                     progress.atRow(r);
+                     keys[size_t(r)] = find(reads.cellView(RowIndex(r), column), scratch);
+                 }
+             },
+             [](const QString &) { return true; }, from, to);
+    return keys;
+}
+
+QStringView MergeKeyIndex::folded(QStringView text, QString &scratch) const
 {
     if (m_caseSensitive)
         return text;
@@ -44,16 +64,16 @@ QStringView MergeKeyIndex::folded(QStringView text) const
         upper = upper || (u >= 'A' && u <= 'Z');
     }
     if (!ascii) {
-        m_folded = foldedKey(text.toString(), false);
-        return m_folded;
+        scratch = foldedKey(text.toString(), false);
+        return scratch;
     }
     if (!upper)
         return text;
-    m_folded.resize(int(text.size()));
-    QChar *out = m_folded.data();
+    scratch.resize(int(text.size()));
+    QChar *out = scratch.data();
     for (const QChar c : text) {
         const char16_t u = c.unicode();
         *out++ = QChar(u >= 'A' && u <= 'Z' ? char16_t(u + ('a' - 'A')) : u);
     }
-    return m_folded;
+    return scratch;
 }

@@ -1,6 +1,7 @@
 #include "transforms/merge/transformjoin.h"
 
 #include "core/numbers.h"
+#include "services/memoryguard.h"
 #include "transforms/counttext.h"
 #include "transforms/merge/mergekeyindex.h"
 #include "transforms/merge/mergeparameters.h"
@@ -16,6 +17,8 @@
 
 namespace {
 
+// The share of the progress that finding the top's keys takes, before the rows are joined.
+const double JoinKeysShare = 0.5;
 const QString JoinByName = QStringLiteral("By");
 const QString JoinColumn1Name = QStringLiteral("Column_1");
 const QString IncludeNonMatching1Name = QStringLiteral("Include_Non_Matching_1");
@@ -277,12 +280,10 @@ Dataset TransformJoin::joinByKey(const Dataset &top, const Dataset &bottom, cons
     // many rows share on both sides multiplies them: the size follows from the counts.
     const MergeKeyIndex bottomKeys(bottom, bottomColumn, caseSensitive);
     const int topRows = top.rowCount();
-    std::vector<int> topKeys(static_cast<size_t>(topRows));
+    const std::vector<int> topKeys = bottomKeys.keysOfRows(*this, top, topColumn, 0.0, JoinKeysShare);
     qint64 joinedRows = 0;
     bool onePartnerEach = true;
-    for (int t = 0; t < topRows; ++t) {
-        const int key = bottomKeys.find(top.cellView(RowIndex(t), topColumn));
-        topKeys[size_t(t)] = key;
+    for (const int key : topKeys) {
         if (key < 0)
             continue;
         const qint64 partners = qint64(bottomKeys.rows(key).size());
@@ -344,8 +345,10 @@ Dataset TransformJoin::joinOnePartnerEach(const Dataset &top, const Dataset &bot
     // Every top row stays in its place when each found its partner, or none is left out.
     const int topRows = top.rowCount();
     bool allMatched = true;
+    const ProgressStep joining(topRows, JoinKeysShare, 1.0);
     for (int t = 0; t < topRows; ++t) {
-        emitRowProgress(t, topRows);
+        MemoryGuard::check();
+        emitProgress(joining, t);
         allMatched = allMatched && topKeys[size_t(t)] >= 0;
     }
     std::vector<int> picks;
@@ -410,8 +413,10 @@ Dataset TransformJoin::joinEachPartner(const Dataset &top, const Dataset &bottom
     {
         JoinedRowBlocks rows(result);
         const int topRows = top.rowCount();
+        const ProgressStep joining(topRows, JoinKeysShare, 1.0);
         for (int t = 0; t < topRows; ++t) {
-            emitRowProgress(t, topRows);
+            MemoryGuard::check();
+            emitProgress(joining, t);
             const int key = topKeys[size_t(t)];
             if (key < 0)
                 continue;

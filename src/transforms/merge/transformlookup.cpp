@@ -411,12 +411,7 @@ TransformLookup::Found TransformLookup::matchExactly(const Columns &columns, boo
         found.values.append(values);
     }
 
-    found.ofRow.resize(size_t(topRows));
-    const ProgressStep looking(topRows, share, 1.0);
-    for (int t = 0; t < topRows; ++t) {
-        emitProgress(looking, t);
-        found.ofRow[size_t(t)] = index.find(columns.top.cellView(RowIndex(t), columns.topKey));
-    }
+    found.ofRow = index.keysOfRows(*this, columns.top, columns.topKey, share, 1.0);
     return found;
 }
 

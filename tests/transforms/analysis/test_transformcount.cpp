@@ -1,5 +1,6 @@
 #include "transforms/analysis/transformcount.h"
 
+#include "core/runcontext.h"
 #include "fixturetable.h"
 #include "runtransform.h"
 #include "testregistry.h"
@@ -108,6 +109,8 @@ void TestTransformCount::run()
     QFETCH(QStringList, warnings);
 
     const TransformRun run = runTransform(Count, values, {cityTable(cities)});
+    // Tallied from blocks of text in ranges of rows on threads, the same.
+    runInOnePassAndInRanges(Count, values, reversedInTextBlocks(cityTable(cities)), 2, 3);
     QCOMPARE(run.dataset.headers(), header);
     QCOMPARE(rowsOf(run.dataset), rows);
     QCOMPARE(run.resultText, resultText);
@@ -141,19 +144,29 @@ void TestTransformCount::drilldownCoversTheWholeRow_data()
 {
     QTest::addColumn<bool>("caseSensitive");
     QTest::addColumn<QList<int>>("parisRows");
+    QTest::addColumn<int>("rangeRows");
 
-    QTest::newRow("case sensitive") << true << QList<int> {0, 2};
-    QTest::newRow("case ignored") << false << QList<int> {0, 2, 3};
+    QTest::newRow("case sensitive") << true << QList<int> {0, 2} << 0;
+    QTest::newRow("case ignored") << false << QList<int> {0, 2, 3} << 0;
+    QTest::newRow("case sensitive, ranges of 1 row") << true << QList<int> {0, 2} << 1;
+    QTest::newRow("case ignored, ranges of 2 rows") << false << QList<int> {0, 2, 3} << 2;
 }
 
 void TestTransformCount::drilldownCoversTheWholeRow()
 {
     QFETCH(bool, caseSensitive);
     QFETCH(QList<int>, parisRows);
+    QFETCH(int, rangeRows);
 
+    // Ranges of rows tallied on threads and taken in row order keep the rows in order.
+    RunContext &context = RunContext::current();
+    const RunContext::ParallelRowPasses chosen = context.parallelRowPasses;
+    if (rangeRows > 0)
+        context.parallelRowPasses = {0, rangeRows, 3};
     const TransformRun run
         = runTransform(Count, {{"Column", "1"}, {"Drilldown", true}, {"Case_Sensitive", caseSensitive}},
-                       {cityTable(CityCells)});
+                       {rangeRows > 0 ? inTextBlocks(cityTable(CityCells)) : cityTable(CityCells)});
+    context.parallelRowPasses = chosen;
     QCOMPARE(run.dataset.cell(RowIndex(0), ColumnIndex(0)), QStringLiteral("Paris"));
     QList<RowIndex> expected;
     for (const int row : parisRows)

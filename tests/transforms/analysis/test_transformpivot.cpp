@@ -1,5 +1,6 @@
 #include "transforms/analysis/transformpivot.h"
 
+#include "core/runcontext.h"
 #include "coremetatypes.h"
 #include "fakenode.h"
 #include "fixturetable.h"
@@ -31,6 +32,41 @@ QList<RowIndex> rowIndexes(const QList<int> &rows)
     return indexes;
 }
 
+// 150 rows listed out of the order of their blocks: regions told apart by case, with an empty one,
+// years, a few products, and amounts with texts, empty cells and a value whose sum is no plain
+// decimal (so not exact) among them.
+Dataset pivotRangeTable()
+{
+    constexpr int rowCount = 150;
+    const QStringList regions {"North", "south", "", "South", "East"};
+    Rows rows;
+    for (int r = 0; r < rowCount; ++r) {
+        const int listed = rowCount - 1 - r;
+        QString amount = QString::number((listed * 37) % 101 - 20) + QStringLiteral(".25");
+        if (listed % 13 == 4)
+            amount = QStringLiteral("n%1").arg(listed);
+        else if (listed % 17 == 6)
+            amount.clear();
+        else if (listed == 90)
+            amount = QStringLiteral("1e-30");
+        rows.append({regions.at((listed * listed) % 5 == 0 ? 4 : (listed / 3) % 4),
+                     QString::number(2019 + (listed * 7) % 4), QStringLiteral("p%1").arg(listed % 3),
+                     amount});
+    }
+    return reversedInTextBlocks(table({"Region", "Year", "Product", "Amount"}, rows));
+}
+
+// Every cell's drilldown rows, row by row.
+QList<QList<RowIndex>> pivotDrilldowns(const Dataset &result)
+{
+    QList<QList<RowIndex>> rows;
+    for (int r = 0; r < result.rowCount(); ++r) {
+        for (int c = 0; c < result.columnCount(); ++c)
+            rows.append(result.marks().drilldownRows(RowIndex(r), ColumnIndex(c)));
+    }
+    return rows;
+}
+
 } // namespace
 
 class TestTransformPivot : public QObject
@@ -46,6 +82,8 @@ private slots:
     void pivotTable_data();
     void pivotTable();
     void drilldown();
+    void rangesOnThreadsAsOnePass_data();
+    void rangesOnThreadsAsOnePass();
     void progressInTwoPhases();
 };
 
@@ -254,6 +292,61 @@ void TestTransformPivot::drilldown()
             QVERIFY(result.marks().drilldownRows(RowIndex(0), ColumnIndex(0)).isEmpty());
         }
     }
+}
+
+void TestTransformPivot::rangesOnThreadsAsOnePass_data()
+{
+    QTest::addColumn<ParameterValues>("values");
+    QTest::addColumn<int>("rangeRows");
+    QTest::addColumn<int>("threads");
+    QTest::addColumn<bool>("warns");
+
+    const ParameterValues byRegionAndYear {
+        {"Columns", "1"}, {"Rows", "2"}, {"Sum", "4"}, {"Drilldown", true}};
+    const ParameterValues twoLevels {{"Columns",
+                                      QStringLiteral("1\x1F"
+                                                     "3")},
+                                     {"Rows", "2"},
+                                     {"Sum", "4"},
+                                     {"Drilldown", true}};
+    QTest::newRow("sum, ranges of 7 on 3 threads") << byRegionAndYear << 7 << 3 << true;
+    QTest::newRow("sum, ranges of 1") << byRegionAndYear << 1 << 4 << true;
+    QTest::newRow("sum of two levels by year, ranges of 11") << twoLevels << 11 << 2 << true;
+    QTest::newRow("count distinct of two levels, ranges of 5")
+        << twoLevels + ParameterValues {{"Summarize_As", "Count distinct"}} << 5 << 3 << false;
+    QTest::newRow("median, total by rows, ranges of 9")
+        << byRegionAndYear + ParameterValues {{"Summarize_As", "Median"}, {"Total_Type", "Rows"}} << 9 << 2
+        << true;
+    QTest::newRow("minimum of regions alone, ranges of 40")
+        << ParameterValues {{"Columns", "1"}, {"Sum", "4"}, {"Summarize_As", "Minimum"}} << 40 << 3 << true;
+    QTest::newRow("average of years alone, no totals, ranges of 3")
+        << ParameterValues {{"Rows", "2"}, {"Sum", "4"}, {"Summarize_As", "Average"}, {"Totals", false}} << 3
+        << 2 << true;
+}
+
+// Ranges of rows gathered on threads and taken in row order give the table of one pass: the same
+// cells, sums not exact summed in row order, drilldown rows and warnings in row order.
+void TestTransformPivot::rangesOnThreadsAsOnePass()
+{
+    QFETCH(ParameterValues, values);
+    QFETCH(int, rangeRows);
+    QFETCH(int, threads);
+    QFETCH(bool, warns);
+
+    const Dataset input = pivotRangeTable();
+    const TransformRun onePass = runInOnePassAndInRanges(Pivot, values, input, rangeRows, threads);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(onePass.warnings.contains(
+                 QStringLiteral("'n4' is not a numerical value in column 'Amount' at row 5.")),
+             warns);
+    RunContext &context = RunContext::current();
+    const RunContext::ParallelRowPasses chosen = context.parallelRowPasses;
+    context.parallelRowPasses = {0, rangeRows, threads};
+    const TransformRun inRanges = runTransform(Pivot, values, {input});
+    context.parallelRowPasses = chosen;
+    QCOMPARE(inRanges.dataset.headers(), onePass.dataset.headers());
+    QCOMPARE(pivotDrilldowns(inRanges.dataset), pivotDrilldowns(onePass.dataset));
 }
 
 void TestTransformPivot::progressInTwoPhases()

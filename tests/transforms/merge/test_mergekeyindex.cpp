@@ -67,18 +67,20 @@ void TestMergeKeyIndex::findsWhatFoldedKeysEqual()
     for (const QString &text : KeyIndexTexts)
         distinct.insert(foldedKey(text, caseSensitive));
     QCOMPARE(index.keyCount(), distinct.size());
+    // One scratch text for all the lookups, as one thread uses it.
+    QString scratch;
     for (const QString &probe : KeyIndexTexts) {
         QVector<int> expected;
         for (int r = 0; r < KeyIndexTexts.size(); ++r) {
             if (foldedKey(KeyIndexTexts.at(r), caseSensitive) == foldedKey(probe, caseSensitive))
                 expected.append(r);
         }
-        const int key = index.find(probe);
+        const int key = index.find(probe, scratch);
         QVERIFY2(key >= 0, qPrintable(probe));
         QCOMPARE(index.key(key), foldedKey(probe, caseSensitive));
         QCOMPARE(QVector<int>(index.rows(key).cbegin(), index.rows(key).cend()), expected);
     }
-    QCOMPARE(index.find(QStringLiteral("absent")), -1);
+    QCOMPARE(index.find(QStringLiteral("absent"), scratch), -1);
 }
 
 MORVANE_TEST(TestMergeKeyIndex)

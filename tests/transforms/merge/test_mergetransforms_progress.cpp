@@ -59,8 +59,8 @@ void TestMergeTransformsProgress::reportsRiseBelowOne_data()
     const NumberedOptions keys {{"Column_1", 1}, {"Column_2", 1}};
     const NumberedOptions lookupColumns {
         {"Top_Lookup_Column", 1}, {"Bottom_Lookup_Column", 1}, {"Bottom_Value_Column", 2}};
-    QTest::newRow("Join by key: every 1000 top rows")
-        << "Join" << keys << 2500 << 10 << steps(0, 1, 2500, 1000);
+    QTest::newRow("Join by key: top keys, then top rows half")
+        << "Join" << keys << 2500 << 10 << steps(0, 0.5, 2500, 1000) + steps(0.5, 0.5, 2500, 1000);
     QTest::newRow("Join by row number: every 1000 result rows")
         << "Join" << NumberedOptions {{"By", "Row number"}} << 10 << 2500 << steps(0, 1, 10, 1000);
     QTest::newRow("Intersect: bottom, then top half")

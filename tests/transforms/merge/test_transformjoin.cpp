@@ -1,3 +1,4 @@
+#include "core/runcontext.h"
 #include "mergefixture.h"
 #include "runtransform.h"
 #include "services/settings.h"
@@ -192,13 +193,20 @@ void TestTransformJoin::byKey()
     QFETCH(QStringList, info);
     QFETCH(QStringList, warnings);
 
-    // The same join of inputs read as rows of texts and of inputs still in blocks of text.
+    // The same join of inputs read as rows of texts, of inputs still in blocks of text, and of
+    // those with the top's keys found in ranges of one row on threads.
     const Dataset topTable = ownedTable(Top, topHeader, top);
     const Dataset bottomTable = ownedTable(Bottom, bottomHeader, bottom);
-    for (const bool blocks : {false, true}) {
+    RunContext &context = RunContext::current();
+    const RunContext::ParallelRowPasses chosen = context.parallelRowPasses;
+    for (const int inputs : {0, 1, 2}) {
+        const bool blocks = inputs > 0;
+        if (inputs == 2)
+            context.parallelRowPasses = {0, 1, 3};
         const TransformRun run = runTransform(
             Join, values,
             {blocks ? inTextBlocks(topTable) : topTable, blocks ? inTextBlocks(bottomTable) : bottomTable});
+        context.parallelRowPasses = chosen;
         QCOMPARE(run.status, NodeStatus::UpToDate);
         QCOMPARE(rowsOf(run.dataset), rows);
         QCOMPARE(run.dataset.hasHeader(), !header.isEmpty());

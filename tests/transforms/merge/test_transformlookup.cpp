@@ -1,3 +1,4 @@
+#include "core/runcontext.h"
 #include "fakenode.h"
 #include "mergefixture.h"
 #include "runtransform.h"
@@ -234,9 +235,16 @@ void TestTransformLookup::matches()
     QFETCH(QStringList, cells);
     QFETCH(QString, resultText);
 
-    // The new column stands beside the top's blocks of text, which stay.
-    for (const bool blocks : {false, true}) {
+    // The new column stands beside the top's blocks of text, which stay; the keys found in ranges
+    // of one row on threads are those of one pass.
+    RunContext &context = RunContext::current();
+    const RunContext::ParallelRowPasses chosen = context.parallelRowPasses;
+    for (const int inputs : {0, 1, 2}) {
+        const bool blocks = inputs > 0;
+        if (inputs == 2)
+            context.parallelRowPasses = {0, 1, 3};
         const TransformRun run = lookUp(top, bottom, values, blocks);
+        context.parallelRowPasses = chosen;
         QCOMPARE(lookedUp(run), cells);
         QCOMPARE(run.resultText, resultText);
         QCOMPARE(run.dataset.holdsTextBlocks(), blocks);
