@@ -47,16 +47,32 @@ TransformRun runTransform(const QString &identifier, const ParameterValues &valu
     return runTransform(*prototype, values, inputs);
 }
 
+RowPassesScope::RowPassesScope(const RunContext::ParallelRowPasses &passes)
+    : m_before(RunContext::current().parallelRowPasses)
+{
+    RunContext::current().parallelRowPasses = passes;
+}
+
+RowPassesScope::~RowPassesScope()
+{
+    RunContext::current().parallelRowPasses = m_before;
+}
+
 TransformRun runInOnePassAndInRanges(const QString &identifier, const ParameterValues &values,
                                      const Dataset &input, int rangeRows, int threads)
 {
-    RunContext &context = RunContext::current();
-    const RunContext::ParallelRowPasses chosen = context.parallelRowPasses;
-    context.parallelRowPasses.minimumRows = std::numeric_limits<int>::max();
-    const TransformRun onePass = runTransform(identifier, values, {input});
-    context.parallelRowPasses = {0, rangeRows, threads};
-    const TransformRun inRanges = runTransform(identifier, values, {input});
-    context.parallelRowPasses = chosen;
+    TransformRun onePass;
+    {
+        RunContext::ParallelRowPasses never = RunContext::current().parallelRowPasses;
+        never.minimumRows = std::numeric_limits<int>::max();
+        const RowPassesScope passes(never);
+        onePass = runTransform(identifier, values, {input});
+    }
+    TransformRun inRanges;
+    {
+        const RowPassesScope passes({0, rangeRows, threads});
+        inRanges = runTransform(identifier, values, {input});
+    }
     using TransformFixture::rowsOf;
     if (!QTest::qCompare(rowsOf(inRanges.dataset), rowsOf(onePass.dataset), "rows in ranges", "in one pass",
                          __FILE__, __LINE__)

@@ -2,6 +2,7 @@
 
 #include "core/dataset.h"
 #include "core/enums.h"
+#include "core/runcontext.h"
 
 #include <QList>
 #include <QPair>
@@ -47,6 +48,20 @@ TransformRun runTransform(const QString &identifier, const ParameterValues &valu
 // The same with a clone of the given prototype.
 TransformRun runTransform(const Transform &prototype, const ParameterValues &values,
                           const QList<Dataset> &inputs);
+
+// Sets how the row passes of the current run are shared out (RunContext::ParallelRowPasses) for
+// as long as it lives, then puts back what was set before, also when a check returns early.
+class RowPassesScope
+{
+public:
+    explicit RowPassesScope(const RunContext::ParallelRowPasses &passes);
+    ~RowPassesScope();
+    RowPassesScope(const RowPassesScope &) = delete;
+    RowPassesScope &operator=(const RowPassesScope &) = delete;
+
+private:
+    const RunContext::ParallelRowPasses m_before;
+};
 
 // runTransform on one input, once with the row passes it shares out (RunContext::ParallelRowPasses)
 // made in one pass, once in ranges of rangeRows rows on threads; a difference in rows, status,

@@ -159,14 +159,13 @@ void TestTransformCount::drilldownCoversTheWholeRow()
     QFETCH(int, rangeRows);
 
     // Ranges of rows tallied on threads and taken in row order keep the rows in order.
-    RunContext &context = RunContext::current();
-    const RunContext::ParallelRowPasses chosen = context.parallelRowPasses;
-    if (rangeRows > 0)
-        context.parallelRowPasses = {0, rangeRows, 3};
-    const TransformRun run
-        = runTransform(Count, {{"Column", "1"}, {"Drilldown", true}, {"Case_Sensitive", caseSensitive}},
-                       {rangeRows > 0 ? inTextBlocks(cityTable(CityCells)) : cityTable(CityCells)});
-    context.parallelRowPasses = chosen;
+    TransformRun run;
+    {
+        const RowPassesScope passes(rangeRows > 0 ? RunContext::ParallelRowPasses {0, rangeRows, 3}
+                                                  : RunContext::current().parallelRowPasses);
+        run = runTransform(Count, {{"Column", "1"}, {"Drilldown", true}, {"Case_Sensitive", caseSensitive}},
+                           {rangeRows > 0 ? inTextBlocks(cityTable(CityCells)) : cityTable(CityCells)});
+    }
     QCOMPARE(run.dataset.cell(RowIndex(0), ColumnIndex(0)), QStringLiteral("Paris"));
     QList<RowIndex> expected;
     for (const int row : parisRows)

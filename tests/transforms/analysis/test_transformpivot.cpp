@@ -340,11 +340,11 @@ void TestTransformPivot::rangesOnThreadsAsOnePass()
     QCOMPARE(onePass.warnings.contains(
                  QStringLiteral("'n4' is not a numerical value in column 'Amount' at row 5.")),
              warns);
-    RunContext &context = RunContext::current();
-    const RunContext::ParallelRowPasses chosen = context.parallelRowPasses;
-    context.parallelRowPasses = {0, rangeRows, threads};
-    const TransformRun inRanges = runTransform(Pivot, values, {input});
-    context.parallelRowPasses = chosen;
+    TransformRun inRanges;
+    {
+        const RowPassesScope passes({0, rangeRows, threads});
+        inRanges = runTransform(Pivot, values, {input});
+    }
     QCOMPARE(inRanges.dataset.headers(), onePass.dataset.headers());
     QCOMPARE(pivotDrilldowns(inRanges.dataset), pivotDrilldowns(onePass.dataset));
 }

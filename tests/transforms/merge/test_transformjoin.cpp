@@ -197,16 +197,13 @@ void TestTransformJoin::byKey()
     // those with the top's keys found in ranges of one row on threads.
     const Dataset topTable = ownedTable(Top, topHeader, top);
     const Dataset bottomTable = ownedTable(Bottom, bottomHeader, bottom);
-    RunContext &context = RunContext::current();
-    const RunContext::ParallelRowPasses chosen = context.parallelRowPasses;
     for (const int inputs : {0, 1, 2}) {
         const bool blocks = inputs > 0;
-        if (inputs == 2)
-            context.parallelRowPasses = {0, 1, 3};
+        const RowPassesScope passes(inputs == 2 ? RunContext::ParallelRowPasses {0, 1, 3}
+                                                : RunContext::current().parallelRowPasses);
         const TransformRun run = runTransform(
             Join, values,
             {blocks ? inTextBlocks(topTable) : topTable, blocks ? inTextBlocks(bottomTable) : bottomTable});
-        context.parallelRowPasses = chosen;
         QCOMPARE(run.status, NodeStatus::UpToDate);
         QCOMPARE(rowsOf(run.dataset), rows);
         QCOMPARE(run.dataset.hasHeader(), !header.isEmpty());

@@ -237,14 +237,11 @@ void TestTransformLookup::matches()
 
     // The new column stands beside the top's blocks of text, which stay; the keys found in ranges
     // of one row on threads are those of one pass.
-    RunContext &context = RunContext::current();
-    const RunContext::ParallelRowPasses chosen = context.parallelRowPasses;
     for (const int inputs : {0, 1, 2}) {
         const bool blocks = inputs > 0;
-        if (inputs == 2)
-            context.parallelRowPasses = {0, 1, 3};
+        const RowPassesScope passes(inputs == 2 ? RunContext::ParallelRowPasses {0, 1, 3}
+                                                : RunContext::current().parallelRowPasses);
         const TransformRun run = lookUp(top, bottom, values, blocks);
-        context.parallelRowPasses = chosen;
         QCOMPARE(lookedUp(run), cells);
         QCOMPARE(run.resultText, resultText);
         QCOMPARE(run.dataset.holdsTextBlocks(), blocks);
