@@ -68,7 +68,7 @@ endfunction()
 # One Qt Test executable per area: every *.cpp of tests/<area> registers its
 # test classes, and the shared driver runs them all.
 function(morvane_test_area area)
-    cmake_parse_arguments(ARG "GUI;UNITY" "" "LINK" ${ARGN})
+    cmake_parse_arguments(ARG "GUI;UNITY" "SERIAL" "LINK" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
         "${CMAKE_CURRENT_SOURCE_DIR}/${area}/*.cpp"
         "${CMAKE_CURRENT_SOURCE_DIR}/${area}/*.h"
@@ -107,8 +107,9 @@ function(morvane_test_area area)
     else()
         morvane_precompile(${target} tests_core <QtTest/QtTest>)
     endif()
-    add_test(NAME ${area} COMMAND ${target})
-    set_tests_properties(${area} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
-        TIMEOUT 900)
+    # One CTest test per class; SERIAL names a class that runs with nothing beside it.
+    set(serial "${ARG_SERIAL}")
+    configure_file("${PROJECT_SOURCE_DIR}/cmake/testclasses.cmake.in" "${generated}/testclasses.cmake.in" @ONLY)
+    file(GENERATE OUTPUT "${generated}/testclasses.cmake" INPUT "${generated}/testclasses.cmake.in")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${generated}/testclasses.cmake")
 endfunction()

@@ -15,6 +15,7 @@
 #endif
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -35,9 +36,14 @@ bool TestRegistry::add(const char *name, Factory factory)
     return true;
 }
 
-// Usage: tests_<area> [TestClass] [Qt Test options and functions]
+// Usage: tests_<area> [TestClass] [Qt Test options and functions], or tests_<area> --list-classes
 int main(int argc, char *argv[])
 {
+    if (argc == 2 && std::strcmp(argv[1], "--list-classes") == 0) {
+        for (const auto &entry : registry())
+            std::printf("%s\n", entry.first.c_str());
+        return 0;
+    }
     // No test may depend on the machine's display, home folder or locale.
     QTemporaryDir home;
     if (!home.isValid())
