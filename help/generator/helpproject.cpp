@@ -9,9 +9,10 @@
 
 namespace {
 
-const QString pageTemplate = QStringLiteral(
-    "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>%1</title>\n"
-    "<link rel=\"stylesheet\" href=\"morvane.css\">\n</head>\n<body>\n<h1>%1</h1>\n%2</body>\n</html>\n");
+const QString pageTemplate
+    = QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>%1</title>\n"
+                     "<link rel=\"stylesheet\" type=\"text/css\" "
+                     "href=\"morvane.css\">\n</head>\n<body>\n<h1>%1</h1>\n%2</body>\n</html>\n");
 
 QString readUtf8(const QString &path, bool *ok)
 {

@@ -3,6 +3,7 @@
 #include "testregistry.h"
 #include "transforms/transform.h"
 #include "ui/help.h"
+#include "ui/help/helpbrowser.h"
 #include "ui/help/helpcollection.h"
 #include "ui/mainwindow/mainwindow.h"
 #include "ui/widgets/helpbutton.h"
@@ -11,6 +12,8 @@
 #include <QDirIterator>
 #include <QHelpEngine>
 #include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextTable>
 #include <QtTest>
 
 #include <memory>
@@ -155,6 +158,26 @@ private slots:
         row("spread cap", "Spread", "100 unless you change it", true);
         row("examples installed", "Quick_start_guide", "/usr/share/doc/morvane/examples", true);
         row("tool bar button", "How_do_I", "<b>How Do I?</b> button", true);
+    }
+
+    // What a person saw: the help window drew the pages without their style sheet, so example
+    // tables had no cell borders and headings no colour.
+    void viewerDrawsPagesWithTheirStyle()
+    {
+        HelpCollection collection;
+        QVERIFY2(collection.open(helpFilePath()), qPrintable(helpFilePath()));
+        HelpBrowser browser;
+        browser.setEngine(collection.engine());
+        browser.setSource(collection.topicUrl(QStringLiteral("Whitespace")));
+        const QTextBlock heading = browser.document()->firstBlock();
+        QCOMPARE(heading.text(), QStringLiteral("Whitespace"));
+        QCOMPARE(heading.charFormat().foreground().color(), QColor(QStringLiteral("#1d4f91")));
+        int bordered = 0;
+        for (QTextFrame *frame : browser.document()->rootFrame()->childFrames()) {
+            if (auto *table = qobject_cast<QTextTable *>(frame))
+                bordered += table->format().border() > 0 ? 1 : 0;
+        }
+        QCOMPARE(bordered, 2);
     }
 
     void pageShowsWhatTheReaderNeeds()
