@@ -22,8 +22,13 @@ install(FILES "${PROJECT_SOURCE_DIR}/packaging/morvane-mime.xml"
 # theme's sizes.
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/packaging/icons/" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor")
 
+# The package installs under /usr; the manual page names the package's folders.
+set(morvane_package_prefix /usr)
+set(morvane_doc_folder "${CMAKE_INSTALL_DATADIR}/doc/morvane")
+
 # The manual page, written from the program's table of arguments and compressed as Debian
-# installs manual pages.
+# installs manual pages; it is dated by the change log's latest entry, so a build made again gives
+# the same page.
 add_executable(morvane_manpage "${PROJECT_SOURCE_DIR}/packaging/manpage.cpp")
 target_link_libraries(morvane_manpage PRIVATE morvane_ui)
 morvane_strict(morvane_manpage)
@@ -32,9 +37,12 @@ add_custom_command(
     OUTPUT "${morvane_manual}" "${morvane_manual}.gz"
     COMMAND ${CMAKE_COMMAND} -E make_directory "${PROJECT_BINARY_DIR}/packaging"
     COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
-            $<TARGET_FILE:morvane_manpage> "${morvane_manual}" "${MORVANE_PROGRAM_FOLDER}"
+            $<TARGET_FILE:morvane_manpage> "${morvane_manual}"
+            "${morvane_package_prefix}/${MORVANE_PROGRAM_FOLDER}"
+            "${morvane_package_prefix}/${morvane_doc_folder}/examples"
+            "${PROJECT_SOURCE_DIR}/packaging/changelog"
     COMMAND gzip -9 -n -k -f "${morvane_manual}"
-    DEPENDS morvane_manpage
+    DEPENDS morvane_manpage "${PROJECT_SOURCE_DIR}/packaging/changelog"
     COMMENT "Writing the manual page"
     VERBATIM)
 add_custom_target(morvane_manual ALL DEPENDS "${morvane_manual}.gz")
@@ -54,9 +62,11 @@ add_custom_command(
     DEPENDS "${PROJECT_SOURCE_DIR}/packaging/changelog"
     VERBATIM)
 add_custom_target(morvane_changelog ALL DEPENDS "${morvane_changelog}.gz")
-set(morvane_doc_folder "${CMAKE_INSTALL_DATADIR}/doc/morvane")
 install(FILES "${morvane_changelog}.gz" "${PROJECT_SOURCE_DIR}/packaging/copyright"
         DESTINATION "${morvane_doc_folder}")
+# The example that the Quick start guide, Batch processing and the command line pages build on.
+install(FILES "${PROJECT_SOURCE_DIR}/examples/orders.csv" "${PROJECT_SOURCE_DIR}/examples/orders.transform"
+        DESTINATION "${morvane_doc_folder}/examples")
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME morvane)
@@ -72,7 +82,7 @@ Markdown, vCard or text.
 .
 A graph is saved as a .transform document, which can also run without a
 window from the command line or in batches over many files.")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_PACKAGING_INSTALL_PREFIX "${morvane_package_prefix}")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -1,11 +1,14 @@
 // Writes the manual page morvane.1 from the program's own table of arguments and exit statuses,
 // so that it lists what the parser accepts.
 //
-// Usage: morvane_manpage OUTPUT_FILE PROGRAM_FOLDER (relative to the installation's prefix)
+// Usage: morvane_manpage OUTPUT_FILE PROGRAM_FOLDER EXAMPLES_FOLDER CHANGELOG
+// The folders are those of the Debian package; the page is dated by the change log's latest entry.
 
 #include "ui/mainwindow/commandline.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTextStream>
 
 #include <cstdio>
@@ -23,11 +26,21 @@ QString roffText(const QString &text)
     return escaped;
 }
 
-QString manualPage(const QString &programFolder)
+// The date of the first trailer line (" -- name <mail>  Tue, 15 Dec 2026 12:00:00 +0000"), as
+// yyyy-MM-dd; empty when the log has none.
+QString changelogDate(const QString &changelog)
+{
+    const QRegularExpression trailer(QStringLiteral("^ -- .*>  (.+)$"), QRegularExpression::MultilineOption);
+    const QDateTime when
+        = QDateTime::fromString(trailer.match(changelog).captured(1).trimmed(), Qt::RFC2822Date);
+    return when.isValid() ? when.toUTC().date().toString(Qt::ISODate) : QString();
+}
+
+QString manualPage(const QString &programFolder, const QString &examplesFolder, const QString &date)
 {
     QString page;
     QTextStream out(&page);
-    out << ".TH MORVANE 1 \"\" \"Morvane " MORVANE_VERSION "\" \"User Commands\"\n"
+    out << ".TH MORVANE 1 \"" << date << "\" \"Morvane " MORVANE_VERSION "\" \"User Commands\"\n"
         << ".SH NAME\nmorvane \\- reshape tabular data without programming\n"
         << ".SH SYNOPSIS\n.B morvane\n[\\fIoptions\\fR] [\\fIdocument\\fB.transform\\fR]\n.br\n"
         << ".B morvane \\-cli\n[\\fIoptions\\fR] \\fIdocument\\fB.transform\\fR\n"
@@ -57,10 +70,15 @@ QString manualPage(const QString &programFolder)
         << ".TP\n.I ~/.local/share/Palvenor/Morvane/\n"
         << "Recovery copies of documents with unsaved changes, offered at the next start.\n"
         << ".TP\n.I " << roffText(programFolder) << "/Morvane.qch\n"
-        << "The help, shown by the Help menu and F1; the folder is taken from the installation's prefix, "
-           "/usr for the Debian package.\n"
+        << "The help, shown by the Help menu and F1.\n"
         << ".TP\n.I " << roffText(programFolder) << "/howdoi.txt\n"
         << "The questions of the How Do I? menu.\n"
+        << ".TP\n.I " << roffText(examplesFolder) << "/\n"
+        << "The example of the help's Quick start guide: \\fBorders.csv\\fR and the document "
+           "\\fBorders.transform\\fR, which reads it and writes its results beside itself (copy the folder "
+           "to one you can write to before running it).\n"
+        << ".PP\nThese are the folders of the Debian package; a build installed from the source keeps the "
+           "same files under its own installation prefix (\\fI/usr/local\\fR unless another was chosen).\n"
         << ".SH EXAMPLE\nRun a document on another input file and write its output elsewhere:\n.PP\n.nf\n"
         << "morvane \\-cli \\-verbose orders.transform \\-file orders=march.csv \\-file csv_out=large.csv\n"
         << ".fi\n";
@@ -71,8 +89,16 @@ QString manualPage(const QString &programFolder)
 
 int main(int argc, char *argv[])
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: morvane_manpage OUTPUT_FILE PROGRAM_FOLDER\n");
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: morvane_manpage OUTPUT_FILE PROGRAM_FOLDER EXAMPLES_FOLDER CHANGELOG\n");
+        return 1;
+    }
+    QFile changelog(QString::fromLocal8Bit(argv[4]));
+    const QString date = changelog.open(QIODevice::ReadOnly)
+        ? changelogDate(QString::fromUtf8(changelog.readAll()))
+        : QString();
+    if (date.isEmpty()) {
+        std::fprintf(stderr, "morvane_manpage: no dated entry in %s\n", argv[4]);
         return 1;
     }
     QFile file(QString::fromLocal8Bit(argv[1]));
@@ -80,6 +106,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "morvane_manpage: cannot write %s\n", argv[1]);
         return 1;
     }
-    const QByteArray page = manualPage(QString::fromLocal8Bit(argv[2])).toUtf8();
+    const QByteArray page
+        = manualPage(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), date).toUtf8();
     return file.write(page) == page.size() && file.flush() ? 0 : 1;
 }

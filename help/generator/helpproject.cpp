@@ -9,9 +9,10 @@
 
 namespace {
 
-const QString pageTemplate = QStringLiteral(
-    "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>%1</title>\n"
-    "<link rel=\"stylesheet\" href=\"morvane.css\">\n</head>\n<body>\n<h1>%1</h1>\n%2</body>\n</html>\n");
+const QString pageTemplate
+    = QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>%1</title>\n"
+                     "<link rel=\"stylesheet\" type=\"text/css\" "
+                     "href=\"morvane.css\">\n</head>\n<body>\n<h1>%1</h1>\n%2</body>\n</html>\n");
 
 QString readUtf8(const QString &path, bool *ok)
 {
@@ -59,8 +60,8 @@ bool HelpProject::writePage(const QString &topic, const QString &title, const QS
 bool HelpProject::copyPage(const QString &path)
 {
     bool ok = false;
-    const QString text = readUtf8(path, &ok);
-    if (!ok || !copyFile(path))
+    QString text = readUtf8(path, &ok);
+    if (!ok)
         return false;
     const QString topic = QFileInfo(path).completeBaseName();
     const QRegularExpression titleTag(QStringLiteral("<title>([^<]*)</title>"));
@@ -73,6 +74,16 @@ bool HelpProject::copyPage(const QString &path)
             keywords.append(keyword.trimmed());
     }
     m_keywords.insert(topic, keywords);
+    // The help's search reads only the page's text: the index words are written at its end too.
+    const int end = text.lastIndexOf(QLatin1String("</body>"));
+    if (!keywords.isEmpty() && end >= 0)
+        text.insert(end,
+                    QStringLiteral("<p class=\"words\">Other words for this page: %1.</p>\n")
+                        .arg(escaped(keywords.join(QStringLiteral(", ")))));
+    const QString fileName = QFileInfo(path).fileName();
+    if (!writeUtf8(m_outputFolder + QLatin1Char('/') + fileName, text))
+        return false;
+    m_files.append(fileName);
     return true;
 }
 
@@ -83,8 +94,9 @@ bool HelpProject::copyFile(const QString &path)
     QFile::remove(target);
     if (!QFile::copy(path, target))
         return false;
-    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                                      | QFileDevice::ReadOther);
+    QFile::setPermissions(target,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                              | QFileDevice::ReadOther);
     m_files.append(fileName);
     return true;
 }
@@ -101,7 +113,8 @@ QString HelpProject::tocEntries(const QString &topic, int depth, QSet<QString> &
     QString entries;
     const QStringList children = m_children.value(topic);
     entries += QStringLiteral("%1<section title=\"%2\" ref=\"%3.html\"%4>\n")
-                   .arg(indent, escaped(title(topic)), topic, children.isEmpty() ? QStringLiteral("/") : QString());
+                   .arg(indent, escaped(title(topic)), topic,
+                        children.isEmpty() ? QStringLiteral("/") : QString());
     if (children.isEmpty())
         return entries;
     for (const QString &child : children)
@@ -158,7 +171,8 @@ bool HelpProject::writeProject(const QString &contentsPath, QString *error)
         names += it.value();
         names.removeDuplicates();
         for (const QString &name : names)
-            keywords += QStringLiteral("      <keyword name=\"%1\" ref=\"%2.html\"/>\n").arg(escaped(name), it.key());
+            keywords += QStringLiteral("      <keyword name=\"%1\" ref=\"%2.html\"/>\n")
+                            .arg(escaped(name), it.key());
     }
     QString files;
     QStringList sortedFiles = m_files;
@@ -167,17 +181,16 @@ bool HelpProject::writeProject(const QString &contentsPath, QString *error)
     for (const QString &file : sortedFiles)
         files += QStringLiteral("      <file>%1</file>\n").arg(escaped(file));
 
-    const QString project = QStringLiteral(
-                                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                "<QtHelpProject version=\"1.0\">\n"
-                                "  <namespace>palvenor.morvane</namespace>\n"
-                                "  <virtualFolder>morvane</virtualFolder>\n"
-                                "  <filterSection>\n"
-                                "    <toc>\n%1    </toc>\n"
-                                "    <keywords>\n%2    </keywords>\n"
-                                "    <files>\n%3    </files>\n"
-                                "  </filterSection>\n"
-                                "</QtHelpProject>\n")
+    const QString project = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                           "<QtHelpProject version=\"1.0\">\n"
+                                           "  <namespace>palvenor.morvane</namespace>\n"
+                                           "  <virtualFolder>morvane</virtualFolder>\n"
+                                           "  <filterSection>\n"
+                                           "    <toc>\n%1    </toc>\n"
+                                           "    <keywords>\n%2    </keywords>\n"
+                                           "    <files>\n%3    </files>\n"
+                                           "  </filterSection>\n"
+                                           "</QtHelpProject>\n")
                                 .arg(toc, keywords, files);
     if (!writeUtf8(m_outputFolder + QStringLiteral("/Morvane.qhp"), project)) {
         *error = QStringLiteral("cannot write the help project in %1").arg(m_outputFolder);

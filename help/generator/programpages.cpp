@@ -67,9 +67,11 @@ void addMenuRows(const QMenu *menu, const QString &path, QList<ShortcutRow> &row
 QString windowShortcutText(const QKeySequence &keys)
 {
     static const QMap<QString, QString> texts {
-        {QStringLiteral("Ctrl+D"), QStringLiteral("Duplicate the selected items and the items downstream of them.")},
+        {QStringLiteral("Ctrl+D"),
+         QStringLiteral("Duplicate the selected items and the items downstream of them.")},
         {QStringLiteral("Alt+Left"), QStringLiteral("Move the keyboard focus to the center pane.")},
-        {QStringLiteral("Alt+Right"), QStringLiteral("Move the keyboard focus to the first option in the right pane.")},
+        {QStringLiteral("Alt+Right"),
+         QStringLiteral("Move the keyboard focus to the first option in the right pane.")},
         {QStringLiteral("Ctrl+Left"), QStringLiteral("Select the item upstream of the selected item.")},
         {QStringLiteral("Ctrl+Right"), QStringLiteral("Select the item downstream of the selected item.")},
         {QStringLiteral("Ctrl+Up"), QStringLiteral("Select the previous item.")},
@@ -116,7 +118,8 @@ bool writeShortcutsPage(HelpProject &project, QMainWindow *window)
         if (button->shortcut().isEmpty())
             continue;
         const QString tip = button->toolTip().section(QLatin1Char('\n'), 0, 0);
-        buttonRows.append({button->shortcut().toString(QKeySequence::NativeText), plainText(button->text()), tip});
+        buttonRows.append(
+            {button->shortcut().toString(QKeySequence::NativeText), plainText(button->text()), tip});
     }
 
     QList<ShortcutRow> otherRows;
@@ -143,9 +146,11 @@ bool writeShortcutsPage(HelpProject &project, QMainWindow *window)
     QString body = QStringLiteral(
         "<p>Every command of the menus can be chosen with the keyboard: press Alt with the underlined "
         "letter of a menu, then the underlined letter of the entry. These keys do it in one step.</p>\n");
-    body += QStringLiteral("<h2>Menu commands</h2>\n") + shortcutTable(menuRows, QStringLiteral("Menu entry"));
+    body
+        += QStringLiteral("<h2>Menu commands</h2>\n") + shortcutTable(menuRows, QStringLiteral("Menu entry"));
     if (!buttonRows.isEmpty())
-        body += QStringLiteral("<h2>Left pane buttons</h2>\n") + shortcutTable(buttonRows, QStringLiteral("Button"));
+        body += QStringLiteral("<h2>Left pane buttons</h2>\n")
+            + shortcutTable(buttonRows, QStringLiteral("Button"));
     QString other;
     for (const ShortcutRow &row : otherRows) {
         other += QStringLiteral("<tr><td class=\"keys\">%1</td><td>%2</td></tr>\n")
@@ -157,8 +162,9 @@ bool writeShortcutsPage(HelpProject &project, QMainWindow *window)
     body += QStringLiteral(
         "<p>In the data table of the right pane, F10 shows only the data and F11 shows the pane full "
         "screen; Esc ends full screen. See also <a href=\"Expert_tips.html\">Expert tips</a>.</p>\n");
-    return project.writePage(QStringLiteral("Keyboard_shortcuts"), QStringLiteral("Keyboard shortcuts"), body,
-                             {QStringLiteral("shortcuts"), QStringLiteral("keys"), QStringLiteral("hot keys")});
+    return project.writePage(
+        QStringLiteral("Keyboard_shortcuts"), QStringLiteral("Keyboard shortcuts"), body,
+        {QStringLiteral("shortcuts"), QStringLiteral("keys"), QStringLiteral("hot keys")});
 }
 
 bool writeCommandLinePage(HelpProject &project)
@@ -176,13 +182,18 @@ bool writeCommandLinePage(HelpProject &project)
         body += QStringLiteral("<tr><td class=\"keys\">%1</td><td>%2</td></tr>\n")
                     .arg(P::escaped(name), P::escaped(option.description));
     }
-    body += QStringLiteral("</table>\n<h2>Exit status</h2>\n<table>\n<tr><th>Status</th><th>Meaning</th></tr>\n");
+    body += QStringLiteral(
+        "</table>\n<h2>Exit status</h2>\n<table>\n<tr><th>Status</th><th>Meaning</th></tr>\n");
     for (const CommandLineExitHelp &status : commandLineExitHelp()) {
-        body += QStringLiteral("<tr><td>%1</td><td>%2</td></tr>\n").arg(status.code).arg(P::escaped(status.meaning));
+        body += QStringLiteral("<tr><td>%1</td><td>%2</td></tr>\n")
+                    .arg(status.code)
+                    .arg(P::escaped(status.meaning));
     }
     body += QStringLiteral(
         "</table>\n<h2>Example</h2>\n"
-        "<p>The example document reads the orders through an input whose alias is <code>orders</code> and "
+        "<p>The example document of the <a href=\"Quick_start_guide.html\">Quick start guide</a> "
+        "(installed with the program in <code>/usr/share/doc/morvane/examples</code>) reads the orders "
+        "through an input whose alias is <code>orders</code> and "
         "writes two outputs with the aliases <code>csv_out</code> and <code>json_out</code>. This runs it "
         "on another file and writes the results elsewhere, reporting each item:</p>\n"
         "<pre>morvane -cli -verbose orders.transform \\\n"
@@ -191,10 +202,10 @@ bool writeCommandLinePage(HelpProject &project)
         "<p>Without <code>-file</code> values, the document reads and writes the files it names; relative "
         "paths are taken from the document's folder. See also <a href=\"Batch_processing.html\">Batch "
         "processing</a>.</p>\n");
-    return project.writePage(QStringLiteral("Command_line_arguments"), QStringLiteral("Command line arguments"),
-                             body,
-                             {QStringLiteral("command line"), QStringLiteral("cli"), QStringLiteral("script"),
-                              QStringLiteral("exit status"), QStringLiteral("alias"), QStringLiteral("headless")});
+    return project.writePage(
+        QStringLiteral("Command_line_arguments"), QStringLiteral("Command line arguments"), body,
+        {QStringLiteral("command line"), QStringLiteral("cli"), QStringLiteral("script"),
+         QStringLiteral("exit status"), QStringLiteral("alias"), QStringLiteral("headless")});
 }
 
 bool writeFileFormatsPage(HelpProject &project)
@@ -221,7 +232,8 @@ bool writeFileFormatsPage(HelpProject &project)
         "not know asks for a type the first time it is used.</p>\n"
         "<table>\n<tr><th>Format</th><th>Description</th><th>Read from</th><th>Written to</th></tr>\n");
     for (FileType type : types) {
-        const QString read = inputs.values().contains(type) ? extensionsOf(inputs, type) : QStringLiteral("—");
+        const QString read
+            = inputs.values().contains(type) ? extensionsOf(inputs, type) : QStringLiteral("—");
         const QString written
             = outputs.values().contains(type) ? extensionsOf(outputs, type) : QStringLiteral("—");
         QString name = P::escaped(fileTypeName(type));

@@ -3,6 +3,7 @@
 #include "helpproject.h"
 
 #include "core/enums.h"
+#include "core/rulenames.h"
 #include "core/tabletext.h"
 #include "document/documentvalues.h"
 #include "graph/connection.h"
@@ -12,22 +13,58 @@
 #include "transforms/filterterms.h"
 #include "transforms/ifconditions.h"
 #include "transforms/parameter.h"
+#include "transforms/parameter_records.h"
 #include "transforms/transform.h"
 #include "transforms/upstreamnode.h"
+#include "transforms/verifyrules.h"
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
-QString exampleTable(const Dataset &dataset)
+// The help viewer draws a run of spaces as one space and a tab as a space, and leaves out spaces at
+// the ends of a cell: an example whose cells hold such whitespace marks every space and tab.
+bool hasHiddenWhitespace(const Dataset &dataset)
+{
+    static const QRegularExpression hidden(QStringLiteral("^ | $|  |\\t"));
+    const auto holdsHidden = [](const QStringList &cells) {
+        return std::any_of(cells.cbegin(), cells.cend(),
+                           [](const QString &cell) { return cell.contains(hidden); });
+    };
+    if (dataset.hasHeader() && holdsHidden(dataset.headerList()))
+        return true;
+    for (int r = 0; r < dataset.rowCount(); ++r) {
+        if (holdsHidden(dataset.row(RowIndex(r))))
+            return true;
+    }
+    return false;
+}
+
+const QString spaceMark = QStringLiteral("\u00B7");
+const QString tabMark = QStringLiteral("\u2192");
+
+QString exampleTable(const Dataset &dataset, bool markWhitespace)
 {
     const QString html = toHtml(dataset);
     const int start = html.indexOf(QLatin1String("<table>"));
     const int end = html.lastIndexOf(QLatin1String("</table>"));
     if (start < 0 || end < start)
         return QString();
-    return QStringLiteral("<table class=\"example\">") + html.mid(start + 7, end - start - 7)
+    // Between <table> and </table> the tags have no spaces: every space and tab is a cell's.
+    QString rows = html.mid(start + 7, end - start - 7);
+    if (markWhitespace)
+        rows.replace(QLatin1Char(' '), spaceMark).replace(QLatin1Char('\t'), tabMark);
+    // The help viewer draws cell borders from the table's border attribute, not from a style sheet.
+    return QStringLiteral("<table class=\"example\" border=\"1\" cellspacing=\"0\" cellpadding=\"4\">") + rows
         + QStringLiteral("</table>\n");
+}
+
+// A test of the pane's operator list in words: "starts with" of "^  Starts with".
+QString operatorWords(ValueOperator op)
+{
+    return valueOperatorName(op).section(QRegularExpression(QStringLiteral("\\s{2,}")), 1).toLower();
 }
 
 QString exampleColumnName(const Parameter &parameter, ColumnId column)
@@ -44,11 +81,8 @@ QString exampleConditions(const Parameter &parameter, const QList<ColumnConditio
 {
     QStringList parts;
     for (const ColumnCondition &condition : conditions) {
-        // The pane's name without its symbol: "Greater than equal" of ">=  Greater than equal".
-        const QString name
-            = valueOperatorName(condition.op).section(QRegularExpression(QStringLiteral("\\s{2,}")), 1);
-        QString part
-            = QStringLiteral("%1 %2").arg(exampleColumnName(parameter, condition.column), name.toLower());
+        QString part = QStringLiteral("%1 %2").arg(exampleColumnName(parameter, condition.column),
+                                                   operatorWords(condition.op));
         if (condition.op != ValueOperator::IsEmpty && condition.op != ValueOperator::IsNotEmpty)
             part += QStringLiteral(" '%1'").arg(condition.operand);
         parts.append(part);
@@ -104,6 +138,46 @@ QString exampleSetting(const Parameter &parameter)
                                                  level.ascending ? QStringLiteral("ascending")
                                                                  : QStringLiteral("descending"));
         break;
+    case ParameterType::SplitRows: {
+        const SplitRowsSettings split = parameter.splitRowsValue();
+        switch (SplitRowsMode(split.mode)) {
+        case SplitRowsMode::MatchingColumnName:
+            return QStringLiteral(
+                       "by matching column names: a new row starts at each column whose name %1 '%2'")
+                .arg(operatorWords(split.op), split.text);
+        case SplitRowsMode::RepeatedColumnNames:
+            return QStringLiteral("automatically by column names: a new row starts where the names repeat");
+        case SplitRowsMode::EveryNColumns:
+            return QStringLiteral("every %1 column(s) from column %2, %3 time(s)")
+                .arg(split.spacing)
+                .arg(exampleColumnName(parameter, split.column))
+                .arg(split.times);
+        }
+        return parameter.summaryText();
+    }
+    case ParameterType::VerifyRules: {
+        VerifyRules rules = parameter.verifyRulesValue();
+        const auto ruleText = [](const QString &name, const QString &value, int severity) {
+            return QStringLiteral("%1%2 (%3)")
+                .arg(name, value.isEmpty() ? QString() : QStringLiteral(" %1").arg(value),
+                     verifySeverityName(severity));
+        };
+        for (const VerifyRule &rule : rules.activeDatasetRules())
+            lines << ruleText(datasetRuleName(rule.rule, true), datasetRuleValueText(rule.rule, rule.value),
+                              rule.severity);
+        for (const ColumnId column : rules.columnRuleKeys()) {
+            QStringList checks;
+            for (const VerifyRule &rule : rules.activeColumnRules(column))
+                checks << ruleText(columnRuleName(rule.rule, true),
+                                   columnRuleValueText(rule.rule, rule.value), rule.severity);
+            if (!checks.isEmpty())
+                lines << QStringLiteral("column %1, as %2: %3")
+                             .arg(exampleColumnName(parameter, column),
+                                  verifyValueTypeName(rules.columnRuleValueType(column)),
+                                  checks.join(QStringLiteral(", ")));
+        }
+        break;
+    }
     case ParameterType::Columns:
     case ParameterType::ColumnsAll:
     case ParameterType::ReorderColumns:
@@ -172,11 +246,18 @@ bool writeTransformExample(const Transform &prototype, const TransformExample &e
         return false;
     }
 
+    bool markWhitespace = hasHiddenWhitespace(node->constDataset());
+    for (const InputNode *input : qAsConst(inputs))
+        markWhitespace = markWhitespace || hasHiddenWhitespace(input->constDataset());
     QString text;
+    if (markWhitespace)
+        text += QStringLiteral(
+                    "<p class=\"note\">In these tables %1 stands for a space and %2 for a tab.</p>\n")
+                    .arg(spaceMark, tabMark);
     for (int i = 0; i < inputs.size(); ++i) {
         text += inputs.size() == 1 ? QStringLiteral("<p>The input:</p>\n")
                                    : QStringLiteral("<p>Input %1:</p>\n").arg(i + 1);
-        text += exampleTable(inputs.at(i)->constDataset());
+        text += exampleTable(inputs.at(i)->constDataset(), markWhitespace);
     }
     if (!set.isEmpty()) {
         text += QStringLiteral("<p>The options set:</p>\n<ul>\n");
@@ -186,7 +267,7 @@ bool writeTransformExample(const Transform &prototype, const TransformExample &e
         }
         text += QStringLiteral("</ul>\n");
     }
-    text += QStringLiteral("<p>The result:</p>\n") + exampleTable(node->constDataset());
+    text += QStringLiteral("<p>The result:</p>\n") + exampleTable(node->constDataset(), markWhitespace);
     const QStringList lines
         = node->warnings() + transform->warningMessages() + node->info() + transform->infoMessages();
     if (!lines.isEmpty())

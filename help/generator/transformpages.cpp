@@ -3,6 +3,7 @@
 #include "transformexample.h"
 
 #include "transforms/parameter.h"
+#include "transforms/standardparameters.h"
 #include "transforms/transform.h"
 #include "transforms/transform_identity.h"
 
@@ -19,9 +20,14 @@
 namespace {
 
 // The default as the item pane first shows it; empty where the pane starts with nothing chosen.
+// Values made when the item is added (random keys, today's date, the program's locale) are told
+// in words: the generator's own would be those of the build machine on the day of the build.
 QString defaultText(const Parameter *parameter)
 {
-    const QVariant value = parameter->value();
+    if (parameter->name() == SeedParameterName && parameter->type() == ParameterType::Int)
+        return QStringLiteral("a random number chosen when the item is added");
+    if (parameter->name() == QLatin1String("Secret") && parameter->type() == ParameterType::Text)
+        return QStringLiteral("a random key made when the item is added");
     switch (parameter->type()) {
     case ParameterType::Bool:
         return parameter->boolValue() ? QStringLiteral("checked") : QStringLiteral("not checked");
@@ -44,9 +50,11 @@ QString defaultText(const Parameter *parameter)
         return parameter->stringValue().isEmpty() ? QString()
                                                   : QStringLiteral("'%1'").arg(parameter->stringValue());
     case ParameterType::Date:
-        return parameter->dateValue().toString(Qt::ISODate);
+        return parameter->dateValue() == QDate::currentDate() ? QStringLiteral("today")
+                                                              : parameter->dateValue().toString(Qt::ISODate);
     case ParameterType::Locale:
-        return parameter->localeValue().name();
+        return parameter->localeValue() == QLocale() ? QStringLiteral("the program's locale")
+                                                     : parameter->localeValue().name();
     default:
         return QString();
     }
@@ -116,7 +124,9 @@ QString optionsTable(const QList<const Parameter *> &shown, const TransformGuide
     using P = HelpProject;
     QString table
         = QStringLiteral("<h2>Options</h2>\n<p>The options show in the right pane when the item is "
-                         "selected, in this order.</p>\n<table>\n<tr><th>Option</th><th>What it does"
+                         "selected, in this order. Most of them remember the last choice: a new item "
+                         "starts with the values last set in an item of its kind, and the defaults below "
+                         "are those of its first use.</p>\n<table>\n<tr><th>Option</th><th>What it does"
                          "</th><th>Default</th></tr>\n");
     QStringList named = guide.options.keys();
     for (const Parameter *parameter : shown) {
@@ -187,6 +197,15 @@ QString transformBody(const Transform *transform, const Transform *defined, cons
     body += QStringLiteral("<h2>Keywords</h2>\n<p>Typing any of these words in the left pane's "
                            "'Transform keywords' box finds this transform: %1.</p>\n")
                 .arg(P::escaped(keywords.join(QStringLiteral(", "))));
+    // The help's search reads the page's text: the words people use for the task are written out.
+    QStringList otherWords;
+    for (const QString &word : guide.keywords) {
+        if (!keywords.contains(word, Qt::CaseInsensitive))
+            otherWords.append(word);
+    }
+    if (!otherWords.isEmpty())
+        body += QStringLiteral("<p>Other words for what it does: %1.</p>\n")
+                    .arg(P::escaped(otherWords.join(QStringLiteral(", "))));
     body += QStringLiteral("<p>See also: <a href=\"Transforms.html\">all transforms</a>, "
                            "<a href=\"Quick_start_guide.html\">Quick start guide</a>.</p>\n");
     return body;

@@ -26,6 +26,8 @@ private slots:
     void cleanupTestCase() { m_collection.reset(); }
     void searchFindsTheAnswer_data();
     void searchFindsTheAnswer();
+    void everydayWordsPutTheAnswerFirst_data();
+    void everydayWordsPutTheAnswerFirst();
     void indexLeadsToThePage_data();
     void indexLeadsToThePage();
     void searchTabOfTheWindowFindsTheAnswer();
@@ -93,6 +95,56 @@ void TestHelpSearch::searchFindsTheAnswer()
     const QStringList topics = found(text);
     // Among the first few, where a person looks.
     QVERIFY2(topics.mid(0, 5).contains(topic), qPrintable(topics.join(QLatin1Char(' '))));
+}
+
+// What people type for a task, in words other than the question's own: the page that answers it
+// comes first.
+void TestHelpSearch::everydayWordsPutTheAnswerFirst_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("topic");
+    const QList<QPair<const char *, const char *>> rows {
+        {"delete empty rows", "How_remove_empty_rows"},
+        {"remove blank lines", "How_remove_empty_rows"},
+        {"uppercase", "How_change_case"},
+        {"lowercase", "How_change_case"},
+        {"capital letters", "How_change_case"},
+        {"fill blanks", "How_fill_blanks"},
+        {"copy value down", "How_fill_blanks"},
+        {"combine csv files", "How_combine_files"},
+        {"append files", "How_combine_files"},
+        {"first 10 rows", "How_first_rows"},
+        {"top 3 per group", "How_first_rows"},
+        {"trim spaces", "How_clean_spaces"},
+        {"leading spaces", "How_clean_spaces"},
+        {"melt", "How_unpivot"},
+        {"wide to long", "How_unpivot"},
+        {"rotate table", "How_transpose"},
+        {"decimal places", "How_round_numbers"},
+        {"separate file for each customer", "How_file_per_value"},
+        {"save as json", "How_convert_csv"},
+        {"skip title lines", "How_header_lines"},
+        {"semicolon", "How_delimiter_encoding"},
+        {"accents look wrong", "How_delimiter_encoding"},
+        {"aligned columns padded with spaces", "How_fixed_width"},
+        {"bring in a price from a price list", "How_add_column_from_file"},
+        {"misspelled names", "How_fuzzy_match"},
+        {"anonymise", "How_mask_data"},
+        {"valid email", "How_check_data"},
+        {"add a counter column", "How_row_numbers"},
+        {"pick rows at random", "How_random_sample"},
+        {"chunks of 1000 rows", "How_split_file"},
+    };
+    for (const auto &row : rows)
+        QTest::newRow(row.first) << QString::fromLatin1(row.first) << QString::fromLatin1(row.second);
+}
+
+void TestHelpSearch::everydayWordsPutTheAnswerFirst()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, topic);
+    const QStringList topics = found(text);
+    QVERIFY2(topics.value(0) == topic, qPrintable(topics.mid(0, 5).join(QLatin1Char(' '))));
 }
 
 void TestHelpSearch::indexLeadsToThePage_data()

@@ -3,6 +3,7 @@
 #include "testregistry.h"
 #include "transforms/transform.h"
 #include "ui/help.h"
+#include "ui/help/helpbrowser.h"
 #include "ui/help/helpcollection.h"
 #include "ui/mainwindow/mainwindow.h"
 #include "ui/widgets/helpbutton.h"
@@ -11,6 +12,8 @@
 #include <QDirIterator>
 #include <QHelpEngine>
 #include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextTable>
 #include <QtTest>
 
 #include <memory>
@@ -110,7 +113,8 @@ private slots:
             const QUrl url = collection.topicUrl(prototype->identifier());
             QVERIFY2(!url.isEmpty(), qPrintable(prototype->identifier()));
             const QString page = QString::fromUtf8(collection.engine()->fileData(url));
-            for (const char *text : {"<h2>Example</h2>", "The result:", "<table class=\"example\">"})
+            for (const char *text :
+                 {"<h2>Example</h2>", "The result:", "<table class=\"example\" border=\"1\""})
                 QVERIFY2(page.contains(QLatin1String(text)),
                          qPrintable(prototype->identifier() + QLatin1Char(' ') + QLatin1String(text)));
             QVERIFY2(!page.contains(QLatin1String("Click the ? button")),
@@ -122,6 +126,71 @@ private slots:
         // The example's result as the transform makes it: the unmatched order keeps empty columns.
         QVERIFY(
             join.contains(QLatin1String("<tr><td>1004</td><td>C9</td><td>90</td><td></td><td></td></tr>")));
+    }
+
+    // What a reader needs to follow a page: the defaults each item gets rather than those of the
+    // machine that built the help, the settings of an example, and spaces the viewer would hide.
+    void pageShowsWhatTheReaderNeeds_data()
+    {
+        QTest::addColumn<QString>("topic");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("shown");
+        const auto row = [](const char *name, const char *topic, const char *text, bool shown) {
+            QTest::newRow(name) << QString::fromLatin1(topic) << QString::fromUtf8(text) << shown;
+        };
+        row("hash secret", "Hash", "<td>a random key made when the item is added</td>", true);
+        row("sample seed", "Sample", "<td>a random number chosen when the item is added</td>", true);
+        row("pseudonym seed", "Pseudonym", "<td>a random number chosen when the item is added</td>", true);
+        row("random dates", "Random", "<td>today</td>", true);
+        row("sequence dates", "Sequence", "<td>today</td>", true);
+        row("number locale", "Num_Format", "<td>the program's locale</td>", true);
+        row("date locale", "Date_Format", "<td>the program's locale</td>", true);
+        row("no C locale", "Num_Format", "<td>C</td>", false);
+        row("options remembered", "Sort", "remember the last choice", true);
+        row("spaces marked", "Whitespace", "\u00B7\u00B7Ann\u00B7\u00B7\u00B7Lee\u00B7", true);
+        row("tab marked", "Whitespace", "Bob\u2192Ray", true);
+        row("split rows setting", "Split_Rows", "a new row starts at each column whose name", true);
+        row("verify rules", "Verify", "column email, as Text:", true);
+        row("correlate matrix", "Correlate", "square table", true);
+        row("join keys as text", "Join", "compared as text", true);
+        row("empty keys", "Join", "An empty key is a key like any other", true);
+        row("stats non-numbers", "Stats", "only the cells that hold numbers", true);
+        row("spread cap", "Spread", "100 unless you change it", true);
+        row("examples installed", "Quick_start_guide", "/usr/share/doc/morvane/examples", true);
+        row("tool bar button", "How_do_I", "<b>How Do I?</b> button", true);
+    }
+
+    // What a person saw: the help window drew the pages without their style sheet, so example
+    // tables had no cell borders and headings no colour.
+    void viewerDrawsPagesWithTheirStyle()
+    {
+        HelpCollection collection;
+        QVERIFY2(collection.open(helpFilePath()), qPrintable(helpFilePath()));
+        HelpBrowser browser;
+        browser.setEngine(collection.engine());
+        browser.setSource(collection.topicUrl(QStringLiteral("Whitespace")));
+        const QTextBlock heading = browser.document()->firstBlock();
+        QCOMPARE(heading.text(), QStringLiteral("Whitespace"));
+        QCOMPARE(heading.charFormat().foreground().color(), QColor(QStringLiteral("#1d4f91")));
+        int bordered = 0;
+        for (QTextFrame *frame : browser.document()->rootFrame()->childFrames()) {
+            if (auto *table = qobject_cast<QTextTable *>(frame))
+                bordered += table->format().border() > 0 ? 1 : 0;
+        }
+        QCOMPARE(bordered, 2);
+    }
+
+    void pageShowsWhatTheReaderNeeds()
+    {
+        QFETCH(QString, topic);
+        QFETCH(QString, text);
+        QFETCH(bool, shown);
+        HelpCollection collection;
+        QVERIFY2(collection.open(helpFilePath()), qPrintable(helpFilePath()));
+        const QUrl url = collection.topicUrl(topic);
+        QVERIFY2(!url.isEmpty(), qPrintable(topic));
+        const QString page = QString::fromUtf8(collection.engine()->fileData(url));
+        QCOMPARE(page.contains(text, Qt::CaseInsensitive), shown);
     }
 };
 
