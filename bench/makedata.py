@@ -3,11 +3,13 @@
 
     bench/makedata.py OUT.csv [--rows N] [--codes K]
     bench/makedata.py OUT.json --json [--rows N]
+    bench/makedata.py OUT.xml --xml [--rows N]
     bench/makedata.py OUT.csv --code-table [--codes K]
 
 --codes K draws the code column from K codes (the rows' other columns stay as they are);
 --code-table writes those K codes once each, with a region and a discount, for Join and Lookup;
---json writes the table's rows as an array of JSON records, one a line, every value a text.
+--json writes the table's rows as an array of JSON records, one a line, every value a text;
+--xml writes them as the same records in XML, a <row> element a line with an element a value.
 Only random.Random.random() draws the values: it gives the same sequence for a seed on every
 Python 3 version.
 """
@@ -17,6 +19,7 @@ import datetime
 import json
 import random
 import sys
+from xml.sax.saxutils import escape
 
 HEADER = ["id", "first_name", "last_name", "city", "amount", "date", "quantity", "flag", "code", "note"]
 
@@ -121,6 +124,7 @@ def main():
     parser.add_argument("--codes", type=int, help="draw the code column from this many codes")
     shape = parser.add_mutually_exclusive_group()
     shape.add_argument("--json", action="store_true", help="write the rows as JSON records")
+    shape.add_argument("--xml", action="store_true", help="write the rows as XML records")
     shape.add_argument("--code-table", action="store_true", help="write the table of the codes")
     args = parser.parse_args()
     if args.code_table:
@@ -133,6 +137,12 @@ def main():
         written = write_lines(args.path, "[", (("," if i else "") + line for i, line in enumerate(lines)))
         with open(args.path, "a", encoding="utf-8", newline="") as out:
             out.write("]\n")
+    elif args.xml:
+        lines = ("<row>" + "".join("<%s>%s</%s>" % (name, escape(value), name) for name, value in zip(HEADER, row))
+                 + "</row>" for row in fields(args.rows))
+        written = write_lines(args.path, '<?xml version="1.0" encoding="UTF-8"?>\n<table>', lines)
+        with open(args.path, "a", encoding="utf-8", newline="") as out:
+            out.write("</table>\n")
     else:
         codes = table_codes(args.codes) if args.codes else None
         written = write_lines(args.path, ",".join(HEADER),

@@ -2,8 +2,8 @@
 //
 //     morvane_benchdocs FOLDER
 //
-// FOLDER must hold table.csv, codes.csv and table.json (bench/makedata.py, a few rows are enough:
-// the transforms take their columns from them). Each document reads the table under the alias
+// FOLDER must hold table.csv, codes.csv, table.json and table.xml (bench/makedata.py, a few rows
+// are enough: the transforms take their columns from them). Each document reads the table under the alias
 // "in" (Join and Lookup the table of codes under "codes" too) and writes to FOLDER under the
 // alias "out", so a run binds them with -file in=... -file out=....
 
@@ -18,6 +18,7 @@
 #include "graph/transformnode.h"
 #include "transforms/filterterms.h"
 #include "transforms/parameter.h"
+#include "transforms/parameter_records.h"
 #include "transforms/parameter_values.h"
 #include "transforms/transform.h"
 
@@ -38,8 +39,12 @@ const int firstNameColumn = 1;
 const int lastNameColumn = 2;
 const int cityColumn = 3;
 const int amountColumn = 4;
+const int dateColumn = 5;
+const int quantityColumn = 6;
 const int flagColumn = 7;
 const int codeColumn = 8;
+const int noteColumn = 9;
+const int tableColumns = 10;
 // The columns of the table of codes, 0-based.
 const int codesCodeColumn = 0;
 const int codesRegionColumn = 1;
@@ -267,18 +272,122 @@ bool writeDedupeDocument(const QDir &folder)
     return runAndSave(scene, folder, QStringLiteral("dedupe"), dedupe);
 }
 
-// JSON records read and written as CSV.
-bool writeJsonToCsvDocument(const QDir &folder)
+// JSON or XML records read and written as CSV.
+bool writeRecordsToCsvDocument(const QDir &folder, FileType inputType, const QString &inputName,
+                               const QString &documentName)
 {
     GraphScene scene;
-    auto *input = new InputNode(FileType::Json, folder.filePath(QStringLiteral("table.json")), QString(),
-                                QStringLiteral("in"));
+    auto *input = new InputNode(inputType, folder.filePath(inputName), QString(), QStringLiteral("in"));
     if (!chain(scene, {input}))
         return false;
-    return runAndSave(scene, folder, QStringLiteral("json_to_csv"), input);
+    return runAndSave(scene, folder, documentName, input);
 }
 
-// The table read and written again as it is, as CSV, JSON, Markdown, HTML, YAML or XML.
+// One transform between the table and a CSV output, its options set by setOptions once the
+// table's columns are known.
+template<typename SetOptions>
+bool writeOneTransformDocument(const QDir &folder, const QString &identifier, const QString &name,
+                               SetOptions setOptions)
+{
+    GraphScene scene;
+    InputNode *input = tableInput(folder);
+    TransformNode *node = transformItem(identifier);
+    if (!chain(scene, {input, node}))
+        return false;
+    defineOptions(node);
+    setOptions(node);
+    return runAndSave(scene, folder, name, node);
+}
+
+void setColumns(Transform *transform, const QString &name, const QList<int> &columns)
+{
+    Parameter *chosen = transform->parameter(name);
+    QList<int> numbers;
+    for (const int column : columns)
+        numbers.append(column + 1);
+    chosen->setValue(chosen->columnsVariant(numbers));
+}
+
+// The transforms that rewrite, add or remove columns cell by cell, and Impute and Pseudonym.
+bool writeColumnDocuments(const QDir &folder)
+{
+    // A constant column under the name the item gives it when none is set.
+    return writeOneTransformDocument(
+               folder, QStringLiteral("New_Col"), QStringLiteral("new_col"),
+               [](TransformNode *n) {
+                   Transform *t = n->transform();
+                   t->parameter(QStringLiteral("New_Value"))->setValue(QStringLiteral("new"));
+               })
+        && writeOneTransformDocument(
+               folder, QStringLiteral("Case"), QStringLiteral("case_upper"),
+               [](TransformNode *n) {
+                   Transform *t = n->transform();
+                   setColumns(t, QStringLiteral("Columns"), {cityColumn});
+                   t->parameter(QStringLiteral("Case"))->setValue(QStringLiteral("Upper case"));
+               })
+        // The first four characters of each note removed.
+        && writeOneTransformDocument(
+               folder, QStringLiteral("Chop"), QStringLiteral("chop"),
+               [](TransformNode *n) {
+                   Transform *t = n->transform();
+                   setColumns(t, QStringLiteral("Columns"), {noteColumn});
+                   t->parameter(QStringLiteral("Length"))->setValue(4);
+                   t->parameter(QStringLiteral("From"))->setValue(QStringLiteral("Start"));
+               })
+        // Every "Oslo" within a city: a tenth of the cells change.
+        && writeOneTransformDocument(
+               folder, QStringLiteral("Replace_Multi"), QStringLiteral("replace_multi"),
+               [](TransformNode *n) {
+                   Transform *t = n->transform();
+                   setColumns(t, QStringLiteral("Columns"), {cityColumn});
+                   ReplaceTerm term;
+                   term.matchType = ReplaceTermType::Text;
+                   term.replace = QStringLiteral("Oslo");
+                   term.with = QStringLiteral("OSL");
+                   t->parameter(QStringLiteral("Replace"))->setValue(replaceTermsToVariant({term}));
+               })
+        && writeOneTransformDocument(
+               folder, QStringLiteral("Calculate"), QStringLiteral("calculate"),
+               [](TransformNode *n) {
+                   Transform *t = n->transform();
+                   t->parameter(QStringLiteral("Operation"))->setValue(QStringLiteral("* Multiply"));
+                   t->parameter(QStringLiteral("Type1"))->setValue(QStringLiteral("Column"));
+                   setColumn(n, QStringLiteral("Column1"), amountColumn);
+                   t->parameter(QStringLiteral("Type2"))->setValue(QStringLiteral("Column"));
+                   setColumn(n, QStringLiteral("Column2"), quantityColumn);
+               })
+        // Every column kept but date and code.
+        && writeOneTransformDocument(folder, QStringLiteral("Remove"), QStringLiteral("remove_cols"),
+                                     [](TransformNode *n) {
+                                         Transform *t = n->transform();
+                                         QList<int> kept;
+                                         for (int c = 0; c < tableColumns; ++c) {
+                                             if (c != dateColumn && c != codeColumn)
+                                                 kept.append(c);
+                                         }
+                                         setColumns(t, QStringLiteral("Columns"), kept);
+                                     })
+        // Empty notes (a quarter of them) filled with the most common note of the rows of the same city.
+        && writeOneTransformDocument(
+               folder, QStringLiteral("Impute"), QStringLiteral("impute"),
+               [](TransformNode *n) {
+                   Transform *t = n->transform();
+                   setColumns(t, QStringLiteral("Columns"), {noteColumn});
+                   t->parameter(QStringLiteral("Using"))->setValue(QStringLiteral("Mode"));
+                   t->parameter(QStringLiteral("Of"))
+                       ->setValue(QStringLiteral("Rows with matching values for:"));
+                   setColumns(t, QStringLiteral("Matching_Columns"), {cityColumn});
+               })
+        // A fixed seed, so that every run gives the same pseudonyms.
+        && writeOneTransformDocument(folder, QStringLiteral("Pseudonym"), QStringLiteral("pseudonym"),
+                                     [](TransformNode *n) {
+                                         Transform *t = n->transform();
+                                         setColumn(n, QStringLiteral("Column"), codeColumn);
+                                         t->parameter(QStringLiteral("Seed"))->setValue(2026);
+                                     });
+}
+
+// The table read and written again as it is, as CSV, JSON, Markdown, HTML, YAML, XML or a workbook.
 bool writeCopyDocument(const QDir &folder, FileType outputType, const QString &outputName,
                        const QString &documentName)
 {
@@ -314,12 +423,13 @@ bool writeFilterSortDocument(const QDir &folder)
 int main(int argc, char *argv[])
 {
     if (argc != 2) {
-        std::fprintf(stderr,
-                     "Usage: morvane_benchdocs FOLDER (FOLDER holds table.csv, codes.csv, table.json)\n");
+        std::fprintf(
+            stderr,
+            "Usage: morvane_benchdocs FOLDER (FOLDER holds table.csv, codes.csv, table.json, table.xml)\n");
         return 2;
     }
     const QDir folder(QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath());
-    for (const char *name : {"table.csv", "codes.csv", "table.json"}) {
+    for (const char *name : {"table.csv", "codes.csv", "table.json", "table.xml"}) {
         if (!QFileInfo::exists(folder.filePath(QString::fromLatin1(name)))) {
             std::fprintf(stderr, "%s has no %s\n", argv[1], name);
             return 2;
@@ -358,6 +468,13 @@ int main(int argc, char *argv[])
                              QStringLiteral("csv_to_xml.transform"))
         && writeFilterSortDocument(folder) && writeCountDocument(folder) && writePivotDocument(folder)
         && writeStatsDocument(folder) && writeJoinDocument(folder) && writeLookupDocument(folder)
-        && writeDedupeDocument(folder) && writeJsonToCsvDocument(folder);
+        && writeDedupeDocument(folder)
+        && writeRecordsToCsvDocument(folder, FileType::Json, QStringLiteral("table.json"),
+                                     QStringLiteral("json_to_csv"))
+        && writeColumnDocuments(folder)
+        && writeRecordsToCsvDocument(folder, FileType::Xml, QStringLiteral("table.xml"),
+                                     QStringLiteral("xml_to_csv"))
+        && writeCopyDocument(folder, FileType::ExcelXlsx, QStringLiteral("csv_to_xlsx.xlsx"),
+                             QStringLiteral("csv_to_xlsx.transform"));
     return written ? 0 : 1;
 }
