@@ -22,6 +22,8 @@ public:
     // The exact sum left the range it is kept in; a sum started afresh over fewer values may not.
     bool isOutOfRange() const { return m_outOfRange; }
     double value() const;
+    // The double nearest the exact sum divided by divisor (above 0), where the sum is exact.
+    double dividedBy(qint64 divisor) const;
 
 private:
     void addSigned(double value, int sign);
