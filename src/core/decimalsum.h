@@ -2,10 +2,10 @@
 
 #include <QtGlobal>
 
-// The one sum of the program. While every value added is a plain decimal (its shortest text has at most
-// MaximumPlaces places and the sum stays within range), the sum is kept exactly and value() is that exact
-// sum rounded once to a double: it is written with no more places than the values have. Otherwise
-// isExact() is false and the caller sums in row order.
+// The exact part of the one sum of the program (RunningSum). While every value added is a plain decimal
+// (its shortest text has at most MaximumPlaces places and the sum stays within range), the sum is kept
+// exactly and value() is that exact sum rounded once to a double: it is written with no more places than
+// the values have. Otherwise isExact() is false and RunningSum takes its compensated sum in row order.
 class DecimalSum
 {
 public:
