@@ -1,7 +1,5 @@
 #include "decimalsum.h"
 
-#include <QByteArray>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -175,20 +173,50 @@ double DecimalSum::value() const
             divisor *= 10.0;
         return double(sum) / divisor;
     }
-    // The digits and the exponent, read back with one rounding to the nearest double.
-    char digits[48];
-    int count = 0;
-    for (Units rest = sum < 0 ? -sum : sum; rest > 0; rest /= 10)
-        digits[count++] = char('0' + int(rest % 10));
-    QByteArray text;
-    text.reserve(count + 8);
-    if (sum < 0)
-        text.append('-');
-    while (count > 0)
-        text.append(digits[--count]);
-    text.append('e');
-    text.append(QByteArray::number(-m_places));
+    return dividedBy(1);
+}
+
+double DecimalSum::dividedBy(qint64 divisor) const
+{
+    Units rest = units();
+    if (rest == 0)
+        return 0.0;
+    const bool negative = rest < 0;
+    if (negative)
+        rest = -rest;
+    // The digits of the exact quotient, as many as it takes that no midpoint between two doubles
+    // lies between them and the quotient; a remainder left after them is marked by a last 1, so
+    // that the text reads back with the quotient's one rounding.
+    constexpr int SignificantDigits = 100;
+    char text[256];
+    int length = 0;
+    if (negative)
+        text[length++] = '-';
+    char whole[48];
+    int wholeDigits = 0;
+    for (Units part = rest / divisor; part > 0; part /= 10)
+        whole[wholeDigits++] = char('0' + int(part % 10));
+    int significant = wholeDigits;
+    while (wholeDigits > 0)
+        text[length++] = whole[--wholeDigits];
+    rest %= divisor;
+    int exponent = -m_places;
+    while (rest != 0 && significant < SignificantDigits) {
+        rest *= 10;
+        const int digit = int(rest / divisor);
+        rest %= divisor;
+        text[length++] = char('0' + digit);
+        --exponent;
+        if (significant > 0 || digit != 0)
+            ++significant;
+    }
+    if (rest != 0) {
+        text[length++] = '1';
+        --exponent;
+    }
+    text[length++] = 'e';
+    const std::to_chars_result end = std::to_chars(text + length, text + sizeof text, exponent);
     double result = 0.0;
-    std::from_chars(text.constData(), text.constData() + text.size(), result);
+    std::from_chars(text, end.ptr, result);
     return result;
 }

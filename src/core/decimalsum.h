@@ -2,10 +2,10 @@
 
 #include <QtGlobal>
 
-// The one sum of the program. While every value added is a plain decimal (its shortest text has at most
-// MaximumPlaces places and the sum stays within range), the sum is kept exactly and value() is that exact
-// sum rounded once to a double: it is written with no more places than the values have. Otherwise
-// isExact() is false and the caller sums in row order.
+// The exact part of the one sum of the program (RunningSum). While every value added is a plain decimal
+// (its shortest text has at most MaximumPlaces places and the sum stays within range), the sum is kept
+// exactly and value() is that exact sum rounded once to a double: it is written with no more places than
+// the values have. Otherwise isExact() is false and RunningSum takes its compensated sum in row order.
 class DecimalSum
 {
 public:
@@ -22,6 +22,8 @@ public:
     // The exact sum left the range it is kept in; a sum started afresh over fewer values may not.
     bool isOutOfRange() const { return m_outOfRange; }
     double value() const;
+    // The double nearest the exact sum divided by divisor (above 0), where the sum is exact.
+    double dividedBy(qint64 divisor) const;
 
 private:
     void addSigned(double value, int sign);

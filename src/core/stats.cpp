@@ -41,18 +41,12 @@ double medianOfSorted(const double *begin, int n)
 {
     if (n % 2 == 1)
         return begin[n / 2];
-    const double a = begin[n / 2];
-    const double b = begin[n / 2 - 1];
-    const double value = (a + b) * 0.5;
-    return std::isfinite(value) ? value : a * 0.5 + b * 0.5;
-}
-
-double scaledSum(const QVector<double> &values, int exponent)
-{
-    double sum = 0.0;
-    for (double value : values)
-        sum += std::ldexp(value, -exponent);
-    return sum;
+    // The mean of the two middle values, as meanOf takes it: symmetric values have their mean as
+    // their median.
+    RunningSum middle;
+    middle.add(begin[n / 2 - 1]);
+    middle.add(begin[n / 2]);
+    return middle.mean(2);
 }
 
 } // namespace
@@ -76,32 +70,22 @@ int scaleExponentOf(const QVector<double> &values)
     return exponent;
 }
 
-bool RunningSum::isKnown() const
-{
-    return m_exact.isExact() || (!m_parted && std::isfinite(m_rowOrder));
-}
-
 double sumOf(const QVector<double> &values)
 {
     RunningSum sum;
     for (double value : values)
         sum.add(value);
-    if (sum.isKnown())
-        return sum.value();
-    // A running total can overflow on the way to a sum that fits.
-    const int exponent = scaleExponentOf(values);
-    return std::ldexp(scaledSum(values, exponent), exponent);
+    return sum.value();
 }
 
 double meanOf(const QVector<double> &values, bool *ok)
 {
     if (values.isEmpty())
         return invalid(ok);
-    const double sum = sumOf(values);
-    if (std::isfinite(sum))
-        return valid(sum / values.size(), ok);
-    const int exponent = scaleExponentOf(values);
-    return valid(std::ldexp(scaledSum(values, exponent) / values.size(), exponent), ok);
+    RunningSum sum;
+    for (double value : values)
+        sum.add(value);
+    return valid(sum.mean(values.size()), ok);
 }
 
 double medianOf(const QVector<double> &values, bool *ok)
@@ -222,15 +206,24 @@ double varianceOf(int mode, const QVector<double> &values, bool *ok)
         divisor = n;
     if (divisor < 1)
         return invalid(ok);
+    RunningSum sum;
+    for (double value : values)
+        sum.add(value);
     // Worked out on the values scaled by a power of two, which is exact: squares of large values
     // would overflow, squares of tiny ones vanish.
     const int exponent = scaleExponentOf(values);
-    const double mean = scaledSum(values, exponent) / n;
+    const double mean = std::ldexp(sum.mean(n), -exponent);
     double squares = 0.0;
+    double deviations = 0.0;
     for (double value : values) {
         const double deviation = std::ldexp(value, -exponent) - mean;
         squares += deviation * deviation;
+        deviations += deviation;
     }
+    // A mean from a sum that is not exact may be off by a little, which the deviations' own total
+    // measures and takes back once.
+    if (!sum.isExact())
+        squares = std::max(0.0, squares - deviations * deviations / n);
     return valid(std::ldexp(std::sqrt(squares / divisor), exponent), ok);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "decimalsum.h"
+#include "runningsum.h"
 
 #include <QMap>
 #include <QPair>
@@ -18,36 +18,11 @@ int scaleExponentOf(const QVector<double> &values);
 // The point the fraction (0 to 1) of the way from a to b, finite for finite a and b.
 double pointBetween(double a, double b, double fraction);
 
-// The sum of DecimalSum when every value is a plain decimal; otherwise in row order, finite whenever the
-// exact sum fits in a double, even where a running total would overflow.
+// The sum of RunningSum over the values in their order: infinite where it lies beyond the range of a
+// double.
 double sumOf(const QVector<double> &values);
 
-// sumOf of the values added so far, in the order added, without keeping them: known unless it is
-// neither exact nor finite in row order, where only all the values give it.
-class RunningSum
-{
-public:
-    void add(double value)
-    {
-        m_exact.add(value);
-        m_rowOrder += value;
-    }
-    // Takes the values that a sum of the rows after these took. A total of parts in row order is
-    // not the one of one pass, so from then on a sum that is not exact is not known.
-    void addLater(const RunningSum &later)
-    {
-        m_exact.addLater(later.m_exact);
-        m_rowOrder += later.m_rowOrder;
-        m_parted = true;
-    }
-    bool isKnown() const;
-    double value() const { return m_exact.isExact() ? m_exact.value() : m_rowOrder; }
-
-private:
-    DecimalSum m_exact;
-    double m_rowOrder = 0.0;
-    bool m_parted = false;
-};
+// RunningSum's mean of the values.
 double meanOf(const QVector<double> &values, bool *ok);
 double medianOf(const QVector<double> &values, bool *ok);
 double minOf(const QVector<double> &values, bool *ok);
@@ -65,6 +40,8 @@ double percentileOf(const QVector<double> &values, int percent, bool inclusive, 
 
 // The medians of the lower and upper halves; the middle value of an odd count belongs to neither.
 QPair<double, double> quartilesOf(const QVector<double> &values, bool *ok);
+
+// The deviations are taken from meanOf's mean, so that equal values have a deviation of exactly 0.
 
 // The sample standard deviation (divisor n - 1, at least two values).
 double standardDeviationOf(const QVector<double> &values, bool *ok);

@@ -5,6 +5,7 @@
 #include "casing.h"
 #include "enums.h"
 #include "quoting.h"
+#include "quotinggrammar.h"
 
 #include <QMimeData>
 #include <QTextStream>
@@ -98,122 +99,49 @@ void appendParsedRow(Dataset &dataset, QStringList &values, bool trim, bool flat
     dataset.appendRow(values, true);
 }
 
-namespace {
-
-enum class ParseState { Start, Unquoted, QuoteOpened, Quoted, QuoteInQuoted, AfterDelimiter, AfterLineEnd };
-
-enum class TextSymbol { Delimiter, Quote, LineEnd, Other };
-
-ParseState nextState(ParseState state, TextSymbol symbol)
-{
-    switch (state) {
-    case ParseState::QuoteOpened:
-    case ParseState::Quoted:
-        return symbol == TextSymbol::Quote ? ParseState::QuoteInQuoted : ParseState::Quoted;
-    case ParseState::QuoteInQuoted:
-        switch (symbol) {
-        case TextSymbol::Delimiter:
-            return ParseState::AfterDelimiter;
-        case TextSymbol::LineEnd:
-            return ParseState::AfterLineEnd;
-        default:
-            return ParseState::Quoted;
-        }
-    case ParseState::Unquoted:
-        switch (symbol) {
-        case TextSymbol::Delimiter:
-            return ParseState::AfterDelimiter;
-        case TextSymbol::LineEnd:
-            return ParseState::AfterLineEnd;
-        default:
-            return ParseState::Unquoted;
-        }
-    default: // Start, AfterDelimiter, AfterLineEnd
-        switch (symbol) {
-        case TextSymbol::Delimiter:
-            return ParseState::AfterDelimiter;
-        case TextSymbol::Quote:
-            return ParseState::QuoteOpened;
-        case TextSymbol::LineEnd:
-            return ParseState::AfterLineEnd;
-        default:
-            return ParseState::Unquoted;
-        }
-    }
-}
-
-} // namespace
-
 void setFromText(Dataset &dataset, QTextStream &stream, QChar delimiter, int skipLines, bool trim,
                  bool flatten, bool skipEmpty)
 {
     dataset.clear();
     stream.seek(0);
+    QString text = stream.readAll();
+    // The line end that the copying program puts after the last row is no part of the table.
+    if (text.endsWith(QLatin1String("\r\n")))
+        text.chop(2);
+    else if (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
+        text.chop(1);
 
-    const QChar quote = QLatin1Char('"');
-    const QChar lineFeed = QLatin1Char('\n');
-    const QChar carriageReturn = QLatin1Char('\r');
-    QString value;
-    value.reserve(256);
-    QStringList row;
-    int lineCount = 0;
-    ParseState state = ParseState::Start;
+    // Read as the delimited reader reads a file.
+    struct Actions
+    {
+        Dataset &dataset;
+        const int skipLines;
+        const bool trim;
+        const bool flatten;
+        const bool skipEmpty;
+        QString field;
+        QStringList row;
+        int lineCount = 0;
 
-    // Values are copied at their own length; the buffer keeps its capacity.
-    const auto takeValue = [&]() {
-        row.append(QString(value.constData(), value.size()));
-        value.resize(0);
-    };
-
-    while (!stream.atEnd()) {
-        QString chunk = stream.read(2048);
-        // A CR LF pair must not be split between two chunks.
-        while (chunk.endsWith(carriageReturn) && !stream.atEnd())
-            chunk += stream.read(1);
-
-        const int length = chunk.size();
-        for (int i = 0; i < length; ++i) {
-            const QChar ch = chunk.at(i);
-            TextSymbol symbol = TextSymbol::Other;
-            if (ch == carriageReturn) {
-                if (i + 1 < length && chunk.at(i + 1) == lineFeed)
-                    continue;
-                symbol = TextSymbol::LineEnd;
-            } else if (ch == lineFeed) {
-                symbol = TextSymbol::LineEnd;
-            } else if (ch == delimiter) {
-                symbol = TextSymbol::Delimiter;
-            } else if (ch == quote) {
-                symbol = TextSymbol::Quote;
-            }
-
-            state = nextState(state, symbol);
-            switch (state) {
-            case ParseState::Unquoted:
-            case ParseState::Quoted:
-                value += ch;
-                break;
-            case ParseState::QuoteOpened:
-                value.resize(0);
-                break;
-            case ParseState::AfterDelimiter:
-                takeValue();
-                break;
-            case ParseState::AfterLineEnd:
-                takeValue();
-                if (lineCount >= skipLines)
-                    appendParsedRow(dataset, row, trim, flatten, skipEmpty);
-                ++lineCount;
-                row.clear();
-                break;
-            default:
-                break;
-            }
+        void keep(const QChar *chars, qsizetype count) { field.append(chars, int(count)); }
+        void openQuote() { field.clear(); }
+        void endField()
+        {
+            row.append(field);
+            field.clear();
         }
-    }
-
-    if (!value.isEmpty())
-        takeValue();
-    if (!row.isEmpty() && lineCount >= skipLines)
-        appendParsedRow(dataset, row, trim, flatten, skipEmpty);
+        void endRow(qsizetype)
+        {
+            endField();
+            if (lineCount >= skipLines)
+                appendParsedRow(dataset, row, trim, flatten, skipEmpty);
+            ++lineCount;
+            row.clear();
+        }
+    } actions {dataset, skipLines, trim, flatten, skipEmpty, {}, {}};
+    QuotingGrammar::State state = QuotingGrammar::Start;
+    QuotingGrammar::run(state, text.constData(), 0, text.size(), delimiter, false, actions);
+    // A last row without a line end, as the reader completes it.
+    if (!actions.field.isEmpty() || !actions.row.isEmpty())
+        actions.endRow(text.size());
 }

@@ -59,6 +59,9 @@ private slots:
     void valuesTakeTheirShortestDecimals();
     void partsAddUpToOnePass_data();
     void partsAddUpToOnePass();
+    void quotientsAreNearestToExact();
+    void otherSumsAreNearestToExact_data();
+    void otherSumsAreNearestToExact();
 };
 
 void TestDecimalSum::sums_data()
@@ -233,6 +236,65 @@ void TestDecimalSum::partsAddUpToOnePass()
         QCOMPARE(parts[0].value(), onePass.value());
         QCOMPARE(runningParts[0].value(), runningOnePass.value());
     }
+}
+
+// Where the whole units and the divisor times the power of ten are both exact doubles, their
+// quotient as doubles is the double nearest the exact one.
+void TestDecimalSum::quotientsAreNearestToExact()
+{
+    QRandomGenerator random(20261216);
+    for (int round = 0; round < 20000; ++round) {
+        const int places = random.bounded(0, 9);
+        const qint64 divisor = random.bounded(1, 1000);
+        // At most 15 digits: the shortest decimal of the double they give is theirs.
+        const qint64 units = qint64(random.generate64() % quint64(1e15)) * (random.bounded(2) ? 1 : -1);
+        const double value = nearestTo(units, places);
+        DecimalSum sum;
+        sum.add(value);
+        QVERIFY(sum.isExact());
+        const double expected = double(units) / (double(divisor) * std::pow(10.0, places));
+        QVERIFY2(sum.dividedBy(divisor) == expected,
+                 qPrintable(QStringLiteral("%1 / %2").arg(decimalText(units, places)).arg(divisor)));
+    }
+    DecimalSum sevenTenths;
+    for (int i = 0; i < 3; ++i)
+        sevenTenths.add(0.7);
+    QVERIFY(sevenTenths.dividedBy(3) == 0.7);
+}
+
+void TestDecimalSum::otherSumsAreNearestToExact_data()
+{
+    using Values = QVector<double>;
+    QTest::addColumn<Values>("values");
+    QTest::addColumn<double>("expected");
+
+    // The doubles nearest the exact sums of the values as doubles (Python's fractions).
+    QTest::newRow("one value with too many places")
+        << Values {-437.008, 959.9, 1.5e-25, -468.4} << 54.49200000000002;
+    QTest::newRow("large values cancel") << Values {1e100, 1, -1e100} << 1.0;
+    QTest::newRow("back within range") << Values {1e308, 1e308, -1e308} << 1e308;
+    QTest::newRow("beyond range") << Values {1e308, 1e308} << std::numeric_limits<double>::infinity();
+    QTest::newRow("smallest numbers") << Values {5e-324, 5e-324, 1e-30, -1e-30} << 1e-323;
+    // 1 + 2^-53 lies halfway between two doubles; the last value decides for the upper one.
+    QTest::newRow("just past a midpoint")
+        << Values {1.0, std::ldexp(1.0, -53), std::ldexp(1.0, -110)} << 1.0 + std::ldexp(1.0, -52);
+    QTest::newRow("just short of a midpoint")
+        << Values {1.0, std::ldexp(1.0, -53), -std::ldexp(1.0, -110)} << 1.0;
+}
+
+// A sum that cannot be exact is the compensated one in row order: the double nearest the exact sum,
+// and infinite only where that lies beyond the range.
+void TestDecimalSum::otherSumsAreNearestToExact()
+{
+    QFETCH(QVector<double>, values);
+    QFETCH(double, expected);
+
+    RunningSum sum;
+    for (const double value : values)
+        sum.add(value);
+    QVERIFY(!sum.isExact());
+    QVERIFY2(sum.value() == expected, qPrintable(QString::number(sum.value(), 'g', 17)));
+    QVERIFY(sumOf(values) == expected);
 }
 
 MORVANE_TEST(TestDecimalSum)

@@ -32,6 +32,10 @@ private slots:
     void farFromOne_data();
     void farFromOne();
     void notANumberSortsLast();
+    void equalValuesHaveNoSpread_data();
+    void equalValuesHaveNoSpread();
+    void symmetricValuesHaveNoSkew_data();
+    void symmetricValuesHaveNoSkew();
 };
 
 void TestStats::emptyListIsInvalidExceptSum()
@@ -312,6 +316,70 @@ void TestStats::notANumberSortsLast()
     const Values modes = modesOf(values, &ok);
     QCOMPARE(modes.size(), values.size());
     QCOMPARE(modes.first(), 0.0);
+}
+
+void TestStats::equalValuesHaveNoSpread_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("count");
+
+    QTest::newRow("three of -11.16") << -11.16 << 3;
+    QTest::newRow("three of 0.7") << 0.7 << 3;
+    QTest::newRow("49,999 of 0.7") << 0.7 << 49999;
+    QTest::newRow("ten of 0.1") << 0.1 << 10;
+    QTest::newRow("too many places to sum exactly") << 1.5e-25 << 7;
+    QTest::newRow("too many digits to sum exactly") << 1.2345e300 << 1001;
+    QTest::newRow("the largest number") << std::numeric_limits<double>::max() << 3;
+}
+
+// The mean of equal values is the value itself, so each deviation from it is exactly 0: no spread
+// of rounding errors, and no skew, which has no value without a spread.
+void TestStats::equalValuesHaveNoSpread()
+{
+    QFETCH(double, value);
+    QFETCH(int, count);
+
+    const Values values(count, value);
+    bool ok = false;
+    const double mean = meanOf(values, &ok);
+    QVERIFY(ok);
+    QVERIFY2(mean == value, qPrintable(QString::number(mean, 'g', 17)));
+    const double median = medianOf(values, &ok);
+    QVERIFY(median == value);
+    for (const int kind : {0, 1}) {
+        const double deviation = standardDeviationOf(kind, values, &ok);
+        QVERIFY(ok);
+        QVERIFY2(deviation == 0.0, qPrintable(QString::number(deviation, 'g', 17)));
+    }
+    skewnessOf(mean, median, standardDeviationOf(0, values, nullptr), &ok);
+    QVERIFY(!ok);
+}
+
+void TestStats::symmetricValuesHaveNoSkew_data()
+{
+    QTest::addColumn<Values>("values");
+
+    QTest::newRow("two decimals") << Values {0.1, 0.2};
+    QTest::newRow("three decimals") << Values {0.3, 0.1, 0.2};
+    QTest::newRow("four decimals") << Values {1.1, 2.2, 3.3, 4.4};
+    QTest::newRow("about zero") << Values {-0.7, 0.7, -0.35, 0.35, 0};
+    QTest::newRow("places differ") << Values {0.125, 0.5, 0.875, 0.3125, 0.6875};
+}
+
+// The mean and the median of values symmetric about their middle are one double, however the
+// values round.
+void TestStats::symmetricValuesHaveNoSkew()
+{
+    QFETCH(Values, values);
+
+    bool ok = false;
+    const double mean = meanOf(values, &ok);
+    const double median = medianOf(values, &ok);
+    QVERIFY2(mean == median,
+             qPrintable(QStringLiteral("%1 %2").arg(mean, 0, 'g', 17).arg(median, 0, 'g', 17)));
+    const double skew = skewnessOf(mean, median, standardDeviationOf(0, values, nullptr), &ok);
+    QVERIFY(ok);
+    QVERIFY(skew == 0.0);
 }
 
 MORVANE_TEST(TestStats)

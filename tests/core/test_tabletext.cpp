@@ -186,11 +186,11 @@ void TestTableText::paste_data()
     QTest::newRow("LF") << "a,b\nc,d" << 0 << false << false << true << twoRows;
     QTest::newRow("lone CR") << "a,b\rc,d" << 0 << false << false << true << twoRows;
     QTest::newRow("final line end") << "a,b\r\nc,d\r\n" << 0 << false << false << true << twoRows;
-    QTest::newRow("final delimiter") << "a,b," << 0 << false << false << true << Rows {{"a", "b"}};
+    QTest::newRow("final delimiter") << "a,b," << 0 << false << false << true << Rows {{"a", "b", ""}};
     QTest::newRow("ragged") << "a\nb,c,d\ne,f" << 0 << false << false << true
                             << Rows {{"a", "", ""}, {"b", "c", "d"}, {"e", "f", ""}};
     QTest::newRow("quoted") << "\"a,b\",\"say \"\"hi\"\"\",\"1\r\n2\"\nx" << 0 << false << false << true
-                            << Rows {{"a,b", "say \"hi\"", "1\n2"}, {"x", "", ""}};
+                            << Rows {{"a,b", "say \"hi\"", "1\r\n2"}, {"x", "", ""}};
     QTest::newRow("quote inside a value") << "a\"b,c" << 0 << false << false << true << Rows {{"a\"b", "c"}};
     QTest::newRow("text after closing quote")
         << "\"a\"b,c\",d" << 0 << false << false << true << Rows {{"ab,c", "d"}};
@@ -221,14 +221,14 @@ void TestTableText::paste()
 
 void TestTableText::pasteKeepsLineEndsWholeAcrossChunks()
 {
-    // A line end and a quoted line break, both CR LF, straddle the
-    // 2048-character reads; the CR of a pair is dropped either way.
+    // A line end and a quoted line break, both CR LF, straddle 2048 characters; the CR of the
+    // quoted one is part of the cell.
     const QString first(2047, QLatin1Char('x'));
     const QString y(2046, QLatin1Char('y'));
     const QString z(20, QLatin1Char('z'));
     const Dataset dataset = pasted(first + QStringLiteral("\r\n\"") + y + QStringLiteral("\r\n") + z
                                    + QStringLiteral("\",end\r\nlast"));
-    QCOMPARE(allRows(dataset), Rows({{first, ""}, {y + QStringLiteral("\n") + z, "end"}, {"last", ""}}));
+    QCOMPARE(allRows(dataset), Rows({{first, ""}, {y + QStringLiteral("\r\n") + z, "end"}, {"last", ""}}));
 }
 
 void TestTableText::pasteReplacesContents()

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/quotinggrammar.h"
 #include "core/textblock.h"
-#include "formats/input/quotinggrammar.h"
 
 #include <QChar>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "formats/input/quotinggrammar.h"
+#include "core/quotinggrammar.h"
 
 #include <QByteArray>
 

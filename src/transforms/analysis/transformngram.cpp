@@ -1,11 +1,12 @@
 #include "transforms/analysis/transformngram.h"
 
-#include "core/decimalsum.h"
 #include "core/enums.h"
 #include "core/numbers.h"
 #include "core/rowsort.h"
+#include "core/runningsum.h"
 #include "transforms/analysis/wordsequences.h"
 #include "transforms/cellexamples.h"
+#include "transforms/counttext.h"
 #include "transforms/parameter.h"
 #include "transforms/resultsize.h"
 #include "transforms/standardparameters.h"
@@ -14,6 +15,8 @@
 #include <QHash>
 #include <QMap>
 #include <QSet>
+
+#include <cmath>
 
 namespace {
 
@@ -137,13 +140,7 @@ Dataset TransformNgram::execute(const QList<UpstreamNode *> &upstream, bool *err
     const int maximumN = maxN->intValue();
     const bool folding = !caseSensitive->boolValue();
     const bool recording = drilldown->boolValue();
-    struct NgramTotal
-    {
-        double rowOrder = 0.0;
-        DecimalSum exact;
-    };
-    QMap<QStringList, NgramTotal> totals;
-    const bool summing = sumColumn.isValid();
+    QMap<QStringList, RunningSum> totals;
     QHash<QString, QList<RowIndex>> sourceRows;
     CellExamples nonNumeric(5);
     int processed = 0;
@@ -193,10 +190,7 @@ Dataset TransformNgram::execute(const QList<UpstreamNode *> &upstream, bool *err
                 return Dataset();
             for (const QStringList &ngram : wordSequences(words, minimumN, maximumN)) {
                 const int known = totals.size();
-                NgramTotal &total = totals[ngram];
-                total.rowOrder += value;
-                if (summing)
-                    total.exact.add(value);
+                totals[ngram].add(value);
                 if (totals.size() != known) {
                     ngramCharacters += ngram.size() - 1;
                     for (const QString &word : ngram)
@@ -222,14 +216,18 @@ Dataset TransformNgram::execute(const QList<UpstreamNode *> &upstream, bool *err
 
     result.resize(totals.size(), 3);
     int i = 0;
+    int tooLarge = 0;
     const ProgressStep writing(totals.size(), ReadingShare, 2 * ReadingShare);
     for (auto it = totals.constBegin(); it != totals.constEnd(); ++it, ++i) {
         emitProgress(writing, i);
         result.setCell(RowIndex(i), ColumnIndex(0), it.key().join(QLatin1Char(' ')));
         result.setCell(RowIndex(i), ColumnIndex(1), formatInteger(it.key().size()));
-        const NgramTotal &total = it.value();
-        result.setCell(RowIndex(i), ColumnIndex(2),
-                       formatNumber(summing && total.exact.isExact() ? total.exact.value() : total.rowOrder));
+        // A total beyond the range of numbers leaves its cell empty.
+        const double total = it.value().value();
+        if (std::isfinite(total))
+            result.setCell(RowIndex(i), ColumnIndex(2), formatNumber(total));
+        else
+            ++tooLarge;
     }
     sortRows(result, {-2, -3, 1}, QStringList(), false, RankMethod::Minimum, 0, false, true, true, nullptr);
     if (recording) {
@@ -242,6 +240,8 @@ Dataset TransformNgram::execute(const QList<UpstreamNode *> &upstream, bool *err
                                                    : QStringLiteral("Ngrams");
     result.setHeader({ngramsHeader, QStringLiteral("Words"), totalHeader});
 
+    if (tooLarge > 0)
+        m_warningMessages.append(tooLargeLeftEmptyText(tooLarge));
     m_warningMessages.append(nonNumeric.block(
         QStringLiteral("'%1' non-numeric %2:")
             .arg(QString::number(nonNumeric.count()), CellExamples::valueNoun(nonNumeric.count())),

@@ -289,14 +289,14 @@ struct PivotGathering
         , columns(columnColumns, fixedColumnKey)
     { }
 
-    // Whether a tally's sum is neither exact nor finite in row order, which only all its values
-    // give.
+    // Whether a tally's sum is neither exact nor one of its rows in order, which only all its
+    // values give.
     bool needsAllValues() const
     {
-        const auto overflows = [](const PivotTally &tally) { return !tally.runningSum.isKnown(); };
-        return std::any_of(cells.begin(), cells.end(), overflows)
-            || std::any_of(rowTallies.begin(), rowTallies.end(), overflows)
-            || std::any_of(columnTallies.begin(), columnTallies.end(), overflows) || overflows(all);
+        const auto unknown = [](const PivotTally &tally) { return !tally.runningSum.isKnown(); };
+        return std::any_of(cells.begin(), cells.end(), unknown)
+            || std::any_of(rowTallies.begin(), rowTallies.end(), unknown)
+            || std::any_of(columnTallies.begin(), columnTallies.end(), unknown) || unknown(all);
     }
 
     // The tally of the cell of these groups, added when first met.
@@ -418,7 +418,7 @@ QString tallySummary(int summary, const PivotNeeds &needs, const PivotTally &tal
             result = tally.greatest;
             break;
         case PivotAverage:
-            result = tally.runningSum.value() / tally.numbers;
+            result = tally.runningSum.mean(tally.numbers);
             break;
         default:
             result = tally.runningSum.value();
@@ -652,7 +652,7 @@ Dataset TransformPivot::execute(const QList<UpstreamNode *> &upstream, bool *err
         return whole;
     };
     PivotGathering g = gather(needs, &nonNumeric);
-    // A sum that neither stays exact nor finite in row order takes all the values (scaled).
+    // A sum of parts that is not exact takes all the values, summed again in row order.
     if (needs.sum && g.needsAllValues()) {
         needs.values = true;
         g = gather(needs, nullptr);

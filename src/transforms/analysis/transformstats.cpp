@@ -59,14 +59,16 @@ enum On { OnColumns, OnRows, OnColumnsAndRows };
 
 const QString NotAvailable = QStringLiteral("N/A");
 
-// Calls the statistic first, so that its ok flag is set before it is read.
+// Calls the statistic first, so that its ok flag is set before it is read. A figure beyond the
+// range of a double has no text to write: its cell is left empty.
 template<typename Statistic>
 QString statisticOrNotAvailable(Statistic statistic)
 {
     bool ok = false;
     const double value = statistic(&ok);
-    // A figure beyond the range of a double has no text to write.
-    return ok && std::isfinite(value) ? formatNumber(value) : NotAvailable;
+    if (!ok)
+        return NotAvailable;
+    return std::isfinite(value) ? formatNumber(value) : QStringLiteral("");
 }
 
 // Sum, Average, Minimum and Maximum of a column taken as its values are read, as statisticText gives
@@ -111,11 +113,10 @@ public:
         m_greatest = std::max(m_greatest, later.m_greatest);
     }
 
-    // Empty where only the list of the values gives the figure.
+    // False where only the list of the values gives the figure.
+    bool isKnown() const { return !m_sums || m_sum.isKnown(); }
     QString text() const
     {
-        if (m_sums && !m_sum.isKnown())
-            return QString();
         return statisticOrNotAvailable([this](bool *ok) {
             *ok = m_count > 0 || m_calculation == Sum;
             switch (m_calculation) {
@@ -124,7 +125,7 @@ public:
             case Maximum:
                 return m_greatest;
             case Average:
-                return m_count > 0 ? m_sum.value() / m_count : 0.0;
+                return m_count > 0 ? m_sum.mean(m_count) : 0.0;
             default:
                 return m_sum.value();
             }
@@ -307,6 +308,7 @@ Dataset TransformStats::execute(const QList<UpstreamNode *> &upstream, bool *err
 
     int invalidColumns = 0;
     int invalidRows = 0;
+    int tooLarge = 0;
     QVector<double> allValues;
     const int rowCount = input.rowCount();
     // What a reading of a column, or of a range of its rows, gives.
@@ -371,9 +373,8 @@ Dataset TransformStats::execute(const QList<UpstreamNode *> &upstream, bool *err
             allValues.append(reading.values);
         if (!tallies)
             return statisticText(calculation, reading.values);
-        const QString text = reading.tally.text();
-        if (!text.isNull())
-            return text;
+        if (reading.tally.isKnown())
+            return reading.tally.text();
         return statisticText(
             calculation, onRows ? reading.values : readColumn(column, false, false, true, from, to).values);
     };
@@ -390,6 +391,8 @@ Dataset TransformStats::execute(const QList<UpstreamNode *> &upstream, bool *err
             const QString text = columnText(ColumnIndex(c), from, double(c + 1) / columnCount);
             if (text == NotAvailable)
                 ++invalidColumns;
+            else if (text.isEmpty())
+                ++tooLarge;
             newRow.append(text);
         }
         result.appendRow(newRow, true);
@@ -411,10 +414,15 @@ Dataset TransformStats::execute(const QList<UpstreamNode *> &upstream, bool *err
             const QString text = statisticText(calculation, values);
             if (text == NotAvailable)
                 ++invalidRows;
+            else if (text.isEmpty())
+                ++tooLarge;
             rowResults.append(text);
         }
-        if (onColumns && !allValues.isEmpty())
+        if (onColumns && !allValues.isEmpty()) {
             rowResults.append(statisticText(calculation, allValues));
+            if (rowResults.constLast().isEmpty())
+                ++tooLarge;
+        }
         result.setColumnValues(result.lastColumn(), rowResults);
     }
 
@@ -428,6 +436,8 @@ Dataset TransformStats::execute(const QList<UpstreamNode *> &upstream, bool *err
             QStringLiteral("Invalid results for %1 %2")
                 .arg(QString::number(invalidRows),
                      countNoun(invalidRows, QStringLiteral("row"), QStringLiteral("rows"))));
+    if (tooLarge > 0)
+        m_warningMessages.append(tooLargeLeftEmptyText(tooLarge));
     m_warningMessages.append(nonNumeric.lines(false));
 
     const bool columnAdded = result.columnCount() > input.columnCount();

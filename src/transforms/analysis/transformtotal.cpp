@@ -1,7 +1,7 @@
 #include "transforms/analysis/transformtotal.h"
 
-#include "core/decimalsum.h"
 #include "core/numbers.h"
+#include "core/runningsum.h"
 #include "transforms/cellexamples.h"
 #include "transforms/counttext.h"
 #include "transforms/parameter.h"
@@ -11,7 +11,6 @@
 #include <QHash>
 
 #include <cmath>
-#include <limits>
 
 namespace {
 
@@ -74,19 +73,12 @@ Dataset TransformTotal::execute(const QList<UpstreamNode *> &upstream, bool *err
     const int columnNumber = column->columnIndexValue();
     int count = 0;
     CellExamples nonNumeric(4);
-    CellExamples tooLarge(4);
+    int tooLarge = 0;
     if (columnNumber > 0) {
         const ColumnIndex source(columnNumber - 1);
         const ColumnIndex byColumn(by->columnIndexValue() - 1);
-        struct RunningTotal
-        {
-            DecimalSum exact;
-            // Wider than a double, so that a total that passes beyond the range of a double on the
-            // way comes back when later values bring it within the range again.
-            long double rowOrder = 0.0;
-        };
-        RunningTotal total;
-        QHash<QString, RunningTotal> totals;
+        RunningSum total;
+        QHash<QString, RunningSum> totals;
         const int rowCount = input.rowCount();
         for (int r = 0; r < rowCount; ++r) {
             emitRowProgress(r, rowCount);
@@ -94,10 +86,9 @@ Dataset TransformTotal::execute(const QList<UpstreamNode *> &upstream, bool *err
             const QString &text = input.cell(row, source);
             bool ok = false;
             const double value = parseDouble(text, false, true, &ok);
-            RunningTotal *current = byColumn.isValid() ? &totals[input.cell(row, byColumn)] : &total;
+            RunningSum *current = byColumn.isValid() ? &totals[input.cell(row, byColumn)] : &total;
             if (ok) {
-                current->exact.add(value);
-                current->rowOrder += value;
+                current->add(value);
                 ++count;
             } else {
                 nonNumeric.addMade([&] {
@@ -105,18 +96,17 @@ Dataset TransformTotal::execute(const QList<UpstreamNode *> &upstream, bool *err
                         .arg(text, QString::number(r + 1));
                 });
             }
-            if (current->exact.isExact())
-                result.setCell(row, target, formatNumber(current->exact.value()));
-            else if (std::fabs(current->rowOrder) <= std::numeric_limits<double>::max())
-                result.setCell(row, target, formatNumber(double(current->rowOrder)));
+            // A total beyond the range of numbers leaves its cell empty; later rows may bring it back.
+            const double sum = current->value();
+            if (std::isfinite(sum))
+                result.setCell(row, target, formatNumber(sum));
             else
-                tooLarge.addMade([&] {
-                    return QStringLiteral("The total at row %1 is too large to represent.").arg(r + 1);
-                });
+                ++tooLarge;
         }
     }
     m_warningMessages.append(nonNumeric.lines(false));
-    m_warningMessages.append(tooLarge.lines(false));
+    if (tooLarge > 0)
+        m_warningMessages.append(tooLargeLeftEmptyText(tooLarge));
 
     const QString automaticName = columnNumber > 0
         ? QStringLiteral("Total %1").arg(result.headers().at(columnNumber - 1))

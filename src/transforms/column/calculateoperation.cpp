@@ -1,8 +1,8 @@
 #include "transforms/column/calculateoperation.h"
 
 #include "core/dates.h"
-#include "core/decimalsum.h"
 #include "core/numbers.h"
+#include "core/runningsum.h"
 #include "core/similarity.h"
 #include "core/textutil.h"
 
@@ -262,11 +262,11 @@ CalculateResult evaluateNumbers(Op operation, const QString &value1, const QStri
     switch (operation) {
     case Op::Add:
     case Op::Subtract: {
-        // Two plain decimals add up exactly, as every sum does.
-        DecimalSum exact;
-        exact.add(a);
-        exact.add(operation == Op::Add ? b : -b);
-        return numberResult(exact.isExact() ? exact.value() : operation == Op::Add ? a + b : a - b);
+        // The one sum: two plain decimals add up exactly.
+        RunningSum sum;
+        sum.add(a);
+        sum.add(operation == Op::Add ? b : -b);
+        return numberResult(sum.value());
     }
     case Op::Multiply:
         return numberResult(a * b);

@@ -6,17 +6,6 @@
 #include <climits>
 #include <cmath>
 
-namespace {
-
-int exponentOf(double magnitude)
-{
-    int exponent = 0;
-    std::frexp(magnitude, &exponent);
-    return exponent;
-}
-
-} // namespace
-
 MovingWindow::MovingWindow(const QVector<double> &numbers, const QVector<bool> &isNumber)
     : m_numbers(numbers)
     , m_isNumber(isNumber)
@@ -87,27 +76,47 @@ double MovingWindow::sum()
     slideDecimalSum();
     if (m_decimal.isExact())
         return m_decimal.value();
+    if (m_exactSums)
+        return exactRunningSum();
+    return chainSum().value();
+}
+
+double MovingWindow::mean()
+{
+    slideDecimalSum();
+    if (m_decimal.isExact())
+        return m_decimal.dividedBy(count());
     if (m_exactSums) {
-        for (; m_sumFirst < m_first; ++m_sumFirst) {
-            if (m_sumFirst < m_sumNext && m_isNumber.at(m_sumFirst))
-                m_runningSum -= number(m_sumFirst);
-        }
-        for (m_sumNext = std::max(m_sumNext, m_first); m_sumNext <= m_last; ++m_sumNext) {
-            if (m_isNumber.at(m_sumNext))
-                m_runningSum += number(m_sumNext);
-        }
-        return m_runningSum;
+        // Divided as the compensated sum divides: its total is this exact one.
+        CompensatedSum total;
+        total.add(exactRunningSum());
+        return total.dividedBy(count());
     }
+    return chainSum().dividedBy(count());
+}
+
+double MovingWindow::exactRunningSum()
+{
+    for (; m_sumFirst < m_first; ++m_sumFirst) {
+        if (m_sumFirst < m_sumNext && m_isNumber.at(m_sumFirst))
+            m_runningSum -= number(m_sumFirst);
+    }
+    for (m_sumNext = std::max(m_sumNext, m_first); m_sumNext <= m_last; ++m_sumNext) {
+        if (m_isNumber.at(m_sumNext))
+            m_runningSum += number(m_sumNext);
+    }
+    return m_runningSum;
+}
+
+const CompensatedSum &MovingWindow::chainSum()
+{
     if (m_chainFirst != m_first)
         startChain();
     for (; m_chainNext <= m_last; ++m_chainNext) {
         if (m_isNumber.at(m_chainNext))
-            m_chainSum += number(m_chainNext);
+            m_chainSum.add(number(m_chainNext));
     }
-    if (std::isfinite(m_chainSum))
-        return m_chainSum;
-    const int exponent = chainExponent();
-    return std::ldexp(scaledSum(exponent), exponent);
+    return m_chainSum;
 }
 
 void MovingWindow::startChain()
@@ -129,57 +138,16 @@ void MovingWindow::startChain()
         }
     }
     const double *from = m_addends.constData() + m_first;
-    double sums[AheadCount + 1] = {};
+    CompensatedSum sums[AheadCount + 1];
     for (int i = 0; i < m_last - m_first + 1; ++i) {
         for (int k = 0; k <= AheadCount; ++k)
-            sums[k] += from[i + k];
+            sums[k].add(from[i + k]);
     }
     m_chainNext = m_last + 1;
     m_chainSum = sums[0];
     m_aheadSize = std::clamp(int(m_numbers.size()) - 1 - m_last, 0, AheadCount);
     for (int k = 0; k < m_aheadSize; ++k)
         m_ahead[k] = {m_first + k + 1, m_last + k + 1, sums[k + 1]};
-}
-
-double MovingWindow::mean()
-{
-    const double total = sum();
-    if (std::isfinite(total))
-        return total / count();
-    const int exponent = chainExponent();
-    return std::ldexp(scaledSum(exponent) / count(), exponent);
-}
-
-// The exponent that brings the chain's largest magnitude below 1, as scaleExponentOf gives it.
-int MovingWindow::chainExponent()
-{
-    if (m_largestFirst != m_chainFirst) {
-        m_largestFirst = m_chainFirst;
-        m_largestNext = m_chainFirst;
-        m_chainLargest = 0.0;
-    }
-    for (; m_largestNext < m_chainNext; ++m_largestNext) {
-        if (m_isNumber.at(m_largestNext))
-            m_chainLargest = std::max(m_chainLargest, std::fabs(number(m_largestNext)));
-    }
-    return exponentOf(m_chainLargest);
-}
-
-// The total of the chain's numbers each multiplied by 2^-exponent, carried on while the chain's
-// first row and the exponent stay.
-double MovingWindow::scaledSum(int exponent)
-{
-    if (m_scaledFirst != m_chainFirst || m_scaledExponent != exponent) {
-        m_scaledFirst = m_chainFirst;
-        m_scaledNext = m_chainFirst;
-        m_scaledExponent = exponent;
-        m_scaledSum = 0.0;
-    }
-    for (; m_scaledNext < m_chainNext; ++m_scaledNext) {
-        if (m_isNumber.at(m_scaledNext))
-            m_scaledSum += std::ldexp(number(m_scaledNext), -exponent);
-    }
-    return m_scaledSum;
 }
 
 double MovingWindow::minimum()

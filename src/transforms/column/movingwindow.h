@@ -1,13 +1,15 @@
 #pragma once
 
+#include "core/compensatedsum.h"
 #include "core/decimalsum.h"
 
 #include <QVector>
 
 // The numbers of a window of rows that moves down a column, with the statistics of the window
 // that a moving calculation needs. Every figure is the same double that sumOf, meanOf, minOf and
-// maxOf give for the window's numbers gathered in row order; each is brought up to date only
-// when asked for, at a cost that follows the rows the window gained and lost.
+// maxOf give for the window's numbers gathered in row order (a sum beyond the range of numbers
+// infinite, as there); each is brought up to date only when asked for, at a cost that follows the
+// rows the window gained and lost.
 class MovingWindow
 {
 public:
@@ -28,8 +30,6 @@ public:
 
 private:
     double number(int row) const { return m_numbers.at(row); }
-    int chainExponent();
-    double scaledSum(int exponent);
     void updateExtremes();
 
     const QVector<double> m_numbers;
@@ -49,13 +49,13 @@ private:
     // up exactly in any order, so a running total can take rows away as well.
     bool m_exactSums = false;
     double m_runningSum = 0.0;
+    double exactRunningSum();
     int m_sumFirst = 0;
     int m_sumNext = 0;
 
-    // Otherwise the total is added from the window's first row down, as sumOf does, and carried
-    // on while the window keeps its first row. After an overflow, the largest magnitude and the
-    // total of the numbers scaled by a power of two are carried on the same way.
-    double m_chainSum = 0.0;
+    // Otherwise the compensated total is added from the window's first row down, as sumOf does,
+    // and carried on while the window keeps its first row.
+    CompensatedSum m_chainSum;
     int m_chainFirst = -1;
     int m_chainNext = 0;
     // A window that moves on by a row starts its total afresh: the totals of the next few windows
@@ -66,20 +66,15 @@ private:
     {
         int first;
         int last;
-        double sum;
+        CompensatedSum sum;
     };
     static constexpr int AheadCount = 3;
     AheadSum m_ahead[AheadCount] = {};
     int m_aheadSize = 0;
     QVector<double> m_addends;
     void startChain();
-    double m_chainLargest = 0.0;
-    int m_largestFirst = -1;
-    int m_largestNext = 0;
-    double m_scaledSum = 0.0;
-    int m_scaledExponent = 0;
-    int m_scaledFirst = -1;
-    int m_scaledNext = 0;
+    // The compensated total of the window, brought up to date.
+    const CompensatedSum &chainSum();
 
     // Rows of the window in row order whose numbers only rise (minima) or fall (maxima) from
     // the front; the front holds the earliest of equal extremes, as minOf and maxOf keep it.

@@ -2,12 +2,13 @@
 
 #include "core/columnanalysis.h"
 #include "core/dates.h"
-#include "core/decimalsum.h"
 #include "core/enums.h"
 #include "core/numbers.h"
+#include "core/runningsum.h"
 #include "core/stats.h"
 #include "services/settings.h"
 #include "transforms/columnoptions.h"
+#include "transforms/counttext.h"
 #include "transforms/parameter.h"
 #include "transforms/parameter_values.h"
 #include "transforms/rowkeyindex.h"
@@ -19,6 +20,7 @@
 #include <QVector>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -78,19 +80,18 @@ QString extremeDateText(const Dataset &input, const QList<RowIndex> &rows, Colum
     return text;
 }
 
+// Empty where the sum lies beyond the range of numbers.
 QString sumText(const Dataset &input, const QList<RowIndex> &rows, ColumnIndex column)
 {
-    DecimalSum exact;
-    double sum = 0;
+    RunningSum sum;
     for (const RowIndex row : rows) {
         bool ok = false;
         const double value = parseDouble(input.cell(row, column), false, true, &ok);
-        if (ok) {
-            exact.add(value);
-            sum += value;
-        }
+        if (ok)
+            sum.add(value);
     }
-    return formatNumber(exact.isExact() ? exact.value() : sum, false, -1, true);
+    const double total = sum.value();
+    return std::isfinite(total) ? formatNumber(total, false, -1, true) : QString();
 }
 
 QString concatText(const Dataset &input, const QList<RowIndex> &rows, ColumnIndex column,
@@ -268,6 +269,7 @@ Dataset TransformUnique::execute(const QList<UpstreamNode *> &upstream, bool *er
     }
 
     Dataset result;
+    int tooLarge = 0;
     if (keyColumns.isEmpty()) {
         result = input;
         result.mutableMarks().clearDrilldown();
@@ -330,8 +332,11 @@ Dataset TransformUnique::execute(const QList<UpstreamNode *> &upstream, bool *er
             const QList<RowIndex> &rows = groups.at(g);
             QStringList cells;
             cells.reserve(result.columnCount());
-            for (int c = 0; c < columnCount; ++c)
+            for (int c = 0; c < columnCount; ++c) {
                 cells.append(aggregate(aggregations.at(c), input, rows, ColumnIndex(c), context));
+                if (aggregations.at(c) == Aggregation::Sum && cells.constLast().isEmpty())
+                    ++tooLarge;
+            }
             if (withCount)
                 cells.append(QString::number(rows.size()));
             result.appendRow(std::move(cells), false);
@@ -340,6 +345,8 @@ Dataset TransformUnique::execute(const QList<UpstreamNode *> &upstream, bool *er
         }
     }
 
+    if (tooLarge > 0)
+        m_warningMessages.append(tooLargeLeftEmptyText(tooLarge));
     const int removed = input.rowCount() - result.rowCount();
     m_resultText = removed == 0 ? QStringLiteral("No changes")
                                 : QStringLiteral("%1 row(s) removed").arg(formatInteger(removed, true));

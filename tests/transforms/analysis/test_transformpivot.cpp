@@ -85,6 +85,8 @@ private slots:
     void rangesOnThreadsAsOnePass_data();
     void rangesOnThreadsAsOnePass();
     void progressInTwoPhases();
+    void equalValuesHaveNoSpread_data();
+    void equalValuesHaveNoSpread();
 };
 
 void TestTransformPivot::initTestCase()
@@ -118,6 +120,11 @@ void TestTransformPivot::summary_data()
     QTest::newRow("no modes") << 5 << QStringList {"x"} << "";
     QTest::newRow("sum beyond the largest number") << 0 << QStringList {"1.7e308", "1.7e308"} << "";
     QTest::newRow("deviation beyond the largest number") << 6 << QStringList {"-1.7e308", "1.7e308"} << "";
+    // Equal decimals have themselves as their mean, and no deviation from it.
+    QTest::newRow("deviation of equal decimals") << 6 << QStringList {"-11.16", "-11.16", "-11.16"} << "0";
+    QTest::newRow("average of equal decimals") << 3 << QStringList {"0.7", "0.7", "0.7"} << "0.7";
+    QTest::newRow("average of decimals, nearest the exact mean")
+        << 3 << QStringList {"0.1", "0.2", "0.3"} << "0.2";
 }
 
 void TestTransformPivot::summary()
@@ -365,6 +372,35 @@ void TestTransformPivot::progressInTwoPhases()
     const Dataset result = transform.execute({&input}, &error);
     QCOMPARE(result.rowCount(), 3);
     QCOMPARE(progress, (QList<double> {0.0, 0.5}));
+}
+
+void TestTransformPivot::equalValuesHaveNoSpread_data()
+{
+    QTest::addColumn<int>("rowCount");
+    QTest::addColumn<int>("rangeRows");
+
+    QTest::newRow("3 rows in ranges of 1") << 3 << 1;
+    QTest::newRow("49,999 rows") << 49999 << 4000;
+    QTest::newRow("50,001 rows") << 50001 << 4000;
+}
+
+// Every cell and total of equal values has a deviation of exactly 0, in one pass and in the
+// passes shared out to threads, which tables from 50,000 rows take.
+void TestTransformPivot::equalValuesHaveNoSpread()
+{
+    QFETCH(int, rowCount);
+    QFETCH(int, rangeRows);
+
+    Rows rows;
+    for (int r = 0; r < rowCount; ++r)
+        rows.append({r % 2 == 0 ? QStringLiteral("a") : QStringLiteral("b"), QStringLiteral("p"),
+                     QStringLiteral("0.7")});
+    const Dataset input = inTextBlocks(table({"K", "P", "V"}, rows));
+    const ParameterValues values {
+        {"Columns", "1"}, {"Rows", "2"}, {"Sum", "3"}, {"Summarize_As", "Standard deviation"}};
+    const Rows expected {{"a", "0", "0"}, {"b", "0", "0"}, {"Grand Standard deviation", "0", "0"}};
+    QCOMPARE(rowsOf(runTransform(Pivot, values, {input}).dataset), expected);
+    QCOMPARE(rowsOf(runInOnePassAndInRanges(Pivot, values, input, rangeRows, 3).dataset), expected);
 }
 
 MORVANE_TEST(TestTransformPivot)

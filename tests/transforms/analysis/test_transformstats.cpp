@@ -55,6 +55,8 @@ private slots:
     void run();
     void rangesOnThreadsAsOnePass_data();
     void rangesOnThreadsAsOnePass();
+    void equalValuesHaveNoSpread_data();
+    void equalValuesHaveNoSpread();
 };
 
 void TestTransformStats::initTestCase()
@@ -94,6 +96,13 @@ void TestTransformStats::statistic_data()
     QTest::newRow("IQR") << "IQR" << 90 << numbers({1, 2, 3}) << "2";
     QTest::newRow("skew") << "Skew" << 90 << numbers({1, 2, 6}) << "1.13389341902768";
     QTest::newRow("skew of equal values") << "Skew" << 90 << numbers({2, 2, 2}) << "N/A";
+    // Equal decimals have themselves as their mean: no deviation, so no skew.
+    QTest::newRow("deviation of equal decimals")
+        << "Standard deviation" << 90 << numbers({-11.16, -11.16, -11.16}) << "0";
+    QTest::newRow("skew of equal decimals") << "Skew" << 90 << numbers({0.7, 0.7, 0.7}) << "N/A";
+    QTest::newRow("average of equal decimals") << "Average" << 90 << numbers({0.7, 0.7, 0.7}) << "0.7";
+    QTest::newRow("skew of symmetric decimals") << "Skew" << 90 << numbers({0.1, 0.2}) << "0";
+    QTest::newRow("skew of three symmetric decimals") << "Skew" << 90 << numbers({0.3, 0.1, 0.2}) << "0";
     QTest::newRow("percentile inclusive") << "Percentile (inclusive)" << 90 << oneToTen << "9.1";
     QTest::newRow("percentile exclusive")
         << "Percentile (exclusive)" << 50 << numbers({1, 2, 3, 4, 5}) << "3";
@@ -104,9 +113,10 @@ void TestTransformStats::statistic_data()
     const QString largest = QString::number(1e308, 'f', 0);
     QTest::newRow("average of the largest") << "Average" << 90 << numbers({1e308, 1e308}) << largest;
     QTest::newRow("sum back within range") << "Sum" << 90 << numbers({1e308, 1e308, -1e308}) << largest;
-    QTest::newRow("sum beyond range") << "Sum" << 90 << numbers({1e308, 1e308}) << "N/A";
+    // A figure beyond the range of numbers is no figure: its cell is left empty, with a warning.
+    QTest::newRow("sum beyond range") << "Sum" << 90 << numbers({1e308, 1e308}) << "";
     QTest::newRow("median across the range") << "Median" << 90 << numbers({-1e308, 1e308}) << "0";
-    QTest::newRow("variance beyond range") << "Variance" << 90 << numbers({-1e200, 1e200}) << "N/A";
+    QTest::newRow("variance beyond range") << "Variance" << 90 << numbers({-1e200, 1e200}) << "";
     QTest::newRow("skew of large values")
         << "Skew" << 90 << numbers({-1e308, -1e308, 1e308}) << "1.73205080756888";
 }
@@ -176,6 +186,11 @@ void TestTransformStats::run_data()
         << abc << numbers << ParameterValues {{"On", "Rows"}} << QStringList {"A", "B", "C", "Sum"}
         << Rows {{"1", "4", "x", ""}, {"2", "5", "y", ""}, {"3", "6", "z", ""}}
         << QStringList {"1 option not set ('Columns')"} << "No changes";
+    QTest::newRow("sum beyond the range of numbers left empty")
+        << QStringList {"A"} << Rows {{"1e308"}, {"1e308"}}
+        << ParameterValues {{"Columns", chosenColumns({"1"})}} << QStringList {"A"}
+        << Rows {{"1e308"}, {"1e308"}, {""}} << QStringList {"1 value too large to represent, left empty."}
+        << "Sum row added";
     QTest::newRow("invalid columns and texts")
         << abc << numbers
         << ParameterValues {{"Columns", chosenColumns({"1", "3"})}, {"Calculation", "Average"}} << abc
@@ -264,6 +279,48 @@ void TestTransformStats::rangesOnThreadsAsOnePass()
     QVERIFY(
         onePass.warnings.contains(QStringLiteral("'n4' is not a numerical value in column 'Amount' row 5.")));
     QVERIFY(onePass.warnings.constLast().startsWith(QStringLiteral("+ ")));
+}
+
+void TestTransformStats::equalValuesHaveNoSpread_data()
+{
+    QTest::addColumn<QString>("calculation");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("rowCount");
+    QTest::addColumn<QString>("text");
+
+    for (const int rowCount : {3, 49999, 50001}) {
+        const QString rows = QString::number(rowCount);
+        QTest::addRow("deviation, %s rows", qPrintable(rows)) << "Standard deviation"
+                                                              << "0.7" << rowCount << "0";
+        QTest::addRow("variance, %s rows", qPrintable(rows)) << "Variance"
+                                                             << "-11.16" << rowCount << "0";
+        QTest::addRow("skew, %s rows", qPrintable(rows)) << "Skew"
+                                                         << "0.7" << rowCount << "N/A";
+        QTest::addRow("average, %s rows", qPrintable(rows)) << "Average"
+                                                            << "0.7" << rowCount << "0.7";
+    }
+    QTest::newRow("deviation of equal values summed in row order") << "Standard deviation"
+                                                                   << "1.5e-25" << 5 << "0";
+}
+
+// Equal values spread by exactly 0 in one pass and in the passes shared out to threads, which
+// tables from 50,000 rows take.
+void TestTransformStats::equalValuesHaveNoSpread()
+{
+    QFETCH(QString, calculation);
+    QFETCH(QString, value);
+    QFETCH(int, rowCount);
+    QFETCH(QString, text);
+
+    Rows rows;
+    for (int r = 0; r < rowCount; ++r)
+        rows.append({value});
+    const Dataset input = inTextBlocks(table({"A"}, rows));
+    const ParameterValues choices {{"Columns", chosenColumns({"1"})}, {"Calculation", calculation}};
+    const TransformRun shared = runTransform(Stats, choices, {input});
+    QCOMPARE(shared.dataset.cell(shared.dataset.lastRow(), ColumnIndex(0)), text);
+    const TransformRun onePass = runInOnePassAndInRanges(Stats, choices, input, std::max(1, rowCount / 7), 3);
+    QCOMPARE(onePass.dataset.cell(onePass.dataset.lastRow(), ColumnIndex(0)), text);
 }
 
 MORVANE_TEST(TestTransformStats)

@@ -73,7 +73,7 @@ void TestTransformTotal::run_data()
     const QString largest = QString::number(1e308, 'f', 0);
     QTest::newRow("total back within the range of numbers")
         << byValue << Rows {{"a", "1e308"}, {"a", "1e308"}, {"a", "-1e308"}} << value << named
-        << QStringList {largest, "", largest} << QStringList {"The total at row 2 is too large to represent."}
+        << QStringList {largest, "", largest} << QStringList {"1 value too large to represent, left empty."}
         << "3 rows totalled";
     QTest::newRow("currency removed")
         << byValue << Rows {{"a", "$1,000"}, {"a", "nan"}} << value << named << QStringList {"1000", "1000"}
