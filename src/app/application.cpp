@@ -2,6 +2,7 @@
 
 #include "core/tempfiles.h"
 #include "platform/console.h"
+#include "platform/desktoptheme.h"
 #include "platform/systemfonts.h"
 #include "services/promptservice.h"
 #include "services/runcontrol.h"
@@ -13,6 +14,7 @@
 
 #include <QStyleFactory>
 
+#include <cstdio>
 #include <new>
 
 namespace {
@@ -28,6 +30,17 @@ bool platformChosen(int argc, char **argv)
             return true;
     }
     return false;
+}
+
+// A headless run's standard error carries its report alone: the toolkit's notices about windows
+// that no one sees are dropped. A fatal message still ends the process, as the toolkit does after
+// any handler.
+void headlessMessageHandler(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type != QtFatalMsg)
+        return;
+    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    std::fflush(stderr);
 }
 
 } // namespace
@@ -108,6 +121,9 @@ int runMorvane(int &argc, char **argv, const TransformFactories &extraFactories)
     Platform::attachParentConsole();
     if (hasCliArgument(argc, argv)) {
         setCommandLineRun(true);
+        qInstallMessageHandler(headlessMessageHandler);
+        // The colour scheme matters only to a window that shows.
+        Platform::leaveDesktopUnasked();
         // A run from the command line needs no display.
         if (!platformChosen(argc, argv))
             qputenv("QT_QPA_PLATFORM", "offscreen");

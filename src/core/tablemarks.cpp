@@ -63,21 +63,25 @@ void remapPositions(Hash &hash, const QVector<int> &newRows)
 
 void TableMarks::addDrilldownRow(RowIndex row, ColumnIndex column, RowIndex sourceRow)
 {
-    m_drilldown.insert(Position(row.value(), position(column.value())), sourceRow.value());
+    m_drilldown[Position(row.value(), position(column.value()))].append(sourceRow.value());
 }
 
 void TableMarks::addDrilldownRows(RowIndex row, ColumnIndex column, const QList<RowIndex> &sourceRows)
 {
-    const Position key(row.value(), position(column.value()));
+    if (sourceRows.isEmpty())
+        return;
+    QVector<int> &sources = m_drilldown[Position(row.value(), position(column.value()))];
+    if (sources.isEmpty())
+        sources.reserve(sourceRows.size());
     for (const RowIndex sourceRow : sourceRows)
-        m_drilldown.insert(key, sourceRow.value());
+        sources.append(sourceRow.value());
 }
 
 QList<RowIndex> TableMarks::drilldownRows(RowIndex row, ColumnIndex column) const
 {
-    QList<int> sources = m_drilldown.values(Position(row.value(), -1));
+    QVector<int> sources = m_drilldown.value(Position(row.value(), -1));
     if (column.isValid())
-        sources.append(m_drilldown.values(Position(row.value(), column.value())));
+        sources += m_drilldown.value(Position(row.value(), column.value()));
     std::sort(sources.begin(), sources.end());
     QList<RowIndex> rows;
     rows.reserve(sources.size());

@@ -39,7 +39,9 @@ public:
 private:
     using Position = QPair<int, int>; // (row or -1, column or -1)
 
-    QMultiHash<Position, int> m_drilldown;
+    // A result of a million source rows records each of them two or three times: four bytes a
+    // row in one list per position, not a hash entry each.
+    QHash<Position, QVector<int>> m_drilldown;
     QHash<Position, int> m_cellSeverity;
     QHash<int, QHash<int, int>> m_datasetRuleFailsByRow;
     QHash<int, QHash<int, int>> m_datasetRuleFailsByColumn;

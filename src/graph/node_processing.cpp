@@ -217,7 +217,7 @@ bool Node::runWork(const std::function<bool()> &work)
         setStatus(NodeStatus::NeedsUpdating, false);
         return false;
     } catch (const MaxMemoryException &) {
-        fatalExit(FatalKind::MemoryCeiling);
+        fatalExit(FatalKind::MemoryCeiling, QStringLiteral("'%1' (Id=%2)").arg(name()).arg(id()));
     }
 }
 

@@ -87,6 +87,13 @@ DesktopColorScheme desktopColorScheme()
     return s.answer;
 }
 
+void leaveDesktopUnasked()
+{
+    ThemeState &s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.desktopSilent = true;
+}
+
 void setDesktopColorSchemeReader(std::function<DesktopColorScheme()> reader)
 {
     ThemeState &s = state();

@@ -17,6 +17,10 @@ enum class DesktopColorScheme {
 // desktop is not asked again during the run.
 DesktopColorScheme desktopColorScheme();
 
+// A run without a window that shows: the desktop is never asked, and the answer is NoAnswer.
+// Asking starts the bus connection's thread, which a run short of threads may wait on for ever.
+void leaveDesktopUnasked();
+
 // Reads the value of a portal Settings.Read reply: 1 is dark, any other number light;
 // anything that is not a number gives NoAnswer. Nested variants are unwrapped.
 DesktopColorScheme colorSchemeFromPortalValue(const QVariant &value);

@@ -1,6 +1,9 @@
 #include "services/fatal.h"
 
+#include "core/numbers.h"
+#include "core/sysinfo.h"
 #include "services/maxmemoryexception.h"
+#include "services/memoryguard.h"
 #include "services/promptservice.h"
 #include "services/runcontrol.h"
 #include "services/shellservices.h"
@@ -78,6 +81,16 @@ QString fatalMessageText(FatalKind kind)
         .arg(programName, supportAddress());
 }
 
+QString commandLineCeilingText(const QString &item)
+{
+    const double bytesPerGb = 1024.0 * 1024.0 * 1024.0;
+    const QString ran = item.isEmpty() ? QString() : QStringLiteral(" while %1 ran").arg(item);
+    return QStringLiteral("The run ended: %1 passed the memory ceiling of %2 GB set in 'Preferences' (%3 in "
+                          "use)%4, and what it held could not be released.")
+        .arg(programName, formatNumber(MemoryGuard::ceilingGb(), true),
+             MemoryGuard::amountText(processMemoryGb() * bytesPerGb), ran);
+}
+
 QString supportAddress()
 {
     return QStringLiteral("support@palvenor.example");
@@ -153,8 +166,16 @@ void fatalExit(FatalKind kind, const QString &what)
     releaseMemoryReserve();
     if (ShellServices *shell = shellServices())
         shell->clearAllNodeData();
-    qWarning().noquote() << fatalLogText(kind, what);
-    promptService()->showCriticalMessage(nullptr, fatalMessageText(kind));
+    if (isCommandLineRun() && kind == FatalKind::MemoryCeiling) {
+        // No one is asked anything: one line says what happened.
+        logError(commandLineCeilingText(what));
+    } else if (isCommandLineRun()) {
+        logError(fatalLogText(kind, what));
+        promptService()->showCriticalMessage(nullptr, fatalMessageText(kind));
+    } else {
+        qWarning().noquote() << fatalLogText(kind, what);
+        promptService()->showCriticalMessage(nullptr, fatalMessageText(kind));
+    }
     if (ShellServices *shell = shellServices())
         shell->saveAutoRecoveryBeforeExit();
     exitProcess(code);

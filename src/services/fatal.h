@@ -16,9 +16,12 @@ int fatalExitCode(FatalKind kind);
 QString fatalLogText(FatalKind kind, const QString &what);
 // The text of the closing message box.
 QString fatalMessageText(FatalKind kind);
+// The one line a command-line run ends with at the memory ceiling; item names what ran, if known.
+QString commandLineCeilingText(const QString &item);
 
 // Stops every run, clears the data, tells the user, saves the auto-recovery copy and ends the
-// process with the kind's exit code.
+// process with the kind's exit code. What is the exception's text, or for the memory ceiling the
+// item that ran.
 [[noreturn]] void fatalExit(FatalKind kind, const QString &what = QString());
 // An allocation failure that still reached the event loop. The data is dropped first, which gives
 // the auto-recovery save the memory it needs; whatever happens then, the process aborts.

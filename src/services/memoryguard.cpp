@@ -1,10 +1,12 @@
 #include "services/memoryguard.h"
 
 #include "core/numbers.h"
+#include "core/sysinfo.h"
 #include "platform/processmemory.h"
 #include "services/memoryceilingexception.h"
 #include "services/settings.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -140,6 +142,37 @@ QString MemoryGuard::ceilingPassedText()
                "Morvane passed the memory ceiling of %1 GB set in 'Preferences' while this item ran; "
                "it stopped and released what it had made.")
         .arg(formatNumber(ceilingGb(), true));
+}
+
+QString MemoryGuard::amountText(double bytes)
+{
+    const double kb = 1024.0;
+    const double mb = kb * kb;
+    const double gb = mb * kb;
+    // Two significant digits at least, so that no amount reads as 0.
+    const auto shown = [](double value, const char *unit) {
+        const int decimals = value >= 10 ? 0 : value >= 1 ? 1 : 2;
+        return QStringLiteral("%1 %2").arg(formatNumber(value, true, decimals), QLatin1String(unit));
+    };
+    if (bytes >= 0.095 * gb)
+        return shown(bytes / gb, "GB");
+    if (bytes >= 0.095 * mb)
+        return shown(bytes / mb, "MB");
+    return shown(std::max(bytes / kb, 0.01), "kB");
+}
+
+QString MemoryGuard::ceilingInUseText(double ceilingGb)
+{
+    const double bytesPerGb = 1024.0 * 1024.0 * 1024.0;
+    return QStringLiteral("the memory ceiling of %1 GB with %2 already in use")
+        .arg(formatNumber(ceilingGb, true), amountText(processMemoryGb() * bytesPerGb));
+}
+
+qint64 MemoryGuard::growthSampleBytes()
+{
+    // A sample costs a read of the process's status: at most one per 1/64 of the ceiling.
+    const double share = ceilingGb() * 1024.0 * 1024.0 * 1024.0 / 64.0;
+    return qint64(std::max(share, 1024.0 * 1024.0));
 }
 
 void MemoryGuard::throwCeilingPassed()

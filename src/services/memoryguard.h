@@ -38,11 +38,31 @@ public:
     static void setCeilingGb(double gigabytes);
     // The error line of an item that met the ceiling.
     static QString ceilingPassedText();
+    // An amount of memory for a message, in GB, MB or kB as fits, never shown as 0: "0.25 GB".
+    static QString amountText(double bytes);
+    // "the memory ceiling of 0.3 GB with 0.25 GB already in use", for refusals that give a size.
+    static QString ceilingInUseText(double ceilingGb);
+
+    // Counts bytes that a loop added to a result. Each time they reach a share of the ceiling the
+    // memory is sampled at once, without waiting for the watcher: a step that adds much between two
+    // samples (a wide row, a long cell) still stops near the ceiling. Throws MemoryCeilingException
+    // when it is passed.
+    static void addGrowth(qint64 bytes)
+    {
+        thread_local qint64 grown = 0;
+        grown += bytes;
+        if (grown < growthSampleBytes())
+            return;
+        grown = 0;
+        if (sampleNow())
+            throwCeilingPassed();
+    }
     // The time between two samples of the watcher, in milliseconds.
     static constexpr int SampleIntervalMs = 20;
 
 private:
     [[noreturn]] static void throwCeilingPassed();
+    static qint64 growthSampleBytes();
 
     static inline std::atomic<bool> s_passed {false};
 };

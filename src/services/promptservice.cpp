@@ -34,11 +34,8 @@ public:
         return false;
     }
 
-    std::optional<double> askMemoryCeiling(double usageGb, double maximumGb) override
-    {
-        logError(memoryCeilingText(usageGb, maximumGb));
-        return std::nullopt;
-    }
+    // Stops: the fatal path that follows says in one line that the ceiling was passed.
+    std::optional<double> askMemoryCeiling(double, double) override { return std::nullopt; }
 
     bool editText(const QString &, QString *text, bool, const QString &) override
     {

@@ -2,6 +2,7 @@
 
 #include "core/numbers.h"
 #include "core/sysinfo.h"
+#include "services/memoryguard.h"
 #include "services/settings.h"
 #include "transforms/counttext.h"
 #include "transforms/parameter.h"
@@ -64,8 +65,8 @@ QString ResultSize::refusal(const QString &cause) const
     const double ceiling = appSettings()->maxMemoryUsage();
     if (processMemoryGb() + bytes() / gib <= ceiling)
         return QString();
-    return QStringLiteral("%1 asks for %2 (about %3 GB), more than fits under the memory ceiling of %4 GB.")
-        .arg(cause, text(), formatNumber(bytes() / gib, true, 1), formatNumber(ceiling, true));
+    return QStringLiteral("%1 asks for %2 (about %3), more than fits under %4.")
+        .arg(cause, text(), MemoryGuard::amountText(bytes()), MemoryGuard::ceilingInUseText(ceiling));
 }
 
 bool ResultSize::refuses(const QString &cause, QStringList &warnings, bool *error) const

@@ -107,6 +107,50 @@ private slots:
                  (QStringList {"in.csv", "out.csv", "write.transform"}));
     }
 
+    // A headless run writes its report on standard error and nothing else: the toolkit's notices
+    // about windows that no one sees stay out of it, so that what it prints is what its log holds.
+    void commandLineStandardErrorHoldsOnlyTheReport()
+    {
+        QTemporaryDir folder;
+        const QString in = folder.filePath(QStringLiteral("in.csv"));
+        const QString out = folder.filePath(QStringLiteral("out.csv"));
+        const QString doc = folder.filePath(QStringLiteral("report.transform"));
+        const QString log = folder.filePath(QStringLiteral("report.log"));
+        // Large enough for the parallel reading and writing paths.
+        QByteArray rows = "id,name,amount\n";
+        for (int row = 0; row < 300000; ++row)
+            rows += QByteArray::number(row) + ",name " + QByteArray::number(row % 97) + ",1.5\n";
+        QFile file(in);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(rows) == rows.size());
+        file.close();
+        {
+            GraphScene scene;
+            auto *input = new InputNode(FileType::DelimitedText, in, QString(), QStringLiteral("in"));
+            auto *output = new OutputNode(FileType::DelimitedText, out, QString(), QStringLiteral("out"));
+            output->setPos(240, 0);
+            scene.addItem(input);
+            scene.addItem(output);
+            scene.addItem(new Connection(input, output));
+            QVERIFY(writeDocument(&scene, QString(), nullptr, doc, true, nullptr));
+        }
+
+        QProcess process;
+        process.setProcessEnvironment(testRunEnvironment(folder.filePath(QStringLiteral("home"))));
+        process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../src/app/morvane"),
+                      {QStringLiteral("-cli"), QStringLiteral("-verbose"), QStringLiteral("-log"), log, doc});
+        QVERIFY(process.waitForFinished(120000));
+        const QString standardError = QString::fromUtf8(process.readAllStandardError());
+        QCOMPARE(process.exitCode(), 0);
+        QFile written(log);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QString logged = QString::fromUtf8(written.readAll());
+        QVERIFY2(logged.contains(QStringLiteral("Finished processing")), qPrintable(logged));
+        // Error lines are red on a terminal; the log holds their plain text.
+        QString report = standardError;
+        report.remove(QStringLiteral("\033[31m ")).remove(QStringLiteral(" \033[0m"));
+        QCOMPARE(report, logged);
+    }
+
     void startUp_data()
     {
         QTest::addColumn<int>("messageFontSize");

@@ -616,6 +616,79 @@ void TestMemoryCeilingRuns::addInputRuns()
               {4, 5},
               Outcome::Refused,
               gaveUp}}});
+
+    // Steps that grow a result inside one call: labels joined by a long delimiter, drilldown rows,
+    // differences, gathered rows and the script engine's own arrays.
+    QByteArray labelled = "a,b,c,d,v\n";
+    for (int row = 0; row < 3000; ++row)
+        labelled += "a" + QByteArray::number(row % 3) + ",b,c" + QByteArray::number(row) + ",d,1\n";
+    QVERIFY(writeFile(path("labelled.csv"), labelled));
+    QByteArray keyed = "key,group,value\n";
+    for (int row = 0; row < 200000; ++row)
+        keyed += "k" + QByteArray::number(row % 1000) + ",g" + QByteArray::number(row % 7) + ",1\n";
+    QVERIFY(writeFile(path("keyed.csv"), keyed));
+    QByteArray top = "key,group,value\n";
+    QByteArray changed = "key,group,value\n";
+    for (int row = 0; row < 100000; ++row) {
+        top += "k" + QByteArray::number(row) + ",g" + QByteArray::number(row) + ",1\n";
+        changed += "x" + QByteArray::number(row) + ",h" + QByteArray::number(row) + ",2\n";
+    }
+    QVERIFY(writeFile(path("top.csv"), top));
+    QVERIFY(writeFile(path("changed.csv"), changed));
+    QByteArray gathered = columns + '\n';
+    for (int row = 0; row < 100; ++row) {
+        for (int column = 1; column <= 3000; ++column)
+            gathered += (column > 1 ? "," : "") + QByteArray::number(row * column % 1000);
+        gathered += '\n';
+    }
+    QVERIFY(writeFile(path("widerows.csv"), gathered));
+    const auto drilldown = [](Transform &transform) { setValue(transform, "Drilldown", true); };
+    addRun({"pivot labels",
+            {input("labelled.csv")},
+            {{"Pivot with labels joined by a delimiter of 100,000 characters",
+              "Pivot",
+              [longText](Transform &transform) {
+                  setColumns(transform, "Rows", {1, 2});
+                  setColumns(transform, "Columns", {3, 4});
+                  setColumn(transform, "Sum", 5);
+                  setValue(transform, "Delimiter", longText);
+              },
+              {0},
+              Outcome::Refused,
+              QStringLiteral("The pivot table asks for ")}}});
+    addRun({"drilldown",
+            {input("keyed.csv")},
+            {{"Pivot with drilldown of 200,000 rows", "Pivot",
+              [drilldown](Transform &transform) {
+                  setColumns(transform, "Rows", {2});
+                  setColumns(transform, "Columns", {1});
+                  setColumn(transform, "Sum", 3);
+                  drilldown(transform);
+              }},
+             {"Count with drilldown of 200,000 rows", "Count", [drilldown](Transform &transform) {
+                  setColumn(transform, "Column", 1);
+                  drilldown(transform);
+              }}}});
+    addRun(
+        {"differences",
+         {input("top.csv"), input("changed.csv")},
+         {{"Difference of two tables of 100,000 rows that differ in every cell", "Difference", {}, {0, 1}}}});
+    addRun(
+        {"gather", {input("widerows.csv")}, {{"Gather of 3,000 columns", "Gather", {}, {0}, Outcome::Done}}});
+    addRun({"script arrays",
+            {input("one.csv")},
+            {{"Javascript making a typed array of 200,000,000 numbers",
+              "Javascript",
+              script("return new Float64Array(200000000).length;"),
+              {0},
+              Outcome::Refused,
+              "'Float64Array' at dataset row 1"},
+             {"Javascript filling an array of 100,000,000",
+              "Javascript",
+              script("return new Array(100000000).fill(1.5).length;"),
+              {0},
+              Outcome::Refused,
+              "'fill' at dataset row 1"}}});
 }
 
 void TestMemoryCeilingRuns::launch(int index)

@@ -369,11 +369,11 @@ void TestNodeProcessing::memoryStopEndsProgramInOrder_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("question");
 
-    // The window run answers through a fake; the command-line run opens nothing and logs the
-    // question, answering stop.
-    QTest::newRow("window") << QStringList() << QString();
+    // The window run answers through a fake; the command-line run opens nothing and asks
+    // nothing: it stops, and one line says that the ceiling was passed and by which item.
+    QTest::newRow("window") << QStringList() << "Maximum memory exceeded";
     QTest::newRow("command line") << QStringList {"--cli", "DOC"}
-                                  << "You have exceed the maximum process memory set in 'Preferences'.";
+                                  << "The run ended: Morvane passed the memory ceiling of ";
 }
 
 void TestNodeProcessing::memoryStopEndsProgramInOrder()
@@ -387,8 +387,11 @@ void TestNodeProcessing::memoryStopEndsProgramInOrder()
     QVERIFY2(run.finished, qPrintable(run.output));
     QCOMPARE(run.exitStatus, QProcess::NormalExit);
     QCOMPARE(run.exitCode, 1);
-    QVERIFY2(run.output.contains("Maximum memory exceeded"), qPrintable(run.output));
     QVERIFY2(run.output.contains(question), qPrintable(run.output));
+    if (arguments.contains("--cli")) {
+        QVERIFY2(run.output.contains(" while '"), qPrintable(run.output));
+        QVERIFY2(!run.output.contains("You have exceed"), qPrintable(run.output));
+    }
     // The stop unwinds out of the reading; the flags are set before the data is cleared, and
     // nothing below the input runs or writes.
     QVERIFY2(run.output.contains("reading"), qPrintable(run.output));

@@ -90,6 +90,53 @@ private slots:
                  qPrintable(MemoryGuard::ceilingPassedText()));
     }
 
+    // A step that adds much between two samples of the watcher is stopped at once by what it added.
+    void growthSamplesWithoutTheWatcher()
+    {
+        reportedKb = 2 * kbPerGb;
+        MemoryGuard::setCeilingGb(1.0);
+        QVERIFY(!MemoryGuard::ceilingPassed());
+        QVERIFY_EXCEPTION_THROWN(MemoryGuard::addGrowth(1 << 30), MemoryCeilingException);
+        QVERIFY(MemoryGuard::ceilingPassed());
+        reportedKb = kbPerGb / 2;
+        MemoryGuard::addGrowth(1 << 30);
+        QVERIFY(!MemoryGuard::ceilingPassed());
+        // Small steps sample only once their bytes add up.
+        reportedKb = 2 * kbPerGb;
+        MemoryGuard::addGrowth(1024);
+        QVERIFY(!MemoryGuard::ceilingPassed());
+    }
+
+    void amountsNeverReadZero_data()
+    {
+        QTest::addColumn<double>("bytes");
+        QTest::addColumn<QString>("text");
+
+        QTest::newRow("a few bytes") << 200.0 << "0.2 kB";
+        QTest::newRow("nothing") << 0.0 << "0.01 kB";
+        QTest::newRow("kilobytes") << 3.0 * 1024 << "3 kB";
+        QTest::newRow("megabytes") << 50.0 * 1024 * 1024 << "50 MB";
+        QTest::newRow("a tenth of a gigabyte") << 0.1 * kbPerGb * 1024 << "0.1 GB";
+        QTest::newRow("a quarter") << 0.25 * kbPerGb * 1024 << "0.25 GB";
+        QTest::newRow("gigabytes") << 9.34 * kbPerGb * 1024 << "9.3 GB";
+        QTest::newRow("many gigabytes") << 12.4 * kbPerGb * 1024 << "12 GB";
+    }
+
+    void amountsNeverReadZero()
+    {
+        QFETCH(double, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(MemoryGuard::amountText(bytes), text);
+    }
+
+    void ceilingTextNamesWhatIsInUse()
+    {
+        reportedKb = kbPerGb / 4;
+        Platform::clearProcessMemoryCache();
+        QCOMPARE(MemoryGuard::ceilingInUseText(0.3),
+                 QStringLiteral("the memory ceiling of 0.3 GB with 0.25 GB already in use"));
+    }
+
 private:
     double m_ceiling = 0;
 };

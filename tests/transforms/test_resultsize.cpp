@@ -110,6 +110,7 @@ private slots:
     void everyNumberParameterAtItsLimits();
     void growingLoopsCheckTheLimits_data();
     void growingLoopsCheckTheLimits();
+    void refusalNamesWhatIsInUse();
 
 private:
     double m_ceiling = 0;
@@ -200,7 +201,7 @@ void TestResultSize::refused_data()
     // The result alone would fit; with the padding that each cell is built from beside it, not.
     QTest::newRow("pad beside its working copy")
         << "Pad" << ParameterValues {{"Columns", "2"}, {"Length", 60000000}} << small
-        << "'Minimum length' 60,000,000 asks for 4 rows x 1 column of 60,000,000 characters (about 0.6 GB)";
+        << "'Minimum length' 60,000,000 asks for 4 rows x 1 column of 60,000,000 characters (about 0.56 GB)";
     QStringList wideHeader;
     QList<int> allWide;
     Rows wideRows {QStringList(), QStringList()};
@@ -241,6 +242,19 @@ void TestResultSize::refused_data()
     QTest::newRow("spread of unique keys and identifiers")
         << "Spread" << ParameterValues {{"Key_Column", "2"}, {"Value_Column", "3"}}
         << table({"Id", "Key", "V"}, unique) << "The spread table asks for 20,000 rows x 20,001 columns";
+    // A small table whose first column joins each row's keys by a long delimiter.
+    Rows labelled;
+    for (int r = 0; r < 4000; ++r)
+        labelled.append({QStringLiteral("a%1").arg(r % 3), QStringLiteral("b"), QString::number(r),
+                         QStringLiteral("d"), QStringLiteral("1")});
+    QTest::newRow("pivot labels joined by a long delimiter")
+        << "Pivot"
+        << ParameterValues {{"Rows", columnText({1, 2})},
+                            {"Columns", columnText({3, 4})},
+                            {"Sum", "5"},
+                            {"Delimiter", QString(100000, QChar('-'))}}
+        << table({"A", "B", "C", "D", "V"}, labelled)
+        << "The pivot table asks for 4,001 rows x 5 columns (about";
 }
 
 void TestResultSize::refused()
@@ -392,6 +406,19 @@ void TestResultSize::growingLoopsCheckTheLimits_data()
         setColumns(transform, "Columns", {1});
         setValue(transform, "Length", 100000);
     }) << smallTable();
+    QStringList wideHeader;
+    QList<int> allWide;
+    for (int c = 1; c <= 3000; ++c) {
+        wideHeader.append(QStringLiteral("C%1").arg(c));
+        allWide.append(c);
+    }
+    QTest::newRow("one row gathered from 3,000 columns")
+        << "Gather" << Setup([allWide](Transform &transform) { setColumns(transform, "Columns", allWide); })
+        << table(wideHeader, {wideHeader});
+    QTest::newRow("5,000 counts with their drilldown rows") << "Count" << Setup([](Transform &transform) {
+        setColumn(transform, "Column", 2);
+        setValue(transform, "Drilldown", true);
+    }) << table({"Id", "Key", "V"}, keys);
 }
 
 void TestResultSize::growingLoopsCheckTheLimits()
@@ -422,6 +449,20 @@ void TestResultSize::growingLoopsCheckTheLimits()
                             .arg(result.rowCount())
                             .arg(result.columnCount())
                             .arg(transform->warningMessages().join(QLatin1Char('\n')))));
+}
+
+// A small result refused because the process already holds most of the ceiling says so, and no
+// figure in the line reads 0.
+void TestResultSize::refusalNamesWhatIsInUse()
+{
+    appSettings()->setMaxMemoryUsage(processMemoryGb() * 0.8);
+    const QString line = ResultSize(3, 1).refusal(QStringLiteral("The test"));
+    const QRegularExpression expected(QStringLiteral(
+        "^The test asks for 3 rows x 1 column \\(about [0-9.]+ kB\\), more than fits under the memory "
+        "ceiling of [0-9.]+ GB with [0-9.]+ (MB|GB) already in use\\.$"));
+    QVERIFY2(expected.match(line).hasMatch(), qPrintable(line));
+    QVERIFY2(!QRegularExpression(QStringLiteral("[^0-9.,]0 [kMG]B")).match(line).hasMatch(),
+             qPrintable(line));
 }
 
 MORVANE_TEST(TestResultSize)

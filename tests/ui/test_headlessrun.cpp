@@ -403,9 +403,9 @@ private slots:
         const QString support = QStringLiteral("support@palvenor.example");
         const QString standard
             = "Morvane has to close due to an exception. Please contact support at " + support + ".";
+        // One line says what happened; no question is written, since none is asked.
         QTest::newRow("memory ceiling")
-            << "run-throw-memory" << 1 << "Maximum memory exceeded"
-            << "Morvane has exceeded the memory allocation set in 'Preferences' and will close.";
+            << "run-throw-memory" << 1 << "The run ended: Morvane passed the memory ceiling of " << QString();
         QTest::newRow("standard exception") << "run-throw-runtime" << 2 << "exception: x" << standard;
         QTest::newRow("allocation failure")
             << "run-throw-bad-alloc" << 2 << "exception: std::bad_alloc" << standard;
@@ -434,10 +434,13 @@ private slots:
         QVERIFY2(run.output.contains(QStringLiteral("temporary file: %1/").arg(temp.path())),
                  qPrintable(run.output));
         QVERIFY2(run.output.contains(logLine), qPrintable(run.output));
-        QVERIFY2(run.output.contains(errorLine(message)), qPrintable(run.output));
+        if (!message.isEmpty())
+            QVERIFY2(run.output.contains(errorLine(message)), qPrintable(run.output));
         QVERIFY2(!run.output.contains(QStringLiteral("message box:")), qPrintable(run.output));
+        QVERIFY2(!run.output.contains(QStringLiteral("Would you like to")), qPrintable(run.output));
         const int cleared = run.output.indexOf(QStringLiteral("shell: clearAllNodeData stop=1 fatal=1"));
-        QVERIFY2(cleared >= 0 && cleared < run.output.indexOf(message), qPrintable(run.output));
+        QVERIFY2(cleared >= 0 && cleared < run.output.indexOf(message.isEmpty() ? logLine : message),
+                 qPrintable(run.output));
         QCOMPARE(QDir(temp.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
         QCOMPARE(fileBytes(out), QByteArray("kept\n"));
     }
@@ -463,7 +466,8 @@ private slots:
         const QString root = QDir(QStringLiteral(MORVANE_TEST_DATA "/../../..")).absolutePath();
         QTest::newRow("example") << root + "/examples/orders.transform";
         const QDir bench(root + QStringLiteral("/bench/documents"));
-        const QStringList documents = bench.entryList({QStringLiteral("*.transform")}, QDir::Files, QDir::Name);
+        const QStringList documents
+            = bench.entryList({QStringLiteral("*.transform")}, QDir::Files, QDir::Name);
         QVERIFY(documents.size() >= 3);
         for (const QString &name : documents)
             QTest::newRow(qPrintable(name)) << bench.filePath(name);

@@ -1,6 +1,7 @@
 #include "transforms/analysis/transformcount.h"
 
 #include "core/numbers.h"
+#include "services/memoryguard.h"
 #include "transforms/parameter.h"
 #include "transforms/rowrangepass.h"
 #include "transforms/standardparameters.h"
@@ -215,11 +216,15 @@ Dataset TransformCount::execute(const QList<UpstreamNode *> &upstream, bool *err
 
     result.resize(entries.size(), 2);
     for (int r = 0; r < entries.size(); ++r) {
+        MemoryGuard::check();
+        countGrowth(2);
         result.setCell(RowIndex(r), ColumnIndex(0), entries.at(r).first);
         result.setCell(RowIndex(r), ColumnIndex(1), formatInteger(entries.at(r).second));
-        if (recording)
-            result.mutableMarks().addDrilldownRows(RowIndex(r), ColumnIndex::invalid(),
-                                                   sourceRows.value(entries.at(r).first));
+        if (recording) {
+            const QList<RowIndex> rows = sourceRows.take(entries.at(r).first);
+            MemoryGuard::addGrowth(qint64(sizeof(int)) * rows.size());
+            result.mutableMarks().addDrilldownRows(RowIndex(r), ColumnIndex::invalid(), rows);
+        }
     }
     const QString columnName = input.columnName(source);
     result.setHeader(

@@ -3,6 +3,7 @@
 #include "core/columnanalysis.h"
 #include "core/naturalsort.h"
 #include "core/numbers.h"
+#include "services/memoryguard.h"
 #include "services/settings.h"
 #include "transforms/parameter.h"
 #include "transforms/standardparameters.h"
@@ -40,11 +41,14 @@ QString firstCellOf(const Dataset &dataset, int row)
 class DiffTable
 {
 public:
-    DiffTable(Dataset &result, bool keyMode, int limit)
-        : m_result(result)
+    DiffTable(Transform &transform, Dataset &result, bool keyMode, int limit)
+        : m_transform(transform)
+        , m_result(result)
         , m_keyMode(keyMode)
         , m_limit(limit)
     { }
+
+    Transform &transform() { return m_transform; }
 
     bool isFull() const { return m_count >= m_limit; }
     int count() const { return m_count; }
@@ -56,6 +60,14 @@ public:
         QStringList row {change, column, topRow, bottomRow, topValue, bottomValue};
         if (m_keyMode)
             row.append(key);
+        // Two tables that differ everywhere make a difference of every cell: the ceiling is
+        // checked as they are added, whatever the limit.
+        qint64 bytes = 0;
+        for (const QString &text : qAsConst(row))
+            bytes += 2 * text.size();
+        MemoryGuard::check();
+        MemoryGuard::addGrowth(bytes);
+        m_transform.countGrowth(row.size());
         m_result.appendRow(row, true);
         ++m_count;
     }
@@ -107,6 +119,7 @@ public:
     }
 
 private:
+    Transform &m_transform;
     Dataset &m_result;
     bool m_keyMode;
     int m_limit;
@@ -116,10 +129,13 @@ private:
 void compareByRow(DiffTable &table, const Dataset &top, const Dataset &bottom)
 {
     const int common = qMin(top.rowCount(), bottom.rowCount());
-    for (int r = 0; r < common && !table.isFull(); ++r)
-        table.addValueChanges(top, r, bottom, r, QString());
     const int longest = qMax(top.rowCount(), bottom.rowCount());
+    for (int r = 0; r < common && !table.isFull(); ++r) {
+        table.transform().emitRowProgress(r, longest);
+        table.addValueChanges(top, r, bottom, r, QString());
+    }
     for (int r = common; r < longest && !table.isFull(); ++r) {
+        table.transform().emitRowProgress(r, longest);
         if (r >= top.rowCount())
             table.addBottomOnly(bottom, r, QString(), QString());
         else
@@ -134,19 +150,21 @@ void compareByKey(DiffTable &table, const Dataset &top, ColumnIndex topKey, cons
     QHash<QString, QList<int>> topRows;
     QHash<QString, QList<int>> bottomRows;
     QStringList keys;
-    QSet<QString> seen;
-    const auto enter = [&](const Dataset &dataset, ColumnIndex column, QHash<QString, QList<int>> &rows) {
-        for (int r = 0; r < dataset.rowCount(); ++r) {
-            const QString key = keyOf(dataset.cell(RowIndex(r), column));
-            rows[key].append(r);
-            if (!seen.contains(key)) {
-                seen.insert(key);
-                keys.append(key);
-            }
-        }
-    };
-    enter(top, topKey, topRows);
-    enter(bottom, bottomKey, bottomRows);
+    // Keys in the order first met: a key is new to the bottom rows when neither side has it yet.
+    const int rowCount = top.rowCount() + bottom.rowCount();
+    const auto enter
+        = [&](const Dataset &dataset, ColumnIndex column, QHash<QString, QList<int>> &rows, int before) {
+              for (int r = 0; r < dataset.rowCount(); ++r) {
+                  table.transform().emitRowProgress(before + r, 2 * rowCount);
+                  const QString key = keyOf(dataset.cell(RowIndex(r), column));
+                  const bool seen = topRows.contains(key) || bottomRows.contains(key);
+                  rows[key].append(r);
+                  if (!seen)
+                      keys.append(key);
+              }
+          };
+    enter(top, topKey, topRows, 0);
+    enter(bottom, bottomKey, bottomRows, top.rowCount());
 
     if (sortByKey) {
         QString dateFormat;
@@ -154,7 +172,9 @@ void compareByKey(DiffTable &table, const Dataset &top, ColumnIndex topKey, cons
         sortNaturally(keys, dateFormat);
     }
 
+    int compared = rowCount;
     for (const QString &key : keys) {
+        table.transform().emitRowProgress(compared++, 2 * rowCount);
         // The rows were entered in ascending order.
         const QList<int> topMatches = topRows.value(key);
         const QList<int> bottomMatches = bottomRows.value(key);
@@ -267,7 +287,7 @@ Dataset TransformDiff::execute(const QList<UpstreamNode *> &upstream, bool *erro
         return result;
 
     // A stored limit below 1 would stop before the first difference.
-    DiffTable table(result, keyMode, qMax(1, maxDiffs->intValue()));
+    DiffTable table(*this, result, keyMode, qMax(1, maxDiffs->intValue()));
     table.addColumnChanges(top, bottom);
     if (!table.isFull()) {
         if (keyMode)

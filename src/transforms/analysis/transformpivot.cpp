@@ -2,6 +2,7 @@
 
 #include "core/numbers.h"
 #include "core/stats.h"
+#include "services/memoryguard.h"
 #include "transforms/cellexamples.h"
 #include "transforms/counttext.h"
 #include "transforms/parameter.h"
@@ -89,6 +90,20 @@ QString joinedLevels(const Key &key, const QString &delimiter)
     for (const QString &level : key)
         levels.append(level.isEmpty() ? EmptyKeyText : level);
     return levels.join(delimiter);
+}
+
+// The bytes of the labels that keys joined by the delimiter make: the first column's or the
+// header's texts, each level shown as joinedLevels shows it.
+double labelBytes(const QList<Key> &keys, int delimiterLength)
+{
+    double bytes = 0;
+    for (const Key &key : keys) {
+        qint64 length = qint64(std::max<int>(int(key.size()) - 1, 0)) * delimiterLength;
+        for (const QString &level : key)
+            length += level.isEmpty() ? EmptyKeyText.size() : level.size();
+        bytes += ResultSize::textBytes(length);
+    }
+    return bytes;
 }
 
 quint64 pivotPairKey(int a, int b)
@@ -687,9 +702,13 @@ Dataset TransformPivot::execute(const QList<UpstreamNode *> &upstream, bool *err
     const std::vector<int> columnOrder = sortedKeys(g.columns, columnKeys, columnRank);
     const int n = rowKeys.size();
     const int k = columnKeys.size();
-    // Only the cells with values and the totals take a text of their own; the rest share one.
+    // Only the cells with values and the totals take a text of their own; the rest share one. The
+    // labels of the first column and of the header are the keys joined by the delimiter, which a
+    // long delimiter makes far larger than the cells.
     const double summaryBytes = (double(g.cells.size()) + n + k + 1) * ResultSize::textBytes(SummaryLength);
-    if (ResultSize(n + 1, k + 2, 0, summaryBytes)
+    const double labelsBytes = (pivotRows.isEmpty() ? 0.0 : labelBytes(rowKeys, int(delimiter.size())))
+        + labelBytes(columnKeys, int(delimiter.size()));
+    if (ResultSize(n + 1, k + 2, 0, summaryBytes + labelsBytes)
             .refuses(QStringLiteral("The pivot table"), m_warningMessages, error)) {
         m_resultText.clear();
         return result;
@@ -716,6 +735,10 @@ Dataset TransformPivot::execute(const QList<UpstreamNode *> &upstream, bool *err
     };
     std::sort(cellOrder.begin(), cellOrder.end(), [&](int a, int b) { return placeOf(a) < placeOf(b); });
     auto cell = cellOrder.cbegin();
+    const auto recordDrilldown = [&result](RowIndex row, ColumnIndex column, const QList<RowIndex> &rows) {
+        MemoryGuard::addGrowth(qint64(sizeof(int)) * rows.size());
+        result.mutableMarks().addDrilldownRows(row, column, rows);
+    };
     const ProgressStep writing(n, GatherShare, 2 * GatherShare);
     for (int i = 0; i < n; ++i) {
         emitProgress(writing, i);
@@ -727,6 +750,8 @@ Dataset TransformPivot::execute(const QList<UpstreamNode *> &upstream, bool *err
                                               [](const QString &level) { return level.isEmpty(); });
             label = allEmpty ? EmptyKeyText : joinedLevels(rowKey, delimiter);
         }
+        MemoryGuard::check();
+        MemoryGuard::addGrowth(2 * label.size());
         result.setCell(row, ColumnIndex(0), label);
         countGrowth(k);
         if (zeroWhenMissing) {
@@ -738,14 +763,14 @@ Dataset TransformPivot::execute(const QList<UpstreamNode *> &upstream, bool *err
             const PivotTally &tally = g.cells[size_t(*cell)];
             result.setCell(row, column, summarize(tally, row, column));
             if (recordRows)
-                result.mutableMarks().addDrilldownRows(row, column, tally.rows);
+                recordDrilldown(row, column, tally.rows);
         }
         if (rowTotals) {
             const PivotTally &rowTally = g.rowTallies[size_t(rowOrder[size_t(i)])];
             if (!dropColumn)
                 result.setCell(row, totalColumn, summarize(rowTally, row, totalColumn));
             if (recordRows)
-                result.mutableMarks().addDrilldownRows(row, totalColumn, rowTally.rows);
+                recordDrilldown(row, totalColumn, rowTally.rows);
         }
     }
     const RowIndex totalRow(n);
@@ -757,7 +782,7 @@ Dataset TransformPivot::execute(const QList<UpstreamNode *> &upstream, bool *err
                 result.setCell(totalRow, ColumnIndex(j + 1),
                                summarize(columnTally, totalRow, ColumnIndex(j + 1)));
             if (recordRows)
-                result.mutableMarks().addDrilldownRows(totalRow, ColumnIndex(j + 1), columnTally.rows);
+                recordDrilldown(totalRow, ColumnIndex(j + 1), columnTally.rows);
         }
     }
     if (grandTotal)
@@ -766,6 +791,8 @@ Dataset TransformPivot::execute(const QList<UpstreamNode *> &upstream, bool *err
     QStringList header;
     for (const Key &columnKey : columnKeys) {
         const QString name = joinedLevels(columnKey, delimiter);
+        MemoryGuard::addGrowth(2 * name.size());
+        MemoryGuard::check();
         header.append(name.isEmpty() ? EmptyKeyText : name);
     }
     if (both)

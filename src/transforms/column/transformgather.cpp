@@ -1,7 +1,10 @@
 #include "transforms/column/transformgather.h"
 
+#include "core/numbers.h"
+#include "services/memoryguard.h"
 #include "transforms/counttext.h"
 #include "transforms/parameter.h"
+#include "transforms/resultsize.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 
@@ -51,27 +54,45 @@ Transform *TransformGather::clone() const
 
 Dataset TransformGather::execute(const QList<UpstreamNode *> &upstream, bool *error)
 {
-    Q_UNUSED(error)
     const Parameter *columns = parameter(ColumnsParameterName);
     const Parameter *key = parameter(KeyColumnName);
     const Parameter *value = parameter(ValueColumnName);
     if (upstream.size() != 1 || !columns || !key || !value)
         return Dataset();
 
-    // Whole rows are copied out: made rows of texts once, shared with the upstream item's copy.
-    Dataset input = upstream.first()->dataset();
-    input.flatten();
+    const Dataset &input = upstream.first()->dataset();
     Dataset result;
     if (input.hasRows()) {
         const QList<int> chosen = columns->columnsValue(true);
+        QStringList header;
         if (chosen.isEmpty()) {
             result = input;
             result.appendColumn();
             result.appendColumn();
+            header = input.headers();
         } else {
+            // Each row becomes one row per chosen column, of the columns not chosen and the key and
+            // value: only those are built, so a wide row gathered is no wider than its result.
+            QVector<bool> gathered(input.columnCount(), false);
+            for (const int number : chosen)
+                gathered[number - 1] = true;
+            QList<int> kept;
+            QList<ColumnId> ids;
+            const QStringList inputHeader = input.headers();
+            for (int c = 0; c < input.columnCount(); ++c) {
+                if (gathered.at(c))
+                    continue;
+                kept.append(c);
+                ids.append(input.columnId(ColumnIndex(c)));
+                header.append(inputHeader.value(c));
+            }
+            const int width = kept.size() + 2;
             const int rowCount = input.rowCount();
-            const int width = input.columnCount() + 2;
-            QList<ColumnId> ids = input.columnIds();
+            if (ResultSize(qint64(rowCount) * chosen.size(), width)
+                    .refuses(QStringLiteral("'%1' of %2 columns")
+                                 .arg(columns->label(), formatInteger(chosen.size(), true)),
+                             m_warningMessages, error))
+                return Dataset();
             ids << ColumnId::null() << ColumnId::null();
             result.setColumnCount(width);
             result.setColumnIds(ids);
@@ -80,20 +101,23 @@ Dataset TransformGather::execute(const QList<UpstreamNode *> &upstream, bool *er
                 names.append(input.columnName(ColumnIndex(number - 1)));
             for (int r = 0; r < rowCount; ++r) {
                 emitRowProgress(r, rowCount);
-                const QStringList &cells = input.row(RowIndex(r));
+                // The cells kept are shared by the rows made from this one.
+                const Dataset::RowView row = input.rowTexts(RowIndex(r));
+                QStringList cells;
+                cells.reserve(width);
+                for (const int c : qAsConst(kept))
+                    cells.append(row.text(c));
                 for (int i = 0; i < chosen.size(); ++i) {
-                    QStringList gathered = cells;
-                    gathered << names.at(i) << cells.at(chosen.at(i) - 1);
-                    result.appendRow(gathered, true);
+                    QStringList made = cells;
+                    made << names.at(i) << row.text(chosen.at(i) - 1);
+                    countGrowth(width);
+                    MemoryGuard::addGrowth(qint64(sizeof(void *)) * width + 2 * made.constLast().size());
+                    result.appendRow(std::move(made), true);
                 }
             }
         }
-        QStringList header = input.headers();
         header << key->stringValue() << value->stringValue();
         result.setHeader(header);
-        // From the right, so that the positions still to remove stay valid.
-        for (int i = chosen.size() - 1; i >= 0; --i)
-            result.removeColumn(ColumnIndex(chosen.at(i) - 1));
     }
 
     const QString change

@@ -6,6 +6,8 @@
 
 #include <QJSEngine>
 
+#include <system_error>
+
 namespace {
 
 // How often a running call is checked against the limit, the stop request and the memory guard.
@@ -16,8 +18,14 @@ const std::chrono::milliseconds PollInterval(20);
 ScriptWatchdog::ScriptWatchdog(QJSEngine &engine, std::chrono::milliseconds limit)
     : m_engine(engine)
     , m_limit(limit)
-    , m_thread([this] { watch(); })
-{ }
+{
+    try {
+        m_thread = std::thread([this] { watch(); });
+    } catch (const std::system_error &failure) {
+        // Out of threads (a process limit): the caller runs nothing and says why.
+        m_startError = QString::fromLocal8Bit(failure.what());
+    }
+}
 
 ScriptWatchdog::~ScriptWatchdog()
 {
@@ -26,7 +34,8 @@ ScriptWatchdog::~ScriptWatchdog()
         m_finished = true;
     }
     m_wake.notify_all();
-    m_thread.join();
+    if (m_thread.joinable())
+        m_thread.join();
 }
 
 void ScriptWatchdog::beginCall()

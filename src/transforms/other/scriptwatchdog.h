@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QtGlobal>
+#include <QString>
 
 #include <atomic>
 #include <chrono>
@@ -23,6 +23,11 @@ public:
     ~ScriptWatchdog();
     ScriptWatchdog(const ScriptWatchdog &) = delete;
     ScriptWatchdog &operator=(const ScriptWatchdog &) = delete;
+
+    // Whether its thread runs; without one no call may be made, since none could be interrupted.
+    bool isWatching() const { return m_thread.joinable(); }
+    // Why the thread could not start.
+    QString startError() const { return m_startError; }
 
     // Brackets one call: the limit counts from beginCall.
     void beginCall();
@@ -53,5 +58,6 @@ private:
     std::atomic<bool> m_interrupted {false};
     std::atomic<bool> m_atCeiling {false};
     std::atomic<qint64> m_grownKb {0};
+    QString m_startError;
     std::thread m_thread;
 };

@@ -5,6 +5,9 @@
 #include "core/numbers.h"
 #include "core/sysinfo.h"
 #include "services/memoryceilingexception.h"
+#include "services/memoryguard.h"
+#include "services/runcontrol.h"
+#include "services/runstoppedexception.h"
 #include "services/settings.h"
 #include "transforms/other/scriptwatchdog.h"
 #include "transforms/parameter.h"
@@ -67,30 +70,62 @@ QJSValue argumentValue(const QString &text, ArgumentType type)
 // Calls the user's function and turns whatever comes back into plain values in script code, so
 // that every step that may run the script's own code (getters, toString) runs inside one watched
 // call. A thrown value of any type, and a returned error, fails the row.
-// The built-ins that make a long text in one native step, which no interruption can end, first
-// compare its length with the room left under the memory ceiling; the first refusal is handed back
-// with every answer after it, however the script handled the error.
+// The built-ins that make a long text or a large array in one native step, which no interruption
+// can end, first compare what it takes with the room left under the memory ceiling (in bytes): a
+// text takes two bytes a character and as much again while it is built; an array's element eight
+// bytes and as much again while the array grows. The first refusal is handed back with every
+// answer after it, however the script handled the error.
 const QString CallWrapper = QStringLiteral(
     "(function (f, room) {\n"
     "  var toText = String, toNumber = Number, isError = function (v) { return v instanceof Error; };\n"
-    "  var finite = isFinite, refusal = null;\n"
-    "  function refuse(name, length) {\n"
-    "    if (!(length > room) || !finite(length)) return;\n"
-    "    if (refusal === null) refusal = [name, length];\n"
-    "    throw new RangeError(name + ' would make a text longer than fits under the memory ceiling');\n"
+    "  var finite = isFinite, refusal = null, global = (function () { return this; })();\n"
+    "  var construct = Reflect.construct, Buffer = ArrayBuffer;\n"
+    "  function refuse(name, kind, count, bytes) {\n"
+    "    if (!(bytes > room) || !finite(bytes)) return;\n"
+    "    if (refusal === null) refusal = [name, kind, count, bytes];\n"
+    "    throw new RangeError(name + ' would take more memory than fits under the memory ceiling');\n"
     "  }\n"
-    "  function checked(proto, name, length) {\n"
+    "  function checked(proto, name, kind, perItem, count) {\n"
     "    var native = proto[name];\n"
     "    if (typeof native !== 'function') return;\n"
     "    Object.defineProperty(proto, name, { writable: true, configurable: true, value: function () {\n"
-    "      refuse(name, length(this, arguments)); return native.apply(this, arguments); } });\n"
+    "      var n = count(this, arguments); refuse(name, kind, n, n * perItem);\n"
+    "      return native.apply(this, arguments); } });\n"
     "  }\n"
-    "  checked(String.prototype, 'repeat', function (s, a) { return toText(s).length * toNumber(a[0]); });\n"
-    "  checked(String.prototype, 'padStart', function (s, a) { return toNumber(a[0]); });\n"
-    "  checked(String.prototype, 'padEnd', function (s, a) { return toNumber(a[0]); });\n"
-    "  checked(Array.prototype, 'join', function (s, a) {\n"
+    // A constructor stands in for the engine's, with its prototype, statics and name, so that
+    // instanceof, subclasses and from/of behave as before.
+    "  function checkedConstructor(name, perItem) {\n"
+    "    var native = global[name];\n"
+    "    if (typeof native !== 'function') return;\n"
+    "    var made = function () {\n"
+    "      if (new.target === undefined) return native.apply(this, arguments);\n"
+    "      var n = arguments[0];\n"
+    "      if (n !== null && typeof n === 'object') n = n instanceof Buffer ? 0 : toNumber(n.length);\n"
+    "      else n = toNumber(n);\n"
+    "      refuse(name, 'array', n, n * perItem);\n"
+    "      return construct(native, arguments, new.target === made ? native : new.target);\n"
+    "    };\n"
+    "    made.prototype = native.prototype;\n"
+    "    Object.setPrototypeOf(made, Object.getPrototypeOf(native));\n"
+    "    Object.getOwnPropertyNames(native).forEach(function (key) {\n"
+    "      if (key !== 'prototype')\n"
+    "        Object.defineProperty(made, key, Object.getOwnPropertyDescriptor(native, key)); });\n"
+    "    Object.defineProperty(native.prototype, 'constructor',\n"
+    "      { value: made, writable: true, configurable: true });\n"
+    "    global[name] = made;\n"
+    "  }\n"
+    "  checked(String.prototype, 'repeat', 'text', 4, function (s, a) {\n"
+    "    return toText(s).length * toNumber(a[0]); });\n"
+    "  checked(String.prototype, 'padStart', 'text', 4, function (s, a) { return toNumber(a[0]); });\n"
+    "  checked(String.prototype, 'padEnd', 'text', 4, function (s, a) { return toNumber(a[0]); });\n"
+    "  checked(Array.prototype, 'join', 'text', 4, function (s, a) {\n"
     "    var n = s.length >>> 0, separator = a[0] === undefined ? ',' : toText(a[0]);\n"
     "    return n > 1 ? (n - 1) * separator.length : 0; });\n"
+    "  checked(Array.prototype, 'fill', 'array', 16, function (s, a) { return s.length >>> 0; });\n"
+    "  checkedConstructor('ArrayBuffer', 1);\n"
+    "  [['Int8Array', 1], ['Uint8Array', 1], ['Uint8ClampedArray', 1], ['Int16Array', 2],\n"
+    "   ['Uint16Array', 2], ['Int32Array', 4], ['Uint32Array', 4], ['Float32Array', 4],\n"
+    "   ['Float64Array', 8]].forEach(function (t) { checkedConstructor(t[0], t[1]); });\n"
     "  function failure(e) {\n"
     "    var text = '', line = 0;\n"
     "    try { text = toText(e); } catch (x) { text = 'exception while converting a thrown value'; }\n"
@@ -111,9 +146,12 @@ struct CallOutcome
     bool failed = false;
     QString text;
     int line = 0;
-    // A built-in refused to make a text too long for the memory ceiling: its name and the length.
+    // A built-in refused to make a text or an array too large for the memory ceiling: its name,
+    // "text" or "array", how many characters or elements, and the bytes it would take.
     QString refusedName;
-    double refusedLength = 0;
+    QString refusedKind;
+    double refusedCount = 0;
+    double refusedBytes = 0;
 };
 
 // Reads the wrapper's answer: an array made by the wrapper itself, whose elements are own data
@@ -132,17 +170,18 @@ CallOutcome callOutcome(const QJSValue &answer)
     const QJSValue refusal = answer.property(3);
     if (refusal.isArray()) {
         outcome.refusedName = refusal.property(0).toString();
-        outcome.refusedLength = refusal.property(1).toNumber();
+        outcome.refusedKind = refusal.property(1).toString();
+        outcome.refusedCount = refusal.property(2).toNumber();
+        outcome.refusedBytes = refusal.property(3).toNumber();
     }
     return outcome;
 }
 
-// How many characters a text made in one step may have: a text takes two bytes a character, and
-// as much again while it is built.
-double scriptTextRoom()
+// The bytes that one native step of the script may take: what is left under the ceiling.
+double scriptRoomBytes()
 {
     const double bytesPerGb = 1024.0 * 1024.0 * 1024.0;
-    return std::max(0.0, appSettings()->maxMemoryUsage() - processMemoryGb()) * bytesPerGb / 4.0;
+    return std::max(0.0, appSettings()->maxMemoryUsage() - processMemoryGb()) * bytesPerGb;
 }
 
 // Brackets one watched call.
@@ -250,6 +289,14 @@ Dataset TransformJavascript::execute(const QList<UpstreamNode *> &upstream, bool
     QJSEngine engine;
     ScriptWatchdog watchdog(engine, CallTimeLimit);
     const int rowCount = input.rowCount();
+    if (!watchdog.isWatching()) {
+        m_warningMessages.append(
+            QStringLiteral("The script was not run: no thread could be started to watch its time limit "
+                           "and the memory ceiling (%1).")
+                .arg(watchdog.startError()));
+        *error = true;
+        return result;
+    }
     // The line feed keeps a comment on the script's last line from swallowing the closing brace.
     const QString program
         = QStringLiteral("(function( %1 ) { %2\n})").arg(argumentNames.join(QStringLiteral(", ")), body);
@@ -263,7 +310,7 @@ Dataset TransformJavascript::execute(const QList<UpstreamNode *> &upstream, bool
                                .arg(function.toString(),
                                     QString::number(function.property(QStringLiteral("lineNumber")).toInt()));
         else
-            function = engine.evaluate(CallWrapper).call({function, QJSValue(scriptTextRoom())});
+            function = engine.evaluate(CallWrapper).call({function, QJSValue(scriptRoomBytes())});
     }
     // An interruption while the wrapper was made shows at the first row, whose call it fails too.
     if (!compileError.isEmpty()) {
@@ -304,28 +351,33 @@ Dataset TransformJavascript::execute(const QList<UpstreamNode *> &upstream, bool
             throw MemoryCeilingException();
         if (!outcome.refusedName.isEmpty()) {
             ++scriptErrors;
+            const bool text = outcome.refusedKind == QLatin1String("text");
             m_warningMessages.append(
-                QStringLiteral(
-                    "'%1' at dataset row %2 would make a text of %3 characters, more than fits under "
-                    "the memory ceiling of %4 GB.")
+                QStringLiteral("'%1' at dataset row %2 would make %3 of %4 %5 (about %6), more than fits "
+                               "under %7.")
                     .arg(outcome.refusedName, QString::number(r + 1),
-                         formatNumber(outcome.refusedLength, true, 0),
-                         formatNumber(appSettings()->maxMemoryUsage(), true)));
+                         text ? QStringLiteral("a text") : QStringLiteral("an array"),
+                         formatNumber(outcome.refusedCount, true, 0),
+                         text ? QStringLiteral("characters") : QStringLiteral("elements"),
+                         MemoryGuard::amountText(outcome.refusedBytes),
+                         MemoryGuard::ceilingInUseText(appSettings()->maxMemoryUsage())));
             *error = true;
             break;
         }
         if (watchdog.interruptedForGrowth()) {
             ++scriptErrors;
             m_warningMessages.append(
-                QStringLiteral(
-                    "The script took %1 MB more memory in its call for dataset row %2; its next step "
-                    "could take as much again, more than fits under the memory ceiling of %3 GB.")
-                    .arg(formatNumber(double(watchdog.grownKb()) / 1024.0, true, 0), QString::number(r + 1),
-                         formatNumber(appSettings()->maxMemoryUsage(), true)));
+                QStringLiteral("The script took %1 more memory in its call for dataset row %2; its next step "
+                               "could take as much again, more than fits under %3.")
+                    .arg(MemoryGuard::amountText(double(watchdog.grownKb()) * 1024.0), QString::number(r + 1),
+                         MemoryGuard::ceilingInUseText(appSettings()->maxMemoryUsage())));
             *error = true;
             break;
         }
         if (watchdog.hasInterrupted()) {
+            // A stop takes the item's stop path: it keeps nothing and is not in error.
+            if (stopRequested())
+                throw RunStoppedException();
             ++scriptErrors;
             interruptedRow = r;
             break;
@@ -346,7 +398,10 @@ Dataset TransformJavascript::execute(const QList<UpstreamNode *> &upstream, bool
         m_warningMessages.prepend(QStringLiteral("%1 Javascript error(s).").arg(scriptErrors));
     if (interruptedRow >= 0) {
         m_warningMessages.append(
-            QStringLiteral("Script interrupted at dataset row %1.").arg(interruptedRow + 1));
+            QStringLiteral("Script interrupted at dataset row %1: its call ran past the time limit of %2 s.")
+                .arg(QString::number(interruptedRow + 1),
+                     QString::number(
+                         std::chrono::duration_cast<std::chrono::seconds>(CallTimeLimit).count())));
         *error = true;
     }
     if (typeErrors > 0) {

@@ -5,9 +5,11 @@
 #include "fakenode.h"
 #include "fixturetable.h"
 #include "runtransform.h"
+#include "services/runstoppedexception.h"
 #include "testregistry.h"
 #include "testtransforms.h"
 #include "transforms/parameter.h"
+#include "transformsetup.h"
 
 #include <QtTest>
 
@@ -37,6 +39,8 @@ private slots:
     void nothingCompared_data();
     void nothingCompared();
     void keysFollowTheirNodes();
+    void everyDifferenceChecksTheRunLimits_data();
+    void everyDifferenceChecksTheRunLimits();
 };
 
 void TestTransformDiff::initTestCase()
@@ -208,6 +212,51 @@ void TestTransformDiff::keysFollowTheirNodes()
     QCOMPARE(bottomKey->node(), &first);
     QCOMPARE(bottomKey->columnIndexValue(), 2);
     QVERIFY(!transform.reorderInputs({}));
+}
+
+void TestTransformDiff::everyDifferenceChecksTheRunLimits_data()
+{
+    QTest::addColumn<bool>("byKey");
+    QTest::newRow("by row numbers") << false;
+    QTest::newRow("by key") << true;
+}
+
+// Two tables that differ in every cell grow the result between two progress reports: the run's
+// limits are checked as the differences are added.
+void TestTransformDiff::everyDifferenceChecksTheRunLimits()
+{
+    QFETCH(bool, byKey);
+    Rows topRows;
+    Rows bottomRows;
+    for (int r = 0; r < 900; ++r) {
+        topRows.append({QString::number(r), QStringLiteral("a"), QStringLiteral("b")});
+        bottomRows.append({QString::number(r), QStringLiteral("c"), QStringLiteral("d")});
+    }
+    FakeNode top;
+    top.setDataset(table({"K", "X", "Y"}, topRows));
+    FakeNode bottom;
+    bottom.setDataset(table({"K", "X", "Y"}, bottomRows));
+    bottom.setPos(0, 100);
+    TransformDiff transform;
+    transform.defineParameters({&top, &bottom}, false);
+    if (byKey) {
+        setValue(transform, "By", QStringLiteral("Key columns"));
+        setColumn(transform, "Top_Key_Column", 1);
+        setColumn(transform, "Bottom_Key_Column", 1);
+    }
+    int checks = 0;
+    transform.setRunLimitCheck([&checks] {
+        if (++checks == 2)
+            throw RunStoppedException();
+    });
+    bool error = false;
+    bool stopped = false;
+    try {
+        transform.execute({&top, &bottom}, &error);
+    } catch (const RunStoppedException &) {
+        stopped = true;
+    }
+    QVERIFY(stopped);
 }
 
 MORVANE_TEST(TestTransformDiff)

@@ -7,6 +7,7 @@
 #include "services/memoryceilingexception.h"
 #include "services/memoryguard.h"
 #include "services/runcontrol.h"
+#include "services/runstoppedexception.h"
 #include "services/settings.h"
 #include "testregistry.h"
 #include "testtransforms.h"
@@ -298,15 +299,18 @@ void TestTransformJavascript::stopInterruptsEveryScriptStep()
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         setStopRequested(true);
     });
+    // A stop unwinds the run as any other item's stop does: nothing kept, no error of its own.
     bool error = false;
-    const Dataset result = transform.execute({&input}, &error);
+    bool stopped = false;
+    try {
+        transform.execute({&input}, &error);
+    } catch (const RunStoppedException &) {
+        stopped = true;
+    }
     stopper.join();
     setStopRequested(false);
-    QVERIFY(error);
-    QCOMPARE(transform.warningMessages(),
-             (QStringList {"1 Javascript error(s).", "Script interrupted at dataset row 1."}));
-    QCOMPARE(valuesOfColumn(result, result.lastColumn()), (QStringList {"", "", ""}));
-    QCOMPARE(transform.resultText(), QStringLiteral("0 evaluated, 1 Javascript errors"));
+    QVERIFY(stopped);
+    QVERIFY(!error);
 }
 
 void TestTransformJavascript::longTextsRefusedUnderTheCeiling_data()
@@ -314,9 +318,8 @@ void TestTransformJavascript::longTextsRefusedUnderTheCeiling_data()
     QTest::addColumn<QString>("script");
     QTest::addColumn<QString>("refusal"); // empty: the text is made
 
-    const QString beyond
-        = QStringLiteral(" at dataset row 1 would make a text of %1 characters, more than fits "
-                         "under the memory ceiling of ");
+    const QString beyond = QStringLiteral(" at dataset row 1 would make a text of %1 characters (about ");
+    const QString array = QStringLiteral(" at dataset row 1 would make an array of %1 elements (about ");
     QTest::newRow("repeat") << "return 'x'.repeat(300000000);"
                             << "'repeat'" + beyond.arg("300,000,000");
     QTest::newRow("join") << "return new Array(400000000).join('x');"
@@ -327,8 +330,21 @@ void TestTransformJavascript::longTextsRefusedUnderTheCeiling_data()
                             << "'padEnd'" + beyond.arg("300,000,000");
     QTest::newRow("refusal caught by the script") << "try { 'ab'.repeat(200000000); } catch (e) { } return 1;"
                                                   << "'repeat'" + beyond.arg("400,000,000");
-    QTest::newRow("a short text") << "return 'ab'.repeat(3) + [1, 2].join('-') + 'x'.padStart(3, '.');"
-                                  << QString();
+    QTest::newRow("typed array") << "return new Float64Array(200000000).length;"
+                                 << "'Float64Array'" + array.arg("200,000,000");
+    QTest::newRow("typed array from an array-like") << "return new Int32Array({length: 200000000}).length;"
+                                                    << "'Int32Array'" + array.arg("200,000,000");
+    QTest::newRow("array buffer") << "return new ArrayBuffer(1000000000).byteLength;"
+                                  << "'ArrayBuffer'" + array.arg("1,000,000,000");
+    QTest::newRow("filled array") << "return new Array(100000000).fill(1.5).length;"
+                                  << "'fill'" + array.arg("100,000,000");
+    // The checked built-ins still behave as the engine's own.
+    QTest::newRow("short texts and small arrays") << "return 'ab'.repeat(3) + [1, 2].join('-') + "
+                                                     "'x'.padStart(3, '.') + (new Float64Array(2) instanceof "
+                                                     "Float64Array) + Float64Array.BYTES_PER_ELEMENT + [1, "
+                                                     "2].fill(0).join('') + new Int8Array([5, 6])[1] "
+                                                     "+ new Uint8Array(new ArrayBuffer(4)).length;"
+                                                  << QString();
 }
 
 void TestTransformJavascript::longTextsRefusedUnderTheCeiling()
@@ -343,7 +359,8 @@ void TestTransformJavascript::longTextsRefusedUnderTheCeiling()
 
     if (refusal.isEmpty()) {
         QCOMPARE(run.status, NodeStatus::UpToDate);
-        QCOMPARE(lastColumnValues(run.dataset), (QStringList {"ababab1-2..x", "ababab1-2..x"}));
+        QCOMPARE(lastColumnValues(run.dataset),
+                 (QStringList {"ababab1-2..xtrue80064", "ababab1-2..xtrue80064"}));
         return;
     }
     QCOMPARE(run.status, NodeStatus::Error);

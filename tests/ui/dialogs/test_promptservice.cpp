@@ -159,8 +159,6 @@ void TestPromptService::commandLineRunOpensNothing()
     QVERIFY(!edited);
     QCOMPARE(log.readAll(),
              QByteArray("Overwrite 'out.csv'?\nSelect a default file type for extension 'dat'.\n"
-                        "You have exceed the maximum process memory set in 'Preferences'.\n\n"
-                        "Maximum memory usage=4.0 GB. Current memory usage=4.4 GB.\n\nWould you like to?:\n"
                         "a.csv\nb.csv\n"));
 }
 
