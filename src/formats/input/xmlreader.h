@@ -5,13 +5,20 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class DataTreeNode;
 class HeaderList;
 class InputReader;
 class QDomNode;
+class QTextStream;
+class QXmlStreamReader;
 class RowBudget;
+class RunContext;
 
-// An XML document: each child of the document element becomes rows through the nested-name tree.
+// An XML document, read as a stream: each child of the document element becomes a small
+// nested-name tree of its own, flattened into rows and let go before the next one is read, so
+// that a large document is never held whole, as text or as a tree.
 class XmlReader
 {
 public:
@@ -20,12 +27,32 @@ public:
     // Fills the reader's dataset from the whole text; false, with a warning, when the text could
     // not be read.
     bool read(const QString &text);
+    // The same for text read from stream piece by piece, of about expectedCharacters. A document
+    // that declares entities of its own is read whole, so that their expansion can be counted
+    // before it is made.
+    bool read(QTextStream &stream, qint64 expectedCharacters);
+
+    // The former read through a document tree of the whole text, kept to compare the stream read
+    // with.
+    bool readDocumentTree(const QString &text);
 
 private:
+    enum class Outcome { Read, Failed, WholeTextNeeded };
+    // Gives the next piece of the text; false once the text has ended.
+    using MoreText = std::function<bool(QString &piece)>;
+
+    Outcome readStream(const MoreText &more, qint64 expectedCharacters, bool declarationsCounted);
+    // Refuses text whose declared entities expand past the limit, with a warning.
+    bool entitiesFit(const QString &text);
+
     InputReader &m_reader;
     // Equal names and values share one string during the read.
     QSet<QString> m_namePool;
 };
+
+// Whether the XML reader reads through a document tree of the whole text, as it did before it read
+// a stream; only for tests that compare the two.
+bool &xmlReadsDocumentTree(RunContext &context);
 
 // Adds the subtree of a DOM node below parent: attributes (named with a leading '_')
 // first, sorted by name, then the child nodes in document order; the text pieces of

@@ -1,8 +1,11 @@
 #include "formats/datatree.h"
+#include "formats/input/xmlreader.h"
 #include "testdatadir.h"
 #include "testregistry.h"
 #include "treereadhelpers.h"
 
+#include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -23,6 +26,115 @@ QString recordWithGroups(int groups)
     return QStringLiteral("<rows><row>%1</row></rows>").arg(record);
 }
 
+// Reads through the former document tree while it lives.
+class DocumentTreeRead
+{
+public:
+    explicit DocumentTreeRead(bool on)
+        : m_earlier(xmlReadsDocumentTree(RunContext::current()))
+    {
+        xmlReadsDocumentTree(RunContext::current()) = on;
+    }
+    ~DocumentTreeRead() { xmlReadsDocumentTree(RunContext::current()) = m_earlier; }
+
+    DocumentTreeRead(const DocumentTreeRead &) = delete;
+    DocumentTreeRead &operator=(const DocumentTreeRead &) = delete;
+
+private:
+    bool m_earlier;
+};
+
+// What a read of text gave: status, warnings and table.
+QString xmlReadOutcome(const QString &text, InputOptions options, bool documentTree, bool fromFile,
+                       const QString &folder)
+{
+    const DocumentTreeRead read(documentTree);
+    FakeInputContext node;
+    if (fromFile) {
+        const QString path = folder + QStringLiteral("/doc.xml");
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return QStringLiteral("not written");
+        file.write(text.toUtf8());
+        file.close();
+        readFileOfType(node, FileType::Xml, path, options);
+    } else {
+        readClipboardText(node, FileType::Xml, text, options);
+    }
+    QStringList warnings = node.warnings();
+    // The two parsers word their errors differently.
+    for (QString &warning : warnings) {
+        if (warning.startsWith(QLatin1String("Error parsing XML:"))
+            && !warning.contains(QLatin1String("declares")))
+            warning = QStringLiteral("Error parsing XML");
+    }
+    return QStringLiteral("%1\n%2\n%3")
+        .arg(int(node.status()))
+        .arg(warnings.join(QLatin1Char('/')), tableText(node.dataset()));
+}
+
+// A small document of random shape, of the kinds of node the reader treats apart.
+QString randomXmlDocument(QRandomGenerator &random)
+{
+    const QStringList names {"a", "b", "_c", "d.e", "ns:f", "a"};
+    const QStringList attributes {"id", "_k", "x.y", "ns:z", "b"};
+    const QStringList texts {"1", " two  words ", "\n  ", "x &amp; y", "&#65;b", "tab\there", "&lt;&gt;"};
+    // The stream's parser turns line breaks and tabs in attribute values into spaces, as XML asks;
+    // the document tree kept them.
+    const QStringList attributeValues {"1", " two  words ", "x &amp; y", "&lt;&#65;&gt;"};
+    std::function<QString(int)> content = [&](int depth) {
+        QString out;
+        const int count = random.bounded(depth >= 3 ? 2 : 4);
+        for (int i = 0; i < count; ++i) {
+            switch (random.bounded(9)) {
+            case 0:
+            case 1:
+            case 2:
+            case 3: {
+                const QString name = names.at(random.bounded(names.size()));
+                QString element = QLatin1Char('<') + name;
+                QStringList used;
+                for (int a = random.bounded(3); a > 0; --a) {
+                    const QString attribute = attributes.at(random.bounded(attributes.size()));
+                    if (used.contains(attribute))
+                        continue;
+                    used.append(attribute);
+                    element
+                        += QStringLiteral(" %1=\"%2\"").arg(attribute, attributeValues.at(random.bounded(4)));
+                }
+                if (random.bounded(5) == 0)
+                    out += element + QStringLiteral("/>");
+                else
+                    out += element + QLatin1Char('>') + content(depth + 1) + QStringLiteral("</") + name
+                        + QLatin1Char('>');
+                break;
+            }
+            case 4:
+            case 5:
+                out += texts.at(random.bounded(texts.size()));
+                break;
+            case 6:
+                out += QStringLiteral("<!-- note %1 -->").arg(random.bounded(3));
+                break;
+            case 7:
+                out += QStringLiteral("<![CDATA[ %1 <x> ]]>").arg(random.bounded(3));
+                break;
+            default:
+                out += QStringLiteral("<?pi.x some data?>");
+                break;
+            }
+        }
+        return out;
+    };
+    QString records;
+    for (int r = random.bounded(4); r >= 0; --r) {
+        const int name = random.bounded(2);
+        records += QStringLiteral("<r%1>%2</r%1>\n  ").arg(name).arg(content(1));
+    }
+    return QStringLiteral("<?xml version=\"1.0\"?>\n<root xmlns:ns=\"urn:n\" top=\"1\">\n  ") + records
+        + content(2) + QStringLiteral("</root>\n");
+}
+
 } // namespace
 
 class TestXmlReader : public QObject
@@ -32,6 +144,8 @@ class TestXmlReader : public QObject
 private slots:
     void shapes_data();
     void shapes();
+    void streamReadsAsTheDocumentTree_data();
+    void streamReadsAsTheDocumentTree();
     void malformedIsAnError_data();
     void malformedIsAnError();
     void entitiesStayContained();
@@ -90,17 +204,63 @@ void TestXmlReader::shapes()
     QFETCH(bool, arraysAsRows);
     QFETCH(QString, expected);
 
-    InputOptions options;
-    options.jsonArraysAsRows = arraysAsRows ? JsonArrayLayout::Long : JsonArrayLayout::Wide;
-    options.headerOption = 2;
-    FakeInputContext node;
-    readClipboardText(node, FileType::Xml, text, options);
-    QCOMPARE(node.status(), NodeStatus::UpToDate);
-    // Names read from the document decide the header as present.
-    if (node.dataset().hasColumns())
-        QCOMPARE(options.headerOption, 1);
-    QCOMPARE(node.warnings(), QStringList());
-    QCOMPARE(tableText(node.dataset()), expected);
+    for (const bool documentTree : {true, false}) {
+        const DocumentTreeRead read(documentTree);
+        InputOptions options;
+        options.jsonArraysAsRows = arraysAsRows ? JsonArrayLayout::Long : JsonArrayLayout::Wide;
+        options.headerOption = 2;
+        FakeInputContext node;
+        readClipboardText(node, FileType::Xml, text, options);
+        QCOMPARE(node.status(), NodeStatus::UpToDate);
+        // Names read from the document decide the header as present.
+        if (node.dataset().hasColumns())
+            QCOMPARE(options.headerOption, 1);
+        QCOMPARE(node.warnings(), QStringList());
+        QCOMPARE(tableText(node.dataset()), expected);
+    }
+}
+
+void TestXmlReader::streamReadsAsTheDocumentTree_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("fromFile");
+
+    QRandomGenerator random(65);
+    for (int i = 0; i < 400; ++i)
+        QTest::addRow("random %d", i) << randomXmlDocument(random) << (i % 4 == 0);
+    QTest::newRow("entities") << "<!DOCTYPE r [<!ENTITY co \"Pal venor\"><!ENTITY m \"<q>1</q>\">]>"
+                                 "<r><x> a &co; b <c>&m;&m;</c></x><x>&co;</x>&co;</r>"
+                              << true;
+    QTest::newRow("default attributes")
+        << "<!DOCTYPE r [<!ATTLIST x d CDATA \"7\">]><r><x><a>1</a></x></r>" << false;
+    QTest::newRow("namespaces") << "<r xmlns=\"urn:a\"><x xmlns:p=\"urn:p\" p:a=\"1\"><p:b>2</p:b></x></r>"
+                                << false;
+    QTest::newRow("cut") << "<r><x><a>1</a></x>" << true;
+    QTest::newRow("trailing text") << "<r><x><a>1</a></x></r>tail" << true;
+    QTest::newRow("empty") << "" << true;
+    QTest::newRow("only declarations") << "<?xml version=\"1.0\"?><!-- c -->" << false;
+}
+
+void TestXmlReader::streamReadsAsTheDocumentTree()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, fromFile);
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    for (int variant = 0; variant < 8; ++variant) {
+        InputOptions options;
+        options.trimWhitespace = variant & 1;
+        options.simplifyWhitespace = variant & 1;
+        options.jsonArraysAsRows = variant & 2 ? JsonArrayLayout::Long : JsonArrayLayout::Wide;
+        options.ignoreEmptyRows = variant & 4;
+        const QString tree = xmlReadOutcome(text, options, true, fromFile, folder.path());
+        const QString stream = xmlReadOutcome(text, options, false, fromFile, folder.path());
+        QVERIFY2(stream == tree,
+                 qPrintable(QStringLiteral("variant %1 of\n%2\nstream:\n%3\ntree:\n%4")
+                                .arg(variant)
+                                .arg(text, stream, tree)));
+    }
 }
 
 void TestXmlReader::malformedIsAnError_data()
@@ -138,16 +298,25 @@ void TestXmlReader::malformedIsAnError()
     QFETCH(QString, text);
     QFETCH(QString, warning);
 
-    FakeInputContext node;
-    if (path.isEmpty())
-        readClipboardText(node, FileType::Xml, text);
-    else
-        readFileOfType(node, FileType::Xml, path);
-    QCOMPARE(node.status(), NodeStatus::Error);
-    QVERIFY(!node.lastPropagate);
-    QCOMPARE(node.warnings().value(0), warning);
-    QVERIFY(node.dataset().hasNoColumns());
-    QVERIFY(!node.calls.contains("processDownstreamItems"));
+    for (const bool documentTree : {true, false}) {
+        const DocumentTreeRead read(documentTree);
+        FakeInputContext node;
+        if (path.isEmpty())
+            readClipboardText(node, FileType::Xml, text);
+        else
+            readFileOfType(node, FileType::Xml, path);
+        QCOMPARE(node.status(), NodeStatus::Error);
+        QVERIFY(!node.lastPropagate);
+        // The stream's parser words its errors in its own way.
+        if (documentTree || warning.contains(QLatin1String("declares"))
+            || warning.contains(QLatin1String("deeply")))
+            QCOMPARE(node.warnings().value(0), warning);
+        else
+            QVERIFY2(node.warnings().value(0).startsWith(QLatin1String("Error parsing XML: ")),
+                     qPrintable(node.warnings().value(0)));
+        QVERIFY(node.dataset().hasNoColumns());
+        QVERIFY(!node.calls.contains("processDownstreamItems"));
+    }
 }
 
 void TestXmlReader::entitiesStayContained()
@@ -248,7 +417,8 @@ void TestXmlReader::declaredEncodingIsIgnored()
 void TestXmlReader::progressAndCleanUp()
 {
     // 500 records of two elements: 1500 tree nodes in 500 trees, deleted one by one; the
-    // serials count on over the records, so the walk passes nodes 0 and 1000 only.
+    // serials count on over the records, so the walk passes nodes 0 and 1000 only, each reported
+    // as the share of the text read by then.
     QString text = QStringLiteral("<rows>");
     for (int i = 0; i < 500; ++i)
         text += QStringLiteral("<row><a>%1</a></row>").arg(i);
@@ -259,8 +429,8 @@ void TestXmlReader::progressAndCleanUp()
     readClipboardText(node, FileType::Xml, text);
     QCOMPARE(node.dataset().rowCount(), 500);
     QCOMPARE(node.fractions.size(), 2);
-    QCOMPARE(node.fractions.first(), 0.0);
-    QVERIFY(node.fractions.last() > 0.0 && node.fractions.last() <= 1.0);
+    QVERIFY(node.fractions.first() >= 0.0 && node.fractions.first() < node.fractions.last());
+    QVERIFY(node.fractions.last() <= 1.0);
     QCOMPARE(DataTreeNode::nodeCount(), nodesBefore);
 }
 
