@@ -144,6 +144,8 @@ class TestXmlReader : public QObject
 private slots:
     void shapes_data();
     void shapes();
+    void nodeKinds_data();
+    void nodeKinds();
     void streamReadsAsTheDocumentTree_data();
     void streamReadsAsTheDocumentTree();
     void malformedIsAnError_data();
@@ -216,6 +218,60 @@ void TestXmlReader::shapes()
         if (node.dataset().hasColumns())
             QCOMPARE(options.headerOption, 1);
         QCOMPARE(node.warnings(), QStringList());
+        QCOMPARE(tableText(node.dataset()), expected);
+    }
+}
+
+// Every kind of node the parser reports, with the cell options off where they hide a difference.
+void TestXmlReader::nodeKinds_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("clean");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<bool>("treeToo");
+
+    QTest::newRow("CDATA, comments and instructions below a record")
+        << "<r><x><a>t<![CDATA[ c ]]><!--n--><?p.q d?></a></x></r>" << true
+        << "a|a.#cdata-section|a.#comment|a.p-q\nt|c|n|d" << true;
+    QTest::newRow("nodes of the document element are records")
+        << "<r><!--n--><?p d?>text<![CDATA[c]]></r>" << true << "\nn\nd\ntext\nc" << true;
+    QTest::newRow("text of white space only is left out")
+        << "<r>\n <x>\n  <a> v </a>\n </x>\n</r>" << false << "a\n v " << true;
+    QTest::newRow("text pieces joined as they stand")
+        << "<r><x><a> one <!--c--> two </a></x></r>" << false << "a|a.#comment\n one  two |c" << true;
+    QTest::newRow("prefixes kept, namespaces not resolved")
+        << "<r xmlns=\"urn:a\"><x xmlns:p=\"urn:p\" p:a=\"1\"><p:b>2</p:b></x></r>" << true
+        << "_p:a|_xmlns:p|p:b\n1|urn:p|2" << true;
+    QTest::newRow("declared entities expanded in place")
+        << "<!DOCTYPE r [<!ENTITY co \"Pal venor\">]><r><x><a> a &co; b </a></x></r>" << false
+        << "a\n a Pal venor b " << true;
+    QTest::newRow("declared default attributes left out")
+        << "<!DOCTYPE r [<!ATTLIST x d CDATA \"7\">]><r><x><a>1</a></x></r>" << true << "a\n1" << true;
+    // Differences from the former read through a document tree.
+    QTest::newRow("attribute values normalised")
+        << "<r><x a=\" 1&#10;\n\t2 \"/></r>" << false << "_a\n 1\n  2 " << false;
+    QTest::newRow("external entity leaves no column")
+        << "<!DOCTYPE r [<!ENTITY s SYSTEM \"s.txt\">]><r><x><a>x&s;y</a></x></r>" << true << "a\nxy"
+        << false;
+}
+
+void TestXmlReader::nodeKinds()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, clean);
+    QFETCH(QString, expected);
+    QFETCH(bool, treeToo);
+
+    for (const bool documentTree : {false, true}) {
+        if (documentTree && !treeToo)
+            continue;
+        const DocumentTreeRead read(documentTree);
+        InputOptions options;
+        options.trimWhitespace = clean;
+        options.simplifyWhitespace = clean;
+        FakeInputContext node;
+        readClipboardText(node, FileType::Xml, text, options);
+        QCOMPARE(node.status(), NodeStatus::UpToDate);
         QCOMPARE(tableText(node.dataset()), expected);
     }
 }
