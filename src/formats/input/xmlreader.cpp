@@ -3,7 +3,6 @@
 #include "core/casing.h"
 #include "core/dataset.h"
 #include "core/intern.h"
-#include "core/runcontext.h"
 #include "core/textblock.h"
 #include "formats/datatree.h"
 #include "formats/input/headerlist.h"
@@ -13,8 +12,6 @@
 #include "formats/xmlentities.h"
 #include "services/memoryguard.h"
 
-#include <QDomDocument>
-#include <QDomNamedNodeMap>
 #include <QTextStream>
 #include <QXmlStreamReader>
 
@@ -42,12 +39,6 @@ enum XmlNodeType : int {
     XmlEntityReferenceNode = 5,
     XmlProcessingInstructionNode = 7,
     XmlCommentNode = 8
-};
-
-// The run context's part that chooses the former read.
-struct XmlDocumentTreePart
-{
-    bool documentTree = false;
 };
 
 // A name of a node below a record: no '.', which would read as a level, and no leading '_',
@@ -83,78 +74,10 @@ void reportXmlNode(ProgressSink &progress, const DataTreeNode *node, double star
     progress.reportStep(nodes, node->serial());
 }
 
-// Deeper documents are refused: the DOM parser and the tree walks recurse once per level.
+// Deeper documents are refused: the tree walks recurse once per level.
 const int maximumDepth = 1024;
 
-// Whether the elements of text nest deeper than maximumDepth, with the position of the
-// first one that does. A text that is not well-formed is left to the DOM parser.
-bool isTooDeep(const QString &text, qint64 &line, qint64 &column)
-{
-    QXmlStreamReader reader(text);
-    int depth = 0;
-    while (!reader.atEnd()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::StartElement && ++depth > maximumDepth) {
-            line = reader.lineNumber();
-            column = reader.columnNumber();
-            return true;
-        }
-        if (token == QXmlStreamReader::EndElement)
-            --depth;
-    }
-    return false;
-}
-
 } // namespace
-
-void xmlNodeToTree(const QDomNode &node, DataTreeNode *parent, bool arraysAsRows, bool trim, bool simplify,
-                   QSet<QString> &namePool)
-{
-    const bool isAttribute = node.isAttr();
-    QString name;
-    if (parent->hasParent()) {
-        name = node.nodeName();
-        name.replace(QLatin1Char('.'), QLatin1Char('-'));
-    }
-    if (isAttribute) {
-        if (!name.startsWith(QLatin1Char('_')))
-            name.prepend(QLatin1Char('_'));
-    } else {
-        int underscores = 0;
-        while (underscores < name.size() && name.at(underscores) == QLatin1Char('_'))
-            ++underscores;
-        name.remove(0, underscores);
-    }
-    QString value = node.nodeValue();
-    cleanCellText(value, trim, simplify);
-    internString(namePool, name);
-
-    auto *treeNode = new DataTreeNode(parent, name, QString(), node.nodeType());
-
-    const QDomNamedNodeMap attributeMap = node.attributes();
-    QList<QDomNode> attributes;
-    attributes.reserve(attributeMap.count());
-    for (int i = 0; i < attributeMap.count(); ++i)
-        attributes.append(attributeMap.item(i));
-    std::sort(attributes.begin(), attributes.end(),
-              [](const QDomNode &a, const QDomNode &b) { return a.nodeName() < b.nodeName(); });
-    for (const QDomNode &attribute : qAsConst(attributes))
-        xmlNodeToTree(attribute, treeNode, arraysAsRows, trim, simplify, namePool);
-
-    if (!isAttribute) {
-        for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
-            if (child.isText() && !child.isCDATASection()) {
-                QString text = child.nodeValue();
-                cleanCellText(text, trim, simplify);
-                value += text;
-            } else {
-                xmlNodeToTree(child, treeNode, arraysAsRows, trim, simplify, namePool);
-            }
-        }
-    }
-    internString(namePool, value);
-    treeNode->setValue(value);
-}
 
 void xmlTreeToRows(RowBudget &budget, const DataTreeNode *node, HeaderList &header, QList<QStringList> &rows,
                    bool arraysAsRows, double progressStart, double progressStep)
@@ -212,30 +135,36 @@ XmlReader::XmlReader(InputReader &reader)
     : m_reader(reader)
 { }
 
-bool &xmlReadsDocumentTree(RunContext &context)
-{
-    return context.layerPart<XmlDocumentTreePart>().documentTree;
-}
-
-bool XmlReader::entitiesFit(const QString &text)
-{
-    if (xmlEntityExpansion(text) <= maxXmlEntityExpansion)
-        return true;
-    m_reader.addWarning(
-        QStringLiteral("Error parsing XML: '%1' declares entities that expand to more than %2 "
-                       "characters.")
-            .arg(m_reader.sourceName())
-            .arg(maxXmlEntityExpansion));
-    return false;
-}
-
 bool XmlReader::read(const QString &text)
 {
-    if (xmlReadsDocumentTree(m_reader.context()))
-        return readDocumentTree(text);
     m_reader.probeAllocation();
-    if (!entitiesFit(text))
+    return readWholeText(text);
+}
+
+bool XmlReader::read(QTextStream &stream, qint64 expectedCharacters)
+{
+    m_reader.probeAllocation();
+    const auto more = [&](QString &piece) {
+        piece = stream.read(xmlPieceCharacters);
+        return !piece.isEmpty();
+    };
+    const Outcome outcome = readStream(more, expectedCharacters, false);
+    if (outcome != Outcome::WholeTextNeeded)
+        return outcome == Outcome::Read;
+    stream.seek(0);
+    return readWholeText(m_reader.readWholeText(stream, xmlWholeTextBytesPerCharacter));
+}
+
+bool XmlReader::readWholeText(const QString &text)
+{
+    if (xmlEntityExpansion(text) > maxXmlEntityExpansion) {
+        m_reader.addWarning(
+            QStringLiteral(
+                "Error parsing XML: '%1' declares entities that expand to more than %2 characters.")
+                .arg(m_reader.sourceName())
+                .arg(maxXmlEntityExpansion));
         return false;
+    }
     qsizetype position = 0;
     const auto more = [&](QString &piece) {
         if (position >= text.size())
@@ -245,34 +174,6 @@ bool XmlReader::read(const QString &text)
         return true;
     };
     return readStream(more, text.size(), true) == Outcome::Read;
-}
-
-bool XmlReader::read(QTextStream &stream, qint64 expectedCharacters)
-{
-    if (xmlReadsDocumentTree(m_reader.context()))
-        return readDocumentTree(m_reader.readWholeText(stream, xmlWholeTextBytesPerCharacter));
-    m_reader.probeAllocation();
-    const auto more = [&](QString &piece) {
-        piece = stream.read(xmlPieceCharacters);
-        return !piece.isEmpty();
-    };
-    const Outcome outcome = readStream(more, expectedCharacters, false);
-    if (outcome != Outcome::WholeTextNeeded)
-        return outcome == Outcome::Read;
-    m_reader.dataset().clear();
-    stream.seek(0);
-    const QString text = m_reader.readWholeText(stream, xmlWholeTextBytesPerCharacter);
-    if (!entitiesFit(text))
-        return false;
-    qsizetype position = 0;
-    const auto slice = [&](QString &piece) {
-        if (position >= text.size())
-            return false;
-        piece = text.mid(position, xmlPieceCharacters);
-        position += piece.size();
-        return true;
-    };
-    return readStream(slice, text.size(), true) == Outcome::Read;
 }
 
 XmlReader::Outcome XmlReader::readStream(const MoreText &more, qint64 expectedCharacters,
@@ -467,60 +368,4 @@ XmlReader::Outcome XmlReader::readStream(const MoreText &more, qint64 expectedCh
     for (TextBlock &rows : blocks)
         dataset.appendTextRows(std::move(rows));
     return Outcome::Read;
-}
-
-bool XmlReader::readDocumentTree(const QString &text)
-{
-    m_reader.probeAllocation();
-    QDomDocument document;
-    QString message;
-    int line = 0;
-    int column = 0;
-    const QString errorText = QStringLiteral("Error parsing XML: %1 at line %2 column %3");
-    qint64 deepLine = 0;
-    qint64 deepColumn = 0;
-    if (xmlEntityExpansion(text) > maxXmlEntityExpansion) {
-        m_reader.addWarning(
-            QStringLiteral("Error parsing XML: '%1' declares entities that expand to more than %2 "
-                           "characters.")
-                .arg(m_reader.sourceName())
-                .arg(maxXmlEntityExpansion));
-        return false;
-    }
-    if (isTooDeep(text, deepLine, deepColumn)) {
-        m_reader.addWarning(errorText.arg(QStringLiteral("too deeply nested")).arg(deepLine).arg(deepColumn));
-        return false;
-    }
-    // The text is decoded already, so an encoding in the XML declaration has no say. No
-    // entity resolver is installed: external entities stay unresolved.
-    if (!document.setContent(text, false, &message, &line, &column)) {
-        m_reader.addWarning(errorText.arg(message).arg(line).arg(column));
-        return false;
-    }
-
-    DataTreeCountScope countScope;
-    const bool arraysAsRows = m_reader.options().jsonArraysAsRows != JsonArrayLayout::Wide;
-    HeaderList header;
-    QList<QStringList> rows;
-    RowBudget budget(m_reader.node());
-    const QDomElement root = document.documentElement();
-    const int count = root.childNodes().count();
-    int i = 0;
-    for (QDomNode record = root.firstChild(); !record.isNull(); record = record.nextSibling(), ++i) {
-        // Without arrays as rows a record fills exactly one row.
-        header.resetNumbering();
-        std::unique_ptr<DataTreeNode> container(new DataTreeNode(nullptr, QString(), QString(), -1));
-        xmlNodeToTree(record, container.get(), arraysAsRows, m_reader.options().trimWhitespace,
-                      m_reader.options().simplifyWhitespace, m_namePool);
-        QList<QStringList> found {QStringList()};
-        xmlTreeToRows(budget, container.get(), header, found, arraysAsRows, double(i) / count, 1.0 / count);
-        rows += found;
-        const qint64 made = DataTreeNode::nodeCount();
-        container.reset();
-        countScope.numberOnFrom(made);
-        m_reader.probeAllocation();
-    }
-    m_namePool.clear();
-    header.fillDataset(m_reader.dataset(), rows, m_reader.options().ignoreEmptyRows);
-    return true;
 }

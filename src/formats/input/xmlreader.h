@@ -10,11 +10,8 @@
 class DataTreeNode;
 class HeaderList;
 class InputReader;
-class QDomNode;
 class QTextStream;
-class QXmlStreamReader;
 class RowBudget;
-class RunContext;
 
 // An XML document, read as a stream: each child of the document element becomes a small
 // nested-name tree of its own, flattened into rows and let go before the next one is read, so
@@ -32,34 +29,19 @@ public:
     // before it is made.
     bool read(QTextStream &stream, qint64 expectedCharacters);
 
-    // The former read through a document tree of the whole text, kept to compare the stream read
-    // with.
-    bool readDocumentTree(const QString &text);
-
 private:
     enum class Outcome { Read, Failed, WholeTextNeeded };
     // Gives the next piece of the text; false once the text has ended.
     using MoreText = std::function<bool(QString &piece)>;
 
     Outcome readStream(const MoreText &more, qint64 expectedCharacters, bool declarationsCounted);
-    // Refuses text whose declared entities expand past the limit, with a warning.
-    bool entitiesFit(const QString &text);
+    // Reads text held whole, once the expansion of its declared entities is known to fit.
+    bool readWholeText(const QString &text);
 
     InputReader &m_reader;
     // Equal names and values share one string during the read.
     QSet<QString> m_namePool;
 };
-
-// Whether the XML reader reads through a document tree of the whole text, as it did before it read
-// a stream; only for tests that compare the two.
-bool &xmlReadsDocumentTree(RunContext &context);
-
-// Adds the subtree of a DOM node below parent: attributes (named with a leading '_')
-// first, sorted by name, then the child nodes in document order; the text pieces of
-// a node are joined into its value. A child of the document element is unnamed. Equal names and
-// values share one string through namePool.
-void xmlNodeToTree(const QDomNode &node, DataTreeNode *parent, bool arraysAsRows, bool trim, bool simplify,
-                   QSet<QString> &namePool);
 
 // Flattens the subtree of node into rows, adding new column names to header. A name
 // that repeats in a row is numbered (t, t.1, t.2) or, with arrays as rows, the repeats

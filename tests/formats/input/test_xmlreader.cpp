@@ -1,10 +1,8 @@
 #include "formats/datatree.h"
-#include "formats/input/xmlreader.h"
 #include "testdatadir.h"
 #include "testregistry.h"
 #include "treereadhelpers.h"
 
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -26,115 +24,6 @@ QString recordWithGroups(int groups)
     return QStringLiteral("<rows><row>%1</row></rows>").arg(record);
 }
 
-// Reads through the former document tree while it lives.
-class DocumentTreeRead
-{
-public:
-    explicit DocumentTreeRead(bool on)
-        : m_earlier(xmlReadsDocumentTree(RunContext::current()))
-    {
-        xmlReadsDocumentTree(RunContext::current()) = on;
-    }
-    ~DocumentTreeRead() { xmlReadsDocumentTree(RunContext::current()) = m_earlier; }
-
-    DocumentTreeRead(const DocumentTreeRead &) = delete;
-    DocumentTreeRead &operator=(const DocumentTreeRead &) = delete;
-
-private:
-    bool m_earlier;
-};
-
-// What a read of text gave: status, warnings and table.
-QString xmlReadOutcome(const QString &text, InputOptions options, bool documentTree, bool fromFile,
-                       const QString &folder)
-{
-    const DocumentTreeRead read(documentTree);
-    FakeInputContext node;
-    if (fromFile) {
-        const QString path = folder + QStringLiteral("/doc.xml");
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return QStringLiteral("not written");
-        file.write(text.toUtf8());
-        file.close();
-        readFileOfType(node, FileType::Xml, path, options);
-    } else {
-        readClipboardText(node, FileType::Xml, text, options);
-    }
-    QStringList warnings = node.warnings();
-    // The two parsers word their errors differently.
-    for (QString &warning : warnings) {
-        if (warning.startsWith(QLatin1String("Error parsing XML:"))
-            && !warning.contains(QLatin1String("declares")))
-            warning = QStringLiteral("Error parsing XML");
-    }
-    return QStringLiteral("%1\n%2\n%3")
-        .arg(int(node.status()))
-        .arg(warnings.join(QLatin1Char('/')), tableText(node.dataset()));
-}
-
-// A small document of random shape, of the kinds of node the reader treats apart.
-QString randomXmlDocument(QRandomGenerator &random)
-{
-    const QStringList names {"a", "b", "_c", "d.e", "ns:f", "a"};
-    const QStringList attributes {"id", "_k", "x.y", "ns:z", "b"};
-    const QStringList texts {"1", " two  words ", "\n  ", "x &amp; y", "&#65;b", "tab\there", "&lt;&gt;"};
-    // The stream's parser turns line breaks and tabs in attribute values into spaces, as XML asks;
-    // the document tree kept them.
-    const QStringList attributeValues {"1", " two  words ", "x &amp; y", "&lt;&#65;&gt;"};
-    std::function<QString(int)> content = [&](int depth) {
-        QString out;
-        const int count = random.bounded(depth >= 3 ? 2 : 4);
-        for (int i = 0; i < count; ++i) {
-            switch (random.bounded(9)) {
-            case 0:
-            case 1:
-            case 2:
-            case 3: {
-                const QString name = names.at(random.bounded(names.size()));
-                QString element = QLatin1Char('<') + name;
-                QStringList used;
-                for (int a = random.bounded(3); a > 0; --a) {
-                    const QString attribute = attributes.at(random.bounded(attributes.size()));
-                    if (used.contains(attribute))
-                        continue;
-                    used.append(attribute);
-                    element
-                        += QStringLiteral(" %1=\"%2\"").arg(attribute, attributeValues.at(random.bounded(4)));
-                }
-                if (random.bounded(5) == 0)
-                    out += element + QStringLiteral("/>");
-                else
-                    out += element + QLatin1Char('>') + content(depth + 1) + QStringLiteral("</") + name
-                        + QLatin1Char('>');
-                break;
-            }
-            case 4:
-            case 5:
-                out += texts.at(random.bounded(texts.size()));
-                break;
-            case 6:
-                out += QStringLiteral("<!-- note %1 -->").arg(random.bounded(3));
-                break;
-            case 7:
-                out += QStringLiteral("<![CDATA[ %1 <x> ]]>").arg(random.bounded(3));
-                break;
-            default:
-                out += QStringLiteral("<?pi.x some data?>");
-                break;
-            }
-        }
-        return out;
-    };
-    QString records;
-    for (int r = random.bounded(4); r >= 0; --r) {
-        const int name = random.bounded(2);
-        records += QStringLiteral("<r%1>%2</r%1>\n  ").arg(name).arg(content(1));
-    }
-    return QStringLiteral("<?xml version=\"1.0\"?>\n<root xmlns:ns=\"urn:n\" top=\"1\">\n  ") + records
-        + content(2) + QStringLiteral("</root>\n");
-}
-
 } // namespace
 
 class TestXmlReader : public QObject
@@ -146,8 +35,7 @@ private slots:
     void shapes();
     void nodeKinds_data();
     void nodeKinds();
-    void streamReadsAsTheDocumentTree_data();
-    void streamReadsAsTheDocumentTree();
+    void fileReadInPieces();
     void malformedIsAnError_data();
     void malformedIsAnError();
     void entitiesStayContained();
@@ -206,53 +94,49 @@ void TestXmlReader::shapes()
     QFETCH(bool, arraysAsRows);
     QFETCH(QString, expected);
 
-    for (const bool documentTree : {true, false}) {
-        const DocumentTreeRead read(documentTree);
-        InputOptions options;
-        options.jsonArraysAsRows = arraysAsRows ? JsonArrayLayout::Long : JsonArrayLayout::Wide;
-        options.headerOption = 2;
-        FakeInputContext node;
-        readClipboardText(node, FileType::Xml, text, options);
-        QCOMPARE(node.status(), NodeStatus::UpToDate);
-        // Names read from the document decide the header as present.
-        if (node.dataset().hasColumns())
-            QCOMPARE(options.headerOption, 1);
-        QCOMPARE(node.warnings(), QStringList());
-        QCOMPARE(tableText(node.dataset()), expected);
-    }
+    InputOptions options;
+    options.jsonArraysAsRows = arraysAsRows ? JsonArrayLayout::Long : JsonArrayLayout::Wide;
+    options.headerOption = 2;
+    FakeInputContext node;
+    readClipboardText(node, FileType::Xml, text, options);
+    QCOMPARE(node.status(), NodeStatus::UpToDate);
+    // Names read from the document decide the header as present.
+    if (node.dataset().hasColumns())
+        QCOMPARE(options.headerOption, 1);
+    QCOMPARE(node.warnings(), QStringList());
+    QCOMPARE(tableText(node.dataset()), expected);
 }
 
-// Every kind of node the parser reports, with the cell options off where they hide a difference.
+// Every kind of node the parser reports, with the cell options off where they would hide what is
+// kept. The former read through a document tree kept line breaks in attribute values and gave an
+// unloaded external entity an empty column.
 void TestXmlReader::nodeKinds_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("clean");
     QTest::addColumn<QString>("expected");
-    QTest::addColumn<bool>("treeToo");
 
     QTest::newRow("CDATA, comments and instructions below a record")
         << "<r><x><a>t<![CDATA[ c ]]><!--n--><?p.q d?></a></x></r>" << true
-        << "a|a.#cdata-section|a.#comment|a.p-q\nt|c|n|d" << true;
+        << "a|a.#cdata-section|a.#comment|a.p-q\nt|c|n|d";
     QTest::newRow("nodes of the document element are records")
-        << "<r><!--n--><?p d?>text<![CDATA[c]]></r>" << true << "\nn\nd\ntext\nc" << true;
+        << "<r><!--n--><?p d?>text<![CDATA[c]]></r>" << true << "\nn\nd\ntext\nc";
     QTest::newRow("text of white space only is left out")
-        << "<r>\n <x>\n  <a> v </a>\n </x>\n</r>" << false << "a\n v " << true;
+        << "<r>\n <x>\n  <a> v </a>\n </x>\n</r>" << false << "a\n v ";
     QTest::newRow("text pieces joined as they stand")
-        << "<r><x><a> one <!--c--> two </a></x></r>" << false << "a|a.#comment\n one  two |c" << true;
+        << "<r><x><a> one <!--c--> two </a></x></r>" << false << "a|a.#comment\n one  two |c";
     QTest::newRow("prefixes kept, namespaces not resolved")
         << "<r xmlns=\"urn:a\"><x xmlns:p=\"urn:p\" p:a=\"1\"><p:b>2</p:b></x></r>" << true
-        << "_p:a|_xmlns:p|p:b\n1|urn:p|2" << true;
+        << "_p:a|_xmlns:p|p:b\n1|urn:p|2";
     QTest::newRow("declared entities expanded in place")
         << "<!DOCTYPE r [<!ENTITY co \"Pal venor\">]><r><x><a> a &co; b </a></x></r>" << false
-        << "a\n a Pal venor b " << true;
+        << "a\n a Pal venor b ";
     QTest::newRow("declared default attributes left out")
-        << "<!DOCTYPE r [<!ATTLIST x d CDATA \"7\">]><r><x><a>1</a></x></r>" << true << "a\n1" << true;
-    // Differences from the former read through a document tree.
+        << "<!DOCTYPE r [<!ATTLIST x d CDATA \"7\">]><r><x><a>1</a></x></r>" << true << "a\n1";
     QTest::newRow("attribute values normalised")
-        << "<r><x a=\" 1&#10;\n\t2 \"/></r>" << false << "_a\n 1\n  2 " << false;
+        << "<r><x a=\" 1&#10;\n\t2 \"/></r>" << false << "_a\n 1\n  2 ";
     QTest::newRow("external entity leaves no column")
-        << "<!DOCTYPE r [<!ENTITY s SYSTEM \"s.txt\">]><r><x><a>x&s;y</a></x></r>" << true << "a\nxy"
-        << false;
+        << "<!DOCTYPE r [<!ENTITY s SYSTEM \"s.txt\">]><r><x><a>x&s;y</a></x></r>" << true << "a\nxy";
 }
 
 void TestXmlReader::nodeKinds()
@@ -260,63 +144,41 @@ void TestXmlReader::nodeKinds()
     QFETCH(QString, text);
     QFETCH(bool, clean);
     QFETCH(QString, expected);
-    QFETCH(bool, treeToo);
 
-    for (const bool documentTree : {false, true}) {
-        if (documentTree && !treeToo)
-            continue;
-        const DocumentTreeRead read(documentTree);
-        InputOptions options;
-        options.trimWhitespace = clean;
-        options.simplifyWhitespace = clean;
-        FakeInputContext node;
-        readClipboardText(node, FileType::Xml, text, options);
-        QCOMPARE(node.status(), NodeStatus::UpToDate);
-        QCOMPARE(tableText(node.dataset()), expected);
-    }
+    InputOptions options;
+    options.trimWhitespace = clean;
+    options.simplifyWhitespace = clean;
+    FakeInputContext node;
+    readClipboardText(node, FileType::Xml, text, options);
+    QCOMPARE(node.status(), NodeStatus::UpToDate);
+    QCOMPARE(tableText(node.dataset()), expected);
 }
 
-void TestXmlReader::streamReadsAsTheDocumentTree_data()
+// A file is parsed a piece at a time: records cut at the ends of pieces read as the whole text does.
+void TestXmlReader::fileReadInPieces()
 {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("fromFile");
-
-    QRandomGenerator random(65);
-    for (int i = 0; i < 400; ++i)
-        QTest::addRow("random %d", i) << randomXmlDocument(random) << (i % 4 == 0);
-    QTest::newRow("entities") << "<!DOCTYPE r [<!ENTITY co \"Pal venor\"><!ENTITY m \"<q>1</q>\">]>"
-                                 "<r><x> a &co; b <c>&m;&m;</c></x><x>&co;</x>&co;</r>"
-                              << true;
-    QTest::newRow("default attributes")
-        << "<!DOCTYPE r [<!ATTLIST x d CDATA \"7\">]><r><x><a>1</a></x></r>" << false;
-    QTest::newRow("namespaces") << "<r xmlns=\"urn:a\"><x xmlns:p=\"urn:p\" p:a=\"1\"><p:b>2</p:b></x></r>"
-                                << false;
-    QTest::newRow("cut") << "<r><x><a>1</a></x>" << true;
-    QTest::newRow("trailing text") << "<r><x><a>1</a></x></r>tail" << true;
-    QTest::newRow("empty") << "" << true;
-    QTest::newRow("only declarations") << "<?xml version=\"1.0\"?><!-- c -->" << false;
-}
-
-void TestXmlReader::streamReadsAsTheDocumentTree()
-{
-    QFETCH(QString, text);
-    QFETCH(bool, fromFile);
-
+    QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<rows>\n");
+    for (int i = 0; i < 4000; ++i)
+        text += QStringLiteral("  <row n=\"%1\"><a>\u00e9t\u00e9 %1</a><!-- c --><b><c>%2</c></b></row>\n")
+                    .arg(i)
+                    .arg(i * 7);
+    text += QStringLiteral("</rows>\n");
     QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    for (int variant = 0; variant < 8; ++variant) {
-        InputOptions options;
-        options.trimWhitespace = variant & 1;
-        options.simplifyWhitespace = variant & 1;
-        options.jsonArraysAsRows = variant & 2 ? JsonArrayLayout::Long : JsonArrayLayout::Wide;
-        options.ignoreEmptyRows = variant & 4;
-        const QString tree = xmlReadOutcome(text, options, true, fromFile, folder.path());
-        const QString stream = xmlReadOutcome(text, options, false, fromFile, folder.path());
-        QVERIFY2(stream == tree,
-                 qPrintable(QStringLiteral("variant %1 of\n%2\nstream:\n%3\ntree:\n%4")
-                                .arg(variant)
-                                .arg(text, stream, tree)));
-    }
+    const QString path = folder.filePath(QStringLiteral("rows.xml"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text.toUtf8());
+    file.close();
+
+    FakeInputContext fromFile;
+    readFileOfType(fromFile, FileType::Xml, path);
+    QCOMPARE(fromFile.status(), NodeStatus::UpToDate);
+    QCOMPARE(fromFile.dataset().rowCount(), 4000);
+    FakeInputContext pasted;
+    readClipboardText(pasted, FileType::Xml, text);
+    QCOMPARE(tableText(fromFile.dataset()), tableText(pasted.dataset()));
+    QCOMPARE(fromFile.dataset().row(RowIndex(3999)),
+             (QStringList {"3999", QString::fromUtf8("\xc3\xa9t\xc3\xa9 3999"), "c", "", "27993"}));
 }
 
 void TestXmlReader::malformedIsAnError_data()
@@ -325,11 +187,16 @@ void TestXmlReader::malformedIsAnError_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("warning");
 
-    QTest::newRow("mismatched tag") << xmlFixture("malformed.xml") << QString()
-                                    << "Error parsing XML: tag mismatch at line 3 column 26";
-    QTest::newRow("not XML at all")
-        << QString() << "a,b\n1,2"
-        << "Error parsing XML: error occurred while parsing element at line 1 column 1";
+    QTest::newRow("mismatched tag")
+        << xmlFixture("malformed.xml") << QString()
+        << "Error parsing XML: Opening and ending tag mismatch. at line 3 column 26";
+    QTest::newRow("not XML at all") << QString() << "a,b\n1,2"
+                                    << "Error parsing XML: Start tag expected. at line 1 column 1";
+    QTest::newRow("cut off") << QString() << "<r><x><a>1</a></x>"
+                             << "Error parsing XML: Premature end of document. at line 1 column 18";
+    QTest::newRow("text after the document element")
+        << QString() << "<r><x><a>1</a></x></r>tail"
+        << "Error parsing XML: Extra content at end of document. at line 1 column 23";
     // The parser itself would run out of stack on very deep documents.
     const int depth = 200000;
     QTest::newRow("nesting past 1024 levels")
@@ -354,25 +221,16 @@ void TestXmlReader::malformedIsAnError()
     QFETCH(QString, text);
     QFETCH(QString, warning);
 
-    for (const bool documentTree : {true, false}) {
-        const DocumentTreeRead read(documentTree);
-        FakeInputContext node;
-        if (path.isEmpty())
-            readClipboardText(node, FileType::Xml, text);
-        else
-            readFileOfType(node, FileType::Xml, path);
-        QCOMPARE(node.status(), NodeStatus::Error);
-        QVERIFY(!node.lastPropagate);
-        // The stream's parser words its errors in its own way.
-        if (documentTree || warning.contains(QLatin1String("declares"))
-            || warning.contains(QLatin1String("deeply")))
-            QCOMPARE(node.warnings().value(0), warning);
-        else
-            QVERIFY2(node.warnings().value(0).startsWith(QLatin1String("Error parsing XML: ")),
-                     qPrintable(node.warnings().value(0)));
-        QVERIFY(node.dataset().hasNoColumns());
-        QVERIFY(!node.calls.contains("processDownstreamItems"));
-    }
+    FakeInputContext node;
+    if (path.isEmpty())
+        readClipboardText(node, FileType::Xml, text);
+    else
+        readFileOfType(node, FileType::Xml, path);
+    QCOMPARE(node.status(), NodeStatus::Error);
+    QVERIFY(!node.lastPropagate);
+    QCOMPARE(node.warnings().value(0), warning);
+    QVERIFY(node.dataset().hasNoColumns());
+    QVERIFY(!node.calls.contains("processDownstreamItems"));
 }
 
 void TestXmlReader::entitiesStayContained()
