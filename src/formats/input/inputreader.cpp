@@ -96,6 +96,9 @@ void InputReader::process(bool processDownstream, bool releaseUpstream)
         }
         if (hasHeader())
             m_node.duplicateHeaderReport();
+        // A table that only just fitted may have passed the ceiling in the steps after reading: it
+        // ends here, released, rather than in the item downstream that could free nothing of it.
+        MemoryGuard::check();
         return m_node.status() != NodeStatus::Error;
     });
 }

@@ -2,7 +2,6 @@
 
 #include "core/casing.h"
 #include "core/dataset.h"
-#include "core/intern.h"
 #include "core/textblock.h"
 #include "formats/datatree.h"
 #include "formats/input/headerlist.h"
@@ -79,13 +78,21 @@ const int maximumDepth = 1024;
 
 } // namespace
 
-void xmlTreeToRows(RowBudget &budget, const DataTreeNode *node, HeaderList &header, QList<QStringList> &rows,
-                   bool arraysAsRows, double progressStart, double progressStep)
+namespace {
+
+// Flattens the subtree of node into rows, adding new column names to header; parentName is the
+// column name of node's parent. A name that repeats in a row is numbered (t, t.1, t.2) or, with
+// arrays as rows, the repeats multiply the rows built so far, the last repeat first, within the
+// budget.
+void xmlTreeToRows(RowBudget &budget, const DataTreeNode *node, const QString &parentName, HeaderList &header,
+                   QList<QStringList> &rows, bool arraysAsRows, double progressStart, double progressStep)
 {
     reportXmlNode(budget.progress(), node, progressStart, progressStep);
-    const QStringList path = node->path();
-    if (!path.isEmpty() || !node->value().isEmpty()) {
-        const QString name = path.join(QLatin1Char('.'));
+    // The names from the root down, empty names left out.
+    const QString name = node->name().isEmpty() ? parentName
+        : parentName.isEmpty()                  ? node->name()
+                                                : parentName + QLatin1Char('.') + node->name();
+    if (!name.isEmpty() || !node->value().isEmpty()) {
         int column = header.columnOf(name);
         for (QStringList &row : rows) {
             MemoryGuard::check();
@@ -98,7 +105,7 @@ void xmlTreeToRows(RowBudget &budget, const DataTreeNode *node, HeaderList &head
     const QList<DataTreeNode *> &children = node->childList();
     if (!arraysAsRows) {
         for (const DataTreeNode *child : children)
-            xmlTreeToRows(budget, child, header, rows, arraysAsRows, progressStart, progressStep);
+            xmlTreeToRows(budget, child, name, header, rows, arraysAsRows, progressStart, progressStep);
         return;
     }
     // Groups of equal names, in the order of their first member.
@@ -115,7 +122,8 @@ void xmlTreeToRows(RowBudget &budget, const DataTreeNode *node, HeaderList &head
     for (const QString &groupName : qAsConst(groupNames)) {
         const QList<const DataTreeNode *> group = groups.value(groupName);
         if (group.size() == 1) {
-            xmlTreeToRows(budget, group.first(), header, rows, arraysAsRows, progressStart, progressStep);
+            xmlTreeToRows(budget, group.first(), name, header, rows, arraysAsRows, progressStart,
+                          progressStep);
             continue;
         }
         // Groups multiply the rows: a few hundred bytes can ask for millions.
@@ -125,11 +133,13 @@ void xmlTreeToRows(RowBudget &budget, const DataTreeNode *node, HeaderList &head
         rows.clear();
         for (int i = group.size() - 1; i >= 0; --i) {
             QList<QStringList> copy = before;
-            xmlTreeToRows(budget, group.at(i), header, copy, arraysAsRows, progressStart, progressStep);
+            xmlTreeToRows(budget, group.at(i), name, header, copy, arraysAsRows, progressStart, progressStep);
             rows += copy;
         }
     }
 }
+
+} // namespace
 
 XmlReader::XmlReader(InputReader &reader)
     : m_reader(reader)
@@ -208,9 +218,7 @@ XmlReader::Outcome XmlReader::readStream(const MoreText &more, qint64 expectedCh
         cleanCellText(text, trim, simplify);
         return text;
     };
-    const auto addNode = [&](DataTreeNode *parent, QString name, QString value, int type) {
-        internString(m_namePool, name);
-        internString(m_namePool, value);
+    const auto addNode = [&](DataTreeNode *parent, const QString &name, const QString &value, int type) {
         return new DataTreeNode(parent, name, value, type);
     };
     const auto startRecord = [&] {
@@ -222,7 +230,7 @@ XmlReader::Outcome XmlReader::readStream(const MoreText &more, qint64 expectedCh
         const double fraction = expectedCharacters > 0
             ? std::min(1.0, double(xml.characterOffset()) / double(expectedCharacters))
             : 0.0;
-        xmlTreeToRows(budget, container.get(), header, found, arraysAsRows, fraction, 0.0);
+        xmlTreeToRows(budget, container.get(), QString(), header, found, arraysAsRows, fraction, 0.0);
         for (const QStringList &row : qAsConst(found)) {
             if (ignoreEmptyRows && isAllEmpty(row))
                 continue;
@@ -301,7 +309,6 @@ XmlReader::Outcome XmlReader::readStream(const MoreText &more, qint64 expectedCh
                 parent = open.last();
                 name = xmlElementName(xml.qualifiedName());
             }
-            internString(m_namePool, name);
             auto *element = new DataTreeNode(parent, name, QString(), XmlElementNode);
             QXmlStreamAttributes attributes = xml.attributes();
             std::sort(attributes.begin(), attributes.end(),
@@ -323,7 +330,6 @@ XmlReader::Outcome XmlReader::readStream(const MoreText &more, qint64 expectedCh
             if (depth >= 2) {
                 DataTreeNode *element = open.takeLast();
                 QString value = openText.takeLast();
-                internString(m_namePool, value);
                 element->setValue(value);
                 if (depth == 2)
                     endRecord();
@@ -359,7 +365,6 @@ XmlReader::Outcome XmlReader::readStream(const MoreText &more, qint64 expectedCh
         if (token == QXmlStreamReader::EndDocument)
             break;
     }
-    m_namePool.clear();
     if (block.rowCount() > 0)
         blocks.push_back(std::move(block));
     Dataset &dataset = m_reader.dataset();

@@ -1,17 +1,11 @@
 #pragma once
 
-#include <QList>
-#include <QSet>
 #include <QString>
-#include <QStringList>
 
 #include <functional>
 
-class DataTreeNode;
-class HeaderList;
 class InputReader;
 class QTextStream;
-class RowBudget;
 
 // An XML document, read as a stream: each child of the document element becomes a small
 // nested-name tree of its own, flattened into rows and let go before the next one is read, so
@@ -39,12 +33,4 @@ private:
     bool readWholeText(const QString &text);
 
     InputReader &m_reader;
-    // Equal names and values share one string during the read.
-    QSet<QString> m_namePool;
 };
-
-// Flattens the subtree of node into rows, adding new column names to header. A name
-// that repeats in a row is numbered (t, t.1, t.2) or, with arrays as rows, the repeats
-// multiply the rows built so far, the last repeat first, within the budget.
-void xmlTreeToRows(RowBudget &budget, const DataTreeNode *node, HeaderList &header, QList<QStringList> &rows,
-                   bool arraysAsRows, double progressStart, double progressStep);
