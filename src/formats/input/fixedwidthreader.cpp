@@ -242,7 +242,7 @@ void FixedWidthReader::readLines(QTextStream &stream, qint64 estimatedCharacters
     };
     // Read in pieces and cut at line feeds here: the stream's own line reading rescans what it
     // holds each time it reads more, so a long line took time in the square of its length.
-    constexpr qint64 pieceCharacters = 1 << 13;
+    constexpr qint64 pieceCharacters = 1 << 16;
     constexpr int longLine = 1 << 20;
     QString line;
     bool lineOpen = false;
