@@ -365,12 +365,6 @@ XmlReader::Outcome XmlReader::readStream(const MoreText &more, qint64 expectedCh
         if (token == QXmlStreamReader::EndDocument)
             break;
     }
-    if (block.rowCount() > 0)
-        blocks.push_back(std::move(block));
-    Dataset &dataset = m_reader.dataset();
-    dataset.setColumnCount(header.size());
-    dataset.setHeader(header.names());
-    for (TextBlock &rows : blocks)
-        dataset.appendTextRows(std::move(rows));
+    header.fillDataset(m_reader.dataset(), blocks, block);
     return Outcome::Read;
 }
