@@ -689,6 +689,50 @@ void TestMemoryCeilingRuns::addInputRuns()
               {0},
               Outcome::Refused,
               "'fill' at dataset row 1"}}});
+    // Inputs that a reader took whole, or a line at a time without a limit, and records wider than
+    // the ceiling allows; under a lower ceiling, since each reads what the ceiling leaves before it
+    // stops.
+    const auto addLowRun = [this](CeilingRun run) {
+        run.ceilingGb = 0.15;
+        addRun(run);
+    };
+    addLowRun({"long line",
+               {input("longline.txt", FileType::FixedWidth)},
+               {{"a line of 150 MB read as fixed width"}}});
+    const QString tooBig = QStringLiteral("too big for Morvane to read");
+    for (const auto &[name, type] :
+         {std::make_pair("zero.txt", FileType::FixedWidth), std::make_pair("zero.json", FileType::Json),
+          std::make_pair("zero.xml", FileType::Xml), std::make_pair("zero.vcf", FileType::VCard)}) {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path(name)));
+        addLowRun({"endless input",
+                   {input(name, type)},
+                   {{QStringLiteral("/dev/zero read as %1").arg(fileTypeName(type)),
+                     {},
+                     {},
+                     {0},
+                     Outcome::Refused,
+                     type == FileType::Xml ? QStringLiteral("Error parsing XML") : tooBig}}});
+    }
+    QByteArray wideRecord = "[{";
+    QByteArray card = "BEGIN:VCARD\r\nVERSION:3.0\r\n";
+    for (int key = 0; key < 1000000; ++key) {
+        wideRecord += (key > 0 ? ",\"k" : "\"k") + QByteArray::number(key) + "\":\"v\"";
+        card += "X-P" + QByteArray::number(key) + ":v\r\n";
+    }
+    QVERIFY(writeFile(path("widerecord.json"), wideRecord + "}]"));
+    QVERIFY(writeFile(path("wide.vcf"), card + "END:VCARD\r\n"));
+    addRun(
+        {"wide JSON record",
+         {input("widerecord.json", FileType::Json)},
+         {{"a JSON record of 1,000,000 keys",
+           {},
+           {},
+           {0},
+           Outcome::DoneOrRefused,
+           {},
+           "the table of 1,000,000 columns fits, but what its read leaves allocated keeps the program above "
+           "the ceiling once it is released"}}});
+    addLowRun({"wide vCard", {input("wide.vcf", FileType::VCard)}, {{"a vCard of 1,000,000 properties"}}});
 }
 
 void TestMemoryCeilingRuns::launch(int index)

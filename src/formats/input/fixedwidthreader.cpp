@@ -4,6 +4,7 @@
 #include "core/textutil.h"
 #include "formats/input/inputreader.h"
 #include "formats/input/rowbudget.h"
+#include "services/memoryguard.h"
 
 #include <QMap>
 #include <QTextStream>
@@ -29,10 +30,18 @@ FixedWidthReader::FixedWidthReader(InputReader &reader)
     : m_reader(reader)
 { }
 
-void FixedWidthReader::readFixedWidth(QTextStream &stream)
+void FixedWidthReader::readFixedWidth(QTextStream &stream, qint64 estimatedCharacters)
 {
     int dropped = 0;
-    const QStringList lines = readLines(stream, m_reader.options().ignoreEmptyRows, dropped);
+    const bool ignoreEmptyRows = m_reader.options().ignoreEmptyRows;
+    QStringList lines;
+    // The widths are guessed from all lines, so they are read before any is cut.
+    readLines(stream, estimatedCharacters, false, [&](QStringView line) {
+        if (ignoreEmptyRows && line.isEmpty())
+            ++dropped;
+        else
+            lines.append(line.toString());
+    });
     parseFixedWidth(lines);
     m_reader.reportEmptyRows(dropped);
     m_reader.node().setStatus(NodeStatus::UpToDate, false);
@@ -199,11 +208,25 @@ void FixedWidthReader::readPlainText(QTextStream &stream, qint64 estimatedCharac
     const int ignoredRows = m_reader.options().ignoredRows;
     int emptyRows = 0;
     int count = 0;
+    readLines(stream, estimatedCharacters, true, [&](QStringView line) {
+        if (count++ >= ignoredRows) {
+            QStringList row {line.toString()};
+            m_reader.addRow(row, emptyRows);
+        }
+    });
+    m_reader.reportEmptyRows(emptyRows);
+    m_reader.node().setStatus(NodeStatus::UpToDate, false);
+}
+
+void FixedWidthReader::readLines(QTextStream &stream, qint64 estimatedCharacters, bool reportProgress,
+                                 const std::function<void(QStringView)> &addLine)
+{
     qint64 consumed = 0;
-    const ProgressStep progress(estimatedCharacters, 0.0, 1.0, characterProgressStep);
+    const ProgressStep progress(reportProgress ? estimatedCharacters : 0, 0.0, 1.0, characterProgressStep);
+    // The line as read, its row and its cells may be held at once.
     const qint64 longest = RowBudget::longestRow(4.0);
-    // A lone CR also ends a row; CR LF is one break.
-    const auto addLine = [&](QStringView line) {
+    // A lone CR also ends a line; CR LF is one break.
+    const auto splitLine = [&](QStringView line) {
         if (line.size() >= longest)
             RowBudget::refuseLongRow();
         if (line.endsWith(QLatin1Char('\r')))
@@ -211,11 +234,7 @@ void FixedWidthReader::readPlainText(QTextStream &stream, qint64 estimatedCharac
         qsizetype start = 0;
         for (;;) {
             const qsizetype end = line.indexOf(QLatin1Char('\r'), start);
-            if (count >= ignoredRows) {
-                QStringList row {line.mid(start, end < 0 ? -1 : end - start).toString()};
-                m_reader.addRow(row, emptyRows);
-            }
-            ++count;
+            addLine(line.mid(start, end < 0 ? -1 : end - start));
             if (end < 0)
                 break;
             start = end + 1;
@@ -223,7 +242,7 @@ void FixedWidthReader::readPlainText(QTextStream &stream, qint64 estimatedCharac
     };
     // Read in pieces and cut at line feeds here: the stream's own line reading rescans what it
     // holds each time it reads more, so a long line took time in the square of its length.
-    constexpr qint64 pieceCharacters = 1 << 13;
+    constexpr qint64 pieceCharacters = 1 << 16;
     constexpr int longLine = 1 << 20;
     QString line;
     bool lineOpen = false;
@@ -231,17 +250,18 @@ void FixedWidthReader::readPlainText(QTextStream &stream, qint64 estimatedCharac
         const QString piece = stream.read(pieceCharacters);
         if (piece.isEmpty())
             break;
+        MemoryGuard::check();
         const QStringView rest(piece);
         qsizetype start = 0;
         for (qsizetype feed = rest.indexOf(QLatin1Char('\n')); feed >= 0;
              feed = rest.indexOf(QLatin1Char('\n'), start)) {
             if (lineOpen) {
                 line.append(rest.data() + start, int(feed - start));
-                addLine(line);
+                splitLine(line);
                 line.clear();
                 lineOpen = false;
             } else {
-                addLine(rest.mid(start, feed - start));
+                splitLine(rest.mid(start, feed - start));
             }
             start = feed + 1;
         }
@@ -249,18 +269,17 @@ void FixedWidthReader::readPlainText(QTextStream &stream, qint64 estimatedCharac
             // A line long enough to grow many times is given the room the rest of the input could
             // need, up to the longest one allowed, so it is not copied at each growth.
             if (line.size() >= longLine && line.capacity() < longest)
-                line.reserve(int(std::min(longest, line.size() + estimatedCharacters - consumed)));
+                line.reserve(int(
+                    std::min(longest, line.size() + std::max<qint64>(estimatedCharacters - consumed, 0))));
             line.append(rest.data() + start, int(rest.size() - start));
             lineOpen = true;
             if (line.size() >= longest)
                 RowBudget::refuseLongRow();
         }
         const qint64 before = consumed;
-        consumed = std::min(consumed + piece.size(), estimatedCharacters);
-        m_reader.node().reportPassed(progress, before, consumed);
+        consumed += piece.size();
+        m_reader.node().reportPassed(progress, before, std::min(consumed, estimatedCharacters));
     }
     if (lineOpen)
-        addLine(line);
-    m_reader.reportEmptyRows(emptyRows);
-    m_reader.node().setStatus(NodeStatus::UpToDate, false);
+        splitLine(line);
 }

@@ -3,6 +3,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+
+#include <functional>
 
 class InputReader;
 class QTextStream;
@@ -13,7 +16,7 @@ class FixedWidthReader
 public:
     explicit FixedWidthReader(InputReader &reader);
 
-    void readFixedWidth(QTextStream &stream);
+    void readFixedWidth(QTextStream &stream, qint64 estimatedCharacters);
     void parseFixedWidth(const QStringList &lines);
     void readPlainText(QTextStream &stream, qint64 estimatedCharacters);
 
@@ -23,5 +26,10 @@ public:
     static QList<int> columnStartsOfGroup(const QStringList &group, int lineLength);
 
 private:
+    // Hands on each line of stream, without its break (LF, CR LF or a lone CR), reading in pieces
+    // under the memory guard; a line too long for the memory ceiling ends the read as too big.
+    void readLines(QTextStream &stream, qint64 estimatedCharacters, bool reportProgress,
+                   const std::function<void(QStringView)> &addLine);
+
     InputReader &m_reader;
 };

@@ -2,6 +2,7 @@
 
 #include "core/dataset.h"
 #include "core/intern.h"
+#include "core/textblock.h"
 
 int HeaderList::columnOf(const QString &name)
 {
@@ -47,4 +48,15 @@ void HeaderList::fillDataset(Dataset &dataset, QList<QStringList> &rows, bool ig
             dataset.appendRow(std::move(row), true);
     }
     rows.clear();
+}
+
+void HeaderList::fillDataset(Dataset &dataset, std::vector<TextBlock> &blocks, TextBlock &last) const
+{
+    if (last.rowCount() > 0)
+        blocks.push_back(std::move(last));
+    dataset.setColumnCount(m_names.size());
+    dataset.setHeader(m_names);
+    for (TextBlock &block : blocks)
+        dataset.appendTextRows(std::move(block));
+    blocks.clear();
 }

@@ -5,7 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 class Dataset;
+class TextBlock;
 
 // The column names of one tree or card read, in order of first appearance, with a
 // lookup so that wide documents do not make every cell a linear search.
@@ -32,6 +35,9 @@ public:
     // Gives the dataset the list as header and the rows padded to its width; rows
     // whose cells are all empty are left out when ignoreEmptyRows is on.
     void fillDataset(Dataset &dataset, QList<QStringList> &rows, bool ignoreEmptyRows) const;
+    // The same with rows gathered in blocks, the last of them still being filled: the blocks are
+    // moved into the dataset.
+    void fillDataset(Dataset &dataset, std::vector<TextBlock> &blocks, TextBlock &last) const;
 
 private:
     QStringList m_names;

@@ -22,6 +22,9 @@
 #include <QTextCodec>
 #include <QTextStream>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <new>
 #include <optional>
 
@@ -32,6 +35,27 @@ struct ExcelSheetReaderPart
 {
     ExcelSheetReader read = readExcelSheet;
 };
+
+// Opens file for reading. A named pipe without a writer would keep a plain open waiting for one
+// for ever: what is not a regular file is opened without waiting, then read as usual, so that a
+// pipe with no writer reads as empty.
+bool openForReading(QFile &file)
+{
+    const QFileInfo info(file.fileName());
+    if (info.isFile() || info.isDir())
+        return file.open(QIODevice::ReadOnly);
+    const int descriptor
+        = ::open(QFile::encodeName(file.fileName()).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    const int flags = ::fcntl(descriptor, F_GETFL);
+    if (flags < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) < 0
+        || !file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -72,6 +96,9 @@ void InputReader::process(bool processDownstream, bool releaseUpstream)
         }
         if (hasHeader())
             m_node.duplicateHeaderReport();
+        // A table that only just fitted may have passed the ceiling in the steps after reading: it
+        // ends here, released, rather than in the item downstream that could free nothing of it.
+        MemoryGuard::check();
         return m_node.status() != NodeStatus::Error;
     });
 }
@@ -117,6 +144,13 @@ void InputReader::readFileSource()
                 .arg(path));
         return;
     }
+    // A workbook is read by seeking about in it, which a pipe or a device cannot give, and opening a
+    // pipe without a writer would wait for one for ever.
+    if (isExcelFileType(m_source.fileType) && !QFileInfo(path).isFile()) {
+        m_node.setStatus(NodeStatus::Error, true);
+        addWarning(QStringLiteral("Unable to read '%1': it is not a regular file.").arg(path));
+        return;
+    }
     // Only memory is caught here: the stop at the memory ceiling must reach the node untouched.
     try {
         if (isExcelFileType(m_source.fileType))
@@ -140,7 +174,7 @@ void InputReader::readFile()
     const QString &path = m_source.path;
     m_invalidUtf8Count.reset();
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!openForReading(file)) {
         m_node.setStatus(NodeStatus::Error, true);
         addWarning(QStringLiteral("Unable to read '%1'.").arg(path));
         return;
@@ -177,10 +211,18 @@ void InputReader::readFile()
         stream.setAutoDetectUnicode(false);
     }
 
+    // The characters the file holds, about.
+    const QByteArray codecName = codec->name();
+    qint64 estimate = file.size();
+    if (codecName.contains("-16"))
+        estimate /= 2;
+    else if (codecName.contains("-32"))
+        estimate /= 4;
+
     probeAllocation();
     switch (m_source.fileType) {
     case FileType::FixedWidth:
-        FixedWidthReader(*this).readFixedWidth(stream);
+        FixedWidthReader(*this).readFixedWidth(stream, estimate);
         break;
     case FileType::Json:
         if (codec->mibEnum() == utf8->mibEnum()) {
@@ -189,19 +231,16 @@ void InputReader::readFile()
             m_node.setStatus(read ? NodeStatus::UpToDate : NodeStatus::Error, false);
             break;
         }
-        readDocument(stream.readAll());
+        readDocument(readWholeText(stream, JsonReader::wholeTextBytesPerCharacter));
         break;
     case FileType::Xml:
+        m_node.setStatus(XmlReader(*this).read(stream, estimate) ? NodeStatus::UpToDate : NodeStatus::Error,
+                         false);
+        break;
     case FileType::VCard:
-        readDocument(stream.readAll());
+        readDocument(readWholeText(stream, VCardReader::wholeTextBytesPerCharacter));
         break;
     default: {
-        const QByteArray codecName = codec->name();
-        qint64 estimate = file.size();
-        if (codecName.contains("-16"))
-            estimate /= 2;
-        else if (codecName.contains("-32"))
-            estimate /= 4;
         if (m_source.fileType == FileType::PlainText)
             FixedWidthReader(*this).readPlainText(stream, estimate);
         else
@@ -303,6 +342,23 @@ void InputReader::readDocument(const QString &text)
         break;
     }
     m_node.setStatus(read ? NodeStatus::UpToDate : NodeStatus::Error, false);
+}
+
+QString InputReader::readWholeText(QTextStream &stream, double bytesPerCharacter) const
+{
+    constexpr qint64 pieceCharacters = 1 << 16;
+    const qint64 longest = RowBudget::longestRow(bytesPerCharacter);
+    QString text;
+    while (!stream.atEnd()) {
+        const QString piece = stream.read(pieceCharacters);
+        if (piece.isEmpty())
+            break;
+        MemoryGuard::check();
+        if (text.size() + piece.size() >= longest)
+            RowBudget::refuseLongRow();
+        text += piece;
+    }
+    return text;
 }
 
 void InputReader::cleanCell(QString &text) const

@@ -105,6 +105,10 @@ public:
     // Calls the context's allocation probe once per row, as every reader does on entry and for
     // every row it reads.
     void probeAllocation(int rows = 1) const;
+    // The whole text of stream from where it stands, read in pieces under the memory guard: a
+    // text whose characters, at bytesPerCharacter each while it is read and parsed, would not fit
+    // in what the memory ceiling leaves ends the read as too big before it is held whole.
+    QString readWholeText(QTextStream &stream, double bytesPerCharacter) const;
     // A reader that decoded a UTF-8 file itself tells how many of its byte sequences were
     // invalid, which spares the file a second reading for them.
     void setInvalidUtf8Count(qint64 count) { m_invalidUtf8Count = count; }

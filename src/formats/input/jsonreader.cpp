@@ -61,6 +61,8 @@ QString jsonNumberText(double value)
 void jsonValueToTree(const QJsonValue &value, const QString &name, DataTreeNode *parent, bool arraysAsRows,
                      bool trim, bool simplify, QSet<QString> &namePool)
 {
+    // A document of a few megabytes can make millions of nodes.
+    MemoryGuard::check();
     QString nodeName = name;
     internString(namePool, nodeName);
     switch (value.type()) {
@@ -195,7 +197,7 @@ bool JsonReader::readFile(QIODevice &decoded, QTextStream &stream, qint64 expect
         return true;
     piece.clear();
     stream.seek(0);
-    return readTree(stream.readAll());
+    return readTree(m_reader.readWholeText(stream, wholeTextBytesPerCharacter));
 }
 
 bool JsonReader::readTree(const QString &text)

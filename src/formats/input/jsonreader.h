@@ -19,6 +19,10 @@ class JsonReader
 public:
     explicit JsonReader(InputReader &reader);
 
+    // What a character of text read whole takes while it is read and parsed, at the least: the
+    // text, its UTF-8 form and the parsed document.
+    static constexpr double wholeTextBytesPerCharacter = 8.0;
+
     // Fills the reader's dataset from the whole text; false, with a warning, when the text could
     // not be read. An array of flat records is scanned in one pass (JsonRecordScanner), any other
     // text read through the tree.

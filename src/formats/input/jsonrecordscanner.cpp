@@ -121,14 +121,7 @@ bool JsonRecordScanner::scan(qint64 expectedCharacters)
     // Without columns the tree read's dataset has no blocks to keep.
     if (m_header.size() == 0)
         return false;
-    if (m_block.rowCount() > 0)
-        m_blocks.push_back(std::move(m_block));
-    Dataset &dataset = m_reader.dataset();
-    dataset.setColumnCount(m_header.size());
-    dataset.setHeader(m_header.names());
-    for (TextBlock &block : m_blocks)
-        dataset.appendTextRows(std::move(block));
-    m_blocks.clear();
+    m_header.fillDataset(m_reader.dataset(), m_blocks, m_block);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "core/textutil.h"
 #include "formats/input/headerlist.h"
 #include "formats/input/inputreader.h"
+#include "services/memoryguard.h"
 
 QString unfoldVCardText(const QString &text)
 {
@@ -71,6 +72,7 @@ bool VCardReader::read(const QString &text)
     bool cardOpen = false;
     for (int i = 0; i < lineCount; ++i) {
         m_reader.node().reportProgress(i, lineCount, 100, 0.0, 1.0);
+        MemoryGuard::check();
         const QString &line = lines.at(i);
         const QString trimmed = line.trimmed();
         if (trimmed == begin) {
@@ -82,8 +84,10 @@ bool VCardReader::read(const QString &text)
             if (cardOpen) {
                 m_reader.probeAllocation();
                 QStringList row;
-                for (const auto &property : qAsConst(card))
+                for (const auto &property : qAsConst(card)) {
+                    MemoryGuard::check();
                     header.setCell(row, header.columnOf(property.first), property.second);
+                }
                 rows.append(row);
                 card.clear();
             }

@@ -10,6 +10,10 @@ class VCardReader
 public:
     explicit VCardReader(InputReader &reader);
 
+    // What a character of text read whole takes while it is read and parsed, at the least: the
+    // text, its unfolded copy and its lines, each line a text of its own.
+    static constexpr double wholeTextBytesPerCharacter = 8.0;
+
     // Fills the reader's dataset from the whole text; false, with a warning, when the text could
     // not be read.
     bool read(const QString &text);

@@ -1,17 +1,15 @@
 #pragma once
 
-#include <QList>
-#include <QSet>
 #include <QString>
-#include <QStringList>
 
-class DataTreeNode;
-class HeaderList;
+#include <functional>
+
 class InputReader;
-class QDomNode;
-class RowBudget;
+class QTextStream;
 
-// An XML document: each child of the document element becomes rows through the nested-name tree.
+// An XML document, read as a stream: each child of the document element becomes a small
+// nested-name tree of its own, flattened into rows and let go before the next one is read, so
+// that a large document is never held whole, as text or as a tree.
 class XmlReader
 {
 public:
@@ -20,22 +18,19 @@ public:
     // Fills the reader's dataset from the whole text; false, with a warning, when the text could
     // not be read.
     bool read(const QString &text);
+    // The same for text read from stream piece by piece, of about expectedCharacters. A document
+    // that declares entities of its own is read whole, so that their expansion can be counted
+    // before it is made.
+    bool read(QTextStream &stream, qint64 expectedCharacters);
 
 private:
+    enum class Outcome { Read, Failed, WholeTextNeeded };
+    // Gives the next piece of the text; false once the text has ended.
+    using MoreText = std::function<bool(QString &piece)>;
+
+    Outcome readStream(const MoreText &more, qint64 expectedCharacters, bool declarationsCounted);
+    // Reads text held whole, once the expansion of its declared entities is known to fit.
+    bool readWholeText(const QString &text);
+
     InputReader &m_reader;
-    // Equal names and values share one string during the read.
-    QSet<QString> m_namePool;
 };
-
-// Adds the subtree of a DOM node below parent: attributes (named with a leading '_')
-// first, sorted by name, then the child nodes in document order; the text pieces of
-// a node are joined into its value. A child of the document element is unnamed. Equal names and
-// values share one string through namePool.
-void xmlNodeToTree(const QDomNode &node, DataTreeNode *parent, bool arraysAsRows, bool trim, bool simplify,
-                   QSet<QString> &namePool);
-
-// Flattens the subtree of node into rows, adding new column names to header. A name
-// that repeats in a row is numbered (t, t.1, t.2) or, with arrays as rows, the repeats
-// multiply the rows built so far, the last repeat first, within the budget.
-void xmlTreeToRows(RowBudget &budget, const DataTreeNode *node, HeaderList &header, QList<QStringList> &rows,
-                   bool arraysAsRows, double progressStart, double progressStep);

@@ -15,6 +15,8 @@
 #include <QTextCodec>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include <exception>
 #include <new>
 
@@ -102,6 +104,10 @@ private slots:
     void ceilingStopPassesThrough();
     void longRowRefusedBeforeItIsHeld_data();
     void longRowRefusedBeforeItIsHeld();
+    void wholeTextRefusedBeforeItIsHeld_data();
+    void wholeTextRefusedBeforeItIsHeld();
+    void notRegularFiles_data();
+    void notRegularFiles();
     void progressOfLongReads_data();
     void progressOfLongReads();
     void estimateCountsUtf16Characters();
@@ -627,6 +633,8 @@ void TestInputReader::longRowRefusedBeforeItIsHeld_data()
             << int(FileType::DelimitedText) << int(Quoting::Unquoted) << false << length;
         QTest::addRow("plain text, %s", qPrintable(size))
             << int(FileType::PlainText) << int(Quoting::Automatic) << false << length;
+        QTest::addRow("fixed width, %s", qPrintable(size))
+            << int(FileType::FixedWidth) << int(Quoting::Automatic) << false << length;
     }
 }
 
@@ -670,6 +678,86 @@ void TestInputReader::longRowRefusedBeforeItIsHeld()
     QVERIFY(node.dataset().hasNoColumns());
     QVERIFY2(node.warnings().contains(QStringLiteral("'%1' is too big for Morvane to read.").arg(path)),
              qPrintable(node.warnings().join('\n')));
+}
+
+// JSON that is no array of flat records, vCard, and XML that declares entities are read whole:
+// a text longer than the ceiling leaves room for is refused as it is read, before it is held.
+void TestInputReader::wholeTextRefusedBeforeItIsHeld_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<int>("length");
+
+    const int tooLong = 3 << 20;
+    const int fitting = 1 << 19;
+    for (const int length : {tooLong, fitting}) {
+        const QString size = length == tooLong ? QStringLiteral("3 M") : QStringLiteral("512 K");
+        QTest::addRow("JSON, %s", qPrintable(size))
+            << int(FileType::Json) << QByteArray("{\"a\":\"") << length;
+        QTest::addRow("vCard, %s", qPrintable(size))
+            << int(FileType::VCard) << QByteArray("BEGIN:VCARD\nN:") << length;
+        QTest::addRow("XML with entities, %s", qPrintable(size))
+            << int(FileType::Xml) << QByteArray("<!DOCTYPE r [<!ENTITY e \"x\">]><r><x>&e;") << length;
+    }
+}
+
+void TestInputReader::wholeTextRefusedBeforeItIsHeld()
+{
+    QFETCH(int, type);
+    QFETCH(QByteArray, head);
+    QFETCH(int, length);
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("whole.dat"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(head);
+    file.write(QByteArray(length, 'x'));
+    file.close();
+    const double ceiling = appSettings()->maxMemoryUsage();
+    appSettings()->setMaxMemoryUsage(0.0);
+    InputOptions options;
+    FakeInputContext node;
+    node.read(options, fileSource(path, FileType(type)));
+    appSettings()->setMaxMemoryUsage(ceiling);
+
+    const QString tooBig = QStringLiteral("'%1' is too big for Morvane to read.").arg(path);
+    QCOMPARE(node.warnings().contains(tooBig), length > (1 << 20));
+    if (length > (1 << 20)) {
+        QCOMPARE(node.status(), NodeStatus::Error);
+        QVERIFY(node.dataset().hasNoColumns());
+    }
+}
+
+// A named pipe without a writer would keep an open waiting for ever: it reads as empty, and a
+// workbook, which must be sought in, is refused.
+void TestInputReader::notRegularFiles_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("read");
+
+    QTest::newRow("delimited") << int(FileType::DelimitedText) << true;
+    QTest::newRow("fixed width") << int(FileType::FixedWidth) << true;
+    QTest::newRow("XML") << int(FileType::Xml) << false;
+    QTest::newRow("xlsx") << int(FileType::ExcelXlsx) << false;
+}
+
+void TestInputReader::notRegularFiles()
+{
+    QFETCH(int, type);
+    QFETCH(bool, read);
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("pipe"));
+    QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+    InputOptions options;
+    FakeInputContext node;
+    node.read(options, fileSource(path, FileType(type)));
+    QCOMPARE(node.status(), read ? NodeStatus::UpToDate : NodeStatus::Error);
+    QVERIFY(!node.dataset().hasRows());
+    if (FileType(type) == FileType::ExcelXlsx)
+        QCOMPARE(node.warnings(),
+                 QStringList {QStringLiteral("Unable to read '%1': it is not a regular file.").arg(path)});
 }
 
 void TestInputReader::progressOfLongReads_data()

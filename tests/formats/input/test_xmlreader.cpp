@@ -3,6 +3,7 @@
 #include "testregistry.h"
 #include "treereadhelpers.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -32,6 +33,9 @@ class TestXmlReader : public QObject
 private slots:
     void shapes_data();
     void shapes();
+    void nodeKinds_data();
+    void nodeKinds();
+    void fileReadInPieces();
     void malformedIsAnError_data();
     void malformedIsAnError();
     void entitiesStayContained();
@@ -103,17 +107,96 @@ void TestXmlReader::shapes()
     QCOMPARE(tableText(node.dataset()), expected);
 }
 
+// Every kind of node the parser reports, with the cell options off where they would hide what is
+// kept. The former read through a document tree kept line breaks in attribute values and gave an
+// unloaded external entity an empty column.
+void TestXmlReader::nodeKinds_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("clean");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("CDATA, comments and instructions below a record")
+        << "<r><x><a>t<![CDATA[ c ]]><!--n--><?p.q d?></a></x></r>" << true
+        << "a|a.#cdata-section|a.#comment|a.p-q\nt|c|n|d";
+    QTest::newRow("nodes of the document element are records")
+        << "<r><!--n--><?p d?>text<![CDATA[c]]></r>" << true << "\nn\nd\ntext\nc";
+    QTest::newRow("text of white space only is left out")
+        << "<r>\n <x>\n  <a> v </a>\n </x>\n</r>" << false << "a\n v ";
+    QTest::newRow("text pieces joined as they stand")
+        << "<r><x><a> one <!--c--> two </a></x></r>" << false << "a|a.#comment\n one  two |c";
+    QTest::newRow("prefixes kept, namespaces not resolved")
+        << "<r xmlns=\"urn:a\"><x xmlns:p=\"urn:p\" p:a=\"1\"><p:b>2</p:b></x></r>" << true
+        << "_p:a|_xmlns:p|p:b\n1|urn:p|2";
+    QTest::newRow("declared entities expanded in place")
+        << "<!DOCTYPE r [<!ENTITY co \"Pal venor\">]><r><x><a> a &co; b </a></x></r>" << false
+        << "a\n a Pal venor b ";
+    QTest::newRow("declared default attributes left out")
+        << "<!DOCTYPE r [<!ATTLIST x d CDATA \"7\">]><r><x><a>1</a></x></r>" << true << "a\n1";
+    QTest::newRow("attribute values normalised")
+        << "<r><x a=\" 1&#10;\n\t2 \"/></r>" << false << "_a\n 1\n  2 ";
+    QTest::newRow("external entity leaves no column")
+        << "<!DOCTYPE r [<!ENTITY s SYSTEM \"s.txt\">]><r><x><a>x&s;y</a></x></r>" << true << "a\nxy";
+}
+
+void TestXmlReader::nodeKinds()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, clean);
+    QFETCH(QString, expected);
+
+    InputOptions options;
+    options.trimWhitespace = clean;
+    options.simplifyWhitespace = clean;
+    FakeInputContext node;
+    readClipboardText(node, FileType::Xml, text, options);
+    QCOMPARE(node.status(), NodeStatus::UpToDate);
+    QCOMPARE(tableText(node.dataset()), expected);
+}
+
+// A file is parsed a piece at a time: records cut at the ends of pieces read as the whole text does.
+void TestXmlReader::fileReadInPieces()
+{
+    QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<rows>\n");
+    for (int i = 0; i < 4000; ++i)
+        text += QStringLiteral("  <row n=\"%1\"><a>\u00e9t\u00e9 %1</a><!-- c --><b><c>%2</c></b></row>\n")
+                    .arg(i)
+                    .arg(i * 7);
+    text += QStringLiteral("</rows>\n");
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("rows.xml"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text.toUtf8());
+    file.close();
+
+    FakeInputContext fromFile;
+    readFileOfType(fromFile, FileType::Xml, path);
+    QCOMPARE(fromFile.status(), NodeStatus::UpToDate);
+    QCOMPARE(fromFile.dataset().rowCount(), 4000);
+    FakeInputContext pasted;
+    readClipboardText(pasted, FileType::Xml, text);
+    QCOMPARE(tableText(fromFile.dataset()), tableText(pasted.dataset()));
+    QCOMPARE(fromFile.dataset().row(RowIndex(3999)),
+             (QStringList {"3999", QString::fromUtf8("\xc3\xa9t\xc3\xa9 3999"), "c", "", "27993"}));
+}
+
 void TestXmlReader::malformedIsAnError_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("warning");
 
-    QTest::newRow("mismatched tag") << xmlFixture("malformed.xml") << QString()
-                                    << "Error parsing XML: tag mismatch at line 3 column 26";
-    QTest::newRow("not XML at all")
-        << QString() << "a,b\n1,2"
-        << "Error parsing XML: error occurred while parsing element at line 1 column 1";
+    QTest::newRow("mismatched tag")
+        << xmlFixture("malformed.xml") << QString()
+        << "Error parsing XML: Opening and ending tag mismatch. at line 3 column 26";
+    QTest::newRow("not XML at all") << QString() << "a,b\n1,2"
+                                    << "Error parsing XML: Start tag expected. at line 1 column 1";
+    QTest::newRow("cut off") << QString() << "<r><x><a>1</a></x>"
+                             << "Error parsing XML: Premature end of document. at line 1 column 18";
+    QTest::newRow("text after the document element")
+        << QString() << "<r><x><a>1</a></x></r>tail"
+        << "Error parsing XML: Extra content at end of document. at line 1 column 23";
     // The parser itself would run out of stack on very deep documents.
     const int depth = 200000;
     QTest::newRow("nesting past 1024 levels")
@@ -248,7 +331,8 @@ void TestXmlReader::declaredEncodingIsIgnored()
 void TestXmlReader::progressAndCleanUp()
 {
     // 500 records of two elements: 1500 tree nodes in 500 trees, deleted one by one; the
-    // serials count on over the records, so the walk passes nodes 0 and 1000 only.
+    // serials count on over the records, so the walk passes nodes 0 and 1000 only, each reported
+    // as the share of the text read by then.
     QString text = QStringLiteral("<rows>");
     for (int i = 0; i < 500; ++i)
         text += QStringLiteral("<row><a>%1</a></row>").arg(i);
@@ -259,8 +343,8 @@ void TestXmlReader::progressAndCleanUp()
     readClipboardText(node, FileType::Xml, text);
     QCOMPARE(node.dataset().rowCount(), 500);
     QCOMPARE(node.fractions.size(), 2);
-    QCOMPARE(node.fractions.first(), 0.0);
-    QVERIFY(node.fractions.last() > 0.0 && node.fractions.last() <= 1.0);
+    QVERIFY(node.fractions.first() >= 0.0 && node.fractions.first() < node.fractions.last());
+    QVERIFY(node.fractions.last() <= 1.0);
     QCOMPARE(DataTreeNode::nodeCount(), nodesBefore);
 }
 
