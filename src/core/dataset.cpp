@@ -232,7 +232,8 @@ Dataset::RowView Dataset::rowTexts(RowIndex r) const
     return blockRowView(set, *block, blockRow, base);
 }
 
-Dataset::RowView Dataset::blockRowView(const BlockSet &set, const TextBlock &rows, int blockRow, int base) const
+Dataset::RowView Dataset::blockRowView(const BlockSet &set, const TextBlock &rows, int blockRow,
+                                       int base) const
 {
     RowView texts;
     texts.m_width = m_columnCount;

@@ -1049,12 +1049,12 @@ void TestDataset::columnEditsKeepBlocks_data()
     QTest::addColumn<QString>("cells");
     QTest::newRow("column removed") << Edit([](Dataset &d) { d.removeColumn(ColumnIndex(1)); })
                                     << QStringLiteral("id,city,|1,,|,,|2,Oslo,x|3,Bergen,");
-    QTest::newRow("reordered and copied")
-        << Edit([](Dataset &d) { d.selectColumns({ColumnIndex(2), ColumnIndex(0), ColumnIndex(2)}); })
-        << QStringLiteral("city,id,city|,1,|,,|Oslo,2,Oslo|Bergen,3,Bergen");
-    QTest::newRow("column in the blocks written")
-        << Edit([](Dataset &d) { d.setColumnCells(ColumnIndex(1), {"N", QString(), "", "M"}); })
-        << QStringLiteral("id,N,city,|1,Ann,,|,,,|2,M,Oslo,x|3,Bo,Bergen,");
+    QTest::newRow("reordered and copied") << Edit([](Dataset &d) {
+        d.selectColumns({ColumnIndex(2), ColumnIndex(0), ColumnIndex(2)});
+    }) << QStringLiteral("city,id,city|,1,|,,|Oslo,2,Oslo|Bergen,3,Bergen");
+    QTest::newRow("column in the blocks written") << Edit([](Dataset &d) {
+        d.setColumnCells(ColumnIndex(1), {"N", QString(), "", "M"});
+    }) << QStringLiteral("id,N,city,|1,Ann,,|,,,|2,M,Oslo,x|3,Bo,Bergen,");
     QTest::newRow("column prepended, empty columns removed") << Edit([](Dataset &d) {
         d.prependColumn();
         d.setColumnCount(6);

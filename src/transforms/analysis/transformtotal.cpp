@@ -88,6 +88,8 @@ Dataset TransformTotal::execute(const QList<UpstreamNode *> &upstream, bool *err
         RunningTotal total;
         QHash<QString, RunningTotal> totals;
         const int rowCount = input.rowCount();
+        // Written whole at the end, beside the blocks of a table still in them.
+        std::vector<QString> cells(static_cast<size_t>(rowCount));
         for (int r = 0; r < rowCount; ++r) {
             emitRowProgress(r, rowCount);
             const RowIndex row(r);
@@ -106,14 +108,15 @@ Dataset TransformTotal::execute(const QList<UpstreamNode *> &upstream, bool *err
                 });
             }
             if (current->exact.isExact())
-                result.setCell(row, target, formatNumber(current->exact.value()));
+                cells[size_t(r)] = formatNumber(current->exact.value());
             else if (std::fabs(current->rowOrder) <= std::numeric_limits<double>::max())
-                result.setCell(row, target, formatNumber(double(current->rowOrder)));
+                cells[size_t(r)] = formatNumber(double(current->rowOrder));
             else
                 tooLarge.addMade([&] {
                     return QStringLiteral("The total at row %1 is too large to represent.").arg(r + 1);
                 });
         }
+        result.setColumnCells(target, cells);
     }
     m_warningMessages.append(nonNumeric.lines(false));
     m_warningMessages.append(tooLarge.lines(false));
