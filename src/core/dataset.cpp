@@ -181,14 +181,16 @@ struct Dataset::BlockSet
     bool picked = false;
     std::vector<int> picks;
     int rowCount = 0;
-    // The widest row of the blocks. Columns from there on may be kept beside the blocks; a
-    // column without one is empty.
+    // The widest row of the blocks.
     int blockWidth = 0;
-    std::vector<std::shared_ptr<const AddedColumn>> added;
-    bool built = false;
-    // Once built: the rows of texts, as wide as the table of the copy that made them.
-    QList<QStringList> rows;
-    int width = 0;
+    // The column layout: the table's columns before direct read the blocks' columns in their own
+    // places, and column direct + i reads mapped[i]; a column past both is empty. As a reader
+    // leaves the blocks, direct is their width and nothing is mapped.
+    int direct = 0;
+    std::vector<ColumnSource> mapped;
+
+    // Whether the layout is the one a reader leaves, so that any rows can join the blocks.
+    bool plain() const { return mapped.empty() && direct == blockWidth; }
 
     struct Place
     {
@@ -208,18 +210,6 @@ struct Dataset::BlockSet
     int baseCount() const { return ends.empty() ? 0 : ends.back(); }
 };
 
-bool Dataset::readsBlocks() const
-{
-    return m_blockSet && !m_blockSet->built;
-}
-
-bool Dataset::editsBlocks()
-{
-    if (m_blockSet && m_blockSet->built)
-        flatten();
-    return m_blockSet != nullptr;
-}
-
 Dataset::BlockSet &Dataset::ownBlockSet()
 {
     if (m_blockSet.use_count() > 1)
@@ -230,25 +220,30 @@ Dataset::BlockSet &Dataset::ownBlockSet()
 Dataset::RowView Dataset::rowTexts(RowIndex r) const
 {
     Q_ASSERT(r.isValid() && r.value() < rowCount());
-    RowView texts;
-    texts.m_width = m_columnCount;
     if (!m_blockSet) {
+        RowView texts;
+        texts.m_width = m_columnCount;
         texts.m_list = &m_rows.at(r.value());
         texts.m_listIsRow = true;
         return texts;
     }
-    if (m_blockSet->built) {
-        texts.m_list = &m_blockSet->rows.at(r.value());
-        return texts;
-    }
     const BlockSet &set = *m_blockSet;
     const auto [block, blockRow, base] = set.locate(r.value());
-    texts.m_block = block;
-    texts.m_first = block->firstCell(blockRow);
-    texts.m_count = block->width(blockRow);
-    if (!set.added.empty()) {
-        texts.m_added = &set.added;
-        texts.m_addedFrom = set.blockWidth;
+    return blockRowView(set, *block, blockRow, base);
+}
+
+Dataset::RowView Dataset::blockRowView(const BlockSet &set, const TextBlock &rows, int blockRow,
+                                       int base) const
+{
+    RowView texts;
+    texts.m_width = m_columnCount;
+    texts.m_block = &rows;
+    texts.m_first = rows.firstCell(blockRow);
+    texts.m_rowWidth = rows.width(blockRow);
+    texts.m_direct = std::min(set.direct, m_columnCount);
+    texts.m_count = std::min(texts.m_rowWidth, texts.m_direct);
+    if (!set.mapped.empty()) {
+        texts.m_mapped = &set.mapped;
         texts.m_base = base;
     }
     return texts;
@@ -272,7 +267,7 @@ Dataset Dataset::forConcurrentReads() const
 {
     Dataset copy = *this;
     // A set of blocks of its own keeps the texts alive and its lists still.
-    if (copy.editsBlocks())
+    if (copy.m_blockSet)
         copy.m_blockSet = std::make_shared<BlockSet>(*copy.m_blockSet);
     return copy;
 }
@@ -281,8 +276,6 @@ void Dataset::prefetchAhead(RowIndex row) const
 {
     const int r = row.value();
     const int count = rowCount();
-    if (m_blockSet && m_blockSet->built)
-        return;
     if (readsBlocks()) {
         // Rows in their first order lie one after another, which the processor foresees itself.
         const BlockSet &set = *m_blockSet;
@@ -327,24 +320,54 @@ void Dataset::prefetchAhead(RowIndex row) const
 
 void Dataset::appendTextRows(TextBlock rows)
 {
-    const int count = rows.rowCount();
-    if (count == 0)
+    if (rows.rowCount() == 0)
         return;
     const int widest = rows.widestRow();
-    // Wider rows would move where the columns kept beside the blocks begin.
-    if (editsBlocks() && !m_blockSet->added.empty() && widest > m_blockSet->blockWidth)
+    if (readsBlocks() && !appendsToBlocks(widest))
         flatten();
     if (widest > m_columnCount)
         setColumnCount(widest);
-    if (!editsBlocks() && !m_rows.isEmpty()) {
+    if (!readsBlocks() && !m_rows.isEmpty()) {
         // Rows of texts come first: these join them as texts.
-        for (int r = 0; r < count; ++r)
-            m_rows.append(pooledRow(rows, r));
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            RowView view;
+            view.m_width = m_columnCount;
+            view.m_block = &rows;
+            view.m_first = rows.firstCell(r);
+            view.m_rowWidth = rows.width(r);
+            view.m_direct = m_columnCount;
+            view.m_count = std::min(view.m_rowWidth, m_columnCount);
+            m_rows.append(pooledRow(view));
+        }
         return;
     }
-    if (!m_blockSet)
+    addBlock(std::move(rows), widest);
+}
+
+bool Dataset::appendsToBlocks(int widest) const
+{
+    const BlockSet &set = *m_blockSet;
+    if (set.plain())
+        return true;
+    // Read in their own places up to widest, the new rows' cells must show nowhere else.
+    if (widest > set.direct)
+        return false;
+    for (const ColumnSource &source : set.mapped) {
+        if (source.blockColumn >= 0 && source.blockColumn < widest)
+            return false;
+    }
+    return true;
+}
+
+void Dataset::addBlock(TextBlock rows, int widest)
+{
+    const int count = rows.rowCount();
+    if (!m_blockSet) {
         m_blockSet = std::make_shared<BlockSet>();
+        m_blockSet->direct = 0;
+    }
     BlockSet &set = ownBlockSet();
+    const bool plain = set.plain();
     // Much spare capacity is not worth keeping for the life of the table.
     rows.trimSpare();
     const int firstRow = set.ends.empty() ? 0 : set.ends.back();
@@ -356,6 +379,8 @@ void Dataset::appendTextRows(TextBlock rows)
     }
     set.rowCount += count;
     set.blockWidth = std::max(set.blockWidth, widest);
+    if (plain)
+        set.direct = set.blockWidth;
     m_blockRowCount = set.rowCount;
 }
 
@@ -384,25 +409,12 @@ void Dataset::flatten()
 {
     if (!m_blockSet)
         return;
-    const std::shared_ptr<BlockSet> set = std::move(m_blockSet);
+    std::shared_ptr<BlockSet> set = std::move(m_blockSet);
     m_blockSet.reset();
     m_blockRowCount = 0;
-    if (!set->built) {
-        // Rows cut narrower than another copy's would lose that copy's cells: made for this copy
-        // alone, the blocks left as they are.
-        if (set.use_count() > 1 && m_columnCount < set->blockWidth + int(set->added.size())) {
-            m_rows = rowsOfBlocks(*set, false);
-            return;
-        }
-        set->rows = rowsOfBlocks(*set, true);
-        set->width = m_columnCount;
-        set->built = true;
-    }
-    m_rows = set->rows;
-    if (set->width != m_columnCount) {
-        for (QStringList &cells : m_rows)
-            fitToWidth(cells, m_columnCount);
-    }
+    // Blocks another copy shares stay as they are: its views read them.
+    const bool alone = set.use_count() == 1;
+    m_rows = rowsOfBlocks(*set, alone);
 }
 
 QList<QStringList> Dataset::rowsOfBlocks(BlockSet &set, bool release)
@@ -415,7 +427,7 @@ QList<QStringList> Dataset::rowsOfBlocks(BlockSet &set, bool release)
         // Picked rows come in any order: the blocks go only when every row is made.
         for (int r = 0; r < set.rowCount; ++r) {
             const auto [block, blockRow, base] = set.locate(r);
-            rows.append(pooledRow(*block, blockRow, &set, base));
+            rows.append(pooledRow(blockRowView(set, *block, blockRow, base)));
         }
     } else {
         // The blocks were mostly made on reader threads, whose heaps keep what is let go here
@@ -425,7 +437,7 @@ QList<QStringList> Dataset::rowsOfBlocks(BlockSet &set, bool release)
         int base = 0;
         for (BlockSet::Block &block : set.blocks) {
             for (int r = block.first; r < block.first + block.count; ++r)
-                rows.append(pooledRow(*block.rows, r, &set, base++));
+                rows.append(pooledRow(blockRowView(set, *block.rows, r, base++)));
             if (block.rows.use_count() == 1)
                 released += block.rows->storedBytes();
             block.rows.reset();
@@ -441,35 +453,23 @@ QList<QStringList> Dataset::rowsOfBlocks(BlockSet &set, bool release)
         set.picks = std::vector<int>();
         set.blocks.clear();
         set.ends.clear();
-        set.added.clear();
+        set.mapped.clear();
     }
     return rows;
 }
 
-QStringList Dataset::pooledRow(const TextBlock &rows, int r, const BlockSet *set, int base)
+QStringList Dataset::pooledRow(const RowView &view)
 {
-    const int first = rows.firstCell(r);
-    const int width = std::min(rows.width(r), m_columnCount);
     QStringList values;
     values.reserve(m_columnCount);
-    for (int c = 0; c < width; ++c)
-        values.append(pooledCell(ColumnIndex(c), rows.cell(first + c)));
-    const int added = set ? std::min(int(set->added.size()), m_columnCount - set->blockWidth) : 0;
-    if (added > 0) {
-        fitToWidth(values, set->blockWidth);
-        for (int i = 0; i < added; ++i) {
-            const AddedColumn *column = set->added[size_t(i)].get();
-            values.append(column ? pooledCell(ColumnIndex(set->blockWidth + i), column->at(base))
-                                 : sharedEmptyText());
-        }
-    }
-    fitToWidth(values, m_columnCount);
+    for (int c = 0; c < m_columnCount; ++c)
+        values.append(pooledCell(ColumnIndex(c), view.at(c)));
     return values;
 }
 
 void Dataset::selectRows(const std::vector<int> &rows)
 {
-    if (editsBlocks()) {
+    if (readsBlocks()) {
         BlockSet &set = ownBlockSet();
         std::vector<int> picks;
         picks.reserve(rows.size());
@@ -505,18 +505,33 @@ QStringList Dataset::rowValues(RowIndex r, const QList<ColumnIndex> &columns) co
     return values;
 }
 
-bool Dataset::besideBlocks(int c) const
+std::vector<Dataset::ColumnSource> Dataset::columnSources() const
 {
-    return readsBlocks() && c >= m_blockSet->blockWidth;
+    std::vector<ColumnSource> sources(static_cast<size_t>(m_columnCount));
+    if (!m_blockSet)
+        return sources;
+    const BlockSet &set = *m_blockSet;
+    for (int c = 0; c < m_columnCount; ++c) {
+        if (c < set.direct)
+            sources[size_t(c)].blockColumn = c;
+        else if (size_t(c - set.direct) < set.mapped.size())
+            sources[size_t(c)] = set.mapped[size_t(c - set.direct)];
+    }
+    return sources;
 }
 
-void Dataset::dropAddedColumns(int width)
+void Dataset::setColumnSources(std::vector<ColumnSource> sources)
 {
-    if (!readsBlocks())
-        return;
-    const size_t kept = size_t(std::max(width - m_blockSet->blockWidth, 0));
-    if (m_blockSet->added.size() > kept)
-        ownBlockSet().added.resize(kept);
+    BlockSet &set = ownBlockSet();
+    size_t direct = 0;
+    while (direct < sources.size() && sources[direct].blockColumn == int(direct))
+        ++direct;
+    size_t end = sources.size();
+    while (end > direct && sources[end - 1].isEmpty())
+        --end;
+    set.direct = int(direct);
+    set.mapped.assign(std::make_move_iterator(sources.begin() + std::ptrdiff_t(direct)),
+                      std::make_move_iterator(sources.begin() + std::ptrdiff_t(end)));
 }
 
 template<typename CellAt>
@@ -528,8 +543,16 @@ bool Dataset::keepRepeatedTexts(AddedColumn &column, int bases, const CellAt &ce
     constexpr int rowsBeforeJudging = 1024;
     QHash<QStringView, int> numbers;
     column.cellOfBase.reserve(size_t(bases));
+    // A text that is the one of the row before, in the same place, is not looked up again: a
+    // long value repeated down the column is read once.
+    QStringView previous;
     for (int base = 0; base < bases; ++base) {
         const QStringView text = cellAt(base);
+        if (base > 0 && text.data() == previous.data() && text.size() == previous.size()) {
+            column.cellOfBase.push_back(column.cellOfBase.back());
+            continue;
+        }
+        previous = text;
         auto found = numbers.find(text);
         if (found == numbers.end()) {
             if (numbers.size() == most || (base >= rowsBeforeJudging && numbers.size() * 2 > base)) {
@@ -547,20 +570,30 @@ bool Dataset::keepRepeatedTexts(AddedColumn &column, int bases, const CellAt &ce
 
 void Dataset::setColumnValues(ColumnIndex c, const QStringList &values)
 {
-    writeColumn(c, values.size(), [&](int r) -> const QString & { return values.at(r); });
+    writeColumn(c, values.size(), [&](int r) { return &values.at(r); });
 }
 
 void Dataset::setColumnValues(ColumnIndex c, const QStringList &texts, const std::vector<int> &textOfRow)
 {
-    writeColumn(c, int(textOfRow.size()), [&](int r) -> const QString & {
+    writeColumn(c, int(textOfRow.size()), [&](int r) {
         const int t = textOfRow[size_t(r)];
-        return t < 0 ? sharedEmptyText() : texts.at(t);
+        return t < 0 ? &sharedEmptyText() : &texts.at(t);
     });
 }
 
-void Dataset::writeColumn(ColumnIndex c, int count, const std::function<const QString &(int)> &valueAt)
+void Dataset::setColumnCells(ColumnIndex c, const std::vector<QString> &cells)
 {
-    if (c.isValid() && c.value() < m_columnCount && besideBlocks(c.value())) {
+    writeColumn(c, int(cells.size()), [&](int r) {
+        const QString &cell = cells[size_t(r)];
+        return cell.isNull() ? nullptr : &cell;
+    });
+}
+
+void Dataset::writeColumn(ColumnIndex c, int count, const std::function<const QString *(int)> &valueAt)
+{
+    if (!c.isValid() || c.value() >= m_columnCount)
+        return;
+    if (readsBlocks()) {
         // Written in the rows' first order; a row left out by a selection keeps no text. Rows
         // not picked are at their bases.
         const BlockSet &blocks = *m_blockSet;
@@ -573,7 +606,10 @@ void Dataset::writeColumn(ColumnIndex c, int count, const std::function<const QS
         }
         const auto cellAt = [&](int base) {
             const int r = blocks.picked ? rowAtBase[size_t(base)] : base;
-            return r < 0 ? QStringView() : r < count ? QStringView(valueAt(r)) : cellView(RowIndex(r), c);
+            if (r < 0)
+                return QStringView();
+            const QString *value = r < count ? valueAt(r) : nullptr;
+            return value ? QStringView(*value) : cellView(RowIndex(r), c);
         };
         auto column = std::make_shared<AddedColumn>();
         if (!keepRepeatedTexts(*column, bases, cellAt)) {
@@ -584,24 +620,22 @@ void Dataset::writeColumn(ColumnIndex c, int count, const std::function<const QS
             for (int base = 0; base < bases; ++base)
                 column->cells.appendCell(cellAt(base));
         }
-        BlockSet &set = ownBlockSet();
-        const size_t i = size_t(c.value() - set.blockWidth);
-        if (set.added.size() <= i)
-            set.added.resize(i + 1);
-        set.added[i] = std::move(column);
+        std::vector<ColumnSource> sources = columnSources();
+        sources[size_t(c.value())] = ColumnSource {-1, std::move(column)};
+        setColumnSources(std::move(sources));
         return;
     }
-    flatten();
-    if (!c.isValid() || c.value() >= m_columnCount)
-        return;
     count = qMin(count, m_rows.size());
     for (int r = 0; r < count; ++r) {
+        const QString *value = valueAt(r);
+        if (!value)
+            continue;
         QStringList &cells = m_rows[r];
         if (c.value() >= cells.size())
             continue;
-        QString value = valueAt(r);
-        internCell(c, value);
-        cells[c.value()] = std::move(value);
+        QString text = *value;
+        internCell(c, text);
+        cells[c.value()] = std::move(text);
     }
 }
 
@@ -632,7 +666,20 @@ void Dataset::appendRow(QStringList values, bool fit)
         // Only a dataset without rows and without a column count takes any width.
         return;
     }
-    if (readsBlocks()) {
+    QStringList placed;
+    if (readsBlocks() && !m_blockSet->plain() && cellsInBlockPlaces(values, placed)) {
+        int length = 0;
+        for (const QString &cell : qAsConst(placed))
+            length += int(cell.size());
+        TextBlock row;
+        row.reserve(length, size_t(placed.size()), 1);
+        for (const QString &cell : qAsConst(placed))
+            row.appendCell(cell);
+        row.endRow();
+        addBlock(std::move(row), int(placed.size()));
+        return;
+    }
+    if (readsBlocks() && m_blockSet->plain()) {
         // A block of its own keeps the rest in blocks; its empty cells at the end are left out,
         // so that it reaches no column kept beside the blocks unless it has a value there.
         int width = int(values.size());
@@ -653,6 +700,35 @@ void Dataset::appendRow(QStringList values, bool fit)
     flatten();
     internRow(values);
     m_rows.append(std::move(values));
+}
+
+bool Dataset::cellsInBlockPlaces(const QStringList &values, QStringList &cells) const
+{
+    // Each cell goes to the blocks' column its column reads; a column that reads no block
+    // column can only be empty, and two that read the same one must agree.
+    const std::vector<ColumnSource> sources = columnSources();
+    std::vector<bool> placed;
+    cells.clear();
+    for (int c = 0; c < values.size() && size_t(c) < sources.size(); ++c) {
+        const QString &value = values.at(c);
+        const int j = sources[size_t(c)].blockColumn;
+        if (j < 0) {
+            if (!value.isEmpty())
+                return false;
+            continue;
+        }
+        if (size_t(j) >= placed.size())
+            placed.resize(size_t(j) + 1, false);
+        while (cells.size() <= j)
+            cells.append(sharedEmptyText());
+        if (placed[size_t(j)] && cells.at(j) != value)
+            return false;
+        placed[size_t(j)] = true;
+        cells[j] = value;
+    }
+    while (!cells.isEmpty() && cells.last().isEmpty())
+        cells.removeLast();
+    return true;
 }
 
 void Dataset::prependRow(QStringList values, bool fit)
@@ -703,8 +779,7 @@ void Dataset::setRowCount(int n)
 
 void Dataset::appendColumn()
 {
-    if (!besideBlocks(m_columnCount))
-        flatten();
+    // A column past the layout of the blocks reads as empty.
     ++m_columnCount;
     m_columnIds.append(ColumnId::null());
     m_columnIdsChanged = true;
@@ -716,7 +791,11 @@ void Dataset::appendColumn()
 
 void Dataset::prependColumn()
 {
-    flatten();
+    if (readsBlocks()) {
+        std::vector<ColumnSource> sources = columnSources();
+        sources.insert(sources.begin(), ColumnSource());
+        setColumnSources(std::move(sources));
+    }
     ++m_columnCount;
     m_columnIds.prepend(ColumnId::null());
     m_columnIdsChanged = true;
@@ -731,26 +810,78 @@ void Dataset::prependColumn()
 
 void Dataset::removeColumn(ColumnIndex c)
 {
-    flatten();
     if (!c.isValid() || c.value() >= m_columnCount)
         return;
-    if (m_columnCount == 1) {
+    QList<ColumnIndex> kept;
+    kept.reserve(m_columnCount - 1);
+    for (int i = 0; i < m_columnCount; ++i) {
+        if (i != c.value())
+            kept.append(ColumnIndex(i));
+    }
+    selectColumns(kept);
+}
+
+void Dataset::selectColumns(const QList<ColumnIndex> &columns)
+{
+    QVector<int> kept;
+    kept.reserve(columns.size());
+    for (const ColumnIndex c : columns) {
+        if (c.isValid() && c.value() < m_columnCount)
+            kept.append(c.value());
+    }
+    if (kept.isEmpty()) {
         clear();
         return;
     }
-    const int i = c.value();
-    if (i < m_columnIds.size())
-        m_columnIds.removeAt(i);
-    m_columnIdsChanged = true;
-    for (QStringList &cells : m_rows) {
-        if (i < cells.size())
-            cells.removeAt(i);
+    QList<ColumnId> ids;
+    QStringList header;
+    QVector<CellPool> pools;
+    for (const int i : qAsConst(kept)) {
+        ids.append(m_columnIds.value(i, ColumnId::null()));
+        if (m_hasHeader && i < m_header.size())
+            header.append(m_header.at(i));
+        if (!m_cellPools.isEmpty())
+            pools.append(i < m_cellPools.size() ? m_cellPools.at(i) : CellPool());
     }
-    if (i < m_cellPools.size())
-        m_cellPools.removeAt(i);
-    if (m_hasHeader && i < m_header.size())
-        m_header.removeAt(i);
-    --m_columnCount;
+    if (readsBlocks()) {
+        const std::vector<ColumnSource> sources = columnSources();
+        std::vector<ColumnSource> selected;
+        selected.reserve(size_t(kept.size()));
+        for (const int i : qAsConst(kept))
+            selected.push_back(sources[size_t(i)]);
+        m_columnCount = kept.size();
+        setColumnSources(std::move(selected));
+    } else {
+        // A list shared by many rows is rebuilt once and the result shared again, instead of
+        // every row taking a copy of its own.
+        const auto select = [&](const QStringList &cells) {
+            QStringList values;
+            values.reserve(kept.size());
+            for (const int i : qAsConst(kept))
+                values.append(i < cells.size() ? cells.at(i) : sharedEmptyText());
+            return values;
+        };
+        QStringList sharedBefore;
+        QStringList sharedAfter;
+        for (QStringList &cells : m_rows) {
+            if (!cells.isDetached() && cells.isSharedWith(sharedBefore)) {
+                cells = sharedAfter;
+                continue;
+            }
+            const bool shared = !cells.isDetached();
+            if (shared)
+                sharedBefore = cells;
+            cells = select(cells);
+            if (shared)
+                sharedAfter = cells;
+        }
+        m_columnCount = kept.size();
+    }
+    m_columnIds = ids;
+    m_columnIdsChanged = true;
+    if (m_hasHeader)
+        m_header = header;
+    m_cellPools = pools;
 }
 
 void Dataset::setColumnCount(int n)
@@ -762,9 +893,11 @@ void Dataset::setColumnCount(int n)
         return;
     }
     // Cells of the blocks beyond a narrower table must not show again in its new columns.
-    if (n > m_columnCount && editsBlocks() && m_columnCount < m_blockSet->blockWidth)
-        flatten();
-    dropAddedColumns(std::min(n, m_columnCount));
+    if (readsBlocks() && n < m_columnCount) {
+        std::vector<ColumnSource> sources = columnSources();
+        sources.resize(size_t(n));
+        setColumnSources(std::move(sources));
+    }
     while (m_columnIds.size() < n)
         m_columnIds.append(ColumnId::null());
     while (m_columnIds.size() > n)
@@ -846,60 +979,21 @@ QList<ColumnIndex> Dataset::emptyColumns() const
     return columns;
 }
 
-namespace {
-
-// Drops the marked positions of a per-column list in one pass, keeping the order of the rest.
-template<typename List>
-void removeMarked(List &list, const QVector<bool> &marked)
-{
-    int to = 0;
-    for (int from = 0; from < list.size(); ++from) {
-        if (from < marked.size() && marked.at(from))
-            continue;
-        if (to != from)
-            list[to] = std::move(list[from]);
-        ++to;
-    }
-    list.erase(list.begin() + to, list.end());
-}
-
-} // namespace
-
 int Dataset::removeEmptyColumns()
 {
     const QList<ColumnIndex> columns = emptyColumns();
     if (columns.isEmpty())
         return 0;
-    flatten();
-    if (columns.size() >= m_columnCount) {
-        clear();
-        return columns.size();
-    }
-    // Each row is rebuilt once, not once per removed column.
     QVector<bool> marked(m_columnCount, false);
     for (const ColumnIndex c : columns)
         marked[c.value()] = true;
-    removeMarked(m_columnIds, marked);
-    m_columnIdsChanged = true;
-    // A list shared by many rows is rebuilt once and the result shared again, instead of every
-    // row taking a copy of its own.
-    QStringList sharedBefore;
-    QStringList sharedAfter;
-    for (QStringList &cells : m_rows) {
-        if (cells.isDetached()) {
-            removeMarked(cells, marked);
-        } else if (cells.isSharedWith(sharedBefore)) {
-            cells = sharedAfter;
-        } else {
-            sharedBefore = cells;
-            removeMarked(cells, marked);
-            sharedAfter = cells;
-        }
+    QList<ColumnIndex> kept;
+    for (int c = 0; c < m_columnCount; ++c) {
+        if (!marked.at(c))
+            kept.append(ColumnIndex(c));
     }
-    removeMarked(m_cellPools, marked);
-    if (m_hasHeader)
-        removeMarked(m_header, marked);
-    m_columnCount -= columns.size();
+    // Each row is rebuilt once, not once per removed column.
+    selectColumns(kept);
     return columns.size();
 }
 
@@ -971,9 +1065,16 @@ void Dataset::setHasHeader(bool on)
         return;
     }
     // Columns kept beside the blocks are counted from the blocks' first row.
-    if (editsBlocks() && m_blockSet->added.empty()) {
+    const auto addsColumns = [this] {
+        for (const ColumnSource &source : m_blockSet->mapped) {
+            if (source.added)
+                return true;
+        }
+        return false;
+    };
+    if (readsBlocks() && !addsColumns()) {
         const auto [block, blockRow, base] = m_blockSet->locate(0);
-        m_header = pooledRow(*block, blockRow, m_blockSet.get(), base);
+        m_header = pooledRow(blockRowView(*m_blockSet, *block, blockRow, base));
         dropFirstBlockRow();
     } else {
         flatten();

@@ -18,6 +18,7 @@
 #include <QStringView>
 #include <QVector>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -30,10 +31,11 @@
 //
 // Rows a reader appends as blocks of text (appendTextRows) stay in those blocks, one text per
 // block and no object per cell: every const read (rowTexts, cellView, cell, row and the rest)
-// reads them where they lie, and so do the edits the blocks allow. flatten() turns them into
-// rows of texts, once for every copy that shares them; the edits that write single cells or rows
-// call it first. A copy that shares the blocks then reads those rows in place, and its views
-// taken before then are no longer valid: forConcurrentReads gives a copy that keeps its own.
+// reads them where they lie, and so do the edits the blocks allow. The columns over the blocks
+// are a layout: removing, reordering or copying columns changes the layout alone, and a column
+// written whole stands beside the blocks. flatten() turns the blocks into rows of texts for this
+// copy alone; the edits that write single cells or rows call it first. Other copies that share
+// the blocks keep them, and their views stay valid.
 class Dataset
 {
 public:
@@ -95,6 +97,15 @@ private:
                                                     : QStringView(u"", 0);
         }
     };
+    // Where a column of a table in blocks reads its cells: a column of the blocks' rows, a column
+    // kept beside them, or neither (an empty column).
+    struct ColumnSource
+    {
+        int blockColumn = -1;
+        std::shared_ptr<const AddedColumn> added;
+
+        bool isEmpty() const { return blockColumn < 0 && !added; }
+    };
 
 public:
     class RowWalk;
@@ -108,7 +119,7 @@ public:
         {
             if (m_list)
                 return c < m_list->size() ? QStringView(m_list->at(c)) : QStringView(u"", 0);
-            return c < m_count ? m_block->cell(m_first + c) : addedCell(c);
+            return c < m_count ? m_block->cell(m_first + c) : mappedCell(c);
         }
         // Cell c as a text: the stored one of a row held as texts, else a copy of the view.
         QString text(int c) const;
@@ -118,22 +129,30 @@ public:
     private:
         friend class Dataset;
         friend class RowWalk;
-        QStringView addedCell(int c) const
+        // A cell past the columns that read the blocks' columns in their own places.
+        QStringView mappedCell(int c) const
         {
-            const size_t i = size_t(c - m_addedFrom);
-            if (!m_added || c < m_addedFrom || i >= m_added->size() || !(*m_added)[i])
+            const size_t i = size_t(c - m_direct);
+            if (!m_mapped || c < m_direct || i >= m_mapped->size())
                 return QStringView(u"", 0);
-            return (*m_added)[i]->at(m_base);
+            const ColumnSource &source = (*m_mapped)[i];
+            if (source.blockColumn >= 0)
+                return source.blockColumn < m_rowWidth ? m_block->cell(m_first + source.blockColumn)
+                                                       : QStringView(u"", 0);
+            return source.added ? source.added->at(m_base) : QStringView(u"", 0);
         }
         const QStringList *m_list = nullptr;
         // Whether m_list is the row as this table holds it, not another copy's of other width.
         bool m_listIsRow = false;
         const TextBlock *m_block = nullptr;
         int m_first = 0;
+        // The row's cells read in their own places: as many as the row has, at most m_direct.
         int m_count = 0;
+        int m_rowWidth = 0;
         int m_width = 0;
-        const std::vector<std::shared_ptr<const AddedColumn>> *m_added = nullptr;
-        int m_addedFrom = 0;
+        int m_direct = 0;
+        // The sources of the columns from m_direct on.
+        const std::vector<ColumnSource> *m_mapped = nullptr;
         int m_base = 0;
     };
     RowView rowTexts(RowIndex r) const;
@@ -156,7 +175,8 @@ public:
             --m_leftInBlock;
             RowView view = m_view;
             view.m_first = m_view.m_block->firstCell(m_blockRow);
-            view.m_count = m_view.m_block->width(m_blockRow);
+            view.m_rowWidth = m_view.m_block->width(m_blockRow);
+            view.m_count = std::min(view.m_rowWidth, view.m_direct);
             view.m_base = m_row;
             ++m_blockRow;
             ++m_row;
@@ -186,13 +206,14 @@ public:
     // For a reader going through the rows in order, at row: asks the memory for the rows a few
     // ahead, whose cells would otherwise keep it waiting where they lie scattered.
     void prefetchAhead(RowIndex row) const;
-    // Writes value i into row i; rows beyond the end of values are left as they are. A column
-    // beside the cells of rows still in blocks, such as one just appended, is kept as one text
-    // beside them, and the blocks stay.
+    // Writes value i into row i; rows beyond the end of values are left as they are. In a table
+    // still in blocks the column is kept as one text beside them, and the blocks stay.
     void setColumnValues(ColumnIndex c, const QStringList &values);
     // The same with row i's value texts[textOfRow[i]], or empty where that is below 0: rows that
     // share a value cost no text each.
     void setColumnValues(ColumnIndex c, const QStringList &texts, const std::vector<int> &textOfRow);
+    // The same with cells[i] for row i, where a null text leaves the row's cell as it is.
+    void setColumnCells(ColumnIndex c, const std::vector<QString> &cells);
     bool isRowEmpty(RowIndex r) const;
 
     // Adding and removing rows. Without fit, a row whose width differs from a set
@@ -210,6 +231,10 @@ public:
     void appendColumn();
     void prependColumn();
     void removeColumn(ColumnIndex c);
+    // The table's columns become these of its columns in this order, each with its name, identity
+    // and pool; a column may be listed more than once, one outside the table is left out. Rows
+    // still in blocks of text stay in them.
+    void selectColumns(const QList<ColumnIndex> &columns);
     void setColumnCount(int n);
     void resize(int rowCount, int columnCount);
     QList<ColumnIndex> emptyColumns() const;
@@ -264,25 +289,29 @@ private:
     struct BlockSet;
     std::shared_ptr<BlockSet> m_blockSet;
     int m_blockRowCount = 0;
-    // Whether rows are in blocks not yet made rows of texts by any copy.
-    bool readsBlocks() const;
-    // The same, for an edit that handles blocks itself: rows another copy made are taken first.
-    bool editsBlocks();
+    bool readsBlocks() const { return m_blockSet != nullptr; }
     BlockSet &ownBlockSet();
     void dropFirstBlockRow();
-    // Whether column c lies beside every cell of the blocks, where a column of its own can stand.
-    bool besideBlocks(int c) const;
+    // Appends rows to the blocks as they are, their cells in the blocks' own column places.
+    void addBlock(TextBlock rows, int widest);
+    // Whether rows as wide as widest can join the blocks and be read in their own places.
+    bool appendsToBlocks(int widest) const;
+    // The row's cells placed where the blocks' columns read them, if the layout allows it.
+    bool cellsInBlockPlaces(const QStringList &values, QStringList &cells) const;
+    // The source of each of the table's columns, and the layout made of such a list.
+    std::vector<ColumnSource> columnSources() const;
+    void setColumnSources(std::vector<ColumnSource> sources);
     // Keeps the cells of a column beside the blocks as a few repeated texts, if they are.
     template<typename CellAt>
     bool keepRepeatedTexts(AddedColumn &column, int bases, const CellAt &cellAt);
-    void writeColumn(ColumnIndex c, int count, const std::function<const QString &(int)> &valueAt);
-    // Drops the columns kept beside the blocks from column width on.
-    void dropAddedColumns(int width);
-    // Row r of rows as texts from the column pools, as wide as the table; with the columns kept
-    // beside the blocks of set when the row is the set's row base.
-    QStringList pooledRow(const TextBlock &rows, int r, const BlockSet *set = nullptr, int base = 0);
-    // Rows of texts of every row of set, from the blocks; blocks no other copy reads are let go
-    // as their rows are made.
+    // Row r's new cell of column c: a text, or null to leave the cell as it is.
+    void writeColumn(ColumnIndex c, int count, const std::function<const QString *(int)> &valueAt);
+    // The view of a row of the blocks through the column layout of set.
+    RowView blockRowView(const BlockSet &set, const TextBlock &rows, int blockRow, int base) const;
+    // Row r of rows as texts from the column pools, as wide as the table, read through view.
+    QStringList pooledRow(const RowView &view);
+    // Rows of texts of every row of set, from the blocks; when release, blocks no other set
+    // reads are let go as their rows are made.
     QList<QStringList> rowsOfBlocks(BlockSet &set, bool release);
     bool m_hasHeader = false;
     QStringList m_header;

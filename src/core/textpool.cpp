@@ -27,6 +27,8 @@ bool equalTexts(const QString &stored, QStringView text)
 
 void TextPool::clear()
 {
+    m_hasLast = false;
+    m_lastGiven = QString();
     m_slots = std::vector<Slot>();
     m_size = 0;
     m_shift = 32;
@@ -52,30 +54,67 @@ const QString *TextPool::find(QStringView text) const
     return stored.isNull() ? nullptr : &stored;
 }
 
+const QString *TextPool::lastFound(QStringView text) const
+{
+    if (!m_hasLast)
+        return nullptr;
+    const QString &stored = m_slots[m_lastSlot].text;
+    const bool same = text.size() == stored.size()
+        && (text.data() == stored.constData() || text.data() == m_lastGiven.constData());
+    return same ? &stored : nullptr;
+}
+
+void TextPool::remember(size_t slot, QString given)
+{
+    m_lastSlot = slot;
+    m_hasLast = true;
+    m_lastGiven = std::move(given);
+}
+
 const QString &TextPool::insert(QStringView text)
 {
+    if (const QString *last = lastFound(text))
+        return *last;
     if (m_slots.empty())
         grow();
     const uint hash = qHash(text);
-    const size_t slot = slotFor(text, hash);
-    if (!m_slots[slot].text.isNull())
-        return m_slots[slot].text;
-    return store(slot, hash, text.toString());
+    size_t slot = slotFor(text, hash);
+    if (m_slots[slot].text.isNull())
+        slot = store(slot, hash, text.toString());
+    remember(slot, QString());
+    return m_slots[slot].text;
 }
 
 const QString &TextPool::insert(QString text)
 {
+    if (const QString *last = lastFound(text))
+        return *last;
     if (m_slots.empty())
         grow();
     const uint hash = qHash(QStringView(text));
-    const size_t slot = slotFor(text, hash);
-    if (!m_slots[slot].text.isNull())
+    size_t slot = slotFor(text, hash);
+    if (!m_slots[slot].text.isNull()) {
+        remember(slot, std::move(text));
         return m_slots[slot].text;
-    text.squeeze();
-    return store(slot, hash, std::move(text));
+    }
+    // A text shared with others is remembered as given, where the others will offer it again;
+    // one given away is remembered as stored. Shared storage without spare room is kept as it is
+    // rather than copied to trim it.
+    QString given;
+    if (text.isDetached()) {
+        text.squeeze();
+        given = text;
+    } else {
+        given = text;
+        if (text.capacity() > text.size())
+            text.squeeze();
+    }
+    slot = store(slot, hash, std::move(text));
+    remember(slot, std::move(given));
+    return m_slots[slot].text;
 }
 
-const QString &TextPool::store(size_t slot, uint hash, QString text)
+size_t TextPool::store(size_t slot, uint hash, QString text)
 {
     if (size_t(m_size + 1) * 2 > m_slots.size()) {
         grow();
@@ -84,11 +123,12 @@ const QString &TextPool::store(size_t slot, uint hash, QString text)
     m_slots[slot].text = std::move(text);
     m_slots[slot].hash = hash;
     ++m_size;
-    return m_slots[slot].text;
+    return slot;
 }
 
 void TextPool::grow()
 {
+    m_hasLast = false;
     std::vector<Slot> table(m_slots.empty() ? initialCapacity : m_slots.size() * 2);
     const size_t mask = table.size() - 1;
     int shift = 32;

@@ -34,8 +34,18 @@ private:
 
     // The slot holding text, or the free slot where it belongs.
     size_t slotFor(QStringView text, uint hash) const;
-    const QString &store(size_t slot, uint hash, QString text);
+    // Stores text in slot (or where it belongs once the table grew) and returns where it went.
+    size_t store(size_t slot, uint hash, QString text);
     void grow();
+
+    // The slot of the text last looked up, and that text as given (kept, so that its storage
+    // is not reused while it is remembered): the same text again, in the same storage, costs no
+    // hash, however long.
+    const QString *lastFound(QStringView text) const;
+    void remember(size_t slot, QString given);
+    size_t m_lastSlot = 0;
+    bool m_hasLast = false;
+    QString m_lastGiven;
 
     // Open addressing over a power-of-two capacity, at most half full.
     std::vector<Slot> m_slots;

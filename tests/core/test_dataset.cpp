@@ -149,6 +149,10 @@ private slots:
     void constReadsKeepBlocksAndViews_data();
     void constReadsKeepBlocksAndViews();
     void flattenKeepsWiderCopiesWhole();
+    void flattenLeavesSharedBlocksAlive_data();
+    void flattenLeavesSharedBlocksAlive();
+    void columnEditsKeepBlocks_data();
+    void columnEditsKeepBlocks();
 };
 
 void TestDataset::cleanup()
@@ -728,6 +732,41 @@ void TestDataset::blocksReadAsRows_data()
         d.setCell(RowIndex(3), ColumnIndex(4), "D");
         d.removeColumn(ColumnIndex(1));
     });
+    QTest::newRow("column removed from the middle, row appended") << Edit([](Dataset &d) {
+        d.removeColumn(ColumnIndex(1));
+        d.appendRow({"4", "Lund", "v"}, false);
+        d.appendRow({"", "", "w"}, false);
+    });
+    QTest::newRow("columns reordered and copied, rows appended") << Edit([](Dataset &d) {
+        d.setHeader({"a", "b", "c", "d"});
+        d.selectColumns({ColumnIndex(3), ColumnIndex(0), ColumnIndex(2), ColumnIndex(0), ColumnIndex(9)});
+        d.appendRow({"y", "5", "Lund", "5"}, true);
+        d.appendRow({"y", "5", "Lund", "6"}, true);
+        d.appendRow({"", "", "", "", ""}, true);
+    });
+    QTest::newRow("columns reordered, then blocks appended") << Edit([](Dataset &d) {
+        d.selectColumns({ColumnIndex(1), ColumnIndex(0)});
+        d.appendTextRows(textRowsOf({{"Di", "5"}, {"Ed"}}));
+        d.appendTextRows(textRowsOf({{"Fa", "6", "wide"}}));
+    });
+    QTest::newRow("narrowed, then blocks appended") << Edit([](Dataset &d) {
+        d.setColumnCount(2);
+        d.appendTextRows(textRowsOf({{"5"}, {"6", "Fa"}}));
+        d.appendTextRows(textRowsOf({{"7", "Gu", "Lund"}}));
+    });
+    QTest::newRow("column in the blocks written, selected, header taken") << Edit([](Dataset &d) {
+        d.setColumnCells(ColumnIndex(2), {"C", QString(), "", "Rome", QString()});
+        d.selectRows({4, 3, 1});
+        d.setColumnCells(ColumnIndex(0), {QString(), "two"});
+        d.setHasHeader(true);
+        d.appendRow({"9", "Jo", "", "q"}, true);
+    });
+    QTest::newRow("column copied, then one copy written") << Edit([](Dataset &d) {
+        d.selectColumns({ColumnIndex(0), ColumnIndex(1), ColumnIndex(2), ColumnIndex(3), ColumnIndex(1)});
+        d.setColumnValues(ColumnIndex(1), {"a", "b", "c", "d", "e"});
+        d.prependColumn();
+        d.setCell(RowIndex(2), ColumnIndex(0), "P");
+    });
     QTest::newRow("blocks after rows") << Edit([](Dataset &d) {
         d.setCell(RowIndex(0), ColumnIndex(0), "ID");
         d.appendTextRows(textRowsOf({{"5", "Di", "Oslo", "y", "z"}}));
@@ -862,8 +901,8 @@ void TestDataset::blockCopiesAreIndependent()
     copy.setCell(RowIndex(1), ColumnIndex(1), "Eve");
     QCOMPARE(original.cell(RowIndex(1), ColumnIndex(1)), QStringLiteral("Ann"));
     QCOMPARE(copy.cell(RowIndex(1), ColumnIndex(1)), QStringLiteral("Eve"));
-    // The rows of texts were made once, for every copy that read the same blocks.
-    QVERIFY(original.row(RowIndex(4)).isSharedWith(copy.row(RowIndex(4))));
+    QVERIFY(original.holdsTextBlocks());
+    QVERIFY(!copy.holdsTextBlocks());
 
     Dataset headed = raggedAsBlocks();
     const Dataset plain = headed;
@@ -877,8 +916,8 @@ void TestDataset::blockCopiesAreIndependent()
     QCOMPARE(plain.cell(RowIndex(4), ColumnIndex(2)), QStringLiteral("Bergen"));
     QVERIFY(headed.holdsTextBlocks());
 
-    // Another copy making rows of the blocks they share lets go of the texts; a copy for reading
-    // from threads keeps them, and keeps reading them where they are.
+    // A copy for reading from threads keeps reading the texts where they are, whatever another
+    // copy makes of the blocks they share.
     Dataset listed = raggedAsBlocks();
     listed.selectRows({4, 1});
     const Dataset shown = listed;
@@ -958,12 +997,79 @@ void TestDataset::flattenKeepsWiderCopiesWhole()
     QVERIFY(whole.holdsTextBlocks());
     QCOMPARE(viewsOf(whole), viewsOf(raggedAsRows()));
 
-    // A copy as wide makes the rows once for all.
+    // A copy as wide makes them for itself too.
     Dataset copy = whole;
     copy.flatten();
-    QVERIFY(!whole.holdsTextBlocks());
+    QVERIFY(whole.holdsTextBlocks());
     QCOMPARE(whole.cell(RowIndex(3), ColumnIndex(2)), QStringLiteral("Oslo"));
-    QVERIFY(whole.row(RowIndex(4)).isSharedWith(copy.row(RowIndex(4))));
+    QCOMPARE(copy.cell(RowIndex(3), ColumnIndex(2)), QStringLiteral("Oslo"));
+}
+
+// An edit of one copy never frees what a view into another copy reads: the copy that flattens
+// leaves the shared blocks alive (the sanitizer catches a view that reads freed texts).
+void TestDataset::flattenLeavesSharedBlocksAlive()
+{
+    QFETCH(Edit, edit);
+    Dataset original = raggedAsBlocks();
+    original.appendColumn();
+    original.setColumnValues(ColumnIndex(4), {"a", "b", "c", "d", "e"});
+    const Dataset::RowView view = original.rowTexts(RowIndex(4));
+    const QString before = viewsOf(original);
+    {
+        Dataset copy = original;
+        edit(copy);
+    }
+    QCOMPARE(view.at(2).toString(), QStringLiteral("Bergen"));
+    QCOMPARE(view.at(4).toString(), QStringLiteral("e"));
+    QVERIFY(original.holdsTextBlocks());
+    QCOMPARE(viewsOf(original), before);
+}
+
+void TestDataset::flattenLeavesSharedBlocksAlive_data()
+{
+    QTest::addColumn<Edit>("edit");
+    QTest::newRow("flattened") << Edit([](Dataset &d) { d.flatten(); });
+    QTest::newRow("cell written") << Edit([](Dataset &d) { d.setCell(RowIndex(4), ColumnIndex(2), "Rome"); });
+    QTest::newRow("selected, then a row removed") << Edit([](Dataset &d) {
+        d.selectRows({4, 3});
+        d.removeRow(RowIndex(0));
+    });
+    QTest::newRow("columns edited, then flattened") << Edit([](Dataset &d) {
+        d.selectColumns({ColumnIndex(4), ColumnIndex(2)});
+        d.setColumnValues(ColumnIndex(0), {"z"});
+        d.flatten();
+    });
+}
+
+// Removing, reordering and copying columns and writing a whole column change the layout over the
+// blocks, never the blocks: the table stays in them.
+void TestDataset::columnEditsKeepBlocks_data()
+{
+    QTest::addColumn<Edit>("edit");
+    QTest::addColumn<QString>("cells");
+    QTest::newRow("column removed") << Edit([](Dataset &d) { d.removeColumn(ColumnIndex(1)); })
+                                    << QStringLiteral("id,city,|1,,|,,|2,Oslo,x|3,Bergen,");
+    QTest::newRow("reordered and copied") << Edit([](Dataset &d) {
+        d.selectColumns({ColumnIndex(2), ColumnIndex(0), ColumnIndex(2)});
+    }) << QStringLiteral("city,id,city|,1,|,,|Oslo,2,Oslo|Bergen,3,Bergen");
+    QTest::newRow("column in the blocks written") << Edit([](Dataset &d) {
+        d.setColumnCells(ColumnIndex(1), {"N", QString(), "", "M"});
+    }) << QStringLiteral("id,N,city,|1,Ann,,|,,,|2,M,Oslo,x|3,Bo,Bergen,");
+    QTest::newRow("column prepended, empty columns removed") << Edit([](Dataset &d) {
+        d.prependColumn();
+        d.setColumnCount(6);
+        QCOMPARE(d.removeEmptyColumns(), 2);
+    }) << QStringLiteral("id,name,city,|1,Ann,,|,,,|2,,Oslo,x|3,Bo,Bergen,");
+}
+
+void TestDataset::columnEditsKeepBlocks()
+{
+    QFETCH(Edit, edit);
+    QFETCH(QString, cells);
+    Dataset dataset = raggedAsBlocks();
+    edit(dataset);
+    QVERIFY(dataset.holdsTextBlocks());
+    QCOMPARE(viewsOf(dataset), cells);
 }
 
 MORVANE_TEST(TestDataset)

@@ -61,6 +61,34 @@ private slots:
         QVERIFY(pool.isEmpty());
         QVERIFY(!pool.find(u"abcd"));
     }
+
+    // The text offered again in the same storage is answered without a look-up; a text that
+    // only lies where the last one lay, or that its owner changed since, is looked up as any.
+    void repeatedTextIsAnsweredAsStored()
+    {
+        TextPool pool;
+        QString shared = QString(QStringLiteral("long value ")).repeated(1000);
+        const QString held = shared;
+        const QString first = pool.insert(QString(shared));
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(pool.insert(QString(shared)).constData(), first.constData());
+        QCOMPARE(pool.insert(QStringView(shared)).constData(), first.constData());
+        QCOMPARE(pool.insert(QStringView(first)).constData(), first.constData());
+        shared[0] = QLatin1Char('L');
+        const QString changed = pool.insert(QString(shared));
+        QCOMPARE(changed, shared);
+        QVERIFY(changed.constData() != first.constData());
+        QCOMPARE(pool.size(), 2);
+        QCOMPARE(pool.insert(QString(held)).constData(), first.constData());
+        // Views of other texts of the same length are compared, not taken for the last one.
+        const QString other = QString(QStringLiteral("LONG VALUE ")).repeated(1000);
+        QCOMPARE(pool.insert(QStringView(other)), other);
+        QCOMPARE(pool.size(), 3);
+        for (int i = 0; i < 100; ++i)
+            pool.insert(QString::number(i));
+        QCOMPARE(pool.insert(QString(held)).constData(), first.constData());
+        QCOMPARE(pool.size(), 103);
+    }
 };
 
 MORVANE_TEST(TestTextPool)

@@ -80,6 +80,8 @@ Dataset TransformTotal::execute(const QList<UpstreamNode *> &upstream, bool *err
         RunningSum total;
         QHash<QString, RunningSum> totals;
         const int rowCount = input.rowCount();
+        // Written whole at the end, beside the blocks of a table still in them.
+        std::vector<QString> cells(static_cast<size_t>(rowCount));
         for (int r = 0; r < rowCount; ++r) {
             emitRowProgress(r, rowCount);
             const RowIndex row(r);
@@ -99,10 +101,11 @@ Dataset TransformTotal::execute(const QList<UpstreamNode *> &upstream, bool *err
             // A total beyond the range of numbers leaves its cell empty; later rows may bring it back.
             const double sum = current->value();
             if (std::isfinite(sum))
-                result.setCell(row, target, formatNumber(sum));
+                cells[size_t(r)] = formatNumber(sum);
             else
                 ++tooLarge;
         }
+        result.setColumnCells(target, cells);
     }
     m_warningMessages.append(nonNumeric.lines(false));
     if (tooLarge > 0)

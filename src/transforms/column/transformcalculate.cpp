@@ -6,6 +6,7 @@
 #include "services/settings.h"
 #include "transforms/cellexamples.h"
 #include "transforms/column/calculateoperation.h"
+#include "transforms/columnwritepass.h"
 #include "transforms/parameter.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
@@ -199,16 +200,30 @@ Dataset TransformCalculate::execute(const QList<UpstreamNode *> &upstream, bool 
     const CalculateDateMode dates = detectDates(input, value1, value2, twoValues);
     const ColumnIndex target = result.lastColumn();
     const int rowCount = result.rowCount();
-    int successes = 0;
+    // Worked out in ranges of rows on threads for a large table, and written whole beside the
+    // blocks of a table still in them. The rows that failed are told over again in row order for
+    // their messages, as one pass tells them.
+    std::vector<char> failedRows(static_cast<size_t>(rowCount), 0);
+    ColumnWritePass pass(*this, input, true);
+    const Dataset &reads = pass.table();
+    const std::vector<QString> cells = pass.cells([&](const Dataset::RowView &, int r) {
+        const RowIndex row(r);
+        CalculateResult calculated = evaluateCalculation(
+            operation, value1.text(reads, row), twoValues ? value2.text(reads, row) : QString(), dates);
+        if (!calculated.failures.isEmpty())
+            failedRows[size_t(r)] = 1;
+        return std::move(calculated.text);
+    });
+    int successes = rowCount;
     CellExamples failures(MaxWarningLines);
     for (int r = 0; r < rowCount; ++r) {
-        emitRowProgress(r, rowCount);
+        if (!failedRows[size_t(r)])
+            continue;
+        --successes;
         const RowIndex row(r);
         const QString text1 = value1.text(input, row);
         const QString text2 = twoValues ? value2.text(input, row) : QString();
-        CalculateResult calculated = evaluateCalculation(operation, text1, text2, dates);
-        if (calculated.failures.isEmpty())
-            ++successes;
+        const CalculateResult calculated = evaluateCalculation(operation, text1, text2, dates);
         for (const CalculateFailure &failure : qAsConst(calculated.failures)) {
             const ValueSource &source = failure.value == 1 ? value1 : value2;
             failures.addMade([&] {
@@ -217,8 +232,8 @@ Dataset TransformCalculate::execute(const QList<UpstreamNode *> &upstream, bool 
                     source.fromColumn ? input.columnName(source.column) : QString(), r + 1);
             });
         }
-        result.setCell(row, target, std::move(calculated.text));
     }
+    result.setColumnCells(target, cells);
 
     setLastColumnName(result, newColumnName(*this, automaticName(result, operation, value1, value2)));
 

@@ -110,6 +110,8 @@ Dataset TransformCompare::execute(const QList<UpstreamNode *> &upstream, bool *e
     const ColumnIndex target = result.lastColumn();
     int trueCount = 0;
     RegexGiveUpWatch giveUps;
+    // Written whole at the end, beside the blocks of a table still in them.
+    std::vector<QString> cells(static_cast<size_t>(rowCount));
     for (int r = 0; r < rowCount; ++r) {
         emitRowProgress(r, rowCount);
         const RowIndex row(r);
@@ -120,8 +122,9 @@ Dataset TransformCompare::execute(const QList<UpstreamNode *> &upstream, bool *e
             return Dataset();
         if (passes)
             ++trueCount;
-        result.setCell(row, target, boolText(passes));
+        cells[size_t(r)] = boolText(passes);
     }
+    result.setColumnCells(target, cells);
 
     const QStringList words = choice.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (!words.isEmpty()) {

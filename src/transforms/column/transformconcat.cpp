@@ -100,6 +100,8 @@ Dataset TransformConcat::execute(const QList<UpstreamNode *> &upstream, bool *er
     result.appendColumn();
     const ColumnIndex target = result.lastColumn();
     QStringList values;
+    // Written whole at the end, beside the blocks of a table still in them.
+    std::vector<QString> cells(static_cast<size_t>(rowCount));
     for (int r = 0; r < rowCount; ++r) {
         emitRowProgress(r, rowCount);
         const RowIndex row(r);
@@ -109,8 +111,9 @@ Dataset TransformConcat::execute(const QList<UpstreamNode *> &upstream, bool *er
             if (keep || !cell.isEmpty())
                 values.append(cell);
         }
-        result.setCell(row, target, values.join(separator));
+        cells[size_t(r)] = values.join(separator);
     }
+    result.setColumnCells(target, cells);
 
     const QStringList names = result.headers();
     QStringList chosenNames;

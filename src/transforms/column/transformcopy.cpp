@@ -66,21 +66,22 @@ Dataset TransformCopy::execute(const QList<UpstreamNode *> &upstream, bool *erro
             .refuses(ResultSize::parameterCause(*copies), m_warningMessages, error))
         return Dataset();
 
-    const int rowCount = input.rowCount();
-    qint64 made = 0;
+    // The copies read the same cells: one change of the column layout, the table left in its
+    // blocks.
+    QList<ColumnIndex> layout = input.allColumns();
     for (const int number : chosen) {
-        const ColumnIndex source(number - 1);
-        for (int copy = 0; copy < copiesEach; ++copy) {
-            result.appendColumn();
-            countGrowth(rowCount);
-            const ColumnIndex target = result.lastColumn();
-            for (int r = 0; r < rowCount; ++r)
-                result.setCell(RowIndex(r), target, input.cell(RowIndex(r), source));
-            if (input.hasHeader())
-                result.setColumnName(target, input.headerList().value(source.value()));
-            ++made;
-            emitProgress(double(made) / double(toMake));
-        }
+        for (int copy = 0; copy < copiesEach; ++copy)
+            layout.append(ColumnIndex(number - 1));
+    }
+    const int columnCount = input.columnCount();
+    result.selectColumns(layout);
+    qint64 made = 0;
+    for (int c = columnCount; c < result.columnCount(); ++c) {
+        const ColumnIndex target(c);
+        result.setColumnId(target, ColumnId::null());
+        if (input.hasHeader())
+            result.setColumnName(target, input.headerList().value(layout.at(c).value()));
+        ++made;
     }
     m_resultText = QStringLiteral("%1 %2 added").arg(formatInteger(made, true), colNoun(made));
     return result;

@@ -1,11 +1,15 @@
 #include "transforms/column/transformif.h"
 
 #include "core/columnanalysis.h"
+#include "core/columnrefs.h"
 #include "core/numbers.h"
+#include "transforms/ifconditions.h"
 #include "transforms/parameter.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 #include "transforms/valuetests.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -78,19 +82,48 @@ Dataset TransformIf::execute(const QList<UpstreamNode *> &upstream, bool *error)
     const bool sensitive = caseSensitive->boolValue();
     const int rowCount = input.rowCount();
     int elseCount = 0;
+    // Each branch's conditions prepared once for the run; none is skipped, and a branch without
+    // conditions never holds.
+    std::vector<std::vector<PreparedCondition>> branchTests;
+    for (const IfBranch &branch : conditions.branches) {
+        std::vector<PreparedCondition> tests;
+        for (const ColumnCondition &condition : branch.conditions)
+            tests.emplace_back(condition, input, references, dateFormats, sensitive, false);
+        branchTests.push_back(std::move(tests));
+    }
+    const auto valueForRow = [&](RowIndex row, bool &matched) {
+        const Dataset::RowView cells = input.rowTexts(row);
+        const QString *value = &conditions.elseValue;
+        for (size_t b = 0; b < branchTests.size(); ++b) {
+            std::vector<PreparedCondition> &tests = branchTests[b];
+            if (tests.empty())
+                continue;
+            const bool holds = std::all_of(tests.begin(), tests.end(), [&](PreparedCondition &test) {
+                return test.holdsInRow(row, cells);
+            });
+            if (holds) {
+                value = &conditions.branches.at(int(b)).value;
+                break;
+            }
+        }
+        matched = value != &conditions.elseValue;
+        return substituteColumnReferences(input, references, row, *value);
+    };
     RegexGiveUpWatch giveUps;
+    // Written whole at the end, beside the blocks of a table still in them.
+    std::vector<QString> cells(static_cast<size_t>(rowCount));
     for (int r = 0; r < rowCount; ++r) {
         emitRowProgress(r, rowCount);
         bool matched = false;
         giveUps.setRow(r);
-        QString value
-            = conditions.valueForRow(input, references, RowIndex(r), dateFormats, sensitive, &matched);
+        QString value = valueForRow(RowIndex(r), matched);
         if (giveUps.refuses(m_warningMessages, error))
             return Dataset();
         if (!matched)
             ++elseCount;
-        result.setCell(RowIndex(r), target, std::move(value));
+        cells[size_t(r)] = std::move(value);
     }
+    result.setColumnCells(target, cells);
     m_resultText = QStringLiteral("%1 match(es) IF/ELSE IF, %2 match(es) ELSE")
                        .arg(formatInteger(rowCount - elseCount, true), formatInteger(elseCount, true));
     return result;

@@ -58,11 +58,12 @@ Dataset TransformNewCol::execute(const QList<UpstreamNode *> &upstream, bool *er
     result.appendColumn();
     const ColumnIndex column = result.lastColumn();
     const QString text = value->stringValue();
+    // Every row names the one text, kept once beside the blocks.
     const int rowCount = result.rowCount();
-    for (int r = 0; r < rowCount; ++r) {
+    std::vector<int> textOfRow(static_cast<size_t>(rowCount), text.isEmpty() ? -1 : 0);
+    for (int r = 0; r < rowCount; ++r)
         emitRowProgress(r, rowCount);
-        result.setCell(RowIndex(r), column, text);
-    }
+    result.setColumnValues(column, {text}, textOfRow);
     const QString columnName = name->stringValue();
     if (!columnName.isEmpty())
         result.setColumnName(column, columnName);

@@ -126,12 +126,14 @@ Dataset TransformPseudonym::execute(const QList<UpstreamNode *> &upstream, bool 
         }
 
         const ProgressStep writing(rowCount, 0.6, 1.0);
+        // Written whole at the end, beside the blocks of a table still in them.
+        std::vector<QString> cells(static_cast<size_t>(rowCount));
         for (int r = 0; r < rowCount; ++r) {
             emitProgress(writing, r);
             const qint64 pseudonym = indexes.value(input.cell(RowIndex(r), source)) + start;
-            result.setCell(RowIndex(r), target,
-                           prefixText + QStringLiteral("%1").arg(pseudonym, width, 10, QLatin1Char('0')));
+            cells[size_t(r)] = prefixText + QStringLiteral("%1").arg(pseudonym, width, 10, QLatin1Char('0'));
         }
+        result.setColumnCells(target, cells);
         pseudonymized = rowCount;
 
         m_infoMessages.append(

@@ -60,11 +60,14 @@ Dataset TransformRemoveCols::execute(const QList<UpstreamNode *> &upstream, bool
     const QList<int> keptNumbers = columns->columnsValue(true);
     const QSet<int> kept(keptNumbers.cbegin(), keptNumbers.cend());
     const int columnCount = input.columnCount();
-    for (int c = columnCount - 1; c >= 0; --c) {
-        emitProgress(double(columnCount - 1 - c) / columnCount);
-        if (!kept.contains(c + 1))
-            result.removeColumn(ColumnIndex(c));
+    // One change of the column layout: a table in blocks stays in them.
+    QList<ColumnIndex> keptColumns;
+    for (int c = 0; c < columnCount; ++c) {
+        if (kept.contains(c + 1))
+            keptColumns.append(ColumnIndex(c));
     }
+    if (keptColumns.size() != columnCount)
+        result.selectColumns(keptColumns);
 
     const int removed = columnCount - kept.size();
     m_resultText = removed == 0

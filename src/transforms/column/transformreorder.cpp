@@ -72,20 +72,19 @@ Dataset TransformReorder::execute(const QList<UpstreamNode *> &upstream, bool *e
             ++moved;
     }
 
-    const int columnCount = input.columnCount();
-    const int rowCount = input.rowCount();
-    Dataset result;
-    result.resize(rowCount, columnCount);
+    // A new column layout over the same cells; the marks of the input's positions are dropped.
+    QList<ColumnIndex> sources;
     QStringList header;
-    for (int j = 0; j < order.size(); ++j) {
-        emitProgress(double(j) / columnCount);
-        const ColumnIndex source = input.columnIndex(order.at(j));
-        const ColumnIndex target(j);
-        for (int r = 0; r < rowCount; ++r)
-            result.setCell(RowIndex(r), target, input.cell(RowIndex(r), source));
-        result.setColumnId(target, order.at(j));
+    for (const ColumnId &id : order) {
+        const ColumnIndex source = input.columnIndex(id);
+        sources.append(source);
         header.append(input.headerList().value(source.value()));
     }
+    Dataset result = input;
+    result.mutableMarks() = TableMarks();
+    result.selectColumns(sources);
+    for (int j = 0; j < order.size(); ++j)
+        result.setColumnId(ColumnIndex(j), order.at(j));
     if (input.hasHeader())
         result.setHeader(header);
     m_resultText = QStringLiteral("%1 cols reordered").arg(formatInteger(moved, true));

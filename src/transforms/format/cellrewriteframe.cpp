@@ -1,6 +1,8 @@
 #include "transforms/format/cellrewriteframe.h"
 
+#include "core/intern.h"
 #include "core/numbers.h"
+#include "transforms/columnwritepass.h"
 #include "transforms/parameter.h"
 #include "transforms/standardparameters.h"
 #include "transforms/transform.h"
@@ -34,29 +36,67 @@ CellRewriteFrame::~CellRewriteFrame()
         m_transform.clearMessages();
 }
 
-void CellRewriteFrame::rewriteRows(const Rewrite &rewrite)
+void CellRewriteFrame::rewriteRows(const Rewrite &rewrite, bool shared, RegexGiveUpWatch *giveUps)
 {
     if (m_columns.isEmpty())
         return;
-    const int rowCount = m_input.rowCount();
-    for (int r = 0; r < rowCount; ++r) {
-        m_transform.emitRowProgress(r, rowCount);
-        const RowIndex row(r);
-        for (const ColumnIndex column : qAsConst(m_columns))
-            rewriteCell(row, column, rewrite(m_input.cell(row, column), row, column));
+    result();
+    ColumnWritePass pass(m_transform, m_input, shared);
+    const int columnCount = m_columns.size();
+    for (int k = 0; k < columnCount; ++k) {
+        const ColumnIndex column = m_columns.at(k);
+        const int c = column.value();
+        const std::vector<QString> cells = pass.cells(
+            [&](const Dataset::RowView &row, int r) {
+                const QString text = row.text(c);
+                QString rewritten = rewrite(text, RowIndex(r), column);
+                if (rewritten == text)
+                    return QString();
+                return rewritten.isNull() ? sharedEmptyText() : rewritten;
+            },
+            giveUps, double(k) / columnCount, double(k + 1) / columnCount);
+        if (giveUps && giveUps->gaveUp())
+            return;
+        qint64 changed = 0;
+        for (const QString &cell : cells) {
+            if (!cell.isNull())
+                ++changed;
+        }
+        m_changed += changed;
+        m_unchanged += qint64(cells.size()) - changed;
+        if (changed > 0)
+            m_result.setColumnCells(column, cells);
     }
 }
 
 bool CellRewriteFrame::rewriteCell(RowIndex row, ColumnIndex column, const QString &text)
 {
-    if (m_result.cell(row, column) == text) {
+    const int rowCount = m_input.rowCount();
+    if (!row.isValid() || row.value() >= rowCount || !column.isValid()
+        || column.value() >= m_input.columnCount())
+        return false;
+    auto pending = m_pending.find(column.value());
+    const QString *written = pending == m_pending.end() ? nullptr : &(*pending)[size_t(row.value())];
+    const QStringView current
+        = written && !written->isNull() ? QStringView(*written) : m_result.cellView(row, column);
+    if (current == text) {
         ++m_unchanged;
         return false;
     }
-    m_result.setCell(row, column, text);
+    if (pending == m_pending.end())
+        pending = m_pending.insert(column.value(), std::vector<QString>(static_cast<size_t>(rowCount)));
+    (*pending)[size_t(row.value())] = text.isNull() ? sharedEmptyText() : text;
     m_transform.countGrowth(1 + text.size());
     ++m_changed;
     return true;
+}
+
+Dataset &CellRewriteFrame::result()
+{
+    for (auto pending = m_pending.cbegin(); pending != m_pending.cend(); ++pending)
+        m_result.setColumnCells(ColumnIndex(pending.key()), pending.value());
+    m_pending.clear();
+    return m_result;
 }
 
 QString CellRewriteFrame::resultText() const

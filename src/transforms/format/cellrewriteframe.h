@@ -3,18 +3,22 @@
 #include "core/dataset.h"
 #include "core/typedindex.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class UpstreamNode;
 class Parameter;
+class RegexGiveUpWatch;
 class Transform;
 
 // The shared run of the transforms that rewrite cell texts in place: the result is a copy of the
 // single upstream dataset in which only the selected columns' cells may change, and a cell is
-// written only when its new text differs from the old one.
+// written only when its new text differs from the old one. Each column is written whole, beside
+// the blocks of a table still held in them (ColumnWritePass).
 class CellRewriteFrame
 {
 public:
@@ -35,16 +39,19 @@ public:
     Transform &transform() const { return m_transform; }
 
     const Dataset &input() const { return m_input; }
-    Dataset &result() { return m_result; }
+    // The result, with every cell rewritten so far written.
+    Dataset &result();
     const QList<ColumnIndex> &columns() const { return m_columns; }
     bool hasColumns() const { return !m_columns.isEmpty(); }
     // Selected columns times rows: every cell a walk visits.
     qint64 cellCount() const { return qint64(m_columns.size()) * m_input.rowCount(); }
 
-    // Rows first to last, with progress before every 1000th row, and in each row the selected
-    // columns in ascending order; each cell's new text is applied with rewriteCell.
-    void rewriteRows(const Rewrite &rewrite);
-    // Writes the text when it differs from the cell's and counts the cell as changed, else as
+    // The selected columns one by one, each from its first row to its last; each cell's new text
+    // is taken as rewriteCell takes it. shared: whether rewrite keeps nothing of its own from
+    // cell to cell, so that a large table's rows may be shared out to threads. A regular
+    // expression the engine gives up on ends the run at its row, noted on giveUps.
+    void rewriteRows(const Rewrite &rewrite, bool shared = false, RegexGiveUpWatch *giveUps = nullptr);
+    // Takes the text when it differs from the cell's and counts the cell as changed, else as
     // unchanged. Returns whether it changed.
     bool rewriteCell(RowIndex row, ColumnIndex column, const QString &text);
 
@@ -65,6 +72,9 @@ private:
     const Dataset &m_input;
     Dataset m_result;
     QList<ColumnIndex> m_columns;
+    // The new texts of the columns rewritten cell by cell, null where a cell stays, until
+    // result() writes them.
+    QHash<int, std::vector<QString>> m_pending;
     qint64 m_changed = 0;
     qint64 m_unchanged = 0;
 };

@@ -113,7 +113,7 @@ Dataset TransformCase::execute(const QList<UpstreamNode *> &upstream, bool *erro
     const int ruleIndex = rule->selectionIndex();
     const bool keep = keepUpper->boolValue();
     frame.rewriteRows(
-        [&](const QString &text, RowIndex, ColumnIndex) { return changeCase(ruleIndex, text, keep); });
+        [&](const QString &text, RowIndex, ColumnIndex) { return changeCase(ruleIndex, text, keep); }, true);
     m_resultText = frame.resultText();
     return frame.result();
 }

@@ -66,11 +66,13 @@ Dataset TransformChop::execute(const QList<UpstreamNode *> &upstream, bool *erro
     const int n = length->intValue();
     const bool fromEnd = from->selectionIndex() == FromEnd;
     if (n >= 1) {
-        frame.rewriteRows([&](const QString &text, RowIndex, ColumnIndex) {
-            const int size = characterCount(text);
-            const int kept = qMax(0, size - n);
-            return midCharacters(text, fromEnd ? 0 : size - kept, kept);
-        });
+        frame.rewriteRows(
+            [&](const QString &text, RowIndex, ColumnIndex) {
+                const int size = characterCount(text);
+                const int kept = qMax(0, size - n);
+                return midCharacters(text, fromEnd ? 0 : size - kept, kept);
+            },
+            true);
     }
     m_resultText = frame.resultText();
     return frame.result();

@@ -3,6 +3,7 @@
 #include "core/columnanalysis.h"
 #include "core/dates.h"
 #include "core/enums.h"
+#include "core/intern.h"
 #include "services/settings.h"
 #include "transforms/cellexamples.h"
 #include "transforms/format/cellrewriteframe.h"
@@ -148,40 +149,51 @@ Dataset TransformDateFormat::execute(const QList<UpstreamNode *> &upstream, bool
 
     const Dataset &upstreamData = frame.input();
     Dataset &result = frame.result();
+    // Each column is written whole at the end, beside the blocks of a table still in them; a null
+    // text leaves its cell as it is.
+    const int rowCount = upstreamData.rowCount();
+    QVector<std::vector<QString>> written(frame.columns().size());
+    for (std::vector<QString> &cells : written)
+        cells.resize(static_cast<size_t>(rowCount));
+    const auto write = [&](int k, int r, const QString &text) {
+        written[k][size_t(r)] = text.isNull() ? sharedEmptyText() : text;
+    };
     QHash<QString, QString> converted;
     CellExamples nonDates;
     qint64 changed = 0;
-    const int rowCount = upstreamData.rowCount();
     for (int r = 0; r < rowCount; ++r) {
         emitRowProgress(r, rowCount);
         const RowIndex row(r);
-        for (const ColumnIndex column : frame.columns()) {
+        for (int k = 0; k < frame.columns().size(); ++k) {
+            const ColumnIndex column = frame.columns().at(k);
             const QString &text = upstreamData.cell(row, column);
             if (text.isEmpty())
                 continue;
             const auto known = converted.constFind(text);
             if (known != converted.cend() && !known.value().isEmpty()) {
-                result.setCell(row, column, known.value());
+                write(k, r, known.value());
                 ++changed;
                 continue;
             }
             const QDateTime dateTime = parseDateTime(text, inputFormat, inputLocale);
             if (dateTime.isValid()) {
-                const QString written = outputLocale.toString(dateTime, outputFormat);
-                if (written != text) {
-                    result.setCell(row, column, written);
+                const QString dateText = outputLocale.toString(dateTime, outputFormat);
+                if (dateText != text) {
+                    write(k, r, dateText);
                     ++changed;
-                    converted.insert(text, written);
+                    converted.insert(text, dateText);
                 }
                 continue;
             }
             nonDates.addCell(text, upstreamData.columnName(column), r);
             if (action == InvalidDateAction::ChangeToEmpty)
-                result.setCell(row, column, QString());
+                write(k, r, QString());
             else if (action == InvalidDateAction::ChangeToUserDefined)
-                result.setCell(row, column, userText);
+                write(k, r, userText);
         }
     }
+    for (int k = 0; k < frame.columns().size(); ++k)
+        result.setColumnCells(frame.columns().at(k), written.at(k));
 
     m_warningMessages += nonDates.block(
         QStringLiteral(

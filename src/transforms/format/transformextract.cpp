@@ -133,19 +133,20 @@ Dataset TransformExtract::execute(const QList<UpstreamNode *> &upstream, bool *e
             return frame.result();
         }
         RegexGiveUpWatch giveUps;
-        frame.rewriteRows([&](const QString &text, RowIndex row, ColumnIndex) {
-            giveUps.setRow(row.value());
-            return giveUps.gaveUp() ? text : regexMatch(expression, text);
-        });
+        frame.rewriteRows(
+            [&](const QString &text, RowIndex, ColumnIndex) { return regexMatch(expression, text); }, true,
+            &giveUps);
         if (giveUps.refuses(m_warningMessages, error)) {
             m_resultText.clear();
             return Dataset();
         }
     } else {
         const bool fromEnd = from->selectionIndex() == ExtractFromEnd;
-        frame.rewriteRows([&](const QString &text, RowIndex, ColumnIndex) {
-            return fromEnd ? substring(text, characterCount(text) - o - n, n) : substring(text, o, n);
-        });
+        frame.rewriteRows(
+            [&](const QString &text, RowIndex, ColumnIndex) {
+                return fromEnd ? substring(text, characterCount(text) - o - n, n) : substring(text, o, n);
+            },
+            true);
     }
     m_resultText = frame.resultText();
     return frame.result();

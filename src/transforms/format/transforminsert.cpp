@@ -82,10 +82,12 @@ Dataset TransformInsert::execute(const QList<UpstreamNode *> &upstream, bool *er
         const Dataset &reference = frame.input();
         const QHash<QString, ColumnIndex> references = headerIndexHash(reference);
         const bool atEnd = at->selectionIndex() == AtEnd;
-        frame.rewriteRows([&](const QString &cell, RowIndex row, ColumnIndex) {
-            const QString inserted = substituteColumnReferences(reference, references, row, text);
-            return atEnd ? cell + inserted : inserted + cell;
-        });
+        frame.rewriteRows(
+            [&](const QString &cell, RowIndex row, ColumnIndex) {
+                const QString inserted = substituteColumnReferences(reference, references, row, text);
+                return atEnd ? cell + inserted : inserted + cell;
+            },
+            true);
     }
     m_resultText = frame.changedCount() == 0
         ? CellRewriteFrame::noChangesText()

@@ -85,13 +85,15 @@ Dataset TransformPad::execute(const QList<UpstreamNode *> &upstream, bool *error
         m_resultText = CellRewriteFrame::noChangesText();
         return frame.result();
     }
-    frame.rewriteRows([&](const QString &text, RowIndex, ColumnIndex) {
-        const int length = characterCount(text);
-        if (length >= target)
-            return text;
-        const QString padding = pad.repeated(target - length);
-        return left ? padding + text : text + padding;
-    });
+    frame.rewriteRows(
+        [&](const QString &text, RowIndex, ColumnIndex) {
+            const int length = characterCount(text);
+            if (length >= target)
+                return text;
+            const QString padding = pad.repeated(target - length);
+            return left ? padding + text : text + padding;
+        },
+        true);
     m_resultText = frame.resultText();
     return frame.result();
 }

@@ -189,8 +189,17 @@ Dataset TransformReplaceMulti::execute(const QList<UpstreamNode *> &upstream, bo
     }
 
     // Long with texts can multiply the cells: the bound from the cells' lengths alone usually
-    // clears the ceiling, else the occurrences are counted.
+    // clears the ceiling, else the occurrences are counted. Terms that never lengthen a cell
+    // need neither.
+    const bool lengthens = std::any_of(prepared.cbegin(), prepared.cend(), [](const PreparedTerm &entry) {
+        return !entry.findHasReferences && !entry.withHasReferences
+            && termGrowth(entry.term, entry.term.replace.repeated(2) + QLatin1Char('x'), Qt::CaseSensitive,
+                          false)
+            > 0;
+    });
     for (const bool exactly : {false, true}) {
+        if (!lengthens)
+            break;
         double grownBytes = 0;
         for (int r = 0; r < frame.input().rowCount(); ++r) {
             for (const ColumnIndex column : frame.columns()) {
@@ -216,26 +225,26 @@ Dataset TransformReplaceMulti::execute(const QList<UpstreamNode *> &upstream, bo
     const Dataset &reference = frame.input();
     const QHash<QString, ColumnIndex> references = headerIndexHash(reference);
     RegexGiveUpWatch giveUps;
-    frame.rewriteRows([&](const QString &upstreamText, RowIndex row, ColumnIndex) {
-        giveUps.setRow(row.value());
-        if (giveUps.gaveUp())
-            return upstreamText;
-        QString text = upstreamText;
-        for (const PreparedTerm &entry : qAsConst(prepared)) {
-            const ReplaceTermType type = entry.term.matchType;
-            const QString find = entry.findHasReferences
-                ? substituteColumnReferences(reference, references, row, entry.term.replace)
-                : entry.term.replace;
-            if (find.isEmpty() && replaceTermTypeNeedsText(type))
-                continue;
-            const QString with = entry.withHasReferences
-                ? substituteColumnReferences(reference, references, row, entry.term.with)
-                : entry.term.with;
-            const bool precompiled = type == ReplaceTermType::Regex && !entry.findHasReferences;
-            applyTerm(text, upstreamText, type, find, with, precompiled ? &entry.expression : nullptr, cs);
-        }
-        return text;
-    });
+    frame.rewriteRows(
+        [&](const QString &upstreamText, RowIndex row, ColumnIndex) {
+            QString text = upstreamText;
+            for (const PreparedTerm &entry : qAsConst(prepared)) {
+                const ReplaceTermType type = entry.term.matchType;
+                const QString find = entry.findHasReferences
+                    ? substituteColumnReferences(reference, references, row, entry.term.replace)
+                    : entry.term.replace;
+                if (find.isEmpty() && replaceTermTypeNeedsText(type))
+                    continue;
+                const QString with = entry.withHasReferences
+                    ? substituteColumnReferences(reference, references, row, entry.term.with)
+                    : entry.term.with;
+                const bool precompiled = type == ReplaceTermType::Regex && !entry.findHasReferences;
+                applyTerm(text, upstreamText, type, find, with, precompiled ? &entry.expression : nullptr,
+                          cs);
+            }
+            return text;
+        },
+        true, &giveUps);
     if (giveUps.refuses(m_warningMessages, error))
         return Dataset();
     m_resultText = frame.resultText();

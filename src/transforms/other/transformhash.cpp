@@ -152,10 +152,15 @@ Dataset TransformHash::execute(const QList<UpstreamNode *> &upstream, bool *erro
     int changed = 0;
     int unchanged = 0;
     const int rowCount = result.rowCount();
+    // Each column is written whole at the end, beside the blocks of a table still in them; a
+    // null text leaves its cell as it is.
+    QVector<std::vector<QString>> digests(chosen.size());
+    for (std::vector<QString> &cells : digests)
+        cells.resize(static_cast<size_t>(rowCount));
     for (int r = 0; r < rowCount; ++r) {
         emitRowProgress(r, rowCount);
-        for (const int number : chosen) {
-            const ColumnIndex column(number - 1);
+        for (int k = 0; k < chosen.size(); ++k) {
+            const ColumnIndex column(chosen.at(k) - 1);
             const QString &text = result.cell(RowIndex(r), column);
             QString digest;
             if (index == HmacIndex) {
@@ -167,11 +172,13 @@ Dataset TransformHash::execute(const QList<UpstreamNode *> &upstream, bool *erro
             if (digest == text) {
                 ++unchanged;
             } else {
-                result.setCell(RowIndex(r), column, digest);
+                digests[k][size_t(r)] = digest.isNull() ? QString(QLatin1String("")) : digest;
                 ++changed;
             }
         }
     }
+    for (int k = 0; k < chosen.size(); ++k)
+        result.setColumnCells(ColumnIndex(chosen.at(k) - 1), digests.at(k));
     if (changed > 0)
         m_resultText = QStringLiteral("%1 changed, %2 unchanged")
                            .arg(formatInteger(changed, true), formatInteger(unchanged, true));

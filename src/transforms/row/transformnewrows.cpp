@@ -11,6 +11,8 @@
 #include "transforms/upstreamnode.h"
 #include "transforms/valuetests.h"
 
+#include <optional>
+
 namespace {
 
 const QString NumberHowName = QStringLiteral("Number_How_Name");
@@ -175,6 +177,11 @@ Dataset TransformNewRows::execute(const QList<UpstreamNode *> &upstream, bool *e
     const ColumnIndex countColumn(numberColumn->columnIndexValue() - 1);
     const QString countColumnName = countColumn.isValid() ? input.columnName(countColumn) : QString();
 
+    // Prepared once for the run, not once per row.
+    std::optional<PreparedFilterTerms> test;
+    if (selection == RowsWhere)
+        test.emplace(terms, input, references, dateFormats, caseSensitive, false);
+
     // Number cells that add no rows.
     CellExamples nonNumeric;
     CellExamples negative;
@@ -190,7 +197,7 @@ Dataset TransformNewRows::execute(const QList<UpstreamNode *> &upstream, bool *e
             selected = true;
             break;
         case RowsWhere:
-            selected = terms.testRow(input, references, row, dateFormats, caseSensitive);
+            selected = test->rowPasses(row, input.rowTexts(row));
             if (giveUps.refuses(m_warningMessages, error))
                 return Dataset();
             break;

@@ -89,10 +89,13 @@ Dataset TransformRowNum::execute(const QList<UpstreamNode *> &upstream, bool *er
     const qint64 step = increment->intValue();
     const int rowsPerStep = every->intValue();
     const int rowCount = result.rowCount();
+    // Written whole at the end, beside the blocks of a table still in them.
+    std::vector<QString> cells(static_cast<size_t>(rowCount));
     for (int r = 0; r < rowCount; ++r) {
         emitRowProgress(r, rowCount);
-        result.setCell(RowIndex(r), column, QString::number(qint64(r / rowsPerStep) * step + start));
+        cells[size_t(r)] = QString::number(qint64(r / rowsPerStep) * step + start);
     }
+    result.setColumnCells(column, cells);
     m_resultText = QStringLiteral("%1 %2 numbered").arg(formatInteger(rowCount, true), rowNoun(rowCount));
     return result;
 }

@@ -216,11 +216,13 @@ int TransformSlice::findRow(const Dataset &input, const FilterTerms &terms, bool
     const int step = last >= first ? 1 : -1;
     const int span = std::abs(last - first);
     const ProgressStep testing(span, progressBase, progressBase + progressShare);
+    // Prepared once for the search, not once per row.
+    PreparedFilterTerms test(terms, input, references, dateFormats, caseSensitive, false);
     for (int distance = 0; distance <= span; ++distance) {
         emitProgress(testing, distance);
         const int r = first + step * distance;
         giveUps.setRow(r);
-        if (terms.testRow(input, references, RowIndex(r), dateFormats, caseSensitive))
+        if (test.rowPasses(RowIndex(r), input.rowTexts(RowIndex(r))))
             return r;
         if (giveUps.gaveUp())
             break;

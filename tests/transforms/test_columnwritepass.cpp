@@ -1,0 +1,119 @@
+#include "fixturetable.h"
+#include "runtransform.h"
+#include "testregistry.h"
+#include "testtransforms.h"
+
+#include <QtTest>
+
+namespace {
+
+using namespace TransformFixture;
+
+// Mixed case, empty cells, repeated and distinct texts, numbers, a row narrower than the rest and
+// a cell that the engine gives up on with GivingUpPattern.
+Dataset columnWriteTable()
+{
+    return table({"id", "city", "note", "amount", "qty"},
+                 {{"1", "Lisbon", "first note", "2.5", "4"},
+                  {"2", "oslo", "", "10", "x"},
+                  {"3", "Lisbon", "aaaa", "", "2"},
+                  {"4", "", "Lisbon Lisbon", "-1", "3"},
+                  {"5", "Bergen", "n", "7", ""},
+                  {"6", "lisbon", "LISBON", "0.1", "10"},
+                  {"7", "Oslo"}});
+}
+
+QVariant replaceTerms(const QList<QVariantList> &terms)
+{
+    QVariantList list;
+    for (const QVariantList &term : terms)
+        list.append(QVariant(term));
+    return list;
+}
+
+} // namespace
+
+// The transforms that write whole columns give the same table from rows of texts and from blocks of
+// text, and the same in one pass and in ranges of rows on threads.
+class TestColumnWritePass : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { registerTestTransforms(); }
+    void cleanupTestCase() { removeTransformPrototypes(); }
+    void blocksAndRangesGiveOneResult_data();
+    void blocksAndRangesGiveOneResult();
+};
+
+void TestColumnWritePass::blocksAndRangesGiveOneResult_data()
+{
+    QTest::addColumn<QString>("identifier");
+    QTest::addColumn<ParameterValues>("values");
+    QTest::addColumn<bool>("keepsBlocks");
+    const QVariant textColumns = fixtureColumns({1, 2});
+    QTest::newRow("Case") << "Case" << ParameterValues {{"Columns", textColumns}, {"Case", "Upper case"}}
+                          << true;
+    QTest::newRow("Case, nothing changes")
+        << "Case" << ParameterValues {{"Columns", fixtureColumns({0})}, {"Case", "Upper case"}} << true;
+    QTest::newRow("Chop to empty") << "Chop"
+                                   << ParameterValues {{"Columns", textColumns},
+                                                       {"Length", 4},
+                                                       {"From", "End"}}
+                                   << true;
+    QTest::newRow("Pad") << "Pad"
+                         << ParameterValues {{"Columns", textColumns}, {"Length", 8}, {"Pad_With", "*"}}
+                         << true;
+    QTest::newRow("Insert with a column variable")
+        << "Insert" << ParameterValues {{"Columns", textColumns}, {"Insert", "$(id)-"}} << true;
+    QTest::newRow("Extract by regular expression")
+        << "Extract" << ParameterValues {{"Columns", textColumns}, {"Using", "Regex"}, {"Matching", "[a-z]+"}}
+        << true;
+    QTest::newRow("Extract, the engine gives up")
+        << "Extract"
+        << ParameterValues {{"Columns", textColumns}, {"Using", "Regex"}, {"Matching", GivingUpPattern}}
+        << true;
+    QTest::newRow("Replace_Multi, text and regular expression")
+        << "Replace_Multi"
+        << ParameterValues {{"Columns", textColumns},
+                            {"Replace", replaceTerms({{0, "Lisbon", "LIS"}, {2, "^o", "0"}, {3, "", "-"}})}}
+        << true;
+    QTest::newRow("New_Col") << "New_Col" << ParameterValues {{"New_Name", "n"}, {"New_Value", "same"}}
+                             << true;
+    QTest::newRow("Calculate") << "Calculate"
+                               << ParameterValues {{"Operation", "* Multiply"},
+                                                   {"Column1", "4"},
+                                                   {"Column2", "5"}}
+                               << true;
+    QTest::newRow("Concat") << "Concat" << ParameterValues {{"Columns", textColumns}} << true;
+    QTest::newRow("Row_Num") << "Row_Num" << ParameterValues {} << true;
+    QTest::newRow("Hash") << "Hash" << ParameterValues {{"Columns", textColumns}, {"Hashing", "MD5"}} << true;
+    QTest::newRow("Remove") << "Remove" << ParameterValues {{"Columns", fixtureColumns({0, 2, 4})}} << true;
+    QTest::newRow("Copy") << "Copy" << ParameterValues {{"Columns", fixtureColumns({1, 3})}, {"Copies", 2}}
+                          << true;
+}
+
+void TestColumnWritePass::blocksAndRangesGiveOneResult()
+{
+    QFETCH(QString, identifier);
+    QFETCH(ParameterValues, values);
+    QFETCH(bool, keepsBlocks);
+
+    Dataset input = columnWriteTable();
+    input.setCell(RowIndex(4), ColumnIndex(2), GivingUpCell);
+    const TransformRun rows = runTransform(identifier, values, {input});
+    const TransformRun blocks = runTransform(identifier, values, {inTextBlocks(input)});
+    QCOMPARE(rowsOf(blocks.dataset), rowsOf(rows.dataset));
+    QCOMPARE(blocks.dataset.headerList(), rows.dataset.headerList());
+    QCOMPARE(blocks.dataset.columnIds().size(), rows.dataset.columnIds().size());
+    QCOMPARE(blocks.resultText, rows.resultText);
+    QCOMPARE(blocks.warnings, rows.warnings);
+    QCOMPARE(blocks.info, rows.info);
+    if (keepsBlocks && rows.status == blocks.status && !blocks.dataset.isEmpty())
+        QVERIFY(blocks.dataset.holdsTextBlocks());
+    // Shared out in ranges of two rows, the same as one pass.
+    runInOnePassAndInRanges(identifier, values, reversedInTextBlocks(input), 2, 3);
+}
+
+MORVANE_TEST(TestColumnWritePass)
+#include "test_columnwritepass.moc"
