@@ -13,10 +13,12 @@
 #include "transforms/upstreamnode.h"
 
 #include <QHash>
-#include <QMap>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -32,6 +34,136 @@ const double NgramRowWorkingBytes = 3 * 56 + 16;
 const int NgramsPerSizeCheck = 65536;
 // A word list's header and its place in the list of one text's n-grams.
 const double NgramListBytes = 32 + 8;
+
+// The distinct n-grams of a run, each kept as the numbers of its words in one array and found by
+// hash: nothing is allocated per n-gram, so that counting many of them is quick and the ceiling
+// check that follows the counting is reached soon.
+class NgramCounter
+{
+public:
+    // Numbers the words of one text, each distinct word once for the run.
+    void setWords(const QStringList &words)
+    {
+        m_row.clear();
+        for (const QString &word : words) {
+            auto known = m_wordNumbers.constFind(word);
+            if (known == m_wordNumbers.constEnd()) {
+                known = m_wordNumbers.insert(word, m_words.size());
+                m_words.append(word);
+            }
+            m_row.push_back(known.value());
+        }
+    }
+
+    // The n-gram of the n words of the text from word start; *added tells whether it is new.
+    int find(int start, int n, bool *added)
+    {
+        const int *words = m_row.data() + start;
+        quint64 hash = quint64(n);
+        for (int i = 0; i < n; ++i) {
+            hash ^= quint64(words[i]);
+            hash *= 0x9E3779B97F4A7C15ull;
+            hash ^= hash >> 29;
+        }
+        const size_t mask = m_slots.size() - 1;
+        size_t slot = size_t(hash ^ (hash >> 32)) & mask;
+        for (; m_slots[slot] != 0; slot = (slot + 1) & mask) {
+            const int ngram = m_slots[slot] - 1;
+            const Entry &entry = m_entries[size_t(ngram)];
+            if (entry.hash == hash && entry.length == n
+                && std::equal(words, words + n, m_ngramWords.cbegin() + qptrdiff(entry.first))) {
+                *added = false;
+                return ngram;
+            }
+        }
+        const int ngram = count();
+        m_entries.push_back({hash, m_ngramWords.size(), n});
+        m_ngramWords.insert(m_ngramWords.end(), words, words + n);
+        m_slots[slot] = ngram + 1;
+        if (m_entries.size() * 2 > m_slots.size())
+            grow();
+        *added = true;
+        return ngram;
+    }
+
+    int count() const { return int(m_entries.size()); }
+    int length(int ngram) const { return m_entries[size_t(ngram)].length; }
+    // The words joined by spaces.
+    QString text(int ngram) const
+    {
+        const Entry &entry = m_entries[size_t(ngram)];
+        QStringList words;
+        for (int i = 0; i < entry.length; ++i)
+            words.append(m_words.at(m_ngramWords[entry.first + size_t(i)]));
+        return words.join(QLatin1Char(' '));
+    }
+    qint64 textLength(int ngram) const
+    {
+        const Entry &entry = m_entries[size_t(ngram)];
+        qint64 length = entry.length - 1;
+        for (int i = 0; i < entry.length; ++i)
+            length += m_words.at(m_ngramWords[entry.first + size_t(i)]).size();
+        return length;
+    }
+
+    // The n-grams in the order of their lists of words: word by word as texts, a list before the
+    // longer ones it begins.
+    std::vector<int> ordered() const
+    {
+        std::vector<int> byText(size_t(m_words.size()));
+        std::iota(byText.begin(), byText.end(), 0);
+        std::sort(byText.begin(), byText.end(),
+                  [this](int a, int b) { return m_words.at(a) < m_words.at(b); });
+        std::vector<int> rank(byText.size());
+        for (size_t i = 0; i < byText.size(); ++i)
+            rank[size_t(byText[i])] = int(i);
+        std::vector<int> order(m_entries.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::sort(order.begin(), order.end(), [&](int a, int b) {
+            const Entry &first = m_entries[size_t(a)];
+            const Entry &second = m_entries[size_t(b)];
+            const auto rankAt = [&](size_t at) { return rank[size_t(m_ngramWords[at])]; };
+            for (int i = 0; i < first.length && i < second.length; ++i) {
+                const int x = rankAt(first.first + size_t(i));
+                const int y = rankAt(second.first + size_t(i));
+                if (x != y)
+                    return x < y;
+            }
+            return first.length < second.length;
+        });
+        return order;
+    }
+
+private:
+    struct Entry
+    {
+        quint64 hash;
+        size_t first;
+        int length;
+    };
+
+    void grow()
+    {
+        std::vector<int> wider(m_slots.size() * 2, 0);
+        const size_t mask = wider.size() - 1;
+        for (size_t ngram = 0; ngram < m_entries.size(); ++ngram) {
+            const quint64 hash = m_entries[ngram].hash;
+            size_t slot = size_t(hash ^ (hash >> 32)) & mask;
+            while (wider[slot] != 0)
+                slot = (slot + 1) & mask;
+            wider[slot] = int(ngram) + 1;
+        }
+        m_slots.swap(wider);
+    }
+
+    QHash<QString, int> m_wordNumbers;
+    QStringList m_words;
+    std::vector<int> m_row;
+    std::vector<int> m_ngramWords;
+    std::vector<Entry> m_entries;
+    // Open addressing: n-gram + 1 in each slot, 0 when free.
+    std::vector<int> m_slots = std::vector<int>(1024, 0);
+};
 
 QString ngramsText(int ngrams, int rows)
 {
@@ -140,8 +272,11 @@ Dataset TransformNgram::execute(const QList<UpstreamNode *> &upstream, bool *err
     const int maximumN = maxN->intValue();
     const bool folding = !caseSensitive->boolValue();
     const bool recording = drilldown->boolValue();
-    QMap<QStringList, RunningSum> totals;
-    QHash<QString, QList<RowIndex>> sourceRows;
+    NgramCounter counter;
+    std::vector<RunningSum> totals;
+    // Per n-gram with drilldown: its rows, and the last of them.
+    std::vector<QList<RowIndex>> sourceRows;
+    std::vector<int> lastSourceRow;
     CellExamples nonNumeric(5);
     int processed = 0;
     // The table has a row per distinct n-gram, which only the reading finds: the table that the
@@ -149,7 +284,7 @@ Dataset TransformNgram::execute(const QList<UpstreamNode *> &upstream, bool *err
     qint64 ngramCharacters = 0;
     int nextSizeCheck = 0;
     const auto tableRefused = [&] {
-        const qint64 rows = totals.size();
+        const qint64 rows = counter.count();
         const double working = 2.0 * double(ngramCharacters) + double(rows) * NgramRowWorkingBytes;
         return ResultSize(rows, 3, 0, working)
             .refuses(ResultSize::parameterCause(*maxN), m_warningMessages, error);
@@ -180,7 +315,6 @@ Dataset TransformNgram::execute(const QList<UpstreamNode *> &upstream, bool *err
             }
             if (value == 0.0)
                 continue;
-            QSet<QString> recorded;
             // The n-grams of one long text can pass the ceiling before any of them is counted.
             const QStringList words = splitIntoWords(text, !folding);
             const WordSequenceCount made = countWordSequences(words.size(), minimumN, maximumN);
@@ -188,42 +322,52 @@ Dataset TransformNgram::execute(const QList<UpstreamNode *> &upstream, bool *err
                 && ResultSize(qint64(made.sequences), 3, 0, made.sequences * NgramListBytes + made.words * 8)
                        .refuses(ResultSize::parameterCause(*maxN), m_warningMessages, error))
                 return Dataset();
-            for (const QStringList &ngram : wordSequences(words, minimumN, maximumN)) {
-                const int known = totals.size();
-                totals[ngram].add(value);
-                if (totals.size() != known) {
-                    ngramCharacters += ngram.size() - 1;
-                    for (const QString &word : ngram)
-                        ngramCharacters += word.size();
-                }
-                if (recording) {
-                    const QString joined = ngram.join(QLatin1Char(' '));
-                    if (!recorded.contains(joined)) {
-                        recorded.insert(joined);
-                        sourceRows[joined].append(RowIndex(r));
+            counter.setWords(words);
+            // Grouped by length, then by where they start, as wordSequences lists them.
+            for (int n = minimumN; minimumN >= 1 && n <= maximumN && n <= words.size(); ++n) {
+                for (int start = 0; start + n <= words.size(); ++start) {
+                    bool added = false;
+                    const int ngram = counter.find(start, n, &added);
+                    if (added) {
+                        totals.emplace_back();
+                        ngramCharacters += counter.textLength(ngram);
+                        if (recording) {
+                            sourceRows.emplace_back();
+                            lastSourceRow.push_back(-1);
+                        }
+                    }
+                    totals[size_t(ngram)].add(value);
+                    if (recording && lastSourceRow[size_t(ngram)] != r) {
+                        lastSourceRow[size_t(ngram)] = r;
+                        sourceRows[size_t(ngram)].append(RowIndex(r));
                     }
                 }
             }
-            if (totals.size() >= nextSizeCheck) {
+            if (counter.count() >= nextSizeCheck) {
                 if (tableRefused())
                     return Dataset();
-                nextSizeCheck = totals.size() + NgramsPerSizeCheck;
+                nextSizeCheck = counter.count() + NgramsPerSizeCheck;
             }
         }
     }
     if (tableRefused())
         return Dataset();
 
-    result.resize(totals.size(), 3);
-    int i = 0;
+    const std::vector<int> ordered = counter.ordered();
+    result.resize(counter.count(), 3);
+    QHash<QString, int> ngramOfText;
     int tooLarge = 0;
-    const ProgressStep writing(totals.size(), ReadingShare, 2 * ReadingShare);
-    for (auto it = totals.constBegin(); it != totals.constEnd(); ++it, ++i) {
+    const ProgressStep writing(counter.count(), ReadingShare, 2 * ReadingShare);
+    for (int i = 0; i < int(ordered.size()); ++i) {
         emitProgress(writing, i);
-        result.setCell(RowIndex(i), ColumnIndex(0), it.key().join(QLatin1Char(' ')));
-        result.setCell(RowIndex(i), ColumnIndex(1), formatInteger(it.key().size()));
+        const int ngram = ordered[size_t(i)];
+        const QString ngramText = counter.text(ngram);
+        if (recording)
+            ngramOfText.insert(ngramText, ngram);
+        result.setCell(RowIndex(i), ColumnIndex(0), ngramText);
+        result.setCell(RowIndex(i), ColumnIndex(1), formatInteger(counter.length(ngram)));
         // A total beyond the range of numbers leaves its cell empty.
-        const double total = it.value().value();
+        const double total = totals[size_t(ngram)].value();
         if (std::isfinite(total))
             result.setCell(RowIndex(i), ColumnIndex(2), formatNumber(total));
         else
@@ -234,7 +378,7 @@ Dataset TransformNgram::execute(const QList<UpstreamNode *> &upstream, bool *err
         for (int row = 0; row < result.rowCount(); ++row)
             result.mutableMarks().addDrilldownRows(
                 RowIndex(row), ColumnIndex::invalid(),
-                sourceRows.value(result.cell(RowIndex(row), ColumnIndex(0))));
+                sourceRows[size_t(ngramOfText.value(result.cell(RowIndex(row), ColumnIndex(0))))]);
     }
     const QString ngramsHeader = input.hasHeader() ? QStringLiteral("%1 Ngrams").arg(input.columnName(source))
                                                    : QStringLiteral("Ngrams");

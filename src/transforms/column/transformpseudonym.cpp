@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -25,6 +26,49 @@ int paddingWidth(int rowCount)
         return 0;
     return int(std::ceil(std::log10(double(rowCount))));
 }
+
+// Draws the values one by one, each uniformly from those left: the k-th value left is found in
+// a Fenwick tree of how many are left, in log n steps, rather than taken out of a list.
+class PseudonymDraw
+{
+public:
+    explicit PseudonymDraw(int count)
+        : m_tree(size_t(count) + 1)
+        , m_left(count)
+    {
+        // Every value is there at first: each node counts the values of its range.
+        for (int i = 1; i <= count; ++i)
+            m_tree[size_t(i)] = i & -i;
+        m_top = 1;
+        while (m_top * 2 <= count)
+            m_top *= 2;
+    }
+
+    // The index of the next value drawn among all of them.
+    int next(QRandomGenerator &generator)
+    {
+        const quint32 left = quint32(m_left);
+        int rank = left == 1 ? 0 : int(generator.bounded(left));
+        const int count = int(m_tree.size()) - 1;
+        int position = 0;
+        for (int step = m_top; step > 0; step /= 2) {
+            const int next = position + step;
+            if (next <= count && m_tree[size_t(next)] <= rank) {
+                position = next;
+                rank -= m_tree[size_t(next)];
+            }
+        }
+        for (int i = position + 1; i <= count; i += i & -i)
+            --m_tree[size_t(i)];
+        --m_left;
+        return position;
+    }
+
+private:
+    std::vector<int> m_tree;
+    int m_left;
+    int m_top = 0;
+};
 
 } // namespace
 
@@ -118,11 +162,10 @@ Dataset TransformPseudonym::execute(const QList<UpstreamNode *> &upstream, bool 
         QHash<QString, qint64> indexes;
         indexes.reserve(distinctCount);
         const ProgressStep drawing(distinctCount, 0.4, 0.6);
-        for (qint64 z = 0; !remaining.isEmpty(); ++z) {
+        PseudonymDraw draw(distinctCount);
+        for (qint64 z = 0; z < distinctCount; ++z) {
             emitProgress(drawing, z);
-            const quint32 left = quint32(remaining.size());
-            const int taken = left == 1 ? 0 : int(generator.bounded(left));
-            indexes.insert(remaining.takeAt(taken), z);
+            indexes.insert(remaining.at(draw.next(generator)), z);
         }
 
         const ProgressStep writing(rowCount, 0.6, 1.0);

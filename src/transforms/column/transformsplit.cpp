@@ -137,11 +137,18 @@ void splitIntoRows(const Dataset &input, ColumnIndex column, Cutter &cutter, Dat
         transform.emitRowProgress(r, rowCount);
         const RowIndex row(r);
         giveUps.setRow(r);
-        const QStringList parts = cutter.cut(input.cell(row, column));
+        const Dataset::RowView cells = input.rowTexts(row);
+        const QStringList parts = cutter.cut(cells.text(column.value()));
         if (giveUps.gaveUp())
             return;
+        // The other cells are read once and shared by every part's row; the split cell, however
+        // long, is never copied into them.
+        QStringList others;
+        others.reserve(cells.size());
+        for (int c = 0; c < cells.size(); ++c)
+            others.append(c == column.value() ? QString() : cells.text(c));
         for (const QString &part : parts) {
-            QStringList values = input.row(row);
+            QStringList values = others;
             values[column.value()] = part;
             result.appendRow(std::move(values), false);
             transform.countGrowth(input.columnCount());

@@ -7,6 +7,9 @@
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 const QString LengthName = QStringLiteral("Length");
@@ -14,6 +17,30 @@ const QString LeftRightName = QStringLiteral("Left_Right");
 const QString PadWithName = QStringLiteral("Pad_With");
 
 enum Side { PadLeft = 0, PadRight = 1 };
+
+// The text with count pads before or after it, made at its final size in one piece: padding made
+// first and then joined to the text would copy a long padding once more, and grow it again.
+QString paddedText(const QString &text, const QString &pad, int count, bool left)
+{
+    const qsizetype padding = qsizetype(pad.size()) * count;
+    QString padded(int(text.size() + padding), Qt::Uninitialized);
+    QChar *at = padded.data();
+    if (!left)
+        at = std::copy(text.cbegin(), text.cend(), at);
+    // One pad, then what is written so far copied after itself until the padding is complete.
+    if (padding > 0) {
+        std::copy(pad.cbegin(), pad.cend(), at);
+        for (qsizetype done = pad.size(); done < padding;) {
+            const qsizetype step = std::min(done, padding - done);
+            std::memcpy(at + done, at, size_t(step) * sizeof(QChar));
+            done += step;
+        }
+        at += padding;
+    }
+    if (left)
+        std::copy(text.cbegin(), text.cend(), at);
+    return padded;
+}
 
 } // namespace
 
@@ -75,8 +102,11 @@ Dataset TransformPad::execute(const QList<UpstreamNode *> &upstream, bool *error
     CellRewriteFrame frame(*this, upstream.first()->dataset(), *columns);
     const QString pad = padWith->characterValue();
     const int target = length->intValue();
-    // A cell is built from a padding of about its length beside it.
-    if (ResultSize(frame.input().rowCount(), frame.columns().size(), target, ResultSize::textBytes(target))
+    // A pad of two UTF-16 units (a character outside the Basic Multilingual Plane) makes cells twice
+    // as long in the text; the table takes a cell's copy while it is written.
+    const qint64 cellLength = qint64(target) * std::max(1, int(pad.size()));
+    if (ResultSize(frame.input().rowCount(), frame.columns().size(), cellLength,
+                   ResultSize::textBytes(cellLength))
             .refuses(ResultSize::parameterCause(*length), m_warningMessages, error))
         return Dataset();
     const bool left = side->selectionIndex() == PadLeft;
@@ -90,8 +120,7 @@ Dataset TransformPad::execute(const QList<UpstreamNode *> &upstream, bool *error
             const int length = characterCount(text);
             if (length >= target)
                 return text;
-            const QString padding = pad.repeated(target - length);
-            return left ? padding + text : text + padding;
+            return paddedText(text, pad, target - length, left);
         },
         true);
     m_resultText = frame.resultText();

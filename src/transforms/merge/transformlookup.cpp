@@ -9,6 +9,7 @@
 #include "transforms/merge/lookupmatchtype.h"
 #include "transforms/merge/mergekeyindex.h"
 #include "transforms/merge/mergeparameters.h"
+#include "transforms/paircomparisons.h"
 #include "transforms/parameter.h"
 #include "transforms/resultsize.h"
 #include "transforms/standardparameters.h"
@@ -421,9 +422,12 @@ QVector<QStringList> TransformLookup::matchFuzzily(const Columns &columns, int t
     const int bottomRows = columns.bottom.rowCount();
     QHash<QString, QStringList> outcomes; // an empty list: no match
     QVector<QStringList> found(topRows);
-    const ProgressStep matching(topRows, 0.0, 1.0, 10);
+    // Reports spaced by comparisons, as a top row compares its key with every bottom key.
+    const ProgressStep matching(qint64(topRows) * bottomRows);
+    PairComparisons comparisons([this](double fraction) { emitProgress(fraction); });
+    if (topRows > 0)
+        emitProgress(0.0);
     for (int t = 0; t < topRows; ++t) {
-        emitProgress(matching, t);
         const QString key = columns.topKeyAt(t);
         const auto known = outcomes.constFind(key);
         if (known != outcomes.constEnd()) {
@@ -433,6 +437,7 @@ QVector<QStringList> TransformLookup::matchFuzzily(const Columns &columns, int t
         int best = -1;
         QStringList values;
         for (int b = 0; b < bottomRows; ++b) {
+            comparisons.add([&] { return matching.fraction(qint64(t) * bottomRows + b); });
             const int score = similarityPercent(key, columns.bottomKeyAt(b), threshold);
             if (score < threshold)
                 continue;
@@ -449,6 +454,8 @@ QVector<QStringList> TransformLookup::matchFuzzily(const Columns &columns, int t
         outcomes.insert(key, values);
         found[t] = values;
     }
+    if (!comparisons.warning().isEmpty())
+        m_infoMessages.append(comparisons.warning());
     return found;
 }
 
@@ -478,13 +485,17 @@ QVector<QStringList> TransformLookup::matchByComparison(const Columns &columns, 
     const int topRows = columns.top.rowCount();
     const int bottomRows = columns.bottom.rowCount();
     QVector<QStringList> found(topRows);
-    const ProgressStep comparing(topRows);
+    // Every top key may be compared with every bottom key: reports spaced by comparisons.
+    const ProgressStep comparing(qint64(topRows) * bottomRows);
+    PairComparisons comparisons([this](double fraction) { emitProgress(fraction); });
+    if (topRows > 0)
+        emitProgress(0.0);
     for (int t = 0; t < topRows && !giveUps.gaveUp(); ++t) {
-        emitProgress(comparing, t);
         giveUps.setRow(t);
         const QString topKey = foldedKey(columns.top.cell(RowIndex(t), columns.topKey), !foldKeys);
         QStringList values;
         for (int b = 0; b < bottomRows; ++b) {
+            comparisons.add([&] { return comparing.fraction(qint64(t) * bottomRows + b); });
             const QString bottomKey = foldedKey(columns.bottomKeys.at(b), !foldKeys);
             bool matches = false;
             if (type == LookupMatchType::NotExact) {
@@ -507,6 +518,8 @@ QVector<QStringList> TransformLookup::matchByComparison(const Columns &columns, 
         }
         found[t] = values;
     }
+    if (!comparisons.warning().isEmpty())
+        m_infoMessages.append(comparisons.warning());
     return found;
 }
 

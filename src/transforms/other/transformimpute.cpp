@@ -1,12 +1,21 @@
 #include "transforms/other/transformimpute.h"
 
+#include "core/columnanalysis.h"
 #include "core/numbers.h"
+#include "core/progressstep.h"
 #include "core/stats.h"
 #include "transforms/parameter.h"
+#include "transforms/rowkeyindex.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 
+#include <QHash>
 #include <QMap>
+
+#include <algorithm>
+#include <memory>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -17,7 +26,6 @@ const QString ImputeMatchTypeName = QStringLiteral("Match_Type");
 
 enum Statistic { Average = 0, Median = 1, Mode = 2 };
 const int MaximumWarnings = 999;
-const int MatchingProgressStep = 25;
 const int ShownModes = 5;
 
 const QStringList &usingChoices()
@@ -60,6 +68,272 @@ QString statisticWord(int statistic)
 {
     return statistic == Median ? QStringLiteral("median") : QStringLiteral("average");
 }
+
+// What the rows that match an empty cell give it: a fill, or the reason there is none.
+struct ImputeOutcome
+{
+    bool matched = false;
+    QString fill;
+    // With the mode, every text as common as the fill, the fill first.
+    QStringList modes;
+    int highestCount = 0;
+    bool withoutNumbers = false;
+};
+
+ImputeOutcome imputeOutcome(const Dataset &table, ColumnIndex column, int statistic,
+                            const std::vector<int> &rows)
+{
+    ImputeOutcome outcome;
+    if (rows.empty())
+        return outcome;
+    outcome.matched = true;
+    if (statistic == Mode) {
+        QMap<QString, int> counts;
+        for (const int r : rows)
+            outcome.highestCount = qMax(outcome.highestCount, ++counts[table.cell(RowIndex(r), column)]);
+        outcome.modes = textModesOf(counts);
+        outcome.fill = outcome.modes.first();
+        return outcome;
+    }
+    QVector<double> numbers;
+    for (const int r : rows) {
+        bool ok = false;
+        const double number = parseDouble(table.cell(RowIndex(r), column), false, false, &ok);
+        if (ok)
+            numbers.append(number);
+    }
+    if (numbers.isEmpty())
+        outcome.withoutNumbers = true;
+    else
+        outcome.fill = statisticText(statistic, numbers);
+    return outcome;
+}
+
+// Writes fills[fillOfRow[i]] into the cell of rows[i], leaving those below 0 as they are.
+void writeFills(Dataset &table, ColumnIndex column, const QList<int> &rows, const QStringList &fills,
+                const std::vector<int> &fillOfRow)
+{
+    if (std::all_of(fillOfRow.cbegin(), fillOfRow.cend(), [](int fill) { return fill < 0; }))
+        return;
+    if (!table.holdsTextBlocks()) {
+        for (int i = 0; i < rows.size(); ++i) {
+            if (fillOfRow[size_t(i)] >= 0)
+                table.setCell(RowIndex(rows.at(i)), column, fills.at(fillOfRow[size_t(i)]));
+        }
+        return;
+    }
+    // Rows still in blocks of text take the column whole.
+    QStringList values = valuesOfColumn(table, column);
+    for (int i = 0; i < rows.size(); ++i) {
+        if (fillOfRow[size_t(i)] >= 0)
+            values[rows.at(i)] = fills.at(fillOfRow[size_t(i)]);
+    }
+    table.setColumnValues(column, values);
+}
+
+// The rows of one column grouped by their keys in the matching columns, with what each key
+// matches. A key's best matches share the most values with it: at each number of shared values,
+// from all but one down, the groups of keys equal to it in each such set of columns, looked up
+// by hash; they are the keys that share exactly that many, each found in one set only.
+class ImputeKeyGroups
+{
+public:
+    // Beyond this many matching columns, a key is scored against every filled key instead.
+    static constexpr int MaximumSubsetColumns = 6;
+
+    ImputeKeyGroups(const Dataset &table, ColumnIndex column, const QVector<ColumnIndex> &keyColumns,
+                    RowKeyIndex::Folding folding)
+        : m_table(table)
+        , m_column(column)
+        , m_keyColumns(keyColumns)
+        , m_folding(folding)
+        , m_groups(table, keyColumns, folding)
+    { }
+
+    template<typename Progress>
+    void read(const Progress &progress)
+    {
+        const int rowCount = m_table.rowCount();
+        for (int r = 0; r < rowCount; ++r) {
+            progress(r);
+            bool added = false;
+            const int group = m_groups.groupOf(RowIndex(r), &added);
+            if (added) {
+                m_firstRows.push_back(r);
+                m_filledRows.emplace_back();
+            }
+            if (m_table.cellView(RowIndex(r), m_column).isEmpty()) {
+                m_emptyRows.append(r);
+                m_emptyGroups.push_back(group);
+            } else {
+                m_filledRows[size_t(group)].push_back(r);
+                m_filledInOrder.push_back(r);
+            }
+        }
+        for (int group = 0; group < int(m_filledRows.size()); ++group) {
+            if (!m_filledRows[size_t(group)].empty())
+                m_filledGroups.push_back(group);
+        }
+    }
+
+    const QList<int> &emptyRows() const { return m_emptyRows; }
+    // The key group of the i-th empty row.
+    int groupOfRow(int i) const { return m_emptyGroups[size_t(i)]; }
+    int filledRowCount() const { return int(m_filledInOrder.size()); }
+
+    // What the key of group matches, in a form that rowsOf reads and that is equal for equal
+    // matches: empty when nothing matches.
+    QVector<int> matchesOf(int group, bool best)
+    {
+        if (!m_filledRows[size_t(group)].empty())
+            return {WholeKey, group};
+        if (!best)
+            return {};
+        if (m_keyColumns.size() > MaximumSubsetColumns)
+            return scoredMatchesOf(group);
+        const int fullMask = (1 << m_keyColumns.size()) - 1;
+        for (int shared = m_keyColumns.size() - 1; shared > 0; --shared) {
+            QVector<int> found;
+            for (int mask = 1; mask < fullMask; ++mask) {
+                if (qPopulationCount(quint32(mask)) != uint(shared))
+                    continue;
+                const int subset = subsetIndex(mask).filledSubsetOf(m_firstRows[size_t(group)]);
+                if (subset >= 0)
+                    found << mask << subset;
+            }
+            if (!found.isEmpty())
+                return found;
+        }
+        return {EveryRow};
+    }
+
+    // The filled rows of what matchesOf gave, in row order.
+    std::vector<int> rowsOf(const QVector<int> &matches) const
+    {
+        if (matches.isEmpty())
+            return {};
+        if (matches.first() == EveryRow)
+            return m_filledInOrder;
+        if (matches.first() == WholeKey)
+            return m_filledRows[size_t(matches.at(1))];
+        std::vector<int> rows;
+        const auto addGroup = [&](int group) {
+            const std::vector<int> &more = m_filledRows[size_t(group)];
+            rows.insert(rows.end(), more.cbegin(), more.cend());
+        };
+        if (matches.first() == Scored) {
+            for (int i = 1; i < matches.size(); ++i)
+                addGroup(matches.at(i));
+        } else {
+            for (int i = 0; i < matches.size(); i += 2) {
+                for (const int group : m_subsets.at(matches.at(i))->groupsOf(matches.at(i + 1)))
+                    addGroup(group);
+            }
+        }
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    }
+
+private:
+    // Tags of matchesOf's answers; subset masks are positive.
+    enum { WholeKey = -1, EveryRow = -2, Scored = -3 };
+
+    // The filled key groups grouped again by their values in some of the matching columns.
+    class SubsetIndex
+    {
+    public:
+        SubsetIndex(const ImputeKeyGroups &groups, const QVector<ColumnIndex> &columns)
+            : m_index(groups.m_table, columns, groups.m_folding)
+        {
+            for (const int group : groups.m_filledGroups) {
+                bool added = false;
+                const int subset = m_index.groupOf(RowIndex(groups.m_firstRows[size_t(group)]), &added);
+                if (added)
+                    m_groups.emplace_back();
+                m_groups[size_t(subset)].push_back(group);
+            }
+        }
+
+        // The subset group of row's values that holds filled keys, or -1.
+        int filledSubsetOf(int row)
+        {
+            bool added = false;
+            const int subset = m_index.groupOf(RowIndex(row), &added);
+            return subset < int(m_groups.size()) ? subset : -1;
+        }
+        const std::vector<int> &groupsOf(int subset) const { return m_groups[size_t(subset)]; }
+
+    private:
+        RowKeyIndex m_index;
+        std::vector<std::vector<int>> m_groups;
+    };
+
+    SubsetIndex &subsetIndex(int mask)
+    {
+        std::unique_ptr<SubsetIndex> &index = m_subsets[mask];
+        if (!index) {
+            QVector<ColumnIndex> columns;
+            for (int k = 0; k < m_keyColumns.size(); ++k) {
+                if (mask & (1 << k))
+                    columns.append(m_keyColumns.at(k));
+            }
+            index = std::make_unique<SubsetIndex>(*this, columns);
+        }
+        return *index;
+    }
+
+    QStringList foldedKey(int row) const
+    {
+        QStringList key = m_table.rowValues(RowIndex(row),
+                                            QList<ColumnIndex>(m_keyColumns.cbegin(), m_keyColumns.cend()));
+        if (!m_folding.caseSensitive) {
+            for (QString &value : key)
+                value = value.toLower();
+        }
+        return key;
+    }
+
+    // The filled groups that share the most values with group's key, or every row when none
+    // shares any.
+    QVector<int> scoredMatchesOf(int group)
+    {
+        if (m_filledKeys.empty()) {
+            for (const int filled : m_filledGroups)
+                m_filledKeys.push_back(foldedKey(m_firstRows[size_t(filled)]));
+        }
+        const QStringList key = foldedKey(m_firstRows[size_t(group)]);
+        QVector<int> found {Scored};
+        int bestScore = 1;
+        for (size_t i = 0; i < m_filledGroups.size(); ++i) {
+            const QStringList &other = m_filledKeys[i];
+            int score = 0;
+            for (int k = 0; k < key.size(); ++k)
+                score += key.at(k) == other.at(k) ? 1 : 0;
+            if (score > bestScore) {
+                bestScore = score;
+                found = {Scored};
+            }
+            if (score == bestScore)
+                found.append(m_filledGroups[i]);
+        }
+        return found.size() > 1 ? found : QVector<int> {EveryRow};
+    }
+
+    const Dataset &m_table;
+    ColumnIndex m_column;
+    QVector<ColumnIndex> m_keyColumns;
+    RowKeyIndex::Folding m_folding;
+    RowKeyIndex m_groups;
+    // Per key group: its first row and its rows with a value.
+    std::vector<int> m_firstRows;
+    std::vector<std::vector<int>> m_filledRows;
+    std::vector<int> m_filledGroups;
+    std::vector<int> m_filledInOrder;
+    QList<int> m_emptyRows;
+    std::vector<int> m_emptyGroups;
+    std::unordered_map<int, std::unique_ptr<SubsetIndex>> m_subsets;
+    std::vector<QStringList> m_filledKeys;
+};
 
 } // namespace
 
@@ -183,7 +457,10 @@ void TransformImpute::imputeFromAllRows(Dataset &result, ColumnIndex column, int
     QMap<QString, int> counts;
     int highestCount = 0;
     QVector<double> numbers;
-    for (int r = 0; r < result.rowCount(); ++r) {
+    const int rowCount = result.rowCount();
+    const ProgressStep reading(rowCount, range.from, range.to);
+    for (int r = 0; r < rowCount; ++r) {
+        emitProgress(reading, r);
         const QString &value = result.cell(RowIndex(r), column);
         if (value.isEmpty()) {
             emptyRows.append(r);
@@ -234,13 +511,9 @@ void TransformImpute::imputeFromAllRows(Dataset &result, ColumnIndex column, int
             QStringLiteral("%2 empty value(s) set to column '%1' %4 of %3")
                 .arg(name, QString::number(emptyRows.size()), fill, statisticWord(statistic)));
     }
-    const ProgressStep filling(emptyRows.size(), range.from, range.to);
-    for (int i = 0; i < emptyRows.size(); ++i) {
-        emitProgress(filling, i);
-        result.setCell(RowIndex(emptyRows.at(i)), column, fill);
-        if (!fill.isEmpty())
-            ++totals.filled;
-    }
+    writeFills(result, column, emptyRows, QStringList(fill), std::vector<int>(size_t(emptyRows.size()), 0));
+    if (!fill.isEmpty())
+        totals.filled += emptyRows.size();
 }
 
 void TransformImpute::imputeFromMatchingRows(Dataset &result, ColumnIndex column, int statistic,
@@ -252,7 +525,7 @@ void TransformImpute::imputeFromMatchingRows(Dataset &result, ColumnIndex column
     if (!matching || !matchType || !caseSensitive)
         return;
 
-    QList<ColumnIndex> keyColumns;
+    QVector<ColumnIndex> keyColumns;
     for (const int number : matching->columnsValue(true)) {
         if (number - 1 != column.value())
             keyColumns.append(ColumnIndex(number - 1));
@@ -262,101 +535,76 @@ void TransformImpute::imputeFromMatchingRows(Dataset &result, ColumnIndex column
         return;
     }
 
+    // Rows with equal keys share their matches, so each key is matched once.
+    const RowKeyIndex::Folding folding {caseSensitive->boolValue(), false, false};
+    ImputeKeyGroups groups(result, column, keyColumns, folding);
+    const double middle = (range.from + range.to) / 2;
+    const ProgressStep grouping(result.rowCount(), range.from, middle);
+    groups.read([&](int r) { emitProgress(grouping, r); });
+
     const QString name = result.columnName(column);
-    QList<int> emptyRows;
-    QList<int> valueRows;
-    for (int r = 0; r < result.rowCount(); ++r)
-        (result.cell(RowIndex(r), column).isEmpty() ? emptyRows : valueRows).append(r);
+    const QList<int> &emptyRows = groups.emptyRows();
     totals.empty += emptyRows.size();
     if (emptyRows.isEmpty()) {
         addWarning(QStringLiteral("Column '%1' has no empty values to impute").arg(name));
         return;
     }
-    if (valueRows.isEmpty()) {
+    if (groups.filledRowCount() == 0) {
         addWarning(QStringLiteral("No non-empty values in column '%1' to impute %2 empty values")
                        .arg(name)
                        .arg(emptyRows.size()));
         return;
     }
 
-    const bool lowerCase = !caseSensitive->boolValue();
-    auto keyOf = [&](int r) {
-        QStringList key = result.rowValues(RowIndex(r), keyColumns);
-        if (lowerCase) {
-            for (QString &value : key)
-                value = value.toLower();
-        }
-        return key;
-    };
-    QList<QStringList> valueKeys;
-    valueKeys.reserve(valueRows.size());
-    for (const int r : valueRows)
-        valueKeys.append(keyOf(r));
-
     const bool bestMatch = matchType->selectionIndex() == 1;
+    // The outcome of each set of matching rows, computed once however many empty cells it fills.
+    QHash<QVector<int>, int> outcomeOfMatches;
+    QVector<ImputeOutcome> outcomes;
+    QHash<int, int> outcomeOfGroup;
+    std::vector<int> fillOfRow;
+    fillOfRow.reserve(size_t(emptyRows.size()));
+    QStringList fills;
     int filled = 0;
-    const ProgressStep imputing(emptyRows.size(), range.from, range.to, MatchingProgressStep);
+    const ProgressStep imputing(emptyRows.size(), middle, range.to);
     for (int i = 0; i < emptyRows.size(); ++i) {
         emitProgress(imputing, i);
         const int row = emptyRows.at(i);
-        const QStringList key = keyOf(row);
-        QList<int> matches;
-        int bestScore = 0;
-        for (int v = 0; v < valueRows.size(); ++v) {
-            const QStringList &other = valueKeys.at(v);
-            if (!bestMatch) {
-                if (other == key)
-                    matches.append(valueRows.at(v));
-                continue;
+        const int group = groups.groupOfRow(i);
+        auto known = outcomeOfGroup.constFind(group);
+        if (known == outcomeOfGroup.constEnd()) {
+            const QVector<int> matches = groups.matchesOf(group, bestMatch);
+            auto made = outcomeOfMatches.constFind(matches);
+            if (made == outcomeOfMatches.constEnd()) {
+                outcomes.append(imputeOutcome(result, column, statistic, groups.rowsOf(matches)));
+                fills.append(outcomes.last().fill);
+                made = outcomeOfMatches.insert(matches, outcomes.size() - 1);
             }
-            int score = 0;
-            for (int k = 0; k < key.size(); ++k)
-                score += key.at(k) == other.at(k) ? 1 : 0;
-            if (score > bestScore) {
-                bestScore = score;
-                matches = {valueRows.at(v)};
-            } else if (score == bestScore) {
-                matches.append(valueRows.at(v));
-            }
+            known = outcomeOfGroup.insert(group, made.value());
         }
-        if (matches.isEmpty())
+        const ImputeOutcome &outcome = outcomes.at(known.value());
+        if (!outcome.matched) {
+            fillOfRow.push_back(-1);
             continue;
-
-        QString fill;
-        if (statistic == Mode) {
-            QMap<QString, int> counts;
-            int highestCount = 0;
-            for (const int r : matches)
-                highestCount = qMax(highestCount, ++counts[result.cell(RowIndex(r), column)]);
-            const QStringList modes = textModesOf(counts);
-            fill = modes.first();
-            if (modes.size() > 1)
-                addWarning(
-                    QStringLiteral("%1 values occur %2 time(s) in column '%3' and could be used as the mode "
-                                   "value for row %4:\n%5\nJust '%6' was used as the mode value")
-                        .arg(QString::number(modes.size()), QString::number(highestCount), name,
-                             QString::number(row + 1), modeListText(modes), fill));
-        } else {
-            QVector<double> numbers;
-            for (const int r : matches) {
-                bool ok = false;
-                const double number = parseDouble(result.cell(RowIndex(r), column), false, false, &ok);
-                if (ok)
-                    numbers.append(number);
-            }
-            if (numbers.isEmpty()) {
-                addWarning(
-                    QStringLiteral("No matches with numeric values in column '%1' to set %2 of row %3 empty "
-                                   "value")
-                        .arg(name, statisticWord(statistic), QString::number(row + 1)));
-                continue;
-            }
-            fill = statisticText(statistic, numbers);
         }
-        result.setCell(RowIndex(row), column, fill);
-        if (!fill.isEmpty())
+        if (outcome.modes.size() > 1)
+            addWarning(
+                QStringLiteral("%1 values occur %2 time(s) in column '%3' and could be used as the mode "
+                               "value for row %4:\n%5\nJust '%6' was used as the mode value")
+                    .arg(QString::number(outcome.modes.size()), QString::number(outcome.highestCount), name,
+                         QString::number(row + 1), modeListText(outcome.modes), outcome.fill));
+        if (outcome.withoutNumbers) {
+            addWarning(
+                QStringLiteral("No matches with numeric values in column '%1' to set %2 of row %3 empty "
+                               "value")
+                    .arg(name, statisticWord(statistic), QString::number(row + 1)));
+            fillOfRow.push_back(-1);
+            continue;
+        }
+        fillOfRow.push_back(known.value());
+        if (!outcome.fill.isEmpty())
             ++filled;
     }
+    writeFills(result, column, emptyRows, fills, fillOfRow);
     totals.filled += filled;
     if (filled < emptyRows.size())
         addWarning(QStringLiteral("%1 empty value(s) not imputed in column '%2'")

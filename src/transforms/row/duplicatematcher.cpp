@@ -3,6 +3,7 @@
 #include "core/numbers.h"
 #include "core/progressstep.h"
 #include "core/similarity.h"
+#include "transforms/paircomparisons.h"
 #include "transforms/row/dedupeprogress.h"
 #include "transforms/rowkeyindex.h"
 
@@ -91,6 +92,15 @@ public:
             emit m_progress->processed(fraction);
     }
 
+    // A report in the middle of a row, between those that carry the counts.
+    void reportWithinRow(double fraction) const
+    {
+        if (m_callback)
+            m_callback(fraction);
+        if (m_progress)
+            emit m_progress->processed(fraction);
+    }
+
 private:
     DedupeProgress *m_progress;
     const std::function<void(double)> &m_callback;
@@ -131,13 +141,17 @@ private:
 class FuzzyLeaders
 {
 public:
+    // withinRow receives the progress, as a share of the rows, in the middle of a row's comparisons.
     FuzzyLeaders(const Dataset &input, const QVector<ColumnIndex> &columns, RowKeyIndex::Folding folding,
-                 int threshold)
+                 int threshold, std::function<void(double)> withinRow)
         : m_keys(input, columns, folding)
         , m_threshold(threshold)
+        , m_rowCount(input.rowCount())
+        , m_comparisons(std::move(withinRow))
     { }
 
     int size() const { return m_leaderKeys.size(); }
+    qint64 comparisons() const { return m_comparisons.count(); }
 
     // The leader whose key is similar enough, or -1, when row leads a new group. With best, the
     // highest score wins, the earlier leader on equal scores; otherwise any similar leader will do.
@@ -153,6 +167,7 @@ public:
         int found = -1;
         int foundScore = -1;
         for (int leader = 0; leader < m_leaderKeys.size(); ++leader) {
+            m_comparisons.add([&] { return (row + double(leader) / m_leaderKeys.size()) / m_rowCount; });
             const int similarity = listSimilarityPercent(key, m_leaderKeys.at(leader), m_threshold);
             if (similarity < m_threshold || similarity <= foundScore)
                 continue;
@@ -172,6 +187,8 @@ public:
 private:
     KeyMaker m_keys;
     int m_threshold;
+    int m_rowCount;
+    PairComparisons m_comparisons;
     QHash<QStringList, int> m_byKey;
     QVector<QStringList> m_leaderKeys;
 };
@@ -324,7 +341,7 @@ Dataset findDuplicates(DedupeProgress *progress, const Dataset &input, const QLi
                        bool caseSensitive, bool ignoreSpaces, bool ignorePunctuation, int threshold,
                        DuplicateAction action, bool drilldown, int &nonDupesFound, int &dupesFound,
                        const std::atomic<bool> *stopRequested,
-                       const std::function<void(double)> &reportProgress)
+                       const std::function<void(double)> &reportProgress, qint64 *comparisons)
 {
     const QVector<ColumnIndex> keyColumns = duplicateKeyColumns(input, columns);
     const RowKeyIndex::Folding folding {caseSensitive, ignoreSpaces, ignorePunctuation};
@@ -336,9 +353,13 @@ Dataset findDuplicates(DedupeProgress *progress, const Dataset &input, const QLi
         return matchRows(input, leaders, true, action, drilldown, report, stopRequested, nonDupesFound,
                          dupesFound);
     }
-    FuzzyLeaders leaders(input, keyColumns, folding, threshold);
-    return matchRows(input, leaders, false, action, drilldown, report, stopRequested, nonDupesFound,
-                     dupesFound);
+    FuzzyLeaders leaders(input, keyColumns, folding, threshold,
+                         [&report](double fraction) { report.reportWithinRow(fraction); });
+    Dataset result = matchRows(input, leaders, false, action, drilldown, report, stopRequested, nonDupesFound,
+                               dupesFound);
+    if (comparisons)
+        *comparisons = leaders.comparisons();
+    return result;
 }
 
 QStringList duplicateKey(const Dataset &input, RowIndex row, const QList<int> &columns, bool caseSensitive,

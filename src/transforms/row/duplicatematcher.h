@@ -25,12 +25,14 @@ class DedupeProgress;
 // Progress goes to the signals of progress (which may be null) and to reportProgress, which is
 // called wherever the one-argument signal is emitted and may unwind through this function. The row
 // loop ends before the next row while *stopRequested is set; the rows handled so far make the
-// result.
+// result. Fuzzy matching also reports in the middle of a row, every PairComparisons::PerReport
+// comparisons, through reportProgress and the one-argument signal, and counts its comparisons
+// into *comparisons (where given; exact matching makes none).
 Dataset findDuplicates(DedupeProgress *progress, const Dataset &input, const QList<int> &columns,
                        bool caseSensitive, bool ignoreSpaces, bool ignorePunctuation, int threshold,
                        DuplicateAction action, bool drilldown, int &nonDupesFound, int &dupesFound,
                        const std::atomic<bool> *stopRequested = nullptr,
-                       const std::function<void(double)> &reportProgress = {});
+                       const std::function<void(double)> &reportProgress = {}, qint64 *comparisons = nullptr);
 
 // The match key of one row: the cells of the chosen columns in the input's column order, lower-cased
 // unless case sensitive, without white space and/or punctuation when those are ignored.

@@ -2,6 +2,7 @@
 
 #include "core/enums.h"
 #include "transforms/counttext.h"
+#include "transforms/paircomparisons.h"
 #include "transforms/parameter.h"
 #include "transforms/row/duplicatematcher.h"
 #include "transforms/standardparameters.h"
@@ -112,11 +113,15 @@ Dataset TransformDedupe::execute(const QList<UpstreamNode *> &upstream, bool *er
         const int threshold = matchType->selectionIndex() == 0 ? 100 : fuzziness->intValue();
         int nonDupesFound = 0;
         int dupesFound = 0;
+        qint64 comparisons = 0;
         // No stop flag: a stop request of the duplicate explorer must not cut a transform run short.
-        result = findDuplicates(nullptr, input, chosen, caseSensitive->boolValue(), ignoreSpaces->boolValue(),
-                                ignorePunctuation->boolValue(), threshold, action, drilldown->boolValue(),
-                                nonDupesFound, dupesFound, nullptr,
-                                [this](double fraction) { emitProgress(fraction); });
+        result = findDuplicates(
+            nullptr, input, chosen, caseSensitive->boolValue(), ignoreSpaces->boolValue(),
+            ignorePunctuation->boolValue(), threshold, action, drilldown->boolValue(), nonDupesFound,
+            dupesFound, nullptr, [this](double fraction) { emitProgress(fraction); }, &comparisons);
+        const QString warning = PairComparisons::countWarning(comparisons);
+        if (!warning.isEmpty())
+            m_infoMessages.append(warning);
     }
 
     if (action == DuplicateAction::AddDuplicateInformation) {

@@ -1,5 +1,8 @@
 #include "transforms/analysis/transformngram.h"
 
+#include "core/enums.h"
+#include "core/numbers.h"
+#include "core/rowsort.h"
 #include "coremetatypes.h"
 #include "fakenode.h"
 #include "fixturetable.h"
@@ -9,6 +12,8 @@
 #include "transforms/analysis/wordsequences.h"
 #include "transforms/parameter.h"
 
+#include <QMap>
+#include <QRandomGenerator>
 #include <QtTest>
 
 namespace {
@@ -40,6 +45,8 @@ private slots:
     void sequences();
     void run_data();
     void run();
+    void agreesWithAnOrderedMapOfWordLists_data();
+    void agreesWithAnOrderedMapOfWordLists();
     void drilldownListsEachRowOnce();
     void progressInTwoPhases();
 };
@@ -108,6 +115,12 @@ void TestTransformNgram::run_data()
                                                                    {"sat", "1", "1"},
                                                                    {"the", "1", "1"}}
                                                           << QStringList() << "5 ngrams from 1 rows";
+    // Texts equal as numbers tie in the sort: they keep the order of their words as texts.
+    QTest::newRow("ties in words, total and number")
+        << texts({"1 01 001 1 01 001"}) << oneTwo << counted
+        << Rows {{"01 001", "2", "2"}, {"1 01", "2", "2"}, {"001 1", "2", "1"},
+                 {"001", "1", "2"},    {"01", "1", "2"},   {"1", "1", "2"}}
+        << QStringList() << "6 ngrams from 1 rows";
     QTest::newRow("every occurrence counts")
         << texts({"a a a", "b"}) << oneTwo + ParameterValues {{"Max_N", 1}} << counted
         << Rows {{"a", "1", "3"}, {"b", "1", "1"}} << QStringList() << "2 ngrams from 2 rows";
@@ -165,6 +178,53 @@ void TestTransformNgram::run()
     QCOMPARE(rowsOf(run.dataset), rows);
     QCOMPARE(run.warnings, warnings);
     QCOMPARE(run.resultText, resultText);
+}
+
+void TestTransformNgram::agreesWithAnOrderedMapOfWordLists_data()
+{
+    QTest::addColumn<int>("minimumN");
+    QTest::addColumn<int>("maximumN");
+    QTest::addColumn<bool>("caseSensitive");
+
+    QTest::newRow("1 to 3") << 1 << 3 << true;
+    QTest::newRow("2 to 9, case folded") << 2 << 9 << false;
+    QTest::newRow("4 only") << 4 << 4 << true;
+}
+
+// The n-grams counted in a tree of word lists in their order, then sorted as the result is: the
+// rows, totals and order the counting by hash must give.
+void TestTransformNgram::agreesWithAnOrderedMapOfWordLists()
+{
+    QFETCH(int, minimumN);
+    QFETCH(int, maximumN);
+    QFETCH(bool, caseSensitive);
+
+    const QStringList vocabulary {"a", "A", "b", "1", "01", "cat", "Cat", "sat", "don't", "\u00e9t\u00e9"};
+    QRandomGenerator random(quint32(minimumN * 10 + maximumN));
+    QStringList cells;
+    for (int r = 0; r < 300; ++r) {
+        QStringList words;
+        const int count = int(random.bounded(12u));
+        for (int w = 0; w < count; ++w)
+            words.append(vocabulary.at(int(random.bounded(quint32(vocabulary.size())))));
+        cells.append(words.join(r % 3 ? QStringLiteral(" ") : QStringLiteral(", ")));
+    }
+    QMap<QStringList, double> totals;
+    for (const QString &cell : qAsConst(cells)) {
+        for (const QStringList &ngram : wordSequences(cell.trimmed(), minimumN, maximumN, caseSensitive))
+            totals[ngram] += 1.0;
+    }
+    Dataset expected;
+    expected.setColumnCount(3);
+    for (auto it = totals.cbegin(); it != totals.cend(); ++it)
+        expected.appendRow({it.key().join(' '), formatInteger(it.key().size()), formatNumber(it.value())},
+                           false);
+    sortRows(expected, {-2, -3, 1}, QStringList(), false, RankMethod::Minimum, 0, false, true, true, nullptr);
+
+    const TransformRun run = runTransform(
+        Ngram, {{"Column", "1"}, {"Min_N", minimumN}, {"Max_N", maximumN}, {"Case_Sensitive", caseSensitive}},
+        {texts(cells)});
+    QCOMPARE(rowsOf(run.dataset), rowsOf(expected));
 }
 
 void TestTransformNgram::drilldownListsEachRowOnce()

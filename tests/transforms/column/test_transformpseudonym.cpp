@@ -1,4 +1,5 @@
 #include "core/columnanalysis.h"
+#include "core/numbers.h"
 #include "fakenode.h"
 #include "fixturetable.h"
 #include "runtransform.h"
@@ -83,12 +84,22 @@ void TestTransformPseudonym::seededOrder_data()
     QTest::addColumn<QStringList>("values");
     QTest::addColumn<int>("seed");
     QTest::addColumn<int>("start");
+    QTest::addColumn<int>("width");
 
-    QTest::newRow("repeated values") << QStringList {"b", "a", "b", "c"} << 42 << 1;
+    QTest::newRow("repeated values") << QStringList {"b", "a", "b", "c"} << 42 << 1 << 1;
     QTest::newRow("case and empty texts are values")
-        << QStringList {"Bob", "bob", "", "", "Ann", "bob"} << 7 << 1;
-    QTest::newRow("start at 0") << QStringList {"x", "y", "z", "w", "v"} << 999999 << 0;
-    QTest::newRow("one value") << QStringList {"x", "x"} << 0 << 5;
+        << QStringList {"Bob", "bob", "", "", "Ann", "bob"} << 7 << 1 << 1;
+    QTest::newRow("start at 0") << QStringList {"x", "y", "z", "w", "v"} << 999999 << 0 << 1;
+    QTest::newRow("one value") << QStringList {"x", "x"} << 0 << 5 << 1;
+    // Enough values for the draw to reach deep into the pool many times over.
+    QStringList distinct;
+    QStringList repeated;
+    for (int i = 0; i < 3000; ++i) {
+        distinct.append(QStringLiteral("v%1").arg(i * 7919 % 3001));
+        repeated.append(QString::number(i % 1237));
+    }
+    QTest::newRow("3,000 distinct values") << distinct << 123456 << 1 << 4;
+    QTest::newRow("1,237 values repeated") << repeated << 5 << 0 << 4;
 }
 
 void TestTransformPseudonym::seededOrder()
@@ -96,11 +107,15 @@ void TestTransformPseudonym::seededOrder()
     QFETCH(QStringList, values);
     QFETCH(int, seed);
     QFETCH(int, start);
+    QFETCH(int, width);
 
     const QStringList order = drawOrder(values, quint32(seed));
+    QHash<QString, int> numbers;
+    for (int i = 0; i < order.size(); ++i)
+        numbers.insert(order.at(i), i + start);
     QStringList expected;
     for (const QString &value : values)
-        expected.append(QStringLiteral("ID-%1").arg(order.indexOf(value) + start));
+        expected.append(QStringLiteral("ID-%1").arg(numbers.value(value), width, 10, QLatin1Char('0')));
 
     const ParameterValues parameters {
         {"Column", fixtureColumn(0).toVariant()}, {"Seed", seed}, {"Start_At", start}};
@@ -112,10 +127,9 @@ void TestTransformPseudonym::seededOrder()
     const int distinct = order.size();
     QCOMPARE(run.info,
              QStringList {QStringLiteral("%1 rows pseudonymized with %2 %3 ")
-                              .arg(rows)
-                              .arg(distinct)
+                              .arg(formatInteger(rows, true), formatInteger(distinct, true))
                               .arg(distinct == 1 ? "pseudonym" : "pseudonyms")});
-    QCOMPARE(run.resultText, QStringLiteral("%1 rows pseudonymized").arg(rows));
+    QCOMPARE(run.resultText, QStringLiteral("%1 rows pseudonymized").arg(formatInteger(rows, true)));
 
     // Every run gives the same cells.
     QCOMPARE(runTransform(Pseudonym, parameters, {valuesTable(values)}).dataset, run.dataset);

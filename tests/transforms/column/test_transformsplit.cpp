@@ -55,6 +55,8 @@ private slots:
     void intoColumns();
     void intoRows_data();
     void intoRows();
+    void intoRowsOfOneLongCell_data();
+    void intoRowsOfOneLongCell();
     void nothingToSplit_data();
     void nothingToSplit();
 };
@@ -320,6 +322,35 @@ void TestTransformSplit::intoRows()
     QCOMPARE(run.dataset.columnIds(), (QList<ColumnId> {ColumnId(run.nodeId, 1), ColumnId(run.nodeId, 2)}));
     QCOMPARE(run.warnings, warnings);
     QCOMPARE(run.resultText, QStringLiteral("No changes"));
+}
+
+void TestTransformSplit::intoRowsOfOneLongCell_data()
+{
+    QTest::addColumn<bool>("inBlocks");
+
+    QTest::newRow("rows of texts") << false;
+    QTest::newRow("blocks of text") << true;
+}
+
+void TestTransformSplit::intoRowsOfOneLongCell()
+{
+    QFETCH(bool, inBlocks);
+
+    // The split column between two others, its long cell beside short ones.
+    QStringList words;
+    for (int i = 0; i < 20000; ++i)
+        words.append(QStringLiteral("w%1").arg(i));
+    const Dataset input
+        = table({"A", "Tags", "C"}, {{"a1", "x,y", "c1"}, {"a2", words.join(','), "c2"}, {"a3", "", "c3"}});
+    const TransformRun run
+        = runTransform(Split, byText(",", {{"Columns", "2"}, {"Into", "Rows"}, {"Max_New_Cols", 100000}}),
+                       {inBlocks ? inTextBlocks(input) : input});
+    Rows expected {{"a1", "x", "c1"}, {"a1", "y", "c1"}};
+    for (const QString &word : qAsConst(words))
+        expected.append({"a2", word, "c2"});
+    QCOMPARE(rowsOf(run.dataset), expected);
+    QCOMPARE(run.dataset.headerList(), (QStringList {"A", "Tags", "C"}));
+    QCOMPARE(run.warnings, QStringList());
 }
 
 void TestTransformSplit::nothingToSplit_data()

@@ -60,6 +60,9 @@ void TestTransformPad::pad_data()
     const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
     QTest::newRow("pad with a character beyond the basic plane")
         << ParameterValues {{"Length", 4}, {"Pad_With", smile}} << "ab" << smile + smile + "ab";
+    QTest::newRow("right with a character beyond the basic plane")
+        << ParameterValues {{"Length", 3}, {"Left_Right", "Right"}, {"Pad_With", smile}} << "a"
+        << "a" + smile + smile;
     QTest::newRow("pad a character beyond the basic plane")
         << ParameterValues {{"Length", 3}} << smile << "00" + smile;
 }

@@ -3,6 +3,7 @@
 #include "services/settings.h"
 #include "testregistry.h"
 #include "testtransforms.h"
+#include "transforms/paircomparisons.h"
 #include "transforms/parameter.h"
 #include "transforms/transform.h"
 #include "transforms/transformprototypes.h"
@@ -69,12 +70,18 @@ void TestMergeTransformsProgress::reportsRiseBelowOne_data()
         << "Subtract" << keys << 1200 << 3000 << steps(0, 0.5, 3000, 1000) + steps(0.5, 0.5, 1200, 1000);
     QTest::newRow("Lookup exact: the indexing share first")
         << "Lookup" << lookupColumns << 3000 << 1000 << Fractions {0, 0.25, 0.25 + 0.75 / 3, 0.25 + 1.5 / 3};
-    QTest::newRow("Lookup fuzzy: every 10 top rows")
-        << "Lookup" << lookupColumns + NumberedOptions {{"Match_Type", "Fuzzy"}} << 25 << 5
-        << steps(0, 1, 25, 10);
-    QTest::newRow("Lookup comparison: every 1000 top rows")
+    // Matching that compares every top key with every bottom key reports by comparisons.
+    const int perReport = int(PairComparisons::PerReport);
+    QTest::newRow("Lookup fuzzy: by comparisons")
+        << "Lookup" << lookupColumns + NumberedOptions {{"Match_Type", "Fuzzy"}} << 1100 << 500
+        << steps(0, 1, 550000, perReport);
+    QTest::newRow("Lookup comparison: by comparisons")
+        << "Lookup"
+        << lookupColumns + NumberedOptions {{"Match_Type", "Not exact"}, {"Bottom_Values_Used", "All"}}
+        << 1100 << 500 << steps(0, 1, 550000, perReport);
+    QTest::newRow("Lookup comparison: the first match ends a row")
         << "Lookup" << lookupColumns + NumberedOptions {{"Match_Type", "Not exact"}} << 2100 << 2
-        << steps(0, 1, 2100, 1000);
+        << Fractions {0};
     QTest::newRow("Stack: once per input")
         << "Stack" << NumberedOptions() << 3000 << 3000 << Fractions {0, 0.5};
     QTest::newRow("Cross: every 1000 result rows")

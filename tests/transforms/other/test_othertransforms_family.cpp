@@ -587,13 +587,12 @@ void TestOtherTransformsFamily::progress_data()
     QTest::newRow("UUID") << "UUID" << ParameterValues() << false << everyThousand;
     QTest::newRow("Transpose") << "Transpose" << ParameterValues() << false
                                << QList<double> {0.0, 1000.0 / 2501, 2000.0 / 2501};
-    QTest::newRow("Impute, all rows, by empty cell")
-        << "Impute" << ParameterValues() << true << QList<double> {0.0, 0.8};
-    QList<double> matching;
-    for (int i = 0; i < 1250; i += 25)
-        matching.append(double(i) / 1250);
-    QTest::newRow("Impute, matching, every 25 empty cells")
-        << "Impute" << ParameterValues {{"Of", "Rows with matching values for:"}} << true << matching;
+    QTest::newRow("Impute, all rows, by row")
+        << "Impute" << ParameterValues() << true << QList<double> {0.0, 0.4, 0.8};
+    // The rows grouped by key in the first half, the 1,250 empty cells filled in the second.
+    QTest::newRow("Impute, matching, rows then empty cells")
+        << "Impute" << ParameterValues {{"Of", "Rows with matching values for:"}} << true
+        << QList<double> {0.0, 0.2, 0.4, 0.5, 0.9};
     QTest::newRow("Outliers, three phases") << "Outliers" << ParameterValues() << false
                                             << QList<double> {0.0,  0.33 * 0.4,        0.33 * 0.8,
                                                               0.33, 0.33 + 0.33 * 0.4, 0.33 + 0.33 * 0.8,

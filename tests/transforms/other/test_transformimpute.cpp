@@ -1,8 +1,11 @@
+#include "core/numbers.h"
+#include "core/stats.h"
 #include "fixturetable.h"
 #include "runtransform.h"
 #include "testregistry.h"
 #include "testtransforms.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 
 namespace {
@@ -11,6 +14,103 @@ const QString Impute = QStringLiteral("Impute");
 const QString Matching = QStringLiteral("Rows with matching values for:");
 
 using namespace TransformFixture;
+
+struct ImputeExpected
+{
+    Rows rows;
+    QStringList warnings;
+    QString resultText;
+};
+
+// Imputing column `column` from the rows whose keys match, as a scan of every filled row for every
+// empty row finds them: the reference the grouped matching must agree with.
+ImputeExpected imputeByScanning(const Rows &rows, int column, const QList<int> &keyColumns,
+                                const QString &statistic, bool bestMatch, bool caseSensitive)
+{
+    ImputeExpected expected {rows, {}, {}};
+    const auto keyOf = [&](const QStringList &row) {
+        QStringList key;
+        for (const int c : keyColumns)
+            key.append(caseSensitive ? row.at(c) : row.at(c).toLower());
+        return key;
+    };
+    QList<int> emptyRows;
+    QList<int> valueRows;
+    for (int r = 0; r < rows.size(); ++r)
+        (rows.at(r).at(column).isEmpty() ? emptyRows : valueRows).append(r);
+    int filled = 0;
+    const QString name = QString::number(column + 1);
+    for (const int row : emptyRows) {
+        const QStringList key = keyOf(rows.at(row));
+        QList<int> matches;
+        int bestScore = 0;
+        for (const int v : valueRows) {
+            const QStringList other = keyOf(rows.at(v));
+            if (!bestMatch) {
+                if (other == key)
+                    matches.append(v);
+                continue;
+            }
+            int score = 0;
+            for (int k = 0; k < key.size(); ++k)
+                score += key.at(k) == other.at(k) ? 1 : 0;
+            if (score > bestScore) {
+                bestScore = score;
+                matches = {v};
+            } else if (score == bestScore) {
+                matches.append(v);
+            }
+        }
+        if (matches.isEmpty())
+            continue;
+        QString fill;
+        if (statistic == QLatin1String("Mode")) {
+            QMap<QString, int> counts;
+            int highest = 0;
+            for (const int r : matches)
+                highest = qMax(highest, ++counts[rows.at(r).at(column)]);
+            const QStringList modes = textModesOf(counts);
+            fill = modes.first();
+            QStringList shown = modes.mid(0, 5);
+            if (modes.size() > 5)
+                shown.append(QStringLiteral("+ %1 more").arg(modes.size() - 5));
+            if (modes.size() > 1)
+                expected.warnings.append(
+                    QStringLiteral("%1 values occur %2 time(s) in column '%3' and could be used as the mode "
+                                   "value for row %4:\n%5\nJust '%6' was used as the mode value")
+                        .arg(QString::number(modes.size()), QString::number(highest), name,
+                             QString::number(row + 1), shown.join(','), fill));
+        } else {
+            QVector<double> numbers;
+            for (const int r : matches) {
+                bool ok = false;
+                const double number = parseDouble(rows.at(r).at(column), false, false, &ok);
+                if (ok)
+                    numbers.append(number);
+            }
+            const QString word = statistic.toLower();
+            if (numbers.isEmpty()) {
+                expected.warnings.append(
+                    QStringLiteral("No matches with numeric values in column '%1' to set %2 of row %3 empty "
+                                   "value")
+                        .arg(name, word, QString::number(row + 1)));
+                continue;
+            }
+            fill = formatNumber(statistic == QLatin1String("Median") ? medianOf(numbers, nullptr)
+                                                                     : meanOf(numbers, nullptr));
+        }
+        expected.rows[row][column] = fill;
+        ++filled;
+    }
+    if (filled < emptyRows.size())
+        expected.warnings.append(QStringLiteral("%1 empty value(s) not imputed in column '%2'")
+                                     .arg(QString::number(emptyRows.size() - filled), name));
+    expected.resultText = filled == 0 ? QStringLiteral("No changes")
+        : filled == emptyRows.size()
+        ? QStringLiteral("%1 changed").arg(filled)
+        : QStringLiteral("%1 changed, %2 left empty").arg(filled).arg(emptyRows.size() - filled);
+    return expected;
+}
 
 } // namespace
 
@@ -28,6 +128,8 @@ private slots:
     void matching_data();
     void matching();
     void ownColumnIsNoMatch();
+    void matchingAgreesWithScanning_data();
+    void matchingAgreesWithScanning();
     void warningsAreCapped();
     void followsTheDefaultLocale();
 };
@@ -194,6 +296,74 @@ void TestTransformImpute::matching()
     QCOMPARE(rowsOf(run.dataset), expected);
     QCOMPARE(run.warnings, warnings);
     QCOMPARE(run.resultText, resultText);
+}
+
+void TestTransformImpute::matchingAgreesWithScanning_data()
+{
+    QTest::addColumn<int>("keyCount");
+    QTest::addColumn<QString>("statistic");
+    QTest::addColumn<QString>("matchType");
+    QTest::addColumn<bool>("caseSensitive");
+    QTest::addColumn<bool>("inBlocks");
+
+    // Seven key columns pass the number that is matched by sets of columns.
+    for (const int keys : {1, 2, 3, 7}) {
+        for (const char *statistic : {"Mode", "Average", "Median"}) {
+            for (const char *matchType : {"Exact match", "Best match"}) {
+                for (const bool caseSensitive : {true, false})
+                    QTest::addRow("%d keys, %s, %s, %s", keys, statistic, matchType,
+                                  caseSensitive ? "case sensitive" : "case ignored")
+                        << keys << statistic << matchType << caseSensitive << (keys % 2 == 1);
+            }
+        }
+    }
+}
+
+void TestTransformImpute::matchingAgreesWithScanning()
+{
+    QFETCH(int, keyCount);
+    QFETCH(QString, statistic);
+    QFETCH(QString, matchType);
+    QFETCH(bool, caseSensitive);
+    QFETCH(bool, inBlocks);
+
+    // Few key texts, empty ones and case variants among them, so that keys repeat, partly match
+    // and differ only by case; values with ties, texts and gaps.
+    const QStringList keyTexts {"", "a", "A", "b", "B", "c", "\u00c9", "\u00e9"};
+    const QStringList valueTexts {"", "", "", "1", "2", "2.5", "10", "x", "y"};
+    QRandomGenerator random(quint32(keyCount * 31 + statistic.size()));
+    Rows rows;
+    for (int r = 0; r < 300; ++r) {
+        QStringList row;
+        for (int k = 0; k < keyCount; ++k)
+            row.append(keyTexts.at(int(random.bounded(k == 0 ? 8u : 3u + quint32(k % 3)))));
+        row.append(valueTexts.at(int(random.bounded(quint32(valueTexts.size())))));
+        rows.append(row);
+    }
+    QList<int> keyColumns;
+    QStringList header;
+    for (int c = 0; c <= keyCount; ++c) {
+        header.append(QString::number(c + 1));
+        if (c < keyCount)
+            keyColumns.append(c);
+    }
+    const bool best = matchType == QLatin1String("Best match");
+    const ImputeExpected expected
+        = imputeByScanning(rows, keyCount, keyColumns, statistic, best, caseSensitive);
+    QVERIFY(expected.warnings.size() < 900);
+
+    const Dataset input = table(QStringList(), rows);
+    const TransformRun run = runTransform(Impute,
+                                          {{"Columns", fixtureColumns({keyCount})},
+                                           {"Using", statistic},
+                                           {"Of", Matching},
+                                           {"Matching_Columns", fixtureColumns(keyColumns)},
+                                           {"Match_Type", matchType},
+                                           {"Case_Sensitive", caseSensitive}},
+                                          {inBlocks ? inTextBlocks(input) : input});
+    QCOMPARE(rowsOf(run.dataset), expected.rows);
+    QCOMPARE(run.warnings, expected.warnings);
+    QCOMPARE(run.resultText, expected.resultText);
 }
 
 void TestTransformImpute::ownColumnIsNoMatch()

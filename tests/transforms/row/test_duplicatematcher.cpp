@@ -290,14 +290,28 @@ void TestDuplicateMatcher::progress_data()
     QTest::addColumn<int>("threshold");
     QTest::addColumn<DuplicateAction>("action");
     QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<bool>("distinct");
 
     QTest::newRow("exact, every 1000 rows")
-        << 2500 << 100 << DuplicateAction::RemoveDuplicates << QStringList {"0", "0.4", "0.8", "1"};
-    QTest::newRow("fuzzy, every 25 rows")
-        << 60 << 80 << DuplicateAction::KeepOnlyDuplicates << QStringList {"0", "0.416667", "0.833333", "1"};
+        << 2500 << 100 << DuplicateAction::RemoveDuplicates << QStringList {"0", "0.4", "0.8", "1"} << false;
+    QTest::newRow("fuzzy, every 25 rows") << 60 << 80 << DuplicateAction::KeepOnlyDuplicates
+                                          << QStringList {"0", "0.416667", "0.833333", "1"} << false;
     QTest::newRow("counts first") << 1001 << 100 << DuplicateAction::AddDuplicateInformation
-                                  << QStringList {"0 0 0", "0", "0.999001 2 998", "0.999001", "1 2 999", "1"};
-    QTest::newRow("no rows") << 0 << 100 << DuplicateAction::AddDuplicateInformation << QStringList();
+                                  << QStringList {"0 0 0", "0", "0.999001 2 998", "0.999001", "1 2 999", "1"}
+                                  << false;
+    QTest::newRow("no rows") << 0 << 100 << DuplicateAction::AddDuplicateInformation << QStringList()
+                             << false;
+    // 750 keys that all lead groups: row r compares r leaders, 280,875 comparisons in all. The
+    // 262,145th, row 724's 419th, is preceded by a report in the middle of that row.
+    QStringList withinRow;
+    for (int r = 0; r < 750; r += 25) {
+        if (r == 725)
+            withinRow.append(QString::number((724 + 418.0 / 724) / 750));
+        withinRow.append(QString::number(r / 750.0));
+    }
+    withinRow.append(QStringLiteral("1"));
+    QTest::newRow("fuzzy, also every 2^18 comparisons")
+        << 750 << 95 << DuplicateAction::KeepOnlyDuplicates << withinRow << true;
 }
 
 void TestDuplicateMatcher::progress()
@@ -306,10 +320,13 @@ void TestDuplicateMatcher::progress()
     QFETCH(int, threshold);
     QFETCH(DuplicateAction, action);
     QFETCH(QStringList, expected);
+    QFETCH(bool, distinct);
 
     QStringList keys;
     for (int r = 0; r < rows; ++r)
-        keys.append(r % 2 ? QStringLiteral("odd") : QStringLiteral("even"));
+        keys.append(distinct    ? QStringLiteral("key%1").arg(r, 6, 10, QLatin1Char('0'))
+                        : r % 2 ? QStringLiteral("odd")
+                                : QStringLiteral("even"));
     DedupeProgress progress;
     QStringList emitted;
     QStringList reports;

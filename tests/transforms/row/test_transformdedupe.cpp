@@ -3,6 +3,7 @@
 #include "fakenode.h"
 #include "fixturetable.h"
 #include "runtransform.h"
+#include "services/runstoppedexception.h"
 #include "services/settings.h"
 #include "testregistry.h"
 #include "testtransforms.h"
@@ -10,6 +11,7 @@
 
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -71,6 +73,7 @@ private slots:
     void inputWithoutRows();
     void onlyOneInputRuns();
     void progressGoesThroughTheTransform();
+    void stopIsHeardWithinARowOfFuzzyMatching();
 };
 
 void TestTransformDedupe::initTestCase()
@@ -439,6 +442,34 @@ void TestTransformDedupe::progressGoesThroughTheTransform()
     QCOMPARE(result.rowCount(), 3);
     QCOMPARE(checked, (QList<double> {0.0, 1000.0 / 2001, 2000.0 / 2001, 1.0}));
     QCOMPARE(shown.count(), checked.size());
+}
+
+// A row of fuzzy matching compares its key with every group's first key: the stop is heard in the
+// middle of a row, not only between rows.
+void TestTransformDedupe::stopIsHeardWithinARowOfFuzzyMatching()
+{
+    Rows rows;
+    for (int r = 0; r < 750; ++r)
+        rows.append({QStringLiteral("key%1").arg(r, 6, 10, QLatin1Char('0'))});
+    FakeNode input;
+    input.setDataset(dedupeTable({"Key"}, rows));
+    TransformDedupe dedupe;
+    dedupe.defineParameters({&input}, false);
+    dedupe.parameter("Columns")->setValue(dedupe.parameter("Columns")->columnsVariant({1}));
+    dedupe.parameter("Match_Type")->setValue(QStringLiteral("Fuzzy"));
+    dedupe.parameter("Fuzziness")->setValue(95);
+    double stoppedAt = -1;
+    dedupe.setProgressCallback([&stoppedAt](double fraction) {
+        // Every row report falls on a multiple of 25 rows.
+        const double rows = fraction * 750;
+        if (std::abs(rows - std::round(rows / 25) * 25) > 1e-6) {
+            stoppedAt = fraction;
+            throw RunStoppedException();
+        }
+    });
+    bool error = false;
+    QVERIFY_EXCEPTION_THROWN(dedupe.execute({&input}, &error), RunStoppedException);
+    QCOMPARE(stoppedAt, (724 + 418.0 / 724) / 750);
 }
 
 MORVANE_TEST(TestTransformDedupe)
