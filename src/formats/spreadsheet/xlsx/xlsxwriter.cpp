@@ -202,6 +202,23 @@ QString uniqueRelationshipId(const QVector<Relationship> &relationships, int *ne
 }
 
 
+// The attributes of a formula as read, as names and values.
+QVector<QPair<QString, QString>> formulaAttributes(const QString &text)
+{
+    QVector<QPair<QString, QString>> attributes;
+    static const QRegularExpression attribute(QStringLiteral("([\\w:]+)=\"([^\"]*)\""));
+    auto it = attribute.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        QString value = match.captured(2);
+        value.replace(QLatin1String("&quot;"), QLatin1String("\""))
+            .replace(QLatin1String("&lt;"), QLatin1String("<"))
+            .replace(QLatin1String("&amp;"), QLatin1String("&"));
+        attributes.append({match.captured(1), value});
+    }
+    return attributes;
+}
+
 // Where the rows of a streamed sheet go in the text of its part.
 const QString sheetDataMark(1, QChar(0xFFFF));
 // How much of a streamed sheet's rows is made before the archive takes it.
@@ -784,15 +801,8 @@ void XlsxWriter::appendCell(TextSink &out, int row, int column, const Cell &cell
     out << QLatin1Char('>');
     if (cell.hasFormula) {
         out << QLatin1Char('<') << m_formulaName;
-        static const QRegularExpression attribute(QStringLiteral("([\\w:]+)=\"([^\"]*)\""));
-        auto it = attribute.globalMatch(cell.formulaAttributes);
-        while (it.hasNext()) {
-            const QRegularExpressionMatch match = it.next();
-            QString text = match.captured(2);
-            text.replace(QLatin1String("&quot;"), QLatin1String("\""))
-                .replace(QLatin1String("&lt;"), QLatin1String("<"))
-                .replace(QLatin1String("&amp;"), QLatin1String("&"));
-            out << QLatin1Char(' ') << match.capturedView(1) << QLatin1String("=\"");
+        for (const auto &[name, text] : formulaAttributes(cell.formulaAttributes)) {
+            out << QLatin1Char(' ') << name << QLatin1String("=\"");
             appendXmlText(out, text, false, true);
             out << QLatin1Char('"');
         }
@@ -910,16 +920,8 @@ void XlsxWriter::writeCell(QXmlStreamWriter &xml, int row, int column, const Cel
     }
     if (cell.hasFormula) {
         xml.writeStartElement(m_formulaName);
-        static const QRegularExpression attribute(QStringLiteral("([\\w:]+)=\"([^\"]*)\""));
-        auto it = attribute.globalMatch(cell.formulaAttributes);
-        while (it.hasNext()) {
-            const QRegularExpressionMatch match = it.next();
-            QString text = match.captured(2);
-            text.replace(QLatin1String("&quot;"), QLatin1String("\""))
-                .replace(QLatin1String("&lt;"), QLatin1String("<"))
-                .replace(QLatin1String("&amp;"), QLatin1String("&"));
-            xml.writeAttribute(match.captured(1), text);
-        }
+        for (const auto &[name, text] : formulaAttributes(cell.formulaAttributes))
+            xml.writeAttribute(name, text);
         xml.writeCharacters(cell.formula);
         xml.writeEndElement();
     }
