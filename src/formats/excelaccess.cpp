@@ -12,11 +12,15 @@
 #include "formats/spreadsheet/font.h"
 #include "formats/spreadsheet/format.h"
 #include "formats/spreadsheet/sheet.h"
+#include "formats/spreadsheet/sheetrows.h"
 #include "formats/spreadsheet/sheetvalues.h"
 #include "formats/spreadsheet/xlsx/xlsxreader.h"
+#include "platform/fileholders.h"
 #include "services/busycursor.h"
+#include "services/memoryguard.h"
 #include "services/promptservice.h"
 #include "services/runcontrol.h"
+#include "services/safesavescope.h"
 #include "services/settings.h"
 
 #include <QDebug>
@@ -59,12 +63,305 @@ QList<ImportableSheet> importableSheets(const Book &book)
     return sheets;
 }
 
-// About how many bytes a workbook takes in memory for each character of text it writes: the
-// sheet's copy, the part built from it and the bytes packed into the file.
-constexpr double xlsxBytesPerWrittenChar = 12;
+// About how many bytes a binary workbook takes in memory for each character and each cell it
+// writes: its table of strings, the workbook's stream and the file's copy of it.
 constexpr double xlsBytesPerWrittenChar = 8;
+constexpr double xlsBytesPerCell = 128;
+// An .xlsx sheet is written as its rows come: it holds one row's texts, as texts and as the bytes
+// made from them, and the targets of its links.
+constexpr double xlsxBytesPerRowChar = 6;
+constexpr double linkBytesPerChar = 4;
+constexpr double linkBytes = 96;
 // Workbooks below this size are never refused: the run-limit check watches what is in use.
 constexpr double smallestRefusedWorkbookBytes = 16.0 * 1024 * 1024;
+
+// Ends a save at a fatal stop, which writes nothing more.
+struct SheetWriteAbandoned
+{ };
+
+QString saveFailedText(const QString &path, const QString &reason)
+{
+    QString text = QStringLiteral("Unable to save to '%1'.").arg(path);
+    if (!reason.isEmpty())
+        text += QStringLiteral(" %1.").arg(reason.at(0).toUpper() + reason.mid(1));
+    if (Platform::isFileHeldByOtherProcess(path))
+        text += QStringLiteral(" If this file is already open, close it and click the refresh button in the "
+                               "'Data' tab.");
+    return text;
+}
+
+// The formats of the cells of each kind that a dataset's rows write.
+struct SheetCellFormats
+{
+    Format *text = nullptr;
+    Format *date = nullptr;
+    Format *time = nullptr;
+    Format *general = nullptr;
+    Format *link = nullptr;
+    Format *header = nullptr;
+};
+
+// What the rows of a dataset will write, known before a cell is made.
+struct SheetRowsSurvey
+{
+    double chars = 0;
+    double largestRowChars = 0;
+    qint64 cells = 0;
+    double linkChars = 0;
+    qint64 links = 0;
+    int formulas = 0;
+    qint64 textsCut = 0;
+    int firstCutRow = 0;
+    int firstCutColumn = 0;
+    // The cells that hold a value, the header's included.
+    CellRange used;
+};
+
+// A dataset's rows as a sheet's cells, made one row at a time while the workbook is saved.
+class DatasetSheetRows : public SheetRows
+{
+public:
+    DatasetSheetRows(const Book &book, const Dataset &dataset, const QMap<int, ExcelCellType> &cellTypes,
+                     const QMap<int, QString> &dateFormats, const SheetCellFormats &formats, int columns,
+                     int maxText, ProgressSink *node)
+        : m_book(book)
+        , m_dataset(dataset)
+        , m_formats(formats)
+        , m_columns(columns)
+        , m_maxText(maxText)
+        , m_node(node)
+    {
+        for (int c = 0; c < columns; ++c) {
+            m_types.push_back(cellTypes.value(c, ExcelCellType::Text));
+            m_dateFormats.push_back(QStringList {dateFormats.value(c)});
+        }
+    }
+
+    void setHeader(int row, const QStringList &names)
+    {
+        m_headerRow = row;
+        m_headerNames = names;
+    }
+    void setRows(int firstRow, int count)
+    {
+        m_firstRow = firstRow;
+        m_rowCount = count;
+    }
+
+    SheetRowsSurvey survey() const
+    {
+        SheetRowsSurvey survey;
+        bool any = false;
+        const auto include = [&](int row, int column) {
+            if (!any) {
+                survey.used = CellRange {row, row, column, column};
+                any = true;
+                return;
+            }
+            survey.used.firstRow = std::min(survey.used.firstRow, row);
+            survey.used.lastRow = std::max(survey.used.lastRow, row);
+            survey.used.firstColumn = std::min(survey.used.firstColumn, column);
+            survey.used.lastColumn = std::max(survey.used.lastColumn, column);
+        };
+        if (m_headerRow >= 0 && m_columns > 0) {
+            double rowChars = 0;
+            for (int c = 0; c < m_columns; ++c) {
+                const qsizetype size = m_headerNames.at(c).size();
+                if (fittedSize(size) < size && survey.textsCut++ == 0) {
+                    survey.firstCutRow = m_headerRow;
+                    survey.firstCutColumn = c;
+                }
+                rowChars += fittedSize(size);
+            }
+            survey.chars += rowChars;
+            survey.largestRowChars = rowChars;
+            survey.cells += m_columns;
+            include(m_headerRow, 0);
+            include(m_headerRow, m_columns - 1);
+        }
+        for (int r = 0; r < m_rowCount; ++r) {
+            if (r % 1000 == 0 && fatalShutdownRequested())
+                throw SheetWriteAbandoned();
+            const Dataset::RowView texts = m_dataset.rowTexts(RowIndex(r));
+            double rowChars = 0;
+            for (int c = 0; c < m_columns; ++c) {
+                const QStringView view = texts.at(c);
+                if (view.isEmpty())
+                    continue;
+                const qsizetype size = fittedSize(view.size());
+                if (size < view.size() && survey.textsCut++ == 0) {
+                    survey.firstCutRow = m_firstRow + r;
+                    survey.firstCutColumn = c;
+                }
+                rowChars += size;
+                ++survey.cells;
+                include(m_firstRow + r, c);
+                const ExcelCellType type = m_types[size_t(c)];
+                if (type == ExcelCellType::Hyperlink) {
+                    survey.linkChars += view.size();
+                    ++survey.links;
+                } else if (type == ExcelCellType::Formula && startsFormula(view)) {
+                    ++survey.formulas;
+                }
+            }
+            survey.chars += rowChars;
+            survey.largestRowChars = std::max(survey.largestRowChars, rowChars);
+        }
+        return survey;
+    }
+
+    // The links of the link columns, in the order of their cells.
+    void addHyperlinks(Sheet *sheet) const
+    {
+        if (std::find(m_types.cbegin(), m_types.cend(), ExcelCellType::Hyperlink) == m_types.cend())
+            return;
+        for (int r = 0; r < m_rowCount; ++r) {
+            const Dataset::RowView texts = m_dataset.rowTexts(RowIndex(r));
+            for (int c = 0; c < m_columns; ++c) {
+                if (m_types[size_t(c)] == ExcelCellType::Hyperlink && !texts.at(c).isEmpty())
+                    sheet->addHyperlink(texts.text(c), m_firstRow + r, m_firstRow + r, c, c);
+            }
+        }
+    }
+
+    bool next(int *row, RowCells *cells) override
+    {
+        if (m_headerRow >= 0 && !m_headerDone) {
+            m_headerDone = true;
+            for (int c = 0; c < m_columns; ++c)
+                cells->emplace_back(c, textCell(fitted(m_headerNames.at(c)), m_formats.header));
+            if (!cells->empty()) {
+                *row = m_headerRow;
+                return true;
+            }
+        }
+        while (m_next < m_rowCount) {
+            const int r = m_next++;
+            // Each row is checked: the rows' sizes were known, but not what the rest of the
+            // program holds meanwhile.
+            if (fatalShutdownRequested())
+                throw SheetWriteAbandoned();
+            if (stopRequested()) {
+                // The node ends its item as stopped; without one the save ends here.
+                if (m_node)
+                    m_node->onProcessed(double(r) / m_rowCount);
+                throw SheetWriteAbandoned();
+            }
+            if (m_node)
+                m_node->reportProgress(r, m_rowCount, 1000, 0, 1);
+            MemoryGuard::check();
+            const Dataset::RowView texts = m_dataset.rowTexts(RowIndex(r));
+            for (int c = 0; c < m_columns; ++c) {
+                const QStringView view = texts.at(c);
+                if (!view.isEmpty())
+                    cells->emplace_back(c, cellFor(fittedSize(view.size()) < view.size()
+                                                       ? view.left(m_maxText).toString()
+                                                       : texts.text(c),
+                                                   c));
+            }
+            if (!cells->empty()) {
+                *row = m_firstRow + r;
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    static bool startsFormula(QStringView value) { return value.trimmed().startsWith(QLatin1Char('=')); }
+
+    qsizetype fittedSize(qsizetype size) const { return m_maxText < 0 ? size : std::min<qsizetype>(size, m_maxText); }
+    QString fitted(const QString &text) const
+    {
+        return fittedSize(text.size()) < text.size() ? text.left(m_maxText) : text;
+    }
+
+    static Cell textCell(const QString &text, Format *format)
+    {
+        Cell cell;
+        cell.type = CellType::String;
+        cell.text = text;
+        cell.format = format;
+        return cell;
+    }
+    static Cell numberCell(CellType type, double number, Format *format)
+    {
+        Cell cell;
+        cell.type = type;
+        cell.number = number;
+        cell.format = format;
+        return cell;
+    }
+
+    // The cell that a value of column c is written as; a value its type cannot read is text.
+    Cell cellFor(const QString &value, int c) const
+    {
+        switch (m_types[size_t(c)]) {
+        case ExcelCellType::Boolean: {
+            bool ok = false;
+            const bool flag = parseBool(value, true, true, &ok);
+            if (ok)
+                return numberCell(CellType::Boolean, flag ? 1 : 0, nullptr);
+            break;
+        }
+        case ExcelCellType::Date: {
+            const QDate date = parseDateWithFormats(value, m_dateFormats[size_t(c)]);
+            double serial = 0;
+            if (date.isValid() && m_book.datePack(date.year(), date.month(), date.day(), 0, 0, 0, 0, &serial))
+                return numberCell(CellType::Number, serial, m_formats.date);
+            break;
+        }
+        case ExcelCellType::General:
+            return textCell(value, nullptr);
+        case ExcelCellType::Number: {
+            bool ok = false;
+            const double number = parseDouble(value, false, true, &ok);
+            if (ok)
+                return numberCell(CellType::Number, number, m_formats.general);
+            break;
+        }
+        case ExcelCellType::Formula: {
+            if (!startsFormula(value))
+                return textCell(value, nullptr);
+            // Binary workbooks keep a formula as its text.
+            if (m_book.kind() == Book::Xls)
+                return textCell(value, nullptr);
+            Cell cell;
+            cell.hasFormula = true;
+            cell.formula = value.trimmed().mid(1);
+            return cell;
+        }
+        case ExcelCellType::Time: {
+            const QTime time = parseTime(value);
+            double serial = 0;
+            if (time.isValid()
+                && m_book.datePack(0, 0, 0, time.hour(), time.minute(), time.second(), time.msec(), &serial))
+                return numberCell(CellType::Number, serial, m_formats.time);
+            break;
+        }
+        case ExcelCellType::Hyperlink:
+            return textCell(value, m_formats.link);
+        default:
+            break;
+        }
+        return textCell(value, m_formats.text);
+    }
+
+    const Book &m_book;
+    const Dataset &m_dataset;
+    SheetCellFormats m_formats;
+    std::vector<ExcelCellType> m_types;
+    std::vector<QStringList> m_dateFormats;
+    int m_columns;
+    int m_maxText;
+    ProgressSink *m_node;
+    int m_headerRow = -1;
+    QStringList m_headerNames;
+    bool m_headerDone = false;
+    int m_firstRow = 0;
+    int m_rowCount = 0;
+    int m_next = 0;
+};
 
 QString tooBigText(const QString &path)
 {
@@ -552,6 +849,10 @@ bool writeExcelSheet(FileType type, const QString &path, const QString &sheetNam
 {
     if (path.trimmed().isEmpty())
         return false;
+    if (QFileInfo(path).isDir()) {
+        errorText = QStringLiteral("Unable to save to '%1'. '%1' is a folder.").arg(path);
+        return false;
+    }
     const std::unique_ptr<Book> book = createExcelBook(type, path);
     if (!book) {
         errorText = QStringLiteral("Unable to open/create Excel workbook '%1'.").arg(path);
@@ -564,8 +865,13 @@ bool writeExcelSheet(FileType type, const QString &path, const QString &sheetNam
     Sheet *sheet = nullptr;
     int startRow = 0;
     if (updateExisting && QFileInfo::exists(path)) {
-        // Going on with an empty book would replace a workbook that could not be read.
-        if (!book->load(path)) {
+        // Going on with an empty book would replace a workbook that could not be read. The sheet
+        // that is written anew is read without its cells, and sheets that stay as they are are
+        // not read at all where the format keeps their bytes.
+        const SheetChoice written = [&sheetName](const QStringList &names) {
+            return int(names.indexOf(sheetName));
+        };
+        if (!book->loadForUpdate(path, written, appendRows)) {
             errorText = withReason(QStringLiteral("Unable to open/create Excel workbook '%1'.").arg(path),
                                    book.get());
             return false;
@@ -605,43 +911,45 @@ bool writeExcelSheet(FileType type, const QString &path, const QString &sheetNam
         format->setNumFormat(numFormat);
         return format;
     };
-    Format *textFormat = makeFormat(49, font);
-    Format *dateFormat = makeFormat(14, font);
-    Format *timeFormat = makeFormat(21, font);
-    Format *generalFormat = makeFormat(0, font);
+    SheetCellFormats formats;
+    formats.text = makeFormat(49, font);
+    formats.date = makeFormat(14, font);
+    formats.time = makeFormat(21, font);
+    formats.general = makeFormat(0, font);
     Font *linkFont = book->addFont();
     linkFont->setColor(12);
-    Format *linkFormat = makeFormat(49, linkFont);
+    formats.link = makeFormat(49, linkFont);
+    if (writeHeader) {
+        Font *bold = book->addFont();
+        bold->setBold(true);
+        formats.header = makeFormat(49, bold);
+    }
 
     const int maxRows = book->maxRows();
     const int maxColumns = book->maxColumns();
+    const bool xls = book->kind() == Book::Xls;
     // Binary workbooks hold at most this many characters in a cell.
-    const int maxText = book->kind() == Book::Xls ? 32767 : -1;
-    qint64 textsCut = 0;
-    int firstCutRow = 0, firstCutColumn = 0;
-    // shared, when given, holds value as a text to share.
-    auto fitted = [&](QStringView value, const QString *shared, int row, int column) {
-        if (maxText < 0 || value.size() <= maxText)
-            return shared ? *shared : value.toString();
-        if (textsCut++ == 0) {
-            firstCutRow = row;
-            firstCutColumn = column;
-        }
-        return value.left(maxText).toString();
-    };
+    const int maxText = xls ? 32767 : -1;
     const int columns = std::min(dataset.columnCount(), maxColumns);
+    const int headerRow = writeHeader && startRow < maxRows ? startRow : -1;
     const int firstDataRow = startRow + (writeHeader ? 1 : 0);
     const int rowsWritten = int(std::clamp<qint64>(qint64(maxRows) - firstDataRow, 0, dataset.rowCount()));
-    // The size follows from the texts written: a workbook that cannot fit is refused before it is built.
-    double writtenChars = 0;
-    for (int r = 0; r < rowsWritten; ++r) {
-        const Dataset::RowView cells = dataset.rowTexts(RowIndex(r));
-        for (int c = 0; c < columns; ++c)
-            writtenChars
-                += maxText < 0 ? cells.at(c).size() : std::min<qsizetype>(cells.at(c).size(), maxText);
+    const QStringList headers = headerRow >= 0 ? writerColumnNames(dataset) : QStringList();
+    DatasetSheetRows rows(*book, dataset, cellTypes, dateFormats, formats, columns, maxText, node);
+    rows.setHeader(headerRow, headers);
+    rows.setRows(firstDataRow, rowsWritten);
+
+    // What the rows will hold, from the texts they write, before anything is built.
+    SheetRowsSurvey survey;
+    try {
+        survey = rows.survey();
+    } catch (const SheetWriteAbandoned &) {
+        return false;
     }
-    const double neededBytes
-        = writtenChars * (book->kind() == Book::Xls ? xlsBytesPerWrittenChar : xlsxBytesPerWrittenChar);
+    const double neededBytes = xls
+        ? survey.chars * xlsBytesPerWrittenChar + double(survey.cells) * xlsBytesPerCell
+        : survey.largestRowChars * xlsxBytesPerRowChar + survey.linkChars * linkBytesPerChar
+            + double(survey.links) * linkBytes;
     const double bytesPerGb = 1024.0 * 1024.0 * 1024.0;
     const double leftBytes = (appSettings()->maxMemoryUsage() - processMemoryGb()) * bytesPerGb;
     if (neededBytes > smallestRefusedWorkbookBytes && neededBytes > leftBytes) {
@@ -652,113 +960,26 @@ bool writeExcelSheet(FileType type, const QString &path, const QString &sheetNam
                        QString::number(std::max(leftBytes, 0.0) / bytesPerGb, 'f', 2));
         return false;
     }
-    qint64 rowsBeyond = 0;
-    if (writeHeader) {
-        Font *bold = book->addFont();
-        bold->setBold(true);
-        Format *headerFormat = makeFormat(49, bold);
-        if (startRow < maxRows) {
-            const QStringList headers = writerColumnNames(dataset);
-            for (int c = 0; c < columns; ++c)
-                sheet->writeStr(startRow, c, fitted(headers.at(c), &headers.at(c), startRow, c),
-                                headerFormat);
-        } else {
-            ++rowsBeyond;
-        }
-        ++startRow;
-    }
+    rows.addHyperlinks(sheet);
+    if (survey.formulas > 0 && !xls)
+        book->markFormulasChanged();
+    sheet->setStreamedRows(&rows, survey.used, survey.cells == 0);
 
-    int formulasAsText = 0;
-    const int rowCount = dataset.rowCount();
-    const bool inBlocks = dataset.holdsTextBlocks();
-    for (int r = 0; r < rowCount; ++r) {
-        if (r % 1000 == 0 && fatalShutdownRequested())
-            return false;
-        if (node)
-            node->reportProgress(r, rowCount, 1000, 0, 1);
-        const qint64 sheetRow = qint64(startRow) + r;
-        if (sheetRow >= maxRows) {
-            rowsBeyond += rowCount - r;
-            break;
-        }
-        const int row = int(sheetRow);
-        for (int c = 0; c < columns; ++c) {
-            // Read in place: cells as texts of their own would copy a table in blocks whole.
-            const QStringView view = dataset.cellView(RowIndex(r), ColumnIndex(c));
-            if (view.isEmpty())
-                continue;
-            const QString stored = inBlocks ? QString() : dataset.cell(RowIndex(r), ColumnIndex(c));
-            const QString value = fitted(view, inBlocks ? nullptr : &stored, row, c);
-            bool written = false;
-            switch (cellTypes.value(c, ExcelCellType::Text)) {
-            case ExcelCellType::Boolean: {
-                bool ok = false;
-                const bool flag = parseBool(value, true, true, &ok);
-                if (ok)
-                    written = sheet->writeBool(row, c, flag);
-                break;
-            }
-            case ExcelCellType::Date: {
-                const QDate date = parseDateWithFormats(value, QStringList {dateFormats.value(c)});
-                double serial = 0;
-                if (date.isValid()
-                    && book->datePack(date.year(), date.month(), date.day(), 0, 0, 0, 0, &serial))
-                    written = sheet->writeNum(row, c, serial, dateFormat);
-                break;
-            }
-            case ExcelCellType::General:
-                written = sheet->writeStr(row, c, value);
-                break;
-            case ExcelCellType::Number: {
-                bool ok = false;
-                const double number = parseDouble(value, false, true, &ok);
-                if (ok)
-                    written = sheet->writeNum(row, c, number, generalFormat);
-                break;
-            }
-            case ExcelCellType::Formula:
-                if (value.trimmed().startsWith(QLatin1Char('='))) {
-                    written = sheet->writeFormula(row, c, value);
-                    if (book->kind() == Book::Xls)
-                        ++formulasAsText;
-                } else {
-                    written = sheet->writeStr(row, c, value);
-                }
-                break;
-            case ExcelCellType::Time: {
-                const QTime time = parseTime(value);
-                double serial = 0;
-                if (time.isValid()
-                    && book->datePack(0, 0, 0, time.hour(), time.minute(), time.second(), time.msec(),
-                                      &serial))
-                    written = sheet->writeNum(row, c, serial, timeFormat);
-                break;
-            }
-            case ExcelCellType::Hyperlink:
-                written = sheet->writeStr(row, c, value, linkFormat);
-                sheet->addHyperlink(view.size() == value.size() ? value : view.toString(), row, row, c, c);
-                break;
-            default:
-                break;
-            }
-            if (!written)
-                sheet->writeStr(row, c, value, textFormat);
-        }
-    }
     if (warnings) {
-        if (formulasAsText > 0)
+        if (survey.formulas > 0 && xls)
             warnings->append(
                 QStringLiteral("%1 formula value(s) written as text: formulas can't be written to .xls "
                                "files.")
-                    .arg(formulasAsText));
-        if (textsCut > 0)
+                    .arg(survey.formulas));
+        if (survey.textsCut > 0)
             warnings->append(
                 QStringLiteral("%1 value(s) longer than %2 characters were cut to %2 characters, the first "
                                "in sheet row %3, column %4.")
-                    .arg(textsCut)
+                    .arg(survey.textsCut)
                     .arg(maxText)
-                    .arg(firstCutRow + 1)
-                    .arg(firstCutColumn + 1));
+                    .arg(survey.firstCutRow + 1)
+                    .arg(survey.firstCutColumn + 1));
+        const qint64 rowsBeyond = dataset.rowCount() - rowsWritten + (writeHeader && headerRow < 0 ? 1 : 0);
         const int columnsBeyond = std::max(0, dataset.columnCount() - maxColumns);
         if (rowsBeyond > 0 || columnsBeyond > 0)
             warnings->append(
@@ -769,11 +990,15 @@ bool writeExcelSheet(FileType type, const QString &path, const QString &sheetNam
     }
     if (fatalShutdownRequested())
         return false;
-    if (!book->save(path)) {
-        errorText
-            = QStringLiteral("Unable to save to '%1'. If this file is already open, close it and click the "
-                             "refresh button in the 'Data' tab.")
-                  .arg(path);
+    bool saved = false;
+    const SafeSaveScope saving;
+    try {
+        saved = book->save(path);
+    } catch (const SheetWriteAbandoned &) {
+        return false;
+    }
+    if (!saved) {
+        errorText = saveFailedText(path, book->errorMessage());
         return false;
     }
     return true;

@@ -16,6 +16,7 @@
 #include "formats/output/yamlwriter.h"
 #include "formats/progresssink.h"
 #include "services/fatal.h"
+#include "services/safesavescope.h"
 #include "services/settings.h"
 
 #include <QFile>
@@ -25,6 +26,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cerrno>
 #include <exception>
 #include <future>
 #include <memory>
@@ -248,6 +250,8 @@ bool OutputNodeWriter::writeSingleFile(const QString &filePath, const QString &s
 
     m_leftExisting = false;
     bool result = false;
+    // A termination signal waits for the copy made aside to be removed.
+    const SafeSaveScope saving;
     if (isExcel())
         result = writeExcelFile(expandedPath, expandedSheet, data, excelFormats, dateFormats);
     else
@@ -418,8 +422,11 @@ bool OutputNodeWriter::writeTextFile(const QString &filePath, const Dataset &dat
     if (mode == WriteMode::Append) {
         const QByteArray lineBreak = lineBreakBeforeAppend(filePath, encoding, options.lineEndings);
         device = std::make_unique<QFile>(filePath);
+        errno = 0;
         if (!device->open(QIODevice::Append)) {
+            const int systemError = errno;
             warn(QStringLiteral("Unable to append to '%1'").arg(filePath));
+            warn(openFailureReason(filePath, *device, systemError));
             return false;
         }
         device->write(lineBreak);
@@ -440,10 +447,13 @@ bool OutputNodeWriter::writeTextFile(const QString &filePath, const Dataset &dat
             saveFile = file.get();
             device = std::move(file);
         }
+        errno = 0;
         if (!device->open(QIODevice::WriteOnly)) {
+            const int systemError = errno;
             warn((mode == WriteMode::New ? QStringLiteral("Unable to create '%1'")
                                          : QStringLiteral("Unable to write '%1'"))
                      .arg(filePath));
+            warn(openFailureReason(filePath, *device, systemError));
             return false;
         }
     }
@@ -507,8 +517,9 @@ bool OutputNodeWriter::writeTextFile(const QString &filePath, const Dataset &dat
         device.reset();
         exitForEscapedException(outOfMemory);
     }
+    errno = 0;
     if (result && saveFile && !saveFile->commit())
-        result = WriteResult::failure(saveFile->errorString());
+        result = WriteResult::failure(deviceFailureReason(*saveFile, errno));
     if (!result) {
         if (saveFile)
             saveFile->cancelWriting();

@@ -66,6 +66,8 @@ struct CeilingChain
     // A fault not mended yet: the chain is skipped with this text, and a run of such chains only
     // is not started.
     QString openFault;
+    // What the chain's output writes.
+    FileType outputType = FileType::DelimitedText;
     // Known once the document is written.
     int transformId = 0;
     QString outputPath;
@@ -222,8 +224,11 @@ bool writeCeilingDocument(CeilingRun &run, const QString &folder)
             chain.transformId = item->id();
             last = item;
         }
-        chain.outputPath = QStringLiteral("%1/out%2.csv").arg(folder).arg(c);
-        auto *output = new OutputNode(FileType::DelimitedText, chain.outputPath, QString(),
+        const char *extension = chain.outputType == FileType::ExcelXlsx ? "xlsx"
+            : chain.outputType == FileType::Json                       ? "json"
+                                                                       : "csv";
+        chain.outputPath = QStringLiteral("%1/out%2.%3").arg(folder).arg(c).arg(QLatin1String(extension));
+        auto *output = new OutputNode(chain.outputType, chain.outputPath, QString(),
                                       QStringLiteral("out%1").arg(c));
         placeCeilingItem(&scene, output, 480, y);
         scene.addItem(new Connection(last, output));
@@ -733,6 +738,29 @@ void TestMemoryCeilingRuns::addInputRuns()
            "the table of 1,000,000 columns fits, but what its read leaves allocated keeps the program above "
            "the ceiling once it is released"}}});
     addLowRun({"wide vCard", {input("wide.vcf", FileType::VCard)}, {{"a vCard of 1,000,000 properties"}}});
+    // Writers: what a writer holds grows with the rows it writes, or with one wide row.
+    {
+        // A sheet built whole took about 400 bytes a cell: 0.9 GB for these 300,000 rows.
+        QVERIFY(writeRepeated(path("sheetrows.csv"), "id,name,flag\n", "17,pear,Y\n", 300000));
+        CeilingChain sheet("300,000 rows x 3 columns written as .xlsx");
+        sheet.outputType = FileType::ExcelXlsx;
+        sheet.outcome = Outcome::Done;
+        // One row of 1,000,000 columns: its keys alone take more than the ceiling.
+        QByteArray header;
+        QByteArray values;
+        for (int column = 1; column <= 1000000; ++column) {
+            header += (column > 1 ? ",k" : "k") + QByteArray::number(column);
+            values += column > 1 ? ",1" : "1";
+        }
+        QVERIFY(writeFile(path("widerow.csv"), header + '\n' + values + '\n'));
+        CeilingChain wide("a row of 1,000,000 columns written as JSON", {}, {}, {1});
+        wide.outputType = FileType::Json;
+        wide.openFault = QStringLiteral(
+            "reading the row of 1,000,000 columns alone takes 0.47 GB before the writer starts");
+        addRun({"writers", {input("sheetrows.csv")}, {sheet}});
+        wide.inputs = {0};
+        addRun({"writers", {input("widerow.csv")}, {wide}});
+    }
 }
 
 void TestMemoryCeilingRuns::launch(int index)

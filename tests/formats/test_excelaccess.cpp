@@ -15,10 +15,17 @@
 #include "handmadepackage.h"
 #include "services/busycursor.h"
 #include "services/runcontrol.h"
+#include "services/safesavescope.h"
 #include "services/settings.h"
 #include "testfiles.h"
 
+#include <QJsonArray>
 #include <QtTest>
+
+#include <csignal>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Spreadsheet;
 
@@ -58,6 +65,8 @@ private slots:
     void styleTemplate();
     void styleTemplateRefusals();
     void progressAndShutdown();
+    void streamedRowsReadAsStoredCells();
+    void terminationRemovesTheUnfinishedCopy();
     void outOfMemory_data();
     void outOfMemory();
 
@@ -75,6 +84,20 @@ class Progress : public ProgressSink
 public:
     void onProcessed(double fraction) override { fractions.append(fraction); }
     QList<double> fractions;
+};
+
+// Sends the process a termination signal at its first report after the first row.
+class TerminatingProgress : public ProgressSink
+{
+public:
+    void onProcessed(double fraction) override
+    {
+        if (fraction > 0 && !sent) {
+            sent = true;
+            std::raise(SIGTERM);
+        }
+    }
+    bool sent = false;
 };
 
 // A workbook of the type with the sheets given as rows of values (numbers where they read as one).
@@ -552,11 +575,14 @@ void TestExcelAccess::failedWritesKeepTheFile_data()
     QTest::addColumn<QString>("target");
     QTest::addColumn<bool>("update");
     QTest::addColumn<QString>("message");
-    const QString saveFailed
-        = "Unable to save to '%1'. If this file is already open, close it and click the refresh "
-          "button in the 'Data' tab.";
-    QTest::newRow("missing folder") << "missing/out.xlsx" << false << saveFailed;
-    QTest::newRow("below a file") << "plain.txt/out.xlsx" << false << saveFailed;
+    // The system's reason, and no advice to close a file that nothing holds open.
+    QTest::newRow("missing folder")
+        << "missing/out.xlsx" << false
+        << "Unable to save to '%1'. Can't create a file in '%2/missing': the folder does not exist.";
+    QTest::newRow("below a file")
+        << "plain.txt/out.xlsx" << false
+        << "Unable to save to '%1'. Can't create a file in '%2/plain.txt': '%2/plain.txt' is not a "
+           "folder.";
     QTest::newRow("unreadable workbook")
         << "plain.txt" << true << "Unable to open/create Excel workbook '%1'.\nError: not a workbook";
 }
@@ -575,7 +601,7 @@ void TestExcelAccess::failedWritesKeepTheFile()
     const QString file = dir.filePath(target);
     QVERIFY(!writeExcelSheet(FileType::ExcelXlsx, file, "Data", update, false, table({"h"}, {{"v"}}), {}, {},
                              true, error, nullptr));
-    QCOMPARE(error, message.arg(file));
+    QCOMPARE(error, message.contains("%2") ? message.arg(file, dir.path()) : message.arg(file));
     QCOMPARE(fileBytes(plain.fileName()), QByteArray("not a workbook"));
 }
 
@@ -677,22 +703,29 @@ print(json.dumps([sheet.cell_value(2, 0), sheet.cell_value(3, 0)]))
     QCOMPARE(seen.toVariant().toStringList(), (QStringList {longText.left(32767), longText.left(32767)}));
 }
 
-// The size of a workbook follows from the texts it writes: one that cannot fit under the memory
-// ceiling is refused before it is built, and the file is left alone; .xls cuts its cells first.
+// A binary workbook holds all its values until it is written, an .xlsx sheet one row at a time:
+// either is refused before it is built when what it would hold cannot fit under the memory
+// ceiling, and the file is left alone; .xls cuts its cells first.
 void TestExcelAccess::workbooksThatCannotFitAreRefused()
 {
     const double ceiling = appSettings()->maxMemoryUsage();
     appSettings()->setMaxMemoryUsage(processMemoryGb() + 0.05);
-    const QString big(2000000, QLatin1Char('x'));
-    const Dataset dataset = table({"a", "b"}, {{big, big}, {big, big}});
+    const QString big(1000000, QLatin1Char('x'));
+    const QString huge(8000000, QLatin1Char('x'));
+    // Many long rows: .xlsx writes them, holding one at a time.
+    const Dataset longRows = table({"a", "b"}, {{big, big}, {big, big}, {big, big}, {big, big}});
+    const Dataset oneHugeRow = table({"a", "b"}, {{huge, huge}});
     const QString file = path("big.xlsx");
-    QString error;
-    const bool xlsxWritten = writeExcelSheet(FileType::ExcelXlsx, file, "Data", false, false, dataset, {}, {},
-                                             true, error, nullptr);
+    const QString rowsFile = path("rows.xlsx");
+    QString error, rowsError;
+    const bool xlsxWritten = writeExcelSheet(FileType::ExcelXlsx, file, "Data", false, false, oneHugeRow, {},
+                                             {}, true, error, nullptr);
+    const bool rowsWritten = writeExcelSheet(FileType::ExcelXlsx, rowsFile, "Data", false, false, longRows, {}, {},
+                                             true, rowsError, nullptr);
     QStringList warnings;
     QString xlsError;
     const bool xlsWritten = writeExcelSheet(FileType::ExcelXls, path("big.xls"), "Data", false, false,
-                                            dataset, {}, {}, true, xlsError, nullptr, &warnings);
+                                            longRows, {}, {}, true, xlsError, nullptr, &warnings);
     appSettings()->setMaxMemoryUsage(ceiling);
     QVERIFY(!xlsxWritten);
     QVERIFY2(
@@ -701,6 +734,8 @@ void TestExcelAccess::workbooksThatCannotFitAreRefused()
                              .arg(file)),
         qPrintable(error));
     QVERIFY(!QFileInfo::exists(file));
+    QVERIFY2(rowsWritten, qPrintable(rowsError));
+    QCOMPARE(read(FileType::ExcelXlsx, rowsFile, "Data").rowCount(), 5);
     QVERIFY2(xlsWritten, qPrintable(xlsError));
     QCOMPARE(warnings.size(), 1);
 }
@@ -860,6 +895,104 @@ void TestExcelAccess::progressAndShutdown()
     QVERIFY(!writeExcelSheet(FileType::ExcelXlsx, stopped, "Data", false, false, table({"a"}, {{"1"}}), {},
                              {}, false, error, nullptr));
     QVERIFY(!QFile::exists(stopped));
+}
+
+// A sheet's rows are written as they come, their texts inline; they read back as the same texts as
+// cells that a book holds and saves, in our reader and in an independent one.
+void TestExcelAccess::streamedRowsReadAsStoredCells()
+{
+    const QStringList texts {" leading", "trailing ", "two\nlines", "carriage\rreturn", "tab\there",
+                             QStringLiteral("control\x01") + QChar(0x1F), "_x0041_ stays", "a&b<c>d\"e'f",
+                             QString::fromUtf8("žluť 😀"), "=1+2", "", "12.5"};
+    Dataset dataset = table({"text", "second"}, {});
+    for (const QString &text : texts)
+        dataset.appendRow({text, text.isEmpty() ? QString() : "x" + text}, true);
+    const QString streamed = path("streamed.xlsx");
+    QString error;
+    QVERIFY2(writeExcelSheet(FileType::ExcelXlsx, streamed, "Data", false, false, dataset, {}, {}, true, error,
+                             nullptr),
+             qPrintable(error));
+    const QString stored = path("stored.xlsx");
+    {
+        Book book(Book::Xlsx);
+        Sheet *sheet = book.addSheet("Data");
+        sheet->writeStr(0, 0, "text");
+        sheet->writeStr(0, 1, "second");
+        for (int r = 0; r < texts.size(); ++r) {
+            if (texts.at(r).isEmpty())
+                continue;
+            sheet->writeStr(r + 1, 0, texts.at(r));
+            sheet->writeStr(r + 1, 1, "x" + texts.at(r));
+        }
+        QVERIFY(book.save(stored));
+    }
+    Book streamedBook(Book::Xlsx), storedBook(Book::Xlsx);
+    QVERIFY2(streamedBook.load(streamed), qPrintable(streamedBook.errorMessage()));
+    QVERIFY(storedBook.load(stored));
+    const Sheet *a = streamedBook.getSheet(0);
+    const Sheet *b = storedBook.getSheet(0);
+    QCOMPARE(a->lastRow(), b->lastRow());
+    QCOMPARE(a->lastCol(), b->lastCol());
+    for (int r = 0; r < b->lastRow(); ++r) {
+        for (int c = 0; c < 2; ++c) {
+            QCOMPARE(a->cellType(r, c), b->cellType(r, c));
+            // A book's own cells lose a carriage return to a line break; rows written as they come
+            // keep it.
+            QCOMPARE(a->readStr(r, c).replace('\r', '\n'), b->readStr(r, c));
+            if (r > 0 && c == 0)
+                QCOMPARE(a->readStr(r, c), texts.at(r - 1));
+        }
+    }
+
+    REQUIRE_PYTHON_MODULES(QStringLiteral("openpyxl"));
+    const QJsonValue seen = PythonOracle::run(QStringLiteral(R"(
+import sys, json, openpyxl
+sheet = openpyxl.load_workbook(sys.argv[1]).active
+print(json.dumps([[cell.value if cell.value is not None else "" for cell in row] for row in sheet.iter_rows()]))
+)"),
+                                              {streamed}, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const QJsonArray seenRows = seen.toArray();
+    QCOMPARE(seenRows.size(), texts.size() + 1);
+    for (int r = 0; r < texts.size(); ++r) {
+        // It leaves the escapes of characters that XML cannot hold as they stand.
+        const QString expected = QString(texts.at(r))
+                                     .replace("_x0041_", "_x005F_x0041_")
+                                     .replace('\r', '\n')
+                                     .replace(QChar(0x01), "_x0001_")
+                                     .replace(QChar(0x1F), "_x001F_");
+        // openpyxl gives back a carriage return as XML reads it, a line break.
+        QCOMPARE(seenRows.at(r + 1).toArray().at(0).toString().replace('\r', '\n'), expected);
+    }
+}
+
+// A termination signal during a save stops it as Stop does: the copy made beside the target is
+// removed, and the process then ends by that signal.
+void TestExcelAccess::terminationRemovesTheUnfinishedCopy()
+{
+    QTemporaryDir dir;
+    QList<QStringList> values;
+    for (int r = 0; r < 5000; ++r)
+        values.append({QString::number(r), "text"});
+    const Dataset dataset = table({"a", "b"}, values);
+    const QString target = dir.filePath("out.xlsx");
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        // The test framework's own handler would take the signal for a crash.
+        std::signal(SIGTERM, SIG_DFL);
+        TerminatingProgress progress;
+        QString error;
+        writeExcelSheet(FileType::ExcelXlsx, target, "Data", false, false, dataset, {}, {}, true, error,
+                        &progress);
+        // Only a save that ignored the signal gets here.
+        _exit(progress.sent ? 3 : 4);
+    }
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY2(WIFSIGNALED(status), qPrintable(QString::number(WEXITSTATUS(status))));
+    QCOMPARE(WTERMSIG(status), SIGTERM);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
 }
 
 void TestExcelAccess::outOfMemory_data()

@@ -4,12 +4,16 @@
 #include "core/numbers.h"
 #include "formats/datatree.h"
 #include "parallelrowwriter.h"
+#include "services/memoryguard.h"
 
 #include <algorithm>
 #include <memory>
 #include <vector>
 
 namespace {
+
+// How many columns' keys are made between two looks at the memory ceiling.
+constexpr int keysPerCheck = 4096;
 
 bool needsJsonEscape(QStringView text)
 {
@@ -268,6 +272,9 @@ WriteResult writeJson(QTextStream &stream, const Dataset &dataset, const QMap<in
         std::vector<RepeatedText> laterKeys;
         QVector<JsonType> types;
         for (int c = 0; c < partsOfColumn.size(); ++c) {
+            // A wide table's keys take memory of their own before any row is written.
+            if (c % keysPerCheck == 0)
+                MemoryGuard::check();
             QString key(2 * width, QLatin1Char(' '));
             appendJsonString(key, partsOfColumn.at(c).constFirst());
             key += QLatin1String(": ");

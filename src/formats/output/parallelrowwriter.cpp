@@ -2,6 +2,7 @@
 
 #include "core/runcontext.h"
 #include "core/taskpool.h"
+#include "services/memoryguard.h"
 
 #include <QTextStream>
 #include <QThread>
@@ -47,6 +48,7 @@ void formatRowBatch(RowBatch &batch, const ParallelRowWriter::FormatRow &format,
         if (r % WriterFrame::RowStep == 0 && r != batch.first)
             batch.checkedRows.emplace_back(r, out.bytesMade());
         format(out, r++, batch.run);
+        MemoryGuard::check();
         if (out.bytesMade() >= batchBytes)
             break;
     }

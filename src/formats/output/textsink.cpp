@@ -1,10 +1,12 @@
 #include "textsink.h"
 
 #include "platform/filewriteback.h"
+#include "services/memoryguard.h"
 
 #include <QFileDevice>
 #include <QTextStream>
 
+#include <cerrno>
 #include <cstring>
 
 #ifdef __SSE2__
@@ -320,6 +322,8 @@ void TextSink::reserve(qsizetype bytes)
 
 void TextSink::makeRoom(qsizetype bytes)
 {
+    // Checked by the bytes made, not by rows: one row may make a great many.
+    MemoryGuard::check();
     if (!m_inMemory) {
         writeBuffer();
         return;
@@ -340,13 +344,18 @@ bool TextSink::writeBuffer()
 
 bool TextSink::writeBytes(const char *bytes, qint64 size)
 {
-    if (!m_failed && size > 0 && m_device->write(bytes, size) != size)
+    errno = 0;
+    if (!m_failed && size > 0 && m_device->write(bytes, size) != size) {
         m_failed = true;
+        m_systemError = errno;
+    }
     m_bytesSent += size;
     // A file keeps small writes in a buffer of its own, where a failure would go unseen.
     auto *file = qobject_cast<QFileDevice *>(m_device);
-    if (!m_failed && size > 0 && file && !file->flush())
+    if (!m_failed && size > 0 && file && !file->flush()) {
         m_failed = true;
+        m_systemError = errno;
+    }
     // The disk writes what is done while the rest is made: a large file's flush at its commit
     // then waits for little.
     m_unsentToDisk += size;

@@ -109,6 +109,8 @@ public:
     // Hands what is buffered to the device (or flushes the stream); false once a device write
     // failed.
     bool flush();
+    // What the system said when the first device write failed; 0 before that.
+    int systemError() const { return m_systemError; }
 
 private:
     void appendUtf16(const QChar *text, qsizetype size);
@@ -132,6 +134,7 @@ private:
     bool m_bigEndian = false;
     bool m_bomPending = false;
     bool m_failed = false;
+    int m_systemError = 0;
     qint64 m_unsentToDisk = 0;
     qint64 m_bytesSent = 0;
 };

@@ -14,6 +14,8 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 WriterFrame::WriterFrame(QTextStream &stream, ProgressSink *progress)
     : m_stream(stream)
@@ -116,13 +118,37 @@ bool WriterFrame::checkDevice()
     const auto *file = qobject_cast<const QFileDevice *>(device);
     if (written && m_stream.status() == QTextStream::Ok && (!file || file->error() == QFileDevice::NoError))
         return true;
-    return fail(device ? device->errorString() : QString());
+    return fail(device ? deviceFailureReason(*device, m_out.systemError()) : QString());
 }
 
 bool WriterFrame::fail(const QString &reason)
 {
     m_result = WriteResult::failure(reason);
     return false;
+}
+
+QString deviceFailureReason(const QIODevice &device, int systemError)
+{
+    const QString text = device.errorString();
+    const auto *file = qobject_cast<const QFileDevice *>(&device);
+    const bool vague = text.isEmpty() || text == QLatin1String("Unknown error")
+        || (file && file->error() == QFileDevice::NoError);
+    if (vague && systemError != 0)
+        return QString::fromLocal8Bit(std::strerror(systemError));
+    return text;
+}
+
+QString openFailureReason(const QString &path, const QIODevice &device, int systemError)
+{
+    const QFileInfo target(path);
+    const QFileInfo folder(target.absolutePath());
+    if (!folder.exists())
+        return QStringLiteral("The folder '%1' does not exist.").arg(folder.filePath());
+    if (!folder.isDir())
+        return QStringLiteral("'%1' is not a folder.").arg(folder.filePath());
+    if (target.isDir())
+        return QStringLiteral("'%1' is a folder.").arg(path);
+    return deviceFailureReason(device, systemError);
 }
 
 QStringList writerColumnNames(const Dataset &dataset)

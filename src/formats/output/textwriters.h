@@ -13,6 +13,7 @@
 
 class Dataset;
 class ProgressSink;
+class QIODevice;
 class QTextStream;
 
 // What a writer hands back: whether everything was written and, when not, a short reason
@@ -97,6 +98,13 @@ private:
     bool m_unicode = false;
     WriteResult m_result;
 };
+
+// Why a device failed, in the system's words: its own error text, or the system's last reason
+// where the device gives none (a file that failed while buffered says only "Unknown error").
+QString deviceFailureReason(const QIODevice &device, int systemError);
+// Why a file at path could not be opened for writing: its folder missing, the path a folder, or
+// the system's reason.
+QString openFailureReason(const QString &path, const QIODevice &device, int systemError);
 
 // The header names of the written columns, one per column: a header shorter than the table
 // names the rest by number, as Dataset::headers() names empty ones.

@@ -12,9 +12,27 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace Spreadsheet {
+
+namespace {
+
+// Why no file could be made in the folder: the folder's own state where that tells it, else what
+// the system said.
+QString folderProblem(const QString &folder, const QFile &attempt)
+{
+    const QFileInfo info(folder);
+    if (!info.exists())
+        return QStringLiteral("the folder does not exist");
+    if (!info.isDir())
+        return QStringLiteral("'%1' is not a folder").arg(folder);
+    return attempt.errorString();
+}
+
+} // namespace
 
 Book::Book(Kind kind)
     : m_kind(kind)
@@ -69,6 +87,21 @@ bool Book::load(const QString &path)
 
 bool Book::load(const QString &path, const SheetChoice &choice)
 {
+    if (!readFile(path, choice, false))
+        return false;
+    m_readInPart = bool(choice);
+    return true;
+}
+
+bool Book::loadForUpdate(const QString &path, const SheetChoice &choice, bool withCells)
+{
+    if (m_kind == Xls)
+        return load(path);
+    return readFile(path, choice, !withCells);
+}
+
+bool Book::readFile(const QString &path, const SheetChoice &choice, bool withoutCells)
+{
     reset();
     m_errorMessage.clear();
     QFile file(path);
@@ -79,14 +112,13 @@ bool Book::load(const QString &path, const SheetChoice &choice)
     const QByteArray data = file.readAll();
     file.close();
     QString error;
-    const bool ok
-        = m_kind == Xls ? readXls(this, data, &error, choice) : readXlsx(this, data, &error, choice);
+    const bool ok = m_kind == Xls ? readXls(this, data, &error, choice)
+                                  : readXlsx(this, data, &error, choice, withoutCells);
     if (!ok) {
         reset();
         m_errorMessage = error;
         return false;
     }
-    m_readInPart = bool(choice);
     markLoaded();
     return true;
 }
@@ -106,7 +138,8 @@ bool Book::save(const QString &linkOrPath)
     QTemporaryFile temporary(target.absolutePath() + QStringLiteral("/.") + target.fileName()
                              + QStringLiteral(".XXXXXX"));
     if (!temporary.open()) {
-        m_errorMessage = QStringLiteral("can't create a file in '%1'").arg(target.absolutePath());
+        m_errorMessage = QStringLiteral("can't create a file in '%1': %2")
+                             .arg(target.absolutePath(), folderProblem(target.absolutePath(), temporary));
         return false;
     }
     const QString temporaryPath = temporary.fileName();
@@ -118,7 +151,7 @@ bool Book::save(const QString &linkOrPath)
         : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
     QFile::setPermissions(temporaryPath, permissions);
     if (std::rename(QFile::encodeName(temporaryPath).constData(), QFile::encodeName(path).constData()) != 0) {
-        m_errorMessage = QStringLiteral("can't replace '%1'").arg(path);
+        m_errorMessage = QStringLiteral("can't replace '%1': %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
     temporary.setAutoRemove(false);
@@ -137,7 +170,7 @@ bool Book::writeTo(const QString &path)
             ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(data) == data.size()
                 && file.flush();
             if (!ok)
-                error = QStringLiteral("can't write the file");
+                error = QStringLiteral("can't write the file: %1").arg(file.errorString());
         }
     } else {
         ok = writeXlsx(*this, path, &error);

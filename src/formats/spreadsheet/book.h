@@ -54,6 +54,10 @@ public:
     // Reads the cells of the chosen sheet only; the other sheets are listed without content,
     // and the book refuses to be saved.
     bool load(const QString &path, const SheetChoice &choice);
+    // Reads what an update of the chosen sheet needs, and the book can be saved: for .xlsx the
+    // chosen sheet alone, its cells only with withCells, since the sheets left unread keep their
+    // bytes; for .xls, whose sheets are all written again, the whole book.
+    bool loadForUpdate(const QString &path, const SheetChoice &choice, bool withCells);
     // Writes a temporary file beside the target and renames it over the target on success,
     // so a failed save leaves an existing file whole.
     bool save(const QString &path);
@@ -119,6 +123,7 @@ public:
 
 private:
     void reset();
+    bool readFile(const QString &path, const SheetChoice &choice, bool withoutCells);
     bool writeTo(const QString &path);
 
     Kind m_kind;

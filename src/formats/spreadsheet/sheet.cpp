@@ -347,6 +347,14 @@ void Sheet::addHyperlinkRecord(const Hyperlink &link)
     changed();
 }
 
+void Sheet::setStreamedRows(SheetRows *rows, const CellRange &used, bool empty)
+{
+    m_streamedRows = rows;
+    m_streamedUsed = used;
+    m_streamedEmpty = empty || !rows;
+    changed();
+}
+
 void Sheet::clear(int firstRow, int lastRow, int firstColumn, int lastColumn)
 {
     firstRow = std::max(firstRow, 0);
@@ -391,6 +399,9 @@ void Sheet::computeUsedRange() const
                 include(row.first, row.first, entry.first, entry.first);
         }
     }
+    if (!m_streamedEmpty)
+        include(m_streamedUsed.firstRow, m_streamedUsed.lastRow, m_streamedUsed.firstColumn,
+                m_streamedUsed.lastColumn);
     for (const Hyperlink &link : m_hyperlinks)
         include(link.range.firstRow, link.range.lastRow, link.range.firstColumn, link.range.lastColumn);
     m_firstRow = any ? top : 0;

@@ -11,6 +11,7 @@ namespace Spreadsheet {
 
 class Book;
 class Format;
+class SheetRows;
 
 // What a cell holds, as callers see it. A formula cell answers with its cached result.
 enum class CellType : int { Empty = 0, Number = 1, String = 2, Boolean = 3, Blank = 4, Error = 5 };
@@ -153,6 +154,12 @@ public:
     const QVector<Hyperlink> &hyperlinks() const { return m_hyperlinks; }
     void addHyperlinkRecord(const Hyperlink &link);
 
+    // Rows that a save writes after and among the stored ones without the sheet holding them
+    // (see SheetRows); used is the range of their cells that hold a value, none when empty. The
+    // rows are not owned and must outlive the save.
+    void setStreamedRows(SheetRows *rows, const CellRange &used, bool empty);
+    SheetRows *streamedRows() const { return m_streamedRows; }
+
     // Whether the sheet changed since it was loaded; an update rewrites only changed sheets.
     bool isModified() const { return m_modified; }
     void setModified(bool modified) { m_modified = modified; }
@@ -174,6 +181,9 @@ private:
     std::set<std::array<int, 4>> m_mergeSet;
     QVector<Hyperlink> m_hyperlinks;
     qint64 m_skippedCells = 0;
+    SheetRows *m_streamedRows = nullptr;
+    CellRange m_streamedUsed;
+    bool m_streamedEmpty = true;
     bool m_modified = false;
     mutable bool m_usedRangeValid = false;
     mutable int m_firstRow = 0, m_lastRow = 0, m_firstColumn = 0, m_lastColumn = 0;

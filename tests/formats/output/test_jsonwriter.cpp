@@ -3,6 +3,9 @@
 
 #include "core/dataset.h"
 #include "formats/output/jsonwriter.h"
+#include "formats/output/textwriters.h"
+#include "services/memoryceilingexception.h"
+#include "services/memoryguard.h"
 
 #include <QTextStream>
 #include <QtTest>
@@ -36,6 +39,7 @@ private slots:
     void types_data();
     void types();
     void failureMessages();
+    void wideRowsMeetTheCeiling();
 };
 
 void TestJsonWriter::escape_data()
@@ -203,6 +207,43 @@ void TestJsonWriter::failureMessages()
     json(makeDataset({"n"}, rows.mid(0, 3)), false, {{0, JsonType::Number}}, &failures, &messages);
     QCOMPARE(failures, 7);
     QCOMPARE(messages, QStringList {QStringLiteral("'x0' not of type Number in column 1.")});
+}
+
+// A wide row makes much between two rows: the writers look at the memory ceiling by what they make
+// and hold, and stop at it within the first row.
+void TestJsonWriter::wideRowsMeetTheCeiling()
+{
+    const int columns = 20000;
+    Dataset dataset;
+    dataset.setColumnCount(columns);
+    QStringList header, values;
+    for (int c = 0; c < columns; ++c) {
+        header.append(QStringLiteral("key%1").arg(c));
+        values.append(QString(40, QLatin1Char('v')));
+    }
+    dataset.setHeader(header);
+    dataset.appendRow(values, true);
+    const double ceiling = MemoryGuard::ceilingGb();
+    MemoryGuard::setCeilingGb(0.001);
+    QVERIFY(MemoryGuard::sampleNow());
+    bool jsonStopped = false, csvStopped = false;
+    try {
+        json(dataset);
+    } catch (const MemoryCeilingException &) {
+        jsonStopped = true;
+    }
+    try {
+        writeText([&](QTextStream &stream) {
+            return writeDelimited(stream, dataset, false, "UTF-8", Delimiter::Comma, QChar(), OutputQuoting::AsNeeded,
+                                  LineEnding::Unix, true, nullptr, nullptr);
+        });
+    } catch (const MemoryCeilingException &) {
+        csvStopped = true;
+    }
+    MemoryGuard::setCeilingGb(ceiling);
+    QVERIFY(!MemoryGuard::sampleNow());
+    QVERIFY(jsonStopped);
+    QVERIFY(csvStopped);
 }
 
 MORVANE_TEST(TestJsonWriter)

@@ -5,6 +5,7 @@
 #include "../font.h"
 #include "../format.h"
 #include "../sheet.h"
+#include "../sheetrows.h"
 #include "biff.h"
 #include "compoundfile.h"
 #include "xlssource.h"
@@ -414,26 +415,31 @@ QByteArray XlsWriter::sheetStream(const Sheet *sheet, bool first)
                       .data());
 
     // Rows in blocks: the row records of up to 32 rows, then their cells.
-    const auto &cells = sheet->cells();
-    const auto &rowRecords = sheet->rowRecords();
-    QVector<int> rows;
-    for (const auto &row : cells)
-        rows.append(row.first);
-    for (const auto &row : rowRecords)
-        rows.append(row.first);
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    for (int start = 0; start < rows.size(); start += rowsPerBlock) {
-        const int end = std::min<int>(rows.size(), start + rowsPerBlock);
-        for (int i = start; i < end; ++i) {
-            const int row = rows.at(i);
-            const auto cellRow = cells.find(row);
-            const auto recordIt = rowRecords.find(row);
-            const RowRecord record = recordIt != rowRecords.end() ? recordIt->second : RowRecord();
+    struct BlockRow
+    {
+        int row = 0;
+        RowRecord record;
+        RowCells cells;
+    };
+    SheetRowWalker walker(*sheet);
+    std::vector<BlockRow> block(rowsPerBlock);
+    for (bool more = true; more;) {
+        size_t count = 0;
+        while (count < block.size() && (more = walker.next())) {
+            BlockRow &entry = block[count++];
+            entry.row = walker.row();
+            entry.record = walker.record() ? *walker.record() : RowRecord();
+            entry.cells.clear();
+            for (const SheetRowWalker::Entry &cell : walker.cells())
+                entry.cells.emplace_back(cell.column, *cell.cell);
+        }
+        for (size_t i = 0; i < count; ++i) {
+            const BlockRow &entry = block[i];
+            const RowRecord &record = entry.record;
             int firstColumn = 0, lastColumn = 0;
-            if (cellRow != cells.end() && !cellRow->second.empty()) {
-                firstColumn = cellRow->second.begin()->first;
-                lastColumn = cellRow->second.rbegin()->first + 1;
+            if (!entry.cells.empty()) {
+                firstColumn = entry.cells.front().first;
+                lastColumn = entry.cells.back().first + 1;
             }
             const bool custom = record.height >= 0;
             const quint32 options = quint32(record.outlineLevel & 0x07) | (record.hidden ? 0x20 : 0)
@@ -441,7 +447,7 @@ QByteArray XlsWriter::sheetStream(const Sheet *sheet, bool first)
                 | quint32(record.format ? formatIndex(record.format) : styleFormatCount) << 16;
             stream.record(Row,
                           DataWriter()
-                              .u16(quint16(row))
+                              .u16(quint16(entry.row))
                               .u16(quint16(firstColumn))
                               .u16(quint16(lastColumn))
                               .u16(quint16(custom ? std::min(std::lround(record.height * 20), 8191L) : 255))
@@ -450,12 +456,9 @@ QByteArray XlsWriter::sheetStream(const Sheet *sheet, bool first)
                               .u32(options)
                               .data());
         }
-        for (int i = start; i < end; ++i) {
-            const auto cellRow = cells.find(rows.at(i));
-            if (cellRow == cells.end())
-                continue;
-            for (const auto &entry : cellRow->second)
-                writeCell(stream, rows.at(i), entry.first, entry.second);
+        for (size_t i = 0; i < count; ++i) {
+            for (const auto &cell : block[i].cells)
+                writeCell(stream, block[i].row, cell.first, cell.second);
         }
     }
 

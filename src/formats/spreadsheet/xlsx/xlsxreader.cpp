@@ -170,6 +170,11 @@ private:
     bool isDateFormat(const Format *format);
     Format *formatAt(const QStringRef &index) const;
 
+public:
+    // Reads the chosen sheet's records without its cells.
+    bool skipCells = false;
+
+private:
     Book *m_book;
     XlsxSource *m_source;
     const SheetChoice &m_choice;
@@ -832,7 +837,7 @@ void XlsxReader::readSheetData(RawXmlReader &raw, Sheet *sheet)
         }
         int column = -1;
         while (raw.readNextStartElement()) {
-            if (xml.name() == QLatin1String("c"))
+            if (xml.name() == QLatin1String("c") && !skipCells)
                 readCell(raw, sheet, row, &column);
             else
                 raw.skipCurrentElement();
@@ -988,10 +993,11 @@ bool readXlsxValues(const QString &path, const SheetChoice &choice, SheetValues 
     return false;
 }
 
-bool readXlsx(Book *book, const QByteArray &data, QString *error, const SheetChoice &choice)
+bool readXlsx(Book *book, const QByteArray &data, QString *error, const SheetChoice &choice, bool withoutCells)
 {
     auto source = std::make_unique<XlsxSource>();
     XlsxReader reader(book, source.get(), choice);
+    reader.skipCells = withoutCells;
     if (!reader.read(data, error))
         return false;
     book->setSource(std::move(source));

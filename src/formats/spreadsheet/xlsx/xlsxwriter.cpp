@@ -4,6 +4,8 @@
 #include "../font.h"
 #include "../format.h"
 #include "../sheet.h"
+#include "../sheetrows.h"
+#include "formats/output/textsink.h"
 #include "xlsxpackage.h"
 #include "xlsxstyles.h"
 #include "ziparchive.h"
@@ -11,10 +13,12 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTextStream>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace Spreadsheet {
 
@@ -141,15 +145,21 @@ QString assembleChildren(const QVector<RawElement> &original, const QStringList 
     return text;
 }
 
-QByteArray partXml(const PartRoot &root, const QString &defaultStartTag, const QString &defaultName,
-                   const QString &children)
+QString partText(const PartRoot &root, const QString &defaultStartTag, const QString &defaultName,
+                 const QString &children)
 {
     const bool hasRoot = !root.startTag.isEmpty();
     QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n");
     text += hasRoot ? root.startTag : defaultStartTag;
     text += children;
     text += QStringLiteral("</") + (hasRoot ? root.qualifiedName : defaultName) + QLatin1Char('>');
-    return text.toUtf8();
+    return text;
+}
+
+QByteArray partXml(const PartRoot &root, const QString &defaultStartTag, const QString &defaultName,
+                   const QString &children)
+{
+    return partText(root, defaultStartTag, defaultName, children).toUtf8();
 }
 
 QString prefixed(const PartRoot &root, const char *name)
@@ -191,6 +201,112 @@ QString uniqueRelationshipId(const QVector<Relationship> &relationships, int *ne
     }
 }
 
+
+// The attributes of a formula as read, as names and values.
+QVector<QPair<QString, QString>> formulaAttributes(const QString &text)
+{
+    QVector<QPair<QString, QString>> attributes;
+    static const QRegularExpression attribute(QStringLiteral("([\\w:]+)=\"([^\"]*)\""));
+    auto it = attribute.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        QString value = match.captured(2);
+        value.replace(QLatin1String("&quot;"), QLatin1String("\""))
+            .replace(QLatin1String("&lt;"), QLatin1String("<"))
+            .replace(QLatin1String("&amp;"), QLatin1String("&"));
+        attributes.append({match.captured(1), value});
+    }
+    return attributes;
+}
+
+// Where the rows of a streamed sheet go in the text of its part.
+const QString sheetDataMark(1, QChar(0xFFFF));
+// How much of a streamed sheet's rows is made before the archive takes it.
+constexpr qsizetype streamedPieceBytes = 256 * 1024;
+
+bool isHexDigit(QChar c)
+{
+    const ushort u = c.unicode();
+    return (u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F');
+}
+
+// Whether XML must be told to keep the white space of a text once encodeEscapes has encoded it.
+bool keepsSpace(QStringView text)
+{
+    const auto space = [](QChar c) { return c.isSpace() && c != QChar(0x0B) && c != QChar(0x0C); };
+    return !text.isEmpty() && (space(text.front()) || space(text.back()) || text.contains(QLatin1Char('\n')));
+}
+
+// text as XML character data, escaped as encodeEscapes and the XML writer escape it; a carriage
+// return is written as a reference so that reading gives it back. In an attribute, quotes and the
+// other white space are references too.
+void appendXmlText(TextSink &out, QStringView text, bool cellText, bool attribute)
+{
+    const QChar *run = text.begin();
+    char escape[8];
+    for (const QChar *ch = run; ch != text.end(); ++ch) {
+        const ushort c = ch->unicode();
+        QLatin1String replacement;
+        if (c == '&') {
+            replacement = QLatin1String("&amp;");
+        } else if (c == '<') {
+            replacement = QLatin1String("&lt;");
+        } else if (c == '>') {
+            replacement = QLatin1String("&gt;");
+        } else if (c == '\r') {
+            replacement = QLatin1String("&#13;");
+        } else if (attribute && c == '"') {
+            replacement = QLatin1String("&quot;");
+        } else if (attribute && c == '\n') {
+            replacement = QLatin1String("&#10;");
+        } else if (attribute && c == '\t') {
+            replacement = QLatin1String("&#9;");
+        } else if (cellText && ((c < 0x20 && c != '\t' && c != '\n') || c == 0xFFFE || c == 0xFFFF)) {
+            static const char digits[] = "0123456789ABCDEF";
+            escape[0] = '_';
+            escape[1] = 'x';
+            for (int k = 0; k < 4; ++k)
+                escape[2 + k] = digits[(c >> (12 - 4 * k)) & 0xF];
+            escape[6] = '_';
+            replacement = QLatin1String(escape, 7);
+        } else if (cellText && c == '_' && text.end() - ch >= 7 && ch[1] == QLatin1Char('x') && isHexDigit(ch[2])
+                   && isHexDigit(ch[3]) && isHexDigit(ch[4]) && isHexDigit(ch[5]) && ch[6] == QLatin1Char('_')) {
+            replacement = QLatin1String("_x005F_");
+        } else {
+            continue;
+        }
+        out << QStringView(run, ch) << replacement;
+        run = ch + 1;
+    }
+    out << QStringView(run, text.end());
+}
+
+// The reference of a cell, "A1" for row 0 and column 0, into buffer; its length.
+int cellReferenceText(int row, int column, char *buffer)
+{
+    char letters[8];
+    int count = 0;
+    for (int n = column + 1; n > 0; n = (n - 1) / 26)
+        letters[count++] = char('A' + (n - 1) % 26);
+    int length = 0;
+    while (count > 0)
+        buffer[length++] = letters[--count];
+    char digits[12];
+    int digitCount = 0;
+    for (unsigned n = unsigned(row) + 1; n > 0; n /= 10)
+        digits[digitCount++] = char('0' + n % 10);
+    while (digitCount > 0)
+        buffer[length++] = digits[--digitCount];
+    return length;
+}
+
+void appendNumber(TextSink &out, qint64 value)
+{
+    char digits[24];
+    const int length = std::snprintf(digits, sizeof(digits), "%lld", static_cast<long long>(value));
+    out << QLatin1String(digits, length);
+}
+
 class XlsxWriter
 {
 public:
@@ -204,7 +320,10 @@ public:
 
 private:
     int stringIndex(const QString &text);
-    QByteArray sheetXml(const Sheet *sheet, XlsxSheetPart *part);
+    QString sheetText(const Sheet *sheet, XlsxSheetPart *part, bool streamed);
+    bool writeStreamedSheet(const Sheet *sheet, XlsxSheetPart *part);
+    void appendRow(TextSink &out, const SheetRowWalker &rows);
+    void appendCell(TextSink &out, int row, int column, const Cell &cell, bool streamed);
     void writeSheetData(QXmlStreamWriter &xml, const PartRoot &root, const Sheet *sheet);
     void writeCell(QXmlStreamWriter &xml, int row, int column, const Cell &cell);
     QByteArray stylesXml();
@@ -223,6 +342,56 @@ private:
     QVector<ContentTypeEntry> m_contentTypes;
     // Element names of the sheet being written, with its prefix.
     QString m_cellName, m_formulaName, m_valueName;
+    // And of its rows and inline texts, for a streamed sheet.
+    QString m_rowName, m_inlineName, m_textName;
+};
+
+// The part of a streamed sheet, made piece by piece as the archive reads it: the text before its
+// rows, the rows, the text after them.
+class StreamedSheetPart
+{
+public:
+    StreamedSheetPart(const Sheet &sheet, const QString &text, int rowsAt,
+                      std::function<void(TextSink &, const SheetRowWalker &)> appendRow)
+        : m_head(text.leftRef(rowsAt).toUtf8())
+        , m_tail(text.midRef(rowsAt + sheetDataMark.size()).toUtf8())
+        , m_rows(sheet)
+        , m_out(m_stream)
+        , m_appendRow(std::move(appendRow))
+    { }
+
+    QByteArray next()
+    {
+        switch (m_stage++) {
+        case 0:
+            return std::move(m_head);
+        case 1: {
+            m_out.startUtf8InMemory(streamedPieceBytes + streamedPieceBytes / 4);
+            bool more = true;
+            while (m_out.bytesMade() < streamedPieceBytes && (more = m_rows.next()))
+                m_appendRow(m_out, m_rows);
+            if (more)
+                m_stage = 1;
+            QByteArray piece = m_out.takeBytes();
+            if (!piece.isEmpty())
+                return piece;
+            return next();
+        }
+        case 2:
+            return std::move(m_tail);
+        default:
+            return QByteArray();
+        }
+    }
+
+private:
+    QByteArray m_head;
+    QByteArray m_tail;
+    SheetRowWalker m_rows;
+    QTextStream m_stream;
+    TextSink m_out;
+    std::function<void(TextSink &, const SheetRowWalker &)> m_appendRow;
+    int m_stage = 0;
 };
 
 QString XlsxWriter::newPartPath(const QString &pattern)
@@ -263,7 +432,7 @@ bool XlsxWriter::write(const QString &path, QString *error)
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
             || file.write(m_source.archive) != m_source.archive.size() || !file.flush()) {
-            *error = QStringLiteral("can't write the file");
+            *error = QStringLiteral("can't write the file: %1").arg(file.errorString());
             return false;
         }
         file.close();
@@ -324,9 +493,9 @@ bool XlsxWriter::write(const QString &path, QString *error)
             sheetElements.append(element);
         }
         const QVector<Relationship> oldRelationships = part.relationships;
-        const QByteArray data = sheetXml(sheet, &part);
         const QString relationshipsPath = xlsxRelationshipsPath(part.path);
-        bool ok = m_zip.write(part.path, data);
+        bool ok = sheet->streamedRows() ? writeStreamedSheet(sheet, &part)
+                                        : m_zip.write(part.path, sheetText(sheet, &part, false).toUtf8());
         if (part.relationships != oldRelationships) {
             if (!part.relationships.isEmpty())
                 ok = ok && m_zip.write(relationshipsPath, relationshipsXml(part.relationships));
@@ -407,7 +576,7 @@ bool XlsxWriter::write(const QString &path, QString *error)
     return true;
 }
 
-QByteArray XlsxWriter::sheetXml(const Sheet *sheet, XlsxSheetPart *part)
+QString XlsxWriter::sheetText(const Sheet *sheet, XlsxSheetPart *part, bool streamed)
 {
     const PartRoot &root = part->root;
     const QString relationshipPrefix = relationshipsPrefix(root);
@@ -462,7 +631,11 @@ QByteArray XlsxWriter::sheetXml(const Sheet *sheet, XlsxSheetPart *part)
             }
         });
     }
-    element("sheetData", [&](QXmlStreamWriter &xml) { writeSheetData(xml, root, sheet); });
+    if (streamed)
+        generated.insert(QStringLiteral("sheetData"),
+                         QStringLiteral("<%1>%2</%1>").arg(prefixed(root, "sheetData"), sheetDataMark));
+    else
+        element("sheetData", [&](QXmlStreamWriter &xml) { writeSheetData(xml, root, sheet); });
     if (sheet->mergeSize() > 0) {
         element("mergeCells", [&](QXmlStreamWriter &xml) {
             xml.writeAttribute(QStringLiteral("count"), QString::number(sheet->mergeSize()));
@@ -515,8 +688,145 @@ QByteArray XlsxWriter::sheetXml(const Sheet *sheet, XlsxSheetPart *part)
     const QString defaultTag
         = QStringLiteral("<worksheet xmlns=\"%1\" xmlns:r=\"%2\">")
               .arg(QLatin1String(XlsxNamespace::main), QLatin1String(XlsxNamespace::relationships));
-    return partXml(root, defaultTag, QStringLiteral("worksheet"),
-                   assembleChildren(part->keptElements, sheetOrder, generated));
+    return partText(root, defaultTag, QStringLiteral("worksheet"),
+                    assembleChildren(part->keptElements, sheetOrder, generated));
+}
+
+bool XlsxWriter::writeStreamedSheet(const Sheet *sheet, XlsxSheetPart *part)
+{
+    const QString text = sheetText(sheet, part, true);
+    const int rowsAt = text.indexOf(sheetDataMark);
+    m_rowName = prefixed(part->root, "row");
+    m_cellName = prefixed(part->root, "c");
+    m_formulaName = prefixed(part->root, "f");
+    m_valueName = prefixed(part->root, "v");
+    m_inlineName = prefixed(part->root, "is");
+    m_textName = prefixed(part->root, "t");
+    auto streamed = std::make_shared<StreamedSheetPart>(
+        *sheet, text, rowsAt, [this](TextSink &out, const SheetRowWalker &rows) { appendRow(out, rows); });
+    return m_zip.writeStreamed(part->path, [streamed] { return streamed->next(); });
+}
+
+void XlsxWriter::appendRow(TextSink &out, const SheetRowWalker &rows)
+{
+    out << QLatin1Char('<') << m_rowName << QLatin1String(" r=\"");
+    appendNumber(out, qint64(rows.row()) + 1);
+    out << QLatin1Char('"');
+    if (const RowRecord *record = rows.record()) {
+        if (record->format) {
+            out << QLatin1String(" s=\"");
+            appendNumber(out, record->format->index());
+            out << QLatin1String("\" customFormat=\"1\"");
+        }
+        if (record->height >= 0)
+            out << QLatin1String(" ht=\"") << xlsxNumberText(record->height)
+                << QLatin1String("\" customHeight=\"1\"");
+        if (record->hidden)
+            out << QLatin1String(" hidden=\"1\"");
+        if (record->outlineLevel > 0) {
+            out << QLatin1String(" outlineLevel=\"");
+            appendNumber(out, record->outlineLevel);
+            out << QLatin1Char('"');
+        }
+    }
+    if (rows.cells().empty()) {
+        out << QLatin1String("/>");
+        return;
+    }
+    out << QLatin1Char('>');
+    for (const SheetRowWalker::Entry &entry : rows.cells())
+        appendCell(out, rows.row(), entry.column, *entry.cell, entry.streamed);
+    out << QLatin1String("</") << m_rowName << QLatin1Char('>');
+}
+
+// As writeCell writes it, but a text of the rows handed in goes inline: a table of strings shared
+// across the sheet would hold every distinct text until the end.
+void XlsxWriter::appendCell(TextSink &out, int row, int column, const Cell &cell, bool streamed)
+{
+    char reference[24];
+    out << QLatin1Char('<') << m_cellName << QLatin1String(" r=\"")
+        << QLatin1String(reference, cellReferenceText(row, column, reference)) << QLatin1Char('"');
+    if (cell.format && cell.format->index() > 0) {
+        out << QLatin1String(" s=\"");
+        appendNumber(out, cell.format->index());
+        out << QLatin1Char('"');
+    }
+    CellType type = cell.type;
+    int error = cell.error;
+    if (type == CellType::Number && !std::isfinite(cell.number)) {
+        type = CellType::Error;
+        error = 0x24;
+    }
+    QString value;
+    bool valueIsCellText = false;
+    bool inlineText = false;
+    switch (type) {
+    case CellType::Number:
+        if (cell.isoDate && !cell.text.isEmpty()) {
+            out << QLatin1String(" t=\"d\"");
+            value = cell.text;
+        } else {
+            value = xlsxNumberText(cell.number);
+        }
+        break;
+    case CellType::String:
+        if (cell.hasFormula) {
+            out << QLatin1String(" t=\"str\"");
+            value = cell.text;
+            valueIsCellText = true;
+        } else if (const auto shared = m_stringIndexes.constFind(cell.text);
+                   !streamed && shared != m_stringIndexes.cend()) {
+            out << QLatin1String(" t=\"s\"");
+            value = QString::number(shared.value());
+        } else {
+            out << QLatin1String(" t=\"inlineStr\"");
+            inlineText = true;
+        }
+        break;
+    case CellType::Boolean:
+        out << QLatin1String(" t=\"b\"");
+        value = cell.number != 0 ? QStringLiteral("1") : QStringLiteral("0");
+        break;
+    case CellType::Error:
+        out << QLatin1String(" t=\"e\"");
+        value = errorText(error);
+        break;
+    default:
+        break;
+    }
+    if (!cell.hasFormula && value.isNull() && !inlineText) {
+        out << QLatin1String("/>");
+        return;
+    }
+    out << QLatin1Char('>');
+    if (cell.hasFormula) {
+        out << QLatin1Char('<') << m_formulaName;
+        for (const auto &[name, text] : formulaAttributes(cell.formulaAttributes)) {
+            out << QLatin1Char(' ') << name << QLatin1String("=\"");
+            appendXmlText(out, text, false, true);
+            out << QLatin1Char('"');
+        }
+        if (cell.formula.isEmpty()) {
+            out << QLatin1String("/>");
+        } else {
+            out << QLatin1Char('>');
+            appendXmlText(out, cell.formula, false, false);
+            out << QLatin1String("</") << m_formulaName << QLatin1Char('>');
+        }
+    }
+    if (inlineText) {
+        out << QLatin1Char('<') << m_inlineName << QLatin1String("><") << m_textName;
+        if (keepsSpace(cell.text))
+            out << QLatin1String(" xml:space=\"preserve\"");
+        out << QLatin1Char('>');
+        appendXmlText(out, cell.text, true, false);
+        out << QLatin1String("</") << m_textName << QLatin1String("></") << m_inlineName << QLatin1Char('>');
+    } else if (!value.isNull()) {
+        out << QLatin1Char('<') << m_valueName << QLatin1Char('>');
+        appendXmlText(out, value, valueIsCellText, false);
+        out << QLatin1String("</") << m_valueName << QLatin1Char('>');
+    }
+    out << QLatin1String("</") << m_cellName << QLatin1Char('>');
 }
 
 void XlsxWriter::writeSheetData(QXmlStreamWriter &xml, const PartRoot &root, const Sheet *sheet)
@@ -610,16 +920,8 @@ void XlsxWriter::writeCell(QXmlStreamWriter &xml, int row, int column, const Cel
     }
     if (cell.hasFormula) {
         xml.writeStartElement(m_formulaName);
-        static const QRegularExpression attribute(QStringLiteral("([\\w:]+)=\"([^\"]*)\""));
-        auto it = attribute.globalMatch(cell.formulaAttributes);
-        while (it.hasNext()) {
-            const QRegularExpressionMatch match = it.next();
-            QString text = match.captured(2);
-            text.replace(QLatin1String("&quot;"), QLatin1String("\""))
-                .replace(QLatin1String("&lt;"), QLatin1String("<"))
-                .replace(QLatin1String("&amp;"), QLatin1String("&"));
-            xml.writeAttribute(match.captured(1), text);
-        }
+        for (const auto &[name, text] : formulaAttributes(cell.formulaAttributes))
+            xml.writeAttribute(name, text);
         xml.writeCharacters(cell.formula);
         xml.writeEndElement();
     }

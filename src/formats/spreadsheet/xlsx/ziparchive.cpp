@@ -6,8 +6,86 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cstring>
+#include <ctime>
 
 namespace Spreadsheet {
+
+struct ZipStreamedEntry
+{
+    ZipStreamedEntry() { zip_error_init(&error); }
+    ~ZipStreamedEntry() { zip_error_fini(&error); }
+    ZipStreamedEntry(const ZipStreamedEntry &) = delete;
+    ZipStreamedEntry &operator=(const ZipStreamedEntry &) = delete;
+
+    std::function<QByteArray()> next;
+    QByteArray piece;
+    int offset = 0;
+    bool done = false;
+    time_t modified = 0;
+    zip_error_t error;
+    std::exception_ptr failure;
+};
+
+namespace {
+
+zip_int64_t readStreamedEntry(ZipStreamedEntry &entry, char *out, zip_uint64_t length)
+{
+    zip_uint64_t given = 0;
+    try {
+        while (given < length && !entry.done) {
+            if (entry.offset >= entry.piece.size()) {
+                entry.piece = entry.next();
+                entry.offset = 0;
+                entry.done = entry.piece.isEmpty();
+                continue;
+            }
+            const zip_uint64_t take = std::min(length - given, zip_uint64_t(entry.piece.size() - entry.offset));
+            std::memcpy(out + given, entry.piece.constData() + entry.offset, size_t(take));
+            entry.offset += int(take);
+            given += take;
+        }
+    } catch (...) {
+        entry.failure = std::current_exception();
+        zip_error_set(&entry.error, ZIP_ER_CANCELLED, 0);
+        return -1;
+    }
+    return zip_int64_t(given);
+}
+
+// Gives the archive the bytes of a streamed entry as it asks for them. Nothing may unwind through
+// the archive's own frames: what the entry's source throws is kept, and the read fails.
+zip_int64_t streamedEntrySource(void *state, void *data, zip_uint64_t length, zip_source_cmd_t command)
+{
+    auto &entry = *static_cast<ZipStreamedEntry *>(state);
+    switch (command) {
+    case ZIP_SOURCE_OPEN:
+    case ZIP_SOURCE_CLOSE:
+    case ZIP_SOURCE_FREE:
+        return 0;
+    case ZIP_SOURCE_READ:
+        return readStreamedEntry(entry, static_cast<char *>(data), length);
+    case ZIP_SOURCE_STAT: {
+        auto *stat = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &entry.error);
+        if (!stat)
+            return -1;
+        zip_stat_init(stat);
+        stat->mtime = entry.modified;
+        stat->valid |= ZIP_STAT_MTIME;
+        return sizeof(*stat);
+    }
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&entry.error, data, length);
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    default:
+        zip_error_set(&entry.error, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+}
+
+} // namespace
 
 ZipArchive::ZipArchive() = default;
 
@@ -23,6 +101,7 @@ void ZipArchive::discard()
         zip_discard(m_archive);
     m_archive = nullptr;
     m_pending.clear();
+    m_streamed.clear();
 }
 
 bool ZipArchive::openData(const QByteArray &data)
@@ -213,26 +292,42 @@ void ZipArchive::closeEntry()
     m_entry = nullptr;
 }
 
-bool ZipArchive::write(const QString &name, const QByteArray &data)
+qint64 ZipArchive::addSource(const QString &name, zip_source *source, int level)
 {
-    if (!m_archive)
-        return false;
-    m_pending.push_back(data);
-    const QByteArray &kept = m_pending.back();
-    zip_source_t *source = zip_source_buffer(m_archive, kept.constData(), zip_uint64_t(kept.size()), 0);
     if (!source) {
         m_error = QString::fromUtf8(zip_strerror(m_archive));
-        return false;
+        return -1;
     }
     const zip_int64_t index
         = zip_file_add(m_archive, name.toUtf8().constData(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
     if (index < 0) {
         zip_source_free(source);
         m_error = QString::fromUtf8(zip_strerror(m_archive));
-        return false;
+        return -1;
     }
-    zip_set_file_compression(m_archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 6);
-    return true;
+    zip_set_file_compression(m_archive, zip_uint64_t(index), ZIP_CM_DEFLATE, zip_uint32_t(level));
+    return index;
+}
+
+bool ZipArchive::write(const QString &name, const QByteArray &data)
+{
+    if (!m_archive)
+        return false;
+    m_pending.push_back(data);
+    const QByteArray &kept = m_pending.back();
+    return addSource(name, zip_source_buffer(m_archive, kept.constData(), zip_uint64_t(kept.size()), 0), 6) >= 0;
+}
+
+bool ZipArchive::writeStreamed(const QString &name, std::function<QByteArray()> next)
+{
+    if (!m_archive)
+        return false;
+    m_streamed.push_back(std::make_unique<ZipStreamedEntry>());
+    ZipStreamedEntry &entry = *m_streamed.back();
+    entry.next = std::move(next);
+    entry.modified = std::time(nullptr);
+    // A streamed entry is large: packed at the quickest level, which costs a few more bytes.
+    return addSource(name, zip_source_function(m_archive, streamedEntrySource, &entry), 1) >= 0;
 }
 
 bool ZipArchive::remove(const QString &name)
@@ -249,11 +344,19 @@ bool ZipArchive::close()
         return false;
     if (zip_close(m_archive) != 0) {
         m_error = QString::fromUtf8(zip_strerror(m_archive));
+        std::exception_ptr failure;
+        for (const auto &entry : m_streamed) {
+            if (entry->failure)
+                failure = entry->failure;
+        }
         discard();
+        if (failure)
+            std::rethrow_exception(failure);
         return false;
     }
     m_archive = nullptr;
     m_pending.clear();
+    m_streamed.clear();
     return true;
 }
 

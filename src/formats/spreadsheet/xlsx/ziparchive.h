@@ -5,12 +5,19 @@
 #include <QString>
 #include <QStringList>
 
+#include <exception>
+#include <functional>
 #include <list>
+#include <memory>
 
 struct zip;
 struct zip_file;
+struct zip_source;
 
 namespace Spreadsheet {
+
+// The state of an entry streamed into the archive.
+struct ZipStreamedEntry;
 
 // A zip archive read from memory, or updated in a file: entries that are neither replaced
 // nor removed keep their stored bytes.
@@ -51,11 +58,17 @@ public:
 
     // Adds or replaces an entry; the data is written when the archive is closed.
     bool write(const QString &name, const QByteArray &data);
+    // Adds or replaces an entry whose bytes next gives piece by piece while the archive is closed,
+    // until it gives an empty piece: the entry is never held whole. What next throws ends close()
+    // in failure, the archive left as it was, and is thrown again from there.
+    bool writeStreamed(const QString &name, std::function<QByteArray()> next);
     bool remove(const QString &name);
     bool close();
 
 private:
     void discard();
+    // The new entry's index, or -1 with the error set; the source is freed on failure.
+    qint64 addSource(const QString &name, zip_source *source, int level);
     bool openPath(const QString &path, int flags, qint64 inflationBound);
     // The entry's size from its header when it fits the bound; -1, with the error set, when not.
     qint64 boundedSize(const QString &name) const;
@@ -63,6 +76,7 @@ private:
     zip *m_archive = nullptr;
     QByteArray m_data;
     std::list<QByteArray> m_pending;
+    std::list<std::unique_ptr<ZipStreamedEntry>> m_streamed;
     mutable QString m_error;
     // Bytes that reads may inflate in all, and still may; -1 without a bound.
     qint64 m_inflationBound = -1;

@@ -1,0 +1,61 @@
+#include "sheetrows.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace Spreadsheet {
+
+SheetRowWalker::SheetRowWalker(const Sheet &sheet)
+    : m_stored(sheet.cells())
+    , m_records(sheet.rowRecords())
+    , m_storedIt(m_stored.cbegin())
+    , m_recordIt(m_records.cbegin())
+    , m_streamed(sheet.streamedRows())
+{ }
+
+bool SheetRowWalker::next()
+{
+    if (m_streamed && !m_hasPending) {
+        m_pending.clear();
+        m_hasPending = m_streamed->next(&m_pendingRow, &m_pending);
+        if (!m_hasPending)
+            m_streamed = nullptr;
+    }
+    int row = INT_MAX;
+    if (m_storedIt != m_stored.cend())
+        row = std::min(row, m_storedIt->first);
+    if (m_recordIt != m_records.cend())
+        row = std::min(row, m_recordIt->first);
+    if (m_hasPending)
+        row = std::min(row, m_pendingRow);
+    if (row == INT_MAX)
+        return false;
+    m_row = row;
+    m_record = nullptr;
+    if (m_recordIt != m_records.cend() && m_recordIt->first == row)
+        m_record = &(m_recordIt++)->second;
+    const std::map<int, Cell> *stored = nullptr;
+    if (m_storedIt != m_stored.cend() && m_storedIt->first == row)
+        stored = &(m_storedIt++)->second;
+    m_cells.clear();
+    m_current.clear();
+    if (m_hasPending && m_pendingRow == row) {
+        m_current.swap(m_pending);
+        m_hasPending = false;
+    }
+    auto own = m_current.cbegin();
+    if (stored) {
+        for (const auto &entry : *stored) {
+            for (; own != m_current.cend() && own->first < entry.first; ++own)
+                m_cells.push_back(Entry {own->first, &own->second, true});
+            if (own != m_current.cend() && own->first == entry.first)
+                continue;
+            m_cells.push_back(Entry {entry.first, &entry.second, false});
+        }
+    }
+    for (; own != m_current.cend(); ++own)
+        m_cells.push_back(Entry {own->first, &own->second, true});
+    return true;
+}
+
+} // namespace Spreadsheet
