@@ -8,13 +8,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
+#include <QSet>
 #include <QStandardPaths>
+#include <QXmlStreamReader>
 
 namespace {
 
 const QString recoveryBaseName = QStringLiteral("MVNAutoRecovery");
 const QString recoverySuffix = QStringLiteral(".transform");
 const QString recoveryLockSuffix = QStringLiteral(".lock");
+// The meta element that names the document a recovery file protects.
+const QString recoveredFromElement = QStringLiteral("recovered_from");
 
 constexpr QFileDevice::Permissions ownerReadWrite = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
@@ -196,4 +201,71 @@ bool prepareAutoRecoveryFolder()
 bool protectAutoRecoveryFile()
 {
     return QFile::setPermissions(autoRecoveryFilePath(), ownerReadWrite);
+}
+
+bool writeAutoRecoveryFile(const QString &documentText, const QString &documentPath, QString *errorText)
+{
+    const auto fail = [errorText](const QString &message) {
+        if (errorText)
+            *errorText = message;
+        return false;
+    };
+    QString text = documentText;
+    const QString metaStart = QStringLiteral("<meta>");
+    const int at = text.indexOf(metaStart);
+    if (at >= 0) {
+        text.insert(at + metaStart.size(),
+                    QStringLiteral("\n        <%1 value=\"%2\"/>")
+                        .arg(recoveredFromElement, documentPath.toHtmlEscaped()));
+    }
+    QSaveFile file(autoRecoveryFilePath());
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(file.errorString());
+    const QByteArray bytes = text.toUtf8();
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return fail(file.errorString());
+    }
+    if (!file.commit())
+        return fail(file.errorString());
+    return true;
+}
+
+QString autoRecoveryDocumentText(const QString &recoveryPath)
+{
+    QFile file(recoveryPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("a document");
+    static const QSet<QString> sections {QStringLiteral("inputs"), QStringLiteral("transforms"),
+                                         QStringLiteral("outputs"), QStringLiteral("notes")};
+    QXmlStreamReader xml(&file);
+    int depth = 0;
+    QString section;
+    int items = 0;
+    bool recorded = false;
+    QString documentPath;
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            ++depth;
+            const QString name = xml.name().toString();
+            if (depth == 2)
+                section = name;
+            else if (depth == 3 && section == QLatin1String("meta") && name == recoveredFromElement) {
+                recorded = true;
+                documentPath = xml.attributes().value(QStringLiteral("value")).toString();
+            } else if (depth == 3 && sections.contains(section)) {
+                ++items;
+            }
+        } else if (token == QXmlStreamReader::EndElement) {
+            --depth;
+        }
+    }
+    const QString document = !recorded ? QStringLiteral("a document")
+        : documentPath.isEmpty()       ? QStringLiteral("an unsaved document")
+                                       : QStringLiteral("'%1'").arg(QFileInfo(documentPath).fileName());
+    return QStringLiteral("%1 (%2 %3)")
+        .arg(document)
+        .arg(items)
+        .arg(items == 1 ? QStringLiteral("item") : QStringLiteral("items"));
 }
