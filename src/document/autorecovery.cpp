@@ -6,12 +6,11 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QSet>
 #include <QStandardPaths>
-#include <QXmlStreamReader>
 
 namespace {
 
@@ -234,33 +233,22 @@ bool writeAutoRecoveryFile(const QString &documentText, const QString &documentP
 QString autoRecoveryDocumentText(const QString &recoveryPath)
 {
     QFile file(recoveryPath);
-    if (!file.open(QIODevice::ReadOnly))
+    QDomDocument xml;
+    // Read as the document reader reads it: item positions hold separators that a strict XML
+    // reader refuses.
+    if (!file.open(QIODevice::ReadOnly) || !xml.setContent(&file))
         return QStringLiteral("a document");
-    static const QSet<QString> sections {QStringLiteral("inputs"), QStringLiteral("transforms"),
-                                         QStringLiteral("outputs"), QStringLiteral("notes")};
-    QXmlStreamReader xml(&file);
-    int depth = 0;
-    QString section;
+    const QDomElement root = xml.documentElement();
     int items = 0;
-    bool recorded = false;
-    QString documentPath;
-    while (!xml.atEnd()) {
-        const QXmlStreamReader::TokenType token = xml.readNext();
-        if (token == QXmlStreamReader::StartElement) {
-            ++depth;
-            const QString name = xml.name().toString();
-            if (depth == 2)
-                section = name;
-            else if (depth == 3 && section == QLatin1String("meta") && name == recoveredFromElement) {
-                recorded = true;
-                documentPath = xml.attributes().value(QStringLiteral("value")).toString();
-            } else if (depth == 3 && sections.contains(section)) {
-                ++items;
-            }
-        } else if (token == QXmlStreamReader::EndElement) {
-            --depth;
-        }
+    for (const char *section : {"inputs", "transforms", "outputs", "notes"}) {
+        const QDomElement part = root.firstChildElement(QLatin1String(section));
+        for (QDomElement item = part.firstChildElement(); !item.isNull(); item = item.nextSiblingElement())
+            ++items;
     }
+    const QDomElement origin
+        = root.firstChildElement(QStringLiteral("meta")).firstChildElement(recoveredFromElement);
+    const bool recorded = !origin.isNull();
+    const QString documentPath = origin.attribute(QStringLiteral("value"));
     const QString document = !recorded ? QStringLiteral("a document")
         : documentPath.isEmpty()       ? QStringLiteral("an unsaved document")
                                        : QStringLiteral("'%1'").arg(QFileInfo(documentPath).fileName());

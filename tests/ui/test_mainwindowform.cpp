@@ -520,16 +520,20 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const auto inside = [&available](const QWidget *shown) {
-            return available.contains(shown->frameGeometry())
-                ? QString()
-                : QStringLiteral("%1 at %2,%3 %4x%5 outside %6x%7")
-                      .arg(QLatin1String(shown->metaObject()->className()))
-                      .arg(shown->frameGeometry().x())
-                      .arg(shown->frameGeometry().y())
-                      .arg(shown->frameGeometry().width())
-                      .arg(shown->frameGeometry().height())
-                      .arg(available.width())
-                      .arg(available.height());
+            // A window larger than the screen shows its top left corner.
+            const QRect frame = shown->frameGeometry();
+            const bool fits = frame.left() >= available.left() && frame.top() >= available.top()
+                && (frame.right() <= available.right() || frame.width() > available.width())
+                && (frame.bottom() <= available.bottom() || frame.height() > available.height());
+            return fits ? QString()
+                        : QStringLiteral("%1 at %2,%3 %4x%5 outside %6x%7")
+                              .arg(QLatin1String(shown->metaObject()->className()))
+                              .arg(shown->frameGeometry().x())
+                              .arg(shown->frameGeometry().y())
+                              .arg(shown->frameGeometry().width())
+                              .arg(shown->frameGeometry().height())
+                              .arg(available.width())
+                              .arg(available.height());
         };
 
         action(window, "m_viewFindAction")->trigger();

@@ -33,7 +33,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
-#include <QStatusTipEvent>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -215,8 +214,7 @@ private slots:
     }
 
     // With every cell of a table selected, the statistics take only the room the window has:
-    // clicks elsewhere, the full pane, a combo box or a narrower window never widen it, and they
-    // come back after a message.
+    // clicks elsewhere, the full pane, a combo box or a narrower window never widen it.
     void selectionStatisticsNeverWidenTheWindow()
     {
         FakePrompts prompts;
@@ -241,17 +239,6 @@ private slots:
                      combo->hidePopup();
                  }),
                  1400);
-        // The list's entries show their status tips, which go with it: the statistics of the
-        // cells, still selected, come back with the empty bar.
-        const QString shown = statistics->text();
-        QStatusTipEvent hovered(QStringLiteral("Keep the rows that match"));
-        QApplication::sendEvent(combo, &hovered);
-        QCOMPARE(statusBar()->currentMessage(), QStringLiteral("Keep the rows that match"));
-        QVERIFY(!statistics->isVisible());
-        QStatusTipEvent left {QString()};
-        QApplication::sendEvent(combo, &left);
-        QTRY_VERIFY(statistics->isVisible());
-        QCOMPARE(statistics->text(), shown);
         QCOMPARE(widthAfter([editor] {
                      editor->fullScreenButton()->click();
                      editor->fullScreenButton()->click();

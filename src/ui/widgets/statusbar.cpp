@@ -120,12 +120,10 @@ void StatusBar::onHeartBeat()
 
 void StatusBar::onStatusMessageChanged(const QString &message)
 {
-    if (!message.isEmpty()) {
+    if (!message.isEmpty())
         setSelectedCellsSummary(QString());
-    } else {
+    else
         fitSelectionStats();
-        emit selectionStatsWanted();
-    }
 }
 
 void StatusBar::setProgress(int percent)

@@ -52,8 +52,6 @@ signals:
     // The buttons that lead to the main window: its onFeedbackClicked and onSelectIconsOfType.
     void feedbackClicked();
     void selectIconsOfType(NodeStatusIcon nodeStatusIcon);
-    // A message gave its room back: the statistics of the cells still selected may come back.
-    void selectionStatsWanted();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
