@@ -160,6 +160,17 @@ bool writeShortcutsPage(HelpProject &project, QMainWindow *window)
                            "</table>\n")
                 .arg(other);
     body += QStringLiteral(
+        "<h2>Tables of options</h2>\n<p>The tables in a transform's options (filter terms, sort levels, "
+        "conditions, renamed columns, replace terms and the like) and the Batch Process table work "
+        "without the mouse:</p>\n<table>\n<tr><th>Keys</th><th>What it does</th></tr>\n"
+        "<tr><td class=\"keys\">Ins</td><td>Add a row (a term, a level, a condition).</td></tr>\n"
+        "<tr><td class=\"keys\">Del</td><td>Remove the selected rows.</td></tr>\n"
+        "<tr><td class=\"keys\">Tab, Shift+Tab</td><td>Move from cell to cell, and out of the table after "
+        "its last cell. The buttons that add and remove rows are on the way.</td></tr>\n"
+        "<tr><td class=\"keys\">Ctrl+Tab</td><td>Leave the table at once.</td></tr>\n"
+        "<tr><td class=\"keys\">Space</td><td>Press the button that has the focus.</td></tr>\n"
+        "</table>\n");
+    body += QStringLiteral(
         "<p>In the data table of the right pane, F10 shows only the data and F11 shows the pane full "
         "screen; Esc ends full screen. See also <a href=\"Expert_tips.html\">Expert tips</a>.</p>\n");
     return project.writePage(

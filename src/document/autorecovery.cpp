@@ -6,8 +6,10 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace {
@@ -15,6 +17,8 @@ namespace {
 const QString recoveryBaseName = QStringLiteral("MVNAutoRecovery");
 const QString recoverySuffix = QStringLiteral(".transform");
 const QString recoveryLockSuffix = QStringLiteral(".lock");
+// The meta element that names the document a recovery file protects.
+const QString recoveredFromElement = QStringLiteral("recovered_from");
 
 constexpr QFileDevice::Permissions ownerReadWrite = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
@@ -196,4 +200,60 @@ bool prepareAutoRecoveryFolder()
 bool protectAutoRecoveryFile()
 {
     return QFile::setPermissions(autoRecoveryFilePath(), ownerReadWrite);
+}
+
+bool writeAutoRecoveryFile(const QString &documentText, const QString &documentPath, QString *errorText)
+{
+    const auto fail = [errorText](const QString &message) {
+        if (errorText)
+            *errorText = message;
+        return false;
+    };
+    QString text = documentText;
+    const QString metaStart = QStringLiteral("<meta>");
+    const int at = text.indexOf(metaStart);
+    if (at >= 0) {
+        text.insert(at + metaStart.size(),
+                    QStringLiteral("\n        <%1 value=\"%2\"/>")
+                        .arg(recoveredFromElement, documentPath.toHtmlEscaped()));
+    }
+    QSaveFile file(autoRecoveryFilePath());
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(file.errorString());
+    const QByteArray bytes = text.toUtf8();
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return fail(file.errorString());
+    }
+    if (!file.commit())
+        return fail(file.errorString());
+    return true;
+}
+
+QString autoRecoveryDocumentText(const QString &recoveryPath)
+{
+    QFile file(recoveryPath);
+    QDomDocument xml;
+    // Read as the document reader reads it: item positions hold separators that a strict XML
+    // reader refuses.
+    if (!file.open(QIODevice::ReadOnly) || !xml.setContent(&file))
+        return QStringLiteral("a document");
+    const QDomElement root = xml.documentElement();
+    int items = 0;
+    for (const char *section : {"inputs", "transforms", "outputs", "notes"}) {
+        const QDomElement part = root.firstChildElement(QLatin1String(section));
+        for (QDomElement item = part.firstChildElement(); !item.isNull(); item = item.nextSiblingElement())
+            ++items;
+    }
+    const QDomElement origin
+        = root.firstChildElement(QStringLiteral("meta")).firstChildElement(recoveredFromElement);
+    const bool recorded = !origin.isNull();
+    const QString documentPath = origin.attribute(QStringLiteral("value"));
+    const QString document = !recorded ? QStringLiteral("a document")
+        : documentPath.isEmpty()       ? QStringLiteral("an unsaved document")
+                                       : QStringLiteral("'%1'").arg(QFileInfo(documentPath).fileName());
+    return QStringLiteral("%1 (%2 %3)")
+        .arg(document)
+        .arg(items)
+        .arg(items == 1 ? QStringLiteral("item") : QStringLiteral("items"));
 }

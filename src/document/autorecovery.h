@@ -52,3 +52,13 @@ bool prepareAutoRecoveryFolder();
 
 // After the copy was written: keeps the file private to the user (0600). False on failure.
 bool protectAutoRecoveryFile();
+
+// Writes this copy's file from the document's text, adding the path of the document it protects
+// (empty for one never saved) to its meta part, where the document reader does not look. On
+// failure the old file stays as it was and *errorText (when given) says why.
+bool writeAutoRecoveryFile(const QString &documentText, const QString &documentPath, QString *errorText);
+
+// What a recovery file would bring back, for the question that offers it: "'orders.transform'
+// (5 items)", "an unsaved document (1 item)", or "a document (…)" for a file of an earlier
+// version, which did not record its document.
+QString autoRecoveryDocumentText(const QString &recoveryPath);

@@ -14,6 +14,14 @@ GraphScene *GraphScene::clone(const GraphScene *source)
     auto *copy = new GraphScene(source->parent());
     copy->m_snapToGrid = source->m_snapToGrid;
 
+    // Writing the options' text keeps it with them, for the copy to show and save its columns by
+    // number before its items have read anything.
+    for (const TransformNode *transformNode : source->transformNodes()) {
+        if (const Transform *transform = transformNode->transform()) {
+            for (const Parameter *parameter : transform->parameters())
+                parameter->toDocumentText();
+        }
+    }
     QHash<const Node *, Node *> copies;
     for (Node *node : source->nodes()) {
         Node *nodeCopy = node->clone();

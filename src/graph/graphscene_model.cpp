@@ -145,7 +145,7 @@ void GraphScene::deleteSelection()
         showBalloonTipOnce(graphPane(), nullptr, SettingsKey::tipDeleteConnection,
                            QStringLiteral("Deleting connections"),
                            QStringLiteral("You can delete/insert transforms without deleting connections. "
-                                          "See 'Reference>Connections' in the help."),
+                                          "See 'Connections' in the help."),
                            QString(), 20000);
     }
 }

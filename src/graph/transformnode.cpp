@@ -157,6 +157,7 @@ bool TransformNode::runTransform()
     if (!m_transform->hasVerifyResults())
         m_dataset.mutableMarks().clearVerification();
     m_transform->checkRequiredParameters();
+    m_transform->checkMissingColumns();
 
     const int minimum = m_transform->minInputs();
     if (inputs.size() < minimum) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 
 Parameter::Parameter(ParameterType type, const QString &name, const QString &label, const QVariant &value,
                      const QVariant &choices)
@@ -440,4 +441,69 @@ bool Parameter::isUnset() const
 ParameterLabelLayout parameterLabelLayout(const Parameter &parameter)
 {
     return Parameter::traits(parameter.type()).labelLayout;
+}
+
+QStringList Parameter::missingColumnWarnings()
+{
+    const Dataset *dataset = boundDataset();
+    if (!refersToColumns() || !dataset || !dataset->hasColumns())
+        return {};
+    const int columnCount = dataset->columnCount();
+    const auto gone = [](const QString &place, int number) {
+        return QStringLiteral("%1 refers to column %2, which the input no longer has").arg(place).arg(number);
+    };
+    QStringList warnings;
+    QStringList unnumbered;
+    for (const ParameterColumnReference &reference : columnReferences()) {
+        const int numbered = numberOfNumberedColumn(reference.column);
+        // A column known by its number alone counts as that column while the dataset has it.
+        if (numbered > 0 && numbered <= columnCount)
+            continue;
+        const ColumnIndex index = dataset->columnIndex(reference.column);
+        if (index.isValid()) {
+            m_lastColumnNumbers.insert(reference.column, index.value() + 1);
+            continue;
+        }
+        const int number = numbered > 0 ? numbered : m_lastColumnNumbers.value(reference.column);
+        if (number > 0)
+            warnings.append(gone(reference.place, number));
+        else if (!unnumbered.contains(reference.place))
+            unnumbered.append(reference.place);
+    }
+    // Read from a document while its input lacked the column: only the stored text still has the
+    // number, as the text of the value it was read into.
+    if (m_hasKeptText && m_keptValue == m_value && m_keptNodeId == boundNodeId()) {
+        std::unique_ptr<Parameter> stored(clone());
+        stored->clearNode();
+        stored->m_pending = false;
+        stored->fromDocumentText(m_keptText, -1);
+        for (const ParameterColumnReference &reference : stored->columnReferences()) {
+            const int number = numberOfNumberedColumn(reference.column);
+            const QString line = gone(reference.place, number);
+            if (number <= columnCount || warnings.contains(line))
+                continue;
+            warnings.append(line);
+            unnumbered.removeAll(reference.place);
+        }
+    }
+    for (const QString &place : qAsConst(unnumbered))
+        warnings.append(QStringLiteral("%1 refers to a column which the input no longer has").arg(place));
+    return warnings;
+}
+
+bool Parameter::showsColumnsByNumber() const
+{
+    if (!refersToColumns() || m_pending || hasBoundColumns())
+        return false;
+    // Only the text kept for this value and item knows the numbers; without it the ids stay.
+    return m_hasKeptText && m_value == m_keptValue && (!boundDataset() || boundNodeId() == m_keptNodeId);
+}
+
+void Parameter::copyNumberedValue(Parameter *copy) const
+{
+    const QString text = toDocumentText();
+    copy->m_node = nullptr;
+    copy->m_nodeGuard = nullptr;
+    copy->m_pending = false;
+    copy->fromDocumentText(text, -1);
 }

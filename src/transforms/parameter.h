@@ -51,6 +51,14 @@ enum class ParameterType : int {
     Locale = 23
 };
 
+// One column a parameter's value names, with where in the value it sits, in words for messages
+// ("'Column' of term 2").
+struct ParameterColumnReference
+{
+    QString place;
+    ColumnId column;
+};
+
 // How the item pane lays out a parameter's row.
 enum class ParameterLabelLayout : int { LabelLeft = 0, CheckBoxText = 1, FullWidth = 4 };
 
@@ -221,6 +229,18 @@ public:
 
     // Moves column references of mapped nodes to the mapped ids (parameter_remap.cpp).
     void remapColumns(const QHash<int, int> &nodeIdMap);
+    // Every column the value names, in value order; "any column" and unset entries are left out.
+    QList<ParameterColumnReference> columnReferences() const;
+    // Warning lines for the columns the value names that the bound dataset, which has columns,
+    // does not hold. Each names the column by the number it last had, as far as that is known.
+    QStringList missingColumnWarnings();
+    // Whether the editors can show the chosen columns by their numbers alone: the option names
+    // columns, nothing is pending, and no dataset with columns is bound (an arrow removed, the
+    // input deleted or failed, an undo step not yet run).
+    bool showsColumnsByNumber() const;
+    // Makes copy, a clone of this option, hold the value as its document text has it: every
+    // column known by its number, as in a document read without its arrow.
+    void copyNumberedValue(Parameter *copy) const;
 
     // The short text of the node summary (parameter_summary.cpp).
     QString summaryText() const;
@@ -287,6 +307,9 @@ private:
     mutable QString m_keptText;
     mutable QVariant m_keptValue;
     mutable int m_keptNodeId = -1;
+    // The number each named column had when the bound dataset last held it, for the warning
+    // once it is gone.
+    QHash<ColumnId, int> m_lastColumnNumbers;
 };
 
 ParameterLabelLayout parameterLabelLayout(const Parameter &parameter);

@@ -107,3 +107,67 @@ void Parameter::remapColumns(const QHash<int, int> &nodeIdMap)
     if (keptMatches)
         m_keptValue = m_value;
 }
+
+QList<ParameterColumnReference> Parameter::columnReferences() const
+{
+    QList<ParameterColumnReference> references;
+    const QString whole = QStringLiteral("'%1'").arg(m_label);
+    const auto add = [&references](const QString &place, ColumnId column) {
+        if (!column.isNull())
+            references.append({place, column});
+    };
+    switch (m_type) {
+    case ParameterType::SingleColumn:
+        add(whole, columnIdValue());
+        break;
+    case ParameterType::Columns:
+    case ParameterType::ReorderColumns:
+    case ParameterType::ColumnsAll:
+        for (const ColumnId column : columnOrderValue())
+            add(whole, column);
+        break;
+    case ParameterType::SortColumns:
+    case ParameterType::PivotColumns: {
+        const QList<SortColumnsItem> levels = sortColumnsValue();
+        for (int i = 0; i < levels.size(); ++i)
+            add(QStringLiteral("Level %1 of '%2'").arg(i + 1).arg(m_label), levels.at(i).column);
+        break;
+    }
+    case ParameterType::FilterColumns: {
+        const FilterTerms terms = filterTermsValue();
+        for (int i = 0; i < terms.conditions.size(); ++i)
+            add(QStringLiteral("'Column' of term %1").arg(i + 1), terms.conditions.at(i).column);
+        break;
+    }
+    case ParameterType::IfConditions: {
+        int number = 0;
+        const IfConditions chain = ifConditionsValue();
+        for (const IfBranch &branch : chain.branches) {
+            for (const ColumnCondition &condition : branch.conditions)
+                add(QStringLiteral("'Column' of condition %1").arg(++number), condition.column);
+        }
+        break;
+    }
+    case ParameterType::RenameColumns:
+        for (const RenameColumnsItem &rename : renameItemsValue())
+            add(whole, rename.column);
+        break;
+    case ParameterType::SplitRows: {
+        const SplitRowsSettings settings = splitRowsValue();
+        if (settings.mode == int(SplitRowsMode::EveryNColumns))
+            add(whole, settings.column);
+        break;
+    }
+    case ParameterType::UniqueColumns:
+        for (const ColumnOption &option : uniqueOptionsValue())
+            add(whole, option.column);
+        break;
+    case ParameterType::VerifyRules:
+        for (const ColumnId column : verifyRulesValue().columnRuleKeys())
+            add(whole, column);
+        break;
+    default:
+        break;
+    }
+    return references;
+}

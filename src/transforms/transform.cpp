@@ -176,20 +176,29 @@ void Transform::bindParameters(const QList<UpstreamNode *> &upstream, bool newCo
     }
 }
 
-void Transform::checkRequiredParameters()
+bool Transform::isParameterDisabled(const QString &name) const
 {
     const QList<QPair<QString, bool>> states = parameterEnabledStates();
-    const auto isDisabled = [&states](const QString &name) {
-        for (const QPair<QString, bool> &state : states) {
-            if (state.first == name && !state.second)
-                return true;
-        }
-        return false;
-    };
+    for (const QPair<QString, bool> &state : states) {
+        if (state.first == name && !state.second)
+            return true;
+    }
+    return false;
+}
 
+void Transform::checkMissingColumns()
+{
+    for (Parameter *parameter : qAsConst(m_parameters)) {
+        if (!isParameterDisabled(parameter->name()))
+            m_warningMessages.append(parameter->missingColumnWarnings());
+    }
+}
+
+void Transform::checkRequiredParameters()
+{
     QStringList missing;
     for (const Parameter *parameter : qAsConst(m_parameters)) {
-        if (parameter->isUnset() && !isDisabled(parameter->name()))
+        if (parameter->isUnset() && !isParameterDisabled(parameter->name()))
             missing.append(QStringLiteral("'%1'").arg(parameter->label()));
     }
     if (missing.isEmpty())

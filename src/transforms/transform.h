@@ -99,6 +99,9 @@ public:
     virtual QList<QPair<QString, bool>> parameterEnabledStates() const { return {}; }
     // Appends one warning naming the enabled options that are still unset.
     void checkRequiredParameters();
+    // Appends a warning for each column an enabled option names that its input no longer has;
+    // what the run did with it is the transform's own affair.
+    void checkMissingColumns();
 
     // Takes ownership.
     void addParameter(Parameter *parameter);
@@ -185,6 +188,7 @@ protected:
 
 private:
     void deleteParameters();
+    bool isParameterDisabled(const QString &name) const;
 
     const TransformIdentity *m_identity = nullptr;
     QList<Parameter *> m_parameters;

@@ -102,6 +102,25 @@ private slots:
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
     }
 
+    // The pages that the window's texts send the user to hold what they promise: the keys of the
+    // option tables on the keyboard page, deleting and inserting on the connections page that the
+    // tip about deleting connections names.
+    void pagesTheWindowPointsAtExplainIt()
+    {
+        HelpCollection collection;
+        QVERIFY2(collection.open(helpFilePath()), qPrintable(helpFilePath()));
+        const auto page = [&collection](const char *topic) {
+            const QUrl url = collection.topicUrl(QLatin1String(topic));
+            return url.isEmpty() ? QString() : QString::fromUtf8(collection.engine()->fileData(url));
+        };
+        const QString keyboard = page("Keyboard_shortcuts");
+        QVERIFY(keyboard.contains(QLatin1String("<td class=\"keys\">Ins</td><td>Add a row")));
+        QVERIFY(keyboard.contains(QLatin1String("<td class=\"keys\">Del</td><td>Remove the selected rows")));
+        const QString connections = page("Connections");
+        for (const char *text : {"<h2>Deleting</h2>", "<h2>Inserting a transform into a connection</h2>"})
+            QVERIFY2(connections.contains(QLatin1String(text)), text);
+    }
+
     // Each transform's page explains every option and shows an example the transform ran when
     // the help was made; the typos of the transforms' own texts stay off the pages.
     void everyTransformPageHasAWorkedExample()

@@ -35,6 +35,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QHelpContentWidget>
 #include <QHelpEngine>
 #include <QHelpIndexWidget>
 #include <QHelpSearchEngine>
@@ -171,6 +172,7 @@ private slots:
     void cleanup();
     void topicOpensInTheOneHelpWindow();
     void linksLeadToOtherTopics();
+    void contentsOpenAPageOnOneClick();
     void indexAndSearchFindTopics();
     void firstDisplayIsPlacedFromTheMainWindow();
     void unusableFileOrTopicGivesTheMessage_data();
@@ -226,6 +228,29 @@ void TestHelp::linksLeadToOtherTopics()
     QVERIFY(browser->toPlainText().contains(QStringLiteral("Batch Process...")));
     browser->backward();
     QCOMPARE(helpWindow()->currentTopic(), QStringLiteral("Quick_start_guide"));
+}
+
+void TestHelp::contentsOpenAPageOnOneClick()
+{
+    QVERIFY(showHelpTopic(QStringLiteral("Introduction"), nullptr));
+    HelpWindow *window = helpWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    auto *contents = window->findChild<QHelpContentWidget *>(QStringLiteral("m_contents"));
+    QVERIFY(contents);
+    QTRY_VERIFY(contents->model()->rowCount() > 0);
+    // A page other than the one shown.
+    contents->expandAll();
+    QModelIndexList found;
+    QTRY_VERIFY(!(found = contents->model()->match(contents->model()->index(0, 0), Qt::DisplayRole,
+                                                   QStringLiteral("Batch processing"), 1,
+                                                   Qt::MatchExactly | Qt::MatchRecursive))
+                     .isEmpty());
+    const QModelIndex target = found.first();
+    contents->scrollTo(target);
+    const QRect cell = contents->visualRect(target);
+    QVERIFY(!cell.isEmpty());
+    QTest::mouseClick(contents->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QCOMPARE(window->currentTopic(), QStringLiteral("Batch_processing"));
 }
 
 void TestHelp::indexAndSearchFindTopics()

@@ -8,8 +8,12 @@
 #include "testtransforms.h"
 #include "ui/mainwindow/commandlinedialog.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -85,6 +89,56 @@ private slots:
         window.onCommandLineAction();
         QCOMPARE(shown, text);
         QCOMPARE(shownWarnings, warnings);
+    }
+
+    // The command runs the saved file: with changes on screen the dialog says so and saves on
+    // request; a document never saved has no command, and the greyed entry says why.
+    void commandLineWarnsOfUnsavedChanges()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        FakePrompts prompts;
+        MainWindow window;
+        QAction *const commandLine = window.findChild<QAction *>(QStringLiteral("m_fileCommandLineAction"));
+        buildItemGraph(window.scene(), "f:in o:out", "0>1");
+        window.setWindowModified(true);
+        window.setDocumentPath(QString());
+        QVERIFY(!commandLine->isEnabled());
+        QVERIFY(commandLine->toolTip().startsWith(QStringLiteral("Save the document first")));
+        QCOMPARE(commandLine->statusTip(), commandLine->toolTip());
+
+        const QString path = folder.filePath(QStringLiteral("doc.transform"));
+        QVERIFY(window.saveDocument(path));
+        QVERIFY(commandLine->isEnabled());
+        QCOMPARE(commandLine->toolTip(), QStringLiteral("Get text to use on the command line."));
+
+        bool noticeShown = true;
+        closeNextDialog<CommandLineDialog>([&](CommandLineDialog *dialog) {
+            noticeShown = dialog->unsavedLabel()->isVisible() || dialog->saveButton()->isVisible();
+        });
+        commandLine->trigger();
+        QVERIFY(!noticeShown);
+
+        window.scene()->addNote(QPointF(300, 0), 0);
+        window.setWindowModified(true);
+        const int asked = prompts.prompts.size();
+        bool hiddenAfterSave = false;
+        QString shown;
+        closeNextDialog<CommandLineDialog>([&](CommandLineDialog *dialog) {
+            noticeShown = dialog->unsavedLabel()->isVisible() && dialog->saveButton()->isVisible();
+            shown = dialog->unsavedLabel()->text();
+            QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+            hiddenAfterSave = !dialog->unsavedLabel()->isVisible() && !dialog->saveButton()->isVisible();
+        });
+        commandLine->trigger();
+        QVERIFY(noticeShown);
+        QVERIFY(shown.contains(QStringLiteral("unsaved changes")));
+        QVERIFY(hiddenAfterSave);
+        QVERIFY(!window.isWindowModified());
+        QCOMPARE(prompts.prompts.size(), asked);
+        QFile saved(path);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QVERIFY(saved.readAll().contains("<note"));
     }
 };
 

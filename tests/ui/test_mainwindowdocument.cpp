@@ -551,7 +551,12 @@ private slots:
         extra.insert(QStringLiteral("XDG_DATA_HOME"), qEnvironmentVariable("XDG_DATA_HOME"));
         std::unique_ptr<RunningTestDriver> copies[2];
         for (auto &copy : copies) {
-            copy = startTestDriver(QStringLiteral("recovery-edit"), {}, extra);
+            // The first copy protects a saved document, the second one never saved.
+            QProcessEnvironment environment = extra;
+            if (&copy == &copies[0])
+                environment.insert(QStringLiteral("MORVANE_DRIVER_PATH"),
+                                   m_folder.filePath("orders.transform"));
+            copy = startTestDriver(QStringLiteral("recovery-edit"), {}, environment);
             QVERIFY(copy);
             QVERIFY2(copy->waitForLine(QStringLiteral("recovery: ")), qPrintable(copy->output));
         }
@@ -562,7 +567,7 @@ private slots:
         const auto offers = [](const FakePrompts &prompts) {
             return std::count_if(
                 prompts.prompts.cbegin(), prompts.prompts.cend(), [](const FakePrompts::Prompt &prompt) {
-                    return prompt.text.startsWith(QStringLiteral("An automatic recovery file was created "));
+                    return prompt.text.startsWith(QStringLiteral("An automatic recovery file of "));
                 });
         };
         FakePrompts prompts;
@@ -579,6 +584,13 @@ private slots:
         prompts.messageAnswers = {PromptButton::Cancel, PromptButton::Ok};
         MainWindow window;
         QCOMPARE(offers(prompts), 2);
+        // Each question names what it would bring back, newest first.
+        QVERIFY2(prompts.prompts.at(0).text.startsWith(QStringLiteral(
+                     "An automatic recovery file of an unsaved document (1 item) was created ")),
+                 qPrintable(prompts.prompts.at(0).text));
+        QVERIFY2(prompts.prompts.at(1).text.startsWith(QStringLiteral(
+                     "An automatic recovery file of 'orders.transform' (1 item) was created ")),
+                 qPrintable(prompts.prompts.at(1).text));
         QCOMPARE(window.scene()->nodes().size(), 1);
         QVERIFY(window.documentPath().isEmpty());
         QVERIFY(window.isWindowModified());

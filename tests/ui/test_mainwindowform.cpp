@@ -19,8 +19,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
@@ -481,7 +483,7 @@ private slots:
 
         QStringList offers;
         for (const FakePrompts::Prompt &prompt : prompts.prompts) {
-            if (prompt.text.startsWith(QLatin1String("An automatic recovery file was created ")))
+            if (prompt.text.startsWith(QLatin1String("An automatic recovery file of ")))
                 offers << prompt.text;
         }
         QCOMPARE(offers.size(), offered ? 1 : 0);
@@ -501,6 +503,53 @@ private slots:
         removeAutoRecoveryFile();
         QFile::remove(orphan);
         releaseAutoRecoveryFile();
+    }
+
+    // With the window low on its screen, the windows it opens still open whole on that screen:
+    // a dialog of its own (Find Items) and a modal one (Command Line).
+    void dialogsOpenInsideTheScreen()
+    {
+        FakePrompts prompts;
+        MainWindow window;
+        window.scene()->addNote(QPointF(0, 0), 0);
+        window.setDocumentPath(QStringLiteral("/d/doc.transform"));
+        QScreen *screen = QGuiApplication::primaryScreen();
+        const QRect available = screen->availableGeometry();
+        window.resize(available.width() * 3 / 4, available.height() * 3 / 4);
+        window.move(available.left() + 20, available.bottom() - available.height() / 4);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto inside = [&available](const QWidget *shown) {
+            // A window larger than the screen shows its top left corner.
+            const QRect frame = shown->frameGeometry();
+            const bool fits = frame.left() >= available.left() && frame.top() >= available.top()
+                && (frame.right() <= available.right() || frame.width() > available.width())
+                && (frame.bottom() <= available.bottom() || frame.height() > available.height());
+            return fits ? QString()
+                        : QStringLiteral("%1 at %2,%3 %4x%5 outside %6x%7")
+                              .arg(QLatin1String(shown->metaObject()->className()))
+                              .arg(shown->frameGeometry().x())
+                              .arg(shown->frameGeometry().y())
+                              .arg(shown->frameGeometry().width())
+                              .arg(shown->frameGeometry().height())
+                              .arg(available.width())
+                              .arg(available.height());
+        };
+
+        action(window, "m_viewFindAction")->trigger();
+        QWidget *find = nullptr;
+        QTRY_VERIFY((find = QApplication::activeWindow()) && find != &window);
+        QTRY_COMPARE(inside(find), QString());
+        find->close();
+
+        QString modal = QStringLiteral("not shown");
+        onModal([&](QWidget *shown) {
+            QTest::qWait(10);
+            modal = inside(shown);
+            shown->close();
+        });
+        action(window, "m_fileCommandLineAction")->trigger();
+        QCOMPARE(modal, QString());
     }
 };
 

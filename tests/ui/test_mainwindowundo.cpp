@@ -1,6 +1,7 @@
 #include "ui/mainwindow/mainwindow.h"
 
 #include "core/enums.h"
+#include "fakeprompts.h"
 #include "graph/graphscene.h"
 #include "graph/inputnode.h"
 #include "graph/node.h"
@@ -12,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMouseEvent>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -25,6 +27,25 @@ class TestMainWindowUndo : public QObject
     {
         UndoScope scope(hint);
         window.scene()->addNote(QPointF(200.0 * window.scene()->nodes().size(), 0.0), 0);
+    }
+
+    // A mouse event at a place of the canvas, as the pointer gives it.
+    static void mouseOnCanvas(GraphPane *pane, QEvent::Type type, const QPointF &scenePos,
+                              Qt::MouseButton button, Qt::MouseButtons buttons)
+    {
+        const QPoint point = pane->mapFromScene(scenePos);
+        QMouseEvent event(type, point, pane->viewport()->mapToGlobal(point), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(pane->viewport(), &event);
+    }
+
+    // Presses on the item, drags it by offset and lets go.
+    static void dragItem(GraphPane *pane, const Node *item, const QPointF &offset)
+    {
+        const QPointF start = item->sceneBoundingRect().center();
+        mouseOnCanvas(pane, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+        mouseOnCanvas(pane, QEvent::MouseMove, start + offset / 4, Qt::NoButton, Qt::LeftButton);
+        mouseOnCanvas(pane, QEvent::MouseMove, start + offset, Qt::NoButton, Qt::LeftButton);
+        mouseOnCanvas(pane, QEvent::MouseButtonRelease, start + offset, Qt::LeftButton, Qt::NoButton);
     }
 
     static QStringList hints(const MainWindow &window)
@@ -179,13 +200,9 @@ private slots:
         }
         const int steps = window->undoScenes().size();
         GraphPane *pane = window->graphPane();
-        const auto mouse = [pane](QEvent::Type type, const QPointF &scenePos, Qt::MouseButton button,
-                                  Qt::MouseButtons buttons) {
-            const QPoint point = pane->mapFromScene(scenePos);
-            QMouseEvent event(type, point, pane->viewport()->mapToGlobal(point), button, buttons,
-                              Qt::NoModifier);
-            QApplication::sendEvent(pane->viewport(), &event);
-        };
+        const auto mouse
+            = [pane](QEvent::Type type, const QPointF &scenePos, Qt::MouseButton button,
+                     Qt::MouseButtons buttons) { mouseOnCanvas(pane, type, scenePos, button, buttons); };
         const QPointF start = nodes.first()->sceneBoundingRect().center();
         const QPointF end = start + QPointF(60, 30);
         mouse(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
@@ -205,6 +222,87 @@ private slots:
         window->editUndoAction()->trigger();
         for (const Node *node : window->scene()->nodes())
             QVERIFY(before.contains(node->pos()));
+    }
+
+    // The change mark follows the state on screen: undo and redo away from the saved state mark
+    // the window, coming back to it clears the mark, and New asks before the undone work goes.
+    void undoAfterSaveMarksTheWindow()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        FakePrompts prompts;
+        prompts.fileAnswer = folder.filePath(QStringLiteral("moved.transform"));
+        prompts.messageAnswer = PromptButton::Cancel;
+        auto window = std::make_unique<MainWindow>();
+        window->resize(1400, 900);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        window->editSnapToGridAction()->setChecked(false);
+        addNoteStep(*window, QStringLiteral("e1"));
+        QVERIFY(window->isWindowModified());
+        const auto save = [&window] { QTest::keyClick(window->graphPane(), Qt::Key_S, Qt::ControlModifier); };
+        const auto undo = [&window] { QTest::keyClick(window->graphPane(), Qt::Key_Z, Qt::ControlModifier); };
+        const auto redo = [&window] { QTest::keyClick(window->graphPane(), Qt::Key_Y, Qt::ControlModifier); };
+        const auto askedToSave = [&prompts, &window] {
+            const int before = prompts.prompts.size();
+            window->findChild<QAction *>(QStringLiteral("m_fileNewAction"))->trigger();
+            return prompts.prompts.size() == before + 1
+                && prompts.prompts.last().text == QStringLiteral("Save changes?");
+        };
+        save();
+        QVERIFY(!window->isWindowModified());
+        QVERIFY(!window->windowTitle().isEmpty());
+
+        // Drag the note, save, undo: the window holds what the file does not.
+        Node *note = window->scene()->nodes().first();
+        const QPointF saved = note->pos();
+        dragItem(window->graphPane(), note, QPointF(80, 40));
+        QVERIFY(window->isWindowModified());
+        const QPointF moved = window->scene()->nodes().first()->pos();
+        QVERIFY(moved != saved);
+        save();
+        QVERIFY(!window->isWindowModified());
+        undo();
+        QCOMPARE(window->scene()->nodes().first()->pos(), saved);
+        QVERIFY(window->isWindowModified());
+        QVERIFY(askedToSave());
+        redo();
+        QCOMPARE(window->scene()->nodes().first()->pos(), moved);
+        QVERIFY(!window->isWindowModified());
+
+        // Two steps back and forth: only the saved state is unmarked.
+        addNoteStep(*window, QStringLiteral("e2"));
+        QVERIFY(window->isWindowModified());
+        undo();
+        QVERIFY(!window->isWindowModified());
+        undo();
+        QVERIFY(window->isWindowModified());
+        redo();
+        QVERIFY(!window->isWindowModified());
+        redo();
+        QVERIFY(window->isWindowModified());
+
+        // Saved after an undo, then a new edit: the redo branch is gone, the saved state is one
+        // undo away.
+        undo();
+        undo();
+        save();
+        QVERIFY(!window->isWindowModified());
+        addNoteStep(*window, QStringLiteral("e3"));
+        QVERIFY(window->isWindowModified());
+        undo();
+        QVERIFY(!window->isWindowModified());
+        QCOMPARE(window->scene()->nodes().first()->pos(), saved);
+
+        // A change that undo does not take back keeps the mark through every step.
+        prompts.editedText = QStringLiteral("notes");
+        window->findChild<QAction *>(QStringLiteral("m_fileNotesAction"))->trigger();
+        QVERIFY(window->isWindowModified());
+        redo();
+        undo();
+        QVERIFY(window->isWindowModified());
     }
 
     void restoredItemsRunOnlyWithAutoRun_data()

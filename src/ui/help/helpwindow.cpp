@@ -154,6 +154,11 @@ void HelpWindow::buildSidePanel()
     contents->setObjectName(QStringLiteral("m_contents"));
     m_sideTabs->addTab(contents, QStringLiteral("Contents"));
     connect(contents, &QHelpContentWidget::linkActivated, this, &HelpWindow::showPage);
+    // One click opens the page; the tree's own activation needs two.
+    connect(contents, &QTreeView::clicked, this, [this, engine](const QModelIndex &index) {
+        if (const QHelpContentItem *item = engine->contentModel()->contentItemAt(index))
+            showPage(item->url());
+    });
     // The tree is filled after the engine is set up: show the page's place once it is.
     connect(engine->contentModel(), &QHelpContentModel::contentsCreated, this,
             [this] { onSourceChanged(m_browser->source()); });

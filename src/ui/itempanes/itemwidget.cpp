@@ -449,7 +449,10 @@ void ItemWidget::focusFirstOption()
 {
     for (const OptionRow &row : qAsConst(m_optionRows)) {
         if (row.widget && row.widget->isEnabled() && m_optionsLayout->indexOf(row.widget) >= 0) {
-            row.widget->setFocus(Qt::OtherFocusReason);
+            // An editor made of several controls (buttons over a table) takes the focus at its first.
+            QList<QWidget *> stops;
+            appendItemPaneTabStops(row.widget, stops);
+            (stops.isEmpty() ? row.widget : stops.first())->setFocus(Qt::OtherFocusReason);
             return;
         }
     }

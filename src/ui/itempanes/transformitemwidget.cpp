@@ -349,7 +349,7 @@ void TransformItemWidget::updateScriptEvaluateButtons()
 void TransformItemWidget::onParameterChange(bool startTimer)
 {
     if (const ParameterWidget *editor = parameterWidgetOf(qobject_cast<QWidget *>(sender()))) {
-        Parameter *parameter = editor->parameter();
+        Parameter *parameter = editor->storedParameter();
         if (parameter && parameter->isRemembered() && transform())
             transform()->storeRememberedValue(parameter);
     }
@@ -447,8 +447,9 @@ TransformItemWidget::LoadedColumns TransformItemWidget::loadedColumnsOf(QWidget 
 {
     LoadedColumns loaded;
     const ParameterWidget *parameterEditor = parameterWidgetOf(editor);
-    UpstreamNode *upstream
-        = parameterEditor && parameterEditor->parameter() ? parameterEditor->parameter()->node() : nullptr;
+    UpstreamNode *upstream = parameterEditor && parameterEditor->storedParameter()
+        ? parameterEditor->storedParameter()->node()
+        : nullptr;
     if (!upstream)
         return loaded;
     loaded.bound = true;

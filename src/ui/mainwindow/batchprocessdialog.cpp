@@ -146,6 +146,7 @@ BatchProcessDialog::BatchProcessDialog(QWidget *parent, GraphScene *scene, Batch
     onUpdateButtons();
 
     connect(m_addButton, &QPushButton::clicked, this, &BatchProcessDialog::onAddRow);
+    m_tableWidget->setRowKeyActions([this] { onAddRow(); }, [this] { onRemoveRows(); });
     connect(m_removeButton, &QPushButton::clicked, this, &BatchProcessDialog::onRemoveRows);
     connect(m_clearButton, &QPushButton::clicked, this, &BatchProcessDialog::onClear);
     connect(m_processButton, &QPushButton::clicked, this, &BatchProcessDialog::onProcess);

@@ -23,6 +23,13 @@ CommandLineDialog::CommandLineDialog(QWidget *parent, const QString &text, const
     layout->setObjectName(QStringLiteral("verticalLayout"));
     m_label = new QLabel(this);
     m_label->setObjectName(QStringLiteral("m_label"));
+    m_unsavedLabel = new QLabel(this);
+    m_unsavedLabel->setObjectName(QStringLiteral("m_unsavedLabel"));
+    m_unsavedLabel->setWordWrap(true);
+    m_unsavedLabel->setText(
+        QStringLiteral("The document has unsaved changes. This command runs the document as it was last "
+                       "saved, without them: save it first to run what the window shows."));
+    m_unsavedLabel->hide();
     m_plainTextEdit = new QPlainTextEdit(this);
     m_plainTextEdit->setObjectName(QStringLiteral("m_plainTextEdit"));
     m_plainTextEdit->setReadOnly(true);
@@ -37,15 +44,19 @@ CommandLineDialog::CommandLineDialog(QWidget *parent, const QString &text, const
         = new QDialogButtonBox(QDialogButtonBox::Help | QDialogButtonBox::Close, Qt::Horizontal, this);
     m_buttonBox->setObjectName(QStringLiteral("m_buttonBox"));
     for (QWidget *widget :
-         {static_cast<QWidget *>(m_label), static_cast<QWidget *>(m_plainTextEdit),
-          static_cast<QWidget *>(m_warningsLabel), static_cast<QWidget *>(m_warningsPlainTextEdit),
-          static_cast<QWidget *>(m_buttonBox)})
+         {static_cast<QWidget *>(m_unsavedLabel), static_cast<QWidget *>(m_label),
+          static_cast<QWidget *>(m_plainTextEdit), static_cast<QWidget *>(m_warningsLabel),
+          static_cast<QWidget *>(m_warningsPlainTextEdit), static_cast<QWidget *>(m_buttonBox)})
         layout->addWidget(widget);
     connect(m_buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(m_buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     m_copyButton = m_buttonBox->addButton(QStringLiteral("Copy"), QDialogButtonBox::ActionRole);
     m_copyButton->setToolTip(QStringLiteral("Copy example text to the clipboard"));
+    m_saveButton = m_buttonBox->addButton(QStringLiteral("Save"), QDialogButtonBox::ActionRole);
+    m_saveButton->setObjectName(QStringLiteral("m_saveButton"));
+    m_saveButton->setToolTip(QStringLiteral("Save the document, so that the command runs it as shown"));
+    m_saveButton->hide();
     m_label->setText(
         QStringLiteral("Copy the following text and paste it into a %1.\nChange the location of input "
                        "and output files, as required.")
@@ -64,6 +75,10 @@ CommandLineDialog::CommandLineDialog(QWidget *parent, const QString &text, const
         m_warningsPlainTextEdit->setToolTip(QStringLiteral("Warnings."));
     }
     connect(m_copyButton, &QPushButton::clicked, this, &CommandLineDialog::onCopy);
+    connect(m_saveButton, &QPushButton::clicked, this, [this] {
+        if (m_save && m_save())
+            setUnsavedChanges({});
+    });
     connect(m_buttonBox, &QDialogButtonBox::helpRequested, this, &CommandLineDialog::onHelpRequested);
     addHelpKey(this, m_buttonBox->button(QDialogButtonBox::Help));
     restoreWindowGeometry(this, SettingsKey::commandLineWindowGeometry, true);
@@ -72,6 +87,16 @@ CommandLineDialog::CommandLineDialog(QWidget *parent, const QString &text, const
 CommandLineDialog::~CommandLineDialog()
 {
     saveWindowGeometry(this, SettingsKey::commandLineWindowGeometry);
+}
+
+void CommandLineDialog::setUnsavedChanges(std::function<bool()> save)
+{
+    m_save = std::move(save);
+    const bool unsaved = static_cast<bool>(m_save);
+    m_unsavedLabel->setVisible(unsaved);
+    m_saveButton->setVisible(unsaved);
+    if (unsaved)
+        m_saveButton->setDefault(true);
 }
 
 void CommandLineDialog::onCopy()

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QDialogButtonBox;
 class QLabel;
 class QPlainTextEdit;
@@ -22,6 +24,12 @@ public:
     QLabel *warningsLabel() const { return m_warningsLabel; }
     QPlainTextEdit *warningsTextEdit() const { return m_warningsPlainTextEdit; }
     QPushButton *copyButton() const { return m_copyButton; }
+    QLabel *unsavedLabel() const { return m_unsavedLabel; }
+    QPushButton *saveButton() const { return m_saveButton; }
+
+    // The document has changes the command would not see: says so and offers save, which
+    // answers whether the document was saved.
+    void setUnsavedChanges(std::function<bool()> save);
 
 public slots:
     void onCopy();
@@ -34,4 +42,7 @@ private:
     QPlainTextEdit *m_warningsPlainTextEdit = nullptr;
     QDialogButtonBox *m_buttonBox = nullptr;
     QPushButton *m_copyButton = nullptr;
+    QLabel *m_unsavedLabel = nullptr;
+    QPushButton *m_saveButton = nullptr;
+    std::function<bool()> m_save;
 };

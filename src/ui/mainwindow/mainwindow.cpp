@@ -25,6 +25,7 @@
 #include "ui/widgets/howdoibutton.h"
 #include "ui/widgets/logpane.h"
 #include "ui/widgets/statusbar.h"
+#include "ui/widgets/windowscreenfit.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -67,6 +68,8 @@ MainWindow::MainWindow(QWidget *parent)
     applyStoredPreferences();
 
     readCommandLine();
+    if (!m_cli)
+        WindowScreenFit::install();
 
     updateToolbarIconSize();
     m_mainToolBar->addSeparator();
@@ -215,6 +218,7 @@ void MainWindow::buildPanes()
     setCentralWidget(m_hSplitter);
     m_actionPane = new ActionPane(m_hSplitter);
     m_scene = new GraphScene(this);
+    m_savedScene = m_scene;
     m_scene->setBackgroundBrush(QBrush(ApplicationServices::color(ColourRole::Background)));
     m_vSplitter = new QSplitter(Qt::Vertical, m_hSplitter);
     QSizePolicy policy = m_vSplitter->sizePolicy();
@@ -409,8 +413,9 @@ void MainWindow::openStartDocument()
             continue;
         const PromptButton answer = promptService()->showWarningMessage(
             this,
-            QStringLiteral("An automatic recovery file was created %1 ago. Do you wish to open it?")
-                .arg(timeSpanText(autoRecoveryAgeSeconds())),
+            QStringLiteral("An automatic recovery file of %1 was created %2 ago. Do you wish to open it?")
+                .arg(autoRecoveryDocumentText(autoRecoveryFilePath()),
+                     timeSpanText(autoRecoveryAgeSeconds())),
             PromptButton::Ok | PromptButton::Cancel);
         if (answer == PromptButton::Ok) {
             candidate = autoRecoveryFilePath();
@@ -592,6 +597,8 @@ bool MainWindow::loadDocument(const QString &path)
     }
     m_viewZoomFitAction->setChecked(true);
     clearUndoHistory();
+    // A document that changed as it opened has no saved state to come back to.
+    m_savedScene = isWindowModified() ? nullptr : m_scene;
     return true;
 }
 
@@ -766,7 +773,7 @@ void MainWindow::onNodesPosChanged(const QList<Node *> &)
     // Clearing every mark lets the next drag open its own undo step.
     for (Node *node : m_scene->nodes())
         node->setMoving(false);
-    setWindowModified(true);
+    markGraphChanged();
 }
 
 void MainWindow::checkOutputsWritingSameFile()

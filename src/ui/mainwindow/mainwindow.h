@@ -285,6 +285,13 @@ private:
     void updateUndoRedoActions();
     // Takes the entry out of the history, deleting it unless it is the live scene.
     void dropUndoScene(int index);
+    // A change to the graph: the live state is no longer the saved one.
+    void markGraphChanged();
+    // A change that undo does not take back (notes, batch values, locale, auto-run): no undo
+    // step leads back to the saved state any more.
+    void markDocumentChanged();
+    // The live state is the one just written or read.
+    void markSaved();
     // Binds the "file" values once, to the first document read.
     bool bindFileArgumentsOnce();
     // The headless run's end: the run, the report and the exit code.
@@ -381,6 +388,9 @@ private:
     bool m_openingDocument = false;
     int m_undoIndex = -1;
     QList<GraphScene *> m_undoScenes;
+    // The scene, live or in the undo history, that holds the state last saved; null when no
+    // undo or redo step leads back to it.
+    GraphScene *m_savedScene = nullptr;
     QTimer m_undoRedoTimer;
     // The document named on the command line, for the start-up choice only.
     QString m_commandLineDocument;

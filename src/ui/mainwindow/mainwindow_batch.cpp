@@ -26,7 +26,7 @@ void MainWindow::onBatchProcessAction()
         modified = dialog.isWindowModified();
     }
     if (modified)
-        setWindowModified(true);
+        markDocumentChanged();
 }
 
 void MainWindow::onCommandLineAction()
@@ -36,6 +36,8 @@ void MainWindow::onCommandLineAction()
     QString warnings;
     const QString text = commandLineText(warnings);
     CommandLineDialog dialog(this, text, warnings);
+    if (isWindowModified())
+        dialog.setUnsavedChanges([this] { return saveCurrentDocument(); });
     dialog.exec();
 }
 

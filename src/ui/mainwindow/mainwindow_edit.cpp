@@ -114,7 +114,7 @@ void MainWindow::onSnapToGridToggled(bool on)
         return;
     UndoScope undo(on ? QStringLiteral("snap on") : QStringLiteral("snap off"));
     m_scene->setSnapToGrid(on);
-    setWindowModified(true);
+    markGraphChanged();
 }
 
 void MainWindow::onCompareDatasets()
@@ -159,7 +159,7 @@ void MainWindow::onNodesChanged()
 {
     updateItemActions();
     updateNodeStatusCounts();
-    setWindowModified(true);
+    markGraphChanged();
 }
 
 void MainWindow::onNodeDataChanged(Node *node)
@@ -176,7 +176,7 @@ void MainWindow::onNodeDataChanged(Node *node)
 void MainWindow::onNodeParameterChanged(TransformNode *node)
 {
     m_itemPane->transformNodeDataChanged(node);
-    setWindowModified(true);
+    markGraphChanged();
 }
 
 void MainWindow::onNodeCommentChange(Node *node)
@@ -188,11 +188,13 @@ void MainWindow::onNodeCommentChange(Node *node)
 
 void MainWindow::onChangeNeedsSave()
 {
-    setWindowModified(true);
+    markGraphChanged();
 }
 
 void MainWindow::onUpdateSelectedDataCellsSummary()
 {
+    if (!m_itemPane || !m_statusBar)
+        return;
     m_statusBar->setSelectedCellsSummary(m_itemPane->selectedCellsSummary());
 }
 
@@ -215,7 +217,7 @@ void MainWindow::onEditLocale()
     if (!transforms.isEmpty())
         m_scene->autoRun();
     // The locale is saved with the document.
-    setWindowModified(true);
+    markDocumentChanged();
 }
 
 void MainWindow::onEditPreferences()

@@ -410,7 +410,14 @@ void MainWindow::updateItemActions()
 
 void MainWindow::updateCommandLineAction()
 {
-    m_fileCommandLineAction->setEnabled(!m_documentPath.isEmpty() && !m_scene->nodes().isEmpty());
+    const bool saved = !m_documentPath.isEmpty();
+    m_fileCommandLineAction->setEnabled(saved && !m_scene->nodes().isEmpty());
+    // The command runs a document file: one never saved has none yet.
+    const QString tip = saved ? QStringLiteral("Get text to use on the command line.")
+                              : QStringLiteral("Save the document first: the command line runs a saved "
+                                               ".transform document.");
+    m_fileCommandLineAction->setToolTip(tip);
+    m_fileCommandLineAction->setStatusTip(tip);
 }
 
 void MainWindow::updateZoomActions()

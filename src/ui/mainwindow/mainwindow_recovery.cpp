@@ -20,12 +20,12 @@ bool recoveryCopyOlderThan(qint64 seconds)
 }
 
 bool writeRecoveryCopy(const GraphScene *scene, const QString &notes, const BatchValues *batchValues,
-                       bool autoRun, QString *errorText)
+                       const QString &documentPath, bool autoRun, QString *errorText)
 {
     if (!prepareAutoRecoveryFolder())
         return false;
-    const bool written = writeDocument(scene, notes, batchValues, autoRecoveryFilePath(), autoRun, errorText);
-    return written && protectAutoRecoveryFile();
+    const QString text = documentText(scene, notes, batchValues, autoRecoveryFilePath(), autoRun);
+    return writeAutoRecoveryFile(text, documentPath, errorText) && protectAutoRecoveryFile();
 }
 
 } // namespace
@@ -37,7 +37,8 @@ void MainWindow::saveAutoRecovery()
     BusyCursor busy;
     m_statusBar->showMessage(QStringLiteral("Saving auto recovery file"), 2000);
     QString errorText;
-    if (writeRecoveryCopy(m_scene, m_notes, &m_batchValues, m_runAutoAction->isChecked(), &errorText))
+    if (writeRecoveryCopy(m_scene, m_notes, &m_batchValues, m_documentPath, m_runAutoAction->isChecked(),
+                          &errorText))
         m_ownRecoveryStamp = autoRecoveryFileStamp();
     else
         qWarning() << "Error saving auto recovery file " << autoRecoveryFilePath() << " : " << errorText;
@@ -51,7 +52,7 @@ void MainWindow::saveAutoRecoveryBeforeExit()
     if (m_scene->nodes().isEmpty() || !isWindowModified() || !recoveryCopyOlderThan(0))
         return;
     // Stored with Auto Run off, so that the copy does not run at once when it is opened.
-    if (writeRecoveryCopy(m_scene, m_notes, &m_batchValues, false, nullptr))
+    if (writeRecoveryCopy(m_scene, m_notes, &m_batchValues, m_documentPath, false, nullptr))
         m_ownRecoveryStamp = autoRecoveryFileStamp();
 }
 

@@ -152,7 +152,7 @@ void MainWindow::onRunAutoToggled(bool on)
     if (on && !m_scene->nodesWithStatus(NodeStatus::NeedsUpdating).isEmpty())
         runScene(RunMode::Changes);
     // The auto-run state is saved with the document.
-    setWindowModified(true);
+    markDocumentChanged();
 }
 
 void MainWindow::onAllowUserInteraction(bool allow)

@@ -122,7 +122,7 @@ bool MainWindow::saveDocument(const QString &path)
     setDocumentPath(path);
     ApplicationServices::setDocumentFolder(path);
     m_statusBar->showMessage(QStringLiteral("Saved %1").arg(path), 2000);
-    setWindowModified(false);
+    markSaved();
     return true;
 }
 
@@ -168,7 +168,7 @@ void MainWindow::onFileNewAction()
     m_statusBar->updateMemoryUsage();
     applyLocale(appSettings()->locale(), false);
     m_viewZoomFitAction->setChecked(true);
-    setWindowModified(false);
+    markSaved();
     removeOwnAutoRecoveryFile();
 }
 
@@ -187,6 +187,6 @@ void MainWindow::onFileNotesAction()
     if (promptService()->editText(QStringLiteral("Notes"), &text, false, QStringLiteral("Comments"))
         && text != m_notes) {
         m_notes = text;
-        setWindowModified(true);
+        markDocumentChanged();
     }
 }

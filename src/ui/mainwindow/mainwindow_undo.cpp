@@ -25,8 +25,30 @@ constexpr int maxUndoSteps = 10;
 void MainWindow::dropUndoScene(int index)
 {
     GraphScene *scene = m_undoScenes.takeAt(index);
-    if (scene != m_scene)
+    if (scene != m_scene) {
+        if (scene == m_savedScene)
+            m_savedScene = nullptr;
         delete scene;
+    }
+}
+
+void MainWindow::markGraphChanged()
+{
+    if (m_savedScene == m_scene)
+        m_savedScene = nullptr;
+    setWindowModified(true);
+}
+
+void MainWindow::markDocumentChanged()
+{
+    m_savedScene = nullptr;
+    setWindowModified(true);
+}
+
+void MainWindow::markSaved()
+{
+    m_savedScene = m_scene;
+    setWindowModified(false);
 }
 
 void MainWindow::onPrepareUndo(const QString &hint)
@@ -41,6 +63,9 @@ void MainWindow::onPrepareUndo(const QString &hint)
     m_undoIndex = -1;
     GraphScene *snapshot = GraphScene::clone(m_scene);
     snapshot->setUndoHint(hint);
+    // The live scene is about to change: the saved state lives on in its copy.
+    if (m_savedScene == m_scene)
+        m_savedScene = snapshot;
     m_undoScenes.prepend(snapshot);
     while (m_undoScenes.size() > maxUndoSteps)
         dropUndoScene(m_undoScenes.size() - 1);
@@ -50,8 +75,13 @@ void MainWindow::onFinishUndo()
 {
     BusyCursor busy;
     if (!m_undoScenes.isEmpty() && m_undoIndex == -1 && m_undoScenes.first() != m_scene
-        && m_scene->equals(m_undoScenes.first()))
+        && m_scene->equals(m_undoScenes.first())) {
+        // Nothing changed: if the copy held the saved state, the live scene still does.
+        const bool wasSaved = m_undoScenes.first() == m_savedScene;
         dropUndoScene(0);
+        if (wasSaved)
+            markSaved();
+    }
     updateUndoRedoActions();
 }
 
@@ -70,6 +100,7 @@ void MainWindow::onEditUndo()
     }
     if (m_undoIndex >= 0 && m_undoIndex < m_undoScenes.size())
         setScene();
+    setWindowModified(m_scene != m_savedScene);
     updateUndoRedoActions();
 }
 
@@ -82,6 +113,7 @@ void MainWindow::onEditRedo()
         --m_undoIndex;
         setScene();
     }
+    setWindowModified(m_scene != m_savedScene);
     updateUndoRedoActions();
 }
 

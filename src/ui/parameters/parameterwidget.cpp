@@ -11,6 +11,16 @@ ParameterWidget::ParameterWidget(Parameter *parameter)
 
 ParameterWidget::~ParameterWidget() = default;
 
+Parameter *ParameterWidget::parameter() const
+{
+    if (!m_parameter || !m_parameter->showsColumnsByNumber())
+        return m_parameter;
+    if (!m_shown)
+        m_shown.reset(m_parameter->clone());
+    m_parameter->copyNumberedValue(m_shown.get());
+    return m_shown.get();
+}
+
 QString ParameterWidget::parameterName() const
 {
     return m_parameter ? m_parameter->name() : QString();

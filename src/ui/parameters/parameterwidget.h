@@ -3,6 +3,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
+
 class Parameter;
 class QKeySequence;
 
@@ -32,13 +34,19 @@ public:
     // Empty for a null parameter.
     QString parameterName() const;
     QString parameterToolTip() const;
-    Parameter *parameter() const { return m_parameter; }
+    // The option as the editor shows it: while it has no columns to name its choices by, a copy
+    // that knows them by number, so that "Column 8" shows where the option still holds it.
+    Parameter *parameter() const;
+    // The option itself, which storeValue changes.
+    Parameter *storedParameter() const { return m_parameter; }
 
     // One undo step, hinted by the parameter's label, that stores value() in the parameter.
     void storeValue();
 
 private:
     Parameter *m_parameter = nullptr;
+    // Kept for the editor's life: editors may hold on to the pointer.
+    mutable std::unique_ptr<Parameter> m_shown;
 };
 
 // "'label' change", or empty for an empty label.

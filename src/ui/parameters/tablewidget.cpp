@@ -45,8 +45,24 @@ bool TableWidget::event(QEvent *event)
 
 void TableWidget::keyPressEvent(QKeyEvent *event)
 {
-    if (!passControlTab(this, event))
-        QTableWidget::keyPressEvent(event);
+    if (passControlTab(this, event))
+        return;
+    if (m_addRowAction && event->key() == Qt::Key_Insert) {
+        m_addRowAction();
+        return;
+    }
+    if (m_removeRowsAction && (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace)) {
+        if (selectedRowCount() > 0)
+            m_removeRowsAction();
+        return;
+    }
+    QTableWidget::keyPressEvent(event);
+}
+
+void TableWidget::setRowKeyActions(std::function<void()> add, std::function<void()> remove)
+{
+    m_addRowAction = std::move(add);
+    m_removeRowsAction = std::move(remove);
 }
 
 void TableWidget::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)

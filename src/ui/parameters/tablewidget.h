@@ -46,6 +46,9 @@ public:
     QComboBox *setComboCell(int row, int column, const QStringList &texts, int current);
     bool isCellComboPopupShown(int column) const;
     void updatePickerIcons();
+    // For a table without a class of its own: Insert runs add, Delete and Backspace run remove
+    // while rows are selected.
+    void setRowKeyActions(std::function<void()> add, std::function<void()> remove);
 
 signals:
     void contentChanged();
@@ -73,4 +76,6 @@ private:
     void selectRows(const QList<int> &rows);
 
     bool m_acceptDeleteKeys = false;
+    std::function<void()> m_addRowAction;
+    std::function<void()> m_removeRowsAction;
 };

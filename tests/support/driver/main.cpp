@@ -19,7 +19,8 @@
 //   remove-document   removes the file MORVANE_DRIVER_PATH names before the main window opens
 //                     its document
 //   recovery-edit     adds a note, writes the recovery copy, prints "recovery: <path>" and stays
-//                     open until the test ends it
+//                     open until the test ends it; MORVANE_DRIVER_PATH names the document it
+//                     stands for
 //   pictures          with the program's own transforms only: writes into the folder
 //                     MORVANE_DRIVER_PATH names the pictures the program shows of itself (its
 //                     document drawn on the canvas; the frames of adding a transform to an
@@ -332,6 +333,8 @@ void runCase()
     if (driverCase == QLatin1String("recovery-edit")) {
         MainWindow *window = mainWindow();
         window->scene()->addNote(QPointF(0, 0), 0);
+        if (qEnvironmentVariableIsSet("MORVANE_DRIVER_PATH"))
+            window->setDocumentPath(qEnvironmentVariable("MORVANE_DRIVER_PATH"));
         window->setWindowModified(true);
         window->saveAutoRecovery();
         print(QStringLiteral("recovery: %1").arg(autoRecoveryFilePath()));

@@ -1,0 +1,88 @@
+#include "ui/widgets/windowscreenfit.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+
+void WindowScreenFit::install()
+{
+    static WindowScreenFit *installed = nullptr;
+    if (installed || !qApp)
+        return;
+    installed = new WindowScreenFit(qApp);
+    qApp->installEventFilter(installed);
+}
+
+bool WindowScreenFit::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+        auto *widget = static_cast<QWidget *>(watched);
+        const Qt::WindowType type = widget->windowType();
+        // The main window keeps the place and size it restores for itself.
+        if (widget->isWindow() && (type == Qt::Window || type == Qt::Dialog)
+            && !widget->inherits("MainWindow")) {
+            fit(widget);
+            // Windows that place themselves as they show, and window systems that frame them
+            // late, get a second look once the show is over.
+            QPointer<QWidget> guard(widget);
+            QTimer::singleShot(0, widget, [guard] {
+                if (guard && guard->isVisible())
+                    fit(guard);
+            });
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+QMargins WindowScreenFit::frameMargins(const QWidget *window)
+{
+    const auto marginsOf = [](const QWidget *widget) {
+        const QRect inner = widget->geometry();
+        const QRect outer = widget->frameGeometry();
+        return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                        outer.bottom() - inner.bottom());
+    };
+    const QMargins own = marginsOf(window);
+    if (!own.isNull() || window->windowFlags().testFlag(Qt::FramelessWindowHint))
+        return own;
+    for (const QWidget *other : QApplication::topLevelWidgets()) {
+        if (other != window && other->isVisible() && other->windowType() == Qt::Window) {
+            const QMargins margins = marginsOf(other);
+            if (!margins.isNull())
+                return margins;
+        }
+    }
+    return own;
+}
+
+void WindowScreenFit::fit(QWidget *window)
+{
+    if (!window || window->isMaximized() || window->isFullScreen())
+        return;
+    const QWidget *parent = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    QScreen *screen = parent && parent->isVisible() ? parent->screen() : nullptr;
+    if (!screen)
+        screen = QGuiApplication::screenAt(window->geometry().center());
+    if (!screen)
+        screen = window->screen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    const QMargins margins = frameMargins(window);
+    const QRect outer = window->geometry().marginsAdded(margins);
+    if (available.contains(outer))
+        return;
+    const int left = std::clamp(outer.left(), available.left(),
+                                std::max(available.left(), available.right() - outer.width() + 1));
+    const int top = std::clamp(outer.top(), available.top(),
+                               std::max(available.top(), available.bottom() - outer.height() + 1));
+    // A window larger than the screen shows its top left corner, where its title bar is. A
+    // window's position is its frame's corner.
+    window->move(left, top);
+}
