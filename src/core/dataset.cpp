@@ -5,6 +5,7 @@
 #include "runcontext.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -611,11 +612,19 @@ void Dataset::writeColumn(ColumnIndex c, int count, const std::function<const QS
             const QString *value = r < count ? valueAt(r) : nullptr;
             return value ? QStringView(*value) : cellView(RowIndex(r), c);
         };
+        qsizetype length = 0;
+        for (int base = 0; base < bases; ++base)
+            length += cellAt(base).size();
+        // Long texts are kept as the caller made them, in rows: a copy into a block would hold
+        // each twice at once, and a block counts its characters in an int.
+        if (length > std::numeric_limits<int>::max()
+            || (length > (qsizetype(1) << 24) && length / qMax(bases, 1) > 1024)) {
+            flatten();
+            writeColumn(c, count, valueAt);
+            return;
+        }
         auto column = std::make_shared<AddedColumn>();
         if (!keepRepeatedTexts(*column, bases, cellAt)) {
-            qsizetype length = 0;
-            for (int base = 0; base < bases; ++base)
-                length += cellAt(base).size();
             column->cells.reserve(int(length), size_t(bases), 0);
             for (int base = 0; base < bases; ++base)
                 column->cells.appendCell(cellAt(base));
@@ -812,6 +821,24 @@ void Dataset::removeColumn(ColumnIndex c)
 {
     if (!c.isValid() || c.value() >= m_columnCount)
         return;
+    // Rows drop the cell in place: callers remove columns one by one from wide tables, where
+    // rebuilding every row for each column would grow with the square of the width.
+    if (!readsBlocks() && m_columnCount > 1) {
+        const int i = c.value();
+        if (i < m_columnIds.size())
+            m_columnIds.removeAt(i);
+        m_columnIdsChanged = true;
+        for (QStringList &cells : m_rows) {
+            if (i < cells.size())
+                cells.removeAt(i);
+        }
+        if (i < m_cellPools.size())
+            m_cellPools.removeAt(i);
+        if (m_hasHeader && i < m_header.size())
+            m_header.removeAt(i);
+        --m_columnCount;
+        return;
+    }
     QList<ColumnIndex> kept;
     kept.reserve(m_columnCount - 1);
     for (int i = 0; i < m_columnCount; ++i) {
