@@ -64,6 +64,9 @@ std::vector<QString> ColumnWritePass::cells(const CellText &cellText, RegexGiveU
                     break;
             }
             texts[size_t(r)] = cellText(rows.next(), r);
+            // One long cell can add much between two rows' checks.
+            if (!texts[size_t(r)].isNull())
+                m_transform.countGrowth(1 + texts[size_t(r)].size());
         }
         return texts;
     }

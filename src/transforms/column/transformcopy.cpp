@@ -70,8 +70,11 @@ Dataset TransformCopy::execute(const QList<UpstreamNode *> &upstream, bool *erro
     // blocks.
     QList<ColumnIndex> layout = input.allColumns();
     for (const int number : chosen) {
-        for (int copy = 0; copy < copiesEach; ++copy)
+        for (int copy = 0; copy < copiesEach; ++copy) {
+            // A table of rows gets the copied cells in every row.
+            countGrowth(input.rowCount());
             layout.append(ColumnIndex(number - 1));
+        }
     }
     const int columnCount = input.columnCount();
     result.selectColumns(layout);
