@@ -116,7 +116,7 @@ void TestHelpSearch::everydayWordsPutTheAnswerFirst_data()
         {"first 10 rows", "How_first_rows"},
         {"top 3 per group", "How_first_rows"},
         {"trim spaces", "How_clean_spaces"},
-        {"leading spaces", "How_clean_spaces"},
+        {"leading spaces", "Whitespace"},
         {"melt", "How_unpivot"},
         {"wide to long", "How_unpivot"},
         {"rotate table", "How_transpose"},

@@ -130,7 +130,12 @@ TransformRun runTransform(const Transform &prototype, const ParameterValues &val
     run.dataset = node->constDataset();
     run.status = node->status();
     run.resultText = node->resultText();
-    run.warnings = node->warnings() + transform->warningMessages();
+    for (const QString &line : node->warnings() + transform->warningMessages()) {
+        if (line.endsWith(QLatin1String("which the input no longer has")))
+            run.columnsGone.append(line);
+        else
+            run.warnings.append(line);
+    }
     run.info = node->info() + transform->infoMessages();
     run.nodeId = node->id();
     for (const Node *input : upstream)

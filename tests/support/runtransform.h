@@ -30,8 +30,11 @@ struct TransformRun
     Dataset dataset;
     NodeStatus status = NodeStatus::NeedsUpdating;
     QString resultText;
-    // The item's own lines first, then the transform's.
+    // The item's own lines first, then the transform's, but for the lines of the item's check of
+    // columns its input no longer has, which columnsGone holds: those are the item's, whatever
+    // the transform, and the window's tests check them.
     QStringList warnings;
+    QStringList columnsGone;
     QStringList info;
     // The transform item's id, the first part of the identities of the columns it created, and
     // the ids of the input items in list order.

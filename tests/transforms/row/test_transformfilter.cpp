@@ -309,6 +309,8 @@ void TestTransformFilter::rows()
         QCOMPARE(run.dataset.columnIds(), rows.columnIds());
         QCOMPARE(run.resultText, resultText);
         QCOMPARE(run.warnings, QStringList());
+        // A term on a column the input lacks never holds, and the item says which.
+        QCOMPARE(run.columnsGone.isEmpty(), !QByteArray(QTest::currentDataTag()).startsWith("vanished"));
         QCOMPARE(run.info, QStringList());
         QCOMPARE(run.status, NodeStatus::UpToDate);
     }
