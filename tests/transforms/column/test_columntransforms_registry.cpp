@@ -373,14 +373,15 @@ void TestColumnTransformsRegistry::progressReports_data()
     QTest::newRow("Pseudonym in three bands")
         << "Pseudonym" << 2500 << Setup(column("Column", 1))
         << QList<double> {0, 0.16, 0.32, 0.4, 0.48, 0.56, 0.6, 0.76, 0.92};
-    QTest::newRow("Remove Cols by column")
-        << "Remove" << 10 << Setup(columns("Columns", {2})) << QList<double> {0, 1.0 / 3, 2.0 / 3};
-    QTest::newRow("Reorder Cols by column")
-        << "Reorder" << 10 << Setup(columns("Columns", {3, 1})) << QList<double> {0, 1.0 / 3, 2.0 / 3};
-    QTest::newRow("Copy Cols by copy") << "Copy" << 10 << Setup([columns](Transform &transform) {
+    // Removing, reordering and copying columns change the column layout in one step.
+    QTest::newRow("Remove Cols reports none")
+        << "Remove" << 10 << Setup(columns("Columns", {2})) << QList<double> {};
+    QTest::newRow("Reorder Cols reports none")
+        << "Reorder" << 10 << Setup(columns("Columns", {3, 1})) << QList<double> {};
+    QTest::newRow("Copy Cols reports none") << "Copy" << 10 << Setup([columns](Transform &transform) {
         columns("Columns", {1, 3})(transform);
         transform.parameter("Copies")->setValue(2);
-    }) << QList<double> {0.25, 0.5, 0.75, 1};
+    }) << QList<double> {};
     QTest::newRow("Rename Cols reports none") << "Rename_Cols" << 2500 << Setup([](Transform &transform) {
         Parameter *renames = transform.parameter("RenameColumns");
         renames->setValue(renameColumnsToVariant({{renames->columnIdForIndex(1), QStringLiteral("x")}}));
