@@ -105,7 +105,14 @@ struct CeilingChildRun
 
 // A cap against a hung child, far above the 10 s a run may take.
 constexpr int ChildCapSeconds = 60;
+// 10 s for the program as shipped. The child here is the sanitized build, whose small quarantine
+// (kept small so freed memory doesn't count as held) alone doubles the processor time of a run
+// that allocates and frees large texts; a run that is really too slow still takes far longer.
+#ifdef __SANITIZE_ADDRESS__
+constexpr double CpuSecondsAllowed = 20.0;
+#else
 constexpr double CpuSecondsAllowed = 10.0;
+#endif
 constexpr double PeakFactorAllowed = 1.15;
 constexpr int OptionChainsPerRun = 24;
 
