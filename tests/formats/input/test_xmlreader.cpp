@@ -72,6 +72,16 @@ QString xmlReadResult(const QString &text, InputOptions options, bool everyRecor
         .arg(tableText(node.dataset()), node.warnings().join(QLatin1Char('\n')));
 }
 
+// The path of a file in folder holding text as UTF-8, or empty when it could not be written.
+QString writtenXmlFile(const QTemporaryDir &folder, const QString &text)
+{
+    const QString path = folder.filePath(QStringLiteral("rows.xml"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0)
+        return QString();
+    return path;
+}
+
 // A document of records of every kind, some flat and some not, drawn from a fixed seed.
 QString mixedRecords(int count, quint32 seed)
 {
@@ -250,11 +260,8 @@ void TestXmlReader::fileReadInPieces()
                     .arg(i * 7);
     text += QStringLiteral("</rows>\n");
     QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("rows.xml"));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(text.toUtf8());
-    file.close();
+    const QString path = writtenXmlFile(folder, text);
+    QVERIFY(!path.isEmpty());
 
     FakeInputContext fromFile;
     readFileOfType(fromFile, FileType::Xml, path);
@@ -304,11 +311,8 @@ void TestXmlReader::mixedRecordsReadAsTheirTrees()
     // Many pieces' worth.
     QVERIFY2(text.size() > 100000, qPrintable(QString::number(text.size())));
     QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("rows.xml"));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(text.toUtf8());
-    file.close();
+    const QString path = writtenXmlFile(folder, text);
+    QVERIFY(!path.isEmpty());
     for (const InputOptions &options : xmlReadingOptions())
         QCOMPARE(xmlReadResult(text, options, false, path), xmlReadResult(text, options, true));
 }
