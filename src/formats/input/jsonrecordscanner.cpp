@@ -51,11 +51,11 @@ JsonRecordScanner::JsonRecordScanner(InputReader &reader)
     , m_trim(reader.options().trimWhitespace)
     , m_simplify(reader.options().simplifyWhitespace)
     , m_ignoreEmptyRows(reader.options().ignoreEmptyRows)
+    , m_rows(reader.options().ignoreEmptyRows, jsonScanBlockCharacters)
 {
     // Reserved, so that emptying them keeps their storage.
     for (QString *scratch : {&m_recordText, &m_keyScratch, &m_valueScratch})
         scratch->reserve(256);
-    m_block.reserve(jsonScanBlockCharacters + jsonScanBlockCharacters / 8, 0, 0);
 }
 
 bool JsonRecordScanner::read(QStringView text)
@@ -119,9 +119,9 @@ bool JsonRecordScanner::scan(qint64 expectedCharacters)
     if (skipSpaceAcrossPieces())
         return false;
     // Without columns the tree read's dataset has no blocks to keep.
-    if (m_header.size() == 0)
+    if (m_rows.header().size() == 0)
         return false;
-    m_header.fillDataset(m_reader.dataset(), m_blocks, m_block);
+    m_rows.fillDataset(m_reader.dataset());
     return true;
 }
 
@@ -410,19 +410,9 @@ QStringView JsonRecordScanner::valueText(const Member &member) const
     return QStringView(m_begin + member.start, member.length);
 }
 
-void JsonRecordScanner::place(int column, int member)
-{
-    if (size_t(column) >= m_slotStamp.size()) {
-        m_slotStamp.resize(size_t(column) + 1, 0);
-        m_slotMember.resize(size_t(column) + 1, -1);
-    }
-    m_slotStamp[size_t(column)] = m_stamp;
-    m_slotMember[size_t(column)] = member;
-}
-
 bool JsonRecordScanner::placeRecord()
 {
-    ++m_stamp;
+    m_rows.startRecord();
     bool ordered = false;
     for (int i = 0; i < int(m_members.size()) && !ordered; ++i) {
         const int key = m_members[size_t(i)].key;
@@ -431,10 +421,10 @@ bool JsonRecordScanner::placeRecord()
             break;
         }
         const int column = m_keyColumns[size_t(key)];
-        if (m_slotStamp[size_t(column)] == m_stamp)
+        if (m_rows.isPlaced(column))
             ordered = true;
         else
-            place(column, i);
+            m_rows.place(column, i);
     }
     // A new key or two members for one column: the order of the keys decides.
     if (ordered && !placeInKeyOrder())
@@ -461,7 +451,7 @@ bool JsonRecordScanner::placeInKeyOrder()
     std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
         return keyText(m_members[size_t(a)]) < keyText(m_members[size_t(b)]);
     });
-    ++m_stamp;
+    m_rows.startRecord();
     for (const int i : order) {
         Member &member = m_members[size_t(i)];
         if (member.key < 0) {
@@ -475,35 +465,19 @@ bool JsonRecordScanner::placeInKeyOrder()
                 QString name = m_keyTexts.back();
                 name.replace(QLatin1Char('.'), QLatin1Char('-'));
                 cleanCellText(name, m_trim, m_simplify);
-                m_keyColumns.push_back(m_header.columnOf(name));
+                m_keyColumns.push_back(m_rows.header().columnOf(name));
                 m_keyNumbers.emplace(jsonScanKeyView(m_keyTexts.back()), member.key);
             }
         }
-        place(m_keyColumns[size_t(member.key)], i);
+        m_rows.place(m_keyColumns[size_t(member.key)], i);
     }
     return true;
 }
 
 void JsonRecordScanner::writeRow()
 {
-    const int width = m_header.size();
-    bool empty = true;
-    for (int c = 0; c < width && empty; ++c) {
-        if (m_slotStamp[size_t(c)] == m_stamp)
-            empty = valueText(m_members[size_t(m_slotMember[size_t(c)])]).isEmpty();
-    }
     // The tree read gives every element an empty row before its record's.
     if (!m_ignoreEmptyRows)
-        m_block.endRow();
-    if (!empty || !m_ignoreEmptyRows) {
-        for (int c = 0; c < width; ++c) {
-            if (m_slotStamp[size_t(c)] == m_stamp)
-                m_block.appendCell(valueText(m_members[size_t(m_slotMember[size_t(c)])]));
-            else
-                m_block.appendCell(QStringView());
-        }
-        m_block.endRow();
-    }
-    if (m_block.textSize() >= jsonScanBlockCharacters)
-        m_blocks.push_back(m_block.takeAndRenew(jsonScanBlockCharacters));
+        m_rows.appendEmptyRow();
+    m_rows.writeRow([this](int member) { return valueText(m_members[size_t(member)]); });
 }

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "core/textblock.h"
-#include "formats/input/headerlist.h"
+#include "formats/input/recordrows.h"
 
 #include <QString>
 #include <QStringView>
@@ -60,7 +59,6 @@ private:
     int knownKey(QStringView key, int position) const;
     bool placeRecord();
     bool placeInKeyOrder();
-    void place(int column, int member);
     QStringView keyText(const Member &member) const;
     QStringView valueText(const Member &member) const;
     void writeRow();
@@ -78,7 +76,8 @@ private:
     QString m_window;
     qint64 m_dropped = 0;
 
-    HeaderList m_header;
+    // The rows, each member's value placed in its key's column.
+    RecordRows m_rows;
     // Every key as written (decoded), its column, and a lookup from the text to its number.
     std::vector<QString> m_keyTexts;
     std::vector<int> m_keyColumns;
@@ -92,11 +91,4 @@ private:
     QString m_valueScratch;
     QString m_cleanScratch;
     QString m_numberText;
-    // Per column, the member whose value it takes, valid where the stamp is the record's.
-    std::vector<int> m_slotMember;
-    std::vector<qint64> m_slotStamp;
-    qint64 m_stamp = 0;
-
-    std::vector<TextBlock> m_blocks;
-    TextBlock m_block;
 };

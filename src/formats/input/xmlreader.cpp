@@ -4,8 +4,10 @@
 #include "core/dataset.h"
 #include "core/textblock.h"
 #include "formats/datatree.h"
+#include "formats/input/delimitedparser.h"
 #include "formats/input/headerlist.h"
 #include "formats/input/inputreader.h"
+#include "formats/input/recordrows.h"
 #include "formats/input/rowbudget.h"
 #include "formats/progresssink.h"
 #include "formats/xmlentities.h"
@@ -19,8 +21,9 @@
 
 namespace {
 
-// The characters of text handed to the parser at a time.
-constexpr int xmlPieceCharacters = 1 << 16;
+// The characters of text handed to the parser at a time: the parser takes pieces of 64K
+// characters three times slower than pieces of 16K.
+constexpr int xmlPieceCharacters = 1 << 14;
 // What a character of a document read whole takes while it is read: the text and the parser's
 // UTF-8 copy of it.
 constexpr double xmlWholeTextBytesPerCharacter = 4.0;
@@ -139,6 +142,106 @@ void xmlTreeToRows(RowBudget &budget, const DataTreeNode *node, const QString &p
     }
 }
 
+// A record read while it is flat: elements below the record element holding text alone, and no
+// attributes. Each element is a member: its name, by number, and its text, its pieces cleaned
+// one by one as the tree read cleans them.
+class XmlFlatRecord
+{
+public:
+    struct Member
+    {
+        int name;
+        int start;
+        int length;
+    };
+
+    XmlFlatRecord(bool trim, bool simplify)
+        : m_trim(trim)
+        , m_simplify(simplify)
+    {
+        m_text.reserve(256);
+    }
+
+    void clear()
+    {
+        m_members.clear();
+        m_text.resize(0);
+        m_memberOpen = false;
+    }
+    const std::vector<Member> &members() const { return m_members; }
+    // Whether the last member is still open, its text not yet ended.
+    bool memberOpen() const { return m_memberOpen; }
+
+    void openMember(QStringView qualifiedName)
+    {
+        m_members.push_back({nameNumber(qualifiedName), m_text.size(), 0});
+        m_memberOpen = true;
+    }
+    void closeMember() { m_memberOpen = false; }
+    void addText(QStringView text)
+    {
+        const QStringView piece = DelimitedParser::cleanedCell(text, m_trim, m_simplify, m_scratch);
+        m_text.append(piece.data(), int(piece.size()));
+        m_members.back().length += int(piece.size());
+    }
+
+    QStringView valueText(int member) const
+    {
+        const Member &m = m_members[size_t(member)];
+        return QStringView(m_text).mid(m.start, m.length);
+    }
+    QString valueString(int member) const { return valueText(member).toString(); }
+    // The element name of a member as it is written.
+    const QString &qualifiedName(int member) const { return m_names[size_t(m_members[size_t(member)].name)]; }
+    // The column of a member's name, added to header the first time.
+    int columnOf(int member, HeaderList &header)
+    {
+        int &column = m_nameColumns[size_t(m_members[size_t(member)].name)];
+        if (column < 0)
+            column = header.columnOf(xmlElementName(qualifiedName(member)));
+        return column;
+    }
+    // Records mostly repeat the names of the one before, in the same places.
+    void keepNamesForNext()
+    {
+        m_previousNames.resize(m_members.size());
+        for (size_t i = 0; i < m_members.size(); ++i)
+            m_previousNames[i] = m_members[i].name;
+    }
+
+private:
+    int nameNumber(QStringView qualifiedName)
+    {
+        const size_t position = m_members.size();
+        if (position < m_previousNames.size()) {
+            const int previous = m_previousNames[position];
+            if (QStringView(m_names[size_t(previous)]) == qualifiedName)
+                return previous;
+        }
+        const QString name = qualifiedName.toString();
+        const auto found = m_nameNumbers.constFind(name);
+        if (found != m_nameNumbers.constEnd())
+            return found.value();
+        const int number = int(m_names.size());
+        m_names.push_back(name);
+        m_nameColumns.push_back(-1);
+        m_nameNumbers.insert(name, number);
+        return number;
+    }
+
+    const bool m_trim;
+    const bool m_simplify;
+    std::vector<Member> m_members;
+    QString m_text;
+    QString m_scratch;
+    bool m_memberOpen = false;
+    // Every name seen as written, its column once known and its number.
+    std::vector<QString> m_names;
+    std::vector<int> m_nameColumns;
+    QHash<QString, int> m_nameNumbers;
+    std::vector<int> m_previousNames;
+};
+
 } // namespace
 
 XmlReader::XmlReader(InputReader &reader)
@@ -193,27 +296,32 @@ XmlReader::Outcome XmlReader::readStream(const MoreText &more, qint64 expectedCh
     const bool arraysAsRows = options.jsonArraysAsRows != JsonArrayLayout::Wide;
     const bool trim = options.trimWhitespace;
     const bool simplify = options.simplifyWhitespace;
-    const bool ignoreEmptyRows = options.ignoreEmptyRows;
     DataTreeCountScope countScope;
-    HeaderList header;
+    RecordRows rows(options.ignoreEmptyRows, xmlBlockCharacters);
+    HeaderList &header = rows.header();
     RowBudget budget(m_reader.node());
-    std::vector<TextBlock> blocks;
-    TextBlock block;
 
     QXmlStreamReader xml;
     // The text is decoded already, so an encoding in the XML declaration has no say. No entity
     // resolver is installed: external entities stay unresolved.
     xml.setNamespaceProcessing(false);
-    qint64 added = 0;
     bool ended = false;
     int depth = 0;
     bool rootClosed = false;
-    // The record being read: its container, and the open elements from the record down, each with
-    // its text so far.
+    // The record being read, when it is not flat: its container, and the open elements from the
+    // record down, each with its text so far.
     std::unique_ptr<DataTreeNode> container;
     QVector<DataTreeNode *> open;
     QVector<QString> openText;
+    // The record being read while it is flat.
+    XmlFlatRecord flat(trim, simplify);
+    bool flatOpen = false;
+    qint64 flatRecords = 0;
 
+    const auto fraction = [&] {
+        return expectedCharacters > 0 ? std::min(1.0, double(xml.characterOffset()) / double(expectedCharacters))
+                                      : 0.0;
+    };
     const auto cleaned = [&](QString text) {
         cleanCellText(text, trim, simplify);
         return text;
@@ -225,30 +333,72 @@ XmlReader::Outcome XmlReader::readStream(const MoreText &more, qint64 expectedCh
         header.resetNumbering();
         container.reset(new DataTreeNode(nullptr, QString(), QString(), -1));
     };
+    const auto afterRecord = [&] {
+        MemoryGuard::check();
+        m_reader.probeAllocation();
+    };
     const auto endRecord = [&] {
         QList<QStringList> found {QStringList()};
-        const double fraction = expectedCharacters > 0
-            ? std::min(1.0, double(xml.characterOffset()) / double(expectedCharacters))
-            : 0.0;
-        xmlTreeToRows(budget, container.get(), QString(), header, found, arraysAsRows, fraction, 0.0);
-        for (const QStringList &row : qAsConst(found)) {
-            if (ignoreEmptyRows && isAllEmpty(row))
-                continue;
-            for (const QString &cell : row)
-                block.appendCell(cell);
-            block.endRow();
-        }
-        if (block.textSize() >= xmlBlockCharacters)
-            blocks.push_back(block.takeAndRenew(xmlBlockCharacters));
+        xmlTreeToRows(budget, container.get(), QString(), header, found, arraysAsRows, fraction(), 0.0);
+        for (const QStringList &row : qAsConst(found))
+            rows.appendRow(row);
         const qint64 made = DataTreeNode::nodeCount();
         container.reset();
         countScope.numberOnFrom(made);
-        MemoryGuard::check();
-        m_reader.probeAllocation();
+        afterRecord();
+    };
+    // The flat record read so far becomes the tree it stands for, its last member still open if
+    // it is, and is read on as a tree.
+    const auto flatToTree = [&] {
+        flatOpen = false;
+        startRecord();
+        auto *record = new DataTreeNode(container.get(), QString(), QString(), XmlElementNode);
+        open = {record};
+        openText = {QString()};
+        const int count = int(flat.members().size());
+        for (int i = 0; i < count; ++i) {
+            auto *element
+                = new DataTreeNode(record, xmlElementName(flat.qualifiedName(i)), QString(), XmlElementNode);
+            if (i == count - 1 && flat.memberOpen()) {
+                open.append(element);
+                openText.append(flat.valueString(i));
+            } else {
+                element->setValue(flat.valueString(i));
+            }
+        }
+    };
+    // Places each member of the ended flat record in its column and writes the row; false, with
+    // nothing written, when two members fall in one column, which the tree read numbers or
+    // multiplies.
+    const auto placeFlatRecord = [&] {
+        rows.startRecord();
+        const int count = int(flat.members().size());
+        for (int i = 0; i < count; ++i) {
+            const int column = flat.columnOf(i, header);
+            if (rows.isPlaced(column))
+                return false;
+            rows.place(column, i);
+        }
+        flat.keepNamesForNext();
+        // The tree read makes no cell of a record without elements, and keeps its row.
+        if (count == 0) {
+            if (!options.ignoreEmptyRows)
+                rows.appendEmptyRow();
+        } else {
+            rows.writeRow([&](int member) { return flat.valueText(member); });
+        }
+        // Reported as the share of the text read, as a tree's nodes report it.
+        if (flatRecords++ % ProgressStep::DefaultEvery == 0)
+            budget.progress().reportProgress(std::min(xml.characterOffset(), expectedCharacters),
+                                             expectedCharacters, 1, 0.0, 1.0);
+        afterRecord();
+        return true;
     };
     // A node that is not an element: a record of its own at the top, else a child of the open
     // element.
     const auto addLeaf = [&](const QString &name, const QString &value, int type) {
+        if (flatOpen)
+            flatToTree();
         if (depth == 1) {
             startRecord();
             addNode(container.get(), QString(), cleaned(value), type);
@@ -267,7 +417,6 @@ XmlReader::Outcome XmlReader::readStream(const MoreText &more, qint64 expectedCh
                 QString piece;
                 if (more(piece)) {
                     MemoryGuard::check();
-                    added += piece.size();
                     xml.addData(piece);
                 } else {
                     ended = true;
@@ -300,6 +449,18 @@ XmlReader::Outcome XmlReader::readStream(const MoreText &more, qint64 expectedCh
             }
             if (depth == 1)
                 break;
+            if (depth == 2 && !m_everyRecordAsTree && xml.attributes().isEmpty()) {
+                flat.clear();
+                flatOpen = true;
+                break;
+            }
+            if (flatOpen) {
+                if (depth == 3 && xml.attributes().isEmpty()) {
+                    flat.openMember(xml.qualifiedName());
+                    break;
+                }
+                flatToTree();
+            }
             DataTreeNode *parent = nullptr;
             QString name;
             if (depth == 2) {
@@ -327,7 +488,13 @@ XmlReader::Outcome XmlReader::readStream(const MoreText &more, qint64 expectedCh
             break;
         }
         case QXmlStreamReader::EndElement:
-            if (depth >= 2) {
+            if (flatOpen && depth == 3) {
+                flat.closeMember();
+            } else if (flatOpen && depth == 2 && placeFlatRecord()) {
+                flatOpen = false;
+            } else if (depth >= 2) {
+                if (flatOpen)
+                    flatToTree();
                 DataTreeNode *element = open.takeLast();
                 QString value = openText.takeLast();
                 element->setValue(value);
@@ -342,9 +509,13 @@ XmlReader::Outcome XmlReader::readStream(const MoreText &more, qint64 expectedCh
                 addLeaf(QStringLiteral("#cdata-section"), xml.text().toString(), XmlCDataNode);
             } else if (xml.isWhitespace()) {
                 // The document tree left out text of white space only.
+            } else if (flatOpen && depth == 3) {
+                flat.addText(xml.text());
             } else if (depth == 1) {
                 addLeaf(QString(), xml.text().toString(), XmlTextNode);
             } else if (depth > 1) {
+                if (flatOpen)
+                    flatToTree();
                 openText.last() += cleaned(xml.text().toString());
             }
             break;
@@ -365,6 +536,6 @@ XmlReader::Outcome XmlReader::readStream(const MoreText &more, qint64 expectedCh
         if (token == QXmlStreamReader::EndDocument)
             break;
     }
-    header.fillDataset(m_reader.dataset(), blocks, block);
+    rows.fillDataset(m_reader.dataset());
     return Outcome::Read;
 }

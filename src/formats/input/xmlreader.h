@@ -7,13 +7,18 @@
 class InputReader;
 class QTextStream;
 
-// An XML document, read as a stream: each child of the document element becomes a small
-// nested-name tree of its own, flattened into rows and let go before the next one is read, so
-// that a large document is never held whole, as text or as a tree.
+// An XML document, read as a stream: each child of the document element is a record, read into
+// its row and let go before the next one is read, so that a large document is never held whole,
+// as text or as a tree. A flat record (elements of text only, no attributes) goes straight into
+// its row; any other becomes a small nested-name tree of its own, flattened into rows.
 class XmlReader
 {
 public:
     explicit XmlReader(InputReader &reader);
+
+    // Reads flat records through their trees as well, which gives the same rows; for tests that
+    // hold the two ways to that.
+    void setEveryRecordAsTree(bool on) { m_everyRecordAsTree = on; }
 
     // Fills the reader's dataset from the whole text; false, with a warning, when the text could
     // not be read.
@@ -33,4 +38,5 @@ private:
     bool readWholeText(const QString &text);
 
     InputReader &m_reader;
+    bool m_everyRecordAsTree = false;
 };

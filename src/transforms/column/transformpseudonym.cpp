@@ -3,15 +3,15 @@
 #include "core/numbers.h"
 #include "transforms/counttext.h"
 #include "transforms/parameter.h"
+#include "transforms/rowkeyindex.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 
-#include <QHash>
 #include <QRandomGenerator>
-#include <QSet>
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -25,6 +25,61 @@ int paddingWidth(int rowCount)
     if (rowCount <= 0)
         return 0;
     return int(std::ceil(std::log10(double(rowCount))));
+}
+
+// The prefix, then the number with zeros before it up to width digits.
+QString pseudonymText(const QString &prefix, qint64 number, int width)
+{
+    if (number < 0)
+        return prefix + QStringLiteral("%1").arg(number, width, 10, QLatin1Char('0'));
+    char digits[24];
+    int count = 0;
+    do {
+        digits[count++] = char('0' + number % 10);
+        number /= 10;
+    } while (number > 0);
+    const int zeros = std::max(width - count, 0);
+    QString text(prefix.size() + zeros + count, QLatin1Char('0'));
+    QChar *at = std::copy(prefix.cbegin(), prefix.cend(), text.begin()) + zeros;
+    while (count > 0)
+        *at++ = QLatin1Char(digits[--count]);
+    return text;
+}
+
+// The numbers of values in the order of their texts, as QString compares them: code unit by code
+// unit. The first eight units, packed, settle most comparisons without reading the texts.
+std::vector<int> sortedValues(const std::vector<QStringView> &values)
+{
+    struct Keyed
+    {
+        quint64 first;
+        quint64 second;
+        int value;
+    };
+    const auto packed = [](QStringView text, int from) {
+        quint64 units = 0;
+        for (int i = from; i < from + 4; ++i)
+            units = (units << 16) | (i < text.size() ? text.at(i).unicode() : 0u);
+        return units;
+    };
+    std::vector<Keyed> keyed(values.size());
+    for (size_t v = 0; v < values.size(); ++v)
+        keyed[v] = {packed(values[v], 0), packed(values[v], 4), int(v)};
+    const auto units = [&](int value) {
+        const QStringView text = values[size_t(value)];
+        return std::u16string_view(reinterpret_cast<const char16_t *>(text.utf16()), size_t(text.size()));
+    };
+    std::sort(keyed.begin(), keyed.end(), [&](const Keyed &a, const Keyed &b) {
+        if (a.first != b.first)
+            return a.first < b.first;
+        if (a.second != b.second)
+            return a.second < b.second;
+        return units(a.value) < units(b.value);
+    });
+    std::vector<int> sorted(keyed.size());
+    for (size_t i = 0; i < keyed.size(); ++i)
+        sorted[i] = keyed[i].value;
+    return sorted;
 }
 
 // Draws the values one by one, each uniformly from those left: the k-th value left is found in
@@ -147,36 +202,40 @@ Dataset TransformPseudonym::execute(const QList<UpstreamNode *> &upstream, bool 
         const qint64 start = startAt->intValue();
         const int width = paddingWidth(rowCount);
 
-        QSet<QString> distinct;
+        // Each distinct value numbered in the order met, read in place: no text per row.
+        RowKeyIndex distinct(input, {source}, RowKeyIndex::Folding());
+        std::vector<int> valueOfRow(static_cast<size_t>(rowCount));
+        std::vector<QStringView> values;
         const ProgressStep collecting(rowCount, 0.0, 0.4);
         for (int r = 0; r < rowCount; ++r) {
             emitProgress(collecting, r);
-            distinct.insert(input.cell(RowIndex(r), source));
+            bool added = false;
+            valueOfRow[size_t(r)] = distinct.groupOf(RowIndex(r), &added);
+            if (added)
+                values.push_back(input.cellView(RowIndex(r), source));
         }
 
-        // Sorted first, so that the draw does not depend on the hash order.
-        QStringList remaining(distinct.cbegin(), distinct.cend());
-        std::sort(remaining.begin(), remaining.end());
-        const int distinctCount = remaining.size();
+        // Sorted first, so that the draw does not depend on the order met.
+        const int distinctCount = int(values.size());
+        const std::vector<int> sorted = sortedValues(values);
         QRandomGenerator generator(quint32(seed->intValue()));
-        QHash<QString, qint64> indexes;
-        indexes.reserve(distinctCount);
+        std::vector<qint64> pseudonymOf(values.size());
         const ProgressStep drawing(distinctCount, 0.4, 0.6);
         PseudonymDraw draw(distinctCount);
         for (qint64 z = 0; z < distinctCount; ++z) {
             emitProgress(drawing, z);
-            indexes.insert(remaining.at(draw.next(generator)), z);
+            pseudonymOf[size_t(sorted[size_t(draw.next(generator))])] = z + start;
         }
 
-        const ProgressStep writing(rowCount, 0.6, 1.0);
-        // Written whole at the end, beside the blocks of a table still in them.
-        std::vector<QString> cells(static_cast<size_t>(rowCount));
-        for (int r = 0; r < rowCount; ++r) {
-            emitProgress(writing, r);
-            const qint64 pseudonym = indexes.value(input.cell(RowIndex(r), source)) + start;
-            cells[size_t(r)] = prefixText + QStringLiteral("%1").arg(pseudonym, width, 10, QLatin1Char('0'));
+        // One text per distinct value, which its rows share.
+        const ProgressStep writing(distinctCount, 0.6, 1.0);
+        QStringList texts;
+        texts.reserve(distinctCount);
+        for (int v = 0; v < distinctCount; ++v) {
+            emitProgress(writing, v);
+            texts.append(pseudonymText(prefixText, pseudonymOf[size_t(v)], width));
         }
-        result.setColumnCells(target, cells);
+        result.setColumnValues(target, texts, valueOfRow);
         pseudonymized = rowCount;
 
         m_infoMessages.append(

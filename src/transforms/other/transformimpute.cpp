@@ -1,6 +1,5 @@
 #include "transforms/other/transformimpute.h"
 
-#include "core/columnanalysis.h"
 #include "core/numbers.h"
 #include "core/progressstep.h"
 #include "core/stats.h"
@@ -88,10 +87,14 @@ ImputeOutcome imputeOutcome(const Dataset &table, ColumnIndex column, int statis
         return outcome;
     outcome.matched = true;
     if (statistic == Mode) {
-        QMap<QString, int> counts;
+        // Counted on the cells in place; only the distinct texts are made.
+        QHash<QStringView, int> counts;
         for (const int r : rows)
-            outcome.highestCount = qMax(outcome.highestCount, ++counts[table.cell(RowIndex(r), column)]);
-        outcome.modes = textModesOf(counts);
+            outcome.highestCount = qMax(outcome.highestCount, ++counts[table.cellView(RowIndex(r), column)]);
+        QMap<QString, int> ordered;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            ordered.insert(it.key().toString(), it.value());
+        outcome.modes = textModesOf(ordered);
         outcome.fill = outcome.modes.first();
         return outcome;
     }
@@ -109,26 +112,19 @@ ImputeOutcome imputeOutcome(const Dataset &table, ColumnIndex column, int statis
     return outcome;
 }
 
-// Writes fills[fillOfRow[i]] into the cell of rows[i], leaving those below 0 as they are.
+// Writes fills[fillOfRow[i]] into the cell of rows[i], leaving those below 0 as they are. The
+// column is written whole, beside the blocks of a table still in them.
 void writeFills(Dataset &table, ColumnIndex column, const QList<int> &rows, const QStringList &fills,
                 const std::vector<int> &fillOfRow)
 {
     if (std::all_of(fillOfRow.cbegin(), fillOfRow.cend(), [](int fill) { return fill < 0; }))
         return;
-    if (!table.holdsTextBlocks()) {
-        for (int i = 0; i < rows.size(); ++i) {
-            if (fillOfRow[size_t(i)] >= 0)
-                table.setCell(RowIndex(rows.at(i)), column, fills.at(fillOfRow[size_t(i)]));
-        }
-        return;
-    }
-    // Rows still in blocks of text take the column whole.
-    QStringList values = valuesOfColumn(table, column);
+    std::vector<QString> cells(static_cast<size_t>(table.rowCount()));
     for (int i = 0; i < rows.size(); ++i) {
         if (fillOfRow[size_t(i)] >= 0)
-            values[rows.at(i)] = fills.at(fillOfRow[size_t(i)]);
+            cells[size_t(rows.at(i))] = fills.at(fillOfRow[size_t(i)]);
     }
-    table.setColumnValues(column, values);
+    table.setColumnCells(column, cells);
 }
 
 // The rows of one column grouped by their keys in the matching columns, with what each key

@@ -1,9 +1,12 @@
 #include "formats/datatree.h"
+#include "formats/input/xmlreader.h"
 #include "testdatadir.h"
 #include "testregistry.h"
 #include "treereadhelpers.h"
 
+#include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QTextStream>
 #include <QtTest>
 
 namespace {
@@ -24,6 +27,95 @@ QString recordWithGroups(int groups)
     return QStringLiteral("<rows><row>%1</row></rows>").arg(record);
 }
 
+// The reading options that change the texts and rows of a read, in each combination.
+QList<InputOptions> xmlReadingOptions()
+{
+    QList<InputOptions> all;
+    for (int mask = 0; mask < 8; ++mask) {
+        InputOptions options;
+        options.jsonArraysAsRows = mask & 1 ? JsonArrayLayout::Long : JsonArrayLayout::Wide;
+        options.trimWhitespace = mask & 2;
+        options.simplifyWhitespace = mask & 2;
+        options.ignoreEmptyRows = mask & 4;
+        all.append(options);
+    }
+    return all;
+}
+
+// What a read of text left: its status, width, table and warnings; every record through its tree
+// when asked. With a path, the text is that file's, read a piece at a time.
+QString xmlReadResult(const QString &text, InputOptions options, bool everyRecordAsTree,
+                      const QString &path = QString())
+{
+    InputSource source;
+    source.medium = SourceKind::Clipboard;
+    source.fileType = FileType::Xml;
+    source.text = text;
+    FakeInputContext node;
+    InputReader reader(options, source, node);
+    XmlReader xml(reader);
+    xml.setEveryRecordAsTree(everyRecordAsTree);
+    bool read = false;
+    if (path.isEmpty()) {
+        read = xml.read(text);
+    } else {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return QStringLiteral("unreadable");
+        QTextStream stream(&file);
+        stream.setCodec("UTF-8");
+        read = xml.read(stream, file.size());
+    }
+    return QStringLiteral("%1, %2 columns\n%3\n%4")
+        .arg(read)
+        .arg(node.dataset().columnCount())
+        .arg(tableText(node.dataset()), node.warnings().join(QLatin1Char('\n')));
+}
+
+// The path of a file in folder holding text as UTF-8, or empty when it could not be written.
+QString writtenXmlFile(const QTemporaryDir &folder, const QString &text)
+{
+    const QString path = folder.filePath(QStringLiteral("rows.xml"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0)
+        return QString();
+    return path;
+}
+
+// A document of records of every kind, some flat and some not, drawn from a fixed seed.
+QString mixedRecords(int count, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    const QStringList names {"a", "b", "c", "a.b", "a-b", "_c", "p:d"};
+    const QStringList values {"", "1", " two  words ", "x&amp;y", "line\nbreak", "tab\there", "\u00e9t\u00e9",
+                              "\U0001F600", "&lt;tag&gt;"};
+    // What a record holds, %1 a name, %2 a value and %3 the record's number: the last form alone
+    // keeps a record flat.
+    const QStringList memberForms {"<%1 k=\"%2\">%2</%1>", "<%1><n>%2</n>%2</%1>", "<%1>%2<![CDATA[ c ]]>%2</%1>",
+                                   "<%1>%2<!-- c -->%2</%1>", "<%1/>", "text %2", "<?pi %3?>", "<%1>%2</%1>\n "};
+    QString text = QStringLiteral("<?xml version=\"1.0\"?>\n<rows>\n");
+    for (int i = 0; i < count; ++i) {
+        const int kind = random.bounded(14);
+        QString record;
+        const int members = random.bounded(5);
+        for (int m = 0; m < members; ++m) {
+            const QString name = names.at(random.bounded(names.size()));
+            const QString value = values.at(random.bounded(values.size()));
+            // Records of the first kinds stop being flat often, the others seldom.
+            const int form = std::min(int(random.bounded(kind < 4 ? 12 : 40)), int(memberForms.size()) - 1);
+            record += QString(memberForms.at(form))
+                          .replace(QLatin1String("%1"), name)
+                          .replace(QLatin1String("%2"), value)
+                          .replace(QLatin1String("%3"), QString::number(i));
+        }
+        if (kind == 13)
+            text += QStringLiteral("<row id=\"%1\">%2</row>\n").arg(i).arg(record);
+        else
+            text += QStringLiteral("<row>%1</row>\n").arg(record);
+    }
+    return text + QStringLiteral("</rows>\n");
+}
+
 } // namespace
 
 class TestXmlReader : public QObject
@@ -36,6 +128,9 @@ private slots:
     void nodeKinds_data();
     void nodeKinds();
     void fileReadInPieces();
+    void flatRecordsReadAsTheirTrees_data();
+    void flatRecordsReadAsTheirTrees();
+    void mixedRecordsReadAsTheirTrees();
     void malformedIsAnError_data();
     void malformedIsAnError();
     void entitiesStayContained();
@@ -44,6 +139,7 @@ private slots:
     void entityMarkupReadsAsWrittenOut();
     void declaredEncodingIsIgnored_data();
     void declaredEncodingIsIgnored();
+    void progressAndCleanUp_data();
     void progressAndCleanUp();
     void allocationFailure();
     void multipliedRowsMeetTheCeiling();
@@ -164,11 +260,8 @@ void TestXmlReader::fileReadInPieces()
                     .arg(i * 7);
     text += QStringLiteral("</rows>\n");
     QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("rows.xml"));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(text.toUtf8());
-    file.close();
+    const QString path = writtenXmlFile(folder, text);
+    QVERIFY(!path.isEmpty());
 
     FakeInputContext fromFile;
     readFileOfType(fromFile, FileType::Xml, path);
@@ -179,6 +272,49 @@ void TestXmlReader::fileReadInPieces()
     QCOMPARE(tableText(fromFile.dataset()), tableText(pasted.dataset()));
     QCOMPARE(fromFile.dataset().row(RowIndex(3999)),
              (QStringList {"3999", QString::fromUtf8("\xc3\xa9t\xc3\xa9 3999"), "c", "", "27993"}));
+}
+
+// A flat record goes straight into its row, any other through its tree, which it becomes where
+// it stops being flat: each gives the rows its tree gives, under every option that shapes them.
+void TestXmlReader::flatRecordsReadAsTheirTrees_data()
+{
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("flat records") << "<r>\n <x><a>1</a><b> two </b></x>\n <x><b>3</b><a/><c>4</c></x>\n</r>";
+    QTest::newRow("records without elements") << "<r><x/><x></x><x><a></a></x><x>\n</x><x><a>1</a></x></r>";
+    QTest::newRow("attribute on a record") << "<r><x><a>1</a></x><x k=\"v\"><a>2</a></x></r>";
+    QTest::newRow("attribute on a member") << "<r><x><a>1</a><b k=\"v\">2</b><c>3</c></x></r>";
+    QTest::newRow("nested member") << "<r><x><a>1</a><b>2<c>3</c>4</b><d>5</d></x></r>";
+    QTest::newRow("text of a record after its members") << "<r><x><a>1</a>text<b>2</b></x><x><a>3</a></x></r>";
+    QTest::newRow("CDATA, comment and instruction in members")
+        << "<r><x><a>1<![CDATA[c]]>2</a></x><x><a>1<!--c-->2</a></x><x><a>1</a><?p d?></x></r>";
+    QTest::newRow("repeats") << "<r><x><t>1</t><u>2</u><t>3</t><t>4</t></x><x><t></t><t>5</t></x></r>";
+    QTest::newRow("names meeting in one column") << "<r><x><a.b>1</a.b><a-b>2</a-b><_c>3</_c><c>4</c></x></r>";
+    QTest::newRow("text in pieces") << "<r><x><a> one &amp; two\t\n three </a><b>&#x1F600;</b></x></r>";
+    QTest::newRow("empty cells only") << "<r><x><a></a><b> </b></x><x><a>1</a></x></r>";
+    QTest::newRow("mixed") << mixedRecords(300, 7);
+}
+
+void TestXmlReader::flatRecordsReadAsTheirTrees()
+{
+    QFETCH(QString, text);
+
+    for (const InputOptions &options : xmlReadingOptions())
+        QCOMPARE(xmlReadResult(text, options, false), xmlReadResult(text, options, true));
+}
+
+// Records of every kind in a file read a piece at a time, cut anywhere, read as the whole text
+// read through trees.
+void TestXmlReader::mixedRecordsReadAsTheirTrees()
+{
+    const QString text = mixedRecords(5000, 11);
+    // Many pieces' worth.
+    QVERIFY2(text.size() > 100000, qPrintable(QString::number(text.size())));
+    QTemporaryDir folder;
+    const QString path = writtenXmlFile(folder, text);
+    QVERIFY(!path.isEmpty());
+    for (const InputOptions &options : xmlReadingOptions())
+        QCOMPARE(xmlReadResult(text, options, false, path), xmlReadResult(text, options, true));
 }
 
 void TestXmlReader::malformedIsAnError_data()
@@ -328,20 +464,32 @@ void TestXmlReader::declaredEncodingIsIgnored()
     QCOMPARE(tableText(node.dataset()), expected);
 }
 
+void TestXmlReader::progressAndCleanUp_data()
+{
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<int>("count");
+
+    // Flat records report at every thousandth record; records read as trees at every thousandth
+    // node, their serials counting on over the records: four nodes a record, so nodes 0 and
+    // 1000 only. Each report is the share of the text read by then.
+    QTest::newRow("flat records") << "<row><a>%1</a></row>" << 1500;
+    QTest::newRow("records read as trees") << "<row n=\"%1\"><a>%1</a></row>" << 500;
+}
+
 void TestXmlReader::progressAndCleanUp()
 {
-    // 500 records of two elements: 1500 tree nodes in 500 trees, deleted one by one; the
-    // serials count on over the records, so the walk passes nodes 0 and 1000 only, each reported
-    // as the share of the text read by then.
+    QFETCH(QString, record);
+    QFETCH(int, count);
+
     QString text = QStringLiteral("<rows>");
-    for (int i = 0; i < 500; ++i)
-        text += QStringLiteral("<row><a>%1</a></row>").arg(i);
+    for (int i = 0; i < count; ++i)
+        text += record.arg(i);
     text += QStringLiteral("</rows>");
 
     const qint64 nodesBefore = DataTreeNode::nodeCount();
     FakeInputContext node;
     readClipboardText(node, FileType::Xml, text);
-    QCOMPARE(node.dataset().rowCount(), 500);
+    QCOMPARE(node.dataset().rowCount(), count);
     QCOMPARE(node.fractions.size(), 2);
     QVERIFY(node.fractions.first() >= 0.0 && node.fractions.first() < node.fractions.last());
     QVERIFY(node.fractions.last() <= 1.0);

@@ -91,6 +91,10 @@ void TestTransformPseudonym::seededOrder_data()
         << QStringList {"Bob", "bob", "", "", "Ann", "bob"} << 7 << 1 << 1;
     QTest::newRow("start at 0") << QStringList {"x", "y", "z", "w", "v"} << 999999 << 0 << 1;
     QTest::newRow("one value") << QStringList {"x", "x"} << 0 << 5 << 1;
+    QTest::newRow("long shared beginnings and units past ASCII")
+        << QStringList {"abcdX", "abcdA", "abcd", QStringLiteral("abc\u0000"), "abcdA", QStringLiteral("\u00e9"),
+                        QStringLiteral("\U0001F600"), QStringLiteral("\uFFFD"), QStringLiteral("abcdefgh"), "ab"}
+        << 11 << 1 << 1;
     // Enough values for the draw to reach deep into the pool many times over.
     QStringList distinct;
     QStringList repeated;
@@ -131,8 +135,9 @@ void TestTransformPseudonym::seededOrder()
                               .arg(distinct == 1 ? "pseudonym" : "pseudonyms")});
     QCOMPARE(run.resultText, QStringLiteral("%1 rows pseudonymized").arg(formatInteger(rows, true)));
 
-    // Every run gives the same cells.
+    // Every run gives the same cells, from rows of texts or from blocks.
     QCOMPARE(runTransform(Pseudonym, parameters, {valuesTable(values)}).dataset, run.dataset);
+    QCOMPARE(runTransform(Pseudonym, parameters, {inTextBlocks(valuesTable(values))}).dataset, run.dataset);
 }
 
 void TestTransformPseudonym::padding_data()

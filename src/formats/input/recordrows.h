@@ -1,0 +1,98 @@
+#pragma once
+
+#include "core/dataset.h"
+#include "core/textblock.h"
+#include "formats/input/headerlist.h"
+
+#include <QStringList>
+#include <QStringView>
+
+#include <vector>
+
+// The rows of a read of records whose values go straight into blocks of text: no list of texts
+// per row and no text per cell. The reader numbers the values of a record as it keeps them and
+// places each in its column; the row is then written from the texts of those numbers.
+class RecordRows
+{
+public:
+    // Rows go to the dataset in blocks of about blockCharacters.
+    RecordRows(bool ignoreEmptyRows, int blockCharacters)
+        : m_ignoreEmptyRows(ignoreEmptyRows)
+        , m_blockCharacters(blockCharacters)
+    {
+        m_block.reserve(blockCharacters + blockCharacters / 8, 0, 0);
+    }
+
+    HeaderList &header() { return m_header; }
+    const HeaderList &header() const { return m_header; }
+
+    // Starts a record with no column placed.
+    void startRecord() { ++m_stamp; }
+    // Whether a value of the record is placed in column.
+    bool isPlaced(int column) const
+    {
+        return size_t(column) < m_slotStamp.size() && m_slotStamp[size_t(column)] == m_stamp;
+    }
+    // The record's value number value goes into column, in place of any placed there before.
+    void place(int column, int value)
+    {
+        if (size_t(column) >= m_slotStamp.size()) {
+            m_slotStamp.resize(size_t(column) + 1, 0);
+            m_slotValue.resize(size_t(column) + 1, -1);
+        }
+        m_slotStamp[size_t(column)] = m_stamp;
+        m_slotValue[size_t(column)] = value;
+    }
+
+    // Ends the record as a row as wide as the header: valueText(n) gives the text of value
+    // number n, a column with no value is empty. A row of empty cells only is left out when empty
+    // rows are ignored.
+    template<typename ValueText>
+    void writeRow(const ValueText &valueText)
+    {
+        const int width = m_header.size();
+        bool empty = true;
+        for (int c = 0; c < width && empty; ++c) {
+            if (isPlaced(c))
+                empty = valueText(m_slotValue[size_t(c)]).isEmpty();
+        }
+        if (!empty || !m_ignoreEmptyRows) {
+            for (int c = 0; c < width; ++c)
+                m_block.appendCell(isPlaced(c) ? valueText(m_slotValue[size_t(c)]) : QStringView());
+            m_block.endRow();
+        }
+        handOverFullBlock();
+    }
+    // A row of no cells, kept even where empty rows are ignored.
+    void appendEmptyRow() { m_block.endRow(); }
+    // A row made some other way, left out as writeRow leaves out empty ones.
+    void appendRow(const QStringList &row)
+    {
+        if (m_ignoreEmptyRows && isAllEmpty(row))
+            return;
+        for (const QString &cell : row)
+            m_block.appendCell(cell);
+        m_block.endRow();
+        handOverFullBlock();
+    }
+
+    // Gives the dataset the header and moves the rows into it.
+    void fillDataset(Dataset &dataset) { m_header.fillDataset(dataset, m_blocks, m_block); }
+
+private:
+    void handOverFullBlock()
+    {
+        if (m_block.textSize() >= m_blockCharacters)
+            m_blocks.push_back(m_block.takeAndRenew(m_blockCharacters));
+    }
+
+    const bool m_ignoreEmptyRows;
+    const int m_blockCharacters;
+    HeaderList m_header;
+    // Per column, the number of the value it takes, valid where the stamp is the record's.
+    std::vector<int> m_slotValue;
+    std::vector<qint64> m_slotStamp;
+    qint64 m_stamp = 0;
+    std::vector<TextBlock> m_blocks;
+    TextBlock m_block;
+};
