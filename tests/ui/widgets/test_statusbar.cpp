@@ -231,14 +231,21 @@ void TestStatusBar::messagesAndSelectionTakeTurnsWithMemory()
 
     bar.showMessage(QStringLiteral("Saved"), 2000);
     QVERIFY(bar.selectionStatsLabel()->isHidden());
-    QVERIFY(bar.selectionStatsLabel()->text().isEmpty());
     QVERIFY(!bar.memoryLabel()->isHidden());
     QVERIFY(!bar.localeLabel()->isHidden());
 
-    // The message going away changes nothing.
-    bar.setSelectedCellsSummary(QStringLiteral("Sum: 10"));
+    // The cells are still selected when the message goes: their statistics come back.
     bar.clearMessage();
     QVERIFY(!bar.selectionStatsLabel()->isHidden());
+    QCOMPARE(bar.selectionStatsLabel()->text(), QStringLiteral("Sum: 10"));
+    QVERIFY(bar.memoryLabel()->isHidden());
+
+    // Without a selection, memory and locale stay.
+    bar.setSelectedCellsSummary(QString());
+    bar.showMessage(QStringLiteral("Saved"));
+    bar.clearMessage();
+    QVERIFY(bar.selectionStatsLabel()->isHidden());
+    QVERIFY(!bar.memoryLabel()->isHidden());
 }
 
 void TestStatusBar::statisticsAreCutToFit_data()
