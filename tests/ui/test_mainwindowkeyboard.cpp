@@ -20,12 +20,18 @@
 #include "ui/parameters/parameterwidget.h"
 #include "ui/parameters/tablewidget.h"
 #include "ui/widgets/delayedfilteredit.h"
+#include "ui/widgets/elidedlabel.h"
+#include "ui/widgets/statusbar.h"
 #include "widgetprobes.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -388,6 +394,58 @@ private slots:
             previousRegion = region;
         }
         QVERIFY(QFileInfo(m_folder.filePath(QStringLiteral("large.json"))).size() > 0);
+    }
+
+    // Cells selected in the data view keep their statistics in the status bar while a combo
+    // list opens over them and closes again.
+    void selectionStatsOutliveAComboList()
+    {
+        openExample();
+        TransformNode *filter = transformNamed(QStringLiteral("Filter"));
+        scene()->clearSelection();
+        filter->setSelected(true);
+        ItemWidget *pane = m_window->itemPane()->itemWidget();
+        QVERIFY(pane);
+        QTableView *table = pane->dataTable();
+        QTRY_VERIFY(table && table->isVisible() && table->model()->rowCount() > 3);
+        // The run's end puts memory and locale back in place of any statistics: let it pass.
+        auto *bar = qobject_cast<StatusBar *>(m_window->statusBar());
+        QTRY_VERIFY(settled(scene()));
+        QTRY_VERIFY(bar->progressBar()->isHidden() && !bar->memoryLabel()->isHidden());
+        const QModelIndex first = table->model()->index(0, 7);
+        table->setFocus();
+        table->setCurrentIndex(first);
+        for (int row = 0; row < 3; ++row)
+            QTest::keyClick(table, Qt::Key_Down, Qt::ShiftModifier);
+        // The text the bar gives the label, cut to the room it has.
+        const auto shownStats = [bar] {
+            auto *label = static_cast<ElidedLabel *>(bar->selectionStatsLabel());
+            return label->isVisible() ? label->fullText() : QString();
+        };
+        QTRY_VERIFY(shownStats().startsWith(QLatin1String("Selected: 4")));
+        const QString stats = shownStats();
+
+        auto *combo = editorOf(pane->findChild<TableWidget *>())->findChild<QComboBox *>();
+        QVERIFY(combo);
+        QTest::mouseClick(combo, Qt::LeftButton);
+        QAbstractItemView *list = combo->view();
+        QTRY_VERIFY(list->isVisible());
+        for (int row = 0; row < combo->count(); ++row)
+            QTest::mouseMove(list->viewport(), list->visualRect(list->model()->index(row, 0)).center());
+        QTest::keyClick(list, Qt::Key_Escape);
+        QTRY_VERIFY(!list->isVisible());
+
+        QTRY_COMPARE(shownStats(), stats);
+        QCOMPARE(table->selectionModel()->selectedIndexes().size(), 4);
+
+        // Nor does the end of a run take them away while the cells stay selected.
+        pressOnCanvas(Qt::Key_F5);
+        QTRY_VERIFY(settled(scene()));
+        // Once the progress bar has gone, its place goes to the statistics or to memory and locale.
+        QTRY_VERIFY(bar->progressBar()->isHidden()
+                    && (!bar->memoryLabel()->isHidden() || !bar->selectionStatsLabel()->isHidden()));
+        QCOMPARE(table->selectionModel()->selectedIndexes().size(), 4);
+        QCOMPARE(shownStats(), stats);
     }
 };
 

@@ -142,6 +142,8 @@ void StatusBar::setProgress(int percent)
         QTimer::singleShot(600, this, [this] {
             m_selectionStatsLabel->hide();
             showMemoryAndLocale(true);
+            // Cells still selected get their statistics back, figured from the data the run left.
+            emit selectionStatsWanted();
         });
     }
     m_heartBeatLabel->setVisible(percent < 100);

@@ -80,13 +80,16 @@ void TestStatusBar::progressTakesTurnsWithStatistics()
     QTRY_VERIFY(!bar.memoryLabel()->isHidden());
     QVERIFY(!bar.localeLabel()->isHidden());
 
-    // Statistics of cells selected during a run give way to them too.
+    // Statistics of cells selected during a run give way to them too, and the window is asked for
+    // the statistics of the cells still selected.
+    QSignalSpy wanted(&bar, &StatusBar::selectionStatsWanted);
     bar.setProgress(40);
     bar.setSelectedCellsSummary(QStringLiteral("Sum: 3"));
     QVERIFY(!bar.selectionStatsLabel()->isHidden());
     bar.setProgress(100);
     QTRY_VERIFY(!bar.memoryLabel()->isHidden());
     QVERIFY(bar.selectionStatsLabel()->isHidden());
+    QCOMPARE(wanted.count(), 1);
 }
 
 void TestStatusBar::memoryUseAgainstTheMaximum_data()
