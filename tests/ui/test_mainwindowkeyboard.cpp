@@ -228,6 +228,8 @@ private slots:
                                 << "FilterColumnsTableWidget";
         QTest::newRow("Sort") << "Sort"
                               << "SortColumnsTableWidget";
+        QTest::newRow("Replace") << "Replace_Multi"
+                                 << "ReplaceTableWidget";
         QTest::newRow("If") << "If"
                             << "IfTableWidget";
     }
@@ -247,9 +249,11 @@ private slots:
                 table = candidate;
         }
         QVERIFY(table);
-        for (int i = 0; i < 20 && focused() != table; ++i)
+        // The table, or one of its cells: Insert works from either.
+        const auto inTable = [table] { return focused() == table || table->isAncestorOf(focused()); };
+        for (int i = 0; i < 12 && !inTable(); ++i)
             QTest::keyClick(focused(), Qt::Key_Tab);
-        QCOMPARE(focused(), table);
+        QVERIFY2(inTable(), qPrintable(describe(focused())));
 
         Parameter *parameter = dynamic_cast<ParameterWidget *>(editorOf(table))->storedParameter();
         const QVariant before = parameter->value();
