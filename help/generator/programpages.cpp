@@ -156,13 +156,19 @@ bool writeShortcutsPage(HelpProject &project, QMainWindow *window)
         other += QStringLiteral("<tr><td class=\"keys\">%1</td><td>%2</td></tr>\n")
                      .arg(P::escaped(row.keys), P::escaped(row.description));
     }
+    other += QStringLiteral(
+        "<tr><td class=\"keys\">Tab, Shift+Tab</td><td>Go round the window one pane after the other: from "
+        "the center pane into the right pane, then the Log pane, the status bar, the left pane and back "
+        "to the center pane.</td></tr>\n");
     body += QStringLiteral("<h2>Moving around</h2>\n<table>\n<tr><th>Keys</th><th>What it does</th></tr>\n%1"
                            "</table>\n")
                 .arg(other);
     body += QStringLiteral(
-        "<h2>Tables of options</h2>\n<p>The tables in a transform's options (filter terms, sort levels, "
-        "conditions, renamed columns, replace terms and the like) and the Batch Process table work "
-        "without the mouse:</p>\n<table>\n<tr><th>Keys</th><th>What it does</th></tr>\n"
+        "<h2>Tables of options</h2>\n<p>The tables in a transform's options whose rows you add (filter "
+        "terms, sort and pivot levels, IF conditions, replace terms) and the Batch Process table work "
+        "without the mouse. Tables with a row for each column of the input, such as those of Rename Cols "
+        "and Unique, keep their rows; Tab reaches their buttons all the "
+        "same.</p>\n<table>\n<tr><th>Keys</th><th>What it does</th></tr>\n"
         "<tr><td class=\"keys\">Ins</td><td>Add a row (a term, a level, a condition).</td></tr>\n"
         "<tr><td class=\"keys\">Del</td><td>Remove the selected rows.</td></tr>\n"
         "<tr><td class=\"keys\">Tab, Shift+Tab</td><td>Move from cell to cell, and out of the table after "

@@ -91,11 +91,12 @@ bool openHelpWindow(const QString &topic, QWidget *parent)
         showUnableMessage(topic, path, parent);
         return false;
     }
+    // Placed before it shows, so that it opens inside the screen.
+    placeOnFirstShow(window);
     window->show();
     window->stayAbove(QApplication::activeModalWidget());
     window->raise();
     window->activateWindow();
-    placeOnFirstShow(window);
     return true;
 }
 

@@ -40,11 +40,13 @@
 #include <QHelpIndexWidget>
 #include <QHelpSearchEngine>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -180,6 +182,8 @@ private slots:
     void f1AndHelpButtonsOpenTheirTopics();
     void helpFromEveryDialogIsUsableWhileItIsOpen();
     void helpOpenBeforeADialogStaysUsable();
+    void helpFromADialogOpensInsideTheScreen_data();
+    void helpFromADialogOpensInsideTheScreen();
     void quickStartGuideMatchesNewFilterAndSort();
 };
 
@@ -288,10 +292,16 @@ void TestHelp::firstDisplayIsPlacedFromTheMainWindow()
     QVERIFY(showHelpTopic(QStringLiteral("Locale"), main.get()));
     HelpWindow *window = helpWindow();
     QVERIFY(window);
-    // A margin of a tenth of the width, and at least 800 by 600.
+    // A margin of a tenth of the width, and at least 800 by 600; then kept inside the screen.
     const QRect frame = main->geometry();
     QCOMPARE(frame.size(), QSize(1500, 700));
-    QCOMPARE(window->geometry(), QRect(frame.x() + 150, frame.y() + 150, 1200, 600));
+    QCOMPARE(window->size(), QSize(1200, 600));
+    const QRect available = window->screen()->availableGeometry();
+    QCOMPARE(window->pos(),
+             QPoint(std::clamp(frame.x() + 150, available.left(),
+                               std::max(available.left(), available.right() - 1199)),
+                    std::clamp(frame.y() + 150, available.top(),
+                               std::max(available.top(), available.bottom() - 599))));
     QVERIFY(!appSettings()->firstHelpShow());
 
     window->setGeometry(30, 40, 900, 700);
@@ -443,6 +453,49 @@ void TestHelp::helpOpenBeforeADialogStaysUsable()
     clickThroughWindow(helpWindowHomeButton(window));
     QCOMPARE(window->currentTopic(), QStringLiteral("Introduction"));
     QCOMPARE(QApplication::activeModalWidget(), &dialog);
+}
+
+void TestHelp::helpFromADialogOpensInsideTheScreen_data()
+{
+    QTest::addColumn<bool>("firstShow");
+    QTest::newRow("placed from the main window") << true;
+    QTest::newRow("a new window later on") << false;
+}
+
+// With the main window low on the screen, the help a dialog opens is inside the screen, frame
+// included, from the moment it shows.
+void TestHelp::helpFromADialogOpensInsideTheScreen()
+{
+    QFETCH(bool, firstShow);
+    appSettings()->setFirstHelpShow(firstShow);
+    FakePrompts prompts;
+    auto main = std::make_unique<MainWindow>();
+    const QRect available = main->screen()->availableGeometry();
+    main->resize(available.width() / 2, available.height() / 2);
+    main->move(available.left() + available.width() / 3, available.top() + available.height() * 2 / 3);
+    main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+    LocaleDialog dialog(main.get(), QLocale::c());
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    clickThroughWindow(dialogHelpButton(&dialog));
+    HelpWindow *window = helpWindow();
+    QVERIFY(window && window->isVisible());
+    // A window larger than the screen shows its top left corner.
+    const auto inside = [&available](const QRect &frame) {
+        return frame.left() >= available.left() && frame.top() >= available.top()
+            && (frame.right() <= available.right() || frame.width() > available.width())
+            && (frame.bottom() <= available.bottom() || frame.height() > available.height());
+    };
+    QVERIFY2(inside(window->frameGeometry()),
+             qPrintable(QStringLiteral("%1,%2 %3x%4")
+                            .arg(window->frameGeometry().x())
+                            .arg(window->frameGeometry().y())
+                            .arg(window->frameGeometry().width())
+                            .arg(window->frameGeometry().height())));
+    QTest::qWait(20);
+    QVERIFY(inside(window->frameGeometry()));
 }
 
 // What the Quick start guide tells a reader to find in a new Filter and a new Sort.

@@ -311,6 +311,8 @@ void MainWindow::connectActions()
     connect(m_itemPane, &ItemPane::closed, this, &MainWindow::onItemPaneClosed);
     connect(m_itemPane, &ItemPane::selectedDataCellsChanged, this,
             &MainWindow::onUpdateSelectedDataCellsSummary);
+    connect(m_statusBar, &StatusBar::selectionStatsWanted, this,
+            &MainWindow::onUpdateSelectedDataCellsSummary);
     connect(m_itemPane, &ItemPane::changeNeedsSave, this, &MainWindow::onChangeNeedsSave);
     // The heartbeat reaches the status bar through the application services.
     connect(qApp, &QGuiApplication::screenAdded, this, &MainWindow::onEnableTwoScreenMode);

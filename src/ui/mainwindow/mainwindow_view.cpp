@@ -11,13 +11,17 @@
 #include "ui/dialogs/nodesummarydialog.h"
 #include "ui/itempanes/itemwidget.h"
 #include "ui/widgets/logpane.h"
+#include "ui/widgets/statusbar.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSplitter>
 #include <QToolBar>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace {
 
@@ -46,6 +50,14 @@ void showSplitterPane(QSplitter *splitter, int index, const QWidget *pane, bool 
         return;
     }
     splitter->setSizes(sizes);
+}
+
+// Whether Tab may stop at widget: a widget with a focus proxy leaves that to its proxy, which is
+// in the chain itself.
+bool takesTabFocus(const QWidget *widget, const QWidget *window)
+{
+    return !widget->isWindow() && !widget->focusProxy() && widget->isEnabled()
+        && (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && widget->isVisibleTo(window);
 }
 
 } // namespace
@@ -153,6 +165,47 @@ void MainWindow::onRightPaneFocus()
 {
     if (m_itemPane->itemWidget())
         m_itemPane->focusFirstOption();
+}
+
+bool MainWindow::focusNextPrevChild(bool next)
+{
+    // The focus chain follows the order widgets were made in, which put the status bar and the
+    // whole palette between the canvas and the item pane. Tab goes round the panes instead: canvas,
+    // item pane, log, status bar, palette and the rest, each in its own chain order.
+    QWidget *current = QApplication::focusWidget();
+    if (!current || current->window() != this)
+        return QMainWindow::focusNextPrevChild(next);
+    const QWidget *const panes[] = {m_graphPane, m_itemPane, m_logPane, m_statusBar, m_actionPane};
+    const auto rank = [&panes](const QWidget *widget) {
+        int index = 0;
+        for (const QWidget *pane : panes) {
+            if (pane && (pane == widget || pane->isAncestorOf(widget)))
+                return index;
+            ++index;
+        }
+        return index;
+    };
+    QList<QPair<int, QWidget *>> chain;
+    for (QWidget *widget = nextInFocusChain(); widget && widget != this; widget = widget->nextInFocusChain())
+        chain.append({rank(widget), widget});
+    std::stable_sort(chain.begin(), chain.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    int at = -1;
+    for (int i = 0; i < chain.size() && at < 0; ++i) {
+        if (chain.at(i).second == current)
+            at = i;
+    }
+    if (at < 0)
+        return QMainWindow::focusNextPrevChild(next);
+    const int count = int(chain.size());
+    for (int step = 1; step < count; ++step) {
+        QWidget *candidate = chain.at((at + (next ? step : count - step)) % count).second;
+        if (takesTabFocus(candidate, this)) {
+            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return false;
 }
 
 void MainWindow::onSetFocusToTransformFilter()

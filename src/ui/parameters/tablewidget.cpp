@@ -47,15 +47,8 @@ void TableWidget::keyPressEvent(QKeyEvent *event)
 {
     if (passControlTab(this, event))
         return;
-    if (m_addRowAction && event->key() == Qt::Key_Insert) {
-        m_addRowAction();
+    if ((m_addRowAction || m_removeRowsAction) && handleRowKeys(event, m_addRowAction))
         return;
-    }
-    if (m_removeRowsAction && (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace)) {
-        if (selectedRowCount() > 0)
-            m_removeRowsAction();
-        return;
-    }
     QTableWidget::keyPressEvent(event);
 }
 
@@ -358,7 +351,11 @@ bool TableWidget::handleRowKeys(QKeyEvent *event, const std::function<void()> &a
     switch (event->key()) {
     case Qt::Key_Backspace:
     case Qt::Key_Delete:
-        if (selectedRowCount() > 0)
+        if (selectedRowCount() == 0)
+            return true;
+        if (m_removeRowsAction)
+            m_removeRowsAction();
+        else
             deleteSelectedRowsAndReport();
         return true;
     case Qt::Key_Insert:

@@ -67,8 +67,9 @@ protected:
     void clearRowsAndReport();
     void moveUpAndReport();
     void moveDownAndReport();
-    // Delete and Backspace remove the selected rows (and do nothing without a selection); Insert
-    // runs add when it is given. Returns whether the key was one of these.
+    // Delete and Backspace remove the selected rows, through the remove action when one is set
+    // (and do nothing without a selection); Insert runs add when it is given. Returns whether the
+    // key was one of these.
     bool handleRowKeys(QKeyEvent *event, const std::function<void()> &add);
 
 private:

@@ -120,10 +120,12 @@ void StatusBar::onHeartBeat()
 
 void StatusBar::onStatusMessageChanged(const QString &message)
 {
-    if (!message.isEmpty())
-        setSelectedCellsSummary(QString());
-    else
-        fitSelectionStats();
+    // A message (a tip under the mouse, a combo list's entry) takes the statistics' room while it
+    // shows; the cells are still selected, so the statistics come back when it goes.
+    const bool statsShown = message.isEmpty() && !m_selectionStats.isEmpty();
+    showMemoryAndLocale(!statsShown);
+    m_selectionStatsLabel->setVisible(statsShown);
+    fitSelectionStats();
 }
 
 void StatusBar::setProgress(int percent)
@@ -140,6 +142,8 @@ void StatusBar::setProgress(int percent)
         QTimer::singleShot(600, this, [this] {
             m_selectionStatsLabel->hide();
             showMemoryAndLocale(true);
+            // Cells still selected get their statistics back, figured from the data the run left.
+            emit selectionStatsWanted();
         });
     }
     m_heartBeatLabel->setVisible(percent < 100);

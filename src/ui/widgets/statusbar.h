@@ -52,6 +52,9 @@ signals:
     // The buttons that lead to the main window: its onFeedbackClicked and onSelectIconsOfType.
     void feedbackClicked();
     void selectIconsOfType(NodeStatusIcon nodeStatusIcon);
+    // A run's progress has given the statistics' place back: the selection's statistics, if any,
+    // are to be set again.
+    void selectionStatsWanted();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

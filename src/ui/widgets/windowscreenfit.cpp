@@ -27,6 +27,11 @@ bool WindowScreenFit::eventFilter(QObject *watched, QEvent *event)
         // The main window keeps the place and size it restores for itself.
         if (widget->isWindow() && (type == Qt::Window || type == Qt::Dialog)
             && !widget->inherits("MainWindow")) {
+            // A window that nobody placed would be placed by the window manager once it is
+            // mapped, where nothing keeps it inside the screen: it opens over its parent.
+            // (Dialogs are centred by the toolkit.)
+            if (type == Qt::Window && !widget->testAttribute(Qt::WA_Moved))
+                centreOverParent(widget);
             fit(widget);
             // Windows that place themselves as they show, and window systems that frame them
             // late, get a second look once the show is over.
@@ -38,6 +43,23 @@ bool WindowScreenFit::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QObject::eventFilter(watched, event);
+}
+
+void WindowScreenFit::centreOverParent(QWidget *window)
+{
+    if (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        return;
+    const QWidget *parent = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    QRect over;
+    if (parent && parent->isVisible())
+        over = parent->geometry();
+    else if (const QScreen *screen = window->screen())
+        over = screen->availableGeometry();
+    if (over.isEmpty())
+        return;
+    QRect placed = window->geometry();
+    placed.moveCenter(over.center());
+    window->move(placed.topLeft());
 }
 
 QMargins WindowScreenFit::frameMargins(const QWidget *window)

@@ -22,6 +22,7 @@ protected:
 
 private:
     using QObject::QObject;
+    static void centreOverParent(QWidget *window);
     // The window's frame, or while the window system has not framed it yet, the frame of
     // another window on screen.
     static QMargins frameMargins(const QWidget *window);

@@ -80,13 +80,16 @@ void TestStatusBar::progressTakesTurnsWithStatistics()
     QTRY_VERIFY(!bar.memoryLabel()->isHidden());
     QVERIFY(!bar.localeLabel()->isHidden());
 
-    // Statistics of cells selected during a run give way to them too.
+    // Statistics of cells selected during a run give way to them too, and the window is asked for
+    // the statistics of the cells still selected.
+    QSignalSpy wanted(&bar, &StatusBar::selectionStatsWanted);
     bar.setProgress(40);
     bar.setSelectedCellsSummary(QStringLiteral("Sum: 3"));
     QVERIFY(!bar.selectionStatsLabel()->isHidden());
     bar.setProgress(100);
     QTRY_VERIFY(!bar.memoryLabel()->isHidden());
     QVERIFY(bar.selectionStatsLabel()->isHidden());
+    QCOMPARE(wanted.count(), 1);
 }
 
 void TestStatusBar::memoryUseAgainstTheMaximum_data()
@@ -231,14 +234,21 @@ void TestStatusBar::messagesAndSelectionTakeTurnsWithMemory()
 
     bar.showMessage(QStringLiteral("Saved"), 2000);
     QVERIFY(bar.selectionStatsLabel()->isHidden());
-    QVERIFY(bar.selectionStatsLabel()->text().isEmpty());
     QVERIFY(!bar.memoryLabel()->isHidden());
     QVERIFY(!bar.localeLabel()->isHidden());
 
-    // The message going away changes nothing.
-    bar.setSelectedCellsSummary(QStringLiteral("Sum: 10"));
+    // The cells are still selected when the message goes: their statistics come back.
     bar.clearMessage();
     QVERIFY(!bar.selectionStatsLabel()->isHidden());
+    QCOMPARE(bar.selectionStatsLabel()->text(), QStringLiteral("Sum: 10"));
+    QVERIFY(bar.memoryLabel()->isHidden());
+
+    // Without a selection, memory and locale stay.
+    bar.setSelectedCellsSummary(QString());
+    bar.showMessage(QStringLiteral("Saved"));
+    bar.clearMessage();
+    QVERIFY(bar.selectionStatsLabel()->isHidden());
+    QVERIFY(!bar.memoryLabel()->isHidden());
 }
 
 void TestStatusBar::statisticsAreCutToFit_data()
