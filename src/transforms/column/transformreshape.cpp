@@ -1,5 +1,6 @@
 #include "transforms/column/transformreshape.h"
 
+#include "core/textblock.h"
 #include "transforms/parameter.h"
 #include "transforms/resultsize.h"
 #include "transforms/upstreamnode.h"
@@ -59,19 +60,34 @@ Dataset TransformReshape::execute(const QList<UpstreamNode *> &upstream, bool *e
     const qint64 newRows = (cellCount + newColumns - 1) / newColumns;
     if (ResultSize(newRows, newColumns).refuses(ResultSize::parameterCause(*size), m_warningMessages, error))
         return Dataset();
+    // The cells are read in place in row order and laid out in blocks of text, as a reader lays
+    // out a file's rows: no text of its own for each cell.
     Dataset result;
-    result.resize(int(newRows), int(newColumns));
+    result.setColumnCount(int(newColumns));
+    constexpr int BlockCharacters = 1 << 20;
+    TextBlock block;
     const ProgressStep filling(newRows);
+    Dataset::RowWalk rows(input, RowIndex(0));
+    Dataset::RowView cells;
     for (qint64 r = 0; r < newRows; ++r) {
         emitProgress(filling, r);
         countGrowth(newColumns);
-        QStringList &cells = result.mutableRow(RowIndex(int(r)));
         for (qint64 k = 0; k < newColumns; ++k) {
             const qint64 i = r * newColumns + k;
-            if (i < cellCount)
-                cells[int(k)] = input.cell(RowIndex(int(i / columnCount)), ColumnIndex(int(i % columnCount)));
+            if (i >= cellCount) {
+                block.appendCell(QStringView());
+                continue;
+            }
+            if (i % columnCount == 0)
+                cells = rows.next();
+            block.appendCell(cells.at(int(i % columnCount)));
         }
+        block.endRow();
+        if (block.textSize() >= BlockCharacters)
+            result.appendTextRows(block.takeAndRenew(BlockCharacters));
     }
+    if (block.rowCount() > 0)
+        result.appendTextRows(std::move(block));
 
     if (input.hasHeader()) {
         QStringList header;
