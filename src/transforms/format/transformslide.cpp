@@ -157,9 +157,15 @@ Dataset TransformSlide::execute(const QList<UpstreamNode *> &upstream, bool *err
         HeldCellWrites cells(frame.input());
         const int rowCount = result.rowCount();
         Dataset::RowWalk rows(frame.input(), RowIndex(0));
+        // Unselected cells only mark where runs end and never move: they are left empty here.
+        QStringList texts;
+        for (int c = 0; c < result.columnCount(); ++c)
+            texts.append(QString());
         for (int r = 0; r < rowCount; ++r) {
             emitRowProgress(r, rowCount);
-            const QStringList texts = rows.next().texts();
+            const Dataset::RowView row = rows.next();
+            for (const ColumnIndex column : frame.columns())
+                texts[column.value()] = row.text(column.value());
             const QStringList slid
                 = slidRow(texts, selected, direction == Direction::Left, result.columnCount());
             if (slid == texts)
