@@ -60,10 +60,15 @@ Dataset TransformReshape::execute(const QList<UpstreamNode *> &upstream, bool *e
     const qint64 newRows = (cellCount + newColumns - 1) / newColumns;
     if (ResultSize(newRows, newColumns).refuses(ResultSize::parameterCause(*size), m_warningMessages, error))
         return Dataset();
-    // The cells are read in place in row order and laid out in blocks of text, as a reader lays
-    // out a file's rows: no text of its own for each cell.
+    // The cells of a table in blocks of text are read in place and laid out in blocks again: no
+    // text of its own for each cell. A table of texts shares its texts with the result instead,
+    // long ones above all, which a copy would hold twice.
+    const bool inBlocks = input.holdsTextBlocks();
     Dataset result;
-    result.setColumnCount(int(newColumns));
+    if (inBlocks)
+        result.setColumnCount(int(newColumns));
+    else
+        result.resize(int(newRows), int(newColumns));
     constexpr int BlockCharacters = 1 << 20;
     TextBlock block;
     const ProgressStep filling(newRows);
@@ -72,16 +77,24 @@ Dataset TransformReshape::execute(const QList<UpstreamNode *> &upstream, bool *e
     for (qint64 r = 0; r < newRows; ++r) {
         emitProgress(filling, r);
         countGrowth(newColumns);
+        QStringList *texts = inBlocks ? nullptr : &result.mutableRow(RowIndex(int(r)));
         for (qint64 k = 0; k < newColumns; ++k) {
             const qint64 i = r * newColumns + k;
             if (i >= cellCount) {
-                block.appendCell(QStringView());
+                if (inBlocks)
+                    block.appendCell(QStringView());
                 continue;
             }
             if (i % columnCount == 0)
                 cells = rows.next();
-            block.appendCell(cells.at(int(i % columnCount)));
+            const int c = int(i % columnCount);
+            if (inBlocks)
+                block.appendCell(cells.at(c));
+            else
+                (*texts)[int(k)] = cells.text(c);
         }
+        if (!inBlocks)
+            continue;
         block.endRow();
         if (block.textSize() >= BlockCharacters)
             result.appendTextRows(block.takeAndRenew(BlockCharacters));
