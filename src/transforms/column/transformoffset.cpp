@@ -1,9 +1,15 @@
 #include "transforms/column/transformoffset.h"
 
+#include "core/intern.h"
 #include "core/numbers.h"
+#include "transforms/columnwritepass.h"
 #include "transforms/parameter.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
+
+#include <QSet>
+
+#include <vector>
 
 namespace {
 
@@ -95,22 +101,40 @@ Dataset TransformOffset::execute(const QList<UpstreamNode *> &upstream, bool *er
     const bool wrap = wraparound->boolValue();
     const QString fill = newValue->stringValue();
     qint64 changed = 0;
-    for (const int number : chosen) {
-        const ColumnIndex column(number - 1);
-        for (qint64 r = 0; r < rowCount; ++r) {
-            qint64 from = r + shift;
-            if (wrap)
-                from = ((from % rowCount) + rowCount) % rowCount;
-            const QString &value
-                = from >= 0 && from < rowCount ? source.cell(RowIndex(int(from)), column) : fill;
-            const RowIndex row(static_cast<int>(r));
-            if (value != result.cell(row, column)) {
-                result.setCell(row, column, value);
-                ++changed;
-            }
+    // Each column is worked out from the input's cells, in ranges of rows on threads for a large
+    // table, and written whole beside the blocks of a table still in them.
+    ColumnWritePass pass(*this, source, true);
+    const Dataset &reads = pass.table();
+    QSet<int> done;
+    for (int k = 0; k < chosen.size(); ++k) {
+        // A column named twice finds its cells moved already: nothing more changes.
+        if (done.contains(chosen.at(k)))
+            continue;
+        done.insert(chosen.at(k));
+        const ColumnIndex column(chosen.at(k) - 1);
+        const std::vector<QString> cells = pass.cells(
+            [&](const Dataset::RowView &row, int r) {
+                qint64 from = r + shift;
+                if (wrap)
+                    from = ((from % rowCount) + rowCount) % rowCount;
+                const bool inside = from >= 0 && from < rowCount;
+                const QStringView value
+                    = inside ? reads.cellView(RowIndex(int(from)), column) : QStringView(fill);
+                if (value == row.at(column.value()))
+                    return QString();
+                const QString text = inside ? value.toString() : fill;
+                return text.isNull() ? sharedEmptyText() : text;
+            },
+            nullptr, double(k) / chosen.size(), double(k + 1) / chosen.size());
+        qint64 written = 0;
+        for (const QString &cell : cells) {
+            if (!cell.isNull())
+                ++written;
         }
+        if (written > 0)
+            result.setColumnCells(column, cells);
+        changed += written;
     }
-
     const qint64 unchanged = qint64(chosen.size()) * rowCount - changed;
     m_resultText = changed == 0 ? QStringLiteral("No changes")
                                 : QStringLiteral("%1 changed, %2 unchanged")

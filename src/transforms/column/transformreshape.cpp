@@ -1,5 +1,6 @@
 #include "transforms/column/transformreshape.h"
 
+#include "core/textblock.h"
 #include "transforms/parameter.h"
 #include "transforms/resultsize.h"
 #include "transforms/upstreamnode.h"
@@ -59,19 +60,47 @@ Dataset TransformReshape::execute(const QList<UpstreamNode *> &upstream, bool *e
     const qint64 newRows = (cellCount + newColumns - 1) / newColumns;
     if (ResultSize(newRows, newColumns).refuses(ResultSize::parameterCause(*size), m_warningMessages, error))
         return Dataset();
+    // The cells of a table in blocks of text are read in place and laid out in blocks again: no
+    // text of its own for each cell. A table of texts shares its texts with the result instead,
+    // long ones above all, which a copy would hold twice.
+    const bool inBlocks = input.holdsTextBlocks();
     Dataset result;
-    result.resize(int(newRows), int(newColumns));
+    if (inBlocks)
+        result.setColumnCount(int(newColumns));
+    else
+        result.resize(int(newRows), int(newColumns));
+    constexpr int BlockCharacters = 1 << 20;
+    TextBlock block;
     const ProgressStep filling(newRows);
+    Dataset::RowWalk rows(input, RowIndex(0));
+    Dataset::RowView cells;
     for (qint64 r = 0; r < newRows; ++r) {
         emitProgress(filling, r);
         countGrowth(newColumns);
-        QStringList &cells = result.mutableRow(RowIndex(int(r)));
+        QStringList *texts = inBlocks ? nullptr : &result.mutableRow(RowIndex(int(r)));
         for (qint64 k = 0; k < newColumns; ++k) {
             const qint64 i = r * newColumns + k;
-            if (i < cellCount)
-                cells[int(k)] = input.cell(RowIndex(int(i / columnCount)), ColumnIndex(int(i % columnCount)));
+            if (i >= cellCount) {
+                if (inBlocks)
+                    block.appendCell(QStringView());
+                continue;
+            }
+            if (i % columnCount == 0)
+                cells = rows.next();
+            const int c = int(i % columnCount);
+            if (inBlocks)
+                block.appendCell(cells.at(c));
+            else
+                (*texts)[int(k)] = cells.text(c);
         }
+        if (!inBlocks)
+            continue;
+        block.endRow();
+        if (block.textSize() >= BlockCharacters)
+            result.appendTextRows(block.takeAndRenew(BlockCharacters));
     }
+    if (block.rowCount() > 0)
+        result.appendTextRows(std::move(block));
 
     if (input.hasHeader()) {
         QStringList header;

@@ -5,6 +5,7 @@
 #include "transforms/counttext.h"
 #include "transforms/parameter.h"
 #include "transforms/resultsize.h"
+#include "transforms/rowrangepass.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 #include "transforms/valuetests.h"
@@ -12,6 +13,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -97,26 +99,84 @@ struct Cutter
     }
 };
 
+// The parts of a range of rows, cut on one thread, with what the cutting counted there.
+struct CutRange
+{
+    int first = 0;
+    std::vector<QStringList> parts;
+    int padded = 0;
+    int truncated = 0;
+    QString givenUpPattern;
+    int givenUpRow = -1;
+};
+
 void splitIntoColumns(const Dataset &input, ColumnIndex column, Cutter &cutter, Dataset &result,
                       Transform &transform, RegexGiveUpWatch &giveUps)
 {
     const int columnCount = input.columnCount();
     const int rowCount = input.rowCount();
-    for (int r = 0; r < rowCount; ++r) {
-        transform.emitRowProgress(r, rowCount);
-        const RowIndex row(r);
-        giveUps.setRow(r);
-        const QStringList parts = cutter.cut(input.cell(row, column));
-        if (giveUps.gaveUp())
-            return;
-        while (result.columnCount() < columnCount + parts.size()) {
-            result.appendColumn();
-            transform.countGrowth(rowCount);
-        }
-        for (int i = 0; i < parts.size(); ++i) {
-            result.setCell(row, ColumnIndex(columnCount + i), parts.at(i));
-            transform.countGrowth(parts.at(i).size());
-        }
+    // The cells of each new column, null where a row has no part there: every column is written
+    // whole once the rows are cut, beside the blocks of a table still in them.
+    std::vector<std::vector<QString>> added;
+    RowRangePass pass(transform, input);
+    const Dataset &reads = pass.table();
+    pass.run(
+        [](int first, int end) {
+            CutRange range;
+            range.first = first;
+            range.parts.resize(size_t(end - first));
+            return range;
+        },
+        [&](CutRange &range, int first, int end, const RowRangePass::RowProgress &progress) {
+            // The counts are the range's own; the rule itself is only read.
+            Cutter rangeCutter = cutter;
+            rangeCutter.padded = 0;
+            rangeCutter.truncated = 0;
+            RegexGiveUpWatch rangeGiveUps;
+            Dataset::RowWalk rows(reads, RowIndex(first));
+            for (int r = first; r < end; ++r) {
+                progress.atRow(r);
+                rangeGiveUps.setRow(r);
+                range.parts[size_t(r - first)] = rangeCutter.cut(rows.next().text(column.value()));
+                if (rangeGiveUps.gaveUp()) {
+                    range.givenUpPattern = rangeGiveUps.pattern();
+                    range.givenUpRow = rangeGiveUps.row();
+                    break;
+                }
+            }
+            range.padded = rangeCutter.padded;
+            range.truncated = rangeCutter.truncated;
+        },
+        [&](CutRange &range) {
+            // The first give-up in row order ends the split there, as one pass would.
+            if (range.givenUpRow >= 0) {
+                giveUps.setRow(range.givenUpRow);
+                giveUps.note(range.givenUpPattern);
+                return false;
+            }
+            cutter.padded += range.padded;
+            cutter.truncated += range.truncated;
+            for (size_t i = 0; i < range.parts.size(); ++i) {
+                QStringList &parts = range.parts[i];
+                while (added.size() < size_t(parts.size())) {
+                    added.emplace_back(size_t(rowCount));
+                    transform.countGrowth(rowCount);
+                }
+                for (int k = 0; k < parts.size(); ++k) {
+                    transform.countGrowth(parts.at(k).size());
+                    added[size_t(k)][size_t(range.first) + i] = std::move(parts[k]);
+                }
+            }
+            range.parts.clear();
+            return true;
+        });
+    if (giveUps.gaveUp())
+        return;
+    for (size_t k = 0; k < added.size(); ++k)
+        result.appendColumn();
+    for (size_t k = 0; k < added.size(); ++k) {
+        result.setColumnCells(ColumnIndex(columnCount + int(k)), added[k]);
+        std::vector<QString>().swap(added[k]);
     }
     if (result.hasHeader()) {
         QStringList names = result.headerList();

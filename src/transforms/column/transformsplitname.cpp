@@ -4,10 +4,12 @@
 #include "transforms/column/namewords.h"
 #include "transforms/counttext.h"
 #include "transforms/parameter.h"
+#include "transforms/rowrangepass.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 
 #include <array>
+#include <vector>
 
 namespace {
 
@@ -195,16 +197,44 @@ Dataset TransformSplitName::execute(const QList<UpstreamNode *> &upstream, bool 
     const ColumnIndex source(columnNumber - 1);
     std::array<int, PartCount> emptyCounts {};
     const int rowCount = input.rowCount();
-    for (int r = 0; r < rowCount; ++r) {
-        emitRowProgress(r, rowCount);
-        const RowIndex row(r);
-        const std::array<QStringList, PartCount> parts = splitter.split(input.cell(row, source));
-        for (int part = 0; part < PartCount; ++part) {
-            if (!splitter.checked[part])
-                continue;
-            if (parts[part].isEmpty())
-                ++emptyCounts[part];
-            result.setCell(row, targets[part], parts[part].join(QLatin1Char(' ')));
+    // The names are cut in ranges of rows on threads for a large table; each part's column is
+    // written whole, beside the blocks of a table still in them.
+    std::array<std::vector<QString>, PartCount> cells;
+    for (int part = 0; part < PartCount; ++part) {
+        if (splitter.checked[part])
+            cells[part].resize(size_t(rowCount));
+    }
+    struct NameRange
+    {
+        std::array<int, PartCount> emptyCounts {};
+    };
+    RowRangePass pass(*this, input);
+    const Dataset &reads = pass.table();
+    pass.run([](int, int) { return NameRange(); },
+             [&](NameRange &range, int first, int end, const RowRangePass::RowProgress &progress) {
+                 Dataset::RowWalk rows(reads, RowIndex(first));
+                 for (int r = first; r < end; ++r) {
+                     progress.atRow(r);
+                     const std::array<QStringList, PartCount> parts
+                         = splitter.split(rows.next().text(source.value()));
+                     for (int part = 0; part < PartCount; ++part) {
+                         if (!splitter.checked[part])
+                             continue;
+                         if (parts[part].isEmpty())
+                             ++range.emptyCounts[part];
+                         cells[part][size_t(r)] = parts[part].join(QLatin1Char(' '));
+                     }
+                 }
+             },
+             [&](const NameRange &range) {
+                 for (int part = 0; part < PartCount; ++part)
+                     emptyCounts[part] += range.emptyCounts[part];
+                 return true;
+             });
+    for (int part = 0; part < PartCount; ++part) {
+        if (splitter.checked[part]) {
+            result.setColumnCells(targets[part], cells[part]);
+            std::vector<QString>().swap(cells[part]);
         }
     }
     result.setHeader(names);

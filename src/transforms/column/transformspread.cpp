@@ -8,6 +8,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -150,8 +151,12 @@ Dataset TransformSpread::spread(Dataset &working, int keyColumn, int valueColumn
     if (keyColumn == valueColumn) {
         working.appendColumn();
         const ColumnIndex copy = working.lastColumn();
-        for (int r = 0; r < working.rowCount(); ++r)
-            working.setCell(RowIndex(r), copy, working.cell(RowIndex(r), ColumnIndex(keyColumn)));
+        // Written whole beside the blocks of a table still in them.
+        std::vector<QString> keyCells(static_cast<size_t>(working.rowCount()));
+        Dataset::RowWalk rows(working, RowIndex(0));
+        for (QString &cell : keyCells)
+            cell = rows.next().text(keyColumn);
+        working.setColumnCells(copy, keyCells);
         valueColumn = copy.value();
     }
     const int rowCount = working.rowCount();

@@ -4,6 +4,7 @@
 #include "transforms/format/cellrewriteframe.h"
 #include "transforms/format/fillkeyrule.h"
 #include "transforms/format/fillparameters.h"
+#include "transforms/format/heldcellwrites.h"
 #include "transforms/parameter.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
@@ -64,18 +65,19 @@ Dataset TransformFillDown::execute(const QList<UpstreamNode *> &upstream, bool *
     }
     // Every step reads the cells already filled, so one value runs on through the empty cells
     // after it.
-    Dataset &result = frame.result();
+    HeldCellWrites cells(frame.input());
     qint64 changed = 0;
     visitNeighbourPairs(frame, Direction(fillDirection(*this)), true, FillKeyRule(*this, frame.input()),
                         [&](RowIndex row, ColumnIndex column, RowIndex fromRow, ColumnIndex fromColumn) {
-                            if (!result.cell(row, column).isEmpty())
+                            if (!cells.at(row, column).isEmpty())
                                 return;
-                            const QString neighbour = result.cell(fromRow, fromColumn);
+                            const QString neighbour = cells.text(fromRow, fromColumn);
                             if (neighbour.isEmpty())
                                 return;
-                            result.setCell(row, column, neighbour);
+                            cells.write(row, column, neighbour);
                             ++changed;
                         });
+    cells.writeInto(frame.result());
     m_resultText = CellRewriteFrame::changedText(changed, frame.cellCount() - changed);
     return frame.result();
 }

@@ -7,6 +7,7 @@
 #include "transforms/format/cellrewriteframe.h"
 #include "transforms/format/fillkeyrule.h"
 #include "transforms/format/fillparameters.h"
+#include "transforms/format/heldcellwrites.h"
 #include "transforms/parameter.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
@@ -152,17 +153,31 @@ Dataset TransformSlide::execute(const QList<UpstreamNode *> &upstream, bool *err
         QVector<bool> selected(result.columnCount(), false);
         for (const ColumnIndex column : frame.columns())
             selected[column.value()] = true;
+        // Only selected cells move: their columns are written whole once every row is slid.
+        HeldCellWrites cells(frame.input());
         const int rowCount = result.rowCount();
+        Dataset::RowWalk rows(frame.input(), RowIndex(0));
+        // Unselected cells only mark where runs end and never move: they are left empty here.
+        QStringList texts;
+        for (int c = 0; c < result.columnCount(); ++c)
+            texts.append(QString());
         for (int r = 0; r < rowCount; ++r) {
             emitRowProgress(r, rowCount);
-            const QStringList cells = result.row(RowIndex(r));
+            const Dataset::RowView row = rows.next();
+            for (const ColumnIndex column : frame.columns())
+                texts[column.value()] = row.text(column.value());
             const QStringList slid
-                = slidRow(cells, selected, direction == Direction::Left, result.columnCount());
-            if (slid != cells) {
-                result.setRow(RowIndex(r), slid);
-                ++changed;
+                = slidRow(texts, selected, direction == Direction::Left, result.columnCount());
+            if (slid == texts)
+                continue;
+            ++changed;
+            for (const ColumnIndex column : frame.columns()) {
+                const QString &text = slid.at(column.value());
+                if (text != texts.at(column.value()))
+                    cells.write(RowIndex(r), column, text);
             }
         }
+        cells.writeInto(result);
     }
     if (changed == 0) {
         m_resultText = CellRewriteFrame::noChangesText();

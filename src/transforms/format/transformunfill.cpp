@@ -4,6 +4,7 @@
 #include "transforms/format/cellrewriteframe.h"
 #include "transforms/format/fillkeyrule.h"
 #include "transforms/format/fillparameters.h"
+#include "transforms/format/heldcellwrites.h"
 #include "transforms/parameter.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
@@ -65,17 +66,18 @@ Dataset TransformUnfill::execute(const QList<UpstreamNode *> &upstream, bool *er
     }
     // Each cell is visited before its neighbour, so every comparison sees the neighbour's
     // upstream text.
-    Dataset &result = frame.result();
+    HeldCellWrites cells(frame.input());
     qint64 changed = 0;
     visitNeighbourPairs(
         frame, Direction(fillDirection(*this)), false, FillKeyRule(*this, frame.input()),
         [&](RowIndex row, ColumnIndex column, RowIndex neighbourRow, ColumnIndex neighbourColumn) {
-            const QString &text = result.cell(row, column);
-            if (text.isEmpty() || text != result.cell(neighbourRow, neighbourColumn))
+            const QStringView text = cells.at(row, column);
+            if (text.isEmpty() || text != cells.at(neighbourRow, neighbourColumn))
                 return;
-            result.setCell(row, column, QString());
+            cells.write(row, column, QString());
             ++changed;
         });
+    cells.writeInto(frame.result());
     m_resultText = CellRewriteFrame::changedText(changed, frame.cellCount() - changed);
     return frame.result();
 }

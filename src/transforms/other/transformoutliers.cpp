@@ -1,5 +1,6 @@
 #include "transforms/other/transformoutliers.h"
 
+#include "core/intern.h"
 #include "core/numbers.h"
 #include "core/stats.h"
 #include "transforms/counttext.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -185,12 +187,20 @@ Dataset TransformOutliers::execute(const QList<UpstreamNode *> &upstream, bool *
             m_infoMessages.append(QStringLiteral("Lower fence=%1").arg(outlierValueText(scoring.lowerFence)));
             m_infoMessages.append(QStringLiteral("Upper fence=%1").arg(outlierValueText(scoring.upperFence)));
             if (scoreColumn.isValid()) {
+                std::vector<QString> scoreCells(static_cast<size_t>(rowCount));
                 for (auto it = scoring.scores.cbegin(); it != scoring.scores.cend(); ++it)
-                    result.setCell(RowIndex(it.key()), scoreColumn, formatNumber(it.value()));
+                    scoreCells[size_t(it.key())] = formatNumber(it.value());
+                result.setColumnCells(scoreColumn, scoreCells);
             }
 
-            // Acting, from the last row up, so removing a row leaves the rows still to come in place.
+            // Acting, from the last row up. The changed cells are written as one column and the
+            // rows kept are picked at once, beside and in the blocks of a table still in them:
+            // removing rows one by one moves every row after each.
             const ProgressStep acting(rowCount, 0.66, 1.0);
+            std::vector<QString> changedCells;
+            if (how == ChangeToThreshold || how == SetValue)
+                changedCells.resize(size_t(rowCount));
+            std::vector<int> kept;
             for (int h = 0, r = rowCount - 1; r >= 0; --r, ++h) {
                 emitProgress(acting, h);
                 const auto found = scoring.scores.constFind(r);
@@ -200,25 +210,28 @@ Dataset TransformOutliers::execute(const QList<UpstreamNode *> &upstream, bool *
                     = scored || std::binary_search(numericRows.cbegin(), numericRows.cend(), r);
                 const double s = scored ? found.value() : 0.0;
                 const bool outlier = scored ? (s < -t || s > t) : (!numeric && nonNumericIsOutlier);
-                const QString &text = result.cell(RowIndex(r), target);
                 if (how == ChangeToThreshold) {
                     const double fence = s < -t ? scoring.lowerFence : scoring.upperFence;
                     if (scored && outlier && std::isfinite(fence)) {
-                        result.setCell(RowIndex(r), target, formatNumber(fence));
+                        changedCells[size_t(r)] = formatNumber(fence);
                         ++changed;
                     }
-                } else if (how == RemoveOutlierRows) {
-                    if (outlier)
-                        result.removeRow(RowIndex(r));
-                } else if (how == KeepOutlierRows) {
-                    if (!outlier)
-                        result.removeRow(RowIndex(r));
+                } else if (how == RemoveOutlierRows || how == KeepOutlierRows) {
+                    if (outlier == (how == KeepOutlierRows))
+                        kept.push_back(r);
                 } else if (how == SetValue) {
-                    if (outlier && text != replacement) {
-                        result.setCell(RowIndex(r), target, replacement);
+                    if (outlier && input.cellView(RowIndex(r), target) != replacement) {
+                        changedCells[size_t(r)] = replacement.isNull() ? sharedEmptyText() : replacement;
                         ++changed;
                     }
                 }
+            }
+            if (changed > 0)
+                result.setColumnCells(target, changedCells);
+            if (how == RemoveOutlierRows || how == KeepOutlierRows) {
+                std::reverse(kept.begin(), kept.end());
+                if (int(kept.size()) < rowCount)
+                    result.selectRows(kept);
             }
         }
 
@@ -263,24 +276,28 @@ TransformOutliers::Scoring TransformOutliers::score(const QVector<int> &rows, co
     if (scoreBy == StandardDeviation) {
         spread = standardDeviationOf(scaled, nullptr);
         if (spread == 0.0) {
-            m_warningMessages.append(QStringLiteral("Standard deviation = %1.").arg(outlierValueText(spread)));
+            m_warningMessages.append(
+                QStringLiteral("Standard deviation = %1.").arg(outlierValueText(spread)));
             return scoring;
         }
         centreLow = centreHigh = meanOf(scaled, nullptr);
         m_infoMessages.append(QStringLiteral("Average (mean)=%1").arg(outlierValueText(unscaled(centreLow))));
-        m_infoMessages.append(QStringLiteral("Standard deviation=%1").arg(outlierValueText(unscaled(spread))));
+        m_infoMessages.append(
+            QStringLiteral("Standard deviation=%1").arg(outlierValueText(unscaled(spread))));
     } else {
         const QPair<double, double> quartiles = quartilesOf(scaled, nullptr);
         spread = quartiles.second - quartiles.first;
         if (spread == 0.0) {
-            m_warningMessages.append(QStringLiteral("Inter quartile range = %1.").arg(outlierValueText(spread)));
+            m_warningMessages.append(
+                QStringLiteral("Inter quartile range = %1.").arg(outlierValueText(spread)));
             return scoring;
         }
         centreLow = quartiles.first;
         centreHigh = quartiles.second;
         m_infoMessages.append(QStringLiteral("Quartile 1=%1").arg(outlierValueText(unscaled(centreLow))));
         m_infoMessages.append(QStringLiteral("Quartile 3=%1").arg(outlierValueText(unscaled(centreHigh))));
-        m_infoMessages.append(QStringLiteral("Inter Quartile Range=%1").arg(outlierValueText(unscaled(spread))));
+        m_infoMessages.append(
+            QStringLiteral("Inter Quartile Range=%1").arg(outlierValueText(unscaled(spread))));
     }
 
     const int count = scaled.size();

@@ -1,7 +1,9 @@
 #include "transforms/other/transformrandom.h"
 
 #include "core/numbers.h"
+#include "core/progressstep.h"
 #include "core/stats.h"
+#include "transforms/columnwritepass.h"
 #include "transforms/parameter.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
@@ -11,6 +13,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -62,6 +65,12 @@ Parameter *boundParameter(ParameterType type, const QString &name, const QString
     auto *parameter = new Parameter(type, name, label, value);
     parameter->setToolTip(toolTip);
     return parameter;
+}
+
+// Every row names the one text, kept once beside the blocks.
+void writeOneText(Dataset &result, ColumnIndex column, const QString &text)
+{
+    result.setColumnValues(column, {text}, std::vector<int>(size_t(result.rowCount()), 0));
 }
 
 } // namespace
@@ -182,23 +191,51 @@ Dataset TransformRandom::execute(const QList<UpstreamNode *> &upstream, bool *er
     const ColumnIndex column = result.lastColumn();
     QRandomGenerator generator(quint32(values.value(SeedName)->intValue()));
     const int rowCount = result.rowCount();
-    for (int r = 0; r < rowCount; ++r) {
-        emitRowProgress(r, rowCount);
-        QString text;
-        if (!valid) {
-            text = BoundsErrorText;
-        } else if (type == Real) {
-            text = formatNumber(pointBetween(minimumReal, maximumReal, unitDraw(generator)));
-        } else if (type == Integer) {
-            text = formatInteger(minimumInt + scaledDraw(generator, maximumInt - minimumInt + 1));
-        } else if (type == Date) {
-            const qint64 days = minimumDate.daysTo(maximumDate) + 1;
-            text = QDate::fromJulianDay(minimumDate.toJulianDay() + scaledDraw(generator, days))
-                       .toString(dateFormat);
-        } else if (type == Text) {
-            text = texts.size() == 1 ? texts.first() : texts.at(int(scaledDraw(generator, texts.size())));
+    if (!valid) {
+        writeOneText(result, column, BoundsErrorText);
+    } else if (type == Text) {
+        // Rows name the texts drawn, each text kept once.
+        std::vector<int> textOfRow(size_t(rowCount), 0);
+        if (texts.size() > 1) {
+            for (int r = 0; r < rowCount; ++r) {
+                emitRowProgress(r, rowCount);
+                textOfRow[size_t(r)] = int(scaledDraw(generator, texts.size()));
+            }
         }
-        result.setCell(RowIndex(r), column, text);
+        result.setColumnValues(column, texts, textOfRow);
+    } else if (type == Real || type == Integer || type == Date) {
+        // The numbers are drawn in row order, as the seed gives them; making texts of them needs
+        // no generator, so a large table's rows are shared out to threads for it (dates, whose
+        // texts follow the locale's names, on this one). The column is written whole.
+        const ProgressStep drawing(rowCount, 0.0, 0.5);
+        std::vector<double> reals;
+        std::vector<qint64> steps;
+        if (type == Real)
+            reals.resize(size_t(rowCount));
+        else
+            steps.resize(size_t(rowCount));
+        const qint64 days = minimumDate.daysTo(maximumDate) + 1;
+        for (int r = 0; r < rowCount; ++r) {
+            emitProgress(drawing, r);
+            if (type == Real)
+                reals[size_t(r)] = unitDraw(generator);
+            else
+                steps[size_t(r)]
+                    = scaledDraw(generator, type == Integer ? maximumInt - minimumInt + 1 : days);
+        }
+        ColumnWritePass pass(*this, upstream.first()->dataset(), type != Date);
+        result.setColumnCells(
+            column,
+            pass.cells(
+                [&](const Dataset::RowView &, int r) {
+                    if (type == Real)
+                        return formatNumber(pointBetween(minimumReal, maximumReal, reals[size_t(r)]));
+                    if (type == Integer)
+                        return formatInteger(minimumInt + steps[size_t(r)]);
+                    return QDate::fromJulianDay(minimumDate.toJulianDay() + steps[size_t(r)])
+                        .toString(dateFormat);
+                },
+                nullptr, 0.5, 1.0));
     }
     if (!values.value(NewNameParameterName)->stringValue().isEmpty())
         result.setColumnName(column, values.value(NewNameParameterName)->stringValue());

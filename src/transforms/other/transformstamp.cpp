@@ -8,6 +8,8 @@
 
 #include <QDateTime>
 
+#include <vector>
+
 namespace {
 
 const QString FormatName = QStringLiteral("Format");
@@ -85,11 +87,12 @@ Dataset TransformStamp::execute(const QList<UpstreamNode *> &upstream, bool *err
         }
         result.appendColumn();
         const ColumnIndex column = result.lastColumn();
+        // Every row names the one text, kept once beside the blocks.
         const int rowCount = result.rowCount();
-        for (int r = 0; r < rowCount; ++r) {
+        const std::vector<int> textOfRow(size_t(rowCount), stamp.isEmpty() ? -1 : 0);
+        for (int r = 0; r < rowCount; ++r)
             emitRowProgress(r, rowCount);
-            result.setCell(RowIndex(r), column, stamp);
-        }
+        result.setColumnValues(column, {stamp}, textOfRow);
         result.setColumnName(column, newName->stringValue());
         m_resultText = QStringLiteral("1 col added");
         return result;

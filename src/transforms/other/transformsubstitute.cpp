@@ -3,6 +3,7 @@
 #include "core/columnanalysis.h"
 #include "core/columnrefs.h"
 #include "core/numbers.h"
+#include "transforms/columnwritepass.h"
 #include "transforms/parameter.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
@@ -61,11 +62,13 @@ Dataset TransformSubstitute::execute(const QList<UpstreamNode *> &upstream, bool
     const QString templateText = script->stringValue();
     const QHash<QString, ColumnIndex> references = headerIndexHash(input);
     const int rowCount = input.rowCount();
-    for (int r = 0; r < rowCount; ++r) {
-        emitRowProgress(r, rowCount);
-        result.setCell(RowIndex(r), column,
-                       substituteColumnReferences(input, references, RowIndex(r), templateText));
-    }
+    // Worked out in ranges of rows on threads for a large table, the column is written whole
+    // beside the blocks of a table still in them.
+    ColumnWritePass pass(*this, input, true);
+    const Dataset &reads = pass.table();
+    result.setColumnCells(column, pass.cells([&](const Dataset::RowView &, int r) {
+        return substituteColumnReferences(reads, references, RowIndex(r), templateText);
+    }));
     if (input.hasRows()) {
         const QStringList ambiguous = columnReferenceUse(input, templateText).ambiguous;
         if (!ambiguous.isEmpty())

@@ -1,6 +1,7 @@
 #include "transforms/other/transformunits.h"
 
 #include "core/numbers.h"
+#include "transforms/columnwritepass.h"
 #include "transforms/counttext.h"
 #include "transforms/parameter.h"
 #include "transforms/standardparameters.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -107,34 +109,57 @@ Dataset TransformUnits::execute(const QList<UpstreamNode *> &upstream, bool *err
     if (chosen.isEmpty())
         return result;
 
-    int changed = 0;
-    int unchanged = 0;
-    int nonNumeric = 0;
-    QStringList examples;
+    QList<ColumnIndex> targets;
+    for (const int number : chosen) {
+        if (!targets.contains(ColumnIndex(number - 1)))
+            targets.append(ColumnIndex(number - 1));
+    }
     const int rowCount = result.rowCount();
-    for (int r = 0; r < rowCount; ++r) {
-        emitRowProgress(r, rowCount);
-        for (const int number : chosen) {
-            const ColumnIndex column(number - 1);
-            const QString &text = result.cell(RowIndex(r), column);
-            bool ok = false;
-            const double value = parseDouble(text, false, false, &ok);
-            const double converted = convertUnits(value, *source, *target);
-            // A result that is no finite number leaves the cell as it was and is reported with the
-            // values that are no numbers.
-            if (!ok || !std::isfinite(converted)) {
-                if (++nonNumeric <= UnitsShownNonNumeric)
-                    examples.append(QStringLiteral("'%1' at column '%2' row %3")
-                                        .arg(text, result.columnName(column), QString::number(r + 1)));
-                continue;
-            }
-            const QString convertedText = formatNumber(converted);
-            if (convertedText == text) {
-                ++unchanged;
-            } else {
-                result.setCell(RowIndex(r), column, convertedText);
-                ++changed;
-            }
+    // Each column is converted in ranges of rows on threads for a large table and written whole,
+    // beside the blocks of a table still in them. A cell whose value is no number, or whose
+    // result is no finite number, stays as it was and is marked, to be reported in row order.
+    std::vector<std::vector<char>> failed(static_cast<size_t>(targets.size()));
+    int changed = 0;
+    ColumnWritePass pass(*this, upstream.first()->dataset(), true);
+    for (int k = 0; k < targets.size(); ++k) {
+        const int c = targets.at(k).value();
+        std::vector<char> &marks = failed[size_t(k)];
+        marks.assign(size_t(rowCount), 0);
+        const std::vector<QString> cells = pass.cells(
+            [&](const Dataset::RowView &row, int r) {
+                const QString text = row.text(c);
+                bool ok = false;
+                const double value = parseDouble(text, false, false, &ok);
+                const double converted = convertUnits(value, *source, *target);
+                if (!ok || !std::isfinite(converted)) {
+                    marks[size_t(r)] = 1;
+                    return QString();
+                }
+                const QString convertedText = formatNumber(converted);
+                return convertedText == text ? QString() : convertedText;
+            },
+            nullptr, double(k) / targets.size(), double(k + 1) / targets.size());
+        int written = 0;
+        for (const QString &cell : cells) {
+            if (!cell.isNull())
+                ++written;
+        }
+        if (written > 0)
+            result.setColumnCells(targets.at(k), cells);
+        changed += written;
+    }
+    int nonNumeric = 0;
+    for (const std::vector<char> &marks : failed)
+        nonNumeric += int(std::count(marks.cbegin(), marks.cend(), char(1)));
+    const int unchanged = rowCount * targets.size() - changed - nonNumeric;
+    QStringList examples;
+    const Dataset &input = upstream.first()->dataset();
+    for (int r = 0; r < rowCount && examples.size() < qMin(nonNumeric, UnitsShownNonNumeric); ++r) {
+        for (int k = 0; k < targets.size() && examples.size() < UnitsShownNonNumeric; ++k) {
+            if (failed[size_t(k)][size_t(r)])
+                examples.append(QStringLiteral("'%1' at column '%2' row %3")
+                                    .arg(input.cell(RowIndex(r), targets.at(k)),
+                                         input.columnName(targets.at(k)), QString::number(r + 1)));
         }
     }
 

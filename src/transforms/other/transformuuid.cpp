@@ -1,5 +1,6 @@
 #include "transforms/other/transformuuid.h"
 
+#include "transforms/columnwritepass.h"
 #include "transforms/parameter.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
@@ -69,11 +70,12 @@ Dataset TransformUUID::execute(const QList<UpstreamNode *> &upstream, bool *erro
     const int index = format->selectionIndex();
     const QUuid::StringFormat form
         = index >= 0 && index < uuidForms().size() ? uuidForms().at(index).second : QUuid::WithBraces;
-    const int rowCount = result.rowCount();
-    for (int r = 0; r < rowCount; ++r) {
-        emitRowProgress(r, rowCount);
-        result.setCell(RowIndex(r), column, QUuid::createUuid().toString(form));
-    }
+    // Each row draws from the system's generator on its own, so a large table's rows are shared
+    // out to threads; the column is written whole beside the blocks of a table still in them.
+    ColumnWritePass pass(*this, upstream.first()->dataset(), true);
+    result.setColumnCells(column, pass.cells([form](const Dataset::RowView &, int) {
+        return QUuid::createUuid().toString(form);
+    }));
     if (!newName->stringValue().isEmpty())
         result.setColumnName(column, newName->stringValue());
     m_resultText = QStringLiteral("1 col added");

@@ -386,10 +386,10 @@ void TestColumnTransformsRegistry::progressReports_data()
         Parameter *renames = transform.parameter("RenameColumns");
         renames->setValue(renameColumnsToVariant({{renames->columnIdForIndex(1), QStringLiteral("x")}}));
     }) << QList<double> {};
-    QTest::newRow("Offset reports none") << "Offset" << 2500 << Setup([columns](Transform &transform) {
+    QTest::newRow("Offset by row") << "Offset" << 2500 << Setup([columns](Transform &transform) {
         columns("Columns", {1})(transform);
         transform.parameter("Offset_Amount")->setValue(1);
-    }) << QList<double> {};
+    }) << QList<double> {0, 0.4, 0.8};
 }
 
 void TestColumnTransformsRegistry::progressReports()

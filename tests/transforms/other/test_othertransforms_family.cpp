@@ -577,7 +577,9 @@ void TestOtherTransformsFamily::progress_data()
     QTest::addColumn<QList<double>>("fractions");
 
     const QList<double> everyThousand {0.0, 0.4, 0.8};
-    QTest::newRow("Random") << "Random" << ParameterValues() << false << everyThousand;
+    // The numbers drawn in the first half, their texts made in the second.
+    QTest::newRow("Random, drawn then written")
+        << "Random" << ParameterValues() << false << QList<double> {0.0, 0.2, 0.4, 0.5, 0.7, 0.9};
     QTest::newRow("Stamp") << "Stamp" << ParameterValues {{"Position", "Every row"}} << false
                            << everyThousand;
     QTest::newRow("Javascript") << "Javascript" << ParameterValues() << false << everyThousand;
