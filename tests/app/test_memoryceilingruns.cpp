@@ -486,10 +486,8 @@ void TestMemoryCeilingRuns::addInputRuns()
               "Pad",
               [](Transform &transform) { setValue(transform, "Length", 25000000); },
               {1},
-              Outcome::DoneOrRefused,
-              {},
-              "the padded texts of 200 MB are held about twice over for a moment: 545 MB peak where 446 MB "
-              "are allowed"}}});
+              // The CSV writer takes long records a value at a time, never whole: the texts fit.
+              Outcome::Done}}});
     addRun({"script texts",
             {input("rows.csv"), input("four.csv"), input("one.csv"), input("small.csv")},
             {{"Javascript joining an array of 400,000,000",
