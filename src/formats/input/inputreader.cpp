@@ -214,6 +214,8 @@ void InputReader::readFile()
     // The stream's own decoder replaces invalid bytes differently where they meet the end of its
     // buffer; this device decodes them as the parallel reader does.
     Utf8DecodingDevice decoded(source);
+    if (file.isSequential())
+        decoded.countInvalid();
     if (codec->mibEnum() == utf8->mibEnum()) {
         stream.setDevice(&decoded);
         stream.setCodec(Utf8DecodingDevice::textCodecName());
@@ -260,9 +262,15 @@ void InputReader::readFile()
     }
 
     // The decoder reads invalid bytes as U+FFFD without a word: the user should know.
-    if ((automatic || m_source.fileType == FileType::Json) && codec->mibEnum() == utf8->mibEnum()
-        && (m_invalidUtf8Count || source.seek(0))) {
-        const qint64 invalid = m_invalidUtf8Count ? *m_invalidUtf8Count : invalidUtf8Count(source);
+    if ((automatic || m_source.fileType == FileType::Json) && codec->mibEnum() == utf8->mibEnum()) {
+        // A pipe is not read again, nor a device without end: what its decoding met is counted.
+        qint64 invalid = 0;
+        if (m_invalidUtf8Count)
+            invalid = *m_invalidUtf8Count;
+        else if (file.isSequential())
+            invalid = decoded.invalidCount();
+        else if (file.seek(0))
+            invalid = invalidUtf8Count(file);
         if (invalid > 0)
             addWarning(QStringLiteral("%1 byte sequence(s) in '%2' are not valid UTF-8 and were read as "
                                       "'\uFFFD'. Set 'Encoding' option to the file's encoding.")
