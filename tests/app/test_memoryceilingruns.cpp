@@ -733,17 +733,16 @@ void TestMemoryCeilingRuns::addInputRuns()
     }
     QVERIFY(writeFile(path("widerecord.json"), wideRecord + "}]"));
     QVERIFY(writeFile(path("wide.vcf"), card + "END:VCARD\r\n"));
-    addRun(
-        {"wide JSON record",
-         {input("widerecord.json", FileType::Json)},
-         {{"a JSON record of 1,000,000 keys",
-           {},
-           {},
-           {0},
-           Outcome::DoneOrRefused,
-           {},
-           "the table of 1,000,000 columns fits, but what its read leaves allocated keeps the program above "
-           "the ceiling once it is released"}}});
+    addRun({"wide JSON record",
+            {input("widerecord.json", FileType::Json)},
+            {{"a JSON record of 1,000,000 keys",
+              {},
+              {},
+              {0},
+              Outcome::DoneOrRefused,
+              {},
+              "the output item now ends in error (exit 4), but at 1.26x the ceiling and 11.6 s of processor "
+              "time; what holds the last 0.1 GB during the read was not found"}}});
     addLowRun({"wide vCard", {input("wide.vcf", FileType::VCard)}, {{"a vCard of 1,000,000 properties"}}});
     // Writers: what a writer holds grows with the rows it writes, or with one wide row.
     {
@@ -763,7 +762,8 @@ void TestMemoryCeilingRuns::addInputRuns()
         CeilingChain wide("a row of 1,000,000 columns written as JSON", {}, {}, {1});
         wide.outputType = FileType::Json;
         wide.openFault = QStringLiteral(
-            "reading the row of 1,000,000 columns alone takes 0.47 GB before the writer starts");
+            "the writer now ends in error (exit 4), but at 1.23x the ceiling: it makes each column's name "
+            "parts and two keys, as texts and as UTF-8, before the row");
         addRun({"writers", {input("sheetrows.csv")}, {sheet}});
         wide.inputs = {0};
         addRun({"writers", {input("widerow.csv")}, {wide}});
