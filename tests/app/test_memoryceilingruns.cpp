@@ -762,8 +762,8 @@ void TestMemoryCeilingRuns::addInputRuns()
         CeilingChain wide("a row of 1,000,000 columns written as JSON", {}, {}, {1});
         wide.outputType = FileType::Json;
         wide.openFault = QStringLiteral(
-            "the writer now ends in error (exit 4), but at 1.23x the ceiling: it makes each column's name "
-            "parts and two keys, as texts and as UTF-8, before the row");
+            "ends in error (exit 4) at 1.06-1.25x the ceiling: reading the CSV row of 1,000,000 columns "
+            "alone comes to about 1.15x in the sanitized build, so the row passes or fails by chance");
         addRun({"writers", {input("sheetrows.csv")}, {sheet}});
         wide.inputs = {0};
         addRun({"writers", {input("widerow.csv")}, {wide}});
