@@ -1050,7 +1050,10 @@ QString Dataset::columnName(ColumnIndex c) const
 
 void Dataset::setHeader(QStringList names)
 {
-    internRow(names);
+    // Names are not pooled with the cells: a column has one, and pools for the names of a table of a
+    // million columns would take hundreds of MB.
+    for (QString &name : names)
+        compactWithoutPool(name);
     m_hasHeader = !names.isEmpty();
     m_header = std::move(names);
 }
@@ -1065,10 +1068,11 @@ void Dataset::setColumnName(ColumnIndex c, QString name)
             names.append(QString::number(i + 1));
         if (c.isValid() && c.value() < names.size())
             names[c.value()] = std::move(name);
-        internRow(names);
+        for (QString &text : names)
+            compactWithoutPool(text);
         m_header = std::move(names);
     } else if (c.isValid() && c.value() < m_header.size()) {
-        internCell(c, name);
+        compactWithoutPool(name);
         m_header[c.value()] = std::move(name);
     }
     m_hasHeader = true;
@@ -1101,7 +1105,12 @@ void Dataset::setHasHeader(bool on)
     };
     if (readsBlocks() && !addsColumns()) {
         const auto [block, blockRow, base] = m_blockSet->locate(0);
-        m_header = pooledRow(blockRowView(*m_blockSet, *block, blockRow, base));
+        // Not pooled, as setHeader does not pool them.
+        const RowView names = blockRowView(*m_blockSet, *block, blockRow, base);
+        m_header = QStringList();
+        m_header.reserve(m_columnCount);
+        for (int c = 0; c < m_columnCount; ++c)
+            m_header.append(names.at(c).isEmpty() ? sharedEmptyText() : names.at(c).toString());
         dropFirstBlockRow();
     } else {
         flatten();

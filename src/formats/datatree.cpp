@@ -2,6 +2,7 @@
 
 #include "core/dataset.h"
 #include "formats/output/textwriters.h"
+#include "services/memoryguard.h"
 
 #include <QHash>
 #include <QPair>
@@ -162,8 +163,11 @@ QList<QStringList> columnNameParts(const Dataset &dataset)
     const QStringList names = writerColumnNames(dataset);
     QList<QStringList> partsOfColumn;
     partsOfColumn.reserve(names.size());
-    for (const QString &name : names)
+    for (const QString &name : names) {
         partsOfColumn.append(name.split(QLatin1Char('.')));
+        // A list a name: a table of a million columns adds much between two samples.
+        MemoryGuard::addGrowth(64);
+    }
     return partsOfColumn;
 }
 

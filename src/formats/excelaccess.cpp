@@ -953,11 +953,9 @@ bool writeExcelSheet(FileType type, const QString &path, const QString &sheetNam
     const double bytesPerGb = 1024.0 * 1024.0 * 1024.0;
     const double leftBytes = (appSettings()->maxMemoryUsage() - processMemoryGb()) * bytesPerGb;
     if (neededBytes > smallestRefusedWorkbookBytes && neededBytes > leftBytes) {
-        errorText
-            = QStringLiteral("Unable to write '%1': its values take about %2 GB as a workbook, more than "
-                             "the %3 GB left under the memory ceiling.")
-                  .arg(path, QString::number(neededBytes / bytesPerGb, 'f', 2),
-                       QString::number(std::max(leftBytes, 0.0) / bytesPerGb, 'f', 2));
+        errorText = QStringLiteral("Unable to write '%1': its values take about %2 as a workbook, more than "
+                                   "the %3 left under the memory ceiling.")
+                        .arg(path, MemoryGuard::amountText(neededBytes), MemoryGuard::amountText(leftBytes));
         return false;
     }
     rows.addHyperlinks(sheet);

@@ -334,25 +334,36 @@ void OutputNode::checkXmlTagName(const QString &name)
 
 bool OutputNode::upstreamHasData() const
 {
+    return nothingToWriteReason().isEmpty();
+}
+
+QString OutputNode::nothingToWriteReason() const
+{
     const Node *upstream = upstreamNode();
     if (!upstream)
-        return true;
+        return QString();
+    const auto item
+        = [](const Node *node) { return QStringLiteral("'%1' (Id=%2)").arg(node->name()).arg(node->id()); };
     if (upstream->constDataset().hasNoColumns())
-        return false;
+        return QStringLiteral("Nothing was written: %1 has no columns.").arg(item(upstream));
     for (const Node *node : upstream->allUpstreamNodes(true)) {
         const auto *transform = qobject_cast<const TransformNode *>(node);
         if (transform && transform->upstreamNodes(false).size() < transform->minInputs())
-            return false;
+            return QStringLiteral("Nothing was written: %1 lacks an input it needs.").arg(item(transform));
     }
-    return true;
+    return QString();
 }
 
 void OutputNode::process(bool processDownstream, bool releaseUpstream)
 {
     // Written from nothing, the file would lose the results it holds: the item waits instead, as
-    // it does behind an item in error.
-    if (!upstreamHasData())
+    // it does behind an item in error, and says why it was not written.
+    const QString nothingToWrite = nothingToWriteReason();
+    if (!nothingToWrite.isEmpty()) {
+        if (m_status != NodeStatus::UpToDate)
+            m_warnings = QStringList {nothingToWrite};
         return;
+    }
     processFrame(processDownstream, releaseUpstream, ApplyOwnPendingParameters | ReleaseUpstream,
                  [this] { return writeStep(); });
 }

@@ -102,6 +102,8 @@ public:
     // False when the one upstream item has no columns, or an item above it lacks a connection it
     // needs: there is nothing to write then. True without an upstream item.
     bool upstreamHasData() const;
+    // Why there is nothing to write, empty when there is.
+    QString nothingToWriteReason() const;
     ExcelCellType excelCellTypeForColumn(int column) const;
     JsonType jsonTypeForColumn(int column) const;
     // For the item pane and the document writer. While the upstream item has no columns these

@@ -9,6 +9,12 @@
 #include <malloc.h>
 #endif
 
+#ifdef __SANITIZE_ADDRESS__
+// The address sanitizer's allocator keeps what was freed, quarantined or in its free lists, until
+// asked; its header is not installed with every compiler.
+extern "C" void __sanitizer_purge_allocator();
+#endif
+
 namespace Platform {
 
 namespace {
@@ -94,7 +100,9 @@ qint64 sampleProcessMemoryKb()
 
 void returnFreedMemory()
 {
-#ifdef __GLIBC__
+#ifdef __SANITIZE_ADDRESS__
+    __sanitizer_purge_allocator();
+#elif defined(__GLIBC__)
     malloc_trim(0);
 #endif
 }

@@ -493,10 +493,8 @@ void TestMemoryCeilingRuns::addInputRuns()
               "Pad",
               [](Transform &transform) { setValue(transform, "Length", 25000000); },
               {1},
-              Outcome::DoneOrRefused,
-              {},
-              "the padded texts of 200 MB are held about twice over for a moment: 545 MB peak where 446 MB "
-              "are allowed"}}});
+              // The CSV writer takes long records a value at a time, never whole: the texts fit.
+              Outcome::Done}}});
     addRun({"script texts",
             {input("rows.csv"), input("four.csv"), input("one.csv"), input("small.csv")},
             {{"Javascript joining an array of 400,000,000",
@@ -742,17 +740,16 @@ void TestMemoryCeilingRuns::addInputRuns()
     }
     QVERIFY(writeFile(path("widerecord.json"), wideRecord + "}]"));
     QVERIFY(writeFile(path("wide.vcf"), card + "END:VCARD\r\n"));
-    addRun(
-        {"wide JSON record",
-         {input("widerecord.json", FileType::Json)},
-         {{"a JSON record of 1,000,000 keys",
-           {},
-           {},
-           {0},
-           Outcome::DoneOrRefused,
-           {},
-           "the table of 1,000,000 columns fits, but what its read leaves allocated keeps the program above "
-           "the ceiling once it is released"}}});
+    addRun({"wide JSON record",
+            {input("widerecord.json", FileType::Json)},
+            {{"a JSON record of 1,000,000 keys",
+              {},
+              {},
+              {0},
+              Outcome::DoneOrRefused,
+              {},
+              "the output item now ends in error (exit 4), but at 1.26x the ceiling and 11.6 s of processor "
+              "time; what holds the last 0.1 GB during the read was not found"}}});
     addLowRun({"wide vCard", {input("wide.vcf", FileType::VCard)}, {{"a vCard of 1,000,000 properties"}}});
     // Writers: what a writer holds grows with the rows it writes, or with one wide row.
     {
@@ -772,7 +769,8 @@ void TestMemoryCeilingRuns::addInputRuns()
         CeilingChain wide("a row of 1,000,000 columns written as JSON", {}, {}, {1});
         wide.outputType = FileType::Json;
         wide.openFault = QStringLiteral(
-            "reading the row of 1,000,000 columns alone takes 0.47 GB before the writer starts");
+            "ends in error (exit 4) at 1.06-1.25x the ceiling: reading the CSV row of 1,000,000 columns "
+            "alone comes to about 1.15x in the sanitized build, so the row passes or fails by chance");
         addRun({"writers", {input("sheetrows.csv")}, {sheet}});
         wide.inputs = {0};
         addRun({"writers", {input("widerow.csv")}, {wide}});

@@ -728,11 +728,12 @@ void TestExcelAccess::workbooksThatCannotFitAreRefused()
                                             longRows, {}, {}, true, xlsError, nullptr, &warnings);
     appSettings()->setMaxMemoryUsage(ceiling);
     QVERIFY(!xlsxWritten);
-    QVERIFY2(
-        error.startsWith(QStringLiteral("Unable to write '%1': its values take about 0.09 GB as a workbook, "
-                                        "more than the ")
-                             .arg(file)),
-        qPrintable(error));
+    // Amounts in MB below a tenth of a GB, never read as 0.
+    const QRegularExpression refusal(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(QStringLiteral("Unable to write '%1': its values take about ").arg(file))
+        + QStringLiteral("9[0-9] MB as a workbook, more than the [1-9][0-9.]* (MB|kB) left under the memory "
+                         "ceiling\\.")));
+    QVERIFY2(refusal.match(error).hasMatch(), qPrintable(error));
     QVERIFY(!QFileInfo::exists(file));
     QVERIFY2(rowsWritten, qPrintable(rowsError));
     QCOMPARE(read(FileType::ExcelXlsx, rowsFile, "Data").rowCount(), 5);

@@ -101,15 +101,18 @@ private slots:
     {
         QTest::addColumn<QString>("upstream");
         QTest::addColumn<QByteArray>("file");
-        QTest::newRow("no columns") << "none" << QByteArray("kept\n");
-        QTest::newRow("an item above without input") << "lost input" << QByteArray("kept\n");
-        QTest::newRow("header only") << "header" << QByteArray("a,b\n");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no columns") << "none" << QByteArray("kept\n") << " has no columns.";
+        QTest::newRow("an item above without input")
+            << "lost input" << QByteArray("kept\n") << " lacks an input it needs.";
+        QTest::newRow("header only") << "header" << QByteArray("a,b\n") << QString();
     }
 
     void withoutUpstreamDataTheFileStays()
     {
         QFETCH(QString, upstream);
         QFETCH(QByteArray, file);
+        QFETCH(QString, reason);
         QVERIFY(writeFileBytes(filePath("out.csv"), "kept\n"));
         if (upstream == QLatin1String("none")) {
             m_upstream->setDataset(Dataset());
@@ -124,6 +127,18 @@ private slots:
         output->process(true, false);
         QCOMPARE(fileBytes(filePath("out.csv")), file);
         QCOMPARE(output->status(), file == "kept\n" ? NodeStatus::NeedsUpdating : NodeStatus::UpToDate);
+        // A command-line run reports the item as not done: it says why.
+        if (reason.isEmpty()) {
+            QVERIFY(output->warnings().isEmpty());
+        } else {
+            QCOMPARE(output->warnings().size(), 1);
+            QVERIFY2(output->warnings().first().startsWith(QStringLiteral("Nothing was written: '"))
+                         && output->warnings().first().endsWith(reason),
+                     qPrintable(output->warnings().join('\n')));
+            // Asked again, the item says it once.
+            output->process(true, false);
+            QCOMPARE(output->warnings().size(), 1);
+        }
     }
 
     void disabledTouchesNoFile()

@@ -9,6 +9,7 @@
 #include "formats/input/delimitedreader.h"
 #include "formats/input/excelreadhook.h"
 #include "formats/input/fixedwidthreader.h"
+#include "formats/input/headreplaydevice.h"
 #include "formats/input/jsonreader.h"
 #include "formats/input/rowbudget.h"
 #include "formats/input/utf8decodingdevice.h"
@@ -179,7 +180,15 @@ void InputReader::readFile()
         addWarning(QStringLiteral("Unable to read '%1'.").arg(path));
         return;
     }
-    QTextStream stream(&file);
+    // A pipe is read once: what a reader looked at before it went back to the start is kept.
+    // JSON may be scanned far before the scan gives way to the reading of the whole text, which
+    // can hold no more than the head kept here would.
+    const qint64 headLimit = m_source.fileType == FileType::Json
+        ? RowBudget::longestRow(JsonReader::wholeTextBytesPerCharacter)
+        : qint64(1) << 20;
+    HeadReplayDevice replay(file, headLimit);
+    QIODevice &source = file.isSequential() ? static_cast<QIODevice &>(replay) : file;
+    QTextStream stream(&source);
     QTextCodec *utf8 = QTextCodec::codecForName("UTF-8");
     QTextCodec *codec = utf8;
     const bool automatic = m_source.encoding == QLatin1String("Automatic");
@@ -204,7 +213,9 @@ void InputReader::readFile()
     }
     // The stream's own decoder replaces invalid bytes differently where they meet the end of its
     // buffer; this device decodes them as the parallel reader does.
-    Utf8DecodingDevice decoded(file);
+    Utf8DecodingDevice decoded(source);
+    if (file.isSequential())
+        decoded.countInvalid();
     if (codec->mibEnum() == utf8->mibEnum()) {
         stream.setDevice(&decoded);
         stream.setCodec(Utf8DecodingDevice::textCodecName());
@@ -245,15 +256,21 @@ void InputReader::readFile()
             FixedWidthReader(*this).readPlainText(stream, estimate);
         else
             DelimitedReader(*this).read(stream, estimate,
-                                        codec->mibEnum() == utf8->mibEnum() ? &file : nullptr);
+                                        codec->mibEnum() == utf8->mibEnum() ? &source : nullptr);
         break;
     }
     }
 
     // The decoder reads invalid bytes as U+FFFD without a word: the user should know.
-    if ((automatic || m_source.fileType == FileType::Json) && codec->mibEnum() == utf8->mibEnum()
-        && (m_invalidUtf8Count || file.seek(0))) {
-        const qint64 invalid = m_invalidUtf8Count ? *m_invalidUtf8Count : invalidUtf8Count(file);
+    if ((automatic || m_source.fileType == FileType::Json) && codec->mibEnum() == utf8->mibEnum()) {
+        // A pipe is not read again, nor a device without end: what its decoding met is counted.
+        qint64 invalid = 0;
+        if (m_invalidUtf8Count)
+            invalid = *m_invalidUtf8Count;
+        else if (file.isSequential())
+            invalid = decoded.invalidCount();
+        else if (file.seek(0))
+            invalid = invalidUtf8Count(file);
         if (invalid > 0)
             addWarning(QStringLiteral("%1 byte sequence(s) in '%2' are not valid UTF-8 and were read as "
                                       "'\uFFFD'. Set 'Encoding' option to the file's encoding.")

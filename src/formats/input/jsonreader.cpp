@@ -196,7 +196,10 @@ bool JsonReader::readFile(QIODevice &decoded, QTextStream &stream, qint64 expect
     if (JsonRecordScanner(m_reader).read(more, expectedCharacters))
         return true;
     piece.clear();
-    stream.seek(0);
+    // A pipe goes back to its start only while what was scanned of it could be kept: beyond
+    // that, the whole text would not have fitted either.
+    if (!stream.seek(0))
+        RowBudget::refuseLongRow();
     return readTree(m_reader.readWholeText(stream, wholeTextBytesPerCharacter));
 }
 

@@ -3,6 +3,7 @@
 #include "core/numbers.h"
 #include "core/sysinfo.h"
 #include "formats/progresssink.h"
+#include "services/memoryguard.h"
 #include "services/settings.h"
 
 #include <algorithm>
@@ -46,9 +47,10 @@ void RowBudget::addRows(qint64 rows, int cells, double fraction)
 QString RowBudget::exceededText(const QString &source, const Exceeded &exceeded)
 {
     return QStringLiteral("'%1' is too big for Morvane to read: its repeated elements make %2 rows or more "
-                          "(about %3 GB), more than the %4 GB left under the memory ceiling.")
-        .arg(source, formatInteger(exceeded.rows, true), QString::number(exceeded.gigabytes, 'f', 2),
-             QString::number(exceeded.leftGigabytes, 'f', 2));
+                          "(about %3), more than the %4 left under the memory ceiling.")
+        .arg(source, formatInteger(exceeded.rows, true),
+             MemoryGuard::amountText(exceeded.gigabytes * bytesPerGb),
+             MemoryGuard::amountText(exceeded.leftGigabytes * bytesPerGb));
 }
 
 qint64 RowBudget::longestRow(double bytesPerCharacter)

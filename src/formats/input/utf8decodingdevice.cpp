@@ -1,5 +1,7 @@
 #include "formats/input/utf8decodingdevice.h"
 
+#include "core/textutil.h"
+
 #include <QString>
 #include <QSysInfo>
 
@@ -49,6 +51,7 @@ bool Utf8DecodingDevice::seek(qint64 position)
     m_decodedPosition = 0;
     m_first = true;
     m_sourceDone = false;
+    m_invalid = 0;
     return QIODevice::seek(0);
 }
 
@@ -77,6 +80,9 @@ bool Utf8DecodingDevice::decodeMore()
     else
         end = completeUtf8Length(bytes.constData(), bytes.size());
     m_held = bytes.mid(end);
+    // Pieces end where no sequence is open, so their counts add up to the input's.
+    if (m_counting)
+        m_invalid += invalidUtf8Count(bytes.constData(), int(end));
     QString &text = m_decoded;
     text = QString::fromUtf8(bytes.constData(), end);
     // The decoder drops a byte-order mark at the start of each piece: only the input's own is no text.

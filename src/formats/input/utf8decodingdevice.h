@@ -19,6 +19,11 @@ public:
 
     bool seek(qint64 position) override;
     qint64 bytesAvailable() const override;
+    // Counts the invalid byte sequences among the bytes decoded from here on, for an input that
+    // can't be read a second time to count them.
+    void countInvalid() { m_counting = true; }
+    // What was counted since the start.
+    qint64 invalidCount() const { return m_invalid; }
 
 protected:
     qint64 readData(char *data, qint64 maxSize) override;
@@ -37,4 +42,6 @@ private:
     qsizetype m_decodedPosition = 0;
     bool m_first = true;
     bool m_sourceDone = false;
+    bool m_counting = false;
+    qint64 m_invalid = 0;
 };

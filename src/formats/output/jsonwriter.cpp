@@ -280,6 +280,8 @@ WriteResult writeJson(QTextStream &stream, const Dataset &dataset, const QMap<in
             key += QLatin1String(": ");
             keys.emplace_back(key);
             laterKeys.emplace_back(QLatin1Char(',') + lineEnd + key);
+            // Two texts and their UTF-8 a column: a million columns add much between two samples.
+            MemoryGuard::addGrowth(6 * qint64(key.size()) + 128);
             types.append(columnTypes.value(c, JsonType::Automatic));
         }
         // A row's end after its members or without any, before another row or as the last.

@@ -17,6 +17,48 @@
 #include <cerrno>
 #include <cstring>
 
+namespace {
+
+// Longer rows go to the sink a value at a time: a row of long texts made whole first would hold
+// them once more beside the table.
+constexpr qsizetype longRecordCharacters = 1 << 20;
+
+// One value of a delimited record straight to the sink, quoted or cleaned as
+// appendDelimitedRecord makes it; changed counts a value whose characters were replaced.
+void writeDelimitedValue(TextSink &sink, QStringView value, QChar delimiter, OutputQuoting quoting,
+                         int &changed)
+{
+    const ushort d = delimiter.unicode();
+    if (quoting == OutputQuoting::Never) {
+        const QLatin1String replacement = delimiterReplacementChar(delimiter) == QLatin1Char('_')
+            ? QLatin1String("_")
+            : QLatin1String(" ");
+        bool replaced = false;
+        sink.writeReplacing(value, [&](ushort u) {
+            if (u != '\r' && u != '\n' && u != d)
+                return QLatin1String();
+            replaced = true;
+            return replacement;
+        });
+        changed += replaced ? 1 : 0;
+        return;
+    }
+    const bool enclose
+        = quoting == OutputQuoting::Always || std::any_of(value.cbegin(), value.cend(), [d](QChar ch) {
+              const ushort u = ch.unicode();
+              return u == '"' || u == d || u == '\n' || u == '\r';
+          });
+    if (!enclose) {
+        sink << value;
+        return;
+    }
+    sink << QLatin1Char('"');
+    sink.writeReplacing(value, [](ushort u) { return u == '"' ? QLatin1String("\"\"") : QLatin1String(); });
+    sink << QLatin1Char('"');
+}
+
+} // namespace
+
 WriterFrame::WriterFrame(QTextStream &stream, ProgressSink *progress)
     : m_stream(stream)
     , m_out(stream)
@@ -271,9 +313,22 @@ WriteResult writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom
     const bool written = frame.writeRows(
         dataset, dataset.rowCount(), nullptr,
         [&](const Dataset &table, RowIndex row, int, TextSink &sink, RowRun &run) {
-            // One text, its capacity kept, carries every row to the sink.
+            const Dataset::RowView cells = table.rowTexts(row);
+            qsizetype length = 0;
+            for (int c = 0; c < cells.size(); ++c)
+                length += cells.at(c).size();
+            if (length > longRecordCharacters) {
+                for (int c = 0; c < cells.size(); ++c) {
+                    if (c > 0)
+                        sink << d;
+                    writeDelimitedValue(sink, cells.at(c), d, quoting, run.count);
+                }
+                sink << lineEnd;
+                return;
+            }
+            // One text, its capacity kept, carries every other row to the sink.
             run.scratch.resize(0);
-            appendDelimitedRecord(run.scratch, table.rowTexts(row), d, quoting, &run.count);
+            appendDelimitedRecord(run.scratch, cells, d, quoting, &run.count);
             run.scratch += lineEnd;
             sink << run.scratch;
         },

@@ -15,10 +15,14 @@
 #include <QTextCodec>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <exception>
 #include <new>
+#include <thread>
 
 namespace {
 
@@ -108,6 +112,8 @@ private slots:
     void wholeTextRefusedBeforeItIsHeld();
     void notRegularFiles_data();
     void notRegularFiles();
+    void pipeReadsAsTheFile_data();
+    void pipeReadsAsTheFile();
     void progressOfLongReads_data();
     void progressOfLongReads();
     void estimateCountsUtf16Characters();
@@ -758,6 +764,87 @@ void TestInputReader::notRegularFiles()
     if (FileType(type) == FileType::ExcelXlsx)
         QCOMPARE(node.warnings(),
                  QStringList {QStringLiteral("Unable to read '%1': it is not a regular file.").arg(path)});
+}
+
+// A named pipe with a writer is read once: a reader that looked at its start and went back
+// (the delimiter guess, the JSON scan that gives way to the whole text) reads what it looked at
+// again, so the pipe reads as the same bytes in a file do.
+void TestInputReader::pipeReadsAsTheFile_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QByteArray>("bytes");
+
+    // Far more than the pipe's own buffer and the pieces in which it is read.
+    QByteArray delimited = "id;name;note\n";
+    QByteArray records = "[";
+    QByteArray nested = "[";
+    QByteArray cards;
+    for (int row = 1; row <= 4000; ++row) {
+        const QByteArray number = QByteArray::number(row);
+        delimited += number + ";name " + number + ";\"a \"\"quoted\"\"; note\"\n";
+        records
+            += (row > 1 ? "," : "") + QByteArray("{\"id\":\"") + number + "\",\"name\":\"n" + number + "\"}";
+        nested += (row > 1 ? "," : "") + QByteArray("{\"id\":") + number + ",\"inner\":{\"name\":\"n" + number
+            + "\"}}";
+        cards += "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Name " + number + "\r\nEND:VCARD\r\n";
+    }
+    QTest::newRow("delimiter guessed") << int(FileType::DelimitedText) << delimited;
+    QTest::newRow("invalid UTF-8 counted")
+        << int(FileType::DelimitedText) << QByteArray(delimited).insert(9000, '\xff');
+    QTest::newRow("plain text") << int(FileType::PlainText) << delimited;
+    QTest::newRow("fixed width") << int(FileType::FixedWidth) << delimited;
+    QTest::newRow("JSON records") << int(FileType::Json) << records + ']';
+    // The scan reads the start, meets the inner object and leaves the text to the tree read.
+    QTest::newRow("JSON tree") << int(FileType::Json) << nested + ']';
+    QTest::newRow("vCard") << int(FileType::VCard) << cards;
+}
+
+void TestInputReader::pipeReadsAsTheFile()
+{
+    QFETCH(int, type);
+    QFETCH(QByteArray, bytes);
+
+    QTemporaryDir folder;
+    const QString filePath = folder.filePath(QStringLiteral("input"));
+    const QString pipePath = folder.filePath(QStringLiteral("pipe"));
+    QFile file(filePath);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    file.close();
+    QVERIFY(::mkfifo(QFile::encodeName(pipePath).constData(), 0600) == 0);
+    // Both ends at once: the pipe has its writer before the reader opens it, and a writer that
+    // the reader left waiting gives up instead of hanging the test.
+    const int writeEnd = ::open(QFile::encodeName(pipePath).constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    QVERIFY(writeEnd >= 0);
+    bool allWritten = false;
+    std::thread writer([&] {
+        qsizetype done = 0;
+        while (done < bytes.size()) {
+            pollfd ready {writeEnd, POLLOUT, 0};
+            if (::poll(&ready, 1, 10000) <= 0)
+                break;
+            const ssize_t wrote = ::write(writeEnd, bytes.constData() + done, size_t(bytes.size() - done));
+            if (wrote < 0 && errno != EAGAIN)
+                break;
+            done += std::max<ssize_t>(wrote, 0);
+        }
+        allWritten = done == bytes.size();
+        ::close(writeEnd);
+    });
+    InputOptions pipeOptions;
+    FakeInputContext piped;
+    piped.read(pipeOptions, fileSource(pipePath, FileType(type)));
+    writer.join();
+    QVERIFY(allWritten);
+
+    InputOptions fileOptions;
+    FakeInputContext read;
+    read.read(fileOptions, fileSource(filePath, FileType(type)));
+    QCOMPARE(read.status(), NodeStatus::UpToDate);
+    QVERIFY(read.dataset().rowCount() >= 4000);
+    QCOMPARE(piped.status(), read.status());
+    QCOMPARE(headerAndRowTexts(piped.dataset()), headerAndRowTexts(read.dataset()));
+    QCOMPARE(piped.warnings().join('\n').replace(pipePath, filePath), read.warnings().join('\n'));
+    QCOMPARE(piped.info(), read.info());
 }
 
 void TestInputReader::progressOfLongReads_data()

@@ -440,9 +440,8 @@ void TestJsonReader::multipliedRowsMeetTheCeiling()
     QCOMPARE(refused.status(), NodeStatus::Error);
     QVERIFY(refused.lastPropagate);
     QCOMPARE(refused.warnings().size(), 1);
-    QVERIFY2(
-        refused.warnings().first().startsWith(multipliedRowsRefusal(jsonFixture("multiplying-arrays.json"))),
-        qPrintable(refused.warnings().first()));
+    QVERIFY2(isMultipliedRowsRefusal(refused.warnings().first(), jsonFixture("multiplying-arrays.json")),
+             qPrintable(refused.warnings().first()));
     QVERIFY(!refused.dataset().hasRows());
     QCOMPARE(DataTreeNode::nodeCount(), nodesBefore);
 

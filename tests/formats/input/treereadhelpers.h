@@ -7,6 +7,7 @@
 #include "formats/input/inputreader.h"
 #include "services/settings.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 // The header names joined by '|', then one line per row.
@@ -95,4 +96,16 @@ private:
 inline QString multipliedRowsRefusal(const QString &source)
 {
     return QStringLiteral("'%1' is too big for Morvane to read: its repeated elements make ").arg(source);
+}
+
+// Whether text is that whole warning, its two amounts in GB, MB or kB and neither read as 0.
+inline bool isMultipliedRowsRefusal(const QString &text, const QString &source)
+{
+    const QString amount = QStringLiteral("(?!0 )(?!0\\.0+ )[0-9][0-9.,]* (GB|MB|kB)");
+    const QRegularExpression whole(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(multipliedRowsRefusal(source))
+        + QStringLiteral("[0-9,]+ rows or more \\(about %1\\), more than the %1 left under the memory "
+                         "ceiling\\.")
+              .arg(amount)));
+    return whole.match(text).hasMatch();
 }

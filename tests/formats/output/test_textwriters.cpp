@@ -2,6 +2,7 @@
 #include "writertesting.h"
 
 #include "core/dataset.h"
+#include "core/quoting.h"
 #include "coremetatypes.h"
 #include "formats/output/tablewriters.h"
 #include "formats/output/textwriters.h"
@@ -76,6 +77,8 @@ private slots:
     void utfEncoding();
     void delimited_data();
     void delimited();
+    void longRecordsAsShortOnes_data();
+    void longRecordsAsShortOnes();
     void plainText();
     void halfACharacterIsNoDelimiter();
 };
@@ -379,6 +382,56 @@ void TestTextWriters::delimited()
              }),
              expected);
     QCOMPARE(written, note);
+}
+
+void TestTextWriters::longRecordsAsShortOnes_data()
+{
+    QTest::addColumn<Delimiter>("delimiter");
+    QTest::addColumn<OutputQuoting>("quoting");
+    QTest::addColumn<QString>("encoding");
+    for (const auto quoting : {OutputQuoting::AsNeeded, OutputQuoting::Always, OutputQuoting::Never}) {
+        for (const auto delimiter : {Delimiter::Comma, Delimiter::Space}) {
+            for (const char *encoding : {"UTF-8", "UTF-16LE"})
+                QTest::addRow("%s %s %s", qPrintable(outputQuotingName(quoting)),
+                              qPrintable(delimiterName(delimiter)), encoding)
+                    << delimiter << quoting << QString::fromLatin1(encoding);
+        }
+    }
+}
+
+// A record of more than a million characters is written a value at a time, without being made
+// whole: the bytes and the count of changed values are those of the short records' way.
+void TestTextWriters::longRecordsAsShortOnes()
+{
+    QFETCH(Delimiter, delimiter);
+    QFETCH(OutputQuoting, quoting);
+    QFETCH(QString, encoding);
+
+    const QString filler(600000, QLatin1Char('x'));
+    const QList<QStringList> rows {
+        {filler + QStringLiteral("a,b \"q\"\r\n\u00e9\U0001F600"), QStringLiteral("plain"), QString(),
+         filler + QStringLiteral("end")},
+        {QStringLiteral("short, \"one\""), QStringLiteral("x\ny"), QString(), QStringLiteral("z")},
+        {filler, filler + QLatin1Char(' '), QStringLiteral("\""), QStringLiteral("a b")},
+    };
+    const Dataset dataset = makeDataset({"h", "i", "j", "k"}, rows);
+    const QChar d = delimiterChar(delimiter, QChar());
+    int expectedCount = 0;
+    QString expected = quoteDelimitedValue(writerColumnNames(dataset), d, quoting, &expectedCount) + '\n';
+    for (const QStringList &row : rows)
+        expected += quoteDelimitedValue(row, d, quoting, &expectedCount) + '\n';
+    QString note;
+    const QByteArray written = writeBytes([&](QTextStream &stream) {
+        return writeDelimited(stream, dataset, false, encoding, delimiter, QChar(), quoting, LineEnding::Unix,
+                              true, &note, nullptr);
+    });
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    QVERIFY(written
+            == QTextCodec::codecForName(encoding.toLatin1())
+                   ->fromUnicode(expected.constData(), expected.size(), &state));
+    QCOMPARE(note.isEmpty(), expectedCount == 0);
+    if (expectedCount > 0)
+        QVERIFY2(note.contains(QStringLiteral(" within %1 unquoted").arg(expectedCount)), qPrintable(note));
 }
 
 void TestTextWriters::halfACharacterIsNoDelimiter()
