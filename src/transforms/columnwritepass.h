@@ -72,6 +72,9 @@ private:
     bool eachRow(const MakePart &makePart, const Visit &visit, const Finish &finish, const Take &take,
                  RegexGiveUpWatch *giveUps, double from, double to);
 
+    static QString ownText(const QString &text) { return text; }
+    static QString ownText(QStringView text) { return text.toString(); }
+
     Transform &m_transform;
     const Dataset &m_input;
     RowRangePass m_pass;
@@ -171,36 +174,76 @@ qint64 ColumnWritePass::writeWith(Dataset &result, ColumnIndex column, const Mak
                                   const CellText &cellText, int kept, RegexGiveUpWatch *giveUps, double from,
                                   double to)
 {
+    // A part that meets a long cell keeps its texts as they are made, each its own, so that
+    // long texts are never copied into a block (whose characters an int counts) and are kept
+    // once: the column is then written from texts (Dataset::setColumnCells) as a whole.
+    constexpr int longCell = 1024;
     struct Part
     {
         decltype(makeState()) state;
         TextBlock cells;
+        std::vector<QString> texts;
+        bool asTexts = false;
         qint64 written = 0;
     };
-    std::vector<TextBlock> parts;
+    std::vector<Part> parts;
     qint64 written = 0;
+    bool anyAsTexts = false;
     const bool passed = eachRow(
         [&] {
-            return Part {makeState(), TextBlock(), 0};
+            return Part {makeState(), TextBlock(), {}, false, 0};
         },
         [&](Part &part, const Dataset::RowView &cells, int r) {
             const auto text = cellText(part.state, cells, r);
-            if (text.isNull()) {
-                part.cells.appendCell(kept >= 0 ? cells.at(kept) : QStringView());
-                return qint64(0);
+            if (!part.asTexts && text.size() >= longCell) {
+                part.asTexts = true;
+                part.texts.reserve(size_t(part.cells.cellCount()) + 1);
+                for (int i = 0; i < part.cells.cellCount(); ++i)
+                    part.texts.push_back(part.cells.cell(i).toString());
+                part.cells = TextBlock();
             }
-            part.cells.appendCell(text);
+            if (part.asTexts) {
+                // A null text leaves the cell as it is, as setColumnCells reads it.
+                part.texts.push_back(text.isNull() ? QString() : ownText(text));
+            } else if (text.isNull()) {
+                part.cells.appendCell(kept >= 0 ? cells.at(kept) : QStringView());
+            } else {
+                part.cells.appendCell(text);
+            }
+            if (text.isNull())
+                return qint64(0);
             ++part.written;
             return qint64(1) + text.size();
         },
         [](Part &part) { part.cells.trimSpare(); },
         [&](Part &part) {
             written += part.written;
-            parts.push_back(std::move(part.cells));
+            anyAsTexts = anyAsTexts || part.asTexts;
+            parts.push_back(std::move(part));
         },
         giveUps, from, to);
-    if (passed && written > 0)
-        result.setColumnParts(column, std::move(parts),
+    if (!passed || written == 0)
+        return written;
+    if (!anyAsTexts) {
+        std::vector<TextBlock> blocks;
+        blocks.reserve(parts.size());
+        for (Part &part : parts)
+            blocks.push_back(std::move(part.cells));
+        parts.clear();
+        result.setColumnParts(column, std::move(blocks),
                               m_shared ? m_pass.rangeRows() : std::max(m_input.rowCount(), 1));
+        return written;
+    }
+    std::vector<QString> texts;
+    texts.reserve(size_t(m_input.rowCount()));
+    for (Part &part : parts) {
+        for (int i = 0; i < part.cells.cellCount(); ++i)
+            texts.push_back(part.cells.cell(i).toString());
+        part.cells = TextBlock();
+        for (QString &text : part.texts)
+            texts.push_back(std::move(text));
+        part.texts = std::vector<QString>();
+    }
+    result.setColumnCells(column, texts);
     return written;
 }

@@ -78,6 +78,8 @@ void TestColumnWritePass::blocksAndRangesGiveOneResult_data()
                                                        {"Length", 4},
                                                        {"From", "End"}}
                                    << true;
+    QTest::newRow("Pad to long cells")
+        << "Pad" << ParameterValues {{"Columns", textColumns}, {"Length", 1500}, {"Pad_With", "-"}} << true;
     QTest::newRow("Pad") << "Pad"
                          << ParameterValues {{"Columns", textColumns}, {"Length", 8}, {"Pad_With", "*"}}
                          << true;
@@ -153,6 +155,8 @@ void TestColumnWritePass::blocksAndRangesGiveOneResult()
     Dataset input = columnWriteTable();
     input.setCell(RowIndex(4), ColumnIndex(2), GivingUpCell);
     input.setCell(RowIndex(4), ColumnIndex(1), GivingUpPattern);
+    // A long cell among short ones: its range keeps texts of their own rather than a block.
+    input.setCell(RowIndex(5), ColumnIndex(2), QString(1100, QLatin1Char('l')) + QStringLiteral(" Lisbon"));
     const TransformRun rows = runTransform(identifier, values, {input});
     const TransformRun blocks = runTransform(identifier, values, {inTextBlocks(input)});
     QCOMPARE(rowsOf(blocks.dataset), rowsOf(rows.dataset));
