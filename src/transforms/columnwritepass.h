@@ -43,9 +43,9 @@ public:
     // Works the column out as cells() does and writes it as column of result, in parts as the
     // ranges make them (Dataset::setColumnParts), keeping no text per row meanwhile; cellText may
     // give a QStringView of a text that outlives the pass instead of a text. A null text
-    // keeps the cell of column kept of the row as table() reads it, an empty cell where kept is
-    // below 0. Returns how many rows were given a text; nothing is written where none was or
-    // where the pass gave up.
+    // keeps the row's cell: column of result must read as column kept of table() does (an
+    // empty column where kept is below 0). Returns how many rows were given a text; nothing is
+    // written where none was or where the pass gave up.
     template<typename CellText>
     qint64 write(Dataset &result, ColumnIndex column, const CellText &cellText, int kept = -1,
                  RegexGiveUpWatch *giveUps = nullptr, double from = 0.0, double to = 1.0)
