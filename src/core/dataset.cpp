@@ -590,49 +590,51 @@ void Dataset::setColumnCells(ColumnIndex c, const std::vector<QString> &cells)
     });
 }
 
+void Dataset::setColumnParts(ColumnIndex c, std::vector<TextBlock> parts, int partRows)
+{
+    if (!c.isValid() || c.value() >= m_columnCount)
+        return;
+    partRows = std::max(partRows, 1);
+    const auto cellOfRow = [&](int r) { return AddedColumn::partCell(parts, partRows, r); };
+    if (readsBlocks()) {
+        if (writeBlockColumn(c, cellOfRow, &parts, partRows))
+            return;
+        flatten();
+    }
+    for (int r = 0; r < m_rows.size(); ++r) {
+        QStringList &cells = m_rows[r];
+        if (c.value() >= cells.size())
+            continue;
+        const QStringView cell = cellOfRow(r);
+        if (cells.at(c.value()) == cell)
+            continue;
+        QString text = cell.toString();
+        internCell(c, text);
+        cells[c.value()] = std::move(text);
+    }
+}
+
 void Dataset::writeColumn(ColumnIndex c, int count, const std::function<const QString *(int)> &valueAt)
 {
     if (!c.isValid() || c.value() >= m_columnCount)
         return;
     if (readsBlocks()) {
-        // Written in the rows' first order; a row left out by a selection keeps no text. Rows
-        // not picked are at their bases.
-        const BlockSet &blocks = *m_blockSet;
-        const int bases = blocks.baseCount();
-        std::vector<int> rowAtBase;
-        if (blocks.picked) {
-            rowAtBase.assign(size_t(bases), -1);
-            for (int r = 0; r < rowCount(); ++r)
-                rowAtBase[size_t(blocks.locate(r).base)] = r;
-        }
-        const auto cellAt = [&](int base) {
-            const int r = blocks.picked ? rowAtBase[size_t(base)] : base;
-            if (r < 0)
-                return QStringView();
+        // A row without a new text keeps its cell, read from the rows in order while they are
+        // asked for in order.
+        RowWalk rows(*this, RowIndex(0));
+        int walked = 0;
+        const auto cellOfRow = [&](int r) {
             const QString *value = r < count ? valueAt(r) : nullptr;
-            return value ? QStringView(*value) : cellView(RowIndex(r), c);
+            if (value)
+                return QStringView(*value);
+            if (r != walked)
+                rows = RowWalk(*this, RowIndex(r));
+            walked = r + 1;
+            return rows.next().at(c.value());
         };
-        qsizetype length = 0;
-        for (int base = 0; base < bases; ++base)
-            length += cellAt(base).size();
-        // Long texts are kept as the caller made them, in rows: a copy into a block would hold
-        // each twice at once, and a block counts its characters in an int.
-        if (length > std::numeric_limits<int>::max()
-            || (length > (qsizetype(1) << 24) && length / qMax(bases, 1) > 1024)) {
-            flatten();
-            writeColumn(c, count, valueAt);
+        if (writeBlockColumn(c, cellOfRow, nullptr, 0))
             return;
-        }
-        auto column = std::make_shared<AddedColumn>();
-        if (!keepRepeatedTexts(*column, bases, cellAt)) {
-            column->cells.reserve(int(length), size_t(bases), 0);
-            for (int base = 0; base < bases; ++base)
-                column->cells.appendCell(cellAt(base));
-        }
-        std::vector<ColumnSource> sources = columnSources();
-        sources[size_t(c.value())] = ColumnSource {-1, std::move(column)};
-        setColumnSources(std::move(sources));
-        return;
+        flatten();
     }
     count = qMin(count, m_rows.size());
     for (int r = 0; r < count; ++r) {
@@ -646,6 +648,48 @@ void Dataset::writeColumn(ColumnIndex c, int count, const std::function<const QS
         internCell(c, text);
         cells[c.value()] = std::move(text);
     }
+}
+
+bool Dataset::writeBlockColumn(ColumnIndex c, const std::function<QStringView(int)> &cellOfRow,
+                               std::vector<TextBlock> *parts, int partRows)
+{
+    // Written in the rows' first order; a row left out by a selection keeps no text. Rows not
+    // picked are at their bases.
+    const BlockSet &blocks = *m_blockSet;
+    const int bases = blocks.baseCount();
+    std::vector<int> rowAtBase;
+    if (blocks.picked) {
+        rowAtBase.assign(size_t(bases), -1);
+        for (int r = 0; r < rowCount(); ++r)
+            rowAtBase[size_t(blocks.picks[size_t(r)])] = r;
+    }
+    const auto cellAt = [&](int base) {
+        const int r = blocks.picked ? rowAtBase[size_t(base)] : base;
+        return r < 0 ? QStringView() : cellOfRow(r);
+    };
+    qsizetype length = 0;
+    for (int base = 0; base < bases; ++base)
+        length += cellAt(base).size();
+    // Long texts are kept as the caller made them, in rows: a copy into a block would hold each
+    // twice at once, and a block counts its characters in an int.
+    if (length > std::numeric_limits<int>::max()
+        || (length > (qsizetype(1) << 24) && length / qMax(bases, 1) > 1024))
+        return false;
+    auto column = std::make_shared<AddedColumn>();
+    if (!keepRepeatedTexts(*column, bases, cellAt)) {
+        if (parts && !blocks.picked) {
+            column->parts = std::move(*parts);
+            column->partBases = partRows;
+        } else {
+            column->cells.reserve(int(length), size_t(bases), 0);
+            for (int base = 0; base < bases; ++base)
+                column->cells.appendCell(cellAt(base));
+        }
+    }
+    std::vector<ColumnSource> sources = columnSources();
+    sources[size_t(c.value())] = ColumnSource {-1, std::move(column)};
+    setColumnSources(std::move(sources));
+    return true;
 }
 
 bool Dataset::isRowEmpty(RowIndex r) const

@@ -88,9 +88,24 @@ private:
         TextBlock cells;
         // Empty when cell i is base i's.
         std::vector<std::uint16_t> cellOfBase;
+        // Else, where not empty, the cells lie in parts as they were written: part k holds the
+        // cells of bases k * partBases on.
+        std::vector<TextBlock> parts;
+        int partBases = 1;
+
+        // Cell i of parts of partSize cells each, empty past them.
+        static QStringView partCell(const std::vector<TextBlock> &parts, int partSize, int i)
+        {
+            const size_t part = size_t(i / partSize);
+            const int cell = i - int(part) * partSize;
+            return part < parts.size() && cell < parts[part].cellCount() ? parts[part].cell(cell)
+                                                                         : QStringView(u"", 0);
+        }
 
         QStringView at(int base) const
         {
+            if (!parts.empty())
+                return partCell(parts, partBases, base);
             if (cellOfBase.empty())
                 return base < cells.cellCount() ? cells.cell(base) : QStringView(u"", 0);
             return size_t(base) < cellOfBase.size() ? cells.cell(cellOfBase[size_t(base)])
@@ -214,6 +229,10 @@ public:
     void setColumnValues(ColumnIndex c, const QStringList &texts, const std::vector<int> &textOfRow);
     // The same with cells[i] for row i, where a null text leaves the row's cell as it is.
     void setColumnCells(ColumnIndex c, const std::vector<QString> &cells);
+    // The same with a cell for every row, in row order, lying in parts of partRows cells each
+    // (the last may hold fewer), as threads write them: in a table still in blocks whose rows are
+    // in their first order, the parts are kept as they are.
+    void setColumnParts(ColumnIndex c, std::vector<TextBlock> parts, int partRows);
     bool isRowEmpty(RowIndex r) const;
 
     // Adding and removing rows. Without fit, a row whose width differs from a set
@@ -306,6 +325,11 @@ private:
     bool keepRepeatedTexts(AddedColumn &column, int bases, const CellAt &cellAt);
     // Row r's new cell of column c: a text, or null to leave the cell as it is.
     void writeColumn(ColumnIndex c, int count, const std::function<const QString *(int)> &valueAt);
+    // Writes column c of a table in blocks from cellOfRow(r), a view valid while the column is
+    // written; parts, when given, may be kept as the column's cells. Returns false, writing
+    // nothing, where texts that long are kept in rows of texts instead.
+    bool writeBlockColumn(ColumnIndex c, const std::function<QStringView(int)> &cellOfRow,
+                          std::vector<TextBlock> *parts, int partRows);
     // The view of a row of the blocks through the column layout of set.
     RowView blockRowView(const BlockSet &set, const TextBlock &rows, int blockRow, int base) const;
     // Row r of rows as texts from the column pools, as wide as the table, read through view.

@@ -182,7 +182,11 @@ Integer parseInteger(const QString &text, bool emptyIsZero, bool removeCurrency,
 // formatNumber without the locale's conversion, which rewrites every text for itself, where the
 // locale writes numbers plainly and the result can only be the same: the digits are the exactly
 // rounded ones either way, except at an exact tie, which the locale rounds away from zero.
-bool formatPlainFixed(double value, bool groupSeparators, int decimals, bool trimZeros, QString &text)
+// isPlain() tells whether the locale writes numbers plainly; it is asked last, as the locale costs
+// the most to look at.
+template<typename IsPlain>
+bool formatPlainFixed(double value, bool groupSeparators, int decimals, bool trimZeros, QString &text,
+                      const IsPlain &isPlain)
 {
     constexpr int mostDecimals = 17;
     if (value == 0 || !(std::fabs(value) < 1e15) || decimals < 0 || decimals > mostDecimals)
@@ -192,7 +196,7 @@ bool formatPlainFixed(double value, bool groupSeparators, int decimals, bool tri
         return false;
     if (lowestBitExponent(value) == -(decimals + 1))
         return false;
-    if (!isPlainNumberLocale(QLocale()))
+    if (!isPlain())
         return false;
     char digits[40];
     const std::to_chars_result written
@@ -376,20 +380,20 @@ int lowestBitExponent(double value)
     return exponent - 53 + int(qCountTrailingZeroBits(significand));
 }
 
-QString formatNumber(double value, bool groupSeparators, int decimals, bool trimZeros)
+namespace {
+
+// Automatic decimals: 15 minus the number of integer digits.
+int automaticDecimals(double value)
 {
-    if (!std::isfinite(value))
-        return QStringLiteral("NaN");
-    if (decimals == -1) {
-        const double magnitude = std::fabs(value);
-        const int integerDigits = magnitude > 0 ? std::max(0, int(std::ceil(std::log10(magnitude)))) : 0;
-        decimals = std::max(0, 15 - integerDigits);
-    }
-    QString text;
-    if (formatPlainFixed(value, groupSeparators, decimals, trimZeros, text))
-        return text;
-    const QLocale locale = localeForFormatting(groupSeparators);
-    text = locale.toString(value, 'f', decimals);
+    const double magnitude = std::fabs(value);
+    const int integerDigits = magnitude > 0 ? std::max(0, int(std::ceil(std::log10(magnitude)))) : 0;
+    return std::max(0, 15 - integerDigits);
+}
+
+// formatNumber through the locale's conversion, locale being localeForFormatting's.
+QString formatInLocale(const QLocale &locale, double value, int decimals, bool trimZeros)
+{
+    QString text = locale.toString(value, 'f', decimals);
     const QChar point = locale.decimalPoint();
     if (text.contains(point)) {
         int end = text.size();
@@ -411,6 +415,37 @@ QString formatNumber(double value, bool groupSeparators, int decimals, bool trim
             text.remove(0, 1);
     }
     return text;
+}
+
+} // namespace
+
+QString formatNumber(double value, bool groupSeparators, int decimals, bool trimZeros)
+{
+    if (!std::isfinite(value))
+        return QStringLiteral("NaN");
+    if (decimals == -1)
+        decimals = automaticDecimals(value);
+    QString text;
+    if (formatPlainFixed(value, groupSeparators, decimals, trimZeros, text,
+                         [] { return isPlainNumberLocale(QLocale()); }))
+        return text;
+    return formatInLocale(localeForFormatting(groupSeparators), value, decimals, trimZeros);
+}
+
+NumberWriter::NumberWriter()
+    : m_locale(localeForFormatting(false))
+    , m_plain(isPlainNumberLocale(m_locale))
+{ }
+
+QString NumberWriter::write(double value) const
+{
+    if (!std::isfinite(value))
+        return QStringLiteral("NaN");
+    const int decimals = automaticDecimals(value);
+    QString text;
+    if (formatPlainFixed(value, false, decimals, true, text, [this] { return m_plain; }))
+        return text;
+    return formatInLocale(m_locale, value, decimals, true);
 }
 
 QString formatInteger(qint64 value, bool groupSeparators)

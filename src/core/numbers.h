@@ -50,6 +50,18 @@ int lowestBitExponent(double value);
 // decimals -1 means automatic: 15 minus the number of integer digits.
 QString formatNumber(double value, bool groupSeparators = false, int decimals = -1, bool trimZeros = true);
 QString formatInteger(qint64 value, bool groupSeparators = false);
+// formatNumber(value) with its defaults for the rows of a run, in the default locale as it is when
+// the writer is made; one writer may serve several threads at once.
+class NumberWriter
+{
+public:
+    NumberWriter();
+    QString write(double value) const;
+
+private:
+    QLocale m_locale;
+    bool m_plain;
+};
 // formatNumber with its defaults, joined by ",".
 QString formatNumberList(const QVector<double> &values);
 QString percentText(double fraction, double minimumPercent, int decimals, bool trimZeros);

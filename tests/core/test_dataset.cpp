@@ -68,6 +68,18 @@ TextBlock textRowsOf(const QList<QStringList> &rows)
     return block;
 }
 
+// A column's cells in parts of two, as threads write them.
+std::vector<TextBlock> columnInParts(const QStringList &cells)
+{
+    std::vector<TextBlock> parts;
+    for (int i = 0; i < cells.size(); ++i) {
+        if (i % 2 == 0)
+            parts.emplace_back();
+        parts.back().appendCell(cells.at(i));
+    }
+    return parts;
+}
+
 Dataset raggedAsRows()
 {
     Dataset dataset;
@@ -761,6 +773,23 @@ void TestDataset::blocksReadAsRows_data()
         d.setHasHeader(true);
         d.appendRow({"9", "Jo", "", "q"}, true);
     });
+    QTest::newRow("column written in parts, selected, header taken") << Edit([](Dataset &d) {
+        d.setColumnParts(ColumnIndex(1), columnInParts({"N", "", "Ann", "M", "Bo"}), 2);
+        d.selectRows({4, 3, 1});
+        d.setHasHeader(true);
+        d.appendRow({"9", "Jo", "", "q"}, true);
+    });
+    QTest::newRow("selected, new column written in parts, a cell written") << Edit([](Dataset &d) {
+        d.selectRows({4, 0, 2});
+        d.appendColumn();
+        d.setColumnParts(ColumnIndex(4), columnInParts({"p", "q", "r"}), 2);
+        d.setCell(RowIndex(1), ColumnIndex(4), "Q");
+    });
+    QTest::newRow("column of repeated texts written in parts, then blocks appended") << Edit([](Dataset &d) {
+        d.appendColumn();
+        d.setColumnParts(ColumnIndex(4), columnInParts({"a", "b", "a", "a", "b"}), 2);
+        d.appendTextRows(textRowsOf({{"5", "Di", "Oslo", "y", "z"}}));
+    });
     QTest::newRow("column copied, then one copy written") << Edit([](Dataset &d) {
         d.selectColumns({ColumnIndex(0), ColumnIndex(1), ColumnIndex(2), ColumnIndex(3), ColumnIndex(1)});
         d.setColumnValues(ColumnIndex(1), {"a", "b", "c", "d", "e"});
@@ -1055,6 +1084,9 @@ void TestDataset::columnEditsKeepBlocks_data()
     QTest::newRow("column in the blocks written") << Edit([](Dataset &d) {
         d.setColumnCells(ColumnIndex(1), {"N", QString(), "", "M"});
     }) << QStringLiteral("id,N,city,|1,Ann,,|,,,|2,M,Oslo,x|3,Bo,Bergen,");
+    QTest::newRow("column in the blocks written in parts") << Edit([](Dataset &d) {
+        d.setColumnParts(ColumnIndex(1), columnInParts({"N", "nom", "", "M", "Bo"}), 2);
+    }) << QStringLiteral("id,N,city,|1,nom,,|,,,|2,M,Oslo,x|3,Bo,Bergen,");
     QTest::newRow("column prepended, empty columns removed") << Edit([](Dataset &d) {
         d.prependColumn();
         d.setColumnCount(6);

@@ -1,7 +1,9 @@
 #include "fixturetable.h"
+#include "ifbranch.h"
 #include "runtransform.h"
 #include "testregistry.h"
 #include "testtransforms.h"
+#include "transforms/ifconditions.h"
 
 #include <QtTest>
 
@@ -9,8 +11,9 @@ namespace {
 
 using namespace TransformFixture;
 
-// Mixed case, empty cells, repeated and distinct texts, numbers, a row narrower than the rest and
-// a cell that the engine gives up on with GivingUpPattern.
+// Mixed case, empty cells, repeated and distinct texts, numbers, runs of spaces, Base64 of zero
+// bytes and a row narrower than the rest. The test adds GivingUpPattern and a cell that the engine
+// gives up on with it.
 Dataset columnWriteTable()
 {
     return table({"id", "city", "note", "amount", "qty"},
@@ -20,7 +23,21 @@ Dataset columnWriteTable()
                   {"4", "", "Lisbon Lisbon", "-1", "3"},
                   {"5", "Bergen", "n", "7", ""},
                   {"6", "lisbon", "LISBON", "0.1", "10"},
+                  {"8", "AAAA", "  two   spaces\there ", "3", "3"},
                   {"7", "Oslo"}});
+}
+
+ColumnCondition on(int column, ValueOperator op, const QString &operand)
+{
+    return ColumnCondition(fixtureColumn(column), op, operand);
+}
+
+QVariant ifConditions(const QList<IfBranch> &branches, const QString &elseValue)
+{
+    IfConditions value;
+    value.branches = branches;
+    value.elseValue = elseValue;
+    return ifConditionsToVariant(value);
 }
 
 QVariant replaceTerms(const QList<QVariantList> &terms)
@@ -61,6 +78,8 @@ void TestColumnWritePass::blocksAndRangesGiveOneResult_data()
                                                        {"Length", 4},
                                                        {"From", "End"}}
                                    << true;
+    QTest::newRow("Pad to long cells")
+        << "Pad" << ParameterValues {{"Columns", textColumns}, {"Length", 1500}, {"Pad_With", "-"}} << true;
     QTest::newRow("Pad") << "Pad"
                          << ParameterValues {{"Columns", textColumns}, {"Length", 8}, {"Pad_With", "*"}}
                          << true;
@@ -86,6 +105,40 @@ void TestColumnWritePass::blocksAndRangesGiveOneResult_data()
                                                    {"Column2", "5"}}
                                << true;
     QTest::newRow("Concat") << "Concat" << ParameterValues {{"Columns", textColumns}} << true;
+    QTest::newRow("Concat, empty cells left out") << "Concat"
+                                                  << ParameterValues {{"Columns", fixtureColumns({1, 2, 3})},
+                                                                      {"Delimiter", "; "},
+                                                                      {"Keep_Empty", false}}
+                                                  << true;
+    QTest::newRow("Whitespace") << "Whitespace" << ParameterValues {{"Columns", textColumns}} << true;
+    QTest::newRow("Decode from Base64, a zero byte listed")
+        << "Decode" << ParameterValues {{"Columns", textColumns}, {"Decode", "From Base64 encoding"}} << true;
+    QTest::newRow("Decode to URL encoding")
+        << "Decode" << ParameterValues {{"Columns", textColumns}, {"Decode", "To URL encoding"}} << true;
+    QTest::newRow("Compare_Cols") << "Compare_Cols"
+                                  << ParameterValues {{"Column1", "2"},
+                                                      {"Column2", "3"},
+                                                      {"Comparison", ">   Greater than"}}
+                                  << true;
+    QTest::newRow("Compare_Cols, the engine gives up")
+        << "Compare_Cols"
+        << ParameterValues {{"Column1", "3"}, {"Column2", "2"}, {"Comparison", "rx  Matches regex"}} << true;
+    QTest::newRow("If with a column variable")
+        << "If"
+        << ParameterValues {{"If",
+                             ifConditions({branch({on(1, ValueOperator::Contains, "isbon")}, "$(note)!"),
+                                           branch({on(3, ValueOperator::GreaterThan, "1"),
+                                                   on(4, ValueOperator::LessThan, "$(amount)")},
+                                                  "more")},
+                                          "none")}}
+        << true;
+    QTest::newRow("If, the engine gives up")
+        << "If"
+        << ParameterValues {{"If",
+                             ifConditions(
+                                 {branch({on(2, ValueOperator::MatchesRegex, GivingUpPattern)}, "a")},
+                                 QString())}}
+        << true;
     QTest::newRow("Row_Num") << "Row_Num" << ParameterValues {} << true;
     QTest::newRow("Hash") << "Hash" << ParameterValues {{"Columns", textColumns}, {"Hashing", "MD5"}} << true;
     QTest::newRow("Remove") << "Remove" << ParameterValues {{"Columns", fixtureColumns({0, 2, 4})}} << true;
@@ -101,6 +154,9 @@ void TestColumnWritePass::blocksAndRangesGiveOneResult()
 
     Dataset input = columnWriteTable();
     input.setCell(RowIndex(4), ColumnIndex(2), GivingUpCell);
+    input.setCell(RowIndex(4), ColumnIndex(1), GivingUpPattern);
+    // A long cell among short ones: its range keeps texts of their own rather than a block.
+    input.setCell(RowIndex(5), ColumnIndex(2), QString(1100, QLatin1Char('l')) + QStringLiteral(" Lisbon"));
     const TransformRun rows = runTransform(identifier, values, {input});
     const TransformRun blocks = runTransform(identifier, values, {inTextBlocks(input)});
     QCOMPARE(rowsOf(blocks.dataset), rowsOf(rows.dataset));

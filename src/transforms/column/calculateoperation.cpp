@@ -168,13 +168,19 @@ QString numberText(double value)
 
 // A NaN or an infinity is no result: finite values whose result has no real value, or lies beyond the
 // range of a double, fail.
-CalculateResult numberResult(double value)
+template<typename Write>
+CalculateResult numberResult(double value, const Write &write)
 {
     if (std::isnan(value))
         return failed(QStringLiteral("Error: no real result"), {{1, Kind::NoRealResult}});
     if (std::isinf(value))
         return failed(QStringLiteral("Error: result out of range"), {{1, Kind::ResultOutOfRange}});
-    return succeeded(numberText(value));
+    return succeeded(write(value));
+}
+
+CalculateResult numberResult(double value)
+{
+    return numberResult(value, numberText);
 }
 
 double readNumber(const QString &text, bool *ok)
@@ -247,18 +253,44 @@ CalculateResult evaluateIntegers(Op operation, const QString &value1, const QStr
     }
 }
 
-CalculateResult evaluateNumbers(Op operation, const QString &value1, const QString &value2)
+// Whether two values are read as numbers and the operation worked out on them alone.
+bool isArithmetic(Op operation)
+{
+    switch (operation) {
+    case Op::Add:
+    case Op::Subtract:
+    case Op::Multiply:
+    case Op::Divide:
+    case Op::Power:
+    case Op::Maximum:
+    case Op::Minimum:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Both values read as numbers by read(1, ok) and read(2, ok), or the failure of those that are not.
+template<typename Read>
+bool readNumbers(const Read &read, double &a, double &b, CalculateResult &failure)
 {
     bool ok1 = false;
     bool ok2 = false;
-    const double a = readNumber(value1, &ok1);
-    const double b = readNumber(value2, &ok2);
+    a = read(1, &ok1);
+    b = read(2, &ok2);
     if (!ok1 && !ok2)
-        return failed(NumberExpected, {{1, Kind::NotValidValue}, {2, Kind::NotValidValue}});
-    if (!ok1)
-        return failed(NumberExpected, {{1, Kind::NotValidValue}});
-    if (!ok2)
-        return failed(NumberExpected, {{2, Kind::NotValidValue}});
+        failure = failed(NumberExpected, {{1, Kind::NotValidValue}, {2, Kind::NotValidValue}});
+    else if (!ok1)
+        failure = failed(NumberExpected, {{1, Kind::NotValidValue}});
+    else if (!ok2)
+        failure = failed(NumberExpected, {{2, Kind::NotValidValue}});
+    return ok1 && ok2;
+}
+
+// The arithmetic operations on two numbers, results written by write.
+template<typename Write>
+CalculateResult evaluateArithmetic(Op operation, double a, double b, const Write &write)
+{
     switch (operation) {
     case Op::Add:
     case Op::Subtract: {
@@ -266,20 +298,34 @@ CalculateResult evaluateNumbers(Op operation, const QString &value1, const QStri
         RunningSum sum;
         sum.add(a);
         sum.add(operation == Op::Add ? b : -b);
-        return numberResult(sum.value());
+        return numberResult(sum.value(), write);
     }
     case Op::Multiply:
-        return numberResult(a * b);
+        return numberResult(a * b, write);
     case Op::Divide:
         if (b == 0)
             return failed(QStringLiteral("Error: divide by 0"), {{2, Kind::DivideByZero}});
-        return numberResult(a / b);
+        return numberResult(a / b, write);
     case Op::Power:
-        return numberResult(std::pow(a, b));
+        return numberResult(std::pow(a, b), write);
     case Op::Maximum:
-        return succeeded(numberText(std::max(a, b)));
-    case Op::Minimum:
-        return succeeded(numberText(std::min(a, b)));
+        return succeeded(write(std::max(a, b)));
+    default:
+        return succeeded(write(std::min(a, b)));
+    }
+}
+
+CalculateResult evaluateNumbers(Op operation, const QString &value1, const QString &value2)
+{
+    double a = 0;
+    double b = 0;
+    CalculateResult failure;
+    if (!readNumbers([&](int value, bool *ok) { return readNumber(value == 1 ? value1 : value2, ok); }, a, b,
+                     failure))
+        return failure;
+    if (isArithmetic(operation))
+        return evaluateArithmetic(operation, a, b, numberText);
+    switch (operation) {
     case Op::Modulus:
     case Op::AndBitwise:
     case Op::OrBitwise:
@@ -654,6 +700,25 @@ CalculateResult evaluateCalculation(CalculateOperation operation, const QString 
     if (isTwoValueOperation(operation))
         return evaluateTwoValues(operation, value1, value2, dates);
     return evaluateOneValue(operation, value1, dates);
+}
+
+PreparedCalculation::PreparedCalculation(CalculateOperation operation, const CalculateDateMode &dates)
+    : m_operation(operation)
+    , m_dates(dates)
+    , m_arithmetic(isArithmetic(operation) && !dates.value1IsDate)
+{ }
+
+CalculateResult PreparedCalculation::evaluate(QStringView value1, QStringView value2) const
+{
+    if (!m_arithmetic)
+        return evaluateCalculation(m_operation, value1.toString(), value2.toString(), m_dates);
+    double a = 0;
+    double b = 0;
+    CalculateResult failure;
+    if (!readNumbers([&](int value, bool *ok) { return m_reader.read(value == 1 ? value1 : value2, ok); }, a,
+                     b, failure))
+        return failure;
+    return evaluateArithmetic(m_operation, a, b, [&](double value) { return m_writer.write(value); });
 }
 
 QString calculateFailureMessage(CalculateFailureKind kind, bool fromColumn, const QString &value,

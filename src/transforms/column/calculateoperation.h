@@ -1,7 +1,10 @@
 #pragma once
 
+#include "core/numbers.h"
+
 #include <QList>
 #include <QString>
+#include <QStringView>
 
 // The operations of the Calculate transform. The numbers never change; the choice texts are what
 // documents store.
@@ -123,6 +126,24 @@ struct CalculateDateMode
 // format 1. Keeps no state.
 CalculateResult evaluateCalculation(CalculateOperation operation, const QString &value1,
                                     const QString &value2, const CalculateDateMode &dates);
+
+// evaluateCalculation for the rows of one run, made once for them: numbers are read and written in
+// the default locale as it is when the calculation is made, and values are read in place. Keeps
+// no state between rows, so that rows may be worked out on several threads at once.
+class PreparedCalculation
+{
+public:
+    PreparedCalculation(CalculateOperation operation, const CalculateDateMode &dates);
+    CalculateResult evaluate(QStringView value1, QStringView value2) const;
+
+private:
+    CalculateOperation m_operation;
+    CalculateDateMode m_dates;
+    // Whether the operation is arithmetic on two numbers, worked out here.
+    bool m_arithmetic;
+    NumberReader m_reader;
+    NumberWriter m_writer;
+};
 
 // The warning line of a failure: the column form when the value came from a column (columnName is
 // its display name), else the constant form. value is the text as read, row is 1-based.

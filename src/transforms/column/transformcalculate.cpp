@@ -36,6 +36,10 @@ struct ValueSource
     {
         return fromColumn ? dataset.cell(row, column) : constant;
     }
+    QStringView view(const Dataset::RowView &cells) const
+    {
+        return fromColumn ? cells.at(column.value()) : QStringView(constant);
+    }
 };
 
 ValueSource valueSource(const Parameter *type, const Parameter *column, const Parameter *constant)
@@ -200,16 +204,15 @@ Dataset TransformCalculate::execute(const QList<UpstreamNode *> &upstream, bool 
     const CalculateDateMode dates = detectDates(input, value1, value2, twoValues);
     const ColumnIndex target = result.lastColumn();
     const int rowCount = result.rowCount();
-    // Worked out in ranges of rows on threads for a large table, and written whole beside the
-    // blocks of a table still in them. The rows that failed are told over again in row order for
-    // their messages, as one pass tells them.
+    // Worked out in ranges of rows on threads for a large table, and written beside the blocks of
+    // a table still in them. The rows that failed are told over again in row order for their
+    // messages, as one pass tells them.
     std::vector<char> failedRows(static_cast<size_t>(rowCount), 0);
+    const PreparedCalculation calculation(operation, dates);
     ColumnWritePass pass(*this, input, true);
-    const Dataset &reads = pass.table();
-    const std::vector<QString> cells = pass.cells([&](const Dataset::RowView &, int r) {
-        const RowIndex row(r);
-        CalculateResult calculated = evaluateCalculation(
-            operation, value1.text(reads, row), twoValues ? value2.text(reads, row) : QString(), dates);
+    pass.write(result, target, [&](const Dataset::RowView &row, int r) {
+        CalculateResult calculated
+            = calculation.evaluate(value1.view(row), twoValues ? value2.view(row) : QStringView());
         if (!calculated.failures.isEmpty())
             failedRows[size_t(r)] = 1;
         return std::move(calculated.text);
@@ -233,7 +236,6 @@ Dataset TransformCalculate::execute(const QList<UpstreamNode *> &upstream, bool 
             });
         }
     }
-    result.setColumnCells(target, cells);
 
     setLastColumnName(result, newColumnName(*this, automaticName(result, operation, value1, value2)));
 

@@ -1,10 +1,14 @@
 #include "transforms/column/transformcompare.h"
 
 #include "core/numbers.h"
+#include "transforms/columnwritepass.h"
 #include "transforms/parameter.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 #include "transforms/valuetests.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -108,23 +112,25 @@ Dataset TransformCompare::execute(const QList<UpstreamNode *> &upstream, bool *e
     const QString format2 = formats.value(second);
     const bool sensitive = caseSensitive->boolValue();
     const ColumnIndex target = result.lastColumn();
-    int trueCount = 0;
+    // Worked out in ranges of rows on threads for a large table and written beside the blocks of
+    // a table still in them; the two texts are read where they lie rather than shared by threads.
+    const QString trueText = boolText(true);
+    const QString falseText = boolText(false);
+    std::vector<char> passedRows(static_cast<size_t>(rowCount), 0);
     RegexGiveUpWatch giveUps;
-    // Written whole at the end, beside the blocks of a table still in them.
-    std::vector<QString> cells(static_cast<size_t>(rowCount));
-    for (int r = 0; r < rowCount; ++r) {
-        emitRowProgress(r, rowCount);
-        const RowIndex row(r);
-        giveUps.setRow(r);
-        const bool passes = valueMatchesOperator(op, input.cell(row, first), input.cell(row, second), format1,
-                                                 format2, sensitive);
-        if (giveUps.refuses(m_warningMessages, error))
-            return Dataset();
-        if (passes)
-            ++trueCount;
-        cells[size_t(r)] = boolText(passes);
-    }
-    result.setColumnCells(target, cells);
+    ColumnWritePass pass(*this, input, true);
+    pass.write(
+        result, target,
+        [&](const Dataset::RowView &row, int r) {
+            const bool passes = valueMatchesOperator(op, row.text(first.value()), row.text(second.value()),
+                                                     format1, format2, sensitive);
+            passedRows[size_t(r)] = passes;
+            return QStringView(passes ? trueText : falseText);
+        },
+        -1, &giveUps);
+    if (giveUps.refuses(m_warningMessages, error))
+        return Dataset();
+    const int trueCount = int(std::count(passedRows.cbegin(), passedRows.cend(), char(1)));
 
     const QStringList words = choice.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (!words.isEmpty()) {

@@ -1,11 +1,14 @@
 #include "transforms/column/transformconcat.h"
 
 #include "core/numbers.h"
+#include "transforms/columnwritepass.h"
 #include "transforms/counttext.h"
 #include "transforms/parameter.h"
 #include "transforms/resultsize.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
+
+#include <vector>
 
 namespace {
 
@@ -85,9 +88,11 @@ Dataset TransformConcat::execute(const QList<UpstreamNode *> &upstream, bool *er
     // A long delimiter between many columns multiplies: the new column's size follows from the
     // delimiter and the chosen cells.
     qint64 characters = qint64(rowCount) * (chosen.size() - 1) * separator.size();
+    Dataset::RowWalk walk(input, RowIndex(0));
     for (int r = 0; r < rowCount; ++r) {
+        const Dataset::RowView row = walk.next();
         for (const ColumnIndex column : qAsConst(chosen))
-            characters += input.cell(RowIndex(r), column).size();
+            characters += row.at(column.value()).size();
     }
     const qint64 cellLength = rowCount == 0 ? 0 : characters / rowCount;
     if (ResultSize(rowCount, qint64(input.columnCount()) + 1, 0,
@@ -99,21 +104,23 @@ Dataset TransformConcat::execute(const QList<UpstreamNode *> &upstream, bool *er
 
     result.appendColumn();
     const ColumnIndex target = result.lastColumn();
-    QStringList values;
-    // Written whole at the end, beside the blocks of a table still in them.
-    std::vector<QString> cells(static_cast<size_t>(rowCount));
-    for (int r = 0; r < rowCount; ++r) {
-        emitRowProgress(r, rowCount);
-        const RowIndex row(r);
-        values.clear();
+    // Worked out in ranges of rows on threads for a large table, and written whole at the end,
+    // beside the blocks of a table still in them.
+    ColumnWritePass pass(*this, input, true);
+    pass.write(result, target, [&](const Dataset::RowView &row, int) {
+        QString joined;
+        bool first = true;
         for (const ColumnIndex column : qAsConst(chosen)) {
-            const QString &cell = input.cell(row, column);
-            if (keep || !cell.isEmpty())
-                values.append(cell);
+            const QStringView cell = row.at(column.value());
+            if (!keep && cell.isEmpty())
+                continue;
+            if (!first)
+                joined += separator;
+            joined.append(cell.data(), int(cell.size()));
+            first = false;
         }
-        cells[size_t(r)] = values.join(separator);
-    }
-    result.setColumnCells(target, cells);
+        return joined;
+    });
 
     const QStringList names = result.headers();
     QStringList chosenNames;

@@ -3,6 +3,7 @@
 #include "core/columnanalysis.h"
 #include "core/columnrefs.h"
 #include "core/numbers.h"
+#include "transforms/columnwritepass.h"
 #include "transforms/ifconditions.h"
 #include "transforms/parameter.h"
 #include "transforms/standardparameters.h"
@@ -81,49 +82,49 @@ Dataset TransformIf::execute(const QList<UpstreamNode *> &upstream, bool *error)
     const ColumnReferences references = headerIndexHash(input);
     const bool sensitive = caseSensitive->boolValue();
     const int rowCount = input.rowCount();
-    int elseCount = 0;
-    // Each branch's conditions prepared once for the run; none is skipped, and a branch without
-    // conditions never holds.
-    std::vector<std::vector<PreparedCondition>> branchTests;
-    for (const IfBranch &branch : conditions.branches) {
-        std::vector<PreparedCondition> tests;
-        for (const ColumnCondition &condition : branch.conditions)
-            tests.emplace_back(condition, input, references, dateFormats, sensitive, false);
-        branchTests.push_back(std::move(tests));
-    }
-    const auto valueForRow = [&](RowIndex row, bool &matched) {
-        const Dataset::RowView cells = input.rowTexts(row);
-        const QString *value = &conditions.elseValue;
-        for (size_t b = 0; b < branchTests.size(); ++b) {
-            std::vector<PreparedCondition> &tests = branchTests[b];
-            if (tests.empty())
-                continue;
-            const bool holds = std::all_of(tests.begin(), tests.end(), [&](PreparedCondition &test) {
-                return test.holdsInRow(row, cells);
-            });
-            if (holds) {
-                value = &conditions.branches.at(int(b)).value;
-                break;
-            }
+    // Each branch's conditions prepared once for each range of rows (once for one pass); none is
+    // skipped, and a branch without conditions never holds. Rows are worked out in ranges on
+    // threads for a large table, and the column written whole at the end, beside the blocks of a
+    // table still in them.
+    ColumnWritePass pass(*this, input, true);
+    const Dataset &reads = pass.table();
+    const auto prepare = [&] {
+        std::vector<std::vector<PreparedCondition>> branchTests;
+        for (const IfBranch &branch : conditions.branches) {
+            std::vector<PreparedCondition> tests;
+            for (const ColumnCondition &condition : branch.conditions)
+                tests.emplace_back(condition, reads, references, dateFormats, sensitive, false);
+            branchTests.push_back(std::move(tests));
         }
-        matched = value != &conditions.elseValue;
-        return substituteColumnReferences(input, references, row, *value);
+        return branchTests;
     };
+    std::vector<char> matchedRows(static_cast<size_t>(rowCount), 0);
     RegexGiveUpWatch giveUps;
-    // Written whole at the end, beside the blocks of a table still in them.
-    std::vector<QString> cells(static_cast<size_t>(rowCount));
-    for (int r = 0; r < rowCount; ++r) {
-        emitRowProgress(r, rowCount);
-        bool matched = false;
-        giveUps.setRow(r);
-        QString value = valueForRow(RowIndex(r), matched);
-        if (giveUps.refuses(m_warningMessages, error))
-            return Dataset();
-        if (!matched)
-            ++elseCount;
-        cells[size_t(r)] = std::move(value);
-    }
-    result.setColumnCells(target, cells);
+    pass.writeWith(
+        result, target, prepare,
+        [&](std::vector<std::vector<PreparedCondition>> &branchTests, const Dataset::RowView &cells, int r) {
+            const RowIndex row(r);
+            const QString *value = &conditions.elseValue;
+            for (size_t b = 0; b < branchTests.size(); ++b) {
+                std::vector<PreparedCondition> &tests = branchTests[b];
+                if (tests.empty())
+                    continue;
+                const bool holds = std::all_of(tests.begin(), tests.end(), [&](PreparedCondition &test) {
+                    return test.holdsInRow(row, cells);
+                });
+                if (holds) {
+                    value = &conditions.branches.at(int(b)).value;
+                    break;
+                }
+            }
+            if (value != &conditions.elseValue)
+                matchedRows[size_t(r)] = 1;
+            return substituteColumnReferences(reads, references, row, *value);
+        },
+        -1, &giveUps);
+    if (giveUps.refuses(m_warningMessages, error))
+        return Dataset();
+    const int elseCount = int(std::count(matchedRows.cbegin(), matchedRows.cend(), char(0)));
     m_resultText = QStringLiteral("%1 match(es) IF/ELSE IF, %2 match(es) ELSE")
                        .arg(formatInteger(rowCount - elseCount, true), formatInteger(elseCount, true));
     return result;

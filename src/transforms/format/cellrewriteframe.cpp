@@ -46,7 +46,10 @@ void CellRewriteFrame::rewriteRows(const Rewrite &rewrite, bool shared, RegexGiv
     for (int k = 0; k < columnCount; ++k) {
         const ColumnIndex column = m_columns.at(k);
         const int c = column.value();
-        const std::vector<QString> cells = pass.cells(
+        // A cell that stays is read again where it lies; the column is written only when a cell
+        // changed.
+        const qint64 changed = pass.write(
+            m_result, column,
             [&](const Dataset::RowView &row, int r) {
                 const QString text = row.text(c);
                 QString rewritten = rewrite(text, RowIndex(r), column);
@@ -54,18 +57,11 @@ void CellRewriteFrame::rewriteRows(const Rewrite &rewrite, bool shared, RegexGiv
                     return QString();
                 return rewritten.isNull() ? sharedEmptyText() : rewritten;
             },
-            giveUps, double(k) / columnCount, double(k + 1) / columnCount);
+            c, giveUps, double(k) / columnCount, double(k + 1) / columnCount);
         if (giveUps && giveUps->gaveUp())
             return;
-        qint64 changed = 0;
-        for (const QString &cell : cells) {
-            if (!cell.isNull())
-                ++changed;
-        }
         m_changed += changed;
-        m_unchanged += qint64(cells.size()) - changed;
-        if (changed > 0)
-            m_result.setColumnCells(column, cells);
+        m_unchanged += qint64(m_input.rowCount()) - changed;
     }
 }
 

@@ -10,6 +10,8 @@
 #include <QTextDocumentFragment>
 #include <QUrl>
 
+#include <vector>
+
 namespace {
 
 const QString DecodeName = QStringLiteral("Decode");
@@ -96,19 +98,36 @@ Dataset TransformDecode::execute(const QList<UpstreamNode *> &upstream, bool *er
     }
 
     // Bytes decoded from Base64 that hold a zero byte would be cut short as text; such a cell is
-    // left as it is and listed.
-    CellExamples zeroBytes;
-    frame.rewriteRows([&](const QString &text, RowIndex row, ColumnIndex column) {
-        if (conversion == FromBase64) {
-            const QByteArray bytes = QByteArray::fromBase64(text.toUtf8());
-            if (bytes.contains('\0')) {
-                zeroBytes.addCell(text, frame.input().columnName(column), row.value());
-                return text;
+    // left as it is and listed. The rows are marked as they are decoded, on threads for a large
+    // table, and listed afterwards in the order of one pass. Text read as HTML builds a document
+    // of the text engine, so it is read on one thread.
+    const Dataset &input = frame.input();
+    std::vector<std::vector<char>> zeroRows(size_t(input.columnCount()));
+    if (conversion == FromBase64) {
+        for (const ColumnIndex column : frame.columns())
+            zeroRows[size_t(column.value())].assign(size_t(input.rowCount()), 0);
+    }
+    frame.rewriteRows(
+        [&](const QString &text, RowIndex row, ColumnIndex column) {
+            if (conversion == FromBase64) {
+                const QByteArray bytes = QByteArray::fromBase64(text.toUtf8());
+                if (bytes.contains('\0')) {
+                    zeroRows[size_t(column.value())][size_t(row.value())] = 1;
+                    return text;
+                }
+                return QString::fromUtf8(bytes);
             }
-            return QString::fromUtf8(bytes);
+            return convert(conversion, text);
+        },
+        conversion != FromHtml);
+    CellExamples zeroBytes;
+    for (const ColumnIndex column : frame.columns()) {
+        const std::vector<char> &zeroes = zeroRows[size_t(column.value())];
+        for (size_t r = 0; r < zeroes.size(); ++r) {
+            if (zeroes[r])
+                zeroBytes.addCell(input.cell(RowIndex(int(r)), column), input.columnName(column), int(r));
         }
-        return convert(conversion, text);
-    });
+    }
     m_warningMessages += zeroBytes.block(
         QStringLiteral("%1 %2 not decoded from Base64 (zero byte):")
             .arg(QString::number(zeroBytes.count()), CellExamples::valueNoun(zeroBytes.count())),

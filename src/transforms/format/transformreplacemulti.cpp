@@ -108,7 +108,10 @@ void applyTerm(QString &text, const QString &upstreamText, ReplaceTermType type,
             text = with;
         break;
     case ReplaceTermType::Regex: {
-        const QRegularExpression expression = compiled ? *compiled : termExpression(find, cs);
+        // Taken by reference: rows are rewritten on several threads, which would all count
+        // references to one shared copy.
+        QRegularExpression made;
+        const QRegularExpression &expression = compiled ? *compiled : (made = termExpression(find, cs));
         replaceRegex(text, expression, with);
         break;
     }
@@ -228,15 +231,19 @@ Dataset TransformReplaceMulti::execute(const QList<UpstreamNode *> &upstream, bo
     frame.rewriteRows(
         [&](const QString &upstreamText, RowIndex row, ColumnIndex) {
             QString text = upstreamText;
+            // The terms' own texts are read where they lie, not copied: rows are rewritten on
+            // several threads, which would all count references to the one copy.
+            QString rowFind;
+            QString rowWith;
             for (const PreparedTerm &entry : qAsConst(prepared)) {
                 const ReplaceTermType type = entry.term.matchType;
-                const QString find = entry.findHasReferences
-                    ? substituteColumnReferences(reference, references, row, entry.term.replace)
+                const QString &find = entry.findHasReferences
+                    ? (rowFind = substituteColumnReferences(reference, references, row, entry.term.replace))
                     : entry.term.replace;
                 if (find.isEmpty() && replaceTermTypeNeedsText(type))
                     continue;
-                const QString with = entry.withHasReferences
-                    ? substituteColumnReferences(reference, references, row, entry.term.with)
+                const QString &with = entry.withHasReferences
+                    ? (rowWith = substituteColumnReferences(reference, references, row, entry.term.with))
                     : entry.term.with;
                 const bool precompiled = type == ReplaceTermType::Regex && !entry.findHasReferences;
                 applyTerm(text, upstreamText, type, find, with, precompiled ? &entry.expression : nullptr,

@@ -6,8 +6,6 @@
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 
-#include <QRegularExpression>
-
 namespace {
 
 const QString TrimName = QStringLiteral("Trim");
@@ -66,9 +64,25 @@ QString removeNonPrintable(const QString &text)
     return kept;
 }
 
+// Each run of spaces becomes one space. A loop rather than a shared pattern: rows are tidied on
+// several threads at once.
+void collapseSpaceRuns(QString &text)
+{
+    const int size = int(text.size());
+    QChar *chars = text.data();
+    int kept = 0;
+    bool afterSpace = false;
+    for (int i = 0; i < size; ++i) {
+        const bool space = chars[i] == QLatin1Char(' ');
+        if (!space || !afterSpace)
+            chars[kept++] = chars[i];
+        afterSpace = space;
+    }
+    text.truncate(kept);
+}
+
 QString tidy(const QString &text, const Steps &steps)
 {
-    static const QRegularExpression spaceRuns(QStringLiteral(" {2,}"));
     QString result = steps.trim ? text.trimmed() : text;
     if (steps.lineFeed)
         result.replace(QLatin1Char('\n'), QLatin1Char(' '));
@@ -79,7 +93,7 @@ QString tidy(const QString &text, const Steps &steps)
     if (steps.carriageReturn)
         result.remove(QLatin1Char('\r'));
     if (steps.consecutiveSpaces && result.contains(QLatin1String("  ")))
-        result.replace(spaceRuns, QStringLiteral(" "));
+        collapseSpaceRuns(result);
     if (steps.nonPrintable)
         result = removeNonPrintable(result);
     return result;
@@ -160,7 +174,7 @@ Dataset TransformWhitespace::execute(const QList<UpstreamNode *> &upstream, bool
 
     CellRewriteFrame frame(*this, upstream.first()->dataset(), *columns);
     const Steps steps {on.at(0), on.at(1), on.at(2), on.at(3), on.at(4), on.at(5), on.at(6)};
-    frame.rewriteRows([&](const QString &text, RowIndex, ColumnIndex) { return tidy(text, steps); });
+    frame.rewriteRows([&](const QString &text, RowIndex, ColumnIndex) { return tidy(text, steps); }, true);
     m_resultText = frame.resultText();
     return frame.result();
 }

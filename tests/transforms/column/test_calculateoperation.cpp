@@ -59,6 +59,8 @@ private slots:
 
     void evaluate_data();
     void evaluate();
+    void preparedAgreesInLocales_data();
+    void preparedAgreesInLocales();
     void zoneFreeDateTimes_data();
     void zoneFreeDateTimes();
 
@@ -388,6 +390,47 @@ void TestCalculateOperation::evaluate()
     const CalculateResult result = evaluateCalculation(found, value1, value2, dates);
     QCOMPARE(result.text, expected);
     QCOMPARE(failureLines(result, value1, value2), failures);
+    // Prepared once for a run's rows, the same.
+    const CalculateResult prepared = PreparedCalculation(found, dates).evaluate(value1, value2);
+    QCOMPARE(prepared.text, expected);
+    QCOMPARE(failureLines(prepared, value1, value2), failures);
+}
+
+void TestCalculateOperation::preparedAgreesInLocales_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates);
+    QTest::newRow("German, decimal comma") << QLocale(QLocale::German, QLocale::Germany);
+    QTest::newRow("Arabic, own digits") << QLocale(QLocale::Arabic, QLocale::Egypt);
+}
+
+void TestCalculateOperation::preparedAgreesInLocales()
+{
+    QFETCH(QLocale, locale);
+    QLocale::setDefault(locale);
+    const QStringList values {
+        "",           " 12 ",  "3",   "-0",  "0.1",  "2,5", "1,234.5",          "1.234,5",
+        "$7",         "7 €",   "1e3", "nan", "-inf", "abc", "9007199254740993", "123456789012345.678",
+        "-0.0000001", "1e308", "0.5", "-2",  "٣",    "٠٫٥"};
+    const QList<CalculateOperation> operations {
+        CalculateOperation::Add,     CalculateOperation::Subtract, CalculateOperation::Multiply,
+        CalculateOperation::Divide,  CalculateOperation::Power,    CalculateOperation::Maximum,
+        CalculateOperation::Minimum, CalculateOperation::Modulus,  CalculateOperation::Abs};
+    for (const CalculateOperation operation : operations) {
+        const PreparedCalculation prepared(operation, CalculateDateMode());
+        for (const QString &value1 : values) {
+            for (const QString &value2 : values) {
+                const CalculateResult expected
+                    = evaluateCalculation(operation, value1, value2, CalculateDateMode());
+                const CalculateResult result = prepared.evaluate(value1, value2);
+                const QString where = QStringLiteral("%1 of '%2' and '%3'")
+                                          .arg(calculateOperationText(operation), value1, value2);
+                QVERIFY2(result.text == expected.text,
+                         qPrintable(where + QStringLiteral(": ") + result.text));
+                QVERIFY2(result.failures == expected.failures, qPrintable(where));
+            }
+        }
+    }
 }
 
 void TestCalculateOperation::zoneFreeDateTimes_data()
