@@ -37,6 +37,15 @@ void Parameter::remapColumns(const QHash<int, int> &nodeIdMap)
     const bool keptMatches = m_hasKeptText && m_keptValue == m_value;
     if (m_hasKeptText)
         m_keptNodeId = nodeIdMap.value(m_keptNodeId, m_keptNodeId);
+    m_lastNumbersNodeId = nodeIdMap.value(m_lastNumbersNodeId, m_lastNumbersNodeId);
+    QHash<ColumnId, int> lastNumbers;
+    for (auto it = m_lastColumnNumbers.cbegin(); it != m_lastColumnNumbers.cend(); ++it) {
+        ColumnId column = it.key();
+        bool moved = false;
+        remap(column, nodeIdMap, moved);
+        lastNumbers.insert(column, it.value());
+    }
+    m_lastColumnNumbers = lastNumbers;
     bool changed = false;
     QVariant remapped;
     switch (m_type) {
