@@ -356,8 +356,8 @@ private slots:
         QVERIFY2(!filter->hasWarnings(), qPrintable(filter->warningsText(true)));
     }
 
-    // A graph built in the window, its columns chosen in the panes and its arrow removed before any
-    // save or undo: the panes show the chosen columns by number on every path (arrow removed, an
+    // A graph built in the window, its columns chosen in the panes, before any save or undo: the
+    // panes show the chosen columns by number on every path (a failed input, arrow removed, an
     // undo step not yet run, the input deleted) and a save keeps them.
     void builtGraphPanesKeepTheChosenColumns()
     {
@@ -418,6 +418,22 @@ private slots:
         const QStringList filterByNumber {QStringLiteral("Column 8")};
         const QStringList sortByNumber {QStringLiteral("Column 4 Ascending"),
                                         QStringLiteral("Column 8 Descending")};
+        // The input fails to read right after the last choice.
+        const QString data = m_folder.filePath(QStringLiteral("orders.csv"));
+        const QString moved = m_folder.filePath(QStringLiteral("moved.csv"));
+        QVERIFY(QFile::rename(data, moved));
+        scene()->inputNodes().first()->setStatus(NodeStatus::NeedsUpdating, true);
+        m_window->runChangedAction()->trigger();
+        QTRY_VERIFY(!scene()->isRunning());
+        QCOMPARE(scene()->inputNodes().first()->status(), NodeStatus::Error);
+        QCOMPARE(filterColumns(), filterByNumber);
+        QCOMPARE(sortLevels(), sortByNumber);
+        QVERIFY(QFile::rename(moved, data));
+        scene()->inputNodes().first()->setStatus(NodeStatus::NeedsUpdating, true);
+        m_window->runChangedAction()->trigger();
+        QTRY_VERIFY(settled());
+        QCOMPARE(sortLevels(), sortShown);
+
         selectConnectionInto(filter);
         deleteSelectedWithTheKeyboard();
         QTRY_VERIFY(!scene()->isRunning());
