@@ -294,7 +294,9 @@ QString Parameter::selectionText() const
 
 ColumnId Parameter::columnIdValue() const
 {
-    return ColumnId::fromVariant(m_value);
+    // A column kept by its number beyond the bound columns is no column to run with.
+    const ColumnId column = ColumnId::fromVariant(m_value);
+    return numberOfNumberedColumn(column) && hasBoundColumns() ? ColumnId::null() : column;
 }
 
 int Parameter::columnIndexValue() const
@@ -304,7 +306,12 @@ int Parameter::columnIndexValue() const
 
 QList<ColumnId> Parameter::columnOrderValue() const
 {
-    return ColumnId::listFromVariant(m_value);
+    QList<ColumnId> columns = ColumnId::listFromVariant(m_value);
+    if (hasBoundColumns())
+        columns.erase(std::remove_if(columns.begin(), columns.end(),
+                                     [](ColumnId column) { return numberOfNumberedColumn(column) > 0; }),
+                      columns.end());
+    return columns;
 }
 
 QList<int> Parameter::columnsValue(bool sorted) const

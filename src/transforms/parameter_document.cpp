@@ -160,11 +160,11 @@ QString Parameter::writeDocumentText() const
     QStringList items;
     switch (m_type) {
     case ParameterType::SingleColumn:
-        return QString::number(storedNumberForId(columnIdValue()));
+        return QString::number(storedNumberForId(ColumnId::fromVariant(m_value)));
     case ParameterType::Columns:
     case ParameterType::ReorderColumns:
     case ParameterType::ColumnsAll:
-        for (const ColumnId column : columnOrderValue()) {
+        for (const ColumnId column : ColumnId::listFromVariant(m_value)) {
             if (const int number = storedNumberForId(column))
                 items << QString::number(number);
         }

@@ -50,7 +50,7 @@ void Parameter::remapColumns(const QHash<int, int> &nodeIdMap)
     QVariant remapped;
     switch (m_type) {
     case ParameterType::SingleColumn: {
-        ColumnId column = columnIdValue();
+        ColumnId column = ColumnId::fromVariant(m_value);
         remap(column, nodeIdMap, changed);
         remapped = column.toVariant();
         break;
@@ -58,7 +58,7 @@ void Parameter::remapColumns(const QHash<int, int> &nodeIdMap)
     case ParameterType::Columns:
     case ParameterType::ReorderColumns:
     case ParameterType::ColumnsAll: {
-        QList<ColumnId> columns = columnOrderValue();
+        QList<ColumnId> columns = ColumnId::listFromVariant(m_value);
         for (ColumnId &column : columns)
             remap(column, nodeIdMap, changed);
         remapped = ColumnId::listToVariant(columns);
@@ -127,12 +127,12 @@ QList<ParameterColumnReference> Parameter::columnReferences() const
     };
     switch (m_type) {
     case ParameterType::SingleColumn:
-        add(whole, columnIdValue());
+        add(whole, ColumnId::fromVariant(m_value));
         break;
     case ParameterType::Columns:
     case ParameterType::ReorderColumns:
     case ParameterType::ColumnsAll:
-        for (const ColumnId column : columnOrderValue())
+        for (const ColumnId column : ColumnId::listFromVariant(m_value))
             add(whole, column);
         break;
     case ParameterType::SortColumns:
