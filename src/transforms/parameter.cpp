@@ -85,6 +85,7 @@ void Parameter::setNode(UpstreamNode *node, bool reset)
     m_nodeGuard = node ? node->nodeObject() : nullptr;
     if (reset)
         resetValue();
+    noteColumnNumbers();
 }
 
 void Parameter::clearNode()
@@ -164,6 +165,41 @@ int Parameter::columnIndexForId(ColumnId column) const
         return 0;
     const ColumnIndex index = dataset->columnIndex(column);
     return index.isValid() ? index.value() + 1 : 0;
+}
+
+ColumnId Parameter::storedColumnForNumber(int columnNumber) const
+{
+    if (hasBoundColumns() && columnNumber > boundDataset()->columnCount())
+        return numberedColumn(columnNumber);
+    return columnIdForIndex(columnNumber);
+}
+
+int Parameter::storedNumberForId(ColumnId column) const
+{
+    if (const int number = columnIndexForId(column))
+        return number;
+    const Dataset *dataset = boundDataset();
+    // Numbers taken on one item never name the columns of another.
+    if (column.isNull() || (dataset && boundNodeId() != m_lastNumbersNodeId))
+        return 0;
+    const int number = m_lastColumnNumbers.value(column);
+    return dataset && number <= dataset->columnCount() ? 0 : number;
+}
+
+void Parameter::noteColumnNumbers() const
+{
+    const Dataset *dataset = boundDataset();
+    if (!refersToColumns() || !dataset || !dataset->hasColumns())
+        return;
+    if (boundNodeId() != m_lastNumbersNodeId) {
+        m_lastColumnNumbers.clear();
+        m_lastNumbersNodeId = boundNodeId();
+    }
+    for (const ParameterColumnReference &reference : columnReferences()) {
+        const ColumnIndex index = dataset->columnIndex(reference.column);
+        if (index.isValid())
+            m_lastColumnNumbers.insert(reference.column, index.value() + 1);
+    }
 }
 
 QVariant Parameter::columnVariant(int columnNumber) const
@@ -258,7 +294,9 @@ QString Parameter::selectionText() const
 
 ColumnId Parameter::columnIdValue() const
 {
-    return ColumnId::fromVariant(m_value);
+    // A column kept by its number beyond the bound columns is no column to run with.
+    const ColumnId column = ColumnId::fromVariant(m_value);
+    return numberOfNumberedColumn(column) && hasBoundColumns() ? ColumnId::null() : column;
 }
 
 int Parameter::columnIndexValue() const
@@ -268,7 +306,12 @@ int Parameter::columnIndexValue() const
 
 QList<ColumnId> Parameter::columnOrderValue() const
 {
-    return ColumnId::listFromVariant(m_value);
+    QList<ColumnId> columns = ColumnId::listFromVariant(m_value);
+    if (hasBoundColumns())
+        columns.erase(std::remove_if(columns.begin(), columns.end(),
+                                     [](ColumnId column) { return numberOfNumberedColumn(column) > 0; }),
+                      columns.end());
+    return columns;
 }
 
 QList<int> Parameter::columnsValue(bool sorted) const
@@ -448,6 +491,7 @@ QStringList Parameter::missingColumnWarnings()
     const Dataset *dataset = boundDataset();
     if (!refersToColumns() || !dataset || !dataset->hasColumns())
         return {};
+    noteColumnNumbers();
     const int columnCount = dataset->columnCount();
     const auto gone = [](const QString &place, int number) {
         return QStringLiteral("%1 refers to column %2, which the input no longer has").arg(place).arg(number);
@@ -459,11 +503,8 @@ QStringList Parameter::missingColumnWarnings()
         // A column known by its number alone counts as that column while the dataset has it.
         if (numbered > 0 && numbered <= columnCount)
             continue;
-        const ColumnIndex index = dataset->columnIndex(reference.column);
-        if (index.isValid()) {
-            m_lastColumnNumbers.insert(reference.column, index.value() + 1);
+        if (dataset->columnIndex(reference.column).isValid())
             continue;
-        }
         const int number = numbered > 0 ? numbered : m_lastColumnNumbers.value(reference.column);
         if (number > 0)
             warnings.append(gone(reference.place, number));
@@ -493,17 +534,28 @@ QStringList Parameter::missingColumnWarnings()
 
 bool Parameter::showsColumnsByNumber() const
 {
-    if (!refersToColumns() || m_pending || hasBoundColumns())
+    if (!refersToColumns() || m_pending)
         return false;
-    // Only the text kept for this value and item knows the numbers; without it the ids stay.
-    return m_hasKeptText && m_value == m_keptValue && (!boundDataset() || boundNodeId() == m_keptNodeId);
+    // Only the text kept for this value and item, or the numbers the columns last had, know the
+    // numbers; without them the ids stay.
+    const Dataset *dataset = boundDataset();
+    if (!hasBoundColumns() && m_hasKeptText && m_value == m_keptValue
+        && (!dataset || boundNodeId() == m_keptNodeId))
+        return true;
+    const QList<ParameterColumnReference> references = columnReferences();
+    return std::any_of(references.cbegin(), references.cend(), [this, dataset](const auto &reference) {
+        return !numberOfNumberedColumn(reference.column) && storedNumberForId(reference.column) > 0
+            && !(dataset && dataset->columnIndex(reference.column).isValid());
+    });
 }
 
 void Parameter::copyNumberedValue(Parameter *copy) const
 {
     const QString text = toDocumentText();
-    copy->m_node = nullptr;
-    copy->m_nodeGuard = nullptr;
+    // Bound while the node has columns, so that the columns it holds keep their names.
+    const bool bound = hasBoundColumns();
+    copy->m_node = bound ? m_node : nullptr;
+    copy->m_nodeGuard = bound ? m_nodeGuard : nullptr;
     copy->m_pending = false;
     copy->fromDocumentText(text, -1);
 }

@@ -168,6 +168,13 @@ public:
     QVariant columnVariant(int columnNumber) const;
     // Numbers that give no column are left out.
     QVariant columnsVariant(const QList<int> &columnNumbers) const;
+    // The column a stored number names: the bound node's, or its numbered column where the node,
+    // with columns, has fewer, so that a choice the input no longer reaches is kept.
+    ColumnId storedColumnForNumber(int columnNumber) const;
+    // The number a column is stored as: its position in the bound dataset, else the position it had
+    // when this node last held it, as long as that names no column the dataset now holds; 0 when
+    // neither is known.
+    int storedNumberForId(ColumnId column) const;
     QHash<ColumnId, int> nodeColumnMap() const;
 
     // Typed getters; each reads the variant anew.
@@ -221,7 +228,8 @@ public:
     void setPendingText(const QString &text, int version);
     void setPendingDocumentText(const QString &text, int version) { setPendingText(text, version); }
     // Resolves pending text once the bound node is up to date. Column parameters of an
-    // unbound transform stay pending; value parameters resolve at once.
+    // unbound transform stay pending; value parameters resolve at once. Columns known by number
+    // alone that the node has again are resolved to its columns as well.
     void applyPendingText();
     bool isPending() const { return m_pending; }
     QString pendingText() const { return m_pendingText; }
@@ -234,12 +242,13 @@ public:
     // Warning lines for the columns the value names that the bound dataset, which has columns,
     // does not hold. Each names the column by the number it last had, as far as that is known.
     QStringList missingColumnWarnings();
-    // Whether the editors can show the chosen columns by their numbers alone: the option names
-    // columns, nothing is pending, and no dataset with columns is bound (an arrow removed, the
-    // input deleted or failed, an undo step not yet run).
+    // Whether the editors must show chosen columns by their stored numbers: the option names
+    // columns, nothing is pending, and a chosen column the bound node lacks (an arrow removed, the
+    // input deleted, failed or read otherwise, an undo step not yet run) has a known number.
     bool showsColumnsByNumber() const;
-    // Makes copy, a clone of this option, hold the value as its document text has it: every
-    // column known by its number, as in a document read without its arrow.
+    // Makes copy, a clone of this option, hold the value as its document text has it: columns the
+    // bound dataset holds as its own, every other column known by its number, as in a document
+    // read while the input lacked them.
     void copyNumberedValue(Parameter *copy) const;
 
     // The short text of the node summary (parameter_summary.cpp).
@@ -262,8 +271,12 @@ private:
     const Dataset *boundDataset() const;
     bool hasBoundColumns() const;
     bool canResolvePending() const;
-    // Columns of the bound dataset, else the highest numbered one among columns.
-    int writtenColumnCount(const QList<ColumnId> &columns) const;
+    // For the options that store one item per column: the column each stored number stands for
+    // among columns, and in count the numbers to write (the columns of the bound dataset, or more).
+    QHash<int, ColumnId> writtenColumns(const QList<ColumnId> &columns, int *count) const;
+    // Remembers the number of each chosen column the bound dataset holds.
+    void noteColumnNumbers() const;
+    void resolveNumberedColumns();
     bool boundHeader() const;
     std::optional<NodeStatus> boundStatus() const;
     int boundNodeId() const;
@@ -307,9 +320,10 @@ private:
     mutable QString m_keptText;
     mutable QVariant m_keptValue;
     mutable int m_keptNodeId = -1;
-    // The number each named column had when the bound dataset last held it, for the warning
-    // once it is gone.
-    QHash<ColumnId, int> m_lastColumnNumbers;
+    // The number each named column had when the node with id m_lastNumbersNodeId last held it,
+    // for the warning and the document once it is gone.
+    mutable QHash<ColumnId, int> m_lastColumnNumbers;
+    mutable int m_lastNumbersNodeId = -1;
 };
 
 ParameterLabelLayout parameterLabelLayout(const Parameter &parameter);

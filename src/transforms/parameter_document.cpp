@@ -51,24 +51,24 @@ int upgradedOperator(int op, int version)
 // item, so no dataset holds it and the condition never passes.
 constexpr ColumnId missingConditionColumn(-1, 1);
 
-// A condition's column: 0 for any column, else its number, or -1 for a column that the dataset no
-// longer has, so that it never reads back as any column.
+// A condition's column: 0 for any column, else its stored number, or -1 for a column that the
+// dataset no longer has and whose number is not known, so that it never reads back as any column.
 QString conditionColumnText(const Parameter &parameter, ColumnId column)
 {
     if (column.isNull())
         return QStringLiteral("0");
-    const int number = parameter.columnIndexForId(column);
+    const int number = parameter.storedNumberForId(column);
     return QString::number(number > 0 ? number : -1);
 }
 
 // Older documents wrote a missing column as 0, which still reads as any column; a number that
-// names no column of the dataset reads as a column that never passes.
+// names no column of the dataset reads as a column that never passes, kept by its number.
 ColumnId conditionColumn(const Parameter &parameter, const QString &item)
 {
     const int number = numberOrZero(item);
     if (number == 0)
         return ColumnId::null();
-    const ColumnId column = parameter.columnIdForIndex(number);
+    const ColumnId column = parameter.storedColumnForNumber(number);
     return column.isNull() ? missingConditionColumn : column;
 }
 
@@ -129,14 +129,19 @@ QString Parameter::toDocumentText() const
     return text;
 }
 
-int Parameter::writtenColumnCount(const QList<ColumnId> &columns) const
+QHash<int, ColumnId> Parameter::writtenColumns(const QList<ColumnId> &columns, int *count) const
 {
-    if (hasBoundColumns())
-        return boundDataset()->columnCount();
-    int count = 0;
-    for (const ColumnId column : columns)
-        count = std::max(count, numberOfNumberedColumn(column));
-    return count;
+    *count = hasBoundColumns() ? boundDataset()->columnCount() : 0;
+    QHash<int, ColumnId> byNumber;
+    for (const ColumnId column : columns) {
+        const int number = storedNumberForId(column);
+        // A column the dataset holds wins over one known only by the same number.
+        const bool held = number > 0 && columnIdForIndex(number) == column;
+        if (number > 0 && (held || !byNumber.contains(number)))
+            byNumber.insert(number, column);
+        *count = std::max(*count, number);
+    }
+    return byNumber;
 }
 
 void Parameter::keepText(const QString &text) const
@@ -145,6 +150,7 @@ void Parameter::keepText(const QString &text) const
     m_keptText = text;
     m_keptValue = m_value;
     m_keptNodeId = boundNodeId();
+    noteColumnNumbers();
 }
 
 QString Parameter::writeDocumentText() const
@@ -154,17 +160,19 @@ QString Parameter::writeDocumentText() const
     QStringList items;
     switch (m_type) {
     case ParameterType::SingleColumn:
-        return QString::number(columnIndexValue());
+        return QString::number(storedNumberForId(ColumnId::fromVariant(m_value)));
     case ParameterType::Columns:
     case ParameterType::ReorderColumns:
     case ParameterType::ColumnsAll:
-        for (const int number : columnsValue(false))
-            items << QString::number(number);
+        for (const ColumnId column : ColumnId::listFromVariant(m_value)) {
+            if (const int number = storedNumberForId(column))
+                items << QString::number(number);
+        }
         return joinList(items);
     case ParameterType::SortColumns:
     case ParameterType::PivotColumns:
         for (const SortColumnsItem &level : sortColumnsValue()) {
-            const int number = columnIndexForId(level.column);
+            const int number = storedNumberForId(level.column);
             if (number > 0)
                 items << QString::number(level.ascending ? number : -number);
         }
@@ -209,15 +217,17 @@ QString Parameter::writeDocumentText() const
         QHash<ColumnId, QString> newNames;
         for (const RenameColumnsItem &item : renameItemsValue())
             newNames.insert(item.column, item.newName);
-        const int count = writtenColumnCount(newNames.keys());
+        int count = 0;
+        const QHash<int, ColumnId> columns = writtenColumns(newNames.keys(), &count);
         for (int number = 1; number <= count; ++number)
-            items << percentEncode(newNames.value(columnIdForIndex(number), noRenameMarker));
+            items << percentEncode(
+                newNames.value(columns.value(number, columnIdForIndex(number)), noRenameMarker));
         return joinList(items);
     }
     case ParameterType::SplitRows: {
         const SplitRowsSettings settings = splitRowsValue();
         items << QString::number(settings.mode) << QString::number(settings.times)
-              << QString::number(settings.spacing) << QString::number(columnIndexForId(settings.column))
+              << QString::number(settings.spacing) << QString::number(storedNumberForId(settings.column))
               << QString::number(int(settings.op)) << percentEncode(settings.text);
         return joinList(items);
     }
@@ -225,9 +235,11 @@ QString Parameter::writeDocumentText() const
         QHash<ColumnId, int> options;
         for (const ColumnOption &option : uniqueOptionsValue())
             options.insert(option.column, int(option.option));
-        const int count = writtenColumnCount(options.keys());
+        int count = 0;
+        const QHash<int, ColumnId> columns = writtenColumns(options.keys(), &count);
         for (int number = 1; number <= count; ++number)
-            items << QString::number(options.value(columnIdForIndex(number), int(Aggregation::KeepFirst)));
+            items << QString::number(
+                options.value(columns.value(number, columnIdForIndex(number)), int(Aggregation::KeepFirst)));
         return joinList(items);
     }
     case ParameterType::ReplaceTerms:
@@ -246,7 +258,7 @@ QString Parameter::writeDocumentText() const
         for (const VerifyRule &entry : datasetRules)
             appendRule(items, entry, datasetRuleValueText(entry.rule, entry.value));
         for (const ColumnId column : rules.columnRuleKeys()) {
-            const int number = columnIndexForId(column);
+            const int number = storedNumberForId(column);
             const QList<VerifyRule> entries = rules.ruleLines(column);
             if (number < 1 || entries.isEmpty())
                 continue;
@@ -279,21 +291,22 @@ void Parameter::fromDocumentText(const QString &text, int version)
     case ParameterType::SingleColumn: {
         const int number = decoded.toInt(&ok);
         if (ok)
-            m_value = columnVariant(number);
+            m_value = storedColumnForNumber(number).toVariant();
         break;
     }
     case ParameterType::Columns:
     case ParameterType::ReorderColumns:
     case ParameterType::ColumnsAll: {
-        QList<int> numbers;
+        QList<ColumnId> columns;
         if (!text.isEmpty()) {
             for (const QString &item : items) {
                 const int number = item.toInt(&ok);
-                if (ok)
-                    numbers.append(number);
+                const ColumnId column = ok ? storedColumnForNumber(number) : ColumnId::null();
+                if (!column.isNull())
+                    columns.append(column);
             }
         }
-        m_value = columnsVariant(numbers);
+        m_value = ColumnId::listToVariant(columns);
         break;
     }
     case ParameterType::SortColumns:
@@ -304,8 +317,9 @@ void Parameter::fromDocumentText(const QString &text, int version)
                 const int number = item.toInt(&ok);
                 // Read wider: the negative of the smallest int does not fit an int.
                 const qint64 column = std::abs(qint64(number));
-                const ColumnId id = column <= std::numeric_limits<int>::max() ? columnIdForIndex(int(column))
-                                                                              : ColumnId::null();
+                const ColumnId id = column <= std::numeric_limits<int>::max()
+                    ? storedColumnForNumber(int(column))
+                    : ColumnId::null();
                 if (ok && !id.isNull())
                     levels.append({id, number > 0});
             }
@@ -384,7 +398,7 @@ void Parameter::fromDocumentText(const QString &text, int version)
         QList<RenameColumnsItem> renames;
         if (readColumns) {
             for (int p = 0; p < items.size(); ++p) {
-                const ColumnId column = columnIdForIndex(p + 1);
+                const ColumnId column = storedColumnForNumber(p + 1);
                 if (column.isNull())
                     break;
                 if (items.at(p) != noRenameMarker)
@@ -400,7 +414,7 @@ void Parameter::fromDocumentText(const QString &text, int version)
             settings.mode = numberOrZero(items.at(0));
             settings.times = numberOrZero(items.at(1));
             settings.spacing = numberOrZero(items.at(2));
-            settings.column = columnIdForIndex(numberOrZero(items.at(3)));
+            settings.column = storedColumnForNumber(numberOrZero(items.at(3)));
             settings.op = ValueOperator(numberOrZero(items.at(4)));
             settings.text = items.at(5);
         }
@@ -410,9 +424,9 @@ void Parameter::fromDocumentText(const QString &text, int version)
     case ParameterType::UniqueColumns: {
         QList<ColumnOption> options;
         if (!text.isEmpty()) {
-            // Items beyond the columns still give entries, with no column.
+            // Items beyond the columns give entries for the columns of those numbers.
             for (int p = 1; p <= items.size(); ++p)
-                options.append({columnIdForIndex(p), Aggregation(numberOrZero(items.at(p - 1)))});
+                options.append({storedColumnForNumber(p), Aggregation(numberOrZero(items.at(p - 1)))});
         }
         m_value = uniqueOptionsToVariant(options);
         break;
@@ -453,7 +467,7 @@ void Parameter::fromDocumentText(const QString &text, int version)
                     items.clear();
                     break;
                 }
-                const ColumnId column = columnIdForIndex(numberOrZero(items.takeFirst()));
+                const ColumnId column = storedColumnForNumber(numberOrZero(items.takeFirst()));
                 rules.setColumnRuleValueType(column, numberOrZero(items.takeFirst()));
                 const int ruleCount = numberOrZero(items.takeFirst());
                 for (int i = 0; i < ruleCount && !items.isEmpty(); ++i) {
@@ -505,6 +519,7 @@ bool Parameter::canResolvePending() const
 void Parameter::setValue(const QVariant &value)
 {
     m_value = value;
+    noteColumnNumbers();
     if (!m_pending)
         return;
     m_pendingText = writeDocumentText();
@@ -513,11 +528,33 @@ void Parameter::setValue(const QVariant &value)
 
 void Parameter::applyPendingText()
 {
-    if (!m_pending || !canResolvePending())
+    if (!canResolvePending())
         return;
+    if (!m_pending) {
+        resolveNumberedColumns();
+        return;
+    }
     fromDocumentText(m_pendingText, m_pendingVersion);
     if (refersToColumns())
         keepText(m_pendingText);
     m_pending = false;
     m_pendingText.clear();
+}
+
+void Parameter::resolveNumberedColumns()
+{
+    if (!refersToColumns() || !hasBoundColumns())
+        return;
+    const int count = boundDataset()->columnCount();
+    const QList<ParameterColumnReference> references = columnReferences();
+    const bool reached = std::any_of(references.cbegin(), references.cend(), [count](const auto &reference) {
+        const int number = numberOfNumberedColumn(reference.column);
+        return number > 0 && number <= count;
+    });
+    if (!reached)
+        return;
+    // Written out and read again, as a save and reopen would.
+    const QString text = writeDocumentText();
+    fromDocumentText(text, -1);
+    keepText(text);
 }

@@ -37,11 +37,20 @@ void Parameter::remapColumns(const QHash<int, int> &nodeIdMap)
     const bool keptMatches = m_hasKeptText && m_keptValue == m_value;
     if (m_hasKeptText)
         m_keptNodeId = nodeIdMap.value(m_keptNodeId, m_keptNodeId);
+    m_lastNumbersNodeId = nodeIdMap.value(m_lastNumbersNodeId, m_lastNumbersNodeId);
+    QHash<ColumnId, int> lastNumbers;
+    for (auto it = m_lastColumnNumbers.cbegin(); it != m_lastColumnNumbers.cend(); ++it) {
+        ColumnId column = it.key();
+        bool moved = false;
+        remap(column, nodeIdMap, moved);
+        lastNumbers.insert(column, it.value());
+    }
+    m_lastColumnNumbers = lastNumbers;
     bool changed = false;
     QVariant remapped;
     switch (m_type) {
     case ParameterType::SingleColumn: {
-        ColumnId column = columnIdValue();
+        ColumnId column = ColumnId::fromVariant(m_value);
         remap(column, nodeIdMap, changed);
         remapped = column.toVariant();
         break;
@@ -49,7 +58,7 @@ void Parameter::remapColumns(const QHash<int, int> &nodeIdMap)
     case ParameterType::Columns:
     case ParameterType::ReorderColumns:
     case ParameterType::ColumnsAll: {
-        QList<ColumnId> columns = columnOrderValue();
+        QList<ColumnId> columns = ColumnId::listFromVariant(m_value);
         for (ColumnId &column : columns)
             remap(column, nodeIdMap, changed);
         remapped = ColumnId::listToVariant(columns);
@@ -118,12 +127,12 @@ QList<ParameterColumnReference> Parameter::columnReferences() const
     };
     switch (m_type) {
     case ParameterType::SingleColumn:
-        add(whole, columnIdValue());
+        add(whole, ColumnId::fromVariant(m_value));
         break;
     case ParameterType::Columns:
     case ParameterType::ReorderColumns:
     case ParameterType::ColumnsAll:
-        for (const ColumnId column : columnOrderValue())
+        for (const ColumnId column : ColumnId::listFromVariant(m_value))
             add(whole, column);
         break;
     case ParameterType::SortColumns:

@@ -361,7 +361,8 @@ void TestParameter::cloneOutlivesItsNode()
     QCOMPARE(singleClone->node(), nullptr);
     QCOMPARE(singleClone->columnIndexValue(), 0);
     QCOMPARE(singleClone->summaryText(), QStringLiteral("<None selected>"));
-    QCOMPARE(singleClone->toDocumentText(), QStringLiteral("0"));
+    // The column is saved by the number it had while the node held it.
+    QCOMPARE(singleClone->toDocumentText(), QStringLiteral("2"));
     QCOMPARE(singleClone->columnIdValue(), ColumnId(nodeId, 2));
     listClone->applyPendingText();
     QVERIFY(listClone->isPending());

@@ -34,6 +34,12 @@ QVariant colsOrNull(const QList<int> &serials)
     return ColumnId::listToVariant(ids);
 }
 
+// A column known only by its stored number.
+ColumnId numbered(int number)
+{
+    return Parameter::numberedColumn(number);
+}
+
 QString items(const QStringList &list)
 {
     return list.join(us);
@@ -95,6 +101,8 @@ private slots:
     void keptTextFollowsTheItemItWasReadFor();
     void missingConditionColumnsStayMissing_data();
     void missingConditionColumnsStayMissing();
+    void storedColumnsOutliveTheirInput_data();
+    void storedColumnsOutliveTheirInput();
 };
 
 // Each value is written on a three-column node (A, B, C) and read back through the
@@ -254,17 +262,20 @@ void TestParameterDocument::read_data()
     const QString us1 = us;
 
     QTest::newRow("single column zero") << T::SingleColumn << col(1) << "0" << 82 << QVariant();
-    QTest::newRow("single column out of range") << T::SingleColumn << col(1) << "4" << 82 << QVariant();
+    QTest::newRow("single column out of range kept by number")
+        << T::SingleColumn << col(1) << "4" << 82 << numbered(4).toVariant();
     QTest::newRow("single column unreadable") << T::SingleColumn << col(1) << "x" << 82 << col(1);
     QTest::newRow("columns caret") << T::Columns << colsOrNull({2}) << "1^3" << 82 << colsOrNull({1, 3});
     QTest::newRow("columns skip unreadable")
-        << T::Columns << colsOrNull({2}) << items({"x", "3", "9"}) << 82 << colsOrNull({3});
+        << T::Columns << colsOrNull({2}) << items({"x", "3", "9", "0"}) << 82
+        << ColumnId::listToVariant({ColumnId(nodeId, 3), numbered(9)});
     QTest::newRow("columns empty") << T::ReorderColumns << colsOrNull({2}) << "" << 82 << colsOrNull({});
-    QTest::newRow("sort skips 0 and x") << T::SortColumns << QVariant() << items({"0", "x", "-2", "4"}) << 82
-                                        << sortColumnsToVariant({{ColumnId(nodeId, 2), false}});
+    QTest::newRow("sort skips 0 and x")
+        << T::SortColumns << QVariant() << items({"0", "x", "-2", "4"}) << 82
+        << sortColumnsToVariant({{ColumnId(nodeId, 2), false}, {numbered(4), true}});
     QTest::newRow("sort skips the smallest int")
         << T::SortColumns << QVariant() << items({"-2147483648", "2147483647", "-1"}) << 82
-        << sortColumnsToVariant({{ColumnId(nodeId, 1), false}});
+        << sortColumnsToVariant({{numbered(2147483647), true}, {ColumnId(nodeId, 1), false}});
     QTest::newRow("filter operator 15 before 57")
         << T::FilterColumns << QVariant() << items({"1", "0", "2", "15", ""}) << 50
         << filterValue(true, false, {serialCondition(2, ValueOperator::IsNotEmpty, QString())});
@@ -290,10 +301,11 @@ void TestParameterDocument::read_data()
         << uniqueOptionsToVariant({{ColumnId(nodeId, 1), Aggregation::KeepUnique},
                                    {ColumnId(nodeId, 2), Aggregation::KeepFirst},
                                    {ColumnId(nodeId, 3), Aggregation::KeepLast},
-                                   {ColumnId::null(), Aggregation::Maximum}});
+                                   {numbered(4), Aggregation::Maximum}});
     QTest::newRow("rename beyond columns")
         << T::RenameColumns << QVariant() << items({"a", "*NORENAME*", "b", "c"}) << 82
-        << renameColumnsToVariant({{ColumnId(nodeId, 1), "a"}, {ColumnId(nodeId, 3), "b"}});
+        << renameColumnsToVariant(
+               {{ColumnId(nodeId, 1), "a"}, {ColumnId(nodeId, 3), "b"}, {numbered(4), "c"}});
     QTest::newRow("split rows five items")
         << T::SplitRows << QVariant() << items({"2", "3", "2", "2", "1"}) << 82 << splitRowsToVariant({});
     QTest::newRow("replace unknown type") << T::ReplaceTerms << QVariant() << items({"11", "a", "b", "1"})
@@ -328,11 +340,12 @@ void TestParameterDocument::read_data()
                                               << 82 << verifyRulesToVariant(threeRead);
     VerifyRules unknownColumns;
     unknownColumns.setColumnRuleValueType(ColumnId::null(), 1);
+    unknownColumns.setColumnRuleValueType(numbered(4), 1);
     unknownColumns.setColumnRuleValueType(ColumnId(nodeId, 2), 0);
     unknownColumns.setColumnRule(ColumnId::null(), 17, QStringLiteral("a,b"), 2, true);
-    unknownColumns.setColumnRule(ColumnId::null(), 7, QVariant(), 1, true);
+    unknownColumns.setColumnRule(numbered(4), 7, QVariant(), 1, true);
     unknownColumns.setColumnRule(ColumnId(nodeId, 2), 30, QVariant(), 0, true);
-    QTest::newRow("verify column 0 and beyond, unknown ids skipped")
+    QTest::newRow("verify column 0, and beyond by number, unknown ids skipped")
         << T::VerifyRules << QVariant()
         << items({"0", "0", "1", "1", "4", "17", "a%2Cb", "2", "1", "4", "1", "2",  "4", "54", "x",
                   "1", "1", "4", "7", "",  "1",  "1",     "2", "0", "1", "4", "30", "",  "0",  "1"})
@@ -485,11 +498,12 @@ void TestParameterDocument::missingInputKeepsColumnChoices_data()
     QTest::addColumn<ParameterType>("type");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QVariant>("changed");
-    QTest::addColumn<QString>("changedText"); // written after a change while the input has no columns
+    // Written after a change while the input has no columns: a column by the number it last had.
+    QTest::addColumn<QString>("changedText");
 
     using T = ParameterType;
     QTest::newRow("single column") << T::SingleColumn << "2" << col(1) << "0";
-    QTest::newRow("columns") << T::Columns << items({"3", "1"}) << colsOrNull({1}) << "";
+    QTest::newRow("columns") << T::Columns << items({"3", "1"}) << colsOrNull({1}) << "1";
     QTest::newRow("sort columns") << T::SortColumns << items({"3", "-1"}) << QVariant() << "";
     QTest::newRow("filter columns") << T::FilterColumns << items({"1", "0", "2", "1", "x"})
                                     << filterValue(true, true, {}) << items({"1", "1"});
@@ -579,28 +593,31 @@ void TestParameterDocument::keptTextFollowsTheItemItWasReadFor()
     QCOMPARE(copy->toDocumentText(), text);
 }
 
-// A condition on a column that the input no longer has is stored so that it reads back as a
-// column the input does not have, never as any column; older documents wrote such a column as 0,
-// which still reads as any column.
+// A condition on a column that the input no longer has reads back as a column the input does not
+// have, never as any column, and is stored by its number again; one whose number is not known is
+// stored as -1. Older documents wrote such a column as 0, which still reads as any column.
 void TestParameterDocument::missingConditionColumnsStayMissing_data()
 {
     QTest::addColumn<ParameterType>("type");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("written");
     QTest::addColumn<bool>("missing");
+    QTest::addColumn<QString>("unnumbered"); // written for a column gone before its number was known
 
     using T = ParameterType;
     const QStringList ifEnd {"1", "a", "*EndIf*", "yes", "no"};
+    const QString ifGone = items(QStringList {"*StartIf*", "-1"} + ifEnd);
+    const QString ifAny = items(QStringList {"*StartIf*", "0"} + ifEnd);
     QTest::newRow("if beyond the columns") << T::IfConditions << items(QStringList {"*StartIf*", "7"} + ifEnd)
-                                           << items(QStringList {"*StartIf*", "-1"} + ifEnd) << true;
-    QTest::newRow("if negative") << T::IfConditions << items(QStringList {"*StartIf*", "-1"} + ifEnd)
-                                 << items(QStringList {"*StartIf*", "-1"} + ifEnd) << true;
-    QTest::newRow("if 0 is any column") << T::IfConditions << items(QStringList {"*StartIf*", "0"} + ifEnd)
-                                        << items(QStringList {"*StartIf*", "0"} + ifEnd) << false;
+                                           << items(QStringList {"*StartIf*", "7"} + ifEnd) << true << ifGone;
+    QTest::newRow("if negative") << T::IfConditions << ifGone << ifGone << true << ifGone;
+    QTest::newRow("if 0 is any column") << T::IfConditions << ifAny << ifAny << false << ifAny;
     QTest::newRow("filter beyond the columns")
-        << T::FilterColumns << items({"1", "0", "4", "1", "x"}) << items({"1", "0", "-1", "1", "x"}) << true;
+        << T::FilterColumns << items({"1", "0", "4", "1", "x"}) << items({"1", "0", "4", "1", "x"}) << true
+        << items({"1", "0", "-1", "1", "x"});
     QTest::newRow("filter 0 is any column")
-        << T::FilterColumns << items({"1", "0", "0", "1", "x"}) << items({"1", "0", "0", "1", "x"}) << false;
+        << T::FilterColumns << items({"1", "0", "0", "1", "x"}) << items({"1", "0", "0", "1", "x"}) << false
+        << items({"1", "0", "0", "1", "x"});
 }
 
 void TestParameterDocument::missingConditionColumnsStayMissing()
@@ -609,6 +626,7 @@ void TestParameterDocument::missingConditionColumnsStayMissing()
     QFETCH(QString, text);
     QFETCH(QString, written);
     QFETCH(bool, missing);
+    QFETCH(QString, unnumbered);
 
     FakeNode node({"A", "B", "C"}, 1, nodeId);
     Parameter parameter(type, QStringLiteral("Option"), QStringLiteral("option"), QVariant());
@@ -623,7 +641,7 @@ void TestParameterDocument::missingConditionColumnsStayMissing()
     QVERIFY(!node.dataset().columnIndex(column).isValid());
     QCOMPARE(parameter.toDocumentText(), written);
 
-    // A column chosen before and gone since is written the same way.
+    // A column gone before its number was known.
     Parameter gone(type, QStringLiteral("Option"), QStringLiteral("option"), QVariant());
     gone.setNode(&node);
     gone.fromDocumentText(text, 82);
@@ -638,7 +656,93 @@ void TestParameterDocument::missingConditionColumnsStayMissing()
         terms.conditions = moved;
         gone.setValue(filterTermsToVariant(terms));
     }
-    QCOMPARE(gone.toDocumentText(), written);
+    QCOMPARE(gone.toDocumentText(), unnumbered);
+}
+
+// Chosen on an input of five columns, saved while the input reads one (another file type), read
+// again with that one column and saved once more, then given its five columns back: the columns
+// chosen beyond the first are never lost on the way.
+void TestParameterDocument::storedColumnsOutliveTheirInput_data()
+{
+    QTest::addColumn<ParameterType>("type");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("text"); // saved while the input has one column; null: not compared
+
+    using T = ParameterType;
+    const QString no = QStringLiteral("%2ANORENAME%2A");
+    QTest::newRow("single column") << T::SingleColumn << col(4) << "4";
+    QTest::newRow("columns") << T::Columns << colsOrNull({5, 1, 3}) << items({"5", "1", "3"});
+    QTest::newRow("sort columns") << T::SortColumns
+                                  << sortColumnsToVariant({{ColumnId(nodeId, 1), true},
+                                                           {ColumnId(nodeId, 4), true},
+                                                           {ColumnId(nodeId, 5), false}})
+                                  << items({"1", "4", "-5"});
+    QTest::newRow("pivot columns") << T::PivotColumns << sortColumnsToVariant({{ColumnId(nodeId, 3), false}})
+                                   << "-3";
+    QTest::newRow("filter columns") << T::FilterColumns
+                                    << filterValue(
+                                           false, true,
+                                           {serialCondition(5, ValueOperator::EqualTo, QStringLiteral("x")),
+                                            serialCondition(0, ValueOperator::IsEmpty, QString()),
+                                            serialCondition(1, ValueOperator::Contains, QStringLiteral("y"))})
+                                    << items({"0", "1", "5", "1", "x", "0", "19", "", "1", "0", "y"});
+    QTest::newRow("if conditions") << T::IfConditions
+                                   << ifValue({IfBranch {{serialCondition(4, ValueOperator::EqualTo,
+                                                                          QStringLiteral("x"))},
+                                                         QStringLiteral("A")}},
+                                              QStringLiteral("B"))
+                                   << items({"*StartIf*", "4", "1", "x", "*EndIf*", "A", "B"});
+    QTest::newRow("rename columns") << T::RenameColumns
+                                    << renameColumnsToVariant({{ColumnId(nodeId, 4), "Four"}})
+                                    << items({no, no, no, "Four"});
+    QTest::newRow("unique columns") << T::UniqueColumns
+                                    << uniqueOptionsToVariant({{ColumnId(nodeId, 1), Aggregation::KeepFirst},
+                                                               {ColumnId(nodeId, 2), Aggregation::KeepFirst},
+                                                               {ColumnId(nodeId, 3), Aggregation::KeepUnique},
+                                                               {ColumnId(nodeId, 4), Aggregation::Sum},
+                                                               {ColumnId(nodeId, 5), Aggregation::KeepFirst}})
+                                    << items({"1", "1", "0", "3", "1"});
+    QTest::newRow("split rows") << T::SplitRows
+                                << splitRowsToVariant(
+                                       {2, 3, 2, ColumnId(nodeId, 4), ValueOperator::EqualTo, "a"})
+                                << items({"2", "3", "2", "4", "1", "a"});
+    VerifyRules rules;
+    rules.setColumnRuleValueType(ColumnId(nodeId, 5), 2);
+    rules.setColumnRule(ColumnId(nodeId, 5), 9, 12.5, 0, true);
+    QTest::newRow("verify rules") << T::VerifyRules << verifyRulesToVariant(rules) << QString();
+}
+
+void TestParameterDocument::storedColumnsOutliveTheirInput()
+{
+    QFETCH(ParameterType, type);
+    QFETCH(QVariant, value);
+    QFETCH(QString, text);
+
+    FakeNode node({"A", "B", "C", "D", "E"}, 1, nodeId);
+    const Dataset wide = node.dataset();
+    Parameter chosen(type, QStringLiteral("Option"), QStringLiteral("option"), &node);
+    chosen.setValue(value);
+    node.setDataset(FakeNode::makeDataset({"A"}, 1));
+    const QString saved = chosen.toDocumentText();
+    if (!text.isNull())
+        QCOMPARE(saved, text);
+    std::unique_ptr<Parameter> disconnected(chosen.clone());
+    disconnected->clearNode();
+    QCOMPARE(disconnected->toDocumentText(), saved);
+
+    Parameter reopened(type, QStringLiteral("Option"), QStringLiteral("option"), &node);
+    reopened.setPendingText(saved, 82);
+    reopened.applyPendingText();
+    QVERIFY(!reopened.isPending());
+    QCOMPARE(reopened.toDocumentText(), saved);
+    QVERIFY(!reopened.missingColumnWarnings().isEmpty());
+
+    node.setDataset(wide);
+    reopened.applyPendingText();
+    QCOMPARE(reopened.value(), value);
+    QVERIFY(reopened.missingColumnWarnings().isEmpty());
+    chosen.applyPendingText();
+    QCOMPARE(chosen.value(), value);
 }
 
 MORVANE_TEST(TestParameterDocument)

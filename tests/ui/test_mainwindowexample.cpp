@@ -2,6 +2,8 @@
 
 #include "core/enums.h"
 #include "core/filetypes.h"
+#include "core/textutil.h"
+#include "document/documentreader.h"
 #include "fakeprompts.h"
 #include "graph/balloontips.h"
 #include "graph/connection.h"
@@ -14,6 +16,7 @@
 #include "testtransforms.h"
 #include "transforms/parameter.h"
 #include "transforms/transform.h"
+#include "ui/canvas/actionbutton.h"
 #include "ui/canvas/graphpane.h"
 #include "ui/canvas/itempane.h"
 #include "ui/itempanes/itemwidget.h"
@@ -24,6 +27,7 @@
 #include "ui/parameters/sortcolumnstablewidget.h"
 #include "ui/parameters/tablewidget.h"
 #include "ui/widgets/columncombobox.h"
+#include "ui/widgets/hoverbutton.h"
 #include "widgetprobes.h"
 
 #include <QAction>
@@ -36,6 +40,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QUrl>
 #include <QtTest>
 
 #include <memory>
@@ -186,6 +191,50 @@ class TestMainWindowExample : public QObject
         node->connections(ConnectionDirection::Incoming).first()->setSelected(true);
     }
 
+    // Chooses the input's file type in its pane and waits for the run.
+    void switchInputType(FileType fileType)
+    {
+        select(scene()->inputNodes().first());
+        QComboBox *type = nullptr;
+        for (QComboBox *combo : m_window->itemPane()->findChildren<QComboBox *>()) {
+            if (combo->findText(fileTypeName(FileType::PlainText)) >= 0)
+                type = combo;
+        }
+        QVERIFY(type);
+        type->setCurrentIndex(type->findText(fileTypeName(fileType)));
+        QTRY_VERIFY(settled());
+    }
+
+    // Clicks the transform's button in the palette.
+    void addFromPalette(const QString &transformName)
+    {
+        for (TransformButton *button : m_window->findChildren<TransformButton *>()) {
+            if (button->transform() && button->transform()->displayName() == transformName) {
+                button->hoverButton()->click();
+                return;
+            }
+        }
+        QFAIL(qPrintable(QStringLiteral("no palette button for ") + transformName));
+    }
+
+    // The items of the stored text of an item's option in the document at path, as the file has it.
+    static QStringList storedOption(const QString &path, const QString &item, const QString &option)
+    {
+        GraphScene stored;
+        QString notes, errorText, infoText, locale;
+        BatchValues batchValues;
+        bool autoRun = false;
+        bool later = false;
+        if (!readDocument(&stored, &notes, &batchValues, path, &autoRun, &errorText, &infoText, &later,
+                          &locale))
+            return {QStringLiteral("unreadable")};
+        for (TransformNode *node : stored.transformNodes()) {
+            if (node->name() == item)
+                return splitList(node->transform()->parameter(option)->toDocumentText());
+        }
+        return {QStringLiteral("missing")};
+    }
+
 private slots:
     void initTestCase()
     {
@@ -229,15 +278,7 @@ private slots:
         QVERIFY(!filter->hasWarnings());
         QVERIFY(!sort->hasWarnings());
 
-        select(scene()->inputNodes().first());
-        QComboBox *type = nullptr;
-        for (QComboBox *combo : m_window->itemPane()->findChildren<QComboBox *>()) {
-            if (combo->findText(fileTypeName(FileType::PlainText)) >= 0)
-                type = combo;
-        }
-        QVERIFY(type);
-        type->setCurrentIndex(type->findText(fileTypeName(FileType::PlainText)));
-        QTRY_VERIFY(settled());
+        switchInputType(FileType::PlainText);
         QCOMPARE(scene()->inputNodes().first()->dataset().columnCount(), 1);
         QCOMPARE(filter->dataset().rowCount(), 0);
 
@@ -271,6 +312,155 @@ private slots:
         filter = transform(QStringLiteral("Filter"));
         QCOMPARE(filter->warningsText(true),
                  QStringLiteral("'Column' of term 1 refers to column 8, which the input no longer has"));
+    }
+
+    // Saved with Ctrl+S while the input reads one column: the file keeps the Filter's column 8 and
+    // the Sort's levels 4 and -8, also when saved again after reopening, and the panes show them by
+    // number; read as CSV again, the columns have their names back and the Filter its rows.
+    void savedWhileTheInputLacksTheColumnsKeepsThem()
+    {
+        const QString path = m_folder.filePath(QStringLiteral("orders.transform"));
+        const QStringList filterByNumber {QStringLiteral("Column 8")};
+        const QStringList sortByNumber {QStringLiteral("Column 4 Ascending"),
+                                        QStringLiteral("Column 8 Descending")};
+        const QStringList storedTerm {QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("8"),
+                                      QStringLiteral("6"), QStringLiteral("1000")};
+        const QStringList storedLevels {QStringLiteral("4"), QStringLiteral("-8")};
+        QCOMPARE(storedOption(path, QStringLiteral("Filter"), QStringLiteral("Columns")), storedTerm);
+
+        switchInputType(FileType::PlainText);
+        QCOMPARE(scene()->inputNodes().first()->dataset().columnCount(), 1);
+        QCOMPARE(filterColumns(), filterByNumber);
+        QCOMPARE(sortLevels(), sortByNumber);
+        m_window->activateWindow();
+        QTest::keyClick(m_window->graphPane(), Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(!m_window->isDocumentModified());
+        QCOMPARE(storedOption(path, QStringLiteral("Filter"), QStringLiteral("Columns")), storedTerm);
+        QCOMPARE(storedOption(path, QStringLiteral("Sort"), QStringLiteral("Columns")), storedLevels);
+
+        QVERIFY(m_window->loadDocument(path));
+        QTRY_VERIFY(settled());
+        QCOMPARE(scene()->inputNodes().first()->dataset().columnCount(), 1);
+        QCOMPARE(filterColumns(), filterByNumber);
+        QCOMPARE(sortLevels(), sortByNumber);
+        QVERIFY(m_window->saveDocument(path));
+        QCOMPARE(storedOption(path, QStringLiteral("Filter"), QStringLiteral("Columns")), storedTerm);
+        QCOMPARE(storedOption(path, QStringLiteral("Sort"), QStringLiteral("Columns")), storedLevels);
+
+        switchInputType(FileType::DelimitedText);
+        QCOMPARE(filterColumns(), QStringList {QStringLiteral("amount")});
+        QCOMPARE(sortLevels(),
+                 (QStringList {QStringLiteral("region Ascending"), QStringLiteral("amount Descending")}));
+        TransformNode *filter = transform(QStringLiteral("Filter"));
+        QVERIFY(filter->dataset().rowCount() > 0);
+        QVERIFY2(!filter->hasWarnings(), qPrintable(filter->warningsText(true)));
+    }
+
+    // A graph built in the window, its columns chosen in the panes, before any save or undo: the
+    // panes show the chosen columns by number on every path (a failed input, arrow removed, an
+    // undo step not yet run, the input deleted) and a save keeps them.
+    void builtGraphPanesKeepTheChosenColumns()
+    {
+        m_window->onFileNewAction();
+        QTRY_VERIFY(scene()->nodes().isEmpty());
+        m_window->addDroppedFiles({QUrl::fromLocalFile(m_folder.filePath(QStringLiteral("orders.csv")))},
+                                  QPointF());
+        QCOMPARE(scene()->inputNodes().size(), 1);
+        QTRY_VERIFY(settled());
+
+        select(scene()->inputNodes().first());
+        addFromPalette(QStringLiteral("Filter"));
+        TransformNode *filter = transform(QStringLiteral("Filter"));
+        QVERIFY(filter);
+        QTRY_VERIFY(settled());
+        select(filter);
+        auto *terms = editor<FilterColumnsParameterWidget>();
+        QVERIFY(terms);
+        QCOMPARE(terms->table()->rowCount(), 1);
+        auto *column = qobject_cast<SingleColumnFilteredWidget *>(terms->table()->cellWidget(0, 0));
+        QVERIFY(column);
+        column->comboBox()->setCurrentIndex(8);
+        QTRY_VERIFY(settled());
+
+        addFromPalette(QStringLiteral("Sort"));
+        TransformNode *sort = transform(QStringLiteral("Sort"));
+        QVERIFY(sort);
+        QTRY_VERIFY(settled());
+        select(sort);
+        auto *levels = editor<SortColumnsParameterWidget>();
+        QVERIFY(levels);
+        QToolButton *add = nullptr;
+        for (QToolButton *button : levels->findChildren<QToolButton *>()) {
+            if (button->toolTip().startsWith(QStringLiteral("Add a sort level")))
+                add = button;
+        }
+        QVERIFY(add);
+        add->click();
+        add->click();
+        QTRY_VERIFY(settled());
+        // Each choice runs the graph, which may fill the pane anew.
+        const auto cell = [this](int row, int column) {
+            auto *sortLevels = editor<SortColumnsParameterWidget>();
+            return sortLevels ? sortLevels->table()->cellWidget(row, column) : nullptr;
+        };
+        QVERIFY(qobject_cast<SingleColumnFilteredWidget *>(cell(1, 0)));
+        qobject_cast<SingleColumnFilteredWidget *>(cell(0, 0))->comboBox()->setCurrentIndex(3);
+        QTRY_VERIFY(settled());
+        qobject_cast<SingleColumnFilteredWidget *>(cell(1, 0))->comboBox()->setCurrentIndex(7);
+        QTRY_VERIFY(settled());
+        qobject_cast<QComboBox *>(cell(1, 1))->setCurrentIndex(1);
+        QTRY_VERIFY(settled());
+        QCOMPARE(filterColumns(), QStringList {QStringLiteral("amount")});
+        const QStringList sortShown {QStringLiteral("region Ascending"), QStringLiteral("amount Descending")};
+        QCOMPARE(sortLevels(), sortShown);
+        QVERIFY(filter->dataset().rowCount() > 0);
+
+        const QStringList filterByNumber {QStringLiteral("Column 8")};
+        const QStringList sortByNumber {QStringLiteral("Column 4 Ascending"),
+                                        QStringLiteral("Column 8 Descending")};
+        // The input fails to read right after the last choice.
+        const QString data = m_folder.filePath(QStringLiteral("orders.csv"));
+        const QString moved = m_folder.filePath(QStringLiteral("moved.csv"));
+        QVERIFY(QFile::rename(data, moved));
+        scene()->inputNodes().first()->setStatus(NodeStatus::NeedsUpdating, true);
+        m_window->runChangedAction()->trigger();
+        QTRY_VERIFY(!scene()->isRunning());
+        QCOMPARE(scene()->inputNodes().first()->status(), NodeStatus::Error);
+        QCOMPARE(filterColumns(), filterByNumber);
+        QCOMPARE(sortLevels(), sortByNumber);
+        QVERIFY(QFile::rename(moved, data));
+        scene()->inputNodes().first()->setStatus(NodeStatus::NeedsUpdating, true);
+        m_window->runChangedAction()->trigger();
+        QTRY_VERIFY(settled());
+        QCOMPARE(sortLevels(), sortShown);
+
+        selectConnectionInto(filter);
+        deleteSelectedWithTheKeyboard();
+        QTRY_VERIFY(!scene()->isRunning());
+        QCOMPARE(filterColumns(), filterByNumber);
+        QCOMPARE(sortLevels(), sortByNumber);
+        const QString path = m_folder.filePath(QStringLiteral("built.transform"));
+        QVERIFY(m_window->saveDocument(path));
+        QCOMPARE(storedOption(path, QStringLiteral("Filter"), QStringLiteral("Columns")).value(2),
+                 QStringLiteral("8"));
+        QCOMPARE(storedOption(path, QStringLiteral("Sort"), QStringLiteral("Columns")),
+                 (QStringList {QStringLiteral("4"), QStringLiteral("-8")}));
+
+        m_window->runAutoAction()->setChecked(false);
+        m_window->editUndoAction()->trigger();
+        QCOMPARE(scene()->connections().size(), 2);
+        QCOMPARE(filterColumns(), filterByNumber);
+        QCOMPARE(sortLevels(), sortByNumber);
+        m_window->runAutoAction()->setChecked(true);
+        QTRY_VERIFY(settled());
+        QCOMPARE(filterColumns(), QStringList {QStringLiteral("amount")});
+        QCOMPARE(sortLevels(), sortShown);
+
+        select(scene()->inputNodes().first());
+        deleteSelectedWithTheKeyboard();
+        QCOMPARE(scene()->inputNodes().size(), 0);
+        QCOMPARE(filterColumns(), filterByNumber);
+        QCOMPARE(sortLevels(), sortByNumber);
     }
 
     // The stored columns stay in view wherever the columns went: arrow removed after a run, the

@@ -41,7 +41,7 @@ QVariant MultipleColumnsParameterWidget::value() const
         return QVariant();
     // Without columns to show, the columns chosen before stay.
     if (!processedNode(parameter()))
-        return parameter()->value();
+        return storedParameter()->value();
     return parameter()->columnsVariant(checkedColumns());
 }
 

@@ -108,7 +108,7 @@ QVariant RenameColumnsParameterWidget::value() const
 {
     // Without columns to show, the names given before stay.
     if (parameter() && !processedNode(parameter()))
-        return parameter()->value();
+        return storedParameter()->value();
     QList<ColumnRename> renames;
     if (parameter() && parameter()->node()) {
         const Dataset &dataset = parameter()->node()->dataset();

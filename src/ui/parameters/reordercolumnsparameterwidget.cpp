@@ -96,12 +96,13 @@ bool ReorderColumnsParameterWidget::isUserBusy() const
 
 void ReorderColumnsParameterWidget::fillFromValue(const QVariant &value)
 {
-    if (!parameter() || !parameter()->node())
+    // The option's own node: a copy shown by column numbers may have none.
+    if (!storedParameter() || !storedParameter()->node())
         return;
     SignalBlocker blocker(m_reorderList);
     UpdateBlocker updates(m_reorderList);
     m_reorderList->clear();
-    const Dataset &dataset = parameter()->node()->dataset();
+    const Dataset &dataset = storedParameter()->node()->dataset();
     for (const ColumnId column : ColumnId::reorder(dataset.columnIds(), ColumnId::listFromVariant(value))) {
         const ColumnIndex index = dataset.columnIndex(column);
         if (index.value() == -1)
@@ -133,7 +134,7 @@ QVariant ReorderColumnsParameterWidget::value() const
 {
     // Without columns to show, the order chosen before stays.
     if (parameter() && !processedNode(parameter()))
-        return parameter()->value();
+        return storedParameter()->value();
     QList<ColumnId> columns;
     for (int row = 0; row < m_reorderList->count(); ++row)
         columns.append(ColumnId::fromVariant(m_reorderList->item(row)->data(Qt::UserRole)));

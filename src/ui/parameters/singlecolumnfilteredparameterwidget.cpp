@@ -42,7 +42,7 @@ QVariant SingleColumnFilteredParameterWidget::value() const
         return QVariant();
     // Without columns to show, the column chosen before stays.
     if (!processedNode(parameter()))
-        return parameter()->value();
+        return storedParameter()->value();
     return parameter()->columnVariant(currentIndex());
 }
 

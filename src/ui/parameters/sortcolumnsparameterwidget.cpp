@@ -112,7 +112,7 @@ QVariant SortColumnsParameterWidget::value() const
     QList<SortColumnsItem> levels;
     if (parameter()) {
         for (int level : m_table->levels()) {
-            const ColumnId column = parameter()->columnIdForIndex(std::abs(level));
+            const ColumnId column = parameter()->storedColumnForNumber(std::abs(level));
             if (!column.isNull())
                 levels.append({column, level >= 0});
         }

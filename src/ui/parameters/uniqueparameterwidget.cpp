@@ -133,7 +133,7 @@ QVariant UniqueParameterWidget::value() const
 {
     // Without columns to show, the options chosen before stay.
     if (parameter() && !processedNode(parameter()))
-        return parameter()->value();
+        return storedParameter()->value();
     QList<ColumnOption> options;
     if (parameter()) {
         int number = 1;
