@@ -4,6 +4,7 @@
 #include "graph/inputnode.h"
 #include "graph/outputnode.h"
 #include "graph/transformnode.h"
+#include "examplefiles.h"
 #include "testdatadir.h"
 #include "testdriver.h"
 #include "testfiles.h"
@@ -449,10 +450,8 @@ private slots:
     // they run without "file" values and write beside themselves.
     void bundledExampleRunsFromAnyFolder()
     {
-        const QString examples = QDir(QStringLiteral(MORVANE_TEST_DATA "/../../../examples")).absolutePath();
         QVERIFY(QDir().mkpath(path("copy")));
-        for (const char *name : {"orders.transform", "orders.csv"})
-            QVERIFY(QFile::copy(examples + QLatin1Char('/') + name, path("copy/") + name));
+        QVERIFY(copyExample(path("copy")));
         QVERIFY(QDir().mkpath(path("elsewhere")));
         const TestDriverRun run = runProgram({"-cli", path("copy/orders.transform")}, {}, path("elsewhere"));
         QVERIFY2(run.exitCode == 0, qPrintable(run.output));

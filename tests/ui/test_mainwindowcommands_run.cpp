@@ -4,6 +4,7 @@
 #include "core/filetypes.h"
 #include "document/autorecovery.h"
 #include "fakenode.h"
+#include "examplefiles.h"
 #include "fakeprompts.h"
 #include "graph/balloontips.h"
 #include "graph/connection.h"
@@ -124,10 +125,7 @@ private slots:
     {
         QFETCH(bool, deleteConnection);
         QTemporaryDir folder;
-        const QString examples = QDir(QStringLiteral(MORVANE_TEST_DATA "/../../../examples")).absolutePath();
-        for (const char *name : {"orders.transform", "orders.csv"})
-            QVERIFY(QFile::copy(examples + QLatin1Char('/') + QLatin1String(name),
-                                folder.filePath(QLatin1String(name))));
+        QVERIFY(copyExample(folder.path()));
         const int openAutoRun = appSettings()->openAutoRun();
         appSettings()->setOpenAutoRun(int(AutoRunOnOpen::LeaveAutoRunEnabled));
         FakePrompts prompts;

@@ -4,6 +4,7 @@
 #include "core/filetypes.h"
 #include "core/textutil.h"
 #include "document/documentreader.h"
+#include "examplefiles.h"
 #include "fakeprompts.h"
 #include "graph/balloontips.h"
 #include "graph/connection.h"
@@ -247,12 +248,7 @@ private slots:
 
     void init()
     {
-        const QString examples = QDir(QStringLiteral(MORVANE_TEST_DATA "/../../../examples")).absolutePath();
-        for (const char *name : {"orders.transform", "orders.csv"}) {
-            QFile::remove(m_folder.filePath(QLatin1String(name)));
-            QVERIFY(QFile::copy(examples + QLatin1Char('/') + QLatin1String(name),
-                                m_folder.filePath(QLatin1String(name))));
-        }
+        QVERIFY(copyExample(m_folder.path()));
         m_prompts = std::make_unique<FakePrompts>();
         m_window = std::make_unique<MainWindow>();
         m_window->resize(1400, 900);

@@ -1,6 +1,7 @@
 #include "ui/mainwindow/mainwindow.h"
 
 #include "core/enums.h"
+#include "examplefiles.h"
 #include "fakeprompts.h"
 #include "graph/graphscene.h"
 #include "graph/inputnode.h"
@@ -165,12 +166,7 @@ private slots:
 
     void init()
     {
-        const QString examples = QDir(QStringLiteral(MORVANE_TEST_DATA "/../../../examples")).absolutePath();
-        for (const char *name : {"orders.transform", "orders.csv"}) {
-            QFile::remove(m_folder.filePath(QLatin1String(name)));
-            QVERIFY(QFile::copy(examples + QLatin1Char('/') + QLatin1String(name),
-                                m_folder.filePath(QLatin1String(name))));
-        }
+        QVERIFY(copyExample(m_folder.path()));
         m_prompts = std::make_unique<FakePrompts>();
         m_window = std::make_unique<MainWindow>();
         m_window->resize(1400, 900);

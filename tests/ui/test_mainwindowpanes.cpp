@@ -3,6 +3,7 @@
 #include "core/textutil.h"
 #include "document/autorecovery.h"
 #include "document/documentreader.h"
+#include "examplefiles.h"
 #include "fakeprompts.h"
 #include "graph/graphscene.h"
 #include "graph/transformnode.h"
@@ -42,13 +43,11 @@
 
 namespace {
 
-const QString exampleFolder = QDir::cleanPath(QStringLiteral(MORVANE_TEST_DATA "/../../../examples"));
-
 // The example and its data in folder, not run at opening; transformXml, when given, takes the
 // Filter's place, and without the first arrow that item has no input.
 QString writeExample(const QTemporaryDir &folder, const QString &transformXml, bool withInputArrow)
 {
-    QString text = QString::fromUtf8(fileBytes(exampleFolder + QStringLiteral("/orders.transform")));
+    QString text = QString::fromUtf8(fileBytes(exampleFolder() + QStringLiteral("/orders.transform")));
     text.replace(QStringLiteral("<auto_run_on value=\"1\"/>"), QStringLiteral("<auto_run_on value=\"0\"/>"));
     if (!transformXml.isEmpty()) {
         const QString end = QStringLiteral("</transform>");
@@ -57,7 +56,7 @@ QString writeExample(const QTemporaryDir &folder, const QString &transformXml, b
     }
     if (!withInputArrow)
         text.remove(QStringLiteral("<connection start_id=\"0\" end_id=\"1\"/>"));
-    QFile::copy(exampleFolder + QStringLiteral("/orders.csv"), folder.filePath(QStringLiteral("orders.csv")));
+    QFile::copy(exampleFolder() + QStringLiteral("/orders.csv"), folder.filePath(QStringLiteral("orders.csv")));
     const QString path = folder.filePath(QStringLiteral("orders.transform"));
     return writeFile(path, text.toUtf8()) ? path : QString();
 }
