@@ -24,7 +24,8 @@ namespace {
 constexpr qsizetype longRecordCharacters = 1 << 20;
 
 // One value of a delimited record straight to the sink, quoted or cleaned as
-// appendDelimitedRecord makes it; changed counts a value whose characters were replaced.
+// appendDelimitedRecord makes it; changed counts a value whose characters were replaced. It keeps
+// the rules of that function without its text: a copy of one long value is what passes the ceiling.
 void writeDelimitedValue(TextSink &sink, QStringView value, QChar delimiter, OutputQuoting quoting,
                          int &changed)
 {
