@@ -112,7 +112,8 @@ Dataset TransformOffset::execute(const QList<UpstreamNode *> &upstream, bool *er
             continue;
         done.insert(chosen.at(k));
         const ColumnIndex column(chosen.at(k) - 1);
-        const std::vector<QString> cells = pass.cells(
+        changed += pass.write(
+            result, column,
             [&](const Dataset::RowView &row, int r) {
                 qint64 from = r + shift;
                 if (wrap)
@@ -125,15 +126,7 @@ Dataset TransformOffset::execute(const QList<UpstreamNode *> &upstream, bool *er
                 const QString text = inside ? value.toString() : fill;
                 return text.isNull() ? sharedEmptyText() : text;
             },
-            nullptr, double(k) / chosen.size(), double(k + 1) / chosen.size());
-        qint64 written = 0;
-        for (const QString &cell : cells) {
-            if (!cell.isNull())
-                ++written;
-        }
-        if (written > 0)
-            result.setColumnCells(column, cells);
-        changed += written;
+            column.value(), nullptr, double(k) / chosen.size(), double(k + 1) / chosen.size());
     }
     const qint64 unchanged = qint64(chosen.size()) * rowCount - changed;
     m_resultText = changed == 0 ? QStringLiteral("No changes")

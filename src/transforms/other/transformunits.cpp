@@ -125,7 +125,8 @@ Dataset TransformUnits::execute(const QList<UpstreamNode *> &upstream, bool *err
         const int c = targets.at(k).value();
         std::vector<char> &marks = failed[size_t(k)];
         marks.assign(size_t(rowCount), 0);
-        const std::vector<QString> cells = pass.cells(
+        changed += int(pass.write(
+            result, targets.at(k),
             [&](const Dataset::RowView &row, int r) {
                 const QString text = row.text(c);
                 bool ok = false;
@@ -138,15 +139,7 @@ Dataset TransformUnits::execute(const QList<UpstreamNode *> &upstream, bool *err
                 const QString convertedText = formatNumber(converted);
                 return convertedText == text ? QString() : convertedText;
             },
-            nullptr, double(k) / targets.size(), double(k + 1) / targets.size());
-        int written = 0;
-        for (const QString &cell : cells) {
-            if (!cell.isNull())
-                ++written;
-        }
-        if (written > 0)
-            result.setColumnCells(targets.at(k), cells);
-        changed += written;
+            c, nullptr, double(k) / targets.size(), double(k + 1) / targets.size()));
     }
     int nonNumeric = 0;
     for (const std::vector<char> &marks : failed)
