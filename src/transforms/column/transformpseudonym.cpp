@@ -1,16 +1,18 @@
 #include "transforms/column/transformpseudonym.h"
 
 #include "core/numbers.h"
+#include "transforms/columnwritepass.h"
 #include "transforms/counttext.h"
 #include "transforms/parameter.h"
-#include "transforms/rowkeyindex.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <bitset>
 #include <cmath>
+#include <limits>
 #include <string_view>
 #include <vector>
 
@@ -27,11 +29,13 @@ int paddingWidth(int rowCount)
     return int(std::ceil(std::log10(double(rowCount))));
 }
 
-// The prefix, then the number with zeros before it up to width digits.
-QString pseudonymText(const QString &prefix, qint64 number, int width)
+// Writes the prefix, then the number with zeros before it up to width digits, into text.
+void writePseudonym(QString &text, const QString &prefix, qint64 number, int width)
 {
-    if (number < 0)
-        return prefix + QStringLiteral("%1").arg(number, width, 10, QLatin1Char('0'));
+    if (number < 0) {
+        text = prefix + QStringLiteral("%1").arg(number, width, 10, QLatin1Char('0'));
+        return;
+    }
     char digits[24];
     int count = 0;
     do {
@@ -39,64 +43,130 @@ QString pseudonymText(const QString &prefix, qint64 number, int width)
         number /= 10;
     } while (number > 0);
     const int zeros = std::max(width - count, 0);
-    QString text(prefix.size() + zeros + count, QLatin1Char('0'));
-    QChar *at = std::copy(prefix.cbegin(), prefix.cend(), text.begin()) + zeros;
+    text.resize(prefix.size() + zeros + count);
+    QChar *at = std::copy(prefix.cbegin(), prefix.cend(), text.data());
+    at = std::fill_n(at, zeros, QLatin1Char('0'));
     while (count > 0)
         *at++ = QLatin1Char(digits[--count]);
-    return text;
 }
 
-// The numbers of values in the order of their texts, as QString compares them: code unit by code
-// unit. The first eight units, packed, settle most comparisons without reading the texts.
-std::vector<int> sortedValues(const std::vector<QStringView> &values)
+// A row's value with its first eight code units packed into two numbers, which settle most
+// comparisons without reading the text.
+struct KeyedValue
 {
-    struct Keyed
+    quint64 first;
+    quint64 second;
+    const QChar *units;
+    int size;
+    int row;
+
+    KeyedValue(QStringView text, int row)
+        : first(packed(text, 0))
+        , second(packed(text, 4))
+        , units(text.data())
+        , size(int(text.size()))
+        , row(row)
+    { }
+
+    static quint64 packed(QStringView text, int from)
     {
-        quint64 first;
-        quint64 second;
-        int value;
-    };
-    const auto packed = [](QStringView text, int from) {
         quint64 units = 0;
         for (int i = from; i < from + 4; ++i)
             units = (units << 16) | (i < text.size() ? text.at(i).unicode() : 0u);
         return units;
-    };
-    std::vector<Keyed> keyed(values.size());
-    for (size_t v = 0; v < values.size(); ++v)
-        keyed[v] = {packed(values[v], 0), packed(values[v], 4), int(v)};
-    const auto units = [&](int value) {
-        const QStringView text = values[size_t(value)];
-        return std::u16string_view(reinterpret_cast<const char16_t *>(text.utf16()), size_t(text.size()));
-    };
-    std::sort(keyed.begin(), keyed.end(), [&](const Keyed &a, const Keyed &b) {
-        if (a.first != b.first)
-            return a.first < b.first;
-        if (a.second != b.second)
-            return a.second < b.second;
-        return units(a.value) < units(b.value);
-    });
-    std::vector<int> sorted(keyed.size());
-    for (size_t i = 0; i < keyed.size(); ++i)
-        sorted[i] = keyed[i].value;
-    return sorted;
+    }
+    std::u16string_view text() const
+    {
+        return std::u16string_view(reinterpret_cast<const char16_t *>(units), size_t(size));
+    }
+};
+
+// Code unit by code unit, as QString compares. Two texts of eight units or fewer that pack alike
+// differ only in length, the shorter being the other's beginning.
+bool valueBefore(const KeyedValue &a, const KeyedValue &b)
+{
+    if (a.first != b.first)
+        return a.first < b.first;
+    if (a.second != b.second)
+        return a.second < b.second;
+    if (a.size <= 8 && b.size <= 8)
+        return a.size < b.size;
+    return a.text() < b.text();
 }
 
-// Draws the values one by one, each uniformly from those left: the k-th value left is found in
-// a Fenwick tree of how many are left, in log n steps, rather than taken out of a list.
+bool sameValue(const KeyedValue &a, const KeyedValue &b)
+{
+    return a.first == b.first && a.second == b.second && a.size == b.size
+        && (a.size <= 8 || a.text() == b.text());
+}
+
+// Goes through sorted runs in their merged order, calling visit with each value, as one merge of
+// them would: the run holding the least next value sits on top of a heap of runs.
+template<typename Visit>
+void walkMerged(const std::vector<std::vector<KeyedValue>> &runs, const Visit &visit)
+{
+    std::vector<std::pair<const KeyedValue *, const KeyedValue *>> heap;
+    for (const std::vector<KeyedValue> &run : runs) {
+        if (!run.empty())
+            heap.emplace_back(run.data(), run.data() + run.size());
+    }
+    // Ties go to the earlier run, so that equal values are met in the order of their rows.
+    const auto after = [](const std::pair<const KeyedValue *, const KeyedValue *> &a,
+                          const std::pair<const KeyedValue *, const KeyedValue *> &b) {
+        return valueBefore(*b.first, *a.first)
+            || (!valueBefore(*a.first, *b.first) && a.first->row > b.first->row);
+    };
+    std::make_heap(heap.begin(), heap.end(), after);
+    while (!heap.empty()) {
+        visit(*heap.front().first);
+        if (++heap.front().first == heap.front().second) {
+            std::pop_heap(heap.begin(), heap.end(), after);
+            heap.pop_back();
+            continue;
+        }
+        // The top's next value sinks to its place.
+        size_t at = 0;
+        const size_t size = heap.size();
+        for (;;) {
+            size_t least = at;
+            const size_t left = 2 * at + 1;
+            if (left < size && after(heap[least], heap[left]))
+                least = left;
+            if (left + 1 < size && after(heap[least], heap[left + 1]))
+                least = left + 1;
+            if (least == at)
+                break;
+            std::swap(heap[at], heap[least]);
+            at = least;
+        }
+    }
+}
+
+// Draws the values one by one, each uniformly from those left: the k-th value left is found
+// through a Fenwick tree of how many are left in each word of 64 values, then in the word's bits,
+// in log n steps over memory small enough to stay in the cache.
 class PseudonymDraw
 {
 public:
     explicit PseudonymDraw(int count)
-        : m_tree(size_t(count) + 1)
+        : m_words(size_t(count + 63) / 64, ~quint64(0))
+        , m_tree(m_words.size() + 1)
         , m_left(count)
     {
-        // Every value is there at first: each node counts the values of its range.
-        for (int i = 1; i <= count; ++i)
-            m_tree[size_t(i)] = i & -i;
+        if (count % 64 != 0)
+            m_words.back() = (quint64(1) << (count % 64)) - 1;
+        // Each node counts the values of its range of words.
+        for (size_t i = 1; i < m_tree.size(); ++i) {
+            m_tree[i] += bitCount(m_words[i - 1]);
+            const size_t parent = i + (i & (~i + 1));
+            if (parent < m_tree.size())
+                m_tree[parent] += m_tree[i];
+        }
         m_top = 1;
-        while (m_top * 2 <= count)
+        while (m_top * 2 < m_tree.size())
             m_top *= 2;
+        // Nodes past the words are never passed, so the descent needs no bounds check.
+        m_tree.resize(m_top * 2, std::numeric_limits<int>::max());
     }
 
     // The index of the next value drawn among all of them.
@@ -104,25 +174,40 @@ public:
     {
         const quint32 left = quint32(m_left);
         int rank = left == 1 ? 0 : int(generator.bounded(left));
-        const int count = int(m_tree.size()) - 1;
-        int position = 0;
-        for (int step = m_top; step > 0; step /= 2) {
-            const int next = position + step;
-            if (next <= count && m_tree[size_t(next)] <= rank) {
-                position = next;
-                rank -= m_tree[size_t(next)];
-            }
+        size_t word = 0;
+        for (size_t step = m_top; step > 0; step /= 2) {
+            const size_t next = word + step;
+            const int count = m_tree[next];
+            const bool past = count <= rank;
+            word = past ? next : word;
+            rank -= past ? count : 0;
         }
-        for (int i = position + 1; i <= count; i += i & -i)
-            --m_tree[size_t(i)];
+        // word is now the index of the word that holds it.
+        quint64 bits = m_words[word];
+        int bit = 0;
+        for (int count = bitCount(bits & 0xFF); count <= rank; count = bitCount(bits & 0xFF)) {
+            rank -= count;
+            bits >>= 8;
+            bit += 8;
+        }
+        for (;; bits >>= 1, ++bit) {
+            if ((bits & 1) != 0 && rank-- == 0)
+                break;
+        }
+        m_words[word] &= ~(quint64(1) << bit);
+        for (size_t i = word + 1; i <= m_words.size(); i += i & (~i + 1))
+            --m_tree[i];
         --m_left;
-        return position;
+        return int(word) * 64 + bit;
     }
 
 private:
+    static int bitCount(quint64 bits) { return int(std::bitset<64>(bits).count()); }
+
+    std::vector<quint64> m_words;
     std::vector<int> m_tree;
     int m_left;
-    int m_top = 0;
+    size_t m_top = 0;
 };
 
 } // namespace
@@ -202,40 +287,59 @@ Dataset TransformPseudonym::execute(const QList<UpstreamNode *> &upstream, bool 
         const qint64 start = startAt->intValue();
         const int width = paddingWidth(rowCount);
 
-        // Each distinct value numbered in the order met, read in place: no text per row.
-        RowKeyIndex distinct(input, {source}, RowKeyIndex::Folding());
+        // The rows sorted on their values, in ranges on threads, then merged: equal values lie
+        // together, numbered in their order, so the draw does not depend on the order met.
+        RowRangePass sorting(*this, input);
+        std::vector<std::vector<KeyedValue>> runs;
+        sorting.run(
+            [](int first, int end) {
+                std::vector<KeyedValue> run;
+                run.reserve(size_t(end - first));
+                return run;
+            },
+            [&](std::vector<KeyedValue> &run, int first, int end, const RowRangePass::RowProgress &progress) {
+                Dataset::RowWalk rows(sorting.table(), RowIndex(first));
+                for (int r = first; r < end; ++r) {
+                    progress.atRow(r);
+                    run.emplace_back(rows.next().at(source.value()), r);
+                }
+                std::sort(run.begin(), run.end(), valueBefore);
+            },
+            [&](std::vector<KeyedValue> &run) {
+                runs.push_back(std::move(run));
+                return true;
+            },
+            0.0, 0.3);
         std::vector<int> valueOfRow(static_cast<size_t>(rowCount));
-        std::vector<QStringView> values;
-        const ProgressStep collecting(rowCount, 0.0, 0.4);
-        for (int r = 0; r < rowCount; ++r) {
-            emitProgress(collecting, r);
-            bool added = false;
-            valueOfRow[size_t(r)] = distinct.groupOf(RowIndex(r), &added);
-            if (added)
-                values.push_back(input.cellView(RowIndex(r), source));
-        }
+        int distinctCount = 0;
+        const KeyedValue *previous = nullptr;
+        walkMerged(runs, [&](const KeyedValue &value) {
+            if (previous && !sameValue(*previous, value))
+                ++distinctCount;
+            valueOfRow[size_t(value.row)] = distinctCount;
+            previous = &value;
+        });
+        if (previous)
+            ++distinctCount;
+        runs = {};
 
-        // Sorted first, so that the draw does not depend on the order met.
-        const int distinctCount = int(values.size());
-        const std::vector<int> sorted = sortedValues(values);
         QRandomGenerator generator(quint32(seed->intValue()));
-        std::vector<qint64> pseudonymOf(values.size());
-        const ProgressStep drawing(distinctCount, 0.4, 0.6);
+        std::vector<qint64> pseudonymOf(static_cast<size_t>(distinctCount));
+        const ProgressStep drawing(distinctCount, 0.3, 0.5);
         PseudonymDraw draw(distinctCount);
         for (qint64 z = 0; z < distinctCount; ++z) {
             emitProgress(drawing, z);
-            pseudonymOf[size_t(sorted[size_t(draw.next(generator))])] = z + start;
+            pseudonymOf[size_t(draw.next(generator))] = z + start;
         }
 
-        // One text per distinct value, which its rows share.
-        const ProgressStep writing(distinctCount, 0.6, 1.0);
-        QStringList texts;
-        texts.reserve(distinctCount);
-        for (int v = 0; v < distinctCount; ++v) {
-            emitProgress(writing, v);
-            texts.append(pseudonymText(prefixText, pseudonymOf[size_t(v)], width));
-        }
-        result.setColumnValues(target, texts, valueOfRow);
+        ColumnWritePass writing(*this, input, true);
+        writing.writeWith(
+            result, target, [] { return QString(); },
+            [&](QString &text, const Dataset::RowView &, int r) {
+                writePseudonym(text, prefixText, pseudonymOf[size_t(valueOfRow[size_t(r)])], width);
+                return QStringView(text);
+            },
+            -1, nullptr, 0.5, 1.0);
         pseudonymized = rowCount;
 
         m_infoMessages.append(

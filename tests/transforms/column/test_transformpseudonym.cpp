@@ -91,10 +91,18 @@ void TestTransformPseudonym::seededOrder_data()
         << QStringList {"Bob", "bob", "", "", "Ann", "bob"} << 7 << 1 << 1;
     QTest::newRow("start at 0") << QStringList {"x", "y", "z", "w", "v"} << 999999 << 0 << 1;
     QTest::newRow("one value") << QStringList {"x", "x"} << 0 << 5 << 1;
-    QTest::newRow("long shared beginnings and units past ASCII")
-        << QStringList {"abcdX", "abcdA", "abcd", QStringLiteral("abc\u0000"), "abcdA", QStringLiteral("\u00e9"),
-                        QStringLiteral("\U0001F600"), QStringLiteral("\uFFFD"), QStringLiteral("abcdefgh"), "ab"}
-        << 11 << 1 << 1;
+    QTest::newRow("long shared beginnings and units past ASCII") << QStringList {"abcdX",
+                                                                                 "abcdA",
+                                                                                 "abcd",
+                                                                                 QStringLiteral("abc\u0000"),
+                                                                                 "abc",
+                                                                                 "abcdA",
+                                                                                 QStringLiteral("\u00e9"),
+                                                                                 QStringLiteral("\U0001F600"),
+                                                                                 QStringLiteral("\uFFFD"),
+                                                                                 QStringLiteral("abcdefgh"),
+                                                                                 "ab"}
+                                                                 << 11 << 1 << 2;
     // Enough values for the draw to reach deep into the pool many times over.
     QStringList distinct;
     QStringList repeated;
@@ -135,9 +143,12 @@ void TestTransformPseudonym::seededOrder()
                               .arg(distinct == 1 ? "pseudonym" : "pseudonyms")});
     QCOMPARE(run.resultText, QStringLiteral("%1 rows pseudonymized").arg(formatInteger(rows, true)));
 
-    // Every run gives the same cells, from rows of texts or from blocks.
+    // Every run gives the same cells, from rows of texts or from blocks, and with the values
+    // sorted in ranges of three rows on threads and merged.
     QCOMPARE(runTransform(Pseudonym, parameters, {valuesTable(values)}).dataset, run.dataset);
     QCOMPARE(runTransform(Pseudonym, parameters, {inTextBlocks(valuesTable(values))}).dataset, run.dataset);
+    QCOMPARE(runInOnePassAndInRanges(Pseudonym, parameters, inTextBlocks(valuesTable(values)), 3, 3).dataset,
+             run.dataset);
 }
 
 void TestTransformPseudonym::padding_data()
