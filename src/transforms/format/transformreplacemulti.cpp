@@ -224,8 +224,12 @@ Dataset TransformReplaceMulti::execute(const QList<UpstreamNode *> &upstream, bo
             return Dataset();
     }
 
-    // Column variables read the frame's untouched input, never a cell this run rewrote.
-    const Dataset &reference = frame.input();
+    // Column variables read the frame's untouched input, never a cell this run rewrote, through a
+    // copy that the threads rewriting rows may read at once.
+    const bool anyReferences = std::any_of(prepared.cbegin(), prepared.cend(), [](const PreparedTerm &entry) {
+        return entry.findHasReferences || entry.withHasReferences;
+    });
+    const Dataset reference = anyReferences ? frame.input().forConcurrentReads() : Dataset();
     const QHash<QString, ColumnIndex> references = headerIndexHash(reference);
     RegexGiveUpWatch giveUps;
     frame.rewriteRows(

@@ -124,9 +124,10 @@ void TestTransformReplaceMulti::columnValuesReadUpstream()
     using T = ReplaceTermType;
     const QVariant terms = replaceTermsToVariant(
         {term(T::Text, "x", "$(Name)"), term(T::Text, "y", "$(1)"), term(T::ExactText, "$(Name)", "same")});
-    const TransformRun run = runTransform(QStringLiteral("Replace_Multi"),
-                                          {{"Columns", fixtureColumns({0, 1})}, {"Replace", terms}},
-                                          {table({"Name", "Note"}, {{"ann", "x-y"}, {"$(Note)", "x"}})});
+    // Rows in ranges of one on threads read the same upstream values.
+    const TransformRun run = runInOnePassAndInRanges(
+        QStringLiteral("Replace_Multi"), {{"Columns", fixtureColumns({0, 1})}, {"Replace", terms}},
+        inTextBlocks(table({"Name", "Note"}, {{"ann", "x-y"}, {"$(Note)", "x"}})), 1, 3);
     // Name is rewritten first in each row; the Note column still reads its upstream value, and a
     // value put in is never searched for variables again.
     QCOMPARE(rowsOf(run.dataset), (Rows {{"same", "ann-ann"}, {"same", "$(Note)"}}));
