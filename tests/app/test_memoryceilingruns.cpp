@@ -751,7 +751,8 @@ void TestMemoryCeilingRuns::addInputRuns()
         CeilingChain sheet("300,000 rows x 3 columns written as .xlsx");
         sheet.outputType = FileType::ExcelXlsx;
         sheet.outcome = Outcome::Done;
-        // One row of 1,000,000 columns: its keys alone take more than the ceiling.
+        // One row of 1,000,000 columns: a key, a type and a note on the type a column, near the
+        // ceiling taken together.
         QByteArray header;
         QByteArray values;
         for (int column = 1; column <= 1000000; ++column) {
