@@ -225,6 +225,9 @@ struct EnumRange<ExcelCellType>
     static constexpr int count = 9;
     static constexpr ExcelCellType fallback = ExcelCellType::Automatic;
 };
+// Kept in a list's own slots: a list a column for a table of a million columns would otherwise
+// make a million allocations.
+Q_DECLARE_TYPEINFO(ExcelCellType, Q_PRIMITIVE_TYPE);
 
 enum class ExcelFormatsMode : int { Automatic = 0, General = 1, Manual = 2 };
 template<>
@@ -241,6 +244,7 @@ struct EnumRange<JsonType>
     static constexpr int count = 5;
     static constexpr JsonType fallback = JsonType::Automatic;
 };
+Q_DECLARE_TYPEINFO(JsonType, Q_PRIMITIVE_TYPE);
 
 enum class JsonTypesMode : int { Automatic = 0, String = 1, Manual = 2 };
 template<>

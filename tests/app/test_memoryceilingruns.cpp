@@ -742,14 +742,7 @@ void TestMemoryCeilingRuns::addInputRuns()
     QVERIFY(writeFile(path("wide.vcf"), card + "END:VCARD\r\n"));
     addRun({"wide JSON record",
             {input("widerecord.json", FileType::Json)},
-            {{"a JSON record of 1,000,000 keys",
-              {},
-              {},
-              {0},
-              Outcome::DoneOrRefused,
-              {},
-              "the output item now ends in error (exit 4), but at 1.26x the ceiling and 11.6 s of processor "
-              "time; what holds the last 0.1 GB during the read was not found"}}});
+            {{"a JSON record of 1,000,000 keys"}}});
     addLowRun({"wide vCard", {input("wide.vcf", FileType::VCard)}, {{"a vCard of 1,000,000 properties"}}});
     // Writers: what a writer holds grows with the rows it writes, or with one wide row.
     {
@@ -758,7 +751,8 @@ void TestMemoryCeilingRuns::addInputRuns()
         CeilingChain sheet("300,000 rows x 3 columns written as .xlsx");
         sheet.outputType = FileType::ExcelXlsx;
         sheet.outcome = Outcome::Done;
-        // One row of 1,000,000 columns: its keys alone take more than the ceiling.
+        // One row of 1,000,000 columns: a key, a type and a note on the type a column, near the
+        // ceiling taken together.
         QByteArray header;
         QByteArray values;
         for (int column = 1; column <= 1000000; ++column) {
@@ -768,9 +762,6 @@ void TestMemoryCeilingRuns::addInputRuns()
         QVERIFY(writeFile(path("widerow.csv"), header + '\n' + values + '\n'));
         CeilingChain wide("a row of 1,000,000 columns written as JSON", {}, {}, {1});
         wide.outputType = FileType::Json;
-        wide.openFault = QStringLiteral(
-            "ends in error (exit 4) at 1.06-1.25x the ceiling: reading the CSV row of 1,000,000 columns "
-            "alone comes to about 1.15x in the sanitized build, so the row passes or fails by chance");
         addRun({"writers", {input("sheetrows.csv")}, {sheet}});
         wide.inputs = {0};
         addRun({"writers", {input("widerow.csv")}, {wide}});

@@ -6,9 +6,9 @@
 
 int HeaderList::columnOf(const QString &name)
 {
-    const auto it = m_index.constFind(name);
-    if (it != m_index.constEnd())
-        return it.value();
+    const int found = indexOf(name);
+    if (found >= 0)
+        return found;
     const int column = m_names.size();
     m_names.append(name);
     m_index.insert(name, column);

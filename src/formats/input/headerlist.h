@@ -1,9 +1,12 @@
 #pragma once
 
+#include "formats/input/textindex.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <vector>
 
@@ -18,7 +21,10 @@ public:
     int size() const { return m_names.size(); }
     const QStringList &names() const { return m_names; }
     // -1 when the name is not in the list.
-    int indexOf(const QString &name) const { return m_index.value(name, -1); }
+    int indexOf(QStringView name) const
+    {
+        return m_index.find(name, [this](int column) { return QStringView(m_names.at(column)); });
+    }
     // The column of the name, appended when it is new.
     int columnOf(const QString &name);
 
@@ -41,6 +47,6 @@ public:
 
 private:
     QStringList m_names;
-    QHash<QString, int> m_index;
+    TextIndex m_index;
     QHash<QString, int> m_filledNumber;
 };

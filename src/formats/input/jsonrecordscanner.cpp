@@ -19,14 +19,12 @@ namespace {
 constexpr int jsonScanBlockCharacters = 1 << 18;
 // Longer numbers go to the tree read, whose conversion is then the one that counts.
 constexpr int jsonScanLongestNumber = 64;
+// What a new key holds besides its characters: its text's header, its column and the slots that
+// find both.
+constexpr qint64 jsonScanBytesPerKey = 96;
 // How far before the end of the text read so far a record can fail for want of what follows (a
 // \u escape, a literal, a surrogate pair).
 constexpr int jsonScanLookahead = 8;
-
-std::u16string_view jsonScanKeyView(QStringView text)
-{
-    return std::u16string_view(reinterpret_cast<const char16_t *>(text.utf16()), size_t(text.size()));
-}
 
 int jsonScanHexDigit(char16_t c)
 {
@@ -133,7 +131,9 @@ bool JsonRecordScanner::readMore(const QChar *&keep)
     const qsizetype at = m_at - m_begin;
     m_window.remove(0, int(kept));
     m_dropped += kept;
+    const qsizetype had = m_window.size();
     const bool more = m_more(m_window);
+    MemoryGuard::addGrowth(2 * qint64(m_window.size() - had));
     if (!more)
         m_more = nullptr;
     m_begin = m_window.constData();
@@ -206,6 +206,8 @@ bool JsonRecordScanner::readMembers()
         if (!readValue(member))
             return false;
         m_members.push_back(member);
+        // One record may hold a million members: what they add is counted as it comes.
+        MemoryGuard::addGrowth(qint64(sizeof(Member)) + 2 * member.keyLength);
         skipSpace();
         if (take(u'}'))
             return true;
@@ -392,8 +394,12 @@ int JsonRecordScanner::knownKey(QStringView key, int position) const
         if (QStringView(m_keyTexts[size_t(previous)]) == key)
             return previous;
     }
-    const auto found = m_keyNumbers.find(jsonScanKeyView(key));
-    return found == m_keyNumbers.end() ? -1 : found->second;
+    return keyNumber(key);
+}
+
+int JsonRecordScanner::keyNumber(QStringView key) const
+{
+    return m_keyNumbers.find(key, [this](int number) { return QStringView(m_keyTexts[size_t(number)]); });
 }
 
 QStringView JsonRecordScanner::keyText(const Member &member) const
@@ -456,17 +462,19 @@ bool JsonRecordScanner::placeInKeyOrder()
         Member &member = m_members[size_t(i)];
         if (member.key < 0) {
             const QStringView key = keyText(member);
-            const auto found = m_keyNumbers.find(jsonScanKeyView(key));
-            if (found != m_keyNumbers.end()) {
-                member.key = found->second;
+            const int found = keyNumber(key);
+            if (found >= 0) {
+                member.key = found;
             } else {
                 member.key = int(m_keyTexts.size());
+                // The key's text, its column's name and the lookups of both.
+                MemoryGuard::addGrowth(2 * qint64(key.size()) + jsonScanBytesPerKey);
                 m_keyTexts.push_back(key.toString());
                 QString name = m_keyTexts.back();
                 name.replace(QLatin1Char('.'), QLatin1Char('-'));
                 cleanCellText(name, m_trim, m_simplify);
                 m_keyColumns.push_back(m_rows.header().columnOf(name));
-                m_keyNumbers.emplace(jsonScanKeyView(m_keyTexts.back()), member.key);
+                m_keyNumbers.insert(m_keyTexts.back(), member.key);
             }
         }
         m_rows.place(m_keyColumns[size_t(member.key)], i);

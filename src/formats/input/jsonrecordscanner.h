@@ -1,13 +1,12 @@
 #pragma once
 
 #include "formats/input/recordrows.h"
+#include "formats/input/textindex.h"
 
 #include <QString>
 #include <QStringView>
 
 #include <functional>
-#include <string_view>
-#include <unordered_map>
 #include <vector>
 
 class InputReader;
@@ -57,6 +56,7 @@ private:
     bool readNumber(QString &text);
     void keepOwn(Member &member, QStringView text);
     int knownKey(QStringView key, int position) const;
+    int keyNumber(QStringView key) const;
     bool placeRecord();
     bool placeInKeyOrder();
     QStringView keyText(const Member &member) const;
@@ -81,7 +81,7 @@ private:
     // Every key as written (decoded), its column, and a lookup from the text to its number.
     std::vector<QString> m_keyTexts;
     std::vector<int> m_keyColumns;
-    std::unordered_map<std::u16string_view, int> m_keyNumbers;
+    TextIndex m_keyNumbers;
     // The keys of the record before, by position: records mostly repeat them.
     std::vector<int> m_previousKeys;
 

@@ -3,6 +3,7 @@
 #include "core/dataset.h"
 #include "core/textblock.h"
 #include "formats/input/headerlist.h"
+#include "services/memoryguard.h"
 
 #include <QStringList>
 #include <QStringView>
@@ -57,8 +58,16 @@ public:
                 empty = valueText(m_slotValue[size_t(c)]).isEmpty();
         }
         if (!empty || !m_ignoreEmptyRows) {
-            for (int c = 0; c < width; ++c)
+            qint64 counted = m_block.textSize();
+            for (int c = 0; c < width; ++c) {
                 m_block.appendCell(isPlaced(c) ? valueText(m_slotValue[size_t(c)]) : QStringView());
+                // A row of a million cells adds much between two samples of the guard.
+                if ((c & (cellsPerGrowthCount - 1)) == cellsPerGrowthCount - 1) {
+                    MemoryGuard::addGrowth(2 * (m_block.textSize() - counted)
+                                           + bytesPerCell * cellsPerGrowthCount);
+                    counted = m_block.textSize();
+                }
+            }
             m_block.endRow();
         }
         handOverFullBlock();
@@ -80,6 +89,10 @@ public:
     void fillDataset(Dataset &dataset) { m_header.fillDataset(dataset, m_blocks, m_block); }
 
 private:
+    // Cells between two counts of what a wide row added, and what a cell holds besides its text.
+    static constexpr int cellsPerGrowthCount = 4096;
+    static constexpr qint64 bytesPerCell = 8;
+
     void handOverFullBlock()
     {
         if (m_block.textSize() >= m_blockCharacters)

@@ -5,6 +5,10 @@
 #include "formats/input/inputreader.h"
 #include "services/memoryguard.h"
 
+#include <QStringView>
+
+#include <vector>
+
 QString unfoldVCardText(const QString &text)
 {
     QString result;
@@ -30,6 +34,25 @@ QString unfoldVCardText(const QString &text)
 }
 
 namespace {
+
+// The lines of text that are not empty, as places in it: a card of a million properties would
+// otherwise make a text a line before its first line is read.
+std::vector<QStringView> vCardLines(const QString &text)
+{
+    std::vector<QStringView> lines;
+    const QChar *const end = text.constData() + text.size();
+    const QChar *start = text.constData();
+    for (const QChar *at = start; at <= end; ++at) {
+        if (at < end && *at != QLatin1Char('\n') && *at != QLatin1Char('\r'))
+            continue;
+        if (at > start)
+            lines.emplace_back(start, at);
+        if (at + 1 < end && *at == QLatin1Char('\r') && at[1] == QLatin1Char('\n'))
+            ++at;
+        start = at + 1;
+    }
+    return lines;
+}
 
 bool endsInSoftLineBreak(const QString &value)
 {
@@ -60,8 +83,9 @@ bool VCardReader::read(const QString &text)
         return false;
     }
 
-    const QStringList lines = splitLines(unfoldVCardText(text), true);
-    const int lineCount = lines.size();
+    const QString unfolded = unfoldVCardText(text);
+    const std::vector<QStringView> lines = vCardLines(unfolded);
+    const int lineCount = int(lines.size());
     HeaderList header;
     QList<QStringList> rows;
     // The open card's properties in order; they reach the header only when the card ends,
@@ -73,8 +97,8 @@ bool VCardReader::read(const QString &text)
     for (int i = 0; i < lineCount; ++i) {
         m_reader.node().reportProgress(i, lineCount, 100, 0.0, 1.0);
         MemoryGuard::check();
-        const QString &line = lines.at(i);
-        const QString trimmed = line.trimmed();
+        const QStringView line = lines[size_t(i)];
+        const QStringView trimmed = line.trimmed();
         if (trimmed == begin) {
             ++begins;
             cardOpen = true;
@@ -96,16 +120,18 @@ bool VCardReader::read(const QString &text)
             const int colon = line.indexOf(QLatin1Char(':'));
             if (colon < 0)
                 continue;
-            QString name = line.left(colon).trimmed();
+            QString name = line.left(colon).trimmed().toString();
             if (name == version)
                 continue;
-            QString value = line.mid(colon + 1);
+            QString value = line.mid(colon + 1).toString();
             // A quoted-printable value (vCard 2.1) goes on past a line that ends in "=", the
             // soft line break, which is left out.
             if (name.contains(QLatin1String("QUOTED-PRINTABLE"), Qt::CaseInsensitive)) {
-                while (endsInSoftLineBreak(value) && i + 1 < lineCount && lines.at(i + 1).trimmed() != end) {
+                while (endsInSoftLineBreak(value) && i + 1 < lineCount
+                       && lines[size_t(i) + 1].trimmed() != end) {
                     value.truncate(value.lastIndexOf(QLatin1Char('=')));
-                    value += lines.at(++i);
+                    const QStringView next = lines[size_t(++i)];
+                    value.append(next.data(), int(next.size()));
                 }
             }
             m_reader.cleanCell(value);

@@ -180,6 +180,49 @@ void writeNode(TextSink &out, const DataTreeNode *node, int depth, int indentWid
     out << lineEnd;
 }
 
+// Each column's member start, "name": after its indent, in one text and its UTF-8 for all the
+// columns of a flat row: a text and its bytes a column would cost a table of a million columns more
+// than its cells.
+class JsonMemberKeys
+{
+public:
+    explicit JsonMemberKeys(const QStringList &names)
+    {
+        m_textEnds.reserve(size_t(names.size()));
+        m_utf8Ends.reserve(size_t(names.size()));
+        for (int c = 0; c < names.size(); ++c) {
+            if (c % keysPerCheck == 0)
+                MemoryGuard::check();
+            const int start = m_texts.size();
+            const int utf8Start = m_utf8.size();
+            appendJsonString(m_texts, names.at(c));
+            m_texts += QLatin1String(": ");
+            m_textEnds.push_back(m_texts.size());
+            // The text ends in a space: it never holds half a pair back.
+            RepeatedText::appendUtf8(m_utf8, QStringView(m_texts).mid(start));
+            m_utf8Ends.push_back(m_utf8.size());
+            MemoryGuard::addGrowth(2 * qint64(m_texts.size() - start) + (m_utf8.size() - utf8Start) + 8);
+        }
+    }
+
+    int size() const { return int(m_textEnds.size()); }
+
+    void write(TextSink &sink, int column) const
+    {
+        const size_t c = size_t(column);
+        const int start = c == 0 ? 0 : m_textEnds[c - 1];
+        const int utf8Start = c == 0 ? 0 : m_utf8Ends[c - 1];
+        sink.writeEncoded(QStringView(m_texts).mid(start, m_textEnds[c] - start),
+                          m_utf8.constData() + utf8Start, m_utf8Ends[c] - utf8Start);
+    }
+
+private:
+    QString m_texts;
+    QByteArray m_utf8;
+    std::vector<int> m_textEnds;
+    std::vector<int> m_utf8Ends;
+};
+
 } // namespace
 
 QString jsonEscape(QStringView text)
@@ -246,7 +289,7 @@ WriteResult writeJson(QTextStream &stream, const Dataset &dataset, const QMap<in
     int lastWritten = total - 1;
     while (removeEmpty && lastWritten >= 0 && dataset.isRowEmpty(RowIndex(lastWritten)))
         --lastWritten;
-    const QList<QStringList> partsOfColumn = columnNameParts(dataset);
+    const QStringList names = writerColumnNames(dataset);
     TextSink &out = frame.out();
     const QString &lineEnd = frame.lineEnd();
     const int width = qMax(indentWidth, 0);
@@ -260,30 +303,22 @@ WriteResult writeJson(QTextStream &stream, const Dataset &dataset, const QMap<in
             messages->append(run.messages.at(k));
         *failureCount += run.count;
     };
-    const bool flat = std::all_of(partsOfColumn.cbegin(), partsOfColumn.cend(),
-                                  [](const QStringList &parts) { return parts.size() == 1; });
+    const bool flat = std::none_of(names.cbegin(), names.cend(),
+                                   [](const QString &name) { return name.contains(QLatin1Char('.')); });
     if (flat) {
         // Each row is an object of one level: written as the tree would write it, without the
         // tree.
         const QString rowIndent(width, QLatin1Char(' '));
+        const QString memberIndent(2 * width, QLatin1Char(' '));
         const RepeatedText rowStart(rowIndent + QLatin1Char('{') + lineEnd);
-        // Each member's start, and the same after the comma and line end that close the one before.
-        std::vector<RepeatedText> keys;
-        std::vector<RepeatedText> laterKeys;
+        // What comes before the first member's name, and before each later one's.
+        const RepeatedText firstMember(rowIndent + QLatin1Char('{') + lineEnd + memberIndent);
+        const RepeatedText laterMember(QLatin1Char(',') + lineEnd + memberIndent);
+        const JsonMemberKeys keys(names);
         QVector<JsonType> types;
-        for (int c = 0; c < partsOfColumn.size(); ++c) {
-            // A wide table's keys take memory of their own before any row is written.
-            if (c % keysPerCheck == 0)
-                MemoryGuard::check();
-            QString key(2 * width, QLatin1Char(' '));
-            appendJsonString(key, partsOfColumn.at(c).constFirst());
-            key += QLatin1String(": ");
-            keys.emplace_back(key);
-            laterKeys.emplace_back(QLatin1Char(',') + lineEnd + key);
-            // Two texts and their UTF-8 a column: a million columns add much between two samples.
-            MemoryGuard::addGrowth(6 * qint64(key.size()) + 128);
+        types.reserve(keys.size());
+        for (int c = 0; c < keys.size(); ++c)
             types.append(columnTypes.value(c, JsonType::Automatic));
-        }
         // A row's end after its members or without any, before another row or as the last.
         const QString rowEnd = rowIndent + QLatin1Char('}');
         const RepeatedText endsAfterMembers[] = {RepeatedText(lineEnd + rowEnd + QLatin1Char(',') + lineEnd),
@@ -293,17 +328,15 @@ WriteResult writeJson(QTextStream &stream, const Dataset &dataset, const QMap<in
         const auto writeRow = [&](const Dataset &table, RowIndex row, int, TextSink &sink, RowRun &run) {
             const Dataset::RowView cells = table.rowTexts(row);
             bool first = true;
-            for (int c = 0; c < int(keys.size()); ++c) {
+            for (int c = 0; c < keys.size(); ++c) {
                 const QStringView value = cells.at(c);
                 if (removeEmpty && value.isEmpty())
                     continue;
                 const JsonPiece piece
                     = leafPiece(value, types.at(c), ColumnIndex(c), failureCount ? &run.count : nullptr,
                                 messages ? &run.messages : nullptr, run.scratch);
-                if (first)
-                    sink << rowStart << keys[size_t(c)];
-                else
-                    sink << laterKeys[size_t(c)];
+                sink << (first ? firstMember : laterMember);
+                keys.write(sink, c);
                 first = false;
                 if (piece.quoted)
                     sink << QLatin1Char('"') << piece.text << QLatin1Char('"');
@@ -324,6 +357,7 @@ WriteResult writeJson(QTextStream &stream, const Dataset &dataset, const QMap<in
         out << QLatin1Char(']') << lineEnd;
         return frame.finish();
     }
+    const QList<QStringList> partsOfColumn = columnNameParts(dataset);
     const bool written = frame.writeRows(
         dataset, total, nullptr,
         [&](const Dataset &table, RowIndex row, int, TextSink &sink, RowRun &run) {

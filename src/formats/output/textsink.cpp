@@ -149,12 +149,19 @@ char *encodeUtf32(const ushort *src, const ushort *end, char *out, ushort &pendi
 RepeatedText::RepeatedText(const QString &text)
     : m_text(text)
 {
+    appendUtf8(m_utf8, text);
+}
+
+bool RepeatedText::appendUtf8(QByteArray &bytes, QStringView text)
+{
     constexpr qsizetype mostBytesPerUnit = 3;
-    m_utf8.resize(int(text.size() * mostBytesPerUnit));
-    const auto *units = reinterpret_cast<const ushort *>(text.constData());
+    const int had = bytes.size();
+    bytes.resize(int(had + text.size() * mostBytesPerUnit));
+    const auto *units = reinterpret_cast<const ushort *>(text.data());
     ushort pendingHigh = 0;
-    const char *end = encodeUtf8(units, units + text.size(), m_utf8.data(), pendingHigh);
-    m_utf8.resize(pendingHigh ? 0 : int(end - m_utf8.constData()));
+    const char *end = encodeUtf8(units, units + text.size(), bytes.data() + had, pendingHigh);
+    bytes.resize(pendingHigh ? had : int(end - bytes.constData()));
+    return pendingHigh == 0;
 }
 
 TextSink::TextSink(QTextStream &stream)

@@ -18,6 +18,9 @@ public:
     RepeatedText() = default;
     explicit RepeatedText(const QString &text);
     const QString &text() const { return m_text; }
+    // Appends the UTF-8 of text to bytes as a repeated text keeps it; false, with bytes as they
+    // were, where text ends in the first half of a pair.
+    static bool appendUtf8(QByteArray &bytes, QStringView text);
 
 private:
     friend class TextSink;
@@ -60,13 +63,18 @@ public:
     TextSink &operator<<(QChar ch) { return *this << QStringView(&ch, 1); }
     TextSink &operator<<(const RepeatedText &text)
     {
-        const qsizetype size = text.m_utf8.size();
+        return writeEncoded(text.m_text, text.m_utf8.constData(), text.m_utf8.size());
+    }
+    // text, whose UTF-8 made beforehand is utf8 (size 0 where it could not be made on its own):
+    // copied as it is where the sink writes UTF-8.
+    TextSink &writeEncoded(QStringView text, const char *utf8, qsizetype size)
+    {
         if (m_direct && !m_utf32 && !m_bomPending && !m_pendingHigh && size > 0 && m_end - m_pos >= size) {
-            std::memcpy(m_pos, text.m_utf8.constData(), size_t(size));
+            std::memcpy(m_pos, utf8, size_t(size));
             m_pos += size;
             return *this;
         }
-        return *this << text.m_text;
+        return *this << text;
     }
     TextSink &operator<<(QLatin1Char ch)
     {

@@ -167,6 +167,26 @@ void TestJsonReader::recordScanMatchesTreeRead_data()
     QTest::newRow("keys missing, new and in another order")
         << R"([{"b":1},{"c":2,"a":3,"b":4},{"c":5},{},{"b":6,"a":7},{"d":8,"a":9}])" << true;
     QTest::newRow("empty values and records") << R"([{"a":""},{"a":" "},{},{"a":"x","b":""}])" << true;
+    {
+        // Thousands of keys, first met in several records and in other orders, some cleaned into
+        // one column: the lookups of keys and of column names grow as they fill.
+        QStringList records;
+        const int steps[] = {1, 7, 11, 13};
+        for (int record = 0; record < 4; ++record) {
+            QStringList members;
+            for (int k = 0; k < 3000; ++k) {
+                const int key = (k * steps[record] + 977 * record) % 3000;
+                // k.n cleans to k-n; no key comes twice in one record.
+                const QString name
+                    = key % 7 == 0 ? QStringLiteral("k.%1").arg(key % 1500) : QStringLiteral("k-%1").arg(key);
+                if ((key + record) % 3 != 0)
+                    members.append(QStringLiteral("\"%1\":%2").arg(name).arg(k));
+            }
+            records.append(QLatin1Char('{') + members.join(QLatin1Char(',')) + QLatin1Char('}'));
+        }
+        QTest::newRow("thousands of keys")
+            << QLatin1Char('[') + records.join(QLatin1Char(',')) + QLatin1Char(']') << true;
+    }
     QTest::newRow("keys beyond ASCII") << QString::fromUtf8(R"([{"é":1,"z":2,"Z":3,"中":4}])") << true;
     QTest::newRow("space everywhere, a byte-order mark first")
         << QStringLiteral("\uFEFF \r\n\t[ \n{ \"a\" : \"x\" , \"b\":1 } ,\n{\"a\":\"y\"} ] \n") << true;

@@ -41,6 +41,8 @@ void TestVCardReader::cards_data()
         << true << "FN|TEL\nA|1\nB|" << QString();
     QTest::newRow("folded lines joined")
         << "BEGIN:VCARD\r\nNOTE:ab\r\n cd\n\tef\r\nEND:VCARD" << true << "NOTE\nabcdef" << QString();
+    QTest::newRow("lines ended by CR, LF or both, blank lines among them")
+        << "BEGIN:VCARD\rFN:A\r\n\r\n\nTEL:1\n\rEND:VCARD\r" << true << "FN|TEL\nA|1" << QString();
     QTest::newRow("quoted-printable soft line breaks continue the value")
         << "BEGIN:VCARD\r\nVERSION:2.1\r\nNOTE;ENCODING=QUOTED-PRINTABLE:one=\r\ntwo: =\r\nthree=3D\r\n"
            "TEL:1\r\nEND:VCARD"

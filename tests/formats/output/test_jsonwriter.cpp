@@ -117,6 +117,14 @@ void TestJsonWriter::layout_data()
            "  {\n    \"a\": \"\",\n    \"b\": \"\"\n  }\n]\n";
     QTest::newRow("escaped names") << QStringList {"a/b\"c"} << QList<QStringList> {{"</x>"}} << false
                                    << "[\n  {\n    \"a\\/b\\\"c\": \"<\\/x>\"\n  }\n]\n";
+    // Names of one to four bytes a character: each member's name starts where the one before it
+    // ends, in the text and in its UTF-8.
+    QTest::newRow("flat, names beyond ASCII")
+        << QStringList {QString::fromUtf8("caf\u00e9"), QString::fromUtf8("\u4e2d"), "a",
+                        QString::fromUtf8("\U0001F600x")}
+        << QList<QStringList> {{"1", "", "3", "4"}, {"", "2", "", "5"}} << true
+        << QString::fromUtf8("[\n  {\n    \"caf\u00e9\": \"1\",\n    \"a\": \"3\",\n    \"\U0001F600x\": \"4\"\n"
+                             "  },\n  {\n    \"\u4e2d\": \"2\",\n    \"\U0001F600x\": \"5\"\n  }\n]\n");
 }
 
 void TestJsonWriter::layout()
