@@ -535,37 +535,149 @@ void Dataset::setColumnSources(std::vector<ColumnSource> sources)
                       std::make_move_iterator(sources.begin() + std::ptrdiff_t(end)));
 }
 
-template<typename CellAt>
-bool Dataset::keepRepeatedTexts(AddedColumn &column, int bases, const CellAt &cellAt)
+namespace {
+
+// A column kept as repeated texts numbers them in 16 bits, and is kept so only while each text
+// stands for two rows or more; texts that prove mostly distinct past the first rows are not looked
+// up to the end.
+constexpr int rowsBeforeJudgingRepeats = 1024;
+
+int mostRepeatedTexts(int cells)
 {
-    // Kept so only while each text stands for two rows or more, and their numbers fit; texts
-    // that prove mostly distinct early are not looked up to the end.
-    const int most = std::min(bases / 2, int(std::numeric_limits<std::uint16_t>::max()) + 1);
-    constexpr int rowsBeforeJudging = 1024;
+    return std::min(cells / 2, int(std::numeric_limits<std::uint16_t>::max()) + 1);
+}
+
+bool tooManyRepeatedTexts(int texts, int most, int cellsSeen)
+{
+    return texts >= most || (cellsSeen >= rowsBeforeJudgingRepeats && texts * 2 > cellsSeen);
+}
+
+} // namespace
+
+template<typename CellAt>
+bool Dataset::ColumnCells::keepRepeatedTexts(int count, const CellAt &cellAt)
+{
+    const int most = mostRepeatedTexts(count);
     QHash<QStringView, int> numbers;
-    column.cellOfBase.reserve(size_t(bases));
-    // A text that is the one of the row before, in the same place, is not looked up again: a
+    TextBlock kept;
+    std::vector<std::uint16_t> numbered;
+    numbered.reserve(size_t(count));
+    // A text that is the one of the cell before, in the same place, is not looked up again: a
     // long value repeated down the column is read once.
     QStringView previous;
-    for (int base = 0; base < bases; ++base) {
-        const QStringView text = cellAt(base);
-        if (base > 0 && text.data() == previous.data() && text.size() == previous.size()) {
-            column.cellOfBase.push_back(column.cellOfBase.back());
+    for (int i = 0; i < count; ++i) {
+        const QStringView text = cellAt(i);
+        if (i > 0 && text.data() == previous.data() && text.size() == previous.size()) {
+            numbered.push_back(numbered.back());
             continue;
         }
         previous = text;
         auto found = numbers.find(text);
         if (found == numbers.end()) {
-            if (numbers.size() == most || (base >= rowsBeforeJudging && numbers.size() * 2 > base)) {
-                column = AddedColumn();
+            if (tooManyRepeatedTexts(numbers.size(), most, i))
                 return false;
-            }
             found = numbers.insert(text, numbers.size());
-            column.cells.appendCell(text);
+            kept.appendCell(text);
         }
-        column.cellOfBase.push_back(std::uint16_t(found.value()));
+        numbered.push_back(std::uint16_t(found.value()));
     }
-    column.cells.trimSpare();
+    kept.trimSpare();
+    texts = std::move(kept);
+    textOfCell = std::move(numbered);
+    return true;
+}
+
+void Dataset::ColumnCells::keepRepeats()
+{
+    if (keepsRepeats())
+        return;
+    const TextBlock &cells = texts;
+    if (!keepRepeatedTexts(cells.cellCount(), [&](int i) { return cells.cell(i); }))
+        texts.trimSpare();
+}
+
+bool Dataset::joinRepeatedTexts(ColumnCells &column, const std::vector<ColumnCells> &parts, int partRows,
+                                const std::vector<int> &rowAtBase) const
+{
+    const BlockSet &blocks = *m_blockSet;
+    const int rows = rowCount();
+    const int bases = blocks.baseCount();
+    const int most = mostRepeatedTexts(bases);
+    QHash<QStringView, int> numbers;
+    TextBlock texts;
+    // The number of text, or -1 once the column proves to have too many texts.
+    const auto numberOf = [&](QStringView text, int cellsSeen) {
+        auto found = numbers.constFind(text);
+        if (found != numbers.constEnd())
+            return found.value();
+        if (tooManyRepeatedTexts(numbers.size(), most, cellsSeen))
+            return -1;
+        texts.appendCell(text);
+        return numbers.insert(text, numbers.size()).value();
+    };
+    // Rows in their first order are numbered in order, without filling the numbers first.
+    std::vector<std::uint16_t> textOfBase;
+    if (blocks.picked)
+        textOfBase.assign(size_t(bases), 0);
+    else
+        textOfBase.reserve(size_t(bases));
+    const auto setNumber = [&](int r, int number) {
+        if (blocks.picked)
+            textOfBase[size_t(blocks.picks[size_t(r)])] = std::uint16_t(number);
+        else
+            textOfBase.push_back(std::uint16_t(number));
+    };
+    // Rows past the parts' cells and bases no row reads are empty.
+    int empty = -1;
+    const auto emptyNumber = [&](int cellsSeen) {
+        if (empty < 0)
+            empty = numberOf(QStringView(u"", 0), cellsSeen);
+        return empty;
+    };
+    // Only the local numbers of a part's own texts are looked up; a part that kept no repeats is
+    // looked up cell by cell.
+    std::vector<std::uint16_t> joined;
+    for (int first = 0; first < rows; first += partRows) {
+        const size_t k = size_t(first / partRows);
+        const int end = std::min(first + partRows, rows);
+        const ColumnCells *part = k < parts.size() ? &parts[k] : nullptr;
+        const int inPart = part ? std::min(end - first, part->cellCount()) : 0;
+        if (part && part->keepsRepeats()) {
+            joined.clear();
+            for (int t = 0; t < part->texts.cellCount(); ++t) {
+                const int number = numberOf(part->texts.cell(t), first + inPart);
+                if (number < 0)
+                    return false;
+                joined.push_back(std::uint16_t(number));
+            }
+            for (int i = 0; i < inPart; ++i)
+                setNumber(first + i, joined[part->textOfCell[size_t(i)]]);
+        } else {
+            for (int i = 0; i < inPart; ++i) {
+                const int number = numberOf(part->texts.cell(i), first + i);
+                if (number < 0)
+                    return false;
+                setNumber(first + i, number);
+            }
+        }
+        for (int r = first + inPart; r < end; ++r) {
+            if (emptyNumber(r) < 0)
+                return false;
+            setNumber(r, empty);
+        }
+    }
+    if (blocks.picked) {
+        for (int base = 0; base < bases; ++base) {
+            if (rowAtBase[size_t(base)] >= 0)
+                continue;
+            if (emptyNumber(rows) < 0)
+                return false;
+            textOfBase[size_t(base)] = std::uint16_t(empty);
+        }
+    }
+    texts.trimSpare();
+    column.texts = std::move(texts);
+    column.textOfCell = std::move(textOfBase);
     return true;
 }
 
@@ -590,7 +702,7 @@ void Dataset::setColumnCells(ColumnIndex c, const std::vector<QString> &cells)
     });
 }
 
-void Dataset::setColumnParts(ColumnIndex c, std::vector<TextBlock> parts, int partRows)
+void Dataset::setColumnParts(ColumnIndex c, std::vector<ColumnCells> parts, int partRows)
 {
     if (!c.isValid() || c.value() >= m_columnCount)
         return;
@@ -651,7 +763,7 @@ void Dataset::writeColumn(ColumnIndex c, int count, const std::function<const QS
 }
 
 bool Dataset::writeBlockColumn(ColumnIndex c, const std::function<QStringView(int)> &cellOfRow,
-                               std::vector<TextBlock> *parts, int partRows)
+                               std::vector<ColumnCells> *parts, int partRows)
 {
     // Written in the rows' first order; a row left out by a selection keeps no text. Rows not
     // picked are at their bases.
@@ -668,22 +780,31 @@ bool Dataset::writeBlockColumn(ColumnIndex c, const std::function<QStringView(in
         return r < 0 ? QStringView() : cellOfRow(r);
     };
     qsizetype length = 0;
-    for (int base = 0; base < bases; ++base)
-        length += cellAt(base).size();
+    if (parts) {
+        for (const ColumnCells &part : *parts)
+            length += part.characters;
+    } else {
+        for (int base = 0; base < bases; ++base)
+            length += cellAt(base).size();
+    }
     // Long texts are kept as the caller made them, in rows: a copy into a block would hold each
     // twice at once, and a block counts its characters in an int.
     if (length > std::numeric_limits<int>::max()
         || (length > (qsizetype(1) << 24) && length / qMax(bases, 1) > 1024))
         return false;
     auto column = std::make_shared<AddedColumn>();
-    if (!keepRepeatedTexts(*column, bases, cellAt)) {
+    // Parts that kept their repeats cost the join a look-up for each of their texts, not for
+    // each row.
+    const bool repeated = parts ? joinRepeatedTexts(column->cells, *parts, partRows, rowAtBase)
+                                : column->cells.keepRepeatedTexts(bases, cellAt);
+    if (!repeated) {
         if (parts && !blocks.picked) {
             column->parts = std::move(*parts);
             column->partBases = partRows;
         } else {
-            column->cells.reserve(int(length), size_t(bases), 0);
+            column->cells.texts.reserve(int(length), size_t(bases), 0);
             for (int base = 0; base < bases; ++base)
-                column->cells.appendCell(cellAt(base));
+                column->cells.texts.appendCell(cellAt(base));
         }
     }
     std::vector<ColumnSource> sources = columnSources();

@@ -69,14 +69,17 @@ TextBlock textRowsOf(const QList<QStringList> &rows)
 }
 
 // A column's cells in parts of two, as threads write them.
-std::vector<TextBlock> columnInParts(const QStringList &cells)
+std::vector<Dataset::ColumnCells> columnInParts(const QStringList &cells)
 {
-    std::vector<TextBlock> parts;
+    std::vector<TextBlock> blocks;
     for (int i = 0; i < cells.size(); ++i) {
         if (i % 2 == 0)
-            parts.emplace_back();
-        parts.back().appendCell(cells.at(i));
+            blocks.emplace_back();
+        blocks.back().appendCell(cells.at(i));
     }
+    std::vector<Dataset::ColumnCells> parts;
+    for (TextBlock &block : blocks)
+        parts.emplace_back(std::move(block));
     return parts;
 }
 
