@@ -5,6 +5,7 @@
 #include "runcontext.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -552,14 +553,118 @@ bool tooManyRepeatedTexts(int texts, int most, int cellsSeen)
     return texts >= most || (cellsSeen >= rowsBeforeJudgingRepeats && texts * 2 > cellsSeen);
 }
 
+// Texts numbered in the order they first come, each kept once in a block and found again through
+// a table of their numbers addressed by a hash of the text: looking up a text makes no call and no
+// allocation, which a look-up per row of a column needs.
+class TextNumbering
+{
+public:
+    // The number of text; a new text is numbered next unless full(texts numbered so far) says
+    // no more may be, which gives -1.
+    template<typename Full>
+    int numberOf(QStringView text, const Full &full)
+    {
+        const std::uint32_t hash = hashOf(text);
+        size_t slot = hash & m_mask;
+        for (int number = m_slots[slot]; number >= 0; number = m_slots[slot]) {
+            if (m_hashes[size_t(number)] == hash) {
+                if (sameText(m_texts.cell(number), text))
+                    return number;
+            }
+            slot = (slot + 1) & m_mask;
+        }
+        const int number = count();
+        if (full(number))
+            return -1;
+        m_texts.appendCell(text);
+        m_hashes.push_back(hash);
+        m_slots[slot] = number;
+        // At most half full, so that a search ends soon at an empty slot.
+        if (m_hashes.size() * 2 > m_slots.size())
+            grow();
+        return number;
+    }
+    int count() const { return int(m_hashes.size()); }
+    TextBlock takeTexts()
+    {
+        m_texts.trimSpare();
+        return std::move(m_texts);
+    }
+
+private:
+    // Compared in place: most texts of a column are short, for which a call costs more.
+    static bool sameText(QStringView a, QStringView b)
+    {
+        if (a.size() != b.size())
+            return false;
+        const QChar *x = a.data();
+        const QChar *y = b.data();
+        for (qsizetype i = 0; i < a.size(); ++i) {
+            if (x[i] != y[i])
+                return false;
+        }
+        return true;
+    }
+    // Eight bytes at a time: a look-up per row of a column hashes many short texts.
+    static std::uint32_t hashOf(QStringView text)
+    {
+        constexpr std::uint64_t multiplier = 0x9e3779b97f4a7c15ull;
+        const char *bytes = reinterpret_cast<const char *>(text.data());
+        size_t size = size_t(text.size()) * sizeof(QChar);
+        std::uint64_t hash = size * multiplier;
+        for (; size >= 8; bytes += 8, size -= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes, 8);
+            hash = (hash ^ word) * multiplier;
+            hash ^= hash >> 29;
+        }
+        if (size > 0) {
+            // The last one to three characters.
+            std::uint64_t word = 0;
+            if (size >= 4) {
+                std::uint32_t half;
+                std::memcpy(&half, bytes, 4);
+                word = half;
+                bytes += 4;
+                size -= 4;
+            }
+            if (size > 0) {
+                std::uint16_t last;
+                std::memcpy(&last, bytes, 2);
+                word = (word << 16) | last;
+            }
+            hash = (hash ^ word) * multiplier;
+        }
+        // The low bits address the table: mixed with the high ones.
+        hash ^= hash >> 32;
+        hash *= 0xbf58476d1ce4e5b9ull;
+        return std::uint32_t(hash ^ (hash >> 29));
+    }
+    void grow()
+    {
+        m_slots.assign(m_slots.size() * 2, -1);
+        m_mask = m_slots.size() - 1;
+        for (size_t number = 0; number < m_hashes.size(); ++number) {
+            size_t slot = m_hashes[number] & m_mask;
+            while (m_slots[slot] >= 0)
+                slot = (slot + 1) & m_mask;
+            m_slots[slot] = int(number);
+        }
+    }
+
+    TextBlock m_texts;
+    std::vector<std::uint32_t> m_hashes;
+    std::vector<int> m_slots = std::vector<int>(64, -1);
+    size_t m_mask = 63;
+};
+
 } // namespace
 
 template<typename CellAt>
 bool Dataset::ColumnCells::keepRepeatedTexts(int count, const CellAt &cellAt)
 {
     const int most = mostRepeatedTexts(count);
-    QHash<QStringView, int> numbers;
-    TextBlock kept;
+    TextNumbering numbering;
     std::vector<std::uint16_t> numbered;
     numbered.reserve(size_t(count));
     // A text that is the one of the cell before, in the same place, is not looked up again: a
@@ -572,17 +677,13 @@ bool Dataset::ColumnCells::keepRepeatedTexts(int count, const CellAt &cellAt)
             continue;
         }
         previous = text;
-        auto found = numbers.find(text);
-        if (found == numbers.end()) {
-            if (tooManyRepeatedTexts(numbers.size(), most, i))
-                return false;
-            found = numbers.insert(text, numbers.size());
-            kept.appendCell(text);
-        }
-        numbered.push_back(std::uint16_t(found.value()));
+        const int number
+            = numbering.numberOf(text, [&](int soFar) { return tooManyRepeatedTexts(soFar, most, i); });
+        if (number < 0)
+            return false;
+        numbered.push_back(std::uint16_t(number));
     }
-    kept.trimSpare();
-    texts = std::move(kept);
+    texts = numbering.takeTexts();
     textOfCell = std::move(numbered);
     return true;
 }
@@ -603,17 +704,11 @@ bool Dataset::joinRepeatedTexts(ColumnCells &column, const std::vector<ColumnCel
     const int rows = rowCount();
     const int bases = blocks.baseCount();
     const int most = mostRepeatedTexts(bases);
-    QHash<QStringView, int> numbers;
-    TextBlock texts;
+    TextNumbering numbering;
     // The number of text, or -1 once the column proves to have too many texts.
     const auto numberOf = [&](QStringView text, int cellsSeen) {
-        auto found = numbers.constFind(text);
-        if (found != numbers.constEnd())
-            return found.value();
-        if (tooManyRepeatedTexts(numbers.size(), most, cellsSeen))
-            return -1;
-        texts.appendCell(text);
-        return numbers.insert(text, numbers.size()).value();
+        return numbering.numberOf(text,
+                                  [&](int soFar) { return tooManyRepeatedTexts(soFar, most, cellsSeen); });
     };
     // Rows in their first order are numbered in order, without filling the numbers first.
     std::vector<std::uint16_t> textOfBase;
@@ -650,8 +745,14 @@ bool Dataset::joinRepeatedTexts(ColumnCells &column, const std::vector<ColumnCel
                     return false;
                 joined.push_back(std::uint16_t(number));
             }
-            for (int i = 0; i < inPart; ++i)
-                setNumber(first + i, joined[part->textOfCell[size_t(i)]]);
+            const std::uint16_t *local = part->textOfCell.data();
+            if (blocks.picked) {
+                for (int i = 0; i < inPart; ++i)
+                    setNumber(first + i, joined[local[i]]);
+            } else {
+                for (int i = 0; i < inPart; ++i)
+                    textOfBase.push_back(joined[local[i]]);
+            }
         } else {
             for (int i = 0; i < inPart; ++i) {
                 const int number = numberOf(part->texts.cell(i), first + i);
@@ -675,8 +776,7 @@ bool Dataset::joinRepeatedTexts(ColumnCells &column, const std::vector<ColumnCel
             textOfBase[size_t(base)] = std::uint16_t(empty);
         }
     }
-    texts.trimSpare();
-    column.texts = std::move(texts);
+    column.texts = numbering.takeTexts();
     column.textOfCell = std::move(textOfBase);
     return true;
 }
