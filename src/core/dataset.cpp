@@ -5,6 +5,7 @@
 #include "runcontext.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -535,37 +536,248 @@ void Dataset::setColumnSources(std::vector<ColumnSource> sources)
                       std::make_move_iterator(sources.begin() + std::ptrdiff_t(end)));
 }
 
-template<typename CellAt>
-bool Dataset::keepRepeatedTexts(AddedColumn &column, int bases, const CellAt &cellAt)
+namespace {
+
+// A column kept as repeated texts numbers them in 16 bits, and is kept so only while each text
+// stands for two rows or more; texts that prove mostly distinct past the first rows are not looked
+// up to the end.
+constexpr int rowsBeforeJudgingRepeats = 1024;
+
+int mostRepeatedTexts(int cells)
 {
-    // Kept so only while each text stands for two rows or more, and their numbers fit; texts
-    // that prove mostly distinct early are not looked up to the end.
-    const int most = std::min(bases / 2, int(std::numeric_limits<std::uint16_t>::max()) + 1);
-    constexpr int rowsBeforeJudging = 1024;
-    QHash<QStringView, int> numbers;
-    column.cellOfBase.reserve(size_t(bases));
-    // A text that is the one of the row before, in the same place, is not looked up again: a
+    return std::min(cells / 2, int(std::numeric_limits<std::uint16_t>::max()) + 1);
+}
+
+bool tooManyRepeatedTexts(int texts, int most, int cellsSeen)
+{
+    return texts >= most || (cellsSeen >= rowsBeforeJudgingRepeats && texts * 2 > cellsSeen);
+}
+
+// Texts numbered in the order they first come, each kept once in a block and found again through
+// a table of their numbers addressed by a hash of the text: looking up a text makes no call and no
+// allocation, which a look-up per row of a column needs.
+class TextNumbering
+{
+public:
+    // The number of text; a new text is numbered next unless full(texts numbered so far) says
+    // no more may be, which gives -1.
+    template<typename Full>
+    int numberOf(QStringView text, const Full &full)
+    {
+        const std::uint32_t hash = hashOf(text);
+        size_t slot = hash & m_mask;
+        for (int number = m_slots[slot]; number >= 0; number = m_slots[slot]) {
+            if (m_hashes[size_t(number)] == hash) {
+                if (sameText(m_texts.cell(number), text))
+                    return number;
+            }
+            slot = (slot + 1) & m_mask;
+        }
+        const int number = count();
+        if (full(number))
+            return -1;
+        m_texts.appendCell(text);
+        m_hashes.push_back(hash);
+        m_slots[slot] = number;
+        // At most half full, so that a search ends soon at an empty slot.
+        if (m_hashes.size() * 2 > m_slots.size())
+            grow();
+        return number;
+    }
+    int count() const { return int(m_hashes.size()); }
+    TextBlock takeTexts()
+    {
+        m_texts.trimSpare();
+        return std::move(m_texts);
+    }
+
+private:
+    // Compared in place: most texts of a column are short, for which a call costs more.
+    static bool sameText(QStringView a, QStringView b)
+    {
+        if (a.size() != b.size())
+            return false;
+        const QChar *x = a.data();
+        const QChar *y = b.data();
+        for (qsizetype i = 0; i < a.size(); ++i) {
+            if (x[i] != y[i])
+                return false;
+        }
+        return true;
+    }
+    // Eight bytes at a time: a look-up per row of a column hashes many short texts.
+    static std::uint32_t hashOf(QStringView text)
+    {
+        constexpr std::uint64_t multiplier = 0x9e3779b97f4a7c15ull;
+        const char *bytes = reinterpret_cast<const char *>(text.data());
+        size_t size = size_t(text.size()) * sizeof(QChar);
+        std::uint64_t hash = size * multiplier;
+        for (; size >= 8; bytes += 8, size -= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes, 8);
+            hash = (hash ^ word) * multiplier;
+            hash ^= hash >> 29;
+        }
+        if (size > 0) {
+            // The last one to three characters.
+            std::uint64_t word = 0;
+            if (size >= 4) {
+                std::uint32_t half;
+                std::memcpy(&half, bytes, 4);
+                word = half;
+                bytes += 4;
+                size -= 4;
+            }
+            if (size > 0) {
+                std::uint16_t last;
+                std::memcpy(&last, bytes, 2);
+                word = (word << 16) | last;
+            }
+            hash = (hash ^ word) * multiplier;
+        }
+        // The low bits address the table: mixed with the high ones.
+        hash ^= hash >> 32;
+        hash *= 0xbf58476d1ce4e5b9ull;
+        return std::uint32_t(hash ^ (hash >> 29));
+    }
+    void grow()
+    {
+        m_slots.assign(m_slots.size() * 2, -1);
+        m_mask = m_slots.size() - 1;
+        for (size_t number = 0; number < m_hashes.size(); ++number) {
+            size_t slot = m_hashes[number] & m_mask;
+            while (m_slots[slot] >= 0)
+                slot = (slot + 1) & m_mask;
+            m_slots[slot] = int(number);
+        }
+    }
+
+    TextBlock m_texts;
+    std::vector<std::uint32_t> m_hashes;
+    std::vector<int> m_slots = std::vector<int>(64, -1);
+    size_t m_mask = 63;
+};
+
+} // namespace
+
+template<typename CellAt>
+bool Dataset::ColumnCells::keepRepeatedTexts(int count, const CellAt &cellAt)
+{
+    const int most = mostRepeatedTexts(count);
+    TextNumbering numbering;
+    std::vector<std::uint16_t> numbered;
+    numbered.reserve(size_t(count));
+    // A text that is the one of the cell before, in the same place, is not looked up again: a
     // long value repeated down the column is read once.
     QStringView previous;
-    for (int base = 0; base < bases; ++base) {
-        const QStringView text = cellAt(base);
-        if (base > 0 && text.data() == previous.data() && text.size() == previous.size()) {
-            column.cellOfBase.push_back(column.cellOfBase.back());
+    for (int i = 0; i < count; ++i) {
+        const QStringView text = cellAt(i);
+        if (i > 0 && text.data() == previous.data() && text.size() == previous.size()) {
+            numbered.push_back(numbered.back());
             continue;
         }
         previous = text;
-        auto found = numbers.find(text);
-        if (found == numbers.end()) {
-            if (numbers.size() == most || (base >= rowsBeforeJudging && numbers.size() * 2 > base)) {
-                column = AddedColumn();
-                return false;
-            }
-            found = numbers.insert(text, numbers.size());
-            column.cells.appendCell(text);
-        }
-        column.cellOfBase.push_back(std::uint16_t(found.value()));
+        const int number
+            = numbering.numberOf(text, [&](int soFar) { return tooManyRepeatedTexts(soFar, most, i); });
+        if (number < 0)
+            return false;
+        numbered.push_back(std::uint16_t(number));
     }
-    column.cells.trimSpare();
+    texts = numbering.takeTexts();
+    textOfCell = std::move(numbered);
+    return true;
+}
+
+void Dataset::ColumnCells::keepRepeats()
+{
+    if (keepsRepeats())
+        return;
+    const TextBlock &cells = texts;
+    if (!keepRepeatedTexts(cells.cellCount(), [&](int i) { return cells.cell(i); }))
+        texts.trimSpare();
+}
+
+bool Dataset::joinRepeatedTexts(ColumnCells &column, const std::vector<ColumnCells> &parts, int partRows,
+                                const std::vector<int> &rowAtBase) const
+{
+    const BlockSet &blocks = *m_blockSet;
+    const int rows = rowCount();
+    const int bases = blocks.baseCount();
+    const int most = mostRepeatedTexts(bases);
+    TextNumbering numbering;
+    // The number of text, or -1 once the column proves to have too many texts.
+    const auto numberOf = [&](QStringView text, int cellsSeen) {
+        return numbering.numberOf(text,
+                                  [&](int soFar) { return tooManyRepeatedTexts(soFar, most, cellsSeen); });
+    };
+    // Rows in their first order are numbered in order, without filling the numbers first.
+    std::vector<std::uint16_t> textOfBase;
+    if (blocks.picked)
+        textOfBase.assign(size_t(bases), 0);
+    else
+        textOfBase.reserve(size_t(bases));
+    const auto setNumber = [&](int r, int number) {
+        if (blocks.picked)
+            textOfBase[size_t(blocks.picks[size_t(r)])] = std::uint16_t(number);
+        else
+            textOfBase.push_back(std::uint16_t(number));
+    };
+    // Rows past the parts' cells and bases no row reads are empty.
+    int empty = -1;
+    const auto emptyNumber = [&](int cellsSeen) {
+        if (empty < 0)
+            empty = numberOf(QStringView(u"", 0), cellsSeen);
+        return empty;
+    };
+    // Only the local numbers of a part's own texts are looked up; a part that kept no repeats is
+    // looked up cell by cell.
+    std::vector<std::uint16_t> joined;
+    for (int first = 0; first < rows; first += partRows) {
+        const size_t k = size_t(first / partRows);
+        const int end = std::min(first + partRows, rows);
+        const ColumnCells *part = k < parts.size() ? &parts[k] : nullptr;
+        const int inPart = part ? std::min(end - first, part->cellCount()) : 0;
+        if (part && part->keepsRepeats()) {
+            joined.clear();
+            for (int t = 0; t < part->texts.cellCount(); ++t) {
+                const int number = numberOf(part->texts.cell(t), first + inPart);
+                if (number < 0)
+                    return false;
+                joined.push_back(std::uint16_t(number));
+            }
+            const std::uint16_t *local = part->textOfCell.data();
+            if (blocks.picked) {
+                for (int i = 0; i < inPart; ++i)
+                    setNumber(first + i, joined[local[i]]);
+            } else {
+                for (int i = 0; i < inPart; ++i)
+                    textOfBase.push_back(joined[local[i]]);
+            }
+        } else {
+            for (int i = 0; i < inPart; ++i) {
+                const int number = numberOf(part->texts.cell(i), first + i);
+                if (number < 0)
+                    return false;
+                setNumber(first + i, number);
+            }
+        }
+        for (int r = first + inPart; r < end; ++r) {
+            if (emptyNumber(r) < 0)
+                return false;
+            setNumber(r, empty);
+        }
+    }
+    if (blocks.picked) {
+        for (int base = 0; base < bases; ++base) {
+            if (rowAtBase[size_t(base)] >= 0)
+                continue;
+            if (emptyNumber(rows) < 0)
+                return false;
+            textOfBase[size_t(base)] = std::uint16_t(empty);
+        }
+    }
+    column.texts = numbering.takeTexts();
+    column.textOfCell = std::move(textOfBase);
     return true;
 }
 
@@ -590,7 +802,7 @@ void Dataset::setColumnCells(ColumnIndex c, const std::vector<QString> &cells)
     });
 }
 
-void Dataset::setColumnParts(ColumnIndex c, std::vector<TextBlock> parts, int partRows)
+void Dataset::setColumnParts(ColumnIndex c, std::vector<ColumnCells> parts, int partRows)
 {
     if (!c.isValid() || c.value() >= m_columnCount)
         return;
@@ -651,7 +863,7 @@ void Dataset::writeColumn(ColumnIndex c, int count, const std::function<const QS
 }
 
 bool Dataset::writeBlockColumn(ColumnIndex c, const std::function<QStringView(int)> &cellOfRow,
-                               std::vector<TextBlock> *parts, int partRows)
+                               std::vector<ColumnCells> *parts, int partRows)
 {
     // Written in the rows' first order; a row left out by a selection keeps no text. Rows not
     // picked are at their bases.
@@ -668,22 +880,31 @@ bool Dataset::writeBlockColumn(ColumnIndex c, const std::function<QStringView(in
         return r < 0 ? QStringView() : cellOfRow(r);
     };
     qsizetype length = 0;
-    for (int base = 0; base < bases; ++base)
-        length += cellAt(base).size();
+    if (parts) {
+        for (const ColumnCells &part : *parts)
+            length += part.characters;
+    } else {
+        for (int base = 0; base < bases; ++base)
+            length += cellAt(base).size();
+    }
     // Long texts are kept as the caller made them, in rows: a copy into a block would hold each
     // twice at once, and a block counts its characters in an int.
     if (length > std::numeric_limits<int>::max()
         || (length > (qsizetype(1) << 24) && length / qMax(bases, 1) > 1024))
         return false;
     auto column = std::make_shared<AddedColumn>();
-    if (!keepRepeatedTexts(*column, bases, cellAt)) {
+    // Parts that kept their repeats cost the join a look-up for each of their texts, not for
+    // each row.
+    const bool repeated = parts ? joinRepeatedTexts(column->cells, *parts, partRows, rowAtBase)
+                                : column->cells.keepRepeatedTexts(bases, cellAt);
+    if (!repeated) {
         if (parts && !blocks.picked) {
             column->parts = std::move(*parts);
             column->partBases = partRows;
         } else {
-            column->cells.reserve(int(length), size_t(bases), 0);
+            column->cells.texts.reserve(int(length), size_t(bases), 0);
             for (int base = 0; base < bases; ++base)
-                column->cells.appendCell(cellAt(base));
+                column->cells.texts.appendCell(cellAt(base));
         }
     }
     std::vector<ColumnSource> sources = columnSources();

@@ -79,37 +79,64 @@ public:
     void setRow(RowIndex r, QStringList values);
     QStringList rowValues(RowIndex r, const QList<ColumnIndex> &columns) const;
 
+    // The cells of a column for a run of rows, one per row, such as a thread writes for
+    // setColumnParts. Where they repeat a few texts (keepRepeats), each text is kept once and a
+    // number per cell says which.
+    struct ColumnCells
+    {
+        TextBlock texts;
+        // Empty when cell i is text i.
+        std::vector<std::uint16_t> textOfCell;
+        // The characters of the cells as written, a repeated text counted each time.
+        qint64 characters = 0;
+
+        ColumnCells() = default;
+        explicit ColumnCells(TextBlock cells)
+            : texts(std::move(cells))
+            , characters(texts.textSize())
+        { }
+        int cellCount() const { return textOfCell.empty() ? texts.cellCount() : int(textOfCell.size()); }
+        bool keepsRepeats() const { return !textOfCell.empty(); }
+        QStringView at(int i) const
+        {
+            if (textOfCell.empty())
+                return i < texts.cellCount() ? texts.cell(i) : QStringView(u"", 0);
+            return size_t(i) < textOfCell.size() ? texts.cell(textOfCell[size_t(i)]) : QStringView(u"", 0);
+        }
+        // Keeps each text once where the cells are a few texts repeated, else leaves them as
+        // written; meant for the thread that wrote them.
+        void keepRepeats();
+
+    private:
+        friend class Dataset;
+        // Keeps count cells read from cellAt as repeated texts, if they are; else leaves this
+        // empty and returns false.
+        template<typename CellAt>
+        bool keepRepeatedTexts(int count, const CellAt &cellAt);
+    };
+
 private:
     // A column kept beside the blocks: a cell for each row of the blocks in their first order (a
-    // row's base). Where the rows repeat a few texts, each is kept once and a number per row
-    // says which.
+    // row's base).
     struct AddedColumn
     {
-        TextBlock cells;
-        // Empty when cell i is base i's.
-        std::vector<std::uint16_t> cellOfBase;
+        // Cell i is base i's, unless parts are kept.
+        ColumnCells cells;
         // Else, where not empty, the cells lie in parts as they were written: part k holds the
         // cells of bases k * partBases on.
-        std::vector<TextBlock> parts;
+        std::vector<ColumnCells> parts;
         int partBases = 1;
 
         // Cell i of parts of partSize cells each, empty past them.
-        static QStringView partCell(const std::vector<TextBlock> &parts, int partSize, int i)
+        static QStringView partCell(const std::vector<ColumnCells> &parts, int partSize, int i)
         {
             const size_t part = size_t(i / partSize);
-            const int cell = i - int(part) * partSize;
-            return part < parts.size() && cell < parts[part].cellCount() ? parts[part].cell(cell)
-                                                                         : QStringView(u"", 0);
+            return part < parts.size() ? parts[part].at(i - int(part) * partSize) : QStringView(u"", 0);
         }
 
         QStringView at(int base) const
         {
-            if (!parts.empty())
-                return partCell(parts, partBases, base);
-            if (cellOfBase.empty())
-                return base < cells.cellCount() ? cells.cell(base) : QStringView(u"", 0);
-            return size_t(base) < cellOfBase.size() ? cells.cell(cellOfBase[size_t(base)])
-                                                    : QStringView(u"", 0);
+            return parts.empty() ? cells.at(base) : partCell(parts, partBases, base);
         }
     };
     // Where a column of a table in blocks reads its cells: a column of the blocks' rows, a column
@@ -230,9 +257,11 @@ public:
     // The same with cells[i] for row i, where a null text leaves the row's cell as it is.
     void setColumnCells(ColumnIndex c, const std::vector<QString> &cells);
     // The same with a cell for every row, in row order, lying in parts of partRows cells each
-    // (the last may hold fewer), as threads write them: in a table still in blocks whose rows are
-    // in their first order, the parts are kept as they are.
-    void setColumnParts(ColumnIndex c, std::vector<TextBlock> parts, int partRows);
+    // (the last may hold fewer), as threads write them. In a table still in blocks, the texts the
+    // parts kept once (ColumnCells::keepRepeats) are joined into one list for the column where
+    // there are few of them; else, where the rows are in their first order, the parts are kept as
+    // they are.
+    void setColumnParts(ColumnIndex c, std::vector<ColumnCells> parts, int partRows);
     bool isRowEmpty(RowIndex r) const;
 
     // Adding and removing rows. Without fit, a row whose width differs from a set
@@ -320,16 +349,18 @@ private:
     // The source of each of the table's columns, and the layout made of such a list.
     std::vector<ColumnSource> columnSources() const;
     void setColumnSources(std::vector<ColumnSource> sources);
-    // Keeps the cells of a column beside the blocks as a few repeated texts, if they are.
-    template<typename CellAt>
-    bool keepRepeatedTexts(AddedColumn &column, int bases, const CellAt &cellAt);
+    // The cells of parts (setColumnParts) as one column of repeated texts, numbered by base, if
+    // the column as a whole is a few texts repeated; rowAtBase lists the row of each base where
+    // the rows are picked.
+    bool joinRepeatedTexts(ColumnCells &column, const std::vector<ColumnCells> &parts, int partRows,
+                           const std::vector<int> &rowAtBase) const;
     // Row r's new cell of column c: a text, or null to leave the cell as it is.
     void writeColumn(ColumnIndex c, int count, const std::function<const QString *(int)> &valueAt);
     // Writes column c of a table in blocks from cellOfRow(r), a view valid while the column is
     // written; parts, when given, may be kept as the column's cells. Returns false, writing
     // nothing, where texts that long are kept in rows of texts instead.
     bool writeBlockColumn(ColumnIndex c, const std::function<QStringView(int)> &cellOfRow,
-                          std::vector<TextBlock> *parts, int partRows);
+                          std::vector<ColumnCells> *parts, int partRows);
     // The view of a row of the blocks through the column layout of set.
     RowView blockRowView(const BlockSet &set, const TextBlock &rows, int blockRow, int base) const;
     // Row r of rows as texts from the column pools, as wide as the table, read through view.

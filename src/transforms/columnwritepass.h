@@ -182,16 +182,21 @@ qint64 ColumnWritePass::writeWith(Dataset &result, ColumnIndex column, const Mak
     {
         decltype(makeState()) state;
         TextBlock cells;
+        Dataset::ColumnCells column;
         std::vector<QString> texts;
         bool asTexts = false;
         qint64 written = 0;
     };
+    // A column kept beside the blocks keeps a repeated text once: each range finds its own
+    // repeats on its own thread, which leaves the calling thread only a few texts of each range
+    // to join.
+    const bool keepsRepeats = result.holdsTextBlocks();
     std::vector<Part> parts;
     qint64 written = 0;
     bool anyAsTexts = false;
     const bool passed = eachRow(
         [&] {
-            return Part {makeState(), TextBlock(), {}, false, 0};
+            return Part {makeState(), TextBlock(), {}, {}, false, 0};
         },
         [&](Part &part, const Dataset::RowView &cells, int r) {
             const auto text = cellText(part.state, cells, r);
@@ -215,7 +220,14 @@ qint64 ColumnWritePass::writeWith(Dataset &result, ColumnIndex column, const Mak
             ++part.written;
             return qint64(1) + text.size();
         },
-        [](Part &part) { part.cells.trimSpare(); },
+        [&](Part &part) {
+            part.column = Dataset::ColumnCells(std::move(part.cells));
+            part.cells = TextBlock();
+            if (keepsRepeats && !part.asTexts)
+                part.column.keepRepeats();
+            else
+                part.column.texts.trimSpare();
+        },
         [&](Part &part) {
             written += part.written;
             anyAsTexts = anyAsTexts || part.asTexts;
@@ -225,21 +237,21 @@ qint64 ColumnWritePass::writeWith(Dataset &result, ColumnIndex column, const Mak
     if (!passed || written == 0)
         return written;
     if (!anyAsTexts) {
-        std::vector<TextBlock> blocks;
-        blocks.reserve(parts.size());
+        std::vector<Dataset::ColumnCells> columnParts;
+        columnParts.reserve(parts.size());
         for (Part &part : parts)
-            blocks.push_back(std::move(part.cells));
+            columnParts.push_back(std::move(part.column));
         parts.clear();
-        result.setColumnParts(column, std::move(blocks),
+        result.setColumnParts(column, std::move(columnParts),
                               m_shared ? m_pass.rangeRows() : std::max(m_input.rowCount(), 1));
         return written;
     }
     std::vector<QString> texts;
     texts.reserve(size_t(m_input.rowCount()));
     for (Part &part : parts) {
-        for (int i = 0; i < part.cells.cellCount(); ++i)
-            texts.push_back(part.cells.cell(i).toString());
-        part.cells = TextBlock();
+        for (int i = 0; i < part.column.cellCount(); ++i)
+            texts.push_back(part.column.at(i).toString());
+        part.column = Dataset::ColumnCells();
         for (QString &text : part.texts)
             texts.push_back(std::move(text));
         part.texts = std::vector<QString>();

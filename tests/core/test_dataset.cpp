@@ -69,14 +69,17 @@ TextBlock textRowsOf(const QList<QStringList> &rows)
 }
 
 // A column's cells in parts of two, as threads write them.
-std::vector<TextBlock> columnInParts(const QStringList &cells)
+std::vector<Dataset::ColumnCells> columnInParts(const QStringList &cells)
 {
-    std::vector<TextBlock> parts;
+    std::vector<TextBlock> blocks;
     for (int i = 0; i < cells.size(); ++i) {
         if (i % 2 == 0)
-            parts.emplace_back();
-        parts.back().appendCell(cells.at(i));
+            blocks.emplace_back();
+        blocks.back().appendCell(cells.at(i));
     }
+    std::vector<Dataset::ColumnCells> parts;
+    for (TextBlock &block : blocks)
+        parts.emplace_back(std::move(block));
     return parts;
 }
 
@@ -157,6 +160,8 @@ private slots:
     void blocksKeptByReadsInPlace();
     void columnBesideBlocksReadsBack_data();
     void columnBesideBlocksReadsBack();
+    void columnInPartsReadsBack_data();
+    void columnInPartsReadsBack();
     void blockCopiesAreIndependent();
     void constReadsKeepBlocksAndViews_data();
     void constReadsKeepBlocksAndViews();
@@ -868,6 +873,110 @@ void TestDataset::columnBesideBlocksReadsBack()
     for (size_t i = 0; i < picked.size(); ++i)
         wrong += dataset.cell(RowIndex(int(i)), ColumnIndex(1)) != values.at(picked[i]);
     QCOMPARE(wrong, 0);
+}
+
+void TestDataset::columnInPartsReadsBack_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("partRows");
+    // Row r's text: distinct in [distinctFrom, distinctTo), else one of cycle texts, each for
+    // repeat rows in a row. Rows from covered on lie past the parts.
+    QTest::addColumn<int>("repeat");
+    QTest::addColumn<int>("cycle");
+    QTest::addColumn<int>("distinctFrom");
+    QTest::addColumn<int>("distinctTo");
+    QTest::addColumn<int>("covered");
+    QTest::addColumn<bool>("picked");
+    const int all = std::numeric_limits<int>::max();
+    QTest::newRow("a few texts in each part") << 5000 << 1024 << 1 << 3 << 0 << 0 << all << false;
+    // Each part keeps its 8192 texts, together more than 16 bits number.
+    QTest::newRow("parts' texts together too many") << 140000 << 16384 << 2 << all << 0 << 0 << all << false;
+    QTest::newRow("one part distinct, the others a few texts")
+        << 8192 << 1024 << 1 << 3 << 3072 << 4096 << all << false;
+    QTest::newRow("the first part distinct, the column mostly distinct")
+        << 4096 << 1024 << 1 << 3 << 0 << 1024 << all << false;
+    QTest::newRow("picked rows, a few texts") << 5000 << 1024 << 1 << 3 << 0 << 0 << all << true;
+    QTest::newRow("picked rows, all distinct") << 5000 << 1024 << 1 << 3 << 0 << 5000 << all << true;
+    QTest::newRow("a part short, the last one missing") << 3000 << 1024 << 1 << 3 << 0 << 0 << 2000 << false;
+    QTest::newRow("parts of one row") << 64 << 1 << 4 << 2 << 0 << 0 << all << false;
+}
+
+// A column written in parts, as ranges of rows write them on threads each keeping its own
+// repeated texts, reads back as written wherever the texts repeat, across parts or not, before and
+// after a selection and once made rows of texts; and as the same parts kept as written.
+void TestDataset::columnInPartsReadsBack()
+{
+    QFETCH(int, rows);
+    QFETCH(int, partRows);
+    QFETCH(int, repeat);
+    QFETCH(int, cycle);
+    QFETCH(int, distinctFrom);
+    QFETCH(int, distinctTo);
+    QFETCH(int, covered);
+    QFETCH(bool, picked);
+    TextBlock block;
+    for (int r = 0; r < rows; ++r) {
+        block.appendCell(QString::number(r));
+        block.endRow();
+    }
+    Dataset repeats;
+    repeats.appendTextRows(std::move(block));
+    repeats.appendColumn();
+    // Every other row, last first: the rows left out keep no cell.
+    const auto everyOther = [](int count, int step) {
+        std::vector<int> kept;
+        for (int r = count - 1; r >= 0; r -= step)
+            kept.push_back(r);
+        return kept;
+    };
+    if (picked)
+        repeats.selectRows(everyOther(rows, 2));
+    const int count = repeats.rowCount();
+    covered = std::min(covered, count);
+    QStringList values;
+    for (int r = 0; r < count; ++r) {
+        if (r >= covered)
+            values.append(QString());
+        else if (r >= distinctFrom && r < distinctTo)
+            values.append(QStringLiteral("d%1").arg(r));
+        else
+            values.append(QStringLiteral("v%1").arg((r / repeat) % cycle));
+    }
+    const auto partsOf = [&](bool keepRepeats) {
+        std::vector<Dataset::ColumnCells> parts;
+        for (int first = 0; first < covered; first += partRows) {
+            TextBlock cells;
+            for (int r = first; r < std::min(first + partRows, covered); ++r)
+                cells.appendCell(values.at(r));
+            parts.emplace_back(std::move(cells));
+            if (keepRepeats)
+                parts.back().keepRepeats();
+        }
+        return parts;
+    };
+    Dataset asWritten = repeats;
+    asWritten.setColumnParts(ColumnIndex(1), partsOf(false), partRows);
+    repeats.setColumnParts(ColumnIndex(1), partsOf(true), partRows);
+    QVERIFY(repeats.holdsTextBlocks());
+    QVERIFY(asWritten.holdsTextBlocks());
+    const auto wrongCells = [](const Dataset &dataset, const QStringList &expected) {
+        int wrong = dataset.rowCount() != expected.size();
+        for (int r = 0; r < std::min(dataset.rowCount(), int(expected.size())); ++r)
+            wrong += dataset.cellView(RowIndex(r), ColumnIndex(1)) != QStringView(expected.at(r));
+        return wrong;
+    };
+    QCOMPARE(wrongCells(repeats, values), 0);
+    QCOMPARE(wrongCells(asWritten, values), 0);
+    const std::vector<int> kept = everyOther(count, 3);
+    QStringList keptValues;
+    for (const int r : kept)
+        keptValues.append(values.at(r));
+    repeats.selectRows(kept);
+    asWritten.selectRows(kept);
+    QCOMPARE(wrongCells(repeats, keptValues), 0);
+    QCOMPARE(wrongCells(asWritten, keptValues), 0);
+    repeats.flatten();
+    QCOMPARE(wrongCells(repeats, keptValues), 0);
 }
 
 void TestDataset::blocksKeptByReadsInPlace()

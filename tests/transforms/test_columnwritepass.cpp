@@ -48,6 +48,22 @@ QVariant replaceTerms(const QList<QVariantList> &terms)
     return list;
 }
 
+// Many rows of a few cities and a note of a few texts, save a stretch of distinct notes, and a long
+// cell in one row: ranges of rows that keep a few texts, one that keeps its cells as written and
+// one that meets a long cell.
+Dataset manyRowsTable()
+{
+    static const QStringList cities = {"Lisbon", "oslo", "", "Bergen"};
+    Rows rows;
+    for (int r = 0; r < 3000; ++r) {
+        const QString note = r >= 1024 && r < 1400 ? QStringLiteral("note %1").arg(r)
+                                                   : QStringLiteral("n%1").arg(r % 5);
+        rows.append({QString::number(r), cities.at(r % cities.size()), note});
+    }
+    rows[2100][2] = QString(1100, QLatin1Char('l')) + QStringLiteral(" Lisbon");
+    return table({"id", "city", "note"}, rows);
+}
+
 } // namespace
 
 // The transforms that write whole columns give the same table from rows of texts and from blocks of
@@ -61,6 +77,8 @@ private slots:
     void cleanupTestCase() { removeTransformPrototypes(); }
     void blocksAndRangesGiveOneResult_data();
     void blocksAndRangesGiveOneResult();
+    void manyRowsInRanges_data();
+    void manyRowsInRanges();
 };
 
 void TestColumnWritePass::blocksAndRangesGiveOneResult_data()
@@ -169,6 +187,42 @@ void TestColumnWritePass::blocksAndRangesGiveOneResult()
         QVERIFY(blocks.dataset.holdsTextBlocks());
     // Shared out in ranges of two rows, the same as one pass.
     runInOnePassAndInRanges(identifier, values, reversedInTextBlocks(input), 2, 3);
+}
+
+void TestColumnWritePass::manyRowsInRanges_data()
+{
+    QTest::addColumn<QString>("identifier");
+    QTest::addColumn<ParameterValues>("values");
+    const QVariant textColumns = fixtureColumns({1, 2});
+    QTest::newRow("Case") << "Case" << ParameterValues {{"Columns", textColumns}, {"Case", "Upper case"}};
+    QTest::newRow("Replace_Multi") << "Replace_Multi"
+                                   << ParameterValues {{"Columns", textColumns},
+                                                       {"Replace", replaceTerms({{0, "Lisbon", "LIS"}})}};
+    QTest::newRow("Pad to long cells")
+        << "Pad" << ParameterValues {{"Columns", textColumns}, {"Length", 1500}, {"Pad_With", "-"}};
+    QTest::newRow("New_Col") << "New_Col" << ParameterValues {{"New_Name", "n"}, {"New_Value", "same"}};
+    QTest::newRow("Row_Num") << "Row_Num" << ParameterValues {};
+}
+
+// Ranges large enough to keep their repeated texts give the table of one pass and of rows of texts,
+// with the rows in their first order and picked in another.
+void TestColumnWritePass::manyRowsInRanges()
+{
+    QFETCH(QString, identifier);
+    QFETCH(ParameterValues, values);
+
+    const Dataset input = manyRowsTable();
+    const TransformRun rows = runTransform(identifier, values, {input});
+    const TransformRun blocks = runInOnePassAndInRanges(identifier, values, inTextBlocks(input), 256, 3);
+    QCOMPARE(rowsOf(blocks.dataset), rowsOf(rows.dataset));
+    QVERIFY(blocks.dataset.holdsTextBlocks());
+    QList<int> reversed;
+    for (int r = input.rowCount() - 1; r >= 0; --r)
+        reversed.append(r);
+    const TransformRun reversedRows = runTransform(identifier, values, {keptRows(input, reversed)});
+    const TransformRun picked
+        = runInOnePassAndInRanges(identifier, values, reversedInTextBlocks(input), 256, 3);
+    QCOMPARE(rowsOf(picked.dataset), rowsOf(reversedRows.dataset));
 }
 
 MORVANE_TEST(TestColumnWritePass)
