@@ -372,7 +372,7 @@ void TestColumnTransformsRegistry::progressReports_data()
         << "Moving" << 2500 << Setup(column("Column", 1)) << QList<double> {0, 0.2, 0.4, 0.5, 0.7, 0.9};
     QTest::newRow("Pseudonym in three bands")
         << "Pseudonym" << 2500 << Setup(column("Column", 1))
-        << QList<double> {0, 0.16, 0.32, 0.4, 0.48, 0.56, 0.6, 0.76, 0.92};
+        << QList<double> {0, 0.12, 0.24, 0.3, 0.38, 0.46, 0.5, 0.7, 0.9};
     // Removing, reordering and copying columns change the column layout in one step.
     QTest::newRow("Remove Cols reports none")
         << "Remove" << 10 << Setup(columns("Columns", {2})) << QList<double> {};
