@@ -24,6 +24,8 @@ public:
         qint64 minimumBytes = 4 * 1024 * 1024;
         int chunkBytes = 256 * 1024;
         int threads = 0;
+        // The text of whole XML records each thread parses at a time.
+        int xmlBatchCharacters = 256 * 1024;
     };
     // When a writer formats its rows in parallel batches (ParallelRowWriter); threads 0 lets the
     // machine decide.

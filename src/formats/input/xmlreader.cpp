@@ -1,6 +1,8 @@
 #include "xmlreader.h"
 
 #include "core/casing.h"
+#include "core/runcontext.h"
+#include "core/taskpool.h"
 #include "core/dataset.h"
 #include "core/textblock.h"
 #include "formats/datatree.h"
@@ -9,14 +11,19 @@
 #include "formats/input/inputreader.h"
 #include "formats/input/recordrows.h"
 #include "formats/input/rowbudget.h"
+#include "formats/input/xmlrecordbatch.h"
+#include "formats/input/xmlrecordscanner.h"
 #include "formats/progresssink.h"
 #include "formats/xmlentities.h"
 #include "services/memoryguard.h"
 
 #include <QTextStream>
+#include <QThread>
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <deque>
+#include <future>
 #include <memory>
 
 namespace {
@@ -29,6 +36,11 @@ constexpr int xmlPieceCharacters = 1 << 14;
 constexpr double xmlWholeTextBytesPerCharacter = 4.0;
 // The characters of rows gathered before they go to the dataset as one block.
 constexpr int xmlBlockCharacters = 1 << 18;
+
+// The records are placed on one thread; more parsing threads than this leave it behind.
+constexpr int xmlMostThreads = 8;
+// Text without the end of a record, past which a document is left to the reading in one piece.
+constexpr qsizetype xmlLongestBatchRecord = qsizetype(1) << 26;
 
 const QString xmlErrorText = QStringLiteral("Error parsing XML: %1 at line %2 column %3");
 
@@ -74,6 +86,33 @@ void reportXmlNode(ProgressSink &progress, const DataTreeNode *node, double star
 {
     const ProgressStep nodes(qMax<qint64>(DataTreeNode::nodeCount(), 1), start, start + step);
     progress.reportStep(nodes, node->serial());
+}
+
+// Whether the text before the first record holds the document element's start tag after
+// nothing but comments, instructions and white space, as the records' batches take for granted.
+bool xmlPlainPrologue(const QString &prologue)
+{
+    QXmlStreamReader xml;
+    xml.setNamespaceProcessing(false);
+    // The parser waits for a few characters before it reads the first; white space after the
+    // start tag is the document element's own, which it reads past.
+    xml.addData(prologue + QStringLiteral("    "));
+    for (;;) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::StartDocument:
+        case QXmlStreamReader::Comment:
+        case QXmlStreamReader::ProcessingInstruction:
+            break;
+        case QXmlStreamReader::Characters:
+            if (xml.isCDATA() || !xml.isWhitespace())
+                return false;
+            break;
+        case QXmlStreamReader::StartElement:
+            return true;
+        default:
+            return false;
+        }
+    }
 }
 
 // Deeper documents are refused: the tree walks recurse once per level.
@@ -261,6 +300,20 @@ bool XmlReader::read(QTextStream &stream, qint64 expectedCharacters)
         piece = stream.read(xmlPieceCharacters);
         return !piece.isEmpty();
     };
+    const RunContext::ParallelReading &parallel = m_reader.context().parallelReading;
+    m_readInBatches = false;
+    // A pipe has no size, and can't be read again when the document turns out not to be plain.
+    if (!m_everyRecordAsTree && expectedCharacters > 0 && expectedCharacters >= parallel.minimumBytes) {
+        const Outcome batched = readInBatches(stream, expectedCharacters);
+        if (batched != Outcome::NotPlain) {
+            m_readInBatches = true;
+            return batched == Outcome::Read;
+        }
+        if (!stream.seek(0)) {
+            m_reader.addWarning(QStringLiteral("Unable to read '%1'.").arg(m_reader.sourceName()));
+            return false;
+        }
+    }
     const Outcome outcome = readStream(more, expectedCharacters, false);
     if (outcome != Outcome::WholeTextNeeded)
         return outcome == Outcome::Read;
@@ -287,6 +340,141 @@ bool XmlReader::readWholeText(const QString &text)
         return true;
     };
     return readStream(more, text.size(), true) == Outcome::Read;
+}
+
+XmlReader::Outcome XmlReader::readInBatches(QTextStream &stream, qint64 expectedCharacters)
+{
+    const InputOptions &options = m_reader.options();
+    const bool trim = options.trimWhitespace;
+    const bool simplify = options.simplifyWhitespace;
+    const RunContext::ParallelReading &settings = m_reader.context().parallelReading;
+    const int threads = settings.threads > 0 ? settings.threads
+                                             : std::clamp(QThread::idealThreadCount(), 1, xmlMostThreads);
+    const qsizetype batchCharacters = std::max(settings.xmlBatchCharacters, 1);
+    RecordRows rows(options.ignoreEmptyRows, xmlBlockCharacters);
+    HeaderList &header = rows.header();
+    RowBudget budget(m_reader.node());
+    // The column of each element name as written, found the first time as the reading in one
+    // piece finds it.
+    QHash<QString, int> nameColumns;
+    std::vector<int> batchColumns;
+    XmlRecordScanner scanner;
+    // The text read and not yet handed out, where it starts in the document, and where the
+    // pieces it was read in end.
+    QString pending;
+    qint64 pendingOffset = 0;
+    std::vector<qsizetype> pieceEnds;
+    bool prologueChecked = false;
+    qint64 records = 0;
+
+    // Batches are placed in the order of the text, whichever thread finished first.
+    struct Parsing
+    {
+        std::unique_ptr<XmlRecordBatch> batch;
+        std::future<void> parsed;
+    };
+    std::deque<Parsing> parsing;
+    TaskPool pool(threads);
+
+    const auto drop = [&](qsizetype count) {
+        pending.remove(0, int(count));
+        pendingOffset += count;
+        size_t kept = 0;
+        for (const qsizetype end : pieceEnds) {
+            if (end > count)
+                pieceEnds[kept++] = end - count;
+        }
+        pieceEnds.resize(kept);
+        scanner.dropped(count);
+    };
+    const auto dispatch = [&](qsizetype end) {
+        auto batch = std::make_unique<XmlRecordBatch>();
+        batch->text = pending.left(int(end));
+        batch->offset = pendingOffset;
+        for (const qsizetype pieceEnd : pieceEnds) {
+            if (pieceEnd < end)
+                batch->pieceEnds.push_back(pieceEnd);
+        }
+        drop(end);
+        XmlRecordBatch *target = batch.get();
+        std::future<void> parsed = pool.start([target, trim, simplify] { target->parse(trim, simplify); });
+        parsing.push_back({std::move(batch), std::move(parsed)});
+    };
+    // Places the records of a batch as the reading in one piece places flat records; false where
+    // two members of a record fall in one column, which that reading numbers or multiplies.
+    const auto place = [&](const XmlRecordBatch &batch) {
+        batchColumns.assign(batch.names().size(), -1);
+        const qint64 reached = std::min(batch.offset + batch.text.size(), expectedCharacters);
+        size_t member = 0;
+        for (const size_t end : batch.recordEnds()) {
+            const size_t first = member;
+            rows.startRecord();
+            for (; member < end; ++member) {
+                const int name = batch.members()[member].name;
+                int &column = batchColumns[size_t(name)];
+                if (column < 0) {
+                    const QString &written = batch.names()[size_t(name)];
+                    auto found = nameColumns.find(written);
+                    if (found == nameColumns.end())
+                        found = nameColumns.insert(written, header.columnOf(xmlElementName(written)));
+                    column = found.value();
+                }
+                if (rows.isPlaced(column))
+                    return false;
+                rows.place(column, int(member - first));
+            }
+            // The tree read makes no cell of a record without elements, and keeps its row.
+            if (end == first) {
+                if (!options.ignoreEmptyRows)
+                    rows.appendEmptyRow();
+            } else {
+                rows.writeRow([&](int value) { return batch.valueText(first + size_t(value)); });
+            }
+            if (records++ % ProgressStep::DefaultEvery == 0)
+                budget.progress().reportProgress(reached, expectedCharacters, 1, 0.0, 1.0);
+            MemoryGuard::check();
+            m_reader.probeAllocation();
+        }
+        return true;
+    };
+
+    const size_t mostParsing = size_t(threads) * 2;
+    bool atEnd = false;
+    for (;;) {
+        while (!atEnd && parsing.size() < mostParsing) {
+            const QString piece = stream.read(xmlPieceCharacters);
+            if (piece.isEmpty()) {
+                atEnd = true;
+                scanner.finish();
+            } else {
+                MemoryGuard::check();
+                pending += piece;
+                pieceEnds.push_back(pending.size());
+                scanner.scan(pending);
+            }
+            if (scanner.state() == XmlRecordScanner::State::NotPlain)
+                return Outcome::NotPlain;
+            if (!prologueChecked && scanner.state() != XmlRecordScanner::State::Prologue) {
+                if (!xmlPlainPrologue(pending.left(int(scanner.prologueEnd()))))
+                    return Outcome::NotPlain;
+                drop(scanner.prologueEnd());
+                prologueChecked = true;
+            }
+            if (scanner.lastRecordEnd() >= batchCharacters || (atEnd && scanner.lastRecordEnd() > 0))
+                dispatch(scanner.lastRecordEnd());
+            else if (pending.size() > xmlLongestBatchRecord)
+                return Outcome::NotPlain;
+        }
+        if (parsing.empty())
+            break;
+        // Rethrows what a thread ran into, running out of memory above all.
+        parsing.front().parsed.get();
+        if (!parsing.front().batch->isFlat() || !place(*parsing.front().batch))
+            return Outcome::NotPlain;
+        parsing.pop_front();
+    }
+    rows.fillDataset(m_reader.dataset());
+    return Outcome::Read;
 }
 
 XmlReader::Outcome XmlReader::readStream(const MoreText &more, qint64 expectedCharacters,

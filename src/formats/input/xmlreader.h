@@ -19,6 +19,8 @@ public:
     // Reads flat records through their trees as well, which gives the same rows; for tests that
     // hold the two ways to that.
     void setEveryRecordAsTree(bool on) { m_everyRecordAsTree = on; }
+    // Whether the last read of a stream parsed its records in batches on threads; for tests.
+    bool readLastInBatches() const { return m_readInBatches; }
 
     // Fills the reader's dataset from the whole text; false, with a warning, when the text could
     // not be read.
@@ -29,14 +31,18 @@ public:
     bool read(QTextStream &stream, qint64 expectedCharacters);
 
 private:
-    enum class Outcome { Read, Failed, WholeTextNeeded };
+    enum class Outcome { Read, Failed, WholeTextNeeded, NotPlain };
     // Gives the next piece of the text; false once the text has ended.
     using MoreText = std::function<bool(QString &piece)>;
 
+    // Reads a document of flat records under one element, parsed in batches on threads; not plain,
+    // with nothing read, for any other.
+    Outcome readInBatches(QTextStream &stream, qint64 expectedCharacters);
     Outcome readStream(const MoreText &more, qint64 expectedCharacters, bool declarationsCounted);
     // Reads text held whole, once the expansion of its declared entities is known to fit.
     bool readWholeText(const QString &text);
 
     InputReader &m_reader;
     bool m_everyRecordAsTree = false;
+    bool m_readInBatches = false;
 };

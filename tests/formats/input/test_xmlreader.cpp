@@ -1,3 +1,4 @@
+#include "core/runcontext.h"
 #include "formats/datatree.h"
 #include "formats/input/xmlreader.h"
 #include "testdatadir.h"
@@ -45,7 +46,7 @@ QList<InputOptions> xmlReadingOptions()
 // What a read of text left: its status, width, table and warnings; every record through its tree
 // when asked. With a path, the text is that file's, read a piece at a time.
 QString xmlReadResult(const QString &text, InputOptions options, bool everyRecordAsTree,
-                      const QString &path = QString())
+                      const QString &path = QString(), bool *inBatches = nullptr)
 {
     InputSource source;
     source.medium = SourceKind::Clipboard;
@@ -65,6 +66,8 @@ QString xmlReadResult(const QString &text, InputOptions options, bool everyRecor
         QTextStream stream(&file);
         stream.setCodec("UTF-8");
         read = xml.read(stream, file.size());
+        if (inBatches)
+            *inBatches = xml.readLastInBatches();
     }
     return QStringLiteral("%1, %2 columns\n%3\n%4")
         .arg(read)
@@ -116,6 +119,38 @@ QString mixedRecords(int count, quint32 seed)
     return text + QStringLiteral("</rows>\n");
 }
 
+// Files read in batches of records on threads from any size on, for a test's life.
+class XmlBatchReading
+{
+public:
+    XmlBatchReading(int batchCharacters, int threads)
+        : m_before(RunContext::current().parallelReading)
+    {
+        RunContext::ParallelReading &reading = RunContext::current().parallelReading;
+        reading.minimumBytes = 0;
+        reading.threads = threads;
+        reading.xmlBatchCharacters = batchCharacters;
+    }
+    ~XmlBatchReading() { RunContext::current().parallelReading = m_before; }
+
+private:
+    const RunContext::ParallelReading m_before;
+};
+
+// Flat records with texts of several words, some written through references, long enough that
+// the pieces the file is read in end inside texts.
+QString flatRecords(int count)
+{
+    QString text = QStringLiteral("<?xml version=\"1.0\"?>\n<rows>\n");
+    for (int i = 0; i < count; ++i) {
+        text += QStringLiteral("  <row><id>%1</id><name> first  %1 &amp; second\t%1 </name>"
+                               "<note>\u00e9t\u00e9 \U0001F600 %2 w o r d s  o f  s o m e  l e n g t h</note><e/></row>\n")
+                    .arg(i)
+                    .arg(i * 7);
+    }
+    return text + QStringLiteral("</rows>\n");
+}
+
 } // namespace
 
 class TestXmlReader : public QObject
@@ -131,6 +166,10 @@ private slots:
     void flatRecordsReadAsTheirTrees_data();
     void flatRecordsReadAsTheirTrees();
     void mixedRecordsReadAsTheirTrees();
+    void batchesReadAsOnePiece_data();
+    void batchesReadAsOnePiece();
+    void batchedReadEndsInOrder_data();
+    void batchedReadEndsInOrder();
     void malformedIsAnError_data();
     void malformedIsAnError();
     void entitiesStayContained();
@@ -315,6 +354,111 @@ void TestXmlReader::mixedRecordsReadAsTheirTrees()
     QVERIFY(!path.isEmpty());
     for (const InputOptions &options : xmlReadingOptions())
         QCOMPARE(xmlReadResult(text, options, false, path), xmlReadResult(text, options, true));
+}
+
+// A file of flat records is parsed in batches of whole records on threads, cut at any size; a
+// document that is anything else is read again in one piece. Either way the rows and warnings
+// are those of the reading in one piece.
+void TestXmlReader::batchesReadAsOnePiece_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("inBatches");
+
+    const QString many = flatRecords(40).remove(QLatin1String("</rows>\n"));
+    QTest::newRow("flat records across batches and pieces") << flatRecords(1500) << true;
+    QTest::newRow("prologue, white space and empty records")
+        << "<?xml version=\"1.0\"?>\n<!-- c - d -->\n<?pi x?>\n<r a=\"1>2\" b='/>'>\n <x><a>1</a></x>\n\n\t<x/>"
+           "<x></x><x> </x>\n<x><a> </a><b/></x></r >\n \n"
+        << true;
+    QTest::newRow("empty rows among others") << "<r><x><a></a><b> </b></x><x><a>1</a></x><x/></r>" << true;
+    QTest::newRow("names meeting in one column across records")
+        << "<r><x><a.b>1</a.b><c>2</c></x><x><a-b>3</a-b><_c>4</_c></x></r>" << true;
+    QTest::newRow("attribute with '>' on a record") << "<r><x><a>1</a></x><x k=\"a>b\"><a>2</a></x></r>" << false;
+    QTest::newRow("attribute on a member") << "<r><x><a k='>'>1</a></x></r>" << false;
+    QTest::newRow("comment between records") << "<r><x><a>1</a></x><!-- c --><x><a>2</a></x></r>" << false;
+    QTest::newRow("instruction between records") << "<r><x><a>1</a></x><?p d?><x><a>2</a></x></r>" << false;
+    QTest::newRow("CDATA in a member") << "<r><x><a>1<![CDATA[ <c> ]]>2</a></x></r>" << false;
+    QTest::newRow("text between records") << "<r><x><a>1</a></x>text<x><a>2</a></x></r>" << false;
+    QTest::newRow("document type") << "<!DOCTYPE r [<!ATTLIST x k CDATA \"d\">]><r><x><a>1</a></x></r>" << false;
+    QTest::newRow("undeclared entity") << "<r><x><a>&e;</a></x></r>" << false;
+    QTest::newRow("nested record late") << many + "<row><a><b>1</b></a></row></rows>" << false;
+    QTest::newRow("repeated member late") << many + "<row><t>1</t><t>2</t></row></rows>" << false;
+    QTest::newRow("mismatched tag late") << many + "<row><a>1</b></row></rows>" << false;
+    QTest::newRow("cut off late") << many + "<row><a>1</a></row>" << false;
+    QTest::newRow("wrong end of the document") << many + "</rowz>" << false;
+    QTest::newRow("content after the document") << many + "</rows><x/>" << false;
+    QTest::newRow("comment after the document") << many + "</rows><!-- c -->" << false;
+    QTest::newRow("empty document element") << "<r/>" << false;
+    QTest::newRow("mixed") << mixedRecords(300, 7) << false;
+}
+
+void TestXmlReader::batchesReadAsOnePiece()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, inBatches);
+
+    QTemporaryDir folder;
+    const QString path = writtenXmlFile(folder, text);
+    QVERIFY(!path.isEmpty());
+    for (const InputOptions &options : xmlReadingOptions()) {
+        const QString expected = xmlReadResult(text, options, false, path);
+        for (const int batchCharacters : {1, 100, 5000}) {
+            for (const int threads : {1, 3}) {
+                const XmlBatchReading batches(batchCharacters, threads);
+                bool batched = !inBatches;
+                QCOMPARE(xmlReadResult(text, options, false, path, &batched), expected);
+                QCOMPARE(batched, inBatches);
+            }
+        }
+    }
+}
+
+void TestXmlReader::batchedReadEndsInOrder_data()
+{
+    QTest::addColumn<bool>("outOfMemory");
+    QTest::newRow("out of memory while placing records") << true;
+    QTest::newRow("stopped at a progress report") << false;
+}
+
+// Running out of memory or being stopped while batches are parsed ends the read as it ends the
+// reading in one piece.
+void TestXmlReader::batchedReadEndsInOrder()
+{
+    QFETCH(bool, outOfMemory);
+    QTemporaryDir folder;
+    const QString path = writtenXmlFile(folder, flatRecords(20000));
+    QVERIFY(!path.isEmpty());
+    const XmlBatchReading batches(1000, 3);
+    int rows = 0;
+    RunContext::current().allocationProbe = [&] {
+        if (outOfMemory && ++rows == 5000)
+            throw std::bad_alloc();
+    };
+    struct Stop
+    {
+    };
+    FakeInputContext node;
+    if (!outOfMemory)
+        node.onFraction = [](double fraction) {
+            if (fraction > 0.5)
+                throw Stop();
+        };
+    bool stopped = false;
+    try {
+        readFileOfType(node, FileType::Xml, path);
+    } catch (const Stop &) {
+        stopped = true;
+    }
+    RunContext::current().allocationProbe = nullptr;
+    QCOMPARE(stopped, !outOfMemory);
+    if (outOfMemory) {
+        QCOMPARE(node.status(), NodeStatus::Error);
+        QVERIFY(!node.dataset().hasRows());
+        QCOMPARE(node.warnings(), QStringList {QStringLiteral("'%1' is too big for Morvane to read.").arg(path)});
+    } else {
+        QVERIFY(!node.calls.contains(QStringLiteral("processingEnd")));
+        QVERIFY(node.dataset().rowCount() < 20000);
+    }
 }
 
 void TestXmlReader::malformedIsAnError_data()
