@@ -11,6 +11,7 @@
 #include "formats/input/inputreader.h"
 #include "formats/input/recordrows.h"
 #include "formats/input/rowbudget.h"
+#include "formats/input/xmlnamenumbers.h"
 #include "formats/input/xmlrecordbatch.h"
 #include "formats/input/xmlrecordscanner.h"
 #include "formats/progresssink.h"
@@ -231,10 +232,11 @@ public:
     }
     QString valueString(int member) const { return valueText(member).toString(); }
     // The element name of a member as it is written.
-    const QString &qualifiedName(int member) const { return m_names[size_t(m_members[size_t(member)].name)]; }
+    const QString &qualifiedName(int member) const { return m_names.name(m_members[size_t(member)].name); }
     // The column of a member's name, added to header the first time.
     int columnOf(int member, HeaderList &header)
     {
+        m_nameColumns.resize(m_names.size(), -1);
         int &column = m_nameColumns[size_t(m_members[size_t(member)].name)];
         if (column < 0)
             column = header.columnOf(xmlElementName(qualifiedName(member)));
@@ -252,20 +254,7 @@ private:
     int nameNumber(QStringView qualifiedName)
     {
         const size_t position = m_members.size();
-        if (position < m_previousNames.size()) {
-            const int previous = m_previousNames[position];
-            if (QStringView(m_names[size_t(previous)]) == qualifiedName)
-                return previous;
-        }
-        const QString name = qualifiedName.toString();
-        const auto found = m_nameNumbers.constFind(name);
-        if (found != m_nameNumbers.constEnd())
-            return found.value();
-        const int number = int(m_names.size());
-        m_names.push_back(name);
-        m_nameColumns.push_back(-1);
-        m_nameNumbers.insert(name, number);
-        return number;
+        return m_names.number(qualifiedName, position < m_previousNames.size() ? m_previousNames[position] : -1);
     }
 
     const bool m_trim;
@@ -274,10 +263,9 @@ private:
     QString m_text;
     QString m_scratch;
     bool m_memberOpen = false;
-    // Every name seen as written, its column once known and its number.
-    std::vector<QString> m_names;
+    // Every name seen as written, and its column once known.
+    XmlNameNumbers m_names;
     std::vector<int> m_nameColumns;
-    QHash<QString, int> m_nameNumbers;
     std::vector<int> m_previousNames;
 };
 
@@ -413,7 +401,7 @@ XmlReader::Outcome XmlReader::readInBatches(QTextStream &stream, qint64 expected
                 const int name = batch.members()[member].name;
                 int &column = batchColumns[size_t(name)];
                 if (column < 0) {
-                    const QString &written = batch.names()[size_t(name)];
+                    const QString &written = batch.names().name(name);
                     auto found = nameColumns.find(written);
                     if (found == nameColumns.end())
                         found = nameColumns.insert(written, header.columnOf(xmlElementName(written)));

@@ -97,22 +97,11 @@ bool XmlRecordBatch::parseRecords(bool trim, bool simplify)
 
 int XmlRecordBatch::nameNumber(QStringView qualifiedName, size_t position, size_t recordStart)
 {
-    // Records mostly repeat the names of the one before, in the same places.
-    if (recordStart > 0 && !m_recordEnds.empty()) {
+    int likely = -1;
+    if (!m_recordEnds.empty()) {
         const size_t previousStart = m_recordEnds.size() > 1 ? m_recordEnds[m_recordEnds.size() - 2] : 0;
-        const size_t previous = previousStart + position;
-        if (previous < recordStart) {
-            const int number = m_members[previous].name;
-            if (QStringView(m_names[size_t(number)]) == qualifiedName)
-                return number;
-        }
+        if (previousStart + position < recordStart)
+            likely = m_members[previousStart + position].name;
     }
-    const QString name = qualifiedName.toString();
-    const auto found = m_nameNumbers.constFind(name);
-    if (found != m_nameNumbers.constEnd())
-        return found.value();
-    const int number = int(m_names.size());
-    m_names.push_back(name);
-    m_nameNumbers.insert(name, number);
-    return number;
+    return m_names.number(qualifiedName, likely);
 }

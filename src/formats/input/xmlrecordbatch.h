@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QHash>
+#include "formats/input/xmlnamenumbers.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -35,7 +36,7 @@ public:
     const std::vector<size_t> &recordEnds() const { return m_recordEnds; }
     const std::vector<Member> &members() const { return m_members; }
     // Element names as written, by number.
-    const std::vector<QString> &names() const { return m_names; }
+    const XmlNameNumbers &names() const { return m_names; }
     QStringView valueText(size_t member) const
     {
         const Member &m = m_members[member];
@@ -50,6 +51,5 @@ private:
     std::vector<size_t> m_recordEnds;
     std::vector<Member> m_members;
     QString m_values;
-    std::vector<QString> m_names;
-    QHash<QString, int> m_nameNumbers;
+    XmlNameNumbers m_names;
 };

@@ -18,6 +18,10 @@ QStringView scannedTagName(QStringView text, qsizetype from)
     return text.mid(from, end - from);
 }
 
+// An unfinished tag, comment or instruction is scanned again from its start with each piece of
+// text; one longer than this is not worth it.
+constexpr qsizetype longestScannedMarkup = qsizetype(1) << 20;
+
 } // namespace
 
 qsizetype XmlRecordScanner::tagEnd(QStringView text, qsizetype from)
@@ -83,6 +87,10 @@ void XmlRecordScanner::scanPrologue(QStringView text)
         const QStringView rest = text.mid(m_position);
         if (rest.size() < 4)
             return;
+        if (rest.size() > longestScannedMarkup) {
+            m_state = State::NotPlain;
+            return;
+        }
         qsizetype end = -1;
         if (rest.startsWith(QLatin1String("<?"))) {
             end = rest.indexOf(QLatin1String("?>"), 2);
@@ -148,8 +156,11 @@ void XmlRecordScanner::scanRecords(QStringView text)
             return;
         }
         const qsizetype end = tagEnd(text, m_position + 1);
-        if (end < 0)
+        if (end < 0) {
+            if (size - m_position > longestScannedMarkup)
+                m_state = State::NotPlain;
             return;
+        }
         if (next == '/') {
             if (--m_depth == 0) {
                 QStringView name = text.mid(m_position + 2, end - 1 - (m_position + 2));
