@@ -10,7 +10,8 @@ class QTextStream;
 // An XML document, read as a stream: each child of the document element is a record, read into
 // its row and let go before the next one is read, so that a large document is never held whole,
 // as text or as a tree. A flat record (elements of text only, no attributes) goes straight into
-// its row; any other becomes a small nested-name tree of its own, flattened into rows.
+// its row; any other becomes a small nested-name tree of its own, flattened into rows. A large
+// file of flat records alone is parsed in batches of whole records on threads.
 class XmlReader
 {
 public:
