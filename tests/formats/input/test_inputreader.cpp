@@ -122,6 +122,7 @@ private slots:
 void TestInputReader::cleanup()
 {
     RunContext::current().allocationProbe = nullptr;
+    RunContext::current().parallelReading = {};
     excelSheetReader() = readExcelSheet;
     appSettings()->setInputFileExtensions(QMap<QString, int>());
 }
@@ -779,6 +780,7 @@ void TestInputReader::pipeReadsAsTheFile_data()
     QByteArray records = "[";
     QByteArray nested = "[";
     QByteArray cards;
+    QByteArray xml = "<?xml version=\"1.0\"?>\n<rows>\n";
     for (int row = 1; row <= 4000; ++row) {
         const QByteArray number = QByteArray::number(row);
         delimited += number + ";name " + number + ";\"a \"\"quoted\"\"; note\"\n";
@@ -787,6 +789,8 @@ void TestInputReader::pipeReadsAsTheFile_data()
         nested += (row > 1 ? "," : "") + QByteArray("{\"id\":") + number + ",\"inner\":{\"name\":\"n" + number
             + "\"}}";
         cards += "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Name " + number + "\r\nEND:VCARD\r\n";
+        xml += "  <row><id>" + number + "</id><name>n " + number + "</name><note>" + QByteArray(300, 'x')
+            + "</note></row>\n";
     }
     QTest::newRow("delimiter guessed") << int(FileType::DelimitedText) << delimited;
     QTest::newRow("invalid UTF-8 counted")
@@ -797,6 +801,11 @@ void TestInputReader::pipeReadsAsTheFile_data()
     // The scan reads the start, meets the inner object and leaves the text to the tree read.
     QTest::newRow("JSON tree") << int(FileType::Json) << nested + ']';
     QTest::newRow("vCard") << int(FileType::VCard) << cards;
+    // The file is parsed in batches; the pipe, which can't be read again past its first megabyte
+    // where a batch meets a record that is not flat, is read in one piece.
+    QTest::newRow("XML records") << int(FileType::Xml) << xml + "</rows>\n";
+    QTest::newRow("XML with a nested record at the end")
+        << int(FileType::Xml) << xml + "<row><id><n>1</n></id></row></rows>\n";
 }
 
 void TestInputReader::pipeReadsAsTheFile()
@@ -810,6 +819,12 @@ void TestInputReader::pipeReadsAsTheFile()
     QFile file(filePath);
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
     file.close();
+    if (FileType(type) == FileType::Xml) {
+        RunContext::ParallelReading &reading = RunContext::current().parallelReading;
+        reading.minimumBytes = 0;
+        reading.threads = 3;
+        reading.xmlBatchCharacters = 1000;
+    }
     QVERIFY(::mkfifo(QFile::encodeName(pipePath).constData(), 0600) == 0);
     // Both ends at once: the pipe has its writer before the reader opens it, and a writer that
     // the reader left waiting gives up instead of hanging the test.
