@@ -1,9 +1,9 @@
 #include "xmlreader.h"
 
 #include "core/casing.h"
+#include "core/dataset.h"
 #include "core/runcontext.h"
 #include "core/taskpool.h"
-#include "core/dataset.h"
 #include "core/textblock.h"
 #include "formats/datatree.h"
 #include "formats/input/delimitedparser.h"
@@ -114,6 +114,30 @@ bool xmlPlainPrologue(const QString &prologue)
             return false;
         }
     }
+}
+
+// Places the members of a flat record, member i in columnOf(i), and writes its row as the tree
+// read would; false, with nothing written, when two members fall in one column, which the tree
+// read numbers or multiplies.
+template<typename ColumnOf, typename ValueText>
+bool placeFlatMembers(RecordRows &rows, int count, bool ignoreEmptyRows, const ColumnOf &columnOf,
+                      const ValueText &valueText)
+{
+    rows.startRecord();
+    for (int i = 0; i < count; ++i) {
+        const int column = columnOf(i);
+        if (rows.isPlaced(column))
+            return false;
+        rows.place(column, i);
+    }
+    // The tree read makes no cell of a record without elements, and keeps its row.
+    if (count == 0) {
+        if (!ignoreEmptyRows)
+            rows.appendEmptyRow();
+    } else {
+        rows.writeRow(valueText);
+    }
+    return true;
 }
 
 // Deeper documents are refused: the tree walks recurse once per level.
@@ -254,7 +278,8 @@ private:
     int nameNumber(QStringView qualifiedName)
     {
         const size_t position = m_members.size();
-        return m_names.number(qualifiedName, position < m_previousNames.size() ? m_previousNames[position] : -1);
+        return m_names.number(qualifiedName,
+                              position < m_previousNames.size() ? m_previousNames[position] : -1);
     }
 
     const bool m_trim;
@@ -396,9 +421,9 @@ XmlReader::Outcome XmlReader::readInBatches(QTextStream &stream, qint64 expected
         size_t member = 0;
         for (const size_t end : batch.recordEnds()) {
             const size_t first = member;
-            rows.startRecord();
-            for (; member < end; ++member) {
-                const int name = batch.members()[member].name;
+            member = end;
+            const auto columnOf = [&](int value) {
+                const int name = batch.members()[first + size_t(value)].name;
                 int &column = batchColumns[size_t(name)];
                 if (column < 0) {
                     const QString &written = batch.names().name(name);
@@ -407,17 +432,11 @@ XmlReader::Outcome XmlReader::readInBatches(QTextStream &stream, qint64 expected
                         found = nameColumns.insert(written, header.columnOf(xmlElementName(written)));
                     column = found.value();
                 }
-                if (rows.isPlaced(column))
-                    return false;
-                rows.place(column, int(member - first));
-            }
-            // The tree read makes no cell of a record without elements, and keeps its row.
-            if (end == first) {
-                if (!options.ignoreEmptyRows)
-                    rows.appendEmptyRow();
-            } else {
-                rows.writeRow([&](int value) { return batch.valueText(first + size_t(value)); });
-            }
+                return column;
+            };
+            if (!placeFlatMembers(rows, int(end - first), options.ignoreEmptyRows, columnOf,
+                                  [&](int value) { return batch.valueText(first + size_t(value)); }))
+                return false;
             if (records++ % ProgressStep::DefaultEvery == 0)
                 budget.progress().reportProgress(reached, expectedCharacters, 1, 0.0, 1.0);
             MemoryGuard::check();
@@ -495,8 +514,9 @@ XmlReader::Outcome XmlReader::readStream(const MoreText &more, qint64 expectedCh
     qint64 flatRecords = 0;
 
     const auto fraction = [&] {
-        return expectedCharacters > 0 ? std::min(1.0, double(xml.characterOffset()) / double(expectedCharacters))
-                                      : 0.0;
+        return expectedCharacters > 0
+            ? std::min(1.0, double(xml.characterOffset()) / double(expectedCharacters))
+            : 0.0;
     };
     const auto cleaned = [&](QString text) {
         cleanCellText(text, trim, simplify);
@@ -547,22 +567,12 @@ XmlReader::Outcome XmlReader::readStream(const MoreText &more, qint64 expectedCh
     // nothing written, when two members fall in one column, which the tree read numbers or
     // multiplies.
     const auto placeFlatRecord = [&] {
-        rows.startRecord();
-        const int count = int(flat.members().size());
-        for (int i = 0; i < count; ++i) {
-            const int column = flat.columnOf(i, header);
-            if (rows.isPlaced(column))
-                return false;
-            rows.place(column, i);
-        }
+        if (!placeFlatMembers(
+                rows, int(flat.members().size()), options.ignoreEmptyRows,
+                [&](int member) { return flat.columnOf(member, header); },
+                [&](int member) { return flat.valueText(member); }))
+            return false;
         flat.keepNamesForNext();
-        // The tree read makes no cell of a record without elements, and keeps its row.
-        if (count == 0) {
-            if (!options.ignoreEmptyRows)
-                rows.appendEmptyRow();
-        } else {
-            rows.writeRow([&](int member) { return flat.valueText(member); });
-        }
         // Reported as the share of the text read, as a tree's nodes report it.
         if (flatRecords++ % ProgressStep::DefaultEvery == 0)
             budget.progress().reportProgress(std::min(xml.characterOffset(), expectedCharacters),
