@@ -3,6 +3,8 @@
 #include "core/dataset.h"
 #include "core/textutil.h"
 
+#include <QRegularExpression>
+
 #include <cstring>
 
 namespace {
@@ -87,6 +89,39 @@ bool isSpecialKeyword(QStringView text)
     return text == u"<<" || text == u"=";
 }
 
+// Plain scalars that a YAML 1.1 or 1.2 loader resolves to a null, a boolean, a number or a date
+// rather than to their text: the implicit types of both versions, each as loose as its loosest
+// reader (1.1's y and n, its float that takes "." and "1.2.3").
+bool resolvesToOtherThanText(QStringView text)
+{
+    // Every such scalar starts with one of these, and the words are short.
+    const ushort first = text.at(0).unicode();
+    const bool numeric = (first >= '0' && first <= '9') || first == '-' || first == '+' || first == '.';
+    const bool word = first > 0 && first < 0x80 && std::strchr("~nNyYtTfFoO", int(first)) && text.size() <= 5;
+    if (!numeric && !word)
+        return false;
+    static const QRegularExpression types(QRegularExpression::anchoredPattern(QStringLiteral(
+        // null and booleans, 1.1 and 1.2
+        "~|null|Null|NULL"
+        "|y|Y|yes|Yes|YES|n|N|no|No|NO|true|True|TRUE|false|False|FALSE|on|On|ON|off|Off|OFF"
+        // integers of 1.1: binary, octal, decimal, hexadecimal, sexagesimal
+        "|[-+]?0b[0-1_]+|[-+]?0[0-7_]+|[-+]?(?:0|[1-9][0-9_]*)|[-+]?0x[0-9a-fA-F_]+"
+        "|[-+]?[1-9][0-9_]*(?::[0-5]?[0-9])+"
+        // integers of 1.2
+        "|[-+]?[0-9]+|0o[0-7]+|0x[0-9a-fA-F]+"
+        // floats of 1.1, as written in its type table and as loaders read them
+        "|[-+]?(?:[0-9][0-9_]*)?\\.[0-9._]*(?:[eE][-+][0-9]+)?"
+        "|[-+]?[0-9][0-9_]*(?::[0-5]?[0-9])+\\.[0-9_]*"
+        // floats of 1.2
+        "|[-+]?(?:\\.[0-9]+|[0-9]+(?:\\.[0-9]*)?)(?:[eE][-+]?[0-9]+)?"
+        "|[-+]?\\.(?:inf|Inf|INF)|\\.(?:nan|NaN|NAN)"
+        // dates and times of 1.1
+        "|[0-9]{4}-[0-9]{2}-[0-9]{2}"
+        "|[0-9]{4}-[0-9]{1,2}-[0-9]{1,2}(?:[Tt]|[ \\t]+)[0-9]{1,2}:[0-9]{2}:[0-9]{2}(?:\\.[0-9]*)?"
+        "(?:[ \\t]*(?:Z|[-+][0-9]{1,2}(?::[0-9]{2})?))?")));
+    return types.match(text.toString()).hasMatch();
+}
+
 enum class YamlScalarStyle { Plain, SingleQuoted, DoubleQuoted };
 
 YamlScalarStyle scalarStyle(QStringView text)
@@ -109,7 +144,9 @@ YamlScalarStyle scalarStyle(QStringView text)
         }
         previous = u;
     }
-    if (single || startsWithIndicator(text) || isSpecialKeyword(text) || previous == ':')
+    // A plain scalar loses the spaces at its ends.
+    if (single || startsWithIndicator(text) || isSpecialKeyword(text) || previous == ':' || previous == ' '
+        || text.at(0) == QLatin1Char(' ') || resolvesToOtherThanText(text))
         return YamlScalarStyle::SingleQuoted;
     return YamlScalarStyle::Plain;
 }
@@ -128,9 +165,8 @@ QString scalar(const QString &text)
 }
 
 // yamlQuote's scalar, written without a text of its own when plain.
-void writeYamlValue(TextSink &out, QStringView value)
+void writeYamlValue(TextSink &out, QStringView text)
 {
-    const QStringView text = value.trimmed();
     switch (scalarStyle(text)) {
     case YamlScalarStyle::DoubleQuoted:
         out << doubleQuoted(text);
@@ -148,14 +184,14 @@ void writeYamlValue(TextSink &out, QStringView value)
 
 QString yamlQuote(const QString &text)
 {
-    return scalar(text.trimmed());
+    return scalar(text);
 }
 
 QString yamlKey(const QString &name)
 {
     if (name.contains(QLatin1Char(':')))
         return doubleQuoted(name);
-    if (name.isEmpty() || name.at(0).isSpace() || name.at(name.size() - 1).isSpace())
+    if (name.isEmpty())
         return singleQuoted(name);
     return scalar(name);
 }

@@ -137,7 +137,7 @@ void TestWriterOutputs::delimitedReadsBack()
     QCOMPARE(jsonRows(json), rowsOf(dataset, true));
 }
 
-// The values come back as the same strings; a blank value is an empty scalar.
+// The values come back as the same strings, spaces at the ends included.
 void TestWriterOutputs::yamlReadsBack()
 {
     if (!pythonHasModules(QStringLiteral("yaml, json")))
@@ -170,21 +170,26 @@ void TestWriterOutputs::yamlReadsBack()
         QCOMPARE(pairs.size(), header.size());
         for (int c = 0; c < pairs.size(); ++c) {
             QCOMPARE(pairs.at(c).toArray().at(0).toString(), header.at(c));
-            QCOMPARE(pairs.at(c).toArray().at(1).toString(),
-                     dataset.cell(RowIndex(r), ColumnIndex(c)).trimmed());
+            QCOMPARE(pairs.at(c).toArray().at(1).toString(), dataset.cell(RowIndex(r), ColumnIndex(c)));
         }
     }
 }
 
-// Values and keys that a loader would take for a tag, alias, anchor, merge key or value key.
+// Values and keys that a loader would take for a tag, alias, anchor, merge key or value key, or
+// resolve to a number, boolean, null or date, are read by the resolving loader as their text.
 void TestWriterOutputs::yamlSafeLoadReadsEveryValueAsText()
 {
     if (!pythonHasModules(QStringLiteral("yaml, json")))
         QSKIP("/usr/bin/python3 with yaml (python3-yaml) is not available");
 
-    const QStringList header {"<<", "=", "*k", "&k", "!k", "name"};
-    const QList<QStringList> rows {{"=", "<<", "*x", "&y", "!z", "plain"},
-                                   {"<<", "=", "!!str", "&", "*", "a = b"}};
+    const QStringList header {"<<", "=", "*k", "&k", "!k", "name", "yes", "00123", "null", "12:30"};
+    const QList<QStringList> rows {
+        {"=", "<<", "*x", "&y", "!z", "plain", "TRUE", "yes", "on", "Off"},
+        {"<<", "=", "!!str", "&", "*", "a = b", "null", "~", "00123", "0x1F"},
+        {".inf", "-.Inf", ".NaN", "12:30", "190:20:30.15", "2024-03-05", "2001-12-14 21:59:43.10 -5", "42",
+         "-1.50", "1_000"},
+        {"0b101", "1:2", "+1", "1.", "No", "y", " lead", "trail ", "  ", "1.5e+3"},
+    };
     const Dataset dataset = makeDataset(header, rows);
     QTemporaryDir dir;
     const QString path = saveTemporary(dir, writeBytes(QStringLiteral("yaml"), dataset));
@@ -193,14 +198,21 @@ void TestWriterOutputs::yamlSafeLoadReadsEveryValueAsText()
         = runPython(QStringLiteral("import json, sys, yaml\n"
                                    "with open(sys.argv[1], encoding='utf-8') as f:\n"
                                    "    rows = yaml.safe_load(f)\n"
-                                   "print(json.dumps([list(row.items()) for row in rows]))\n"),
+                                   "print(json.dumps([list(row.items()) for row in rows], default=repr))\n"),
                     path, &error);
     QVERIFY2(!json.isNull(), qPrintable(error));
     QList<QStringList> read;
     for (const QJsonValue &row : QJsonDocument::fromJson(json).array()) {
         QStringList pairs;
-        for (const QJsonValue &pair : row.toArray())
-            pairs.append(pair.toArray().at(0).toString() + " -> " + pair.toArray().at(1).toString());
+        for (const QJsonValue &pair : row.toArray()) {
+            // Anything but a text shows as its JSON form.
+            const auto text = [](const QJsonValue &value) {
+                return value.isString()
+                    ? value.toString()
+                    : QString::fromUtf8(QJsonDocument(QJsonArray {value}).toJson(QJsonDocument::Compact));
+            };
+            pairs.append(text(pair.toArray().at(0)) + " -> " + text(pair.toArray().at(1)));
+        }
         read.append(pairs);
     }
     QList<QStringList> expected;

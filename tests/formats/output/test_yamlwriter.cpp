@@ -14,6 +14,8 @@ class TestYamlWriter : public QObject
 private slots:
     void quote_data();
     void quote();
+    void resolvedScalars_data();
+    void resolvedScalars();
     void key_data();
     void key();
     void document();
@@ -26,12 +28,16 @@ void TestYamlWriter::quote_data()
 
     QTest::newRow("plain") << "abc def"
                            << "abc def";
-    QTest::newRow("trimmed") << "  abc  "
-                             << "abc";
+    QTest::newRow("spaces at the ends kept") << "  abc  "
+                                             << "'  abc  '";
+    QTest::newRow("space first") << " abc"
+                                 << "' abc'";
+    QTest::newRow("space last") << "abc "
+                                << "'abc '";
     QTest::newRow("blank") << "   "
+                           << "'   '";
+    QTest::newRow("empty") << ""
                            << "";
-    QTest::newRow("number stays plain") << "42"
-                                        << "42";
     QTest::newRow("apostrophe") << "it's"
                                 << "'it''s'";
     QTest::newRow("dash space") << "- x"
@@ -39,7 +45,7 @@ void TestYamlWriter::quote_data()
     QTest::newRow("dash alone") << "-"
                                 << "'-'";
     QTest::newRow("dash number") << "-5"
-                                 << "-5";
+                                 << "'-5'";
     QTest::newRow("question") << "? x"
                               << "'? x'";
     QTest::newRow("colon alone") << ":"
@@ -94,6 +100,48 @@ void TestYamlWriter::quote_data()
     QTest::newRow("line separator") << QString::fromUtf16(u"a\u2028b") << "\"a\\u2028b\"";
 }
 
+// Plain scalars that a YAML 1.1 or 1.2 reader takes for something else than their text are
+// quoted; look-alikes that every reader keeps as text stay plain.
+void TestYamlWriter::resolvedScalars_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("quoted");
+
+    const QStringList quoted {
+        // numbers: decimal, octal, hexadecimal, binary, with separators, signs and exponents
+        "42", "0", "-0", "+1", "00123", "0089", "0o17", "0x1F", "0xff_ff", "0b101", "1_000", "1.5", "-1.50",
+        "1.", ".5", "1e3", "1.5e3", "1.5e+3", "6.8523015e+5", "1.2.3", ".",
+        // infinity and not-a-number
+        ".inf", "-.Inf", "+.INF", ".nan", ".NaN", ".NAN",
+        // sexagesimal integers and floats
+        "12:30", "1:2", "190:20:30", "190:20:30.15",
+        // booleans
+        "y", "Y", "n", "N", "yes", "Yes", "YES", "no", "No", "NO", "true", "True", "TRUE", "false", "False",
+        "FALSE", "on", "On", "ON", "off", "Off", "OFF",
+        // null
+        "~", "null", "Null", "NULL",
+        // dates and times
+        "2024-03-05", "2001-12-14t21:59:43.10-05:00", "2001-12-14 21:59:43.10 -5", "2001-12-15T02:59:43.1Z",
+        "2001-12-15 2:59:43.10"};
+    for (const QString &value : quoted)
+        QTest::addRow("quoted %s", qPrintable(value)) << value << true;
+    const QStringList plain {"yes please", "Nope", "offset", "nULL", "tRUE",     "NaN",      "inf",
+                             "0x",         "e1",   "1e",     "a.b",  "2024-3-5", "12:30 pm", "1-2",
+                             "+",          "12ab", "0b",     "1,5",  "0o8"};
+    for (const QString &value : plain)
+        QTest::addRow("plain %s", qPrintable(value)) << value << false;
+}
+
+void TestYamlWriter::resolvedScalars()
+{
+    QFETCH(QString, value);
+    QFETCH(bool, quoted);
+    QCOMPARE(yamlQuote(value), quoted ? "'" + value + "'" : value);
+    // A key with a colon is double-quoted whatever it holds.
+    if (!value.contains(QLatin1Char(':')))
+        QCOMPARE(yamlKey(value), quoted ? "'" + value + "'" : value);
+}
+
 void TestYamlWriter::quote()
 {
     QFETCH(QString, value);
@@ -118,6 +166,10 @@ void TestYamlWriter::key_data()
                                << "'- x'";
     QTest::newRow("spaces kept") << " k "
                                  << "' k '";
+    QTest::newRow("tab first") << "\tk"
+                               << "\"\\tk\"";
+    QTest::newRow("empty") << ""
+                           << "''";
 }
 
 void TestYamlWriter::key()
