@@ -4,7 +4,60 @@
 
 #include <QVector>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
+
+// A cell as a Markdown table holds it: a bar as \| and a line break (CR, LF or CR LF) as
+// "<br>", so no value ends its cell or its row; backslashes just before either are doubled, as
+// a backslash there would escape the escape. Out takes QStringView and QLatin1String pieces.
+template<typename Out>
+void writeMarkdownCell(Out &out, QStringView cell)
+{
+    const QChar *run = cell.begin();
+    const QChar *backslashes = nullptr; // where the backslashes just before ch start
+    for (const QChar *ch = run; ch != cell.end(); ++ch) {
+        const ushort u = ch->unicode();
+        if (u == '\\') {
+            if (!backslashes)
+                backslashes = ch;
+            continue;
+        }
+        if (u == '|' || u == '\r' || u == '\n') {
+            out << QStringView(run, ch);
+            if (backslashes)
+                out << QStringView(backslashes, ch);
+            out << (u == '|' ? QLatin1String("\\|") : QLatin1String("<br>"));
+            if (u == '\r' && ch + 1 != cell.end() && ch[1] == QLatin1Char('\n'))
+                ++ch;
+            run = ch + 1;
+        }
+        backslashes = nullptr;
+    }
+    out << QStringView(run, cell.end());
+}
+
+// The length of a cell as writeMarkdownCell writes it.
+int markdownCellLength(QStringView cell)
+{
+    struct Counter
+    {
+        qsizetype length = 0;
+        Counter &operator<<(QStringView text)
+        {
+            length += text.size();
+            return *this;
+        }
+        Counter &operator<<(QLatin1String text)
+        {
+            length += text.size();
+            return *this;
+        }
+    } counter;
+    writeMarkdownCell(counter, cell);
+    return int(std::min<qsizetype>(counter.length, std::numeric_limits<int>::max()));
+}
 
 // cells: a QStringList or a row's texts read in place. Each cell's padding and the bar after it
 // go to the sink as one piece.
@@ -17,8 +70,8 @@ void writeMarkdownLine(TextSink &out, const Cells &cells, const QVector<int> &wi
     out << QLatin1String(widths.isEmpty() ? "|" : "| ");
     for (int c = 0; c < widths.size(); ++c) {
         const QStringView cell = cells.at(c);
-        out << cell;
-        const int pad = qMax(widths.at(c) - int(cell.size()), 0);
+        writeMarkdownCell(out, cell);
+        const int pad = qMax(widths.at(c) - markdownCellLength(cell), 0);
         const int bar = c + 1 < widths.size() ? 3 : 2;
         if (pad <= shortPadding) {
             out << QLatin1String(padding + shortPadding - pad, pad + bar);
@@ -72,12 +125,12 @@ WriteResult writeMarkdown(QTextStream &stream, const Dataset &dataset, bool bom,
     QVector<int> widths(columnCount, 3);
     if (writeHeader) {
         for (int c = 0; c < columnCount; ++c)
-            widths[c] = qMax(widths.at(c), keys.at(c).size());
+            widths[c] = qMax(widths.at(c), markdownCellLength(keys.at(c)));
     }
     for (int r = 0; r < rowCount; ++r) {
         const Dataset::RowView values = dataset.rowTexts(RowIndex(r));
         for (int c = 0; c < columnCount; ++c)
-            widths[c] = qMax(widths.at(c), int(values.at(c).size()));
+            widths[c] = qMax(widths.at(c), markdownCellLength(values.at(c)));
     }
 
     if (writeHeader) {

@@ -46,8 +46,14 @@ void TestTableWriters::markdown_data()
                                      << "| a" + QString(69, ' ') + " | b   |\n|" + QString(72, '-')
             + "|-----|\n| " + wide + " | y   |\n| " + QString(70, ' ') + " | z   |\n";
     QTest::newRow("no columns") << QStringList() << QList<QStringList>() << QString() << true << "|\n|\n";
-    QTest::newRow("values unescaped") << QStringList {"a"} << QList<QStringList> {{"x|y"}, {"p\nq"}}
-                                      << QString() << false << "| x|y |\n| p\nq |\n";
+    QTest::newRow("bar and line feed") << QStringList {"a"} << QList<QStringList> {{"x|y"}, {"p\nq"}}
+                                       << QString() << false << "| x\\|y   |\n| p<br>q |\n";
+    QTest::newRow("every line break")
+        << QStringList {"a|b"} << QList<QStringList> {{"1\r\n2\r3\n\n4"}} << QString() << true
+        << "| a\\|b                 |\n|----------------------|\n"
+           "| 1<br>2<br>3<br><br>4 |\n";
+    QTest::newRow("backslashes before a bar") << QStringList {"a"} << QList<QStringList> {{"\\|\\\\|x\\"}}
+                                              << QString() << false << "| \\\\\\|\\\\\\\\\\|x\\ |\n";
 }
 
 void TestTableWriters::markdown()

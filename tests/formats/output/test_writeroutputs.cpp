@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLibrary>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -69,6 +70,7 @@ private slots:
     void yamlReadsBack();
     void yamlSafeLoadReadsEveryValueAsText();
     void jsonReadsBack();
+    void markdownReadsBack();
     void xmlIsWellFormed();
     void shortHeaderNamesTheRestByNumber_data();
     void shortHeaderNamesTheRestByNumber();
@@ -273,6 +275,73 @@ void TestWriterOutputs::jsonReadsBack()
             QCOMPARE(nested.value("b").toString(), QStringLiteral("child"));
         }
     }
+}
+
+// The Markdown parser from Debian that the toolkit reads Markdown with, driven from Python: the
+// cells of each table row, a line break as LF.
+const char *const markdownTableScript = R"(
+import ctypes, html, json, sys
+md4c = ctypes.CDLL('libmd4c.so.0')
+BLOCK = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+TEXT = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_int, ctypes.POINTER(ctypes.c_char), ctypes.c_uint, ctypes.c_void_p)
+class Parser(ctypes.Structure):
+    _fields_ = [('abi', ctypes.c_uint), ('flags', ctypes.c_uint), ('enter_block', BLOCK), ('leave_block', BLOCK),
+                ('enter_span', BLOCK), ('leave_span', BLOCK), ('text', TEXT), ('debug_log', ctypes.c_void_p),
+                ('syntax', ctypes.c_void_p)]
+TR, TH, TD, ENTITY, HTML, TABLES = 13, 14, 15, 4, 6, 0x0100
+rows, cell = [], []
+def enter(kind, detail, data):
+    if kind == TR: rows.append([])
+    cell.clear()
+    return 0
+def leave(kind, detail, data):
+    if kind in (TH, TD): rows[-1].append(''.join(cell))
+    return 0
+def span(kind, detail, data): return 0
+def text(kind, chars, size, data):
+    s = ctypes.string_at(chars, size).decode('utf-8')
+    cell.append('\n' if kind == HTML and s == '<br>' else html.unescape(s) if kind == ENTITY else s)
+    return 0
+source = open(sys.argv[1], 'rb').read()
+parser = Parser(0, TABLES, BLOCK(enter), BLOCK(leave), BLOCK(span), BLOCK(span), TEXT(text), None, None)
+md4c.md_parse(source, len(source), ctypes.byref(parser), None)
+print(json.dumps(rows))
+)";
+
+// A Markdown reader finds the table as it was written: a row per record and a cell per column, a
+// bar as a bar and each line break (CR, LF, CR LF) as one. A table cell never keeps the spaces at
+// its ends.
+void TestWriterOutputs::markdownReadsBack()
+{
+    if (!pythonHasModules(QStringLiteral("ctypes, html, json"))
+        || !QLibrary(QStringLiteral("md4c"), 0).load())
+        QSKIP("/usr/bin/python3 or the Markdown parser (libmd4c0) is not available");
+
+    const QStringList header {"a|b", "c\\", "\\|", "d", "e", "f", "g", "h", "i", "j", "k"};
+    QList<QStringList> rows = awkwardRows;
+    rows.append({"x|y", "|", "a\\|b", "a\\\\|b", "\r\n", "1\r2\n3\r\n4", "end\\", "|\n|", "", "", ""});
+    const Dataset dataset = makeDataset(header, rows);
+    QTemporaryDir dir;
+    const QString path = saveTemporary(dir, writeBytes(QStringLiteral("markdown"), dataset));
+    QString error;
+    const QByteArray json = runPython(QString::fromUtf8(markdownTableScript), path, &error);
+    QVERIFY2(!json.isNull(), qPrintable(error));
+
+    QList<QStringList> expected;
+    for (const QStringList &row : rowsOf(dataset, true)) {
+        QStringList cells;
+        for (QString value : row) {
+            value.replace(QLatin1String("\r\n"), QLatin1String("\n"))
+                .replace(QLatin1Char('\r'), QLatin1Char('\n'));
+            while (value.startsWith(QLatin1Char(' ')))
+                value.remove(0, 1);
+            while (value.endsWith(QLatin1Char(' ')))
+                value.chop(1);
+            cells.append(value);
+        }
+        expected.append(cells);
+    }
+    QCOMPARE(jsonRows(json), expected);
 }
 
 // Whatever the names, values and comment, the file is well formed, and the values read back
