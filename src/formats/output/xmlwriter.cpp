@@ -90,15 +90,40 @@ bool needsValueEscape(const QString &text)
 {
     for (const QChar ch : text) {
         const ushort u = ch.unicode();
-        if (u == '&' || u == '"' || u == '\'' || u == '<' || u == '>' || !isXmlChar(u))
+        if (u == '&' || u == '"' || u == '\'' || u == '<' || u == '>' || u < 0x20 || !isXmlChar(u))
             return true;
     }
     return false;
 }
 
-QString escapedValue(const QString &text)
+// What a parser would not read back as written: a raw CR (or CR LF) reads as LF, and in an
+// attribute a LF or a tab as a space. References keep them.
+QLatin1String whitespaceReference(ushort u, bool attribute)
 {
-    return needsValueEscape(text) ? escapeXmlForWriter(text, true) : text;
+    if (u == '\r')
+        return QLatin1String("&#13;");
+    if (attribute && u == '\n')
+        return QLatin1String("&#10;");
+    if (attribute && u == '\t')
+        return QLatin1String("&#9;");
+    return QLatin1String();
+}
+
+QString escapedValue(const QString &text, bool attribute)
+{
+    if (!needsValueEscape(text))
+        return text;
+    const QString escaped = escapeXmlForWriter(text, true);
+    QString value;
+    value.reserve(escaped.size());
+    for (const QChar ch : escaped) {
+        const QLatin1String reference = whitespaceReference(ch.unicode(), attribute);
+        if (reference.data())
+            value += reference;
+        else
+            value += ch;
+    }
+    return value;
 }
 
 // A comment holding "--", or ending in '-', would end early or not at all.
@@ -178,16 +203,16 @@ void writeElement(XmlContext &ctx, const DataTreeNode *node, int depth, const QS
             continue;
         }
         // A name that converts to nothing ("_", "_!") still names its value, as "_".
-        const QString value = escapedValue(child->value());
+        const QString value = escapedValue(child->value(), true);
         if (!value.isEmpty())
             attributes.set(validName(convertedName(child->name().mid(1))), value);
     }
-    const QString value = escapedValue(node->value());
+    const QString value = escapedValue(node->value(), false);
     if (!elements.isEmpty() && !value.isEmpty()) {
         QString name = QStringLiteral("value");
         while (attributes.contains(name))
             name.prepend(QLatin1Char('_'));
-        attributes.set(name, value);
+        attributes.set(name, escapedValue(node->value(), true));
     }
     std::stable_sort(elements.begin(), elements.end(),
                      [](const DataTreeNode *a, const DataTreeNode *b) { return a->order() < b->order(); });
@@ -228,7 +253,7 @@ void writeElement(XmlContext &ctx, const DataTreeNode *node, int depth, const QS
         }
         const QString name = escapeXmlForWriter(child->name(), false);
         out.spaces(indent + ctx.indentWidth);
-        out << QLatin1Char('<') << name << QLatin1Char('>') << escapedValue(child->value())
+        out << QLatin1Char('<') << name << QLatin1Char('>') << escapedValue(child->value(), false)
             << QLatin1String("</") << name << QLatin1Char('>') << ctx.lineEnd;
     }
     out.spaces(indent);
@@ -236,9 +261,9 @@ void writeElement(XmlContext &ctx, const DataTreeNode *node, int depth, const QS
 }
 
 // A value as escapeXmlForWriter escapes it, in one pass and without a text of its own.
-void writeXmlValue(TextSink &out, QStringView text)
+void writeXmlValue(TextSink &out, QStringView text, bool attribute)
 {
-    out.writeReplacing(text, [](ushort u) {
+    out.writeReplacing(text, [attribute](ushort u) {
         switch (u) {
         case '&':
             return QLatin1String("&amp;");
@@ -251,7 +276,9 @@ void writeXmlValue(TextSink &out, QStringView text)
         case '>':
             return QLatin1String("&gt;");
         default:
-            return isXmlChar(u) ? QLatin1String() : QLatin1String(" ");
+            if (!isXmlChar(u))
+                return QLatin1String(" ");
+            return whitespaceReference(u, attribute);
         }
     });
 }
@@ -312,7 +339,7 @@ public:
                 out << m_rowOpen;
             attributes = true;
             out << attribute.start;
-            writeXmlValue(out, value);
+            writeXmlValue(out, value, true);
             out << QLatin1Char('"');
         }
         bool elements = false;
@@ -327,7 +354,7 @@ public:
                 elements = true;
             }
             out << element.open;
-            writeXmlValue(out, value);
+            writeXmlValue(out, value, false);
             out << element.close;
         }
         if (attributes && !elements) {

@@ -345,12 +345,13 @@ void TestWriterOutputs::markdownReadsBack()
 }
 
 // Whatever the names, values and comment, the file is well formed, and the values read back
-// with each character XML cannot hold as a space.
+// with each character XML cannot hold as a space, and with every other character, line breaks
+// and tabs included, in element text and in attributes alike.
 void TestWriterOutputs::xmlIsWellFormed()
 {
     const QStringList header {"2nd", "a/b", "a&b", ":x", "x y", "", "!", "_a b", "_1", "_", "\u00e9t\u00e9"};
     QList<QStringList> rows = awkwardRows;
-    rows.append({QString("c\x01\x1f\b\f"), "]]>", "--", "\t", "", "", "", "", "", "", ""});
+    rows.append({QString("c\x01\x1f\b\f"), "]]>", "--", "\t", "", "", "", "a\r\nb\tc\r", "", "", ""});
     const Dataset dataset = makeDataset(header, rows);
     const QByteArray bytes = writeBytes([&](QTextStream &stream) {
         return writeXml(stream, dataset, true, "UTF-8", QString(), "my root.2", QString(), "r:w", 2,
@@ -381,9 +382,6 @@ void TestWriterOutputs::xmlIsWellFormed()
                     && ch != QLatin1Char('\r'))
                     ch = QLatin1Char(' ');
             }
-            // A parser reads a line break of any kind as a line feed.
-            value.replace(QLatin1String("\r\n"), QLatin1String("\n"))
-                .replace(QLatin1Char('\r'), QLatin1Char('\n'));
             if (!header.at(c).startsWith(QLatin1Char('_')))
                 expectedTexts.append(value);
             else if (!value.isEmpty())
@@ -391,7 +389,10 @@ void TestWriterOutputs::xmlIsWellFormed()
         }
     }
     QCOMPARE(texts, expectedTexts);
-    QCOMPARE(attributes.size(), expectedAttributes.size());
+    // Each element's attributes come in name order.
+    std::sort(attributes.begin(), attributes.end());
+    std::sort(expectedAttributes.begin(), expectedAttributes.end());
+    QCOMPARE(attributes, expectedAttributes);
 
     if (QStandardPaths::findExecutable(QStringLiteral("xmllint")).isEmpty())
         QSKIP("xmllint (libxml2-utils) is not available");

@@ -104,6 +104,19 @@ void TestXmlWriter::document_data()
                               "</fields>\n    </record>\n"
                               "    <record>\n      <fields>\n        <v>2</v>\n      </fields>\n    "
                               "</record>\n  </items>\n</data>\n";
+    QTest::newRow("line breaks and tabs kept")
+        << QStringList {"_a", "v"} << QList<QStringList> {{"1\r\n2\t3", "x\ry\r\nz\n\t"}} << "r"
+        << "w"
+        << ""
+        << ""
+        << "<r>\n  <w a=\"1&#13;&#10;2&#9;3\">\n    <v>x&#13;y&#13;\nz\n\t</v>\n  </w>\n</r>\n";
+    QTest::newRow("line breaks kept in the tree")
+        << QStringList {"a", "a.b", "a._k"} << QList<QStringList> {{"p\rq", "r\r\n", "s\nt"}} << "r"
+        << "w"
+        << ""
+        << ""
+        << "<r>\n  <w>\n    <a k=\"s&#10;t\" value=\"p&#13;q\">\n      <b>r&#13;\n</b>\n    </a>\n  "
+           "</w>\n</r>\n";
     QTest::newRow("container value")
         << QStringList {"a", "a.b", "_value"} << QList<QStringList> {{"x", "y", ""}} << "r"
         << "w"
