@@ -27,7 +27,8 @@ private slots:
         QTest::addColumn<QString>("reason");
         const QList<QPair<FileType, const char *>> writers {{FileType::DelimitedText, "csv"},
                                                              {FileType::Json, "json"},
-                                                             {FileType::ExcelXlsx, "xlsx"}};
+                                                             {FileType::ExcelXlsx, "xlsx"},
+                                                             {FileType::ExcelXls, "xls"}};
         for (const auto &[type, extension] : writers) {
             const QString name = QString::fromLatin1(extension);
             QTest::newRow(qPrintable(name + " missing folder"))

@@ -163,15 +163,7 @@ bool Book::writeTo(const QString &path)
     QString error;
     bool ok;
     if (m_kind == Xls) {
-        QByteArray data;
-        ok = writeXls(*this, &data, &error);
-        if (ok) {
-            QFile file(path);
-            ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(data) == data.size()
-                && file.flush();
-            if (!ok)
-                error = QStringLiteral("can't write the file: %1").arg(file.errorString());
-        }
+        ok = writeXls(*this, path, &error);
     } else {
         ok = writeXlsx(*this, path, &error);
     }

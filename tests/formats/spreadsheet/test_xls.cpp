@@ -1,8 +1,11 @@
 #include "testdatadir.h"
 #include "testregistry.h"
 
+#include "core/dataset.h"
+#include "formats/excelaccess.h"
 #include "formats/spreadsheet/book.h"
 #include "formats/spreadsheet/format.h"
+#include "formats/spreadsheet/xls/biff.h"
 #include "formats/spreadsheet/xls/compoundfile.h"
 #include "pythonoracle.h"
 #include "sampleworkbook.h"
@@ -12,6 +15,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QtTest>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <functional>
+#include <sys/resource.h>
 
 using namespace Spreadsheet;
 
@@ -34,6 +43,14 @@ private slots:
     void readsLargeSectorCompoundFile();
     void refusesHostileFiles_data();
     void refusesHostileFiles();
+    void updatesLibreOfficeWorkbook_data();
+    void updatesLibreOfficeWorkbook();
+    void refusesRealDrawings_data();
+    void refusesRealDrawings();
+    void astralTextAcrossContinue_data();
+    void astralTextAcrossContinue();
+    void writeCutShortSaysWhy_data();
+    void writeCutShortSaysWhy();
 
 private:
     QTemporaryDir m_dir;
@@ -96,6 +113,48 @@ print(json.dumps({'sheets': book.sheet_names(), 'a249': sheet.cell_value(248, 0)
     'b2': sheet.cell_value(1, 1), 'cached': sheet.cell_value(7, 1), 'split': sheet.horz_split_pos,
     'added': book.sheet_by_name('Added').cell_value(0, 0)}))
 )";
+
+const char *const sheetsScript = R"(
+import sys, json, xlrd
+book = xlrd.open_workbook(sys.argv[1])
+print(json.dumps([[s.name, [s.row_values(r) for r in range(s.nrows)]] for s in book.sheets()]))
+)";
+
+// The records of a workbook stream as they come, each with its header.
+QVector<QByteArray> streamRecords(const QByteArray &stream)
+{
+    QVector<QByteArray> records;
+    for (int position = 0; position + 4 <= stream.size();) {
+        const int length = quint8(stream.at(position + 2)) | quint8(stream.at(position + 3)) << 8;
+        records.append(stream.mid(position, 4 + length));
+        position += 4 + length;
+    }
+    return records;
+}
+
+quint16 recordType(const QByteArray &record)
+{
+    return quint16(quint8(record.at(0)) | quint8(record.at(1)) << 8);
+}
+
+// The file with its workbook stream's records changed by edit; the other streams as they were.
+QByteArray withRecords(const QByteArray &file, const std::function<void(QVector<QByteArray> &)> &edit)
+{
+    CompoundFile compound;
+    if (!compound.read(file))
+        return QByteArray();
+    QVector<CompoundFile::Stream> streams = compound.streams();
+    for (CompoundFile::Stream &stream : streams) {
+        if (stream.name != QLatin1String("Workbook"))
+            continue;
+        QVector<QByteArray> records = streamRecords(stream.data);
+        edit(records);
+        stream.data.clear();
+        for (const QByteArray &record : qAsConst(records))
+            stream.data += record;
+    }
+    return CompoundFile::write(streams);
+}
 
 // Compound files laid out by hand: the streams in order from sector 0, then the directory,
 // then the allocation table; no small-block stream and no extra allocation lists.
@@ -596,6 +655,186 @@ void TestXls::refusesHostileFiles()
     QVERIFY(!book.load(path));
     QCOMPARE(book.errorMessage(), reason);
     QCOMPARE(book.sheetCount(), 0);
+}
+
+void TestXls::updatesLibreOfficeWorkbook_data()
+{
+    QTest::addColumn<bool>("append");
+    QTest::addColumn<QString>("sheetName");
+    QTest::addColumn<QString>("expected"); // the sheets as xlrd reads them after two writes
+    const QString fixture = "['plain', [['a', 'b', 'c'], [1.0, 'x', 45293.0], [2.0, 'y', 45294.0]]]";
+    QTest::newRow("append") << true << "plain"
+                            << "[['plain', [['a', 'b', 'c'], [1.0, 'x', 45293.0], [2.0, 'y', 45294.0], "
+                               "['3', 'z', 'w'], ['3', 'z', 'w']]]]";
+    QTest::newRow("overwrite the sheet") << false << "plain"
+                                         << "[['plain', [['3', 'z', 'w']]]]";
+    QTest::newRow("add a sheet") << false << "added"
+                                 << "[" + fixture + ", ['added', [['3', 'z', 'w']]]]";
+}
+
+// A workbook saved by another spreadsheet program holds an empty drawing group and a drawing
+// with only the group of its shapes: it is updated, and again after that.
+void TestXls::updatesLibreOfficeWorkbook()
+{
+    QFETCH(bool, append);
+    QFETCH(QString, sheetName);
+    QFETCH(QString, expected);
+    const QString path = m_dir.filePath(QStringLiteral("libreoffice-%1.xls").arg(QTest::currentDataTag()));
+    QVERIFY(QFile::copy(fixtures + QStringLiteral("libreoffice-plain.xls"), path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    Dataset dataset;
+    dataset.setColumnCount(3);
+    dataset.appendRow({"3", "z", "w"}, false);
+    for (int write = 0; write < 2; ++write) {
+        QString error;
+        QVERIFY2(writeExcelSheet(FileType::ExcelXls, path, sheetName, true, append, dataset, {}, {}, false,
+                                 error, nullptr),
+                 qPrintable(error));
+        Book book(Book::Xls);
+        QVERIFY2(book.load(path), qPrintable(book.errorMessage()));
+        QVERIFY(!book.hasUnkeptContent());
+    }
+
+    REQUIRE_PYTHON_MODULES(QStringLiteral("xlrd"));
+    QString error;
+    const QJsonValue seen = PythonOracle::run(QString::fromUtf8(sheetsScript), {path}, &error);
+    QVERIFY2(seen.isArray(), qPrintable(error));
+    QCOMPARE(compactJson(seen), jsonText(qPrintable(expected)));
+}
+
+void TestXls::refusesRealDrawings_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    const QByteArray plain = fileBytes(fixtures + QStringLiteral("libreoffice-plain.xls"));
+    QVERIFY(!plain.isEmpty());
+    const auto edited = [&](quint16 type, const std::function<void(QVector<QByteArray> &, int)> &edit) {
+        return withRecords(plain, [&](QVector<QByteArray> &records) {
+            for (int i = 0; i < records.size(); ++i) {
+                if (recordType(records.at(i)) == type) {
+                    edit(records, i);
+                    return;
+                }
+            }
+        });
+    };
+    // An object (a shape, comment or chart) after the drawing that places it.
+    QTest::newRow("object") << edited(Biff::Drawing, [](QVector<QByteArray> &records, int i) {
+        records.insert(i + 1,
+                       QByteArray::fromHex("5d001a00"
+                                           "15001200"
+                                           "190001001160"
+                                           "000000000000000000000000"
+                                           "00000000"));
+    });
+    // The one shape of the group is no longer the group itself.
+    QTest::newRow("shape") << edited(
+        Biff::Drawing, [](QVector<QByteArray> &records, int i) { records[i][4 + 76] = char(0x00); });
+    QTest::newRow("second drawing") << edited(
+        Biff::Drawing, [](QVector<QByteArray> &records, int i) { records.insert(i + 1, records.at(i)); });
+    // The group stores pictures.
+    QTest::newRow("pictures") << edited(
+        Biff::DrawingGroup, [](QVector<QByteArray> &records, int i) { records[i][4 + 40 + 2] = char(0x01); });
+}
+
+// Drawings that hold anything are still refused, and the file is left as it was.
+void TestXls::refusesRealDrawings()
+{
+    QFETCH(QByteArray, content);
+    QVERIFY(!content.isEmpty());
+    const QString path = m_dir.filePath(QStringLiteral("drawing-%1.xls").arg(QTest::currentDataTag()));
+    QVERIFY(writeFile(path, content));
+    Book book(Book::Xls);
+    QVERIFY2(book.load(path), qPrintable(book.errorMessage()));
+    QCOMPARE(book.getSheet(0)->readStr(0, 0), QStringLiteral("a"));
+    QVERIFY(book.hasUnkeptContent());
+    Dataset dataset;
+    dataset.setColumnCount(1);
+    dataset.appendRow({"x"}, false);
+    QString error;
+    QVERIFY(!writeExcelSheet(FileType::ExcelXls, path, "plain", true, true, dataset, {}, {}, false, error,
+                             nullptr));
+    QVERIFY2(error.contains(QLatin1String("holds charts, drawings or macros")), qPrintable(error));
+    QCOMPARE(fileBytes(path), content);
+}
+
+void TestXls::astralTextAcrossContinue_data()
+{
+    QTest::addColumn<QStringList>("texts");
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    // The string record has room for 4,106 characters of the first wide string, a Continue
+    // record for 4,111 after its option byte.
+    QTest::newRow("pair on the last unit of the string record") << QStringList {"a" + emoji.repeated(5000)};
+    QTest::newRow("pair on the last unit of a Continue record") << QStringList {emoji.repeated(5000)};
+    // A compressed string fills the record up to the room for one wide character.
+    QTest::newRow("room for half a pair") << QStringList {QString(8208, QLatin1Char('x')), emoji.repeated(3)};
+}
+
+// A text of characters beyond the Basic Multilingual Plane is never cut inside a character
+// where its string runs on into the next record.
+void TestXls::astralTextAcrossContinue()
+{
+    QFETCH(QStringList, texts);
+    texts.append(QStringLiteral("after"));
+    const QString path = m_dir.filePath(QStringLiteral("astral.xls"));
+    Book book(Book::Xls);
+    Sheet *sheet = book.addSheet(QStringLiteral("Astral"));
+    for (int i = 0; i < texts.size(); ++i)
+        sheet->writeStr(i, 0, texts.at(i));
+    QVERIFY2(book.save(path), qPrintable(book.errorMessage()));
+
+    Book reread(Book::Xls);
+    QVERIFY2(reread.load(path), qPrintable(reread.errorMessage()));
+    for (int i = 0; i < texts.size(); ++i)
+        QCOMPARE(reread.getSheet(0)->readStr(i, 0), texts.at(i));
+
+    REQUIRE_PYTHON_MODULES(QStringLiteral("xlrd"));
+    QString error;
+    const QJsonObject seen = PythonOracle::run(QString::fromUtf8(columnScript), {path}, &error).toObject();
+    QVERIFY2(!seen.isEmpty(), qPrintable(error));
+    QCOMPARE(seen.value("values").toVariant().toStringList(), texts);
+}
+
+void TestXls::writeCutShortSaysWhy_data()
+{
+    QTest::addColumn<bool>("update");
+    QTest::newRow("new workbook") << false;
+    QTest::newRow("update") << true;
+}
+
+// A disk that fills up takes the first part of a write and refuses the rest. A limit on the size
+// of the files this process writes does the same, with its own reason.
+void TestXls::writeCutShortSaysWhy()
+{
+    QFETCH(bool, update);
+    const QString path = m_dir.filePath(QStringLiteral("cut.xls"));
+    QFile::remove(path);
+    if (update)
+        QVERIFY(QFile::copy(fixtures + QStringLiteral("libreoffice-plain.xls"), path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    const QByteArray before = fileBytes(path);
+    Dataset dataset;
+    dataset.setColumnCount(2);
+    for (int r = 0; r < 3000; ++r)
+        dataset.appendRow({QString::number(r), QStringLiteral("value %1").arg(r)}, false);
+
+    rlimit limit {};
+    QVERIFY(getrlimit(RLIMIT_FSIZE, &limit) == 0);
+    const rlimit saved = limit;
+    limit.rlim_cur = 16384;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    QVERIFY(setrlimit(RLIMIT_FSIZE, &limit) == 0);
+    QString error;
+    const bool written = writeExcelSheet(FileType::ExcelXls, path, "data", update, false, dataset, {}, {},
+                                         true, error, nullptr);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QVERIFY(!written);
+    QVERIFY2(error.contains(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(error));
+    QVERIFY2(!error.contains(QLatin1String("Unknown error")), qPrintable(error));
+    QCOMPARE(fileBytes(path), before);
+    QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral(".cut*")}, QDir::Files | QDir::Hidden),
+             QStringList());
 }
 
 MORVANE_TEST(TestXls)

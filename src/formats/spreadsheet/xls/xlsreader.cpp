@@ -9,7 +9,9 @@
 #include "xlssource.h"
 
 #include <QSet>
+#include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 
 namespace Spreadsheet {
@@ -135,6 +137,79 @@ const uchar stdLinkUrlMoniker[16]
     = {0xE0, 0xC9, 0xEA, 0x79, 0xF9, 0xBA, 0xCE, 0x11, 0x8C, 0x82, 0x00, 0xAA, 0x00, 0x4B, 0xA9, 0x0B};
 const uchar fileMoniker[16]
     = {0x03, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
+
+// An OfficeArt record inside the drawing records: a header of version and instance, type and
+// length, then its body, which for a container is a list of records again.
+struct ArtRecord
+{
+    quint16 type = 0;
+    quint16 options = 0;
+    QByteArray body;
+    bool isContainer() const { return (options & 0x0F) == 0x0F; }
+};
+
+// The records of an OfficeArt list; false when they do not fill it exactly.
+bool artRecords(const QByteArray &data, QVector<ArtRecord> *records)
+{
+    int position = 0;
+    while (position + 8 <= data.size()) {
+        const uchar *header = reinterpret_cast<const uchar *>(data.constData()) + position;
+        const quint32 length = qFromLittleEndian<quint32>(header + 4);
+        if (length > quint32(data.size() - position - 8))
+            return false;
+        records->append({qFromLittleEndian<quint16>(header + 2), qFromLittleEndian<quint16>(header),
+                         data.mid(position + 8, int(length))});
+        position += 8 + int(length);
+    }
+    return position == data.size();
+}
+
+// The children of the one container that data holds, when it is of that type.
+bool artChildren(const QByteArray &data, quint16 type, QVector<ArtRecord> *children)
+{
+    QVector<ArtRecord> top;
+    return artRecords(data, &top) && top.size() == 1 && top.first().type == type && top.first().isContainer()
+        && artRecords(top.first().body, children);
+}
+
+// A drawing group that holds no picture: other programs write one into every workbook.
+bool isEmptyDrawingGroup(const QByteArray &data)
+{
+    const quint16 dggContainer = 0xF000, bstoreContainer = 0xF001;
+    QVector<ArtRecord> children;
+    if (!artChildren(data, dggContainer, &children))
+        return false;
+    return std::none_of(children.cbegin(), children.cend(),
+                        [](const ArtRecord &child) { return child.type == bstoreContainer; });
+}
+
+// A sheet's drawing that holds the group of its shapes, and no shape in that group.
+bool isEmptyDrawing(const QByteArray &data)
+{
+    const quint16 dgContainer = 0xF002, dg = 0xF008, spgrContainer = 0xF003, spContainer = 0xF004,
+                  spgr = 0xF009, sp = 0xF00A;
+    const quint32 patriarch = 0x04;
+    QVector<ArtRecord> children, shapes, group;
+    if (!artChildren(data, dgContainer, &children) || children.size() != 2 || children.at(0).type != dg
+        || children.at(1).type != spgrContainer || !children.at(1).isContainer()
+        || !artRecords(children.at(1).body, &shapes) || shapes.size() != 1
+        || shapes.first().type != spContainer || !shapes.first().isContainer()
+        || !artRecords(shapes.first().body, &group))
+        return false;
+    bool patriarchSeen = false;
+    for (const ArtRecord &record : qAsConst(group)) {
+        if (record.type == spgr)
+            continue;
+        if (record.type != sp || record.body.size() < 8)
+            return false;
+        const quint32 flags
+            = qFromLittleEndian<quint32>(reinterpret_cast<const uchar *>(record.body.constData()) + 4);
+        if (!(flags & patriarch))
+            return false;
+        patriarchSeen = true;
+    }
+    return patriarchSeen;
+}
 
 double rkValue(quint32 rk)
 {
@@ -325,6 +400,13 @@ bool XlsReader::readGlobals(const QVector<Record> &records, QString *error)
             carried = &m_source->globalsTail;
             break;
         }
+        case DrawingGroup:
+            // Pictures make a group large enough to go on in a second record of its type.
+            if (m_source->drawingGroup.isEmpty() && isEmptyDrawingGroup(record.data))
+                m_source->drawingGroup = record.raw;
+            else
+                m_source->unkept = true;
+            break;
         case Sst: {
             reader.u32();
             const quint32 unique = reader.u32();
@@ -616,6 +698,13 @@ QString XlsReader::readSheet(Sheet *sheet, const QVector<Record> &records, XlsSh
         }
         case Hlink:
             readHyperlink(sheet, record);
+            break;
+        case Drawing:
+            // Shapes, comments and charts come as further drawings with their object records.
+            if (source->drawing.isEmpty() && isEmptyDrawing(record.data))
+                source->drawing = record.raw;
+            else
+                m_source->unkept = true;
             break;
         default:
             if (rebuiltRecords.contains(record.type))

@@ -17,6 +17,7 @@ struct XlsSheetSource
 {
     quint8 visibility = 0;
     QVector<QByteArray> head; // before the cells: calculation and page settings
+    QByteArray drawing; // a drawing that holds no shape but its group, written before the window
     QVector<QByteArray> window; // window, zoom, panes and selection
     QVector<QByteArray> tail; // after the merges: conditional formats and the like
     QVector<QByteArray> validation; // data validation, which comes last
@@ -32,6 +33,7 @@ public:
     QVector<QByteArray> globalsHead; // before the fonts
     QVector<QByteArray> globalsStyles; // after the cell formats: styles, palette
     QVector<QByteArray> globalsTail; // after the sheet list: links and names
+    QByteArray drawingGroup; // one that holds no picture; written while a sheet keeps its drawing
     bool hasCodePage = false;
     bool hasWindow = false;
     bool hasStyles = false;

@@ -10,10 +10,13 @@
 #include "compoundfile.h"
 #include "xlssource.h"
 
+#include <QFile>
 #include <QHash>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 namespace Spreadsheet {
 
@@ -251,6 +254,12 @@ QByteArray XlsWriter::globals(const QVector<quint32> &sheetOffsets)
             }
             stream.raw(record);
         }
+        // The drawing group lists the sheets' drawings: kept while one of them is.
+        bool drawings = false;
+        for (int i = 0; i < m_book.sheetCount(); ++i)
+            drawings = drawings || !m_source->sheets.value(m_book.getSheet(i)).drawing.isEmpty();
+        if (drawings)
+            stream.raw(m_source->drawingGroup);
     }
     writeSharedStrings(stream);
     stream.record(Eof, QByteArray());
@@ -260,7 +269,7 @@ QByteArray XlsWriter::globals(const QVector<quint32> &sheetOffsets)
 void XlsWriter::writeSharedStrings(StreamWriter &stream)
 {
     // Strings run on into Continue records; one that is cut there carries its option byte
-    // again at the start of the next record.
+    // again at the start of the next record, and is cut between characters, never inside one.
     const int perBucket = std::max(8, int((m_strings.size() + 127) / 128));
     QVector<QPair<quint32, quint16>> buckets;
     QByteArray current = DataWriter().u32(m_stringReferences).u32(quint32(m_strings.size())).data();
@@ -288,7 +297,15 @@ void XlsWriter::writeSharedStrings(StreamWriter &stream)
                 current.append(char(compressed ? 0 : 1));
                 continue;
             }
-            const int take = std::min(space, int(text.size()) - done);
+            int take = std::min(space, int(text.size()) - done);
+            // A record never ends between the two halves of a surrogate pair: readers decode
+            // each record's characters on their own.
+            if (done + take < text.size() && text.at(done + take - 1).isHighSurrogate()
+                && text.at(done + take).isLowSurrogate() && --take == 0) {
+                flush();
+                current.append(char(compressed ? 0 : 1));
+                continue;
+            }
             DataWriter chars;
             for (int c = done; c < done + take; ++c) {
                 if (compressed)
@@ -462,6 +479,7 @@ QByteArray XlsWriter::sheetStream(const Sheet *sheet, bool first)
         }
     }
 
+    stream.raw(source.drawing);
     if (m_source && !source.window.isEmpty()) {
         for (const QByteArray &record : source.window)
             stream.raw(record);
@@ -503,9 +521,31 @@ QByteArray XlsWriter::sheetStream(const Sheet *sheet, bool first)
     return stream.data();
 }
 
+// A disk that fills up takes part of a write without a word: only the write after it fails,
+// with the reason.
+bool writeFileBytes(const QString &path, const QByteArray &data, QString *error)
+{
+    QFile file(path);
+    errno = 0;
+    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
+    for (qint64 done = 0; ok && done < data.size();) {
+        errno = 0;
+        const qint64 written = file.write(data.constData() + done, data.size() - done);
+        ok = written > 0;
+        done += written;
+    }
+    if (!ok) {
+        const QString reason = file.error() != QFileDevice::NoError || errno == 0
+            ? file.errorString()
+            : QString::fromLocal8Bit(std::strerror(errno));
+        *error = QStringLiteral("can't write the file: %1").arg(reason);
+    }
+    return ok;
+}
+
 } // namespace
 
-bool writeXls(const Book &book, QByteArray *data, QString *error)
+bool writeXls(const Book &book, const QString &path, QString *error)
 {
     const auto *source = dynamic_cast<const XlsSource *>(book.source());
     if (source && source->unkept) {
@@ -523,8 +563,7 @@ bool writeXls(const Book &book, QByteArray *data, QString *error)
         CompoundFile::Stream {QStringLiteral("Workbook"), writer.workbookStream()}};
     if (source)
         streams += source->otherStreams;
-    *data = CompoundFile::write(streams);
-    return true;
+    return writeFileBytes(path, CompoundFile::write(streams), error);
 }
 
 } // namespace Spreadsheet

@@ -7,9 +7,9 @@ namespace Spreadsheet {
 
 class Book;
 
-// The bytes of the book as an .xls (BIFF8) file. A book loaded from .xls keeps the records
+// Writes the book as an .xls (BIFF8) file at path. A book loaded from .xls keeps the records
 // and streams the model does not hold; one that holds records that cannot be carried
-// through is refused.
-bool writeXls(const Book &book, QByteArray *data, QString *error);
+// through is refused. A failed write says the system's reason.
+bool writeXls(const Book &book, const QString &path, QString *error);
 
 } // namespace Spreadsheet
