@@ -100,6 +100,23 @@ bool resolvesToOtherThanText(QStringView text)
     const bool word = first > 0 && first < 0x80 && std::strchr("~nNyYtTfFoO", int(first)) && text.size() <= 5;
     if (!numeric && !word)
         return false;
+    if (numeric) {
+        // The common case without the expression: a plain decimal number, which 1.2 reads as one.
+        int digits = 0;
+        bool point = false;
+        qsizetype i = first == '-' || first == '+' ? 1 : 0;
+        for (; i < text.size(); ++i) {
+            const QChar ch = text.at(i);
+            if (ch >= QLatin1Char('0') && ch <= QLatin1Char('9'))
+                ++digits;
+            else if (ch == QLatin1Char('.') && !point)
+                point = true;
+            else
+                break;
+        }
+        if (i == text.size() && digits > 0)
+            return true;
+    }
     static const QRegularExpression types(QRegularExpression::anchoredPattern(QStringLiteral(
         // null and booleans, 1.1 and 1.2
         "~|null|Null|NULL"
