@@ -200,16 +200,16 @@ QString mostFrequentText(const std::vector<DistinctValue> &values, int examinedR
     return text;
 }
 
-void fillStatistics(ValueFrequencies &summary, const QVector<double> &numbers)
+void fillStatistics(ValueFrequencies &summary, const NumberList &numbers)
 {
     summary.sum = sumOf(numbers);
     summary.mean = meanOf(numbers, &summary.meanValid);
     summary.median = medianOf(numbers, &summary.medianValid);
-    const QVector<double> modes = modesOf(numbers, &summary.modesValid);
+    const QVector<double> modes = modesOf(numbers.values(), &summary.modesValid);
     summary.modes = QList<double>(modes.begin(), modes.end());
     summary.stdDev = standardDeviationOf(numbers, &summary.stdDevValid);
     if (summary.stdDevValid)
-        summary.variance = summary.stdDev * summary.stdDev;
+        summary.variance = varianceOf(0, numbers, nullptr);
     const QPair<double, double> quartiles = quartilesOf(numbers, &summary.quartilesValid);
     summary.q1 = quartiles.first;
     summary.q3 = quartiles.second;
@@ -242,7 +242,7 @@ void columnSummary(const Dataset &dataset, ValueFrequencies &summary, ColumnInde
     std::vector<int> idOfRow;
     idOfRow.reserve(size_t(rows.size()));
     FigureRows figures(rowLimit);
-    QVector<double> numbers;
+    NumberList numbers;
     qint64 totalLength = 0;
     int examined = 0;
 
@@ -299,7 +299,7 @@ void columnSummary(const Dataset &dataset, ValueFrequencies &summary, ColumnInde
                           std::less<>());
             updateExtreme(summary.maxNumber, number, SummaryStatistic::MaxNumeric, row, figures,
                           std::greater<>());
-            numbers.append(number);
+            numbers.append(number, text);
             if (std::floor(number) == std::ceil(number)) {
                 ++summary.integerCount;
                 figures.record(SummaryStatistic::Integer, row);

@@ -10,7 +10,7 @@
 class CompensatedSum
 {
 public:
-    void add(double value)
+    void add(long double value)
     {
         const long double total = m_total + value;
         // Only an infinite value makes the total infinite, and it leaves no rounding error.
@@ -39,6 +39,8 @@ public:
     }
     // Finite for finite values added, as a mean of them is.
     double dividedBy(qint64 divisor) const { return double((m_total + m_error) / divisor); }
+    // The sum with the wider type's precision, for a figure worked out further before it is rounded.
+    long double total() const { return m_total + m_error; }
 
 private:
     long double m_total = 0.0L;

@@ -89,16 +89,78 @@ bool decimalUnitsOf(double value, Units &units, int &places)
     return true;
 }
 
-} // namespace
-
-void DecimalSum::add(double value)
+// The units of the text the value was read from, where it is a plain decimal of more significant digits
+// than any decimal of at most 15 (which is the double's shortest text, and which decimalUnitsOf finds),
+// and reads as the value: either point may be the locale's, and the reading rules out a point that the
+// locale takes for a group separator.
+bool typedDecimalUnitsOf(QStringView text, double value, Units &units, int &places)
 {
-    addSigned(value, 1);
+    // Sixteen digits at the least: most cells are done here.
+    if (text.size() < 16)
+        return false;
+    text = text.trimmed();
+    char digits[MaximumDecimalDigits + DecimalSum::MaximumPlaces + 4];
+    int length = 0;
+    int at = 0;
+    if (at < text.size() && (text.at(at) == QLatin1Char('-') || text.at(at) == QLatin1Char('+')))
+        digits[length++] = char(text.at(at++).unicode());
+    units = 0;
+    places = 0;
+    int significant = 0;
+    bool point = false;
+    bool anyDigit = false;
+    for (; at < text.size(); ++at) {
+        const char16_t c = text.at(at).unicode();
+        if ((c == u'.' || c == u',') && !point) {
+            point = true;
+            digits[length++] = '.';
+            continue;
+        }
+        if (c < u'0' || c > u'9')
+            return false;
+        anyDigit = true;
+        if (significant > 0 || c != u'0')
+            ++significant;
+        if (point)
+            ++places;
+        if (significant > MaximumDecimalDigits || places > DecimalSum::MaximumPlaces)
+            return false;
+        if (significant > 0) {
+            units = units * 10 + (c - u'0');
+            digits[length++] = char(c);
+        } else if (point) {
+            digits[length++] = '0';
+        }
+    }
+    if (!anyDigit || significant <= 15)
+        return false;
+    double read = 0.0;
+    const std::from_chars_result end
+        = std::from_chars(digits + (digits[0] == '+' ? 1 : 0), digits + length, read);
+    if (end.ec != std::errc() || end.ptr != digits + length || read != value)
+        return false;
+    if (digits[0] == '-')
+        units = -units;
+    return true;
 }
 
-void DecimalSum::remove(double value)
+} // namespace
+
+bool DecimalSum::takesTypedDigits(double value, QStringView text)
 {
-    addSigned(value, -1);
+    Units units = 0;
+    int places = 0;
+    return typedDecimalUnitsOf(text, value, units, places);
+}
+
+void DecimalSum::add(double value, QStringView text, int times)
+{
+    addSigned(value, text, times);
+}
+
+void DecimalSum::remove(double value, QStringView text)
+{
+    addSigned(value, text, -1);
 }
 
 void DecimalSum::addLater(const DecimalSum &later)
@@ -124,17 +186,27 @@ void DecimalSum::addLater(const DecimalSum &later)
     setUnits(sum + added);
 }
 
-void DecimalSum::addSigned(double value, int sign)
+void DecimalSum::addSigned(double value, QStringView text, int times)
 {
-    m_magnitude += std::fabs(value);
+    const int sign = times < 0 ? -1 : 1;
+    const int count = times * sign;
+    m_magnitude += std::fabs(value) * count;
     Units units = 0;
     int places = 0;
-    if (!decimalUnitsOf(value, units, places)) {
+    if (!typedDecimalUnitsOf(text, value, units, places) && !decimalUnitsOf(value, units, places)) {
         m_inexact += sign;
         return;
     }
     if (m_outOfRange)
         return;
+    if (count > 1) {
+        constexpr Units largest = Units(~static_cast<unsigned __int128>(0) >> 1);
+        if (units > largest / count || units < -(largest / count)) {
+            m_outOfRange = true;
+            return;
+        }
+        units *= count;
+    }
     Units sum = this->units();
     if (places > m_places) {
         m_outOfRange = !multiplyByPowerOfTen(sum, places - m_places);

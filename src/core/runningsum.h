@@ -9,10 +9,19 @@
 class RunningSum
 {
 public:
-    void add(double value)
+    // text: the cell's text the value was read from, whose digits the exact sum takes (DecimalSum);
+    // times: how often the value is added, 1 to 100.
+    void add(double value, QStringView text = {}, int times = 1)
     {
-        m_exact.add(value);
-        m_rowOrder.add(value);
+        m_exact.add(value, text, times);
+        // Exact in the wider type: 53 bits of the value and 7 of times.
+        m_rowOrder.add(static_cast<long double>(value) * times);
+    }
+    // Adds the value's negative, as a difference of two values takes it.
+    void subtract(double value, QStringView text = {})
+    {
+        m_exact.remove(value, text);
+        m_rowOrder.add(-value);
     }
     // Takes the values that a sum of the rows after these took. A total of parts in row order is
     // not the one of one pass, so from then on a sum that is not exact is not known.

@@ -1,8 +1,11 @@
 #include "stats.h"
 
+#include "decimalsum.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -37,16 +40,123 @@ QVector<double> sortedCopy(const QVector<double> &values)
     return sorted;
 }
 
-double medianOfSorted(const double *begin, int n)
+// The one sum of the numbers in their order.
+RunningSum runningSumOf(const NumberList &numbers)
+{
+    RunningSum sum;
+    for (int i = 0; i < numbers.size(); ++i)
+        sum.add(numbers.at(i), numbers.textAt(i));
+    return sum;
+}
+
+// The sign of a - b as the one sum takes them, the typed texts with their digits; 0 where it cannot
+// tell.
+int typedOrder(double a, QStringView textA, double b, QStringView textB)
+{
+    DecimalSum difference;
+    difference.add(a, textA);
+    difference.remove(b, textB);
+    if (!difference.isExact())
+        return 0;
+    const double value = difference.value();
+    return value < 0 ? -1 : (value > 0 ? 1 : 0);
+}
+
+// Numbers in ascending order, with the texts behind them where the list kept any (else no texts).
+struct SortedNumbers
+{
+    explicit SortedNumbers(const NumberList &numbers)
+    {
+        if (!numbers.hasTexts()) {
+            values = sortedCopy(numbers.values());
+            return;
+        }
+        // Numbers of one double whose texts differ are ordered by what was typed.
+        std::vector<int> order(size_t(numbers.size()));
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = int(i);
+        std::stable_sort(order.begin(), order.end(), [&](int i, int j) {
+            const double a = numbers.at(i);
+            const double b = numbers.at(j);
+            if (a != b || std::isnan(a) || std::isnan(b))
+                return lessNanLast(a, b);
+            return typedOrder(a, numbers.textAt(i), b, numbers.textAt(j)) < 0;
+        });
+        values.reserve(numbers.size());
+        for (const int index : order) {
+            values.append(numbers.at(index));
+            texts.append(numbers.textAt(index).toString());
+        }
+    }
+
+    QStringView textAt(int index) const { return texts.isEmpty() ? QStringView() : texts.at(index); }
+
+    QVector<double> values;
+    QStringList texts;
+};
+
+// The point rest hundredths of the way from the sorted number at index to the next,
+// (a (100 - rest) + b rest) / 100: each is added to the one sum as often as its weight, whose mean is
+// then the double nearest the exact point where both are plain decimals, and a itself where they are
+// equal.
+double pointOfSorted(const SortedNumbers &sorted, int index, int rest)
+{
+    if (rest == 0)
+        return sorted.values.at(index);
+    RunningSum sum;
+    sum.add(sorted.values.at(index), sorted.textAt(index), 100 - rest);
+    sum.add(sorted.values.at(index + 1), sorted.textAt(index + 1), rest);
+    return sum.mean(100);
+}
+
+// The median of n sorted numbers from first on: the mean of the two middle ones for an even n, as
+// meanOf takes it, so that symmetric values have their mean as their median.
+double medianOfSorted(const SortedNumbers &sorted, int first, int n)
 {
     if (n % 2 == 1)
-        return begin[n / 2];
-    // The mean of the two middle values, as meanOf takes it: symmetric values have their mean as
-    // their median.
-    RunningSum middle;
-    middle.add(begin[n / 2 - 1]);
-    middle.add(begin[n / 2]);
-    return middle.mean(2);
+        return sorted.values.at(first + n / 2);
+    return pointOfSorted(sorted, first + n / 2 - 1, 50);
+}
+
+// The sample (kind 0) or population (kind 1) variance of the values scaled by 2^-exponent, which is
+// exact: squares of large values would overflow, squares of tiny ones vanish. Each deviation from the
+// mean is split into its double and the exact rest, and its square into the product and the product's
+// rounding error: every part goes to the row-order sum of the one sum (the squares are no plain
+// decimals), which piles up no rounding of its additions, so the variance is that of the exact
+// deviations to the wider type's precision.
+bool scaledVarianceOf(int kind, const NumberList &numbers, long double &variance, int &exponent)
+{
+    const QVector<double> &values = numbers.values();
+    const int n = values.size();
+    int divisor = 0;
+    if (kind == 0)
+        divisor = n - 1;
+    else if (kind == 1)
+        divisor = n;
+    if (divisor < 1)
+        return false;
+    exponent = scaleExponentOf(values);
+    const double mean = std::ldexp(meanOf(numbers, nullptr), -exponent);
+    CompensatedSum squares;
+    CompensatedSum deviations;
+    for (double value : values) {
+        const double scaled = std::ldexp(value, -exponent);
+        const double deviation = scaled - mean;
+        const double back = deviation - scaled;
+        const double rest = (scaled - (deviation - back)) + (-mean - back);
+        const double square = deviation * deviation;
+        squares.add(square);
+        squares.add(std::fma(deviation, deviation, -square));
+        squares.add(2.0 * deviation * rest);
+        squares.add(rest * rest);
+        deviations.add(deviation);
+        deviations.add(rest);
+    }
+    // The mean, rounded, lies a little off the exact one, by the deviations' total over n: about the
+    // exact mean the squares sum to less by the total's square over n.
+    const long double offset = deviations.total();
+    variance = std::max(0.0L, squares.total() - offset * offset / n) / divisor;
+    return true;
 }
 
 } // namespace
@@ -70,30 +180,23 @@ int scaleExponentOf(const QVector<double> &values)
     return exponent;
 }
 
-double sumOf(const QVector<double> &values)
+double sumOf(const NumberList &numbers)
 {
-    RunningSum sum;
-    for (double value : values)
-        sum.add(value);
-    return sum.value();
+    return runningSumOf(numbers).value();
 }
 
-double meanOf(const QVector<double> &values, bool *ok)
+double meanOf(const NumberList &numbers, bool *ok)
 {
-    if (values.isEmpty())
+    if (numbers.isEmpty())
         return invalid(ok);
-    RunningSum sum;
-    for (double value : values)
-        sum.add(value);
-    return valid(sum.mean(values.size()), ok);
+    return valid(runningSumOf(numbers).mean(numbers.size()), ok);
 }
 
-double medianOf(const QVector<double> &values, bool *ok)
+double medianOf(const NumberList &numbers, bool *ok)
 {
-    if (values.isEmpty())
+    if (numbers.isEmpty())
         return invalid(ok);
-    const QVector<double> sorted = sortedCopy(values);
-    return valid(medianOfSorted(sorted.constData(), sorted.size()), ok);
+    return valid(medianOfSorted(SortedNumbers(numbers), 0, numbers.size()), ok);
 }
 
 double minOf(const QVector<double> &values, bool *ok)
@@ -160,26 +263,24 @@ QStringList textModesOf(const QMap<QString, int> &counts)
     return modes;
 }
 
-double percentileOf(const QVector<double> &values, int percent, bool inclusive, bool *ok)
+double percentileOf(const NumberList &values, int percent, bool inclusive, bool *ok)
 {
     if (values.isEmpty())
         return invalid(ok);
-    const QVector<double> sorted = sortedCopy(values);
-    const double p = percent * 0.01;
-    const int n = sorted.size();
-    const double rank = inclusive ? (n - 1) * p : (n + 1) * p - 1;
-    const double lo = std::floor(rank);
-    const double hi = std::ceil(rank);
-    if (lo < 0 || hi >= n)
+    // The rank in hundredths, a whole number: p / 100 as a double is not p / 100, and a rank taken
+    // with it falls short of or past a whole one.
+    const qint64 n = values.size();
+    const qint64 hundredths = inclusive ? (n - 1) * percent : (n + 1) * percent - 100;
+    if (hundredths < 0)
         return invalid(ok);
-    const int low = int(lo);
-    const int high = int(hi);
-    if (low == high)
-        return valid(sorted.at(low), ok);
-    return valid(pointBetween(sorted.at(low), sorted.at(high), rank - lo), ok);
+    const qint64 low = hundredths / 100;
+    const int rest = int(hundredths % 100);
+    if (low + (rest > 0 ? 1 : 0) >= n)
+        return invalid(ok);
+    return valid(pointOfSorted(SortedNumbers(values), int(low), rest), ok);
 }
 
-QPair<double, double> quartilesOf(const QVector<double> &values, bool *ok)
+QPair<double, double> quartilesOf(const NumberList &values, bool *ok)
 {
     if (values.isEmpty()) {
         setStatOk(ok, false);
@@ -187,54 +288,35 @@ QPair<double, double> quartilesOf(const QVector<double> &values, bool *ok)
     }
     if (values.size() == 1) {
         setStatOk(ok, true);
-        return {values.first(), values.first()};
+        return {values.at(0), values.at(0)};
     }
-    const QVector<double> sorted = sortedCopy(values);
-    const int half = sorted.size() / 2;
-    const double *data = sorted.constData();
+    const SortedNumbers sorted(values);
+    const int half = values.size() / 2;
     setStatOk(ok, true);
-    return {medianOfSorted(data, half), medianOfSorted(data + sorted.size() - half, half)};
+    return {medianOfSorted(sorted, 0, half), medianOfSorted(sorted, values.size() - half, half)};
 }
 
-double varianceOf(int mode, const QVector<double> &values, bool *ok)
+double varianceOf(int kind, const NumberList &values, bool *ok)
 {
-    const int n = values.size();
-    int divisor = 0;
-    if (mode == 0)
-        divisor = n - 1;
-    else if (mode == 1)
-        divisor = n;
-    if (divisor < 1)
+    long double variance = 0.0L;
+    int exponent = 0;
+    if (!scaledVarianceOf(kind, values, variance, exponent))
         return invalid(ok);
-    RunningSum sum;
-    for (double value : values)
-        sum.add(value);
-    // Worked out on the values scaled by a power of two, which is exact: squares of large values
-    // would overflow, squares of tiny ones vanish.
-    const int exponent = scaleExponentOf(values);
-    const double mean = std::ldexp(sum.mean(n), -exponent);
-    double squares = 0.0;
-    double deviations = 0.0;
-    for (double value : values) {
-        const double deviation = std::ldexp(value, -exponent) - mean;
-        squares += deviation * deviation;
-        deviations += deviation;
-    }
-    // A mean from a sum that is not exact may be off by a little, which the deviations' own total
-    // measures and takes back once.
-    if (!sum.isExact())
-        squares = std::max(0.0, squares - deviations * deviations / n);
-    return valid(std::ldexp(std::sqrt(squares / divisor), exponent), ok);
+    return valid(std::ldexp(double(variance), 2 * exponent), ok);
 }
 
-double standardDeviationOf(int kind, const QVector<double> &values, bool *ok)
+double standardDeviationOf(int kind, const NumberList &values, bool *ok)
 {
-    return varianceOf(kind, values, ok);
+    long double variance = 0.0L;
+    int exponent = 0;
+    if (!scaledVarianceOf(kind, values, variance, exponent))
+        return invalid(ok);
+    return valid(std::ldexp(double(std::sqrt(variance)), exponent), ok);
 }
 
-double standardDeviationOf(const QVector<double> &values, bool *ok)
+double standardDeviationOf(const NumberList &values, bool *ok)
 {
-    return varianceOf(0, values, ok);
+    return standardDeviationOf(0, values, ok);
 }
 
 double skewnessOf(double mean, double median, double standardDeviation, bool *ok)

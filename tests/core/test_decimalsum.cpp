@@ -57,6 +57,8 @@ private slots:
     void randomDecimalColumnsSumExactly();
     void slidingSumsEqualFreshOnes();
     void valuesTakeTheirShortestDecimals();
+    void typedTextsGiveTheirDigits_data();
+    void typedTextsGiveTheirDigits();
     void partsAddUpToOnePass_data();
     void partsAddUpToOnePass();
     void quotientsAreNearestToExact();
@@ -187,6 +189,52 @@ void TestDecimalSum::valuesTakeTheirShortestDecimals()
             = QStringLiteral("%1%2e-20").arg(negative ? QStringLiteral("-") : QString(), digits).toDouble();
         QVERIFY2(sum.value() == expected, qPrintable(QString::number(value, 'g', 17)));
     }
+}
+
+void TestDecimalSum::typedTextsGiveTheirDigits_data()
+{
+    using Values = QVector<double>;
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<Values>("values");
+    QTest::addColumn<double>("expected");
+
+    // The doubles are 997695376766981760 and -997695376766981632, their shortest texts
+    // 997695376766981800 and -997695376766981600.
+    const Values pair {997695376766981703.0, -997695376766981689.0};
+    QTest::newRow("18 digits") << QStringList {"997695376766981703", "-997695376766981689"} << pair << 14.0;
+    QTest::newRow("sign and spaces") << QStringList {" +997695376766981703 ", "-997695376766981689"} << pair
+                                     << 14.0;
+    QTest::newRow("an exponent is no plain decimal")
+        << QStringList {"9.97695376766981703e17", "-997695376766981689"} << pair << 111.0;
+    QTest::newRow("no text") << QStringList {"", ""} << pair << 200.0;
+    QTest::newRow("decimal comma") << QStringList {"0,30000000000000001", "-0.3"} << Values {0.3, -0.3}
+                                   << 1e-17;
+    // Read where the point groups digits, the text's digits are no reading of the value.
+    QTest::newRow("a point that groups") << QStringList {"1.234567890123456789", "-1234567890123456800"}
+                                         << Values {1234567890123456789.0, -1234567890123456800.0} << 0.0;
+    QTest::newRow("short texts") << QStringList {"0.10", "0.2"} << Values {0.1, 0.2} << 0.3;
+}
+
+// The exact sum takes the digits of a plain decimal as typed, and takes them back alike.
+void TestDecimalSum::typedTextsGiveTheirDigits()
+{
+    QFETCH(QStringList, texts);
+    QFETCH(QVector<double>, values);
+    QFETCH(double, expected);
+
+    DecimalSum sum;
+    RunningSum running;
+    for (int i = 0; i < texts.size(); ++i) {
+        sum.add(values.at(i), texts.at(i));
+        running.add(values.at(i), texts.at(i));
+    }
+    QVERIFY(sum.isExact());
+    QCOMPARE(sum.value(), expected);
+    QCOMPARE(running.value(), expected);
+    sum.remove(values.constFirst(), texts.constFirst());
+    DecimalSum rest;
+    rest.add(values.constLast(), texts.constLast());
+    QCOMPARE(sum.value(), rest.value());
 }
 
 void TestDecimalSum::partsAddUpToOnePass_data()

@@ -3,6 +3,7 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -113,6 +114,14 @@ void TestStats::percentile_data()
     QTest::newRow("single value exclusive 10th") << Values {7} << 10 << false << false << 0.0;
     QTest::newRow("negative percent") << four << -10 << true << false << 0.0;
     QTest::newRow("percent above 100") << four << 150 << true << false << 0.0;
+    // (n - 1) x 0.9 in doubles is 45909.900000000001455 for 51,012 values, 1,455 too far toward 1e15.
+    Values wide(51012, 0.0);
+    std::fill(wide.begin() + 45910, wide.end(), 1e15);
+    QTest::newRow("rank in whole hundredths") << wide << 90 << true << true << 9e14;
+    QTest::newRow("exclusive rank in whole hundredths") << wide << 90 << false << true << 1e15;
+    QTest::newRow("plain decimals, 50th") << Values {0.2, 0.1} << 50 << true << true << 0.15;
+    QTest::newRow("plain decimals, 30th") << Values {0.2, 0.1} << 30 << true << true << 0.13;
+    QTest::newRow("equal values") << Values {0.7, 0.7, 0.7} << 37 << true << true << 0.7;
 }
 
 void TestStats::percentile()
@@ -133,18 +142,19 @@ void TestStats::spread_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<Values>("values");
     QTest::addColumn<bool>("valid");
+    QTest::addColumn<double>("variance");
     QTest::addColumn<double>("expected");
 
-    QTest::newRow("sample") << 0 << Values {1, 2, 3, 4} << true << std::sqrt(5.0 / 3.0);
-    QTest::newRow("population") << 1 << Values {1, 2, 3, 4} << true << std::sqrt(1.25);
-    QTest::newRow("sample of two") << 0 << Values {2, 4} << true << std::sqrt(2.0);
-    QTest::newRow("sample of one") << 0 << Values {7} << false << 0.0;
-    QTest::newRow("population of one") << 1 << Values {7} << true << 0.0;
-    QTest::newRow("population of none") << 1 << Values {} << false << 0.0;
-    QTest::newRow("unknown mode") << 2 << Values {1, 2, 3} << false << 0.0;
-    QTest::newRow("negative mode") << -1 << Values {1, 2, 3} << false << 0.0;
+    QTest::newRow("sample") << 0 << Values {1, 2, 3, 4} << true << 5.0 / 3.0 << std::sqrt(5.0 / 3.0);
+    QTest::newRow("population") << 1 << Values {1, 2, 3, 4} << true << 1.25 << std::sqrt(1.25);
+    QTest::newRow("sample of two") << 0 << Values {2, 4} << true << 2.0 << std::sqrt(2.0);
+    QTest::newRow("sample of one") << 0 << Values {7} << false << 0.0 << 0.0;
+    QTest::newRow("population of one") << 1 << Values {7} << true << 0.0 << 0.0;
+    QTest::newRow("population of none") << 1 << Values {} << false << 0.0 << 0.0;
+    QTest::newRow("unknown mode") << 2 << Values {1, 2, 3} << false << 0.0 << 0.0;
+    QTest::newRow("negative mode") << -1 << Values {1, 2, 3} << false << 0.0 << 0.0;
     // Deviations from the mean, not a running sum of squares, keep large offsets exact.
-    QTest::newRow("large offset") << 0 << Values {1e9 + 1, 1e9 + 2, 1e9 + 3} << true << 1.0;
+    QTest::newRow("large offset") << 0 << Values {1e9 + 1, 1e9 + 2, 1e9 + 3} << true << 1.0 << 1.0;
 }
 
 void TestStats::spread()
@@ -152,10 +162,11 @@ void TestStats::spread()
     QFETCH(int, mode);
     QFETCH(Values, values);
     QFETCH(bool, valid);
+    QFETCH(double, variance);
     QFETCH(double, expected);
 
     bool ok = !valid;
-    QCOMPARE(varianceOf(mode, values, &ok), expected);
+    QCOMPARE(varianceOf(mode, values, &ok), variance);
     QCOMPARE(ok, valid);
     ok = !valid;
     QCOMPARE(standardDeviationOf(mode, values, &ok), expected);

@@ -301,8 +301,9 @@ Dataset TransformNgram::execute(const QList<UpstreamNode *> &upstream, bool *err
             if (text.isEmpty())
                 continue;
             double value = 1.0;
+            QString sumText;
             if (sumColumn.isValid()) {
-                const QString sumText = input.cell(RowIndex(r), sumColumn).trimmed();
+                sumText = input.cell(RowIndex(r), sumColumn).trimmed();
                 bool ok = false;
                 value = parseDouble(sumText, true, true, &ok);
                 if (!ok) {
@@ -336,7 +337,7 @@ Dataset TransformNgram::execute(const QList<UpstreamNode *> &upstream, bool *err
                             lastSourceRow.push_back(-1);
                         }
                     }
-                    totals[size_t(ngram)].add(value);
+                    totals[size_t(ngram)].add(value, sumText);
                     if (recording && lastSourceRow[size_t(ngram)] != r) {
                         lastSourceRow[size_t(ngram)] = r;
                         sourceRows[size_t(ngram)].append(RowIndex(r));

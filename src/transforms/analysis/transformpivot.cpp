@@ -251,11 +251,12 @@ struct PivotTally
     RunningSum runningSum;
     double least = std::numeric_limits<double>::max();
     double greatest = -std::numeric_limits<double>::max();
-    QVector<double> values;
+    NumberList values;
     std::vector<int> textIds;
     QList<RowIndex> rows;
 
-    void add(const PivotNeeds &needs, bool isNumber, double number, int textId)
+    // text: the cell's, whose digits the exact sum takes.
+    void add(const PivotNeeds &needs, bool isNumber, double number, QStringView text, int textId)
     {
         ++texts;
         if (needs.textIds)
@@ -264,9 +265,9 @@ struct PivotTally
             return;
         ++numbers;
         if (needs.values)
-            values.append(number);
+            values.append(number, text);
         if (needs.sum)
-            runningSum.add(number);
+            runningSum.add(number, text);
         if (needs.range) {
             least = std::min(least, number);
             greatest = std::max(greatest, number);
@@ -288,7 +289,7 @@ struct PivotTally
         runningSum.addLater(later.runningSum);
         least = std::min(least, later.least);
         greatest = std::max(greatest, later.greatest);
-        values += later.values;
+        values.append(later.values);
         textIds.insert(textIds.end(), later.textIds.begin(), later.textIds.end());
         rows += later.rows;
     }
@@ -376,16 +377,16 @@ QString finiteSummaryText(double result, bool *tooLarge)
     return formatNumber(result);
 }
 
-QString summaryOfNumbers(int summary, const QVector<double> &numbers, bool *tooLarge)
+QString summaryOfNumbers(int summary, const NumberList &numbers, bool *tooLarge)
 {
     bool ok = false;
     double result = 0.0;
     switch (summary) {
     case PivotMinimum:
-        result = minOf(numbers, &ok);
+        result = minOf(numbers.values(), &ok);
         break;
     case PivotMaximum:
-        result = maxOf(numbers, &ok);
+        result = maxOf(numbers.values(), &ok);
         break;
     case PivotAverage:
         result = meanOf(numbers, &ok);
@@ -394,7 +395,7 @@ QString summaryOfNumbers(int summary, const QVector<double> &numbers, bool *tooL
         result = medianOf(numbers, &ok);
         break;
     case PivotMode:
-        return formatNumberList(modesOf(numbers, &ok));
+        return formatNumberList(modesOf(numbers.values(), &ok));
     case PivotStandardDeviation:
         result = standardDeviationOf(0, numbers, &ok);
         break;
@@ -453,7 +454,14 @@ QString pivotSummary(int summary, const QStringList &values, bool *tooLarge)
         return formatInteger(values.size());
     if (summary == PivotCountDistinct)
         return formatInteger(QSet<QString>(values.begin(), values.end()).size());
-    return summaryOfNumbers(summary, parseDoubleList(values, false, true), tooLarge);
+    NumberList numbers;
+    for (const QString &text : values) {
+        bool ok = false;
+        const double number = parseDouble(text, false, true, &ok);
+        if (ok)
+            numbers.append(number, text);
+    }
+    return summaryOfNumbers(summary, numbers, tooLarge);
 }
 
 TransformPivot::TransformPivot()
@@ -624,7 +632,7 @@ Dataset TransformPivot::execute(const QList<UpstreamNode *> &upstream, bool *err
             const int rowGroup = g.rows.groupOf(row);
             const int columnGroup = g.columns.groupOf(row);
             const auto add = [&](PivotTally &tally, bool withRows) {
-                tally.add(kept, isNumber, number, textId);
+                tally.add(kept, isNumber, number, value, textId);
                 if (withRows)
                     tally.rows.append(RowIndex(r));
             };

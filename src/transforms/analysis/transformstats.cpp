@@ -87,11 +87,12 @@ public:
         , m_sums(calculation == Sum || calculation == Average)
     { }
 
-    void add(double value)
+    // text: the cell's, whose digits the exact sum takes.
+    void add(double value, QStringView text)
     {
         ++m_count;
         if (m_sums)
-            m_sum.add(value);
+            m_sum.add(value, text);
         m_least = std::min(m_least, value);
         m_greatest = std::max(m_greatest, value);
     }
@@ -201,30 +202,26 @@ Transform *TransformStats::clone() const
     return cloneParametersInto(new TransformStats);
 }
 
-QString TransformStats::statisticText(int calculation, const QVector<double> &values) const
+QString TransformStats::statisticText(int calculation, const NumberList &values) const
 {
     switch (calculation) {
     case Minimum:
-        return statisticOrNotAvailable([&](bool *ok) { return minOf(values, ok); });
+        return statisticOrNotAvailable([&](bool *ok) { return minOf(values.values(), ok); });
     case Maximum:
-        return statisticOrNotAvailable([&](bool *ok) { return maxOf(values, ok); });
+        return statisticOrNotAvailable([&](bool *ok) { return maxOf(values.values(), ok); });
     case Average:
         return statisticOrNotAvailable([&](bool *ok) { return meanOf(values, ok); });
     case Median:
         return statisticOrNotAvailable([&](bool *ok) { return medianOf(values, ok); });
     case Mode: {
         bool ok = false;
-        const QVector<double> modes = modesOf(values, &ok);
+        const QVector<double> modes = modesOf(values.values(), &ok);
         return ok ? formatNumberList(modes) : NotAvailable;
     }
     case StandardDeviation:
         return statisticOrNotAvailable([&](bool *ok) { return standardDeviationOf(0, values, ok); });
-    case Variance: {
-        return statisticOrNotAvailable([&](bool *ok) {
-            const double deviation = standardDeviationOf(0, values, ok);
-            return deviation * deviation;
-        });
-    }
+    case Variance:
+        return statisticOrNotAvailable([&](bool *ok) { return varianceOf(0, values, ok); });
     case Q1:
     case Q3:
     case Iqr: {
@@ -309,14 +306,14 @@ Dataset TransformStats::execute(const QList<UpstreamNode *> &upstream, bool *err
     int invalidColumns = 0;
     int invalidRows = 0;
     int tooLarge = 0;
-    QVector<double> allValues;
+    NumberList allValues;
     const int rowCount = input.rowCount();
     // What a reading of a column, or of a range of its rows, gives.
     struct StatsColumnReading
     {
         StatsColumnTally tally;
         CellExamples nonNumeric;
-        QVector<double> values;
+        NumberList values;
     };
     const auto newReading = [calculation] {
         return StatsColumnReading {StatsColumnTally(calculation), CellExamples(4), {}};
@@ -333,12 +330,10 @@ Dataset TransformStats::execute(const QList<UpstreamNode *> &upstream, bool *err
                 // Taken here, so that the threads of the pool keep no memory of their own for it.
                 StatsColumnReading range = newReading();
                 if (keepsValues)
-                    range.values.resize(endRow - firstRow);
+                    range.values.reserve(endRow - firstRow);
                 return range;
             },
             [&](StatsColumnReading &range, int firstRow, int endRow, const RowRangePass::RowProgress &) {
-                // Written in place and cut to the numbers read, without a check of room for each.
-                double *end = keepsValues ? range.values.data() : nullptr;
                 Dataset::RowWalk rows(reads, RowIndex(firstRow));
                 for (int r = firstRow; r < endRow; ++r) {
                     const RowIndex row(r);
@@ -348,18 +343,17 @@ Dataset TransformStats::execute(const QList<UpstreamNode *> &upstream, bool *err
                                                : numbers.read(cells.at(column.value()), &ok);
                     if (!ok)
                         continue;
+                    const QStringView text = cells.at(column.value());
                     if (tallies)
-                        range.tally.add(value);
+                        range.tally.add(value, text);
                     if (keepsValues)
-                        *end++ = value;
+                        range.values.append(value, text);
                 }
-                if (keepsValues)
-                    range.values.resize(int(end - range.values.constData()));
             },
             [&](StatsColumnReading &range) {
                 whole.tally.addLater(range.tally);
                 whole.nonNumeric.addLater(range.nonNumeric);
-                whole.values += range.values;
+                whole.values.append(range.values);
                 return true;
             },
             from, to);
@@ -404,12 +398,12 @@ Dataset TransformStats::execute(const QList<UpstreamNode *> &upstream, bool *err
         for (int r = 0; r < rowCount; ++r) {
             const RowIndex row(r);
             const Dataset::RowView cells = input.rowTexts(row);
-            QVector<double> values;
+            NumberList values;
             for (const int number : columns) {
                 bool ok = false;
                 const double value = readNumber(cells, row, ColumnIndex(number - 1), ok, nonNumeric);
                 if (ok)
-                    values.append(value);
+                    values.append(value, cells.at(number - 1));
             }
             const QString text = statisticText(calculation, values);
             if (text == NotAvailable)

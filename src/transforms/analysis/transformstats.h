@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/numberlist.h"
 #include "transforms/transform.h"
 
 #include <QVector>
@@ -24,5 +25,5 @@ public:
     QList<QPair<QString, bool>> parameterEnabledStates() const override;
 
     // The text of the statistic with this choice index over the values; "N/A" when it has none.
-    QString statisticText(int calculation, const QVector<double> &values) const;
+    QString statisticText(int calculation, const NumberList &values) const;
 };

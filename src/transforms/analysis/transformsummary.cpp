@@ -35,20 +35,13 @@ QString count(int value)
     return formatInteger(value);
 }
 
-// A figure beyond the range of a double has no text; execute warns about it.
+// A figure beyond the range of a double has no text: the null text, which no other figure is, and
+// which execute counts and leaves empty, as every transform leaves such a figure.
 QString real(bool valid, double value)
 {
-    return valid && std::isfinite(value) ? formatNumber(value) : SummaryNotAvailable;
-}
-
-bool hasFigureTooLarge(const ValueFrequencies &s)
-{
-    for (const double figure :
-         {s.numberRange, s.sum, s.mean, s.median, s.stdDev, s.variance, s.q1, s.q3, s.iqr, s.skew}) {
-        if (!std::isfinite(figure))
-            return true;
-    }
-    return false;
+    if (!valid)
+        return SummaryNotAvailable;
+    return std::isfinite(value) ? formatNumber(value) : QString();
 }
 
 // Once some value repeats, the empty value leaves the distinct, unique and duplicated counts, as it
@@ -270,6 +263,7 @@ Dataset TransformSummary::execute(const QList<UpstreamNode *> &upstream, bool *e
         allRows.append(RowIndex(r));
 
     QStringList header {QStringLiteral("Metric")};
+    int tooLarge = 0;
     for (int k = 0; k < columns.size(); ++k) {
         emitProgress(double(k) / columns.size());
         const ColumnIndex column(columns.at(k) - 1);
@@ -278,13 +272,15 @@ Dataset TransformSummary::execute(const QList<UpstreamNode *> &upstream, bool *e
         columnSummary(input, summary, column, allRows, 0, true, true, withDates, withStatistics, dateFormats,
                       0);
         leaveOutRepeatedEmptyValue(summary, input.rowCount());
-        if (hasFigureTooLarge(summary))
-            m_warningMessages.append(
-                QStringLiteral("Some figures of column '%1' are too large to represent and read N/A.")
-                    .arg(input.columnName(column)));
-        for (int i = 0; i < rows.size(); ++i)
-            result.setCell(RowIndex(i), ColumnIndex(k), rows.at(i)->figure(summary, input.rowCount()));
+        for (int i = 0; i < rows.size(); ++i) {
+            const QString figure = rows.at(i)->figure(summary, input.rowCount());
+            if (figure.isNull())
+                ++tooLarge;
+            result.setCell(RowIndex(i), ColumnIndex(k), figure);
+        }
     }
+    if (tooLarge > 0)
+        m_warningMessages.append(tooLargeLeftEmptyText(tooLarge));
 
     result.prependColumn();
     for (int i = 0; i < rows.size(); ++i)

@@ -90,7 +90,7 @@ Dataset TransformTotal::execute(const QList<UpstreamNode *> &upstream, bool *err
             const double value = parseDouble(text, false, true, &ok);
             RunningSum *current = byColumn.isValid() ? &totals[input.cell(row, byColumn)] : &total;
             if (ok) {
-                current->add(value);
+                current->add(value, text);
                 ++count;
             } else {
                 nonNumeric.addMade([&] {

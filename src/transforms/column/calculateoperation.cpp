@@ -287,17 +287,21 @@ bool readNumbers(const Read &read, double &a, double &b, CalculateResult &failur
     return ok1 && ok2;
 }
 
-// The arithmetic operations on two numbers, results written by write.
+// The arithmetic operations on two numbers read from the texts a and b, results written by write.
 template<typename Write>
-CalculateResult evaluateArithmetic(Op operation, double a, double b, const Write &write)
+CalculateResult evaluateArithmetic(Op operation, double a, double b, QStringView textA, QStringView textB,
+                                   const Write &write)
 {
     switch (operation) {
     case Op::Add:
     case Op::Subtract: {
-        // The one sum: two plain decimals add up exactly.
+        // The one sum: two plain decimals add up exactly, as typed.
         RunningSum sum;
-        sum.add(a);
-        sum.add(operation == Op::Add ? b : -b);
+        sum.add(a, textA);
+        if (operation == Op::Add)
+            sum.add(b, textB);
+        else
+            sum.subtract(b, textB);
         return numberResult(sum.value(), write);
     }
     case Op::Multiply:
@@ -324,7 +328,7 @@ CalculateResult evaluateNumbers(Op operation, const QString &value1, const QStri
                      failure))
         return failure;
     if (isArithmetic(operation))
-        return evaluateArithmetic(operation, a, b, numberText);
+        return evaluateArithmetic(operation, a, b, value1, value2, numberText);
     switch (operation) {
     case Op::Modulus:
     case Op::AndBitwise:
@@ -718,7 +722,8 @@ CalculateResult PreparedCalculation::evaluate(QStringView value1, QStringView va
     if (!readNumbers([&](int value, bool *ok) { return m_reader.read(value == 1 ? value1 : value2, ok); }, a,
                      b, failure))
         return failure;
-    return evaluateArithmetic(m_operation, a, b, [&](double value) { return m_writer.write(value); });
+    return evaluateArithmetic(m_operation, a, b, value1, value2,
+                              [&](double value) { return m_writer.write(value); });
 }
 
 QString calculateFailureMessage(CalculateFailureKind kind, bool fromColumn, const QString &value,

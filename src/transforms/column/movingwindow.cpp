@@ -6,7 +6,7 @@
 #include <climits>
 #include <cmath>
 
-MovingWindow::MovingWindow(const QVector<double> &numbers, const QVector<bool> &isNumber)
+MovingWindow::MovingWindow(const NumberList &numbers, const QVector<bool> &isNumber)
     : m_numbers(numbers)
     , m_isNumber(isNumber)
 {
@@ -40,13 +40,13 @@ int MovingWindow::count() const
     return m_countBefore.at(m_last + 1) - m_countBefore.at(m_first);
 }
 
-QVector<double> MovingWindow::values() const
+NumberList MovingWindow::values() const
 {
-    QVector<double> gathered;
+    NumberList gathered;
     gathered.reserve(count());
     for (int r = m_first; r <= m_last; ++r) {
         if (m_isNumber.at(r))
-            gathered.append(number(r));
+            gathered.append(number(r), text(r));
     }
     return gathered;
 }
@@ -55,18 +55,18 @@ void MovingWindow::slideDecimalSum()
 {
     for (; m_decimalFirst < m_first; ++m_decimalFirst) {
         if (m_decimalFirst < m_decimalNext && m_isNumber.at(m_decimalFirst))
-            m_decimal.remove(number(m_decimalFirst));
+            m_decimal.remove(number(m_decimalFirst), text(m_decimalFirst));
     }
     for (m_decimalNext = std::max(m_decimalNext, m_first); m_decimalNext <= m_last; ++m_decimalNext) {
         if (m_isNumber.at(m_decimalNext))
-            m_decimal.add(number(m_decimalNext));
+            m_decimal.add(number(m_decimalNext), text(m_decimalNext));
     }
     // Places and magnitudes of rows gone may have pushed it out of range; this window alone may fit.
     if (m_decimal.isOutOfRange()) {
         m_decimal = DecimalSum();
         for (int r = m_first; r <= m_last; ++r) {
             if (m_isNumber.at(r))
-                m_decimal.add(number(r));
+                m_decimal.add(number(r), text(r));
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include "core/compensatedsum.h"
 #include "core/decimalsum.h"
+#include "core/numberlist.h"
 
 #include <QVector>
 
@@ -13,8 +14,9 @@
 class MovingWindow
 {
 public:
-    // Rows whose flag is false hold no number and are skipped.
-    MovingWindow(const QVector<double> &numbers, const QVector<bool> &isNumber);
+    // A number for each row, with its typed text where the one sum takes it; rows whose flag is
+    // false hold no number and are skipped.
+    MovingWindow(const NumberList &numbers, const QVector<bool> &isNumber);
 
     // The window becomes the rows first to last (empty when last is before first); neither end
     // may move up from the previous window's.
@@ -22,7 +24,7 @@ public:
 
     int count() const;
     // The window's numbers in row order.
-    QVector<double> values() const;
+    NumberList values() const;
     double sum();
     double mean();
     double minimum();
@@ -30,9 +32,10 @@ public:
 
 private:
     double number(int row) const { return m_numbers.at(row); }
+    QStringView text(int row) const { return m_numbers.textAt(row); }
     void updateExtremes();
 
-    const QVector<double> m_numbers;
+    const NumberList m_numbers;
     const QVector<bool> m_isNumber;
     // Numbers in the rows above each row.
     QVector<int> m_countBefore;

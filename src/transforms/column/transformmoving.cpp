@@ -156,7 +156,8 @@ Dataset TransformMoving::execute(const QList<UpstreamNode *> &upstream, bool *er
         const bool setEmpty = incomplete->selectionIndex() == 0;
         const int rowCount = input.rowCount();
 
-        QVector<double> numbers(rowCount);
+        NumberList numbers;
+        numbers.reserve(rowCount);
         QVector<bool> isNumber(rowCount, false);
         QStringList warnings;
         int nonNumbers = 0;
@@ -167,8 +168,8 @@ Dataset TransformMoving::execute(const QList<UpstreamNode *> &upstream, bool *er
             const QStringView cell = input.cellView(RowIndex(r), source);
             bool ok = false;
             const double value = parseDoubleInLocale(locale, cell, false, true, &ok);
+            numbers.append(ok ? value : 0.0, ok ? cell : QStringView());
             if (ok) {
-                numbers[r] = value;
                 isNumber[r] = true;
             } else if (++nonNumbers <= QuotedNonNumbers) {
                 warnings.append(QStringLiteral("'%1' is not a numerical value in row %2.")

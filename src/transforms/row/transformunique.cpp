@@ -5,7 +5,6 @@
 #include "core/enums.h"
 #include "core/numbers.h"
 #include "core/runningsum.h"
-#include "core/stats.h"
 #include "services/settings.h"
 #include "transforms/columnoptions.h"
 #include "transforms/counttext.h"
@@ -86,9 +85,10 @@ QString sumText(const Dataset &input, const QList<RowIndex> &rows, ColumnIndex c
     RunningSum sum;
     for (const RowIndex row : rows) {
         bool ok = false;
-        const double value = parseDouble(input.cell(row, column), false, true, &ok);
+        const QString &text = input.cell(row, column);
+        const double value = parseDouble(text, false, true, &ok);
         if (ok)
-            sum.add(value);
+            sum.add(value, text);
     }
     const double total = sum.value();
     return std::isfinite(total) ? formatNumber(total, false, -1, true) : QString();
@@ -376,16 +376,18 @@ QList<QPair<QString, bool>> TransformUnique::parameterEnabledStates() const
 
 QString TransformUnique::averageText(const Dataset &input, const QList<RowIndex> &rows, ColumnIndex column)
 {
-    QVector<double> values;
+    RunningSum sum;
+    qint64 count = 0;
     for (const RowIndex row : rows) {
         bool ok = false;
-        const double value = parseDouble(input.cell(row, column), false, true, &ok);
-        if (ok)
-            values.append(value);
+        const QString &text = input.cell(row, column);
+        const double value = parseDouble(text, false, true, &ok);
+        if (ok) {
+            sum.add(value, text);
+            ++count;
+        }
     }
-    bool ok = false;
-    const double mean = meanOf(values, &ok);
-    return ok ? formatNumber(mean, false, -1, true) : QString();
+    return count > 0 ? formatNumber(sum.mean(count), false, -1, true) : QString();
 }
 
 QString TransformUnique::latestDateText(const Dataset &input, const QList<RowIndex> &rows, ColumnIndex column,

@@ -8,6 +8,8 @@
 
 #include <QtTest>
 
+#include <algorithm>
+
 namespace {
 
 const QString Stats = QStringLiteral("Stats");
@@ -108,6 +110,14 @@ void TestTransformStats::statistic_data()
         << "Percentile (exclusive)" << 50 << numbers({1, 2, 3, 4, 5}) << "3";
     QTest::newRow("percentile exclusive out of range")
         << "Percentile (exclusive)" << 90 << numbers({1, 2, 3, 4, 5}) << "N/A";
+    // (n - 1) x 0.9 in doubles is 45909.900000000001455 for 51,012 values: the rank is taken in whole
+    // hundredths.
+    QVector<double> wide(51012, 0.0);
+    std::fill(wide.begin() + 45910, wide.end(), 1e15);
+    QTest::newRow("percentile rank of many values")
+        << "Percentile (inclusive)" << 90 << wide << "900000000000000";
+    QTest::newRow("percentile between decimals")
+        << "Percentile (inclusive)" << 30 << numbers({0.2, 0.1}) << "0.13";
     QTest::newRow("unknown choice is the sum") << "Total" << 90 << numbers({1, 2}) << "3";
     // Python's statistics figures for the same values where it finds them, else the exact values.
     const QString largest = QString::number(1e308, 'f', 0);

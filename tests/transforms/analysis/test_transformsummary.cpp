@@ -142,8 +142,8 @@ void TestTransformSummary::figures_data()
                                                              {"Most frequent", "a X 2"}};
     QTest::newRow("figures beyond the range of numbers")
         << QStringList {"1e308", "-1e308"} << false
-        << Figures {{"Range numeric", "N/A"}, {"Sum numeric", "0"},        {"Average numeric", "0"},
-                    {"Median numeric", "0"},  {"Variance numeric", "N/A"}, {"IQR numeric", "N/A"},
+        << Figures {{"Range numeric", ""},   {"Sum numeric", "0"},     {"Average numeric", "0"},
+                    {"Median numeric", "0"}, {"Variance numeric", ""}, {"IQR numeric", ""},
                     {"Skew numeric", "0"}};
     QTest::newRow("decimals add up exactly")
         << QStringList {"53.825", "10.367", "-57.527"} << false << Figures {{"Sum numeric", "6.665"}};
@@ -216,11 +216,11 @@ void TestTransformSummary::figures()
         QVERIFY2(row >= 0, qPrintable(figure.first));
         QCOMPARE(run.dataset.cell(RowIndex(row), ColumnIndex(1)), figure.second);
     }
-    // Only the row of figures beyond the range lists a range of "N/A".
-    const bool tooLarge = figures.contains({"Range numeric", "N/A"});
+    // Only the row of figures beyond the range lists a range left empty: the range, the variance
+    // and the IQR.
+    const bool tooLarge = figures.contains({"Range numeric", ""});
     QCOMPARE(run.warnings,
-             tooLarge ? QStringList {"Some figures of column 'V' are too large to represent and read N/A."}
-                      : QStringList());
+             tooLarge ? QStringList {"3 values too large to represent, left empty."} : QStringList());
 }
 
 void TestTransformSummary::progressOncePerColumn()
