@@ -32,11 +32,19 @@ const QSet<QString> &fillerWords()
     return words;
 }
 
+// The numbers up to twelve as words, in their order.
+const QStringList &numberNames()
+{
+    static const QStringList names
+        = wordsOf("zero one two three four five six seven eight nine ten eleven twelve");
+    return names;
+}
+
 // Numbers written as words, left out like figures.
 const QSet<QString> &numberWords()
 {
-    static const QSet<QString> words
-        = wordSet("zero one two three four five six seven eight nine ten twenty hundred thousand million");
+    static const QSet<QString> words = wordSet("twenty hundred thousand million")
+        + QSet<QString>(numberNames().begin(), numberNames().end());
     return words;
 }
 
@@ -87,8 +95,7 @@ QStringList meaningGroup(const QString &word)
 // A number as figures and as a word, for a number typed either way.
 QStringList numberForms(const QString &word)
 {
-    static const QStringList names
-        = wordsOf("zero one two three four five six seven eight nine ten eleven twelve");
+    const QStringList &names = numberNames();
     const int named = names.indexOf(word);
     if (named >= 0)
         return {word, QString::number(named)};
