@@ -254,9 +254,15 @@ bool writeTransformExample(const Transform &prototype, const TransformExample &e
         text += QStringLiteral(
                     "<p class=\"note\">In these tables %1 stands for a space and %2 for a tab.</p>\n")
                     .arg(spaceMark, tabMark);
+    // The inputs sit one under the other, as the options and the prose name them.
     for (int i = 0; i < inputs.size(); ++i) {
-        text += inputs.size() == 1 ? QStringLiteral("<p>The input:</p>\n")
-                                   : QStringLiteral("<p>Input %1:</p>\n").arg(i + 1);
+        if (inputs.size() == 1)
+            text += QStringLiteral("<p>The input:</p>\n");
+        else if (inputs.size() == 2)
+            text += i == 0 ? QStringLiteral("<p>The top input:</p>\n")
+                           : QStringLiteral("<p>The bottom input:</p>\n");
+        else
+            text += QStringLiteral("<p>Input %1 from the top:</p>\n").arg(i + 1);
         text += exampleTable(inputs.at(i)->constDataset(), markWhitespace);
     }
     if (!set.isEmpty()) {

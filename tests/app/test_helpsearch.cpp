@@ -1,5 +1,6 @@
 #include "ui/help.h"
 #include "ui/help/helpcollection.h"
+#include "ui/help/helpsearch.h"
 #include "ui/help/helpwindow.h"
 #include "ui/widgets/howdoibutton.h"
 
@@ -11,54 +12,98 @@
 #include <QHelpSearchEngine>
 #include <QHelpSearchQueryWidget>
 #include <QLineEdit>
-#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTextBlock>
+#include <QTextBrowser>
 #include <QtTest>
 
 #include <memory>
 
-// The words people type find the page that answers them, through the help file beside the tests.
+namespace {
+
+// The pages the Search tab of the window lists, in the order shown.
+QStringList listedTopics(const HelpWindow &window)
+{
+    auto *results = window.findChild<QTextBrowser *>(QStringLiteral("m_searchResults"));
+    if (!results)
+        return {};
+    QStringList topics;
+    for (QTextBlock block = results->document()->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (format.isAnchor())
+                topics.append(HelpCollection::topicOf(QUrl(format.anchorHref())));
+        }
+    }
+    return topics;
+}
+
+// Types the text in the Search tab of the window and presses Return, as a person does.
+bool typeSearch(const HelpWindow &window, const QString &text)
+{
+    auto *query = window.findChild<QHelpSearchQueryWidget *>(QStringLiteral("m_searchQuery"));
+    auto *search = window.findChild<HelpSearch *>();
+    QLineEdit *edit = query ? query->findChild<QLineEdit *>() : nullptr;
+    if (!edit || !search)
+        return false;
+    QSignalSpy searched(search, &HelpSearch::finished);
+    edit->clear();
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+    return searched.count() > 0 || searched.wait(30000);
+}
+
+// Rows of a text typed and the topic of the page that answers it.
+void addSearchRows(const QList<QPair<const char *, const char *>> &rows)
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("topic");
+    for (const auto &row : rows)
+        QTest::newRow(row.first) << QString::fromLatin1(row.first) << QString::fromLatin1(row.second);
+}
+
+} // namespace
+
+// The words people type find the page that answers them, through the help file beside the tests
+// and the Search tab of the help window.
 class TestHelpSearch : public QObject
 {
     Q_OBJECT
 
 private slots:
     void initTestCase();
-    void cleanupTestCase() { m_collection.reset(); }
+    void cleanupTestCase() { m_window.reset(); }
     void searchFindsTheAnswer_data();
     void searchFindsTheAnswer();
     void everydayWordsPutTheAnswerFirst_data();
     void everydayWordsPutTheAnswerFirst();
+    void phrasingsPutTheAnswerFirst_data();
+    void phrasingsPutTheAnswerFirst();
+    void searchWithoutAMatchSaysSo();
     void indexLeadsToThePage_data();
     void indexLeadsToThePage();
     void searchTabOfTheWindowFindsTheAnswer();
 
 private:
-    // The pages found for the text, as the help window's search finds them, best first.
+    // The pages the help window lists for the text typed in its Search tab, best first.
     QStringList found(const QString &text);
 
-    std::unique_ptr<HelpCollection> m_collection;
+    std::unique_ptr<HelpWindow> m_window;
 };
 
 void TestHelpSearch::initTestCase()
 {
-    m_collection = std::make_unique<HelpCollection>();
-    QVERIFY2(m_collection->open(helpFilePath()), qPrintable(helpFilePath()));
-    QHelpSearchEngine *search = m_collection->engine()->searchEngine();
+    m_window = std::make_unique<HelpWindow>();
+    QVERIFY2(m_window->open(helpFilePath()), qPrintable(helpFilePath()));
+    auto *search = m_window->findChild<QHelpSearchEngine *>();
+    QVERIFY(search);
     QSignalSpy finished(search, &QHelpSearchEngine::indexingFinished);
     QVERIFY(finished.count() > 0 || finished.wait(60000));
 }
 
 QStringList TestHelpSearch::found(const QString &text)
 {
-    QHelpSearchEngine *search = m_collection->engine()->searchEngine();
-    QSignalSpy searched(search, &QHelpSearchEngine::searchingFinished);
-    search->search(text);
-    if (searched.isEmpty() && !searched.wait(30000))
-        return {};
-    QStringList topics;
-    for (const QHelpSearchResult &result : search->searchResults(0, search->searchResultCount()))
-        topics.append(HelpCollection::topicOf(result.url()));
-    return topics;
+    return typeSearch(*m_window, text) ? listedTopics(*m_window) : QStringList();
 }
 
 void TestHelpSearch::searchFindsTheAnswer_data()
@@ -68,11 +113,9 @@ void TestHelpSearch::searchFindsTheAnswer_data()
     // Each question of the How Do I? menu, as it is typed, finds its answer.
     HowDoIButton howDoI;
     QVERIFY(howDoI.questions().size() >= 20);
-    // The question's words, as a person types them; the search takes no punctuation.
-    for (const QString &question : howDoI.questions()) {
-        const QString words = QString(question).remove(QRegularExpression(QStringLiteral("[^\\w\\s]")));
-        QTest::newRow(qPrintable(question)) << words << howDoI.topic(question);
-    }
+    // The question as the menu writes it, punctuation and all.
+    for (const QString &question : howDoI.questions())
+        QTest::newRow(qPrintable(question)) << question << howDoI.topic(question);
     // The words people use for what the program calls otherwise.
     QTest::newRow("merge two files") << QStringLiteral("merge two files") << QStringLiteral("How_join_files");
     QTest::newRow("combine files") << QStringLiteral("combine files") << QStringLiteral("How_combine_files");
@@ -101,8 +144,6 @@ void TestHelpSearch::searchFindsTheAnswer()
 // comes first.
 void TestHelpSearch::everydayWordsPutTheAnswerFirst_data()
 {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("topic");
     const QList<QPair<const char *, const char *>> rows {
         {"delete empty rows", "How_remove_empty_rows"},
         {"remove blank lines", "How_remove_empty_rows"},
@@ -135,8 +176,7 @@ void TestHelpSearch::everydayWordsPutTheAnswerFirst_data()
         {"pick rows at random", "How_random_sample"},
         {"chunks of 1000 rows", "How_split_file"},
     };
-    for (const auto &row : rows)
-        QTest::newRow(row.first) << QString::fromLatin1(row.first) << QString::fromLatin1(row.second);
+    addSearchRows(rows);
 }
 
 void TestHelpSearch::everydayWordsPutTheAnswerFirst()
@@ -145,6 +185,64 @@ void TestHelpSearch::everydayWordsPutTheAnswerFirst()
     QFETCH(QString, topic);
     const QStringList topics = found(text);
     QVERIFY2(topics.value(0) == topic, qPrintable(topics.mid(0, 5).join(QLatin1Char(' '))));
+}
+
+// Phrasings written without reading the pages: figures other than the pages' own, words no page
+// holds, filler and everyday words. Numbers and filler are never required, a word no page holds
+// leaves the others to rank the pages, and the page holding the most words comes first.
+void TestHelpSearch::phrasingsPutTheAnswerFirst_data()
+{
+    const QList<QPair<const char *, const char *>> rows {
+        {"first 5 rows", "How_first_rows"},
+        {"first 100 rows", "How_first_rows"},
+        {"keep top 5 per group", "How_first_rows"},
+        {"get rid of blank lines", "How_remove_empty_rows"},
+        {"get rid of duplicates", "How_remove_duplicates"},
+        {"erase empty rows", "How_remove_empty_rows"},
+        {"remove empty rows zqxv", "How_remove_empty_rows"},
+        {"sort by two columns", "How_sort_rows"},
+        {"fix dates", "How_change_dates"},
+        {"merge two spreadsheets", "How_join_files"},
+        {"split a file into several files", "How_split_file"},
+        {"average by group", "How_group_totals"},
+        {"mean by category", "How_group_totals"},
+        {"split column by comma", "How_split_column"},
+        {"concatenate two columns", "How_merge_columns"},
+        {"multiple spaces between words", "How_clean_spaces"},
+        {"convert text to capitals", "How_change_case"},
+        {"stack 3 files with the same columns", "How_combine_files"},
+        {"get rid of the columns I don't need", "How_remove_columns"},
+        {"rows missing from the other file", "How_missing_rows"},
+        {"total sales per region", "How_group_totals"},
+        {"change the column names", "How_rename_columns"},
+        {"number the rows from 1", "How_row_numbers"},
+        {"2 decimals", "How_round_numbers"},
+        {"many csv files in a folder", "How_process_many_files"},
+        {"random 50 rows", "How_random_sample"},
+        {"replace a word in every cell", "How_replace_text"},
+        {"date format dd/mm/yyyy", "How_change_dates"},
+        {"xlsx to csv", "How_convert_excel"},
+        {"fill down empty cells", "How_fill_blanks"},
+        {"compare 2 versions of a file", "How_compare_files"},
+        {"run every night", "How_run_from_script"},
+        {"combine first and last name into one column", "How_merge_columns"},
+        {"erase duplicate customers", "How_remove_duplicates"},
+    };
+    addSearchRows(rows);
+}
+
+void TestHelpSearch::phrasingsPutTheAnswerFirst()
+{
+    everydayWordsPutTheAnswerFirst();
+}
+
+// Words that no page holds list nothing, and the window says so.
+void TestHelpSearch::searchWithoutAMatchSaysSo()
+{
+    QVERIFY(typeSearch(*m_window, QStringLiteral("zqxv wvqz")));
+    QVERIFY(listedTopics(*m_window).isEmpty());
+    auto *results = m_window->findChild<QTextBrowser *>(QStringLiteral("m_searchResults"));
+    QCOMPARE(results->toPlainText(), QStringLiteral("Your search did not match any documents."));
 }
 
 void TestHelpSearch::indexLeadsToThePage_data()
@@ -164,39 +262,51 @@ void TestHelpSearch::indexLeadsToThePage()
 {
     QFETCH(QString, keyword);
     QFETCH(QString, topic);
+    auto *collection = m_window->findChild<HelpCollection *>();
+    QVERIFY(collection);
     QStringList topics;
-    for (const QHelpLink &link : m_collection->engine()->documentsForKeyword(keyword))
+    for (const QHelpLink &link : collection->engine()->documentsForKeyword(keyword))
         topics.append(HelpCollection::topicOf(link.url));
     QVERIFY2(topics.contains(topic), qPrintable(topics.join(QLatin1Char(' '))));
 }
 
-// What a person found: "merge two files" typed in the help window's Search tab.
+// What a person found: "merge two files" and "get rid of blank lines" typed in the Search tab of
+// the help window that the program opens; a click on the first page listed shows it.
 void TestHelpSearch::searchTabOfTheWindowFindsTheAnswer()
 {
     QVERIFY(showHelpTopic(QStringLiteral("Introduction"), nullptr));
     HelpWindow *window = nullptr;
     for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *help = qobject_cast<HelpWindow *>(widget))
+        auto *help = qobject_cast<HelpWindow *>(widget);
+        if (help && help != m_window.get())
             window = help;
     }
     QVERIFY(window);
     std::unique_ptr<HelpWindow> closing(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
     auto *search = window->findChild<QHelpSearchEngine *>();
-    auto *query = window->findChild<QHelpSearchQueryWidget *>(QStringLiteral("m_searchQuery"));
-    QVERIFY(search && query);
+    QVERIFY(search);
     QSignalSpy indexed(search, &QHelpSearchEngine::indexingFinished);
     QVERIFY(indexed.count() > 0 || indexed.wait(60000));
-    auto *edit = query->findChild<QLineEdit *>();
-    QVERIFY(edit);
-    QSignalSpy searched(search, &QHelpSearchEngine::searchingFinished);
-    QTest::keyClicks(edit, QStringLiteral("merge two files"));
-    QTest::keyClick(edit, Qt::Key_Return);
-    QVERIFY(searched.count() > 0 || searched.wait(30000));
-    QStringList topics;
-    for (const QHelpSearchResult &result : search->searchResults(0, search->searchResultCount()))
-        topics.append(HelpCollection::topicOf(result.url()));
+    auto *tabs = window->findChild<QTabWidget *>(QStringLiteral("m_sideTabs"));
+    QVERIFY(tabs);
+    tabs->setCurrentIndex(2);
+    QVERIFY(typeSearch(*window, QStringLiteral("merge two files")));
+    QStringList topics = listedTopics(*window);
     QVERIFY2(topics.mid(0, 5).contains(QStringLiteral("How_join_files")),
              qPrintable(topics.join(QLatin1Char(' '))));
+
+    // A word that no page holds once emptied the list.
+    QVERIFY(typeSearch(*window, QStringLiteral("get rid of blank lines")));
+    topics = listedTopics(*window);
+    QVERIFY2(topics.value(0) == QStringLiteral("How_remove_empty_rows"),
+             qPrintable(topics.join(QLatin1Char(' '))));
+    auto *results = window->findChild<QTextBrowser *>(QStringLiteral("m_searchResults"));
+    QTextCursor first(results->document());
+    first.setPosition(1);
+    const QPoint link = results->cursorRect(first).center();
+    QTest::mouseClick(results->viewport(), Qt::LeftButton, Qt::NoModifier, link);
+    QCOMPARE(window->currentTopic(), QStringLiteral("How_remove_empty_rows"));
 }
 
 MORVANE_TEST(TestHelpSearch)

@@ -138,6 +138,8 @@ private slots:
                          qPrintable(prototype->identifier() + QLatin1Char(' ') + QLatin1String(text)));
             QVERIFY2(!page.contains(QLatin1String("Click the ? button")),
                      qPrintable(prototype->identifier()));
+            // Inputs are named by where they sit, as the options name them.
+            QVERIFY2(!page.contains(QLatin1String("<p>Input 1:</p>")), qPrintable(prototype->identifier()));
         }
         const QString join
             = QString::fromUtf8(collection.engine()->fileData(collection.topicUrl(QStringLiteral("Join"))));
@@ -173,6 +175,24 @@ private slots:
         row("correlate matrix", "Correlate", "square table", true);
         row("join keys as text", "Join", "compared as text", true);
         row("empty keys", "Join", "An empty key is a key like any other", true);
+        row("intersect keys as join", "Intersect", "Keys are compared as <a href=\"Join.html\">Join</a>",
+            true);
+        row("intersect trailing space", "Intersect", "\"C1 \" with a space at the end", true);
+        row("intersect empty keys", "Intersect", "An empty key is a key like any other", true);
+        row("intersect against join", "Intersect", "Where Join pairs each top row", true);
+        row("subtract keys as join", "Subtract", "Keys are compared as <a href=\"Join.html\">Join</a>", true);
+        row("subtract trailing space", "Subtract", "\"C1 \" with a space at the end", true);
+        row("subtract empty keys", "Subtract", "An empty key is a key like any other", true);
+        row("subtract against join", "Subtract", "Subtract keeps just the top rows that Join would leave",
+            true);
+        row("sample evenly rule", "Sample", "the step is 6 / 4 = 1.5 rows", true);
+        for (const char *topic :
+             {"Cross", "Difference", "Interpolate", "Intersect", "Join", "Lookup", "Stack", "Subtract"}) {
+            row(qPrintable(QStringLiteral("%1 top input").arg(QLatin1String(topic))), topic,
+                "<p>The top input:</p>", true);
+            row(qPrintable(QStringLiteral("%1 bottom input").arg(QLatin1String(topic))), topic,
+                "<p>The bottom input:</p>", true);
+        }
         row("stats non-numbers", "Stats", "only the cells that hold numbers", true);
         row("spread cap", "Spread", "100 unless you change it", true);
         row("examples installed", "Quick_start_guide", "/usr/share/doc/morvane/examples", true);
@@ -197,6 +217,27 @@ private slots:
                 bordered += table->format().border() > 0 ? 1 : 0;
         }
         QCOMPARE(bordered, 2);
+    }
+
+    // What a person saw: one page of the help drawn without its style sheet. Every page is drawn
+    // with it.
+    void everyPageIsDrawnWithItsStyle()
+    {
+        HelpCollection collection;
+        QVERIFY2(collection.open(helpFilePath()), qPrintable(helpFilePath()));
+        HelpBrowser browser;
+        browser.setEngine(collection.engine());
+        const QString space = QHelpEngineCore::namespaceName(helpFilePath());
+        const QList<QUrl> pages = collection.engine()->files(space, {}, QStringLiteral("html"));
+        QVERIFY(pages.size() > 130);
+        QStringList plain;
+        for (const QUrl &page : pages) {
+            browser.setSource(page);
+            const QTextBlock heading = browser.document()->firstBlock();
+            if (heading.charFormat().foreground().color() != QColor(QStringLiteral("#1d4f91")))
+                plain.append(HelpCollection::topicOf(page));
+        }
+        QVERIFY2(plain.isEmpty(), qPrintable(plain.join(QStringLiteral(", "))));
     }
 
     void pageShowsWhatTheReaderNeeds()

@@ -2,6 +2,7 @@
 
 #include "ui/help/helpbrowser.h"
 #include "ui/help/helpcollection.h"
+#include "ui/help/helpsearch.h"
 
 #include <QAction>
 #include <QHelpContentWidget>
@@ -10,11 +11,11 @@
 #include <QHelpLink>
 #include <QHelpSearchEngine>
 #include <QHelpSearchQueryWidget>
-#include <QHelpSearchResultWidget>
 #include <QLineEdit>
 #include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTextBrowser>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -143,8 +144,27 @@ void HelpWindow::onIndexFilterChanged(const QString &text)
 
 void HelpWindow::onSearch()
 {
-    QHelpSearchEngine *search = m_collection->engine()->searchEngine();
-    search->search(search->queryWidget()->searchInput());
+    m_search->search(m_collection->engine()->searchEngine()->queryWidget()->searchInput());
+}
+
+void HelpWindow::showSearchResults()
+{
+    const QList<HelpSearch::Hit> hits = m_search->hits();
+    if (hits.isEmpty()) {
+        m_searchResults->setHtml(QStringLiteral("<p>Your search did not match any documents.</p>"));
+        return;
+    }
+    QString html;
+    for (const HelpSearch::Hit &hit : hits) {
+        // The found words stay in bold; anything else in the page's words is text.
+        const QString snippet = hit.snippet.toHtmlEscaped()
+                                    .replace(QLatin1String("&lt;b&gt;"), QLatin1String("<b>"))
+                                    .replace(QLatin1String("&lt;/b&gt;"), QLatin1String("</b>"));
+        html += QStringLiteral("<p><a href=\"%1\">%2</a><br>%3</p>\n")
+                    .arg(hit.url.toString(QUrl::FullyEncoded).toHtmlEscaped(), hit.title.toHtmlEscaped(),
+                         snippet);
+    }
+    m_searchResults->setHtml(html);
 }
 
 void HelpWindow::buildSidePanel()
@@ -183,14 +203,20 @@ void HelpWindow::buildSidePanel()
             showPage(documents.first().url);
     });
 
+    // The engine's own result list shows what its index gives for the text as typed: the list here
+    // shows the pages in the order of the words they hold.
     QHelpSearchEngine *search = engine->searchEngine();
+    m_search = new HelpSearch(search, this);
     auto *searchPage = new QWidget(m_sideTabs);
     auto *searchLayout = new QVBoxLayout(searchPage);
+    m_searchResults = new QTextBrowser(searchPage);
+    m_searchResults->setObjectName(QStringLiteral("m_searchResults"));
+    m_searchResults->setOpenLinks(false);
     searchLayout->addWidget(search->queryWidget());
-    searchLayout->addWidget(search->resultWidget(), 1);
+    searchLayout->addWidget(m_searchResults, 1);
     search->queryWidget()->setObjectName(QStringLiteral("m_searchQuery"));
-    search->resultWidget()->setObjectName(QStringLiteral("m_searchResults"));
     m_sideTabs->addTab(searchPage, QStringLiteral("Search"));
     connect(search->queryWidget(), &QHelpSearchQueryWidget::search, this, &HelpWindow::onSearch);
-    connect(search->resultWidget(), &QHelpSearchResultWidget::requestShowLink, this, &HelpWindow::showPage);
+    connect(m_search, &HelpSearch::finished, this, &HelpWindow::showSearchResults);
+    connect(m_searchResults, &QTextBrowser::anchorClicked, this, &HelpWindow::showPage);
 }

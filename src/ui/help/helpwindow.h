@@ -5,8 +5,10 @@
 
 class HelpBrowser;
 class HelpCollection;
+class HelpSearch;
 class QLineEdit;
 class QTabWidget;
+class QTextBrowser;
 
 // The help window: the contents, an index and a full-text search beside the page.
 class HelpWindow : public QMainWindow
@@ -37,6 +39,7 @@ private slots:
     void onSourceChanged(const QUrl &url);
     void onIndexFilterChanged(const QString &text);
     void onSearch();
+    void showSearchResults();
 
 private:
     void buildSidePanel();
@@ -46,5 +49,7 @@ private:
     HelpBrowser *m_browser = nullptr;
     QTabWidget *m_sideTabs = nullptr;
     QLineEdit *m_indexFilter = nullptr;
+    HelpSearch *m_search = nullptr;
+    QTextBrowser *m_searchResults = nullptr;
     QPointer<QWidget> m_dialog;
 };
