@@ -21,6 +21,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -137,7 +138,7 @@ const QString CallWrapper = QStringLiteral(
     // scanned a whole text, is handed back with the answer for the transform to try again with the
     // matching engine of the other transforms: its pattern, flags, subject, start and whether it
     // scanned the whole subject.
-    "  var now = Date.now, NativeRegExp = RegExp, slow = [];\n"
+    "  var now = Date.now, NativeRegExp = RegExp, nativeExec = RegExp.prototype.exec, slow = [];\n"
     "  function timedMatch(proto, name, scans) {\n"
     "    var native = proto[name], onRegex = proto === NativeRegExp.prototype;\n"
     "    if (typeof native !== 'function') return;\n"
@@ -165,13 +166,20 @@ const QString CallWrapper = QStringLiteral(
     "    catch (x) { }\n"
     "    return [false, text, line, refusal, slow];\n"
     "  }\n"
-    "  return function () {\n"
+    // Beside the call, whether the engine finds a match of a pattern exactly at a place.
+    "  function matchesAt(source, flags, subject, at) {\n"
+    "    var sticky = (flags.indexOf('i') < 0 ? '' : 'i') + (flags.indexOf('m') < 0 ? '' : 'm')\n"
+    "      + (flags.indexOf('u') < 0 ? '' : 'u') + 'y';\n"
+    "    try { var re = new NativeRegExp(source, sticky); re.lastIndex = at;\n"
+    "      return nativeExec.call(re, subject) !== null; } catch (e) { return false; }\n"
+    "  }\n"
+    "  return [function () {\n"
     "    var value;\n"
     "    slow = [];\n"
     "    try { value = f.apply(undefined, arguments); } catch (e) { return failure(e); }\n"
     "    try { if (isError(value)) return failure(value); return [true, toText(value), 0, refusal, slow]; }\n"
     "    catch (e) { return failure(e); }\n"
-    "  };\n"
+    "  }, matchesAt];\n"
     "})");
 
 // A match the script made that the engine may have given up on.
@@ -234,9 +242,11 @@ CallOutcome callOutcome(const QJSValue &answer)
 }
 
 // Tries a slow match of the script again with the matching engine of the other transforms, which
-// notes a give-up for the watch open on this thread. A pattern it reads otherwise, or not at all,
-// leaves the script's answer as it was.
-void retryMatch(const SlowMatch &match)
+// notes a give-up for the watch open on this thread. Where that engine finds a first match that the
+// script's call did not, and the script's engine matches exactly there too (matchesAt), the call
+// had given up. A pattern the other engine reads otherwise, or not at all, leaves the script's
+// answer as it was.
+void retryMatch(const SlowMatch &match, RegexGiveUpWatch &giveUps, const std::function<bool(int)> &matchesAt)
 {
     QRegularExpression::PatternOptions options;
     if (match.flags.contains(QLatin1Char('i')))
@@ -246,10 +256,15 @@ void retryMatch(const SlowMatch &match)
     const QRegularExpression regex(match.pattern, options);
     if (!regex.isValid())
         return;
-    if (match.scan)
+    if (match.scan) {
         splitAtRegex(match.subject, regex, Qt::KeepEmptyParts);
-    else
-        matchRegex(regex, match.subject, match.from);
+        return;
+    }
+    const QRegularExpressionMatch found = matchRegex(regex, match.subject, match.from);
+    const bool sticky = match.flags.contains(QLatin1Char('y'));
+    if (found.hasMatch() && (!sticky || found.capturedStart() == match.from)
+        && matchesAt(found.capturedStart()))
+        giveUps.note(match.pattern);
 }
 
 // The bytes that one native step of the script may take: what is left under the ceiling.
@@ -376,18 +391,22 @@ Dataset TransformJavascript::execute(const QList<UpstreamNode *> &upstream, bool
     const QString program
         = QStringLiteral("(function( %1 ) { %2\n})").arg(argumentNames.join(QStringLiteral(", ")), body);
     QJSValue function;
+    QJSValue matchesAt;
     QString compileError;
     {
         const ScriptCallScope call(watchdog);
         function = engine.evaluate(program, QString(), 1);
-        if (function.isError() || !function.isCallable())
+        if (function.isError() || !function.isCallable()) {
             compileError = QStringLiteral("Error: %1 at script line %2.")
                                .arg(function.toString(),
                                     QString::number(function.property(QStringLiteral("lineNumber")).toInt()));
-        else
-            function = engine.evaluate(CallWrapper)
-                           .call({function, QJSValue(scriptRoomBytes()),
-                                  QJSValue(double(ResultSize::maxTextLength()))});
+        } else {
+            const QJSValue made = engine.evaluate(CallWrapper)
+                                      .call({function, QJSValue(scriptRoomBytes()),
+                                             QJSValue(double(ResultSize::maxTextLength()))});
+            function = made.property(0);
+            matchesAt = made.property(1);
+        }
     }
     // An interruption while the wrapper was made shows at the first row, whose call it fails too.
     if (!compileError.isEmpty()) {
@@ -481,7 +500,14 @@ Dataset TransformJavascript::execute(const QList<UpstreamNode *> &upstream, bool
         }
         giveUps.setRow(r);
         for (int i = 0; i < outcome.slowMatches.size() && !giveUps.gaveUp(); ++i)
-            retryMatch(outcome.slowMatches.at(i));
+            retryMatch(outcome.slowMatches.at(i), giveUps, [&](int at) {
+                const SlowMatch &match = outcome.slowMatches.at(i);
+                const ScriptCallScope call(watchdog);
+                return matchesAt
+                    .call({QJSValue(match.pattern), QJSValue(match.flags), QJSValue(match.subject),
+                           QJSValue(at)})
+                    .toBool();
+            });
         if (giveUps.refuses(m_warningMessages, error))
             return Dataset();
         result.setCell(RowIndex(r), newColumn, outcome.text);

@@ -487,6 +487,9 @@ void TestTransformJavascript::regexGivenUpOnEndsInError_data()
     QTest::newRow("split") << "return " + subject + ".split(/(a+)+$|!/).length;" << pattern << QString();
     QTest::newRow("given up on in a caught call")
         << "try { /(a+)+$|!/.test(" + subject + "); } catch (e) { } return 1;" << pattern << QString();
+    // The other engine completes this one, and the script's engine matches where it found a match.
+    QTest::newRow("found by the other engine")
+        << "return /(a+)+$|!/.test('aaaaaaaaaaaaaaaaaaaaa!');" << pattern << QString();
     QTest::newRow("no match found quickly") << "return /(a+)+$|!/.test('aaab');" << QString() << "false";
     QTest::newRow("no match in a long text")
         << "return /(b+)+$/.test('a'.repeat(3000000)) + ' ' + 'a-b'.split('-').length + ' ' + "
