@@ -34,6 +34,11 @@ double ResultSize::textBytes(qint64 length)
     return length <= 0 ? 0.0 : 24.0 + 2.0 * double(length + 1) + 16.0;
 }
 
+qint64 ResultSize::maxTextLength()
+{
+    return MaxTextLength;
+}
+
 double ResultSize::bytes() const
 {
     const double cell = SlotBytes + textBytes(m_cellLength);

@@ -32,6 +32,8 @@ public:
 
     // The bytes of one text of this length.
     static double textBytes(qint64 length);
+    // The most characters one text can hold, whatever memory there is.
+    static qint64 maxTextLength();
     // The cause that names an Int parameter: "'Number of columns' 999,999,999".
     static QString parameterCause(const Parameter &parameter);
 

@@ -766,6 +766,37 @@ void TestMemoryCeilingRuns::addInputRuns()
         wide.inputs = {0};
         addRun({"writers", {input("widerow.csv")}, {wide}});
     }
+
+    // A script that doubles a text at the default ceiling: its text reaches the longest a text can
+    // be long before the memory left runs out, and the engine throws from its own code when asked
+    // for a longer one. Its first call runs interpreted, a call after a few rows as generated code.
+    // The call is interrupted before that, for its growth or, on a busy machine, at its time limit.
+    {
+        QByteArray counted = "a\n";
+        for (int row = 1; row <= 70000; ++row)
+            counted += QByteArray::number(row) + '\n';
+        QVERIFY(writeFile(path("counted.csv"), counted));
+        CeilingRun first("script text at the longest", {input("one.csv")},
+                         {{"Javascript doubling a text at the default ceiling at row 1",
+                           "Javascript",
+                           script("var s = 'x'; while (true) { s = s + s; } return 1;"),
+                           {0},
+                           Outcome::Refused,
+                           "dataset row 1"}});
+        CeilingRun later("script text at the longest", {input("counted.csv")},
+                         {{"Javascript doubling a text at the default ceiling at row 61,000 of 70,000",
+                           "Javascript",
+                           script("if ($(a) == 61000) { var s = 'x'; while (true) { s = s + s; } } "
+                                  "return $(a);"),
+                           {0},
+                           Outcome::Refused,
+                           "dataset row 61000"}});
+        // The ceiling a run without a settings file has.
+        first.ceilingGb = 4.0;
+        later.ceilingGb = 4.0;
+        addRun(first);
+        addRun(later);
+    }
 }
 
 void TestMemoryCeilingRuns::launch(int index)

@@ -3,6 +3,7 @@
 #include "platform/processmemory.h"
 #include "services/memoryguard.h"
 #include "services/runcontrol.h"
+#include "transforms/resultsize.h"
 
 #include <QJSEngine>
 
@@ -55,6 +56,7 @@ void ScriptWatchdog::endCall()
 void ScriptWatchdog::watch()
 {
     const double kbPerGb = 1024.0 * 1024.0;
+    const double longestText = double(ResultSize::maxTextLength());
     qint64 lastKb = Platform::sampleProcessMemoryKb();
     std::unique_lock<std::mutex> lock(m_mutex);
     while (!m_finished) {
@@ -76,13 +78,18 @@ void ScriptWatchdog::watch()
         lastKb = kb;
         const qint64 grownKb = kb - m_callBaseKb;
         const bool atCeiling = MemoryGuard::ceilingPassed();
-        const bool grownTooFar
+        const bool pastCeiling
             = !atCeiling && grownKb > 0 && double(kb + grownKb) > MemoryGuard::ceilingGb() * kbPerGb;
-        if (atCeiling || grownTooFar || std::chrono::steady_clock::now() - m_callStart >= m_limit
-            || stopRequested()) {
+        // All it grew may be one text, of two bytes a character; joined with itself it has as many
+        // characters as the call grew in bytes.
+        const bool pastLongestText = !atCeiling && double(grownKb) * 1024.0 > longestText;
+        if (atCeiling || pastCeiling || pastLongestText
+            || std::chrono::steady_clock::now() - m_callStart >= m_limit || stopRequested()) {
             m_atCeiling = atCeiling;
-            if (grownTooFar)
+            if (pastCeiling || pastLongestText) {
+                m_towardsLongestText = !pastCeiling;
                 m_grownKb = grownKb;
+            }
             m_interrupted = true;
             // Thread-safe: the running call returns an error value at its next check.
             m_engine.setInterrupted(true);

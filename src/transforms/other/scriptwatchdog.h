@@ -14,8 +14,10 @@ class QJSEngine;
 // to stop, when the memory guard sees the ceiling passed, or when the call has grown the process by
 // more than the room left under the ceiling: the engine joins two texts into a new one in one
 // native step that nothing can interrupt, so a call's next step may take as much again as it has
-// taken so far. The engine is interrupted from a thread of the watchdog's own; it lives as long as
-// the watchdog.
+// taken so far. That step may also join the longest text the call holds with itself, so the call
+// is interrupted too once it has grown enough to hold half the longest text there can be: a longer
+// text is refused by a throw inside the engine's generated code, which nothing can catch. The
+// engine is interrupted from a thread of the watchdog's own; it lives as long as the watchdog.
 class ScriptWatchdog
 {
 public:
@@ -36,9 +38,12 @@ public:
     bool hasInterrupted() const { return m_interrupted; }
     // Whether it did so because the memory ceiling was passed.
     bool interruptedAtCeiling() const { return m_atCeiling; }
-    // Whether it did so because the call grew too close to the ceiling; how much it grew, in kB.
+    // Whether it did so because the call grew too close to the ceiling or to the longest text; how
+    // much it grew, in kB.
     bool interruptedForGrowth() const { return m_grownKb > 0; }
     qint64 grownKb() const { return m_grownKb; }
+    // Whether, of those two, it was the longest text.
+    bool grewTowardsLongestText() const { return m_towardsLongestText; }
 
 private:
     void watch();
@@ -58,6 +63,7 @@ private:
     std::atomic<bool> m_interrupted {false};
     std::atomic<bool> m_atCeiling {false};
     std::atomic<qint64> m_grownKb {0};
+    std::atomic<bool> m_towardsLongestText {false};
     QString m_startError;
     std::thread m_thread;
 };

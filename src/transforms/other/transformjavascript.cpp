@@ -11,13 +11,17 @@
 #include "services/settings.h"
 #include "transforms/other/scriptwatchdog.h"
 #include "transforms/parameter.h"
+#include "transforms/resultsize.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
+#include "transforms/valuetests.h"
 
 #include <QJSEngine>
 #include <QJSValue>
+#include <QRegularExpression>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -73,17 +77,20 @@ QJSValue argumentValue(const QString &text, ArgumentType type)
 // The built-ins that make a long text or a large array in one native step, which no interruption
 // can end, first compare what it takes with the room left under the memory ceiling (in bytes): a
 // text takes two bytes a character and as much again while it is built; an array's element eight
-// bytes and as much again while the array grows. The first refusal is handed back with every
-// answer after it, however the script handled the error.
+// bytes and as much again while the array grows. A text is also refused past the longest a text
+// can be, which the engine would refuse by a throw that nothing can catch. The first refusal is
+// handed back with every answer after it, however the script handled the error.
 const QString CallWrapper = QStringLiteral(
-    "(function (f, room) {\n"
+    "(function (f, room, longest) {\n"
     "  var toText = String, toNumber = Number, isError = function (v) { return v instanceof Error; };\n"
     "  var finite = isFinite, refusal = null, global = (function () { return this; })();\n"
     "  var construct = Reflect.construct, Buffer = ArrayBuffer;\n"
     "  function refuse(name, kind, count, bytes) {\n"
-    "    if (!(bytes > room) || !finite(bytes)) return;\n"
-    "    if (refusal === null) refusal = [name, kind, count, bytes];\n"
-    "    throw new RangeError(name + ' would take more memory than fits under the memory ceiling');\n"
+    "    var tooLong = kind === 'text' && count > longest;\n"
+    "    if (!(bytes > room || tooLong) || !finite(bytes)) return;\n"
+    "    if (refusal === null) refusal = [name, kind, count, bytes, tooLong];\n"
+    "    throw new RangeError(name + (tooLong ? ' would make a text longer than the longest a text can be'\n"
+    "      : ' would take more memory than fits under the memory ceiling'));\n"
     "  }\n"
     "  function checked(proto, name, kind, perItem, count) {\n"
     "    var native = proto[name];\n"
@@ -126,20 +133,65 @@ const QString CallWrapper = QStringLiteral(
     "  [['Int8Array', 1], ['Uint8Array', 1], ['Uint8ClampedArray', 1], ['Int16Array', 2],\n"
     "   ['Uint16Array', 2], ['Int32Array', 4], ['Uint32Array', 4], ['Float32Array', 4],\n"
     "   ['Float64Array', 8]].forEach(function (t) { checkedConstructor(t[0], t[1]); });\n"
+    // A match the engine gives up on (at its step limit) answers as no match. Giving up takes it a
+    // million steps, more than a millisecond, so every call that took that long and found none, or
+    // scanned a whole text, is handed back with the answer for the transform to try again with the
+    // matching engine of the other transforms: its pattern, flags, subject, start and whether it
+    // scanned the whole subject.
+    "  var now = Date.now, NativeRegExp = RegExp, nativeExec = RegExp.prototype.exec, slow = [];\n"
+    "  function timedMatch(proto, name, scans) {\n"
+    "    var native = proto[name], onRegex = proto === NativeRegExp.prototype;\n"
+    "    if (typeof native !== 'function') return;\n"
+    "    Object.defineProperty(proto, name, { writable: true, configurable: true, value: function () {\n"
+    "      var re = onRegex ? this : arguments[0];\n"
+    "      if (!(re instanceof NativeRegExp)) return native.apply(this, arguments);\n"
+    "      var subject = onRegex ? arguments[0] : this, from = 0, start = now();\n"
+    "      if (onRegex && (re.global || re.sticky)) from = toNumber(re.lastIndex);\n"
+    "      var answer = native.apply(this, arguments), whole = scans(re);\n"
+    "      if (now() - start >= 1 && (whole || answer === null || answer === false || answer === -1))\n"
+    "        slow.push([toText(re.source), toText(re.flags), toText(subject), from, whole]);\n"
+    "      return answer; } });\n"
+    "  }\n"
+    "  var first = function () { return false; }, all = function (re) { return re.global; };\n"
+    "  timedMatch(RegExp.prototype, 'exec', first);\n"
+    "  timedMatch(RegExp.prototype, 'test', first);\n"
+    "  timedMatch(String.prototype, 'search', first);\n"
+    "  timedMatch(String.prototype, 'match', all);\n"
+    "  timedMatch(String.prototype, 'replace', all);\n"
+    "  timedMatch(String.prototype, 'split', function () { return true; });\n"
     "  function failure(e) {\n"
     "    var text = '', line = 0;\n"
     "    try { text = toText(e); } catch (x) { text = 'exception while converting a thrown value'; }\n"
     "    try { line = (e !== null && typeof e === 'object') ? toNumber(e.lineNumber) || 0 : 0; }\n"
     "    catch (x) { }\n"
-    "    return [false, text, line, refusal];\n"
+    "    return [false, text, line, refusal, slow];\n"
     "  }\n"
-    "  return function () {\n"
+    // Beside the call, whether the engine finds a match of a pattern exactly at a place.
+    "  function matchesAt(source, flags, subject, at) {\n"
+    "    var sticky = (flags.indexOf('i') < 0 ? '' : 'i') + (flags.indexOf('m') < 0 ? '' : 'm')\n"
+    "      + (flags.indexOf('u') < 0 ? '' : 'u') + 'y';\n"
+    "    try { var re = new NativeRegExp(source, sticky); re.lastIndex = at;\n"
+    "      return nativeExec.call(re, subject) !== null; } catch (e) { return false; }\n"
+    "  }\n"
+    "  return [function () {\n"
     "    var value;\n"
+    "    slow = [];\n"
     "    try { value = f.apply(undefined, arguments); } catch (e) { return failure(e); }\n"
-    "    try { if (isError(value)) return failure(value); return [true, toText(value), 0, refusal]; }\n"
+    "    try { if (isError(value)) return failure(value); return [true, toText(value), 0, refusal, slow]; }\n"
     "    catch (e) { return failure(e); }\n"
-    "  };\n"
+    "  }, matchesAt];\n"
     "})");
+
+// A match the script made that the engine may have given up on.
+struct SlowMatch
+{
+    QString pattern;
+    QString flags;
+    QString subject;
+    int from = 0;
+    // Whether the call scanned the whole subject rather than looking for a first match.
+    bool scan = false;
+};
 
 struct CallOutcome
 {
@@ -147,11 +199,14 @@ struct CallOutcome
     QString text;
     int line = 0;
     // A built-in refused to make a text or an array too large for the memory ceiling: its name,
-    // "text" or "array", how many characters or elements, and the bytes it would take.
+    // "text" or "array", how many characters or elements, the bytes it would take, and whether the
+    // text would be longer than the longest a text can be.
     QString refusedName;
     QString refusedKind;
     double refusedCount = 0;
     double refusedBytes = 0;
+    bool refusedTooLong = false;
+    QList<SlowMatch> slowMatches;
 };
 
 // Reads the wrapper's answer: an array made by the wrapper itself, whose elements are own data
@@ -173,8 +228,43 @@ CallOutcome callOutcome(const QJSValue &answer)
         outcome.refusedKind = refusal.property(1).toString();
         outcome.refusedCount = refusal.property(2).toNumber();
         outcome.refusedBytes = refusal.property(3).toNumber();
+        outcome.refusedTooLong = refusal.property(4).toBool();
+    }
+    const QJSValue slow = answer.property(4);
+    const int slowCount = slow.property(QStringLiteral("length")).toInt();
+    for (int i = 0; i < slowCount; ++i) {
+        const QJSValue match = slow.property(quint32(i));
+        outcome.slowMatches.append({match.property(0).toString(), match.property(1).toString(),
+                                    match.property(2).toString(), match.property(3).toInt(),
+                                    match.property(4).toBool()});
     }
     return outcome;
+}
+
+// Tries a slow match of the script again with the matching engine of the other transforms, which
+// notes a give-up for the watch open on this thread. Where that engine finds a first match that the
+// script's call did not, and the script's engine matches exactly there too (matchesAt), the call
+// had given up. A pattern the other engine reads otherwise, or not at all, leaves the script's
+// answer as it was.
+void retryMatch(const SlowMatch &match, RegexGiveUpWatch &giveUps, const std::function<bool(int)> &matchesAt)
+{
+    QRegularExpression::PatternOptions options;
+    if (match.flags.contains(QLatin1Char('i')))
+        options |= QRegularExpression::CaseInsensitiveOption;
+    if (match.flags.contains(QLatin1Char('m')))
+        options |= QRegularExpression::MultilineOption;
+    const QRegularExpression regex(match.pattern, options);
+    if (!regex.isValid())
+        return;
+    if (match.scan) {
+        splitAtRegex(match.subject, regex, Qt::KeepEmptyParts);
+        return;
+    }
+    const QRegularExpressionMatch found = matchRegex(regex, match.subject, match.from);
+    const bool sticky = match.flags.contains(QLatin1Char('y'));
+    if (found.hasMatch() && (!sticky || found.capturedStart() == match.from)
+        && matchesAt(found.capturedStart()))
+        giveUps.note(match.pattern);
 }
 
 // The bytes that one native step of the script may take: what is left under the ceiling.
@@ -301,16 +391,22 @@ Dataset TransformJavascript::execute(const QList<UpstreamNode *> &upstream, bool
     const QString program
         = QStringLiteral("(function( %1 ) { %2\n})").arg(argumentNames.join(QStringLiteral(", ")), body);
     QJSValue function;
+    QJSValue matchesAt;
     QString compileError;
     {
         const ScriptCallScope call(watchdog);
         function = engine.evaluate(program, QString(), 1);
-        if (function.isError() || !function.isCallable())
+        if (function.isError() || !function.isCallable()) {
             compileError = QStringLiteral("Error: %1 at script line %2.")
                                .arg(function.toString(),
                                     QString::number(function.property(QStringLiteral("lineNumber")).toInt()));
-        else
-            function = engine.evaluate(CallWrapper).call({function, QJSValue(scriptRoomBytes())});
+        } else {
+            const QJSValue made = engine.evaluate(CallWrapper)
+                                      .call({function, QJSValue(scriptRoomBytes()),
+                                             QJSValue(double(ResultSize::maxTextLength()))});
+            function = made.property(0);
+            matchesAt = made.property(1);
+        }
     }
     // An interruption while the wrapper was made shows at the first row, whose call it fails too.
     if (!compileError.isEmpty()) {
@@ -325,6 +421,7 @@ Dataset TransformJavascript::execute(const QList<UpstreamNode *> &upstream, bool
     int called = 0;
     QStringList typeErrorLines;
     int interruptedRow = -1;
+    RegexGiveUpWatch giveUps;
     for (int r = 0; r < rowCount; ++r) {
         emitRowProgress(r, rowCount);
         QJSValueList arguments;
@@ -352,25 +449,44 @@ Dataset TransformJavascript::execute(const QList<UpstreamNode *> &upstream, bool
         if (!outcome.refusedName.isEmpty()) {
             ++scriptErrors;
             const bool text = outcome.refusedKind == QLatin1String("text");
-            m_warningMessages.append(
-                QStringLiteral("'%1' at dataset row %2 would make %3 of %4 %5 (about %6), more than fits "
-                               "under %7.")
-                    .arg(outcome.refusedName, QString::number(r + 1),
-                         text ? QStringLiteral("a text") : QStringLiteral("an array"),
-                         formatNumber(outcome.refusedCount, true, 0),
-                         text ? QStringLiteral("characters") : QStringLiteral("elements"),
-                         MemoryGuard::amountText(outcome.refusedBytes),
-                         MemoryGuard::ceilingInUseText(appSettings()->maxMemoryUsage())));
+            if (outcome.refusedTooLong)
+                m_warningMessages.append(
+                    QStringLiteral(
+                        "'%1' at dataset row %2 would make a text of %3 characters, longer than the "
+                        "longest a text can be (%4 characters).")
+                        .arg(outcome.refusedName, QString::number(r + 1),
+                             formatNumber(outcome.refusedCount, true, 0),
+                             formatInteger(ResultSize::maxTextLength(), true)));
+            else
+                m_warningMessages.append(
+                    QStringLiteral("'%1' at dataset row %2 would make %3 of %4 %5 (about %6), more than fits "
+                                   "under %7.")
+                        .arg(outcome.refusedName, QString::number(r + 1),
+                             text ? QStringLiteral("a text") : QStringLiteral("an array"),
+                             formatNumber(outcome.refusedCount, true, 0),
+                             text ? QStringLiteral("characters") : QStringLiteral("elements"),
+                             MemoryGuard::amountText(outcome.refusedBytes),
+                             MemoryGuard::ceilingInUseText(appSettings()->maxMemoryUsage())));
             *error = true;
             break;
         }
         if (watchdog.interruptedForGrowth()) {
             ++scriptErrors;
-            m_warningMessages.append(
-                QStringLiteral("The script took %1 more memory in its call for dataset row %2; its next step "
-                               "could take as much again, more than fits under %3.")
-                    .arg(MemoryGuard::amountText(double(watchdog.grownKb()) * 1024.0), QString::number(r + 1),
-                         MemoryGuard::ceilingInUseText(appSettings()->maxMemoryUsage())));
+            const QString grown
+                = QStringLiteral("The script took %1 more memory in its call for dataset row %2; ")
+                      .arg(MemoryGuard::amountText(double(watchdog.grownKb()) * 1024.0),
+                           QString::number(r + 1));
+            if (watchdog.grewTowardsLongestText())
+                m_warningMessages.append(
+                    grown
+                    + QStringLiteral("its next step could make a text longer than the longest a text can be "
+                                     "(%1 characters).")
+                          .arg(formatInteger(ResultSize::maxTextLength(), true)));
+            else
+                m_warningMessages.append(
+                    grown
+                    + QStringLiteral("its next step could take as much again, more than fits under %1.")
+                          .arg(MemoryGuard::ceilingInUseText(appSettings()->maxMemoryUsage())));
             *error = true;
             break;
         }
@@ -382,6 +498,18 @@ Dataset TransformJavascript::execute(const QList<UpstreamNode *> &upstream, bool
             interruptedRow = r;
             break;
         }
+        giveUps.setRow(r);
+        for (int i = 0; i < outcome.slowMatches.size() && !giveUps.gaveUp(); ++i)
+            retryMatch(outcome.slowMatches.at(i), giveUps, [&](int at) {
+                const SlowMatch &match = outcome.slowMatches.at(i);
+                const ScriptCallScope call(watchdog);
+                return matchesAt
+                    .call({QJSValue(match.pattern), QJSValue(match.flags), QJSValue(match.subject),
+                           QJSValue(at)})
+                    .toBool();
+            });
+        if (giveUps.refuses(m_warningMessages, error))
+            return Dataset();
         result.setCell(RowIndex(r), newColumn, outcome.text);
         if (outcome.failed) {
             ++scriptErrors;

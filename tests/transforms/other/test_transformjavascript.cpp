@@ -17,7 +17,9 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -55,6 +57,11 @@ private slots:
     void longTextsRefusedUnderTheCeiling_data();
     void longTextsRefusedUnderTheCeiling();
     void passedCeilingInterruptsTheScript();
+    void growthTowardsTheLongestTextInterruptsTheScript();
+    void textsPastTheLongestRefusedAtAnyCeiling_data();
+    void textsPastTheLongestRefusedAtAnyCeiling();
+    void regexGivenUpOnEndsInError_data();
+    void regexGivenUpOnEndsInError();
 };
 
 void TestTransformJavascript::initTestCase()
@@ -391,6 +398,123 @@ void TestTransformJavascript::passedCeilingInterruptsTheScript()
     Platform::setProcessStatusReader({});
     appSettings()->setMaxMemoryUsage(ceiling);
     QVERIFY(interrupted);
+}
+
+// Far under the ceiling, a call that has grown enough to hold half the longest text there can be
+// is interrupted: its next step could join that text with itself, which the engine refuses by a
+// throw nothing can catch. The process seems to grow by 1.1 GB a little after the call starts.
+void TestTransformJavascript::growthTowardsTheLongestTextInterruptsTheScript()
+{
+    FakeNode input({"A"}, 1);
+    TransformJavascript transform;
+    transform.defineParameters({&input}, false);
+    transform.parameter("Script")->setValue(QStringLiteral("while (true) {}"));
+    using Clock = std::chrono::steady_clock;
+    auto started = std::make_shared<std::atomic<Clock::rep>>(0);
+    transform.setProgressCallback([started](double) {
+        Clock::rep none = 0;
+        started->compare_exchange_strong(none, Clock::now().time_since_epoch().count());
+    });
+    Platform::setProcessStatusReader([started] {
+        const Clock::rep start = started->load();
+        const bool grown = start != 0
+            && Clock::now() - Clock::time_point(Clock::duration(start)) > std::chrono::milliseconds(300);
+        return QByteArray("RssAnon:\t") + QByteArray::number(grown ? 100000 + 1150000 : 100000) + " kB\n";
+    });
+    const double ceiling = appSettings()->maxMemoryUsage();
+    appSettings()->setMaxMemoryUsage(64.0);
+    bool error = false;
+    {
+        const MemoryGuard::Scope watched;
+        transform.execute({&input}, &error);
+    }
+    Platform::setProcessStatusReader({});
+    appSettings()->setMaxMemoryUsage(ceiling);
+    QVERIFY(error);
+    const QStringList warnings = transform.warningMessages();
+    QVERIFY2(warnings.contains(QStringLiteral(
+                 "The script took 1.1 GB more memory in its call for dataset row 1; its next step could "
+                 "make a text longer than the longest a text can be (1,073,741,791 characters).")),
+             qPrintable(warnings.join(QLatin1Char('\n'))));
+}
+
+void TestTransformJavascript::textsPastTheLongestRefusedAtAnyCeiling_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("refusal");
+
+    const QString past
+        = QStringLiteral(" at dataset row 1 would make a text of %1 characters, longer than the "
+                         "longest a text can be (1,073,741,791 characters).");
+    QTest::newRow("repeat") << "return 'x'.repeat(1100000000);"
+                            << "'repeat'" + past.arg("1,100,000,000");
+    QTest::newRow("padStart") << "return 'x'.padStart(1073741792);"
+                              << "'padStart'" + past.arg("1,073,741,792");
+}
+
+// Under a ceiling far above what the text would take, a text longer than any can be is refused
+// before the engine is asked for it.
+void TestTransformJavascript::textsPastTheLongestRefusedAtAnyCeiling()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, refusal);
+
+    const double ceiling = appSettings()->maxMemoryUsage();
+    appSettings()->setMaxMemoryUsage(processMemoryGb() + 64.0);
+    const TransformRun run = runTransform(Javascript, {{"Script", script}}, {table({"A"}, {{"1"}})});
+    appSettings()->setMaxMemoryUsage(ceiling);
+    QCOMPARE(run.status, NodeStatus::Error);
+    QVERIFY2(run.warnings.contains(refusal), qPrintable(run.warnings.join(QLatin1Char('\n'))));
+}
+
+void TestTransformJavascript::regexGivenUpOnEndsInError_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("pattern"); // empty: the script's answer stands
+    QTest::addColumn<QString>("answer");
+
+    // The engine gives up on the first alternative at the first place; the second matches at the end.
+    const QString subject = QStringLiteral("'aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa!'");
+    const QString pattern = QStringLiteral("(a+)+$|!");
+    QTest::newRow("test") << "return /(a+)+$|!/.test(" + subject + ");" << pattern << QString();
+    QTest::newRow("exec") << "return /(a+)+$|!/.exec(" + subject + ");" << pattern << QString();
+    QTest::newRow("exec from lastIndex")
+        << "var r = /(a+)+$|!/g; r.lastIndex = 1; return r.exec(" + subject + ");" << pattern << QString();
+    QTest::newRow("match") << "return " + subject + ".match(/(a+)+$|!/);" << pattern << QString();
+    QTest::newRow("search") << "return " + subject + ".search(/(a+)+$|!/i);" << pattern << QString();
+    QTest::newRow("replace all") << "return " + subject + ".replace(/(a+)+$|!/g, '?');" << pattern
+                                 << QString();
+    QTest::newRow("split") << "return " + subject + ".split(/(a+)+$|!/).length;" << pattern << QString();
+    QTest::newRow("given up on in a caught call")
+        << "try { /(a+)+$|!/.test(" + subject + "); } catch (e) { } return 1;" << pattern << QString();
+    // The other engine completes this one, and the script's engine matches where it found a match.
+    QTest::newRow("found by the other engine")
+        << "return /(a+)+$|!/.test('aaaaaaaaaaaaaaaaaaaaa!');" << pattern << QString();
+    QTest::newRow("no match found quickly") << "return /(a+)+$|!/.test('aaab');" << QString() << "false";
+    QTest::newRow("no match in a long text")
+        << "return /(b+)+$/.test('a'.repeat(3000000)) + ' ' + 'a-b'.split('-').length + ' ' + "
+           "'a-b'.replace('-', '+');"
+        << QString() << "false 2 a+b";
+}
+
+void TestTransformJavascript::regexGivenUpOnEndsInError()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, pattern);
+    QFETCH(QString, answer);
+
+    const TransformRun run = runTransform(Javascript, {{"Script", script}}, {table({"A"}, {{"1"}, {"2"}})});
+    if (pattern.isEmpty()) {
+        QCOMPARE(run.status, NodeStatus::UpToDate);
+        QCOMPARE(lastColumnValues(run.dataset), (QStringList {answer, answer}));
+        return;
+    }
+    QCOMPARE(run.status, NodeStatus::Error);
+    QCOMPARE(
+        run.warnings,
+        QStringList {QStringLiteral("The regular expression '%1' needs more steps than the matching "
+                                    "engine allows at row 1: no result is given rather than a wrong one.")
+                         .arg(pattern)});
 }
 
 MORVANE_TEST(TestTransformJavascript)
