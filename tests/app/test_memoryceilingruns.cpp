@@ -5,11 +5,13 @@
 #include "graph/inputnode.h"
 #include "graph/outputnode.h"
 #include "graph/transformnode.h"
+#include "ifbranch.h"
 #include "testdatadir.h"
 #include "testdriver.h"
 #include "testfiles.h"
 #include "testregistry.h"
 #include "transforms/filterterms.h"
+#include "transforms/ifconditions.h"
 #include "transforms/parameter.h"
 #include "transforms/parameter_values.h"
 #include "transforms/transform.h"
@@ -765,6 +767,42 @@ void TestMemoryCeilingRuns::addInputRuns()
         addRun({"writers", {input("sheetrows.csv")}, {sheet}});
         wide.inputs = {0};
         addRun({"writers", {input("widerow.csv")}, {wide}});
+    }
+
+    // ---- Long cells from the threaded column pass ----
+    // 130,000 rows whose new cells pass 1,024 characters: the ranges keep them as texts, and the
+    // column is built from those texts under the ceiling, which the whole column would pass.
+    {
+        QByteArray notes = "Name,Note\n";
+        for (int row = 0; row < 130000; ++row)
+            notes += "name" + QByteArray::number(row) + ",note " + QByteArray::number(row % 97) + '\n';
+        QVERIFY(writeFile(path("notes.csv"), notes));
+        const QString ceiling = QStringLiteral("passed the memory ceiling");
+        addRun({"long cells",
+                {input("notes.csv")},
+                {{"If making cells of 1,500 characters from 130,000 rows",
+                  "If",
+                  [](Transform &transform) {
+                      Parameter *conditions = transform.parameter(QStringLiteral("If"));
+                      IfConditions value;
+                      value.branches = {branch({ColumnCondition(conditions->columnIdForIndex(1),
+                                                                ValueOperator::Contains, QStringLiteral("name"))},
+                                               QStringLiteral("$(Name) $(Note) ").repeated(80))};
+                      conditions->setValue(ifConditionsToVariant(value));
+                  },
+                  {0},
+                  Outcome::Refused,
+                  ceiling},
+                 {"Replace making cells of 1,100 characters from 130,000 rows",
+                  "Replace_Multi",
+                  [](Transform &transform) {
+                      setValue(transform, "Replace",
+                               replaceTermsToVariant(
+                                   {{ReplaceTermType::Text, "n", QString(1100, QLatin1Char('+'))}}));
+                  },
+                  {0},
+                  Outcome::Refused,
+                  ceiling}}});
     }
 }
 
