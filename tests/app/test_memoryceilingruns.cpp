@@ -787,18 +787,19 @@ void TestMemoryCeilingRuns::addInputRuns()
                       IfConditions value;
                       value.branches = {branch({ColumnCondition(conditions->columnIdForIndex(1),
                                                                 ValueOperator::Contains, QStringLiteral("name"))},
-                                               QStringLiteral("$(Name) $(Note) ").repeated(80))};
+                                               QStringLiteral("$(Name) $(Note) ") + QString(1500, QLatin1Char('~')))};
                       conditions->setValue(ifConditionsToVariant(value));
                   },
                   {0},
                   Outcome::Refused,
                   ceiling},
+                 // A replacement that names a column grows each cell by what the cells hold.
                  {"Replace making cells of 1,100 characters from 130,000 rows",
                   "Replace_Multi",
                   [](Transform &transform) {
                       setValue(transform, "Replace",
                                replaceTermsToVariant(
-                                   {{ReplaceTermType::Text, "n", QString(1100, QLatin1Char('+'))}}));
+                                   {{ReplaceTermType::Text, "n", QStringLiteral("$(Name)") + QString(1100, QLatin1Char('+'))}}));
                   },
                   {0},
                   Outcome::Refused,
