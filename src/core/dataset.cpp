@@ -536,6 +536,29 @@ void Dataset::setColumnSources(std::vector<ColumnSource> sources)
                       std::make_move_iterator(sources.begin() + std::ptrdiff_t(end)));
 }
 
+void Dataset::setColumnSource(int c, ColumnSource source)
+{
+    BlockSet &set = ownBlockSet();
+    if (c < set.direct) {
+        // The columns from c on no longer all read the blocks' columns in their own places.
+        std::vector<ColumnSource> moved(size_t(set.direct - c));
+        for (int i = c; i < set.direct; ++i)
+            moved[size_t(i - c)].blockColumn = i;
+        set.mapped.insert(set.mapped.begin(), moved.begin(), moved.end());
+        set.direct = c;
+    }
+    const size_t i = size_t(c - set.direct);
+    if (i >= set.mapped.size()) {
+        if (source.isEmpty())
+            return;
+        set.mapped.resize(i + 1);
+    }
+    set.mapped[i] = std::move(source);
+    // The same layout setColumnSources makes: no column past the sources is listed empty.
+    while (!set.mapped.empty() && set.mapped.back().isEmpty())
+        set.mapped.pop_back();
+}
+
 namespace {
 
 // A column kept as repeated texts numbers them in 16 bits, and is kept so only while each text
@@ -781,25 +804,43 @@ bool Dataset::joinRepeatedTexts(ColumnCells &column, const std::vector<ColumnCel
     return true;
 }
 
+namespace {
+
+// A text as a cell to write: a null text is written as an empty one.
+QStringView writtenView(const QString &text)
+{
+    return text.isNull() ? QStringView(u"", 0) : QStringView(text);
+}
+
+} // namespace
+
 void Dataset::setColumnValues(ColumnIndex c, const QStringList &values)
 {
-    writeColumn(c, values.size(), [&](int r) { return &values.at(r); });
+    writeColumn(
+        c, values.size(), [&](int r) { return writtenView(values.at(r)); }, [&](int r) { return values.at(r); });
 }
 
 void Dataset::setColumnValues(ColumnIndex c, const QStringList &texts, const std::vector<int> &textOfRow)
 {
-    writeColumn(c, int(textOfRow.size()), [&](int r) {
+    const auto textOf = [&](int r) -> const QString & {
         const int t = textOfRow[size_t(r)];
-        return t < 0 ? &sharedEmptyText() : &texts.at(t);
-    });
+        return t < 0 ? sharedEmptyText() : texts.at(t);
+    };
+    writeColumn(
+        c, int(textOfRow.size()), [&](int r) { return writtenView(textOf(r)); }, textOf);
 }
 
 void Dataset::setColumnCells(ColumnIndex c, const std::vector<QString> &cells)
 {
-    writeColumn(c, int(cells.size()), [&](int r) {
-        const QString &cell = cells[size_t(r)];
-        return cell.isNull() ? nullptr : &cell;
-    });
+    writeColumn(
+        c, int(cells.size()), [&](int r) { return QStringView(cells[size_t(r)]); },
+        [&](int r) { return cells[size_t(r)]; });
+}
+
+void Dataset::setColumnCells(ColumnIndex c, int count, const std::function<QStringView(int)> &cellAt,
+                             const std::function<QString(int)> &takeCell)
+{
+    writeColumn(c, count, cellAt, takeCell);
 }
 
 void Dataset::setColumnParts(ColumnIndex c, std::vector<ColumnCells> parts, int partRows)
@@ -826,7 +867,8 @@ void Dataset::setColumnParts(ColumnIndex c, std::vector<ColumnCells> parts, int 
     }
 }
 
-void Dataset::writeColumn(ColumnIndex c, int count, const std::function<const QString *(int)> &valueAt)
+void Dataset::writeColumn(ColumnIndex c, int count, const std::function<QStringView(int)> &cellAt,
+                          const std::function<QString(int)> &takeCell)
 {
     if (!c.isValid() || c.value() >= m_columnCount)
         return;
@@ -836,9 +878,9 @@ void Dataset::writeColumn(ColumnIndex c, int count, const std::function<const QS
         RowWalk rows(*this, RowIndex(0));
         int walked = 0;
         const auto cellOfRow = [&](int r) {
-            const QString *value = r < count ? valueAt(r) : nullptr;
-            if (value)
-                return QStringView(*value);
+            const QStringView value = r < count ? cellAt(r) : QStringView();
+            if (!value.isNull())
+                return value;
             if (r != walked)
                 rows = RowWalk(*this, RowIndex(r));
             walked = r + 1;
@@ -850,13 +892,12 @@ void Dataset::writeColumn(ColumnIndex c, int count, const std::function<const QS
     }
     count = qMin(count, m_rows.size());
     for (int r = 0; r < count; ++r) {
-        const QString *value = valueAt(r);
-        if (!value)
+        if (cellAt(r).isNull())
             continue;
         QStringList &cells = m_rows[r];
         if (c.value() >= cells.size())
             continue;
-        QString text = *value;
+        QString text = takeCell(r);
         internCell(c, text);
         cells[c.value()] = std::move(text);
     }
@@ -907,9 +948,7 @@ bool Dataset::writeBlockColumn(ColumnIndex c, const std::function<QStringView(in
                 column->cells.texts.appendCell(cellAt(base));
         }
     }
-    std::vector<ColumnSource> sources = columnSources();
-    sources[size_t(c.value())] = ColumnSource {-1, std::move(column)};
-    setColumnSources(std::move(sources));
+    setColumnSource(c.value(), ColumnSource {-1, std::move(column)});
     return true;
 }
 

@@ -256,6 +256,12 @@ public:
     void setColumnValues(ColumnIndex c, const QStringList &texts, const std::vector<int> &textOfRow);
     // The same with cells[i] for row i, where a null text leaves the row's cell as it is.
     void setColumnCells(ColumnIndex c, const std::vector<QString> &cells);
+    // The same with row r's cell read from cellAt(r), a view valid while the column is written,
+    // where a null view leaves the row's cell as it is. Where the table keeps the column in rows
+    // of texts, takeCell(r) gives the cell as a text of its own, asked once for each row written,
+    // in row order, after cellAt(r): a caller may hand over texts it holds instead of copying them.
+    void setColumnCells(ColumnIndex c, int count, const std::function<QStringView(int)> &cellAt,
+                        const std::function<QString(int)> &takeCell);
     // The same with a cell for every row, in row order, lying in parts of partRows cells each
     // (the last may hold fewer), as threads write them. In a table still in blocks, the texts the
     // parts kept once (ColumnCells::keepRepeats) are joined into one list for the column where
@@ -349,13 +355,17 @@ private:
     // The source of each of the table's columns, and the layout made of such a list.
     std::vector<ColumnSource> columnSources() const;
     void setColumnSources(std::vector<ColumnSource> sources);
+    // Column c reads source, the others as they did: a column written whole costs the table's
+    // other columns nothing.
+    void setColumnSource(int c, ColumnSource source);
     // The cells of parts (setColumnParts) as one column of repeated texts, numbered by base, if
     // the column as a whole is a few texts repeated; rowAtBase lists the row of each base where
     // the rows are picked.
     bool joinRepeatedTexts(ColumnCells &column, const std::vector<ColumnCells> &parts, int partRows,
                            const std::vector<int> &rowAtBase) const;
-    // Row r's new cell of column c: a text, or null to leave the cell as it is.
-    void writeColumn(ColumnIndex c, int count, const std::function<const QString *(int)> &valueAt);
+    // Writes column c as setColumnCells(c, count, cellAt, takeCell) says.
+    void writeColumn(ColumnIndex c, int count, const std::function<QStringView(int)> &cellAt,
+                     const std::function<QString(int)> &takeCell);
     // Writes column c of a table in blocks from cellOfRow(r), a view valid while the column is
     // written; parts, when given, may be kept as the column's cells. Returns false, writing
     // nothing, where texts that long are kept in rows of texts instead.

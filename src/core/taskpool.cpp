@@ -1,5 +1,7 @@
 #include "taskpool.h"
 
+#include "platform/processors.h"
+
 #include <algorithm>
 #include <system_error>
 
@@ -28,6 +30,11 @@ TaskPool::~TaskPool()
     m_wake.notify_all();
     for (std::thread &worker : m_workers)
         worker.join();
+}
+
+int TaskPool::usefulThreads(int most)
+{
+    return std::clamp(Platform::usableProcessors(), 1, std::max(most, 1));
 }
 
 void TaskPool::setThreadMaker(ThreadMaker maker, RunContext &context)

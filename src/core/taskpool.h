@@ -24,6 +24,10 @@ public:
     TaskPool(const TaskPool &) = delete;
     TaskPool &operator=(const TaskPool &) = delete;
 
+    // How many threads work shared out at once may usefully take, at most most: as many as the
+    // processors this process may keep busy (Platform::usableProcessors).
+    static int usefulThreads(int most);
+
     // Runs work on a thread of the pool; the future rethrows what it threw.
     std::future<void> start(std::function<void()> work);
 

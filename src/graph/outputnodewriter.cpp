@@ -23,7 +23,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTextStream>
-#include <QThread>
 
 #include <algorithm>
 #include <cerrno>
@@ -159,7 +158,7 @@ std::vector<JsonColumnEvidence> jsonColumnEvidence(const Dataset &data, const st
     const RunContext::ParallelWriting &chosen = RunContext::current().parallelWriting;
     const int threads = chosen.threads > 0
         ? chosen.threads
-        : std::clamp(QThread::idealThreadCount(), 1, jsonTypePassMaximumThreads);
+        : TaskPool::usefulThreads(jsonTypePassMaximumThreads);
     if (columns.empty() || rowCount < chosen.minimumRows || threads == 1)
         return jsonColumnEvidence(data, columns, 0, rowCount);
 

@@ -246,16 +246,32 @@ qint64 ColumnWritePass::writeWith(Dataset &result, ColumnIndex column, const Mak
                               m_shared ? m_pass.rangeRows() : std::max(m_input.rowCount(), 1));
         return written;
     }
-    std::vector<QString> texts;
-    texts.reserve(size_t(m_input.rowCount()));
-    for (Part &part : parts) {
-        for (int i = 0; i < part.column.cellCount(); ++i)
-            texts.push_back(part.column.at(i).toString());
-        part.column = Dataset::ColumnCells();
-        for (QString &text : part.texts)
-            texts.push_back(std::move(text));
-        part.texts = std::vector<QString>();
-    }
-    result.setColumnCells(column, texts);
+    // Read straight from the parts, a part that kept its texts handing them over where rows of
+    // texts take them; the memory guard is heard at every cell stored.
+    const int partRows = m_shared ? m_pass.rangeRows() : std::max(m_input.rowCount(), 1);
+    const auto cellAt = [&](int r) {
+        MemoryGuard::check();
+        const Part &part = parts[size_t(r / partRows)];
+        const int i = r % partRows;
+        QStringView cell = part.asTexts ? QStringView(part.texts[size_t(i)]) : part.column.at(i);
+        // A cell of a part kept in a block is written, whatever it holds.
+        if (!part.asTexts && cell.isNull())
+            cell = QStringView(u"", 0);
+        MemoryGuard::addGrowth(qint64(cell.size()) * qint64(sizeof(QChar)));
+        return cell;
+    };
+    size_t released = 0;
+    const auto takeCell = [&](int r) {
+        const size_t k = size_t(r / partRows);
+        // Rows come in order: the parts before are taken.
+        for (; released < k; ++released) {
+            parts[released].column = Dataset::ColumnCells();
+            parts[released].texts = std::vector<QString>();
+        }
+        Part &part = parts[k];
+        const int i = r % partRows;
+        return part.asTexts ? std::move(part.texts[size_t(i)]) : part.column.at(i).toString();
+    };
+    result.setColumnCells(column, m_input.rowCount(), cellAt, takeCell);
     return written;
 }

@@ -1,10 +1,10 @@
 #include "transforms/rowrangepass.h"
 
 #include "core/runcontext.h"
+#include "core/taskpool.h"
 #include "services/memoryguard.h"
 #include "transforms/transform.h"
 
-#include <QThread>
 
 namespace {
 
@@ -27,7 +27,7 @@ RowRangePass::RowRangePass(Transform &transform, const Dataset &table)
 {
     const RunContext::ParallelRowPasses &chosen = RunContext::current().parallelRowPasses;
     m_threads = chosen.threads > 0 ? chosen.threads
-                                   : std::clamp(QThread::idealThreadCount(), 1, maximumRowPassThreads);
+                                   : TaskPool::usefulThreads(maximumRowPassThreads);
     m_rangeRows = std::max(chosen.rangeRows, 1);
     m_shared = m_rowCount >= std::max(chosen.minimumRows, 1) && (chosen.threads > 0 || m_threads > 1);
     if (m_shared)

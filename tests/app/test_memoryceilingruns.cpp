@@ -5,11 +5,13 @@
 #include "graph/inputnode.h"
 #include "graph/outputnode.h"
 #include "graph/transformnode.h"
+#include "ifbranch.h"
 #include "testdatadir.h"
 #include "testdriver.h"
 #include "testfiles.h"
 #include "testregistry.h"
 #include "transforms/filterterms.h"
+#include "transforms/ifconditions.h"
 #include "transforms/parameter.h"
 #include "transforms/parameter_values.h"
 #include "transforms/transform.h"
@@ -796,6 +798,42 @@ void TestMemoryCeilingRuns::addInputRuns()
         later.ceilingGb = 4.0;
         addRun(first);
         addRun(later);
+    }
+    // ---- Long cells from the threaded column pass ----
+    // 130,000 rows whose new cells pass 1,024 characters: the ranges keep them as texts, and the
+    // column is built from those texts under the ceiling, which the whole column would pass.
+    {
+        QByteArray notes = "Name,Note\n";
+        for (int row = 0; row < 130000; ++row)
+            notes += "name" + QByteArray::number(row) + ",note " + QByteArray::number(row % 97) + '\n';
+        QVERIFY(writeFile(path("notes.csv"), notes));
+        const QString ceiling = QStringLiteral("passed the memory ceiling");
+        addRun({"long cells",
+                {input("notes.csv")},
+                {{"If making cells of 1,500 characters from 130,000 rows",
+                  "If",
+                  [](Transform &transform) {
+                      Parameter *conditions = transform.parameter(QStringLiteral("If"));
+                      IfConditions value;
+                      value.branches = {branch({ColumnCondition(conditions->columnIdForIndex(1),
+                                                                ValueOperator::Contains, QStringLiteral("name"))},
+                                               QStringLiteral("$(Name) $(Note) ") + QString(1500, QLatin1Char('~')))};
+                      conditions->setValue(ifConditionsToVariant(value));
+                  },
+                  {0},
+                  Outcome::Refused,
+                  ceiling},
+                 // A replacement that names a column grows each cell by what the cells hold.
+                 {"Replace making cells of 1,100 characters from 130,000 rows",
+                  "Replace_Multi",
+                  [](Transform &transform) {
+                      setValue(transform, "Replace",
+                               replaceTermsToVariant(
+                                   {{ReplaceTermType::Text, "n", QStringLiteral("$(Name)") + QString(1100, QLatin1Char('+'))}}));
+                  },
+                  {0},
+                  Outcome::Refused,
+                  ceiling}}});
     }
 }
 

@@ -193,15 +193,20 @@ void TestColumnWritePass::manyRowsInRanges_data()
 {
     QTest::addColumn<QString>("identifier");
     QTest::addColumn<ParameterValues>("values");
+    QTest::addColumn<bool>("keepsBlocks");
     const QVariant textColumns = fixtureColumns({1, 2});
-    QTest::newRow("Case") << "Case" << ParameterValues {{"Columns", textColumns}, {"Case", "Upper case"}};
+    QTest::newRow("Case") << "Case" << ParameterValues {{"Columns", textColumns}, {"Case", "Upper case"}} << true;
     QTest::newRow("Replace_Multi") << "Replace_Multi"
                                    << ParameterValues {{"Columns", textColumns},
-                                                       {"Replace", replaceTerms({{0, "Lisbon", "LIS"}})}};
+                                                       {"Replace", replaceTerms({{0, "Lisbon", "LIS"}})}}
+                                   << true;
     QTest::newRow("Pad to long cells")
-        << "Pad" << ParameterValues {{"Columns", textColumns}, {"Length", 1500}, {"Pad_With", "-"}};
-    QTest::newRow("New_Col") << "New_Col" << ParameterValues {{"New_Name", "n"}, {"New_Value", "same"}};
-    QTest::newRow("Row_Num") << "Row_Num" << ParameterValues {};
+        << "Pad" << ParameterValues {{"Columns", textColumns}, {"Length", 1500}, {"Pad_With", "-"}} << true;
+    // Too long a column for a block: written into rows of texts, straight from the ranges' texts.
+    QTest::newRow("Pad every cell past a block's length")
+        << "Pad" << ParameterValues {{"Columns", textColumns}, {"Length", 6000}, {"Pad_With", "-"}} << false;
+    QTest::newRow("New_Col") << "New_Col" << ParameterValues {{"New_Name", "n"}, {"New_Value", "same"}} << true;
+    QTest::newRow("Row_Num") << "Row_Num" << ParameterValues {} << true;
 }
 
 // Ranges large enough to keep their repeated texts give the table of one pass and of rows of texts,
@@ -210,12 +215,13 @@ void TestColumnWritePass::manyRowsInRanges()
 {
     QFETCH(QString, identifier);
     QFETCH(ParameterValues, values);
+    QFETCH(bool, keepsBlocks);
 
     const Dataset input = manyRowsTable();
     const TransformRun rows = runTransform(identifier, values, {input});
     const TransformRun blocks = runInOnePassAndInRanges(identifier, values, inTextBlocks(input), 256, 3);
     QCOMPARE(rowsOf(blocks.dataset), rowsOf(rows.dataset));
-    QVERIFY(blocks.dataset.holdsTextBlocks());
+    QCOMPARE(blocks.dataset.holdsTextBlocks(), keepsBlocks);
     QList<int> reversed;
     for (int r = input.rowCount() - 1; r >= 0; --r)
         reversed.append(r);

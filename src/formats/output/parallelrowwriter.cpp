@@ -5,7 +5,6 @@
 #include "services/memoryguard.h"
 
 #include <QTextStream>
-#include <QThread>
 
 #include <algorithm>
 #include <deque>
@@ -68,7 +67,7 @@ bool ParallelRowWriter::write(WriterFrame &frame, int rowCount, const FormatRow 
 {
     const RunContext::ParallelWriting &chosen = RunContext::current().parallelWriting;
     const int threads = chosen.threads > 0 ? chosen.threads
-                                           : std::clamp(QThread::idealThreadCount(), 1, maximumWriterThreads);
+                                           : TaskPool::usefulThreads(maximumWriterThreads);
     const qint64 batchBytes = std::max<qint64>(chosen.batchBytes, 1);
     const size_t mostFormatting = size_t(threads) * 2;
     // Lowered once a batch showed how many rows fill the byte bound.

@@ -5,6 +5,7 @@
 #include "transforms/analysis/clustermatch.h"
 #include "transforms/analysis/wordsequences.h"
 
+#include <QHash>
 #include <QMap>
 #include <QSet>
 
@@ -35,8 +36,23 @@ int ClusterTermSearch::run(Dataset &result)
 {
     m_progress(0.0);
     m_limit = qint64(m_options.maxSeconds) * 1000;
-    for (int r = 0; r < result.rowCount(); ++r)
-        m_rowTexts.append(normalizeTerm(result.cell(RowIndex(r), m_options.column), m_options.caseSensitive));
+    const int rowCount = result.rowCount();
+    // Each distinct text is compared once, however many rows hold it.
+    QHash<QString, int> numbers;
+    m_distinctOfRow.reserve(size_t(rowCount));
+    for (int r = 0; r < rowCount; ++r) {
+        const QString text
+            = normalizeTerm(result.cell(RowIndex(r), m_options.column), m_options.caseSensitive);
+        auto number = numbers.constFind(text);
+        if (number == numbers.constEnd()) {
+            number = numbers.insert(text, m_distinct.size());
+            m_distinct.append(text);
+            m_distinctCounts.push_back(0);
+        }
+        ++m_distinctCounts[size_t(*number)];
+        m_distinctOfRow.push_back(*number);
+    }
+    numbers.clear();
 
     const int maxTerms = m_options.maxClusters;
     if (m_options.guided) {
@@ -46,65 +62,103 @@ int ClusterTermSearch::run(Dataset &result)
             m_terms.append(normalizeTerm(line, m_options.caseSensitive));
         }
     }
-    discoverTerms(result);
+    discoverTerms();
 
-    const int rowCount = result.rowCount();
     for (int attempt = 0; m_terms.size() < maxTerms && attempt < rowCount; ++attempt) {
-        const QString &text = m_rowTexts.at(int(m_random.bounded(quint32(rowCount))));
+        const QString &text = rowText(int(m_random.bounded(quint32(rowCount))));
         if (!text.isEmpty() && !m_terms.contains(text))
             m_terms.append(text);
     }
 
     int assigned = 0;
+    std::vector<ClusterMatch> rows;
     if (m_terms.isEmpty())
         m_warnings.append(QStringLiteral("Insufficient data for clustering"));
     else
-        localSearch(result, assigned);
+        localSearch(rows, assigned);
+    if (m_hasAssignment) {
+        // The rows' terms and closeness, each text made once.
+        QStringList clusterTexts = m_terms;
+        clusterTexts.append(NoClusterTerm);
+        std::vector<int> clusterOfRow(static_cast<size_t>(rowCount));
+        std::vector<int> closenessOfRow(size_t(rowCount), -1);
+        QStringList closenessTexts;
+        QHash<int, int> closenessNumbers;
+        for (int r = 0; r < rowCount; ++r) {
+            const ClusterMatch &match = rows[size_t(r)];
+            clusterOfRow[size_t(r)] = match.isValid() ? match.term : m_terms.size();
+            if (!match.isValid())
+                continue;
+            const int similarity = match.similarity;
+            auto number = closenessNumbers.constFind(similarity);
+            if (number == closenessNumbers.constEnd()) {
+                number = closenessNumbers.insert(similarity, closenessTexts.size());
+                closenessTexts.append(formatInteger(similarity));
+            }
+            closenessOfRow[size_t(r)] = *number;
+        }
+        result.setColumnValues(ColumnIndex(result.columnCount() - 2), clusterTexts, clusterOfRow);
+        result.setColumnValues(ColumnIndex(result.columnCount() - 1), closenessTexts, closenessOfRow);
+    }
     if (m_timedOut)
         m_warnings.append(
             QStringLiteral("Set '%1' longer for better results").arg(QStringLiteral("Max_Auto_Time")));
     return assigned;
 }
 
-void ClusterTermSearch::discoverTerms(const Dataset &result)
+bool ClusterTermSearch::stepPastLimit(qint64 &steps, double fraction, qint64 limit)
 {
-    Q_UNUSED(result)
+    if (++steps % RowsBetweenChecks != 0)
+        return false;
+    m_progress(fraction);
+    return pastLimit(limit);
+}
+
+void ClusterTermSearch::discoverTerms()
+{
     const int maxTerms = m_options.maxClusters;
     const int fuzziness = m_options.fuzziness;
     const qint64 halfLimit = m_limit / 2;
-    QStringList values = m_rowTexts;
+    // The distinct texts not yet covered by a term, each standing for the rows that hold it.
+    std::vector<int> values(size_t(m_distinct.size()));
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = int(i);
     QSet<QString> tried;
     qint64 visited = 0;
-    while (!values.isEmpty() && m_terms.size() < maxTerms) {
-        QMap<QString, QList<int>> occurrences;
-        for (int i = 0; i < values.size(); ++i) {
-            if (values.at(i).isEmpty())
+    while (!values.empty() && m_terms.size() < maxTerms) {
+        const double fraction = 0.5 * m_terms.size() / maxTerms;
+        // Each word sequence with the rows it occurs in, a sequence counted as often as it occurs.
+        QMap<QString, int> occurrences;
+        for (const int value : values) {
+            if (stepPastLimit(visited, fraction, halfLimit)) {
+                m_timedOut = true;
+                return;
+            }
+            const QString &text = m_distinct.at(value);
+            if (text.isEmpty())
                 continue;
-            for (const QStringList &ngram : wordSequences(values.at(i), 1, 3, false))
-                occurrences[ngram.join(QLatin1Char(' '))].append(i);
+            for (const QStringList &ngram : wordSequences(text, 1, 3, false))
+                occurrences[ngram.join(QLatin1Char(' '))] += m_distinctCounts[size_t(value)];
         }
         QList<Candidate> candidates;
         for (auto it = occurrences.constBegin(); it != occurrences.constEnd(); ++it)
-            candidates.append({it.key(), int(it.value().size())});
+            candidates.append({it.key(), it.value()});
+        occurrences.clear();
         std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate &a, const Candidate &b) {
             if (a.count != b.count)
                 return a.count > b.count;
             return a.text.size() > b.text.size();
         });
 
-        const double fraction = 0.5 * m_terms.size() / maxTerms;
         QString chosen;
         bool stopped = false;
         for (const Candidate &candidate : candidates) {
             if (tried.contains(candidate.text))
                 continue;
-            for (const QString &value : m_rowTexts) {
-                if (++visited % RowsBetweenChecks == 0) {
-                    m_progress(fraction);
-                    if (pastLimit(halfLimit)) {
-                        stopped = true;
-                        break;
-                    }
+            for (const QString &value : qAsConst(m_distinct)) {
+                if (stepPastLimit(visited, fraction, halfLimit)) {
+                    stopped = true;
+                    break;
                 }
                 const int similarity = similarityPercent(value, candidate.text, fuzziness);
                 if (similarity != -1 && similarity >= fuzziness) {
@@ -127,45 +181,73 @@ void ClusterTermSearch::discoverTerms(const Dataset &result)
             m_timedOut = true;
             return;
         }
-        QList<int> positions = occurrences.value(chosen);
-        positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
-        for (int p = positions.size() - 1; p >= 0; --p)
-            values.removeAt(positions.at(p));
+        // The texts that hold the chosen sequence are covered: the others are kept in one pass.
+        size_t kept = 0;
+        for (const int value : values) {
+            if (stepPastLimit(visited, fraction, halfLimit)) {
+                m_timedOut = true;
+                return;
+            }
+            const QString &text = m_distinct.at(value);
+            bool covered = false;
+            if (!text.isEmpty()) {
+                for (const QStringList &ngram : wordSequences(text, 1, 3, false)) {
+                    if (ngram.join(QLatin1Char(' ')) == chosen) {
+                        covered = true;
+                        break;
+                    }
+                }
+            }
+            if (!covered)
+                values[kept++] = value;
+        }
+        values.resize(kept);
         m_progress(0.5 * m_terms.size() / maxTerms);
     }
 }
 
-bool ClusterTermSearch::assign(Dataset &result, double &score, int &assigned, double fraction)
+bool ClusterTermSearch::assign(std::vector<ClusterMatch> &rows, double &score, int &assigned, double fraction)
 {
-    const ColumnIndex clusterColumn(result.columnCount() - 2);
-    const ColumnIndex closenessColumn(result.columnCount() - 1);
     score = 0.0;
     assigned = 0;
-    for (int r = 0; r < m_rowTexts.size(); ++r) {
+    // Each distinct text is scored once; the rows then take their text's term.
+    std::vector<ClusterMatch> matches(size_t(m_distinct.size()));
+    std::vector<double> roots(matches.size(), 0.0);
+    qint64 steps = 0;
+    for (int d = 0; d < m_distinct.size(); ++d) {
+        if (stepPastLimit(steps, fraction, m_limit))
+            return false;
+        const QString &value = m_distinct.at(d);
+        if (value.isEmpty())
+            continue;
+        const ClusterMatch match = bestMatchingTerm(value, m_terms, m_options.fuzziness);
+        matches[size_t(d)] = match;
+        if (match.isValid())
+            roots[size_t(d)] = std::sqrt(double(match.similarity));
+    }
+    const int rowCount = int(m_distinctOfRow.size());
+    rows.resize(size_t(rowCount));
+    for (int r = 0; r < rowCount; ++r) {
         if (r > 0 && r % RowsBetweenChecks == 0) {
             m_progress(fraction);
             if (pastLimit(m_limit))
                 return false;
         }
-        const QString &value = m_rowTexts.at(r);
-        const ClusterMatch match
-            = value.isEmpty() ? ClusterMatch() : bestMatchingTerm(value, m_terms, m_options.fuzziness);
+        const size_t d = size_t(m_distinctOfRow[size_t(r)]);
+        const ClusterMatch &match = matches[d];
+        rows[size_t(r)] = match;
         if (match.isValid()) {
-            result.setCell(RowIndex(r), clusterColumn, m_terms.at(match.term));
-            result.setCell(RowIndex(r), closenessColumn, formatInteger(match.similarity));
-            score += std::sqrt(double(match.similarity));
+            // Added in row order, as the score always was.
+            score += roots[d];
             ++assigned;
-        } else {
-            result.setCell(RowIndex(r), clusterColumn, NoClusterTerm);
-            result.setCell(RowIndex(r), closenessColumn, QString());
         }
     }
     return true;
 }
 
-void ClusterTermSearch::localSearch(Dataset &result, int &assigned)
+void ClusterTermSearch::localSearch(std::vector<ClusterMatch> &rows, int &assigned)
 {
-    Dataset best = result;
+    std::vector<ClusterMatch> best;
     QStringList bestTerms = m_terms;
     double bestScore = -3.4028234663852886e38;
     int bestAssigned = 0;
@@ -174,8 +256,7 @@ void ClusterTermSearch::localSearch(Dataset &result, int &assigned)
     int combinations = 0;
     int next = 0;
     const int staleLimit = qMax(10, 2 * m_options.maxClusters);
-    const int rowCount = result.rowCount();
-    const ColumnIndex clusterColumn(result.columnCount() - 2);
+    const int rowCount = int(m_distinctOfRow.size());
     double fraction = 0.5;
     while (true) {
         if (history.contains(m_terms)) {
@@ -183,9 +264,8 @@ void ClusterTermSearch::localSearch(Dataset &result, int &assigned)
         } else {
             double score = 0.0;
             int passAssigned = 0;
-            if (!assign(result, score, passAssigned, fraction)) {
-                // A pass cut short by the time limit is not counted; the best snapshot stands.
-                result = best;
+            if (!assign(rows, score, passAssigned, fraction)) {
+                // A pass cut short by the time limit is not counted; the best one stands.
                 m_terms = bestTerms;
                 m_info.append(QStringLiteral("Exited when max time reached"));
                 m_timedOut = true;
@@ -193,13 +273,12 @@ void ClusterTermSearch::localSearch(Dataset &result, int &assigned)
             }
             ++combinations;
             if (score > bestScore) {
-                best = result;
+                best.swap(rows);
                 bestTerms = m_terms;
                 bestScore = score;
                 bestAssigned = passAssigned;
                 stale = 0;
             } else {
-                result = best;
                 m_terms = bestTerms;
                 ++stale;
             }
@@ -208,23 +287,28 @@ void ClusterTermSearch::localSearch(Dataset &result, int &assigned)
         fraction = 0.5 + 0.5 * stale / staleLimit;
         m_progress(fraction);
 
+        // A row of the best assignment whose term reads as label gives term i its text.
         const int i = next % m_terms.size();
         QString label = m_terms.at(i);
         if (m_options.fuzziness > 0 && m_random.bounded(10u) == 0)
             label = NoClusterTerm;
         const int start = int(m_random.bounded(quint32(rowCount)));
-        for (int visit = 0; visit < rowCount; ++visit) {
+        qint64 steps = 0;
+        bool late = false;
+        for (int visit = 0; visit < rowCount && !late; ++visit) {
             const int r = (start + visit) % rowCount;
-            const QString &value = m_rowTexts.at(r);
-            if (result.cell(RowIndex(r), clusterColumn) == label && !value.isEmpty()
-                && value != m_terms.at(i)) {
+            const QString &value = rowText(r);
+            const ClusterMatch &match = best[size_t(r)];
+            const QString &cluster = match.isValid() ? bestTerms.at(match.term) : NoClusterTerm;
+            if (cluster == label && !value.isEmpty() && value != m_terms.at(i)) {
                 m_terms[i] = value;
                 break;
             }
+            late = stepPastLimit(steps, fraction, m_limit);
         }
         ++next;
 
-        if (pastLimit(m_limit)) {
+        if (late || pastLimit(m_limit)) {
             m_info.append(QStringLiteral("Exited when max time reached"));
             m_timedOut = true;
             break;
@@ -232,8 +316,9 @@ void ClusterTermSearch::localSearch(Dataset &result, int &assigned)
         if (stale >= staleLimit)
             break;
     }
-    result = best;
+    rows.swap(best);
     assigned = bestAssigned;
+    m_terms = bestTerms;
     m_hasAssignment = combinations > 0;
     m_info.append(QStringLiteral("Tried %1 different combinations of clustering terms\n").arg(combinations));
 }

@@ -18,13 +18,6 @@ const QString MissingValueName = QStringLiteral("Missing_Value");
 const QString MinNewColsName = QStringLiteral("Min_New_Cols");
 const QString MaxNewColsName = QStringLiteral("Max_New_Cols");
 
-// The input rows that one row of identifier and key cells stands for: how many, and the first.
-struct Matches
-{
-    int count = 0;
-    int firstRow = -1;
-};
-
 QStringList withoutCell(QStringList cells, int position)
 {
     if (position >= 0 && position < cells.size())
@@ -161,33 +154,41 @@ Dataset TransformSpread::spread(Dataset &working, int keyColumn, int valueColumn
     }
     const int rowCount = working.rowCount();
 
+    // Each row's key and identifier (its cells but the key and the value) by number, both in the
+    // order they first come: each row is read once, and an output row's cells are found by key.
     QStringList keys;
-    QSet<QString> seenKeys;
-    for (int r = 0; r < rowCount; ++r) {
-        const QString &cell = working.cell(RowIndex(r), ColumnIndex(keyColumn));
-        if (!seenKeys.contains(cell)) {
-            seenKeys.insert(cell);
-            keys.append(cell);
-        }
-    }
-
-    // Rows without the value cell (V), and without the key cell too (the identifier rows).
-    const int keyInRow = valueColumn < keyColumn ? keyColumn - 1 : keyColumn;
+    QHash<QString, int> keyNumbers;
     QList<QStringList> identifiers;
-    QSet<QStringList> seenIdentifiers;
-    QHash<QStringList, Matches> matches;
+    QHash<QStringList, int> identifierNumbers;
+    std::vector<int> keyOfRow(static_cast<size_t>(rowCount));
+    std::vector<int> identifierOfRow(static_cast<size_t>(rowCount));
+    Dataset::RowWalk rows(working, RowIndex(0));
     for (int r = 0; r < rowCount; ++r) {
-        const QStringList withKey = withoutCell(working.row(RowIndex(r)), valueColumn);
-        Matches &match = matches[withKey];
-        if (match.count++ == 0)
-            match.firstRow = r;
-        const QStringList identifier = withoutCell(withKey, keyInRow);
-        if (!seenIdentifiers.contains(identifier)) {
-            seenIdentifiers.insert(identifier);
+        const Dataset::RowView cells = rows.next();
+        const QString keyText = cells.text(keyColumn);
+        auto keyNumber = keyNumbers.constFind(keyText);
+        if (keyNumber == keyNumbers.constEnd()) {
+            keyNumber = keyNumbers.insert(keyText, keys.size());
+            keys.append(keyText);
+        }
+        keyOfRow[size_t(r)] = *keyNumber;
+        QStringList identifier;
+        identifier.reserve(cells.size());
+        for (int c = 0; c < cells.size(); ++c) {
+            if (c != keyColumn && c != valueColumn)
+                identifier.append(cells.text(c));
+        }
+        auto identifierNumber = identifierNumbers.constFind(identifier);
+        if (identifierNumber == identifierNumbers.constEnd()) {
+            identifierNumber = identifierNumbers.insert(identifier, identifiers.size());
             identifiers.append(identifier);
         }
+        identifierOfRow[size_t(r)] = *identifierNumber;
     }
+    identifierNumbers.clear();
+    keyNumbers.clear();
 
+    const int keyInRow = valueColumn < keyColumn ? keyColumn - 1 : keyColumn;
     QStringList header;
     const QStringList stored = working.hasHeader()
         ? withoutCell(withoutCell(working.headerList(), valueColumn), keyInRow)
@@ -205,22 +206,48 @@ Dataset TransformSpread::spread(Dataset &working, int keyColumn, int valueColumn
             .refuses(QStringLiteral("The spread table"), m_warningMessages, error)) {
         return Dataset();
     }
+    // The input rows of each identifier, in row order: an output row's cells are then found by key
+    // among its own rows.
+    std::vector<int> firstOfIdentifier(size_t(identifierCount) + 1, 0);
+    for (const int identifier : identifierOfRow)
+        ++firstOfIdentifier[size_t(identifier) + 1];
+    for (size_t i = 1; i < firstOfIdentifier.size(); ++i)
+        firstOfIdentifier[i] += firstOfIdentifier[i - 1];
+    std::vector<int> rowsOfIdentifier(static_cast<size_t>(rowCount));
+    {
+        std::vector<int> next(firstOfIdentifier.begin(), firstOfIdentifier.end() - 1);
+        for (int r = 0; r < rowCount; ++r)
+            rowsOfIdentifier[size_t(next[size_t(identifierOfRow[size_t(r)])]++)] = r;
+    }
+    std::vector<int>().swap(identifierOfRow);
+    // The row that gives the identifier its value under each key: none (missing), one, or several
+    // (an error).
+    constexpr int noRow = -1;
+    constexpr int severalRows = -2;
+    const size_t keyCount = size_t(keys.size());
+    std::vector<int> rowOfKey(keyCount, noRow);
+    const QString severalText = QStringLiteral("Error: multiple values");
     Dataset result;
     result.setColumnCount(header.size());
     for (int i = 0; i < identifierCount; ++i) {
         emitRowProgress(i, identifierCount);
         QStringList cells = identifiers.at(i);
+        cells.reserve(header.size());
         countGrowth(keys.size());
-        for (const QString &keyValue : qAsConst(keys)) {
-            QStringList probe = identifiers.at(i);
-            probe.insert(keyInRow, keyValue);
-            const Matches match = matches.value(probe);
-            if (match.count == 1)
-                cells.append(working.cell(RowIndex(match.firstRow), ColumnIndex(valueColumn)));
-            else if (match.count == 0)
+        std::fill(rowOfKey.begin(), rowOfKey.end(), noRow);
+        for (int j = firstOfIdentifier[size_t(i)]; j < firstOfIdentifier[size_t(i) + 1]; ++j) {
+            const int r = rowsOfIdentifier[size_t(j)];
+            int &row = rowOfKey[size_t(keyOfRow[size_t(r)])];
+            row = row == noRow ? r : severalRows;
+        }
+        for (size_t k = 0; k < keyCount; ++k) {
+            const int row = rowOfKey[k];
+            if (row >= 0)
+                cells.append(working.cell(RowIndex(row), ColumnIndex(valueColumn)));
+            else if (row == noRow)
                 cells.append(missingText);
             else
-                cells.append(QStringLiteral("Error: multiple values"));
+                cells.append(severalText);
         }
         result.appendRow(cells, true);
     }

@@ -7,6 +7,8 @@
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 
+#include <vector>
+
 namespace {
 
 const QString Column1Name = QStringLiteral("Column_1");
@@ -73,12 +75,14 @@ Dataset TransformIntersect::execute(const QList<UpstreamNode *> &upstream, bool 
     if (!topKey || !bottomKey || !caseSensitiveParameter)
         return result;
 
-    // Whole rows are copied out: made rows of texts once, shared with the upstream item's copy.
-    Dataset top = upstream.at(0)->dataset();
-    top.flatten();
+    const Dataset &top = upstream.at(0)->dataset();
     const Dataset &bottom = upstream.at(1)->dataset();
-    result.setColumnCount(top.columnCount());
-    result.setColumnIds(top.columnIds());
+    // The rows kept are picked from the top table and keep sharing its cells; annotations of its
+    // row positions do not carry over.
+    result = top;
+    result.mutableMarks().clearDrilldown();
+    result.mutableMarks().clearVerification();
+    std::vector<int> keptRows;
 
     const int topKeyNumber = topKey->columnIndexValue();
     const int bottomKeyNumber = bottomKey->columnIndexValue();
@@ -103,12 +107,12 @@ Dataset TransformIntersect::execute(const QList<UpstreamNode *> &upstream, bool 
             emitProgress(matching, t);
             const QString key = foldedKey(top.cell(RowIndex(t), topColumn), caseSensitive);
             if (bottomKeys.contains(key)) {
-                result.appendRow(top.row(RowIndex(t)), false);
+                keptRows.push_back(t);
                 matchedKeys.insert(key);
             }
         }
 
-        const int kept = result.rowCount();
+        const int kept = int(keptRows.size());
         m_infoMessages.append(
             QStringLiteral("%1 rows have keys in both datasets").arg(formatInteger(kept, true)));
         m_infoMessages.append(QStringLiteral("%1 unique keys appear in both datasets")
@@ -126,8 +130,7 @@ Dataset TransformIntersect::execute(const QList<UpstreamNode *> &upstream, bool 
                            .arg(formatInteger(kept, true), rowNoun(kept), formatInteger(topOnly, true),
                                 formatInteger(bottomOnly, true));
     }
-    if (top.hasHeader())
-        result.setHeader(top.headerList());
+    result.selectRows(keptRows);
     return result;
 }
 

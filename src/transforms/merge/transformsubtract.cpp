@@ -9,6 +9,8 @@
 
 #include <QHash>
 
+#include <vector>
+
 namespace {
 
 const QString Column1Name = QStringLiteral("Column_1");
@@ -99,9 +101,7 @@ Dataset TransformSubtract::execute(const QList<UpstreamNode *> &upstream, bool *
     if (!topKey || !bottomKey || !match || !caseSensitiveParameter)
         return Dataset();
 
-    // Whole rows are copied out: made rows of texts once, shared with the upstream item's copy.
-    Dataset top = upstream.at(0)->dataset();
-    top.flatten();
+    const Dataset &top = upstream.at(0)->dataset();
     const Dataset &bottom = upstream.at(1)->dataset();
     const int topKeyNumber = topKey->columnIndexValue();
     const int bottomKeyNumber = bottomKey->columnIndexValue();
@@ -114,9 +114,13 @@ Dataset TransformSubtract::execute(const QList<UpstreamNode *> &upstream, bool *
     const bool caseSensitive = caseSensitiveParameter->boolValue();
     const RemoveMode mode = removeMode(match->selectionIndex());
 
-    Dataset result;
-    result.setColumnCount(top.columnCount());
-    result.setColumnIds(top.columnIds());
+    // The rows kept are picked from the top table and keep sharing its cells; annotations of its
+    // row positions do not carry over.
+    Dataset result = top;
+    result.mutableMarks().clearDrilldown();
+    result.mutableMarks().clearVerification();
+    // Whether each top row stays.
+    std::vector<bool> stays(size_t(top.rowCount()), false);
 
     // The remaining cancellations of each bottom key; with all matches only presence counts.
     QHash<QString, int> bottomKeys;
@@ -136,10 +140,7 @@ Dataset TransformSubtract::execute(const QList<UpstreamNode *> &upstream, bool *
         const QString &key = top.cell(r, topColumn);
         const auto found = bottomKeys.find(foldedKey(key, caseSensitive));
         if (found == bottomKeys.end()) {
-            if (mode == RemoveMode::LastMatch)
-                result.prependRow(top.row(r), false);
-            else
-                result.appendRow(top.row(r), false);
+            stays[size_t(r.value())] = true;
             continue;
         }
         if (mode != RemoveMode::AllMatches && --found.value() <= 0)
@@ -158,8 +159,13 @@ Dataset TransformSubtract::execute(const QList<UpstreamNode *> &upstream, bool *
     reportKeysWithWhitespace(topKey->label(), top, topColumn);
     reportKeysWithWhitespace(bottomKey->label(), bottom, bottomColumn);
 
-    if (top.hasHeader())
-        result.setHeader(top.headerList());
+    std::vector<int> keptRows;
+    keptRows.reserve(size_t(topRows - removed));
+    for (int r = 0; r < topRows; ++r) {
+        if (stays[size_t(r)])
+            keptRows.push_back(r);
+    }
+    result.selectRows(keptRows);
     const int difference = topRows - result.rowCount();
     m_resultText = difference == 0 ? QStringLiteral("No changes")
                                    : QStringLiteral("%1 row(s) removed").arg(formatInteger(difference, true));

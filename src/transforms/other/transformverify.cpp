@@ -13,6 +13,7 @@
 #include <QMap>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -420,10 +421,13 @@ Dataset TransformVerify::execute(const QList<UpstreamNode *> &upstream, bool *er
     const QVector<int> newRows = selectRows(run, result.rowCount(), keepRemove->selectionIndex(), checked);
     const int kept = int(std::count_if(newRows.cbegin(), newRows.cend(), [](int row) { return row >= 0; }));
     if (kept < newRows.size()) {
-        for (int r = newRows.size() - 1; r >= 0; --r) {
-            if (newRows.at(r) < 0)
-                result.removeRow(RowIndex(r));
+        std::vector<int> keptRows;
+        keptRows.reserve(size_t(kept));
+        for (int r = 0; r < newRows.size(); ++r) {
+            if (newRows.at(r) >= 0)
+                keptRows.push_back(r);
         }
+        result.selectRows(keptRows);
         // Results that came with the input move with their rows too.
         result.mutableMarks().remapVerificationRows(newRows);
     }

@@ -7,6 +7,7 @@
 #include "transforms/upstreamnode.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -121,10 +122,10 @@ Dataset TransformHeader::execute(const QList<UpstreamNode *> &upstream, bool *er
         // The rows below move up over the moved ones; annotations of row positions no longer fit.
         result.mutableMarks().clearDrilldown();
         result.mutableMarks().clearVerification();
-        const int remaining = input.rowCount() - moved;
-        for (int r = 0; r < remaining; ++r)
-            result.mutableRow(RowIndex(r)) = input.row(RowIndex(r + moved));
-        result.setRowCount(remaining);
+        std::vector<int> remaining(size_t(input.rowCount() - moved));
+        for (size_t i = 0; i < remaining.size(); ++i)
+            remaining[i] = moved + int(i);
+        result.selectRows(remaining);
     }
 
     QStringList changes;

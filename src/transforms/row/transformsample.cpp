@@ -161,14 +161,7 @@ Dataset TransformSample::execute(const QList<UpstreamNode *> &upstream, bool *er
         // The kept rows move up in order; annotations of the input's row positions do not carry over.
         result.mutableMarks().clearDrilldown();
         result.mutableMarks().clearVerification();
-        const int count = int(kept.size());
-        const ProgressStep copying(count, DrawingShare, 1.0);
-        for (int i = 0; i < count; ++i) {
-            if (method == SampleMethod::RandomForQuality)
-                emitProgress(copying, i);
-            result.mutableRow(RowIndex(i)) = input.row(RowIndex(kept[std::size_t(i)]));
-        }
-        result.setRowCount(count);
+        result.selectRows(kept);
     }
 
     const int sampled = result.rowCount();

@@ -10,6 +10,7 @@
 #include "transforms/valuetests.h"
 
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -184,7 +185,7 @@ Dataset TransformSlice::execute(const QList<UpstreamNode *> &upstream, bool *err
         return Dataset();
     const bool hasSlice = first >= 0 && first < rowCount && last >= 0 && last < rowCount && last >= first;
 
-    // Rows move up over the dropped ones and keep sharing their cells with the input.
+    // The kept rows are picked: they keep sharing their cells with the input.
     Dataset result = input;
     result.mutableMarks().clearDrilldown();
     result.mutableMarks().clearVerification();
@@ -192,17 +193,15 @@ Dataset TransformSlice::execute(const QList<UpstreamNode *> &upstream, bool *err
         if (keep)
             result.setRowCount(0);
     } else {
-        int kept = 0;
+        std::vector<int> kept;
+        kept.reserve(size_t(keep ? last - first + 1 : rowCount - (last - first + 1)));
         const ProgressStep copying(rowCount, CopyStart, 1.0);
         for (int r = 0; r < rowCount; ++r) {
             emitProgress(copying, r);
-            if ((first <= r && r <= last) != keep)
-                continue;
-            if (kept != r)
-                result.mutableRow(RowIndex(kept)) = input.row(RowIndex(r));
-            ++kept;
+            if ((first <= r && r <= last) == keep)
+                kept.push_back(r);
         }
-        result.setRowCount(kept);
+        result.selectRows(kept);
     }
     m_resultText = rowsRemovedText(rowCount - result.rowCount());
     return result;

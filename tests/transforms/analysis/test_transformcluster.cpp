@@ -1,6 +1,7 @@
 #include "transforms/analysis/transformcluster.h"
 
 #include "core/columnanalysis.h"
+#include "core/similarity.h"
 #include "fakenode.h"
 #include "fixturetable.h"
 #include "runtransform.h"
@@ -85,6 +86,7 @@ private slots:
     void timeLimitDuringLocalSearch();
     void timeLimitInsideAnAssignmentPass();
     void timeLimitInsideTheDiscovery();
+    void repeatedValuesShareTheirCluster();
 };
 
 void TestTransformCluster::initTestCase()
@@ -314,6 +316,37 @@ void TestTransformCluster::timeLimitInsideTheDiscovery()
         [&now] { return now += 100; });
     QVERIFY(run.warnings.contains("Set 'Max_Auto_Time' longer for better results"));
     QCOMPARE(run.result.rowCount(), 3000);
+}
+
+void TestTransformCluster::repeatedValuesShareTheirCluster()
+{
+    // Many rows of a few values, differing in case and spaces: each distinct value is scored once.
+    const QStringList values {"New York", " new york", "New York City", "Boston", "BOSTON MA", "Bostn",
+                              "Chicago", "", "Chicago IL", "Yes", "No"};
+    QStringList cells;
+    for (int i = 0; i < 4000; ++i)
+        cells.append(values.at((i * 7 + i / 13) % values.size()));
+    const ParameterValues automatic {{"Clustering", "Automatic"}, {"Max_Auto_Clusters", 4}, {"Fuzziness", 40}};
+    const DirectRun run = runWithClock(names(cells), automatic, [] { return qint64(0); });
+    const QStringList clusters = columnOf(run.result, 2);
+    const QStringList closeness = columnOf(run.result, 1);
+    QHash<QString, QPair<QString, QString>> byValue;
+    for (int r = 0; r < cells.size(); ++r) {
+        const QString value = normalizeTerm(cells.at(r), false);
+        const QPair<QString, QString> assigned(clusters.at(r), closeness.at(r));
+        QCOMPARE(byValue.value(value, assigned), assigned);
+        byValue.insert(value, assigned);
+        if (clusters.at(r) == QLatin1String("<None>"))
+            QCOMPARE(closeness.at(r), QString());
+        else
+            QCOMPARE(closeness.at(r), QString::number(similarityPercent(value, clusters.at(r), 40)));
+    }
+    QVERIFY(clusters.count(QStringLiteral("<None>")) < clusters.size());
+    // The same from a table read from a file.
+    const DirectRun blocks = runWithClock(inTextBlocks(names(cells)), automatic, [] { return qint64(0); });
+    QCOMPARE(rowsOf(blocks.result), rowsOf(run.result));
+    QCOMPARE(blocks.info, run.info);
+    QCOMPARE(blocks.warnings, run.warnings);
 }
 
 MORVANE_TEST(TestTransformCluster)

@@ -57,6 +57,8 @@ private slots:
     void intoRows();
     void intoRowsOfOneLongCell_data();
     void intoRowsOfOneLongCell();
+    void intoColumnsOfOneLongCell_data();
+    void intoColumnsOfOneLongCell();
     void nothingToSplit_data();
     void nothingToSplit();
 };
@@ -351,6 +353,34 @@ void TestTransformSplit::intoRowsOfOneLongCell()
     QCOMPARE(rowsOf(run.dataset), expected);
     QCOMPARE(run.dataset.headerList(), (QStringList {"A", "Tags", "C"}));
     QCOMPARE(run.warnings, QStringList());
+}
+
+void TestTransformSplit::intoColumnsOfOneLongCell_data()
+{
+    intoRowsOfOneLongCell_data();
+}
+
+void TestTransformSplit::intoColumnsOfOneLongCell()
+{
+    QFETCH(bool, inBlocks);
+
+    // Each new column is written beside the others already written.
+    QStringList words;
+    for (int i = 0; i < 5000; ++i)
+        words.append(QStringLiteral("w%1").arg(i));
+    const Dataset input = table({"A", "Tags", "C"}, {{"a1", "x,y", "c1"}, {"a2", words.join(','), "c2"}});
+    const TransformRun run
+        = runTransform(Split, byText(",", {{"Columns", "2"}, {"Max_New_Cols", 100000}}),
+                       {inBlocks ? inTextBlocks(input) : input});
+    QStringList first {"a1", "x,y", "c1", "x", "y"};
+    while (first.size() < 3 + words.size())
+        first.append(QString());
+    QCOMPARE(rowsOf(run.dataset), (Rows {first, QStringList {"a2", words.join(','), "c2"} + words}));
+    QStringList header {"A", "Tags", "C"};
+    for (int k = 1; k <= words.size(); ++k)
+        header.append(QStringLiteral("Tags%1").arg(k));
+    QCOMPARE(run.dataset.headerList(), header);
+    QCOMPARE(run.resultText, QStringLiteral("5,000 cols added"));
 }
 
 void TestTransformSplit::nothingToSplit_data()

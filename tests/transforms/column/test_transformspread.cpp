@@ -101,13 +101,12 @@ void TestTransformSpread::run()
     QFETCH(QStringList, warnings);
 
     const Dataset input = table(header, rows);
-    const TransformRun run = runTransform(Spread,
-                                          {{"Key_Column", fixtureColumn(key).toVariant()},
-                                           {"Value_Column", fixtureColumn(value).toVariant()},
-                                           {"Missing_Value", "m"},
-                                           {"Min_New_Cols", minimum},
-                                           {"Max_New_Cols", maximum}},
-                                          {input});
+    const ParameterValues values {{"Key_Column", fixtureColumn(key).toVariant()},
+                                  {"Value_Column", fixtureColumn(value).toVariant()},
+                                  {"Missing_Value", "m"},
+                                  {"Min_New_Cols", minimum},
+                                  {"Max_New_Cols", maximum}};
+    const TransformRun run = runTransform(Spread, values, {input});
     QCOMPARE(run.dataset.headerList(), expectedHeader);
     QCOMPARE(rowsOf(run.dataset), expected);
     QList<int> ids;
@@ -117,6 +116,15 @@ void TestTransformSpread::run()
     QCOMPARE(run.dataset.columnIds(), resultColumnIds(ids, run.nodeId));
     QCOMPARE(run.resultText, resultText);
     QCOMPARE(run.warnings, warnings);
+    // Read from a file, in blocks of text, and with its rows picked in reverse: the same.
+    const TransformRun blocks = runTransform(Spread, values, {inTextBlocks(input)});
+    QCOMPARE(blocks.dataset.headerList(), expectedHeader);
+    QCOMPARE(rowsOf(blocks.dataset), expected);
+    QList<int> reversed;
+    for (int r = input.rowCount() - 1; r >= 0; --r)
+        reversed.append(r);
+    QCOMPARE(rowsOf(runTransform(Spread, values, {reversedInTextBlocks(input)}).dataset),
+             rowsOf(runTransform(Spread, values, {keptRows(input, reversed)}).dataset));
 }
 
 void TestTransformSpread::passesThrough_data()

@@ -135,6 +135,15 @@ void TestTransformIntersect::keepsTopRowsWithBottomKeys()
     QCOMPARE(run.resultText, resultText);
     QCOMPARE(run.info, info);
     QCOMPARE(run.warnings, warnings);
+    // A top table read from a file stays in its blocks, its rows picked alike.
+    const TransformRun blocks = runTransform(
+        Intersect, FirstColumns + ParameterValues {{"Case_Sensitive", caseSensitive}},
+        {TransformFixture::inTextBlocks(ownedTable(Top, {"K", "V"}, topRows)), ownedTable(Bottom, {"K", "W"}, keyedRows(bottom))});
+    QCOMPARE(rowsOf(blocks.dataset), rowsOf(run.dataset));
+    QCOMPARE(blocks.dataset.headerList(), run.dataset.headerList());
+    QCOMPARE(blocks.resultText, run.resultText);
+    QVERIFY(blocks.dataset.holdsTextBlocks() || blocks.dataset.isEmpty());
+    QCOMPARE(blocks.info, info);
 }
 
 void TestTransformIntersect::resultHasTheTopColumns()

@@ -133,6 +133,20 @@ void TestTransformSubtract::removesTopRowsWithBottomKeys()
     QCOMPARE(run.resultText, resultText);
     QCOMPARE(run.info, info);
     QCOMPARE(run.warnings, QStringList());
+    // A top table read from a file stays in its blocks, its rows picked alike.
+    const TransformRun blocks = runTransform(
+        Subtract, {{"Column_1", "1"}, {"Column_2", "2"}, {"Match", match}, {"Case_Sensitive", caseSensitive}},
+        {TransformFixture::inTextBlocks(ownedTable(Top, {"K", "V"}, topRows)), ownedTable(Bottom, {"X", "K", "Y"}, [&bottom] {
+             Rows rows;
+             for (const QString &key : bottom)
+                 rows.append({"x", key, "y"});
+             return rows;
+         }())});
+    QCOMPARE(rowsOf(blocks.dataset), rowsOf(run.dataset));
+    QCOMPARE(blocks.dataset.headerList(), run.dataset.headerList());
+    QCOMPARE(blocks.resultText, run.resultText);
+    QVERIFY(blocks.dataset.holdsTextBlocks() || blocks.dataset.isEmpty());
+    QCOMPARE(blocks.info, info);
 }
 
 void TestTransformSubtract::keyUnsetKeepsTheTop()

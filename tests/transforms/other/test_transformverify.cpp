@@ -393,14 +393,13 @@ void TestTransformVerify::rowsKeptAndRemoved()
     QFETCH(QList<int>, kept);
 
     const Dataset input = severityRows();
-    const TransformRun run = runTransform(Verify,
-                                          withRules(severityRules(),
-                                                    {{"Keep_Remove_rows", filter},
-                                                     {"No_Fail", checked.at(0)},
-                                                     {"No_Info", checked.at(1)},
-                                                     {"No_Warning", checked.at(2)},
-                                                     {"No_Error", checked.at(3)}}),
-                                          {input});
+    const ParameterValues values = withRules(severityRules(),
+                                             {{"Keep_Remove_rows", filter},
+                                              {"No_Fail", checked.at(0)},
+                                              {"No_Info", checked.at(1)},
+                                              {"No_Warning", checked.at(2)},
+                                              {"No_Error", checked.at(3)}});
+    const TransformRun run = runTransform(Verify, values, {input});
     Rows expected;
     for (const int r : kept)
         expected.append(input.row(RowIndex(r)));
@@ -408,6 +407,21 @@ void TestTransformVerify::rowsKeptAndRemoved()
     const QString counts = QStringLiteral("5 fails (2 error,2 warning,1 information)");
     QCOMPARE(run.resultText,
              kept.size() == 5 ? counts : counts + QStringLiteral(", %1 row(s) removed").arg(5 - kept.size()));
+
+    // The rows of a table read from a file, kept in their blocks, give the same rows and marks.
+    const TransformRun blocks = runTransform(Verify, values, {inTextBlocks(input)});
+    QCOMPARE(rowsOf(blocks.dataset), expected);
+    QCOMPARE(blocks.resultText, run.resultText);
+    const TableMarks &marks = run.dataset.marks();
+    const TableMarks &blockMarks = blocks.dataset.marks();
+    for (int r = -1; r < input.rowCount(); ++r) {
+        for (int c = -1; c < input.columnCount(); ++c) {
+            const RowIndex row = r < 0 ? RowIndex() : RowIndex(r);
+            const ColumnIndex column = c < 0 ? ColumnIndex() : ColumnIndex(c);
+            QCOMPARE(blockMarks.verificationSeverity(row, column), marks.verificationSeverity(row, column));
+            QCOMPARE(blockMarks.verificationText(row, column, 1000), marks.verificationText(row, column, 1000));
+        }
+    }
 }
 
 void TestTransformVerify::resultsMoveWithTheirRows()

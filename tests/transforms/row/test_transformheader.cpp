@@ -223,6 +223,13 @@ void TestTransformHeader::moveRows()
     QCOMPARE(run.resultText, resultText);
     QCOMPARE(run.warnings, warnings);
     QCOMPARE(run.info, QStringList());
+    // Rows read from a file stay in their blocks, picked alike.
+    const TransformRun blocks = runTransform(
+        Header, {{"Num_Rows", numRows}, {"Mode", mode}, {"Delimiter", delimiter}}, {inTextBlocks(source)});
+    QCOMPARE(rowsOf(blocks.dataset), rowsOf(run.dataset));
+    QCOMPARE(blocks.dataset.headerList(), run.dataset.headerList());
+    QCOMPARE(blocks.resultText, run.resultText);
+    QVERIFY(blocks.dataset.holdsTextBlocks() || blocks.dataset.isEmpty());
 }
 
 void TestTransformHeader::onlyOneInputRuns_data()

@@ -266,6 +266,13 @@ void TestTransformSample::sample()
     QCOMPARE(run.resultText, resultText);
     QCOMPARE(run.warnings, QStringList());
     QCOMPARE(run.info, QStringList());
+    // Rows read from a file stay in their blocks, picked alike.
+    const TransformRun blocks
+        = runTransform(Sample, {{"Rows", rows}, {"Spread", spread}, {"Seed", seed}}, {inTextBlocks(input)});
+    QCOMPARE(rowsOf(blocks.dataset), rowsOf(run.dataset));
+    QCOMPARE(blocks.dataset.headerList(), run.dataset.headerList());
+    QCOMPARE(blocks.resultText, run.resultText);
+    QVERIFY(blocks.dataset.holdsTextBlocks() || blocks.dataset.isEmpty());
 }
 
 void TestTransformSample::randomMethodsRepeatForTheSeed_data()
@@ -359,8 +366,9 @@ void TestTransformSample::progress_data()
     QTest::newRow("evenly") << Evenly << 5000 << 2499 << QList<double> {0.4, 0.8};
     QTest::newRow("top") << FromTop << 5000 << 2500 << QList<double> {0.0, 0.4, 0.8};
     QTest::newRow("bottom") << FromBottom << 5000 << 2500 << QList<double> {0.0, 0.4, 0.8};
-    QTest::newRow("for quality: drawing, then appending")
-        << ForQuality << 5000 << 2500 << QList<double> {0.0, 0.36, 0.72, 0.9, 0.94, 0.98};
+    // The drawn rows are then picked at once.
+    QTest::newRow("for quality: drawing")
+        << ForQuality << 5000 << 2500 << QList<double> {0.0, 0.36, 0.72};
     QTest::newRow("for speed: every 10000 rows")
         << ForSpeed << 25000 << 24999 << QList<double> {0.0, 0.4, 0.8};
 }

@@ -297,6 +297,12 @@ void TestTransformSlice::slice()
     QCOMPARE(run.warnings, warnings);
     QCOMPARE(run.info, QStringList());
     QCOMPARE(run.status, NodeStatus::UpToDate);
+    // Rows read from a file stay in their blocks, picked alike.
+    const TransformRun blocks = runTransform(Slice, parameterValues(values), {inTextBlocks(input)});
+    QCOMPARE(rowsOf(blocks.dataset), rowsOf(run.dataset));
+    QCOMPARE(blocks.dataset.headerList(), run.dataset.headerList());
+    QCOMPARE(blocks.resultText, run.resultText);
+    QVERIFY(blocks.dataset.holdsTextBlocks() || blocks.dataset.isEmpty());
 }
 
 void TestTransformSlice::inputWithoutRows()
