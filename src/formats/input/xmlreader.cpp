@@ -45,6 +45,28 @@ constexpr qsizetype xmlLongestBatchRecord = qsizetype(1) << 26;
 
 const QString xmlErrorText = QStringLiteral("Error parsing XML: %1 at line %2 column %3");
 
+// The parser turns each piece it is handed into UTF-8 on its own, which makes a '?' of half a
+// surrogate pair: a piece never ends between the two halves.
+qsizetype xmlPieceLength(const QString &text, qsizetype position)
+{
+    qsizetype length = std::min<qsizetype>(xmlPieceCharacters, text.size() - position);
+    while (length > 0 && position + length < text.size() && text.at(position + length - 1).isHighSurrogate())
+        ++length;
+    return length;
+}
+
+QString readXmlPiece(QTextStream &stream)
+{
+    QString piece = stream.read(xmlPieceCharacters);
+    while (!piece.isEmpty() && piece.at(piece.size() - 1).isHighSurrogate()) {
+        const QString next = stream.read(1);
+        if (next.isEmpty())
+            break;
+        piece += next;
+    }
+    return piece;
+}
+
 // The node types of the document tree, which the tree nodes keep.
 enum XmlNodeType : int {
     XmlElementNode = 1,
@@ -310,7 +332,7 @@ bool XmlReader::read(QTextStream &stream, qint64 expectedCharacters)
 {
     m_reader.probeAllocation();
     const auto more = [&](QString &piece) {
-        piece = stream.read(xmlPieceCharacters);
+        piece = readXmlPiece(stream);
         return !piece.isEmpty();
     };
     const RunContext::ParallelReading &parallel = m_reader.context().parallelReading;
@@ -348,7 +370,7 @@ bool XmlReader::readWholeText(const QString &text)
     const auto more = [&](QString &piece) {
         if (position >= text.size())
             return false;
-        piece = text.mid(position, xmlPieceCharacters);
+        piece = text.mid(position, xmlPieceLength(text, position));
         position += piece.size();
         return true;
     };
@@ -449,7 +471,7 @@ XmlReader::Outcome XmlReader::readInBatches(QTextStream &stream, qint64 expected
     bool atEnd = false;
     for (;;) {
         while (!atEnd && parsing.size() < mostParsing) {
-            const QString piece = stream.read(xmlPieceCharacters);
+            const QString piece = readXmlPiece(stream);
             if (piece.isEmpty()) {
                 atEnd = true;
                 scanner.finish();

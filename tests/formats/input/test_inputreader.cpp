@@ -5,6 +5,7 @@
 #include "formats/input/delimitedreader.h"
 #include "formats/input/excelreadhook.h"
 #include "formats/input/inputreader.h"
+#include "pipereading.h"
 #include "services/settings.h"
 #include "testdatadir.h"
 
@@ -15,14 +16,10 @@
 #include <QTextCodec>
 #include <QtTest>
 
-#include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <exception>
 #include <new>
-#include <thread>
 
 namespace {
 
@@ -825,31 +822,9 @@ void TestInputReader::pipeReadsAsTheFile()
         reading.threads = 3;
         reading.xmlBatchCharacters = 1000;
     }
-    QVERIFY(::mkfifo(QFile::encodeName(pipePath).constData(), 0600) == 0);
-    // Both ends at once: the pipe has its writer before the reader opens it, and a writer that
-    // the reader left waiting gives up instead of hanging the test.
-    const int writeEnd = ::open(QFile::encodeName(pipePath).constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-    QVERIFY(writeEnd >= 0);
-    bool allWritten = false;
-    std::thread writer([&] {
-        qsizetype done = 0;
-        while (done < bytes.size()) {
-            pollfd ready {writeEnd, POLLOUT, 0};
-            if (::poll(&ready, 1, 10000) <= 0)
-                break;
-            const ssize_t wrote = ::write(writeEnd, bytes.constData() + done, size_t(bytes.size() - done));
-            if (wrote < 0 && errno != EAGAIN)
-                break;
-            done += std::max<ssize_t>(wrote, 0);
-        }
-        allWritten = done == bytes.size();
-        ::close(writeEnd);
-    });
     InputOptions pipeOptions;
     FakeInputContext piped;
-    piped.read(pipeOptions, fileSource(pipePath, FileType(type)));
-    writer.join();
-    QVERIFY(allWritten);
+    QVERIFY(readThroughPipe(piped, pipeOptions, pipePath, FileType(type), bytes));
 
     InputOptions fileOptions;
     FakeInputContext read;

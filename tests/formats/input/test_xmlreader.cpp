@@ -1,12 +1,14 @@
 #include "core/runcontext.h"
 #include "formats/datatree.h"
 #include "formats/input/xmlreader.h"
+#include "pipereading.h"
 #include "testdatadir.h"
 #include "testregistry.h"
 #include "treereadhelpers.h"
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QTextCodec>
 #include <QTextStream>
 #include <QtTest>
 
@@ -151,6 +153,24 @@ QString flatRecords(int count)
     return text + QStringLiteral("</rows>\n");
 }
 
+// Records whose one value ends in a character outside the Basic Multilingual Plane with its high
+// half on the last unit of one of the reader's pieces of 16,384 units: in the text of the record's
+// member, or in an attribute of the record. values are the values as written.
+QString pairsOnPieceEnds(bool inAttribute, QStringList &values)
+{
+    QString text = QStringLiteral("<?xml version=\"1.0\"?>\n<rows>\n");
+    for (int piece = 1; piece <= 2; ++piece) {
+        text += inAttribute ? QStringLiteral("<x k=\"") : QStringLiteral("<x><a>");
+        const QString value
+            = QString(piece * 16384 - 1 - text.size(), QLatin1Char('x')) + QStringLiteral("\U0001F600");
+        values.append(value);
+        text += value + (inAttribute ? QStringLiteral("\"/>\n") : QStringLiteral("</a></x>\n"));
+    }
+    return text + QStringLiteral("</rows>\n");
+}
+
+enum class PieceRoute { WholeText, File, FileInBatches, Utf16File, Utf16FileInBatches, Pipe };
+
 } // namespace
 
 class TestXmlReader : public QObject
@@ -163,6 +183,8 @@ private slots:
     void nodeKinds_data();
     void nodeKinds();
     void fileReadInPieces();
+    void pairAcrossPieces_data();
+    void pairAcrossPieces();
     void flatRecordsReadAsTheirTrees_data();
     void flatRecordsReadAsTheirTrees();
     void mixedRecordsReadAsTheirTrees();
@@ -311,6 +333,79 @@ void TestXmlReader::fileReadInPieces()
     QCOMPARE(tableText(fromFile.dataset()), tableText(pasted.dataset()));
     QCOMPARE(fromFile.dataset().row(RowIndex(3999)),
              (QStringList {"3999", QString::fromUtf8("\xc3\xa9t\xc3\xa9 3999"), "c", "", "27993"}));
+}
+
+void TestXmlReader::pairAcrossPieces_data()
+{
+    QTest::addColumn<bool>("inAttribute");
+    QTest::addColumn<int>("route");
+
+    const QList<QPair<const char *, PieceRoute>> routes {
+        {"whole text", PieceRoute::WholeText},
+        {"file", PieceRoute::File},
+        {"file in batches", PieceRoute::FileInBatches},
+        {"UTF-16 file", PieceRoute::Utf16File},
+        {"UTF-16 file in batches", PieceRoute::Utf16FileInBatches},
+        {"pipe", PieceRoute::Pipe}};
+    for (const bool inAttribute : {false, true}) {
+        for (const auto &route : routes)
+            QTest::addRow("%s, %s", inAttribute ? "attribute" : "element text", route.first)
+                << inAttribute << int(route.second);
+    }
+}
+
+// A character whose surrogate pair meets the end of a piece of the text handed to the parser
+// reads as itself, however the text comes.
+void TestXmlReader::pairAcrossPieces()
+{
+    QFETCH(bool, inAttribute);
+    QFETCH(int, route);
+
+    QStringList values;
+    const QString text = pairsOnPieceEnds(inAttribute, values);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("rows.xml"));
+    QFile file(path);
+    const bool utf16
+        = PieceRoute(route) == PieceRoute::Utf16File || PieceRoute(route) == PieceRoute::Utf16FileInBatches;
+    const QByteArray bytes = utf16 ? QTextCodec::codecForName("UTF-16LE")->fromUnicode(text) : text.toUtf8();
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    file.close();
+
+    FakeInputContext node;
+    InputOptions options;
+    switch (PieceRoute(route)) {
+    case PieceRoute::WholeText:
+        readClipboardText(node, FileType::Xml, text);
+        break;
+    case PieceRoute::File:
+        readFileOfType(node, FileType::Xml, path);
+        break;
+    case PieceRoute::Utf16File:
+        readFileOfType(node, FileType::Xml, path, QStringLiteral("UTF-16LE"));
+        break;
+    case PieceRoute::FileInBatches:
+    case PieceRoute::Utf16FileInBatches: {
+        const XmlBatchReading batches(100, 3);
+        readFileOfType(node, FileType::Xml, path,
+                       utf16 ? QStringLiteral("UTF-16LE") : QStringLiteral("Automatic"));
+        // Records with attributes are read again in one piece.
+        bool batched = inAttribute;
+        if (!utf16) {
+            xmlReadResult(text, options, false, path, &batched);
+            QCOMPARE(batched, !inAttribute);
+        }
+        break;
+    }
+    case PieceRoute::Pipe:
+        QVERIFY(
+            readThroughPipe(node, options, folder.filePath(QStringLiteral("pipe")), FileType::Xml, bytes));
+        break;
+    }
+    QCOMPARE(node.status(), NodeStatus::UpToDate);
+    QCOMPARE(tableText(node.dataset()),
+             (QStringList {inAttribute ? QStringLiteral("_k") : QStringLiteral("a")} + values)
+                 .join(QLatin1Char('\n')));
 }
 
 // A flat record goes straight into its row, any other through its tree, which it becomes where
