@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,6 +42,12 @@ inline bool readThroughPipe(FakeInputContext &node, InputOptions &options, const
             done += std::max<ssize_t>(wrote, 0);
         }
         allWritten = done == bytes.size();
+        // The pipe's last end to close takes what is unread with it: the reader, which may not
+        // have opened it yet, reads it all first.
+        int unread = 0;
+        for (int waited = 0; waited < 10000 && ::ioctl(writeEnd, FIONREAD, &unread) == 0 && unread > 0;
+             ++waited)
+            ::usleep(1000);
         ::close(writeEnd);
     });
     InputSource source;
