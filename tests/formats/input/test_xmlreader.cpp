@@ -45,10 +45,27 @@ QList<InputOptions> xmlReadingOptions()
     return all;
 }
 
+// A file that counts the bytes read from it.
+class CountedFile : public QFile
+{
+public:
+    using QFile::QFile;
+    qint64 bytesRead = 0;
+
+protected:
+    qint64 readData(char *data, qint64 size) override
+    {
+        const qint64 read = QFile::readData(data, size);
+        bytesRead += std::max<qint64>(read, 0);
+        return read;
+    }
+};
+
 // What a read of text left: its status, width, table and warnings; every record through its tree
-// when asked. With a path, the text is that file's, read a piece at a time.
+// when asked. With a path, the text is that file's, read a piece at a time, and bytesRead what
+// was read of it.
 QString xmlReadResult(const QString &text, InputOptions options, bool everyRecordAsTree,
-                      const QString &path = QString(), bool *inBatches = nullptr)
+                      const QString &path = QString(), bool *inBatches = nullptr, qint64 *bytesRead = nullptr)
 {
     InputSource source;
     source.medium = SourceKind::Clipboard;
@@ -62,7 +79,7 @@ QString xmlReadResult(const QString &text, InputOptions options, bool everyRecor
     if (path.isEmpty()) {
         read = xml.read(text);
     } else {
-        QFile file(path);
+        CountedFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return QStringLiteral("unreadable");
         QTextStream stream(&file);
@@ -70,6 +87,8 @@ QString xmlReadResult(const QString &text, InputOptions options, bool everyRecor
         read = xml.read(stream, file.size());
         if (inBatches)
             *inBatches = xml.readLastInBatches();
+        if (bytesRead)
+            *bytesRead = file.bytesRead;
     }
     return QStringLiteral("%1, %2 columns\n%3\n%4")
         .arg(read)
@@ -190,6 +209,8 @@ private slots:
     void mixedRecordsReadAsTheirTrees();
     void batchesReadAsOnePiece_data();
     void batchesReadAsOnePiece();
+    void batchesStopWhereTheRestIsRead_data();
+    void batchesStopWhereTheRestIsRead();
     void batchedReadEndsInOrder_data();
     void batchedReadEndsInOrder();
     void malformedIsAnError_data();
@@ -503,6 +524,50 @@ void TestXmlReader::batchesReadAsOnePiece()
                 bool batched = !inBatches;
                 QCOMPARE(xmlReadResult(text, options, false, path, &batched), expected);
                 QCOMPARE(batched, inBatches);
+            }
+        }
+    }
+}
+
+void TestXmlReader::batchesStopWhereTheRestIsRead_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("readOnce");
+
+    const QString many = flatRecords(2000).remove(QLatin1String("</rows>\n"));
+    QTest::newRow("nested record at the end") << many + "<row><a><b>1</b></a></row></rows>\n" << true;
+    QTest::newRow("nested records from the middle on")
+        << many + mixedRecords(300, 5).section(QLatin1String("<rows>\n"), 1) << true;
+    QTest::newRow("repeated member at the end") << many + "<row><t>1</t><t>2</t></row></rows>\n" << true;
+    QTest::newRow("attribute at the end") << many + "<row k=\"v\"><a>1</a></row></rows>\n" << true;
+    QTest::newRow("text between records at the end") << many + "text<row><a>1</a></row></rows>\n" << true;
+    // The error is told where the document is read from the start finds it.
+    QTest::newRow("mismatched tag at the end") << many + "<row><a>1</b></row></rows>\n" << false;
+    QTest::newRow("cut off") << many + "<row><a>1</a></row>" << false;
+}
+
+// Where the batches meet what is not a flat record, the reading in one piece goes on from there,
+// after the rows they placed, with the rows and warnings of the reading in one piece from the
+// start; only a malformed document is read again from the start.
+void TestXmlReader::batchesStopWhereTheRestIsRead()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, readOnce);
+
+    QTemporaryDir folder;
+    const QString path = writtenXmlFile(folder, text);
+    QVERIFY(!path.isEmpty());
+    const qint64 size = QFileInfo(path).size();
+    for (const InputOptions &options : xmlReadingOptions()) {
+        const QString expected = xmlReadResult(text, options, false, path);
+        for (const int batchCharacters : {100, 5000}) {
+            for (const int threads : {1, 3}) {
+                const XmlBatchReading batches(batchCharacters, threads);
+                bool batched = true;
+                qint64 bytesRead = 0;
+                QCOMPARE(xmlReadResult(text, options, false, path, &batched, &bytesRead), expected);
+                QVERIFY(!batched);
+                QCOMPARE(bytesRead <= size, readOnce);
             }
         }
     }
