@@ -44,6 +44,9 @@ constexpr int xmlBlockCharacters = 1 << 18;
 constexpr int xmlMostThreads = 8;
 // Text without the end of a record, past which a document is left to the reading in one piece.
 constexpr qsizetype xmlLongestBatchRecord = qsizetype(1) << 26;
+// What a character of the batches being parsed takes: its text, the parser's UTF-8 copy and
+// buffer, and the values and members parsed from it.
+constexpr double xmlBatchBytesPerCharacter = 12.0;
 
 const QString xmlErrorText = QStringLiteral("Error parsing XML: %1 at line %2 column %3");
 
@@ -161,6 +164,8 @@ bool placeFlatMembers(RecordRows &rows, int count, bool ignoreEmptyRows, const C
 {
     rows.startRecord();
     for (int i = 0; i < count; ++i) {
+        // A record of a million members of names of their own adds as many columns.
+        MemoryGuard::check();
         const int column = columnOf(i);
         if (rows.isPlaced(column))
             return false;
@@ -565,8 +570,17 @@ XmlReader::Outcome XmlReader::readInBatches(QTextStream &stream, qint64 expected
     };
 
     const size_t mostParsing = size_t(threads) * 2;
+    // Large records are parsed a few at a time, in what the memory ceiling leaves.
+    const qint64 mostParsingCharacters = RowBudget::longestRow(xmlBatchBytesPerCharacter);
+    const auto parsingCharacters = [&] {
+        qint64 characters = 0;
+        for (const Parsing &batch : parsing)
+            characters += batch.batch->text.size();
+        return characters;
+    };
     for (;;) {
-        while (!atEnd && parsing.size() < mostParsing) {
+        while (!atEnd && parsing.size() < mostParsing
+               && (parsing.empty() || parsingCharacters() < mostParsingCharacters)) {
             const QString piece = readXmlPiece(stream);
             if (piece.isEmpty()) {
                 atEnd = true;

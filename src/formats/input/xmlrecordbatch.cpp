@@ -65,9 +65,9 @@ bool XmlRecordBatch::parseRecords(bool trim, bool simplify)
         case QXmlStreamReader::StartElement:
             if (++depth > 3 || (depth > 1 && !xml.attributes().isEmpty()))
                 return false;
+            MemoryGuard::check();
             if (depth == 2) {
                 recordStart = m_members.size();
-                MemoryGuard::check();
             } else if (depth == 3) {
                 m_members.push_back({nameNumber(xml.qualifiedName(), m_members.size() - recordStart, recordStart),
                                      m_values.size(), 0});

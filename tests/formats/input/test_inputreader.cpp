@@ -8,6 +8,7 @@
 #include "pipereading.h"
 #include "services/settings.h"
 #include "testdatadir.h"
+#include "treereadhelpers.h"
 
 #include "testregistry.h"
 
@@ -105,6 +106,8 @@ private slots:
     void ceilingStopPassesThrough();
     void longRowRefusedBeforeItIsHeld_data();
     void longRowRefusedBeforeItIsHeld();
+    void recordsOfNewKeysRefused_data();
+    void recordsOfNewKeysRefused();
     void wholeTextRefusedBeforeItIsHeld_data();
     void wholeTextRefusedBeforeItIsHeld();
     void notRegularFiles_data();
@@ -615,6 +618,54 @@ void TestInputReader::ceilingStopPassesThrough()
     }
     QVERIFY(stopped);
     QVERIFY(!node.calls.contains(QStringLiteral("processingEnd")));
+}
+
+void TestInputReader::recordsOfNewKeysRefused_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("text");
+
+    QString json = QStringLiteral("[");
+    QString flat = QStringLiteral("<rows>");
+    QString trees = QStringLiteral("<rows>");
+    for (int key = 0; key < 8000; ++key) {
+        json += QStringLiteral("%1{\"k%2\":\"v\"}").arg(key > 0 ? "," : "").arg(key);
+        flat += QStringLiteral("<r><k%1>v</k%1></r>").arg(key);
+        trees += QStringLiteral("<r a=\"1\"><k%1>v</k%1></r>").arg(key);
+    }
+    QTest::newRow("JSON records") << int(FileType::Json) << json + ']';
+    QTest::newRow("flat XML records") << int(FileType::Xml) << flat + "</rows>";
+    QTest::newRow("XML records read as trees") << int(FileType::Xml) << trees + "</rows>";
+}
+
+// Each record of a key of its own widens every row of the table the read makes: a row holds only
+// the cells up to its value, and the rows as wide as the header are refused, with their size,
+// before they pass what the ceiling leaves.
+void TestInputReader::recordsOfNewKeysRefused()
+{
+    QFETCH(int, type);
+    QFETCH(QString, text);
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("records"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) > 0);
+    file.close();
+    const LowMemoryCeiling ceiling(0.05);
+    FakeInputContext node;
+    readFileOfType(node, FileType(type), path);
+    QCOMPARE(node.status(), NodeStatus::Error);
+    QVERIFY(!node.dataset().hasRows());
+    const QString amount = QStringLiteral("(?!0 )[0-9][0-9.,]* (GB|MB|kB)");
+    const QRegularExpression refusal(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(
+            QStringLiteral("'%1' is too big for Morvane to read: its records make ").arg(path))
+        + QStringLiteral(
+              "[0-9,]+ rows of [0-9,]+ columns or more \\(about %1\\), more than the %1 left under "
+              "the memory ceiling\\.")
+              .arg(amount)));
+    QCOMPARE(node.warnings().size(), 1);
+    QVERIFY2(refusal.match(node.warnings().first()).hasMatch(), qPrintable(node.warnings().first()));
 }
 
 void TestInputReader::longRowRefusedBeforeItIsHeld_data()
