@@ -1,9 +1,13 @@
 #include "ionode.h"
 
 #include "core/paths.h"
+#include "services/memoryguard.h"
 
 #include <QDir>
-#include <QMap>
+
+#include <algorithm>
+#include <numeric>
+#include <vector>
 
 IONode::IONode(SourceKind medium, int id, FileType fileType, const QString &comment, const QString &alias,
                const QString &path, const QString &sheet, Delimiter delimiter, QChar customDelimiter,
@@ -77,14 +81,24 @@ void IONode::duplicateHeaderReport()
     const Dataset &data = constDataset();
     if (data.hasNoColumns() || !data.hasHeader())
         return;
+    // The columns in the order of their names, equal names side by side: a number a column, where
+    // a map of a million names would hold far more before the run-limit check could stop it.
     // QString's ordering compares UTF-16 code units, so upper case sorts before lower case.
-    QMap<QString, int> counts;
-    for (const QString &name : data.headerList())
-        ++counts[name];
+    const QStringList &names = data.headerList();
+    std::vector<int> order(size_t(names.size()));
+    std::iota(order.begin(), order.end(), 0);
+    MemoryGuard::check();
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return names.at(a) < names.at(b); });
     QStringList lines;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        if (it.value() > 1)
-            lines.append(QStringLiteral("'%1' occurs %2 times").arg(it.key(), QString::number(it.value())));
+    for (size_t first = 0; first < order.size();) {
+        MemoryGuard::check();
+        size_t end = first + 1;
+        while (end < order.size() && names.at(order[end]) == names.at(order[first]))
+            ++end;
+        if (end - first > 1)
+            lines.append(QStringLiteral("'%1' occurs %2 times")
+                             .arg(names.at(order[first]), QString::number(end - first)));
+        first = end;
     }
     if (lines.isEmpty())
         return;

@@ -203,8 +203,10 @@ bool Node::runWork(const std::function<bool()> &work)
             return work();
         } catch (const MemoryCeilingException &) {
             // What the item made so far was dropped on the way here; only what is left after that
-            // and after this dataset may end the program.
+            // and after this dataset may end the program. A reader calls itself up to date before
+            // the steps after reading, which can still meet the ceiling.
             m_dataset.clear();
+            setStatus(NodeStatus::Error, false);
             m_warnings.append(MemoryGuard::ceilingPassedText());
             Platform::returnFreedMemory();
             if (MemoryGuard::sampleNow())

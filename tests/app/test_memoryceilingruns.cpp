@@ -835,6 +835,67 @@ void TestMemoryCeilingRuns::addInputRuns()
                   Outcome::Refused,
                   ceiling}}});
     }
+    // Records that widen the header as they go, and results grown from many keys, under the
+    // ceiling of 0.3 GB.
+    {
+        QByteArray oneKey = "[";
+        for (int key = 0; key < 100000; ++key)
+            oneKey += (key > 0 ? ",{\"k" : "{\"k") + QByteArray::number(key) + "\":\"v\"}";
+        QVERIFY(writeFile(path("onekeyrecords.json"), oneKey + ']'));
+        addRun({"one-key records",
+                {input("onekeyrecords.json", FileType::Json)},
+                {{"100,000 JSON records of one key each, every key new",
+                  {},
+                  {},
+                  {0},
+                  Outcome::Refused,
+                  tooBig}}});
+        addRun({"wide vCard at 0.3 GB",
+                {input("wide.vcf", FileType::VCard)},
+                {{"a vCard of 1,000,000 properties under a ceiling of 0.3 GB"}}});
+        // Elements of names of their own: one record of 100 MB, and 15 records of 20 MB.
+        int name = 0;
+        const auto members = [&name](qint64 bytes) {
+            QByteArray text;
+            while (text.size() < bytes) {
+                const QByteArray element = "e" + QByteArray::number(name++);
+                text += '<' + element + ">v</" + element + '>';
+            }
+            return text;
+        };
+        QVERIFY(writeRepeated(path("largerecord.xml"), "<root><r>", members(100 << 20), 1, "</r></root>"));
+        QByteArray records = "<root>";
+        for (int record = 0; record < 15; ++record)
+            records += "<r>" + members(20 << 20) + "</r>";
+        QVERIFY(writeFile(path("largerecords.xml"), records + "</root>"));
+        addRun({"large XML record",
+                {input("largerecord.xml", FileType::Xml)},
+                {{"one XML record of 100 MB of elements of their own"}}});
+        addRun({"large XML records",
+                {input("largerecords.xml", FileType::Xml)},
+                {{"15 XML records of 20 MB of elements of their own"}}});
+        const QString delimiter(10000, QLatin1Char('-'));
+        addRun({"pivot labels of a 10,000-character delimiter",
+                {input("labelled.csv")},
+                {{"Pivot with labels joined by a delimiter of 10,000 characters", "Pivot",
+                  [delimiter](Transform &transform) {
+                      setColumns(transform, "Rows", {1, 2});
+                      setColumns(transform, "Columns", {3, 4});
+                      setColumn(transform, "Sum", 5);
+                      setValue(transform, "Delimiter", delimiter);
+                  }}}});
+        QByteArray values = "value\n";
+        for (int value = 0; value < 1000000; ++value)
+            values += "v" + QByteArray::number(value) + '\n';
+        QVERIFY(writeFile(path("distinct.csv"), values));
+        addRun({"drilldown of distinct values",
+                {input("distinct.csv")},
+                {{"Count with drilldown on 1,000,000 distinct values", "Count",
+                  [drilldown](Transform &transform) {
+                      setColumn(transform, "Column", 1);
+                      drilldown(transform);
+                  }}}});
+    }
 }
 
 void TestMemoryCeilingRuns::launch(int index)

@@ -278,11 +278,16 @@ void TestNodeProcessing::memoryCeiling_data()
     QTest::addColumn<qint64>("releasedKb");
     QTest::addColumn<int>("questions");
     QTest::addColumn<double>("maximum");
+    QTest::addColumn<bool>("upToDateFirst");
 
     const qint64 gb = 1024 * 1024;
-    QTest::newRow("exactly at the ceiling") << 4 * gb << 4 * gb << 0 << 4.0;
-    QTest::newRow("above it, below once the item let go") << qint64(4.01 * gb) << 3 * gb << 0 << 4.0;
-    QTest::newRow("above it still: continue with 6") << qint64(4.01 * gb) << qint64(4.01 * gb) << 1 << 6.0;
+    QTest::newRow("exactly at the ceiling") << 4 * gb << 4 * gb << 0 << 4.0 << false;
+    QTest::newRow("above it, below once the item let go") << qint64(4.01 * gb) << 3 * gb << 0 << 4.0 << false;
+    QTest::newRow("above it still: continue with 6")
+        << qint64(4.01 * gb) << qint64(4.01 * gb) << 1 << 6.0 << false;
+    // As a reader does, before the steps after reading.
+    QTest::newRow("above it after the item called itself up to date")
+        << qint64(4.01 * gb) << 3 * gb << 0 << 4.0 << true;
 }
 
 void TestNodeProcessing::memoryCeiling()
@@ -291,6 +296,7 @@ void TestNodeProcessing::memoryCeiling()
     QFETCH(qint64, releasedKb);
     QFETCH(int, questions);
     QFETCH(double, maximum);
+    QFETCH(bool, upToDateFirst);
 
     FakePrompts prompts;
     prompts.memoryAnswer = 6.0;
@@ -310,6 +316,8 @@ void TestNodeProcessing::memoryCeiling()
             ~Release() { held = released; }
         } release {heldKb, releasedKb};
         node->setDataset(TransformFixture::table({"x"}, {{"1"}}));
+        if (upToDateFirst)
+            node->setStatus(NodeStatus::UpToDate, false);
         heldKb = memoryKb;
         Platform::clearProcessMemoryCache();
         node->onProcessed(0.5);

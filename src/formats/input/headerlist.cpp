@@ -34,7 +34,7 @@ int HeaderList::repeatColumn(const QString &name, const QStringList &row, bool v
 void HeaderList::setCell(QStringList &row, int column, const QString &value) const
 {
     // No reserve: the row grows by a cell or two at a time, and appending grows geometrically.
-    while (row.size() < m_names.size())
+    while (row.size() <= column)
         row.append(sharedEmptyText());
     row[column] = value;
 }

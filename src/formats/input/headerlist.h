@@ -35,7 +35,7 @@ public:
     int repeatColumn(const QString &name, const QStringList &row, bool valueIsEmpty);
     void resetNumbering() { m_filledNumber.clear(); }
 
-    // Pads the row to the list's length and sets one cell.
+    // Pads the row up to column and sets that cell.
     void setCell(QStringList &row, int column, const QString &value) const;
 
     // Gives the dataset the list as header and the rows padded to its width; rows

@@ -3,16 +3,20 @@
 #include "core/dataset.h"
 #include "core/textblock.h"
 #include "formats/input/headerlist.h"
+#include "formats/input/rowbudget.h"
 #include "services/memoryguard.h"
 
 #include <QStringList>
 #include <QStringView>
 
+#include <algorithm>
 #include <vector>
 
 // The rows of a read of records whose values go straight into blocks of text: no list of texts
 // per row and no text per cell. The reader numbers the values of a record as it keeps them and
-// places each in its column; the row is then written from the texts of those numbers.
+// places each in its column; the row is then written from the texts of those numbers. A row holds
+// the cells up to its last value; the dataset, given the header's width at the end, reads the
+// rest as empty.
 class RecordRows
 {
 public:
@@ -20,6 +24,7 @@ public:
     RecordRows(bool ignoreEmptyRows, int blockCharacters)
         : m_ignoreEmptyRows(ignoreEmptyRows)
         , m_blockCharacters(blockCharacters)
+        , m_leftBytes(RowBudget::leftBytes())
     {
         m_block.reserve(blockCharacters + blockCharacters / 8, 0, 0);
     }
@@ -28,7 +33,11 @@ public:
     const HeaderList &header() const { return m_header; }
 
     // Starts a record with no column placed.
-    void startRecord() { ++m_stamp; }
+    void startRecord()
+    {
+        ++m_stamp;
+        m_recordWidth = 0;
+    }
     // Whether a value of the record is placed in column.
     bool isPlaced(int column) const
     {
@@ -43,15 +52,15 @@ public:
         }
         m_slotStamp[size_t(column)] = m_stamp;
         m_slotValue[size_t(column)] = value;
+        m_recordWidth = std::max(m_recordWidth, column + 1);
     }
 
-    // Ends the record as a row as wide as the header: valueText(n) gives the text of value
-    // number n, a column with no value is empty. A row of empty cells only is left out when empty
-    // rows are ignored.
+    // Ends the record as a row: valueText(n) gives the text of value number n, a column with no
+    // value is empty. A row of empty cells only is left out when empty rows are ignored.
     template<typename ValueText>
     void writeRow(const ValueText &valueText)
     {
-        const int width = m_header.size();
+        const int width = m_recordWidth;
         bool empty = true;
         for (int c = 0; c < width && empty; ++c) {
             if (isPlaced(c))
@@ -68,12 +77,12 @@ public:
                     counted = m_block.textSize();
                 }
             }
-            m_block.endRow();
+            endRow();
         }
         handOverFullBlock();
     }
     // A row of no cells, kept even where empty rows are ignored.
-    void appendEmptyRow() { m_block.endRow(); }
+    void appendEmptyRow() { endRow(); }
     // A row made some other way, left out as writeRow leaves out empty ones.
     void appendRow(const QStringList &row)
     {
@@ -81,7 +90,7 @@ public:
             return;
         for (const QString &cell : row)
             m_block.appendCell(cell);
-        m_block.endRow();
+        endRow();
         handOverFullBlock();
     }
 
@@ -93,6 +102,12 @@ private:
     static constexpr int cellsPerGrowthCount = 4096;
     static constexpr qint64 bytesPerCell = 8;
 
+    // Every row is as wide as the header in the end.
+    void endRow()
+    {
+        RowBudget::checkTable(++m_rowCount, m_header.size(), m_leftBytes);
+        m_block.endRow();
+    }
     void handOverFullBlock()
     {
         if (m_block.textSize() >= m_blockCharacters)
@@ -101,6 +116,9 @@ private:
 
     const bool m_ignoreEmptyRows;
     const int m_blockCharacters;
+    const double m_leftBytes;
+    qint64 m_rowCount = 0;
+    int m_recordWidth = 0;
     HeaderList m_header;
     // Per column, the number of the value it takes, valid where the stamp is the record's.
     std::vector<int> m_slotValue;

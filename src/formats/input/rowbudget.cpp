@@ -20,6 +20,9 @@ const double rowBytes = 96;
 const double cellBytes = 16;
 // Rows below this size are never refused: the run-limit check watches what is in use.
 const double smallestRefusedBytes = 16.0 * 1024 * 1024;
+// A cell of a row of records as the dataset holds it, without its text: where it ends, and a
+// share of where its group of cells starts.
+const double tableCellBytes = 2.125;
 // How many rows are made between two run-limit checks.
 const qint64 checkEveryRows = 4096;
 
@@ -27,8 +30,20 @@ const qint64 checkEveryRows = 4096;
 
 RowBudget::RowBudget(ProgressSink &progress)
     : m_progress(progress)
-    , m_leftBytes((appSettings()->maxMemoryUsage() - processMemoryGb()) * bytesPerGb)
+    , m_leftBytes(leftBytes())
 { }
+
+double RowBudget::leftBytes()
+{
+    return (appSettings()->maxMemoryUsage() - processMemoryGb()) * bytesPerGb;
+}
+
+void RowBudget::checkTable(qint64 rows, int columns, double leftBytes)
+{
+    const double bytes = double(rows) * double(columns) * tableCellBytes;
+    if (bytes > smallestRefusedBytes && bytes > leftBytes)
+        throw Exceeded {rows, bytes / bytesPerGb, qMax(leftBytes, 0.0) / bytesPerGb, columns};
+}
 
 void RowBudget::addRows(qint64 rows, int cells, double fraction)
 {
@@ -46,6 +61,13 @@ void RowBudget::addRows(qint64 rows, int cells, double fraction)
 
 QString RowBudget::exceededText(const QString &source, const Exceeded &exceeded)
 {
+    if (exceeded.columns > 0)
+        return QStringLiteral(
+                   "'%1' is too big for Morvane to read: its records make %2 rows of %3 columns or "
+                   "more (about %4), more than the %5 left under the memory ceiling.")
+            .arg(source, formatInteger(exceeded.rows, true), formatInteger(exceeded.columns, true),
+                 MemoryGuard::amountText(exceeded.gigabytes * bytesPerGb),
+                 MemoryGuard::amountText(exceeded.leftGigabytes * bytesPerGb));
     return QStringLiteral("'%1' is too big for Morvane to read: its repeated elements make %2 rows or more "
                           "(about %3), more than the %4 left under the memory ceiling.")
         .arg(source, formatInteger(exceeded.rows, true),

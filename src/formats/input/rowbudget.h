@@ -18,6 +18,8 @@ public:
         qint64 rows;
         double gigabytes;
         double leftGigabytes;
+        // The header's width, where rows as wide as the header were refused.
+        int columns = 0;
     };
 
     explicit RowBudget(ProgressSink &progress);
@@ -27,6 +29,13 @@ public:
     // Counts rows of about cells cells each, about to be made; fraction is the progress of the
     // read, reported to the item when the rows made pass another step.
     void addRows(qint64 rows, int cells, double fraction);
+
+    // What the memory ceiling leaves now, in bytes.
+    static double leftBytes();
+    // Refuses rows of records as wide as a header of columns, the rows gathered so far and the one
+    // about to be made, where that table cannot fit in leftBytes: records of keys of their own
+    // make a table of rows times columns cells from a few bytes each.
+    static void checkTable(qint64 rows, int columns, double leftBytes);
 
     // The warning of a refused read of source.
     static QString exceededText(const QString &source, const Exceeded &exceeded);

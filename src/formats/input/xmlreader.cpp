@@ -26,6 +26,8 @@
 #include <deque>
 #include <future>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -42,8 +44,45 @@ constexpr int xmlBlockCharacters = 1 << 18;
 constexpr int xmlMostThreads = 8;
 // Text without the end of a record, past which a document is left to the reading in one piece.
 constexpr qsizetype xmlLongestBatchRecord = qsizetype(1) << 26;
+// What a character of the batches being parsed takes: its text, the parser's UTF-8 copy and
+// buffer, and the values and members parsed from it.
+constexpr double xmlBatchBytesPerCharacter = 12.0;
 
 const QString xmlErrorText = QStringLiteral("Error parsing XML: %1 at line %2 column %3");
+
+// The parser turns each piece it is handed into UTF-8 on its own, which makes a '?' of half a
+// surrogate pair: a piece never ends between the two halves.
+qsizetype xmlPieceLength(const QString &text, qsizetype position)
+{
+    qsizetype length = std::min<qsizetype>(xmlPieceCharacters, text.size() - position);
+    while (length > 0 && position + length < text.size() && text.at(position + length - 1).isHighSurrogate())
+        ++length;
+    return length;
+}
+
+// Adds to piece the text from at up to the next of the piece ends, or to the end of text; true
+// when a piece ended there.
+bool takeToPieceEnd(const QString &text, const std::vector<qsizetype> &pieceEnds, qsizetype &at,
+                    QString &piece)
+{
+    const auto next = std::upper_bound(pieceEnds.begin(), pieceEnds.end(), at);
+    const qsizetype end = next == pieceEnds.end() ? text.size() : *next;
+    piece += QStringView(text).mid(at, end - at);
+    at = end;
+    return next != pieceEnds.end();
+}
+
+QString readXmlPiece(QTextStream &stream)
+{
+    QString piece = stream.read(xmlPieceCharacters);
+    while (!piece.isEmpty() && piece.at(piece.size() - 1).isHighSurrogate()) {
+        const QString next = stream.read(1);
+        if (next.isEmpty())
+            break;
+        piece += next;
+    }
+    return piece;
+}
 
 // The node types of the document tree, which the tree nodes keep.
 enum XmlNodeType : int {
@@ -125,6 +164,8 @@ bool placeFlatMembers(RecordRows &rows, int count, bool ignoreEmptyRows, const C
 {
     rows.startRecord();
     for (int i = 0; i < count; ++i) {
+        // A record of a million members of names of their own adds as many columns.
+        MemoryGuard::check();
         const int column = columnOf(i);
         if (rows.isPlaced(column))
             return false;
@@ -296,6 +337,13 @@ private:
 
 } // namespace
 
+struct XmlReader::Resumed
+{
+    RecordRows &rows;
+    RowBudget &budget;
+    qint64 skippedCharacters;
+};
+
 XmlReader::XmlReader(InputReader &reader)
     : m_reader(reader)
 { }
@@ -310,7 +358,7 @@ bool XmlReader::read(QTextStream &stream, qint64 expectedCharacters)
 {
     m_reader.probeAllocation();
     const auto more = [&](QString &piece) {
-        piece = stream.read(xmlPieceCharacters);
+        piece = readXmlPiece(stream);
         return !piece.isEmpty();
     };
     const RunContext::ParallelReading &parallel = m_reader.context().parallelReading;
@@ -318,10 +366,8 @@ bool XmlReader::read(QTextStream &stream, qint64 expectedCharacters)
     // A pipe has no size, and can't be read again when the document turns out not to be plain.
     if (!m_everyRecordAsTree && expectedCharacters > 0 && expectedCharacters >= parallel.minimumBytes) {
         const Outcome batched = readInBatches(stream, expectedCharacters);
-        if (batched != Outcome::NotPlain) {
-            m_readInBatches = true;
+        if (batched != Outcome::NotPlain)
             return batched == Outcome::Read;
-        }
         if (!stream.seek(0)) {
             m_reader.addWarning(QStringLiteral("Unable to read '%1'.").arg(m_reader.sourceName()));
             return false;
@@ -348,7 +394,7 @@ bool XmlReader::readWholeText(const QString &text)
     const auto more = [&](QString &piece) {
         if (position >= text.size())
             return false;
-        piece = text.mid(position, xmlPieceCharacters);
+        piece = text.mid(position, xmlPieceLength(text, position));
         position += piece.size();
         return true;
     };
@@ -377,6 +423,10 @@ XmlReader::Outcome XmlReader::readInBatches(QTextStream &stream, qint64 expected
     QString pending;
     qint64 pendingOffset = 0;
     std::vector<qsizetype> pieceEnds;
+    bool atEnd = false;
+    // The text up to the records, which the reading in one piece starts with where it goes on.
+    QString prologue;
+    qsizetype prologueSize = 0;
     bool prologueChecked = false;
     qint64 records = 0;
 
@@ -405,7 +455,7 @@ XmlReader::Outcome XmlReader::readInBatches(QTextStream &stream, qint64 expected
         batch->text = pending.left(int(end));
         batch->offset = pendingOffset;
         for (const qsizetype pieceEnd : pieceEnds) {
-            if (pieceEnd < end)
+            if (pieceEnd <= end)
                 batch->pieceEnds.push_back(pieceEnd);
         }
         drop(end);
@@ -413,15 +463,16 @@ XmlReader::Outcome XmlReader::readInBatches(QTextStream &stream, qint64 expected
         std::future<void> parsed = pool.start([target, trim, simplify] { target->parse(trim, simplify); });
         parsing.push_back({std::move(batch), std::move(parsed)});
     };
-    // Places the records of a batch as the reading in one piece places flat records; false where
-    // two members of a record fall in one column, which that reading numbers or multiplies.
+    // Places the records of a batch as the reading in one piece places flat records, up to one
+    // whose two members fall in one column, which that reading numbers or multiplies; gives the
+    // records placed.
     const auto place = [&](const XmlRecordBatch &batch) {
         batchColumns.assign(batch.names().size(), -1);
         const qint64 reached = std::min(batch.offset + batch.text.size(), expectedCharacters);
-        size_t member = 0;
-        for (const size_t end : batch.recordEnds()) {
-            const size_t first = member;
-            member = end;
+        const std::vector<size_t> &recordEnds = batch.recordEnds();
+        for (size_t record = 0; record < recordEnds.size(); ++record) {
+            const size_t first = record == 0 ? 0 : recordEnds[record - 1];
+            const size_t end = recordEnds[record];
             const auto columnOf = [&](int value) {
                 const int name = batch.members()[first + size_t(value)].name;
                 int &column = batchColumns[size_t(name)];
@@ -436,20 +487,101 @@ XmlReader::Outcome XmlReader::readInBatches(QTextStream &stream, qint64 expected
             };
             if (!placeFlatMembers(rows, int(end - first), options.ignoreEmptyRows, columnOf,
                                   [&](int value) { return batch.valueText(first + size_t(value)); }))
-                return false;
+                return record;
             if (records++ % ProgressStep::DefaultEvery == 0)
                 budget.progress().reportProgress(reached, expectedCharacters, 1, 0.0, 1.0);
             MemoryGuard::check();
             m_reader.probeAllocation();
         }
-        return true;
+        return recordEnds.size();
+    };
+    // Places the first batch parsed; where it holds what is not a flat record, gives where in its
+    // text the records placed end, and keeps it.
+    const auto placeFirst = [&]() -> std::optional<qsizetype> {
+        // Rethrows what a thread ran into, running out of memory above all.
+        parsing.front().parsed.get();
+        const XmlRecordBatch &batch = *parsing.front().batch;
+        const size_t placed = batch.isFlat() ? place(batch) : 0;
+        if (batch.isFlat() && placed == batch.recordEnds().size()) {
+            parsing.pop_front();
+            return std::nullopt;
+        }
+        return placed == 0 ? 0 : batch.recordTextEnd(placed - 1);
+    };
+    // The records from the first one not placed are read in one piece, after the ones placed:
+    // the parser is handed the document element's start tag, then the rest of the text in the
+    // pieces the document was read in. A document that turns out malformed is left to the
+    // reading from the start, which tells where.
+    const auto readOn = [&](qsizetype stopped) {
+        for (Parsing &later : parsing) {
+            if (later.parsed.valid())
+                later.parsed.wait();
+        }
+        const qint64 resumed = parsing.empty() ? pendingOffset : parsing.front().batch->offset + stopped;
+        qsizetype at = parsing.empty() ? 0 : stopped;
+        qsizetype pendingAt = 0;
+        const auto more = [&](QString &piece) {
+            piece = std::exchange(prologue, QString());
+            for (;;) {
+                if (!parsing.empty()) {
+                    const XmlRecordBatch &batch = *parsing.front().batch;
+                    const bool ended = takeToPieceEnd(batch.text, batch.pieceEnds, at, piece);
+                    if (at == batch.text.size()) {
+                        parsing.pop_front();
+                        at = 0;
+                    }
+                    if (ended)
+                        return true;
+                } else if (pendingAt < pending.size()) {
+                    const bool ended = takeToPieceEnd(pending, pieceEnds, pendingAt, piece);
+                    // What was handed on goes, a half at a time.
+                    if (pendingAt * 2 > pending.size()) {
+                        pending.remove(0, int(pendingAt));
+                        pending.squeeze();
+                        for (qsizetype &end : pieceEnds)
+                            end -= pendingAt;
+                        pendingAt = 0;
+                    }
+                    if (ended)
+                        return true;
+                } else if (!atEnd) {
+                    const QString next = readXmlPiece(stream);
+                    atEnd = next.isEmpty();
+                    piece += next;
+                    if (!atEnd)
+                        return true;
+                } else {
+                    return !piece.isEmpty();
+                }
+            }
+        };
+        Resumed rest {rows, budget, resumed - prologueSize};
+        const Outcome outcome = readStream(more, expectedCharacters, false, &rest);
+        return outcome == Outcome::Read ? Outcome::Read : Outcome::NotPlain;
+    };
+    // Places every batch parsed; gives where the reading in one piece goes on in the first one
+    // that holds what is not a flat record.
+    const auto placeAll = [&]() -> qsizetype {
+        while (!parsing.empty()) {
+            if (const std::optional<qsizetype> stopped = placeFirst())
+                return *stopped;
+        }
+        return 0;
     };
 
     const size_t mostParsing = size_t(threads) * 2;
-    bool atEnd = false;
+    // Large records are parsed a few at a time, in what the memory ceiling leaves.
+    const qint64 mostParsingCharacters = RowBudget::longestRow(xmlBatchBytesPerCharacter);
+    const auto parsingCharacters = [&] {
+        qint64 characters = 0;
+        for (const Parsing &batch : parsing)
+            characters += batch.batch->text.size();
+        return characters;
+    };
     for (;;) {
-        while (!atEnd && parsing.size() < mostParsing) {
-            const QString piece = stream.read(xmlPieceCharacters);
+        while (!atEnd && parsing.size() < mostParsing
+               && (parsing.empty() || parsingCharacters() < mostParsingCharacters)) {
+            const QString piece = readXmlPiece(stream);
             if (piece.isEmpty()) {
                 atEnd = true;
                 scanner.finish();
@@ -459,42 +591,52 @@ XmlReader::Outcome XmlReader::readInBatches(QTextStream &stream, qint64 expected
                 pieceEnds.push_back(pending.size());
                 scanner.scan(pending);
             }
-            if (scanner.state() == XmlRecordScanner::State::NotPlain)
+            // Nothing is placed before the prologue is known to be plain.
+            if (!prologueChecked && scanner.state() == XmlRecordScanner::State::NotPlain)
                 return Outcome::NotPlain;
+            if (scanner.state() == XmlRecordScanner::State::NotPlain)
+                return readOn(placeAll());
             if (!prologueChecked && scanner.state() != XmlRecordScanner::State::Prologue) {
-                if (!xmlPlainPrologue(pending.left(int(scanner.prologueEnd()))))
+                prologue = pending.left(int(scanner.prologueEnd()));
+                if (!xmlPlainPrologue(prologue))
                     return Outcome::NotPlain;
+                prologueSize = prologue.size();
                 drop(scanner.prologueEnd());
                 prologueChecked = true;
             }
             if (scanner.lastRecordEnd() >= batchCharacters || (atEnd && scanner.lastRecordEnd() > 0))
                 dispatch(scanner.lastRecordEnd());
             else if (pending.size() > xmlLongestBatchRecord)
-                return Outcome::NotPlain;
+                return prologueChecked ? readOn(placeAll()) : Outcome::NotPlain;
         }
         if (parsing.empty())
             break;
-        // Rethrows what a thread ran into, running out of memory above all.
-        parsing.front().parsed.get();
-        if (!parsing.front().batch->isFlat() || !place(*parsing.front().batch))
-            return Outcome::NotPlain;
-        parsing.pop_front();
+        if (const std::optional<qsizetype> stopped = placeFirst())
+            return readOn(*stopped);
     }
     rows.fillDataset(m_reader.dataset());
+    m_readInBatches = true;
     return Outcome::Read;
 }
 
 XmlReader::Outcome XmlReader::readStream(const MoreText &more, qint64 expectedCharacters,
-                                         bool declarationsCounted)
+                                         bool declarationsCounted, Resumed *resumed)
 {
     const InputOptions &options = m_reader.options();
     const bool arraysAsRows = options.jsonArraysAsRows != JsonArrayLayout::Wide;
     const bool trim = options.trimWhitespace;
     const bool simplify = options.simplifyWhitespace;
     DataTreeCountScope countScope;
-    RecordRows rows(options.ignoreEmptyRows, xmlBlockCharacters);
+    std::optional<RecordRows> ownRows;
+    std::optional<RowBudget> ownBudget;
+    if (!resumed) {
+        ownRows.emplace(options.ignoreEmptyRows, xmlBlockCharacters);
+        ownBudget.emplace(m_reader.node());
+    }
+    RecordRows &rows = resumed ? resumed->rows : *ownRows;
     HeaderList &header = rows.header();
-    RowBudget budget(m_reader.node());
+    RowBudget &budget = resumed ? resumed->budget : *ownBudget;
+    const qint64 skipped = resumed ? resumed->skippedCharacters : 0;
 
     QXmlStreamReader xml;
     // The text is decoded already, so an encoding in the XML declaration has no say. No entity
@@ -513,9 +655,15 @@ XmlReader::Outcome XmlReader::readStream(const MoreText &more, qint64 expectedCh
     bool flatOpen = false;
     qint64 flatRecords = 0;
 
+    // A resumed reading's lines and columns are not the document's.
+    const auto fail = [&](const QString &error) {
+        if (!resumed)
+            m_reader.addWarning(xmlErrorText.arg(error).arg(xml.lineNumber()).arg(xml.columnNumber()));
+        return Outcome::Failed;
+    };
     const auto fraction = [&] {
         return expectedCharacters > 0
-            ? std::min(1.0, double(xml.characterOffset()) / double(expectedCharacters))
+            ? std::min(1.0, double(xml.characterOffset() + skipped) / double(expectedCharacters))
             : 0.0;
     };
     const auto cleaned = [&](QString text) {
@@ -575,7 +723,7 @@ XmlReader::Outcome XmlReader::readStream(const MoreText &more, qint64 expectedCh
         flat.keepNamesForNext();
         // Reported as the share of the text read, as a tree's nodes report it.
         if (flatRecords++ % ProgressStep::DefaultEvery == 0)
-            budget.progress().reportProgress(std::min(xml.characterOffset(), expectedCharacters),
+            budget.progress().reportProgress(std::min(xml.characterOffset() + skipped, expectedCharacters),
                                              expectedCharacters, 1, 0.0, 1.0);
         afterRecord();
         return true;
@@ -613,9 +761,7 @@ XmlReader::Outcome XmlReader::readStream(const MoreText &more, qint64 expectedCh
             // of a whole document from a cut one.
             if (ended && rootClosed && xml.error() == QXmlStreamReader::PrematureEndOfDocumentError)
                 break;
-            m_reader.addWarning(
-                xmlErrorText.arg(xml.errorString()).arg(xml.lineNumber()).arg(xml.columnNumber()));
-            return Outcome::Failed;
+            return fail(xml.errorString());
         }
         switch (token) {
         case QXmlStreamReader::DTD:
@@ -627,12 +773,8 @@ XmlReader::Outcome XmlReader::readStream(const MoreText &more, qint64 expectedCh
             }
             break;
         case QXmlStreamReader::StartElement: {
-            if (++depth > maximumDepth) {
-                m_reader.addWarning(xmlErrorText.arg(QStringLiteral("too deeply nested"))
-                                        .arg(xml.lineNumber())
-                                        .arg(xml.columnNumber()));
-                return Outcome::Failed;
-            }
+            if (++depth > maximumDepth)
+                return fail(QStringLiteral("too deeply nested"));
             if (depth == 1)
                 break;
             if (depth == 2 && !m_everyRecordAsTree && xml.attributes().isEmpty()) {

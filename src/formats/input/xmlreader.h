@@ -20,7 +20,7 @@ public:
     // Reads flat records through their trees as well, which gives the same rows; for tests that
     // hold the two ways to that.
     void setEveryRecordAsTree(bool on) { m_everyRecordAsTree = on; }
-    // Whether the last read of a stream parsed its records in batches on threads; for tests.
+    // Whether the last read of a stream parsed all its records in batches on threads; for tests.
     bool readLastInBatches() const { return m_readInBatches; }
 
     // Fills the reader's dataset from the whole text; false, with a warning, when the text could
@@ -39,7 +39,14 @@ private:
     // Reads a document of flat records under one element, parsed in batches on threads; not plain,
     // with nothing read, for any other.
     Outcome readInBatches(QTextStream &stream, qint64 expectedCharacters);
-    Outcome readStream(const MoreText &more, qint64 expectedCharacters, bool declarationsCounted);
+    // What a reading in one piece goes on from: the rows and budget of the records placed, and
+    // the characters of the document between the start tag it is handed and the text after it.
+    struct Resumed;
+
+    // Reads the document's text piece by piece; a resumed reading adds to the rows placed and
+    // leaves a malformed document failed without a warning.
+    Outcome readStream(const MoreText &more, qint64 expectedCharacters, bool declarationsCounted,
+                       Resumed *resumed = nullptr);
     // Reads text held whole, once the expansion of its declared entities is known to fit.
     bool readWholeText(const QString &text);
 

@@ -8,11 +8,13 @@
 void XmlRecordBatch::parse(bool trim, bool simplify)
 {
     m_recordEnds.clear();
+    m_recordTextEnds.clear();
     m_members.clear();
     m_values.clear();
     m_flat = parseRecords(trim, simplify);
     if (!m_flat) {
         m_recordEnds.clear();
+        m_recordTextEnds.clear();
         m_members.clear();
         m_values.clear();
     }
@@ -25,6 +27,7 @@ bool XmlRecordBatch::parseRecords(bool trim, bool simplify)
     m_values.reserve(int(text.size() / 2));
     // The records go under an element of their own: they are its children, as they are the
     // document element's in the whole text.
+    const QString open = QStringLiteral("<r>");
     size_t piece = 0;
     qsizetype fed = 0;
     bool closed = false;
@@ -33,7 +36,7 @@ bool XmlRecordBatch::parseRecords(bool trim, bool simplify)
         const qsizetype end = piece < pieceEnds.size() ? pieceEnds[piece++] : text.size();
         QString data = QStringView(text).mid(fed, end - fed).toString();
         if (first)
-            data.prepend(QLatin1String("<r>"));
+            data.prepend(open);
         first = false;
         fed = end;
         xml.addData(data);
@@ -62,17 +65,19 @@ bool XmlRecordBatch::parseRecords(bool trim, bool simplify)
         case QXmlStreamReader::StartElement:
             if (++depth > 3 || (depth > 1 && !xml.attributes().isEmpty()))
                 return false;
+            MemoryGuard::check();
             if (depth == 2) {
                 recordStart = m_members.size();
-                MemoryGuard::check();
             } else if (depth == 3) {
                 m_members.push_back({nameNumber(xml.qualifiedName(), m_members.size() - recordStart, recordStart),
                                      m_values.size(), 0});
             }
             break;
         case QXmlStreamReader::EndElement:
-            if (depth == 2)
+            if (depth == 2) {
                 m_recordEnds.push_back(m_members.size());
+                m_recordTextEnds.push_back(qsizetype(xml.characterOffset()) - open.size());
+            }
             if (--depth == 0)
                 return true;
             break;

@@ -22,8 +22,8 @@ public:
     };
 
     // The records' text, which starts at offset of the document's text; pieceEnds are where the
-    // pieces the document is handed to its parser in end within it, so that its texts come in
-    // the same pieces.
+    // pieces the document is handed to its parser in end within it, up to its end, so that its
+    // texts come in the same pieces.
     QString text;
     qint64 offset = 0;
     std::vector<qsizetype> pieceEnds;
@@ -34,6 +34,8 @@ public:
     bool isFlat() const { return m_flat; }
     // The end of each record in members().
     const std::vector<size_t> &recordEnds() const { return m_recordEnds; }
+    // Where record number record ends in text, just past its end tag.
+    qsizetype recordTextEnd(size_t record) const { return m_recordTextEnds[record]; }
     const std::vector<Member> &members() const { return m_members; }
     // Element names as written, by number.
     const XmlNameNumbers &names() const { return m_names; }
@@ -49,6 +51,7 @@ private:
 
     bool m_flat = false;
     std::vector<size_t> m_recordEnds;
+    std::vector<qsizetype> m_recordTextEnds;
     std::vector<Member> m_members;
     QString m_values;
     XmlNameNumbers m_names;

@@ -193,7 +193,9 @@ Dataset TransformCount::execute(const QList<UpstreamNode *> &upstream, bool *err
     std::vector<Tally> &tallies = whole.tallies;
     QMap<QString, int> counts;
     QHash<QString, QList<RowIndex>> sourceRows;
+    // A million distinct texts make a million entries in each of these before the result's rows.
     for (Tally &tally : tallies) {
+        MemoryGuard::check();
         const QString text = input.cell(RowIndex(tally.firstRow), source);
         counts.insert(text, tally.count);
         if (recording)
@@ -203,8 +205,10 @@ Dataset TransformCount::execute(const QList<UpstreamNode *> &upstream, bool *err
     // The map keeps the texts ascending; a stable sort by count keeps them ascending within a count.
     QList<QPair<QString, int>> entries;
     entries.reserve(counts.size());
-    for (auto it = counts.constBegin(); it != counts.constEnd(); ++it)
+    for (auto it = counts.constBegin(); it != counts.constEnd(); ++it) {
+        MemoryGuard::check();
         entries.append({it.key(), it.value()});
+    }
     const bool descending = order->selectionIndex() == 1;
     if (sort->selectionIndex() == 0) {
         std::stable_sort(entries.begin(), entries.end(), [descending](const auto &a, const auto &b) {

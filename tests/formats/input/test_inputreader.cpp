@@ -5,8 +5,10 @@
 #include "formats/input/delimitedreader.h"
 #include "formats/input/excelreadhook.h"
 #include "formats/input/inputreader.h"
+#include "pipereading.h"
 #include "services/settings.h"
 #include "testdatadir.h"
+#include "treereadhelpers.h"
 
 #include "testregistry.h"
 
@@ -15,14 +17,10 @@
 #include <QTextCodec>
 #include <QtTest>
 
-#include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <exception>
 #include <new>
-#include <thread>
 
 namespace {
 
@@ -108,6 +106,8 @@ private slots:
     void ceilingStopPassesThrough();
     void longRowRefusedBeforeItIsHeld_data();
     void longRowRefusedBeforeItIsHeld();
+    void recordsOfNewKeysRefused_data();
+    void recordsOfNewKeysRefused();
     void wholeTextRefusedBeforeItIsHeld_data();
     void wholeTextRefusedBeforeItIsHeld();
     void notRegularFiles_data();
@@ -620,6 +620,54 @@ void TestInputReader::ceilingStopPassesThrough()
     QVERIFY(!node.calls.contains(QStringLiteral("processingEnd")));
 }
 
+void TestInputReader::recordsOfNewKeysRefused_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("text");
+
+    QString json = QStringLiteral("[");
+    QString flat = QStringLiteral("<rows>");
+    QString trees = QStringLiteral("<rows>");
+    for (int key = 0; key < 8000; ++key) {
+        json += QStringLiteral("%1{\"k%2\":\"v\"}").arg(key > 0 ? "," : "").arg(key);
+        flat += QStringLiteral("<r><k%1>v</k%1></r>").arg(key);
+        trees += QStringLiteral("<r a=\"1\"><k%1>v</k%1></r>").arg(key);
+    }
+    QTest::newRow("JSON records") << int(FileType::Json) << json + ']';
+    QTest::newRow("flat XML records") << int(FileType::Xml) << flat + "</rows>";
+    QTest::newRow("XML records read as trees") << int(FileType::Xml) << trees + "</rows>";
+}
+
+// Each record of a key of its own widens every row of the table the read makes: a row holds only
+// the cells up to its value, and the rows as wide as the header are refused, with their size,
+// before they pass what the ceiling leaves.
+void TestInputReader::recordsOfNewKeysRefused()
+{
+    QFETCH(int, type);
+    QFETCH(QString, text);
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("records"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) > 0);
+    file.close();
+    const LowMemoryCeiling ceiling(0.05);
+    FakeInputContext node;
+    readFileOfType(node, FileType(type), path);
+    QCOMPARE(node.status(), NodeStatus::Error);
+    QVERIFY(!node.dataset().hasRows());
+    const QString amount = QStringLiteral("(?!0 )[0-9][0-9.,]* (GB|MB|kB)");
+    const QRegularExpression refusal(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(
+            QStringLiteral("'%1' is too big for Morvane to read: its records make ").arg(path))
+        + QStringLiteral(
+              "[0-9,]+ rows of [0-9,]+ columns or more \\(about %1\\), more than the %1 left under "
+              "the memory ceiling\\.")
+              .arg(amount)));
+    QCOMPARE(node.warnings().size(), 1);
+    QVERIFY2(refusal.match(node.warnings().first()).hasMatch(), qPrintable(node.warnings().first()));
+}
+
 void TestInputReader::longRowRefusedBeforeItIsHeld_data()
 {
     QTest::addColumn<int>("type");
@@ -825,31 +873,9 @@ void TestInputReader::pipeReadsAsTheFile()
         reading.threads = 3;
         reading.xmlBatchCharacters = 1000;
     }
-    QVERIFY(::mkfifo(QFile::encodeName(pipePath).constData(), 0600) == 0);
-    // Both ends at once: the pipe has its writer before the reader opens it, and a writer that
-    // the reader left waiting gives up instead of hanging the test.
-    const int writeEnd = ::open(QFile::encodeName(pipePath).constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-    QVERIFY(writeEnd >= 0);
-    bool allWritten = false;
-    std::thread writer([&] {
-        qsizetype done = 0;
-        while (done < bytes.size()) {
-            pollfd ready {writeEnd, POLLOUT, 0};
-            if (::poll(&ready, 1, 10000) <= 0)
-                break;
-            const ssize_t wrote = ::write(writeEnd, bytes.constData() + done, size_t(bytes.size() - done));
-            if (wrote < 0 && errno != EAGAIN)
-                break;
-            done += std::max<ssize_t>(wrote, 0);
-        }
-        allWritten = done == bytes.size();
-        ::close(writeEnd);
-    });
     InputOptions pipeOptions;
     FakeInputContext piped;
-    piped.read(pipeOptions, fileSource(pipePath, FileType(type)));
-    writer.join();
-    QVERIFY(allWritten);
+    QVERIFY(readThroughPipe(piped, pipeOptions, pipePath, FileType(type), bytes));
 
     InputOptions fileOptions;
     FakeInputContext read;

@@ -1,12 +1,14 @@
 #include "core/runcontext.h"
 #include "formats/datatree.h"
 #include "formats/input/xmlreader.h"
+#include "pipereading.h"
 #include "testdatadir.h"
 #include "testregistry.h"
 #include "treereadhelpers.h"
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QTextCodec>
 #include <QTextStream>
 #include <QtTest>
 
@@ -43,10 +45,27 @@ QList<InputOptions> xmlReadingOptions()
     return all;
 }
 
+// A file that counts the bytes read from it.
+class CountedFile : public QFile
+{
+public:
+    using QFile::QFile;
+    qint64 bytesRead = 0;
+
+protected:
+    qint64 readData(char *data, qint64 size) override
+    {
+        const qint64 read = QFile::readData(data, size);
+        bytesRead += std::max<qint64>(read, 0);
+        return read;
+    }
+};
+
 // What a read of text left: its status, width, table and warnings; every record through its tree
-// when asked. With a path, the text is that file's, read a piece at a time.
+// when asked. With a path, the text is that file's, read a piece at a time, and bytesRead what
+// was read of it.
 QString xmlReadResult(const QString &text, InputOptions options, bool everyRecordAsTree,
-                      const QString &path = QString(), bool *inBatches = nullptr)
+                      const QString &path = QString(), bool *inBatches = nullptr, qint64 *bytesRead = nullptr)
 {
     InputSource source;
     source.medium = SourceKind::Clipboard;
@@ -60,7 +79,7 @@ QString xmlReadResult(const QString &text, InputOptions options, bool everyRecor
     if (path.isEmpty()) {
         read = xml.read(text);
     } else {
-        QFile file(path);
+        CountedFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return QStringLiteral("unreadable");
         QTextStream stream(&file);
@@ -68,6 +87,8 @@ QString xmlReadResult(const QString &text, InputOptions options, bool everyRecor
         read = xml.read(stream, file.size());
         if (inBatches)
             *inBatches = xml.readLastInBatches();
+        if (bytesRead)
+            *bytesRead = file.bytesRead;
     }
     return QStringLiteral("%1, %2 columns\n%3\n%4")
         .arg(read)
@@ -151,6 +172,24 @@ QString flatRecords(int count)
     return text + QStringLiteral("</rows>\n");
 }
 
+// Records whose one value ends in a character outside the Basic Multilingual Plane with its high
+// half on the last unit of one of the reader's pieces of 16,384 units: in the text of the record's
+// member, or in an attribute of the record. values are the values as written.
+QString pairsOnPieceEnds(bool inAttribute, QStringList &values)
+{
+    QString text = QStringLiteral("<?xml version=\"1.0\"?>\n<rows>\n");
+    for (int piece = 1; piece <= 2; ++piece) {
+        text += inAttribute ? QStringLiteral("<x k=\"") : QStringLiteral("<x><a>");
+        const QString value
+            = QString(piece * 16384 - 1 - text.size(), QLatin1Char('x')) + QStringLiteral("\U0001F600");
+        values.append(value);
+        text += value + (inAttribute ? QStringLiteral("\"/>\n") : QStringLiteral("</a></x>\n"));
+    }
+    return text + QStringLiteral("</rows>\n");
+}
+
+enum class PieceRoute { WholeText, File, FileInBatches, Utf16File, Utf16FileInBatches, Pipe };
+
 } // namespace
 
 class TestXmlReader : public QObject
@@ -163,11 +202,15 @@ private slots:
     void nodeKinds_data();
     void nodeKinds();
     void fileReadInPieces();
+    void pairAcrossPieces_data();
+    void pairAcrossPieces();
     void flatRecordsReadAsTheirTrees_data();
     void flatRecordsReadAsTheirTrees();
     void mixedRecordsReadAsTheirTrees();
     void batchesReadAsOnePiece_data();
     void batchesReadAsOnePiece();
+    void batchesStopWhereTheRestIsRead_data();
+    void batchesStopWhereTheRestIsRead();
     void batchedReadEndsInOrder_data();
     void batchedReadEndsInOrder();
     void malformedIsAnError_data();
@@ -313,6 +356,79 @@ void TestXmlReader::fileReadInPieces()
              (QStringList {"3999", QString::fromUtf8("\xc3\xa9t\xc3\xa9 3999"), "c", "", "27993"}));
 }
 
+void TestXmlReader::pairAcrossPieces_data()
+{
+    QTest::addColumn<bool>("inAttribute");
+    QTest::addColumn<int>("route");
+
+    const QList<QPair<const char *, PieceRoute>> routes {
+        {"whole text", PieceRoute::WholeText},
+        {"file", PieceRoute::File},
+        {"file in batches", PieceRoute::FileInBatches},
+        {"UTF-16 file", PieceRoute::Utf16File},
+        {"UTF-16 file in batches", PieceRoute::Utf16FileInBatches},
+        {"pipe", PieceRoute::Pipe}};
+    for (const bool inAttribute : {false, true}) {
+        for (const auto &route : routes)
+            QTest::addRow("%s, %s", inAttribute ? "attribute" : "element text", route.first)
+                << inAttribute << int(route.second);
+    }
+}
+
+// A character whose surrogate pair meets the end of a piece of the text handed to the parser
+// reads as itself, however the text comes.
+void TestXmlReader::pairAcrossPieces()
+{
+    QFETCH(bool, inAttribute);
+    QFETCH(int, route);
+
+    QStringList values;
+    const QString text = pairsOnPieceEnds(inAttribute, values);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("rows.xml"));
+    QFile file(path);
+    const bool utf16
+        = PieceRoute(route) == PieceRoute::Utf16File || PieceRoute(route) == PieceRoute::Utf16FileInBatches;
+    const QByteArray bytes = utf16 ? QTextCodec::codecForName("UTF-16LE")->fromUnicode(text) : text.toUtf8();
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    file.close();
+
+    FakeInputContext node;
+    InputOptions options;
+    switch (PieceRoute(route)) {
+    case PieceRoute::WholeText:
+        readClipboardText(node, FileType::Xml, text);
+        break;
+    case PieceRoute::File:
+        readFileOfType(node, FileType::Xml, path);
+        break;
+    case PieceRoute::Utf16File:
+        readFileOfType(node, FileType::Xml, path, QStringLiteral("UTF-16LE"));
+        break;
+    case PieceRoute::FileInBatches:
+    case PieceRoute::Utf16FileInBatches: {
+        const XmlBatchReading batches(100, 3);
+        readFileOfType(node, FileType::Xml, path,
+                       utf16 ? QStringLiteral("UTF-16LE") : QStringLiteral("Automatic"));
+        // Records with attributes are read again in one piece.
+        bool batched = inAttribute;
+        if (!utf16) {
+            xmlReadResult(text, options, false, path, &batched);
+            QCOMPARE(batched, !inAttribute);
+        }
+        break;
+    }
+    case PieceRoute::Pipe:
+        QVERIFY(
+            readThroughPipe(node, options, folder.filePath(QStringLiteral("pipe")), FileType::Xml, bytes));
+        break;
+    }
+    QCOMPARE(node.status(), NodeStatus::UpToDate);
+    QCOMPARE(tableText(node.dataset()),
+             (QStringList {inAttribute ? QStringLiteral("_k") : QStringLiteral("a")} + values)
+                 .join(QLatin1Char('\n')));
+}
+
 // A flat record goes straight into its row, any other through its tree, which it becomes where
 // it stops being flat: each gives the rows its tree gives, under every option that shapes them.
 void TestXmlReader::flatRecordsReadAsTheirTrees_data()
@@ -408,6 +524,50 @@ void TestXmlReader::batchesReadAsOnePiece()
                 bool batched = !inBatches;
                 QCOMPARE(xmlReadResult(text, options, false, path, &batched), expected);
                 QCOMPARE(batched, inBatches);
+            }
+        }
+    }
+}
+
+void TestXmlReader::batchesStopWhereTheRestIsRead_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("readOnce");
+
+    const QString many = flatRecords(2000).remove(QLatin1String("</rows>\n"));
+    QTest::newRow("nested record at the end") << many + "<row><a><b>1</b></a></row></rows>\n" << true;
+    QTest::newRow("nested records from the middle on")
+        << many + mixedRecords(300, 5).section(QLatin1String("<rows>\n"), 1) << true;
+    QTest::newRow("repeated member at the end") << many + "<row><t>1</t><t>2</t></row></rows>\n" << true;
+    QTest::newRow("attribute at the end") << many + "<row k=\"v\"><a>1</a></row></rows>\n" << true;
+    QTest::newRow("text between records at the end") << many + "text<row><a>1</a></row></rows>\n" << true;
+    // The error is told where the document is read from the start finds it.
+    QTest::newRow("mismatched tag at the end") << many + "<row><a>1</b></row></rows>\n" << false;
+    QTest::newRow("cut off") << many + "<row><a>1</a></row>" << false;
+}
+
+// Where the batches meet what is not a flat record, the reading in one piece goes on from there,
+// after the rows they placed, with the rows and warnings of the reading in one piece from the
+// start; only a malformed document is read again from the start.
+void TestXmlReader::batchesStopWhereTheRestIsRead()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, readOnce);
+
+    QTemporaryDir folder;
+    const QString path = writtenXmlFile(folder, text);
+    QVERIFY(!path.isEmpty());
+    const qint64 size = QFileInfo(path).size();
+    for (const InputOptions &options : xmlReadingOptions()) {
+        const QString expected = xmlReadResult(text, options, false, path);
+        for (const int batchCharacters : {100, 5000}) {
+            for (const int threads : {1, 3}) {
+                const XmlBatchReading batches(batchCharacters, threads);
+                bool batched = true;
+                qint64 bytesRead = 0;
+                QCOMPARE(xmlReadResult(text, options, false, path, &batched, &bytesRead), expected);
+                QVERIFY(!batched);
+                QCOMPARE(bytesRead <= size, readOnce);
             }
         }
     }
