@@ -262,7 +262,7 @@ private slots:
         const TestDriverRun run
             = runTestDriver(QStringLiteral("close"), {"-cli", "-verbose", path("full.transform")});
         QVERIFY2(run.exitCode == 4, qPrintable(run.output));
-        QVERIFY2(run.output.contains("3 row(s) and 0 column(s) beyond the maximum size of the sheet were not "
+        QVERIFY2(run.output.contains("2 row(s) and 0 column(s) beyond the maximum size of the sheet were not "
                                      "written"),
                  qPrintable(run.output));
     }
