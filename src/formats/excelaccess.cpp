@@ -845,7 +845,7 @@ bool readExcelSheet(FileType type, const QString &path, const QString &sheetName
     }
 }
 
-int excelSheetColumnCount(FileType type, const QString &path, const QString &sheetName)
+int excelSheetHoldsValues(FileType type, const QString &path, const QString &sheetName)
 {
     try {
         if (path.trimmed().isEmpty() || !QFileInfo::exists(path))
@@ -856,13 +856,11 @@ int excelSheetColumnCount(FileType type, const QString &path, const QString &she
             names = all;
             return sheetToRead(all, sheetName);
         };
-        // An .xlsx sheet's rows are scanned where they lie in the file, not held.
-        const bool loaded
-            = book->kind() == Book::Xlsx ? book->loadForUpdate(path, choice, true) : book->load(path, choice);
-        const Sheet *sheet = loaded ? book->getSheet(sheetToRead(names, sheetName)) : nullptr;
+        const Sheet *sheet
+            = book->loadToFirstValue(path, choice) ? book->getSheet(sheetToRead(names, sheetName)) : nullptr;
         if (!sheet)
             return -1;
-        return sheet->lastRow() > 0 ? sheet->lastCol() - sheet->firstCol() : 0;
+        return sheet->lastRow() > 0 && sheet->lastCol() > sheet->firstCol() ? 1 : 0;
     } catch (const std::bad_alloc &) {
         return -1;
     }

@@ -39,9 +39,9 @@ bool readExcelSheet(FileType type, const QString &path, const QString &sheetName
                     bool ignoreHiddenRows, Dataset &dataset, int &emptyRowsRemoved, int &hiddenColumnsRemoved,
                     int &hiddenRowsRemoved, QString &errorText, ProgressSink *node);
 
-// How many columns readExcelSheet reads from the sheet, found without holding its cells; -1 when
-// the workbook or the sheet can't be read.
-int excelSheetColumnCount(FileType type, const QString &path, const QString &sheetName);
+// 1 when readExcelSheet would read values from the sheet, 0 when none, -1 when the workbook or the
+// sheet can't be read; an .xlsx sheet is read no further than its first value.
+int excelSheetHoldsValues(FileType type, const QString &path, const QString &sheetName);
 
 // What readExcelSheet does with a sheet's values once they are loaded, from ignoredRows on. The
 // cells are dropped from values as they are read.

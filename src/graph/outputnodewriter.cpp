@@ -57,7 +57,7 @@ OutputExcelAccess spreadsheetAccess()
         return writeExcelSheet(type, path, sheet, updateExisting, appendRows, data, formats, dateFormats,
                                writeHeader, *error, progress, warnings);
     };
-    access.sheetColumnCount = excelSheetColumnCount;
+    access.sheetHoldsValues = excelSheetHoldsValues;
     access.applyStyleTemplate
         = [](FileType templateType, const QString &templatePath, const QString &templateSheet,
              FileType outputType, const QString &outputPath, const QString &outputSheet, QString *error) {
@@ -207,8 +207,8 @@ void setOutputExcelAccess(const OutputExcelAccess &access)
     installed = access;
     if (!installed.writeSheet)
         installed.writeSheet = spreadsheet.writeSheet;
-    if (!installed.sheetColumnCount)
-        installed.sheetColumnCount = spreadsheet.sheetColumnCount;
+    if (!installed.sheetHoldsValues)
+        installed.sheetHoldsValues = spreadsheet.sheetHoldsValues;
     if (!installed.applyStyleTemplate)
         installed.applyStyleTemplate = spreadsheet.applyStyleTemplate;
 }
@@ -327,7 +327,7 @@ bool OutputNodeWriter::shouldWriteHeader(const QString &filePath, const QString 
     if (!known || !isExcelFileType(*known))
         return false;
     // A sheet that can't be read (one not there yet) gets its header too.
-    return outputExcelAccess().sheetColumnCount(*known, filePath, sheetName) <= 0;
+    return outputExcelAccess().sheetHoldsValues(*known, filePath, sheetName) != 1;
 }
 
 QMap<int, JsonType> OutputNodeWriter::resolvedJsonTypes() const

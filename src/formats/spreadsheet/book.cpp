@@ -100,6 +100,14 @@ bool Book::loadForUpdate(const QString &path, const SheetChoice &choice, bool ap
     return readFile(path, choice, appendRows ? ChosenCells::Carry : ChosenCells::Skip);
 }
 
+bool Book::loadToFirstValue(const QString &path, const SheetChoice &choice)
+{
+    if (!readFile(path, choice, m_kind == Xls ? ChosenCells::Read : ChosenCells::Probe))
+        return false;
+    m_readInPart = true;
+    return true;
+}
+
 bool Book::readFile(const QString &path, const SheetChoice &choice, ChosenCells cells)
 {
     reset();

@@ -21,7 +21,8 @@ using SheetChoice = std::function<int(const QStringList &names)>;
 
 // What a read of one chosen sheet does with its cells: reads them; leaves them out, reading its
 // other records; or leaves them where the file holds them, for an update that adds rows below.
-enum class ChosenCells { Read, Skip, Carry };
+// Probe reads no further than its first value.
+enum class ChosenCells { Read, Skip, Carry, Probe };
 
 enum class SheetNameProblem { Empty, TooLong, ForbiddenCharacter, Apostrophe, Reserved, Duplicate };
 
@@ -63,6 +64,9 @@ public:
     // with appendRows with its rows kept as the file holds them (Sheet::hasCarriedRows); for
     // .xls, whose sheets are all written again, the whole book.
     bool loadForUpdate(const QString &path, const SheetChoice &choice, bool appendRows);
+    // Reads whether the chosen sheet holds a value (Sheet::lastRow above 0), reading no more of an
+    // .xlsx sheet than its first value; the book refuses to be saved.
+    bool loadToFirstValue(const QString &path, const SheetChoice &choice);
     // Writes a temporary file beside the target and renames it over the target on success,
     // so a failed save leaves an existing file whole.
     bool save(const QString &path);

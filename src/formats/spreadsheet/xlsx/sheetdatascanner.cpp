@@ -123,24 +123,52 @@ void SheetDataScanner::add(const QByteArray &piece)
         }
         case State::Tag: {
             // The first bytes tell a comment, a section or an instruction from a tag: they are taken
-            // one at a time, the rest up to the next byte that matters.
+            // one at a time, the rest up to the byte that ends the tag, past quoted values.
+            const bool declaration = m_tag.size() > 1 && m_tag.at(1) == '!';
             qsizetype end = i + 1;
-            if (m_tag.size() >= 9 || (m_tag.size() > 1 && !m_tag.startsWith("<!"))) {
+            bool ended = false;
+            if (m_tag.size() >= 9 || (m_tag.size() > 1 && !declaration)) {
                 end = i;
                 while (end < size) {
-                    const char c = data[end];
-                    if (m_quote ? c == m_quote : (c == '>' || c == '"' || c == '\''))
-                        break;
-                    ++end;
+                    if (m_quote) {
+                        const void *close = std::memchr(data + end, m_quote, size_t(size - end));
+                        if (!close) {
+                            end = size;
+                            break;
+                        }
+                        end = static_cast<const char *>(close) - data + 1;
+                        m_quote = 0;
+                        continue;
+                    }
+                    const void *found = std::memchr(data + end, '>', size_t(size - end));
+                    const char *limit = found ? static_cast<const char *>(found) : data + size;
+                    const void *quote = std::memchr(data + end, '"', size_t(limit - (data + end)));
+                    if (const void *single = std::memchr(data + end, '\'', size_t(limit - (data + end))))
+                        quote = !quote || single < quote ? single : quote;
+                    if (quote) {
+                        m_quote = *static_cast<const char *>(quote);
+                        end = static_cast<const char *>(quote) - data + 1;
+                        continue;
+                    }
+                    end = limit - data + (found ? 1 : 0);
+                    ended = found != nullptr;
+                    break;
                 }
-                end = std::min(end + 1, size);
+                m_tag.append(data + i, int(end - i));
+                pass(data + i, end - i);
+                m_offset += end - i;
+                i = end;
+                if (ended) {
+                    m_state = State::Text;
+                    onTag();
+                }
+                break;
             }
-            m_tag.append(data + i, int(end - i));
-            pass(data + i, end - i);
-            m_offset += end - i;
-            i = end;
-            const char c = m_tag.back();
-            if (m_tag.size() == 2 && m_tag == "<?") {
+            m_tag.append(data[i]);
+            pass(data + i, 1);
+            ++m_offset;
+            const char c = data[i++];
+            if (m_tag.size() == 2 && c == '?') {
                 m_state = State::Instruction;
                 m_before[0] = m_before[1] = 0;
             } else if (m_tag.size() == 4 && m_tag == "<!--") {
@@ -193,22 +221,22 @@ void SheetDataScanner::add(const QByteArray &piece)
 
 void SheetDataScanner::onTag()
 {
-    if (m_tag.startsWith("<!"))
+    if (m_tag.at(1) == '!')
         return;
-    const bool end = m_tag.startsWith("</");
-    const bool empty = !end && m_tag.endsWith("/>");
+    const bool end = m_tag.at(1) == '/';
+    const bool empty = !end && m_tag.at(m_tag.size() - 2) == '/';
     qsizetype from = end ? 2 : 1;
     qsizetype to = from;
-    while (to < m_tag.size() && !isMarkupSpace(m_tag.at(int(to))) && m_tag.at(int(to)) != '>'
-           && m_tag.at(int(to)) != '/')
+    const char *tag = m_tag.constData();
+    while (to < m_tag.size() && !isMarkupSpace(tag[to]) && tag[to] != '>' && tag[to] != '/')
         ++to;
     const char *qualified = m_tag.constData() + from;
     const qsizetype qualifiedLength = to - from;
     const char *colon = static_cast<const char *>(std::memchr(qualified, ':', size_t(qualifiedLength)));
     const char *localName = colon ? colon + 1 : qualified;
     const qsizetype localLength = qualifiedLength - (localName - qualified);
-    const auto named = [&](const char *wanted) {
-        return localLength == qsizetype(std::strlen(wanted))
+    const auto named = [&](const auto &wanted) {
+        return localLength == qsizetype(sizeof(wanted) - 1)
             && std::memcmp(localName, wanted, size_t(localLength)) == 0;
     };
     switch (m_phase) {

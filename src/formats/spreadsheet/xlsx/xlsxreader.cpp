@@ -826,8 +826,9 @@ QByteArray XlsxReader::scannedSheetPart(Sheet *sheet, XlsxSheetPart *part)
         fail(m_zip.errorString());
         return QByteArray();
     }
-    SheetDataScanner scanner(chosenCells == ChosenCells::Carry ? SheetDataScanner::Rows::Carried
-                                                               : SheetDataScanner::Rows::Dropped);
+    const bool probe = chosenCells == ChosenCells::Probe;
+    SheetDataScanner scanner(chosenCells == ChosenCells::Skip ? SheetDataScanner::Rows::Dropped
+                                                              : SheetDataScanner::Rows::Carried);
     // A part with a declaration of its own is read whole, as every other part is.
     QByteArray whole;
     int scanned = -1;
@@ -835,6 +836,8 @@ QByteArray XlsxReader::scannedSheetPart(Sheet *sheet, XlsxSheetPart *part)
         MemoryGuard::check();
         if (scanned == 1) {
             scanner.add(piece);
+            if (probe && scanner.hasCarriedValues())
+                break;
             continue;
         }
         whole += piece;
@@ -852,6 +855,10 @@ QByteArray XlsxReader::scannedSheetPart(Sheet *sheet, XlsxSheetPart *part)
         fail(m_zip.errorString());
         return QByteArray();
     }
+    if (probe && scanner.hasCarriedValues()) {
+        sheet->setCarriedRows(scanner.carriedUsed());
+        return QByteArrayLiteral("<worksheet/>");
+    }
     if (scanned != 1) {
         // Cells to carry are read as cells here, and written again.
         return entitiesBounded(part->path, whole) ? whole : QByteArray();
@@ -860,7 +867,7 @@ QByteArray XlsxReader::scannedSheetPart(Sheet *sheet, XlsxSheetPart *part)
         fail(QStringLiteral("part '%1' is damaged: it ends inside its rows").arg(part->path));
         return QByteArray();
     }
-    if (chosenCells == ChosenCells::Carry && scanner.hasCarriedValues()) {
+    if (chosenCells != ChosenCells::Skip && scanner.hasCarriedValues()) {
         part->carriedStart = scanner.carriedStart();
         part->carriedEnd = scanner.carriedEnd();
         sheet->setCarriedRows(scanner.carriedUsed());
