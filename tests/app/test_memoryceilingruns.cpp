@@ -832,7 +832,9 @@ void TestMemoryCeilingRuns::addWorkbookUpdateRuns()
             = [existingRows](const QString &path) { return writeNumberedWorkbook(path, existingRows); };
         addRun({QStringLiteral("workbook update"), {input(inputName)}, {chain}});
     };
-    update("Append of 2 rows to an .xlsx sheet of 1,000,000 rows", "four.csv", WriteMode::Append, 1000000);
+    // The sanitized build copies 1,000,000 rows in about the processor time a run may take; the
+    // memory, which is what this row is about, does not grow with them.
+    update("Append of 2 rows to an .xlsx sheet of 700,000 rows", "four.csv", WriteMode::Append, 700000);
     update("Overwrite of an .xlsx sheet of 1,000,000 rows with 2 rows", "four.csv", WriteMode::Overwrite,
            1000000);
     update("Re-run of a document whose .xlsx output of 300,000 rows exists", "sheetrows.csv",
