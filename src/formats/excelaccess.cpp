@@ -72,6 +72,8 @@ constexpr double xlsBytesPerCell = 128;
 constexpr double xlsxBytesPerRowChar = 6;
 constexpr double linkBytesPerChar = 4;
 constexpr double linkBytes = 96;
+// The most characters that spreadsheet programs hold in a cell; binary workbooks hold no more.
+constexpr int cellTextLimit = 32767;
 // Workbooks below this size are never refused: the run-limit check watches what is in use.
 constexpr double smallestRefusedWorkbookBytes = 16.0 * 1024 * 1024;
 
@@ -110,9 +112,10 @@ struct SheetRowsSurvey
     double linkChars = 0;
     qint64 links = 0;
     int formulas = 0;
-    qint64 textsCut = 0;
-    int firstCutRow = 0;
-    int firstCutColumn = 0;
+    // Values longer than a cell of the spreadsheet programs holds, cut or not.
+    qint64 longTexts = 0;
+    int firstLongRow = 0;
+    int firstLongColumn = 0;
     // The cells that hold a value, the header's included.
     CellRange used;
 };
@@ -167,9 +170,9 @@ public:
             double rowChars = 0;
             for (int c = 0; c < m_columns; ++c) {
                 const qsizetype size = m_headerNames.at(c).size();
-                if (fittedSize(size) < size && survey.textsCut++ == 0) {
-                    survey.firstCutRow = m_headerRow;
-                    survey.firstCutColumn = c;
+                if (size > cellTextLimit && survey.longTexts++ == 0) {
+                    survey.firstLongRow = m_headerRow;
+                    survey.firstLongColumn = c;
                 }
                 rowChars += fittedSize(size);
             }
@@ -189,9 +192,9 @@ public:
                 if (view.isEmpty())
                     continue;
                 const qsizetype size = fittedSize(view.size());
-                if (size < view.size() && survey.textsCut++ == 0) {
-                    survey.firstCutRow = m_firstRow + r;
-                    survey.firstCutColumn = c;
+                if (view.size() > cellTextLimit && survey.longTexts++ == 0) {
+                    survey.firstLongRow = m_firstRow + r;
+                    survey.firstLongColumn = c;
                 }
                 rowChars += size;
                 ++survey.cells;
@@ -842,6 +845,27 @@ bool readExcelSheet(FileType type, const QString &path, const QString &sheetName
     }
 }
 
+int excelSheetHoldsValues(FileType type, const QString &path, const QString &sheetName)
+{
+    try {
+        if (path.trimmed().isEmpty() || !QFileInfo::exists(path))
+            return -1;
+        const std::unique_ptr<Book> book = createExcelBook(type, path);
+        QStringList names;
+        const SheetChoice choice = [&](const QStringList &all) {
+            names = all;
+            return sheetToRead(all, sheetName);
+        };
+        const Sheet *sheet
+            = book->loadToFirstValue(path, choice) ? book->getSheet(sheetToRead(names, sheetName)) : nullptr;
+        if (!sheet)
+            return -1;
+        return sheet->lastRow() > 0 && sheet->lastCol() > sheet->firstCol() ? 1 : 0;
+    } catch (const std::bad_alloc &) {
+        return -1;
+    }
+}
+
 bool writeExcelSheet(FileType type, const QString &path, const QString &sheetName, bool updateExisting,
                      bool appendRows, const Dataset &dataset, const QMap<int, ExcelCellType> &cellTypes,
                      const QMap<int, QString> &dateFormats, bool writeHeader, QString &errorText,
@@ -904,32 +928,35 @@ bool writeExcelSheet(FileType type, const QString &path, const QString &sheetNam
         }
     }
 
-    Font *font = book->addFont();
+    // The fonts and formats that an earlier write made are found again, so that writing the same
+    // file over and over leaves its style tables as they were.
+    Font font(nullptr);
+    font.copyFrom(*book->font(0));
+    Font linkFont(nullptr);
+    linkFont.copyFrom(font);
+    linkFont.setColor(12);
+    Font bold(nullptr);
+    bold.copyFrom(font);
+    bold.setBold(true);
     auto makeFormat = [&](int numFormat, Font *withFont) {
-        Format *format = book->addFormat();
-        format->setFont(withFont);
-        format->setNumFormat(numFormat);
-        return format;
+        Format look(nullptr);
+        look.setFont(withFont);
+        look.setNumFormat(numFormat);
+        return book->sharedFormat(look);
     };
     SheetCellFormats formats;
-    formats.text = makeFormat(49, font);
-    formats.date = makeFormat(14, font);
-    formats.time = makeFormat(21, font);
-    formats.general = makeFormat(0, font);
-    Font *linkFont = book->addFont();
-    linkFont->setColor(12);
-    formats.link = makeFormat(49, linkFont);
-    if (writeHeader) {
-        Font *bold = book->addFont();
-        bold->setBold(true);
-        formats.header = makeFormat(49, bold);
-    }
+    formats.text = makeFormat(49, &font);
+    formats.date = makeFormat(14, &font);
+    formats.time = makeFormat(21, &font);
+    formats.general = makeFormat(0, &font);
+    formats.link = makeFormat(49, &linkFont);
+    if (writeHeader)
+        formats.header = makeFormat(49, &bold);
 
     const int maxRows = book->maxRows();
     const int maxColumns = book->maxColumns();
     const bool xls = book->kind() == Book::Xls;
-    // Binary workbooks hold at most this many characters in a cell.
-    const int maxText = xls ? 32767 : -1;
+    const int maxText = xls ? cellTextLimit : -1;
     const int columns = std::min(dataset.columnCount(), maxColumns);
     const int headerRow = writeHeader && startRow < maxRows ? startRow : -1;
     const int firstDataRow = startRow + (writeHeader ? 1 : 0);
@@ -969,23 +996,41 @@ bool writeExcelSheet(FileType type, const QString &path, const QString &sheetNam
                 QStringLiteral("%1 formula value(s) written as text: formulas can't be written to .xls "
                                "files.")
                     .arg(survey.formulas));
-        if (survey.textsCut > 0)
+        if (survey.longTexts > 0 && !xls)
             warnings->append(
-                QStringLiteral("%1 value(s) longer than %2 characters were cut to %2 characters, the first "
-                               "in sheet row %3, column %4.")
-                    .arg(survey.textsCut)
-                    .arg(maxText)
-                    .arg(survey.firstCutRow + 1)
-                    .arg(survey.firstCutColumn + 1));
-        const qint64 rowsBeyond = dataset.rowCount() - rowsWritten + (writeHeader && headerRow < 0 ? 1 : 0);
-        const int columnsBeyond = std::max(0, dataset.columnCount() - maxColumns);
-        if (rowsBeyond > 0 || columnsBeyond > 0)
-            warnings->append(
-                QStringLiteral("%1 row(s) and %2 column(s) beyond the maximum size of the sheet were not "
-                               "written.")
-                    .arg(rowsBeyond)
-                    .arg(columnsBeyond));
+                QStringLiteral("%1 value(s) longer than %2 characters were written whole, the first in sheet "
+                               "row %3, column %4: spreadsheet programs may cut them to %2 characters.")
+                    .arg(survey.longTexts)
+                    .arg(cellTextLimit)
+                    .arg(survey.firstLongRow + 1)
+                    .arg(survey.firstLongColumn + 1));
     }
+    // What the sheet can't hold is left out, and the write fails once the rest is saved.
+    QStringList leftOut;
+    if (survey.longTexts > 0 && xls)
+        leftOut.append(QStringLiteral("%1 value(s) longer than %2 characters were cut to %2 characters, the "
+                                      "first in sheet row %3, column %4.")
+                           .arg(survey.longTexts)
+                           .arg(cellTextLimit)
+                           .arg(survey.firstLongRow + 1)
+                           .arg(survey.firstLongColumn + 1));
+    const qint64 rowsBeyond = dataset.rowCount() - rowsWritten + (writeHeader && headerRow < 0 ? 1 : 0);
+    const int columnsBeyond = std::max(0, dataset.columnCount() - maxColumns);
+    if (rowsBeyond > 0 || columnsBeyond > 0)
+        leftOut.append(
+            QStringLiteral("%1 row(s) and %2 column(s) beyond the maximum size of the sheet were not "
+                           "written: a sheet of %3 holds %4 rows x %5 columns.")
+                .arg(rowsBeyond)
+                .arg(columnsBeyond)
+                .arg(xls ? QStringLiteral(".xls") : QStringLiteral(".xlsx"))
+                .arg(maxRows)
+                .arg(maxColumns));
+    if (!leftOut.isEmpty())
+        leftOut.append(
+            xls ? QStringLiteral("Write to an .xlsx or CSV file instead, or to one file per part "
+                                 "(Output to: Multiple files).")
+                : QStringLiteral("Write to a CSV file instead, or to one file per part (Output to: "
+                                 "Multiple files)."));
     if (fatalShutdownRequested())
         return false;
     bool saved = false;
@@ -997,6 +1042,10 @@ bool writeExcelSheet(FileType type, const QString &path, const QString &sheetNam
     }
     if (!saved) {
         errorText = saveFailedText(path, book->errorMessage());
+        return false;
+    }
+    if (!leftOut.isEmpty()) {
+        errorText = leftOut.join(QLatin1Char('\n'));
         return false;
     }
     return true;
@@ -1052,7 +1101,7 @@ bool applyExcelStyleTemplate(FileType templateType, const QString &templatePath,
                 continue;
             Format *&copy = copies[format];
             if (!copy)
-                copy = outputBook->addFormat(format);
+                copy = outputBook->sharedFormat(*format);
             outputSheet->setCellFormat(row, column, copy);
         }
     }

@@ -39,6 +39,10 @@ bool readExcelSheet(FileType type, const QString &path, const QString &sheetName
                     bool ignoreHiddenRows, Dataset &dataset, int &emptyRowsRemoved, int &hiddenColumnsRemoved,
                     int &hiddenRowsRemoved, QString &errorText, ProgressSink *node);
 
+// 1 when readExcelSheet would read values from the sheet, 0 when none, -1 when the workbook or the
+// sheet can't be read; an .xlsx sheet is read no further than its first value.
+int excelSheetHoldsValues(FileType type, const QString &path, const QString &sheetName);
+
 // What readExcelSheet does with a sheet's values once they are loaded, from ignoredRows on. The
 // cells are dropped from values as they are read.
 void readExcelSheetValues(Spreadsheet::SheetValues &values, int ignoredRows, bool trim,
@@ -54,8 +58,10 @@ QString excelCellText(const Spreadsheet::Book &book, const Spreadsheet::Sheet &s
                       int dateKind);
 
 // Writes the dataset into a sheet, replacing the file, replacing the sheet of the existing
-// workbook, or appending below it. warnings receives the lines on formulas kept as text and
-// on cells beyond the sheet's limits.
+// workbook, or appending below it. warnings receives the lines on formulas kept as text and on
+// values longer than spreadsheet programs hold. Rows, columns or characters that the sheet can't
+// hold are left out: the rest is saved, and the call fails with errorText saying what was left
+// out and what to write to instead.
 bool writeExcelSheet(FileType type, const QString &path, const QString &sheetName, bool updateExisting,
                      bool appendRows, const Dataset &dataset, const QMap<int, ExcelCellType> &cellTypes,
                      const QMap<int, QString> &dateFormats, bool writeHeader, QString &errorText,

@@ -56,14 +56,7 @@ OutputExcelAccess spreadsheetAccess()
         return writeExcelSheet(type, path, sheet, updateExisting, appendRows, data, formats, dateFormats,
                                writeHeader, *error, progress, warnings);
     };
-    access.readSheet
-        = [](FileType type, const QString &path, const QString &sheet, Dataset *data, QString *error) {
-              int emptyRows = 0;
-              int hiddenColumns = 0;
-              int hiddenRows = 0;
-              return readExcelSheet(type, path, sheet, false, false, false, 0, false, false, *data, emptyRows,
-                                    hiddenColumns, hiddenRows, *error, nullptr);
-          };
+    access.sheetHoldsValues = excelSheetHoldsValues;
     access.applyStyleTemplate
         = [](FileType templateType, const QString &templatePath, const QString &templateSheet,
              FileType outputType, const QString &outputPath, const QString &outputSheet, QString *error) {
@@ -183,6 +176,27 @@ std::vector<JsonColumnEvidence> jsonColumnEvidence(const Dataset &data, const st
     return evidence;
 }
 
+// Whether a value starts with a zero that writing it as a number would drop: "00123" and "-012"
+// do, "0" and "0.5" don't.
+bool hasLeadingZero(QStringView value)
+{
+    value = value.trimmed();
+    if (!value.isEmpty() && (value.front() == QLatin1Char('-') || value.front() == QLatin1Char('+')))
+        value = value.mid(1);
+    return value.size() >= 2 && value.at(0) == QLatin1Char('0') && value.at(1) >= QLatin1Char('0')
+        && value.at(1) <= QLatin1Char('9');
+}
+
+// Codes such as postcodes and ids look like numbers but keep their zeros only as text.
+bool anyLeadingZero(const Dataset &data, ColumnIndex column)
+{
+    for (int r = 0; r < data.rowCount(); ++r) {
+        if (hasLeadingZero(data.cellView(RowIndex(r), column)))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void setOutputExcelAccess(const OutputExcelAccess &access)
@@ -192,8 +206,8 @@ void setOutputExcelAccess(const OutputExcelAccess &access)
     installed = access;
     if (!installed.writeSheet)
         installed.writeSheet = spreadsheet.writeSheet;
-    if (!installed.readSheet)
-        installed.readSheet = spreadsheet.readSheet;
+    if (!installed.sheetHoldsValues)
+        installed.sheetHoldsValues = spreadsheet.sheetHoldsValues;
     if (!installed.applyStyleTemplate)
         installed.applyStyleTemplate = spreadsheet.applyStyleTemplate;
 }
@@ -311,12 +325,8 @@ bool OutputNodeWriter::shouldWriteHeader(const QString &filePath, const QString 
     const std::optional<FileType> known = appSettings()->inputFileType(nullptr, filePath, false);
     if (!known || !isExcelFileType(*known))
         return false;
-    const FileType type = *known;
-    Dataset existing;
-    QString error;
-    if (!outputExcelAccess().readSheet(type, filePath, sheetName, &existing, &error))
-        return true;
-    return existing.columnCount() == 0;
+    // A sheet that can't be read (one not there yet) gets its header too.
+    return outputExcelAccess().sheetHoldsValues(*known, filePath, sheetName) != 1;
 }
 
 QMap<int, JsonType> OutputNodeWriter::resolvedJsonTypes() const
@@ -350,7 +360,8 @@ QMap<int, ExcelCellType> OutputNodeWriter::resolvedExcelFormats(QMap<int, QStrin
             QString found;
             switch (guessColumnType(*upstream, ColumnIndex(c), dateFormatList, &found, false)) {
             case ColumnValueKind::Number:
-                type = ExcelCellType::Number;
+                type
+                    = anyLeadingZero(*upstream, ColumnIndex(c)) ? ExcelCellType::Text : ExcelCellType::Number;
                 break;
             case ColumnValueKind::Boolean:
                 type = ExcelCellType::Boolean;

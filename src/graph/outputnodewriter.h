@@ -23,9 +23,8 @@ struct OutputExcelAccess
                        const QMap<int, QString> &dateFormats, bool writeHeader, QString *error,
                        ProgressSink *progress, QStringList *warnings)>
         writeSheet;
-    std::function<bool(FileType type, const QString &path, const QString &sheet, Dataset *data,
-                       QString *error)>
-        readSheet;
+    // 1 when the sheet holds values, 0 when not, -1 when it can't be read.
+    std::function<int(FileType type, const QString &path, const QString &sheet)> sheetHoldsValues;
     std::function<bool(FileType templateType, const QString &templatePath, const QString &templateSheet,
                        FileType outputType, const QString &outputPath, const QString &outputSheet,
                        QString *error)>

@@ -1,5 +1,7 @@
 #include "app/registry.h"
 #include "document/documentwriter.h"
+#include "formats/spreadsheet/book.h"
+#include "formats/spreadsheet/sheetrows.h"
 #include "graph/connection.h"
 #include "graph/graphscene.h"
 #include "graph/inputnode.h"
@@ -68,8 +70,11 @@ struct CeilingChain
     // A fault not mended yet: the chain is skipped with this text, and a run of such chains only
     // is not started.
     QString openFault;
-    // What the chain's output writes.
+    // What the chain's output writes, and how.
     FileType outputType = FileType::DelimitedText;
+    WriteMode writeMode = WriteMode::Overwrite;
+    // Makes the file that the output finds at its path when the run starts.
+    std::function<bool(const QString &path)> existingOutput;
     // Known once the document is written.
     int transformId = 0;
     QString outputPath;
@@ -237,8 +242,11 @@ bool writeCeilingDocument(CeilingRun &run, const QString &folder)
             : chain.outputType == FileType::Json                       ? "json"
                                                                        : "csv";
         chain.outputPath = QStringLiteral("%1/out%2.%3").arg(folder).arg(c).arg(QLatin1String(extension));
+        if (chain.existingOutput && !chain.existingOutput(chain.outputPath))
+            return false;
         auto *output = new OutputNode(chain.outputType, chain.outputPath, QString(),
                                       QStringLiteral("out%1").arg(c));
+        output->setWriteMode(chain.writeMode);
         placeCeilingItem(&scene, output, 480, y);
         scene.addItem(new Connection(last, output));
     }
@@ -287,6 +295,47 @@ QString errorReason(const QStringList &lines, const QString &itemText)
     return QString();
 }
 
+// Rows numbered from 0 in three columns, a number, a text and a number, as a sheet streams them.
+class NumberedSheetRows : public Spreadsheet::SheetRows
+{
+public:
+    explicit NumberedSheetRows(int count)
+        : m_count(count)
+    { }
+
+    bool next(int *row, Spreadsheet::RowCells *cells) override
+    {
+        if (m_next >= m_count)
+            return false;
+        Spreadsheet::Cell number;
+        number.type = Spreadsheet::CellType::Number;
+        number.number = m_next;
+        Spreadsheet::Cell text;
+        text.type = Spreadsheet::CellType::String;
+        text.text = QStringLiteral("pear %1").arg(m_next);
+        cells->emplace_back(0, number);
+        cells->emplace_back(1, text);
+        cells->emplace_back(2, number);
+        *row = m_next++;
+        return true;
+    }
+
+private:
+    int m_count;
+    int m_next = 0;
+};
+
+// A workbook as the program writes one: a small sheet, then the output's sheet of rows numbered rows.
+bool writeNumberedWorkbook(const QString &path, int rows)
+{
+    Spreadsheet::Book book(Spreadsheet::Book::Xlsx);
+    book.addSheet(QStringLiteral("Other"))->writeStr(0, 0, QStringLiteral("kept"));
+    Spreadsheet::Sheet *sheet = book.addSheet(QStringLiteral("Morvane"));
+    NumberedSheetRows numbered(rows);
+    sheet->setStreamedRows(&numbered, Spreadsheet::CellRange {0, rows - 1, 0, 2}, rows == 0);
+    return book.save(path);
+}
+
 } // namespace
 
 // Runs of the program itself under a low memory ceiling, over every number option of every
@@ -314,6 +363,7 @@ private:
     void addRun(CeilingRun run);
     void addOptionLimitRuns();
     void addInputRuns();
+    void addWorkbookUpdateRuns();
     void launch(int index);
     const CeilingChildRun &childRun(int index);
 
@@ -333,6 +383,7 @@ void TestMemoryCeilingRuns::initTestCase()
     installTransformPrototypes(transformFactories());
     addOptionLimitRuns();
     addInputRuns();
+    addWorkbookUpdateRuns();
 }
 
 void TestMemoryCeilingRuns::cleanupTestCase()
@@ -898,6 +949,28 @@ void TestMemoryCeilingRuns::addInputRuns()
     }
 }
 
+// Workbooks updated in place: what an update costs follows from what it writes, not from the rows
+// of the sheet it appends to or replaces.
+void TestMemoryCeilingRuns::addWorkbookUpdateRuns()
+{
+    const auto update = [this](const char *label, const char *inputName, WriteMode mode, int existingRows) {
+        CeilingChain chain(QString::fromLatin1(label));
+        chain.outputType = FileType::ExcelXlsx;
+        chain.writeMode = mode;
+        chain.outcome = CeilingOutcome::Done;
+        chain.existingOutput
+            = [existingRows](const QString &path) { return writeNumberedWorkbook(path, existingRows); };
+        addRun({QStringLiteral("workbook update"), {input(inputName)}, {chain}});
+    };
+    // The sanitized build copies 1,000,000 rows in about the processor time a run may take; the
+    // memory, which is what this row is about, does not grow with them.
+    update("Append of 2 rows to an .xlsx sheet of 700,000 rows", "four.csv", WriteMode::Append, 700000);
+    update("Overwrite of an .xlsx sheet of 1,000,000 rows with 2 rows", "four.csv", WriteMode::Overwrite,
+           1000000);
+    update("Re-run of a document whose .xlsx output of 300,000 rows exists", "sheetrows.csv",
+           WriteMode::Overwrite, 300000);
+}
+
 void TestMemoryCeilingRuns::launch(int index)
 {
     if (index >= m_runs.size() || m_running.count(index) || m_finished.contains(index))
@@ -959,7 +1032,7 @@ void TestMemoryCeilingRuns::runStaysUnderTheCeiling()
               .arg(child.cpuSeconds, 0, 'f', 2);
     const QStringList lines = child.output.split(QLatin1Char('\n'));
     const QString output = QStringLiteral(" Output file: %1, ").arg(chain.outputPath);
-    const bool done = lines.contains(output + QStringLiteral("Overwrite, OK"));
+    const bool done = lines.contains(output + writeModeName(chain.writeMode) + QStringLiteral(", OK"));
     QString reason = chain.identifier.isEmpty()
         ? errorReason(lines,
                       QStringLiteral(" Input file: %1, ").arg(run.inputs.value(chain.inputs.value(0)).path))

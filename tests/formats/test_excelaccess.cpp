@@ -12,6 +12,7 @@
 #include "formats/spreadsheet/format.h"
 #include "formats/spreadsheet/pythonoracle.h"
 #include "formats/spreadsheet/xls/compoundfile.h"
+#include "formats/spreadsheet/xlsx/ziparchive.h"
 #include "handmadepackage.h"
 #include "services/busycursor.h"
 #include "services/runcontrol.h"
@@ -52,6 +53,9 @@ private slots:
     void shortHeaderNamesTheRestByNumber();
     void writeModes_data();
     void writeModes();
+    void rewritesKeepTheStyleTables_data();
+    void rewritesKeepTheStyleTables();
+    void updatesLeaveTheOldRowsUnread();
     void sheetNameRefusals_data();
     void sheetNameRefusals();
     void failedWritesKeepTheFile_data();
@@ -59,6 +63,9 @@ private slots:
     void xlsRulesAndLimits();
     void xlsLongValuesAndLinks();
     void workbooksThatCannotFitAreRefused();
+    void sheetsThatOverflowFail_data();
+    void sheetsThatOverflowFail();
+    void xlsxLongValuesAreWrittenWhole();
     void onlyTheWantedSheetIsRead();
     void farApartCellsCostTheirCells();
     void styleTemplate_data();
@@ -77,7 +84,7 @@ private:
 
 namespace {
 
-const QString fixtures = QStringLiteral(MORVANE_TEST_DATA "/spreadsheet/");
+const QString workbookFixtures = QStringLiteral(MORVANE_TEST_DATA "/spreadsheet/");
 
 class Progress : public ProgressSink
 {
@@ -173,12 +180,12 @@ void TestExcelAccess::versionText()
 void TestExcelAccess::importableSheets()
 {
     // Chart sheets and sheets without a used cell are never offered.
-    QCOMPARE(excelSheetNames(FileType::ExcelXls, fixtures + "chart.xls"), QStringList {"Data"});
+    QCOMPARE(excelSheetNames(FileType::ExcelXls, workbookFixtures + "chart.xls"), QStringList {"Data"});
     const QString file = path("importable.xlsx");
     makeWorkbook(FileType::ExcelXlsx, file,
                  {{"Second", {{"a", "b"}, {"c", "d"}, {"e", "f"}}}, {"Empty", {}}, {"First", {{"x"}}}});
     QCOMPARE(excelSheetNames(FileType::ExcelXlsx, file), (QStringList {"Second", "First"}));
-    QCOMPARE(excelSheetNames(FileType::ExcelXlsx, fixtures + "make_strings_xlsx.py"), QStringList());
+    QCOMPARE(excelSheetNames(FileType::ExcelXlsx, workbookFixtures + "make_strings_xlsx.py"), QStringList());
     QCOMPARE(excelSheetNames(FileType::ExcelXlsx, path("missing.xlsx")), QStringList());
 }
 
@@ -209,7 +216,7 @@ void TestExcelAccess::listSheetsMessages()
         QFile zero(full);
         QVERIFY(zero.open(QIODevice::WriteOnly));
     } else if (file == QLatin1String("encrypted.xls")) {
-        full = fixtures + file;
+        full = workbookFixtures + file;
     } else if (file == QLatin1String("nothing.xlsx")) {
         makeWorkbook(type, full, {{"Empty", {}}});
     }
@@ -291,10 +298,10 @@ void TestExcelAccess::chooseSheet()
              QStringLiteral("named one"));
     QCOMPARE(read(FileType::ExcelXlsx, numbered, "2").cell(RowIndex(0), ColumnIndex(0)), QStringLiteral("b"));
     // Not a workbook; an empty sheet reads as an empty dataset.
-    read(FileType::ExcelXlsx, fixtures + "make_strings_xlsx.py", "x", &error);
+    read(FileType::ExcelXlsx, workbookFixtures + "make_strings_xlsx.py", "x", &error);
     QCOMPARE(error,
              QStringLiteral("Unable to load Excel workbook '%1' information.\nError: not a workbook")
-                 .arg(fixtures + "make_strings_xlsx.py"));
+                 .arg(workbookFixtures + "make_strings_xlsx.py"));
     const QString empty = path("empty.xlsx");
     makeWorkbook(FileType::ExcelXlsx, empty, {{"Empty", {}}});
     QVERIFY(read(FileType::ExcelXlsx, empty, "Empty", &error).isEmpty());
@@ -360,11 +367,11 @@ void TestExcelAccess::cellTexts()
 void TestExcelAccess::readOptions()
 {
     // Cached formula results, rich text and 1904 dates from other producers.
-    const Dataset strings = read(FileType::ExcelXlsx, fixtures + "strings.xlsx", "Strings");
+    const Dataset strings = read(FileType::ExcelXlsx, workbookFixtures + "strings.xlsx", "Strings");
     QCOMPARE(strings.cell(RowIndex(1), ColumnIndex(0)), QStringLiteral("Bold and plain"));
     QCOMPARE(strings.cell(RowIndex(0), ColumnIndex(1)), QStringLiteral("2"));
     QCOMPARE(strings.cell(RowIndex(2), ColumnIndex(1)), QString());
-    QCOMPARE(rows(read(FileType::ExcelXls, fixtures + "date1904.xls", "Dates")),
+    QCOMPARE(rows(read(FileType::ExcelXls, workbookFixtures + "date1904.xls", "Dates")),
              (QList<QStringList> {{"1904-01-01T00:00"}, {"2024-03-05T12:00"}}));
 
     const QString file = path("options.xlsx");
@@ -537,6 +544,145 @@ void TestExcelAccess::writeModes()
     QCOMPARE(excelSheetNames(type, file), QStringList {"Only"});
 }
 
+void TestExcelAccess::rewritesKeepTheStyleTables_data()
+{
+    QTest::addColumn<FileType>("type");
+    QTest::addColumn<bool>("append");
+    QTest::addColumn<bool>("madeElsewhere");
+    QTest::newRow("xlsx overwrite") << FileType::ExcelXlsx << false << false;
+    QTest::newRow("xlsx append") << FileType::ExcelXlsx << true << false;
+    QTest::newRow("xlsx append to another program's book") << FileType::ExcelXlsx << true << true;
+    QTest::newRow("xls overwrite") << FileType::ExcelXls << false << false;
+    QTest::newRow("xls append") << FileType::ExcelXls << true << false;
+}
+
+// Writing the same sheet again finds the fonts and formats the last write made: the style tables
+// read by an independent reader are the same after the twentieth write as after the first.
+void TestExcelAccess::rewritesKeepTheStyleTables()
+{
+    QFETCH(FileType, type);
+    QFETCH(bool, append);
+    QFETCH(bool, madeElsewhere);
+    const bool xls = type == FileType::ExcelXls;
+    const QString file = path(QStringLiteral("styles %1.%2").arg(QTest::currentDataTag(), xls ? "xls" : "xlsx"));
+    const QString countScript = xls ? QStringLiteral(R"(
+import sys, json, xlrd
+book = xlrd.open_workbook(sys.argv[1], formatting_info=True)
+print(json.dumps([len(book.font_list), len(book.xf_list)]))
+)")
+                                    : QStringLiteral(R"(
+import sys, json, openpyxl
+book = openpyxl.load_workbook(sys.argv[1])
+print(json.dumps([len(book._fonts), len(book._cell_styles)]))
+)");
+    const QString module = xls ? QStringLiteral("xlrd") : QStringLiteral("openpyxl");
+    if (madeElsewhere) {
+        REQUIRE_PYTHON_MODULES(module);
+        QString error;
+        PythonOracle::run(QStringLiteral(R"(
+import sys, openpyxl
+book = openpyxl.Workbook()
+book.active.title = "Data"
+book.active["A1"] = "made elsewhere"
+book.save(sys.argv[1])
+print(1)
+)"),
+                          {file}, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    }
+    const Dataset data = table({"text", "date", "time", "number", "link"},
+                               {{"a", "2024-03-05", "12:30", "1.5", "https://example.org"}});
+    const QMap<int, ExcelCellType> types {{0, ExcelCellType::Text},
+                                          {1, ExcelCellType::Date},
+                                          {2, ExcelCellType::Time},
+                                          {3, ExcelCellType::Number},
+                                          {4, ExcelCellType::Hyperlink}};
+    QList<int> first;
+    QJsonValue firstSeen;
+    for (int write = 1; write <= 20; ++write) {
+        QString error;
+        QVERIFY2(writeExcelSheet(type, file, "Data", true, append, data, types, {{1, "yyyy-MM-dd"}}, true,
+                                 error, nullptr),
+                 qPrintable(error));
+        Book book(xls ? Book::Xls : Book::Xlsx);
+        QVERIFY2(book.load(file), qPrintable(book.errorMessage()));
+        const QList<int> counts {book.fontCount(), book.formatCount()};
+        if (write == 1)
+            first = counts;
+        QCOMPARE(counts, first);
+        if (write == 1 || write == 20) {
+            if (!PythonOracle::unavailable({module}).isEmpty())
+                continue;
+            const QJsonValue seen = PythonOracle::run(countScript, {file}, &error);
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+            if (write == 1)
+                firstSeen = seen;
+            QCOMPARE(seen, firstSeen);
+        }
+    }
+    QCOMPARE(read(type, file, "Data").rowCount(), append ? 40 + (madeElsewhere ? 1 : 0) : 2);
+}
+
+// An append copies the sheet's rows through as the file holds them and adds its own; an overwrite
+// keeps the sheet's records but not its rows; the other sheets and entries keep their bytes.
+void TestExcelAccess::updatesLeaveTheOldRowsUnread()
+{
+    const QString file = path("update.xlsx");
+    {
+        Book book(Book::Xlsx);
+        book.addSheet("Keep")->writeStr(0, 0, "kept");
+        Sheet *data = book.addSheet("Data");
+        for (int r = 0; r < 3; ++r) {
+            data->writeStr(r, 0, QStringLiteral("old %1").arg(r));
+            data->writeNum(r, 1, r);
+        }
+        data->setRow(0, 30);
+        data->setCol(0, 0, 20);
+        data->setMerge(5, 6, 0, 1);
+        QVERIFY(book.save(file));
+    }
+    const auto entries = [](const QString &path) {
+        ZipArchive zip;
+        QMap<QString, QByteArray> bytes;
+        if (!zip.openData(fileBytes(path)))
+            return bytes;
+        for (const QString &name : zip.entryNames())
+            bytes.insert(name, zip.read(name));
+        return bytes;
+    };
+    const QMap<QString, QByteArray> before = entries(file);
+    const QByteArray oldRows = before.value("xl/worksheets/sheet2.xml");
+    const int rowsStart = oldRows.indexOf("<row ");
+    const QByteArray oldRowBytes = oldRows.mid(rowsStart, oldRows.lastIndexOf("</row>") + 6 - rowsStart);
+    QVERIFY(oldRowBytes.contains("r=\"A3\""));
+
+    QString error;
+    QVERIFY2(writeExcelSheet(FileType::ExcelXlsx, file, "Data", true, true, table({"h"}, {{"n1"}, {"n2"}}), {}, {},
+                             true, error, nullptr),
+             qPrintable(error));
+    QMap<QString, QByteArray> after = entries(file);
+    QVERIFY(after.value("xl/worksheets/sheet2.xml").contains(oldRowBytes));
+    QCOMPARE(after.value("xl/worksheets/sheet1.xml"), before.value("xl/worksheets/sheet1.xml"));
+    QCOMPARE(rows(read(FileType::ExcelXlsx, file, "Data")),
+             (QList<QStringList> {{"old 0", "0"}, {"old 1", "1"}, {"old 2", "2"}, {"h", ""}, {"n1", ""}, {"n2", ""}}));
+    Book book(Book::Xlsx);
+    QVERIFY2(book.load(file), qPrintable(book.errorMessage()));
+    QCOMPARE(book.getSheet(1)->mergeSize(), 1);
+
+    QVERIFY2(writeExcelSheet(FileType::ExcelXlsx, file, "Data", true, false, table({"h"}, {{"n1"}}), {}, {},
+                             false, error, nullptr),
+             qPrintable(error));
+    after = entries(file);
+    QCOMPARE(after.value("xl/worksheets/sheet1.xml"), before.value("xl/worksheets/sheet1.xml"));
+    QCOMPARE(rows(read(FileType::ExcelXlsx, file, "Data")), QList<QStringList> {{"n1"}});
+    QVERIFY2(book.load(file), qPrintable(book.errorMessage()));
+    const Sheet *data = book.getSheet(1);
+    QCOMPARE(data->rowHeight(0), 30.0);
+    QCOMPARE(data->colWidth(0), 20.0);
+    QCOMPARE(data->mergeSize(), 1);
+    QCOMPARE(data->lastRow(), 1);
+}
+
 void TestExcelAccess::sheetNameRefusals_data()
 {
     QTest::addColumn<QString>("name");
@@ -608,7 +754,7 @@ void TestExcelAccess::failedWritesKeepTheFile()
 void TestExcelAccess::xlsRulesAndLimits()
 {
     const QString copy = path("chart-copy.xls");
-    QVERIFY(QFile::copy(fixtures + "chart.xls", copy));
+    QVERIFY(QFile::copy(workbookFixtures + "chart.xls", copy));
     const QByteArray before = fileBytes(copy);
     QString error;
     QStringList warnings;
@@ -634,13 +780,16 @@ void TestExcelAccess::xlsRulesAndLimits()
     for (int c = 0; c < 258; ++c)
         formulas.append(QStringLiteral("=1+1"));
     const QList<QStringList> values {formulas, formulas, formulas};
-    QVERIFY2(writeExcelSheet(FileType::ExcelXls, file, "Tall", true, true, table(header, values),
-                             {{0, ExcelCellType::Formula}}, {}, false, error, nullptr, &warnings),
-             qPrintable(error));
-    QCOMPARE(
-        warnings,
-        (QStringList {"2 formula value(s) written as text: formulas can't be written to .xls files.",
-                      "1 row(s) and 2 column(s) beyond the maximum size of the sheet were not written."}));
+    // What fits is written, and the write fails with what was left out.
+    QVERIFY(!writeExcelSheet(FileType::ExcelXls, file, "Tall", true, true, table(header, values),
+                             {{0, ExcelCellType::Formula}}, {}, false, error, nullptr, &warnings));
+    QCOMPARE(warnings,
+             QStringList {"2 formula value(s) written as text: formulas can't be written to .xls files."});
+    QCOMPARE(error,
+             QStringLiteral("1 row(s) and 2 column(s) beyond the maximum size of the sheet were not "
+                            "written: a sheet of .xls holds 65536 rows x 256 columns.\nWrite to an "
+                            ".xlsx or CSV file instead, or to one file per part (Output to: Multiple "
+                            "files)."));
     Book book(Book::Xls);
     QVERIFY(book.load(file));
     QCOMPARE(book.getSheet(0)->lastRow(), 65536);
@@ -656,13 +805,14 @@ void TestExcelAccess::xlsLongValuesAndLinks()
     const QString longText = QString::fromUtf8("žluť ").repeated(8000) + "end";
     QString error;
     QStringList warnings;
-    QVERIFY2(writeExcelSheet(FileType::ExcelXls, file, "Data", false, false,
+    QVERIFY(!writeExcelSheet(FileType::ExcelXls, file, "Data", false, false,
                              table({"text"}, {{"short"}, {longText}, {longText}}), {}, {}, true, error,
-                             nullptr, &warnings),
-             qPrintable(error));
-    QCOMPARE(warnings,
-             QStringList {"2 value(s) longer than 32767 characters were cut to 32767 characters, "
-                          "the first in sheet row 3, column 1."});
+                             nullptr, &warnings));
+    QVERIFY(warnings.isEmpty());
+    QCOMPARE(error,
+             QStringLiteral("2 value(s) longer than 32767 characters were cut to 32767 characters, the "
+                            "first in sheet row 3, column 1.\nWrite to an .xlsx or CSV file instead, "
+                            "or to one file per part (Output to: Multiple files)."));
     Book book(Book::Xls);
     QVERIFY2(book.load(file), qPrintable(book.errorMessage()));
     QCOMPARE(book.getSheet(0)->readStr(2, 0), longText.left(32767));
@@ -693,6 +843,7 @@ void TestExcelAccess::xlsLongValuesAndLinks()
     QCOMPARE(records.at(link + 1).first, 0x003C);
 
     REQUIRE_PYTHON_MODULES(QStringLiteral("xlrd"));
+    error.clear();
     const QJsonValue seen = PythonOracle::run(QStringLiteral(R"(
 import sys, json, xlrd
 sheet = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)
@@ -737,8 +888,87 @@ void TestExcelAccess::workbooksThatCannotFitAreRefused()
     QVERIFY(!QFileInfo::exists(file));
     QVERIFY2(rowsWritten, qPrintable(rowsError));
     QCOMPARE(read(FileType::ExcelXlsx, rowsFile, "Data").rowCount(), 5);
-    QVERIFY2(xlsWritten, qPrintable(xlsError));
-    QCOMPARE(warnings.size(), 1);
+    // .xls cuts the values to fit, writes them, and fails for what it cut.
+    QVERIFY(!xlsWritten);
+    QVERIFY2(xlsError.startsWith("8 value(s) longer than 32767 characters were cut"), qPrintable(xlsError));
+    QVERIFY(warnings.isEmpty());
+    QCOMPARE(read(FileType::ExcelXls, path("big.xls"), "Data").rowCount(), 5);
+}
+
+void TestExcelAccess::sheetsThatOverflowFail_data()
+{
+    QTest::addColumn<int>("lastStoredRow");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<QString>("message");
+    const QString advice
+        = "\nWrite to a CSV file instead, or to one file per part (Output to: Multiple files).";
+    const QString size = " beyond the maximum size of the sheet were not written: a sheet of .xlsx holds "
+                         "1048576 rows x 16384 columns.";
+    QTest::newRow("append below the second last row")
+        << 1048573 << 1 << "1 row(s) and 0 column(s)" + size + advice;
+    QTest::newRow("append to a full sheet") << 1048575 << 1 << "3 row(s) and 0 column(s)" + size + advice;
+    QTest::newRow("too many columns") << -1 << 16386 << "0 row(s) and 2 column(s)" + size + advice;
+}
+
+// What fits is written, and the write fails with the count of what was left out.
+void TestExcelAccess::sheetsThatOverflowFail()
+{
+    QFETCH(int, lastStoredRow);
+    QFETCH(int, columns);
+    QFETCH(QString, message);
+    const QString file = path("full.xlsx");
+    {
+        Book book(Book::Xlsx);
+        Sheet *sheet = book.addSheet("Data");
+        if (lastStoredRow >= 0)
+            sheet->writeStr(lastStoredRow, 0, "old");
+        QVERIFY(book.save(file));
+    }
+    QStringList header;
+    for (int c = 0; c < columns; ++c)
+        header.append(QStringLiteral("c%1").arg(c));
+    const Dataset data = table(header, {header, header});
+    QString error;
+    QStringList warnings;
+    QVERIFY(!writeExcelSheet(FileType::ExcelXlsx, file, "Data", true, true, data, {}, {}, true, error,
+                             nullptr, &warnings));
+    QCOMPARE(error, message);
+    QVERIFY(warnings.isEmpty());
+    Book book(Book::Xlsx);
+    QVERIFY2(book.load(file), qPrintable(book.errorMessage()));
+    const Sheet *sheet = book.getSheet(0);
+    QCOMPARE(sheet->lastCol(), std::min(columns, 16384));
+    QCOMPARE(sheet->lastRow(), lastStoredRow < 0 ? 3 : 1048576);
+    QCOMPARE(sheet->readStr(sheet->lastRow() - 1, 0),
+             lastStoredRow == 1048575 ? QString("old") : QString("c0"));
+}
+
+// Spreadsheet programs hold 32,767 characters in a cell; .xlsx keeps a longer value whole, with a warning.
+void TestExcelAccess::xlsxLongValuesAreWrittenWhole()
+{
+    const QString file = path("long.xlsx");
+    const QString longText = QString::fromUtf8("žluť ").repeated(8000) + "end";
+    QString error;
+    QStringList warnings;
+    QVERIFY2(writeExcelSheet(FileType::ExcelXlsx, file, "Data", false, false,
+                             table({"text"}, {{"short"}, {longText}, {longText}}), {}, {}, true, error,
+                             nullptr, &warnings),
+             qPrintable(error));
+    QCOMPARE(
+        warnings,
+        QStringList {"2 value(s) longer than 32767 characters were written whole, the first in sheet row "
+                     "3, column 1: spreadsheet programs may cut them to 32767 characters."});
+    QCOMPARE(rows(read(FileType::ExcelXlsx, file, "Data")),
+             (QList<QStringList> {{"text"}, {"short"}, {longText}, {longText}}));
+    REQUIRE_PYTHON_MODULES(QStringLiteral("openpyxl"));
+    const QJsonValue seen = PythonOracle::run(QStringLiteral(R"(
+import sys, json, openpyxl
+sheet = openpyxl.load_workbook(sys.argv[1]).active
+print(json.dumps(sheet.cell(row=3, column=1).value))
+)"),
+                                              {file}, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(seen.toString(), longText);
 }
 
 void TestExcelAccess::onlyTheWantedSheetIsRead()

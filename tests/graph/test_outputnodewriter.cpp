@@ -548,6 +548,48 @@ private slots:
         QVERIFY(m_info.contains("b: Text"));
     }
 
+    void excelAutomaticFormatsKeepLeadingZeros_data()
+    {
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<int>("type");
+        QStringList lateCode;
+        for (int i = 1; i <= 150; ++i)
+            lateCode.append(QString::number(i));
+        lateCode.append("0042");
+        QTest::newRow("postcodes") << QStringList {"00123", "01234", "07001"} << int(ExcelCellType::Text);
+        QTest::newRow("a code after the rows the type is guessed from")
+            << lateCode << int(ExcelCellType::Text);
+        QTest::newRow("signed") << QStringList {"5", "-012"} << int(ExcelCellType::Text);
+        QTest::newRow("zeros and fractions")
+            << QStringList {"0", "0.5", "-0.25", "10"} << int(ExcelCellType::Number);
+    }
+
+    // A code such as a postcode reads back with its zeros, in every row.
+    void excelAutomaticFormatsKeepLeadingZeros()
+    {
+        QFETCH(QStringList, values);
+        QFETCH(int, type);
+        QList<QStringList> rows;
+        for (const QString &value : values)
+            rows.append({value});
+        m_data = table({"zip"}, rows);
+        OutputNodeWriter w = writer(FileType::ExcelXlsx, "zip.xlsx");
+        QMap<int, QString> dateFormats;
+        QCOMPARE(w.resolvedExcelFormats(dateFormats), (QMap<int, ExcelCellType> {{0, ExcelCellType(type)}}));
+        QVERIFY(w.write(m_data));
+        if (ExcelCellType(type) != ExcelCellType::Text)
+            return;
+        Dataset back;
+        int emptyRows = 0, hiddenColumns = 0, hiddenRows = 0;
+        QString error;
+        QVERIFY(readExcelSheet(FileType::ExcelXlsx, w.path, "Morvane", false, false, false, 1, false, false,
+                               back, emptyRows, hiddenColumns, hiddenRows, error, nullptr));
+        QStringList cells;
+        for (int r = 0; r < back.rowCount(); ++r)
+            cells.append(back.cell(RowIndex(r), ColumnIndex(0)));
+        QCOMPARE(cells, values);
+    }
+
     void workbooksKeepTheirSheetsAndHeaders()
     {
         OutputNodeWriter w = writer(FileType::ExcelXlsx, "real.xlsx");

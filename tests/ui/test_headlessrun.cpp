@@ -1,5 +1,6 @@
 #include "document/documentwriter.h"
 #include "graph/connection.h"
+#include "formats/spreadsheet/book.h"
 #include "graph/graphscene.h"
 #include "graph/inputnode.h"
 #include "graph/outputnode.h"
@@ -239,6 +240,31 @@ private slots:
         run = runTestDriver(QStringLiteral("close"), {"-cli", "-verbose", path("gone.transform")});
         QVERIFY2(run.exitCode == 4, qPrintable(run.output));
         QCOMPARE(fileBytes(path("kept.csv")), QByteArray("kept\n"));
+    }
+
+    // Rows that a sheet can't hold are left out, and the run says so: exit 4.
+    void sheetThatOverflowsGivesExitCode4()
+    {
+        const QString workbook = path("full.xls");
+        {
+            Spreadsheet::Book book(Spreadsheet::Book::Xls);
+            book.addSheet("Data")->writeStr(65535, 0, "last");
+            QVERIFY(book.save(workbook));
+        }
+        GraphScene scene;
+        auto *input = new InputNode(FileType::DelimitedText, path("in.csv"), QString(), "in");
+        place(&scene, input, 0);
+        auto *output = new OutputNode(FileType::ExcelXls, workbook, "Data", "out");
+        output->setWriteMode(WriteMode::Append);
+        place(&scene, output, 240);
+        scene.addItem(new Connection(input, output));
+        QVERIFY(writeDocument(&scene, QString(), nullptr, path("full.transform"), true, nullptr));
+        const TestDriverRun run
+            = runTestDriver(QStringLiteral("close"), {"-cli", "-verbose", path("full.transform")});
+        QVERIFY2(run.exitCode == 4, qPrintable(run.output));
+        QVERIFY2(run.output.contains("2 row(s) and 0 column(s) beyond the maximum size of the sheet were not "
+                                     "written"),
+                 qPrintable(run.output));
     }
 
     void unknownTransformsAreReportedAndTheRunGoesOn()

@@ -87,20 +87,28 @@ bool Book::load(const QString &path)
 
 bool Book::load(const QString &path, const SheetChoice &choice)
 {
-    if (!readFile(path, choice, false))
+    if (!readFile(path, choice, ChosenCells::Read))
         return false;
     m_readInPart = bool(choice);
     return true;
 }
 
-bool Book::loadForUpdate(const QString &path, const SheetChoice &choice, bool withCells)
+bool Book::loadForUpdate(const QString &path, const SheetChoice &choice, bool appendRows)
 {
     if (m_kind == Xls)
         return load(path);
-    return readFile(path, choice, !withCells);
+    return readFile(path, choice, appendRows ? ChosenCells::Carry : ChosenCells::Skip);
 }
 
-bool Book::readFile(const QString &path, const SheetChoice &choice, bool withoutCells)
+bool Book::loadToFirstValue(const QString &path, const SheetChoice &choice)
+{
+    if (!readFile(path, choice, m_kind == Xls ? ChosenCells::Read : ChosenCells::Probe))
+        return false;
+    m_readInPart = true;
+    return true;
+}
+
+bool Book::readFile(const QString &path, const SheetChoice &choice, ChosenCells cells)
 {
     reset();
     m_errorMessage.clear();
@@ -112,8 +120,8 @@ bool Book::readFile(const QString &path, const SheetChoice &choice, bool without
     const QByteArray data = file.readAll();
     file.close();
     QString error;
-    const bool ok = m_kind == Xls ? readXls(this, data, &error, choice)
-                                  : readXlsx(this, data, &error, choice, withoutCells);
+    const bool ok
+        = m_kind == Xls ? readXls(this, data, &error, choice) : readXlsx(this, data, &error, choice, cells);
     if (!ok) {
         reset();
         m_errorMessage = error;
@@ -286,6 +294,34 @@ Format *Book::addFormat(const Format *copyFrom)
     m_formats.push_back(std::move(format));
     markStylesChanged();
     return m_formats.back().get();
+}
+
+Font *Book::sharedFont(const Font &look)
+{
+    for (const auto &font : m_fonts) {
+        if (font->sameLook(look))
+            return font.get();
+    }
+    return addFont(&look);
+}
+
+Format *Book::sharedFormat(const Format &look)
+{
+    Font *font = look.font() ? sharedFont(*look.font()) : this->font(0);
+    int numFormat = look.numFormat();
+    if (look.book() && look.book() != this && look.book()->customNumFormats().contains(numFormat))
+        numFormat = addCustomNumFormat(look.book()->numFormatCode(numFormat));
+    for (const auto &format : m_formats) {
+        const Font *formatFont = format->font() ? format->font() : this->font(0);
+        if (!format->isStyleFormat() && format->numFormat() == numFormat && format->sameProperties(look)
+            && (formatFont == font || (formatFont && font && formatFont->sameLook(*font))))
+            return format.get();
+    }
+    Format *format = addFormat();
+    format->copyPropertiesFrom(look);
+    format->m_numFormat = numFormat;
+    format->m_font = font;
+    return format;
 }
 
 int Book::addCustomNumFormat(const QString &code)

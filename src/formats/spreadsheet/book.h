@@ -19,6 +19,11 @@ class Format;
 // whose cells are read; -1 for none.
 using SheetChoice = std::function<int(const QStringList &names)>;
 
+// What a read of one chosen sheet does with its cells: reads them; leaves them out, reading its
+// other records; or leaves them where the file holds them, for an update that adds rows below.
+// Probe reads no further than its first value.
+enum class ChosenCells { Read, Skip, Carry, Probe };
+
 enum class SheetNameProblem { Empty, TooLong, ForbiddenCharacter, Apostrophe, Reserved, Duplicate };
 
 // What a back end keeps from the file it loaded so that an update can carry through what
@@ -55,9 +60,13 @@ public:
     // and the book refuses to be saved.
     bool load(const QString &path, const SheetChoice &choice);
     // Reads what an update of the chosen sheet needs, and the book can be saved: for .xlsx the
-    // chosen sheet alone, its cells only with withCells, since the sheets left unread keep their
-    // bytes; for .xls, whose sheets are all written again, the whole book.
-    bool loadForUpdate(const QString &path, const SheetChoice &choice, bool withCells);
+    // chosen sheet alone, since the sheets left unread keep their bytes, without its cells, or
+    // with appendRows with its rows kept as the file holds them (Sheet::hasCarriedRows); for
+    // .xls, whose sheets are all written again, the whole book.
+    bool loadForUpdate(const QString &path, const SheetChoice &choice, bool appendRows);
+    // Reads whether the chosen sheet holds a value (Sheet::lastRow above 0), reading no more of an
+    // .xlsx sheet than its first value; the book refuses to be saved.
+    bool loadToFirstValue(const QString &path, const SheetChoice &choice);
     // Writes a temporary file beside the target and renames it over the target on success,
     // so a failed save leaves an existing file whole.
     bool save(const QString &path);
@@ -85,6 +94,12 @@ public:
     // one (properties, font and number-format code are copied into this book).
     Format *addFormat(const Format *copyFrom = nullptr);
     Font *addFont(const Font *copyFrom = nullptr);
+    // A font of this book that looks as look does, added only when the book has none: writes
+    // that need the same fonts each time leave the book's fonts as they were.
+    Font *sharedFont(const Font &look);
+    // A cell format of this book equal to look (of this book, another one or none), its font
+    // and number-format code included, added only when the book has none.
+    Format *sharedFormat(const Format &look);
     int formatCount() const { return int(m_formats.size()); }
     Format *format(int index) const;
     int fontCount() const { return int(m_fonts.size()); }
@@ -123,7 +138,7 @@ public:
 
 private:
     void reset();
-    bool readFile(const QString &path, const SheetChoice &choice, bool withoutCells);
+    bool readFile(const QString &path, const SheetChoice &choice, ChosenCells cells);
     bool writeTo(const QString &path);
 
     Kind m_kind;

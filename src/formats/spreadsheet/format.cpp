@@ -91,6 +91,20 @@ void Format::setHidden(bool hidden)
     changed();
 }
 
+void Format::setStyleFormat(bool styleFormat)
+{
+    m_styleFormat = styleFormat;
+    changed();
+}
+
+bool Format::sameProperties(const Format &other) const
+{
+    return m_alignH == other.m_alignH && m_alignV == other.m_alignV && m_wrap == other.m_wrap
+        && m_rotation == other.m_rotation && m_indent == other.m_indent
+        && m_shrinkToFit == other.m_shrinkToFit && m_border == other.m_border && m_fill == other.m_fill
+        && m_locked == other.m_locked && m_hidden == other.m_hidden;
+}
+
 void Format::copyPropertiesFrom(const Format &other)
 {
     m_numFormat = other.m_numFormat;

@@ -94,8 +94,15 @@ public:
     bool hidden() const { return m_hidden; }
     void setHidden(bool hidden);
 
+    // A format of a named style, which binary workbooks list among the cell formats; cells never
+    // take one.
+    bool isStyleFormat() const { return m_styleFormat; }
+    void setStyleFormat(bool styleFormat);
+
     // Every property but the font and the owning book.
     void copyPropertiesFrom(const Format &other);
+    // Whether every property but the font, the number format and the owning book is equal.
+    bool sameProperties(const Format &other) const;
 
     // The record as the back end read it, written back unchanged while the format is not
     // modified; empty once it is.
@@ -120,6 +127,7 @@ private:
     Fill m_fill;
     bool m_locked = true;
     bool m_hidden = false;
+    bool m_styleFormat = false;
     QString m_sourceRecord;
 };
 

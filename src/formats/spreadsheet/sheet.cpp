@@ -355,6 +355,13 @@ void Sheet::setStreamedRows(SheetRows *rows, const CellRange &used, bool empty)
     changed();
 }
 
+void Sheet::setCarriedRows(const CellRange &used)
+{
+    m_carried = true;
+    m_carriedUsed = used;
+    m_usedRangeValid = false;
+}
+
 void Sheet::clear(int firstRow, int lastRow, int firstColumn, int lastColumn)
 {
     firstRow = std::max(firstRow, 0);
@@ -363,6 +370,9 @@ void Sheet::clear(int firstRow, int lastRow, int firstColumn, int lastColumn)
     lastColumn = std::min(lastColumn, m_book->maxColumns() - 1);
     if (firstRow > lastRow || firstColumn > lastColumn)
         return;
+    if (m_carried && firstRow <= m_carriedUsed.lastRow && lastRow >= m_carriedUsed.firstRow
+        && firstColumn <= m_carriedUsed.lastColumn && lastColumn >= m_carriedUsed.firstColumn)
+        m_carried = false;
     for (auto rowIt = m_cells.lower_bound(firstRow); rowIt != m_cells.end() && rowIt->first <= lastRow;) {
         auto &row = rowIt->second;
         for (auto it = row.lower_bound(firstColumn); it != row.end() && it->first <= lastColumn;) {
@@ -399,6 +409,9 @@ void Sheet::computeUsedRange() const
                 include(row.first, row.first, entry.first, entry.first);
         }
     }
+    if (m_carried)
+        include(m_carriedUsed.firstRow, m_carriedUsed.lastRow, m_carriedUsed.firstColumn,
+                m_carriedUsed.lastColumn);
     if (!m_streamedEmpty)
         include(m_streamedUsed.firstRow, m_streamedUsed.lastRow, m_streamedUsed.firstColumn,
                 m_streamedUsed.lastColumn);

@@ -160,6 +160,12 @@ public:
     void setStreamedRows(SheetRows *rows, const CellRange &used, bool empty);
     SheetRows *streamedRows() const { return m_streamedRows; }
 
+    // Rows that the back end keeps as the file holds them, before every row the sheet stores or
+    // streams, for an update that adds rows below them; used is the range of their cells that
+    // hold a value. A clear over any of those cells lets them all go.
+    void setCarriedRows(const CellRange &used);
+    bool hasCarriedRows() const { return m_carried; }
+
     // Whether the sheet changed since it was loaded; an update rewrites only changed sheets.
     bool isModified() const { return m_modified; }
     void setModified(bool modified) { m_modified = modified; }
@@ -184,6 +190,8 @@ private:
     SheetRows *m_streamedRows = nullptr;
     CellRange m_streamedUsed;
     bool m_streamedEmpty = true;
+    bool m_carried = false;
+    CellRange m_carriedUsed;
     bool m_modified = false;
     mutable bool m_usedRangeValid = false;
     mutable int m_firstRow = 0, m_lastRow = 0, m_firstColumn = 0, m_lastColumn = 0;

@@ -471,6 +471,7 @@ void XlsReader::readFormat(const Record &record)
     const quint16 protection = reader.u16();
     format->setLocked(protection & 0x01);
     format->setHidden(protection & 0x02);
+    format->setStyleFormat(protection & 0x04);
     const quint8 alignment = reader.u8();
     format->setAlignH(Format::HorizontalAlignment(alignment & 0x07));
     format->setWrap(alignment & 0x08);

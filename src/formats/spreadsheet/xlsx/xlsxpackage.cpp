@@ -249,16 +249,18 @@ QString rangeReference(const CellRange &range)
     return first + QLatin1Char(':') + cellReference(range.lastRow, range.lastColumn);
 }
 
-bool parseCellReference(const QStringRef &reference, int *row, int *column)
+namespace {
+
+template<typename Character>
+bool parseReference(const Character *reference, int size, int *row, int *column)
 {
     qint64 columnNumber = 0, rowNumber = 0;
     int i = 0;
-    const int size = reference.size();
-    if (i < size && reference.at(i) == QLatin1Char('$'))
+    if (i < size && reference[i] == Character('$'))
         ++i;
     const int lettersStart = i;
     for (; i < size; ++i) {
-        const ushort c = reference.at(i).unicode();
+        const auto c = ushort(reference[i]);
         if (c >= 'A' && c <= 'Z')
             columnNumber = columnNumber * 26 + (c - 'A' + 1);
         else if (c >= 'a' && c <= 'z')
@@ -270,11 +272,11 @@ bool parseCellReference(const QStringRef &reference, int *row, int *column)
     }
     if (i == lettersStart)
         return false;
-    if (i < size && reference.at(i) == QLatin1Char('$'))
+    if (i < size && reference[i] == Character('$'))
         ++i;
     const int digitsStart = i;
     for (; i < size; ++i) {
-        const ushort c = reference.at(i).unicode();
+        const auto c = ushort(reference[i]);
         if (c < '0' || c > '9')
             return false;
         rowNumber = rowNumber * 10 + (c - '0');
@@ -286,6 +288,18 @@ bool parseCellReference(const QStringRef &reference, int *row, int *column)
     *row = int(rowNumber - 1);
     *column = int(columnNumber - 1);
     return true;
+}
+
+} // namespace
+
+bool parseCellReference(const QStringRef &reference, int *row, int *column)
+{
+    return parseReference(reinterpret_cast<const ushort *>(reference.unicode()), reference.size(), row, column);
+}
+
+bool parseCellReference(const char *reference, int size, int *row, int *column)
+{
+    return parseReference(reinterpret_cast<const uchar *>(reference), size, row, column);
 }
 
 bool parseRangeReference(const QString &reference, CellRange *range)

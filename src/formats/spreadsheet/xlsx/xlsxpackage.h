@@ -79,6 +79,9 @@ struct XlsxSheetPart
     PartRoot root;
     QVector<RawElement> keptElements;
     QVector<Relationship> relationships;
+    // Where the rows carried through an update lie in the part's bytes (see Sheet::hasCarriedRows).
+    qint64 carriedStart = 0;
+    qint64 carriedEnd = 0;
 };
 
 struct ContentTypeEntry
@@ -157,6 +160,8 @@ QByteArray relationshipsXml(const QVector<Relationship> &relationships);
 QString cellReference(int row, int column);
 QString rangeReference(const CellRange &range);
 bool parseCellReference(const QStringRef &reference, int *row, int *column);
+// The same from the reference's bytes.
+bool parseCellReference(const char *reference, int size, int *row, int *column);
 bool parseRangeReference(const QString &reference, CellRange *range);
 bool xmlBoolean(const QStringRef &value);
 

@@ -6,12 +6,14 @@
 #include "../numberformats.h"
 #include "../sheet.h"
 #include "../sheetvalues.h"
+#include "sheetdatascanner.h"
 #include "xlsxpackage.h"
 #include "xlsxstyles.h"
 #include "ziparchive.h"
 
 #include "core/dates.h"
 #include "formats/xmlentities.h"
+#include "services/memoryguard.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -164,6 +166,9 @@ private:
     void readCellFormat(QXmlStreamReader &xml, Format *format);
     void readSharedStrings();
     bool readSheet(Sheet *sheet, XlsxSheetPart *part);
+    // The chosen sheet's part for an update, its rows scanned and not kept; the whole part when
+    // it can't be scanned. Null after a failure.
+    QByteArray scannedSheetPart(Sheet *sheet, XlsxSheetPart *part);
     void readSheetData(RawXmlReader &raw, Sheet *sheet);
     void readCell(RawXmlReader &raw, Sheet *sheet, int row, int *column);
     void storeValue(int row, int column, const Cell &cell, int sharedString);
@@ -171,8 +176,7 @@ private:
     Format *formatAt(const QStringRef &index) const;
 
 public:
-    // Reads the chosen sheet's records without its cells.
-    bool skipCells = false;
+    ChosenCells chosenCells = ChosenCells::Read;
 
 private:
     Book *m_book;
@@ -699,7 +703,8 @@ bool XlsxReader::readSheet(Sheet *sheet, XlsxSheetPart *part)
     if (m_values) {
         reader = streamedPart(part->path);
     } else {
-        const QByteArray data = this->part(part->path, true);
+        const QByteArray data
+            = chosenCells == ChosenCells::Read ? this->part(part->path, true) : scannedSheetPart(sheet, part);
         if (!data.isNull())
             reader = std::make_unique<RawXmlReader>(data);
     }
@@ -811,6 +816,65 @@ bool XlsxReader::readSheet(Sheet *sheet, XlsxSheetPart *part)
     return whole() && checkParsed(xml, part->path) && m_error.isEmpty();
 }
 
+QByteArray XlsxReader::scannedSheetPart(Sheet *sheet, XlsxSheetPart *part)
+{
+    if (!m_zip.contains(part->path)) {
+        fail(QStringLiteral("part '%1' is missing").arg(part->path));
+        return QByteArray();
+    }
+    if (!m_zip.openEntry(part->path)) {
+        fail(m_zip.errorString());
+        return QByteArray();
+    }
+    const bool probe = chosenCells == ChosenCells::Probe;
+    SheetDataScanner scanner(chosenCells == ChosenCells::Skip ? SheetDataScanner::Rows::Dropped
+                                                              : SheetDataScanner::Rows::Carried);
+    // A part with a declaration of its own is read whole, as every other part is.
+    QByteArray whole;
+    int scanned = -1;
+    for (QByteArray piece = m_zip.readEntry(1 << 16); !piece.isEmpty(); piece = m_zip.readEntry(1 << 16)) {
+        MemoryGuard::check();
+        if (scanned == 1) {
+            scanner.add(piece);
+            if (probe && scanner.hasCarriedValues())
+                break;
+            continue;
+        }
+        whole += piece;
+        if (scanned < 0) {
+            scanned = streamablePrologue(whole);
+            if (scanned == 1) {
+                scanner.add(whole);
+                whole.clear();
+            }
+        }
+    }
+    const bool failed = m_zip.entryFailed();
+    m_zip.closeEntry();
+    if (failed) {
+        fail(m_zip.errorString());
+        return QByteArray();
+    }
+    if (probe && scanner.hasCarriedValues()) {
+        sheet->setCarriedRows(scanner.carriedUsed());
+        return QByteArrayLiteral("<worksheet/>");
+    }
+    if (scanned != 1) {
+        // Cells to carry are read as cells here, and written again.
+        return entitiesBounded(part->path, whole) ? whole : QByteArray();
+    }
+    if (!scanner.finish()) {
+        fail(QStringLiteral("part '%1' is damaged: it ends inside its rows").arg(part->path));
+        return QByteArray();
+    }
+    if (chosenCells != ChosenCells::Skip && scanner.hasCarriedValues()) {
+        part->carriedStart = scanner.carriedStart();
+        part->carriedEnd = scanner.carriedEnd();
+        sheet->setCarriedRows(scanner.carriedUsed());
+    }
+    return scanner.outside();
+}
+
 void XlsxReader::readSheetData(RawXmlReader &raw, Sheet *sheet)
 {
     QXmlStreamReader &xml = raw.xml();
@@ -837,7 +901,7 @@ void XlsxReader::readSheetData(RawXmlReader &raw, Sheet *sheet)
         }
         int column = -1;
         while (raw.readNextStartElement()) {
-            if (xml.name() == QLatin1String("c") && !skipCells)
+            if (xml.name() == QLatin1String("c") && chosenCells != ChosenCells::Skip)
                 readCell(raw, sheet, row, &column);
             else
                 raw.skipCurrentElement();
@@ -993,11 +1057,11 @@ bool readXlsxValues(const QString &path, const SheetChoice &choice, SheetValues 
     return false;
 }
 
-bool readXlsx(Book *book, const QByteArray &data, QString *error, const SheetChoice &choice, bool withoutCells)
+bool readXlsx(Book *book, const QByteArray &data, QString *error, const SheetChoice &choice, ChosenCells cells)
 {
     auto source = std::make_unique<XlsxSource>();
     XlsxReader reader(book, source.get(), choice);
-    reader.skipCells = withoutCells;
+    reader.chosenCells = choice ? cells : ChosenCells::Read;
     if (!reader.read(data, error))
         return false;
     book->setSource(std::move(source));

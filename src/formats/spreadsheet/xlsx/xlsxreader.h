@@ -10,9 +10,9 @@ namespace Spreadsheet {
 class Book;
 
 // Fills an empty book from the bytes of an .xlsx file and keeps what an update needs. With a
-// choice, only the cells of the chosen sheet are read, and withoutCells reads its records alone.
+// choice, only the chosen sheet is read, its cells as cells says.
 bool readXlsx(Book *book, const QByteArray &data, QString *error, const SheetChoice &choice = {},
-              bool withoutCells = false);
+              ChosenCells cells = ChosenCells::Read);
 
 class SheetValues;
 

@@ -6,6 +6,7 @@
 #include "../sheet.h"
 #include "../sheetrows.h"
 #include "formats/output/textsink.h"
+#include "services/memoryguard.h"
 #include "xlsxpackage.h"
 #include "xlsxstyles.h"
 #include "ziparchive.h"
@@ -347,17 +348,19 @@ private:
 };
 
 // The part of a streamed sheet, made piece by piece as the archive reads it: the text before its
-// rows, the rows, the text after them.
+// rows, the rows carried from the file it updates, its other rows, the text after them.
 class StreamedSheetPart
 {
 public:
     StreamedSheetPart(const Sheet &sheet, const QString &text, int rowsAt,
-                      std::function<void(TextSink &, const SheetRowWalker &)> appendRow)
+                      std::function<void(TextSink &, const SheetRowWalker &)> appendRow,
+                      std::function<QByteArray()> carried)
         : m_head(text.leftRef(rowsAt).toUtf8())
         , m_tail(text.midRef(rowsAt + sheetDataMark.size()).toUtf8())
         , m_rows(sheet)
         , m_out(m_stream)
         , m_appendRow(std::move(appendRow))
+        , m_carried(std::move(carried))
     { }
 
     QByteArray next()
@@ -365,19 +368,28 @@ public:
         switch (m_stage++) {
         case 0:
             return std::move(m_head);
-        case 1: {
+        case 1:
+            if (m_carried) {
+                QByteArray piece = m_carried();
+                if (!piece.isEmpty()) {
+                    m_stage = 1;
+                    return piece;
+                }
+            }
+            return next();
+        case 2: {
             m_out.startUtf8InMemory(streamedPieceBytes + streamedPieceBytes / 4);
             bool more = true;
             while (m_out.bytesMade() < streamedPieceBytes && (more = m_rows.next()))
                 m_appendRow(m_out, m_rows);
             if (more)
-                m_stage = 1;
+                m_stage = 2;
             QByteArray piece = m_out.takeBytes();
             if (!piece.isEmpty())
                 return piece;
             return next();
         }
-        case 2:
+        case 3:
             return std::move(m_tail);
         default:
             return QByteArray();
@@ -391,8 +403,44 @@ private:
     QTextStream m_stream;
     TextSink m_out;
     std::function<void(TextSink &, const SheetRowWalker &)> m_appendRow;
+    std::function<QByteArray()> m_carried;
     int m_stage = 0;
 };
+
+// Ends a save whose carried rows could not be read again from the file it updates.
+struct CarriedRowsUnreadable
+{
+    QString reason;
+};
+
+// The bytes from start to end of a part of the archive, piece by piece, then an empty piece.
+std::function<QByteArray()> partBytes(const QByteArray &archive, const QString &path, qint64 start,
+                                      qint64 end)
+{
+    auto zip = std::make_shared<ZipArchive>();
+    qint64 position = 0;
+    bool opened = false;
+    return [zip, archive, path, start, end, position, opened]() mutable {
+        if (!opened) {
+            opened = true;
+            if (!zip->openData(archive) || !zip->openEntry(path))
+                throw CarriedRowsUnreadable {zip->errorString()};
+        }
+        while (position < end) {
+            MemoryGuard::check();
+            const QByteArray piece = zip->readEntry(1 << 18);
+            if (piece.isEmpty())
+                throw CarriedRowsUnreadable {zip->errorString()};
+            const qint64 from = std::max<qint64>(start - position, 0);
+            const qint64 to = std::min<qint64>(end - position, piece.size());
+            position += piece.size();
+            if (to > from)
+                return from == 0 && to == piece.size() ? piece : piece.mid(int(from), int(to - from));
+        }
+        zip->closeEntry();
+        return QByteArray();
+    };
+}
 
 QString XlsxWriter::newPartPath(const QString &pattern)
 {
@@ -494,8 +542,9 @@ bool XlsxWriter::write(const QString &path, QString *error)
         }
         const QVector<Relationship> oldRelationships = part.relationships;
         const QString relationshipsPath = xlsxRelationshipsPath(part.path);
-        bool ok = sheet->streamedRows() ? writeStreamedSheet(sheet, &part)
-                                        : m_zip.write(part.path, sheetText(sheet, &part, false).toUtf8());
+        bool ok = sheet->streamedRows() || sheet->hasCarriedRows()
+            ? writeStreamedSheet(sheet, &part)
+            : m_zip.write(part.path, sheetText(sheet, &part, false).toUtf8());
         if (part.relationships != oldRelationships) {
             if (!part.relationships.isEmpty())
                 ok = ok && m_zip.write(relationshipsPath, relationshipsXml(part.relationships));
@@ -569,8 +618,13 @@ bool XlsxWriter::write(const QString &path, QString *error)
     m_zip.write(workbookPath, workbookXml(sheetElements));
     m_zip.write(xlsxRelationshipsPath(workbookPath), relationshipsXml(workbookRelationships));
     m_zip.write(QStringLiteral("[Content_Types].xml"), contentTypesXml());
-    if (!m_zip.close()) {
-        *error = m_zip.errorString();
+    try {
+        if (!m_zip.close()) {
+            *error = m_zip.errorString();
+            return false;
+        }
+    } catch (const CarriedRowsUnreadable &unreadable) {
+        *error = QStringLiteral("can't read the rows kept from the file: %1").arg(unreadable.reason);
         return false;
     }
     return true;
@@ -702,8 +756,12 @@ bool XlsxWriter::writeStreamedSheet(const Sheet *sheet, XlsxSheetPart *part)
     m_valueName = prefixed(part->root, "v");
     m_inlineName = prefixed(part->root, "is");
     m_textName = prefixed(part->root, "t");
+    std::function<QByteArray()> carried;
+    if (sheet->hasCarriedRows() && part->carriedEnd > part->carriedStart)
+        carried = partBytes(m_source.archive, part->path, part->carriedStart, part->carriedEnd);
     auto streamed = std::make_shared<StreamedSheetPart>(
-        *sheet, text, rowsAt, [this](TextSink &out, const SheetRowWalker &rows) { appendRow(out, rows); });
+        *sheet, text, rowsAt, [this](TextSink &out, const SheetRowWalker &rows) { appendRow(out, rows); },
+        std::move(carried));
     return m_zip.writeStreamed(part->path, [streamed] { return streamed->next(); });
 }
 
