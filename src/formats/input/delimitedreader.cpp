@@ -14,7 +14,6 @@
 
 #include <QStringList>
 #include <QTextStream>
-#include <QThread>
 
 #include <algorithm>
 #include <cstring>
@@ -300,7 +299,7 @@ void DelimitedReader::parseDelimitedParallel(QIODevice &file, qint64 estimatedCh
     m_reader.dataset().clear();
     const RunContext::ParallelReading &settings = m_reader.context().parallelReading;
     const int threads = settings.threads > 0 ? settings.threads
-                                             : std::clamp(QThread::idealThreadCount(), 1, maximumThreads);
+                                             : TaskPool::usefulThreads(maximumThreads);
     const int chunkBytes = std::max(settings.chunkBytes, 1);
     const InputOptions &options = m_reader.options();
     const bool trim = options.trimWhitespace;

@@ -19,7 +19,6 @@
 #include "services/memoryguard.h"
 
 #include <QTextStream>
-#include <QThread>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -408,7 +407,7 @@ XmlReader::Outcome XmlReader::readInBatches(QTextStream &stream, qint64 expected
     const bool simplify = options.simplifyWhitespace;
     const RunContext::ParallelReading &settings = m_reader.context().parallelReading;
     const int threads = settings.threads > 0 ? settings.threads
-                                             : std::clamp(QThread::idealThreadCount(), 1, xmlMostThreads);
+                                             : TaskPool::usefulThreads(xmlMostThreads);
     const qsizetype batchCharacters = std::max(settings.xmlBatchCharacters, 1);
     RecordRows rows(options.ignoreEmptyRows, xmlBlockCharacters);
     HeaderList &header = rows.header();
