@@ -162,9 +162,9 @@ bool claimAutoRecoveryFile(const QString &path)
     return false;
 }
 
-void releaseAutoRecoveryFile()
+void discardClaimedAutoRecoveryFile()
 {
-    ownRecoveryFile().lock.release();
+    removeAutoRecoveryFile();
     ownRecoveryFile().copyMark = freshCopyMark();
 }
 

@@ -34,9 +34,9 @@ QStringList orphanedAutoRecoveryFiles();
 // becomes this copy's file, so that no other copy offers it meanwhile. False when another copy
 // took it first or this copy already keeps a file of its own.
 bool claimAutoRecoveryFile(const QString &path);
-// Hands a claimed file back, left as it is for a later start-up to offer; this copy takes a
-// fresh file of its own.
-void releaseAutoRecoveryFile();
+// Deletes a claimed file that the user chose not to open, with its lock, so that no start-up
+// offers it again; this copy takes a fresh file of its own.
+void discardClaimedAutoRecoveryFile();
 
 // Copies of the program that this user runs, this one included; 0 when that cannot be told.
 int runningInstanceCount();

@@ -30,6 +30,20 @@ bool isDarkTheme()
     return effectiveUiTheme() == UiTheme::Dark;
 }
 
+// Whether a balloon of that width pointing at x keeps its arrow at its left and extends to the
+// right; else the arrow is at its right.
+bool arrowFitsAtLeft(int x, int width, const QRect &area)
+{
+    return x + width - arrowWidth < area.right();
+}
+
+// The balloon's left edge for its arrow at x.
+int balloonLeft(int x, int width, bool arrowAtLeft, const QRect &area)
+{
+    return arrowAtLeft ? qMax(x - arrowOffset, area.left() + 2)
+                       : qMin(x - width + arrowOffset, area.right() - width - 2);
+}
+
 } // namespace
 
 BalloonTip::BalloonTip(QWidget *parent, const QString &title, const QString &message)
@@ -90,19 +104,40 @@ BalloonTip::BalloonTip(QWidget *parent, const QString &title, const QString &mes
 
     setAccessibleName(title);
     setAccessibleDescription(message);
+    // Either way up the balloon is as tall: its size is known before it is placed.
+    setContentsMargins(4, arrowHeight + 3, 4, 3);
 }
 
 BalloonTip::~BalloonTip() = default;
 
+QRect BalloonTip::frameAt(const QPoint &pos, bool arrowAtTop) const
+{
+    const QScreen *screen = QGuiApplication::screenAt(pos);
+    if (!screen)
+        return QRect();
+    const QRect area = screen->availableGeometry();
+    const QSize size = sizeHint();
+    const int left = balloonLeft(pos.x(), size.width(), arrowFitsAtLeft(pos.x(), size.width(), area), area);
+    return QRect(QPoint(left, arrowAtTop ? pos.y() : pos.y() - size.height()), size);
+}
+
 void BalloonTip::showAt(const QPoint &pos, int timeoutMs, bool showArrow)
+{
+    const QScreen *screen = QGuiApplication::screenAt(pos);
+    if (!screen)
+        return;
+    showAt(pos, frameAt(pos, true).bottom() <= screen->availableGeometry().bottom(), timeoutMs, showArrow);
+}
+
+void BalloonTip::showAt(const QPoint &pos, bool arrowAtTop, int timeoutMs, bool showArrow)
 {
     QScreen *screen = QGuiApplication::screenAt(pos);
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();
     const QSize sh = sizeHint();
-    m_arrowAtTop = pos.y() + sh.height() + arrowHeight < area.bottom();
-    m_arrowAtLeft = pos.x() + sh.width() - arrowWidth < area.right();
+    m_arrowAtTop = arrowAtTop;
+    m_arrowAtLeft = arrowFitsAtLeft(pos.x(), sh.width(), area);
 
     setContentsMargins(4, m_arrowAtTop ? arrowHeight + 3 : 3, 4, m_arrowAtTop ? 3 : arrowHeight + 3);
     updateGeometry();
@@ -121,14 +156,14 @@ void BalloonTip::showAt(const QPoint &pos, int timeoutMs, bool showArrow)
             path.lineTo(arrowOffset, mt - arrowHeight);
             path.lineTo(arrowOffset + arrowWidth, mt);
         }
-        move(qMax(pos.x() - arrowOffset, area.left() + 2), pos.y());
+        move(balloonLeft(pos.x(), sz.width(), true, area), pos.y());
     } else if (m_arrowAtTop && !m_arrowAtLeft) {
         if (showArrow) {
             path.lineTo(mr - arrowOffset - arrowWidth, mt);
             path.lineTo(mr - arrowOffset, mt - arrowHeight);
             path.lineTo(mr - arrowOffset, mt);
         }
-        move(qMin(pos.x() - sz.width() + arrowOffset, area.right() - sz.width() - 2), pos.y());
+        move(balloonLeft(pos.x(), sz.width(), false, area), pos.y());
     }
     path.lineTo(mr - cornerRadius, mt);
     path.arcTo(QRectF(mr - cornerSquare, mt, cornerSquare, cornerSquare), 90, -90);
@@ -140,14 +175,14 @@ void BalloonTip::showAt(const QPoint &pos, int timeoutMs, bool showArrow)
             path.lineTo(mr - arrowOffset, mb + arrowHeight);
             path.lineTo(mr - arrowOffset - arrowWidth, mb);
         }
-        move(qMin(pos.x() - sz.width() + arrowOffset, area.right() - sz.width() - 2), pos.y() - sz.height());
+        move(balloonLeft(pos.x(), sz.width(), false, area), pos.y() - sz.height());
     } else if (!m_arrowAtTop && m_arrowAtLeft) {
         if (showArrow) {
             path.lineTo(arrowOffset + arrowWidth, mb);
             path.lineTo(arrowOffset, mb + arrowHeight);
             path.lineTo(arrowOffset, mb);
         }
-        move(qMax(pos.x() - arrowOffset, area.left() + 2), pos.y() - sz.height());
+        move(balloonLeft(pos.x(), sz.width(), true, area), pos.y() - sz.height());
     }
     path.lineTo(cornerRadius, mb);
     path.arcTo(QRectF(0, mb - cornerSquare, cornerSquare, cornerSquare), -90, -90);
@@ -192,9 +227,10 @@ void BalloonTip::onCheckParentVis()
         close();
         return;
     }
+    // Moved with its parent, the arrow keeps pointing where it pointed.
     const QPoint parentPos = parent->mapToGlobal(QPoint(0, 0));
     if (parentPos != m_lastParentPos) {
-        move(parent->mapToGlobal(parent->rect().center()));
+        move(pos() + parentPos - m_lastParentPos);
         m_lastParentPos = parentPos;
     }
 }

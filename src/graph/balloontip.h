@@ -17,8 +17,14 @@ public:
     ~BalloonTip() override;
 
     // Places the balloon so that its arrow points at the global position, shapes and shows it; a
-    // time-out of 0 or less keeps it until it is closed otherwise.
+    // time-out of 0 or less keeps it until it is closed otherwise. The balloon hangs below the
+    // position when the screen has room for it there, else above it.
     void showAt(const QPoint &pos, int timeoutMs, bool showArrow);
+    // The same, below the position when arrowAtTop, else above it.
+    void showAt(const QPoint &pos, bool arrowAtTop, int timeoutMs, bool showArrow);
+    // Where the balloon would lie (global) with its arrow at pos, below pos when arrowAtTop, else
+    // above it; an empty rectangle for a point on no screen.
+    QRect frameAt(const QPoint &pos, bool arrowAtTop) const;
 
     bool isArrowAtTop() const { return m_arrowAtTop; }
     bool isArrowAtLeft() const { return m_arrowAtLeft; }
@@ -34,6 +40,7 @@ protected:
 private:
     QPixmap m_pixmap;
     int m_timerId = -1;
+    // Where the parent was when the balloon was last placed: a balloon follows its parent.
     QPoint m_lastParentPos;
     bool m_arrowAtTop = true;
     bool m_arrowAtLeft = true;

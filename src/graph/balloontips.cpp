@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QScreen>
 #include <QScrollArea>
 #include <QWidget>
 
@@ -65,8 +66,32 @@ void showBalloonTip(QWidget *target, const QString &title, const QString &text, 
     currentBalloon() = balloon;
     if (target)
         QObject::connect(target, &QObject::destroyed, balloon, &QWidget::hide);
-    const QPoint point = target ? target->mapToGlobal(target->rect().center()) : QPoint();
-    balloon->showAt(point, timeoutMs < 0 ? 10000 : timeoutMs, showArrow);
+    const int timeout = timeoutMs < 0 ? 10000 : timeoutMs;
+    const QPoint centre = target ? target->mapToGlobal(target->rect().center()) : QPoint();
+    bool placed = false;
+    if (target && showArrow) {
+        // Beside the target, below or above it, else inside it; never over the control the user
+        // works in, nor off the screen. With no such place it points at the centre as it can.
+        const QRect rect(target->mapToGlobal(QPoint(0, 0)), target->size());
+        const QWidget *focus = QApplication::focusWidget();
+        const QRect avoid
+            = focus && !focus->isWindow() ? QRect(focus->mapToGlobal(QPoint(0, 0)), focus->size()) : QRect();
+        const std::pair<QPoint, bool> places[] = {{QPoint(centre.x(), rect.bottom() + 1), true},
+                                                  {QPoint(centre.x(), rect.top()), false},
+                                                  {centre, true},
+                                                  {centre, false}};
+        for (const auto &[point, arrowAtTop] : places) {
+            const QScreen *screen = QGuiApplication::screenAt(point);
+            const QRect frame = balloon->frameAt(point, arrowAtTop);
+            if (screen && screen->availableGeometry().contains(frame) && !frame.intersects(avoid)) {
+                balloon->showAt(point, arrowAtTop, timeout, showArrow);
+                placed = true;
+                break;
+            }
+        }
+    }
+    if (!placed)
+        balloon->showAt(centre, timeout, showArrow);
     // A point on no screen shows nothing: no balloon may then hold back the next one.
     if (!balloon->isVisible()) {
         hideBalloonTip();

@@ -11,7 +11,7 @@ class QWidget;
 // nothing happens while a balloon is up, while the prerequisite tip has not been shown, when the
 // target is missing, outside an active modal window (unless ignored), hidden, disabled (unless
 // allowed) or of no size, or when the key's flag is already set. Otherwise the flag is set, the
-// target is scrolled into the area's view and the balloon points at it.
+// target is scrolled into the area's view and the balloon points at it (showBalloonTip).
 bool showBalloonTipOnce(QWidget *target, QScrollArea *area, const QString &key, const QString &title,
                         const QString &text, const QString &prerequisiteKey = QString(),
                         int durationMs = 10000, bool showArrow = true, bool ignoreModal = false,
@@ -19,8 +19,10 @@ bool showBalloonTipOnce(QWidget *target, QScrollArea *area, const QString &key, 
 // Sets the key's flag, so that the tip is never shown: the user already did what it teaches.
 void markBalloonTipShown(const QString &key);
 
-// Shows a balloon at the target's centre, replacing the one on screen; a negative time-out means
-// 10 seconds.
+// Shows a balloon for the target, replacing the one on screen; a negative time-out means 10
+// seconds. With its arrow it points at the target from beside it (below, else above), else from
+// inside it, wherever it stays on the screen and off the control that has the focus; without its
+// arrow, or with no such place, it points at the target's centre.
 void showBalloonTip(QWidget *target, const QString &title, const QString &text, int timeoutMs,
                     bool showArrow = true);
 // Removes the balloon on screen, if any (the theme changed).

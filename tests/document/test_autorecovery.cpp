@@ -152,20 +152,23 @@ private slots:
         QVERIFY(DocumentLock::isLockedElsewhere(folder + "/MVNAutoRecovery-2-2.lock"));
         QCOMPARE(orphanedAutoRecoveryFiles(), QStringList({earlier}));
 
-        releaseAutoRecoveryFile();
+        // Declined: the file and its lock go, and this copy writes a file of its own again.
+        discardClaimedAutoRecoveryFile();
         QVERIFY(autoRecoveryFilePath() != ended);
-        QCOMPARE(orphanedAutoRecoveryFiles(), QStringList({ended, earlier}));
+        QVERIFY(!QFile::exists(ended));
+        QVERIFY(!QFile::exists(folder + "/MVNAutoRecovery-2-2.lock"));
+        QCOMPARE(orphanedAutoRecoveryFiles(), QStringList({earlier}));
 
         // Taken and then removed as its document is saved: the file and its lock go.
         QVERIFY(claimAutoRecoveryFile(earlier));
         removeAutoRecoveryFile();
         QVERIFY(!QFile::exists(earlier));
         QVERIFY(!QFile::exists(folder + "/MVNAutoRecovery.lock"));
-        QCOMPARE(orphanedAutoRecoveryFiles(), QStringList({ended}));
-        releaseAutoRecoveryFile();
+        QVERIFY(orphanedAutoRecoveryFiles().isEmpty());
+        discardClaimedAutoRecoveryFile();
 
         otherCopy.release();
-        QCOMPARE(orphanedAutoRecoveryFiles().size(), 2);
+        QCOMPARE(orphanedAutoRecoveryFiles(), QStringList({running}));
         for (const QString &path : QDir(folder).entryList(QDir::Files))
             QFile::remove(folder + '/' + path);
     }

@@ -4,8 +4,10 @@
 #include "testregistry.h"
 
 #include <QDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
@@ -22,6 +24,8 @@ private slots:
     void tipIsTakenOnce();
     void markedTipIsNeverTaken();
     void tipScrollsItsTargetIntoView();
+    void tipOpensBesideItsTargetOffTheFocus_data();
+    void tipOpensBesideItsTargetOffTheFocus();
     void blockerLeavesOthersBlocks();
 };
 
@@ -118,6 +122,69 @@ void TestBalloonTips::tipScrollsItsTargetIntoView()
     const int top = target->y() - area.verticalScrollBar()->value();
     QVERIFY(top >= 0);
     QVERIFY(top + target->height() <= area.viewport()->height());
+}
+
+void TestBalloonTips::tipOpensBesideItsTargetOffTheFocus_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("no focus") << "" << "below";
+    QTest::newRow("focus below the target") << "below" << "above";
+    QTest::newRow("focus above the target") << "above" << "below";
+    QTest::newRow("focus on the target") << "target" << "below";
+    // A target at the screen's foot, the focus above it: no room beside it, the balloon hangs
+    // inside it.
+    QTest::newRow("focus above a target at the foot") << "above foot" << "inside";
+}
+
+void TestBalloonTips::tipOpensBesideItsTargetOffTheFocus()
+{
+    QFETCH(QString, focus);
+    QFETCH(QString, expected);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget window;
+    window.setGeometry(area.adjusted(20, 20, -20, -20));
+    auto *above = new QLineEdit(&window);
+    auto *target = new QPushButton("target", &window);
+    auto *below = new QLineEdit(&window);
+    const int third = window.height() / 3;
+    above->setGeometry(0, 0, window.width(), third);
+    target->setGeometry(0, third, window.width(), third);
+    below->setGeometry(0, 2 * third, window.width(), third);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    if (focus == "above foot") {
+        window.setGeometry(area);
+        const int quarter = window.height() / 4;
+        above->setGeometry(0, 0, window.width(), quarter);
+        target->setGeometry(0, quarter, window.width(), window.height() - quarter);
+        below->hide();
+    }
+    QWidget *focused = focus == "below" ? static_cast<QWidget *>(below)
+        : focus.startsWith("above")     ? static_cast<QWidget *>(above)
+        : focus == "target"             ? static_cast<QWidget *>(target)
+                                        : nullptr;
+    if (focused)
+        focused->setFocus();
+    else
+        window.setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), focused ? focused : &window);
+
+    showBalloonTip(target, "Title", "Text", -1);
+    QWidget *balloon = target->findChild<QWidget *>(QStringLiteral("BalloonTip"));
+    QVERIFY(balloon && balloon->isVisible());
+    const QRect frame = balloon->geometry();
+    const QRect rect(target->mapToGlobal(QPoint(0, 0)), target->size());
+    QVERIFY(area.contains(frame));
+    if (focused && focused != target)
+        QVERIFY(!frame.intersects(QRect(focused->mapToGlobal(QPoint(0, 0)), focused->size())));
+    if (expected == "below")
+        QCOMPARE(frame.top(), rect.bottom() + 1);
+    else if (expected == "above")
+        QCOMPARE(frame.bottom() + 1, rect.top());
+    else
+        QVERIFY(rect.contains(frame));
 }
 
 void TestBalloonTips::blockerLeavesOthersBlocks()

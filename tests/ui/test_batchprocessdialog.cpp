@@ -173,7 +173,9 @@ private slots:
         QVERIFY(!dialog.isWindowModified());
         dialog.onAddRow();
         QVERIFY(dialog.isWindowModified());
-        QVERIFY(!remove->isEnabled());
+        // The row added holds the focus: it is the row Remove takes.
+        QCOMPARE(dialog.tableWidget()->selectedRows(), QList<int> {1});
+        QVERIFY(remove->isEnabled());
         dialog.tableWidget()->selectRow(0);
         QVERIFY(remove->isEnabled());
         dialog.onRemoveRows();

@@ -537,7 +537,7 @@ private slots:
     }
 
     // Each copy keeps a recovery file of its own: the file of one that was killed is offered at the
-    // next start while another copy runs on, and both once both are gone.
+    // next start while another copy runs on. An offer declined is not made again.
     void recoveryForEachCopy()
     {
         const QString folder = QFileInfo(autoRecoveryFilePath()).path();
@@ -565,43 +565,51 @@ private slots:
         QVERIFY(copies[0]->process.waitForFinished());
 
         const auto offers = [](const FakePrompts &prompts) {
-            return std::count_if(
-                prompts.prompts.cbegin(), prompts.prompts.cend(), [](const FakePrompts::Prompt &prompt) {
-                    return prompt.text.startsWith(QStringLiteral("An automatic recovery file of "));
-                });
+            QStringList texts;
+            for (const FakePrompts::Prompt &prompt : prompts.prompts) {
+                if (prompt.text.startsWith(QStringLiteral("An automatic recovery file of ")))
+                    texts.append(prompt.text);
+            }
+            return texts;
         };
         FakePrompts prompts;
         prompts.messageAnswer = PromptButton::Cancel;
         {
             MainWindow window;
-            QCOMPARE(offers(prompts), 1);
+            // Each question names what it would bring back.
+            QCOMPARE(offers(prompts).size(), 1);
+            QVERIFY2(offers(prompts).at(0).startsWith(QStringLiteral(
+                         "An automatic recovery file of 'orders.transform' (1 item) was created ")),
+                     qPrintable(offers(prompts).at(0)));
             QVERIFY(window.scene()->nodes().isEmpty());
+        }
+        // Declined, the file is gone: the next start, while the other copy still runs, asks nothing.
+        QCOMPARE(QDir(folder).entryList({QStringLiteral("*.transform")}).size(), 1);
+        prompts.prompts.clear();
+        {
+            MainWindow window;
+            QCOMPARE(offers(prompts), QStringList());
         }
 
         copies[1]->process.kill();
         QVERIFY(copies[1]->process.waitForFinished());
         prompts.prompts.clear();
-        prompts.messageAnswers = {PromptButton::Cancel, PromptButton::Ok};
+        prompts.messageAnswer = PromptButton::Ok;
         MainWindow window;
-        QCOMPARE(offers(prompts), 2);
-        // Each question names what it would bring back, newest first.
-        QVERIFY2(prompts.prompts.at(0).text.startsWith(QStringLiteral(
+        QCOMPARE(offers(prompts).size(), 1);
+        QVERIFY2(offers(prompts).at(0).startsWith(QStringLiteral(
                      "An automatic recovery file of an unsaved document (1 item) was created ")),
-                 qPrintable(prompts.prompts.at(0).text));
-        QVERIFY2(prompts.prompts.at(1).text.startsWith(QStringLiteral(
-                     "An automatic recovery file of 'orders.transform' (1 item) was created ")),
-                 qPrintable(prompts.prompts.at(1).text));
+                 qPrintable(offers(prompts).at(0)));
         QCOMPARE(window.scene()->nodes().size(), 1);
         QVERIFY(window.documentPath().isEmpty());
         QVERIFY(window.isWindowModified());
-        // The copy declined waits for the next start; the one opened is this copy's now.
-        QCOMPARE(orphanedAutoRecoveryFiles().size(), 1);
+        // The copy opened is this copy's now, and goes once it is saved.
+        QVERIFY(orphanedAutoRecoveryFiles().isEmpty());
         prompts.fileAnswer = m_folder.filePath(QStringLiteral("recovered.transform"));
         action(window, "m_fileSaveAsAction")->trigger();
         QCOMPARE(window.documentPath(), prompts.fileAnswer);
         const QStringList left = QDir(folder).entryList({QStringLiteral("*.transform")});
-        QVERIFY2(left.size() == 1, qPrintable(left.join(' ') + " own " + autoRecoveryFilePath()));
-        QCOMPARE(orphanedAutoRecoveryFiles().size(), 1);
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(' ') + " own " + autoRecoveryFilePath()));
         clearFolder();
     }
 

@@ -9,11 +9,13 @@
 #include "platform/desktoptheme.h"
 #include "platform/processlist.h"
 #include "services/applicationservices.h"
+#include "services/promptservice.h"
 #include "services/settings.h"
 #include "testregistry.h"
 #include "ui/canvas/actionpane.h"
 #include "ui/canvas/graphpane.h"
 #include "ui/canvas/itempane.h"
+#include "ui/dialogs/widgetpromptservice.h"
 #include "ui/widgets/logpane.h"
 #include "widgetprobes.h"
 
@@ -22,6 +24,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
@@ -498,11 +501,11 @@ private slots:
             QVERIFY(window.documentPath().isEmpty());
             QVERIFY(!window.isWindowModified());
         }
-        QCOMPARE(QFileInfo::exists(orphan), recoveryFile);
+        // The file refused is gone; the one opened is this copy's until its document is saved.
+        QCOMPARE(QFileInfo::exists(orphan), opened == QLatin1String("recovery"));
         QCOMPARE(autoRecoveryFilePath() == orphan, opened == QLatin1String("recovery"));
-        removeAutoRecoveryFile();
         QFile::remove(orphan);
-        releaseAutoRecoveryFile();
+        discardClaimedAutoRecoveryFile();
     }
 
     // With the window low on its screen, the windows it opens still open whole on that screen:
@@ -550,6 +553,48 @@ private slots:
         });
         action(window, "m_fileCommandLineAction")->trigger();
         QCOMPARE(modal, QString());
+    }
+
+    // A dialog that nobody placed opens centred over the window, wherever the window lies: a
+    // question ("Save changes?" on Ctrl+N) in the real box.
+    void dialogsNobodyPlacedOpenOverTheWindow()
+    {
+        PromptService *previous = setPromptService(widgetPromptService());
+        const auto restore = qScopeGuard([previous] { setPromptService(previous); });
+        MainWindow window;
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        window.resize(available.width() / 2, available.height() / 2);
+        window.move(available.left() + 100, available.top() + available.height() / 3);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const auto text = [](const QRect &rect) {
+            return QStringLiteral("%1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+        };
+        // Where the window lies on the screen, as the dialogs are placed by it.
+        const auto windowRect = [&window] { return QRect(window.mapToGlobal(QPoint(0, 0)), window.size()); };
+        const auto overWindow = [&windowRect, &text](const QWidget *shown) {
+            // Over the window's middle, as far as the screen lets a dialog wider than the window.
+            const QRect window = windowRect();
+            const QRect middle = window.adjusted(window.width() / 4, window.height() / 4, -window.width() / 4,
+                                                 -window.height() / 4);
+            return middle.contains(shown->geometry().center())
+                ? QString()
+                : QStringLiteral("%1 at %2, the window at %3")
+                      .arg(QLatin1String(shown->metaObject()->className()))
+                      .arg(text(shown->geometry()), text(windowRect()));
+        };
+        for (const QKeySequence &keys : {QKeySequence(QStringLiteral("Ctrl+N"))}) {
+            window.setWindowModified(true);
+            QString placed = QStringLiteral("not shown");
+            onModal([&](QWidget *shown) {
+                QTest::qWait(10);
+                placed = overWindow(shown);
+                shown->close();
+            });
+            QTest::keySequence(&window, keys);
+            QCOMPARE(placed, QString());
+        }
     }
 };
 

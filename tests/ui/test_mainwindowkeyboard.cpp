@@ -25,6 +25,7 @@
 #include "ui/widgets/statusbar.h"
 #include "widgetprobes.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -265,6 +266,101 @@ private slots:
             QCOMPARE(parameter->value().toList().size(), 0);
         else
             QCOMPARE(parameter->value(), before);
+    }
+
+    // The row that holds the focus is the one the keys act on: "+" puts the focus in the new row,
+    // Tab stays in it to its column list, and Delete from the row's button (or from its column
+    // list) takes that row away, leaving the others as they were.
+    void rowKeysActOnTheFocusRow_data()
+    {
+        QTest::addColumn<QString>("identifier");
+        QTest::addColumn<QString>("addTip");
+        QTest::addColumn<int>("presses");
+        QTest::addColumn<QString>("deleteFrom");
+        // The example's Filter ("amount >= 1000") and Sort (two levels).
+        QTest::newRow("Filter term") << "Filter"
+                                     << "Add a filter." << 1 << "button";
+        QTest::newRow("Sort level") << "Sort"
+                                    << "Add a sort level." << 1 << "column list";
+    }
+    void rowKeysActOnTheFocusRow()
+    {
+        QFETCH(QString, identifier);
+        QFETCH(QString, addTip);
+        QFETCH(int, presses);
+        QFETCH(QString, deleteFrom);
+        openExample();
+        TransformNode *node = transformNamed(identifier);
+        if (!node)
+            node = addUnderInput(identifier);
+        QVERIFY(node);
+        scene()->clearSelection();
+        node->setSelected(true);
+        m_window->graphPane()->setFocus();
+        pressOnCanvas(Qt::Key_Right, Qt::AltModifier);
+        QVERIFY2(editorOf(focused()), qPrintable(describe(focused())));
+        // Found afresh at each use: a run may build the pane again.
+        const auto findAdd = [this, &addTip] {
+            QAbstractButton *found = nullptr;
+            for (QAbstractButton *button : m_window->itemPane()->findChildren<QAbstractButton *>()) {
+                if (button->toolTip().startsWith(addTip))
+                    found = button;
+            }
+            return found;
+        };
+        QAbstractButton *add = findAdd();
+        QVERIFY(add);
+        QWidget *editor = editorOf(add);
+        auto *table = editor->findChild<TableWidget *>();
+        QVERIFY(table);
+        // The row of the table whose cell holds the focus, -1 for none.
+        const auto focusRow = [&table] {
+            for (int row = 0; row < table->rowCount(); ++row) {
+                for (int column = 0; column < table->columnCount(); ++column) {
+                    QWidget *cell = table->cellWidget(row, column);
+                    if (cell && (cell == focused() || cell->isAncestorOf(focused())))
+                        return row;
+                }
+            }
+            return -1;
+        };
+
+        Parameter *parameter = dynamic_cast<ParameterWidget *>(editor)->storedParameter();
+        QVariant before;
+        for (int press = 0; press < presses; ++press) {
+            add = findAdd();
+            QVERIFY(add);
+            before = parameter->value();
+            // Forward from where the focus is, else back.
+            for (int i = 0; i < 60 && focused() != add; ++i)
+                QTest::keyClick(focused(), Qt::Key_Tab);
+            for (int i = 0; i < 120 && focused() != add; ++i)
+                QTest::keyClick(focused(), Qt::Key_Tab, Qt::ShiftModifier);
+            QCOMPARE(focused(), add);
+            QTest::keyClick(add, Qt::Key_Space);
+        }
+        table = editorOf(add)->findChild<TableWidget *>();
+        QVERIFY(table);
+        const int added = focusRow();
+        QVERIFY2(added >= 0, qPrintable(describe(focused())));
+        QVERIFY(parameter->value() != before);
+        QCOMPARE(table->selectedRows(), QList<int> {added});
+        QCOMPARE(table->currentRow(), added);
+        // The row's column picker: its button first, then its column list.
+        QVERIFY2(qobject_cast<QToolButton *>(focused()), qPrintable(describe(focused())));
+        QTest::keyClick(focused(), Qt::Key_Tab);
+        QVERIFY2(qobject_cast<QComboBox *>(focused()), qPrintable(describe(focused())));
+        QCOMPARE(focusRow(), added);
+        QTest::keyClick(focused(), Qt::Key_Down);
+        QCOMPARE(table->selectedRows(), QList<int> {added});
+        if (deleteFrom == QLatin1String("button")) {
+            QTest::keyClick(focused(), Qt::Key_Tab, Qt::ShiftModifier);
+            QVERIFY2(qobject_cast<QToolButton *>(focused()), qPrintable(describe(focused())));
+            QCOMPARE(focusRow(), added);
+        }
+        QTest::keyClick(focused(), Qt::Key_Delete);
+        // Only the row added went: the terms, levels or branches left are those from before.
+        QCOMPARE(parameter->value(), before);
     }
 
     // One Tab from the canvas enters the item pane, Shift+Tab goes back; the palette and the

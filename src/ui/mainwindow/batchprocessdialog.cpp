@@ -353,14 +353,14 @@ void BatchProcessDialog::setHeaders()
 void BatchProcessDialog::restoreRows()
 {
     if (m_batchValues->isEmpty()) {
-        onAddRow();
+        appendRow();
         return;
     }
     QSet<QPair<int, QString>> stored;
     for (const BatchValueKey &key : m_batchValues->keys())
         stored.insert(qMakePair(key.row, key.alias));
     for (int row = 0; row < m_batchValues->rowCount(); ++row) {
-        onAddRow();
+        appendRow();
         for (int column = 0; column < m_aliases.size(); ++column) {
             const QString &alias = m_aliases.at(column);
             auto *cell = qobject_cast<BrowseFileWidget *>(m_tableWidget->cellWidget(row, column));
@@ -453,6 +453,12 @@ void BatchProcessDialog::storeRows()
 
 void BatchProcessDialog::onAddRow()
 {
+    appendRow();
+    m_tableWidget->focusRow(m_tableWidget->lastRow());
+}
+
+void BatchProcessDialog::appendRow()
+{
     const int row = m_tableWidget->rowCount();
     m_tableWidget->setRowCount(row + 1);
     for (int column = 0; column < m_aliases.size(); ++column) {
@@ -487,10 +493,7 @@ void BatchProcessDialog::onAddRow()
 
 void BatchProcessDialog::onRemoveRows()
 {
-    for (int row = m_tableWidget->lastRow(); row >= 0; --row) {
-        if (m_tableWidget->isRowSelected(row))
-            m_tableWidget->removeRow(row);
-    }
+    m_tableWidget->removeSelectedRows();
     onUpdateButtons();
     setWindowModified(true);
 }

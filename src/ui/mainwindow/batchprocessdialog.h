@@ -78,6 +78,9 @@ public slots:
 
 private:
     void setupUi();
+    // A row of the first row's files (or of the items' own, for the first); onAddRow also puts
+    // the focus in it.
+    void appendRow();
     void setHeaders();
     void restoreRows();
     QString defaultLogPath() const;

@@ -408,7 +408,7 @@ void MainWindow::openStartDocument()
 {
     QString candidate;
     // Each copy that ended without its changes saved left a file; the first one taken opens here,
-    // the others wait for the next start.
+    // the others wait for the next start. A file declined is discarded: the user has seen it.
     for (const QString &orphan : orphanedAutoRecoveryFiles()) {
         // Held while asked, so that a copy starting meanwhile does not offer it too.
         if (!claimAutoRecoveryFile(orphan))
@@ -423,7 +423,7 @@ void MainWindow::openStartDocument()
             candidate = autoRecoveryFilePath();
             break;
         }
-        releaseAutoRecoveryFile();
+        discardClaimedAutoRecoveryFile();
     }
     if (candidate.isEmpty())
         candidate = m_commandLineDocument;

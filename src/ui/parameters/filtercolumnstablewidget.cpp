@@ -110,8 +110,7 @@ void FilterColumnsTableWidget::onAdd()
         SignalBlocker blocker(this);
         setRowCount(rowCount() + 1);
         setRow(lastRow(), ColumnCondition());
-        setFocus(Qt::OtherFocusReason);
-        setCurrentCell(lastRow(), 0);
+        focusRow(lastRow());
     }
     onOperatorChanged();
     updateGeometry();

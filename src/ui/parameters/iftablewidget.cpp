@@ -430,9 +430,9 @@ void IfTableWidget::makeCurrent(int row)
         return;
     if (QTableWidgetItem *label = item(row, 0))
         scrollToItem(label);
-    setFocus(Qt::OtherFocusReason);
-    // Explicit, so that a Ctrl held for Ctrl+Insert does not add the row to the old selection.
-    setCurrentCell(row, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    // The row alone is selected, so that a Ctrl held for Ctrl+Insert does not add the row to the
+    // old selection.
+    focusRow(row);
 }
 
 void IfTableWidget::reportEdit()

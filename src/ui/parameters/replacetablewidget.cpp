@@ -106,8 +106,7 @@ void ReplaceTableWidget::onAdd()
         SignalBlocker blocker(this);
         setRowCount(rowCount() + 1);
         setTermRow(lastRow(), ReplaceTerm());
-        setFocus(Qt::OtherFocusReason);
-        setCurrentCell(lastRow(), 0);
+        focusRow(lastRow());
         onComboChanged();
     }
     updateGeometry();

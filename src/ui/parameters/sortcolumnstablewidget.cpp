@@ -79,8 +79,7 @@ void SortColumnsTableWidget::onAdd()
         SignalBlocker blocker(this);
         setRowCount(rowCount() + 1);
         setRow(lastRow(), 1);
-        setFocus(Qt::OtherFocusReason);
-        setCurrentCell(lastRow(), 0);
+        focusRow(lastRow());
     }
     updateGeometry();
     emit contentChanged();

@@ -7,12 +7,33 @@
 #include "ui/parameters/userinteraction.h"
 #include "ui/widgets/attentionmark.h"
 
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QTextEdit>
 
 #include <algorithm>
+
+namespace {
+
+// Whether Delete and Backspace edit text in the control, rather than meaning its row.
+bool editsText(const QObject *control)
+{
+    if (const auto *edit = qobject_cast<const QLineEdit *>(control))
+        return !edit->isReadOnly();
+    if (const auto *combo = qobject_cast<const QComboBox *>(control))
+        return combo->isEditable();
+    return qobject_cast<const QAbstractSpinBox *>(control) || qobject_cast<const QTextEdit *>(control)
+        || qobject_cast<const QPlainTextEdit *>(control);
+}
+
+} // namespace
 
 TableWidget::TableWidget(QWidget *parent, bool acceptDeleteKeys)
     : QTableWidget(parent)
@@ -29,6 +50,13 @@ TableWidget::TableWidget(QWidget *parent, bool acceptDeleteKeys)
     setTabKeyNavigation(false);
     verticalHeader()->setMinimumSectionSize(32);
     verticalHeader()->setDefaultSectionSize(verticalHeader()->minimumSectionSize());
+    connect(qApp, &QApplication::focusChanged, this, &TableWidget::onFocusChanged);
+}
+
+TableWidget::~TableWidget()
+{
+    // The focus leaves the cells while the widgets below this class are taken down.
+    disconnect(qApp, &QApplication::focusChanged, this, &TableWidget::onFocusChanged);
 }
 
 bool TableWidget::event(QEvent *event)
@@ -78,8 +106,115 @@ void TableWidget::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHin
     focusNextPrevChild(forward);
 }
 
+void TableWidget::rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end)
+{
+    const QScopedValueRollback<bool> removing(m_removingRows, true);
+    QTableWidget::rowsAboutToBeRemoved(parent, start, end);
+}
+
+int TableWidget::rowOfControl(const QWidget *control, int *column) const
+{
+    const QWidget *cell = control;
+    while (cell && !cell->isWindow() && cell->parentWidget() != viewport())
+        cell = cell->parentWidget();
+    if (!cell || cell->isWindow())
+        return -1;
+    for (int row = 0; row < rowCount(); ++row) {
+        for (int at = 0; at < columnCount(); ++at) {
+            if (cellWidget(row, at) == cell) {
+                if (column)
+                    *column = at;
+                return row;
+            }
+        }
+    }
+    return -1;
+}
+
+void TableWidget::onFocusChanged(QWidget *old, QWidget *now)
+{
+    if (m_removingRows || !now)
+        return;
+    int column = 0;
+    const int row = rowOfControl(now, &column);
+    if (row < 0)
+        return;
+    // Rows may have come or moved while the focus was elsewhere.
+    if (!old || (old != this && !isAncestorOf(old)))
+        orderCellFocusChain();
+    // Installed again on each visit, which replaces the earlier one.
+    now->installEventFilter(this);
+    makeRowCurrent(row, column);
+}
+
+void TableWidget::makeRowCurrent(int row, int column)
+{
+    if (currentRow() == row && selectedRows() == QList<int> {row})
+        return;
+    setCurrentCell(row, column, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void TableWidget::orderCellFocusChain()
+{
+    QWidget *previous = this;
+    for (int row = 0; row < rowCount(); ++row) {
+        for (int column = 0; column < columnCount(); ++column) {
+            QWidget *cell = cellWidget(row, column);
+            if (!cell)
+                continue;
+            for (QWidget *control : cellControls(cell)) {
+                setTabOrder(previous, control);
+                previous = control;
+            }
+        }
+    }
+}
+
+QList<QWidget *> TableWidget::cellControls(QWidget *cell)
+{
+    QList<QWidget *> controls = cell->findChildren<QWidget *>();
+    controls.prepend(cell);
+    // A control whose focus goes to another is passed in that one.
+    controls.erase(std::remove_if(controls.begin(), controls.end(),
+                                  [](const QWidget *control) {
+                                      return control->focusProxy() || !(control->focusPolicy() & Qt::TabFocus);
+                                  }),
+                   controls.end());
+    return controls;
+}
+
+void TableWidget::focusRow(int row, int firstColumn)
+{
+    if (row < 0 || row >= rowCount())
+        return;
+    orderCellFocusChain();
+    for (int column = std::max(firstColumn, 0); column < columnCount(); ++column) {
+        QWidget *cell = cellWidget(row, column);
+        if (!cell)
+            continue;
+        for (QWidget *control : cellControls(cell)) {
+            if (control->isEnabled() && control->isVisibleTo(cell)) {
+                control->setFocus(Qt::TabFocusReason);
+                // Without an active window no focus change is reported.
+                makeRowCurrent(row, column);
+                return;
+            }
+        }
+    }
+    setFocus(Qt::TabFocusReason);
+    makeRowCurrent(row, std::clamp(firstColumn, 0, std::max(columnCount() - 1, 0)));
+}
+
 bool TableWidget::eventFilter(QObject *object, QEvent *event)
 {
+    if (event->type() == QEvent::KeyPress && object != this && object->isWidgetType() && !editsText(object)) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace)
+            && rowOfControl(static_cast<QWidget *>(object)) >= 0) {
+            keyPressEvent(key);
+            return true;
+        }
+    }
     if (isUserInteractionEvent(event))
         emit userInteraction();
     return QTableWidget::eventFilter(object, event);
@@ -177,13 +312,13 @@ void TableWidget::removeSelectedRows()
     const QList<int> rows = selectedRows();
     for (auto it = rows.crbegin(); it != rows.crend(); ++it)
         removeRow(*it);
-    setFocus(Qt::OtherFocusReason);
     clearSelection();
+    // The focus goes on to the row that took the place of the current one, in the same column.
     const int row = std::min(currentRowBefore, lastRow());
-    if (row >= 0) {
-        selectRows({row});
-        setCurrentCell(row, currentColumnBefore, QItemSelectionModel::NoUpdate);
-    }
+    if (row >= 0)
+        focusRow(row, currentColumnBefore);
+    else
+        setFocus(Qt::OtherFocusReason);
 }
 
 void TableWidget::moveRowUp(int row)

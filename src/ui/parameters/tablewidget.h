@@ -17,6 +17,7 @@ class TableWidget : public QTableWidget
 public:
     // With acceptDeleteKeys, Delete and Backspace reach the table before any window shortcut.
     TableWidget(QWidget *parent, bool acceptDeleteKeys);
+    ~TableWidget() override;
 
     virtual bool canMoveSelectionUp() const;
     virtual bool canMoveSelectionDown() const;
@@ -32,6 +33,10 @@ public:
     bool isRowSelected(int row) const;
     QList<int> allRows() const;
     int lastRow() const { return rowCount() - 1; }
+
+    // Puts the focus in the row's first control that takes it from the column on (on the table
+    // itself when none does), which makes the row current.
+    void focusRow(int row, int column = 0);
 
     void removeAllRows();
     void removeSelectedRows();
@@ -58,6 +63,7 @@ protected:
     bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end) override;
     void resizeEvent(QResizeEvent *event) override;
     // From a paint handler: while the table has no rows, text over the viewport and, when
     // highlight is set and the table enabled, the attention frame around it.
@@ -69,14 +75,30 @@ protected:
     void moveDownAndReport();
     // Delete and Backspace remove the selected rows, through the remove action when one is set
     // (and do nothing without a selection); Insert runs add when it is given. Returns whether the
-    // key was one of these.
+    // key was one of these. The two keys reach the table from every control in its cells that
+    // does not edit text, as the focus row's own keys.
     bool handleRowKeys(QKeyEvent *event, const std::function<void()> &add);
 
 private:
+    // The row whose cell widget holds control, -1 when none of this table's does; column (when
+    // given) takes the cell's column.
+    int rowOfControl(const QWidget *control, int *column = nullptr) const;
+    // The row that holds the focus is the current row, alone selected.
+    void onFocusChanged(QWidget *old, QWidget *now);
+    void makeRowCurrent(int row, int column);
+    // A widget joins the focus chain where it is made: a row added later would come after
+    // everything else, and Tab would leave it for the window's start. The cells' controls follow
+    // the table, row by row.
+    void orderCellFocusChain();
+    // The controls of a cell that Tab reaches, in the order they were made: the cell widget and
+    // its children, each that takes the focus itself.
+    static QList<QWidget *> cellControls(QWidget *cell);
     void clearCell(int row, int column);
     void selectRows(const QList<int> &rows);
 
     bool m_acceptDeleteKeys = false;
+    // While rows go, their controls are hidden and the focus passes on: that is no choice of a row.
+    bool m_removingRows = false;
     std::function<void()> m_addRowAction;
     std::function<void()> m_removeRowsAction;
 };

@@ -29,10 +29,14 @@ bool WindowScreenFit::eventFilter(QObject *watched, QEvent *event)
             && !widget->inherits("MainWindow")) {
             // A window that nobody placed would be placed by the window manager once it is
             // mapped, where nothing keeps it inside the screen: it opens over its parent.
-            // (Dialogs are centred by the toolkit.)
-            if (type == Qt::Window && !widget->testAttribute(Qt::WA_Moved))
+            const bool placed = widget->testAttribute(Qt::WA_Moved);
+            if (type == Qt::Window && !placed)
                 centreOverParent(widget);
-            fit(widget);
+            // A dialog that nobody placed is centred over its parent by the toolkit after this
+            // event, at its final size; moved now, from where it was made, it would count as
+            // placed and open at the screen's corner. The second look below fits it.
+            if (type == Qt::Window || placed)
+                fit(widget);
             // Windows that place themselves as they show, and window systems that frame them
             // late, get a second look once the show is over.
             QPointer<QWidget> guard(widget);
