@@ -5,6 +5,7 @@
 #include "transforms/counttext.h"
 #include "transforms/parameter.h"
 #include "transforms/resultsize.h"
+#include "transforms/rowblockwriter.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 
@@ -99,20 +100,25 @@ Dataset TransformGather::execute(const QList<UpstreamNode *> &upstream, bool *er
             QStringList names;
             for (const int number : chosen)
                 names.append(input.columnName(ColumnIndex(number - 1)));
+            // The rows are read in place and written into blocks of the result.
+            RowBlockWriter rows(result);
+            Dataset::RowWalk walk(input, RowIndex(0));
             for (int r = 0; r < rowCount; ++r) {
                 emitRowProgress(r, rowCount);
-                // The cells kept are shared by the rows made from this one.
-                const Dataset::RowView row = input.rowTexts(RowIndex(r));
-                QStringList cells;
-                cells.reserve(width);
+                const Dataset::RowView row = walk.next();
+                qint64 keptCharacters = 0;
                 for (const int c : qAsConst(kept))
-                    cells.append(row.text(c));
+                    keptCharacters += row.at(c).size();
                 for (int i = 0; i < chosen.size(); ++i) {
-                    QStringList made = cells;
-                    made << names.at(i) << row.text(chosen.at(i) - 1);
+                    for (const int c : qAsConst(kept))
+                        rows.appendCell(row.at(c));
+                    const QStringView value = row.at(chosen.at(i) - 1);
+                    rows.appendCell(names.at(i));
+                    rows.appendCell(value);
+                    rows.endRow();
                     countGrowth(width);
-                    MemoryGuard::addGrowth(qint64(sizeof(void *)) * width + 2 * made.constLast().size());
-                    result.appendRow(std::move(made), true);
+                    MemoryGuard::addGrowth(
+                        2 * (keptCharacters + names.at(i).size() + value.size() + qint64(width)));
                 }
             }
         }

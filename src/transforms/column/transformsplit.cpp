@@ -5,6 +5,7 @@
 #include "transforms/counttext.h"
 #include "transforms/parameter.h"
 #include "transforms/resultsize.h"
+#include "transforms/rowblockwriter.h"
 #include "transforms/rowrangepass.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
@@ -191,29 +192,27 @@ void splitIntoRows(const Dataset &input, ColumnIndex column, Cutter &cutter, Dat
                    Transform &transform, RegexGiveUpWatch &giveUps)
 {
     result = Dataset();
-    result.setColumnCount(input.columnCount());
+    const int columnCount = input.columnCount();
+    result.setColumnCount(columnCount);
     const int rowCount = input.rowCount();
+    // Each part's row is written into blocks of the result from the row's cells read in place.
+    RowBlockWriter rows(result);
+    Dataset::RowWalk walk(input, RowIndex(0));
     for (int r = 0; r < rowCount; ++r) {
         transform.emitRowProgress(r, rowCount);
-        const RowIndex row(r);
         giveUps.setRow(r);
-        const Dataset::RowView cells = input.rowTexts(row);
+        const Dataset::RowView cells = walk.next();
         const QStringList parts = cutter.cut(cells.text(column.value()));
         if (giveUps.gaveUp())
             return;
-        // The other cells are read once and shared by every part's row; the split cell, however
-        // long, is never copied into them.
-        QStringList others;
-        others.reserve(cells.size());
-        for (int c = 0; c < cells.size(); ++c)
-            others.append(c == column.value() ? QString() : cells.text(c));
         for (const QString &part : parts) {
-            QStringList values = others;
-            values[column.value()] = part;
-            result.appendRow(std::move(values), false);
-            transform.countGrowth(input.columnCount());
+            for (int c = 0; c < columnCount; ++c)
+                rows.appendCell(c == column.value() ? QStringView(part) : cells.at(c));
+            rows.endRow();
+            transform.countGrowth(columnCount);
         }
     }
+    rows.handOver();
     if (input.hasHeader())
         result.setHeader(input.headerList());
 }

@@ -3,6 +3,7 @@
 #include "core/numbers.h"
 #include "transforms/merge/mergeparameters.h"
 #include "transforms/resultsize.h"
+#include "transforms/rowblockwriter.h"
 #include "transforms/upstreamnode.h"
 
 #include <QVector>
@@ -75,16 +76,18 @@ Dataset TransformCross::execute(const QList<UpstreamNode *> &upstream, bool *err
                        .refuses(QStringLiteral("Crossing %1 inputs").arg(n), m_warningMessages, error);
             if (totalColumns > 0 && fits) {
                 result.setColumnCount(totalColumns);
+                // Each combination's cells are read in place into blocks of the result.
+                RowBlockWriter combinations(result);
                 for (int i = 0; i < rows; ++i) {
                     emitRowProgress(i, rows);
-                    QStringList cells;
-                    cells.reserve(totalColumns);
                     for (int k = 0; k < n; ++k) {
                         const Dataset &input = upstream.at(k)->dataset();
-                        cells += input.row(RowIndex((i / strides.at(k)) % input.rowCount()));
+                        combinations.append(input.rowTexts(RowIndex((i / strides.at(k)) % input.rowCount())),
+                                            input.columnCount());
                     }
-                    result.appendRow(cells, false);
+                    combinations.endRow();
                 }
+                combinations.handOver();
                 QList<ColumnId> ids;
                 QStringList header;
                 for (const UpstreamNode *node : upstream) {

@@ -7,6 +7,7 @@
 #include "transforms/merge/mergeparameters.h"
 #include "transforms/parameter.h"
 #include "transforms/resultsize.h"
+#include "transforms/rowblockwriter.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 
@@ -54,50 +55,6 @@ void setJoinedColumns(Dataset &result, const Dataset &top, const Dataset &bottom
     }
     result.clearDuplicateColumnIds();
 }
-
-// Joined rows gathered into blocks of text, each handed to the result once it is full: the
-// cells are copied once, with no text or list per cell or row.
-class JoinedRowBlocks
-{
-public:
-    explicit JoinedRowBlocks(Dataset &result)
-        : m_result(result)
-    {
-        m_block.reserve(BlockCharacters + BlockCharacters / 8, 0, 0);
-    }
-    ~JoinedRowBlocks() { handOver(); }
-
-    // Cells 0 to count - 1 of cells, but for skipped.
-    void append(const Dataset::RowView &cells, int count, int skipped = -1)
-    {
-        for (int c = 0; c < count; ++c) {
-            if (c != skipped)
-                m_block.appendCell(cells.at(c));
-        }
-    }
-    void appendCell(QStringView cell) { m_block.appendCell(cell); }
-    void appendEmpty(int count)
-    {
-        for (int c = 0; c < count; ++c)
-            m_block.appendCell(QStringView());
-    }
-    void endRow()
-    {
-        m_block.endRow();
-        if (m_block.textSize() >= BlockCharacters)
-            handOver();
-    }
-    void handOver()
-    {
-        if (m_block.rowCount() > 0)
-            m_result.appendTextRows(m_block.takeAndRenew(BlockCharacters));
-    }
-
-private:
-    static constexpr int BlockCharacters = 1 << 20;
-    Dataset &m_result;
-    TextBlock m_block;
-};
 
 QString joinedText(int rows)
 {
@@ -411,7 +368,7 @@ Dataset TransformJoin::joinEachPartner(const Dataset &top, const Dataset &bottom
     Dataset result;
     result.setColumnCount(width);
     {
-        JoinedRowBlocks rows(result);
+        RowBlockWriter rows(result);
         const int topRows = top.rowCount();
         const ProgressStep joining(topRows, JoinKeysShare, 1.0);
         for (int t = 0; t < topRows; ++t) {

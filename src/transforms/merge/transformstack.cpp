@@ -1,13 +1,18 @@
 #include "transforms/merge/transformstack.h"
 
 #include "core/numbers.h"
+#include "services/memoryguard.h"
 #include "transforms/counttext.h"
 #include "transforms/merge/mergeparameters.h"
 #include "transforms/parameter.h"
+#include "transforms/rowblockwriter.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 
 #include <QMap>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -144,30 +149,37 @@ Dataset TransformStack::execute(const QList<UpstreamNode *> &upstream, bool *err
         const QString separatorValue = separatorValueParameter->stringValue();
         const bool byName = align->selectionIndex() == 0;
 
-        QList<RowIndex> separatorRows;
+        // The columns are aligned first on the tables' shapes alone (result holds no rows
+        // meanwhile); then each input's rows are read in place into blocks of the result.
+        std::vector<StackedPiece> pieces;
         QVector<QStringList> missingColumns(n);
+        Dataset lastInput;
         for (int i = 0; i < n; ++i) {
             const UpstreamNode &node = *upstream.at(i);
-            // Whole rows are copied out: made rows of texts once, shared with the node's copy.
-            Dataset input = node.dataset();
-            input.flatten();
+            const Dataset input = node.dataset();
             emitProgress(double(i) / n);
-            if (separatorsOn && i > 0 && result.hasColumns()) {
-                result.appendRow(QStringList(), true);
-                separatorRows.append(result.lastRow());
-            }
+            Dataset shape = input;
+            shape.selectRows({});
+            if (separatorsOn && i > 0 && result.hasColumns())
+                pieces.push_back({Dataset(), {}, true});
             addInfo(inputLabel(i + 1, node) + QLatin1Char(':'));
             if (result.hasNoColumns()) {
-                result = input;
+                // Rows stacked so far, if any, have no columns and go with the table they were in.
+                result = shape;
+                lastInput = input;
+                pieces.clear();
+                std::vector<int> sources(size_t(input.columnCount()));
                 for (int c = 0; c < input.columnCount(); ++c) {
+                    sources[size_t(c)] = c;
                     addInfo(QStringLiteral("Added '%1' (column %2)")
                                 .arg(input.columnName(ColumnIndex(c)), QString::number(c + 1)));
                 }
+                pieces.push_back({input, std::move(sources), false});
             } else if (input.hasColumns()) {
-                if (byName)
-                    alignByName(result, input, i, newColumnsAllowed, missingColumns);
-                else
-                    alignByNumber(result, input, node, i, newColumnsAllowed);
+                std::vector<int> sources = byName
+                    ? alignByName(result, shape, i, newColumnsAllowed, missingColumns)
+                    : alignByNumber(result, shape, node, i, newColumnsAllowed);
+                pieces.push_back({input, std::move(sources), false});
             }
             if (byName) {
                 QMap<QString, int> nameCounts;
@@ -182,11 +194,11 @@ Dataset TransformStack::execute(const QList<UpstreamNode *> &upstream, bool *err
             }
             addInfo(QString());
         }
+        if (result.hasNoColumns())
+            result = lastInput;
+        else
+            stackRows(result, pieces, separatorValue);
 
-        for (const RowIndex row : qAsConst(separatorRows)) {
-            for (int c = 0; c < result.columnCount(); ++c)
-                result.setCell(row, ColumnIndex(c), separatorValue);
-        }
         if (m_infoFull)
             m_infoMessages.append(QStringLiteral("\n...etc"));
         for (int i = 0; i < n; ++i) {
@@ -215,12 +227,45 @@ Dataset TransformStack::execute(const QList<UpstreamNode *> &upstream, bool *err
     return result;
 }
 
-void TransformStack::alignByName(Dataset &result, const Dataset &input, int inputNumber,
-                                 bool newColumnsAllowed, QVector<QStringList> &missingColumns)
+void TransformStack::stackRows(Dataset &result, const std::vector<StackedPiece> &pieces,
+                               const QString &separatorValue)
 {
-    const int firstRow = result.rowCount();
-    const int rows = input.rowCount();
-    result.setRowCount(firstRow + rows);
+    // A single table stacked whole is its own result, its cells left where they lie.
+    if (pieces.size() == 1 && int(pieces.front().sources.size()) == result.columnCount()) {
+        result = pieces.front().input;
+        return;
+    }
+    const int width = result.columnCount();
+    RowBlockWriter rows(result);
+    for (const StackedPiece &piece : pieces) {
+        if (piece.separator) {
+            for (int c = 0; c < width; ++c)
+                rows.appendCell(separatorValue);
+            rows.endRow();
+            continue;
+        }
+        const Dataset &input = piece.input;
+        const int count = std::min(width, int(piece.sources.size()));
+        Dataset::RowWalk walk(input, RowIndex(0));
+        for (int r = 0; r < input.rowCount(); ++r) {
+            // Progress was reported once per input as its columns were aligned; the memory and
+            // stop checks still run while the rows are written.
+            MemoryGuard::check();
+            countGrowth(width);
+            const Dataset::RowView cells = walk.next();
+            for (int k = 0; k < count; ++k) {
+                const int source = piece.sources[size_t(k)];
+                rows.appendCell(source >= 0 ? cells.at(source) : QStringView());
+            }
+            rows.appendEmpty(width - count);
+            rows.endRow();
+        }
+    }
+}
+
+std::vector<int> TransformStack::alignByName(Dataset &result, const Dataset &input, int inputNumber,
+                                             bool newColumnsAllowed, QVector<QStringList> &missingColumns)
+{
     const QStringList resultNames = result.headers();
     const QVector<QStringList> resultForms = nameForms(resultNames);
     const QStringList inputNames = input.headers();
@@ -229,13 +274,13 @@ void TransformStack::alignByName(Dataset &result, const Dataset &input, int inpu
     // no match targets for its later columns.
     QVector<bool> used(resultNames.size(), false);
     const QString datasetNumber = QString::number(inputNumber + 1);
+    std::vector<int> sources(size_t(result.columnCount()), -1);
 
     for (int c = 0; c < input.columnCount(); ++c) {
         const ColumnIndex column(c);
         const int k = matchingColumn(resultForms, used, inputForms, c);
         if (k >= 0) {
-            for (int r = 0; r < rows; ++r)
-                result.setCell(RowIndex(firstRow + r), ColumnIndex(k), input.cell(RowIndex(r), column));
+            sources[size_t(k)] = c;
             addInfo(QStringLiteral("Aligned '%1' (column %2) under '%3' (column %4)")
                         .arg(inputNames.at(c), QString::number(c + 1), result.columnName(ColumnIndex(k)),
                              QString::number(k + 1)));
@@ -244,8 +289,7 @@ void TransformStack::alignByName(Dataset &result, const Dataset &input, int inpu
             result.appendColumn();
             const ColumnIndex added = result.lastColumn();
             result.setColumnId(added, input.columnId(column));
-            for (int r = 0; r < rows; ++r)
-                result.setCell(RowIndex(firstRow + r), added, input.cell(RowIndex(r), column));
+            sources.push_back(c);
             if (result.hasHeader() && input.hasHeader()) {
                 QStringList header = result.headerList();
                 header.last() = inputNames.at(c);
@@ -268,10 +312,12 @@ void TransformStack::alignByName(Dataset &result, const Dataset &input, int inpu
             QStringLiteral("No match for '%1' (column %2)").arg(resultNames.at(k), QString::number(k + 1)));
         missingColumns[inputNumber].append(resultNames.at(k));
     }
+    return sources;
 }
 
-void TransformStack::alignByNumber(Dataset &result, const Dataset &input, const UpstreamNode &node,
-                                   int inputNumber, bool newColumnsAllowed)
+std::vector<int> TransformStack::alignByNumber(Dataset &result, const Dataset &input,
+                                               const UpstreamNode &node, int inputNumber,
+                                               bool newColumnsAllowed)
 {
     const int before = result.columnCount();
     const int inputColumns = input.columnCount();
@@ -287,8 +333,10 @@ void TransformStack::alignByNumber(Dataset &result, const Dataset &input, const 
             result.setHeader(header);
         }
     }
-    for (int r = 0; r < input.rowCount(); ++r)
-        result.appendRow(input.row(RowIndex(r)), true);
+    // Each row fitted to the result's width as it now is.
+    std::vector<int> sources(size_t(std::min(result.columnCount(), inputColumns)));
+    for (size_t c = 0; c < sources.size(); ++c)
+        sources[c] = int(c);
 
     for (int c = 0; c < result.columnCount(); ++c) {
         const ColumnIndex column(c);
@@ -313,6 +361,7 @@ void TransformStack::alignByNumber(Dataset &result, const Dataset &input, const 
         addInfo(QStringLiteral("Ignore last %1 columns in dataset %2")
                     .arg(QString::number(inputColumns - before), datasetNumber));
     }
+    return sources;
 }
 
 bool TransformStack::reorderInputs(const QList<UpstreamNode *> &upstream)

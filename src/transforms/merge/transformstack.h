@@ -4,6 +4,8 @@
 
 #include <QVector>
 
+#include <vector>
+
 // Puts the rows of all inputs one below another in canvas order, aligning each later input's
 // columns with the result's by header name or by position.
 class TransformStack : public Transform
@@ -32,10 +34,22 @@ private:
     // Report lines stop after 999 of a kind; the list then closes with "\n...etc".
     void addInfo(const QString &line);
     void addWarning(const QString &line);
-    void alignByName(Dataset &result, const Dataset &input, int inputNumber, bool newColumnsAllowed,
-                     QVector<QStringList> &missingColumns);
-    void alignByNumber(Dataset &result, const Dataset &input, const UpstreamNode &node, int inputNumber,
-                       bool newColumnsAllowed);
+    // An input's rows as the result takes them: result column k reads the input's column
+    // sources[k] (none where below 0 or past the list), or a separator row.
+    struct StackedPiece
+    {
+        Dataset input;
+        std::vector<int> sources;
+        bool separator = false;
+    };
+    // Align the columns of the table input (of its shape alone) with those of result, adding
+    // columns to result where allowed, and give which input column each result column reads.
+    std::vector<int> alignByName(Dataset &result, const Dataset &input, int inputNumber,
+                                 bool newColumnsAllowed, QVector<QStringList> &missingColumns);
+    std::vector<int> alignByNumber(Dataset &result, const Dataset &input, const UpstreamNode &node,
+                                   int inputNumber, bool newColumnsAllowed);
+    // Appends the rows of the pieces to result, which holds the final columns and no rows.
+    void stackRows(Dataset &result, const std::vector<StackedPiece> &pieces, const QString &separatorValue);
 
     QList<int> m_inputOrder;
     bool m_infoFull = false;

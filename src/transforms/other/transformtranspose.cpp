@@ -1,8 +1,13 @@
 #include "transforms/other/transformtranspose.h"
 
+#include "services/memoryguard.h"
 #include "transforms/parameter.h"
+#include "transforms/rowblockwriter.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
+
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -48,22 +53,44 @@ Dataset TransformTranspose::execute(const QList<UpstreamNode *> &upstream, bool 
     if (!header || (!input.hasHeader() && !input.hasRows()))
         return result;
 
-    Dataset source = input;
-    if (input.hasHeader() && input.hasColumns())
-        source.prependRow(input.headers(), true);
-    const int rowCount = source.rowCount();
-    const int columnCount = source.columnCount();
-    result.resize(columnCount, rowCount);
-    for (int r = 0; r < rowCount; ++r) {
-        emitRowProgress(r, rowCount);
-        const QStringList &values = source.row(RowIndex(r));
-        for (int c = 0; c < columnCount && c < values.size(); ++c)
-            result.setCell(RowIndex(c), ColumnIndex(r), values.at(c));
+    // Each column of the input, read in place a row at a time, is a row of the result's blocks,
+    // the column's name first where the input has a header.
+    const bool names = input.hasHeader() && input.hasColumns();
+    const QStringList headers = names ? input.headers() : QStringList();
+    const int rowCount = input.rowCount();
+    const int columnCount = input.columnCount();
+    const int width = rowCount + (names ? 1 : 0);
+    if (width > 0)
+        result.setColumnCount(width);
+    {
+        // Progress follows the input's rows (the header counted) as the first column is read;
+        // the memory and stop checks run at every cell of the others.
+        RowBlockWriter rows(result);
+        for (int c = 0; c < columnCount; ++c) {
+            if (names) {
+                if (c == 0)
+                    emitRowProgress(0, width);
+                rows.appendCell(headers.value(c));
+            }
+            Dataset::RowWalk walk(input, RowIndex(0));
+            for (int r = 0; r < rowCount; ++r) {
+                if (c == 0) {
+                    emitRowProgress(r + (names ? 1 : 0), width);
+                } else {
+                    MemoryGuard::check();
+                    countGrowth(1);
+                }
+                rows.appendCell(walk.next().at(c));
+            }
+            rows.endRow();
+        }
     }
     // Without columns there is no first row to take as the header: the result keeps no header.
     if (header->boolValue() && result.hasRows()) {
         result.setHeader(result.row(RowIndex(0)));
-        result.removeRow(RowIndex(0));
+        std::vector<int> rest(size_t(result.rowCount() - 1));
+        std::iota(rest.begin(), rest.end(), 1);
+        result.selectRows(rest);
     } else {
         result.setHasHeader(false);
     }

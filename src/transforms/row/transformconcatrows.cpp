@@ -5,6 +5,7 @@
 #include "transforms/parameter.h"
 #include "transforms/resultsize.h"
 #include "transforms/row/rowcondition.h"
+#include "transforms/rowblockwriter.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 #include "transforms/valuetests.h"
@@ -114,9 +115,11 @@ Dataset TransformConcatRows::execute(const QList<UpstreamNode *> &upstream, bool
     if (upstream.size() != 1)
         return Dataset();
 
-    // Whole rows are copied out: made rows of texts once, shared with the upstream item's copy.
     Dataset input = upstream.first()->dataset();
-    input.flatten();
+    // Fixed and variable runs copy whole rows out: made rows of texts once, shared with the
+    // upstream item's copy.
+    if (const Parameter *mode = parameter(ModeName); mode && mode->selectionIndex() != ByKey)
+        input.flatten();
     Dataset result;
     if (!input.hasRows()) {
         result = input;
@@ -288,23 +291,24 @@ Dataset TransformConcatRows::concatByKey(const Dataset &input)
         = caseSensitive->boolValue() ? Qt::CaseSensitive : Qt::CaseInsensitive;
     const int columnCount = input.columnCount();
     const int rowCount = input.rowCount();
+    // The rows of a run of one key, read in place, make one row of the result's blocks, which
+    // widen to the longest run.
     Dataset result;
-    QStringList newRow;
-    for (int r = 0; r < rowCount; ++r) {
-        emitRowProgress(r, rowCount);
-        const RowIndex row(r);
-        if (newRow.isEmpty()) {
-            newRow = input.row(row);
-        } else if (QString::compare(input.cell(RowIndex(r - 1), key), input.cell(row, key), sensitivity)
-                   != 0) {
-            appendWidening(result, newRow);
-            newRow = input.row(row);
-        } else {
-            newRow += input.row(row);
+    {
+        RowBlockWriter rows(result);
+        Dataset::RowWalk walk(input, RowIndex(0));
+        Dataset::RowView previous;
+        for (int r = 0; r < rowCount; ++r) {
+            emitRowProgress(r, rowCount);
+            const Dataset::RowView cells = walk.next();
+            if (r > 0 && previous.at(key.value()).compare(cells.at(key.value()), sensitivity) != 0)
+                rows.endRow();
+            rows.append(cells, columnCount);
+            previous = cells;
         }
+        if (rowCount > 0)
+            rows.endRow();
     }
-    if (!newRow.isEmpty())
-        appendWidening(result, newRow);
 
     if (input.hasHeader()) {
         QStringList header;

@@ -8,6 +8,7 @@
 #include "transforms/parameter.h"
 #include "transforms/resultsize.h"
 #include "transforms/row/rowcondition.h"
+#include "transforms/rowblockwriter.h"
 #include "transforms/upstreamnode.h"
 #include "transforms/valuetests.h"
 
@@ -141,9 +142,7 @@ Dataset TransformNewRows::execute(const QList<UpstreamNode *> &upstream, bool *e
         return Dataset();
     }
 
-    // Whole rows are copied out: made rows of texts once, shared with the upstream item's copy.
-    Dataset input = upstream.first()->dataset();
-    input.flatten();
+    const Dataset input = upstream.first()->dataset();
     const bool fromColumn = numberHow->selectionIndex() == FromColumn;
     const int constant = numberConst->intValue();
     if (!fromColumn && constant == 0) {
@@ -163,11 +162,8 @@ Dataset TransformNewRows::execute(const QList<UpstreamNode *> &upstream, bool *e
     const int kind = as->selectionIndex();
     const bool above = location->selectionIndex() == Above;
     const int selection = forRows->selectionIndex();
-    QStringList userRow;
-    if (kind == UserDefinedRows) {
-        for (int c = 0; c < input.columnCount(); ++c)
-            userRow.append(userValue->stringValue());
-    }
+    const int columnCount = input.columnCount();
+    const QString userCell = kind == UserDefinedRows ? userValue->stringValue() : QString();
     const FilterTerms terms = singleConditionTerms(*matchColumn, *matchType, matchValue->stringValue());
     const ColumnReferences references = headerIndexHash(input);
     const DateFormatMap dateFormats = selection == RowsWhere && rowCount > 0
@@ -187,9 +183,18 @@ Dataset TransformNewRows::execute(const QList<UpstreamNode *> &upstream, bool *e
     CellExamples negative;
     qint64 added = 0;
     RegexGiveUpWatch giveUps;
+    // The rows are read in place and written into blocks of the result, each new row a copy of
+    // its row's cells, of the user's value or empty.
+    RowBlockWriter rows(result);
+    const auto appendRow = [&](const Dataset::RowView &cells) {
+        rows.append(cells, columnCount);
+        rows.endRow();
+    };
+    Dataset::RowWalk walk(input, RowIndex(0));
     for (int r = 0; r < rowCount; ++r) {
         emitRowProgress(r, rowCount);
         const RowIndex row(r);
+        const Dataset::RowView cells = walk.next();
         giveUps.setRow(r);
         bool selected = false;
         switch (selection) {
@@ -197,7 +202,7 @@ Dataset TransformNewRows::execute(const QList<UpstreamNode *> &upstream, bool *e
             selected = true;
             break;
         case RowsWhere:
-            selected = test->rowPasses(row, input.rowTexts(row));
+            selected = test->rowPasses(row, cells);
             if (giveUps.refuses(m_warningMessages, error))
                 return Dataset();
             break;
@@ -209,14 +214,14 @@ Dataset TransformNewRows::execute(const QList<UpstreamNode *> &upstream, bool *e
             break;
         }
         if (!selected) {
-            result.appendRow(input.row(row), true);
+            appendRow(cells);
             continue;
         }
 
         int count = constant;
         if (fromColumn) {
             count = 0;
-            if (countColumn.isValid() && countColumn.value() < input.row(row).size()) {
+            if (countColumn.isValid() && countColumn.value() < columnCount) {
                 const QString &cell = input.cell(row, countColumn);
                 bool ok = false;
                 const int value = parseInt(cell, false, false, &ok);
@@ -229,22 +234,26 @@ Dataset TransformNewRows::execute(const QList<UpstreamNode *> &upstream, bool *e
             }
         }
 
-        const QStringList newRow = kind == CopiedRows ? input.row(row)
-            : kind == UserDefinedRows                 ? userRow
-                                                      : QStringList();
         if (!above)
-            result.appendRow(input.row(row), true);
+            appendRow(cells);
         // One cell can ask for billions of rows, so the memory check must run while they grow.
         const double fraction = double(r) / rowCount;
         for (int i = 0; i < count; ++i) {
-            result.appendRow(newRow, true);
+            if (kind == CopiedRows) {
+                rows.append(cells, columnCount);
+            } else {
+                for (int c = 0; c < columnCount; ++c)
+                    rows.appendCell(userCell);
+            }
+            rows.endRow();
             ++added;
             if (added % RowsPerProgress == 0)
                 emitProgress(fraction);
         }
         if (above)
-            result.appendRow(input.row(row), true);
+            appendRow(cells);
     }
+    rows.handOver();
 
     const auto heading = [&](const QString &kind, int count) {
         return QStringLiteral("'%1' has %2 %3 %4:")

@@ -3,8 +3,11 @@
 #include "core/numbers.h"
 #include "transforms/counttext.h"
 #include "transforms/parameter.h"
+#include "transforms/rowblockwriter.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -51,15 +54,12 @@ Dataset TransformSplitRows::execute(const QList<UpstreamNode *> &upstream, bool 
     if (upstream.size() != 1 || !splitRows || !caseSensitive)
         return Dataset();
 
-    // Whole rows are copied out: made rows of texts once, shared with the upstream item's copy.
-    Dataset input = upstream.first()->dataset();
-    input.flatten();
+    const Dataset input = upstream.first()->dataset();
     const int columnCount = input.columnCount();
     if (columnCount == 0) {
         m_resultText = QStringLiteral("No changes");
         return Dataset();
     }
-
     int width = 0;
     QList<int> bounds = splitRows->splitRowsValue().splitPositions(input, width, caseSensitive->boolValue());
     Dataset result;
@@ -71,21 +71,30 @@ Dataset TransformSplitRows::execute(const QList<UpstreamNode *> &upstream, bool 
             bounds.prepend(0);
         if (bounds.last() != columnCount)
             bounds.append(columnCount);
-
         result.setColumnCount(width);
         for (int c = 0; c < width; ++c)
             result.setColumnId(ColumnIndex(c), input.columnId(ColumnIndex(c)));
+        // Each piece of a row, read in place, is a row of the result's blocks, cut or padded to
+        // the result's width.
         const int rowCount = input.rowCount();
+        Dataset::RowWalk walk(input, RowIndex(0));
+        RowBlockWriter rows(result);
         for (int r = 0; r < rowCount; ++r) {
             emitRowProgress(r, rowCount);
-            const QStringList &row = input.row(RowIndex(r));
-            for (int i = 0; i + 1 < bounds.size(); ++i)
-                result.appendRow(row.mid(bounds.at(i), bounds.at(i + 1) - bounds.at(i)), true);
+            const Dataset::RowView cells = walk.next();
+            for (int i = 0; i + 1 < bounds.size(); ++i) {
+                const int first = bounds.at(i);
+                const int count = std::min(bounds.at(i + 1) - first, width);
+                for (int c = 0; c < count; ++c)
+                    rows.appendCell(cells.at(first + c));
+                rows.appendEmpty(width - count);
+                rows.endRow();
+            }
         }
+        rows.handOver();
         if (input.hasHeader())
             result.setHeader(input.headerList().mid(0, width));
     }
-
     const int inputRows = input.rowCount();
     const int resultRows = result.rowCount();
     m_resultText = resultRows == inputRows

@@ -24,6 +24,7 @@ private slots:
     void run_data();
     void run();
     void noRows();
+    void awkwardCellsFromBlocksAndRows();
 };
 
 void TestTransformGather::run_data()
@@ -102,6 +103,31 @@ void TestTransformGather::noRows()
     QVERIFY(run.dataset.hasNoColumns());
     QVERIFY(!run.dataset.hasHeader());
     QCOMPARE(run.resultText, QStringLiteral("3 cols removed"));
+}
+
+// Empty, long and astral cells gather to the same rows from rows of texts, from blocks of text and
+// from rows picked from blocks in another order.
+void TestTransformGather::awkwardCellsFromBlocksAndRows()
+{
+    const QString longCell = QString(1100, QLatin1Char('l')) + QStringLiteral(" end");
+    const QString astral = QStringLiteral("\U0001F600 \U0001D11E");
+    const Dataset input
+        = table({"id", "é", "東京", "note"}, {{astral, "", longCell, "x"}, {"", "2", astral, ""}});
+    const ParameterValues values {
+        {"Columns", fixtureColumns({1, 2})}, {"Key_Column", "k"}, {"Value_Column", "v"}};
+    const Rows expected {{astral, "x", "é", ""},
+                         {astral, "x", "東京", longCell},
+                         {"", "", "é", "2"},
+                         {"", "", "東京", astral}};
+    const TransformRun plain = runTransform(Gather, values, {input});
+    QCOMPARE(rowsOf(plain.dataset), expected);
+    const TransformRun blocks = runTransform(Gather, values, {inTextBlocks(input)});
+    QCOMPARE(rowsOf(blocks.dataset), expected);
+    QCOMPARE(blocks.dataset.headerList(), plain.dataset.headerList());
+    QCOMPARE(blocks.dataset.columnIds().size(), plain.dataset.columnIds().size());
+    QCOMPARE(blocks.resultText, plain.resultText);
+    const TransformRun picked = runTransform(Gather, values, {reversedInTextBlocks(input)});
+    QCOMPARE(rowsOf(picked.dataset), (Rows {expected.at(2), expected.at(3), expected.at(0), expected.at(1)}));
 }
 
 MORVANE_TEST(TestTransformGather)

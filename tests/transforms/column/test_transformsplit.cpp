@@ -10,6 +10,8 @@
 
 #include <QtTest>
 
+#include <algorithm>
+
 namespace {
 
 const QString Split = QStringLiteral("Split");
@@ -309,6 +311,13 @@ void TestTransformSplit::intoRows_data()
                                                              {"Order", "Reverse"},
                                                              {"Into", "Rows"}}
                                          << Rows {{"bcd", "1"}, {"a", "1"}} << QStringList {};
+    const QString longCell = QString(1100, QLatin1Char('l')) + QStringLiteral(" end");
+    const QString astral = QStringLiteral("\U0001F600 \U0001D11E");
+    QTest::newRow("awkward cells, empty parts kept")
+        << Rows {{astral + "," + longCell + ",", "é"}, {"東京", ""}, {",", astral}}
+        << byText(",", intoRows + ParameterValues {{"Keep_Empty", true}})
+        << Rows {{astral, "é"}, {longCell, "é"}, {"", "é"}, {"東京", ""}, {"", astral}, {"", astral}}
+        << QStringList {};
 }
 
 void TestTransformSplit::intoRows()
@@ -324,6 +333,18 @@ void TestTransformSplit::intoRows()
     QCOMPARE(run.dataset.columnIds(), (QList<ColumnId> {ColumnId(run.nodeId, 1), ColumnId(run.nodeId, 2)}));
     QCOMPARE(run.warnings, warnings);
     QCOMPARE(run.resultText, QStringLiteral("No changes"));
+
+    // The same from blocks of text, and from rows picked from blocks in another order.
+    const TransformRun blocks = runTransform(Split, values, {inTextBlocks(table({"Tags", "N"}, rows))});
+    QCOMPARE(rowsOf(blocks.dataset), expectedRows);
+    QCOMPARE(blocks.dataset.headerList(), run.dataset.headerList());
+    QCOMPARE(blocks.warnings, warnings);
+    Rows reversed = rows;
+    std::reverse(reversed.begin(), reversed.end());
+    const TransformRun picked = runTransform(Split, values, {reversedInTextBlocks(table({"Tags", "N"}, rows))});
+    const TransformRun fromRows = runTransform(Split, values, {table({"Tags", "N"}, reversed)});
+    QCOMPARE(rowsOf(picked.dataset), rowsOf(fromRows.dataset));
+    QCOMPARE(picked.warnings, fromRows.warnings);
 }
 
 void TestTransformSplit::intoRowsOfOneLongCell_data()

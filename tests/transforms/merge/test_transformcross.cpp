@@ -8,6 +8,7 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -39,6 +40,7 @@ private slots:
 
     void everyCombination();
     void threeInputs();
+    void awkwardCellsFromBlocksAndRows();
     void emptyInputs_data();
     void emptyInputs();
     void header_data();
@@ -92,6 +94,31 @@ void TestTransformCross::threeInputs()
         expected.append({QString::number(i / 4), QString::number(i / 2 % 2), QString::number(i % 2)});
     QCOMPARE(rowsOf(run.dataset), expected);
     QCOMPARE(run.resultText, QStringLiteral("Crossed 3 inputs"));
+}
+
+// Empty, long and astral cells cross to the same rows from rows of texts, from blocks of text and
+// from rows picked from blocks in another order.
+void TestTransformCross::awkwardCellsFromBlocksAndRows()
+{
+    const QString longCell = QString(1100, QLatin1Char('l')) + QStringLiteral(" end");
+    const QString astral = QStringLiteral("\U0001F600 \U0001D11E");
+    const Dataset top = ownedTable(71, {"a", "é"}, {{astral, ""}, {"東京", longCell}});
+    const Dataset bottom = ownedTable(72, {"b"}, {{""}, {astral}, {"x"}});
+    const Rows expected {{astral, "", ""},       {astral, "", astral},       {astral, "", "x"},
+                         {"東京", longCell, ""}, {"東京", longCell, astral}, {"東京", longCell, "x"}};
+    const TransformRun plain = runTransform(Cross, {}, {top, bottom});
+    QCOMPARE(rowsOf(plain.dataset), expected);
+    const TransformRun blocks = runTransform(
+        Cross, {}, {TransformFixture::inTextBlocks(top), TransformFixture::inTextBlocks(bottom)});
+    QCOMPARE(rowsOf(blocks.dataset), expected);
+    QCOMPARE(blocks.dataset.headerList(), plain.dataset.headerList());
+    QCOMPARE(blocks.dataset.columnIds(), plain.dataset.columnIds());
+    const TransformRun picked = runTransform(
+        Cross, {},
+        {TransformFixture::reversedInTextBlocks(top), TransformFixture::reversedInTextBlocks(bottom)});
+    Rows reversed = expected;
+    std::reverse(reversed.begin(), reversed.end());
+    QCOMPARE(rowsOf(picked.dataset), reversed);
 }
 
 void TestTransformCross::emptyInputs_data()

@@ -17,6 +17,10 @@ const QString Stack = QStringLiteral("Stack");
 using namespace MergeFixture;
 using TransformFixture::rowsOf;
 
+// Awkward cells: empty ones, a long one, texts beyond ASCII and outside the basic plane.
+const QString LongCell = QString(1100, QLatin1Char('l')) + QStringLiteral(" end");
+const QString Astral = QStringLiteral("\U0001F600 \U0001D11E");
+
 struct Input
 {
     QStringList header;
@@ -52,6 +56,8 @@ private slots:
     void inputNamedInReports();
     void reportsAreCut();
     void reorderInputsFollowsTheIdOrder();
+    void blocksAndRowsStackAlike_data();
+    void blocksAndRowsStackAlike();
 };
 
 void TestTransformStack::initTestCase()
@@ -346,6 +352,71 @@ void TestTransformStack::reorderInputsFollowsTheIdOrder()
     const std::unique_ptr<Transform> copy(stack.clone());
     QCOMPARE(qobject_cast<TransformStack *>(copy.get())->inputOrder(), (QList<int> {12, 11}));
     QVERIFY(copy->reorderInputs({&first}));
+}
+
+void TestTransformStack::blocksAndRowsStackAlike_data()
+{
+    QTest::addColumn<ParameterValues>("values");
+    QTest::addColumn<Rows>("rows");
+    const ParameterValues separators {{"Add_Separators", true}, {"User_Defined_Row_Value", "é"}};
+    QTest::newRow("by name, columns added, separators")
+        << separators << Rows {{"1", "Zürich", "", "", "", "", ""}, {"2", "", LongCell, "", "", "", ""},
+                               {"3", Astral, "x", "", "", "", ""},  {"é", "é", "é", "é", "é", "é", "é"},
+                               {"東京", "4", "", "", "", "", ""},   {"", "5", "", "", "", "", ""},
+                               {"é", "é", "é", "é", "é", "é", "é"}, {"", "", "", "p", LongCell, "", "q"},
+                               {"", "", "", "", Astral, "", ""}};
+    QTest::newRow("by number, only the top columns")
+        << ParameterValues {{"Align_Cols", "Column number"}, {"Only_First_Cols", true}}
+        << Rows {{"1", "Zürich", ""}, {"2", "", LongCell}, {"3", Astral, "x"}, {"4", "東京", ""},
+                 {"5", "", ""},       {"p", LongCell, ""}, {"", Astral, ""}};
+    QTest::newRow("by number, columns added")
+        << ParameterValues {{"Align_Cols", "Column number"}}
+        << Rows {{"1", "Zürich", "", ""}, {"2", "", LongCell, ""}, {"3", Astral, "x", ""},
+                 {"4", "東京", "", ""},   {"5", "", "", ""},       {"p", LongCell, "", "q"},
+                 {"", Astral, "", ""}};
+}
+
+// The same inputs as rows of texts, in blocks of text and picked from blocks in another order
+// stack to the same rows, header, identities and messages.
+void TestTransformStack::blocksAndRowsStackAlike()
+{
+    QFETCH(ParameterValues, values);
+    QFETCH(Rows, rows);
+
+    const Dataset first = ownedTable(71, {"id", "city", "note"},
+                                     {{"1", "Zürich", ""}, {"2", "", LongCell}, {"3", Astral, "x"}});
+    const Dataset second = ownedTable(72, {"city", "ID"}, {{"4", "東京"}, {"5", ""}});
+    const Dataset third
+        = ownedTable(73, {"extra", "more", "", "last"}, {{"p", LongCell, "", "q"}, {"", Astral, "", ""}});
+    const QList<Dataset> inputs {first, second, third};
+    const TransformRun plain = runTransform(Stack, values, inputs);
+    QCOMPARE(rowsOf(plain.dataset), rows);
+
+    QList<Dataset> blocks;
+    for (const Dataset &input : inputs)
+        blocks.append(TransformFixture::inTextBlocks(input));
+    const TransformRun inBlocks = runTransform(Stack, values, blocks);
+    QCOMPARE(rowsOf(inBlocks.dataset), rows);
+    QCOMPARE(inBlocks.dataset.headerList(), plain.dataset.headerList());
+    QCOMPARE(inBlocks.dataset.columnIds(), plain.dataset.columnIds());
+    QCOMPARE(inBlocks.info, plain.info);
+    QCOMPARE(inBlocks.warnings, plain.warnings);
+    QCOMPARE(inBlocks.resultText, plain.resultText);
+
+    QList<Dataset> picked;
+    QList<Dataset> reversed;
+    for (const Dataset &input : inputs) {
+        picked.append(TransformFixture::reversedInTextBlocks(input));
+        QList<int> order;
+        for (int r = input.rowCount() - 1; r >= 0; --r)
+            order.append(r);
+        reversed.append(TransformFixture::keptRows(input, order));
+    }
+    const TransformRun fromPicks = runTransform(Stack, values, picked);
+    const TransformRun fromRows = runTransform(Stack, values, reversed);
+    QCOMPARE(rowsOf(fromPicks.dataset), rowsOf(fromRows.dataset));
+    QCOMPARE(fromPicks.dataset.headerList(), fromRows.dataset.headerList());
+    QCOMPARE(fromPicks.info, fromRows.info);
 }
 
 MORVANE_TEST(TestTransformStack)

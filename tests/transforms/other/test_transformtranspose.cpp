@@ -26,6 +26,8 @@ private slots:
     void twiceWithHeaderRestoresTheInput();
     void inputWithoutColumns_data();
     void inputWithoutColumns();
+    void awkwardCellsFromBlocksAndRows_data();
+    void awkwardCellsFromBlocksAndRows();
 };
 
 void TestTransformTranspose::initTestCase()
@@ -110,6 +112,44 @@ void TestTransformTranspose::inputWithoutColumns()
     QCOMPARE(run.dataset.rowCount(), 0);
     QVERIFY(!run.dataset.hasHeader());
     QCOMPARE(run.resultText, QStringLiteral("Transposed"));
+}
+
+void TestTransformTranspose::awkwardCellsFromBlocksAndRows_data()
+{
+    QTest::addColumn<bool>("header");
+    QTest::addColumn<QStringList>("newHeader");
+    QTest::addColumn<Rows>("rows");
+    const QString longCell = QString(1100, QLatin1Char('l')) + QStringLiteral(" end");
+    const QString astral = QStringLiteral("\U0001F600 \U0001D11E");
+    // The empty name reads as the column's number.
+    QTest::newRow("no header") << false << QStringList()
+                               << Rows {{"é", astral, ""}, {"2", longCell, "x"}, {"東京", "", astral}};
+    QTest::newRow("names as the header")
+        << true << QStringList {"é", astral, ""} << Rows {{"2", longCell, "x"}, {"東京", "", astral}};
+}
+
+// Empty, long and astral cells transpose to the same rows from rows of texts, from blocks of text
+// and from rows picked from blocks in another order.
+void TestTransformTranspose::awkwardCellsFromBlocksAndRows()
+{
+    QFETCH(bool, header);
+    QFETCH(QStringList, newHeader);
+    QFETCH(Rows, rows);
+    const QString longCell = QString(1100, QLatin1Char('l')) + QStringLiteral(" end");
+    const QString astral = QStringLiteral("\U0001F600 \U0001D11E");
+    const Dataset input = table({"é", "", "東京"}, {{astral, longCell, ""}, {"", "x", astral}});
+    const ParameterValues values {{"Header", header}};
+    const TransformRun plain = runTransform(Transpose, values, {input});
+    QCOMPARE(rowsOf(plain.dataset), rows);
+    QCOMPARE(plain.dataset.headerList(), newHeader);
+    const TransformRun blocks = runTransform(Transpose, values, {inTextBlocks(input)});
+    QCOMPARE(rowsOf(blocks.dataset), rows);
+    QCOMPARE(blocks.dataset.headerList(), newHeader);
+    QCOMPARE(blocks.dataset.columnIds().size(), plain.dataset.columnIds().size());
+    const TransformRun picked = runTransform(Transpose, values, {reversedInTextBlocks(input)});
+    const TransformRun fromRows = runTransform(Transpose, values, {keptRows(input, {1, 0})});
+    QCOMPARE(rowsOf(picked.dataset), rowsOf(fromRows.dataset));
+    QCOMPARE(picked.dataset.headerList(), fromRows.dataset.headerList());
 }
 
 MORVANE_TEST(TestTransformTranspose)

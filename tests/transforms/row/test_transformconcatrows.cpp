@@ -16,6 +16,9 @@
 namespace {
 
 const QString ConcatRows = QStringLiteral("Concat_Rows");
+// Awkward cells: a long one and texts outside the basic plane.
+const QString LongCell = QString(1100, QLatin1Char('l')) + QStringLiteral(" end");
+const QString Astral = QStringLiteral("\U0001F600 \U0001D11E");
 
 using namespace TransformFixture;
 
@@ -33,6 +36,8 @@ Dataset concatFixture(const QString &name)
         return table({"V"}, {{"a"}, {"b"}, {""}, {"c"}, {""}, {""}, {"d"}});
     if (name == QLatin1String("first"))
         return table({"A", "B"}, {{"x", "a"}, {"b", "x"}, {"c", "d"}});
+    if (name == QLatin1String("awkward"))
+        return table({"Key", "V"}, {{"é", LongCell}, {"É", ""}, {"", Astral}, {"", "x"}, {Astral, "東京"}});
     return table({"Key", "V"}, {{"k1", "1"}, {"k1", "2"}, {"K1", "3"}, {"k2", "4"}, {"k1", "5"}});
 }
 
@@ -251,6 +256,14 @@ void TestTransformConcatRows::concat_data()
         << "keys" << byKey(false, false)
         << Rows {{"k1", "1", "2", "3"}, {"k2", "4", "", ""}, {"k1", "5", "", ""}}
         << QStringList {"Key", "V", "V", "V"} << "5 rows concatenated into 3" << QStringList();
+    QTest::newRow("by key, awkward cells, any case")
+        << "awkward" << byKey(true, false)
+        << Rows {{"é", LongCell, "É", ""}, {"", Astral, "", "x"}, {Astral, "東京", "", ""}}
+        << QStringList {"Key", "V", "Key", "V"} << "5 rows concatenated into 3" << QStringList();
+    QTest::newRow("by key, awkward cells, key once")
+        << "awkward" << byKey(false, true)
+        << Rows {{"é", LongCell, ""}, {"É", "", ""}, {"", Astral, "x"}, {Astral, "東京", ""}}
+        << QStringList {"Key", "V", "V"} << "5 rows concatenated into 4" << QStringList();
     QTest::newRow("by key without a key column")
         << "keys" << QVariantMap {{"Mode", "By key"}} << Rows() << QStringList() << "No changes"
         << QStringList {"1 option not set ('Key column')"};
@@ -283,6 +296,23 @@ void TestTransformConcatRows::concat()
     QCOMPARE(ids.mid(0, dataset.columnCount()), dataset.columnIds());
     for (int c = dataset.columnCount(); c < ids.size(); ++c)
         QCOMPARE(ids.at(c), ColumnId(run.nodeId, uint(c - dataset.columnCount() + 1)));
+
+    // The same from blocks of text, and from rows picked from blocks in another order.
+    const TransformRun blocks = runTransform(ConcatRows, parameterValues(values), {inTextBlocks(dataset)});
+    QCOMPARE(rowsOf(blocks.dataset), rows);
+    QCOMPARE(blocks.dataset.headerList(), header);
+    QCOMPARE(blocks.dataset.columnIds().size(), ids.size());
+    QCOMPARE(blocks.resultText, resultText);
+    QList<int> reversed;
+    for (int r = dataset.rowCount() - 1; r >= 0; --r)
+        reversed.append(r);
+    const TransformRun picked
+        = runTransform(ConcatRows, parameterValues(values), {reversedInTextBlocks(dataset)});
+    const TransformRun fromRows
+        = runTransform(ConcatRows, parameterValues(values), {keptRows(dataset, reversed)});
+    QCOMPARE(rowsOf(picked.dataset), rowsOf(fromRows.dataset));
+    QCOMPARE(picked.dataset.headerList(), fromRows.dataset.headerList());
+    QCOMPARE(picked.resultText, fromRows.resultText);
 }
 
 void TestTransformConcatRows::widthBeyondColumnLimit()

@@ -53,6 +53,8 @@ private slots:
 
     void newRows_data();
     void newRows();
+    void awkwardCellsFromBlocksAndRows_data();
+    void awkwardCellsFromBlocksAndRows();
     void badCountCellsAreReported();
     void inputWithoutRows();
     void onlyOneInputRuns_data();
@@ -265,6 +267,60 @@ void TestTransformNewRows::newRows()
         QCOMPARE(run.warnings, QStringList());
     QCOMPARE(run.info, QStringList());
     QCOMPARE(run.status, NodeStatus::UpToDate);
+}
+
+void TestTransformNewRows::awkwardCellsFromBlocksAndRows_data()
+{
+    QTest::addColumn<QVariantMap>("values");
+    QTest::addColumn<Rows>("rows");
+    QTest::addColumn<QString>("resultText");
+
+    const QString longCell = QString(1100, QLatin1Char('l')) + QStringLiteral(" end");
+    const QString astral = QStringLiteral("\U0001F600 \U0001D11E");
+    const QStringList first {astral, "2", longCell};
+    const QStringList second {"", "x", ""};
+    const QStringList third {"東京", "1", "é"};
+    QTest::newRow("copies from a column")
+        << QVariantMap {{"Number_How_Name", "Set from a column"},
+                        {"Number_Col_Name", fixtureColumn(1).toVariant()},
+                        {"As_Name", "Copied row(s)"}}
+        << Rows {first, first, first, second, third, third} << "3 new rows added";
+    QTest::newRow("user defined rows below rows where")
+        << QVariantMap {{"Number_Const_Name", 2},
+                        {"As_Name", "User defined row(s)"},
+                        {"User_Defined_Row_Value", astral},
+                        {"Location_Name", "Below each row"},
+                        {"For_Name", "Rows where"},
+                        {"Match_Column_Name", fixtureColumn(2).toVariant()},
+                        {"Match_Type_Name", valueOperatorName(ValueOperator::EqualTo)},
+                        {"Match_Value_Name", QString()}}
+        << Rows {first, second, {astral, astral, astral}, {astral, astral, astral}, third}
+        << "2 new rows added";
+}
+
+// Empty, long and astral cells give the same rows from rows of texts, from blocks of text and from
+// rows picked from blocks in another order.
+void TestTransformNewRows::awkwardCellsFromBlocksAndRows()
+{
+    QFETCH(QVariantMap, values);
+    QFETCH(Rows, rows);
+    QFETCH(QString, resultText);
+
+    const Dataset input = table({"a", "n", "b"}, {rows.first(), {"", "x", ""}, {"東京", "1", "é"}});
+    const TransformRun plain = runTransform(NewRows, parameterValues(values), {input});
+    QCOMPARE(rowsOf(plain.dataset), rows);
+    QCOMPARE(plain.resultText, resultText);
+    const TransformRun blocks = runTransform(NewRows, parameterValues(values), {inTextBlocks(input)});
+    QCOMPARE(rowsOf(blocks.dataset), rows);
+    QCOMPARE(blocks.dataset.headerList(), input.headerList());
+    QCOMPARE(blocks.dataset.columnIds(), input.columnIds());
+    QCOMPARE(blocks.warnings, plain.warnings);
+    const TransformRun picked = runTransform(NewRows, parameterValues(values), {reversedInTextBlocks(input)});
+    const TransformRun fromRows
+        = runTransform(NewRows, parameterValues(values), {keptRows(input, {2, 1, 0})});
+    QCOMPARE(rowsOf(picked.dataset), rowsOf(fromRows.dataset));
+    QCOMPARE(picked.warnings, fromRows.warnings);
+    QCOMPARE(picked.resultText, fromRows.resultText);
 }
 
 void TestTransformNewRows::badCountCellsAreReported()

@@ -200,6 +200,15 @@ void TestTransformSplitRows::split_data()
     QTest::newRow("no cut leaves the input")
         << QStringList() << Rows {{"a", "b"}} << settingsValue(Mode::RepeatedColumnNames) << true
         << QStringList() << Rows {{"a", "b"}} << "No changes";
+    const QString longCell = QString(1100, QLatin1Char('l')) + QStringLiteral(" end");
+    const QString astral = QStringLiteral("\U0001F600 \U0001D11E");
+    QTest::newRow("awkward cells, padded")
+        << QStringList {"A", "B", "C", "D", "E"}
+        << Rows {{"é", "", longCell, astral, "東京"}, {"", "", "", "", ""}, {astral, "x", "", "y", longCell}}
+        << settingsValue(Mode::EveryNColumns, 1, 3, 2) << true << QStringList {"A", "B", "C"}
+        << Rows {{"é", "", ""}, {"", longCell, astral}, {"東京", "", ""}, {"", "", ""},      {"", "", ""},
+                 {"", "", ""},  {astral, "", ""},       {"x", "", "y"},   {longCell, "", ""}}
+        << "3 rows split into 9";
     QTest::newRow("no rows to split") << people << Rows() << settingsValue(Mode::RepeatedColumnNames) << true
                                       << QStringList {"ID", "Name"} << Rows() << "No changes";
 }
@@ -227,6 +236,21 @@ void TestTransformSplitRows::split()
     QCOMPARE(run.resultText, resultText);
     QCOMPARE(run.warnings, QStringList());
     QCOMPARE(run.info, QStringList());
+
+    // The same from blocks of text, and from rows picked from blocks in another order.
+    const ParameterValues values {{"Split_Rows", settings}, {"Case_Sensitive", caseSensitive}};
+    const TransformRun blocks = runTransform(SplitRows, values, {inTextBlocks(input)});
+    QCOMPARE(rowsOf(blocks.dataset), newRows);
+    QCOMPARE(blocks.dataset.headerList(), run.dataset.headerList());
+    QCOMPARE(blocks.dataset.columnIds(), run.dataset.columnIds());
+    QCOMPARE(blocks.resultText, resultText);
+    QList<int> reversed;
+    for (int r = input.rowCount() - 1; r >= 0; --r)
+        reversed.append(r);
+    const TransformRun picked = runTransform(SplitRows, values, {reversedInTextBlocks(input)});
+    const TransformRun fromRows = runTransform(SplitRows, values, {keptRows(input, reversed)});
+    QCOMPARE(rowsOf(picked.dataset), rowsOf(fromRows.dataset));
+    QCOMPARE(picked.dataset.headerList(), fromRows.dataset.headerList());
 }
 
 void TestTransformSplitRows::unsetSettingsPassTheInput_data()
