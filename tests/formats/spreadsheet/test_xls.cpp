@@ -53,6 +53,9 @@ private slots:
     void writeCutShortSaysWhy();
 
 private:
+    // Writes the texts down column A of a new workbook and reads them back, here and with xlrd.
+    void writeColumnAndReadBack(const QString &path, const QStringList &texts);
+
     QTemporaryDir m_dir;
 };
 
@@ -487,17 +490,10 @@ void TestXls::updateCarriesUnknownRecords()
     QCOMPARE(after, before);
 }
 
-void TestXls::sharedStringsAcrossContinue()
+void TestXls::writeColumnAndReadBack(const QString &path, const QStringList &texts)
 {
-    // Enough strings, wide and compressed, of lengths that land on many record boundaries.
-    QStringList texts;
-    for (int i = 0; i < 3000; ++i) {
-        const QString unit = i % 3 == 0 ? QString::fromUtf8("žluť") : QStringLiteral("abc");
-        texts.append(QString::number(i) + unit.repeated(1 + (i * 7) % 23));
-    }
-    const QString path = m_dir.filePath(QStringLiteral("strings.xls"));
     Book book(Book::Xls);
-    Sheet *sheet = book.addSheet(QStringLiteral("Strings"));
+    Sheet *sheet = book.addSheet(QStringLiteral("Column"));
     for (int i = 0; i < texts.size(); ++i)
         sheet->writeStr(i, 0, texts.at(i));
     QVERIFY2(book.save(path), qPrintable(book.errorMessage()));
@@ -512,6 +508,18 @@ void TestXls::sharedStringsAcrossContinue()
     const QJsonObject seen = PythonOracle::run(QString::fromUtf8(columnScript), {path}, &error).toObject();
     QVERIFY2(!seen.isEmpty(), qPrintable(error));
     QCOMPARE(seen.value("values").toVariant().toStringList(), texts);
+}
+
+void TestXls::sharedStringsAcrossContinue()
+{
+    // Enough strings, wide and compressed, of lengths that land on many record boundaries.
+    QStringList texts;
+    for (int i = 0; i < 3000; ++i) {
+        const QString unit = i % 3 == 0 ? QString::fromUtf8("žluť") : QStringLiteral("abc");
+        texts.append(QString::number(i) + unit.repeated(1 + (i * 7) % 23));
+    }
+    const QString path = m_dir.filePath(QStringLiteral("strings.xls"));
+    writeColumnAndReadBack(path, texts);
 }
 
 void TestXls::limitsNeverWrap()
@@ -776,22 +784,7 @@ void TestXls::astralTextAcrossContinue()
     QFETCH(QStringList, texts);
     texts.append(QStringLiteral("after"));
     const QString path = m_dir.filePath(QStringLiteral("astral.xls"));
-    Book book(Book::Xls);
-    Sheet *sheet = book.addSheet(QStringLiteral("Astral"));
-    for (int i = 0; i < texts.size(); ++i)
-        sheet->writeStr(i, 0, texts.at(i));
-    QVERIFY2(book.save(path), qPrintable(book.errorMessage()));
-
-    Book reread(Book::Xls);
-    QVERIFY2(reread.load(path), qPrintable(reread.errorMessage()));
-    for (int i = 0; i < texts.size(); ++i)
-        QCOMPARE(reread.getSheet(0)->readStr(i, 0), texts.at(i));
-
-    REQUIRE_PYTHON_MODULES(QStringLiteral("xlrd"));
-    QString error;
-    const QJsonObject seen = PythonOracle::run(QString::fromUtf8(columnScript), {path}, &error).toObject();
-    QVERIFY2(!seen.isEmpty(), qPrintable(error));
-    QCOMPARE(seen.value("values").toVariant().toStringList(), texts);
+    writeColumnAndReadBack(path, texts);
 }
 
 void TestXls::writeCutShortSaysWhy_data()
