@@ -282,6 +282,9 @@ private slots:
                                      << "Add a filter." << 1 << "button";
         QTest::newRow("Sort level") << "Sort"
                                     << "Add a sort level." << 1 << "column list";
+        // An If added under the input: its ELSE IF comes between the IF and the ELSE.
+        QTest::newRow("If branch") << "If"
+                                   << "Add an ELSE IF." << 1 << "button";
     }
     void rowKeysActOnTheFocusRow()
     {
@@ -294,11 +297,6 @@ private slots:
         if (!node)
             node = addUnderInput(identifier);
         QVERIFY(node);
-        scene()->clearSelection();
-        node->setSelected(true);
-        m_window->graphPane()->setFocus();
-        pressOnCanvas(Qt::Key_Right, Qt::AltModifier);
-        QVERIFY2(editorOf(focused()), qPrintable(describe(focused())));
         // Found afresh at each use: a run may build the pane again.
         const auto findAdd = [this, &addTip] {
             QAbstractButton *found = nullptr;
@@ -308,6 +306,13 @@ private slots:
             }
             return found;
         };
+        scene()->clearSelection();
+        node->setSelected(true);
+        // The pane shows the item a moment after it is selected.
+        QTRY_VERIFY(findAdd() && findAdd()->isVisible());
+        m_window->graphPane()->setFocus();
+        pressOnCanvas(Qt::Key_Right, Qt::AltModifier);
+        QVERIFY2(editorOf(focused()), qPrintable(describe(focused())));
         QAbstractButton *add = findAdd();
         QVERIFY(add);
         QWidget *editor = editorOf(add);
