@@ -3,6 +3,8 @@
 #include "core/enums.h"
 #include "examplefiles.h"
 #include "fakeprompts.h"
+#include "graph/balloontip.h"
+#include "graph/balloontips.h"
 #include "graph/graphscene.h"
 #include "graph/inputnode.h"
 #include "graph/outputnode.h"
@@ -29,10 +31,12 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QDir>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -366,6 +370,56 @@ private slots:
         QTest::keyClick(focused(), Qt::Key_Delete);
         // Only the row added went: the terms, levels or branches left are those from before.
         QCOMPARE(parameter->value(), before);
+    }
+
+    // A balloon tip that opens while the user works with the keys ("Match type", as the example's
+    // Filter gets a second term by "+") lies beside its control, off the control with the focus.
+    void balloonTipLeavesTheFocusedControlUncovered()
+    {
+        openExample();
+        // The whole window on the screen, so that the pane is where the balloon may go.
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        m_window->resize(screen.size());
+        m_window->move(screen.topLeft());
+        appSettings()->setCachedValue(QStringLiteral("tip_filter_all_any"), false);
+        hideBalloonTip();
+        QString title;
+        setBalloonTipListener([&title](QWidget *, const QString &shown, const QString &) { title = shown; });
+        const auto restore = qScopeGuard([] {
+            setBalloonTipListener(nullptr);
+            hideBalloonTip();
+        });
+        TransformNode *filter = transformNamed(QStringLiteral("Filter"));
+        scene()->clearSelection();
+        filter->setSelected(true);
+        QAbstractButton *add = nullptr;
+        const auto findAdd = [this, &add] {
+            for (QAbstractButton *button : m_window->itemPane()->findChildren<QAbstractButton *>()) {
+                if (button->toolTip().startsWith(QLatin1String("Add a filter.")) && button->isVisible())
+                    add = button;
+            }
+            return add != nullptr;
+        };
+        QTRY_VERIFY(findAdd());
+        m_window->graphPane()->setFocus();
+        pressOnCanvas(Qt::Key_Right, Qt::AltModifier);
+        for (int i = 0; i < 60 && focused() != add; ++i)
+            QTest::keyClick(focused(), Qt::Key_Tab);
+        QCOMPARE(focused(), add);
+        // The pane's own tip on the way in has gone, as it does after its time.
+        hideBalloonTip();
+        QTest::keyClick(add, Qt::Key_Space);
+        QTRY_COMPARE(title, QStringLiteral("Match type"));
+        BalloonTip *balloon = nullptr;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *tip = qobject_cast<BalloonTip *>(widget); tip && tip->isVisible())
+                balloon = tip;
+        }
+        QVERIFY(balloon);
+        QVERIFY(screen.contains(balloon->geometry()));
+        const QRect focus(focused()->mapToGlobal(QPoint(0, 0)), focused()->size());
+        QVERIFY2(!balloon->geometry().intersects(focus),
+                 qPrintable(describe(focused()) + QStringLiteral(" under the balloon")));
     }
 
     // One Tab from the canvas enters the item pane, Shift+Tab goes back; the palette and the
