@@ -373,7 +373,8 @@ private slots:
     }
 
     // A balloon tip that opens while the user works with the keys ("Match type", as the example's
-    // Filter gets a second term by "+") lies beside its control, off the control with the focus.
+    // Filter comes to two terms by "+" or by Delete) lies beside its control, off the control with
+    // the focus.
     void balloonTipLeavesTheFocusedControlUncovered()
     {
         openExample();
@@ -409,17 +410,42 @@ private slots:
         // The pane's own tip on the way in has gone, as it does after its time.
         hideBalloonTip();
         QTest::keyClick(add, Qt::Key_Space);
+        // The balloon on screen lies on it and leaves the focus uncovered.
+        const auto balloonClear = [&screen] {
+            BalloonTip *balloon = nullptr;
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                if (auto *tip = qobject_cast<BalloonTip *>(widget); tip && tip->isVisible())
+                    balloon = tip;
+            }
+            if (!balloon)
+                return QStringLiteral("no balloon");
+            const QRect focus(focused()->mapToGlobal(QPoint(0, 0)), focused()->size());
+            if (!screen.contains(balloon->geometry()) || balloon->geometry().intersects(focus))
+                return describe(focused()) + QStringLiteral(" under the balloon or the balloon off the screen");
+            return QString();
+        };
         QTRY_COMPARE(title, QStringLiteral("Match type"));
-        BalloonTip *balloon = nullptr;
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            if (auto *tip = qobject_cast<BalloonTip *>(widget); tip && tip->isVisible())
-                balloon = tip;
-        }
-        QVERIFY(balloon);
-        QVERIFY(screen.contains(balloon->geometry()));
-        const QRect focus(focused()->mapToGlobal(QPoint(0, 0)), focused()->size());
-        QVERIFY2(!balloon->geometry().intersects(focus),
-                 qPrintable(describe(focused()) + QStringLiteral(" under the balloon")));
+        QCOMPARE(balloonClear(), QString());
+
+        // A third term, then Delete from its operator list: the focus passes to the second
+        // term's, where the balloon would hang below the match list, as the tip comes again.
+        hideBalloonTip();
+        for (int i = 0; i < 20 && focused() != add; ++i)
+            QTest::keyClick(focused(), Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(focused(), add);
+        QTest::keyClick(add, Qt::Key_Space);
+        auto *table = editorOf(add)->findChild<TableWidget *>();
+        QCOMPARE(table->rowCount(), 3);
+        QTest::keyClick(focused(), Qt::Key_Tab);
+        QTest::keyClick(focused(), Qt::Key_Tab);
+        QCOMPARE(focused(), table->cellWidget(2, 1));
+        appSettings()->setCachedValue(QStringLiteral("tip_filter_all_any"), false);
+        title.clear();
+        QTest::keyClick(focused(), Qt::Key_Delete);
+        QCOMPARE(table->rowCount(), 2);
+        QCOMPARE(focused(), table->cellWidget(1, 1));
+        QTRY_COMPARE(title, QStringLiteral("Match type"));
+        QCOMPARE(balloonClear(), QString());
     }
 
     // One Tab from the canvas enters the item pane, Shift+Tab goes back; the palette and the
