@@ -556,15 +556,18 @@ private slots:
     }
 
     // A dialog that nobody placed opens centred over the window, wherever the window lies: a
-    // question ("Save changes?" on Ctrl+N) in the real box.
+    // question ("Save changes?" on Ctrl+N) in the real box, and the Locale dialog (Ctrl+Alt+L).
     void dialogsNobodyPlacedOpenOverTheWindow()
     {
         PromptService *previous = setPromptService(widgetPromptService());
         const auto restore = qScopeGuard([previous] { setPromptService(previous); });
+        // The welcome of a first start would be the real dialog too.
+        appSettings()->setKeyValue(SettingsKey::showGettingStarted, false);
         MainWindow window;
         const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
-        window.resize(available.width() / 2, available.height() / 2);
-        window.move(available.left() + 100, available.top() + available.height() / 3);
+        // Wider than the Locale dialog, so that the screen's edge does not push the dialog aside.
+        window.resize(available.width() - 40, available.height() / 2);
+        window.move(available.left() + 20, available.top() + available.height() / 3);
         window.show();
         QApplication::setActiveWindow(&window);
         QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -584,8 +587,11 @@ private slots:
                       .arg(QLatin1String(shown->metaObject()->className()))
                       .arg(text(shown->geometry()), text(windowRect()));
         };
-        for (const QKeySequence &keys : {QKeySequence(QStringLiteral("Ctrl+N"))}) {
+        for (const QKeySequence &keys : {QKeySequence(QStringLiteral("Ctrl+N")), QKeySequence(QStringLiteral("Ctrl+Alt+L"))}) {
             window.setWindowModified(true);
+            // The last dialog closed may leave no window active, and shortcuts need one.
+            QApplication::setActiveWindow(&window);
+            QVERIFY(QTest::qWaitForWindowActive(&window));
             QString placed = QStringLiteral("not shown");
             onModal([&](QWidget *shown) {
                 QTest::qWait(10);

@@ -3,6 +3,8 @@
 #include "core/enums.h"
 #include "examplefiles.h"
 #include "fakeprompts.h"
+#include "graph/balloontip.h"
+#include "graph/balloontips.h"
 #include "graph/graphscene.h"
 #include "graph/inputnode.h"
 #include "graph/outputnode.h"
@@ -29,10 +31,12 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QDir>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -282,6 +286,9 @@ private slots:
                                      << "Add a filter." << 1 << "button";
         QTest::newRow("Sort level") << "Sort"
                                     << "Add a sort level." << 1 << "column list";
+        // An If added under the input: its ELSE IF comes between the IF and the ELSE.
+        QTest::newRow("If branch") << "If"
+                                   << "Add an ELSE IF." << 1 << "button";
     }
     void rowKeysActOnTheFocusRow()
     {
@@ -294,11 +301,6 @@ private slots:
         if (!node)
             node = addUnderInput(identifier);
         QVERIFY(node);
-        scene()->clearSelection();
-        node->setSelected(true);
-        m_window->graphPane()->setFocus();
-        pressOnCanvas(Qt::Key_Right, Qt::AltModifier);
-        QVERIFY2(editorOf(focused()), qPrintable(describe(focused())));
         // Found afresh at each use: a run may build the pane again.
         const auto findAdd = [this, &addTip] {
             QAbstractButton *found = nullptr;
@@ -308,6 +310,13 @@ private slots:
             }
             return found;
         };
+        scene()->clearSelection();
+        node->setSelected(true);
+        // The pane shows the item a moment after it is selected.
+        QTRY_VERIFY(findAdd() && findAdd()->isVisible());
+        m_window->graphPane()->setFocus();
+        pressOnCanvas(Qt::Key_Right, Qt::AltModifier);
+        QVERIFY2(editorOf(focused()), qPrintable(describe(focused())));
         QAbstractButton *add = findAdd();
         QVERIFY(add);
         QWidget *editor = editorOf(add);
@@ -361,6 +370,82 @@ private slots:
         QTest::keyClick(focused(), Qt::Key_Delete);
         // Only the row added went: the terms, levels or branches left are those from before.
         QCOMPARE(parameter->value(), before);
+    }
+
+    // A balloon tip that opens while the user works with the keys ("Match type", as the example's
+    // Filter comes to two terms by "+" or by Delete) lies beside its control, off the control with
+    // the focus.
+    void balloonTipLeavesTheFocusedControlUncovered()
+    {
+        openExample();
+        // The whole window on the screen, so that the pane is where the balloon may go.
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        m_window->resize(screen.size());
+        m_window->move(screen.topLeft());
+        appSettings()->setCachedValue(QStringLiteral("tip_filter_all_any"), false);
+        hideBalloonTip();
+        QString title;
+        setBalloonTipListener([&title](QWidget *, const QString &shown, const QString &) { title = shown; });
+        const auto restore = qScopeGuard([] {
+            setBalloonTipListener(nullptr);
+            hideBalloonTip();
+        });
+        TransformNode *filter = transformNamed(QStringLiteral("Filter"));
+        scene()->clearSelection();
+        filter->setSelected(true);
+        QAbstractButton *add = nullptr;
+        const auto findAdd = [this, &add] {
+            for (QAbstractButton *button : m_window->itemPane()->findChildren<QAbstractButton *>()) {
+                if (button->toolTip().startsWith(QLatin1String("Add a filter.")) && button->isVisible())
+                    add = button;
+            }
+            return add != nullptr;
+        };
+        QTRY_VERIFY(findAdd());
+        m_window->graphPane()->setFocus();
+        pressOnCanvas(Qt::Key_Right, Qt::AltModifier);
+        for (int i = 0; i < 60 && focused() != add; ++i)
+            QTest::keyClick(focused(), Qt::Key_Tab);
+        QCOMPARE(focused(), add);
+        // The pane's own tip on the way in has gone, as it does after its time.
+        hideBalloonTip();
+        QTest::keyClick(add, Qt::Key_Space);
+        // The balloon on screen lies on it and leaves the focus uncovered.
+        const auto balloonClear = [&screen] {
+            BalloonTip *balloon = nullptr;
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                if (auto *tip = qobject_cast<BalloonTip *>(widget); tip && tip->isVisible())
+                    balloon = tip;
+            }
+            if (!balloon)
+                return QStringLiteral("no balloon");
+            const QRect focus(focused()->mapToGlobal(QPoint(0, 0)), focused()->size());
+            if (!screen.contains(balloon->geometry()) || balloon->geometry().intersects(focus))
+                return describe(focused()) + QStringLiteral(" under the balloon or the balloon off the screen");
+            return QString();
+        };
+        QTRY_COMPARE(title, QStringLiteral("Match type"));
+        QCOMPARE(balloonClear(), QString());
+
+        // A third term, then Delete from its operator list: the focus passes to the second
+        // term's, where the balloon would hang below the match list, as the tip comes again.
+        hideBalloonTip();
+        for (int i = 0; i < 20 && focused() != add; ++i)
+            QTest::keyClick(focused(), Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(focused(), add);
+        QTest::keyClick(add, Qt::Key_Space);
+        auto *table = editorOf(add)->findChild<TableWidget *>();
+        QCOMPARE(table->rowCount(), 3);
+        QTest::keyClick(focused(), Qt::Key_Tab);
+        QTest::keyClick(focused(), Qt::Key_Tab);
+        QCOMPARE(focused(), table->cellWidget(2, 1));
+        appSettings()->setCachedValue(QStringLiteral("tip_filter_all_any"), false);
+        title.clear();
+        QTest::keyClick(focused(), Qt::Key_Delete);
+        QCOMPARE(table->rowCount(), 2);
+        QCOMPARE(focused(), table->cellWidget(1, 1));
+        QTRY_COMPARE(title, QStringLiteral("Match type"));
+        QCOMPARE(balloonClear(), QString());
     }
 
     // One Tab from the canvas enters the item pane, Shift+Tab goes back; the palette and the
