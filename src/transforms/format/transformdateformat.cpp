@@ -25,9 +25,9 @@ const QString NonDateName = QStringLiteral("Non_Date");
 const QString UserDefinedName = QStringLiteral("User_Defined");
 
 const int DetectColumns = 25;
+const int DetectValues = 50;
 // The texts that are no dates listed in the warning.
 const int NonDateExamples = 5;
-const int DetectValues = 50;
 
 const QString LocaleToolTip
     = QStringLiteral("Choose the locale to convert %1. The locale affects %2.\nE.g. the names of days of the "
