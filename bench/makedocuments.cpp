@@ -11,8 +11,6 @@
 
 #include "app/application.h"
 #include "app/registry.h"
-#include "core/paths.h"
-#include "document/documentwriter.h"
 #include "graph/connection.h"
 #include "graph/graphscene.h"
 #include "graph/inputnode.h"
@@ -27,8 +25,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include <cstdio>
