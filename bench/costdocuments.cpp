@@ -247,6 +247,8 @@ bool writeColumnJobs(const QDir &folder)
                                      [](TransformNode *n) {
                                          setList(n, QStringLiteral("Columns"), {emailColumn});
                                          set(n, QStringLiteral("Hashing"), QStringLiteral("SHA-256"));
+                                         // The item draws one anew for each item made; unused by SHA-256.
+                                         set(n, QStringLiteral("Secret"), QStringLiteral("bench"));
                                      })
         && writeOneTransformDocument(folder, QStringLiteral("Header"), QStringLiteral("header"),
                                      [](TransformNode *) {})
@@ -501,6 +503,13 @@ bool writeRowJobs(const QDir &folder)
                                          setColumn(n, QStringLiteral("Columns"), wordsColumn);
                                          set(n, QStringLiteral("Delimiter"), QStringLiteral(" "));
                                          set(n, QStringLiteral("Into"), QStringLiteral("Rows"));
+                                     })
+        // Run on a file of one cell of 100,000 words (bench/costs binds it as the input).
+        && writeOneTransformDocument(folder, QStringLiteral("Split"), QStringLiteral("split_one_cell"),
+                                     [](TransformNode *n) {
+                                         setColumn(n, QStringLiteral("Columns"), idColumn);
+                                         set(n, QStringLiteral("Delimiter"), QStringLiteral(" "));
+                                         set(n, QStringLiteral("Max_New_Cols"), 100000);
                                      })
         && writeOneTransformDocument(folder, QStringLiteral("Split_Name"), QStringLiteral("split_name"),
                                      [](TransformNode *n) { setColumn(n, QStringLiteral("Column"), nameColumn); })

@@ -17,6 +17,8 @@ MORVANE = os.path.join(ROOT, "build", "release", "src", "app", "morvane")
 TIME = "/usr/bin/time"
 # The .xls format holds at most 65,536 rows a sheet.
 XLS_ROWS = 60000
+# The words of the one cell that Split makes into columns.
+ONE_CELL_PIECES = 100000
 
 # The targets, as the largest ratio to the baseline that meets them (processor, wall, memory); a
 # dash leaves that figure free. "cluster" is met when the run ends within its Max_Auto_Time (10 s)
@@ -115,6 +117,8 @@ JOBS = [
     ("sort_locale", "sort_locale", T, "csv", "work", "Sort name, city, locale aware"),
     ("split_cols", "split_cols", T, "csv", "moves", "Split Col words by space into columns"),
     ("split_into_rows", "split_into_rows", T, "csv", "moves", "Split Col words by space into rows"),
+    ("split_one_cell", "split_one_cell", {"in": "one_cell"}, "csv", "moves",
+     "Split Col: one cell of %d words into columns" % ONE_CELL_PIECES),
     ("split_name", "split_name", T, "csv", "work", "Split Name name"),
     ("split_rows", "split_rows", T, "csv", "moves", "Split Rows every 5 columns"),
     ("spread", "spread", T, "csv", "moves", "Spread city x quantity"),
@@ -163,6 +167,10 @@ def input_files(folder, rows):
         os.makedirs(folder, exist_ok=True)
         with open(small, "w", encoding="utf-8", newline="") as out:
             out.write("shift,start\nearly,06:00\nlate,14:00\nnight,22:00\n")
+    one_cell = os.path.join(folder, "one_cell.csv")
+    if not os.path.exists(one_cell):
+        with open(one_cell, "w", encoding="utf-8", newline="") as out:
+            out.write("pieces\n" + " ".join("w%d" % i for i in range(ONE_CELL_PIECES)) + "\n")
     return {
         "table": make(folder, "table%s.csv" % suffix, rows, "--costs"),
         "half": make(folder, "half%s.csv" % suffix, rows, "--costs", "--every", "2"),
@@ -170,6 +178,7 @@ def input_files(folder, rows):
         "table_xls": make(folder, "table_%d.csv" % min(rows, XLS_ROWS), min(rows, XLS_ROWS), "--costs"),
         "codes": make(folder, "codes.csv", 900, "--code-table", "--codes", "900"),
         "small": small,
+        "one_cell": one_cell,
     }
 
 
