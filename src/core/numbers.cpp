@@ -448,6 +448,11 @@ QString NumberWriter::write(double value) const
     return formatInLocale(m_locale, value, decimals, true);
 }
 
+QString resultNumberText(double value)
+{
+    return std::isfinite(value) ? formatNumber(value) : QString();
+}
+
 QString formatInteger(qint64 value, bool groupSeparators)
 {
     return localeForFormatting(groupSeparators).toString(value);

@@ -50,6 +50,10 @@ int lowestBitExponent(double value);
 // decimals -1 means automatic: 15 minus the number of integer digits.
 QString formatNumber(double value, bool groupSeparators = false, int decimals = -1, bool trimZeros = true);
 QString formatInteger(qint64 value, bool groupSeparators = false);
+// A result as formatNumber(value) writes it, or the null text for a value beyond the range of a
+// double: finite values can add up past the largest one, and such a sum is no result, its cell
+// left empty.
+QString resultNumberText(double value);
 // formatNumber(value) with its defaults for the rows of a run, in the default locale as it is when
 // the writer is made; one writer may serve several threads at once.
 class NumberWriter

@@ -28,6 +28,8 @@ public:
 
     // Whether item done reports.
     constexpr bool isDue(qint64 done) const { return done % m_every == 0 && m_total != 0; }
+    // The same but for item 0, for a loop that has looked at its start already.
+    constexpr bool isDuePastStart(qint64 done) const { return done != 0 && isDue(done); }
     // The first item after done that would report, for counts that grow by more than one.
     constexpr qint64 dueAfter(qint64 done) const { return (done / m_every + 1) * m_every; }
     constexpr double fraction(qint64 done) const

@@ -13,66 +13,6 @@ QChar delimiterReplacementChar(QChar delimiter)
     return delimiter == QLatin1Char(' ') ? QLatin1Char('_') : QLatin1Char(' ');
 }
 
-namespace {
-
-const QChar Quote = QLatin1Char('"');
-const QChar LineFeed = QLatin1Char('\n');
-const QChar CarriageReturn = QLatin1Char('\r');
-
-void appendQuoted(QString &record, QStringView value, QChar delimiter, bool always)
-{
-    bool enclose = always;
-    int quotes = 0;
-    // Characters above every character looked for are passed over with one comparison.
-    const ushort above = qMax(delimiter.unicode(), Quote.unicode());
-    for (const QChar ch : value) {
-        if (ch.unicode() > above)
-            continue;
-        if (ch == Quote)
-            ++quotes;
-        else if (ch == delimiter || ch == LineFeed || ch == CarriageReturn)
-            enclose = true;
-    }
-    if (quotes > 0)
-        enclose = true;
-    if (!enclose) {
-        record += value;
-        return;
-    }
-    record.reserve(record.size() + value.size() + quotes + 2);
-    record += Quote;
-    if (quotes == 0) {
-        record += value;
-    } else {
-        for (const QChar ch : value) {
-            record += ch;
-            if (ch == Quote)
-                record += Quote;
-        }
-    }
-    record += Quote;
-}
-
-void appendReplaced(QString &record, QStringView value, QChar delimiter, int *counter)
-{
-    const QChar replacement = delimiterReplacementChar(delimiter);
-    const int start = record.size();
-    record += value;
-    bool changed = false;
-    QChar *data = record.data() + start;
-    for (int i = 0; i < value.size(); ++i) {
-        const QChar ch = data[i];
-        if (ch == CarriageReturn || ch == LineFeed || ch == delimiter) {
-            data[i] = replacement;
-            changed = true;
-        }
-    }
-    if (changed && counter)
-        ++*counter;
-}
-
-} // namespace
-
 QString quoteDelimitedValue(const QStringList &values, QChar delimiter, OutputQuoting quoting, int *counter)
 {
     QString record;
@@ -82,6 +22,23 @@ QString quoteDelimitedValue(const QStringList &values, QChar delimiter, OutputQu
 
 namespace {
 
+// A text that a record is appended to, as writeDelimitedValue writes to an output.
+struct RecordText
+{
+    QString &text;
+
+    RecordText &operator<<(QStringView value)
+    {
+        text.append(value.data(), int(value.size()));
+        return *this;
+    }
+    RecordText &operator<<(QLatin1Char ch)
+    {
+        text += ch;
+        return *this;
+    }
+};
+
 template<typename Values>
 void appendRecord(QString &record, const Values &values, QChar delimiter, OutputQuoting quoting, int *counter)
 {
@@ -90,13 +47,12 @@ void appendRecord(QString &record, const Values &values, QChar delimiter, Output
     for (int i = 0; i < count; ++i)
         length += values.at(i).size();
     record.reserve(int(length));
+    RecordText out {record};
     for (int i = 0; i < count; ++i) {
         if (i > 0)
             record += delimiter;
-        if (quoting == OutputQuoting::Never)
-            appendReplaced(record, values.at(i), delimiter, counter);
-        else
-            appendQuoted(record, values.at(i), delimiter, quoting == OutputQuoting::Always);
+        if (writeDelimitedValue(out, values.at(i), delimiter, quoting) && counter)
+            ++*counter;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "dates.h"
 #include "enums.h"
 #include "numbers.h"
+#include "textnumbers.h"
 
 #include <QCollator>
 #include <QHash>
@@ -42,19 +43,14 @@ public:
     {
         if (m_gaveUp)
             return;
-        auto found = m_idOfText.constFind(text);
-        if (found == m_idOfText.cend()) {
-            if (m_distinct.size() == m_mostDistinct) {
-                m_gaveUp = true;
-                m_idOfText.clear();
-                m_distinct = {};
-                m_ids = {};
-                return;
-            }
-            found = m_idOfText.insert(text, int(m_distinct.size()));
-            m_distinct.push_back(text);
+        const int id = m_distinct.add(text);
+        if (size_t(m_distinct.count()) > m_mostDistinct) {
+            m_gaveUp = true;
+            m_distinct.clear();
+            m_ids = {};
+            return;
         }
-        m_ids.push_back(found.value());
+        m_ids.push_back(id);
     }
 
     // Each row's place among the distinct texts sorted by order, texts that compare equal
@@ -62,14 +58,15 @@ public:
     template<typename Order>
     std::vector<int> takeRowRanks(const Order &order)
     {
-        std::vector<int> sorted(m_distinct.size());
+        const std::vector<QStringView> &distinct = m_distinct.texts();
+        std::vector<int> sorted(distinct.size());
         std::iota(sorted.begin(), sorted.end(), 0);
         std::sort(sorted.begin(), sorted.end(),
-                  [&](int a, int b) { return order(m_distinct[size_t(a)], m_distinct[size_t(b)]) < 0; });
-        std::vector<int> rankOfId(m_distinct.size());
+                  [&](int a, int b) { return order(distinct[size_t(a)], distinct[size_t(b)]) < 0; });
+        std::vector<int> rankOfId(distinct.size());
         int rank = 0;
         for (size_t i = 0; i < sorted.size(); ++i) {
-            if (i > 0 && order(m_distinct[size_t(sorted[i - 1])], m_distinct[size_t(sorted[i])]) != 0)
+            if (i > 0 && order(distinct[size_t(sorted[i - 1])], distinct[size_t(sorted[i])]) != 0)
                 ++rank;
             rankOfId[size_t(sorted[i])] = rank;
         }
@@ -81,8 +78,7 @@ public:
 private:
     size_t m_mostDistinct;
     bool m_gaveUp = false;
-    QHash<QStringView, int> m_idOfText;
-    std::vector<QStringView> m_distinct;
+    TextNumbers m_distinct;
     std::vector<int> m_ids;
 };
 

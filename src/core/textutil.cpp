@@ -17,25 +17,11 @@ QString xmlEscape(const QString &text)
     QString escaped;
     escaped.reserve(text.size() + text.size() / 8);
     for (const QChar c : text) {
-        switch (c.unicode()) {
-        case '&':
-            escaped += QLatin1String("&amp;");
-            break;
-        case '"':
-            escaped += QLatin1String("&quot;");
-            break;
-        case '\'':
-            escaped += QLatin1String("&apos;");
-            break;
-        case '<':
-            escaped += QLatin1String("&lt;");
-            break;
-        case '>':
-            escaped += QLatin1String("&gt;");
-            break;
-        default:
+        const QLatin1String reference = markupReference(c.unicode(), EscapedQuotes::Both);
+        if (reference.data())
+            escaped += reference;
+        else
             escaped += c;
-        }
     }
     return escaped;
 }

@@ -10,6 +10,31 @@ class QTextStream;
 // Text helpers shared by the document file, the settings store, the readers
 // and writers and the displays.
 
+// Which quotes markup text writes as references besides &, < and >: none (the text of an .xlsx
+// part), the double quote (HTML, as QString::toHtmlEscaped escapes, and an attribute of an .xlsx
+// part), or both (XML elsewhere).
+enum class EscapedQuotes { None, Double, Both };
+
+// The reference for a character of markup text; a null text for one that stands as it is.
+inline QLatin1String markupReference(ushort u, EscapedQuotes quotes)
+{
+    switch (u) {
+    case '&':
+        return QLatin1String("&amp;");
+    case '<':
+        return QLatin1String("&lt;");
+    case '>':
+        return QLatin1String("&gt;");
+    case '"':
+        return quotes == EscapedQuotes::None ? QLatin1String() : QLatin1String("&quot;");
+    case '\'':
+        return quotes == EscapedQuotes::Both ? QLatin1String("&apos;") : QLatin1String();
+    default:
+        return QLatin1String();
+    }
+}
+
+// Every character that markupReference gives a reference for with both quotes, so written.
 QString xmlEscape(const QString &text);
 // An escape that stood in the text in its own right ("&amp;lt;") comes back as
 // that escape ("&lt;").

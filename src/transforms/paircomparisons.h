@@ -1,10 +1,12 @@
 #pragma once
 
 #include "core/numbers.h"
+#include "core/progressstep.h"
 
 #include <QString>
 
 #include <functional>
+#include <limits>
 #include <utility>
 
 // Counts the comparisons of matching that compares values pairwise, every value of one side with
@@ -25,11 +27,11 @@ public:
     { }
 
     // Counts the comparison about to be made; before the one after every PerReport of them,
-    // reports fraction(), the share of the work done before it.
+    // reports fraction(), the share of the work done before it. The caller reports the start.
     template<typename Fraction>
     void add(const Fraction &fraction)
     {
-        if (m_count > 0 && m_count % PerReport == 0)
+        if (Spacing.isDuePastStart(m_count))
             m_report(fraction());
         ++m_count;
     }
@@ -47,6 +49,9 @@ public:
     }
 
 private:
+    // The comparisons to come are not known ahead, nor is the share of the work they make.
+    static constexpr ProgressStep Spacing {std::numeric_limits<qint64>::max(), 0.0, 1.0, PerReport};
+
     std::function<void(double)> m_report;
     qint64 m_count = 0;
 };

@@ -38,6 +38,10 @@ private slots:
     void formatNumber_data();
     void formatNumber();
     void plainNumbersWrittenAsTheLocaleDoes();
+    void numberWriterWritesAsFormatNumber_data();
+    void numberWriterWritesAsFormatNumber();
+    void resultNumberText_data();
+    void resultNumberText();
     void formatInteger();
     void percentText();
     void normalizeAngle_data();
@@ -390,6 +394,83 @@ void TestNumbers::formatNumber()
 
     QLocale::setDefault(QLocale(locale));
     QCOMPARE(::formatNumber(value, groupSeparators, decimals, trimZeros), text);
+}
+
+void TestNumbers::numberWriterWritesAsFormatNumber_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<double>("value");
+
+    const double inf = std::numeric_limits<double>::infinity();
+    const double largest = std::numeric_limits<double>::max();
+    const double smallest = std::numeric_limits<double>::denorm_min();
+    const struct
+    {
+        const char *name;
+        double value;
+    } values[] = {{"zero", 0.0},
+                  {"negative zero", -0.0},
+                  {"rounds to negative zero", -1e-16},
+                  {"half", 0.5},
+                  {"third", 1.0 / 3},
+                  {"0.1 + 0.2", 0.1 + 0.2},
+                  {"nines that round up", 999.9999999999999},
+                  {"negative fraction", -98765.4321},
+                  {"2^53", 9007199254740992.0},
+                  {"1e15 - 1", 1e15 - 1},
+                  {"1e16", 1e16},
+                  {"1e20", 1e20},
+                  {"-1e300", -1e300},
+                  {"largest", largest},
+                  {"smallest", smallest},
+                  {"1e-20", 1e-20},
+                  {"inf", inf},
+                  {"-inf", -inf},
+                  {"nan", std::nan("")}};
+    for (const char *locale : {"en_US", "de_DE", "fr_FR", "ar_EG", "C"}) {
+        for (const auto &value : values)
+            QTest::addRow("%s, %s", locale, value.name) << QString::fromLatin1(locale) << value.value;
+    }
+}
+
+void TestNumbers::numberWriterWritesAsFormatNumber()
+{
+    QFETCH(QString, locale);
+    QFETCH(double, value);
+
+    QLocale::setDefault(QLocale(locale));
+    const NumberWriter writer;
+    const QString expected = ::formatNumber(value);
+    // Taken when made: a later change of the default locale is not the writer's.
+    QLocale::setDefault(QLocale(QLocale::Hindi, QLocale::India));
+    QCOMPARE(writer.write(value), expected);
+}
+
+void TestNumbers::resultNumberText_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+
+    const double inf = std::numeric_limits<double>::infinity();
+    const double largest = std::numeric_limits<double>::max();
+    QTest::newRow("whole") << 2.0 << "2";
+    QTest::newRow("fraction") << -0.25 << "-0.25";
+    QTest::newRow("zero") << 0.0 << "0";
+    QTest::newRow("largest") << largest << ::formatNumber(largest);
+    QTest::newRow("past the largest") << largest * 2 << QString();
+    QTest::newRow("past the most negative") << -inf << QString();
+    QTest::newRow("nan") << std::nan("") << QString();
+}
+
+void TestNumbers::resultNumberText()
+{
+    QFETCH(double, value);
+    QFETCH(QString, text);
+
+    const QString result = ::resultNumberText(value);
+    QCOMPARE(result, text);
+    // Callers count the results left empty by the null text.
+    QCOMPARE(result.isNull(), text.isNull());
 }
 
 void TestNumbers::plainNumbersWrittenAsTheLocaleDoes()

@@ -13,6 +13,8 @@ private slots:
     void reportsAtItsItems();
     void dueAfter_data();
     void dueAfter();
+    void duePastStart_data();
+    void duePastStart();
 };
 
 void TestProgressStep::reportsAtItsItems_data()
@@ -73,6 +75,35 @@ void TestProgressStep::dueAfter()
     const ProgressStep step(10000000000, 0.0, 1.0, every);
     QCOMPARE(step.dueAfter(done), next);
     QVERIFY(step.isDue(next));
+}
+
+void TestProgressStep::duePastStart_data()
+{
+    QTest::addColumn<qint64>("total");
+    QTest::addColumn<qint64>("every");
+    QTest::addColumn<QList<qint64>>("items");
+
+    QTest::newRow("every 1000th of 2500 items") << qint64(2500) << qint64(1000) << QList<qint64> {1000, 2000};
+    QTest::newRow("fewer items than a step") << qint64(999) << qint64(1000) << QList<qint64> {};
+    QTest::newRow("every item") << qint64(3) << qint64(1) << QList<qint64> {1, 2};
+    QTest::newRow("an empty count") << qint64(0) << qint64(1) << QList<qint64> {};
+}
+
+// The items at which a loop that looked at its start looks again: those that report, but the first.
+void TestProgressStep::duePastStart()
+{
+    QFETCH(qint64, total);
+    QFETCH(qint64, every);
+    QFETCH(QList<qint64>, items);
+
+    const ProgressStep step(total, 0.0, 1.0, every);
+    QList<qint64> due;
+    for (qint64 done = 0; done < std::max<qint64>(total, 3); ++done) {
+        QCOMPARE(step.isDuePastStart(done), done != 0 && step.isDue(done));
+        if (step.isDuePastStart(done))
+            due.append(done);
+    }
+    QCOMPARE(due, items);
 }
 
 MORVANE_TEST(TestProgressStep)

@@ -11,7 +11,22 @@ namespace {
 
 const QChar us(0x1F);
 
+QString withReferences(const QString &text, EscapedQuotes quotes)
+{
+    QString escaped;
+    for (const QChar c : text) {
+        const QLatin1String reference = markupReference(c.unicode(), quotes);
+        if (reference.data())
+            escaped += reference;
+        else
+            escaped += c;
+    }
+    return escaped;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(EscapedQuotes)
 
 class TestTextUtil : public QObject
 {
@@ -20,6 +35,8 @@ class TestTextUtil : public QObject
 private slots:
     void xmlEscapes_data();
     void xmlEscapes();
+    void markupReferences_data();
+    void markupReferences();
     void percentEncoding_data();
     void percentEncoding();
     void listForm_data();
@@ -62,6 +79,37 @@ void TestTextUtil::xmlEscapes()
 
     QCOMPARE(::xmlEscape(text), escaped);
     QCOMPARE(::xmlUnescape(escaped), text);
+}
+
+void TestTextUtil::markupReferences_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<EscapedQuotes>("quotes");
+    QTest::addColumn<QString>("escaped");
+
+    const QString all = QStringLiteral("a<b & \"c\" 'd'>");
+    QTest::newRow("no quotes") << all << EscapedQuotes::None << "a&lt;b &amp; \"c\" 'd'&gt;";
+    QTest::newRow("double quote") << all << EscapedQuotes::Double << "a&lt;b &amp; &quot;c&quot; 'd'&gt;";
+    QTest::newRow("both quotes") << all << EscapedQuotes::Both
+                                 << "a&lt;b &amp; &quot;c&quot; &apos;d&apos;&gt;";
+    QTest::newRow("white space and pairs stay")
+        << "\r\n\t\U0001F600\u00e9" << EscapedQuotes::Both << "\r\n\t\U0001F600\u00e9";
+    QTest::newRow("references in their own right")
+        << "&amp;&#13;" << EscapedQuotes::None << "&amp;amp;&amp;#13;";
+}
+
+// The one table of references that the XML, HTML and .xlsx writers and xmlEscape write.
+void TestTextUtil::markupReferences()
+{
+    QFETCH(QString, text);
+    QFETCH(EscapedQuotes, quotes);
+    QFETCH(QString, escaped);
+
+    QCOMPARE(withReferences(text, quotes), escaped);
+    if (quotes == EscapedQuotes::Both)
+        QCOMPARE(::xmlEscape(text), escaped);
+    if (quotes == EscapedQuotes::Double)
+        QCOMPARE(text.toHtmlEscaped(), escaped);
 }
 
 void TestTextUtil::percentEncoding_data()

@@ -564,7 +564,8 @@ void TestExcelAccess::rewritesKeepTheStyleTables()
     QFETCH(bool, append);
     QFETCH(bool, madeElsewhere);
     const bool xls = type == FileType::ExcelXls;
-    const QString file = path(QStringLiteral("styles %1.%2").arg(QTest::currentDataTag(), xls ? "xls" : "xlsx"));
+    const QString file
+        = path(QStringLiteral("styles %1.%2").arg(QTest::currentDataTag(), xls ? "xls" : "xlsx"));
     const QString countScript = xls ? QStringLiteral(R"(
 import sys, json, xlrd
 book = xlrd.open_workbook(sys.argv[1], formatting_info=True)
@@ -657,14 +658,15 @@ void TestExcelAccess::updatesLeaveTheOldRowsUnread()
     QVERIFY(oldRowBytes.contains("r=\"A3\""));
 
     QString error;
-    QVERIFY2(writeExcelSheet(FileType::ExcelXlsx, file, "Data", true, true, table({"h"}, {{"n1"}, {"n2"}}), {}, {},
-                             true, error, nullptr),
+    QVERIFY2(writeExcelSheet(FileType::ExcelXlsx, file, "Data", true, true, table({"h"}, {{"n1"}, {"n2"}}),
+                             {}, {}, true, error, nullptr),
              qPrintable(error));
     QMap<QString, QByteArray> after = entries(file);
     QVERIFY(after.value("xl/worksheets/sheet2.xml").contains(oldRowBytes));
     QCOMPARE(after.value("xl/worksheets/sheet1.xml"), before.value("xl/worksheets/sheet1.xml"));
     QCOMPARE(rows(read(FileType::ExcelXlsx, file, "Data")),
-             (QList<QStringList> {{"old 0", "0"}, {"old 1", "1"}, {"old 2", "2"}, {"h", ""}, {"n1", ""}, {"n2", ""}}));
+             (QList<QStringList> {
+                 {"old 0", "0"}, {"old 1", "1"}, {"old 2", "2"}, {"h", ""}, {"n1", ""}, {"n2", ""}}));
     Book book(Book::Xlsx);
     QVERIFY2(book.load(file), qPrintable(book.errorMessage()));
     QCOMPARE(book.getSheet(1)->mergeSize(), 1);
@@ -871,8 +873,8 @@ void TestExcelAccess::workbooksThatCannotFitAreRefused()
     QString error, rowsError;
     const bool xlsxWritten = writeExcelSheet(FileType::ExcelXlsx, file, "Data", false, false, oneHugeRow, {},
                                              {}, true, error, nullptr);
-    const bool rowsWritten = writeExcelSheet(FileType::ExcelXlsx, rowsFile, "Data", false, false, longRows, {}, {},
-                                             true, rowsError, nullptr);
+    const bool rowsWritten = writeExcelSheet(FileType::ExcelXlsx, rowsFile, "Data", false, false, longRows,
+                                             {}, {}, true, rowsError, nullptr);
     QStringList warnings;
     QString xlsError;
     const bool xlsWritten = writeExcelSheet(FileType::ExcelXls, path("big.xls"), "Data", false, false,
@@ -1132,16 +1134,25 @@ void TestExcelAccess::progressAndShutdown()
 // cells that a book holds and saves, in our reader and in an independent one.
 void TestExcelAccess::streamedRowsReadAsStoredCells()
 {
-    const QStringList texts {" leading", "trailing ", "two\nlines", "carriage\rreturn", "tab\there",
-                             QStringLiteral("control\x01") + QChar(0x1F), "_x0041_ stays", "a&b<c>d\"e'f",
-                             QString::fromUtf8("žluť 😀"), "=1+2", "", "12.5"};
+    const QStringList texts {" leading",
+                             "trailing ",
+                             "two\nlines",
+                             "carriage\rreturn",
+                             "tab\there",
+                             QStringLiteral("control\x01") + QChar(0x1F),
+                             "_x0041_ stays",
+                             "a&b<c>d\"e'f",
+                             QString::fromUtf8("žluť 😀"),
+                             "=1+2",
+                             "",
+                             "12.5"};
     Dataset dataset = table({"text", "second"}, {});
     for (const QString &text : texts)
         dataset.appendRow({text, text.isEmpty() ? QString() : "x" + text}, true);
     const QString streamed = path("streamed.xlsx");
     QString error;
-    QVERIFY2(writeExcelSheet(FileType::ExcelXlsx, streamed, "Data", false, false, dataset, {}, {}, true, error,
-                             nullptr),
+    QVERIFY2(writeExcelSheet(FileType::ExcelXlsx, streamed, "Data", false, false, dataset, {}, {}, true,
+                             error, nullptr),
              qPrintable(error));
     const QString stored = path("stored.xlsx");
     {
@@ -1167,9 +1178,7 @@ void TestExcelAccess::streamedRowsReadAsStoredCells()
     for (int r = 0; r < b->lastRow(); ++r) {
         for (int c = 0; c < 2; ++c) {
             QCOMPARE(a->cellType(r, c), b->cellType(r, c));
-            // A book's own cells lose a carriage return to a line break; rows written as they come
-            // keep it.
-            QCOMPARE(a->readStr(r, c).replace('\r', '\n'), b->readStr(r, c));
+            QCOMPARE(a->readStr(r, c), b->readStr(r, c));
             if (r > 0 && c == 0)
                 QCOMPARE(a->readStr(r, c), texts.at(r - 1));
         }

@@ -35,8 +35,8 @@ struct RowBatch
     std::future<void> formatted;
 };
 
-void formatRowBatch(RowBatch &batch, const ParallelRowWriter::FormatRow &format, qint64 batchBytes,
-                    qint64 capacity)
+void formatRowBatch(RowBatch &batch, const ProgressStep &steps, const ParallelRowWriter::FormatRow &format,
+                    qint64 batchBytes, qint64 capacity)
 {
     // Nothing goes through the stream: the rows are encoded straight into the batch's bytes.
     QTextStream stream;
@@ -44,7 +44,8 @@ void formatRowBatch(RowBatch &batch, const ParallelRowWriter::FormatRow &format,
     out.startUtf8InMemory(qsizetype(capacity), std::move(batch.bytes));
     int r = batch.first;
     while (r < batch.end) {
-        if (r % WriterFrame::RowStep == 0 && r != batch.first)
+        // The frame's checks at the batch's first row come before any of its bytes.
+        if (r != batch.first && steps.isDuePastStart(r))
             batch.checkedRows.emplace_back(r, out.bytesMade());
         format(out, r++, batch.run);
         MemoryGuard::check();
@@ -66,13 +67,13 @@ bool ParallelRowWriter::write(WriterFrame &frame, int rowCount, const FormatRow 
                               const WriterFrame::MergeRun &merge)
 {
     const RunContext::ParallelWriting &chosen = RunContext::current().parallelWriting;
-    const int threads = chosen.threads > 0 ? chosen.threads
-                                           : TaskPool::usefulThreads(maximumWriterThreads);
+    const int threads = chosen.threads > 0 ? chosen.threads : TaskPool::usefulThreads(maximumWriterThreads);
     const qint64 batchBytes = std::max<qint64>(chosen.batchBytes, 1);
     const size_t mostFormatting = size_t(threads) * 2;
     // Lowered once a batch showed how many rows fill the byte bound.
     int batchRows = std::max(chosen.batchRows, 1);
     qint64 capacity = std::min(firstBatchCapacity, batchBytes) + batchSlack;
+    const ProgressStep steps = WriterFrame::rowSteps(rowCount);
 
     // References to a deque's elements outlive pushes and pops at either end.
     std::deque<RowBatch> batches;
@@ -88,8 +89,9 @@ bool ParallelRowWriter::write(WriterFrame &frame, int rowCount, const FormatRow 
             batch.bytes.swap(spare.back());
             spare.pop_back();
         }
-        batch.formatted = pool.start(
-            [&batch, &format, batchBytes, capacity] { formatRowBatch(batch, format, batchBytes, capacity); });
+        batch.formatted = pool.start([&batch, &steps, &format, batchBytes, capacity] {
+            formatRowBatch(batch, steps, format, batchBytes, capacity);
+        });
     };
     int nextRow = 0;
     while (nextRow < rowCount || !batches.empty()) {

@@ -1,6 +1,7 @@
 #include "tablewriters.h"
 
 #include "core/dataset.h"
+#include "core/textutil.h"
 
 #include <QVector>
 
@@ -90,20 +91,7 @@ void writeHtmlText(TextSink &out, QStringView text, bool escape)
         out << text;
         return;
     }
-    out.writeReplacing(text, [](ushort u) {
-        switch (u) {
-        case '<':
-            return QLatin1String("&lt;");
-        case '>':
-            return QLatin1String("&gt;");
-        case '&':
-            return QLatin1String("&amp;");
-        case '"':
-            return QLatin1String("&quot;");
-        default:
-            return QLatin1String();
-        }
-    });
+    out.writeReplacing(text, [](ushort u) { return markupReference(u, EscapedQuotes::Double); });
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 
 #include "core/dataset.h"
 #include "core/quoting.h"
-#include "formats/progresssink.h"
 #include "parallelrowwriter.h"
 #include "services/runcontrol.h"
 
@@ -22,41 +21,6 @@ namespace {
 // Longer rows go to the sink a value at a time: a row of long texts made whole first would hold
 // them once more beside the table.
 constexpr qsizetype longRecordCharacters = 1 << 20;
-
-// One value of a delimited record straight to the sink, quoted or cleaned as
-// appendDelimitedRecord makes it; changed counts a value whose characters were replaced. It keeps
-// the rules of that function without its text: a copy of one long value is what passes the ceiling.
-void writeDelimitedValue(TextSink &sink, QStringView value, QChar delimiter, OutputQuoting quoting,
-                         int &changed)
-{
-    const ushort d = delimiter.unicode();
-    if (quoting == OutputQuoting::Never) {
-        const QLatin1String replacement = delimiterReplacementChar(delimiter) == QLatin1Char('_')
-            ? QLatin1String("_")
-            : QLatin1String(" ");
-        bool replaced = false;
-        sink.writeReplacing(value, [&](ushort u) {
-            if (u != '\r' && u != '\n' && u != d)
-                return QLatin1String();
-            replaced = true;
-            return replacement;
-        });
-        changed += replaced ? 1 : 0;
-        return;
-    }
-    const bool enclose
-        = quoting == OutputQuoting::Always || std::any_of(value.cbegin(), value.cend(), [d](QChar ch) {
-              const ushort u = ch.unicode();
-              return u == '"' || u == d || u == '\n' || u == '\r';
-          });
-    if (!enclose) {
-        sink << value;
-        return;
-    }
-    sink << QLatin1Char('"');
-    sink.writeReplacing(value, [](ushort u) { return u == '"' ? QLatin1String("\"\"") : QLatin1String(); });
-    sink << QLatin1Char('"');
-}
 
 } // namespace
 
@@ -95,19 +59,11 @@ bool WriterFrame::begin(const QString &encoding, bool bom, LineEnding lineEnding
     return true;
 }
 
-bool WriterFrame::atRow(qint64 row)
+bool WriterFrame::checkRow()
 {
-    if (row == 0 || row % RowStep != 0)
-        return true;
     if (fatalShutdownRequested())
         return fail(QStringLiteral("Writing was stopped."));
     return checkDevice();
-}
-
-void WriterFrame::reportRow(qint64 row, qint64 total)
-{
-    if (m_progress)
-        m_progress->reportProgress(row, total, RowStep, 0.0, 1.0);
 }
 
 bool WriterFrame::writeRows(const Dataset &dataset, int count, const std::vector<int> *rows,
@@ -322,7 +278,9 @@ WriteResult writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom
                 for (int c = 0; c < cells.size(); ++c) {
                     if (c > 0)
                         sink << d;
-                    writeDelimitedValue(sink, cells.at(c), d, quoting, run.count);
+                    // A copy of one long value is what would pass the ceiling.
+                    if (writeDelimitedValue(sink, cells.at(c), d, quoting))
+                        ++run.count;
                 }
                 sink << lineEnd;
                 return;

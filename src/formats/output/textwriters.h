@@ -1,7 +1,9 @@
 #pragma once
 
 #include "core/enums.h"
+#include "core/progressstep.h"
 #include "core/typedindex.h"
+#include "formats/progresssink.h"
 #include "textsink.h"
 
 #include <QChar>
@@ -12,7 +14,6 @@
 #include <vector>
 
 class Dataset;
-class ProgressSink;
 class QIODevice;
 class QTextStream;
 
@@ -46,6 +47,9 @@ class WriterFrame
 {
 public:
     static constexpr int RowStep = 1000;
+    // Where rows report their progress and, past the first, flush and check the device and the
+    // fatal stop (begin has checked before the first).
+    static constexpr ProgressStep rowSteps(qint64 total) { return ProgressStep(total, 0.0, 1.0, RowStep); }
 
     WriterFrame(QTextStream &stream, ProgressSink *progress);
 
@@ -54,15 +58,14 @@ public:
     const QString &lineEnd() const { return m_lineEnd; }
     TextSink &out() { return m_out; }
 
-    // At every RowStep rows: flushes, and checks the device and the fatal stop.
-    bool atRow(qint64 row);
-    void reportRow(qint64 row, qint64 total);
-    // Both, as most writers do before each data row.
+    // Before each data row of total: the checks and the progress of rowSteps.
     bool beforeRow(qint64 row, qint64 total)
     {
-        if (!atRow(row))
+        const ProgressStep steps = rowSteps(total);
+        if (steps.isDuePastStart(row) && !checkRow())
             return false;
-        reportRow(row, total);
+        if (m_progress)
+            m_progress->reportProgress(row, steps.total(), steps.every(), steps.from(), steps.to());
         return true;
     }
 
@@ -87,6 +90,7 @@ public:
     WriteResult result() const { return m_result; }
 
 private:
+    bool checkRow();
     bool checkDevice();
     bool fail(const QString &reason);
 

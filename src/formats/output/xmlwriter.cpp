@@ -264,22 +264,12 @@ void writeElement(XmlContext &ctx, const DataTreeNode *node, int depth, const QS
 void writeXmlValue(TextSink &out, QStringView text, bool attribute)
 {
     out.writeReplacing(text, [attribute](ushort u) {
-        switch (u) {
-        case '&':
-            return QLatin1String("&amp;");
-        case '"':
-            return QLatin1String("&quot;");
-        case '\'':
-            return QLatin1String("&apos;");
-        case '<':
-            return QLatin1String("&lt;");
-        case '>':
-            return QLatin1String("&gt;");
-        default:
-            if (!isXmlChar(u))
-                return QLatin1String(" ");
-            return whitespaceReference(u, attribute);
-        }
+        const QLatin1String reference = markupReference(u, EscapedQuotes::Both);
+        if (reference.data())
+            return reference;
+        if (!isXmlChar(u))
+            return QLatin1String(" ");
+        return whitespaceReference(u, attribute);
     });
 }
 

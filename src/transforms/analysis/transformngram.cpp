@@ -16,7 +16,6 @@
 #include <QSet>
 
 #include <algorithm>
-#include <cmath>
 #include <numeric>
 #include <vector>
 
@@ -367,12 +366,11 @@ Dataset TransformNgram::execute(const QList<UpstreamNode *> &upstream, bool *err
             ngramOfText.insert(ngramText, ngram);
         result.setCell(RowIndex(i), ColumnIndex(0), ngramText);
         result.setCell(RowIndex(i), ColumnIndex(1), formatInteger(counter.length(ngram)));
-        // A total beyond the range of numbers leaves its cell empty.
-        const double total = totals[size_t(ngram)].value();
-        if (std::isfinite(total))
-            result.setCell(RowIndex(i), ColumnIndex(2), formatNumber(total));
-        else
+        const QString total = resultNumberText(totals[size_t(ngram)].value());
+        if (total.isNull())
             ++tooLarge;
+        else
+            result.setCell(RowIndex(i), ColumnIndex(2), total);
     }
     sortRows(result, {-2, -3, 1}, QStringList(), false, RankMethod::Minimum, 0, false, true, true, nullptr);
     if (recording) {

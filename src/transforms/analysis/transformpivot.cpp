@@ -2,6 +2,7 @@
 
 #include "core/numbers.h"
 #include "core/stats.h"
+#include "core/textnumbers.h"
 #include "services/memoryguard.h"
 #include "transforms/cellexamples.h"
 #include "transforms/counttext.h"
@@ -15,7 +16,6 @@
 #include <QSet>
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -111,36 +111,16 @@ quint64 pivotPairKey(int a, int b)
     return (quint64(quint32(a)) << 32) | quint32(b);
 }
 
-// Numbers for the distinct texts of one column, in the order first met; the texts are views of
-// the input, read in place.
-class PivotTextIds
+// The number in texts of each of later's texts, new ones numbered after these in later's order: the
+// numbers of one pass, where later numbered the texts of the rows after these.
+std::vector<int> takeTexts(TextNumbers &texts, const TextNumbers &later)
 {
-public:
-    int idOf(QStringView text)
-    {
-        const auto found = m_ids.constFind(text);
-        if (found != m_ids.cend())
-            return found.value();
-        const int id = int(m_texts.size());
-        m_ids.insert(text, id);
-        m_texts.push_back(text);
-        return id;
-    }
-    QStringView text(int id) const { return m_texts[size_t(id)]; }
-    // The number here of each of later's texts, new ones numbered after these in later's order.
-    std::vector<int> takeTexts(const PivotTextIds &later)
-    {
-        std::vector<int> ids;
-        ids.reserve(later.m_texts.size());
-        for (const QStringView text : later.m_texts)
-            ids.push_back(idOf(text));
-        return ids;
-    }
-
-private:
-    QHash<QStringView, int> m_ids;
-    std::vector<QStringView> m_texts;
-};
+    std::vector<int> numbers;
+    numbers.reserve(later.texts().size());
+    for (const QStringView text : later.texts())
+        numbers.push_back(texts.add(text));
+    return numbers;
+}
 
 // The distinct combinations of the texts of one side's columns, numbered in the order first met:
 // each level's combination is the one before it and the level's text.
@@ -161,10 +141,10 @@ public:
             m_count = 1;
             return 0;
         }
-        int group = m_texts[0].idOf(row.at(m_columns.first().value()));
+        int group = m_texts[0].add(row.at(m_columns.first().value()));
         for (int level = 1; level < m_columns.size(); ++level)
             group = combination(size_t(level), group,
-                                m_texts[size_t(level)].idOf(row.at(m_columns.at(level).value())));
+                                m_texts[size_t(level)].add(row.at(m_columns.at(level).value())));
         m_count = std::max(m_count, group + 1);
         return group;
     }
@@ -177,9 +157,9 @@ public:
             m_count = std::max(m_count, later.m_count);
             return std::vector<int>(size_t(later.m_count), 0);
         }
-        std::vector<int> groups = m_texts[0].takeTexts(later.m_texts[0]);
+        std::vector<int> groups = takeTexts(m_texts[0], later.m_texts[0]);
         for (size_t level = 1; level < m_texts.size(); ++level) {
-            const std::vector<int> texts = m_texts[level].takeTexts(later.m_texts[level]);
+            const std::vector<int> texts = takeTexts(m_texts[level], later.m_texts[level]);
             std::vector<int> combined;
             combined.reserve(later.m_steps[level - 1].size());
             for (const QPair<int, int> &step : later.m_steps[level - 1])
@@ -227,7 +207,7 @@ private:
 
     QList<ColumnIndex> m_columns;
     Key m_fixedKey;
-    std::vector<PivotTextIds> m_texts;
+    std::vector<TextNumbers> m_texts;
     std::vector<QHash<quint64, int>> m_combinations;
     // For each combination of a level after the first: the combination before it and the text.
     std::vector<std::vector<QPair<int, int>>> m_steps;
@@ -333,7 +313,7 @@ struct PivotGathering
     {
         const std::vector<int> rowGroups = rows.takeGroups(later.rows);
         const std::vector<int> columnGroups = columns.takeGroups(later.columns);
-        const std::vector<int> valueTexts = values.takeTexts(later.values);
+        const std::vector<int> valueTexts = takeTexts(values, later.values);
         for (size_t cell = 0; cell < later.cells.size(); ++cell) {
             const QPair<int, int> &groups = later.cellGroups[cell];
             cellOf(rowGroups[size_t(groups.first)], columnGroups[size_t(groups.second)])
@@ -356,7 +336,7 @@ struct PivotGathering
     PivotAxis rows;
     PivotAxis columns;
     // The distinct value texts, for a count of them.
-    PivotTextIds values;
+    TextNumbers values;
     QHash<quint64, int> cellIds;
     // The row and column group of each cell.
     std::vector<QPair<int, int>> cellGroups;
@@ -368,13 +348,10 @@ struct PivotGathering
 
 QString finiteSummaryText(double result, bool *tooLarge)
 {
-    // Finite values can add up beyond the largest double.
-    if (!std::isfinite(result)) {
-        if (tooLarge)
-            *tooLarge = true;
-        return QString();
-    }
-    return formatNumber(result);
+    QString text = resultNumberText(result);
+    if (text.isNull() && tooLarge)
+        *tooLarge = true;
+    return text;
 }
 
 QString summaryOfNumbers(int summary, const NumberList &numbers, bool *tooLarge)
@@ -628,7 +605,7 @@ Dataset TransformPivot::execute(const QList<UpstreamNode *> &upstream, bool *err
             }
             if (value.isEmpty())
                 continue;
-            const int textId = kept.textIds ? g.values.idOf(value) : 0;
+            const int textId = kept.textIds ? g.values.add(value) : 0;
             const int rowGroup = g.rows.groupOf(row);
             const int columnGroup = g.columns.groupOf(row);
             const auto add = [&](PivotTally &tally, bool withRows) {

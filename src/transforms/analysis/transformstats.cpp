@@ -10,7 +10,6 @@
 #include "transforms/upstreamnode.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 namespace {
@@ -59,8 +58,7 @@ enum On { OnColumns, OnRows, OnColumnsAndRows };
 
 const QString NotAvailable = QStringLiteral("N/A");
 
-// Calls the statistic first, so that its ok flag is set before it is read. A figure beyond the
-// range of a double has no text to write: its cell is left empty.
+// Calls the statistic first, so that its ok flag is set before it is read.
 template<typename Statistic>
 QString statisticOrNotAvailable(Statistic statistic)
 {
@@ -68,7 +66,7 @@ QString statisticOrNotAvailable(Statistic statistic)
     const double value = statistic(&ok);
     if (!ok)
         return NotAvailable;
-    return std::isfinite(value) ? formatNumber(value) : QStringLiteral("");
+    return resultNumberText(value);
 }
 
 // Sum, Average, Minimum and Maximum of a column taken as its values are read, as statisticText gives

@@ -9,8 +9,6 @@
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 
-#include <cmath>
-
 namespace {
 
 const QString CheckForDatesName = QStringLiteral("Check_For_Dates");
@@ -35,13 +33,13 @@ QString count(int value)
     return formatInteger(value);
 }
 
-// A figure beyond the range of a double has no text: the null text, which no other figure is, and
-// which execute counts and leaves empty, as every transform leaves such a figure.
+// A figure beyond the range of a double has the null text, which no other figure is, and which
+// execute counts.
 QString real(bool valid, double value)
 {
     if (!valid)
         return SummaryNotAvailable;
-    return std::isfinite(value) ? formatNumber(value) : QString();
+    return resultNumberText(value);
 }
 
 // Once some value repeats, the empty value leaves the distinct, unique and duplicated counts, as it

@@ -13,21 +13,21 @@ MergeKeyIndex::MergeKeyIndex(const Dataset &dataset, ColumnIndex column, bool ca
         if (onRow)
             onRow(r);
         const QStringView text = folded(dataset.cellView(RowIndex(r), column), scratch);
-        const auto known = m_numbers.constFind(text);
-        if (known != m_numbers.constEnd()) {
-            m_rows[size_t(*known)].push_back(r);
-            continue;
-        }
         // The text behind a view of a QString stays where it is when the QString moves.
-        m_keys.push_back(text.toString());
-        m_rows.push_back({r});
-        m_numbers.insert(QStringView(m_keys.back()), int(m_keys.size()) - 1);
+        const int number = m_numbers.add(text, [this](QStringView key) {
+            m_keys.push_back(key.toString());
+            return QStringView(m_keys.back());
+        });
+        if (number == int(m_rows.size()))
+            m_rows.push_back({r});
+        else
+            m_rows[size_t(number)].push_back(r);
     }
 }
 
 int MergeKeyIndex::find(QStringView text, QString &scratch) const
 {
-    return m_numbers.value(folded(text, scratch), -1);
+    return m_numbers.find(folded(text, scratch));
 }
 
 std::vector<int> MergeKeyIndex::keysOfRows(Transform &transform, const Dataset &table, ColumnIndex column,

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/dataset.h"
+#include "core/textnumbers.h"
 
-#include <QHash>
 #include <QString>
 #include <QStringView>
 
@@ -40,7 +40,7 @@ private:
     // Keys in order of first appearance; m_numbers holds views of them.
     std::vector<QString> m_keys;
     std::vector<std::vector<int>> m_rows;
-    QHash<QStringView, int> m_numbers;
+    TextNumbers m_numbers;
     // text as compared: itself, or scratch holding it lower-cased.
     QStringView folded(QStringView text, QString &scratch) const;
 };

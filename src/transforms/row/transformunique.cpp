@@ -19,7 +19,6 @@
 #include <QVector>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -79,7 +78,6 @@ QString extremeDateText(const Dataset &input, const QList<RowIndex> &rows, Colum
     return text;
 }
 
-// Empty where the sum lies beyond the range of numbers.
 QString sumText(const Dataset &input, const QList<RowIndex> &rows, ColumnIndex column)
 {
     RunningSum sum;
@@ -90,8 +88,7 @@ QString sumText(const Dataset &input, const QList<RowIndex> &rows, ColumnIndex c
         if (ok)
             sum.add(value, text);
     }
-    const double total = sum.value();
-    return std::isfinite(total) ? formatNumber(total, false, -1, true) : QString();
+    return resultNumberText(sum.value());
 }
 
 QString concatText(const Dataset &input, const QList<RowIndex> &rows, ColumnIndex column,

@@ -79,6 +79,8 @@ private slots:
     void delimited();
     void longRecordsAsShortOnes_data();
     void longRecordsAsShortOnes();
+    void delimitedValueSameOnBothOutputs_data();
+    void delimitedValueSameOnBothOutputs();
     void plainText();
     void halfACharacterIsNoDelimiter();
 };
@@ -432,6 +434,60 @@ void TestTextWriters::longRecordsAsShortOnes()
     QCOMPARE(note.isEmpty(), expectedCount == 0);
     if (expectedCount > 0)
         QVERIFY2(note.contains(QStringLiteral(" within %1 unquoted").arg(expectedCount)), qPrintable(note));
+}
+
+void TestTextWriters::delimitedValueSameOnBothOutputs_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QChar>("delimiter");
+    QTest::addColumn<OutputQuoting>("quoting");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<bool>("replaced");
+
+    const auto asNeeded = OutputQuoting::AsNeeded;
+    const auto always = OutputQuoting::Always;
+    const auto never = OutputQuoting::Never;
+    const QChar comma(','), tab('\t'), pipe('|'), space(' ');
+    QTest::newRow("plain") << "abc" << comma << asNeeded << "abc" << false;
+    QTest::newRow("empty") << "" << comma << asNeeded << "" << false;
+    QTest::newRow("empty, always") << "" << comma << always << "\"\"" << false;
+    QTest::newRow("quotes doubled") << "a\"b\"" << comma << asNeeded << "\"a\"\"b\"\"\"" << false;
+    QTest::newRow("only a quote") << "\"" << comma << asNeeded << "\"\"\"\"" << false;
+    QTest::newRow("delimiter") << "x,y" << comma << asNeeded << "\"x,y\"" << false;
+    QTest::newRow("other delimiter's character") << "x,y" << pipe << asNeeded << "x,y" << false;
+    QTest::newRow("delimiter above the quote") << "a|b" << pipe << asNeeded << "\"a|b\"" << false;
+    QTest::newRow("tab delimiter") << "a\tb" << tab << asNeeded << "\"a\tb\"" << false;
+    QTest::newRow("CR LF") << "a\r\nb" << comma << asNeeded << "\"a\r\nb\"" << false;
+    QTest::newRow("lone CR") << "a\rb" << comma << asNeeded << "\"a\rb\"" << false;
+    QTest::newRow("pair and quote") << "\U0001F600\"\u00e9" << comma << asNeeded << "\"\U0001F600\"\"\u00e9\""
+                                    << false;
+    QTest::newRow("pair alone") << "\U0001F600" << comma << asNeeded << "\U0001F600" << false;
+    QTest::newRow("always") << "a b" << tab << always << "\"a b\"" << false;
+    QTest::newRow("never, delimiter and CR LF") << "x,y\r\nz" << comma << never << "x y  z" << true;
+    QTest::newRow("never, space delimiter") << "a b\nc" << space << never << "a_b_c" << true;
+    QTest::newRow("never, last character") << "ab," << comma << never << "ab " << true;
+    QTest::newRow("never, quotes stay") << "\"q\"" << comma << never << "\"q\"" << false;
+    QTest::newRow("never, pair stays") << "\U0001F600|" << pipe << never << "\U0001F600 " << true;
+}
+
+// The rule of one value, into a record's text and straight into the writers' sink.
+void TestTextWriters::delimitedValueSameOnBothOutputs()
+{
+    QFETCH(QString, value);
+    QFETCH(QChar, delimiter);
+    QFETCH(OutputQuoting, quoting);
+    QFETCH(QString, expected);
+    QFETCH(bool, replaced);
+
+    int counted = 0;
+    QCOMPARE(quoteDelimitedValue({value}, delimiter, quoting, &counted), expected);
+    QCOMPARE(counted, replaced ? 1 : 0);
+
+    QTextStream stream;
+    TextSink sink(stream);
+    sink.startUtf8InMemory(4);
+    QCOMPARE(writeDelimitedValue(sink, value, delimiter, quoting), replaced);
+    QCOMPARE(QString::fromUtf8(sink.takeBytes()), expected);
 }
 
 void TestTextWriters::halfACharacterIsNoDelimiter()

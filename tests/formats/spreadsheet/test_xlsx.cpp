@@ -4,6 +4,7 @@
 #include "formats/spreadsheet/book.h"
 #include "formats/spreadsheet/font.h"
 #include "formats/spreadsheet/format.h"
+#include "formats/spreadsheet/sheetrows.h"
 #include "handmadepackage.h"
 #include "pythonoracle.h"
 #include "sampleworkbook.h"
@@ -36,6 +37,8 @@ private slots:
     void isoDateCells();
     void damagedOrHostilePartsAreRefused_data();
     void damagedOrHostilePartsAreRefused();
+    void textsRoundTripOnEveryWritePath_data();
+    void textsRoundTripOnEveryWritePath();
 
 private:
     QTemporaryDir m_dir;
@@ -49,6 +52,34 @@ QJsonValue json(const char *text)
     const QByteArray document = QByteArray("[") + QByteArray(text).replace('\'', '"') + "]";
     return QJsonDocument::fromJson(document).array().first();
 }
+
+// One row of text cells that a save takes without the sheet holding them.
+class StreamedTexts : public SheetRows
+{
+public:
+    explicit StreamedTexts(const QStringList &texts)
+        : m_texts(texts)
+    { }
+
+    bool next(int *row, RowCells *cells) override
+    {
+        if (m_done)
+            return false;
+        m_done = true;
+        *row = 0;
+        for (int column = 0; column < m_texts.size(); ++column) {
+            Cell cell;
+            cell.type = CellType::String;
+            cell.text = m_texts.at(column);
+            cells->emplace_back(column, cell);
+        }
+        return true;
+    }
+
+private:
+    QStringList m_texts;
+    bool m_done = false;
+};
 
 QString compact(const QJsonValue &value)
 {
@@ -576,6 +607,60 @@ void TestXlsx::damagedOrHostilePartsAreRefused()
     QVERIFY(!book.load(path));
     QCOMPARE(book.errorMessage(), reason);
     QCOMPARE(book.sheetCount(), 0);
+}
+
+void TestXlsx::textsRoundTripOnEveryWritePath_data()
+{
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("carriage return") << "a\rb";
+    QTest::newRow("CR LF") << "a\r\nb";
+    QTest::newRow("only a carriage return") << "\r";
+    QTest::newRow("trailing carriage return") << "end\r";
+    QTest::newRow("quotes and markup") << "\"q\" 'a' <b> & c";
+    QTest::newRow("looks like an escape") << "_x000D_ and _x005f_";
+    QTest::newRow("control characters") << "tab\tbell\u0007 \uFFFF";
+    QTest::newRow("pair") << "\U0001F600 \u00e9";
+}
+
+// A text reads back as it was whether its sheet was written from stored cells, streamed into a new
+// workbook, or rewritten by an update, its text then shared.
+void TestXlsx::textsRoundTripOnEveryWritePath()
+{
+    QFETCH(QString, text);
+    const QString stored = m_dir.filePath(QStringLiteral("stored.xlsx"));
+    const QString streamed = m_dir.filePath(QStringLiteral("streamed.xlsx"));
+    {
+        Book book(Book::Xlsx);
+        Sheet *sheet = book.addSheet(QStringLiteral("Texts"));
+        sheet->writeStr(0, 0, text);
+        sheet->writeStr(0, 1, QStringLiteral("plain"));
+        QVERIFY2(book.save(stored), qPrintable(book.errorMessage()));
+    }
+    {
+        Book book(Book::Xlsx);
+        Sheet *sheet = book.addSheet(QStringLiteral("Texts"));
+        StreamedTexts rows({text, QStringLiteral("plain")});
+        sheet->setStreamedRows(&rows, CellRange {0, 0, 0, 1}, false);
+        QVERIFY2(book.save(streamed), qPrintable(book.errorMessage()));
+    }
+    {
+        Book book(Book::Xlsx);
+        QVERIFY2(book.load(streamed), qPrintable(book.errorMessage()));
+        QCOMPARE(book.getSheet(0)->readStr(0, 0), text);
+        // Changed, so that the update writes the sheet again, this text into the shared strings.
+        book.getSheet(0)->writeStr(1, 0, text);
+        QVERIFY2(book.save(streamed), qPrintable(book.errorMessage()));
+    }
+    for (const QString &path : {stored, streamed}) {
+        Book book(Book::Xlsx);
+        QVERIFY2(book.load(path), qPrintable(book.errorMessage()));
+        const Sheet *sheet = book.getSheet(0);
+        QCOMPARE(sheet->readStr(0, 0), text);
+        QCOMPARE(sheet->readStr(0, 1), QStringLiteral("plain"));
+        if (path == streamed)
+            QCOMPARE(sheet->readStr(1, 0), text);
+    }
 }
 
 MORVANE_TEST(TestXlsx)

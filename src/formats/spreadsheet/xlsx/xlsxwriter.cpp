@@ -5,6 +5,7 @@
 #include "../format.h"
 #include "../sheet.h"
 #include "../sheetrows.h"
+#include "core/textutil.h"
 #include "formats/output/textsink.h"
 #include "services/memoryguard.h"
 #include "xlsxpackage.h"
@@ -92,26 +93,6 @@ const QStringList sheetOrder {"sheetPr",
 QString xlsxNumberText(double value)
 {
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
-}
-
-// Characters that XML cannot hold are written as _xHHHH_, and a text that looks like such an
-// escape has its underscore escaped.
-QString encodeEscapes(const QString &text)
-{
-    QString result;
-    result.reserve(text.size());
-    static const QRegularExpression escapeLike(QStringLiteral("^_x[0-9A-Fa-f]{4}_"));
-    for (int i = 0; i < text.size(); ++i) {
-        const ushort c = text.at(i).unicode();
-        if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0xFFFE || c == 0xFFFF)
-            result += QStringLiteral("_x")
-                + QString::number(c, 16).rightJustified(4, QLatin1Char('0')).toUpper() + QLatin1Char('_');
-        else if (c == '_' && escapeLike.match(text.midRef(i)).hasMatch())
-            result += QLatin1String("_x005F_");
-        else
-            result += text.at(i);
-    }
-    return result;
 }
 
 // Children of a rewritten part: the elements kept as read, in their order, with the
@@ -202,7 +183,6 @@ QString uniqueRelationshipId(const QVector<Relationship> &relationships, int *ne
     }
 }
 
-
 // The attributes of a formula as read, as names and values.
 QVector<QPair<QString, QString>> formulaAttributes(const QString &text)
 {
@@ -231,50 +211,47 @@ bool isHexDigit(QChar c)
     return (u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F');
 }
 
-// Whether XML must be told to keep the white space of a text once encodeEscapes has encoded it.
+// Whether XML must be told to keep the white space of a text once appendXmlText has written it.
 bool keepsSpace(QStringView text)
 {
     const auto space = [](QChar c) { return c.isSpace() && c != QChar(0x0B) && c != QChar(0x0C); };
     return !text.isEmpty() && (space(text.front()) || space(text.back()) || text.contains(QLatin1Char('\n')));
 }
 
-// text as XML character data, escaped as encodeEscapes and the XML writer escape it; a carriage
-// return is written as a reference so that reading gives it back. In an attribute, quotes and the
-// other white space are references too.
+// text as XML character data; a carriage return is written as a reference so that reading gives
+// it back. In an attribute, quotes and the other white space are references too. A cell's text
+// writes a character that XML cannot hold as _xHHHH_, and a text that looks like such an escape
+// has its underscore escaped.
 void appendXmlText(TextSink &out, QStringView text, bool cellText, bool attribute)
 {
     const QChar *run = text.begin();
     char escape[8];
+    const EscapedQuotes quotes = attribute ? EscapedQuotes::Double : EscapedQuotes::None;
     for (const QChar *ch = run; ch != text.end(); ++ch) {
         const ushort c = ch->unicode();
-        QLatin1String replacement;
-        if (c == '&') {
-            replacement = QLatin1String("&amp;");
-        } else if (c == '<') {
-            replacement = QLatin1String("&lt;");
-        } else if (c == '>') {
-            replacement = QLatin1String("&gt;");
-        } else if (c == '\r') {
-            replacement = QLatin1String("&#13;");
-        } else if (attribute && c == '"') {
-            replacement = QLatin1String("&quot;");
-        } else if (attribute && c == '\n') {
-            replacement = QLatin1String("&#10;");
-        } else if (attribute && c == '\t') {
-            replacement = QLatin1String("&#9;");
-        } else if (cellText && ((c < 0x20 && c != '\t' && c != '\n') || c == 0xFFFE || c == 0xFFFF)) {
-            static const char digits[] = "0123456789ABCDEF";
-            escape[0] = '_';
-            escape[1] = 'x';
-            for (int k = 0; k < 4; ++k)
-                escape[2 + k] = digits[(c >> (12 - 4 * k)) & 0xF];
-            escape[6] = '_';
-            replacement = QLatin1String(escape, 7);
-        } else if (cellText && c == '_' && text.end() - ch >= 7 && ch[1] == QLatin1Char('x') && isHexDigit(ch[2])
-                   && isHexDigit(ch[3]) && isHexDigit(ch[4]) && isHexDigit(ch[5]) && ch[6] == QLatin1Char('_')) {
-            replacement = QLatin1String("_x005F_");
-        } else {
-            continue;
+        QLatin1String replacement = markupReference(c, quotes);
+        if (replacement.data() == nullptr) {
+            if (c == '\r') {
+                replacement = QLatin1String("&#13;");
+            } else if (attribute && c == '\n') {
+                replacement = QLatin1String("&#10;");
+            } else if (attribute && c == '\t') {
+                replacement = QLatin1String("&#9;");
+            } else if (cellText && ((c < 0x20 && c != '\t' && c != '\n') || c == 0xFFFE || c == 0xFFFF)) {
+                static const char digits[] = "0123456789ABCDEF";
+                escape[0] = '_';
+                escape[1] = 'x';
+                for (int k = 0; k < 4; ++k)
+                    escape[2 + k] = digits[(c >> (12 - 4 * k)) & 0xF];
+                escape[6] = '_';
+                replacement = QLatin1String(escape, 7);
+            } else if (cellText && c == '_' && text.end() - ch >= 7 && ch[1] == QLatin1Char('x')
+                       && isHexDigit(ch[2]) && isHexDigit(ch[3]) && isHexDigit(ch[4]) && isHexDigit(ch[5])
+                       && ch[6] == QLatin1Char('_')) {
+                replacement = QLatin1String("_x005F_");
+            } else {
+                continue;
+            }
         }
         out << QStringView(run, ch) << replacement;
         run = ch + 1;
@@ -308,6 +285,11 @@ void appendNumber(TextSink &out, qint64 value)
     out << QLatin1String(digits, length);
 }
 
+// Where the text of a cell goes: into the table of strings shared across the book, there only
+// where the table holds it already, or inline. For the rows a sheet streams, a shared table would
+// hold every distinct text until the end.
+enum class TextPlace { Shared, SharedIfHeld, Inline };
+
 class XlsxWriter
 {
 public:
@@ -323,10 +305,10 @@ private:
     int stringIndex(const QString &text);
     QString sheetText(const Sheet *sheet, XlsxSheetPart *part, bool streamed);
     bool writeStreamedSheet(const Sheet *sheet, XlsxSheetPart *part);
-    void appendRow(TextSink &out, const SheetRowWalker &rows);
-    void appendCell(TextSink &out, int row, int column, const Cell &cell, bool streamed);
-    void writeSheetData(QXmlStreamWriter &xml, const PartRoot &root, const Sheet *sheet);
-    void writeCell(QXmlStreamWriter &xml, int row, int column, const Cell &cell);
+    void setElementNames(const PartRoot &root);
+    void appendRow(TextSink &out, const SheetRowWalker &rows, bool shareTexts);
+    void appendCell(TextSink &out, int row, int column, const Cell &cell, TextPlace place);
+    QString sheetDataText(const PartRoot &root, const Sheet *sheet);
     QByteArray stylesXml();
     QByteArray sharedStringsXml();
     QByteArray workbookXml(const QVector<QString> &sheetElements);
@@ -459,15 +441,19 @@ int XlsxWriter::stringIndex(const QString &text)
     if (it != m_stringIndexes.cend())
         return it.value();
     QString item;
-    QXmlStreamWriter xml(&item);
-    xml.writeStartElement(prefixed(m_source.sharedStringsRoot, "si"));
-    xml.writeStartElement(prefixed(m_source.sharedStringsRoot, "t"));
-    const QString encoded = encodeEscapes(text);
-    if (encoded != encoded.trimmed() || encoded.contains(QLatin1Char('\n')))
-        xml.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
-    xml.writeCharacters(encoded);
-    xml.writeEndElement();
-    xml.writeEndElement();
+    {
+        QTextStream stream(&item);
+        TextSink out(stream);
+        const QString itemName = prefixed(m_source.sharedStringsRoot, "si");
+        const QString textName = prefixed(m_source.sharedStringsRoot, "t");
+        out << QLatin1Char('<') << itemName << QLatin1String("><") << textName;
+        if (keepsSpace(text))
+            out << QLatin1String(" xml:space=\"preserve\"");
+        out << QLatin1Char('>');
+        appendXmlText(out, text, true, false);
+        out << QLatin1String("</") << textName << QLatin1String("></") << itemName << QLatin1Char('>');
+        out.flush();
+    }
     const int index = m_stringXml.size();
     m_stringXml.append(item);
     m_stringIndexes.insert(text, index);
@@ -689,7 +675,7 @@ QString XlsxWriter::sheetText(const Sheet *sheet, XlsxSheetPart *part, bool stre
         generated.insert(QStringLiteral("sheetData"),
                          QStringLiteral("<%1>%2</%1>").arg(prefixed(root, "sheetData"), sheetDataMark));
     else
-        element("sheetData", [&](QXmlStreamWriter &xml) { writeSheetData(xml, root, sheet); });
+        generated.insert(QStringLiteral("sheetData"), sheetDataText(root, sheet));
     if (sheet->mergeSize() > 0) {
         element("mergeCells", [&](QXmlStreamWriter &xml) {
             xml.writeAttribute(QStringLiteral("count"), QString::number(sheet->mergeSize()));
@@ -750,22 +736,30 @@ bool XlsxWriter::writeStreamedSheet(const Sheet *sheet, XlsxSheetPart *part)
 {
     const QString text = sheetText(sheet, part, true);
     const int rowsAt = text.indexOf(sheetDataMark);
-    m_rowName = prefixed(part->root, "row");
-    m_cellName = prefixed(part->root, "c");
-    m_formulaName = prefixed(part->root, "f");
-    m_valueName = prefixed(part->root, "v");
-    m_inlineName = prefixed(part->root, "is");
-    m_textName = prefixed(part->root, "t");
+    setElementNames(part->root);
     std::function<QByteArray()> carried;
     if (sheet->hasCarriedRows() && part->carriedEnd > part->carriedStart)
         carried = partBytes(m_source.archive, part->path, part->carriedStart, part->carriedEnd);
     auto streamed = std::make_shared<StreamedSheetPart>(
-        *sheet, text, rowsAt, [this](TextSink &out, const SheetRowWalker &rows) { appendRow(out, rows); },
+        *sheet, text, rowsAt,
+        [this](TextSink &out, const SheetRowWalker &rows) { appendRow(out, rows, false); },
         std::move(carried));
     return m_zip.writeStreamed(part->path, [streamed] { return streamed->next(); });
 }
 
-void XlsxWriter::appendRow(TextSink &out, const SheetRowWalker &rows)
+void XlsxWriter::setElementNames(const PartRoot &root)
+{
+    m_rowName = prefixed(root, "row");
+    m_cellName = prefixed(root, "c");
+    m_formulaName = prefixed(root, "f");
+    m_valueName = prefixed(root, "v");
+    m_inlineName = prefixed(root, "is");
+    m_textName = prefixed(root, "t");
+}
+
+// shareTexts: the texts of the row's cells go to the table of shared strings; otherwise a text the
+// sheet streams goes inline, and a stored cell's text is shared only where the table holds it.
+void XlsxWriter::appendRow(TextSink &out, const SheetRowWalker &rows, bool shareTexts)
 {
     out << QLatin1Char('<') << m_rowName << QLatin1String(" r=\"");
     appendNumber(out, qint64(rows.row()) + 1);
@@ -793,13 +787,14 @@ void XlsxWriter::appendRow(TextSink &out, const SheetRowWalker &rows)
     }
     out << QLatin1Char('>');
     for (const SheetRowWalker::Entry &entry : rows.cells())
-        appendCell(out, rows.row(), entry.column, *entry.cell, entry.streamed);
+        appendCell(out, rows.row(), entry.column, *entry.cell,
+                   shareTexts           ? TextPlace::Shared
+                       : entry.streamed ? TextPlace::Inline
+                                        : TextPlace::SharedIfHeld);
     out << QLatin1String("</") << m_rowName << QLatin1Char('>');
 }
 
-// As writeCell writes it, but a text of the rows handed in goes inline: a table of strings shared
-// across the sheet would hold every distinct text until the end.
-void XlsxWriter::appendCell(TextSink &out, int row, int column, const Cell &cell, bool streamed)
+void XlsxWriter::appendCell(TextSink &out, int row, int column, const Cell &cell, TextPlace place)
 {
     char reference[24];
     out << QLatin1Char('<') << m_cellName << QLatin1String(" r=\"")
@@ -832,8 +827,11 @@ void XlsxWriter::appendCell(TextSink &out, int row, int column, const Cell &cell
             out << QLatin1String(" t=\"str\"");
             value = cell.text;
             valueIsCellText = true;
+        } else if (place == TextPlace::Shared) {
+            out << QLatin1String(" t=\"s\"");
+            value = QString::number(stringIndex(cell.text));
         } else if (const auto shared = m_stringIndexes.constFind(cell.text);
-                   !streamed && shared != m_stringIndexes.cend()) {
+                   place == TextPlace::SharedIfHeld && shared != m_stringIndexes.cend()) {
             out << QLatin1String(" t=\"s\"");
             value = QString::number(shared.value());
         } else {
@@ -887,105 +885,29 @@ void XlsxWriter::appendCell(TextSink &out, int row, int column, const Cell &cell
     out << QLatin1String("</") << m_cellName << QLatin1Char('>');
 }
 
-void XlsxWriter::writeSheetData(QXmlStreamWriter &xml, const PartRoot &root, const Sheet *sheet)
+// The rows of a sheet that holds all its cells, their texts shared across the book.
+QString XlsxWriter::sheetDataText(const PartRoot &root, const Sheet *sheet)
 {
-    const auto &cells = sheet->cells();
-    const auto &rows = sheet->rowRecords();
-    auto cellIt = cells.cbegin();
-    auto rowIt = rows.cbegin();
-    static const std::map<int, Cell> noCells;
-    const QString rowName = prefixed(root, "row");
-    m_cellName = prefixed(root, "c");
-    m_formulaName = prefixed(root, "f");
-    m_valueName = prefixed(root, "v");
-    while (cellIt != cells.cend() || rowIt != rows.cend()) {
-        int row;
-        if (rowIt == rows.cend() || (cellIt != cells.cend() && cellIt->first < rowIt->first))
-            row = cellIt->first;
-        else
-            row = rowIt->first;
-        const RowRecord *record = rowIt != rows.cend() && rowIt->first == row ? &rowIt->second : nullptr;
-        const std::map<int, Cell> &rowCells
-            = cellIt != cells.cend() && cellIt->first == row ? cellIt->second : noCells;
-        xml.writeStartElement(rowName);
-        xml.writeAttribute(QStringLiteral("r"), QString::number(row + 1));
-        if (record) {
-            if (record->format) {
-                xml.writeAttribute(QStringLiteral("s"), QString::number(record->format->index()));
-                xml.writeAttribute(QStringLiteral("customFormat"), QStringLiteral("1"));
-            }
-            if (record->height >= 0) {
-                xml.writeAttribute(QStringLiteral("ht"), xlsxNumberText(record->height));
-                xml.writeAttribute(QStringLiteral("customHeight"), QStringLiteral("1"));
-            }
-            if (record->hidden)
-                xml.writeAttribute(QStringLiteral("hidden"), QStringLiteral("1"));
-            if (record->outlineLevel > 0)
-                xml.writeAttribute(QStringLiteral("outlineLevel"), QString::number(record->outlineLevel));
-        }
-        for (const auto &entry : rowCells)
-            writeCell(xml, row, entry.first, entry.second);
-        xml.writeEndElement();
-        if (cellIt != cells.cend() && cellIt->first == row)
-            ++cellIt;
-        if (rowIt != rows.cend() && rowIt->first == row)
-            ++rowIt;
+    setElementNames(root);
+    const QString name = prefixed(root, "sheetData");
+    QString text;
+    QTextStream stream(&text);
+    TextSink out(stream);
+    out << QLatin1Char('<') << name;
+    SheetRowWalker rows(*sheet);
+    bool empty = true;
+    while (rows.next()) {
+        if (empty)
+            out << QLatin1Char('>');
+        empty = false;
+        appendRow(out, rows, true);
     }
-}
-
-void XlsxWriter::writeCell(QXmlStreamWriter &xml, int row, int column, const Cell &cell)
-{
-    xml.writeStartElement(m_cellName);
-    xml.writeAttribute(QStringLiteral("r"), cellReference(row, column));
-    if (cell.format && cell.format->index() > 0)
-        xml.writeAttribute(QStringLiteral("s"), QString::number(cell.format->index()));
-    CellType type = cell.type;
-    double number = cell.number;
-    int error = cell.error;
-    if (type == CellType::Number && !std::isfinite(number)) {
-        type = CellType::Error;
-        error = 0x24;
-    }
-    QString value;
-    switch (type) {
-    case CellType::Number:
-        if (cell.isoDate && !cell.text.isEmpty()) {
-            xml.writeAttribute(QStringLiteral("t"), QStringLiteral("d"));
-            value = cell.text;
-        } else {
-            value = xlsxNumberText(number);
-        }
-        break;
-    case CellType::String:
-        if (cell.hasFormula) {
-            xml.writeAttribute(QStringLiteral("t"), QStringLiteral("str"));
-            value = encodeEscapes(cell.text);
-        } else {
-            xml.writeAttribute(QStringLiteral("t"), QStringLiteral("s"));
-            value = QString::number(stringIndex(cell.text));
-        }
-        break;
-    case CellType::Boolean:
-        xml.writeAttribute(QStringLiteral("t"), QStringLiteral("b"));
-        value = number != 0 ? QStringLiteral("1") : QStringLiteral("0");
-        break;
-    case CellType::Error:
-        xml.writeAttribute(QStringLiteral("t"), QStringLiteral("e"));
-        value = errorText(error);
-        break;
-    default:
-        break;
-    }
-    if (cell.hasFormula) {
-        xml.writeStartElement(m_formulaName);
-        for (const auto &[name, text] : formulaAttributes(cell.formulaAttributes))
-            xml.writeAttribute(name, text);
-        xml.writeCharacters(cell.formula);
-        xml.writeEndElement();
-    }
-    if (!value.isNull())
-        xml.writeTextElement(m_valueName, value);
-    xml.writeEndElement();
+    if (empty)
+        out << QLatin1String("/>");
+    else
+        out << QLatin1String("</") << name << QLatin1Char('>');
+    out.flush();
+    return text;
 }
 
 QByteArray XlsxWriter::stylesXml()

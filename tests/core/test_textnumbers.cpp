@@ -1,0 +1,81 @@
+#include "testregistry.h"
+
+#include "core/textnumbers.h"
+
+#include <QtTest>
+
+#include <deque>
+
+class TestTextNumbers : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void numbersInOrderFirstMet_data();
+    void numbersInOrderFirstMet();
+    void keptTextsOutliveTheirSource();
+};
+
+void TestTextNumbers::numbersInOrderFirstMet_data()
+{
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QList<int>>("numbers");
+    QTest::addColumn<QStringList>("distinct");
+
+    QTest::newRow("none") << QStringList() << QList<int>() << QStringList();
+    QTest::newRow("repeats") << QStringList {"b", "a", "b", "c", "a"} << QList<int> {0, 1, 0, 2, 1}
+                             << QStringList {"b", "a", "c"};
+    QTest::newRow("empty and null are one text")
+        << QStringList {QString(), "", "x"} << QList<int> {0, 0, 1} << QStringList {QString(), "x"};
+    QTest::newRow("case counts") << QStringList {"A", "a", "A"} << QList<int> {0, 1, 0}
+                                 << QStringList {"A", "a"};
+    QTest::newRow("pairs and CR LF") << QStringList {"\U0001F600", "\r\n", "\U0001F600", "\n"}
+                                     << QList<int> {0, 1, 0, 2} << QStringList {"\U0001F600", "\r\n", "\n"};
+}
+
+void TestTextNumbers::numbersInOrderFirstMet()
+{
+    QFETCH(QStringList, texts);
+    QFETCH(QList<int>, numbers);
+    QFETCH(QStringList, distinct);
+
+    TextNumbers textNumbers;
+    QList<int> given;
+    for (const QString &text : qAsConst(texts))
+        given.append(textNumbers.add(text));
+    QCOMPARE(given, numbers);
+    QCOMPARE(textNumbers.count(), distinct.size());
+    for (int i = 0; i < distinct.size(); ++i) {
+        QCOMPARE(textNumbers.text(i), QStringView(distinct.at(i)));
+        QCOMPARE(textNumbers.find(distinct.at(i)), i);
+    }
+    QCOMPARE(textNumbers.find(QStringLiteral("never met")), -1);
+    textNumbers.clear();
+    QCOMPARE(textNumbers.count(), 0);
+    QCOMPARE(textNumbers.find(texts.value(0, QStringLiteral("x"))), -1);
+}
+
+// A text read from a scratch that changes is kept once, when it is new, and found by its copy.
+void TestTextNumbers::keptTextsOutliveTheirSource()
+{
+    TextNumbers numbers;
+    std::deque<QString> kept;
+    const auto keep = [&kept](QStringView text) {
+        kept.push_back(text.toString());
+        return QStringView(kept.back());
+    };
+    QString scratch;
+    QList<int> given;
+    for (const char *text : {"one", "two", "one", "three", "two"}) {
+        scratch = QString::fromLatin1(text);
+        given.append(numbers.add(scratch, keep));
+    }
+    scratch = QStringLiteral("changed");
+    QCOMPARE(given, (QList<int> {0, 1, 0, 2, 1}));
+    QCOMPARE(int(kept.size()), 3);
+    QCOMPARE(numbers.text(1), QStringView(u"two"));
+    QCOMPARE(numbers.find(QStringLiteral("three")), 2);
+}
+
+MORVANE_TEST(TestTextNumbers)
+#include "test_textnumbers.moc"
