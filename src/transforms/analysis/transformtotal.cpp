@@ -97,11 +97,10 @@ Dataset TransformTotal::execute(const QList<UpstreamNode *> &upstream, bool *err
                 });
             }
             // A total beyond the range of numbers leaves its cell empty; later rows may bring it back.
-            const double sum = current->value();
-            if (std::isfinite(sum))
-                return formatNumber(sum);
-            ++tooLarge;
-            return QString();
+            const QString sum = resultNumberText(current->value());
+            if (sum.isNull())
+                ++tooLarge;
+            return sum;
         });
     }
     m_warningMessages.append(nonNumeric.lines(false));

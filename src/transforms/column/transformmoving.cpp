@@ -199,12 +199,12 @@ Dataset TransformMoving::execute(const QList<UpstreamNode *> &upstream, bool *er
             window.moveTo(int(start), int(end));
             if (window.count() == 0)
                 continue;
-            const double value = statisticOf(statistic, window);
-            if (!std::isfinite(value)) {
+            const QString value = resultNumberText(statisticOf(statistic, window));
+            if (value.isNull()) {
                 ++tooLarge;
                 continue;
             }
-            values[r] = formatNumber(value, false, -1, true);
+            values[r] = value;
             ++calculated;
         }
         result.setColumnValues(target, values);
