@@ -3,11 +3,11 @@
 #include "core/numbers.h"
 #include "core/textblock.h"
 #include "core/textutil.h"
+#include "transforms/columnwritepass.h"
 #include "transforms/counttext.h"
 #include "transforms/parameter.h"
 #include "transforms/resultsize.h"
 #include "transforms/rowblockwriter.h"
-#include "transforms/columnwritepass.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 #include "transforms/valuetests.h"
@@ -170,7 +170,7 @@ void splitIntoColumns(const Dataset &input, ColumnIndex column, Cutter &cutter, 
                 const int row = r - run.first;
                 return k <= rest.width(row) ? rest.cell(rest.firstCell(row) + k - 1) : QStringView();
             },
-            -1, nullptr, 0.5 + 0.5 * (k - 1) / most, 0.5 + 0.5 * k / most);
+            -1, nullptr, 0.5 + 0.5 * (k - 1) / (most - 1), 0.5 + 0.5 * k / (most - 1));
     }
     if (result.hasHeader()) {
         QStringList names = result.headerList();

@@ -3,9 +3,9 @@
 #include "core/numbers.h"
 #include "core/textblock.h"
 #include "transforms/column/namewords.h"
+#include "transforms/columnwritepass.h"
 #include "transforms/counttext.h"
 #include "transforms/parameter.h"
-#include "transforms/columnwritepass.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 

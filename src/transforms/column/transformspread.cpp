@@ -5,6 +5,7 @@
 #include "transforms/counttext.h"
 #include "transforms/parameter.h"
 #include "transforms/resultsize.h"
+#include "transforms/rowblockwriter.h"
 #include "transforms/upstreamnode.h"
 
 #include <QHash>
@@ -191,7 +192,8 @@ Dataset TransformSpread::spread(const Dataset &working, int keyColumn, int value
             places[slot] = int(number);
         }
     };
-    const ProgressStep numbering(rowCount, 0.0, 0.5);
+    // Progress follows the input's rows; the key columns are heard by their growth.
+    const ProgressStep numbering(rowCount);
     Dataset::RowWalk rows(working, RowIndex(0));
     for (int r = 0; r < rowCount; ++r) {
         MemoryGuard::check();
@@ -284,26 +286,36 @@ Dataset TransformSpread::spread(const Dataset &working, int keyColumn, int value
     std::vector<int>().swap(byKey);
     std::vector<int>().swap(identifierOfRow);
 
-    // The identifier columns of each identifier's first row, then a column for each key.
-    Dataset result = working;
-    result.selectRows(firstRows);
-    QList<ColumnIndex> kept;
-    for (const int c : identifierColumns)
-        kept.append(ColumnIndex(c));
-    if (kept.isEmpty()) {
+    // The identifier columns of each identifier's first row, then a column for each key. The rows
+    // are picked from the input's where they are most of them; else they are copied, so that a
+    // key's column costs the identifiers and not the input's rows.
+    Dataset result;
+    if (identifierColumns.empty()) {
         // A table of the key and value alone keeps no cell: its rows are the one identifier's.
-        result = Dataset();
         result.setColumnCount(1);
         result.setRowCount(identifierCount);
-    } else {
+    } else if (qint64(identifierCount) * 2 >= rowCount) {
+        result = working;
+        result.selectRows(firstRows);
+        QList<ColumnIndex> kept;
+        for (const int c : identifierColumns)
+            kept.append(ColumnIndex(c));
         result.selectColumns(kept);
+    } else {
+        result.setColumnCount(int(identifierColumns.size()));
+        RowBlockWriter identifiers(result);
+        for (const int r : firstRows) {
+            const Dataset::RowView cells = working.rowTexts(RowIndex(r));
+            for (const int c : identifierColumns)
+                identifiers.appendCell(cells.at(c));
+            identifiers.endRow();
+        }
     }
     result.setColumnIds(QList<ColumnId>());
     result.setColumnCount(header.size());
     result.mutableMarks() = TableMarks();
     const QString severalText = QStringLiteral("Error: multiple values");
     for (size_t k = 0; k < keyCount; ++k) {
-        emitProgress(0.5 + 0.5 * double(k) / double(keyCount));
         countGrowth(identifierCount);
         // The cell under key k of identifier i: the value of its one row with that key, or the
         // missing or the several text.
