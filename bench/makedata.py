@@ -5,11 +5,16 @@
     bench/makedata.py OUT.json --json [--rows N]
     bench/makedata.py OUT.xml --xml [--rows N]
     bench/makedata.py OUT.csv --code-table [--codes K]
+    bench/makedata.py OUT.csv --costs [--rows N] [--every K]
+    bench/makedata.py OUT.txt --costs --fixed [--rows N]
 
 --codes K draws the code column from K codes (the rows' other columns stay as they are);
 --code-table writes those K codes once each, with a region and a discount, for Join and Lookup;
 --json writes the table's rows as an array of JSON records, one a line, every value a text;
 --xml writes them as the same records in XML, a <row> element a line with an element a value.
+--costs writes the cost table of bench/costs instead (ten columns of other kinds, see COST_HEADER);
+--every K keeps every K-th of its rows, the same rows each time, for the jobs of two tables;
+--fixed writes the cost table as fixed-width text, each column padded to COST_WIDTHS characters.
 Only random.Random.random() draws the values: it gives the same sequence for a seed on every
 Python 3 version.
 """
@@ -94,6 +99,50 @@ def fields(count, codes=None, seed=20261214):
         yield values
 
 
+COST_HEADER = ["id", "amount", "date", "city", "flag", "words", "email", "code", "quantity", "name"]
+COST_CITIES = [
+    "Oslo", "Bergen", "Trondheim", "Stavanger", "Tromsø", "Drammen", "Kristiansand", "Fredrikstad",
+    "Bodø", "Ålesund", "Stockholm", "Göteborg", "Malmö", "Uppsala", "Västerås", "Örebro", "Linköping",
+    "Helsingborg", "København", "Aarhus", "Odense", "Aalborg", "Esbjerg", "Helsinki", "Espoo", "Tampere",
+    "Vantaa", "Turku", "Oulu", "Reykjavík", "Hamburg", "Berlin", "München", "Köln", "Frankfurt",
+    "Amsterdam", "Rotterdam", "Utrecht", "Antwerpen", "Bruxelles", "Lille", "Paris", "Lyon",
+    "Zürich", "Genève", "Wien", "Kraków", "Gdańsk", "Tallinn", "Rīga",
+]
+COST_WORDS = [
+    "red", "green", "blue", "small", "large", "fast", "slow", "north", "south", "river", "stone",
+    "paper", "glass", "metal", "wood", "light", "dark", "early", "late", "open", "closed", "new",
+    "old", "warm", "cold", "soft", "hard", "round", "square", "quiet",
+]
+# Wider than any value and name of the column, so that a blank column of characters parts every two.
+COST_WIDTHS = [8, 8, 11, 13, 5, 36, 46, 8, 9, 22]
+COST_DOMAINS = ["example.com", "mail.example.org", "post.example.net", "example.no", "example.se"]
+
+
+def cost_fields(count, seed=20261217):
+    """The cost table's rows as texts, unquoted: a twentieth of the amounts empty."""
+    draw = random.Random(seed).random
+    dates = [(FIRST_DATE + datetime.timedelta(days=d)).isoformat() for d in range(DAYS)]
+    codes = table_codes(900)
+    for i in range(1, count + 1):
+        amount = "" if draw() < 0.05 else "%d.%02d" % (int(draw() * 10000), int(draw() * 100))
+        first = FIRST_NAMES[int(draw() * len(FIRST_NAMES))]
+        last = LAST_NAMES[int(draw() * len(LAST_NAMES))]
+        words = " ".join(COST_WORDS[int(draw() * len(COST_WORDS))] for _ in range(1 + int(draw() * 5)))
+        yield [
+            str(i),
+            amount,
+            dates[int(draw() * DAYS)],
+            COST_CITIES[int(draw() * len(COST_CITIES))],
+            "Y" if draw() < 0.4 else "N",
+            words,
+            "%s.%s%d@%s" % (first.lower(), last.lower(), int(draw() * 100000),
+                            COST_DOMAINS[int(draw() * len(COST_DOMAINS))]),
+            codes[int(draw() * len(codes))],
+            str(1 + int(draw() * 20)),
+            first + " " + last,
+        ]
+
+
 def code_table_rows(count, seed=900):
     draw = random.Random(seed).random
     for code in table_codes(count):
@@ -126,10 +175,22 @@ def main():
     shape.add_argument("--json", action="store_true", help="write the rows as JSON records")
     shape.add_argument("--xml", action="store_true", help="write the rows as XML records")
     shape.add_argument("--code-table", action="store_true", help="write the table of the codes")
+    shape.add_argument("--costs", action="store_true", help="write the cost table of bench/costs")
+    parser.add_argument("--every", type=int, default=1, help="with --costs, keep every K-th row")
+    parser.add_argument("--fixed", action="store_true", help="with --costs, write fixed-width text")
     args = parser.parse_args()
     if args.code_table:
         written = write_lines(args.path, ",".join(CODE_TABLE_HEADER),
                               (",".join(row) for row in code_table_rows(args.codes or 900)))
+    elif args.costs:
+        rows = (row for i, row in enumerate(cost_fields(args.rows)) if (i + 1) % args.every == 0)
+        if args.fixed:
+            def line(values):
+                return "".join(v.ljust(w) for v, w in zip(values, COST_WIDTHS)).rstrip()
+            written = write_lines(args.path, line(COST_HEADER), (line(row) for row in rows))
+        else:
+            written = write_lines(args.path, ",".join(COST_HEADER),
+                                  (",".join(quoted(v) for v in row) for row in rows))
     elif args.json:
         lines = (json.dumps(dict(zip(HEADER, row)), ensure_ascii=False, separators=(",", ":"))
                  for row in fields(args.rows))

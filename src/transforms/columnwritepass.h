@@ -16,8 +16,9 @@
 // Works out the new cells of one column from the rows of a table read in place and writes them
 // beside the blocks (Dataset::setColumnParts, setColumnCells): a column written this way never
 // makes rows of texts of the table. Where the rule may run on several threads at once, a large
-// table's rows are shared out in ranges (RowRangePass); else one pass runs on the calling thread.
-// Progress, the memory check and the stop request are heard as a row pass hears them.
+// table's rows are shared out in ranges (RowRangePass); else the same pass runs as one range on
+// the calling thread. Progress, the memory check, the stop request and regular expressions the
+// engine gives up on are heard as a row pass hears them.
 class ColumnWritePass
 {
 public:
@@ -26,26 +27,20 @@ public:
     ColumnWritePass(Transform &transform, const Dataset &input, bool shared)
         : m_transform(transform)
         , m_input(input)
-        , m_pass(transform, input)
-    {
-        m_shared = shared && m_pass.isShared();
-    }
+        , m_pass(transform, input, shared)
+    { }
 
     // The table the rule reads.
-    const Dataset &table() const { return m_shared ? m_pass.table() : m_input; }
+    const Dataset &table() const { return m_pass.table(); }
 
-    // cellText(cells, row) gives the row's new cell, or a null text to leave the cell as it is;
-    // cells is the row as table() reads it. A regular expression the engine gives up on ends the
-    // pass at the first such row, which is noted on giveUps (when given) as one pass notes it.
-    template<typename CellText>
-    std::vector<QString> cells(const CellText &cellText, RegexGiveUpWatch *giveUps = nullptr,
-                               double from = 0.0, double to = 1.0);
-    // Works the column out as cells() does and writes it as column of result, in parts as the
-    // ranges make them (Dataset::setColumnParts), keeping no text per row meanwhile; cellText may
-    // give a QStringView of a text that outlives the pass instead of a text. A null text
-    // keeps the row's cell: column of result must read as column kept of table() does (an
-    // empty column where kept is below 0). Returns how many rows were given a text; nothing is
-    // written where none was or where the pass gave up.
+    // Works the column out and writes it as column of result, in parts as the ranges make them,
+    // keeping no text per row meanwhile. cellText(cells, row) gives the row's new cell, or a null
+    // text to keep the row's cell; cells is the row as table() reads it; cellText may give a
+    // QStringView of a text that outlives the pass instead of a text. Column of result must read
+    // as column kept of table() does (an empty column where kept is below 0). A regular
+    // expression the engine gives up on ends the pass at the first such row, noted on giveUps
+    // (when given). Returns how many rows were given a text; nothing is written where none was
+    // or where the pass gave up.
     template<typename CellText>
     qint64 write(Dataset &result, ColumnIndex column, const CellText &cellText, int kept = -1,
                  RegexGiveUpWatch *giveUps = nullptr, double from = 0.0, double to = 1.0)
@@ -78,95 +73,44 @@ private:
     Transform &m_transform;
     const Dataset &m_input;
     RowRangePass m_pass;
-    bool m_shared = false;
 };
 
 template<typename MakePart, typename Visit, typename Finish, typename Take>
 bool ColumnWritePass::eachRow(const MakePart &makePart, const Visit &visit, const Finish &finish,
                               const Take &take, RegexGiveUpWatch *giveUps, double from, double to)
 {
-    using Part = decltype(makePart());
-    const int rowCount = m_input.rowCount();
-    if (!m_shared) {
-        Part part = makePart();
-        const ProgressStep step(rowCount, from, to);
-        Dataset::RowWalk rows(m_input, RowIndex(0));
-        for (int r = 0; r < rowCount; ++r) {
-            MemoryGuard::check();
-            m_transform.emitProgress(step, r);
-            if (giveUps) {
-                giveUps->setRow(r);
-                if (giveUps->gaveUp())
-                    return false;
-            }
-            // One long cell can add much between two rows' checks.
-            const qint64 added = visit(part, rows.next(), r);
-            if (added > 0)
-                m_transform.countGrowth(added);
-        }
-        if (giveUps && giveUps->gaveUp())
-            return false;
-        finish(part);
-        take(part);
-        return true;
-    }
     struct Range
     {
-        Part part;
-        QString pattern;
-        int row = -1;
+        decltype(makePart()) part;
+        qint64 added = 0;
     };
     const Dataset &reads = m_pass.table();
-    bool passed = true;
-    m_pass.run(
+    m_pass.relayGiveUps(giveUps);
+    return m_pass.run(
         [&](int, int) {
-            return Range {makePart(), QString(), -1};
+            return Range {makePart(), 0};
         },
         [&](Range &range, int first, int end, const RowRangePass::RowProgress &progress) {
-            // Each range watches its own matches; the first give-up in row order counts.
-            RegexGiveUpWatch rangeGiveUps;
             Dataset::RowWalk rows(reads, RowIndex(first));
             for (int r = first; r < end; ++r) {
-                progress.atRow(r);
-                rangeGiveUps.setRow(r);
-                visit(range.part, rows.next(), r);
-                if (rangeGiveUps.gaveUp()) {
-                    range.pattern = rangeGiveUps.pattern();
-                    range.row = rangeGiveUps.row();
+                if (!progress.atRow(r))
                     return;
-                }
+                const qint64 added = visit(range.part, rows.next(), r);
+                // One long cell can add much between two rows' checks: the calling thread counts
+                // each row of the range it makes alone.
+                if (progress.isReported())
+                    m_transform.countGrowth(added);
+                else
+                    range.added += added;
             }
             finish(range.part);
         },
         [&](Range &range) {
-            if (range.row < 0) {
-                take(range.part);
-                return true;
-            }
-            passed = false;
-            if (giveUps) {
-                giveUps->setRow(range.row);
-                giveUps->note(range.pattern);
-            }
-            return false;
+            m_transform.countGrowth(range.added);
+            take(range.part);
+            return true;
         },
         from, to);
-    return passed;
-}
-
-template<typename CellText>
-std::vector<QString> ColumnWritePass::cells(const CellText &cellText, RegexGiveUpWatch *giveUps, double from,
-                                            double to)
-{
-    std::vector<QString> texts(static_cast<size_t>(m_input.rowCount()));
-    eachRow([] { return 0; },
-            [&](int, const Dataset::RowView &cells, int r) {
-                QString &text = texts[size_t(r)];
-                text = cellText(cells, r);
-                return text.isNull() ? qint64(0) : qint64(1) + text.size();
-            },
-            [](int) {}, [](int) {}, giveUps, from, to);
-    return texts;
 }
 
 template<typename MakeState, typename CellText>
@@ -194,46 +138,43 @@ qint64 ColumnWritePass::writeWith(Dataset &result, ColumnIndex column, const Mak
     std::vector<Part> parts;
     qint64 written = 0;
     bool anyAsTexts = false;
-    const bool passed = eachRow(
-        [&] {
-            return Part {makeState(), TextBlock(), {}, {}, false, 0};
-        },
-        [&](Part &part, const Dataset::RowView &cells, int r) {
-            const auto text = cellText(part.state, cells, r);
-            if (!part.asTexts && text.size() >= longCell) {
-                part.asTexts = true;
-                part.texts.reserve(size_t(part.cells.cellCount()) + 1);
-                for (int i = 0; i < part.cells.cellCount(); ++i)
-                    part.texts.push_back(part.cells.cell(i).toString());
-                part.cells = TextBlock();
-            }
-            if (part.asTexts) {
-                // A null text leaves the cell as it is, as setColumnCells reads it.
-                part.texts.push_back(text.isNull() ? QString() : ownText(text));
-            } else if (text.isNull()) {
-                part.cells.appendCell(kept >= 0 ? cells.at(kept) : QStringView());
-            } else {
-                part.cells.appendCell(text);
-            }
-            if (text.isNull())
-                return qint64(0);
-            ++part.written;
-            return qint64(1) + text.size();
-        },
-        [&](Part &part) {
-            part.column = Dataset::ColumnCells(std::move(part.cells));
-            part.cells = TextBlock();
-            if (keepsRepeats && !part.asTexts)
-                part.column.keepRepeats();
-            else
-                part.column.texts.trimSpare();
-        },
-        [&](Part &part) {
-            written += part.written;
-            anyAsTexts = anyAsTexts || part.asTexts;
-            parts.push_back(std::move(part));
-        },
-        giveUps, from, to);
+    const bool passed = eachRow([&] { return Part {makeState(), TextBlock(), {}, {}, false, 0}; },
+                                [&](Part &part, const Dataset::RowView &cells, int r) {
+                                    const auto text = cellText(part.state, cells, r);
+                                    if (!part.asTexts && text.size() >= longCell) {
+                                        part.asTexts = true;
+                                        part.texts.reserve(size_t(part.cells.cellCount()) + 1);
+                                        for (int i = 0; i < part.cells.cellCount(); ++i)
+                                            part.texts.push_back(part.cells.cell(i).toString());
+                                        part.cells = TextBlock();
+                                    }
+                                    if (part.asTexts) {
+                                        // A null text leaves the cell as it is, as setColumnCells reads it.
+                                        part.texts.push_back(text.isNull() ? QString() : ownText(text));
+                                    } else if (text.isNull()) {
+                                        part.cells.appendCell(kept >= 0 ? cells.at(kept) : QStringView());
+                                    } else {
+                                        part.cells.appendCell(text);
+                                    }
+                                    if (text.isNull())
+                                        return qint64(0);
+                                    ++part.written;
+                                    return qint64(1) + text.size();
+                                },
+                                [&](Part &part) {
+                                    part.column = Dataset::ColumnCells(std::move(part.cells));
+                                    part.cells = TextBlock();
+                                    if (keepsRepeats && !part.asTexts)
+                                        part.column.keepRepeats();
+                                    else
+                                        part.column.texts.trimSpare();
+                                },
+                                [&](Part &part) {
+                                    written += part.written;
+                                    anyAsTexts = anyAsTexts || part.asTexts;
+                                    parts.push_back(std::move(part));
+                                },
+                                giveUps, from, to);
     if (!passed || written == 0)
         return written;
     if (!anyAsTexts) {
@@ -243,12 +184,12 @@ qint64 ColumnWritePass::writeWith(Dataset &result, ColumnIndex column, const Mak
             columnParts.push_back(std::move(part.column));
         parts.clear();
         result.setColumnParts(column, std::move(columnParts),
-                              m_shared ? m_pass.rangeRows() : std::max(m_input.rowCount(), 1));
+                              m_pass.isShared() ? m_pass.rangeRows() : std::max(m_input.rowCount(), 1));
         return written;
     }
     // Read straight from the parts, a part that kept its texts handing them over where rows of
     // texts take them; the memory guard is heard at every cell stored.
-    const int partRows = m_shared ? m_pass.rangeRows() : std::max(m_input.rowCount(), 1);
+    const int partRows = m_pass.isShared() ? m_pass.rangeRows() : std::max(m_input.rowCount(), 1);
     const auto cellAt = [&](int r) {
         MemoryGuard::check();
         const Part &part = parts[size_t(r / partRows)];

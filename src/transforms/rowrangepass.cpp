@@ -5,7 +5,6 @@
 #include "services/memoryguard.h"
 #include "transforms/transform.h"
 
-
 namespace {
 
 // More threads than this wait on the calling thread, which takes the ranges one by one.
@@ -13,23 +12,29 @@ constexpr int maximumRowPassThreads = 8;
 
 } // namespace
 
-void RowRangePass::RowProgress::atRow(int row) const
+bool RowRangePass::RowProgress::atRow(int row) const
 {
     MemoryGuard::check();
     if (m_pass)
         m_pass->m_transform.emitProgress(ProgressStep(m_pass->m_rowCount, m_pass->m_from, m_pass->m_to), row);
+    if (!m_giveUps)
+        return true;
+    if (m_giveUps->gaveUp())
+        return false;
+    m_giveUps->setRow(row);
+    return true;
 }
 
-RowRangePass::RowRangePass(Transform &transform, const Dataset &table)
+RowRangePass::RowRangePass(Transform &transform, const Dataset &table, bool mayShare)
     : m_transform(transform)
     , m_rowCount(table.rowCount())
     , m_table(table)
 {
     const RunContext::ParallelRowPasses &chosen = RunContext::current().parallelRowPasses;
-    m_threads = chosen.threads > 0 ? chosen.threads
-                                   : TaskPool::usefulThreads(maximumRowPassThreads);
+    m_threads = chosen.threads > 0 ? chosen.threads : TaskPool::usefulThreads(maximumRowPassThreads);
     m_rangeRows = std::max(chosen.rangeRows, 1);
-    m_shared = m_rowCount >= std::max(chosen.minimumRows, 1) && (chosen.threads > 0 || m_threads > 1);
+    m_shared
+        = mayShare && m_rowCount >= std::max(chosen.minimumRows, 1) && (chosen.threads > 0 || m_threads > 1);
     if (m_shared)
         m_concurrentCopy = table.forConcurrentReads();
 }

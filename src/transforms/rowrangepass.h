@@ -2,6 +2,7 @@
 
 #include "core/dataset.h"
 #include "core/taskpool.h"
+#include "transforms/valuetests.h"
 
 #include <algorithm>
 #include <atomic>
@@ -19,7 +20,9 @@ class Transform;
 // which takes the parts in row order, so that they add up to what one pass gives, and makes the
 // ranges that no thread has started while it waits. Progress, the memory check and the stop
 // request are heard on the calling thread only: as it takes each range, or through RowProgress in
-// the one range it makes alone.
+// the one range it makes alone. Where it relays regular expressions the engine gives up on
+// (relayGiveUps), each range watches its own matches and the first give-up in row order ends the
+// pass there, as one pass would end.
 class RowRangePass
 {
 public:
@@ -29,17 +32,25 @@ public:
     class RowProgress
     {
     public:
-        void atRow(int row) const;
+        // Returns false where a regular expression was given up on in the range's rows before,
+        // which ends the range.
+        bool atRow(int row) const;
+        // Whether the calling thread makes this range alone and hears its progress.
+        bool isReported() const { return m_pass != nullptr; }
 
     private:
         friend class RowRangePass;
-        explicit RowProgress(RowRangePass *pass)
+        RowProgress(RowRangePass *pass, RegexGiveUpWatch *giveUps)
             : m_pass(pass)
+            , m_giveUps(giveUps)
         { }
         RowRangePass *m_pass;
+        RegexGiveUpWatch *m_giveUps;
     };
 
-    explicit RowRangePass(Transform &transform, const Dataset &table);
+    // mayShare: whether the pass's rule may run on several threads at once; else one range is
+    // made on the calling thread.
+    explicit RowRangePass(Transform &transform, const Dataset &table, bool mayShare = true);
 
     // Whether the rows are shared out to threads.
     bool isShared() const { return m_shared; }
@@ -52,12 +63,45 @@ public:
     // makePart(first, end) makes the part of a range on the calling thread; pass(part, first, end,
     // progress) fills it, on a thread of the pool where the rows are shared out; take(part) takes
     // the parts in row order on the calling thread and returns false to end the pass there. The
-    // pass reports as the share from..to of the transform's progress.
+    // pass reports as the share from..to of the transform's progress. Returns whether every part
+    // was taken.
     template<typename MakePart, typename Pass, typename Take>
-    void run(const MakePart &makePart, const Pass &pass, const Take &take, double from = 0.0,
+    bool run(const MakePart &makePart, const Pass &pass, const Take &take, double from = 0.0,
              double to = 1.0);
+    // The passes from now on note on giveUps, when given, the first regular expression in row
+    // order that the engine gave up on, and end at its row: no part from there on is taken.
+    void relayGiveUps(RegexGiveUpWatch *giveUps) { m_giveUps = giveUps; }
 
 private:
+    // Where a range's own watch saw the engine give up.
+    struct GiveUp
+    {
+        QString pattern;
+        int row = -1;
+    };
+    // pass(part, first, end, progress) under a watch of the range's own where give-ups are relayed.
+    template<typename Part, typename Pass>
+    void passRange(const Pass &pass, Part &part, int first, int end, RowRangePass *reported, GiveUp &giveUp)
+    {
+        if (!m_giveUps) {
+            pass(part, first, end, RowProgress(reported, nullptr));
+            return;
+        }
+        RegexGiveUpWatch watch;
+        pass(part, first, end, RowProgress(reported, &watch));
+        if (watch.gaveUp())
+            giveUp = GiveUp {watch.pattern(), watch.row()};
+    }
+    // Notes a range's give-up on the pass's watch; returns whether there was one.
+    bool relayed(const GiveUp &giveUp)
+    {
+        if (giveUp.row < 0)
+            return false;
+        m_giveUps->setRow(giveUp.row);
+        m_giveUps->note(giveUp.pattern);
+        return true;
+    }
+
     // The memory check and the progress report before the calling thread waits for the range
     // that starts at row.
     void reportAt(int row);
@@ -67,6 +111,7 @@ private:
     bool m_shared = false;
     const Dataset &m_table;
     Dataset m_concurrentCopy;
+    RegexGiveUpWatch *m_giveUps = nullptr;
     double m_from = 0.0;
     double m_to = 1.0;
     int m_threads = 1;
@@ -74,16 +119,16 @@ private:
 };
 
 template<typename MakePart, typename Pass, typename Take>
-void RowRangePass::run(const MakePart &makePart, const Pass &pass, const Take &take, double from, double to)
+bool RowRangePass::run(const MakePart &makePart, const Pass &pass, const Take &take, double from, double to)
 {
     using Part = std::invoke_result_t<MakePart, int, int>;
     m_from = from;
     m_to = to;
     if (!m_shared) {
         Part part = makePart(0, m_rowCount);
-        pass(part, 0, m_rowCount, RowProgress(this));
-        take(part);
-        return;
+        GiveUp giveUp;
+        passRange(pass, part, 0, m_rowCount, this, giveUp);
+        return !relayed(giveUp) && take(part);
     }
     struct Range
     {
@@ -92,6 +137,7 @@ void RowRangePass::run(const MakePart &makePart, const Pass &pass, const Take &t
         int end;
         std::future<void> passed;
         bool passedHere = false;
+        GiveUp giveUp;
     };
     // Whether a thread took range k, the calling thread or one of the pool, so that a busy
     // machine slows the pass down to one pass at most. Outlives the pool, whose work looks at it
@@ -112,11 +158,11 @@ void RowRangePass::run(const MakePart &makePart, const Pass &pass, const Take &t
     while (next < m_rowCount || !ranges.empty()) {
         while (next < m_rowCount && ranges.size() < mostStarted) {
             const int end = next + std::min(m_rangeRows, m_rowCount - next);
-            Range &range = ranges.emplace_back(Range {makePart(next, end), next, end, {}, false});
+            Range &range = ranges.emplace_back(Range {makePart(next, end), next, end, {}, false, {}});
             std::atomic<bool> &rangeTaken = taken[size_t(next / m_rangeRows)];
-            range.passed = pool.start([&range, &rangeTaken, &pass] {
+            range.passed = pool.start([this, &range, &rangeTaken, &pass] {
                 if (!rangeTaken.exchange(true))
-                    pass(range.part, range.first, range.end, RowProgress(nullptr));
+                    passRange(pass, range.part, range.first, range.end, nullptr, range.giveUp);
             });
             next = end;
         }
@@ -125,15 +171,16 @@ void RowRangePass::run(const MakePart &makePart, const Pass &pass, const Take &t
             reportAt(front.first);
         for (auto range = ranges.begin(); range != ranges.end() && !isPassed(front); ++range) {
             if (!taken[size_t(range->first / m_rangeRows)].exchange(true)) {
-                pass(range->part, range->first, range->end, RowProgress(nullptr));
+                passRange(pass, range->part, range->first, range->end, nullptr, range->giveUp);
                 range->passedHere = true;
             }
         }
         // Rethrows what a thread ran into, running out of memory above all.
         if (!front.passedHere)
             front.passed.get();
-        if (!take(front.part))
-            return;
+        if (relayed(front.giveUp) || !take(front.part))
+            return false;
         ranges.pop_front();
     }
+    return true;
 }

@@ -56,8 +56,8 @@ Dataset manyRowsTable()
     static const QStringList cities = {"Lisbon", "oslo", "", "Bergen"};
     Rows rows;
     for (int r = 0; r < 3000; ++r) {
-        const QString note = r >= 1024 && r < 1400 ? QStringLiteral("note %1").arg(r)
-                                                   : QStringLiteral("n%1").arg(r % 5);
+        const QString note
+            = r >= 1024 && r < 1400 ? QStringLiteral("note %1").arg(r) : QStringLiteral("n%1").arg(r % 5);
         rows.append({QString::number(r), cities.at(r % cities.size()), note});
     }
     rows[2100][2] = QString(1100, QLatin1Char('l')) + QStringLiteral(" Lisbon");
@@ -162,6 +162,39 @@ void TestColumnWritePass::blocksAndRangesGiveOneResult_data()
     QTest::newRow("Remove") << "Remove" << ParameterValues {{"Columns", fixtureColumns({0, 2, 4})}} << true;
     QTest::newRow("Copy") << "Copy" << ParameterValues {{"Columns", fixtureColumns({1, 3})}, {"Copies", 2}}
                           << true;
+    QTest::newRow("Hash, HMAC") << "Hash"
+                                << ParameterValues {{"Columns", textColumns},
+                                                    {"Hashing", "HMAC-MD5"},
+                                                    {"Secret", "key"}}
+                                << true;
+    QTest::newRow("Num_Base") << "Num_Base"
+                              << ParameterValues {{"Columns", fixtureColumns({0, 4})},
+                                                  {"From", 10},
+                                                  {"To", 16},
+                                                  {"Non_Numeric", "Change to empty"}}
+                              << true;
+    QTest::newRow("Num_Format") << "Num_Format"
+                                << ParameterValues {{"Columns", fixtureColumns({3, 4})}, {"Precision", 2}}
+                                << true;
+    QTest::newRow("Scale") << "Scale" << ParameterValues {{"Columns", fixtureColumns({3, 4})}} << true;
+    QTest::newRow("Date_Format, texts that are no dates")
+        << "Date_Format"
+        << ParameterValues {{"Columns", fixtureColumns({0, 1, 2})},
+                            {"Input", "d"},
+                            {"Output", "dd"},
+                            {"Non_Date", "Change to user defined"},
+                            {"User_Defined", "?"}}
+        << true;
+    QTest::newRow("Javascript") << "Javascript"
+                                << ParameterValues {{"Script", "return $(city) + '-' + $(amount) * 2;"}}
+                                << true;
+    QTest::newRow("Javascript, a row in error")
+        << "Javascript" << ParameterValues {{"Script", "if ($(id) == 5) throw 'five'; return $(note);"}}
+        << true;
+    QTest::newRow("Total by city") << "Total" << ParameterValues {{"Column", "4"}, {"By", "2"}} << true;
+    QTest::newRow("Impute") << "Impute"
+                            << ParameterValues {{"Columns", fixtureColumns({3, 4})}, {"Using", "Median"}}
+                            << true;
 }
 
 void TestColumnWritePass::blocksAndRangesGiveOneResult()
@@ -195,7 +228,8 @@ void TestColumnWritePass::manyRowsInRanges_data()
     QTest::addColumn<ParameterValues>("values");
     QTest::addColumn<bool>("keepsBlocks");
     const QVariant textColumns = fixtureColumns({1, 2});
-    QTest::newRow("Case") << "Case" << ParameterValues {{"Columns", textColumns}, {"Case", "Upper case"}} << true;
+    QTest::newRow("Case") << "Case" << ParameterValues {{"Columns", textColumns}, {"Case", "Upper case"}}
+                          << true;
     QTest::newRow("Replace_Multi") << "Replace_Multi"
                                    << ParameterValues {{"Columns", textColumns},
                                                        {"Replace", replaceTerms({{0, "Lisbon", "LIS"}})}}
@@ -205,7 +239,8 @@ void TestColumnWritePass::manyRowsInRanges_data()
     // Too long a column for a block: written into rows of texts, straight from the ranges' texts.
     QTest::newRow("Pad every cell past a block's length")
         << "Pad" << ParameterValues {{"Columns", textColumns}, {"Length", 6000}, {"Pad_With", "-"}} << false;
-    QTest::newRow("New_Col") << "New_Col" << ParameterValues {{"New_Name", "n"}, {"New_Value", "same"}} << true;
+    QTest::newRow("New_Col") << "New_Col" << ParameterValues {{"New_Name", "n"}, {"New_Value", "same"}}
+                             << true;
     QTest::newRow("Row_Num") << "Row_Num" << ParameterValues {} << true;
 }
 

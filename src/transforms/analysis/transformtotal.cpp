@@ -3,6 +3,7 @@
 #include "core/numbers.h"
 #include "core/runningsum.h"
 #include "transforms/cellexamples.h"
+#include "transforms/columnwritepass.h"
 #include "transforms/counttext.h"
 #include "transforms/parameter.h"
 #include "transforms/standardparameters.h"
@@ -79,16 +80,13 @@ Dataset TransformTotal::execute(const QList<UpstreamNode *> &upstream, bool *err
         const ColumnIndex byColumn(by->columnIndexValue() - 1);
         RunningSum total;
         QHash<QString, RunningSum> totals;
-        const int rowCount = input.rowCount();
-        // Written whole at the end, beside the blocks of a table still in them.
-        std::vector<QString> cells(static_cast<size_t>(rowCount));
-        for (int r = 0; r < rowCount; ++r) {
-            emitRowProgress(r, rowCount);
-            const RowIndex row(r);
-            const QString &text = input.cell(row, source);
+        // Each total adds the row to those before it, so the rows are read in order on this thread.
+        ColumnWritePass pass(*this, input, false);
+        pass.write(result, target, [&](const Dataset::RowView &cells, int r) {
+            const QString text = cells.text(source.value());
             bool ok = false;
             const double value = parseDouble(text, false, true, &ok);
-            RunningSum *current = byColumn.isValid() ? &totals[input.cell(row, byColumn)] : &total;
+            RunningSum *current = byColumn.isValid() ? &totals[cells.text(byColumn.value())] : &total;
             if (ok) {
                 current->add(value, text);
                 ++count;
@@ -101,11 +99,10 @@ Dataset TransformTotal::execute(const QList<UpstreamNode *> &upstream, bool *err
             // A total beyond the range of numbers leaves its cell empty; later rows may bring it back.
             const double sum = current->value();
             if (std::isfinite(sum))
-                cells[size_t(r)] = formatNumber(sum);
-            else
-                ++tooLarge;
-        }
-        result.setColumnCells(target, cells);
+                return formatNumber(sum);
+            ++tooLarge;
+            return QString();
+        });
     }
     m_warningMessages.append(nonNumeric.lines(false));
     if (tooLarge > 0)

@@ -22,6 +22,7 @@ CellRewriteFrame::CellRewriteFrame(Transform &transform, const Dataset &input, c
     , m_uncaughtExceptions(std::uncaught_exceptions())
     , m_input(input)
     , m_result(input)
+    , m_pending(m_result)
 {
     for (const int number : columns.columnsValue(true)) {
         if (number >= 1 && number <= input.columnCount())
@@ -67,31 +68,35 @@ void CellRewriteFrame::rewriteRows(const Rewrite &rewrite, bool shared, RegexGiv
 
 bool CellRewriteFrame::rewriteCell(RowIndex row, ColumnIndex column, const QString &text)
 {
-    const int rowCount = m_input.rowCount();
-    if (!row.isValid() || row.value() >= rowCount || !column.isValid()
-        || column.value() >= m_input.columnCount())
+    if (!holds(row, column))
         return false;
-    auto pending = m_pending.find(column.value());
-    const QString *written = pending == m_pending.end() ? nullptr : &(*pending)[size_t(row.value())];
-    const QStringView current
-        = written && !written->isNull() ? QStringView(*written) : m_result.cellView(row, column);
-    if (current == text) {
+    if (m_pending.at(row, column) == text) {
         ++m_unchanged;
         return false;
     }
-    if (pending == m_pending.end())
-        pending = m_pending.insert(column.value(), std::vector<QString>(static_cast<size_t>(rowCount)));
-    (*pending)[size_t(row.value())] = text.isNull() ? sharedEmptyText() : text;
+    m_pending.write(row, column, text);
     m_transform.countGrowth(1 + text.size());
     ++m_changed;
     return true;
 }
 
+void CellRewriteFrame::writeCell(RowIndex row, ColumnIndex column, const QString &text)
+{
+    if (!holds(row, column))
+        return;
+    m_pending.write(row, column, text);
+    m_transform.countGrowth(1 + text.size());
+}
+
+bool CellRewriteFrame::holds(RowIndex row, ColumnIndex column) const
+{
+    return row.isValid() && row.value() < m_input.rowCount() && column.isValid()
+        && column.value() < m_input.columnCount();
+}
+
 Dataset &CellRewriteFrame::result()
 {
-    for (auto pending = m_pending.cbegin(); pending != m_pending.cend(); ++pending)
-        m_result.setColumnCells(ColumnIndex(pending.key()), pending.value());
-    m_pending.clear();
+    m_pending.writeInto(m_result);
     return m_result;
 }
 

@@ -2,13 +2,12 @@
 
 #include "core/dataset.h"
 #include "core/typedindex.h"
+#include "transforms/heldcellwrites.h"
 
-#include <QHash>
 #include <QList>
 #include <QString>
 
 #include <functional>
-#include <vector>
 
 class UpstreamNode;
 class Parameter;
@@ -54,6 +53,8 @@ public:
     // Takes the text when it differs from the cell's and counts the cell as changed, else as
     // unchanged. Returns whether it changed.
     bool rewriteCell(RowIndex row, ColumnIndex column, const QString &text);
+    // Takes the text as the cell's new one, counted neither as changed nor as unchanged.
+    void writeCell(RowIndex row, ColumnIndex column, const QString &text);
 
     qint64 changedCount() const { return m_changed; }
     qint64 unchangedCount() const { return m_unchanged; }
@@ -67,14 +68,15 @@ public:
     static QString changedText(qint64 changed, qint64 unchanged);
 
 private:
+    bool holds(RowIndex row, ColumnIndex column) const;
+
     Transform &m_transform;
     const int m_uncaughtExceptions;
     const Dataset &m_input;
     Dataset m_result;
     QList<ColumnIndex> m_columns;
-    // The new texts of the columns rewritten cell by cell, null where a cell stays, until
-    // result() writes them.
-    QHash<int, std::vector<QString>> m_pending;
+    // The cells rewritten one by one, until result() writes them.
+    HeldCellWrites m_pending;
     qint64 m_changed = 0;
     qint64 m_unchanged = 0;
 };

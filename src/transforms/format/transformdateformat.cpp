@@ -6,10 +6,14 @@
 #include "core/intern.h"
 #include "services/settings.h"
 #include "transforms/cellexamples.h"
+#include "transforms/columnwritepass.h"
 #include "transforms/format/cellrewriteframe.h"
 #include "transforms/parameter.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -22,6 +26,8 @@ const QString UserDefinedName = QStringLiteral("User_Defined");
 
 const int DetectColumns = 25;
 const int DetectValues = 50;
+// The texts that are no dates listed in the warning.
+const int NonDateExamples = 5;
 
 const QString LocaleToolTip
     = QStringLiteral("Choose the locale to convert %1. The locale affects %2.\nE.g. the names of days of the "
@@ -149,51 +155,67 @@ Dataset TransformDateFormat::execute(const QList<UpstreamNode *> &upstream, bool
 
     const Dataset &upstreamData = frame.input();
     Dataset &result = frame.result();
-    // Each column is written whole at the end, beside the blocks of a table still in them; a null
-    // text leaves its cell as it is.
-    const int rowCount = upstreamData.rowCount();
-    QVector<std::vector<QString>> written(frame.columns().size());
-    for (std::vector<QString> &cells : written)
-        cells.resize(static_cast<size_t>(rowCount));
-    const auto write = [&](int k, int r, const QString &text) {
-        written[k][size_t(r)] = text.isNull() ? sharedEmptyText() : text;
-    };
+    // The texts of dates follow the locale's names, so the rows are read on this thread alone.
+    ColumnWritePass pass(*this, upstreamData, false);
+    const int columnCount = frame.columns().size();
     QHash<QString, QString> converted;
-    CellExamples nonDates;
+    // The texts that are no dates by row and then column, as the examples list them: each
+    // column's first few, and how many each column has.
+    struct NonDate
+    {
+        int row;
+        int k;
+        QString text;
+    };
+    std::vector<NonDate> nonDateCells;
+    int nonDateCount = 0;
     qint64 changed = 0;
-    for (int r = 0; r < rowCount; ++r) {
-        emitRowProgress(r, rowCount);
-        const RowIndex row(r);
-        for (int k = 0; k < frame.columns().size(); ++k) {
-            const ColumnIndex column = frame.columns().at(k);
-            const QString &text = upstreamData.cell(row, column);
-            if (text.isEmpty())
-                continue;
-            const auto known = converted.constFind(text);
-            if (known != converted.cend() && !known.value().isEmpty()) {
-                write(k, r, known.value());
-                ++changed;
-                continue;
-            }
-            const QDateTime dateTime = parseDateTime(text, inputFormat, inputLocale);
-            if (dateTime.isValid()) {
-                const QString dateText = outputLocale.toString(dateTime, outputFormat);
-                if (dateText != text) {
-                    write(k, r, dateText);
+    for (int k = 0; k < columnCount; ++k) {
+        const int c = frame.columns().at(k).value();
+        int nonDatesHere = 0;
+        pass.write(
+            result, frame.columns().at(k),
+            [&](const Dataset::RowView &cells, int r) {
+                const QString text = cells.text(c);
+                if (text.isEmpty())
+                    return QString();
+                const auto known = converted.constFind(text);
+                if (known != converted.cend() && !known.value().isEmpty()) {
+                    ++changed;
+                    return known.value();
+                }
+                const QDateTime dateTime = parseDateTime(text, inputFormat, inputLocale);
+                if (dateTime.isValid()) {
+                    const QString dateText = outputLocale.toString(dateTime, outputFormat);
+                    if (dateText == text)
+                        return QString();
                     ++changed;
                     converted.insert(text, dateText);
+                    return dateText.isNull() ? sharedEmptyText() : dateText;
                 }
-                continue;
-            }
-            nonDates.addCell(text, upstreamData.columnName(column), r);
-            if (action == InvalidDateAction::ChangeToEmpty)
-                write(k, r, QString());
-            else if (action == InvalidDateAction::ChangeToUserDefined)
-                write(k, r, userText);
+                if (++nonDatesHere <= NonDateExamples)
+                    nonDateCells.push_back({r, k, text});
+                if (action == InvalidDateAction::ChangeToEmpty)
+                    return sharedEmptyText();
+                if (action == InvalidDateAction::ChangeToUserDefined)
+                    return userText.isNull() ? sharedEmptyText() : userText;
+                return QString();
+            },
+            c, nullptr, double(k) / columnCount, double(k + 1) / columnCount);
+        nonDateCount += nonDatesHere;
+    }
+    std::sort(nonDateCells.begin(), nonDateCells.end(),
+              [](const NonDate &a, const NonDate &b) { return a.row != b.row ? a.row < b.row : a.k < b.k; });
+    CellExamples nonDates(NonDateExamples);
+    for (int i = 0; i < nonDateCount; ++i) {
+        if (size_t(i) < nonDateCells.size()) {
+            const NonDate &cell = nonDateCells[size_t(i)];
+            nonDates.addCell(cell.text, upstreamData.columnName(frame.columns().at(cell.k)), cell.row);
+        } else {
+            // Past the lines shown, which the columns' first few hold: counted only.
+            nonDates.addMade([] { return QString(); });
         }
     }
-    for (int k = 0; k < frame.columns().size(); ++k)
-        result.setColumnCells(frame.columns().at(k), written.at(k));
 
     m_warningMessages += nonDates.block(
         QStringLiteral(

@@ -137,7 +137,6 @@ Dataset TransformNumBase::execute(const QList<UpstreamNode *> &upstream, bool *e
     }
 
     const Dataset &input = frame.input();
-    Dataset &result = frame.result();
     const QString replacement = invalidNumberReplacement(action);
     CellExamples nonIntegers;
     bool negative = false;
@@ -167,8 +166,8 @@ Dataset TransformNumBase::execute(const QList<UpstreamNode *> &upstream, bool *e
             if (text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('.')))
                 separators = true;
             nonIntegers.addCell(text, input.columnName(column), r);
-            if (action != InvalidNumberAction::Leave && result.cell(row, column) != replacement)
-                result.setCell(row, column, replacement);
+            if (action != InvalidNumberAction::Leave && text != replacement)
+                frame.writeCell(row, column, replacement);
         }
     }
 

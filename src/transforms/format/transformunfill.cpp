@@ -4,7 +4,7 @@
 #include "transforms/format/cellrewriteframe.h"
 #include "transforms/format/fillkeyrule.h"
 #include "transforms/format/fillparameters.h"
-#include "transforms/format/heldcellwrites.h"
+#include "transforms/heldcellwrites.h"
 #include "transforms/parameter.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"

@@ -3,6 +3,7 @@
 #include "core/columnanalysis.h"
 #include "core/numbers.h"
 #include "core/stats.h"
+#include "transforms/columnwritepass.h"
 #include "transforms/counttext.h"
 #include "transforms/merge/mergeparameters.h"
 #include "transforms/parameter.h"
@@ -236,22 +237,24 @@ Dataset TransformInterpolate::execute(const QList<UpstreamNode *> &upstream, boo
                 const bool piecewise = type->selectionIndex() == Piecewise;
                 CellReport topMisses;
                 CellReport outOfRange;
-                const int topRows = top.rowCount();
-                const ProgressStep interpolating(topRows, 0.5, 1.0);
-                for (int r = 0; r < topRows; ++r) {
-                    emitProgress(interpolating, r);
-                    const QString &cell = top.cell(RowIndex(r), topColumn);
-                    bool ok = false;
-                    const double x = parseDouble(cell, false, true, &ok);
-                    if (!ok) {
-                        topMisses.add(cell, r);
-                        continue;
-                    }
-                    if (x < points.first().x || x > points.last().x)
-                        outOfRange.add(cell, r);
-                    result.setCell(RowIndex(r), newColumn, formatNumber(interpolated(points, x, piecewise)));
-                    ++interpolatedCount;
-                }
+                // The cells that miss are listed in row order, so the rows are read on this thread.
+                ColumnWritePass pass(*this, top, false);
+                pass.write(
+                    result, newColumn,
+                    [&](const Dataset::RowView &cells, int r) {
+                        const QString cell = cells.text(topColumn.value());
+                        bool ok = false;
+                        const double x = parseDouble(cell, false, true, &ok);
+                        if (!ok) {
+                            topMisses.add(cell, r);
+                            return QString();
+                        }
+                        if (x < points.first().x || x > points.last().x)
+                            outOfRange.add(cell, r);
+                        ++interpolatedCount;
+                        return formatNumber(interpolated(points, x, piecewise));
+                    },
+                    -1, nullptr, 0.5, 1.0);
                 if (topMisses.count > 0) {
                     m_warningMessages
                         += topMisses.block(QStringLiteral("%1 non-numeric %2 in %3:")

@@ -1,6 +1,7 @@
 #include "transforms/other/transformhash.h"
 
 #include "core/numbers.h"
+#include "transforms/format/cellrewriteframe.h"
 #include "transforms/parameter.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
@@ -142,47 +143,24 @@ Dataset TransformHash::execute(const QList<UpstreamNode *> &upstream, bool *erro
     if (!columns || !hashing)
         return Dataset();
 
-    Dataset result = upstream.first()->dataset();
     const int index = hashing->selectionIndex();
-    const QList<int> chosen = columns->columnsValue(true);
-    if (index <= 0 || index >= algorithms().size() || chosen.isEmpty())
-        return result;
+    CellRewriteFrame frame(*this, upstream.first()->dataset(), *columns);
+    if (index <= 0 || index >= algorithms().size() || !frame.hasColumns())
+        return frame.result();
 
     const QCryptographicHash::Algorithm algorithm = algorithms().at(index).algorithm;
-    int changed = 0;
-    int unchanged = 0;
-    const int rowCount = result.rowCount();
-    // Each column is written whole at the end, beside the blocks of a table still in them; a
-    // null text leaves its cell as it is.
-    QVector<std::vector<QString>> digests(chosen.size());
-    for (std::vector<QString> &cells : digests)
-        cells.resize(static_cast<size_t>(rowCount));
-    for (int r = 0; r < rowCount; ++r) {
-        emitRowProgress(r, rowCount);
-        for (int k = 0; k < chosen.size(); ++k) {
-            const ColumnIndex column(chosen.at(k) - 1);
-            const QString &text = result.cell(RowIndex(r), column);
-            QString digest;
-            if (index == HmacIndex) {
-                if (const Parameter *secret = parameter(SecretName))
-                    digest = hmacMd5(text, secret->stringValue());
-            } else {
-                digest = QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), algorithm).toHex());
-            }
-            if (digest == text) {
-                ++unchanged;
-            } else {
-                digests[k][size_t(r)] = digest.isNull() ? QString(QLatin1String("")) : digest;
-                ++changed;
-            }
-        }
-    }
-    for (int k = 0; k < chosen.size(); ++k)
-        result.setColumnCells(ColumnIndex(chosen.at(k) - 1), digests.at(k));
-    if (changed > 0)
-        m_resultText = QStringLiteral("%1 changed, %2 unchanged")
-                           .arg(formatInteger(changed, true), formatInteger(unchanged, true));
-    return result;
+    const Parameter *secretParameter = parameter(SecretName);
+    const QString secret = secretParameter ? secretParameter->stringValue() : QString();
+    // Each digest depends on its own cell only, so a large table's rows are shared out to threads.
+    frame.rewriteRows(
+        [&](const QString &text, RowIndex, ColumnIndex) {
+            if (index == HmacIndex)
+                return secretParameter ? hmacMd5(text, secret) : QString();
+            return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), algorithm).toHex());
+        },
+        true);
+    m_resultText = frame.resultText();
+    return frame.result();
 }
 
 QString TransformHash::description() const

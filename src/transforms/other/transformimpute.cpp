@@ -3,6 +3,7 @@
 #include "core/numbers.h"
 #include "core/progressstep.h"
 #include "core/stats.h"
+#include "transforms/heldcellwrites.h"
 #include "transforms/parameter.h"
 #include "transforms/rowkeyindex.h"
 #include "transforms/standardparameters.h"
@@ -112,19 +113,18 @@ ImputeOutcome imputeOutcome(const Dataset &table, ColumnIndex column, int statis
     return outcome;
 }
 
-// Writes fills[fillOfRow[i]] into the cell of rows[i], leaving those below 0 as they are. The
-// column is written whole, beside the blocks of a table still in them.
+// Writes fills[fillOfRow[i]] into the cell of rows[i], leaving those below 0 and null fills as
+// they are.
 void writeFills(Dataset &table, ColumnIndex column, const QList<int> &rows, const QStringList &fills,
                 const std::vector<int> &fillOfRow)
 {
-    if (std::all_of(fillOfRow.cbegin(), fillOfRow.cend(), [](int fill) { return fill < 0; }))
-        return;
-    std::vector<QString> cells(static_cast<size_t>(table.rowCount()));
+    HeldCellWrites cells(table);
     for (int i = 0; i < rows.size(); ++i) {
-        if (fillOfRow[size_t(i)] >= 0)
-            cells[size_t(rows.at(i))] = fills.at(fillOfRow[size_t(i)]);
+        const int fill = fillOfRow[size_t(i)];
+        if (fill >= 0 && !fills.at(fill).isNull())
+            cells.write(RowIndex(rows.at(i)), column, fills.at(fill));
     }
-    table.setColumnCells(column, cells);
+    cells.writeInto(table);
 }
 
 // The rows of one column grouped by their keys in the matching columns, with what each key

@@ -9,6 +9,7 @@
 #include "services/runcontrol.h"
 #include "services/runstoppedexception.h"
 #include "services/settings.h"
+#include "transforms/columnwritepass.h"
 #include "transforms/other/scriptwatchdog.h"
 #include "transforms/parameter.h"
 #include "transforms/resultsize.h"
@@ -422,11 +423,16 @@ Dataset TransformJavascript::execute(const QList<UpstreamNode *> &upstream, bool
     QStringList typeErrorLines;
     int interruptedRow = -1;
     RegexGiveUpWatch giveUps;
-    for (int r = 0; r < rowCount; ++r) {
-        emitRowProgress(r, rowCount);
+    // The engine runs on this thread alone; a call that ends the run leaves the rows after it
+    // empty.
+    bool ended = false;
+    ColumnWritePass pass(*this, input, false);
+    pass.write(result, newColumn, [&](const Dataset::RowView &cells, int r) {
+        if (ended)
+            return QString();
         QJSValueList arguments;
         for (int i = 0; i < use.columns.size(); ++i) {
-            const QString &text = input.cell(RowIndex(r), use.columns.at(i));
+            const QString text = cells.text(use.columns.at(i).value());
             const QJSValue value = argumentValue(text, types.at(i));
             if (value.isUndefined()) {
                 if (++typeErrors <= ShownErrors)
@@ -468,7 +474,8 @@ Dataset TransformJavascript::execute(const QList<UpstreamNode *> &upstream, bool
                              MemoryGuard::amountText(outcome.refusedBytes),
                              MemoryGuard::ceilingInUseText(appSettings()->maxMemoryUsage())));
             *error = true;
-            break;
+            ended = true;
+            return QString();
         }
         if (watchdog.interruptedForGrowth()) {
             ++scriptErrors;
@@ -488,7 +495,8 @@ Dataset TransformJavascript::execute(const QList<UpstreamNode *> &upstream, bool
                     + QStringLiteral("its next step could take as much again, more than fits under %1.")
                           .arg(MemoryGuard::ceilingInUseText(appSettings()->maxMemoryUsage())));
             *error = true;
-            break;
+            ended = true;
+            return QString();
         }
         if (watchdog.hasInterrupted()) {
             // A stop takes the item's stop path: it keeps nothing and is not in error.
@@ -496,7 +504,8 @@ Dataset TransformJavascript::execute(const QList<UpstreamNode *> &upstream, bool
                 throw RunStoppedException();
             ++scriptErrors;
             interruptedRow = r;
-            break;
+            ended = true;
+            return QString();
         }
         giveUps.setRow(r);
         for (int i = 0; i < outcome.slowMatches.size() && !giveUps.gaveUp(); ++i)
@@ -508,9 +517,10 @@ Dataset TransformJavascript::execute(const QList<UpstreamNode *> &upstream, bool
                            QJSValue(at)})
                     .toBool();
             });
-        if (giveUps.refuses(m_warningMessages, error))
-            return Dataset();
-        result.setCell(RowIndex(r), newColumn, outcome.text);
+        if (giveUps.gaveUp()) {
+            ended = true;
+            return QString();
+        }
         if (outcome.failed) {
             ++scriptErrors;
             if (m_warningMessages.size() < ShownErrors)
@@ -520,7 +530,10 @@ Dataset TransformJavascript::execute(const QList<UpstreamNode *> &upstream, bool
             else if (m_warningMessages.size() == ShownErrors)
                 m_warningMessages.append(QStringLiteral("..."));
         }
-    }
+        return outcome.text;
+    });
+    if (giveUps.refuses(m_warningMessages, error))
+        return Dataset();
 
     if (scriptErrors > 0)
         m_warningMessages.prepend(QStringLiteral("%1 Javascript error(s).").arg(scriptErrors));

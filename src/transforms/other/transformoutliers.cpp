@@ -1,9 +1,9 @@
 #include "transforms/other/transformoutliers.h"
 
-#include "core/intern.h"
 #include "core/numbers.h"
 #include "core/stats.h"
 #include "transforms/counttext.h"
+#include "transforms/heldcellwrites.h"
 #include "transforms/parameter.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
@@ -186,20 +186,16 @@ Dataset TransformOutliers::execute(const QList<UpstreamNode *> &upstream, bool *
             const Scoring scoring = score(numericRows, values, scoreBy->selectionIndex(), t);
             m_infoMessages.append(QStringLiteral("Lower fence=%1").arg(outlierValueText(scoring.lowerFence)));
             m_infoMessages.append(QStringLiteral("Upper fence=%1").arg(outlierValueText(scoring.upperFence)));
+            HeldCellWrites cells(input);
             if (scoreColumn.isValid()) {
-                std::vector<QString> scoreCells(static_cast<size_t>(rowCount));
                 for (auto it = scoring.scores.cbegin(); it != scoring.scores.cend(); ++it)
-                    scoreCells[size_t(it.key())] = formatNumber(it.value());
-                result.setColumnCells(scoreColumn, scoreCells);
+                    cells.write(RowIndex(it.key()), scoreColumn, formatNumber(it.value()));
             }
 
             // Acting, from the last row up. The changed cells are written as one column and the
             // rows kept are picked at once, beside and in the blocks of a table still in them:
             // removing rows one by one moves every row after each.
             const ProgressStep acting(rowCount, 0.66, 1.0);
-            std::vector<QString> changedCells;
-            if (how == ChangeToThreshold || how == SetValue)
-                changedCells.resize(size_t(rowCount));
             std::vector<int> kept;
             for (int h = 0, r = rowCount - 1; r >= 0; --r, ++h) {
                 emitProgress(acting, h);
@@ -213,7 +209,7 @@ Dataset TransformOutliers::execute(const QList<UpstreamNode *> &upstream, bool *
                 if (how == ChangeToThreshold) {
                     const double fence = s < -t ? scoring.lowerFence : scoring.upperFence;
                     if (scored && outlier && std::isfinite(fence)) {
-                        changedCells[size_t(r)] = formatNumber(fence);
+                        cells.write(RowIndex(r), target, formatNumber(fence));
                         ++changed;
                     }
                 } else if (how == RemoveOutlierRows || how == KeepOutlierRows) {
@@ -221,13 +217,12 @@ Dataset TransformOutliers::execute(const QList<UpstreamNode *> &upstream, bool *
                         kept.push_back(r);
                 } else if (how == SetValue) {
                     if (outlier && input.cellView(RowIndex(r), target) != replacement) {
-                        changedCells[size_t(r)] = replacement.isNull() ? sharedEmptyText() : replacement;
+                        cells.write(RowIndex(r), target, replacement);
                         ++changed;
                     }
                 }
             }
-            if (changed > 0)
-                result.setColumnCells(target, changedCells);
+            cells.writeInto(result);
             if (how == RemoveOutlierRows || how == KeepOutlierRows) {
                 std::reverse(kept.begin(), kept.end());
                 if (int(kept.size()) < rowCount)

@@ -224,18 +224,17 @@ Dataset TransformRandom::execute(const QList<UpstreamNode *> &upstream, bool *er
                     = scaledDraw(generator, type == Integer ? maximumInt - minimumInt + 1 : days);
         }
         ColumnWritePass pass(*this, upstream.first()->dataset(), type != Date);
-        result.setColumnCells(
-            column,
-            pass.cells(
-                [&](const Dataset::RowView &, int r) {
-                    if (type == Real)
-                        return formatNumber(pointBetween(minimumReal, maximumReal, reals[size_t(r)]));
-                    if (type == Integer)
-                        return formatInteger(minimumInt + steps[size_t(r)]);
-                    return QDate::fromJulianDay(minimumDate.toJulianDay() + steps[size_t(r)])
-                        .toString(dateFormat);
-                },
-                nullptr, 0.5, 1.0));
+        pass.write(
+            result, column,
+            [&](const Dataset::RowView &, int r) {
+                if (type == Real)
+                    return formatNumber(pointBetween(minimumReal, maximumReal, reals[size_t(r)]));
+                if (type == Integer)
+                    return formatInteger(minimumInt + steps[size_t(r)]);
+                return QDate::fromJulianDay(minimumDate.toJulianDay() + steps[size_t(r)])
+                    .toString(dateFormat);
+            },
+            -1, nullptr, 0.5, 1.0);
     }
     if (!values.value(NewNameParameterName)->stringValue().isEmpty())
         result.setColumnName(column, values.value(NewNameParameterName)->stringValue());

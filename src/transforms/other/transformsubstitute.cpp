@@ -66,9 +66,9 @@ Dataset TransformSubstitute::execute(const QList<UpstreamNode *> &upstream, bool
     // beside the blocks of a table still in them.
     ColumnWritePass pass(*this, input, true);
     const Dataset &reads = pass.table();
-    result.setColumnCells(column, pass.cells([&](const Dataset::RowView &, int r) {
+    pass.write(result, column, [&](const Dataset::RowView &, int r) {
         return substituteColumnReferences(reads, references, RowIndex(r), templateText);
-    }));
+    });
     if (input.hasRows()) {
         const QStringList ambiguous = columnReferenceUse(input, templateText).ambiguous;
         if (!ambiguous.isEmpty())

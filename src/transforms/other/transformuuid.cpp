@@ -73,9 +73,8 @@ Dataset TransformUUID::execute(const QList<UpstreamNode *> &upstream, bool *erro
     // Each row draws from the system's generator on its own, so a large table's rows are shared
     // out to threads; the column is written whole beside the blocks of a table still in them.
     ColumnWritePass pass(*this, upstream.first()->dataset(), true);
-    result.setColumnCells(column, pass.cells([form](const Dataset::RowView &, int) {
-        return QUuid::createUuid().toString(form);
-    }));
+    pass.write(result, column,
+               [form](const Dataset::RowView &, int) { return QUuid::createUuid().toString(form); });
     if (!newName->stringValue().isEmpty())
         result.setColumnName(column, newName->stringValue());
     m_resultText = QStringLiteral("1 col added");

@@ -114,40 +114,26 @@ Dataset TransformFilter::filterRows(const Dataset &input, const FilterTerms &ter
     {
         PreparedFilterTerms test;
         std::vector<int> kept;
-        QString gaveUpOn;
-        int gaveUpRow = -1;
     };
     std::vector<int> kept;
     RegexGiveUpWatch giveUps;
+    pass.relayGiveUps(&giveUps);
     pass.run(
         [&](int first, int end) {
             FilterRange range {
-                PreparedFilterTerms(terms, reads, references, dateFormats, caseSensitive, true), {}, {}, -1};
+                PreparedFilterTerms(terms, reads, references, dateFormats, caseSensitive, true), {}};
             // Taken here, so that the threads of the pool keep no memory of their own for it.
             range.kept.reserve(size_t(end - first));
             return range;
         },
         [&reads](FilterRange &range, int first, int end, const RowRangePass::RowProgress &progress) {
-            RegexGiveUpWatch rangeGiveUps;
             Dataset::RowWalk rows(reads, RowIndex(first));
-            for (int r = first; r < end && !rangeGiveUps.gaveUp(); ++r) {
-                progress.atRow(r);
-                rangeGiveUps.setRow(r);
+            for (int r = first; r < end && progress.atRow(r); ++r) {
                 if (range.test.rowPasses(RowIndex(r), rows.next()))
                     range.kept.push_back(r);
             }
-            if (rangeGiveUps.gaveUp()) {
-                range.gaveUpOn = rangeGiveUps.pattern();
-                range.gaveUpRow = rangeGiveUps.row();
-            }
         },
         [&](FilterRange &range) {
-            // The first give-up in row order ends the run, as in one pass.
-            if (range.gaveUpRow >= 0) {
-                giveUps.setRow(range.gaveUpRow);
-                giveUps.note(range.gaveUpOn);
-                return false;
-            }
             if (kept.empty())
                 kept = std::move(range.kept);
             else

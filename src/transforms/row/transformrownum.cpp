@@ -1,6 +1,7 @@
 #include "transforms/row/transformrownum.h"
 
 #include "core/numbers.h"
+#include "transforms/columnwritepass.h"
 #include "transforms/counttext.h"
 #include "transforms/parameter.h"
 #include "transforms/standardparameters.h"
@@ -89,13 +90,10 @@ Dataset TransformRowNum::execute(const QList<UpstreamNode *> &upstream, bool *er
     const qint64 step = increment->intValue();
     const int rowsPerStep = every->intValue();
     const int rowCount = result.rowCount();
-    // Written whole at the end, beside the blocks of a table still in them.
-    std::vector<QString> cells(static_cast<size_t>(rowCount));
-    for (int r = 0; r < rowCount; ++r) {
-        emitRowProgress(r, rowCount);
-        cells[size_t(r)] = QString::number(qint64(r / rowsPerStep) * step + start);
-    }
-    result.setColumnCells(column, cells);
+    ColumnWritePass pass(*this, input, true);
+    pass.write(result, column, [&](const Dataset::RowView &, int r) {
+        return QString::number(qint64(r / rowsPerStep) * step + start);
+    });
     m_resultText = QStringLiteral("%1 %2 numbered").arg(formatInteger(rowCount, true), rowNoun(rowCount));
     return result;
 }

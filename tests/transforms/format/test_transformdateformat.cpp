@@ -54,6 +54,7 @@ private slots:
     void convert_data();
     void convert();
     void nonDates();
+    void nonDatesOfSeveralColumnsInRowOrder();
     void datesIgnoreTheMachineZone_data();
     void datesIgnoreTheMachineZone();
     void emptyFormatChangesNothing_data();
@@ -182,6 +183,26 @@ void TestTransformDateFormat::nonDates()
 }
 
 // Dates and times that the machine's local clock skips are dates all the same.
+// The examples follow the rows, each row's columns from the left, whichever column holds more.
+void TestTransformDateFormat::nonDatesOfSeveralColumnsInRowOrder()
+{
+    const Rows rows {
+        {"x1", "1/02/2024"}, {"1/02/2024", "y2"}, {"x3", "y3"}, {"x4", "y4"}, {"x5", "1/02/2024"}};
+    const TransformRun run = runTransform(
+        QStringLiteral("Date_Format"),
+        {{"Columns", fixtureColumns({0, 1})}, {"Input", "d/MM/yyyy"}, {"Output", "yyyy-MM-dd"}},
+        {inTextBlocks(table({"A", "B"}, rows))});
+    QCOMPARE(run.warnings,
+             (QStringList {Heading.arg("7", "values are", "d/MM/yyyy"), "'x1' at column 'A' row 1",
+                           "'y2' at column 'B' row 2", "'x3' at column 'A' row 3", "'y3' at column 'B' row 3",
+                           "'x4' at column 'A' row 4", "+ 2 others", ""}));
+    QCOMPARE(
+        rowsOf(run.dataset),
+        (Rows {
+            {"x1", "2024-02-01"}, {"2024-02-01", "y2"}, {"x3", "y3"}, {"x4", "y4"}, {"x5", "2024-02-01"}}));
+    QCOMPARE(run.resultText, QStringLiteral("3 changed, 7 unchanged"));
+}
+
 void TestTransformDateFormat::datesIgnoreTheMachineZone_data()
 {
     QTest::addColumn<QByteArray>("zone");

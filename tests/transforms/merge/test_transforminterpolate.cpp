@@ -54,6 +54,7 @@ private slots:
     void columnOfTheOtherInputCountsAsUnset();
     void countsUseDigitGroups();
     void defaultColumns();
+    void blocksAndRowsGiveOneResult();
 };
 
 void TestTransformInterpolate::initTestCase()
@@ -280,6 +281,38 @@ void TestTransformInterpolate::defaultColumns()
     // Not placed anew: nothing is chosen.
     transform.defineParameters({&top, &bottom}, false);
     QCOMPARE(transform.parameter(QStringLiteral("Top_Sample_Column"))->columnIndexValue(), 0);
+}
+
+// The top table held as blocks of text, rows picked in another order included, gives what the same
+// rows held as texts give: the new column, the header and the lists of cells that miss.
+void TestTransformInterpolate::blocksAndRowsGiveOneResult()
+{
+    const Rows samples {{"0", "0"}, {"10", "100"}, {"x", "1"}};
+    const Dataset top
+        = ownedTable(Top, {"X", "Name"},
+                     {{"5", "a"}, {"n", "b"}, {"12", "c"}, {"", "d"}, {"2.5", "e"}, {"-1", "f"}, {"7"}});
+    QList<int> reversed;
+    for (int r = top.rowCount() - 1; r >= 0; --r)
+        reversed.append(r);
+    const QList<QPair<Dataset, Dataset>> pairs {
+        {top, TransformFixture::inTextBlocks(top)},
+        {TransformFixture::keptRows(top, reversed), TransformFixture::reversedInTextBlocks(top)}};
+    for (const auto &pair : pairs) {
+        for (const char *type : {"Linear", "Piecewise"}) {
+            const ParameterValues values
+                = InterpolateColumns + ParameterValues {{"Interpolation_Type", type}};
+            const Dataset bottom = ownedTable(Bottom, {"X", "Rate"}, samples);
+            const TransformRun rows = runTransform(Interpolate, values, {pair.first, bottom});
+            const TransformRun blocks = runTransform(Interpolate, values, {pair.second, bottom});
+            QCOMPARE(rowsOf(blocks.dataset), rowsOf(rows.dataset));
+            QCOMPARE(blocks.dataset.headerList(), rows.dataset.headerList());
+            QCOMPARE(blocks.resultText, rows.resultText);
+            QCOMPARE(blocks.warnings, rows.warnings);
+            QCOMPARE(blocks.info, rows.info);
+            QVERIFY(blocks.dataset.holdsTextBlocks());
+            QCOMPARE(newCells(rows).size(), top.rowCount());
+        }
+    }
 }
 
 MORVANE_TEST(TestTransformInterpolate)

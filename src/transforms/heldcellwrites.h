@@ -10,9 +10,10 @@
 
 #include <vector>
 
-// The cells of a table as a walk over single cells leaves them: each written cell is held, and
-// writeInto writes every column written to whole, beside the blocks of a table still held in
-// them, so that a few cells never make rows of texts of the whole table.
+// The cells of a table as writes of single cells in any order leave them: each written cell is
+// held, and writeInto writes every column written to whole, beside the blocks of a table still
+// held in them, so that a few cells never make rows of texts of the whole table. A rule that
+// works a column out row by row writes it through ColumnWritePass instead.
 class HeldCellWrites
 {
 public:
@@ -38,10 +39,13 @@ public:
             written = m_columns.insert(column.value(), std::vector<QString>(size_t(m_input.rowCount())));
         (*written)[size_t(row.value())] = text.isNull() ? sharedEmptyText() : text;
     }
-    void writeInto(Dataset &result) const
+    // Writes the held cells into result, which must have as many rows as the input, and holds
+    // none from then on.
+    void writeInto(Dataset &result)
     {
         for (auto written = m_columns.cbegin(); written != m_columns.cend(); ++written)
             result.setColumnCells(ColumnIndex(written.key()), written.value());
+        m_columns.clear();
     }
 
 private:
