@@ -5,6 +5,7 @@
 #include "runcontext.h"
 
 #include <algorithm>
+#include <numeric>
 #include <cstring>
 #include <limits>
 
@@ -486,13 +487,29 @@ void Dataset::selectRows(const std::vector<int> &rows)
             m_blockSet.reset();
         return;
     }
-    // Moved, not copied: a copy would touch every row's storage in the new, scattered order.
-    QList<QStringList> selected;
-    selected.reserve(int(rows.size()));
+    // Moved, not copied: a copy would touch every row's storage in the new, scattered order. A
+    // repeated row is copied but where it is listed last.
+    std::vector<std::uint8_t> uses(size_t(m_rows.size()), 0);
     for (const int r : rows) {
         Q_ASSERT(r >= 0 && r < m_rows.size());
-        selected.append(QStringList());
-        selected.last().swap(m_rows[r]);
+        std::uint8_t &count = uses[size_t(r)];
+        if (count < std::numeric_limits<std::uint8_t>::max())
+            ++count;
+    }
+    QList<QStringList> selected;
+    selected.reserve(int(rows.size()));
+    std::vector<int> left;
+    for (const int r : rows) {
+        std::uint8_t &count = uses[size_t(r)];
+        if (count == 1) {
+            selected.append(QStringList());
+            selected.last().swap(m_rows[r]);
+            continue;
+        }
+        selected.append(m_rows.at(r));
+        // Past the counter's range, the row is never moved.
+        if (count < std::numeric_limits<std::uint8_t>::max())
+            --count;
     }
     m_rows.swap(selected);
 }
@@ -913,8 +930,13 @@ bool Dataset::writeBlockColumn(ColumnIndex c, const std::function<QStringView(in
     std::vector<int> rowAtBase;
     if (blocks.picked) {
         rowAtBase.assign(size_t(bases), -1);
-        for (int r = 0; r < rowCount(); ++r)
-            rowAtBase[size_t(blocks.picks[size_t(r)])] = r;
+        for (int r = 0; r < rowCount(); ++r) {
+            int &row = rowAtBase[size_t(blocks.picks[size_t(r)])];
+            // A repeated row's copies may differ in this column: a cell per base cannot hold both.
+            if (row >= 0)
+                return false;
+            row = r;
+        }
     }
     const auto cellAt = [&](int base) {
         const int r = blocks.picked ? rowAtBase[size_t(base)] : base;
@@ -1627,4 +1649,51 @@ void Dataset::internRow(QStringList &values)
 void Dataset::clearCellPools()
 {
     m_cellPools = QVector<CellPool>();
+}
+
+bool Dataset::appendSharedRows(const Dataset &other, const std::vector<int> &columns)
+{
+    if (!other.readsBlocks() || !m_rows.isEmpty())
+        return false;
+    const std::vector<ColumnSource> theirs = other.columnSources();
+    std::vector<ColumnSource> wanted(static_cast<size_t>(m_columnCount));
+    for (size_t k = 0; k < wanted.size() && k < columns.size(); ++k) {
+        const int c = columns[k];
+        if (c >= 0 && size_t(c) < theirs.size())
+            wanted[k] = theirs[size_t(c)];
+    }
+    if (!readsBlocks()) {
+        // Nothing here yet: other's blocks become this table's, read through the mapping.
+        m_blockSet = other.m_blockSet;
+        m_blockRowCount = other.m_blockRowCount;
+        setColumnSources(std::move(wanted));
+        return true;
+    }
+    // Cells kept beside the blocks are kept by base, and each set numbers its bases from 0.
+    const std::vector<ColumnSource> mine = columnSources();
+    for (size_t k = 0; k < mine.size(); ++k) {
+        if (mine[k].added || wanted[k].added || mine[k].blockColumn != wanted[k].blockColumn)
+            return false;
+    }
+    const BlockSet &added = *other.m_blockSet;
+    BlockSet &set = ownBlockSet();
+    const int offset = set.baseCount();
+    if (set.picked || added.picked) {
+        if (!set.picked) {
+            set.picks.resize(size_t(set.rowCount));
+            std::iota(set.picks.begin(), set.picks.end(), 0);
+            set.picked = true;
+        }
+        set.picks.reserve(set.picks.size() + size_t(added.rowCount));
+        for (int r = 0; r < added.rowCount; ++r)
+            set.picks.push_back(offset + (added.picked ? added.picks[size_t(r)] : r));
+    }
+    for (size_t b = 0; b < added.blocks.size(); ++b) {
+        set.blocks.push_back(added.blocks[b]);
+        set.ends.push_back(offset + added.ends[b]);
+    }
+    set.rowCount += added.rowCount;
+    set.blockWidth = std::max(set.blockWidth, added.blockWidth);
+    m_blockRowCount = set.rowCount;
+    return true;
 }

@@ -275,8 +275,8 @@ public:
     void appendRow(QStringList values, bool fit);
     void prependRow(QStringList values, bool fit);
     void removeRow(RowIndex r);
-    // Keeps the listed rows in the listed order, each listed at most once. Rows still in blocks
-    // of text stay in them. Annotations keyed by row positions are left as they are.
+    // Keeps the listed rows in the listed order; a row listed more than once is repeated. Rows
+    // still in blocks of text stay in them. Annotations keyed by row positions are left as they are.
     void selectRows(const std::vector<int> &rows);
     int removeEmptyRows();
     void setRowCount(int n);
@@ -332,6 +332,13 @@ public:
     // Drilldown and verification marks, copied with the table.
     const TableMarks &marks() const { return m_marks; }
     TableMarks &mutableMarks() { return m_marks; }
+
+    // Appends the rows of other below these, column k reading other's column columns[k] (an empty
+    // cell where that is below 0 or past the list), by sharing other's blocks of text rather than
+    // copying its cells. Returns false, appending nothing, where they cannot be shared: this table
+    // has rows of texts, other has none in blocks, or a column reads a column written beside the
+    // blocks or reads the blocks' columns in other places than this table's column does.
+    bool appendSharedRows(const Dataset &other, const std::vector<int> &columns);
 
 private:
     int m_columnCount = 0;

@@ -158,6 +158,8 @@ private slots:
     void blocksReadAsRows_data();
     void blocksReadAsRows();
     void blocksKeptByReadsInPlace();
+    void sharedRowsAppend_data();
+    void sharedRowsAppend();
     void columnBesideBlocksReadsBack_data();
     void columnBesideBlocksReadsBack();
     void columnInPartsReadsBack_data();
@@ -801,6 +803,30 @@ void TestDataset::blocksReadAsRows_data()
         d.prependColumn();
         d.setCell(RowIndex(2), ColumnIndex(0), "P");
     });
+    QTest::newRow("rows repeated") << Edit([](Dataset &d) { d.selectRows({4, 0, 4, 2, 0}); });
+    QTest::newRow("rows repeated, then repeated again") << Edit([](Dataset &d) {
+        d.selectRows({0, 0, 1});
+        d.selectRows({2, 2, 0, 1});
+    });
+    // Copies of a row take cells of their own once written.
+    QTest::newRow("rows repeated, then a column and a cell written") << Edit([](Dataset &d) {
+        d.selectRows({1, 3, 1, 1});
+        d.appendColumn();
+        d.setColumnValues(ColumnIndex(4), {"a", "b", "c", "d"});
+        d.setCell(RowIndex(2), ColumnIndex(0), "X");
+    });
+    QTest::newRow("rows repeated, column written in parts") << Edit([](Dataset &d) {
+        d.selectRows({3, 3, 0});
+        d.setColumnParts(ColumnIndex(1), columnInParts({"p", "q", "r"}), 2);
+    });
+    QTest::newRow("a row repeated hundreds of times, one copy written") << Edit([](Dataset &d) {
+        std::vector<int> picks(300, 2);
+        picks.push_back(1);
+        picks.push_back(2);
+        d.selectRows(picks);
+        d.setCell(RowIndex(301), ColumnIndex(1), "last");
+        d.setCell(RowIndex(0), ColumnIndex(1), "first");
+    });
     QTest::newRow("blocks after rows") << Edit([](Dataset &d) {
         d.setCell(RowIndex(0), ColumnIndex(0), "ID");
         d.appendTextRows(textRowsOf({{"5", "Di", "Oslo", "y", "z"}}));
@@ -825,6 +851,98 @@ void TestDataset::blocksReadAsRows()
     QCOMPARE(snapshot(blocks), snapshot(rows));
     QVERIFY(blocks.emptyColumns() == rows.emptyColumns());
     QVERIFY(blocks == rows);
+}
+
+namespace {
+
+// The rows of other appended by hand as texts, column k from other's column columns[k].
+Dataset withRowsOf(Dataset dataset, const Dataset &other, const std::vector<int> &columns)
+{
+    dataset.flatten();
+    for (int r = 0; r < other.rowCount(); ++r) {
+        QStringList cells;
+        for (int k = 0; k < dataset.columnCount(); ++k) {
+            const int c = size_t(k) < columns.size() ? columns[size_t(k)] : -1;
+            cells.append(c >= 0 && c < other.columnCount() ? other.cell(RowIndex(r), ColumnIndex(c)) : QString());
+        }
+        dataset.appendRow(cells, true);
+    }
+    return dataset;
+}
+
+} // namespace
+
+void TestDataset::sharedRowsAppend_data()
+{
+    QTest::addColumn<Edit>("before");
+    QTest::addColumn<Edit>("otherBefore");
+    QTest::addColumn<QVector<int>>("columns");
+    QTest::addColumn<bool>("shared");
+    const Edit none = [](Dataset &) {};
+    const QVector<int> same {0, 1, 2, 3};
+    QTest::newRow("into a table without rows, columns mapped")
+        << Edit([](Dataset &d) { d.selectRows({}); }) << none << QVector<int> {2, 0, -1, 1, 7} << true;
+    QTest::newRow("columns that line up") << none << none << same << true;
+    QTest::newRow("other's rows picked") << none << Edit([](Dataset &d) { d.selectRows({4, 0, 0, 2}); })
+                                         << same << true;
+    QTest::newRow("these rows picked, other's in order")
+        << Edit([](Dataset &d) { d.selectRows({3, 1}); }) << none << same << true;
+    QTest::newRow("both reordered alike") << Edit([](Dataset &d) {
+        d.selectColumns({ColumnIndex(1), ColumnIndex(0)});
+    }) << Edit([](Dataset &d) { d.selectColumns({ColumnIndex(2), ColumnIndex(1), ColumnIndex(0)}); })
+                                          << QVector<int> {1, 2} << true;
+    QTest::newRow("other's columns elsewhere") << none << none << QVector<int> {1, 0, 2, 3} << false;
+    QTest::newRow("a column here written beside the blocks") << Edit([](Dataset &d) {
+        d.setColumnValues(ColumnIndex(1), {"a", "b", "c", "d", "e"});
+    }) << none << same << false;
+    QTest::newRow("a column of other written beside the blocks") << none << Edit([](Dataset &d) {
+        d.setColumnValues(ColumnIndex(3), {"a", "b"});
+    }) << same << false;
+    QTest::newRow("rows of texts here") << Edit([](Dataset &d) { d.flatten(); }) << none << same << false;
+    QTest::newRow("rows of texts in other") << none << Edit([](Dataset &d) { d.flatten(); }) << same << false;
+}
+
+// Rows shared from another table read as the same rows copied as texts, also after later edits;
+// where they cannot be shared, nothing changes.
+void TestDataset::sharedRowsAppend()
+{
+    QFETCH(Edit, before);
+    QFETCH(Edit, otherBefore);
+    QFETCH(QVector<int>, columns);
+    QFETCH(bool, shared);
+    Dataset dataset = raggedAsBlocks();
+    before(dataset);
+    Dataset other = raggedAsBlocks();
+    otherBefore(other);
+    const Dataset kept = other;
+    const std::vector<int> mapping(columns.begin(), columns.end());
+    const QString unchanged = snapshot(dataset);
+    const Dataset expected = withRowsOf(dataset, other, mapping);
+    QCOMPARE(dataset.appendSharedRows(other, mapping), shared);
+    QCOMPARE(snapshot(other), snapshot(kept));
+    if (!shared) {
+        QCOMPARE(snapshot(dataset), unchanged);
+        return;
+    }
+    QCOMPARE(viewsOf(dataset), viewsOf(expected));
+    QCOMPARE(viewsOf(dataset, 1, true), viewsOf(expected, 1));
+    QVERIFY(dataset == expected);
+    // Later edits as on the copied rows.
+    Dataset edited = dataset;
+    Dataset editedExpected = expected;
+    for (Dataset *d : {&edited, &editedExpected}) {
+        d->appendRow({"z", "", "", "w"}, true);
+        d->appendColumn();
+        QStringList values;
+        for (int r = 0; r < d->rowCount(); ++r)
+            values.append(QString::number(r));
+        d->setColumnValues(d->lastColumn(), values);
+        d->selectRows({d->rowCount() - 1, 0, 1, 0});
+    }
+    QCOMPARE(viewsOf(edited), viewsOf(editedExpected));
+    edited.setCell(RowIndex(1), ColumnIndex(0), "X");
+    editedExpected.setCell(RowIndex(1), ColumnIndex(0), "X");
+    QCOMPARE(snapshot(edited), snapshot(editedExpected));
 }
 
 void TestDataset::columnBesideBlocksReadsBack_data()

@@ -1,8 +1,9 @@
 #include "transforms/column/transformreshape.h"
 
-#include "core/textblock.h"
+#include "core/progressstep.h"
 #include "transforms/parameter.h"
 #include "transforms/resultsize.h"
+#include "transforms/rowblockwriter.h"
 #include "transforms/upstreamnode.h"
 
 namespace {
@@ -60,47 +61,30 @@ Dataset TransformReshape::execute(const QList<UpstreamNode *> &upstream, bool *e
     const qint64 newRows = (cellCount + newColumns - 1) / newColumns;
     if (ResultSize(newRows, newColumns).refuses(ResultSize::parameterCause(*size), m_warningMessages, error))
         return Dataset();
-    // The cells of a table in blocks of text are read in place and laid out in blocks again: no
-    // text of its own for each cell. A table of texts shares its texts with the result instead,
-    // long ones above all, which a copy would hold twice.
-    const bool inBlocks = input.holdsTextBlocks();
+    // The cells are read in place and laid out in blocks of text of the result: no text of its own
+    // for each cell.
     Dataset result;
-    if (inBlocks)
-        result.setColumnCount(int(newColumns));
-    else
-        result.resize(int(newRows), int(newColumns));
-    constexpr int BlockCharacters = 1 << 20;
-    TextBlock block;
+    result.setColumnCount(int(newColumns));
+    RowBlockWriter block(result);
     const ProgressStep filling(newRows);
     Dataset::RowWalk rows(input, RowIndex(0));
     Dataset::RowView cells;
     for (qint64 r = 0; r < newRows; ++r) {
         emitProgress(filling, r);
         countGrowth(newColumns);
-        QStringList *texts = inBlocks ? nullptr : &result.mutableRow(RowIndex(int(r)));
         for (qint64 k = 0; k < newColumns; ++k) {
             const qint64 i = r * newColumns + k;
             if (i >= cellCount) {
-                if (inBlocks)
-                    block.appendCell(QStringView());
+                block.appendCell(QStringView());
                 continue;
             }
             if (i % columnCount == 0)
                 cells = rows.next();
-            const int c = int(i % columnCount);
-            if (inBlocks)
-                block.appendCell(cells.at(c));
-            else
-                (*texts)[int(k)] = cells.text(c);
+            block.appendCell(cells.at(int(i % columnCount)));
         }
-        if (!inBlocks)
-            continue;
         block.endRow();
-        if (block.textSize() >= BlockCharacters)
-            result.appendTextRows(block.takeAndRenew(BlockCharacters));
     }
-    if (block.rowCount() > 0)
-        result.appendTextRows(std::move(block));
+    block.handOver();
 
     if (input.hasHeader()) {
         QStringList header;

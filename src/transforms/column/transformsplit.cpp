@@ -1,12 +1,13 @@
 #include "transforms/column/transformsplit.h"
 
 #include "core/numbers.h"
+#include "core/textblock.h"
 #include "core/textutil.h"
+#include "transforms/columnwritepass.h"
 #include "transforms/counttext.h"
 #include "transforms/parameter.h"
 #include "transforms/resultsize.h"
 #include "transforms/rowblockwriter.h"
-#include "transforms/rowrangepass.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 #include "transforms/valuetests.h"
@@ -14,6 +15,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <deque>
 #include <vector>
 
 namespace {
@@ -100,84 +102,75 @@ struct Cutter
     }
 };
 
-// The parts of a range of rows, cut on one thread, with what the cutting counted there.
-struct CutRange
+// The parts of a run of consecutive rows, cut once: the first part of each row is written as the
+// first new column while the rows are cut, the others are kept here, one row of parts each, for
+// the later columns.
+struct CutRows
 {
-    int first = 0;
-    std::vector<QStringList> parts;
-    int padded = 0;
-    int truncated = 0;
-    QString givenUpPattern;
-    int givenUpRow = -1;
+    Cutter cutter;
+    int first = -1;
+    TextBlock rest;
+    int most = 0;
 };
 
 void splitIntoColumns(const Dataset &input, ColumnIndex column, Cutter &cutter, Dataset &result,
                       Transform &transform, RegexGiveUpWatch &giveUps)
 {
     const int columnCount = input.columnCount();
-    const int rowCount = input.rowCount();
-    // The cells of each new column, null where a row has no part there: every column is written
-    // whole once the rows are cut, beside the blocks of a table still in them.
-    std::vector<std::vector<QString>> added;
-    RowRangePass pass(transform, input);
-    const Dataset &reads = pass.table();
-    pass.run(
-        [](int first, int end) {
-            CutRange range;
-            range.first = first;
-            range.parts.resize(size_t(end - first));
-            return range;
+    ColumnWritePass pass(transform, input, true);
+    // One run of rows for each range of the pass, made in row order; a deque keeps them in place.
+    std::deque<CutRows> runs;
+    result.appendColumn();
+    const ColumnIndex firstColumn = result.lastColumn();
+    pass.writeWith(
+        result, firstColumn,
+        [&] {
+            CutRows &run = runs.emplace_back();
+            // The counts are the run's own; the rule itself is only read.
+            run.cutter = cutter;
+            run.cutter.padded = 0;
+            run.cutter.truncated = 0;
+            return &run;
         },
-        [&](CutRange &range, int first, int end, const RowRangePass::RowProgress &progress) {
-            // The counts are the range's own; the rule itself is only read.
-            Cutter rangeCutter = cutter;
-            rangeCutter.padded = 0;
-            rangeCutter.truncated = 0;
-            RegexGiveUpWatch rangeGiveUps;
-            Dataset::RowWalk rows(reads, RowIndex(first));
-            for (int r = first; r < end; ++r) {
-                progress.atRow(r);
-                rangeGiveUps.setRow(r);
-                range.parts[size_t(r - first)] = rangeCutter.cut(rows.next().text(column.value()));
-                if (rangeGiveUps.gaveUp()) {
-                    range.givenUpPattern = rangeGiveUps.pattern();
-                    range.givenUpRow = rangeGiveUps.row();
-                    break;
-                }
-            }
-            range.padded = rangeCutter.padded;
-            range.truncated = rangeCutter.truncated;
+        [&](CutRows *run, const Dataset::RowView &cells, int r) {
+            if (run->first < 0)
+                run->first = r;
+            const QStringList parts = run->cutter.cut(cells.text(column.value()));
+            run->most = std::max(run->most, int(parts.size()));
+            for (int k = 1; k < parts.size(); ++k)
+                run->rest.appendCell(parts.at(k));
+            run->rest.endRow();
+            return parts.isEmpty() ? QString() : parts.first();
         },
-        [&](CutRange &range) {
-            // The first give-up in row order ends the split there, as one pass would.
-            if (range.givenUpRow >= 0) {
-                giveUps.setRow(range.givenUpRow);
-                giveUps.note(range.givenUpPattern);
-                return false;
-            }
-            cutter.padded += range.padded;
-            cutter.truncated += range.truncated;
-            for (size_t i = 0; i < range.parts.size(); ++i) {
-                QStringList &parts = range.parts[i];
-                while (added.size() < size_t(parts.size())) {
-                    added.emplace_back(size_t(rowCount));
-                    transform.countGrowth(rowCount);
-                }
-                for (int k = 0; k < parts.size(); ++k) {
-                    transform.countGrowth(parts.at(k).size());
-                    added[size_t(k)][size_t(range.first) + i] = std::move(parts[k]);
-                }
-            }
-            range.parts.clear();
-            return true;
-        });
+        -1, &giveUps, 0.0, 0.5);
     if (giveUps.gaveUp())
         return;
-    for (size_t k = 0; k < added.size(); ++k)
+    int most = 0;
+    for (const CutRows &run : runs) {
+        cutter.padded += run.cutter.padded;
+        cutter.truncated += run.cutter.truncated;
+        most = std::max(most, run.most);
+    }
+    if (most == 0) {
+        result.removeColumn(firstColumn);
+        return;
+    }
+    const auto runOf = [&](int r) -> const CutRows & {
+        const auto after = std::upper_bound(runs.cbegin(), runs.cend(), r,
+                                            [](int row, const CutRows &run) { return row < run.first; });
+        return *(after - 1);
+    };
+    for (int k = 1; k < most; ++k) {
         result.appendColumn();
-    for (size_t k = 0; k < added.size(); ++k) {
-        result.setColumnCells(ColumnIndex(columnCount + int(k)), added[k]);
-        std::vector<QString>().swap(added[k]);
+        pass.write(
+            result, result.lastColumn(),
+            [&](const Dataset::RowView &, int r) {
+                const CutRows &run = runOf(r);
+                const TextBlock &rest = run.rest;
+                const int row = r - run.first;
+                return k <= rest.width(row) ? rest.cell(rest.firstCell(row) + k - 1) : QStringView();
+            },
+            -1, nullptr, 0.5 + 0.5 * (k - 1) / (most - 1), 0.5 + 0.5 * k / (most - 1));
     }
     if (result.hasHeader()) {
         QStringList names = result.headerList();

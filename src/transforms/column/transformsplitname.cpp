@@ -1,14 +1,17 @@
 #include "transforms/column/transformsplitname.h"
 
 #include "core/numbers.h"
+#include "core/textblock.h"
 #include "transforms/column/namewords.h"
+#include "transforms/columnwritepass.h"
 #include "transforms/counttext.h"
 #include "transforms/parameter.h"
-#include "transforms/rowrangepass.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 
+#include <algorithm>
 #include <array>
+#include <deque>
 #include <vector>
 
 namespace {
@@ -195,47 +198,59 @@ Dataset TransformSplitName::execute(const QList<UpstreamNode *> &upstream, bool 
     }
 
     const ColumnIndex source(columnNumber - 1);
-    std::array<int, PartCount> emptyCounts {};
-    const int rowCount = input.rowCount();
-    // The names are cut in ranges of rows on threads for a large table; each part's column is
-    // written whole, beside the blocks of a table still in them.
-    std::array<std::vector<QString>, PartCount> cells;
+    std::vector<int> written;
     for (int part = 0; part < PartCount; ++part) {
         if (splitter.checked[part])
-            cells[part].resize(size_t(rowCount));
+            written.push_back(part);
     }
-    struct NameRange
+    // Each name is cut once, while the first part's column is written; the other parts of the
+    // rows of each range are kept, one row each, for their own columns.
+    struct NameRows
     {
+        int first = -1;
+        TextBlock rest;
         std::array<int, PartCount> emptyCounts {};
     };
-    RowRangePass pass(*this, input);
-    const Dataset &reads = pass.table();
-    pass.run([](int, int) { return NameRange(); },
-             [&](NameRange &range, int first, int end, const RowRangePass::RowProgress &progress) {
-                 Dataset::RowWalk rows(reads, RowIndex(first));
-                 for (int r = first; r < end; ++r) {
-                     progress.atRow(r);
-                     const std::array<QStringList, PartCount> parts
-                         = splitter.split(rows.next().text(source.value()));
-                     for (int part = 0; part < PartCount; ++part) {
-                         if (!splitter.checked[part])
-                             continue;
-                         if (parts[part].isEmpty())
-                             ++range.emptyCounts[part];
-                         cells[part][size_t(r)] = parts[part].join(QLatin1Char(' '));
-                     }
-                 }
-             },
-             [&](const NameRange &range) {
-                 for (int part = 0; part < PartCount; ++part)
-                     emptyCounts[part] += range.emptyCounts[part];
-                 return true;
-             });
-    for (int part = 0; part < PartCount; ++part) {
-        if (splitter.checked[part]) {
-            result.setColumnCells(targets[part], cells[part]);
-            std::vector<QString>().swap(cells[part]);
-        }
+    std::deque<NameRows> runs;
+    ColumnWritePass pass(*this, input, true);
+    const double share = 1.0 / double(written.size());
+    pass.writeWith(
+        result, targets[size_t(written.front())],
+        [&] {
+            return &runs.emplace_back();
+        },
+        [&](NameRows *run, const Dataset::RowView &cells, int r) {
+            if (run->first < 0)
+                run->first = r;
+            const std::array<QStringList, PartCount> parts = splitter.split(cells.text(source.value()));
+            for (const int part : written) {
+                if (parts[size_t(part)].isEmpty())
+                    ++run->emptyCounts[size_t(part)];
+            }
+            for (size_t k = 1; k < written.size(); ++k)
+                run->rest.appendCell(parts[size_t(written[k])].join(QLatin1Char(' ')));
+            run->rest.endRow();
+            return parts[size_t(written.front())].join(QLatin1Char(' '));
+        },
+        -1, nullptr, 0.0, share);
+    std::array<int, PartCount> emptyCounts {};
+    for (const NameRows &run : runs) {
+        for (int part = 0; part < PartCount; ++part)
+            emptyCounts[size_t(part)] += run.emptyCounts[size_t(part)];
+    }
+    const auto runOf = [&](int r) -> const NameRows & {
+        const auto after = std::upper_bound(runs.cbegin(), runs.cend(), r,
+                                            [](int row, const NameRows &run) { return row < run.first; });
+        return *(after - 1);
+    };
+    for (size_t k = 1; k < written.size(); ++k) {
+        pass.write(
+            result, targets[size_t(written[k])],
+            [&](const Dataset::RowView &, int r) {
+                const NameRows &run = runOf(r);
+                return run.rest.cell(run.rest.firstCell(r - run.first) + int(k) - 1);
+            },
+            -1, nullptr, share * double(k), share * double(k + 1));
     }
     result.setHeader(names);
 

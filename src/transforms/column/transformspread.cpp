@@ -1,13 +1,17 @@
 #include "transforms/column/transformspread.h"
 
+#include "core/progressstep.h"
+#include "services/memoryguard.h"
 #include "transforms/counttext.h"
 #include "transforms/parameter.h"
 #include "transforms/resultsize.h"
+#include "transforms/rowblockwriter.h"
 #include "transforms/upstreamnode.h"
 
 #include <QHash>
 
 #include <algorithm>
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -129,127 +133,206 @@ Dataset TransformSpread::execute(const QList<UpstreamNode *> &upstream, bool *er
             result.appendColumn();
     }
 
+    // Where the key is its own value, the input is measured with a copy of the key column beside it.
+    const bool keyCopied = working.hasRows() && keyNumber != 0 && keyNumber == valueNumber;
+    const int measuredColumns = inputColumns + (keyCopied ? 1 : 0);
     const QString change
-        = sizeChangeText(working.columnCount(), result.columnCount(), working.rowCount(), result.rowCount());
-    if (!change.isEmpty())
+        = sizeChangeText(measuredColumns, result.columnCount(), working.rowCount(), result.rowCount());
+    if (!change.isEmpty()) {
         m_resultText = change;
-    else
+    } else {
+        if (keyCopied) {
+            working.appendColumn();
+            const ColumnIndex copy = working.lastColumn();
+            const ColumnIndex keyIndex(keyNumber - 1);
+            working.setColumnCells(
+                copy, working.rowCount(), [&](int r) { return working.cellView(RowIndex(r), keyIndex); },
+                [&](int r) { return working.cell(RowIndex(r), keyIndex); });
+        }
         m_resultText = result == working ? QStringLiteral("No changes") : QStringLiteral("Changed");
+    }
     return result;
 }
 
-Dataset TransformSpread::spread(Dataset &working, int keyColumn, int valueColumn, const QString &missingText,
-                                bool *error)
+Dataset TransformSpread::spread(const Dataset &working, int keyColumn, int valueColumn,
+                                const QString &missingText, bool *error)
 {
-    if (keyColumn == valueColumn) {
-        working.appendColumn();
-        const ColumnIndex copy = working.lastColumn();
-        // Written whole beside the blocks of a table still in them.
-        std::vector<QString> keyCells(static_cast<size_t>(working.rowCount()));
-        Dataset::RowWalk rows(working, RowIndex(0));
-        for (QString &cell : keyCells)
-            cell = rows.next().text(keyColumn);
-        working.setColumnCells(copy, keyCells);
-        valueColumn = copy.value();
-    }
     const int rowCount = working.rowCount();
+    const int inputColumns = working.columnCount();
+    // The key may be its own value; the identifier is every other cell of the row.
+    std::vector<int> identifierColumns;
+    for (int c = 0; c < inputColumns; ++c) {
+        if (c != keyColumn && c != valueColumn)
+            identifierColumns.push_back(c);
+    }
 
-    // Each row's key and identifier (its cells but the key and the value) by number, both in the
-    // order they first come: each row is read once, and an output row's cells are found by key.
+    // Each row's key and identifier by number, both in the order they first come; an identifier is
+    // found again through its first row, whose cells are compared in place.
     QStringList keys;
-    QHash<QString, int> keyNumbers;
-    QList<QStringList> identifiers;
-    QHash<QStringList, int> identifierNumbers;
+    QHash<QStringView, int> keyNumbers;
     std::vector<int> keyOfRow(static_cast<size_t>(rowCount));
     std::vector<int> identifierOfRow(static_cast<size_t>(rowCount));
+    std::vector<int> firstRows;
+    std::vector<uint> identifierHashes;
+    std::vector<int> places(64, -1);
+    const auto sameIdentifier = [&](const Dataset::RowView &a, const Dataset::RowView &b) {
+        for (const int c : identifierColumns) {
+            if (a.at(c) != b.at(c))
+                return false;
+        }
+        return true;
+    };
+    const auto grow = [&] {
+        places.assign(places.size() * 2, -1);
+        const size_t mask = places.size() - 1;
+        for (size_t number = 0; number < identifierHashes.size(); ++number) {
+            size_t slot = identifierHashes[number] & mask;
+            while (places[slot] >= 0)
+                slot = (slot + 1) & mask;
+            places[slot] = int(number);
+        }
+    };
+    // Progress follows the input's rows; the key columns are heard by their growth.
+    const ProgressStep numbering(rowCount);
     Dataset::RowWalk rows(working, RowIndex(0));
     for (int r = 0; r < rowCount; ++r) {
+        MemoryGuard::check();
+        emitProgress(numbering, r);
         const Dataset::RowView cells = rows.next();
-        const QString keyText = cells.text(keyColumn);
+        const QStringView keyText = cells.at(keyColumn);
         auto keyNumber = keyNumbers.constFind(keyText);
         if (keyNumber == keyNumbers.constEnd()) {
-            keyNumber = keyNumbers.insert(keyText, keys.size());
-            keys.append(keyText);
+            keys.append(keyText.toString());
+            keyNumber = keyNumbers.insert(QStringView(keys.last()), keys.size() - 1);
         }
         keyOfRow[size_t(r)] = *keyNumber;
-        QStringList identifier;
-        identifier.reserve(cells.size());
-        for (int c = 0; c < cells.size(); ++c) {
-            if (c != keyColumn && c != valueColumn)
-                identifier.append(cells.text(c));
+        uint hash = 0;
+        for (const int c : identifierColumns)
+            hash = hash * 31 + qHash(cells.at(c));
+        const size_t mask = places.size() - 1;
+        size_t slot = hash & mask;
+        int identifier = -1;
+        for (int number = places[slot]; number >= 0; number = places[slot]) {
+            if (identifierHashes[size_t(number)] == hash
+                && sameIdentifier(working.rowTexts(RowIndex(firstRows[size_t(number)])), cells)) {
+                identifier = number;
+                break;
+            }
+            slot = (slot + 1) & mask;
         }
-        auto identifierNumber = identifierNumbers.constFind(identifier);
-        if (identifierNumber == identifierNumbers.constEnd()) {
-            identifierNumber = identifierNumbers.insert(identifier, identifiers.size());
-            identifiers.append(identifier);
+        if (identifier < 0) {
+            identifier = int(firstRows.size());
+            places[slot] = identifier;
+            firstRows.push_back(r);
+            identifierHashes.push_back(hash);
+            // At most half full, so that a search ends soon at an empty slot.
+            if (identifierHashes.size() * 2 > places.size())
+                grow();
         }
-        identifierOfRow[size_t(r)] = *identifierNumber;
+        identifierOfRow[size_t(r)] = identifier;
     }
-    identifierNumbers.clear();
+    std::vector<int>().swap(places);
+    std::vector<uint>().swap(identifierHashes);
     keyNumbers.clear();
 
-    const int keyInRow = valueColumn < keyColumn ? keyColumn - 1 : keyColumn;
+    // The names as the identifier columns had them, read as if the value were a column of its own
+    // after the others where the key is its own value.
+    QStringList names = working.headerList();
+    int valueAt = valueColumn;
+    if (keyColumn == valueColumn) {
+        if (working.hasHeader())
+            names.append(QString());
+        valueAt = inputColumns;
+    }
+    const int keyInRow = valueAt < keyColumn ? keyColumn - 1 : keyColumn;
+    const QStringList stored
+        = working.hasHeader() ? withoutCell(withoutCell(names, valueAt), keyInRow) : QStringList();
     QStringList header;
-    const QStringList stored = working.hasHeader()
-        ? withoutCell(withoutCell(working.headerList(), valueColumn), keyInRow)
-        : QStringList();
-    const int identifierColumns = working.columnCount() - 2;
-    for (int i = 0; i < identifierColumns; ++i) {
+    for (int i = 0; i < int(identifierColumns.size()); ++i) {
         const QString name = stored.value(i);
         header.append(name.isEmpty() ? QString::number(i + 1) : name);
     }
     header.append(keys);
 
     // Every identifier row gets a cell for every key: distinct keys and identifiers multiply.
-    const int identifierCount = identifiers.size();
+    const int identifierCount = int(firstRows.size());
     if (ResultSize(identifierCount, header.size())
             .refuses(QStringLiteral("The spread table"), m_warningMessages, error)) {
         return Dataset();
     }
-    // The input rows of each identifier, in row order: an output row's cells are then found by key
-    // among its own rows.
+    // The input rows of each identifier ordered by key, then by row: the row an output cell takes
+    // is found by its key among its identifier's rows. Two stable counting sorts, by key and then
+    // by identifier.
+    const size_t keyCount = size_t(keys.size());
+    std::vector<int> byKey(static_cast<size_t>(rowCount));
+    {
+        std::vector<int> next(keyCount + 1, 0);
+        for (const int key : keyOfRow)
+            ++next[size_t(key) + 1];
+        std::partial_sum(next.begin(), next.end(), next.begin());
+        for (int r = 0; r < rowCount; ++r)
+            byKey[size_t(next[size_t(keyOfRow[size_t(r)])]++)] = r;
+    }
     std::vector<int> firstOfIdentifier(size_t(identifierCount) + 1, 0);
     for (const int identifier : identifierOfRow)
         ++firstOfIdentifier[size_t(identifier) + 1];
-    for (size_t i = 1; i < firstOfIdentifier.size(); ++i)
-        firstOfIdentifier[i] += firstOfIdentifier[i - 1];
+    std::partial_sum(firstOfIdentifier.begin(), firstOfIdentifier.end(), firstOfIdentifier.begin());
     std::vector<int> rowsOfIdentifier(static_cast<size_t>(rowCount));
     {
         std::vector<int> next(firstOfIdentifier.begin(), firstOfIdentifier.end() - 1);
-        for (int r = 0; r < rowCount; ++r)
+        for (const int r : byKey)
             rowsOfIdentifier[size_t(next[size_t(identifierOfRow[size_t(r)])]++)] = r;
     }
+    std::vector<int>().swap(byKey);
     std::vector<int>().swap(identifierOfRow);
-    // The row that gives the identifier its value under each key: none (missing), one, or several
-    // (an error).
-    constexpr int noRow = -1;
-    constexpr int severalRows = -2;
-    const size_t keyCount = size_t(keys.size());
-    std::vector<int> rowOfKey(keyCount, noRow);
-    const QString severalText = QStringLiteral("Error: multiple values");
+
+    // The identifier columns of each identifier's first row, then a column for each key. The rows
+    // are picked from the input's where they are most of them; else they are copied, so that a
+    // key's column costs the identifiers and not the input's rows.
     Dataset result;
+    if (identifierColumns.empty()) {
+        // A table of the key and value alone keeps no cell: its rows are the one identifier's.
+        result.setColumnCount(1);
+        result.setRowCount(identifierCount);
+    } else if (qint64(identifierCount) * 2 >= rowCount) {
+        result = working;
+        result.selectRows(firstRows);
+        QList<ColumnIndex> kept;
+        for (const int c : identifierColumns)
+            kept.append(ColumnIndex(c));
+        result.selectColumns(kept);
+    } else {
+        result.setColumnCount(int(identifierColumns.size()));
+        RowBlockWriter identifiers(result);
+        for (const int r : firstRows) {
+            const Dataset::RowView cells = working.rowTexts(RowIndex(r));
+            for (const int c : identifierColumns)
+                identifiers.appendCell(cells.at(c));
+            identifiers.endRow();
+        }
+    }
+    result.setColumnIds(QList<ColumnId>());
     result.setColumnCount(header.size());
-    for (int i = 0; i < identifierCount; ++i) {
-        emitRowProgress(i, identifierCount);
-        QStringList cells = identifiers.at(i);
-        cells.reserve(header.size());
-        countGrowth(keys.size());
-        std::fill(rowOfKey.begin(), rowOfKey.end(), noRow);
-        for (int j = firstOfIdentifier[size_t(i)]; j < firstOfIdentifier[size_t(i) + 1]; ++j) {
-            const int r = rowsOfIdentifier[size_t(j)];
-            int &row = rowOfKey[size_t(keyOfRow[size_t(r)])];
-            row = row == noRow ? r : severalRows;
-        }
-        for (size_t k = 0; k < keyCount; ++k) {
-            const int row = rowOfKey[k];
-            if (row >= 0)
-                cells.append(working.cell(RowIndex(row), ColumnIndex(valueColumn)));
-            else if (row == noRow)
-                cells.append(missingText);
-            else
-                cells.append(severalText);
-        }
-        result.appendRow(cells, true);
+    result.mutableMarks() = TableMarks();
+    const QString severalText = QStringLiteral("Error: multiple values");
+    for (size_t k = 0; k < keyCount; ++k) {
+        countGrowth(identifierCount);
+        // The cell under key k of identifier i: the value of its one row with that key, or the
+        // missing or the several text.
+        const auto cellAt = [&](int i) -> QStringView {
+            const auto first = rowsOfIdentifier.cbegin() + firstOfIdentifier[size_t(i)];
+            const auto end = rowsOfIdentifier.cbegin() + firstOfIdentifier[size_t(i) + 1];
+            const auto at = std::lower_bound(first, end, int(k), [&](int r, int key) {
+                return keyOfRow[size_t(r)] < key;
+            });
+            if (at == end || keyOfRow[size_t(*at)] != int(k))
+                return missingText;
+            if (at + 1 != end && keyOfRow[size_t(*(at + 1))] == int(k))
+                return severalText;
+            return working.rowTexts(RowIndex(*at)).at(valueColumn);
+        };
+        result.setColumnCells(ColumnIndex(int(identifierColumns.size() + k)), identifierCount, cellAt,
+                              [&](int i) { return cellAt(i).toString(); });
     }
     result.setHeader(header);
     return result;

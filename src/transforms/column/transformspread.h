@@ -21,7 +21,6 @@ public:
     void bindParameters(const QList<UpstreamNode *> &upstream, bool newConnection) override;
 
 private:
-    // The identifier rows with one column per key value; working gains a copy of the key column
-    // when it is also the value column.
-    Dataset spread(Dataset &working, int keyColumn, int valueColumn, const QString &missingText, bool *error);
+    // The identifier rows with one column per key value.
+    Dataset spread(const Dataset &working, int keyColumn, int valueColumn, const QString &missingText, bool *error);
 };

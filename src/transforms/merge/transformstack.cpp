@@ -245,6 +245,11 @@ void TransformStack::stackRows(Dataset &result, const std::vector<StackedPiece> 
             continue;
         }
         const Dataset &input = piece.input;
+        // Rows in blocks whose columns line up with the result's are appended by sharing the
+        // blocks; the rows written so far go first.
+        rows.handOver();
+        if (result.appendSharedRows(input, piece.sources))
+            continue;
         const int count = std::min(width, int(piece.sources.size()));
         Dataset::RowWalk walk(input, RowIndex(0));
         for (int r = 0; r < input.rowCount(); ++r) {

@@ -8,11 +8,12 @@
 #include "transforms/parameter.h"
 #include "transforms/resultsize.h"
 #include "transforms/row/rowcondition.h"
-#include "transforms/rowblockwriter.h"
 #include "transforms/upstreamnode.h"
 #include "transforms/valuetests.h"
 
+#include <limits>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -154,10 +155,6 @@ Dataset TransformNewRows::execute(const QList<UpstreamNode *> &upstream, bool *e
                .refuses(ResultSize::parameterCause(*numberConst), m_warningMessages, error))
         return Dataset();
 
-    Dataset result;
-    result.setColumnCount(input.columnCount());
-    result.setColumnIds(input.columnIds());
-
     const int rowCount = input.rowCount();
     const int kind = as->selectionIndex();
     const bool above = location->selectionIndex() == Above;
@@ -183,13 +180,11 @@ Dataset TransformNewRows::execute(const QList<UpstreamNode *> &upstream, bool *e
     CellExamples negative;
     qint64 added = 0;
     RegexGiveUpWatch giveUps;
-    // The rows are read in place and written into blocks of the result, each new row a copy of
-    // its row's cells, of the user's value or empty.
-    RowBlockWriter rows(result);
-    const auto appendRow = [&](const Dataset::RowView &cells) {
-        rows.append(cells, columnCount);
-        rows.endRow();
-    };
+    // The result's rows are picks of the input's, a row repeated for each copy; a blank or user
+    // defined row is one more row after the input's, picked for each new row.
+    const int newRow = kind == CopiedRows ? -1 : rowCount;
+    std::vector<int> picks;
+    picks.reserve(size_t(rowCount));
     Dataset::RowWalk walk(input, RowIndex(0));
     for (int r = 0; r < rowCount; ++r) {
         emitRowProgress(r, rowCount);
@@ -214,7 +209,7 @@ Dataset TransformNewRows::execute(const QList<UpstreamNode *> &upstream, bool *e
             break;
         }
         if (!selected) {
-            appendRow(cells);
+            picks.push_back(r);
             continue;
         }
 
@@ -235,25 +230,37 @@ Dataset TransformNewRows::execute(const QList<UpstreamNode *> &upstream, bool *e
         }
 
         if (!above)
-            appendRow(cells);
+            picks.push_back(r);
         // One cell can ask for billions of rows, so the memory check must run while they grow.
         const double fraction = double(r) / rowCount;
+        const int copy = kind == CopiedRows ? r : newRow;
         for (int i = 0; i < count; ++i) {
-            if (kind == CopiedRows) {
-                rows.append(cells, columnCount);
-            } else {
-                for (int c = 0; c < columnCount; ++c)
-                    rows.appendCell(userCell);
-            }
-            rows.endRow();
+            picks.push_back(copy);
             ++added;
-            if (added % RowsPerProgress == 0)
+            if (added % RowsPerProgress == 0) {
                 emitProgress(fraction);
+                // A table counts its rows in an int.
+                if (picks.size() >= size_t(std::numeric_limits<int>::max() - RowsPerProgress)
+                    && ResultSize(qint64(picks.size()) + count - i, columnCount)
+                           .refuses(ResultSize::parameterCause(*numberColumn), m_warningMessages, error))
+                    return Dataset();
+            }
         }
         if (above)
-            appendRow(cells);
+            picks.push_back(r);
     }
-    rows.handOver();
+
+    Dataset result = input;
+    result.mutableMarks() = TableMarks();
+    if (added > 0) {
+        if (newRow >= 0) {
+            QStringList cells;
+            for (int c = 0; c < columnCount; ++c)
+                cells.append(userCell);
+            result.appendRow(cells, true);
+        }
+        result.selectRows(picks);
+    }
 
     const auto heading = [&](const QString &kind, int count) {
         return QStringLiteral("'%1' has %2 %3 %4:")

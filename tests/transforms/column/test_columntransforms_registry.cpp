@@ -305,8 +305,11 @@ void TestColumnTransformsRegistry::boundaryValuesComeBack()
 void TestColumnTransformsRegistry::progressEveryThousandRows_data()
 {
     QTest::addColumn<QString>("identifier");
-    for (const char *identifier : computingIdentifiers)
-        QTest::newRow(identifier) << QString::fromLatin1(identifier);
+    for (const char *identifier : computingIdentifiers) {
+        // These write a column a pass: progressReports has their bands.
+        if (qstrcmp(identifier, "Split") != 0 && qstrcmp(identifier, "Split_Name") != 0)
+            QTest::newRow(identifier) << QString::fromLatin1(identifier);
+    }
     QTest::newRow("New_Col") << "New_Col";
 }
 
@@ -365,6 +368,16 @@ void TestColumnTransformsRegistry::progressReports_data()
         column("Key_Column", 2)(transform);
         column("Value_Column", 3)(transform);
     }) << QList<double> {0, 0.4, 0.8};
+    // The values are cut in the first pass, which writes the first new column; each other column
+    // is a pass of its own.
+    QTest::newRow("Split into columns, a pass a column")
+        << "Split" << 2500 << Setup([column](Transform &transform) {
+               column("Columns", 1)(transform);
+               transform.parameter("Delimiter")->setValue(QStringLiteral("c"));
+           }) << QList<double> {0, 0.2, 0.4, 0.5, 0.7, 0.9};
+    QTest::newRow("Split Name, a pass a part")
+        << "Split_Name" << 2500 << Setup(column("Column", 1))
+        << QList<double> {0, 0.08, 0.16, 0.2, 0.28, 0.36, 0.4, 0.48, 0.56, 0.6, 0.68, 0.76, 0.8, 0.88, 0.96};
     QTest::newRow("Reshape by new row") << "Reshape" << 1000 << Setup([](Transform &transform) {
         transform.parameter("New_Size")->setValue(1);
     }) << QList<double> {0, 1.0 / 3, 2.0 / 3};

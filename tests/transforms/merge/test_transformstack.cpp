@@ -8,6 +8,8 @@
 
 #include <QtTest>
 
+#include <algorithm>
+
 #include <memory>
 
 namespace {
@@ -58,6 +60,7 @@ private slots:
     void reorderInputsFollowsTheIdOrder();
     void blocksAndRowsStackAlike_data();
     void blocksAndRowsStackAlike();
+    void linedUpTablesStackAsCopied();
 };
 
 void TestTransformStack::initTestCase()
@@ -417,6 +420,37 @@ void TestTransformStack::blocksAndRowsStackAlike()
     QCOMPARE(rowsOf(fromPicks.dataset), rowsOf(fromRows.dataset));
     QCOMPARE(fromPicks.dataset.headerList(), fromRows.dataset.headerList());
     QCOMPARE(fromPicks.info, fromRows.info);
+}
+
+// Tables whose columns line up are stacked by sharing their blocks, between rows written for
+// separators and for a table that does not line up: the same rows as from rows of texts, whatever
+// the order each input's rows were picked in.
+void TestTransformStack::linedUpTablesStackAsCopied()
+{
+    const ParameterValues values {{"Add_Separators", true}, {"User_Defined_Row_Value", "-"}};
+    const Dataset first = ownedTable(71, {"id", "city"}, {{"1", "Zürich"}, {"2", Astral}});
+    const Dataset second = ownedTable(72, {"id", "city"}, {{"3", ""}, {"4", LongCell}, {"5", "\r\n"}});
+    const Dataset swapped = ownedTable(73, {"city", "id"}, {{"Oslo", "6"}});
+    const QList<Dataset> inputs {first, second, swapped, first};
+    const Rows expected {{"1", "Zürich"}, {"2", Astral}, {"-", "-"}, {"3", ""}, {"4", LongCell}, {"5", "\r\n"},
+                         {"-", "-"},      {"6", "Oslo"}, {"-", "-"}, {"1", "Zürich"}, {"2", Astral}};
+    const TransformRun plain = runTransform(Stack, values, inputs);
+    QCOMPARE(rowsOf(plain.dataset), expected);
+    QList<Dataset> blocks;
+    for (const Dataset &input : inputs)
+        blocks.append(TransformFixture::inTextBlocks(input));
+    const TransformRun inBlocks = runTransform(Stack, values, blocks);
+    QCOMPARE(rowsOf(inBlocks.dataset), expected);
+    QCOMPARE(inBlocks.dataset.headerList(), plain.dataset.headerList());
+    QCOMPARE(inBlocks.dataset.columnIds(), plain.dataset.columnIds());
+    QCOMPARE(inBlocks.info, plain.info);
+
+    // The second input's rows picked in reverse from its blocks.
+    blocks[1] = TransformFixture::reversedInTextBlocks(second);
+    const TransformRun picked = runTransform(Stack, values, blocks);
+    Rows reversed = expected;
+    std::reverse(reversed.begin() + 3, reversed.begin() + 6);
+    QCOMPARE(rowsOf(picked.dataset), reversed);
 }
 
 MORVANE_TEST(TestTransformStack)

@@ -296,6 +296,9 @@ void TestTransformNewRows::awkwardCellsFromBlocksAndRows_data()
                         {"Match_Value_Name", QString()}}
         << Rows {first, second, {astral, astral, astral}, {astral, astral, astral}, third}
         << "2 new rows added";
+    QTest::newRow("blank rows below the first row")
+        << QVariantMap {{"Number_Const_Name", 2}, {"For_Name", "First row"}, {"Location_Name", "Below each row"}}
+        << Rows {first, {"", "", ""}, {"", "", ""}, second, third} << "2 new rows added";
 }
 
 // Empty, long and astral cells give the same rows from rows of texts, from blocks of text and from
@@ -321,6 +324,25 @@ void TestTransformNewRows::awkwardCellsFromBlocksAndRows()
     QCOMPARE(rowsOf(picked.dataset), rowsOf(fromRows.dataset));
     QCOMPARE(picked.warnings, fromRows.warnings);
     QCOMPARE(picked.resultText, fromRows.resultText);
+
+    // A column kept beside the blocks: new rows have no cell of the blocks there.
+    Dataset beside = inTextBlocks(input);
+    beside.setColumnValues(ColumnIndex(2), {"p", "q", "r"});
+    Dataset besideRows = input;
+    besideRows.setColumnValues(ColumnIndex(2), {"p", "q", "r"});
+    QCOMPARE(rowsOf(runTransform(NewRows, parameterValues(values), {beside}).dataset),
+             rowsOf(runTransform(NewRows, parameterValues(values), {besideRows}).dataset));
+
+    // Rows repeated from the same row take cells of their own when a column is written later.
+    Dataset written = blocks.dataset;
+    Dataset writtenRows = plain.dataset;
+    for (Dataset *result : {&written, &writtenRows}) {
+        QStringList numbers;
+        for (int r = 0; r < result->rowCount(); ++r)
+            numbers.append(QString::number(r));
+        result->setColumnValues(ColumnIndex(1), numbers);
+    }
+    QCOMPARE(rowsOf(written), rowsOf(writtenRows));
 }
 
 void TestTransformNewRows::badCountCellsAreReported()
