@@ -136,3 +136,60 @@ bool SheetValues::dateUnpack(double value, int *year, int *month, int *day, int 
 }
 
 } // namespace Spreadsheet
+
+namespace Spreadsheet {
+
+namespace {
+
+QString padded(int value, int width)
+{
+    return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+QString SheetValues::numberText(const QLocale &locale, double value)
+{
+    QString text = locale.toString(value, 'f', QLocale::FloatingPointShortest);
+    text.remove(locale.groupSeparator());
+    return text;
+}
+
+QString SheetValues::dateText(bool date1904, double serial, int kind)
+{
+    int year, month, day, hour, minute, second, millisecond;
+    if (!unpackDateSerial(date1904, serial, &year, &month, &day, &hour, &minute, &second, &millisecond))
+        return QString();
+    QString text = QStringLiteral("%1-%2-%3").arg(padded(year, 4), padded(month, 2), padded(day, 2));
+    switch (kind) {
+    case 1:
+        break;
+    case 2:
+        text += QStringLiteral("T%1:%2").arg(padded(hour, 2), padded(minute, 2));
+        break;
+    case 3:
+        text += QStringLiteral("T%1:%2:%3").arg(padded(hour, 2), padded(minute, 2), padded(second, 2));
+        break;
+    default:
+        text += QStringLiteral("T%1:%2:%3.%4")
+                    .arg(padded(hour, 2), padded(minute, 2), padded(second, 2), padded(millisecond, 3));
+        break;
+    }
+    return text;
+}
+
+int SheetValues::dateKind(bool date1904, double serial)
+{
+    int year, month, day, hour, minute, second, millisecond;
+    if (!unpackDateSerial(date1904, serial, &year, &month, &day, &hour, &minute, &second, &millisecond))
+        return -1;
+    if (millisecond > 0)
+        return 4;
+    if (second > 0)
+        return 3;
+    if (hour > 0 || minute > 0)
+        return 2;
+    return year > 0 || month > 0 || day > 0 ? 1 : 0;
+}
+
+} // namespace Spreadsheet
