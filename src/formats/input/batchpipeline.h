@@ -62,6 +62,8 @@ public:
         m_parsing.pop_front();
         return batch;
     }
+    // A batch taken out and done with, whose storage serves a later spare().
+    void recycle(std::unique_ptr<Batch> batch) { m_spare.push_back(std::move(batch)); }
     // The first batch is done with; recycled, its storage serves a later spare().
     void dropFirst(bool recycled = false)
     {

@@ -18,7 +18,7 @@ SheetTextRows::SheetTextRows(const Options &options, const std::set<int> &hidden
     m_block.reserve(blockCharacters + blockCharacters / 8, 0, 0);
 }
 
-bool SheetTextRows::add(std::unique_ptr<XlsxRowBatch> batch)
+bool SheetTextRows::add(std::unique_ptr<XlsxRowBatch> batch, std::vector<std::unique_ptr<XlsxRowBatch>> *done)
 {
     if (!batch->isUsual())
         return false;
@@ -56,12 +56,16 @@ bool SheetTextRows::add(std::unique_ptr<XlsxRowBatch> batch)
             m_kindsFinal = true;
         writes = writes || row.row >= firstRow;
     }
-    if (!writes)
+    if (!writes) {
+        done->push_back(std::move(batch));
         return true;
+    }
     m_waiting.push_back(std::move(batch));
     if (m_kindsFinal) {
-        for (const std::unique_ptr<XlsxRowBatch> &waiting : m_waiting)
+        for (std::unique_ptr<XlsxRowBatch> &waiting : m_waiting) {
             write(*waiting);
+            done->push_back(std::move(waiting));
+        }
         m_waiting.clear();
     }
     return true;

@@ -34,8 +34,9 @@ public:
     // hiddenColumns are those the sheet hides, known before its rows.
     SheetTextRows(const Options &options, const std::set<int> &hiddenColumns, Dataset &dataset);
 
-    // Takes the next batch; false when its rows or cells are out of order.
-    bool add(std::unique_ptr<XlsxRowBatch> batch);
+    // Takes the next batch; false when its rows or cells are out of order. The batches whose
+    // rows were written go to done, for their storage.
+    bool add(std::unique_ptr<XlsxRowBatch> batch, std::vector<std::unique_ptr<XlsxRowBatch>> *done);
     // Ends the table once the last batch was added.
     void finish(int *emptyRows, int *hiddenColumns, int *hiddenRows);
 

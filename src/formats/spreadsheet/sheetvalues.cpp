@@ -160,6 +160,23 @@ QString SheetValues::dateText(bool date1904, double serial, int kind)
     int year, month, day, hour, minute, second, millisecond;
     if (!unpackDateSerial(date1904, serial, &year, &month, &day, &hour, &minute, &second, &millisecond))
         return QString();
+    if (year >= 0 && year <= 9999 && month >= 0 && month <= 99 && day >= 0 && day <= 99 && hour >= 0 && hour <= 99
+        && minute >= 0 && minute <= 99 && second >= 0 && second <= 99 && millisecond >= 0 && millisecond <= 999) {
+        // The common case without the formatting machinery: fixed widths, as padded() gives them.
+        char digits[] = "0000-00-00T00:00:00.000";
+        const auto put = [&](int at, int value, int width) {
+            for (int i = width - 1; i >= 0; --i, value /= 10)
+                digits[at + i] = char('0' + value % 10);
+        };
+        put(0, year, 4);
+        put(5, month, 2);
+        put(8, day, 2);
+        put(11, hour, 2);
+        put(14, minute, 2);
+        put(17, second, 2);
+        put(20, millisecond, 3);
+        return QString::fromLatin1(digits, kind == 1 ? 10 : kind == 2 ? 16 : kind == 3 ? 19 : 23);
+    }
     QString text = QStringLiteral("%1-%2-%3").arg(padded(year, 4), padded(month, 2), padded(day, 2));
     switch (kind) {
     case 1:

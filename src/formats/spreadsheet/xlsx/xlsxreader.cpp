@@ -998,6 +998,8 @@ bool XlsxReader::readSheetInBatches(Sheet *sheet, XlsxSheetPart *part)
         settings.dateFormats.push_back(0);
     addDeclaredPrefixes(rootTag, &settings.prefixes);
     addDeclaredPrefixes(dataTag, &settings.prefixes);
+    settings.plainNumbers = SheetValues::numberText(settings.locale, -1234567.125) == QLatin1String("-1234567.125")
+        && SheetValues::numberText(settings.locale, 0.5) == QLatin1String("0.5");
     settings.trim = read.trim;
     settings.flattenBreaks = read.flattenBreaks;
     const int colon = dataName.indexOf(':');
@@ -1007,7 +1009,14 @@ bool XlsxReader::readSheetInBatches(Sheet *sheet, XlsxSheetPart *part)
     SheetTextRows rows(read.options, hiddenColumns, *read.dataset);
     const int threads = parallel.threads > 0 ? parallel.threads : TaskPool::usefulThreads(mostRowThreads);
     BatchPipeline<XlsxRowBatch> parsing(threads);
-    const auto placeFirst = [&] { return rows.add(parsing.takeFirst()); };
+    std::vector<std::unique_ptr<XlsxRowBatch>> done;
+    const auto placeFirst = [&] {
+        const bool placed = rows.add(parsing.takeFirst(), &done);
+        for (std::unique_ptr<XlsxRowBatch> &batch : done)
+            parsing.recycle(std::move(batch));
+        done.clear();
+        return placed;
+    };
     QByteArray tail;
     qsizetype searched = 0;
     for (;;) {
@@ -1037,9 +1046,14 @@ bool XlsxReader::readSheetInBatches(Sheet *sheet, XlsxSheetPart *part)
                 if (!placeFirst())
                     return leave();
             }
+            // The batch takes the bytes read as they are; what follows goes on in its old buffer.
             std::unique_ptr<XlsxRowBatch> batch = parsing.spare();
-            batch->bytes = pending.left(int(end));
-            pending.remove(0, int(end));
+            std::swap(batch->bytes, pending);
+            const qsizetype rest = batch->bytes.size() - end;
+            pending.resize(int(rest));
+            if (rest > 0)
+                std::memcpy(pending.data(), batch->bytes.constData() + end, size_t(rest));
+            batch->bytes.resize(int(end));
             searched = std::max<qsizetype>(0, searched - end);
             parsing.start(std::move(batch), [&settings](XlsxRowBatch &target) { target.parse(settings); });
         }

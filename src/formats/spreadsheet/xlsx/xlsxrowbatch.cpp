@@ -154,6 +154,49 @@ bool holdsUnusualBytes(const QByteArray &bytes)
     return invalidUtf8Count(bytes.constData(), size) > 0;
 }
 
+// Whether a value is a decimal in the form a number of at most 15 digits takes as its shortest
+// text: no sign but a minus, no leading or trailing zeros, no exponent.
+bool isPlainDecimal(const QByteArray &value)
+{
+    const char *p = value.constData();
+    const char *end = p + value.size();
+    const bool negative = p < end && *p == '-';
+    if (negative)
+        ++p;
+    if (p == end || *p < '0' || *p > '9')
+        return false;
+    int digits = 0;
+    const bool zero = *p == '0';
+    if (zero)
+        ++p;
+    for (; p < end && !zero && *p >= '0' && *p <= '9'; ++p)
+        ++digits;
+    if (p == end)
+        return digits <= 15 && !(negative && zero);
+    if (*p != '.' || ++p == end)
+        return false;
+    for (; p < end && *p >= '0' && *p <= '9'; ++p)
+        ++digits;
+    return p == end && end[-1] != '0' && digits <= 15;
+}
+
+// The text of UTF-8 bytes in target, whose room is used again for ASCII.
+void setUtf8(QString &target, const QByteArray &bytes)
+{
+    const int size = bytes.size();
+    const char *data = bytes.constData();
+    for (int i = 0; i < size; ++i) {
+        if (uchar(data[i]) >= 0x80) {
+            target = QString::fromUtf8(bytes);
+            return;
+        }
+    }
+    target.resize(size);
+    QChar *out = target.data();
+    for (int i = 0; i < size; ++i)
+        out[i] = QLatin1Char(data[i]);
+}
+
 struct Attribute
 {
     std::string_view name;
@@ -439,7 +482,7 @@ private:
     {
         if (tag.empty)
             return;
-        std::vector<QByteArray> open {QByteArray(tag.name.data(), int(tag.name.size()))};
+        std::vector<std::string_view> open {tag.name};
         Tag inner;
         while (!open.empty()) {
             skipText();
@@ -447,11 +490,11 @@ private:
                 unusual();
             readTag(inner);
             if (inner.end) {
-                if (inner.name != std::string_view(open.back().constData(), size_t(open.back().size())))
+                if (inner.name != open.back())
                     unusual();
                 open.pop_back();
             } else if (!inner.empty) {
-                open.push_back(QByteArray(inner.name.data(), int(inner.name.size())));
+                open.push_back(inner.name);
             }
         }
     }
@@ -462,11 +505,11 @@ private:
         out.resize(0);
         if (tag.empty)
             return;
-        const QByteArray name = QByteArray(tag.name.data(), int(tag.name.size()));
+        const std::string_view name = tag.name;
         readText(out);
         if (m_p == m_end)
             unusual();
-        readEndOf(std::string_view(name.constData(), size_t(name.size())));
+        readEndOf(name);
     }
 
     // An inline string: its t elements outside phonetic runs.
@@ -475,7 +518,7 @@ private:
         out.resize(0);
         if (tag.empty)
             return;
-        std::vector<QByteArray> open {QByteArray(tag.name.data(), int(tag.name.size()))};
+        std::vector<std::string_view> open {tag.name};
         int phoneticDepth = 0;
         Tag inner;
         QByteArray piece;
@@ -485,7 +528,7 @@ private:
                 unusual();
             readTag(inner);
             if (inner.end) {
-                if (inner.name != std::string_view(open.back().constData(), size_t(open.back().size())))
+                if (inner.name != open.back())
                     unusual();
                 open.pop_back();
                 if (inner.is("rPh"))
@@ -503,7 +546,7 @@ private:
                 if (inner.is("rPh"))
                     --phoneticDepth;
             } else {
-                open.push_back(QByteArray(inner.name.data(), int(inner.name.size())));
+                open.push_back(inner.name);
             }
         }
     }
@@ -532,14 +575,14 @@ private:
             && (hidden->value == std::string_view("1") || hidden->value == std::string_view("true"))
             && row >= 0 && row < m_maxRows;
         if (!m_tag.empty) {
-            const QByteArray name = QByteArray(m_tag.name.data(), int(m_tag.name.size()));
+            const std::string_view name = m_tag.name;
             for (;;) {
                 skipText();
                 if (m_p == m_end)
                     unusual();
                 readTag(m_tag);
                 if (m_tag.end) {
-                    if (m_tag.name != std::string_view(name.constData(), size_t(name.size())))
+                    if (m_tag.name != name)
                         unusual();
                     break;
                 }
@@ -564,7 +607,6 @@ private:
         const Attribute *type = m_tag.attribute("t");
         if (type && !type->plain)
             unusual();
-        m_type = type ? QString::fromLatin1(type->value.data(), int(type->value.size())) : QString();
         const Attribute *style = m_tag.attribute("s");
         int format = 0;
         if (style) {
@@ -577,21 +619,23 @@ private:
 
         Spreadsheet::Cell cell;
         bool hasValue = false;
+        bool plainValue = false;
         if (!m_tag.empty) {
-            const QByteArray name = QByteArray(m_tag.name.data(), int(m_tag.name.size()));
+            const std::string_view name = m_tag.name;
             for (;;) {
                 skipText();
                 if (m_p == m_end)
                     unusual();
                 readTag(m_tag);
                 if (m_tag.end) {
-                    if (m_tag.name != std::string_view(name.constData(), size_t(name.size())))
+                    if (m_tag.name != name)
                         unusual();
                     break;
                 }
                 if (m_tag.is("v")) {
                     readElementText(m_tag, m_bytes);
-                    m_value = QString::fromUtf8(m_bytes);
+                    setUtf8(m_value, m_bytes);
+                    plainValue = isPlainDecimal(m_bytes);
                     hasValue = true;
                 } else if (m_tag.is("f")) {
                     cell.hasFormula = true;
@@ -605,11 +649,21 @@ private:
                 }
             }
         }
-        int sharedString = -1;
-        if (hasValue)
-            interpretXlsxValue(m_type, m_value, m_sharedCount, *m_settings.book, &cell, &sharedString);
         if (cellRow < 0 || column < 0 || cellRow >= m_maxRows || column >= m_maxColumns)
             return;
+        // A number written as its own shortest text reads as that text where the locale writes
+        // numbers as the file does.
+        if (hasValue && !type && !dateFormat && m_settings.plainNumbers && plainValue) {
+            QString &out = m_batch.m_text;
+            m_batch.m_cells.push_back({column, true, -2, out.size(), m_value.size()});
+            out += m_value;
+            return;
+        }
+        int sharedString = -1;
+        if (hasValue) {
+            m_type = type ? QString::fromLatin1(type->value.data(), int(type->value.size())) : QString();
+            interpretXlsxValue(m_type, m_value, m_sharedCount, *m_settings.book, &cell, &sharedString);
+        }
 
         QString text;
         qint8 dateKind = -2;

@@ -32,6 +32,8 @@ struct XlsxRowSettings
     std::vector<char> dateFormats;
     // The namespace prefixes that the sheet's element and its rows' parent declare.
     std::vector<QByteArray> prefixes;
+    // Whether the locale writes a number's shortest text as a sheet does, with '.' and '-'.
+    bool plainNumbers = false;
     bool trim = false;
     bool flattenBreaks = false;
     QLocale locale;
