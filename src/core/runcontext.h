@@ -28,7 +28,7 @@ public:
         int xmlBatchCharacters = 256 * 1024;
         // The bytes a workbook's sheet is inflated in at a time; its rows go to the threads in
         // batches of about chunkBytes.
-        int archivePieceBytes = 64 * 1024;
+        int archivePieceBytes = 256 * 1024;
     };
     // When a writer formats its rows in parallel batches (ParallelRowWriter); threads 0 lets the
     // machine decide.
