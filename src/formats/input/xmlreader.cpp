@@ -23,6 +23,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -47,6 +48,9 @@ constexpr qsizetype xmlLongestBatchRecord = qsizetype(1) << 26;
 constexpr double xmlBatchBytesPerCharacter = 12.0;
 
 const QString xmlErrorText = QStringLiteral("Error parsing XML: %1 at line %2 column %3");
+
+// Records space the reports of flat records, which give the share of the text read.
+constexpr ProgressStep recordSpacing(std::numeric_limits<qint64>::max());
 
 // The parser turns each piece it is handed into UTF-8 on its own, which makes a '?' of half a
 // surrogate pair: a piece never ends between the two halves.
@@ -479,7 +483,7 @@ XmlReader::Outcome XmlReader::readInBatches(QTextStream &stream, qint64 expected
             if (!placeFlatMembers(rows, int(end - first), options.ignoreEmptyRows, columnOf,
                                   [&](int value) { return batch.valueText(first + size_t(value)); }))
                 return record;
-            if (records++ % ProgressStep::DefaultEvery == 0)
+            if (recordSpacing.isDue(records++))
                 budget.progress().reportProgress(reached, expectedCharacters, 1, 0.0, 1.0);
             MemoryGuard::check();
             m_reader.probeAllocation();
@@ -706,7 +710,7 @@ XmlReader::Outcome XmlReader::readStream(const MoreText &more, qint64 expectedCh
             return false;
         flat.keepNamesForNext();
         // Reported as the share of the text read, as a tree's nodes report it.
-        if (flatRecords++ % ProgressStep::DefaultEvery == 0)
+        if (recordSpacing.isDue(flatRecords++))
             budget.progress().reportProgress(std::min(xml.characterOffset() + skipped, expectedCharacters),
                                              expectedCharacters, 1, 0.0, 1.0);
         afterRecord();
