@@ -142,8 +142,18 @@ QByteArray usualRows(int count, bool fromColumnB)
                 + "\" t=\"inlineStr\"><is><r><rPr><b/></rPr><t>rich </t></r><r>"
                   "<t>text</t></r><rPh sb=\"0\" eb=\"1\"><t>phonetic</t></rPh></is></c>";
         // Numbers written as their shortest text and otherwise.
-        static const char *const numbers[] = {"0", "-0", "1.50", "1e5", "007", "-0.25", "123456789012345",
-                                              "1234567890123456789", "0.1", ".5", " 7", "12345.678901234"};
+        static const char *const numbers[] = {"0",
+                                              "-0",
+                                              "1.50",
+                                              "1e5",
+                                              "007",
+                                              "-0.25",
+                                              "123456789012345",
+                                              "1234567890123456789",
+                                              "0.1",
+                                              ".5",
+                                              " 7",
+                                              "12345.678901234"};
         row += "<c r=\"M" + n + "\"><v>" + numbers[r % 12] + "</v></c>";
         rows += row + "</row>\n";
     }
