@@ -1020,7 +1020,10 @@ bool XlsxReader::readSheetInBatches(Sheet *sheet, XlsxSheetPart *part)
     QByteArray tail;
     qsizetype searched = 0;
     for (;;) {
-        // The end of the rows: the end tag of their parent, which no row holds.
+        // The end of the rows: the end tag of their parent, which no row holds, after the last
+        // row's end. A part with a row's end after it is read to its end and left to the other
+        // reading.
+        searched = std::max<qsizetype>(searched, pending.lastIndexOf(rowEnd));
         for (qsizetype at = pending.indexOf(dataEnd, int(searched)); at >= 0 && tail.isEmpty();
              at = pending.indexOf(dataEnd, int(at + 1))) {
             if (at + dataEnd.size() < pending.size()
