@@ -50,6 +50,8 @@ std::future<void> TaskPool::start(std::function<void()> work)
         std::lock_guard<std::mutex> lock(m_mutex);
         m_queue.push_back(std::move(task));
         if (m_queue.size() > m_idle && m_workers.size() < m_threads) {
+            // A thread that started must be kept: the list has its room before it starts.
+            m_workers.reserve(m_threads);
             try {
                 const auto run = [this] { runTasks(); };
                 m_workers.push_back(m_makeThread ? m_makeThread(run) : std::thread(run));

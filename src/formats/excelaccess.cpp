@@ -371,11 +371,6 @@ QString tooBigText(const QString &path)
     return QStringLiteral("'%1' is too big for Morvane to read.").arg(path);
 }
 
-QString padded(int value, int width)
-{
-    return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
-}
-
 int findSheet(const Book &book, const QString &name, Qt::CaseSensitivity sensitivity)
 {
     for (int i = 0; i < book.sheetCount(); ++i) {
@@ -448,26 +443,10 @@ int sheetToRead(const QStringList &names, const QString &sheetName)
     return -1;
 }
 
-QString numberText(const QLocale &locale, double value)
-{
-    QString text = locale.toString(value, 'f', QLocale::FloatingPointShortest);
-    text.remove(locale.groupSeparator());
-    return text;
-}
-
 // The date kind that one date cell asks for (see detectExcelDateColumns); -1 for none.
 int dateKind(const SheetValues &values, double serial)
 {
-    int year, month, day, hour, minute, second, millisecond;
-    if (!values.dateUnpack(serial, &year, &month, &day, &hour, &minute, &second, &millisecond))
-        return -1;
-    if (millisecond > 0)
-        return 4;
-    if (second > 0)
-        return 3;
-    if (hour > 0 || minute > 0)
-        return 2;
-    return year > 0 || month > 0 || day > 0 ? 1 : 0;
+    return SheetValues::dateKind(values.isDate1904(), serial);
 }
 
 QMap<int, int> dateColumns(const SheetValues &values, int firstRow)
@@ -502,28 +481,9 @@ QString cellText(const SheetValues &values, const SheetValues::Cell &cell, int d
 {
     switch (cell.kind) {
     case SheetValues::Kind::Number:
-        return numberText(locale, cell.value);
-    case SheetValues::Kind::Date: {
-        int year, month, day, hour, minute, second, millisecond;
-        if (!values.dateUnpack(cell.value, &year, &month, &day, &hour, &minute, &second, &millisecond))
-            return QString();
-        QString text = QStringLiteral("%1-%2-%3").arg(padded(year, 4), padded(month, 2), padded(day, 2));
-        switch (dateKind) {
-        case 1:
-            break;
-        case 2:
-            text += QStringLiteral("T%1:%2").arg(padded(hour, 2), padded(minute, 2));
-            break;
-        case 3:
-            text += QStringLiteral("T%1:%2:%3").arg(padded(hour, 2), padded(minute, 2), padded(second, 2));
-            break;
-        default:
-            text += QStringLiteral("T%1:%2:%3.%4")
-                        .arg(padded(hour, 2), padded(minute, 2), padded(second, 2), padded(millisecond, 3));
-            break;
-        }
-        return text;
-    }
+        return SheetValues::numberText(locale, cell.value);
+    case SheetValues::Kind::Date:
+        return SheetValues::dateText(values.isDate1904(), cell.value, dateKind);
     case SheetValues::Kind::String:
         return values.text(cell);
     case SheetValues::Kind::Boolean:
@@ -808,7 +768,21 @@ bool readExcelSheet(FileType type, const QString &path, const QString &sheetName
             = QStringLiteral("Unable to load Excel workbook '%1' information.").arg(path);
         SheetValues values;
         if (book->kind() == Book::Xlsx) {
-            // Only the chosen sheet's values are needed: they are streamed from the file.
+            // The rows go straight into the table where the sheet allows; else only the chosen
+            // sheet's values are streamed from the file, which also tells why a read failed.
+            SheetRowsRead rows;
+            rows.options = {ignoredRows, ignoreEmptyRows, ignoreHiddenColumns, ignoreHiddenRows};
+            rows.trim = trim;
+            rows.flattenBreaks = flattenBreaks;
+            rows.dataset = &dataset;
+            rows.progress = node;
+            if (readXlsxRows(path, choice, &rows)) {
+                emptyRowsRemoved = rows.emptyRows;
+                hiddenColumnsRemoved = rows.hiddenColumns;
+                hiddenRowsRemoved = rows.hiddenRows;
+                return true;
+            }
+            dataset.clear();
             int chosen = -1;
             QString reason;
             if (!readXlsxValues(path, choice, &values, &chosen, &reason)) {

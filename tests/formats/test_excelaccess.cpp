@@ -23,6 +23,7 @@
 #include <QJsonArray>
 #include <QtTest>
 
+#include <algorithm>
 #include <csignal>
 
 #include <sys/wait.h>
@@ -1120,7 +1121,11 @@ void TestExcelAccess::progressAndShutdown()
     int a, b, c;
     QVERIFY(readExcelSheet(FileType::ExcelXlsx, file, "Data", false, false, false, 0, false, false, dataset,
                            a, b, c, error, &reading));
-    QCOMPARE(reading.fractions, (QList<double> {0, 0.5, 0.5 + 0.5 * 5000 / 7500}));
+    // As the share of the sheet's part inflated, a report every 64 KiB.
+    QVERIFY(reading.fractions.size() > 2);
+    QCOMPARE(reading.fractions.first(), 0.0);
+    QVERIFY(std::is_sorted(reading.fractions.cbegin(), reading.fractions.cend()));
+    QVERIFY(reading.fractions.last() <= 1.0);
 
     // Once a fatal shutdown is under way nothing more is written.
     setFatalShutdownRequested(true);

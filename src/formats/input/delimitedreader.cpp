@@ -6,6 +6,7 @@
 #include "core/runcontext.h"
 #include "core/taskpool.h"
 #include "core/textutil.h"
+#include "formats/input/batchpipeline.h"
 #include "formats/input/delimitedparser.h"
 #include "formats/input/inputreader.h"
 #include "formats/input/rowboundaryscanner.h"
@@ -17,8 +18,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <deque>
-#include <future>
 #include <memory>
 #include <vector>
 
@@ -308,27 +307,13 @@ void DelimitedReader::parseDelimitedParallel(QIODevice &file, qint64 estimatedCh
     const ProgressStep progress(estimatedCharacters, 0.0, 1.0, quotedProgressStep);
     RowBoundaryScanner scanner(char(delimiter.unicode()));
 
-    // Chunks are joined in the order they were read, whichever thread finished first.
-    struct Parsing
-    {
-        std::unique_ptr<ParsedChunk> chunk;
-        std::future<void> parsed;
-    };
-    std::deque<Parsing> parsing;
-    std::vector<std::unique_ptr<ParsedChunk>> joined;
-    TaskPool pool(threads);
+    BatchPipeline<ParsedChunk> parsing(threads);
 
     bool first = true;
     // The chunk takes the bytes read as they are, up to end; what follows goes on in the
     // chunk's old buffer.
     auto dispatch = [&](QByteArray &pending, qsizetype end) {
-        std::unique_ptr<ParsedChunk> chunk;
-        if (joined.empty()) {
-            chunk = std::make_unique<ParsedChunk>();
-        } else {
-            chunk = std::move(joined.back());
-            joined.pop_back();
-        }
+        std::unique_ptr<ParsedChunk> chunk = parsing.spare();
         std::swap(chunk->bytes, pending);
         const qsizetype rest = chunk->bytes.size() - end;
         pending.resize(rest);
@@ -337,11 +322,10 @@ void DelimitedReader::parseDelimitedParallel(QIODevice &file, qint64 estimatedCh
         chunk->bytes.resize(end);
         chunk->first = first;
         first = false;
-        ParsedChunk *target = chunk.get();
-        std::future<void> parsed = pool.start([target, delimiter, ignoreRepeatedDelimiters, trim, simplify] {
-            parseChunk(*target, delimiter, ignoreRepeatedDelimiters, trim, simplify);
-        });
-        parsing.push_back({std::move(chunk), std::move(parsed)});
+        parsing.start(std::move(chunk),
+                      [delimiter, ignoreRepeatedDelimiters, trim, simplify](ParsedChunk &target) {
+                          parseChunk(target, delimiter, ignoreRepeatedDelimiters, trim, simplify);
+                      });
     };
 
     file.seek(0);
@@ -351,11 +335,10 @@ void DelimitedReader::parseDelimitedParallel(QIODevice &file, qint64 estimatedCh
     bool quoteOpen = false;
     int quoteRow = 0;
     qint64 invalidUtf8 = 0;
-    const size_t mostParsing = size_t(threads) * 2;
     // A row's bytes, its decoded text and its parsed cells are held at once.
     const qint64 longest = RowBudget::longestRow(5.0);
     for (;;) {
-        while (!atEnd && parsing.size() < mostParsing) {
+        while (!atEnd && !parsing.isFull()) {
             const qsizetype kept = pending.size();
             pending.resize(kept + chunkBytes);
             const qint64 got = file.read(pending.data() + kept, chunkBytes);
@@ -377,19 +360,16 @@ void DelimitedReader::parseDelimitedParallel(QIODevice &file, qint64 estimatedCh
                 RowBudget::refuseLongRow();
             }
         }
-        if (parsing.empty())
+        if (parsing.isEmpty())
             break;
-        // Rethrows what a thread ran into, running out of memory above all.
-        parsing.front().parsed.get();
-        ParsedChunk &chunk = *parsing.front().chunk;
+        ParsedChunk &chunk = parsing.first();
         if (chunk.quoteOpen) {
             quoteOpen = true;
             quoteRow = rows.records + chunk.quoteRow;
         }
         invalidUtf8 += chunk.invalidUtf8;
-        rows.addParsedBlock(parsing.front().chunk->rows);
-        joined.push_back(std::move(parsing.front().chunk));
-        parsing.pop_front();
+        rows.addParsedBlock(chunk.rows);
+        parsing.dropFirst(true);
     }
     warnOfOpenQuote(quoteOpen, quoteRow);
     rows.finish(*this);

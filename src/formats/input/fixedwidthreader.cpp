@@ -1,7 +1,9 @@
 #include "fixedwidthreader.h"
 
 #include "core/dataset.h"
+#include "core/textblock.h"
 #include "core/textutil.h"
+#include "formats/input/delimitedparser.h"
 #include "formats/input/inputreader.h"
 #include "formats/input/rowbudget.h"
 #include "services/memoryguard.h"
@@ -16,13 +18,89 @@ namespace {
 
 const int sampleLineLimit = 50;
 const int guessLineLimit = 200;
-const qint64 lineProgressStep = 1000;
 const qint64 characterProgressStep = 10000;
+// The characters of rows gathered before they go to the dataset as one block.
+const int fixedWidthBlockCharacters = 1 << 18;
 
 bool isBlank(QChar c)
 {
     return c == QLatin1Char(' ') || c == QLatin1Char('\t');
 }
+
+// The range of the lines that are not blank from which the widths are guessed: the middle ones,
+// at most guessLineLimit of them and fewer than all lines, where there are more than 20.
+std::pair<int, int> sampleRange(int nonBlankLines, int lineCount)
+{
+    if (nonBlankLines <= 20)
+        return {0, nonBlankLines};
+    const int target = std::min(int(0.9 * lineCount), guessLineLimit);
+    // The first goes, then one from the end and one from the start in turn.
+    const int removed = std::max(nonBlankLines - 1 - target, 0);
+    return {1 + removed / 2, nonBlankLines - (removed + 1) / 2};
+}
+
+// The rows of lines cut at widths, into blocks of text as they come; the first lines kept are the
+// sample the options show.
+class FixedWidthRows
+{
+public:
+    FixedWidthRows(InputReader &reader, const QList<int> &widths)
+        : m_reader(reader)
+        , m_options(reader.options())
+        , m_widths(widths)
+    { }
+
+    // Line number index of the lines kept.
+    void add(QStringView view, int index)
+    {
+        if (index == 0)
+            m_reader.dataset().setColumnCount(m_widths.size());
+        if (index < m_options.ignoredRows)
+            return;
+        m_reader.probeAllocation();
+        const QString line = view.toString();
+        bool empty = true;
+        // Widths count whole characters.
+        int position = 0;
+        for (const int width : m_widths) {
+            const int end = advanceCharacters(line, position, width);
+            const QStringView cell = DelimitedParser::cleanedCell(
+                QStringView(line).mid(position, end - position), m_options.trimWhitespace,
+                m_options.simplifyWhitespace, m_scratch);
+            empty = empty && cell.isEmpty();
+            m_block.appendCell(cell);
+            position = end;
+            if (position >= line.size())
+                break;
+        }
+        if (m_options.ignoreEmptyRows && empty) {
+            m_block.dropOpenRow();
+            return;
+        }
+        m_block.endRow();
+        if (m_block.textSize() >= fixedWidthBlockCharacters)
+            m_reader.dataset().appendTextRows(m_block.takeAndRenew(fixedWidthBlockCharacters));
+        if (m_options.fixedWidthSample.size() < sampleLineLimit)
+            m_options.fixedWidthSample.append(line);
+        ++m_rowsAdded;
+    }
+
+    void finish()
+    {
+        m_reader.dataset().appendTextRows(std::move(m_block));
+        if (m_options.fixedWidthSample.size() < m_rowsAdded)
+            m_options.fixedWidthSample.append(
+                QStringLiteral("(+%1 more rows)").arg(m_rowsAdded - m_options.fixedWidthSample.size()));
+    }
+
+private:
+    InputReader &m_reader;
+    InputOptions &m_options;
+    const QList<int> m_widths;
+    TextBlock m_block;
+    QString m_scratch;
+    int m_rowsAdded = 0;
+};
 
 } // namespace
 
@@ -32,19 +110,75 @@ FixedWidthReader::FixedWidthReader(InputReader &reader)
 
 void FixedWidthReader::readFixedWidth(QTextStream &stream, qint64 estimatedCharacters)
 {
+    InputOptions &options = m_reader.options();
+    const bool ignoreEmptyRows = options.ignoreEmptyRows;
+    options.fixedWidthSample.clear();
+    // The lines are read in place, as often as needed, and never held all at once: once for
+    // their number and length and once for the sample where the widths are guessed, then once to
+    // cut them.
+    const qint64 start = stream.pos();
     int dropped = 0;
-    const bool ignoreEmptyRows = m_reader.options().ignoreEmptyRows;
-    QStringList lines;
-    // The widths are guessed from all lines, so they are read before any is cut.
-    readLines(stream, estimatedCharacters, false, [&](QStringView line) {
-        if (ignoreEmptyRows && line.isEmpty())
-            ++dropped;
-        else
-            lines.append(line.toString());
-    });
-    parseFixedWidth(lines);
+    int lineCount = 0;
+    const bool guessed = options.autoFixedWidths == ColumnWidthsMode::Automatic || options.fixedWidths.isEmpty();
+    if (guessed) {
+        int nonBlank = 0;
+        int lineLength = 0;
+        readLines(stream, estimatedCharacters, false, [&](QStringView line) {
+            if (ignoreEmptyRows && line.isEmpty()) {
+                ++dropped;
+                return;
+            }
+            ++lineCount;
+            if (!line.trimmed().isEmpty()) {
+                ++nonBlank;
+                lineLength = std::max(lineLength, int(line.size()));
+            }
+        });
+        if (lineCount > 0) {
+            const auto [first, end] = sampleRange(nonBlank, lineCount);
+            QStringList sample;
+            int index = 0;
+            stream.seek(start);
+            readLines(stream, estimatedCharacters, false, [&](QStringView line) {
+                if ((ignoreEmptyRows && line.isEmpty()) || line.trimmed().isEmpty())
+                    return;
+                if (index >= first && index < end)
+                    sample.append(line.toString());
+                ++index;
+            });
+            setGuessedWidths(widthsOfSample(sample, lineLength));
+            stream.seek(start);
+        }
+        dropped = 0;
+    }
+    if (!guessed || lineCount > 0) {
+        FixedWidthRows rows(m_reader, options.fixedWidths);
+        const ProgressStep progress(lineCount);
+        int index = 0;
+        readLines(stream, estimatedCharacters, !guessed, [&](QStringView line) {
+            if (ignoreEmptyRows && line.isEmpty()) {
+                ++dropped;
+                return;
+            }
+            if (guessed)
+                m_reader.node().reportStep(progress, index);
+            rows.add(line, index++);
+        });
+        rows.finish();
+    }
     m_reader.reportEmptyRows(dropped);
     m_reader.node().setStatus(NodeStatus::UpToDate, false);
+}
+
+void FixedWidthReader::setGuessedWidths(const QList<int> &widths)
+{
+    InputOptions &options = m_reader.options();
+    options.fixedWidths = widths;
+    if (options.autoFixedWidths == ColumnWidthsMode::Automatic)
+        m_reader.addInfo(
+            QStringLiteral("Columns=Automatic guesses %1 columns. Set 'Columns' option to '%2' to change.\n")
+                .arg(options.fixedWidths.size())
+                .arg(columnWidthsModeName(ColumnWidthsMode::Manual)));
 }
 
 void FixedWidthReader::parseFixedWidth(const QStringList &lines)
@@ -53,80 +187,37 @@ void FixedWidthReader::parseFixedWidth(const QStringList &lines)
     options.fixedWidthSample.clear();
     if (lines.isEmpty())
         return;
-    const bool automatic = options.autoFixedWidths == ColumnWidthsMode::Automatic;
-    if (automatic || options.fixedWidths.isEmpty()) {
-        options.fixedWidths = guessFixedWidthColumns(lines);
-        if (automatic)
-            m_reader.addInfo(
-                QStringLiteral(
-                    "Columns=Automatic guesses %1 columns. Set 'Columns' option to '%2' to change.\n")
-                    .arg(options.fixedWidths.size())
-                    .arg(columnWidthsModeName(ColumnWidthsMode::Manual)));
-    }
-    const QList<int> widths = options.fixedWidths;
-    Dataset &dataset = m_reader.dataset();
-    dataset.setColumnCount(widths.size());
-
-    InputNodeContext &node = m_reader.node();
-    int rowsAdded = 0;
-    const ProgressStep progress(lines.size(), 0.0, 1.0, lineProgressStep);
+    if (options.autoFixedWidths == ColumnWidthsMode::Automatic || options.fixedWidths.isEmpty())
+        setGuessedWidths(guessFixedWidthColumns(lines));
+    FixedWidthRows rows(m_reader, options.fixedWidths);
+    const ProgressStep progress(lines.size());
     for (int i = 0; i < lines.size(); ++i) {
-        node.reportStep(progress, i);
-        if (i < options.ignoredRows)
-            continue;
-        m_reader.probeAllocation();
-        const QString &line = lines.at(i);
-        QStringList cells;
-        // Widths count whole characters.
-        int position = 0;
-        for (const int width : widths) {
-            const int end = advanceCharacters(line, position, width);
-            QString cell = line.mid(position, end - position);
-            m_reader.cleanCell(cell);
-            cells.append(std::move(cell));
-            position = end;
-            if (position >= line.size())
-                break;
-        }
-        if (options.ignoreEmptyRows && isAllEmpty(cells))
-            continue;
-        dataset.appendRow(std::move(cells), true);
-        if (options.fixedWidthSample.size() < sampleLineLimit)
-            options.fixedWidthSample.append(line);
-        ++rowsAdded;
+        m_reader.node().reportStep(progress, i);
+        rows.add(lines.at(i), i);
     }
-    if (options.fixedWidthSample.size() < rowsAdded)
-        options.fixedWidthSample.append(
-            QStringLiteral("(+%1 more rows)").arg(rowsAdded - options.fixedWidthSample.size()));
+    rows.finish();
 }
 
 QList<int> FixedWidthReader::guessFixedWidthColumns(const QStringList &lines)
 {
     if (lines.isEmpty())
         return {};
-    QStringList sample;
+    QStringList nonBlank;
     // Every line that is not blank sets the width of the last column, not only those of the
     // sample, so that no longer line outside the sample loses its tail.
     int lineLength = 0;
     for (const QString &line : lines) {
         if (!line.trimmed().isEmpty()) {
-            sample.append(line);
+            nonBlank.append(line);
             lineLength = std::max(lineLength, int(line.size()));
         }
     }
-    if (sample.size() > 20) {
-        const int target = std::min(int(0.9 * lines.size()), guessLineLimit);
-        sample.removeFirst();
-        bool fromEnd = true;
-        while (sample.size() > target) {
-            if (fromEnd)
-                sample.removeLast();
-            else
-                sample.removeFirst();
-            fromEnd = !fromEnd;
-        }
-    }
+    const auto [first, end] = sampleRange(nonBlank.size(), lines.size());
+    return widthsOfSample(nonBlank.mid(first, end - first), lineLength);
+}
 
+QList<int> FixedWidthReader::widthsOfSample(const QStringList &sample, int lineLength)
+{
     const int groupSize = sample.size() <= 10 ? 2 : sample.size() <= 50 ? 5 : 10;
     const QList<QStringList> groups = splitIntoGroups(sample, groupSize);
     QList<QList<int>> groupStarts;

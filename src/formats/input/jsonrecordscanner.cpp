@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -83,8 +84,10 @@ bool JsonRecordScanner::scan(qint64 expectedCharacters)
     if (!skipSpaceAcrossPieces() || !take(u'[') || !skipSpaceAcrossPieces())
         return false;
     ProgressSink &progress = m_reader.node();
+    // Records space the reports, which give the share of the text read.
+    constexpr ProgressStep recordSpacing(std::numeric_limits<qint64>::max());
     for (qint64 records = 0;; ++records) {
-        if (records % ProgressStep::DefaultEvery == 0) {
+        if (recordSpacing.isDue(records)) {
             const qint64 done = m_dropped + (m_at - m_begin);
             progress.reportProgress(std::min(done, expectedCharacters), expectedCharacters, 1, 0.0, 1.0);
         }

@@ -6,6 +6,7 @@
 #include "core/taskpool.h"
 #include "core/textblock.h"
 #include "formats/datatree.h"
+#include "formats/input/batchpipeline.h"
 #include "formats/input/delimitedparser.h"
 #include "formats/input/headerlist.h"
 #include "formats/input/inputreader.h"
@@ -22,8 +23,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
-#include <deque>
-#include <future>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -48,6 +48,9 @@ constexpr qsizetype xmlLongestBatchRecord = qsizetype(1) << 26;
 constexpr double xmlBatchBytesPerCharacter = 12.0;
 
 const QString xmlErrorText = QStringLiteral("Error parsing XML: %1 at line %2 column %3");
+
+// Records space the reports of flat records, which give the share of the text read.
+constexpr ProgressStep recordSpacing(std::numeric_limits<qint64>::max());
 
 // The parser turns each piece it is handed into UTF-8 on its own, which makes a '?' of half a
 // surrogate pair: a piece never ends between the two halves.
@@ -429,14 +432,8 @@ XmlReader::Outcome XmlReader::readInBatches(QTextStream &stream, qint64 expected
     bool prologueChecked = false;
     qint64 records = 0;
 
-    // Batches are placed in the order of the text, whichever thread finished first.
-    struct Parsing
-    {
-        std::unique_ptr<XmlRecordBatch> batch;
-        std::future<void> parsed;
-    };
-    std::deque<Parsing> parsing;
-    TaskPool pool(threads);
+    // Batches are placed in the order of the text.
+    BatchPipeline<XmlRecordBatch> parsing(threads);
 
     const auto drop = [&](qsizetype count) {
         pending.remove(0, int(count));
@@ -450,7 +447,7 @@ XmlReader::Outcome XmlReader::readInBatches(QTextStream &stream, qint64 expected
         scanner.dropped(count);
     };
     const auto dispatch = [&](qsizetype end) {
-        auto batch = std::make_unique<XmlRecordBatch>();
+        std::unique_ptr<XmlRecordBatch> batch = parsing.spare();
         batch->text = pending.left(int(end));
         batch->offset = pendingOffset;
         for (const qsizetype pieceEnd : pieceEnds) {
@@ -458,9 +455,8 @@ XmlReader::Outcome XmlReader::readInBatches(QTextStream &stream, qint64 expected
                 batch->pieceEnds.push_back(pieceEnd);
         }
         drop(end);
-        XmlRecordBatch *target = batch.get();
-        std::future<void> parsed = pool.start([target, trim, simplify] { target->parse(trim, simplify); });
-        parsing.push_back({std::move(batch), std::move(parsed)});
+        parsing.start(std::move(batch),
+                      [trim, simplify](XmlRecordBatch &target) { target.parse(trim, simplify); });
     };
     // Places the records of a batch as the reading in one piece places flat records, up to one
     // whose two members fall in one column, which that reading numbers or multiplies; gives the
@@ -487,7 +483,7 @@ XmlReader::Outcome XmlReader::readInBatches(QTextStream &stream, qint64 expected
             if (!placeFlatMembers(rows, int(end - first), options.ignoreEmptyRows, columnOf,
                                   [&](int value) { return batch.valueText(first + size_t(value)); }))
                 return record;
-            if (records++ % ProgressStep::DefaultEvery == 0)
+            if (recordSpacing.isDue(records++))
                 budget.progress().reportProgress(reached, expectedCharacters, 1, 0.0, 1.0);
             MemoryGuard::check();
             m_reader.probeAllocation();
@@ -497,12 +493,10 @@ XmlReader::Outcome XmlReader::readInBatches(QTextStream &stream, qint64 expected
     // Places the first batch parsed; where it holds what is not a flat record, gives where in its
     // text the records placed end, and keeps it.
     const auto placeFirst = [&]() -> std::optional<qsizetype> {
-        // Rethrows what a thread ran into, running out of memory above all.
-        parsing.front().parsed.get();
-        const XmlRecordBatch &batch = *parsing.front().batch;
+        const XmlRecordBatch &batch = parsing.first();
         const size_t placed = batch.isFlat() ? place(batch) : 0;
         if (batch.isFlat() && placed == batch.recordEnds().size()) {
-            parsing.pop_front();
+            parsing.dropFirst();
             return std::nullopt;
         }
         return placed == 0 ? 0 : batch.recordTextEnd(placed - 1);
@@ -512,21 +506,18 @@ XmlReader::Outcome XmlReader::readInBatches(QTextStream &stream, qint64 expected
     // pieces the document was read in. A document that turns out malformed is left to the
     // reading from the start, which tells where.
     const auto readOn = [&](qsizetype stopped) {
-        for (Parsing &later : parsing) {
-            if (later.parsed.valid())
-                later.parsed.wait();
-        }
-        const qint64 resumed = parsing.empty() ? pendingOffset : parsing.front().batch->offset + stopped;
-        qsizetype at = parsing.empty() ? 0 : stopped;
+        parsing.waitAll();
+        const qint64 resumed = parsing.isEmpty() ? pendingOffset : parsing.first().offset + stopped;
+        qsizetype at = parsing.isEmpty() ? 0 : stopped;
         qsizetype pendingAt = 0;
         const auto more = [&](QString &piece) {
             piece = std::exchange(prologue, QString());
             for (;;) {
-                if (!parsing.empty()) {
-                    const XmlRecordBatch &batch = *parsing.front().batch;
+                if (!parsing.isEmpty()) {
+                    const XmlRecordBatch &batch = parsing.first();
                     const bool ended = takeToPieceEnd(batch.text, batch.pieceEnds, at, piece);
                     if (at == batch.text.size()) {
-                        parsing.pop_front();
+                        parsing.dropFirst();
                         at = 0;
                     }
                     if (ended)
@@ -561,25 +552,23 @@ XmlReader::Outcome XmlReader::readInBatches(QTextStream &stream, qint64 expected
     // Places every batch parsed; gives where the reading in one piece goes on in the first one
     // that holds what is not a flat record.
     const auto placeAll = [&]() -> qsizetype {
-        while (!parsing.empty()) {
+        while (!parsing.isEmpty()) {
             if (const std::optional<qsizetype> stopped = placeFirst())
                 return *stopped;
         }
         return 0;
     };
 
-    const size_t mostParsing = size_t(threads) * 2;
     // Large records are parsed a few at a time, in what the memory ceiling leaves.
     const qint64 mostParsingCharacters = RowBudget::longestRow(xmlBatchBytesPerCharacter);
     const auto parsingCharacters = [&] {
         qint64 characters = 0;
-        for (const Parsing &batch : parsing)
-            characters += batch.batch->text.size();
+        parsing.forEach([&](const XmlRecordBatch &batch) { characters += batch.text.size(); });
         return characters;
     };
     for (;;) {
-        while (!atEnd && parsing.size() < mostParsing
-               && (parsing.empty() || parsingCharacters() < mostParsingCharacters)) {
+        while (!atEnd && !parsing.isFull()
+               && (parsing.isEmpty() || parsingCharacters() < mostParsingCharacters)) {
             const QString piece = readXmlPiece(stream);
             if (piece.isEmpty()) {
                 atEnd = true;
@@ -608,7 +597,7 @@ XmlReader::Outcome XmlReader::readInBatches(QTextStream &stream, qint64 expected
             else if (pending.size() > xmlLongestBatchRecord)
                 return prologueChecked ? readOn(placeAll()) : Outcome::NotPlain;
         }
-        if (parsing.empty())
+        if (parsing.isEmpty())
             break;
         if (const std::optional<qsizetype> stopped = placeFirst())
             return readOn(*stopped);
@@ -721,7 +710,7 @@ XmlReader::Outcome XmlReader::readStream(const MoreText &more, qint64 expectedCh
             return false;
         flat.keepNamesForNext();
         // Reported as the share of the text read, as a tree's nodes report it.
-        if (flatRecords++ % ProgressStep::DefaultEvery == 0)
+        if (recordSpacing.isDue(flatRecords++))
             budget.progress().reportProgress(std::min(xml.characterOffset() + skipped, expectedCharacters),
                                              expectedCharacters, 1, 0.0, 1.0);
         afterRecord();

@@ -136,3 +136,77 @@ bool SheetValues::dateUnpack(double value, int *year, int *month, int *day, int 
 }
 
 } // namespace Spreadsheet
+
+namespace Spreadsheet {
+
+namespace {
+
+QString padded(int value, int width)
+{
+    return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+QString SheetValues::numberText(const QLocale &locale, double value)
+{
+    QString text = locale.toString(value, 'f', QLocale::FloatingPointShortest);
+    text.remove(locale.groupSeparator());
+    return text;
+}
+
+QString SheetValues::dateText(bool date1904, double serial, int kind)
+{
+    int year, month, day, hour, minute, second, millisecond;
+    if (!unpackDateSerial(date1904, serial, &year, &month, &day, &hour, &minute, &second, &millisecond))
+        return QString();
+    if (year >= 0 && year <= 9999 && month >= 0 && month <= 99 && day >= 0 && day <= 99 && hour >= 0 && hour <= 99
+        && minute >= 0 && minute <= 99 && second >= 0 && second <= 99 && millisecond >= 0 && millisecond <= 999) {
+        // The common case without the formatting machinery: fixed widths, as padded() gives them.
+        char digits[] = "0000-00-00T00:00:00.000";
+        const auto put = [&](int at, int value, int width) {
+            for (int i = width - 1; i >= 0; --i, value /= 10)
+                digits[at + i] = char('0' + value % 10);
+        };
+        put(0, year, 4);
+        put(5, month, 2);
+        put(8, day, 2);
+        put(11, hour, 2);
+        put(14, minute, 2);
+        put(17, second, 2);
+        put(20, millisecond, 3);
+        return QString::fromLatin1(digits, kind == 1 ? 10 : kind == 2 ? 16 : kind == 3 ? 19 : 23);
+    }
+    QString text = QStringLiteral("%1-%2-%3").arg(padded(year, 4), padded(month, 2), padded(day, 2));
+    switch (kind) {
+    case 1:
+        break;
+    case 2:
+        text += QStringLiteral("T%1:%2").arg(padded(hour, 2), padded(minute, 2));
+        break;
+    case 3:
+        text += QStringLiteral("T%1:%2:%3").arg(padded(hour, 2), padded(minute, 2), padded(second, 2));
+        break;
+    default:
+        text += QStringLiteral("T%1:%2:%3.%4")
+                    .arg(padded(hour, 2), padded(minute, 2), padded(second, 2), padded(millisecond, 3));
+        break;
+    }
+    return text;
+}
+
+int SheetValues::dateKind(bool date1904, double serial)
+{
+    int year, month, day, hour, minute, second, millisecond;
+    if (!unpackDateSerial(date1904, serial, &year, &month, &day, &hour, &minute, &second, &millisecond))
+        return -1;
+    if (millisecond > 0)
+        return 4;
+    if (second > 0)
+        return 3;
+    if (hour > 0 || minute > 0)
+        return 2;
+    return year > 0 || month > 0 || day > 0 ? 1 : 0;
+}
+
+} // namespace Spreadsheet

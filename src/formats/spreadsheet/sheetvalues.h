@@ -2,6 +2,7 @@
 
 #include "sheet.h"
 
+#include <QLocale>
 #include <QString>
 #include <QVector>
 
@@ -67,6 +68,17 @@ public:
     int maxColumns() const { return m_maxColumns; }
     bool dateUnpack(double value, int *year, int *month, int *day, int *hour, int *minute, int *second,
                     int *millisecond) const;
+    bool isDate1904() const { return m_date1904; }
+
+    // How values read as text in a table. A number: the locale's shortest form, without group
+    // separators. A date by its kind: 1 the day, 2 to the minute, 3 to the second, any other to
+    // the millisecond; null when the serial is no date. The texts of one date at its kinds are
+    // the beginnings of the text at kind 4.
+    static QString numberText(const QLocale &locale, double value);
+    static QString dateText(bool date1904, double serial, int kind);
+    // The kind that one date asks for: 0 midnight of day 0, 1 a day, 2 with hours and minutes, 3
+    // with seconds, 4 with milliseconds; -1 for no date.
+    static int dateKind(bool date1904, double serial);
 
     // The used range as Sheet gives it: cells with a value and hyperlinks; last row and column
     // exclusive, all 0 for an empty sheet.

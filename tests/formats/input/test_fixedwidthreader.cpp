@@ -57,6 +57,8 @@ private slots:
     void manualWidths();
     void sampleLines();
     void fileDropsEmptyLines();
+    void fileReadInPlaceMatchesLines_data();
+    void fileReadInPlaceMatchesLines();
 
     void plainText_data();
     void plainText();
@@ -210,6 +212,65 @@ void TestFixedWidthReader::fileDropsEmptyLines()
     QCOMPARE(node.dataset().headerList(), (QStringList {QStringLiteral("name"), QStringLiteral("age")}));
     QCOMPARE(fixedRowTexts(node.dataset()), (QStringList {"ann|31", "bob|42"}));
     QVERIFY(node.info().contains(QStringLiteral("2 empty row(s) ignored")));
+}
+
+void TestFixedWidthReader::fileReadInPlaceMatchesLines_data()
+{
+    QTest::addColumn<bool>("automatic");
+    QTest::addColumn<int>("ignoredRows");
+    QTest::addColumn<bool>("ignoreEmpty");
+    QTest::newRow("guessed widths") << true << 0 << true;
+    QTest::newRow("guessed widths, rows ignored, empty rows kept") << true << 3 << false;
+    QTest::newRow("manual widths") << false << 1 << true;
+}
+
+// A file is read in place, its lines read again where the widths are guessed and never held all
+// at once; a text is cut from its list of lines. Both give the same table, widths and sample.
+void TestFixedWidthReader::fileReadInPlaceMatchesLines()
+{
+    QFETCH(bool, automatic);
+    QFETCH(int, ignoredRows);
+    QFETCH(bool, ignoreEmpty);
+    QString text = QStringLiteral("name      city   \r\n\n");
+    for (int i = 0; i < 300; ++i) {
+        // Characters of two units count as one; blank and empty lines, lone CRs and a line longer
+        // than a piece of the reading come between.
+        text += QStringLiteral("%1 \U0001F600%2  %3\n").arg(i, 8).arg(i % 7).arg(i % 3 ? "Oslo" : "Tromsø");
+        if (i % 40 == 3)
+            text += QStringLiteral("   \n\r");
+        if (i == 150)
+            text += QString(70000, QLatin1Char('y')) + QLatin1Char('\n');
+    }
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("fixed.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text.toUtf8());
+    file.close();
+    const auto options = [&] {
+        InputOptions options;
+        options.headerOption = 0;
+        options.ignoredRows = ignoredRows;
+        options.ignoreEmptyRows = ignoreEmpty;
+        options.autoFixedWidths = automatic ? ColumnWidthsMode::Automatic : ColumnWidthsMode::Manual;
+        options.fixedWidths = QList<int> {9, 4, 300};
+        return options;
+    };
+    InputOptions fromFile = options();
+    InputSource source;
+    source.path = path;
+    source.fileType = FileType::FixedWidth;
+    FakeInputContext inPlace;
+    inPlace.read(fromFile, source);
+    InputOptions fromText = options();
+    FakeInputContext lines;
+    lines.read(fromText, textSource(text, FileType::FixedWidth));
+    QCOMPARE(inPlace.status(), NodeStatus::UpToDate);
+    QCOMPARE(fixedRowTexts(inPlace.dataset()), fixedRowTexts(lines.dataset()));
+    QCOMPARE(inPlace.dataset().columnCount(), lines.dataset().columnCount());
+    QCOMPARE(fromFile.fixedWidths, fromText.fixedWidths);
+    QCOMPARE(fromFile.fixedWidthSample, fromText.fixedWidthSample);
+    QCOMPARE(inPlace.warnings(), lines.warnings());
 }
 
 void TestFixedWidthReader::plainText_data()

@@ -25,6 +25,8 @@ public:
     bool finish();
 
     const QByteArray &outside() const { return m_outside; }
+    // Whether the start tag of the sheet's data has passed, and whether it was an empty one.
+    bool reachedRows() const { return m_phase != Phase::Head; }
     qint64 carriedStart() const { return m_contentStart; }
     qint64 carriedEnd() const { return m_carriedEnd; }
     // Whether a carried cell holds a value, and the range of those that do.

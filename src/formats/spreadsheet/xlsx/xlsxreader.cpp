@@ -5,13 +5,19 @@
 #include "../format.h"
 #include "../numberformats.h"
 #include "../sheet.h"
+#include "../sheettextrows.h"
 #include "../sheetvalues.h"
 #include "sheetdatascanner.h"
 #include "xlsxpackage.h"
+#include "xlsxrowbatch.h"
 #include "xlsxstyles.h"
 #include "ziparchive.h"
 
-#include "core/dates.h"
+#include "core/dataset.h"
+#include "core/runcontext.h"
+#include "core/taskpool.h"
+#include "formats/input/batchpipeline.h"
+#include "formats/progresssink.h"
 #include "formats/xmlentities.h"
 #include "services/memoryguard.h"
 
@@ -20,6 +26,8 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <set>
 #include <utility>
@@ -31,25 +39,6 @@ namespace {
 using Attributes = QXmlStreamAttributes;
 
 const QLatin1String compoundFileSignature("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
-
-// Strings in parts escape characters that XML cannot hold as _xHHHH_.
-QString decodeEscapes(const QString &text)
-{
-    if (!text.contains(QLatin1String("_x")))
-        return text;
-    static const QRegularExpression escape(QStringLiteral("_x([0-9A-Fa-f]{4})_"));
-    QString result;
-    int last = 0;
-    auto it = escape.globalMatch(text);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch match = it.next();
-        result += text.midRef(last, match.capturedStart() - last);
-        result += QChar(match.capturedRef(1).toUShort(nullptr, 16));
-        last = match.capturedEnd();
-    }
-    result += text.midRef(last);
-    return result;
-}
 
 QString attributesText(const Attributes &attributes)
 {
@@ -93,7 +82,7 @@ QString readStringItem(RawXmlReader &raw)
             break;
         }
     }
-    return decodeEscapes(text);
+    return decodeXlsxEscapes(text);
 }
 
 // Whether a part can be streamed: 1 when the bytes before its root element hold no document
@@ -166,6 +155,14 @@ private:
     void readCellFormat(QXmlStreamReader &xml, Format *format);
     void readSharedStrings();
     bool readSheet(Sheet *sheet, XlsxSheetPart *part);
+    // The elements of a sheet part, from its root on; whole tells whether a streamed part was
+    // read whole.
+    bool readSheetElements(RawXmlReader &raw, Sheet *sheet, XlsxSheetPart *part,
+                           const std::function<bool()> &whole);
+    // The chosen sheet's rows straight into a table, parsed in batches on threads while the part
+    // is inflated; the markup around them is read as the part's. False, with the rows left to
+    // the other reading, for a part this one does not take.
+    bool readSheetInBatches(Sheet *sheet, XlsxSheetPart *part);
     // The chosen sheet's part for an update, its rows scanned and not kept; the whole part when
     // it can't be scanned. Null after a failure.
     QByteArray scannedSheetPart(Sheet *sheet, XlsxSheetPart *part);
@@ -177,6 +174,9 @@ private:
 
 public:
     ChosenCells chosenCells = ChosenCells::Read;
+    // Set when the chosen sheet's rows go straight into a table; done once they went.
+    SheetRowsRead *m_rows = nullptr;
+    bool m_rowsDone = false;
 
 private:
     Book *m_book;
@@ -186,6 +186,7 @@ private:
     SheetValues *m_values;
     int m_sharedCount = 0;
     QVector<qint8> m_dateFormats; // by format index: -1 not known yet, else whether a date
+    bool m_sheetDataSeen = false;
     ZipArchive m_zip;
     QString m_error;
 };
@@ -699,6 +700,8 @@ Format *XlsxReader::formatAt(const QStringRef &index) const
 
 bool XlsxReader::readSheet(Sheet *sheet, XlsxSheetPart *part)
 {
+    if (m_values && m_rows && m_choice)
+        return readSheetInBatches(sheet, part);
     std::unique_ptr<RawXmlReader> reader;
     if (m_values) {
         reader = streamedPart(part->path);
@@ -710,9 +713,7 @@ bool XlsxReader::readSheet(Sheet *sheet, XlsxSheetPart *part)
     }
     if (!reader)
         return false;
-    RawXmlReader &raw = *reader;
     part->relationships = relationshipsOf(part->path);
-    QXmlStreamReader &xml = raw.xml();
     // A part that breaks off fails as the whole part would have, before anything read from it.
     const auto whole = [&]() {
         if (!m_values || endStream())
@@ -720,6 +721,13 @@ bool XlsxReader::readSheet(Sheet *sheet, XlsxSheetPart *part)
         m_error = m_zip.errorString();
         return false;
     };
+    return readSheetElements(*reader, sheet, part, whole);
+}
+
+bool XlsxReader::readSheetElements(RawXmlReader &raw, Sheet *sheet, XlsxSheetPart *part,
+                                   const std::function<bool()> &whole)
+{
+    QXmlStreamReader &xml = raw.xml();
     if (!raw.readNextStartElement()) {
         if (whole())
             checkParsed(xml, part->path);
@@ -729,6 +737,7 @@ bool XlsxReader::readSheet(Sheet *sheet, XlsxSheetPart *part)
     while (raw.readNextStartElement()) {
         const QString name = xml.name().toString();
         if (name == QLatin1String("sheetData")) {
+            m_sheetDataSeen = true;
             readSheetData(raw, sheet);
         } else if (name == QLatin1String("dimension")) {
             raw.skipCurrentElement();
@@ -875,6 +884,213 @@ QByteArray XlsxReader::scannedSheetPart(Sheet *sheet, XlsxSheetPart *part)
     return scanner.outside();
 }
 
+namespace {
+
+// The qualified name of the start tag that tag's text begins with.
+QByteArray tagName(const QByteArray &tag)
+{
+    int end = 1;
+    while (end < tag.size() && !strchr(" \t\r\n/>", tag.at(end)))
+        ++end;
+    return tag.mid(1, end - 1);
+}
+
+// The start tag of the document element, after a plain prologue.
+QByteArray rootStartTag(const QByteArray &head)
+{
+    int i = head.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    for (;;) {
+        const int open = head.indexOf('<', i);
+        if (open < 0 || open + 1 >= head.size())
+            return QByteArray();
+        if (head.at(open + 1) == '?') {
+            i = head.indexOf("?>", open + 2);
+        } else if (head.at(open + 1) == '!') {
+            i = head.indexOf("-->", open + 4);
+        } else {
+            const int close = head.indexOf('>', open);
+            return close < 0 ? QByteArray() : head.mid(open, close - open + 1);
+        }
+        if (i < 0)
+            return QByteArray();
+    }
+}
+
+// The prefixes a start tag declares.
+void addDeclaredPrefixes(const QByteArray &tag, std::vector<QByteArray> *prefixes)
+{
+    for (int at = tag.indexOf("xmlns:"); at >= 0; at = tag.indexOf("xmlns:", at + 6)) {
+        int end = at + 6;
+        while (end < tag.size() && !strchr(" \t\r\n=", tag.at(end)))
+            ++end;
+        prefixes->push_back(tag.mid(at + 6, end - at - 6));
+    }
+}
+
+// The sheet is inflated and its rows placed on one thread; more parsing threads than this leave it
+// behind.
+constexpr int mostRowThreads = 8;
+// Markup before the rows, or rows without an end, past which the part is left to the other reading.
+constexpr int longestHead = 16 << 20;
+constexpr int longestRowBytes = 64 << 20;
+
+} // namespace
+
+bool XlsxReader::readSheetInBatches(Sheet *sheet, XlsxSheetPart *part)
+{
+    SheetRowsRead &read = *m_rows;
+    const RunContext::ParallelReading &parallel = RunContext::current().parallelReading;
+    const int pieceBytes = std::max(parallel.archivePieceBytes, 1);
+    const int batchBytes = std::max(parallel.chunkBytes, 1);
+    bool entryOpen = false;
+    const auto leave = [&] {
+        if (entryOpen)
+            m_zip.closeEntry();
+        return false;
+    };
+    if (!m_zip.contains(part->path) || !m_zip.openEntry(part->path))
+        return false;
+    entryOpen = true;
+    const qint64 partSize = m_zip.entryLeft();
+    const ProgressStep progress(partSize, 0.0, 1.0, qint64(1) << 16);
+    qint64 inflated = 0;
+    const auto nextPiece = [&] {
+        QByteArray piece = m_zip.readEntry(pieceBytes);
+        MemoryGuard::check();
+        if (read.progress)
+            read.progress->reportPassed(progress, inflated, inflated + piece.size());
+        inflated += piece.size();
+        return piece;
+    };
+
+    // The markup up to the rows, read as the part's own with the elements it opened closed.
+    SheetDataScanner scanner(SheetDataScanner::Rows::Dropped);
+    QByteArray head;
+    while (!scanner.reachedRows()) {
+        const QByteArray piece = nextPiece();
+        if (piece.isEmpty() || head.size() > longestHead)
+            return leave();
+        scanner.add(piece);
+        head += piece;
+    }
+    QByteArray pending = head.mid(int(scanner.carriedStart()));
+    head.truncate(int(scanner.carriedStart()));
+    const QByteArray dataTag = head.mid(head.lastIndexOf('<'));
+    const QByteArray rootTag = rootStartTag(head);
+    if (streamablePrologue(head) != 1 || dataTag.endsWith("/>") || rootTag.isEmpty())
+        return leave();
+    const QByteArray dataName = tagName(dataTag);
+    part->relationships = relationshipsOf(part->path);
+    m_sheetDataSeen = false;
+    {
+        RawXmlReader raw(head + "</" + dataName + "></" + tagName(rootTag) + '>');
+        if (!readSheetElements(raw, sheet, part, [] { return true; }) || !m_sheetDataSeen)
+            return leave();
+    }
+    const std::set<int> hiddenColumns = m_values->hiddenColumns();
+
+    XlsxRowSettings settings;
+    settings.book = m_book;
+    settings.sharedStrings = &m_values->texts();
+    for (int i = 0; i < m_book->formatCount(); ++i)
+        settings.dateFormats.push_back(isDateFormat(m_book->format(i)) ? 1 : 0);
+    if (settings.dateFormats.empty())
+        settings.dateFormats.push_back(0);
+    addDeclaredPrefixes(rootTag, &settings.prefixes);
+    addDeclaredPrefixes(dataTag, &settings.prefixes);
+    settings.plainNumbers = SheetValues::numberText(settings.locale, -1234567.125) == QLatin1String("-1234567.125")
+        && SheetValues::numberText(settings.locale, 0.5) == QLatin1String("0.5");
+    settings.trim = read.trim;
+    settings.flattenBreaks = read.flattenBreaks;
+    const int colon = dataName.indexOf(':');
+    const QByteArray rowEnd = "</" + (colon < 0 ? QByteArray() : dataName.left(colon + 1)) + "row>";
+    const QByteArray dataEnd = "</" + dataName;
+
+    SheetTextRows rows(read.options, hiddenColumns, *read.dataset);
+    const int threads = parallel.threads > 0 ? parallel.threads : TaskPool::usefulThreads(mostRowThreads);
+    BatchPipeline<XlsxRowBatch> parsing(threads);
+    std::vector<std::unique_ptr<XlsxRowBatch>> done;
+    const auto placeFirst = [&] {
+        const bool placed = rows.add(parsing.takeFirst(), &done);
+        for (std::unique_ptr<XlsxRowBatch> &batch : done)
+            parsing.recycle(std::move(batch));
+        done.clear();
+        return placed;
+    };
+    QByteArray tail;
+    qsizetype searched = 0;
+    for (;;) {
+        // The end of the rows: the end tag of their parent, which no row holds, after the last
+        // row's end. A part with a row's end after it is read to its end and left to the other
+        // reading.
+        searched = std::max<qsizetype>(searched, pending.lastIndexOf(rowEnd));
+        for (qsizetype at = pending.indexOf(dataEnd, int(searched)); at >= 0 && tail.isEmpty();
+             at = pending.indexOf(dataEnd, int(at + 1))) {
+            if (at + dataEnd.size() < pending.size()
+                && strchr(" \t\r\n>", pending.at(int(at + dataEnd.size())))) {
+                tail = pending.mid(int(at));
+                pending.truncate(int(at));
+            }
+        }
+        searched = std::max<qsizetype>(0, pending.size() - dataEnd.size());
+        const bool ended = !tail.isEmpty();
+        while (pending.size() >= batchBytes || (ended && !pending.isEmpty())) {
+            qsizetype end = pending.size();
+            if (!ended) {
+                const int last = pending.lastIndexOf(rowEnd);
+                if (last < 0) {
+                    if (pending.size() > longestRowBytes)
+                        return leave();
+                    break;
+                }
+                end = last + rowEnd.size();
+            }
+            while (parsing.isFull()) {
+                if (!placeFirst())
+                    return leave();
+            }
+            // The batch takes the bytes read as they are; what follows goes on in its old buffer.
+            std::unique_ptr<XlsxRowBatch> batch = parsing.spare();
+            std::swap(batch->bytes, pending);
+            const qsizetype rest = batch->bytes.size() - end;
+            pending.resize(int(rest));
+            if (rest > 0)
+                std::memcpy(pending.data(), batch->bytes.constData() + end, size_t(rest));
+            batch->bytes.resize(int(end));
+            searched = std::max<qsizetype>(0, searched - end);
+            parsing.start(std::move(batch), [&settings](XlsxRowBatch &target) { target.parse(settings); });
+        }
+        if (ended)
+            break;
+        const QByteArray piece = nextPiece();
+        if (piece.isEmpty())
+            return leave();
+        pending += piece;
+    }
+    for (QByteArray piece = nextPiece(); !piece.isEmpty(); piece = nextPiece())
+        tail += piece;
+    const bool failed = m_zip.entryFailed();
+    m_zip.closeEntry();
+    entryOpen = false;
+    if (failed)
+        return false;
+    while (!parsing.isEmpty()) {
+        if (!placeFirst())
+            return false;
+    }
+    rows.finish(&read.emptyRows, &read.hiddenColumns, &read.hiddenRows);
+
+    // The markup after the rows, read with the markup before them again: it may not change what
+    // the rows became.
+    m_sheetDataSeen = false;
+    RawXmlReader raw(head + tail);
+    if (!readSheetElements(raw, sheet, part, [] { return true; }) || !m_sheetDataSeen || !m_error.isEmpty()
+        || !m_values->hyperlinks().isEmpty() || m_values->hiddenColumns() != hiddenColumns)
+        return false;
+    m_rowsDone = true;
+    return true;
+}
+
 void XlsxReader::readSheetData(RawXmlReader &raw, Sheet *sheet)
 {
     QXmlStreamReader &xml = raw.xml();
@@ -944,53 +1160,9 @@ void XlsxReader::readCell(RawXmlReader &raw, Sheet *sheet, int row, int *column)
         }
     }
     if (hasValue) {
-        if (type == QLatin1String("s")) {
-            const int index = value.toInt();
-            if (index >= 0 && index < m_sharedCount) {
-                cell.type = CellType::String;
-                if (m_values)
-                    sharedString = index;
-                else
-                    cell.text = m_source->sharedStrings.at(index);
-            }
-        } else if (type == QLatin1String("str") || type == QLatin1String("inlineStr")) {
-            cell.type = CellType::String;
-            cell.text = decodeEscapes(value);
-        } else if (type == QLatin1String("b")) {
-            cell.type = CellType::Boolean;
-            cell.number = value.trimmed() == QLatin1String("1") || value.trimmed() == QLatin1String("true");
-        } else if (type == QLatin1String("e")) {
-            cell.type = CellType::Error;
-            cell.error = quint8(errorCode(value.trimmed()));
-        } else if (type == QLatin1String("d")) {
-            const QString text = value.trimmed();
-            const QDateTime moment = parseIsoDateTime(text);
-            const QTime time = moment.isValid() ? moment.time() : QTime::fromString(text, Qt::ISODateWithMs);
-            double serial = 0;
-            const bool packed = moment.isValid()
-                ? m_book->datePack(moment.date().year(), moment.date().month(), moment.date().day(),
-                                   time.hour(), time.minute(), time.second(), time.msec(), &serial)
-                : time.isValid()
-                    && m_book->datePack(0, 0, 0, time.hour(), time.minute(), time.second(), time.msec(),
-                                        &serial);
-            if (packed) {
-                cell.type = CellType::Number;
-                cell.number = serial;
-                cell.isoDate = true;
-                cell.text = text;
-            } else {
-                // A moment that no serial number holds (before 1900, say) stays as it was written.
-                cell.type = CellType::String;
-                cell.text = text;
-            }
-        } else {
-            bool ok = false;
-            const double number = value.toDouble(&ok);
-            if (ok) {
-                cell.type = CellType::Number;
-                cell.number = number;
-            }
-        }
+        interpretXlsxValue(type, value, m_sharedCount, *m_book, &cell, &sharedString);
+        if (!m_values && sharedString >= 0)
+            cell.text = m_source->sharedStrings.at(sharedString);
     }
     if (cellRow >= 0 && *column >= 0) {
         if (m_values)
@@ -1055,6 +1227,18 @@ bool readXlsxValues(const QString &path, const SheetChoice &choice, SheetValues 
         return true;
     *values = SheetValues();
     return false;
+}
+
+bool readXlsxRows(const QString &path, const SheetChoice &choice, SheetRowsRead *read)
+{
+    Book book(Book::Xlsx);
+    XlsxSource source;
+    SheetValues values;
+    int chosen = -1;
+    QString error;
+    XlsxReader reader(&book, &source, choice, &values);
+    reader.m_rows = read;
+    return reader.readValues(path, &chosen, &error) && reader.m_rowsDone && chosen >= 0;
 }
 
 bool readXlsx(Book *book, const QByteArray &data, QString *error, const SheetChoice &choice, ChosenCells cells)

@@ -54,6 +54,8 @@ public:
     bool openEntry(const QString &name);
     QByteArray readEntry(int maxSize);
     bool entryFailed() const { return m_entryFailed; }
+    // The bytes of the open entry not read yet.
+    qint64 entryLeft() const { return m_entryLeft; }
     void closeEntry();
 
     // Adds or replaces an entry; the data is written when the archive is closed.

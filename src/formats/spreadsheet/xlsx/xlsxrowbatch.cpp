@@ -1,0 +1,737 @@
+#include "xlsxrowbatch.h"
+
+#include "../book.h"
+#include "../sheet.h"
+#include "../sheetvalues.h"
+#include "xlsxpackage.h"
+
+#include "core/casing.h"
+#include "core/dates.h"
+#include "core/numbers.h"
+#include "core/textutil.h"
+#include "formats/xmlentities.h"
+#include "services/memoryguard.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+
+#include <cstring>
+#include <string_view>
+
+namespace Spreadsheet {
+
+QString decodeXlsxEscapes(const QString &text)
+{
+    if (!text.contains(QLatin1String("_x")))
+        return text;
+    static const QRegularExpression escape(QStringLiteral("_x([0-9A-Fa-f]{4})_"));
+    QString result;
+    int last = 0;
+    auto it = escape.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        result += text.midRef(last, match.capturedStart() - last);
+        result += QChar(match.capturedRef(1).toUShort(nullptr, 16));
+        last = match.capturedEnd();
+    }
+    result += text.midRef(last);
+    return result;
+}
+
+void interpretXlsxValue(const QString &type, const QString &value, int sharedCount, const Book &book,
+                        Cell *cell, int *sharedString)
+{
+    if (type == QLatin1String("s")) {
+        const int index = value.toInt();
+        if (index >= 0 && index < sharedCount) {
+            cell->type = CellType::String;
+            *sharedString = index;
+        }
+    } else if (type == QLatin1String("str") || type == QLatin1String("inlineStr")) {
+        cell->type = CellType::String;
+        cell->text = decodeXlsxEscapes(value);
+    } else if (type == QLatin1String("b")) {
+        cell->type = CellType::Boolean;
+        cell->number = value.trimmed() == QLatin1String("1") || value.trimmed() == QLatin1String("true");
+    } else if (type == QLatin1String("e")) {
+        cell->type = CellType::Error;
+        cell->error = quint8(errorCode(value.trimmed()));
+    } else if (type == QLatin1String("d")) {
+        const QString text = value.trimmed();
+        const QDateTime moment = parseIsoDateTime(text);
+        const QTime time = moment.isValid() ? moment.time() : QTime::fromString(text, Qt::ISODateWithMs);
+        double serial = 0;
+        const bool packed = moment.isValid()
+            ? book.datePack(moment.date().year(), moment.date().month(), moment.date().day(), time.hour(),
+                            time.minute(), time.second(), time.msec(), &serial)
+            : time.isValid()
+                && book.datePack(0, 0, 0, time.hour(), time.minute(), time.second(), time.msec(), &serial);
+        if (packed) {
+            cell->type = CellType::Number;
+            cell->number = serial;
+            cell->isoDate = true;
+            cell->text = text;
+        } else {
+            // A moment that no serial number holds (before 1900, say) stays as it was written.
+            cell->type = CellType::String;
+            cell->text = text;
+        }
+    } else {
+        bool ok = false;
+        const double number = value.toDouble(&ok);
+        if (ok) {
+            cell->type = CellType::Number;
+            cell->number = number;
+        }
+    }
+}
+
+namespace {
+
+// Thrown out of the parse of a batch that holds what it does not take as it stands.
+struct Unusual
+{
+};
+
+[[noreturn]] void unusual()
+{
+    throw Unusual();
+}
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+bool isNameStart(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+
+bool isNameChar(char c)
+{
+    return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == ':';
+}
+
+bool isXmlCharacter(uint code)
+{
+    return code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF)
+        || (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
+}
+
+void appendUtf8(QByteArray &out, uint code)
+{
+    if (code < 0x80) {
+        out.append(char(code));
+    } else if (code < 0x800) {
+        out.append(char(0xC0 | (code >> 6)));
+        out.append(char(0x80 | (code & 0x3F)));
+    } else if (code < 0x10000) {
+        out.append(char(0xE0 | (code >> 12)));
+        out.append(char(0x80 | ((code >> 6) & 0x3F)));
+        out.append(char(0x80 | (code & 0x3F)));
+    } else {
+        out.append(char(0xF0 | (code >> 18)));
+        out.append(char(0x80 | ((code >> 12) & 0x3F)));
+        out.append(char(0x80 | ((code >> 6) & 0x3F)));
+        out.append(char(0x80 | (code & 0x3F)));
+    }
+}
+
+// Bytes that decode to what the parser of the other reading rejects or would read otherwise:
+// control characters, U+FFFE and U+FFFF, and bytes that are not UTF-8.
+bool holdsUnusualBytes(const QByteArray &bytes)
+{
+    const uchar *p = reinterpret_cast<const uchar *>(bytes.constData());
+    const int size = bytes.size();
+    for (int i = 0; i < size; ++i) {
+        const uchar c = p[i];
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
+            return true;
+        if (c == 0xEF && i + 2 < size && p[i + 1] == 0xBF && (p[i + 2] == 0xBE || p[i + 2] == 0xBF))
+            return true;
+    }
+    return invalidUtf8Count(bytes.constData(), size) > 0;
+}
+
+// Whether a value is a decimal in the form a number of at most 15 digits takes as its shortest
+// text: no sign but a minus, no leading or trailing zeros, no exponent.
+bool isPlainDecimal(const QByteArray &value)
+{
+    const char *p = value.constData();
+    const char *end = p + value.size();
+    const bool negative = p < end && *p == '-';
+    if (negative)
+        ++p;
+    if (p == end || *p < '0' || *p > '9')
+        return false;
+    int digits = 0;
+    const bool zero = *p == '0';
+    if (zero)
+        ++p;
+    for (; p < end && !zero && *p >= '0' && *p <= '9'; ++p)
+        ++digits;
+    if (p == end)
+        return digits <= 15 && !(negative && zero);
+    if (*p != '.' || ++p == end)
+        return false;
+    for (; p < end && *p >= '0' && *p <= '9'; ++p)
+        ++digits;
+    return p == end && end[-1] != '0' && digits <= 15;
+}
+
+// The text of UTF-8 bytes in target, whose room is used again for ASCII.
+void setUtf8(QString &target, const QByteArray &bytes)
+{
+    const int size = bytes.size();
+    const char *data = bytes.constData();
+    for (int i = 0; i < size; ++i) {
+        if (uchar(data[i]) >= 0x80) {
+            target = QString::fromUtf8(bytes);
+            return;
+        }
+    }
+    target.resize(size);
+    QChar *out = target.data();
+    for (int i = 0; i < size; ++i)
+        out[i] = QLatin1Char(data[i]);
+}
+
+struct Attribute
+{
+    std::string_view name;
+    std::string_view value;
+    // Whether the value is read as it stands: no reference and no white space in it.
+    bool plain;
+};
+
+struct Tag
+{
+    std::string_view name;
+    std::string_view localName;
+    bool end = false;
+    bool empty = false;
+    std::vector<Attribute> attributes;
+
+    const Attribute *attribute(const char *wanted) const
+    {
+        const std::string_view key(wanted);
+        for (const Attribute &attribute : attributes) {
+            if (attribute.name == key)
+                return &attribute;
+        }
+        return nullptr;
+    }
+    bool is(const char *wanted) const { return localName == std::string_view(wanted); }
+};
+
+} // namespace
+
+class XlsxRowParser
+{
+public:
+    XlsxRowParser(const XlsxRowSettings &settings, XlsxRowBatch &batch)
+        : m_settings(settings)
+        , m_batch(batch)
+        , m_p(batch.bytes.constData())
+        , m_end(batch.bytes.constData() + batch.bytes.size())
+        , m_maxRows(settings.book->maxRows())
+        , m_maxColumns(settings.book->maxColumns())
+        , m_date1904(settings.book->isDate1904())
+        , m_sharedCount(settings.sharedStrings ? settings.sharedStrings->size() : 0)
+    {
+        m_tag.attributes.reserve(8);
+    }
+
+    void parse()
+    {
+        for (;;) {
+            skipText();
+            if (m_p == m_end)
+                return;
+            readTag(m_tag);
+            if (m_tag.end)
+                unusual();
+            if (m_tag.is("row"))
+                readRow();
+            else
+                skipElement(m_tag);
+        }
+    }
+
+private:
+    // Text between markup, checked and dropped.
+    void skipText()
+    {
+        const char *start = m_p;
+        const void *found = std::memchr(m_p, '<', size_t(m_end - m_p));
+        m_p = found ? static_cast<const char *>(found) : m_end;
+        checkText(start, m_p);
+    }
+    void checkText(const char *from, const char *to)
+    {
+        for (const char *q = from; q < to; ++q) {
+            if (*q == '&')
+                q = reference(q, to, nullptr) - 1;
+            else if (*q == '>' && q - from >= 2 && q[-1] == ']' && q[-2] == ']')
+                unusual();
+        }
+    }
+    // The reference at q, appended to out when given; gives where it ends.
+    const char *reference(const char *q, const char *to, QByteArray *out)
+    {
+        const char *semicolon = static_cast<const char *>(std::memchr(q, ';', size_t(to - q)));
+        if (!semicolon)
+            unusual();
+        const std::string_view name(q + 1, semicolon - q - 1);
+        uint code = 0;
+        if (name == std::string_view("lt")) {
+            code = '<';
+        } else if (name == std::string_view("gt")) {
+            code = '>';
+        } else if (name == std::string_view("amp")) {
+            code = '&';
+        } else if (name == std::string_view("quot")) {
+            code = '"';
+        } else if (name == std::string_view("apos")) {
+            code = '\'';
+        } else if (name.size() >= 2 && name.at(0) == '#') {
+            const bool hex = name.at(1) == 'x';
+            const size_t first = hex ? 2 : 1;
+            if (name.size() <= first || name.size() - first > 8)
+                unusual();
+            for (size_t i = first; i < name.size(); ++i) {
+                const char c = name.at(i);
+                uint digit = 0;
+                if (c >= '0' && c <= '9')
+                    digit = uint(c - '0');
+                else if (hex && c >= 'a' && c <= 'f')
+                    digit = uint(c - 'a' + 10);
+                else if (hex && c >= 'A' && c <= 'F')
+                    digit = uint(c - 'A' + 10);
+                else
+                    unusual();
+                code = code * (hex ? 16 : 10) + digit;
+                if (code > 0x10FFFF)
+                    unusual();
+            }
+            if (!isXmlCharacter(code))
+                unusual();
+        } else {
+            unusual();
+        }
+        if (out)
+            appendUtf8(*out, code);
+        return semicolon + 1;
+    }
+
+    // The text up to the next markup, its references resolved and its line ends made line feeds.
+    void readText(QByteArray &out)
+    {
+        const char *start = m_p;
+        const void *found = std::memchr(m_p, '<', size_t(m_end - m_p));
+        const char *to = found ? static_cast<const char *>(found) : m_end;
+        const char *run = start;
+        for (const char *q = start; q < to;) {
+            const char c = *q;
+            if (c == '&') {
+                out.append(run, int(q - run));
+                q = reference(q, to, &out);
+                run = q;
+            } else if (c == '\r') {
+                out.append(run, int(q - run));
+                out.append('\n');
+                ++q;
+                if (q < to && *q == '\n')
+                    ++q;
+                run = q;
+            } else {
+                if (c == '>' && q - start >= 2 && q[-1] == ']' && q[-2] == ']')
+                    unusual();
+                ++q;
+            }
+        }
+        out.append(run, int(to - run));
+        m_p = to;
+    }
+
+    bool declared(std::string_view prefix) const
+    {
+        for (const QByteArray &known : m_settings.prefixes) {
+            if (std::string_view(known.constData(), size_t(known.size())) == prefix)
+                return true;
+        }
+        return false;
+    }
+
+    // A qualified name at m_p; gives its local name.
+    std::string_view readName(std::string_view *localName)
+    {
+        const char *start = m_p;
+        if (m_p == m_end || !isNameStart(*m_p))
+            unusual();
+        const char *colon = nullptr;
+        while (m_p < m_end && isNameChar(*m_p)) {
+            if (*m_p == ':') {
+                if (colon)
+                    unusual();
+                colon = m_p;
+            }
+            ++m_p;
+        }
+        if (m_p < m_end && uchar(*m_p) >= 0x80)
+            unusual();
+        if (colon && (colon + 1 == m_p || !isNameStart(colon[1])))
+            unusual();
+        *localName
+            = colon ? std::string_view(colon + 1, m_p - colon - 1) : std::string_view(start, m_p - start);
+        return std::string_view(start, m_p - start);
+    }
+
+    // The markup at m_p, which is '<': a start, end or empty tag.
+    void readTag(Tag &tag)
+    {
+        ++m_p;
+        tag.attributes.clear();
+        tag.end = m_p < m_end && *m_p == '/';
+        if (tag.end)
+            ++m_p;
+        tag.name = readName(&tag.localName);
+        if (tag.name.size() != tag.localName.size()
+            && !declared(tag.name.substr(0, tag.name.size() - tag.localName.size() - 1)))
+            unusual();
+        for (;;) {
+            const bool spaced = m_p < m_end && isSpace(*m_p);
+            while (m_p < m_end && isSpace(*m_p))
+                ++m_p;
+            if (m_p == m_end)
+                unusual();
+            if (*m_p == '>') {
+                ++m_p;
+                tag.empty = false;
+                return;
+            }
+            if (*m_p == '/' && !tag.end) {
+                if (m_p + 1 == m_end || m_p[1] != '>')
+                    unusual();
+                m_p += 2;
+                tag.empty = true;
+                return;
+            }
+            if (tag.end || !spaced)
+                unusual();
+            Attribute attribute;
+            std::string_view localName;
+            attribute.name = readName(&localName);
+            if (attribute.name.size() != localName.size()) {
+                const std::string_view prefix
+                    = attribute.name.substr(0, attribute.name.size() - localName.size() - 1);
+                if (prefix == std::string_view("xmlns")
+                    || (prefix != std::string_view("xml") && !declared(prefix)))
+                    unusual();
+            } else if (attribute.name == std::string_view("xmlns")) {
+                unusual();
+            }
+            while (m_p < m_end && isSpace(*m_p))
+                ++m_p;
+            if (m_p == m_end || *m_p != '=')
+                unusual();
+            ++m_p;
+            while (m_p < m_end && isSpace(*m_p))
+                ++m_p;
+            if (m_p == m_end || (*m_p != '"' && *m_p != '\''))
+                unusual();
+            const char quote = *m_p++;
+            const char *start = m_p;
+            const void *close = std::memchr(m_p, quote, size_t(m_end - m_p));
+            if (!close)
+                unusual();
+            m_p = static_cast<const char *>(close);
+            attribute.value = std::string_view(start, m_p - start);
+            attribute.plain = true;
+            for (const char *q = start; q < m_p; ++q) {
+                if (*q == '<')
+                    unusual();
+                if (*q == '&') {
+                    attribute.plain = false;
+                    q = reference(q, m_p, nullptr) - 1;
+                } else if (isSpace(*q)) {
+                    attribute.plain = false;
+                }
+            }
+            ++m_p;
+            for (const Attribute &other : tag.attributes) {
+                if (other.name == attribute.name)
+                    unusual();
+            }
+            tag.attributes.push_back(attribute);
+        }
+    }
+
+    // The end tag of the element that start opened, after its content was read.
+    void readEndOf(std::string_view name)
+    {
+        Tag end;
+        readTag(end);
+        if (!end.end || end.name != name)
+            unusual();
+    }
+
+    // Skips the element that tag opened, checking its markup.
+    void skipElement(const Tag &tag)
+    {
+        if (tag.empty)
+            return;
+        std::vector<std::string_view> open {tag.name};
+        Tag inner;
+        while (!open.empty()) {
+            skipText();
+            if (m_p == m_end)
+                unusual();
+            readTag(inner);
+            if (inner.end) {
+                if (inner.name != open.back())
+                    unusual();
+                open.pop_back();
+            } else if (!inner.empty) {
+                open.push_back(inner.name);
+            }
+        }
+    }
+
+    // The text of an element of text alone.
+    void readElementText(const Tag &tag, QByteArray &out)
+    {
+        out.resize(0);
+        if (tag.empty)
+            return;
+        const std::string_view name = tag.name;
+        readText(out);
+        if (m_p == m_end)
+            unusual();
+        readEndOf(name);
+    }
+
+    // An inline string: its t elements outside phonetic runs.
+    void readStringItem(const Tag &tag, QByteArray &out)
+    {
+        out.resize(0);
+        if (tag.empty)
+            return;
+        std::vector<std::string_view> open {tag.name};
+        int phoneticDepth = 0;
+        Tag inner;
+        QByteArray piece;
+        while (!open.empty()) {
+            skipText();
+            if (m_p == m_end)
+                unusual();
+            readTag(inner);
+            if (inner.end) {
+                if (inner.name != open.back())
+                    unusual();
+                open.pop_back();
+                if (inner.is("rPh"))
+                    --phoneticDepth;
+                continue;
+            }
+            if (inner.is("t") && phoneticDepth == 0) {
+                readElementText(inner, piece);
+                out += piece;
+                continue;
+            }
+            if (inner.is("rPh"))
+                ++phoneticDepth;
+            if (inner.empty) {
+                if (inner.is("rPh"))
+                    --phoneticDepth;
+            } else {
+                open.push_back(inner.name);
+            }
+        }
+    }
+
+    static int digitsValue(std::string_view digits)
+    {
+        if (digits.size() > 9)
+            unusual();
+        int value = 0;
+        for (const char c : digits) {
+            if (c < '0' || c > '9')
+                unusual();
+            value = value * 10 + (c - '0');
+        }
+        return value;
+    }
+
+    void readRow()
+    {
+        const Attribute *reference = m_tag.attribute("r");
+        if (!reference || !reference->plain || reference->value.empty())
+            unusual();
+        const int row = digitsValue(reference->value) - 1;
+        const Attribute *hidden = m_tag.attribute("hidden");
+        const bool isHidden = hidden
+            && (hidden->value == std::string_view("1") || hidden->value == std::string_view("true"))
+            && row >= 0 && row < m_maxRows;
+        if (!m_tag.empty) {
+            const std::string_view name = m_tag.name;
+            for (;;) {
+                skipText();
+                if (m_p == m_end)
+                    unusual();
+                readTag(m_tag);
+                if (m_tag.end) {
+                    if (m_tag.name != name)
+                        unusual();
+                    break;
+                }
+                if (m_tag.is("c"))
+                    readCell(row);
+                else
+                    skipElement(m_tag);
+            }
+        }
+        m_batch.m_rows.push_back({row, isHidden, int(m_batch.m_cells.size())});
+        MemoryGuard::check();
+    }
+
+    void readCell(int row)
+    {
+        const Attribute *reference = m_tag.attribute("r");
+        int cellRow = -1, column = -1;
+        if (!reference || !reference->plain
+            || !parseCellReference(reference->value.data(), int(reference->value.size()), &cellRow, &column)
+            || cellRow != row)
+            unusual();
+        const Attribute *type = m_tag.attribute("t");
+        if (type && !type->plain)
+            unusual();
+        const Attribute *style = m_tag.attribute("s");
+        int format = 0;
+        if (style) {
+            if (!style->plain)
+                unusual();
+            format = style->value.empty() ? 0 : digitsValue(style->value);
+        }
+        const std::vector<char> &dates = m_settings.dateFormats;
+        const bool dateFormat = format < int(dates.size()) ? dates[size_t(format)] != 0 : dates.at(0) != 0;
+
+        Spreadsheet::Cell cell;
+        bool hasValue = false;
+        bool plainValue = false;
+        if (!m_tag.empty) {
+            const std::string_view name = m_tag.name;
+            for (;;) {
+                skipText();
+                if (m_p == m_end)
+                    unusual();
+                readTag(m_tag);
+                if (m_tag.end) {
+                    if (m_tag.name != name)
+                        unusual();
+                    break;
+                }
+                if (m_tag.is("v")) {
+                    readElementText(m_tag, m_bytes);
+                    setUtf8(m_value, m_bytes);
+                    plainValue = isPlainDecimal(m_bytes);
+                    hasValue = true;
+                } else if (m_tag.is("f")) {
+                    cell.hasFormula = true;
+                    readElementText(m_tag, m_bytes);
+                } else if (m_tag.is("is")) {
+                    cell.type = CellType::String;
+                    readStringItem(m_tag, m_bytes);
+                    cell.text = decodeXlsxEscapes(QString::fromUtf8(m_bytes));
+                } else {
+                    skipElement(m_tag);
+                }
+            }
+        }
+        if (cellRow < 0 || column < 0 || cellRow >= m_maxRows || column >= m_maxColumns)
+            return;
+        // A number written as its own shortest text reads as that text where the locale writes
+        // numbers as the file does.
+        if (hasValue && !type && !dateFormat && m_settings.plainNumbers && plainValue) {
+            QString &out = m_batch.m_text;
+            m_batch.m_cells.push_back({column, true, -2, out.size(), m_value.size()});
+            out += m_value;
+            return;
+        }
+        int sharedString = -1;
+        if (hasValue) {
+            m_type = type ? QString::fromLatin1(type->value.data(), int(type->value.size())) : QString();
+            interpretXlsxValue(m_type, m_value, m_sharedCount, *m_settings.book, &cell, &sharedString);
+        }
+
+        QString text;
+        qint8 dateKind = -2;
+        bool used = true;
+        switch (cell.type) {
+        case CellType::Number:
+            if (cell.isoDate || dateFormat) {
+                dateKind = qint8(SheetValues::dateKind(m_date1904, cell.number));
+                text = SheetValues::dateText(m_date1904, cell.number, 4);
+            } else {
+                text = SheetValues::numberText(m_settings.locale, cell.number);
+            }
+            break;
+        case CellType::String:
+            text = sharedString >= 0 ? m_settings.sharedStrings->at(sharedString) : cell.text;
+            break;
+        case CellType::Boolean:
+            text = boolText(cell.number != 0);
+            break;
+        case CellType::Blank:
+            used = cell.hasFormula;
+            break;
+        default:
+            break;
+        }
+        if (!text.isEmpty()) {
+            cleanCellText(text, m_settings.trim, m_settings.flattenBreaks);
+            if (!m_settings.flattenBreaks)
+                text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        }
+        QString &out = m_batch.m_text;
+        m_batch.m_cells.push_back({column, used, dateKind, out.size(), text.size()});
+        out += text;
+    }
+
+    const XlsxRowSettings &m_settings;
+    XlsxRowBatch &m_batch;
+    const char *m_p;
+    const char *m_end;
+    const int m_maxRows;
+    const int m_maxColumns;
+    const bool m_date1904;
+    const int m_sharedCount;
+    Tag m_tag;
+    QByteArray m_bytes;
+    QString m_type;
+    QString m_value;
+};
+
+void XlsxRowBatch::parse(const XlsxRowSettings &settings)
+{
+    m_rows.clear();
+    m_cells.clear();
+    m_text.resize(0);
+    m_usual = !holdsUnusualBytes(bytes);
+    if (!m_usual)
+        return;
+    m_text.reserve(bytes.size() / 4);
+    try {
+        XlsxRowParser(settings, *this).parse();
+    } catch (const Unusual &) {
+        m_usual = false;
+    }
+    if (!m_usual) {
+        m_rows.clear();
+        m_cells.clear();
+        m_text.clear();
+    }
+}
+
+} // namespace Spreadsheet
