@@ -79,6 +79,10 @@ public:
     void setRow(RowIndex r, QStringList values);
     QStringList rowValues(RowIndex r, const QList<ColumnIndex> &columns) const;
 
+private:
+    // How cells are stored is seen only through DatasetStorage (the column pass and tests).
+    friend class DatasetStorage;
+
     // The cells of a column for a run of rows, one per row, such as a thread writes for
     // setColumnParts. Where they repeat a few texts (keepRepeats), each text is kept once and a
     // number per cell says which.
@@ -239,8 +243,6 @@ public:
     // Appends the completed rows of rows, widening the table to the widest; a row narrower than
     // the table reads as empty cells at its end.
     void appendTextRows(TextBlock rows);
-    // Whether rows are still held in blocks of text, read in order from one place.
-    bool holdsTextBlocks() const { return readsBlocks(); }
     // A copy whose cells can be read in place (rowTexts, cellView) from several threads at once,
     // whatever is done meanwhile to this table or its other copies, such as a view that makes
     // rows of texts of the blocks they share.
@@ -262,12 +264,6 @@ public:
     // in row order, after cellAt(r): a caller may hand over texts it holds instead of copying them.
     void setColumnCells(ColumnIndex c, int count, const std::function<QStringView(int)> &cellAt,
                         const std::function<QString(int)> &takeCell);
-    // The same with a cell for every row, in row order, lying in parts of partRows cells each
-    // (the last may hold fewer), as threads write them. In a table still in blocks, the texts the
-    // parts kept once (ColumnCells::keepRepeats) are joined into one list for the column where
-    // there are few of them; else, where the rows are in their first order, the parts are kept as
-    // they are.
-    void setColumnParts(ColumnIndex c, std::vector<ColumnCells> parts, int partRows);
     bool isRowEmpty(RowIndex r) const;
 
     // Adding and removing rows. Without fit, a row whose width differs from a set
@@ -339,6 +335,16 @@ public:
     // has rows of texts, other has none in blocks, or a column reads a column written beside the
     // blocks or reads the blocks' columns in other places than this table's column does.
     bool appendSharedRows(const Dataset &other, const std::vector<int> &columns);
+
+private:
+    // Whether rows are still held in blocks of text, read in order from one place.
+    bool holdsTextBlocks() const { return readsBlocks(); }
+    // The same with a cell for every row, in row order, lying in parts of partRows cells each
+    // (the last may hold fewer), as threads write them. In a table still in blocks, the texts the
+    // parts kept once (ColumnCells::keepRepeats) are joined into one list for the column where
+    // there are few of them; else, where the rows are in their first order, the parts are kept as
+    // they are.
+    void setColumnParts(ColumnIndex c, std::vector<ColumnCells> parts, int partRows);
 
 private:
     int m_columnCount = 0;

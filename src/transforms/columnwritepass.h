@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/dataset.h"
+#include "core/datasetstorage.h"
 #include "core/progressstep.h"
 #include "core/textblock.h"
 #include "services/memoryguard.h"
@@ -14,7 +15,7 @@
 #include <vector>
 
 // Works out the new cells of one column from the rows of a table read in place and writes them
-// beside the blocks (Dataset::setColumnParts, setColumnCells): a column written this way never
+// beside the blocks (DatasetStorage::setColumnParts, Dataset::setColumnCells): a column written this way never
 // makes rows of texts of the table. Where the rule may run on several threads at once, a large
 // table's rows are shared out in ranges (RowRangePass); else the same pass runs as one range on
 // the calling thread. Progress, the memory check, the stop request and regular expressions the
@@ -126,7 +127,7 @@ qint64 ColumnWritePass::writeWith(Dataset &result, ColumnIndex column, const Mak
     {
         decltype(makeState()) state;
         TextBlock cells;
-        Dataset::ColumnCells column;
+        DatasetStorage::ColumnCells column;
         std::vector<QString> texts;
         bool asTexts = false;
         qint64 written = 0;
@@ -134,7 +135,7 @@ qint64 ColumnWritePass::writeWith(Dataset &result, ColumnIndex column, const Mak
     // A column kept beside the blocks keeps a repeated text once: each range finds its own
     // repeats on its own thread, which leaves the calling thread only a few texts of each range
     // to join.
-    const bool keepsRepeats = result.holdsTextBlocks();
+    const bool keepsRepeats = DatasetStorage::holdsTextBlocks(result);
     std::vector<Part> parts;
     qint64 written = 0;
     bool anyAsTexts = false;
@@ -162,7 +163,7 @@ qint64 ColumnWritePass::writeWith(Dataset &result, ColumnIndex column, const Mak
                                     return qint64(1) + text.size();
                                 },
                                 [&](Part &part) {
-                                    part.column = Dataset::ColumnCells(std::move(part.cells));
+                                    part.column = DatasetStorage::ColumnCells(std::move(part.cells));
                                     part.cells = TextBlock();
                                     if (keepsRepeats && !part.asTexts)
                                         part.column.keepRepeats();
@@ -178,12 +179,12 @@ qint64 ColumnWritePass::writeWith(Dataset &result, ColumnIndex column, const Mak
     if (!passed || written == 0)
         return written;
     if (!anyAsTexts) {
-        std::vector<Dataset::ColumnCells> columnParts;
+        std::vector<DatasetStorage::ColumnCells> columnParts;
         columnParts.reserve(parts.size());
         for (Part &part : parts)
             columnParts.push_back(std::move(part.column));
         parts.clear();
-        result.setColumnParts(column, std::move(columnParts),
+        DatasetStorage::setColumnParts(result, column, std::move(columnParts),
                               m_pass.isShared() ? m_pass.rangeRows() : std::max(m_input.rowCount(), 1));
         return written;
     }
@@ -206,7 +207,7 @@ qint64 ColumnWritePass::writeWith(Dataset &result, ColumnIndex column, const Mak
         const size_t k = size_t(r / partRows);
         // Rows come in order: the parts before are taken.
         for (; released < k; ++released) {
-            parts[released].column = Dataset::ColumnCells();
+            parts[released].column = DatasetStorage::ColumnCells();
             parts[released].texts = std::vector<QString>();
         }
         Part &part = parts[k];

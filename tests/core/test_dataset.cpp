@@ -1,6 +1,7 @@
 #include "core/columnanalysis.h"
 #include "core/columnsummary.h"
 #include "core/dataset.h"
+#include "core/datasetstorage.h"
 #include "core/enums.h"
 #include "core/rowsort.h"
 #include "core/runcontext.h"
@@ -69,7 +70,7 @@ TextBlock textRowsOf(const QList<QStringList> &rows)
 }
 
 // A column's cells in parts of two, as threads write them.
-std::vector<Dataset::ColumnCells> columnInParts(const QStringList &cells)
+std::vector<DatasetStorage::ColumnCells> columnInParts(const QStringList &cells)
 {
     std::vector<TextBlock> blocks;
     for (int i = 0; i < cells.size(); ++i) {
@@ -77,7 +78,7 @@ std::vector<Dataset::ColumnCells> columnInParts(const QStringList &cells)
             blocks.emplace_back();
         blocks.back().appendCell(cells.at(i));
     }
-    std::vector<Dataset::ColumnCells> parts;
+    std::vector<DatasetStorage::ColumnCells> parts;
     for (TextBlock &block : blocks)
         parts.emplace_back(std::move(block));
     return parts;
@@ -781,7 +782,7 @@ void TestDataset::blocksReadAsRows_data()
         d.appendRow({"9", "Jo", "", "q"}, true);
     });
     QTest::newRow("column written in parts, selected, header taken") << Edit([](Dataset &d) {
-        d.setColumnParts(ColumnIndex(1), columnInParts({"N", "", "Ann", "M", "Bo"}), 2);
+        DatasetStorage::setColumnParts(d, ColumnIndex(1), columnInParts({"N", "", "Ann", "M", "Bo"}), 2);
         d.selectRows({4, 3, 1});
         d.setHasHeader(true);
         d.appendRow({"9", "Jo", "", "q"}, true);
@@ -789,12 +790,12 @@ void TestDataset::blocksReadAsRows_data()
     QTest::newRow("selected, new column written in parts, a cell written") << Edit([](Dataset &d) {
         d.selectRows({4, 0, 2});
         d.appendColumn();
-        d.setColumnParts(ColumnIndex(4), columnInParts({"p", "q", "r"}), 2);
+        DatasetStorage::setColumnParts(d, ColumnIndex(4), columnInParts({"p", "q", "r"}), 2);
         d.setCell(RowIndex(1), ColumnIndex(4), "Q");
     });
     QTest::newRow("column of repeated texts written in parts, then blocks appended") << Edit([](Dataset &d) {
         d.appendColumn();
-        d.setColumnParts(ColumnIndex(4), columnInParts({"a", "b", "a", "a", "b"}), 2);
+        DatasetStorage::setColumnParts(d, ColumnIndex(4), columnInParts({"a", "b", "a", "a", "b"}), 2);
         d.appendTextRows(textRowsOf({{"5", "Di", "Oslo", "y", "z"}}));
     });
     QTest::newRow("column copied, then one copy written") << Edit([](Dataset &d) {
@@ -817,7 +818,7 @@ void TestDataset::blocksReadAsRows_data()
     });
     QTest::newRow("rows repeated, column written in parts") << Edit([](Dataset &d) {
         d.selectRows({3, 3, 0});
-        d.setColumnParts(ColumnIndex(1), columnInParts({"p", "q", "r"}), 2);
+        DatasetStorage::setColumnParts(d, ColumnIndex(1), columnInParts({"p", "q", "r"}), 2);
     });
     QTest::newRow("a row repeated hundreds of times, one copy written") << Edit([](Dataset &d) {
         std::vector<int> picks(300, 2);
@@ -840,7 +841,7 @@ void TestDataset::blocksReadAsRows()
     QFETCH(Edit, edit);
     Dataset rows = raggedAsRows();
     Dataset blocks = raggedAsBlocks();
-    QVERIFY(blocks.holdsTextBlocks());
+    QVERIFY(DatasetStorage::holdsTextBlocks(blocks));
     // Read in place only: rows of texts made here would leave the edit nothing of blocks to do.
     QCOMPARE(viewsOf(blocks), viewsOf(rows));
     edit(rows);
@@ -975,7 +976,7 @@ void TestDataset::columnBesideBlocksReadsBack()
     dataset.appendTextRows(std::move(block));
     dataset.appendColumn();
     dataset.setColumnValues(ColumnIndex(1), values);
-    QVERIFY(dataset.holdsTextBlocks());
+    QVERIFY(DatasetStorage::holdsTextBlocks(dataset));
     int wrong = 0;
     for (int r = 0; r < rows; ++r)
         wrong += dataset.cellView(RowIndex(r), ColumnIndex(1)) != QStringView(values.at(r));
@@ -1061,7 +1062,7 @@ void TestDataset::columnInPartsReadsBack()
             values.append(QStringLiteral("v%1").arg((r / repeat) % cycle));
     }
     const auto partsOf = [&](bool keepRepeats) {
-        std::vector<Dataset::ColumnCells> parts;
+        std::vector<DatasetStorage::ColumnCells> parts;
         for (int first = 0; first < covered; first += partRows) {
             TextBlock cells;
             for (int r = first; r < std::min(first + partRows, covered); ++r)
@@ -1073,10 +1074,10 @@ void TestDataset::columnInPartsReadsBack()
         return parts;
     };
     Dataset asWritten = repeats;
-    asWritten.setColumnParts(ColumnIndex(1), partsOf(false), partRows);
-    repeats.setColumnParts(ColumnIndex(1), partsOf(true), partRows);
-    QVERIFY(repeats.holdsTextBlocks());
-    QVERIFY(asWritten.holdsTextBlocks());
+    DatasetStorage::setColumnParts(asWritten, ColumnIndex(1), partsOf(false), partRows);
+    DatasetStorage::setColumnParts(repeats, ColumnIndex(1), partsOf(true), partRows);
+    QVERIFY(DatasetStorage::holdsTextBlocks(repeats));
+    QVERIFY(DatasetStorage::holdsTextBlocks(asWritten));
     const auto wrongCells = [](const Dataset &dataset, const QStringList &expected) {
         int wrong = dataset.rowCount() != expected.size();
         for (int r = 0; r < std::min(dataset.rowCount(), int(expected.size())); ++r)
@@ -1106,11 +1107,11 @@ void TestDataset::blocksKeptByReadsInPlace()
     QCOMPARE(dataset.headerList(), QStringList({"id", "name", "city", ""}));
     QCOMPARE(dataset.cellView(RowIndex(2), ColumnIndex(3)).toString(), QStringLiteral("x"));
     QVERIFY(dataset.cellView(RowIndex(0), ColumnIndex(3)).isEmpty());
-    QVERIFY(dataset.holdsTextBlocks());
+    QVERIFY(DatasetStorage::holdsTextBlocks(dataset));
     QCOMPARE(dataset.cell(RowIndex(3), ColumnIndex(2)), QStringLiteral("Bergen"));
-    QVERIFY(dataset.holdsTextBlocks());
+    QVERIFY(DatasetStorage::holdsTextBlocks(dataset));
     dataset.flatten();
-    QVERIFY(!dataset.holdsTextBlocks());
+    QVERIFY(!DatasetStorage::holdsTextBlocks(dataset));
     QCOMPARE(dataset.cell(RowIndex(3), ColumnIndex(2)), QStringLiteral("Bergen"));
 
     // Sorting and selecting list the rows; the texts stay where they are.
@@ -1118,15 +1119,15 @@ void TestDataset::blocksKeptByReadsInPlace()
     const Dataset original = listed;
     sortRows(listed, {-2}, {}, false, RankMethod(0), 0, false, true, false, nullptr);
     listed.selectRows({0, 1, 2});
-    QVERIFY(listed.holdsTextBlocks());
+    QVERIFY(DatasetStorage::holdsTextBlocks(listed));
     QCOMPARE(viewsOf(listed), QStringLiteral("id,name,city,|3,Bo,Bergen,|1,Ann,,"));
     Dataset sameRows = original;
     sameRows.selectRows({0, 4, 1});
     QVERIFY(listed == sameRows);
     sameRows.selectRows({0, 2, 1});
     QVERIFY(listed != sameRows);
-    QVERIFY(listed.holdsTextBlocks());
-    QVERIFY(original.holdsTextBlocks());
+    QVERIFY(DatasetStorage::holdsTextBlocks(listed));
+    QVERIFY(DatasetStorage::holdsTextBlocks(original));
 
     // An appended row is a block of its own, short of its empty cells at the end, so that a
     // column written afterwards still stands beside the blocks.
@@ -1134,7 +1135,7 @@ void TestDataset::blocksKeptByReadsInPlace()
     appended.appendRow({"4", "", "", ""}, false);
     appended.appendColumn();
     appended.setColumnValues(ColumnIndex(4), {"a", "", "", "", "", "f"});
-    QVERIFY(appended.holdsTextBlocks());
+    QVERIFY(DatasetStorage::holdsTextBlocks(appended));
     QCOMPARE(viewsOf(appended),
              QStringLiteral("id,name,city,,a|1,Ann,,,|,,,,|2,,Oslo,x,|3,Bo,Bergen,,|4,,,,f"));
     QCOMPARE(original.rowCount(), 5);
@@ -1143,7 +1144,7 @@ void TestDataset::blocksKeptByReadsInPlace()
     Dataset widened = original;
     widened.appendColumn();
     widened.setColumnValues(ColumnIndex(4), {"a", "b"});
-    QVERIFY(widened.holdsTextBlocks());
+    QVERIFY(DatasetStorage::holdsTextBlocks(widened));
     QCOMPARE(viewsOf(widened), QStringLiteral("id,name,city,,a|1,Ann,,,b|,,,,|2,,Oslo,x,|3,Bo,Bergen,,"));
     QCOMPARE(viewsOf(original), QStringLiteral("id,name,city,|1,Ann,,|,,,|2,,Oslo,x|3,Bo,Bergen,"));
     QCOMPARE(widened.cell(RowIndex(1), ColumnIndex(4)), QStringLiteral("b"));
@@ -1157,20 +1158,20 @@ void TestDataset::blockCopiesAreIndependent()
     copy.setCell(RowIndex(1), ColumnIndex(1), "Eve");
     QCOMPARE(original.cell(RowIndex(1), ColumnIndex(1)), QStringLiteral("Ann"));
     QCOMPARE(copy.cell(RowIndex(1), ColumnIndex(1)), QStringLiteral("Eve"));
-    QVERIFY(original.holdsTextBlocks());
-    QVERIFY(!copy.holdsTextBlocks());
+    QVERIFY(DatasetStorage::holdsTextBlocks(original));
+    QVERIFY(!DatasetStorage::holdsTextBlocks(copy));
 
     Dataset headed = raggedAsBlocks();
     const Dataset plain = headed;
     headed.setHasHeader(true);
-    QVERIFY(headed.holdsTextBlocks());
-    QVERIFY(plain.holdsTextBlocks());
+    QVERIFY(DatasetStorage::holdsTextBlocks(headed));
+    QVERIFY(DatasetStorage::holdsTextBlocks(plain));
     QCOMPARE(headed.rowCount(), 4);
     QCOMPARE(plain.rowCount(), 5);
     QCOMPARE(headed.cellView(RowIndex(0), ColumnIndex(0)).toString(), QStringLiteral("1"));
     QCOMPARE(plain.cellView(RowIndex(0), ColumnIndex(0)).toString(), QStringLiteral("id"));
     QCOMPARE(plain.cell(RowIndex(4), ColumnIndex(2)), QStringLiteral("Bergen"));
-    QVERIFY(headed.holdsTextBlocks());
+    QVERIFY(DatasetStorage::holdsTextBlocks(headed));
 
     // A copy for reading from threads keeps reading the texts where they are, whatever another
     // copy makes of the blocks they share.
@@ -1180,7 +1181,7 @@ void TestDataset::blockCopiesAreIndependent()
     const Dataset reading = listed.forConcurrentReads();
     const Dataset::RowView first = reading.rowTexts(RowIndex(0));
     QCOMPARE(shown.cell(RowIndex(1), ColumnIndex(1)), QStringLiteral("Ann"));
-    QVERIFY(reading.holdsTextBlocks());
+    QVERIFY(DatasetStorage::holdsTextBlocks(reading));
     QCOMPARE(first.at(2).toString(), QStringLiteral("Bergen"));
     QCOMPARE(reading.cellView(RowIndex(1), ColumnIndex(1)).toString(), QStringLiteral("Ann"));
 }
@@ -1236,7 +1237,7 @@ void TestDataset::constReadsKeepBlocksAndViews()
     const Dataset dataset = raggedAsBlocks();
     const Dataset::RowView view = dataset.rowTexts(RowIndex(4));
     read(dataset);
-    QVERIFY(dataset.holdsTextBlocks());
+    QVERIFY(DatasetStorage::holdsTextBlocks(dataset));
     QCOMPARE(view.at(2).toString(), QStringLiteral("Bergen"));
     QCOMPARE(viewsOf(dataset), viewsOf(raggedAsRows()));
 }
@@ -1250,13 +1251,13 @@ void TestDataset::flattenKeepsWiderCopiesWhole()
     narrowed.setColumnCount(2);
     narrowed.flatten();
     QCOMPARE(narrowed.row(RowIndex(3)), QStringList({"2", ""}));
-    QVERIFY(whole.holdsTextBlocks());
+    QVERIFY(DatasetStorage::holdsTextBlocks(whole));
     QCOMPARE(viewsOf(whole), viewsOf(raggedAsRows()));
 
     // A copy as wide makes them for itself too.
     Dataset copy = whole;
     copy.flatten();
-    QVERIFY(whole.holdsTextBlocks());
+    QVERIFY(DatasetStorage::holdsTextBlocks(whole));
     QCOMPARE(whole.cell(RowIndex(3), ColumnIndex(2)), QStringLiteral("Oslo"));
     QCOMPARE(copy.cell(RowIndex(3), ColumnIndex(2)), QStringLiteral("Oslo"));
 }
@@ -1277,7 +1278,7 @@ void TestDataset::flattenLeavesSharedBlocksAlive()
     }
     QCOMPARE(view.at(2).toString(), QStringLiteral("Bergen"));
     QCOMPARE(view.at(4).toString(), QStringLiteral("e"));
-    QVERIFY(original.holdsTextBlocks());
+    QVERIFY(DatasetStorage::holdsTextBlocks(original));
     QCOMPARE(viewsOf(original), before);
 }
 
@@ -1312,7 +1313,7 @@ void TestDataset::columnEditsKeepBlocks_data()
         d.setColumnCells(ColumnIndex(1), {"N", QString(), "", "M"});
     }) << QStringLiteral("id,N,city,|1,Ann,,|,,,|2,M,Oslo,x|3,Bo,Bergen,");
     QTest::newRow("column in the blocks written in parts") << Edit([](Dataset &d) {
-        d.setColumnParts(ColumnIndex(1), columnInParts({"N", "nom", "", "M", "Bo"}), 2);
+        DatasetStorage::setColumnParts(d, ColumnIndex(1), columnInParts({"N", "nom", "", "M", "Bo"}), 2);
     }) << QStringLiteral("id,N,city,|1,nom,,|,,,|2,M,Oslo,x|3,Bo,Bergen,");
     QTest::newRow("column prepended, empty columns removed") << Edit([](Dataset &d) {
         d.prependColumn();
@@ -1327,7 +1328,7 @@ void TestDataset::columnEditsKeepBlocks()
     QFETCH(QString, cells);
     Dataset dataset = raggedAsBlocks();
     edit(dataset);
-    QVERIFY(dataset.holdsTextBlocks());
+    QVERIFY(DatasetStorage::holdsTextBlocks(dataset));
     QCOMPARE(viewsOf(dataset), cells);
 }
 

@@ -1,3 +1,4 @@
+#include "core/datasetstorage.h"
 #include "fixturetable.h"
 #include "ifbranch.h"
 #include "runtransform.h"
@@ -217,7 +218,7 @@ void TestColumnWritePass::blocksAndRangesGiveOneResult()
     QCOMPARE(blocks.warnings, rows.warnings);
     QCOMPARE(blocks.info, rows.info);
     if (keepsBlocks && rows.status == blocks.status && !blocks.dataset.isEmpty())
-        QVERIFY(blocks.dataset.holdsTextBlocks());
+        QVERIFY(DatasetStorage::holdsTextBlocks(blocks.dataset));
     // Shared out in ranges of two rows, the same as one pass.
     runInOnePassAndInRanges(identifier, values, reversedInTextBlocks(input), 2, 3);
 }
@@ -256,7 +257,7 @@ void TestColumnWritePass::manyRowsInRanges()
     const TransformRun rows = runTransform(identifier, values, {input});
     const TransformRun blocks = runInOnePassAndInRanges(identifier, values, inTextBlocks(input), 256, 3);
     QCOMPARE(rowsOf(blocks.dataset), rowsOf(rows.dataset));
-    QCOMPARE(blocks.dataset.holdsTextBlocks(), keepsBlocks);
+    QCOMPARE(DatasetStorage::holdsTextBlocks(blocks.dataset), keepsBlocks);
     QList<int> reversed;
     for (int r = input.rowCount() - 1; r >= 0; --r)
         reversed.append(r);

@@ -1,3 +1,4 @@
+#include "core/datasetstorage.h"
 #include "transforms/rowkeyindex.h"
 
 #include "fixturetable.h"
@@ -89,7 +90,7 @@ void TestRowKeyIndex::groups()
     QCOMPARE(groupsOf(input, columns, options), expected);
     const Dataset blocks = TransformFixture::inTextBlocks(input);
     QCOMPARE(groupsOf(blocks, columns, options), expected);
-    QVERIFY(blocks.holdsTextBlocks());
+    QVERIFY(DatasetStorage::holdsTextBlocks(blocks));
 }
 
 MORVANE_TEST(TestRowKeyIndex)

@@ -3,6 +3,7 @@
 #include "writertesting.h"
 
 #include "core/dataset.h"
+#include "core/datasetstorage.h"
 #include "core/rowsort.h"
 #include "core/runcontext.h"
 #include "formats/output/jsonwriter.h"
@@ -153,7 +154,7 @@ void TestParallelRowWriter::sameAsOnePass()
         // Rows listed out of order into the blocks, read from the threads in place.
         dataset = TransformFixture::inTextBlocks(dataset);
         sortRows(dataset, {-4, 1}, {}, false, RankMethod::Minimum, 0, false, true, true, nullptr);
-        QVERIFY(dataset.holdsTextBlocks());
+        QVERIFY(DatasetStorage::holdsTextBlocks(dataset));
     }
 
     RunContext::current().parallelWriting.minimumRows = std::numeric_limits<int>::max();

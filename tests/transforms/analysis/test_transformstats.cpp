@@ -1,3 +1,4 @@
+#include "core/datasetstorage.h"
 #include "transforms/analysis/transformstats.h"
 
 #include "fixturetable.h"
@@ -242,7 +243,7 @@ void TestTransformStats::run()
         const TransformRun run = runTransform(Stats, values, {dataset});
         QCOMPARE(run.dataset.headers(), expectedHeader);
         QCOMPARE(rowsOf(run.dataset), expectedRows);
-        QCOMPARE(run.dataset.holdsTextBlocks(), dataset.holdsTextBlocks());
+        QCOMPARE(DatasetStorage::holdsTextBlocks(run.dataset), DatasetStorage::holdsTextBlocks(dataset));
         QCOMPARE(run.warnings, warnings);
         QCOMPARE(run.resultText, resultText);
         QCOMPARE(run.status, NodeStatus::UpToDate);

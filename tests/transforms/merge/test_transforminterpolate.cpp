@@ -1,3 +1,4 @@
+#include "core/datasetstorage.h"
 #include "fakenode.h"
 #include "mergefixture.h"
 #include "runtransform.h"
@@ -309,7 +310,7 @@ void TestTransformInterpolate::blocksAndRowsGiveOneResult()
             QCOMPARE(blocks.resultText, rows.resultText);
             QCOMPARE(blocks.warnings, rows.warnings);
             QCOMPARE(blocks.info, rows.info);
-            QVERIFY(blocks.dataset.holdsTextBlocks());
+            QVERIFY(DatasetStorage::holdsTextBlocks(blocks.dataset));
             QCOMPARE(newCells(rows).size(), top.rowCount());
         }
     }

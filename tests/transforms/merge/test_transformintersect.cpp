@@ -1,3 +1,4 @@
+#include "core/datasetstorage.h"
 #include "mergefixture.h"
 #include "runtransform.h"
 #include "services/settings.h"
@@ -142,7 +143,7 @@ void TestTransformIntersect::keepsTopRowsWithBottomKeys()
     QCOMPARE(rowsOf(blocks.dataset), rowsOf(run.dataset));
     QCOMPARE(blocks.dataset.headerList(), run.dataset.headerList());
     QCOMPARE(blocks.resultText, run.resultText);
-    QVERIFY(blocks.dataset.holdsTextBlocks() || blocks.dataset.isEmpty());
+    QVERIFY(DatasetStorage::holdsTextBlocks(blocks.dataset) || blocks.dataset.isEmpty());
     QCOMPARE(blocks.info, info);
 }
 

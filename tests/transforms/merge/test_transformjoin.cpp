@@ -1,3 +1,4 @@
+#include "core/datasetstorage.h"
 #include "core/runcontext.h"
 #include "mergefixture.h"
 #include "runtransform.h"
@@ -290,7 +291,7 @@ void TestTransformJoin::onePartnerEachKeepsTheTopBlocks()
         Join, {{"Column_1", "1"}, {"Column_2", "2"}, {"Include_Non_Matching_1", true}}, {top, bottom});
     QCOMPARE(rowsOf(run.dataset),
              (Rows {{"a", "t1", "b2", "c2"}, {"b", "t3", "b1", "c1"}, {"x", "t2", "", ""}}));
-    QVERIFY(run.dataset.holdsTextBlocks());
+    QVERIFY(DatasetStorage::holdsTextBlocks(run.dataset));
     QVERIFY(!run.dataset.marks().hasVerification());
     QCOMPARE(run.dataset.marks().drilldownRows(RowIndex(0), ColumnIndex(1)), QList<RowIndex>());
     QCOMPARE(run.dataset.columnIds(), ownedIds(Top, {1, 2}) + ownedIds(Bottom, {1, 3}));
@@ -338,7 +339,7 @@ void TestTransformJoin::everyPartnerJoinsInBlocks()
                     {"a", "t3", "u3", "b2"},
                     {"x", "t2", "", ""},
                     {"y", "", "", "b3"}}));
-    QVERIFY(run.dataset.holdsTextBlocks());
+    QVERIFY(DatasetStorage::holdsTextBlocks(run.dataset));
     QCOMPARE(run.dataset.headerList(), (QStringList {"K", "T", "U", "B"}));
     QCOMPARE(run.dataset.columnIds(), ownedIds(Top, {1, 2, 3}) + ownedIds(Bottom, {1}));
     QCOMPARE(run.resultText, QStringLiteral("6 rows joined"));

@@ -1,3 +1,4 @@
+#include "core/datasetstorage.h"
 #include "core/runcontext.h"
 #include "fakenode.h"
 #include "mergefixture.h"
@@ -244,7 +245,7 @@ void TestTransformLookup::matches()
         const TransformRun run = lookUp(top, bottom, values, blocks);
         QCOMPARE(lookedUp(run), cells);
         QCOMPARE(run.resultText, resultText);
-        QCOMPARE(run.dataset.holdsTextBlocks(), blocks);
+        QCOMPARE(DatasetStorage::holdsTextBlocks(run.dataset), blocks);
         QCOMPARE(rowsOf(run.dataset).size(), top.size());
     }
 }

@@ -1,3 +1,4 @@
+#include "core/datasetstorage.h"
 #include "transforms/row/duplicatematcher.h"
 
 #include "fixturetable.h"
@@ -434,8 +435,8 @@ void TestDuplicateMatcher::textBlocksGiveTheSameResult()
     QVERIFY(!run.result.marks().hasVerification());
     QVERIFY(!expected.result.marks().hasVerification());
     // The rows are read and kept where they lie.
-    QVERIFY(blocks.holdsTextBlocks());
-    QVERIFY(run.result.holdsTextBlocks());
+    QVERIFY(DatasetStorage::holdsTextBlocks(blocks));
+    QVERIFY(DatasetStorage::holdsTextBlocks(run.result));
 }
 
 MORVANE_TEST(TestDuplicateMatcher)

@@ -1,3 +1,4 @@
+#include "core/datasetstorage.h"
 #include "transforms/row/transformfilter.h"
 
 #include "core/columnanalysis.h"
@@ -302,7 +303,7 @@ void TestTransformFilter::rows()
     for (const Dataset &dataset : {rows, inTextBlocks(rows)}) {
         const TransformRun run
             = runTransform(Filter, {{"Columns", terms}, {"Case_Sensitive", caseSensitive}}, {dataset});
-        QCOMPARE(run.dataset.holdsTextBlocks(), dataset.holdsTextBlocks() && !kept.isEmpty());
+        QCOMPARE(DatasetStorage::holdsTextBlocks(run.dataset), DatasetStorage::holdsTextBlocks(dataset) && !kept.isEmpty());
         const Dataset expected = keptRows(rows, kept);
         QCOMPARE(run.dataset, expected);
         QCOMPARE(run.dataset.headerList(), rows.headerList());

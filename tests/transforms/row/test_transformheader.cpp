@@ -1,3 +1,4 @@
+#include "core/datasetstorage.h"
 #include "transforms/row/transformheader.h"
 
 #include "fakenode.h"
@@ -229,7 +230,7 @@ void TestTransformHeader::moveRows()
     QCOMPARE(rowsOf(blocks.dataset), rowsOf(run.dataset));
     QCOMPARE(blocks.dataset.headerList(), run.dataset.headerList());
     QCOMPARE(blocks.resultText, run.resultText);
-    QVERIFY(blocks.dataset.holdsTextBlocks() || blocks.dataset.isEmpty());
+    QVERIFY(DatasetStorage::holdsTextBlocks(blocks.dataset) || blocks.dataset.isEmpty());
 }
 
 void TestTransformHeader::onlyOneInputRuns_data()

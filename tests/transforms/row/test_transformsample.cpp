@@ -1,3 +1,4 @@
+#include "core/datasetstorage.h"
 #include "transforms/row/transformsample.h"
 
 #include "fakenode.h"
@@ -272,7 +273,7 @@ void TestTransformSample::sample()
     QCOMPARE(rowsOf(blocks.dataset), rowsOf(run.dataset));
     QCOMPARE(blocks.dataset.headerList(), run.dataset.headerList());
     QCOMPARE(blocks.resultText, run.resultText);
-    QVERIFY(blocks.dataset.holdsTextBlocks() || blocks.dataset.isEmpty());
+    QVERIFY(DatasetStorage::holdsTextBlocks(blocks.dataset) || blocks.dataset.isEmpty());
 }
 
 void TestTransformSample::randomMethodsRepeatForTheSeed_data()

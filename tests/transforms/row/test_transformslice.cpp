@@ -1,3 +1,4 @@
+#include "core/datasetstorage.h"
 #include "transforms/row/transformslice.h"
 
 #include "fakenode.h"
@@ -302,7 +303,7 @@ void TestTransformSlice::slice()
     QCOMPARE(rowsOf(blocks.dataset), rowsOf(run.dataset));
     QCOMPARE(blocks.dataset.headerList(), run.dataset.headerList());
     QCOMPARE(blocks.resultText, run.resultText);
-    QVERIFY(blocks.dataset.holdsTextBlocks() || blocks.dataset.isEmpty());
+    QVERIFY(DatasetStorage::holdsTextBlocks(blocks.dataset) || blocks.dataset.isEmpty());
 }
 
 void TestTransformSlice::inputWithoutRows()
