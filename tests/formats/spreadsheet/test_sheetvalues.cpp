@@ -2,6 +2,7 @@
 #include "testregistry.h"
 
 #include "core/dataset.h"
+#include "datasetdifference.h"
 #include "formats/excelaccess.h"
 #include "formats/spreadsheet/book.h"
 #include "formats/spreadsheet/sheetvalues.h"
@@ -122,23 +123,6 @@ Read streamed(const QString &file, const Options &options)
     if (!readXlsxValues(file, choice, &values, &chosen, &error))
         return Read {Dataset(), {}, error};
     return convert(std::move(values), options);
-}
-
-QString firstDifference(const Dataset &a, const Dataset &b)
-{
-    if (a.rowCount() != b.rowCount() || a.columnCount() != b.columnCount())
-        return QStringLiteral("%1 x %2 against %3 x %4")
-            .arg(a.rowCount())
-            .arg(a.columnCount())
-            .arg(b.rowCount())
-            .arg(b.columnCount());
-    for (int r = 0; r < a.rowCount(); ++r) {
-        if (a.row(RowIndex(r)) != b.row(RowIndex(r)))
-            return QStringLiteral("row %1: %2 against %3")
-                .arg(r)
-                .arg(a.row(RowIndex(r)).join(QLatin1Char(',')), b.row(RowIndex(r)).join(QLatin1Char(',')));
-    }
-    return QString();
 }
 
 // Sheet data that producers other than the usual ones write: cells out of order and written

@@ -2,6 +2,7 @@
 
 #include "core/dataset.h"
 #include "core/runcontext.h"
+#include "datasetdifference.h"
 #include "formats/excelaccess.h"
 #include "formats/spreadsheet/sheetvalues.h"
 #include "formats/spreadsheet/xlsx/xlsxreader.h"
@@ -69,23 +70,6 @@ bool inBatches(const QString &file, const Options &options, Read *read)
         return false;
     read->counts = {rows.emptyRows, rows.hiddenColumns, rows.hiddenRows};
     return true;
-}
-
-QString firstDifference(const Dataset &a, const Dataset &b)
-{
-    if (a.rowCount() != b.rowCount() || a.columnCount() != b.columnCount())
-        return QStringLiteral("%1 x %2 against %3 x %4")
-            .arg(a.rowCount())
-            .arg(a.columnCount())
-            .arg(b.rowCount())
-            .arg(b.columnCount());
-    for (int r = 0; r < a.rowCount(); ++r) {
-        if (a.row(RowIndex(r)) != b.row(RowIndex(r)))
-            return QStringLiteral("row %1: %2 against %3")
-                .arg(r)
-                .arg(a.row(RowIndex(r)).join(QLatin1Char('|')), b.row(RowIndex(r)).join(QLatin1Char('|')));
-    }
-    return QString();
 }
 
 // Pieces of the part and batches of rows as small as given, on three threads.
