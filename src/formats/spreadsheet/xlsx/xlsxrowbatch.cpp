@@ -576,16 +576,7 @@ private:
             && row >= 0 && row < m_maxRows;
         if (!m_tag.empty) {
             const std::string_view name = m_tag.name;
-            for (;;) {
-                skipText();
-                if (m_p == m_end)
-                    unusual();
-                readTag(m_tag);
-                if (m_tag.end) {
-                    if (m_tag.name != name)
-                        unusual();
-                    break;
-                }
+            while (nextChild(name)) {
                 if (m_tag.is("c"))
                     readCell(row);
                 else
@@ -594,6 +585,20 @@ private:
         }
         m_batch.m_rows.push_back({row, isHidden, int(m_batch.m_cells.size())});
         MemoryGuard::check();
+    }
+
+    // Reads the next child tag of the element named name into m_tag; false at that element's end.
+    bool nextChild(std::string_view name)
+    {
+        skipText();
+        if (m_p == m_end)
+            unusual();
+        readTag(m_tag);
+        if (!m_tag.end)
+            return true;
+        if (m_tag.name != name)
+            unusual();
+        return false;
     }
 
     void readCell(int row)
@@ -622,16 +627,7 @@ private:
         bool plainValue = false;
         if (!m_tag.empty) {
             const std::string_view name = m_tag.name;
-            for (;;) {
-                skipText();
-                if (m_p == m_end)
-                    unusual();
-                readTag(m_tag);
-                if (m_tag.end) {
-                    if (m_tag.name != name)
-                        unusual();
-                    break;
-                }
+            while (nextChild(name)) {
                 if (m_tag.is("v")) {
                     readElementText(m_tag, m_bytes);
                     setUtf8(m_value, m_bytes);
