@@ -3,10 +3,12 @@
 #include "core/textutil.h"
 #include "formats/input/headerlist.h"
 #include "formats/input/inputreader.h"
+#include "formats/input/recordrows.h"
 #include "services/memoryguard.h"
 
 #include <QStringView>
 
+#include <algorithm>
 #include <vector>
 
 QString unfoldVCardText(const QString &text)
@@ -35,23 +37,66 @@ QString unfoldVCardText(const QString &text)
 
 namespace {
 
-// The lines of text that are not empty, as places in it: a card of a million properties would
-// otherwise make a text a line before its first line is read.
-std::vector<QStringView> vCardLines(const QString &text)
+// Rows go to the dataset in blocks of about this many characters.
+constexpr int vCardBlockCharacters = 1 << 18;
+
+// Whether some line break has a space or a tab after it, that is whether unfolding changes text.
+bool hasFoldedLine(const QString &text)
 {
-    std::vector<QStringView> lines;
     const QChar *const end = text.constData() + text.size();
-    const QChar *start = text.constData();
-    for (const QChar *at = start; at <= end; ++at) {
-        if (at < end && *at != QLatin1Char('\n') && *at != QLatin1Char('\r'))
-            continue;
-        if (at > start)
-            lines.emplace_back(start, at);
-        if (at + 1 < end && *at == QLatin1Char('\r') && at[1] == QLatin1Char('\n'))
-            ++at;
-        start = at + 1;
+    for (const QChar *at = text.constData(); at + 1 < end; ++at) {
+        if (*at == QLatin1Char('\n') && (at[1] == QLatin1Char(' ') || at[1] == QLatin1Char('\t')))
+            return true;
     }
-    return lines;
+    return false;
+}
+
+// The lines of a text that are not empty, one at a time, as places in it: neither the lines nor
+// a list of them are ever copied.
+class VCardLines
+{
+public:
+    explicit VCardLines(const QString &text)
+        : m_at(text.constData())
+        , m_end(text.constData() + text.size())
+    { }
+
+    // The next line that is not empty; false at the end of the text.
+    bool next(QStringView &line)
+    {
+        while (m_at < m_end) {
+            const QChar *start = m_at;
+            const QChar *at = start;
+            while (at < m_end && *at != QLatin1Char('\n') && *at != QLatin1Char('\r'))
+                ++at;
+            m_at = at;
+            if (m_at + 1 < m_end && *m_at == QLatin1Char('\r') && m_at[1] == QLatin1Char('\n'))
+                ++m_at;
+            if (m_at < m_end)
+                ++m_at;
+            if (at > start) {
+                line = QStringView(start, at);
+                return true;
+            }
+        }
+        return false;
+    }
+    // The next line without moving past it.
+    bool peek(QStringView &line) const { return VCardLines(*this).next(line); }
+
+private:
+    const QChar *m_at;
+    const QChar *m_end;
+};
+
+qint64 vCardLineCount(const QString &text)
+{
+    VCardLines lines(text);
+    QStringView line;
+    qint64 count = 0;
+    while (lines.next(line))
+        ++count;
+    return count;
 }
 
 bool endsInSoftLineBreak(const QString &value)
@@ -83,63 +128,80 @@ bool VCardReader::read(const QString &text)
         return false;
     }
 
-    const QString unfolded = unfoldVCardText(text);
-    const std::vector<QStringView> lines = vCardLines(unfolded);
-    const int lineCount = int(lines.size());
-    HeaderList header;
-    QList<QStringList> rows;
+    // A text with no folded line, as this program writes, is read where it stands.
+    QString unfoldedCopy;
+    if (hasFoldedLine(text))
+        unfoldedCopy = unfoldVCardText(text);
+    const QString &unfolded = unfoldedCopy.isNull() ? text : unfoldedCopy;
+    const qint64 lineCount = vCardLineCount(unfolded);
+    VCardLines lines(unfolded);
+    RecordRows rows(m_reader.options().ignoreEmptyRows, vCardBlockCharacters);
+    HeaderList &header = rows.header();
     // The open card's properties in order; they reach the header only when the card ends,
-    // so a card that never ends leaves no trace, not even a column.
-    QList<QPair<QString, QString>> card;
+    // so a card that never ends leaves no trace, not even a column. Kept from card to card.
+    std::vector<QStringView> names;
+    std::vector<QString> values;
+    int propertyCount = 0;
     int begins = 0;
     int ends = 0;
     bool cardOpen = false;
-    for (int i = 0; i < lineCount; ++i) {
+    QStringView line;
+    for (qint64 i = 0; lines.next(line); ++i) {
         m_reader.node().reportProgress(i, lineCount, 100, 0.0, 1.0);
         MemoryGuard::check();
-        const QStringView line = lines[size_t(i)];
         const QStringView trimmed = line.trimmed();
         if (trimmed == begin) {
             ++begins;
             cardOpen = true;
-            card.clear();
+            propertyCount = 0;
         } else if (trimmed == end) {
             ++ends;
             if (cardOpen) {
                 m_reader.probeAllocation();
-                QStringList row;
-                for (const auto &property : qAsConst(card)) {
-                    MemoryGuard::check();
-                    header.setCell(row, header.columnOf(property.first), property.second);
+                rows.startRecord();
+                for (int p = 0; p < propertyCount; ++p) {
+                    int column = header.indexOf(names[size_t(p)]);
+                    if (column < 0)
+                        column = header.columnOf(names[size_t(p)].toString());
+                    rows.place(column, p);
                 }
-                rows.append(row);
-                card.clear();
+                rows.writeRow([&](int p) { return QStringView(values[size_t(p)]); });
+                propertyCount = 0;
             }
             cardOpen = false;
         } else if (cardOpen) {
-            const int colon = line.indexOf(QLatin1Char(':'));
+            const int colon = int(line.indexOf(QLatin1Char(':')));
             if (colon < 0)
                 continue;
-            QString name = line.left(colon).trimmed().toString();
+            const QStringView name = line.left(colon).trimmed();
             if (name == version)
                 continue;
-            QString value = line.mid(colon + 1).toString();
+            if (size_t(propertyCount) == values.size()) {
+                names.emplace_back();
+                values.emplace_back();
+            }
+            names[size_t(propertyCount)] = name;
+            QString &value = values[size_t(propertyCount)];
+            ++propertyCount;
+            const QStringView rest = line.mid(colon + 1);
+            value.resize(int(rest.size()));
+            std::copy(rest.begin(), rest.end(), value.begin());
             // A quoted-printable value (vCard 2.1) goes on past a line that ends in "=", the
             // soft line break, which is left out.
             if (name.contains(QLatin1String("QUOTED-PRINTABLE"), Qt::CaseInsensitive)) {
-                while (endsInSoftLineBreak(value) && i + 1 < lineCount
-                       && lines[size_t(i) + 1].trimmed() != end) {
+                QStringView next;
+                while (endsInSoftLineBreak(value) && lines.peek(next) && next.trimmed() != end) {
                     value.truncate(value.lastIndexOf(QLatin1Char('=')));
-                    const QStringView next = lines[size_t(++i)];
+                    lines.next(next);
+                    ++i;
                     value.append(next.data(), int(next.size()));
                 }
             }
             m_reader.cleanCell(value);
-            card.append({std::move(name), std::move(value)});
         }
     }
     if (begins != ends)
         countWarning(begins, ends);
-    header.fillDataset(m_reader.dataset(), rows, m_reader.options().ignoreEmptyRows);
+    rows.fillDataset(m_reader.dataset());
     return true;
 }
