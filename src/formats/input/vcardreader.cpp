@@ -123,7 +123,8 @@ bool VCardReader::read(const QString &text)
         m_reader.addWarning(
             QStringLiteral("vCard parsing error: %1 'BEGIN:VCARD' and %2 'END:VCARD'").arg(begins).arg(ends));
     };
-    if (text.trimmed().isEmpty()) {
+    // A view: trimming the text itself would copy all of it.
+    if (QStringView(text).trimmed().isEmpty()) {
         countWarning(0, 0);
         return false;
     }
