@@ -10,8 +10,8 @@ class VCardReader
 public:
     explicit VCardReader(InputReader &reader);
 
-    // What a character of text read whole takes while it is read and parsed, at the least: the
-    // text, its unfolded copy and its lines, each line a text of its own.
+    // What a character of text read whole takes while it is read and parsed, with room to spare: the
+    // text, its unfolded copy where lines are folded, and the rows made of it.
     static constexpr double wholeTextBytesPerCharacter = 8.0;
 
     // Fills the reader's dataset from the whole text; false, with a warning, when the text could
