@@ -27,6 +27,13 @@ public:
     }
     // The column of the name, appended when it is new.
     int columnOf(const QString &name);
+    // Makes room for columns names in all, so that a wide record grows the list at once, not
+    // by doubling between two samples of the memory guard.
+    void reserve(int columns)
+    {
+        m_names.reserve(columns);
+        m_index.reserve(columns);
+    }
 
     // For a name whose cell in row is filled: the column of the first name.k (k from 1)
     // that is new or still empty in row, appended when new; valueIsEmpty tells whether the

@@ -26,6 +26,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <new>
 #include <optional>
 
@@ -249,7 +250,7 @@ void InputReader::readFile()
                          false);
         break;
     case FileType::VCard:
-        readDocument(readWholeText(stream, VCardReader::wholeTextBytesPerCharacter));
+        readDocument(readWholeText(stream, VCardReader::wholeTextBytesPerCharacter, estimate));
         break;
     default: {
         if (m_source.fileType == FileType::PlainText)
@@ -361,11 +362,40 @@ void InputReader::readDocument(const QString &text)
     m_node.setStatus(read ? NodeStatus::UpToDate : NodeStatus::Error, false);
 }
 
-QString InputReader::readWholeText(QTextStream &stream, double bytesPerCharacter) const
+QString InputReader::readWholeText(QTextStream &stream, double bytesPerCharacter, qint64 expectedCharacters) const
 {
     constexpr qint64 pieceCharacters = 1 << 16;
     const qint64 longest = RowBudget::longestRow(bytesPerCharacter);
     QString text;
+    // Grown by doubling, the text would be copied again and again. Room that multi-byte
+    // characters leave unused is never written, so it takes no memory.
+    // Beyond half of what a text can hold, it grows as it comes, so a file of many multi-byte
+    // characters is not refused for its size in bytes.
+    constexpr qint64 mostReserved = qint64(1) << 29;
+    if (expectedCharacters > 0)
+        text.reserve(int(std::min({expectedCharacters, longest, mostReserved})) + 1);
+    // Text decoded from UTF-8 is taken from the decoder straight into its place, where the stream
+    // has read nothing yet; the stream would leave out a byte-order mark at the start.
+    auto *decoding = dynamic_cast<Utf8DecodingDevice *>(stream.device());
+    if (decoding && decoding->pos() == 0) {
+        for (;;) {
+            MemoryGuard::check();
+            const int size = text.size();
+            // No more than the longest text allowed is asked for: reading that much refuses it.
+            const qint64 wanted = std::min(pieceCharacters, std::max<qint64>(longest - size, 0));
+            text.resize(size + int(wanted));
+            const qint64 got
+                = std::max<qint64>(decoding->read(reinterpret_cast<char *>(text.data() + size), 2 * wanted), 0);
+            text.resize(size + int(got / 2));
+            if (size == 0 && text.startsWith(QChar::ByteOrderMark))
+                text.remove(0, 1);
+            if (text.size() >= longest)
+                RowBudget::refuseLongRow();
+            if (got < 2 * wanted)
+                break;
+        }
+        return text;
+    }
     while (!stream.atEnd()) {
         const QString piece = stream.read(pieceCharacters);
         if (piece.isEmpty())

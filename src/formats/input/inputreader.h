@@ -107,8 +107,9 @@ public:
     void probeAllocation(int rows = 1) const;
     // The whole text of stream from where it stands, read in pieces under the memory guard: a
     // text whose characters, at bytesPerCharacter each while it is read and parsed, would not fit
-    // in what the memory ceiling leaves ends the read as too big before it is held whole.
-    QString readWholeText(QTextStream &stream, double bytesPerCharacter) const;
+    // in what the memory ceiling leaves ends the read as too big before it is held whole. Where
+    // expectedCharacters tells about how long the text is, room for it is made at once.
+    QString readWholeText(QTextStream &stream, double bytesPerCharacter, qint64 expectedCharacters = 0) const;
     // A reader that decoded a UTF-8 file itself tells how many of its byte sequences were
     // invalid, which spares the file a second reading for them.
     void setInvalidUtf8Count(qint64 count) { m_invalidUtf8Count = count; }

@@ -41,6 +41,13 @@ public:
         ++m_count;
     }
 
+    // Makes room for count texts in all, so that inserts up to there do not grow the index.
+    void reserve(int count)
+    {
+        while (size_t(count) * 2 > m_slots.size())
+            grow();
+    }
+
     void clear()
     {
         m_slots = std::vector<Slot>();

@@ -39,6 +39,10 @@ namespace {
 
 // Rows go to the dataset in blocks of about this many characters.
 constexpr int vCardBlockCharacters = 1 << 18;
+// What a property of the open card holds besides its value's text: its name's place and its
+// value's end. And what a card's new column adds to the header besides its name's text.
+constexpr qint64 bytesPerProperty = sizeof(QStringView) + sizeof(int);
+constexpr qint64 bytesPerNewColumn = 64;
 
 // Whether some line break has a space or a tab after it, that is whether unfolding changes text.
 bool hasFoldedLine(const QString &text)
@@ -99,6 +103,20 @@ qint64 vCardLineCount(const QString &text)
     return count;
 }
 
+// A card of this many properties makes room for its new columns before it places them.
+constexpr int wideCardProperties = 1 << 12;
+
+// Makes room in the header for the names not in it yet: the header then grows once, while little
+// of the card's row is made, instead of doubling when a wide card has nearly filled the ceiling.
+void reserveNewColumns(HeaderList &header, const std::vector<QStringView> &names)
+{
+    int newNames = 0;
+    for (const QStringView name : names)
+        newNames += header.indexOf(name) < 0 ? 1 : 0;
+    header.reserve(header.size() + newNames);
+    MemoryGuard::addGrowth(qint64(newNames) * bytesPerNewColumn);
+}
+
 bool endsInSoftLineBreak(const QString &value)
 {
     int last = value.size() - 1;
@@ -139,10 +157,17 @@ bool VCardReader::read(const QString &text)
     RecordRows rows(m_reader.options().ignoreEmptyRows, vCardBlockCharacters);
     HeaderList &header = rows.header();
     // The open card's properties in order; they reach the header only when the card ends,
-    // so a card that never ends leaves no trace, not even a column. Kept from card to card.
+    // so a card that never ends leaves no trace, not even a column. The values follow one
+    // another in one text, each ending where valueEnds says: a card of a million properties
+    // makes no text of its own per value. Kept from card to card.
     std::vector<QStringView> names;
-    std::vector<QString> values;
-    int propertyCount = 0;
+    std::vector<int> valueEnds;
+    QString values;
+    QString value;
+    const auto valueText = [&](int p) {
+        const int start = p == 0 ? 0 : valueEnds[size_t(p) - 1];
+        return QStringView(values).mid(start, valueEnds[size_t(p)] - start);
+    };
     int begins = 0;
     int ends = 0;
     bool cardOpen = false;
@@ -154,20 +179,30 @@ bool VCardReader::read(const QString &text)
         if (trimmed == begin) {
             ++begins;
             cardOpen = true;
-            propertyCount = 0;
+            names.clear();
+            valueEnds.clear();
+            values.resize(0);
         } else if (trimmed == end) {
             ++ends;
             if (cardOpen) {
                 m_reader.probeAllocation();
                 rows.startRecord();
+                const int propertyCount = int(names.size());
+                if (propertyCount >= wideCardProperties)
+                    reserveNewColumns(header, names);
                 for (int p = 0; p < propertyCount; ++p) {
                     int column = header.indexOf(names[size_t(p)]);
-                    if (column < 0)
+                    if (column < 0) {
                         column = header.columnOf(names[size_t(p)].toString());
+                        // A new column's name, its place in the index and its slot in the row.
+                        MemoryGuard::addGrowth(2 * names[size_t(p)].size() + bytesPerNewColumn);
+                    }
                     rows.place(column, p);
                 }
-                rows.writeRow([&](int p) { return QStringView(values[size_t(p)]); });
-                propertyCount = 0;
+                rows.writeRow(valueText);
+                names.clear();
+                valueEnds.clear();
+                values.resize(0);
             }
             cardOpen = false;
         } else if (cardOpen) {
@@ -177,13 +212,6 @@ bool VCardReader::read(const QString &text)
             const QStringView name = line.left(colon).trimmed();
             if (name == version)
                 continue;
-            if (size_t(propertyCount) == values.size()) {
-                names.emplace_back();
-                values.emplace_back();
-            }
-            names[size_t(propertyCount)] = name;
-            QString &value = values[size_t(propertyCount)];
-            ++propertyCount;
             const QStringView rest = line.mid(colon + 1);
             value.resize(int(rest.size()));
             std::copy(rest.begin(), rest.end(), value.begin());
@@ -199,6 +227,10 @@ bool VCardReader::read(const QString &text)
                 }
             }
             m_reader.cleanCell(value);
+            names.push_back(name);
+            values.append(value);
+            valueEnds.push_back(values.size());
+            MemoryGuard::addGrowth(2 * value.size() + bytesPerProperty);
         }
     }
     if (begins != ends)
