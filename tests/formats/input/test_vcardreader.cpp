@@ -23,6 +23,8 @@ private slots:
     void cards_data();
     void cards();
     void cardWithoutEndLeaksNothing();
+    void fileReadsAsItsText_data();
+    void fileReadsAsItsText();
     void emptyTextIsAnError_data();
     void emptyTextIsAnError();
     void progressEveryHundredLines();
@@ -104,6 +106,53 @@ void TestVCardReader::cardWithoutEndLeaksNothing()
     QCOMPARE(node.warnings(), QStringList {countWarning.arg(2).arg(1)});
     const Dataset &dataset = node.dataset();
     QCOMPARE(tableText(dataset), "FN|TEL;TYPE=WORK\nCarl Dahl|555-0100");
+}
+
+void TestVCardReader::fileReadsAsItsText_data()
+{
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QString>("textHead");
+    QTest::addColumn<QString>("encoding");
+
+    QTest::newRow("UTF-8") << QByteArray() << QString() << "Automatic";
+    QTest::newRow("UTF-8 with a byte-order mark") << QByteArray("\xEF\xBB\xBF") << QString() << "Automatic";
+    // The first mark is the file's, the second is text.
+    QTest::newRow("UTF-8 with two byte-order marks")
+        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF") << QString(QChar::ByteOrderMark) << "Automatic";
+    QTest::newRow("UTF-8 named") << QByteArray() << QString() << "UTF-8";
+    QTest::newRow("Latin-1") << QByteArray() << QString() << "ISO-8859-1";
+}
+
+// Many pieces of decoded text, cut within a card, a CR LF and a surrogate pair somewhere, give
+// the rows that the same text gives read from the clipboard.
+void TestVCardReader::fileReadsAsItsText()
+{
+    QFETCH(QByteArray, head);
+    QFETCH(QString, textHead);
+    QFETCH(QString, encoding);
+
+    const bool latin1 = encoding == QLatin1String("ISO-8859-1");
+    QString cards;
+    for (int i = 0; i < 3000; ++i) {
+        cards += latin1 ? QStringLiteral("BEGIN:VCARD\r\nFN:N\u00e9 %1\r\nNOTE:ab\r\n cd\r\nEND:VCARD\r\n").arg(i)
+                        : QStringLiteral("BEGIN:VCARD\r\nFN:N\u00e9\U0001F600 %1\r\nNOTE:ab\r\n cd\r\nEND:VCARD\r\n").arg(i);
+    }
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath("contacts.vcf");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(head + (latin1 ? cards.toLatin1() : cards.toUtf8()));
+    file.close();
+
+    FakeInputContext fromFile;
+    readFileOfType(fromFile, FileType::VCard, path, encoding);
+    FakeInputContext fromText;
+    readClipboardText(fromText, FileType::VCard, textHead + cards);
+    QCOMPARE(fromFile.status(), NodeStatus::UpToDate);
+    QVERIFY(fromText.dataset().rowCount() >= 2999);
+    QCOMPARE(fromFile.dataset().rowCount(), fromText.dataset().rowCount());
+    QCOMPARE(tableText(fromFile.dataset()), tableText(fromText.dataset()));
 }
 
 void TestVCardReader::emptyTextIsAnError_data()
