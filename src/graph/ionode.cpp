@@ -6,7 +6,6 @@
 #include <QDir>
 
 #include <algorithm>
-#include <numeric>
 #include <vector>
 
 IONode::IONode(SourceKind medium, int id, FileType fileType, const QString &comment, const QString &alias,
@@ -81,25 +80,43 @@ void IONode::duplicateHeaderReport()
     const Dataset &data = constDataset();
     if (data.hasNoColumns() || !data.hasHeader())
         return;
-    // The columns in the order of their names, equal names side by side: a number a column, where
-    // a map of a million names would hold far more before the run-limit check could stop it.
+    // Equal names are found by an open-addressed table of column numbers, where sorting a million
+    // names took longer than reading them; only names that repeat are sorted, for the message.
     // QString's ordering compares UTF-16 code units, so upper case sorts before lower case.
     const QStringList &names = data.headerList();
-    std::vector<int> order(size_t(names.size()));
-    std::iota(order.begin(), order.end(), 0);
+    const int count = names.size();
+    size_t tableSize = 16;
+    while (tableSize < size_t(count) * 2)
+        tableSize *= 2;
     MemoryGuard::check();
-    std::sort(order.begin(), order.end(), [&](int a, int b) { return names.at(a) < names.at(b); });
-    QStringList lines;
-    for (size_t first = 0; first < order.size();) {
-        MemoryGuard::check();
-        size_t end = first + 1;
-        while (end < order.size() && names.at(order[end]) == names.at(order[first]))
-            ++end;
-        if (end - first > 1)
-            lines.append(QStringLiteral("'%1' occurs %2 times")
-                             .arg(names.at(order[first]), QString::number(end - first)));
-        first = end;
+    std::vector<int> table(tableSize, -1);
+    std::vector<int> times; // by first column of a name, made at the first repeat
+    for (int column = 0; column < count; ++column) {
+        if ((column & 0xFFFF) == 0)
+            MemoryGuard::check();
+        const QString &name = names.at(column);
+        size_t slot = size_t(qHash(name)) & (tableSize - 1);
+        while (table[slot] >= 0 && names.at(table[slot]) != name)
+            slot = (slot + 1) & (tableSize - 1);
+        if (table[slot] < 0) {
+            table[slot] = column;
+            continue;
+        }
+        if (times.empty())
+            times.assign(size_t(count), 1);
+        ++times[size_t(table[slot])];
     }
+    std::vector<std::pair<int, int>> repeats; // first column of a name, times it occurs
+    for (size_t column = 0; column < times.size(); ++column)
+        if (times[column] > 1)
+            repeats.emplace_back(int(column), times[column]);
+    std::sort(repeats.begin(), repeats.end(),
+              [&](const std::pair<int, int> &a, const std::pair<int, int> &b) {
+                  return names.at(a.first) < names.at(b.first);
+              });
+    QStringList lines;
+    for (const auto &[first, occurs] : repeats)
+        lines.append(QStringLiteral("'%1' occurs %2 times").arg(names.at(first), QString::number(occurs)));
     if (lines.isEmpty())
         return;
     if (!m_warnings.isEmpty())

@@ -53,6 +53,17 @@ private slots:
             << QStringList({"%2", "%2"}) << true << QStringList()
             << QStringList({"Duplicate column header names:\n'%2' occurs 2 "
                             "times\n"});
+        // Enough names that the table probes past collisions; every name repeats but one.
+        QStringList many;
+        QStringList lines;
+        for (int i = 0; i < 3000; ++i)
+            many << QStringLiteral("n%1").arg(i, 4, 10, QLatin1Char('0'));
+        many << many.mid(1) << QStringLiteral("n0001");
+        for (int i = 1; i < 3000; ++i)
+            lines << QStringLiteral("'n%1' occurs %2 times").arg(i, 4, 10, QLatin1Char('0')).arg(i == 1 ? 3 : 2);
+        QTest::newRow("thousands of names")
+            << many << true << QStringList()
+            << QStringList({"Duplicate column header names:\n" + lines.join('\n') + "\n"});
         QTest::newRow("no header") << QStringList({"a", "a"}) << false << QStringList() << QStringList();
         QTest::newRow("no columns") << QStringList() << true << QStringList() << QStringList();
     }
