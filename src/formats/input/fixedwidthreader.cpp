@@ -1,24 +1,32 @@
 #include "fixedwidthreader.h"
 
 #include "core/dataset.h"
+#include "core/runcontext.h"
+#include "core/taskpool.h"
 #include "core/textblock.h"
 #include "core/textutil.h"
+#include "formats/input/batchpipeline.h"
 #include "formats/input/delimitedparser.h"
 #include "formats/input/inputreader.h"
 #include "formats/input/rowbudget.h"
+#include "formats/input/utf8decodingdevice.h"
 #include "services/memoryguard.h"
 
 #include <QMap>
+#include <QTextCodec>
 #include <QTextStream>
 #include <QVector>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
 const int sampleLineLimit = 50;
 const int guessLineLimit = 200;
 const qint64 characterProgressStep = 10000;
+// Lines are counted and cut on the pool; more threads than this leave the reading behind.
+constexpr int fixedWidthMostThreads = 8;
 // The characters of rows gathered before they go to the dataset as one block.
 const int fixedWidthBlockCharacters = 1 << 18;
 
@@ -37,6 +45,365 @@ std::pair<int, int> sampleRange(int nonBlankLines, int lineCount)
     // The first goes, then one from the end and one from the start in turn.
     const int removed = std::max(nonBlankLines - 1 - target, 0);
     return {1 + removed / 2, nonBlankLines - (removed + 1) / 2};
+}
+
+// The position count characters after from, a surrogate pair counting as one.
+int advanceWholeCharacters(QStringView text, int from, int count)
+{
+    const int size = int(text.size());
+    int at = qBound(0, from, size);
+    for (; count > 0 && at < size; --count) {
+        if (text[at].isHighSurrogate() && at + 1 < size && text[at + 1].isLowSurrogate())
+            ++at;
+        ++at;
+    }
+    return at;
+}
+
+// Cuts line at widths into a row of block; false, with no row, where empty rows are ignored and
+// every cell is empty.
+bool cutLine(QStringView line, const QList<int> &widths, bool trim, bool simplify, bool ignoreEmptyRows,
+             TextBlock &block, QString &scratch)
+{
+    bool empty = true;
+    // Widths count whole characters.
+    int position = 0;
+    for (const int width : widths) {
+        const int end = advanceWholeCharacters(line, position, width);
+        const QStringView cell = DelimitedParser::cleanedCell(line.mid(position, end - position), trim,
+                                                              simplify, scratch);
+        empty = empty && cell.isEmpty();
+        block.appendCell(cell);
+        position = end;
+        if (position >= line.size())
+            break;
+    }
+    if (ignoreEmptyRows && empty) {
+        block.dropOpenRow();
+        return false;
+    }
+    block.endRow();
+    return true;
+}
+
+// Whole lines of the text, each ended by a line feed but perhaps the last of the text, and what a
+// pass over them found.
+struct FixedWidthBatch
+{
+    // The lines as read from a file, when it is read as UTF-8 bytes, and their text.
+    QByteArray bytes;
+    bool utf8 = false;
+    bool first = false;
+    QString text;
+    // Lines not dropped as empty, those dropped, the lines not blank and the longest of them.
+    int lines = 0;
+    int dropped = 0;
+    int nonBlank = 0;
+    int lineLength = 0;
+    // The rows cut, the lines passed over first as ignored, and the first lines kept as rows.
+    TextBlock rows;
+    int skipped = 0;
+    int rowCount = 0;
+    QStringList sample;
+    // The share of the lines' characters the cells took, and the cells per character.
+    double cellShare = 1.0;
+    double cellsPerCharacter = 0.0;
+
+    void clearFound()
+    {
+        lines = dropped = nonBlank = lineLength = skipped = rowCount = 0;
+        sample.clear();
+    }
+};
+
+// Hands on each line of text without its break (LF, CR LF or a lone CR); a line too long for the
+// memory ceiling ends the read as too big.
+template<typename AddLine>
+void forEachLine(QStringView text, qint64 longest, const AddLine &addLine)
+{
+    qsizetype start = 0;
+    while (start < text.size()) {
+        const qsizetype feed = text.indexOf(QLatin1Char('\n'), start);
+        QStringView line = text.mid(start, (feed < 0 ? text.size() : feed) - start);
+        start = feed < 0 ? text.size() : feed + 1;
+        if (line.size() >= longest)
+            RowBudget::refuseLongRow();
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        qsizetype from = 0;
+        for (;;) {
+            const qsizetype end = line.indexOf(QLatin1Char('\r'), from);
+            addLine(line.mid(from, end < 0 ? -1 : end - from));
+            if (end < 0)
+                break;
+            from = end + 1;
+        }
+    }
+}
+
+// Counts the lines of batch as the widths are guessed from them.
+void countLines(FixedWidthBatch &batch, bool ignoreEmptyRows, qint64 longest)
+{
+    batch.clearFound();
+    forEachLine(batch.text, longest, [&](QStringView line) {
+        if (ignoreEmptyRows && line.isEmpty()) {
+            ++batch.dropped;
+            return;
+        }
+        ++batch.lines;
+        if (!line.trimmed().isEmpty()) {
+            ++batch.nonBlank;
+            batch.lineLength = std::max(batch.lineLength, int(line.size()));
+        }
+    });
+}
+
+// What the cutting of lines needs besides the lines.
+struct FixedWidthCut
+{
+    QList<int> widths;
+    bool trim;
+    bool simplify;
+    bool ignoreEmptyRows;
+    qint64 longest;
+};
+
+// Cuts the lines of batch into rows, passing over the first skip lines not dropped as empty, and
+// keeps the first rows' lines where sample asks.
+void cutLines(FixedWidthBatch &batch, const FixedWidthCut &cut, int skip, bool sample)
+{
+    batch.clearFound();
+    // The cells take no more than the lines, and mostly the share they took in the batch before.
+    batch.rows = TextBlock();
+    const double lineCharacters = double(batch.text.size());
+    batch.rows.reserve(int(std::min(lineCharacters, lineCharacters * batch.cellShare * 1.05 + 64)),
+                       size_t(lineCharacters * batch.cellsPerCharacter * 1.05) + 16, 0);
+    QString scratch;
+    forEachLine(batch.text, cut.longest, [&](QStringView line) {
+        if (cut.ignoreEmptyRows && line.isEmpty()) {
+            ++batch.dropped;
+            return;
+        }
+        ++batch.lines;
+        if (batch.skipped < skip) {
+            ++batch.skipped;
+            return;
+        }
+        if (!cutLine(line, cut.widths, cut.trim, cut.simplify, cut.ignoreEmptyRows, batch.rows, scratch))
+            return;
+        ++batch.rowCount;
+        if (sample && batch.sample.size() < sampleLineLimit)
+            batch.sample.append(line.toString());
+    });
+    if (lineCharacters > 0) {
+        batch.cellShare = double(batch.rows.textSize()) / lineCharacters;
+        batch.cellsPerCharacter = double(batch.rows.cellCount()) / lineCharacters;
+    }
+    batch.rows.trimSpare();
+}
+
+qsizetype lastFeed(const QByteArray &bytes)
+{
+    return bytes.lastIndexOf('\n');
+}
+
+qsizetype lastFeed(const QString &text)
+{
+    return text.lastIndexOf(QLatin1Char('\n'));
+}
+
+// The UTF-16 code units the UTF-8 bytes make, valid ones at least.
+qint64 utf16Units(const char *bytes, qsizetype size)
+{
+    qint64 units = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const auto byte = uchar(bytes[i]);
+        units += (byte & 0xC0) != 0x80;
+        units += byte >= 0xF0;
+    }
+    return units;
+}
+
+// Decodes bytes into text, in its storage, where they hold nothing but well-formed sequences of
+// characters, no byte-order mark at the start and no noncharacter; false for the decoder to take.
+bool decodePlainUtf8(const char *bytes, qsizetype size, QString &text)
+{
+    if (size >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0)
+        return false;
+    text.resize(int(size));
+    char16_t *out = reinterpret_cast<char16_t *>(text.data());
+    const auto *in = reinterpret_cast<const uchar *>(bytes);
+    const uchar *end = in + size;
+    const auto continuation = [](uchar byte) { return (byte & 0xC0) == 0x80; };
+    while (in < end) {
+        const uchar lead = *in;
+        if (lead < 0x80) {
+            *out++ = lead;
+            ++in;
+            continue;
+        }
+        char32_t code = 0;
+        if (lead >= 0xC2 && lead < 0xE0 && end - in >= 2 && continuation(in[1])) {
+            code = char32_t(lead & 0x1F) << 6 | (in[1] & 0x3F);
+            in += 2;
+        } else if (lead >= 0xE0 && lead < 0xF0 && end - in >= 3 && continuation(in[1]) && continuation(in[2])) {
+            code = char32_t(lead & 0x0F) << 12 | char32_t(in[1] & 0x3F) << 6 | (in[2] & 0x3F);
+            if (code < 0x800 || (code >= 0xD800 && code < 0xE000))
+                return false;
+            in += 3;
+        } else if (lead >= 0xF0 && lead < 0xF5 && end - in >= 4 && continuation(in[1]) && continuation(in[2])
+                   && continuation(in[3])) {
+            code = char32_t(lead & 0x07) << 18 | char32_t(in[1] & 0x3F) << 12 | char32_t(in[2] & 0x3F) << 6
+                | (in[3] & 0x3F);
+            if (code < 0x10000 || code > 0x10FFFF)
+                return false;
+            in += 4;
+        } else {
+            return false;
+        }
+        if ((code >= 0xFDD0 && code <= 0xFDEF) || (code & 0xFFFE) == 0xFFFE)
+            return false;
+        if (code >= 0x10000) {
+            *out++ = char16_t(0xD800 + ((code - 0x10000) >> 10));
+            *out++ = char16_t(0xDC00 + ((code - 0x10000) & 0x3FF));
+        } else {
+            *out++ = char16_t(code);
+        }
+    }
+    text.resize(int(out - reinterpret_cast<char16_t *>(text.data())));
+    return true;
+}
+
+// The text of a batch read as UTF-8 bytes, decoded as the stream over the whole input decodes it.
+void decodeBatch(FixedWidthBatch &batch)
+{
+    if (!batch.utf8)
+        return;
+    const char *bytes = batch.bytes.constData();
+    const qsizetype size = batch.bytes.size();
+    // Into the batch's own storage, kept from batch to batch: new memory for each would cost more
+    // than the decoding.
+    if (decodePlainUtf8(bytes, size, batch.text))
+        return;
+    batch.text = QString::fromUtf8(bytes, int(size));
+    // The decoder drops a byte-order mark at the start of any piece; only the input's own is no text.
+    if (!batch.first && batch.bytes.startsWith("\xEF\xBB\xBF"))
+        batch.text.prepend(QChar(0xFEFF));
+}
+
+// Reads the lines in batches of whole lines: work runs on each batch on the task pool, take on this
+// thread, in the order of the text, until it gives false. Text decoded as UTF-8 from a file is
+// read as its bytes, which the pool decodes; any other is read through stream.
+void readLineBatches(InputReader &reader, QTextStream &stream, qint64 estimatedCharacters, bool reportProgress,
+                     const std::function<void(FixedWidthBatch &)> &work,
+                     const std::function<bool(FixedWidthBatch &)> &take)
+{
+    const RunContext::ParallelReading &settings = reader.context().parallelReading;
+    const int threads = settings.threads > 0 ? settings.threads : TaskPool::usefulThreads(fixedWidthMostThreads);
+    const qsizetype batchSize = std::max(settings.chunkBytes, 1);
+    // Read in pieces and cut at line feeds here: the stream's own line reading rescans what it
+    // holds each time it reads more, so a long line took time in the square of its length.
+    const qint64 pieceSize = std::min<qint64>(batchSize, 1 << 16);
+    constexpr int longLine = 1 << 20;
+    // The line as read, its row and its cells may be held at once.
+    const qint64 longest = RowBudget::longestRow(4.0);
+
+    auto *decoding = dynamic_cast<Utf8DecodingDevice *>(stream.device());
+    QIODevice *file = decoding && stream.codec()->name() == Utf8DecodingDevice::textCodecName()
+        ? &decoding->source()
+        : nullptr;
+    if (file && (stream.pos() != 0 || file->isSequential() || !file->seek(0)))
+        file = nullptr;
+
+    BatchPipeline<FixedWidthBatch> pipeline(threads);
+    // The text or bytes read and not yet handed out, where their last whole line ends, and the
+    // characters of what follows it.
+    QString pendingText;
+    QByteArray pendingBytes;
+    qsizetype linesEnd = 0;
+    qint64 openCharacters = 0;
+    qint64 consumed = 0;
+    qint64 taken = 0;
+    const ProgressStep progress(reportProgress ? estimatedCharacters : 0, 0.0, 1.0, characterProgressStep);
+    bool atEnd = false;
+    bool first = true;
+    const auto dispatch = [&](qsizetype end) {
+        std::unique_ptr<FixedWidthBatch> batch = pipeline.spare();
+        batch->utf8 = file != nullptr;
+        batch->first = first;
+        first = false;
+        // The batch takes what was read up to end; what follows goes on in the batch's old storage.
+        const auto cut = [end](auto &pending, auto &into) {
+            std::swap(into, pending);
+            pending.resize(0);
+            pending.append(into.constData() + end, int(into.size() - end));
+            into.truncate(int(end));
+        };
+        if (file)
+            cut(pendingBytes, batch->bytes);
+        else
+            cut(pendingText, batch->text);
+        linesEnd = 0;
+        pipeline.start(std::move(batch), [&work](FixedWidthBatch &target) {
+            decodeBatch(target);
+            work(target);
+        });
+    };
+    // Adds the next piece to pending; false at the end.
+    const auto readPiece = [&](auto &pending, const auto &piece, qint64 characters) {
+        if (piece.isEmpty())
+            return false;
+        MemoryGuard::check();
+        const qsizetype feed = lastFeed(piece);
+        // A line long enough to grow many times is given the room the rest of the input could
+        // need, up to the longest one allowed, so it is not copied at each growth.
+        if (feed < 0 && pending.size() - linesEnd >= longLine && pending.capacity() < longest)
+            pending.reserve(int(std::min<qint64>(
+                longest, pending.size() + std::max<qint64>(estimatedCharacters - consumed, 0))));
+        if (feed >= 0) {
+            linesEnd = pending.size() + feed + 1;
+            openCharacters = 0;
+        }
+        openCharacters += characters;
+        consumed += piece.size();
+        pending += piece;
+        if (openCharacters >= longest)
+            RowBudget::refuseLongRow();
+        return true;
+    };
+    for (;;) {
+        while (!atEnd && !pipeline.isFull()) {
+            bool more = false;
+            if (file) {
+                const QByteArray piece = file->read(pieceSize);
+                const qsizetype feed = lastFeed(piece);
+                more = readPiece(pendingBytes, piece,
+                                 utf16Units(piece.constData() + feed + 1, piece.size() - feed - 1));
+            } else {
+                const QString piece = stream.read(pieceSize);
+                const qsizetype feed = lastFeed(piece);
+                more = readPiece(pendingText, piece, piece.size() - feed - 1);
+            }
+            const qsizetype pendingSize = file ? pendingBytes.size() : pendingText.size();
+            if (!more) {
+                atEnd = true;
+                if (pendingSize > 0)
+                    dispatch(pendingSize);
+            } else if (linesEnd >= batchSize) {
+                dispatch(linesEnd);
+            }
+        }
+        if (pipeline.isEmpty())
+            return;
+        std::unique_ptr<FixedWidthBatch> batch = pipeline.takeFirst();
+        const qint64 before = taken;
+        taken += batch->text.size();
+        reader.node().reportPassed(progress, before, std::min(taken, estimatedCharacters));
+        const bool more = take(*batch);
+        pipeline.recycle(std::move(batch));
+        if (!more)
+            return;
+    }
 }
 
 // The rows of lines cut at widths, into blocks of text as they come; the first lines kept are the
@@ -58,30 +425,13 @@ public:
         if (index < m_options.ignoredRows)
             return;
         m_reader.probeAllocation();
-        const QString line = view.toString();
-        bool empty = true;
-        // Widths count whole characters.
-        int position = 0;
-        for (const int width : m_widths) {
-            const int end = advanceCharacters(line, position, width);
-            const QStringView cell = DelimitedParser::cleanedCell(
-                QStringView(line).mid(position, end - position), m_options.trimWhitespace,
-                m_options.simplifyWhitespace, m_scratch);
-            empty = empty && cell.isEmpty();
-            m_block.appendCell(cell);
-            position = end;
-            if (position >= line.size())
-                break;
-        }
-        if (m_options.ignoreEmptyRows && empty) {
-            m_block.dropOpenRow();
+        if (!cutLine(view, m_widths, m_options.trimWhitespace, m_options.simplifyWhitespace,
+                     m_options.ignoreEmptyRows, m_block, m_scratch))
             return;
-        }
-        m_block.endRow();
         if (m_block.textSize() >= fixedWidthBlockCharacters)
             m_reader.dataset().appendTextRows(m_block.takeAndRenew(fixedWidthBlockCharacters));
         if (m_options.fixedWidthSample.size() < sampleLineLimit)
-            m_options.fixedWidthSample.append(line);
+            m_options.fixedWidthSample.append(view.toString());
         ++m_rowsAdded;
     }
 
@@ -114,57 +464,85 @@ void FixedWidthReader::readFixedWidth(QTextStream &stream, qint64 estimatedChara
     const bool ignoreEmptyRows = options.ignoreEmptyRows;
     options.fixedWidthSample.clear();
     // The lines are read in place, as often as needed, and never held all at once: once for
-    // their number and length and once for the sample where the widths are guessed, then once to
-    // cut them.
+    // their number and length and up to the sample where the widths are guessed, then once to
+    // cut them. Each time they are counted or cut in batches on the pool.
     const qint64 start = stream.pos();
-    int dropped = 0;
+    const qint64 longest = RowBudget::longestRow(4.0);
     int lineCount = 0;
     const bool guessed = options.autoFixedWidths == ColumnWidthsMode::Automatic || options.fixedWidths.isEmpty();
+    const auto count = [ignoreEmptyRows, longest](FixedWidthBatch &batch) {
+        countLines(batch, ignoreEmptyRows, longest);
+    };
     if (guessed) {
         int nonBlank = 0;
         int lineLength = 0;
-        readLines(stream, estimatedCharacters, false, [&](QStringView line) {
-            if (ignoreEmptyRows && line.isEmpty()) {
-                ++dropped;
-                return;
-            }
-            ++lineCount;
-            if (!line.trimmed().isEmpty()) {
-                ++nonBlank;
-                lineLength = std::max(lineLength, int(line.size()));
-            }
+        readLineBatches(m_reader, stream, estimatedCharacters, false, count, [&](FixedWidthBatch &batch) {
+            lineCount += batch.lines;
+            nonBlank += batch.nonBlank;
+            lineLength = std::max(lineLength, batch.lineLength);
+            return true;
         });
         if (lineCount > 0) {
             const auto [first, end] = sampleRange(nonBlank, lineCount);
             QStringList sample;
             int index = 0;
             stream.seek(start);
-            readLines(stream, estimatedCharacters, false, [&](QStringView line) {
-                if ((ignoreEmptyRows && line.isEmpty()) || line.trimmed().isEmpty())
-                    return;
-                if (index >= first && index < end)
-                    sample.append(line.toString());
-                ++index;
+            readLineBatches(m_reader, stream, estimatedCharacters, false, count, [&](FixedWidthBatch &batch) {
+                if (index + batch.nonBlank > first) {
+                    forEachLine(batch.text, longest, [&](QStringView line) {
+                        if ((ignoreEmptyRows && line.isEmpty()) || line.trimmed().isEmpty())
+                            return;
+                        if (index >= first && index < end)
+                            sample.append(line.toString());
+                        ++index;
+                    });
+                } else {
+                    index += batch.nonBlank;
+                }
+                return index < end;
             });
             setGuessedWidths(widthsOfSample(sample, lineLength));
             stream.seek(start);
         }
-        dropped = 0;
     }
+    int dropped = 0;
     if (!guessed || lineCount > 0) {
-        FixedWidthRows rows(m_reader, options.fixedWidths);
+        const FixedWidthCut cut {options.fixedWidths, options.trimWhitespace, options.simplifyWhitespace,
+                                 ignoreEmptyRows, longest};
+        const int ignoredRows = options.ignoredRows;
         const ProgressStep progress(lineCount);
         int index = 0;
-        readLines(stream, estimatedCharacters, !guessed, [&](QStringView line) {
-            if (ignoreEmptyRows && line.isEmpty()) {
-                ++dropped;
-                return;
-            }
-            if (guessed)
-                m_reader.node().reportStep(progress, index);
-            rows.add(line, index++);
-        });
-        rows.finish();
+        int rowsAdded = 0;
+        readLineBatches(
+            m_reader, stream, estimatedCharacters, !guessed,
+            [&cut, ignoredRows](FixedWidthBatch &batch) {
+                cutLines(batch, cut, batch.first ? ignoredRows : 0, batch.first);
+            },
+            [&](FixedWidthBatch &batch) {
+                // Lines to ignore beyond the first batch are passed over here.
+                const int owed = std::min(std::max(ignoredRows - index, 0), batch.lines);
+                // So are the lines of the sample beyond the first batch.
+                const bool sampled = options.fixedWidthSample.size() < sampleLineLimit;
+                if (batch.skipped != owed || (sampled && !batch.first))
+                    cutLines(batch, cut, owed, sampled);
+                if (index == 0 && batch.lines > 0)
+                    m_reader.dataset().setColumnCount(cut.widths.size());
+                if (guessed) {
+                    for (int i = 0; i < batch.lines; ++i)
+                        m_reader.node().reportStep(progress, index + i);
+                }
+                index += batch.lines;
+                dropped += batch.dropped;
+                m_reader.probeAllocation(batch.lines - batch.skipped);
+                m_reader.dataset().appendTextRows(std::move(batch.rows));
+                for (int i = 0; i < batch.sample.size() && options.fixedWidthSample.size() < sampleLineLimit; ++i)
+                    options.fixedWidthSample.append(batch.sample.at(i));
+                rowsAdded += batch.rowCount;
+                return true;
+            });
+        if (options.fixedWidthSample.size() < rowsAdded)
+            options.fixedWidthSample.append(
+                QStringLiteral("(+%1 more rows)").arg(rowsAdded - options.fixedWidthSample.size()));
     }
     m_reader.reportEmptyRows(dropped);
     m_reader.node().setStatus(NodeStatus::UpToDate, false);

@@ -17,6 +17,9 @@ public:
     // The codec of the text handed on.
     static const char *textCodecName();
 
+    // The device the bytes are read from.
+    QIODevice &source() const { return m_source; }
+
     bool seek(qint64 position) override;
     qint64 bytesAvailable() const override;
     // Counts the invalid byte sequences among the bytes decoded from here on, for an input that

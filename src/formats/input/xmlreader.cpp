@@ -435,8 +435,8 @@ XmlReader::Outcome XmlReader::readInBatches(QTextStream &stream, qint64 expected
     // Batches are placed in the order of the text.
     BatchPipeline<XmlRecordBatch> parsing(threads);
 
-    const auto drop = [&](qsizetype count) {
-        pending.remove(0, int(count));
+    // The text before count is gone from pending, or moved out of it.
+    const auto dropped = [&](qsizetype count) {
         pendingOffset += count;
         size_t kept = 0;
         for (const qsizetype end : pieceEnds) {
@@ -446,15 +446,25 @@ XmlReader::Outcome XmlReader::readInBatches(QTextStream &stream, qint64 expected
         pieceEnds.resize(kept);
         scanner.dropped(count);
     };
+    const auto drop = [&](qsizetype count) {
+        pending.remove(0, int(count));
+        dropped(count);
+    };
     const auto dispatch = [&](qsizetype end) {
         std::unique_ptr<XmlRecordBatch> batch = parsing.spare();
-        batch->text = pending.left(int(end));
         batch->offset = pendingOffset;
+        batch->pieceEnds.clear();
         for (const qsizetype pieceEnd : pieceEnds) {
             if (pieceEnd <= end)
                 batch->pieceEnds.push_back(pieceEnd);
         }
-        drop(end);
+        // The batch takes the text up to end without a copy; what follows goes on in the storage
+        // of a batch placed before, so that each batch's text is not new memory.
+        std::swap(batch->text, pending);
+        pending.resize(0);
+        pending.append(batch->text.constData() + end, int(batch->text.size() - end));
+        batch->text.truncate(int(end));
+        dropped(end);
         parsing.start(std::move(batch),
                       [trim, simplify](XmlRecordBatch &target) { target.parse(trim, simplify); });
     };
@@ -496,7 +506,7 @@ XmlReader::Outcome XmlReader::readInBatches(QTextStream &stream, qint64 expected
         const XmlRecordBatch &batch = parsing.first();
         const size_t placed = batch.isFlat() ? place(batch) : 0;
         if (batch.isFlat() && placed == batch.recordEnds().size()) {
-            parsing.dropFirst();
+            parsing.dropFirst(true);
             return std::nullopt;
         }
         return placed == 0 ? 0 : batch.recordTextEnd(placed - 1);

@@ -1,10 +1,12 @@
 #include "core/dataset.h"
+#include "core/runcontext.h"
 #include "fakeinputcontext.h"
 #include "formats/input/fixedwidthreader.h"
 #include "formats/input/inputreader.h"
 
 #include "testregistry.h"
 
+#include <QTextCodec>
 #include <QtTest>
 
 namespace {
@@ -33,6 +35,24 @@ QStringList repeated(const QString &line, int count)
         lines.append(line);
     return lines;
 }
+
+// Lines read in batches of about batchBytes on threads, for a test's life; 0 keeps the default.
+class FixedWidthBatches
+{
+public:
+    FixedWidthBatches(int batchBytes, int threads)
+        : m_before(RunContext::current().parallelReading)
+    {
+        RunContext::ParallelReading &reading = RunContext::current().parallelReading;
+        if (batchBytes > 0)
+            reading.chunkBytes = batchBytes;
+        reading.threads = threads;
+    }
+    ~FixedWidthBatches() { RunContext::current().parallelReading = m_before; }
+
+private:
+    const RunContext::ParallelReading m_before;
+};
 
 // Two layouts of the same length with their column starts at 3 and at 4.
 const QString startsAt3 = QStringLiteral("ab cdef");
@@ -219,33 +239,63 @@ void TestFixedWidthReader::fileReadInPlaceMatchesLines_data()
     QTest::addColumn<bool>("automatic");
     QTest::addColumn<int>("ignoredRows");
     QTest::addColumn<bool>("ignoreEmpty");
-    QTest::newRow("guessed widths") << true << 0 << true;
-    QTest::newRow("guessed widths, rows ignored, empty rows kept") << true << 3 << false;
-    QTest::newRow("manual widths") << false << 1 << true;
+    QTest::addColumn<int>("batchBytes");
+    QTest::addColumn<int>("threads");
+    QTest::addColumn<QString>("encoding");
+    const QString automatic = QStringLiteral("Automatic");
+    const QString utf8 = QStringLiteral("UTF-8");
+    QTest::newRow("guessed widths") << true << 0 << true << 0 << 0 << automatic;
+    QTest::newRow("guessed widths, rows ignored, empty rows kept") << true << 3 << false << 0 << 0 << automatic;
+    QTest::newRow("manual widths") << false << 1 << true << 0 << 0 << utf8;
+    // Pieces cut inside a character of several bytes, between CR and LF and inside a line; the
+    // rows ignored span several batches.
+    QTest::newRow("batches of 1 byte, one thread") << true << 3 << true << 1 << 1 << utf8;
+    QTest::newRow("batches of 7 bytes, three threads") << true << 45 << false << 7 << 3 << utf8;
+    QTest::newRow("batches of 100 bytes, manual widths") << false << 2 << true << 100 << 3 << utf8;
+    QTest::newRow("UTF-16 text in batches of 7 characters") << true << 3 << true << 7 << 3
+                                                            << QStringLiteral("UTF-16LE");
 }
 
 // A file is read in place, its lines read again where the widths are guessed and never held all
-// at once; a text is cut from its list of lines. Both give the same table, widths and sample.
+// at once, in batches on threads; a text is cut from its list of lines. Both give the same table,
+// widths, sample and warnings.
 void TestFixedWidthReader::fileReadInPlaceMatchesLines()
 {
     QFETCH(bool, automatic);
     QFETCH(int, ignoredRows);
     QFETCH(bool, ignoreEmpty);
+    QFETCH(int, batchBytes);
+    QFETCH(int, threads);
+    QFETCH(QString, encoding);
+    const FixedWidthBatches batches(batchBytes, threads);
     QString text = QStringLiteral("name      city   \r\n\n");
     for (int i = 0; i < 300; ++i) {
-        // Characters of two units count as one; blank and empty lines, lone CRs and a line longer
-        // than a piece of the reading come between.
+        // Characters of two units count as one; blank and empty lines, lone CRs, a line longer
+        // than a piece of the reading and a byte-order mark at the start of a line come between.
         text += QStringLiteral("%1 \U0001F600%2  %3\n").arg(i, 8).arg(i % 7).arg(i % 3 ? "Oslo" : "Tromsø");
         if (i % 40 == 3)
             text += QStringLiteral("   \n\r");
         if (i == 150)
             text += QString(70000, QLatin1Char('y')) + QLatin1Char('\n');
+        if (i == 200)
+            text += QChar(0xFEFF) + QStringLiteral("      x\r\n");
+    }
+    QByteArray bytes;
+    if (encoding == QLatin1String("UTF-16LE")) {
+        bytes = QTextCodec::codecForName("UTF-16LE")->fromUnicode(text);
+    } else {
+        // The file's own byte-order mark is no text; where the encoding is named, bytes that are
+        // not UTF-8 come in a line and read as the decoder reads them.
+        bytes = "\xEF\xBB\xBF" + text.toUtf8();
+        if (encoding == QLatin1String("UTF-8"))
+            bytes.insert(bytes.indexOf("Troms"), "\xFF\xE2\x82 \xED\xA0\x80 ");
+        text = QString::fromUtf8(bytes);
     }
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("fixed.txt"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(text.toUtf8());
+    file.write(bytes);
     file.close();
     const auto options = [&] {
         InputOptions options;
@@ -260,6 +310,7 @@ void TestFixedWidthReader::fileReadInPlaceMatchesLines()
     InputSource source;
     source.path = path;
     source.fileType = FileType::FixedWidth;
+    source.encoding = encoding;
     FakeInputContext inPlace;
     inPlace.read(fromFile, source);
     InputOptions fromText = options();
