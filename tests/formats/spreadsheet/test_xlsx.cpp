@@ -4,7 +4,9 @@
 #include "formats/spreadsheet/book.h"
 #include "formats/spreadsheet/font.h"
 #include "formats/spreadsheet/format.h"
+#include "core/runcontext.h"
 #include "formats/spreadsheet/sheetrows.h"
+#include "formats/spreadsheet/xlsx/ziparchive.h"
 #include "handmadepackage.h"
 #include "pythonoracle.h"
 #include "sampleworkbook.h"
@@ -39,6 +41,10 @@ private slots:
     void damagedOrHostilePartsAreRefused();
     void textsRoundTripOnEveryWritePath_data();
     void textsRoundTripOnEveryWritePath();
+    void streamedEntriesReadBack_data();
+    void streamedEntriesReadBack();
+    void streamedSheetOfManyPiecesReadsBack_data();
+    void streamedSheetOfManyPiecesReadsBack();
 
 private:
     QTemporaryDir m_dir;
@@ -80,6 +86,47 @@ private:
     QStringList m_texts;
     bool m_done = false;
 };
+
+// Rows of text cells made from their numbers as a save asks for them.
+class StreamedTable : public SheetRows
+{
+public:
+    StreamedTable(int rows, std::function<QString(int, int)> text, int columns)
+        : m_rows(rows)
+        , m_columns(columns)
+        , m_text(std::move(text))
+    { }
+
+    bool next(int *row, RowCells *cells) override
+    {
+        if (m_next >= m_rows)
+            return false;
+        *row = m_next++;
+        for (int column = 0; column < m_columns; ++column) {
+            Cell cell;
+            cell.type = CellType::String;
+            cell.text = m_text(*row, column);
+            cells->emplace_back(column, cell);
+        }
+        return true;
+    }
+
+private:
+    int m_rows;
+    int m_columns;
+    std::function<QString(int, int)> m_text;
+    int m_next = 0;
+};
+
+// A cell's text that holds, across its rows, characters of several units, a surrogate pair, CR LF,
+// quotes and markup.
+QString tableText(int row, int column)
+{
+    static const QStringList kinds {QStringLiteral("\u00e9t\u00e9 %1"), QStringLiteral("\U0001F600 %1 \U0001F4A9"),
+                                    QStringLiteral("line %1\r\nnext"), QStringLiteral("\"q\" <b>%1</b> & 'a'"),
+                                    QStringLiteral("%1")};
+    return kinds.at((row + column) % kinds.size()).arg(row * 7 + column);
+}
 
 QString compact(const QJsonValue &value)
 {
@@ -661,6 +708,116 @@ void TestXlsx::textsRoundTripOnEveryWritePath()
         if (path == streamed)
             QCOMPARE(sheet->readStr(1, 0), text);
     }
+}
+
+void TestXlsx::streamedEntriesReadBack_data()
+{
+    QTest::addColumn<QList<QByteArray>>("pieces");
+    QTest::addColumn<int>("threads");
+
+    QByteArray large;
+    for (int i = 0; large.size() < 600 * 1024; ++i)
+        large += QByteArray::number(qint64(i) * 2654435761u % 1000003) + (i % 3 ? "," : "\n");
+    QList<QByteArray> small;
+    for (int i = 0; i < 2000; ++i)
+        small.append(large.mid(i * 5, 1 + i % 7));
+    QList<QByteArray> cut;
+    for (int at = 0; at < large.size(); at += 100 * 1024 + 17)
+        cut.append(large.mid(at, 100 * 1024 + 17));
+
+    QTest::newRow("empty") << QList<QByteArray> {} << 3;
+    QTest::newRow("one byte") << QList<QByteArray> {"x"} << 3;
+    QTest::newRow("small pieces, one thread") << small << 1;
+    QTest::newRow("small pieces, three threads") << small << 3;
+    QTest::newRow("large pieces, one thread") << cut << 1;
+    QTest::newRow("large pieces, three threads") << cut << 3;
+    QTest::newRow("one piece") << QList<QByteArray> {large} << 3;
+}
+
+// An entry streamed piece by piece, packed on threads, reads back as its bytes in order; the read
+// checks its size and checksum.
+void TestXlsx::streamedEntriesReadBack()
+{
+    QFETCH(QList<QByteArray>, pieces);
+    QFETCH(int, threads);
+    const RunContext::ParallelWriting writing = RunContext::current().parallelWriting;
+    RunContext::current().parallelWriting.threads = threads;
+    const QString path = m_dir.filePath(QStringLiteral("streamed.zip"));
+    QFile::remove(path);
+    {
+        ZipArchive zip;
+        QVERIFY(zip.openFile(path, true));
+        int next = 0;
+        QVERIFY(zip.writeStreamed(QStringLiteral("data.txt"),
+                                  [&] { return next < pieces.size() ? pieces.at(next++) : QByteArray(); }));
+        QVERIFY(zip.write(QStringLiteral("after.txt"), "after"));
+        QVERIFY2(zip.close(), qPrintable(zip.errorString()));
+    }
+    RunContext::current().parallelWriting = writing;
+    ZipArchive zip;
+    QVERIFY(zip.openForReading(path));
+    bool ok = false;
+    QCOMPARE(zip.read(QStringLiteral("data.txt"), &ok), pieces.isEmpty() ? QByteArray() : pieces.join());
+    QVERIFY2(ok, qPrintable(zip.errorString()));
+    QCOMPARE(zip.read(QStringLiteral("after.txt")), QByteArray("after"));
+}
+
+void TestXlsx::streamedSheetOfManyPiecesReadsBack_data()
+{
+    QTest::addColumn<int>("threads");
+
+    QTest::newRow("one thread") << 1;
+    QTest::newRow("three threads") << 3;
+}
+
+// A streamed sheet of many pieces packed apart reads back cell for cell, here and in another
+// program's reader.
+void TestXlsx::streamedSheetOfManyPiecesReadsBack()
+{
+    QFETCH(int, threads);
+    const int rows = 12000;
+    const int columns = 4;
+    const QString path = m_dir.filePath(QStringLiteral("pieces%1.xlsx").arg(threads));
+    {
+        const RunContext::ParallelWriting writing = RunContext::current().parallelWriting;
+        RunContext::current().parallelWriting.threads = threads;
+        Book book(Book::Xlsx);
+        Sheet *sheet = book.addSheet(QStringLiteral("Rows"));
+        StreamedTable table(rows, tableText, columns);
+        sheet->setStreamedRows(&table, CellRange {0, rows - 1, 0, columns - 1}, false);
+        const bool saved = book.save(path);
+        RunContext::current().parallelWriting = writing;
+        QVERIFY2(saved, qPrintable(book.errorMessage()));
+    }
+    {
+        ZipArchive zip;
+        QVERIFY(zip.openForReading(path));
+        bool ok = false;
+        // Several pieces of the writer's size.
+        QVERIFY(zip.read(QStringLiteral("xl/worksheets/sheet1.xml"), &ok).size() > 2 * 1024 * 1024);
+        QVERIFY2(ok, qPrintable(zip.errorString()));
+    }
+    Book book(Book::Xlsx);
+    QVERIFY2(book.load(path), qPrintable(book.errorMessage()));
+    const Sheet *sheet = book.getSheet(0);
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            if (sheet->readStr(row, column) != tableText(row, column))
+                QFAIL(qPrintable(QStringLiteral("cell %1, %2: %3").arg(row).arg(column).arg(sheet->readStr(row, column))));
+        }
+    }
+
+    REQUIRE_PYTHON_MODULES(QStringLiteral("zipfile"));
+    QString error;
+    const QJsonValue result = PythonOracle::run(QStringLiteral(R"(
+import sys, json, zipfile
+with zipfile.ZipFile(sys.argv[1]) as z:
+    print(json.dumps([z.testzip(), len(z.read("xl/worksheets/sheet1.xml"))]))
+)"),
+                                                {path}, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QVERIFY(result.toArray().at(0).isNull());
+    QVERIFY(result.toArray().at(1).toInt() > 2 * 1024 * 1024);
 }
 
 MORVANE_TEST(TestXlsx)

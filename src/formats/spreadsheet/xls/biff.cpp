@@ -25,7 +25,7 @@ bool readRecords(const QByteArray &stream, int offset, QVector<Record> *records)
             Record &previous = records->last();
             previous.breaks.append(previous.data.size());
             previous.data += stream.mid(position + 4, length);
-            previous.raw += stream.mid(position, 4 + length);
+            previous.rawSize += 4 + length;
             position += 4 + length;
             continue;
         }
@@ -33,8 +33,9 @@ bool readRecords(const QByteArray &stream, int offset, QVector<Record> *records)
         record.type = type;
         record.offset = position;
         record.data = stream.mid(position + 4, length);
-        record.raw = stream.mid(position, 4 + length);
-        records->append(record);
+        record.rawSize = 4 + length;
+        record.stream = &stream;
+        records->append(std::move(record));
         position += 4 + length;
         if (type == Bof)
             ++depth;

@@ -164,8 +164,13 @@ struct Record
     quint16 type = 0;
     QByteArray data; // with the data of the Continue records that follow
     QVector<int> breaks; // where each Continue record's data starts in data
-    QByteArray raw; // the record and its Continue records as stored
     int offset = 0; // of the record in the stream
+    int rawSize = 0; // of the record and its Continue records as stored
+    const QByteArray *stream = nullptr; // the stream read, which outlives the record
+
+    // The record and its Continue records as stored, which follow one another in the stream:
+    // taken from it where kept, as few records are.
+    QByteArray raw() const { return stream->mid(offset, rawSize); }
 };
 
 // The records of a stream from offset on, up to and including the end of the substream

@@ -138,6 +138,12 @@ const uchar stdLinkUrlMoniker[16]
 const uchar fileMoniker[16]
     = {0x03, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
 
+// Bytes as Latin-1 text, NUL bytes included.
+QString latin1Text(const QByteArray &bytes)
+{
+    return QString::fromLatin1(bytes.constData(), bytes.size());
+}
+
 // An OfficeArt record inside the drawing records: a header of version and instance, type and
 // length, then its body, which for a container is a list of records again.
 struct ArtRecord
@@ -403,7 +409,7 @@ bool XlsReader::readGlobals(const QVector<Record> &records, QString *error)
         case DrawingGroup:
             // Pictures make a group large enough to go on in a second record of its type.
             if (m_source->drawingGroup.isEmpty() && isEmptyDrawingGroup(record.data))
-                m_source->drawingGroup = record.raw;
+                m_source->drawingGroup = record.raw();
             else
                 m_source->unkept = true;
             break;
@@ -431,7 +437,7 @@ bool XlsReader::readGlobals(const QVector<Record> &records, QString *error)
                 m_source->hasWindow = true;
             else if (record.type == Style)
                 m_source->hasStyles = true;
-            carried->append(record.raw);
+            carried->append(record.raw());
             break;
         }
     }
@@ -458,7 +464,7 @@ void XlsReader::readFont(const Record &record)
     font->setUnderline(underline == 0x21 ? 3 : underline == 0x22 ? 4 : underline <= 2 ? underline : 1);
     reader.skip(3);
     font->setName(reader.unicodeString(true));
-    font->setSourceRecord(QString::fromLatin1(record.raw.constData(), record.raw.size()));
+    font->setSourceRecord(latin1Text(record.raw()));
 }
 
 void XlsReader::readFormat(const Record &record)
@@ -492,7 +498,7 @@ void XlsReader::readFormat(const Record &record)
     format->setBorder(border);
     format->setFill(
         Fill {int((border2 >> 26) & 0x3F), paletteColor(colors & 0x7F), paletteColor((colors >> 7) & 0x7F)});
-    format->setSourceRecord(QString::fromLatin1(record.raw.constData(), record.raw.size()));
+    format->setSourceRecord(latin1Text(record.raw()));
 }
 
 Format *XlsReader::formatAt(int index) const
@@ -623,7 +629,7 @@ QString XlsReader::readSheet(Sheet *sheet, const QVector<Record> &records, XlsSh
             const QByteArray result = record.data.mid(6, 8);
             formula = cell;
             formula.hasFormula = true;
-            formula.formulaAttributes = QString::fromLatin1(record.raw.constData(), record.raw.size());
+            formula.formulaAttributes = latin1Text(record.raw());
             if (result.size() == 8 && uchar(result.at(6)) == 0xFF && uchar(result.at(7)) == 0xFF) {
                 switch (uchar(result.at(0))) {
                 case 0:
@@ -660,7 +666,7 @@ QString XlsReader::readSheet(Sheet *sheet, const QVector<Record> &records, XlsSh
         case Array:
         case Table:
             if (formulaPending)
-                formula.formulaAttributes += QString::fromLatin1(record.raw.constData(), record.raw.size());
+                formula.formulaAttributes += latin1Text(record.raw());
             break;
         case Row: {
             const int rowIndex = reader.u16();
@@ -703,7 +709,7 @@ QString XlsReader::readSheet(Sheet *sheet, const QVector<Record> &records, XlsSh
         case Drawing:
             // Shapes, comments and charts come as further drawings with their object records.
             if (source->drawing.isEmpty() && isEmptyDrawing(record.data))
-                source->drawing = record.raw;
+                source->drawing = record.raw();
             else
                 m_source->unkept = true;
             break;
@@ -711,11 +717,11 @@ QString XlsReader::readSheet(Sheet *sheet, const QVector<Record> &records, XlsSh
             if (rebuiltRecords.contains(record.type))
                 break;
             if (windowRecords.contains(record.type))
-                source->window.append(record.raw);
+                source->window.append(record.raw());
             else if (validationRecords.contains(record.type))
-                source->validation.append(record.raw);
+                source->validation.append(record.raw());
             else if (carriedSheet.contains(record.type))
-                (cellsSeen ? source->tail : source->head).append(record.raw);
+                (cellsSeen ? source->tail : source->head).append(record.raw());
             else
                 m_source->unkept = true;
             break;

@@ -88,16 +88,6 @@ void interpretXlsxValue(const QString &type, const QString &value, int sharedCou
 
 namespace {
 
-// Thrown out of the parse of a batch that holds what it does not take as it stands.
-struct Unusual
-{
-};
-
-[[noreturn]] void unusual()
-{
-    throw Unusual();
-}
-
 bool isSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -243,46 +233,52 @@ public:
         m_tag.attributes.reserve(8);
     }
 
-    void parse()
+    // False where the batch holds what the parse does not take as it stands: every step below
+    // gives false then, and the parse stops there.
+    [[nodiscard]] bool parse()
     {
         for (;;) {
-            skipText();
+            if (!skipText())
+                return false;
             if (m_p == m_end)
-                return;
-            readTag(m_tag);
-            if (m_tag.end)
-                unusual();
-            if (m_tag.is("row"))
-                readRow();
-            else
-                skipElement(m_tag);
+                return true;
+            if (!readTag(m_tag) || m_tag.end)
+                return false;
+            if (!(m_tag.is("row") ? readRow() : skipElement(m_tag)))
+                return false;
         }
     }
 
 private:
     // Text between markup, checked and dropped.
-    void skipText()
+    [[nodiscard]] bool skipText()
     {
         const char *start = m_p;
         const void *found = std::memchr(m_p, '<', size_t(m_end - m_p));
         m_p = found ? static_cast<const char *>(found) : m_end;
-        checkText(start, m_p);
+        return checkText(start, m_p);
     }
-    void checkText(const char *from, const char *to)
+    [[nodiscard]] bool checkText(const char *from, const char *to)
     {
         for (const char *q = from; q < to; ++q) {
-            if (*q == '&')
-                q = reference(q, to, nullptr) - 1;
-            else if (*q == '>' && q - from >= 2 && q[-1] == ']' && q[-2] == ']')
-                unusual();
+            if (*q == '&') {
+                q = reference(q, to, nullptr);
+                if (!q)
+                    return false;
+                --q;
+            } else if (*q == '>' && q - from >= 2 && q[-1] == ']' && q[-2] == ']') {
+                return false;
+            }
         }
+        return true;
     }
-    // The reference at q, appended to out when given; gives where it ends.
-    const char *reference(const char *q, const char *to, QByteArray *out)
+    // The reference at q, appended to out when given; gives where it ends, or null where it is
+    // not one the parse takes.
+    [[nodiscard]] const char *reference(const char *q, const char *to, QByteArray *out)
     {
         const char *semicolon = static_cast<const char *>(std::memchr(q, ';', size_t(to - q)));
         if (!semicolon)
-            unusual();
+            return nullptr;
         const std::string_view name(q + 1, semicolon - q - 1);
         uint code = 0;
         if (name == std::string_view("lt")) {
@@ -299,7 +295,7 @@ private:
             const bool hex = name.at(1) == 'x';
             const size_t first = hex ? 2 : 1;
             if (name.size() <= first || name.size() - first > 8)
-                unusual();
+                return nullptr;
             for (size_t i = first; i < name.size(); ++i) {
                 const char c = name.at(i);
                 uint digit = 0;
@@ -310,15 +306,15 @@ private:
                 else if (hex && c >= 'A' && c <= 'F')
                     digit = uint(c - 'A' + 10);
                 else
-                    unusual();
+                    return nullptr;
                 code = code * (hex ? 16 : 10) + digit;
                 if (code > 0x10FFFF)
-                    unusual();
+                    return nullptr;
             }
             if (!isXmlCharacter(code))
-                unusual();
+                return nullptr;
         } else {
-            unusual();
+            return nullptr;
         }
         if (out)
             appendUtf8(*out, code);
@@ -326,7 +322,7 @@ private:
     }
 
     // The text up to the next markup, its references resolved and its line ends made line feeds.
-    void readText(QByteArray &out)
+    [[nodiscard]] bool readText(QByteArray &out)
     {
         const char *start = m_p;
         const void *found = std::memchr(m_p, '<', size_t(m_end - m_p));
@@ -337,6 +333,8 @@ private:
             if (c == '&') {
                 out.append(run, int(q - run));
                 q = reference(q, to, &out);
+                if (!q)
+                    return false;
                 run = q;
             } else if (c == '\r') {
                 out.append(run, int(q - run));
@@ -347,12 +345,13 @@ private:
                 run = q;
             } else {
                 if (c == '>' && q - start >= 2 && q[-1] == ']' && q[-2] == ']')
-                    unusual();
+                    return false;
                 ++q;
             }
         }
         out.append(run, int(to - run));
         m_p = to;
+        return true;
     }
 
     bool declared(std::string_view prefix) const
@@ -364,97 +363,103 @@ private:
         return false;
     }
 
-    // A qualified name at m_p; gives its local name.
-    std::string_view readName(std::string_view *localName)
+    // A qualified name at m_p, and its local name.
+    [[nodiscard]] bool readName(std::string_view *name, std::string_view *localName)
     {
         const char *start = m_p;
         if (m_p == m_end || !isNameStart(*m_p))
-            unusual();
+            return false;
         const char *colon = nullptr;
         while (m_p < m_end && isNameChar(*m_p)) {
             if (*m_p == ':') {
                 if (colon)
-                    unusual();
+                    return false;
                 colon = m_p;
             }
             ++m_p;
         }
         if (m_p < m_end && uchar(*m_p) >= 0x80)
-            unusual();
+            return false;
         if (colon && (colon + 1 == m_p || !isNameStart(colon[1])))
-            unusual();
+            return false;
         *localName
             = colon ? std::string_view(colon + 1, m_p - colon - 1) : std::string_view(start, m_p - start);
-        return std::string_view(start, m_p - start);
+        *name = std::string_view(start, m_p - start);
+        return true;
     }
 
     // The markup at m_p, which is '<': a start, end or empty tag.
-    void readTag(Tag &tag)
+    [[nodiscard]] bool readTag(Tag &tag)
     {
         ++m_p;
         tag.attributes.clear();
         tag.end = m_p < m_end && *m_p == '/';
         if (tag.end)
             ++m_p;
-        tag.name = readName(&tag.localName);
+        if (!readName(&tag.name, &tag.localName))
+            return false;
         if (tag.name.size() != tag.localName.size()
             && !declared(tag.name.substr(0, tag.name.size() - tag.localName.size() - 1)))
-            unusual();
+            return false;
         for (;;) {
             const bool spaced = m_p < m_end && isSpace(*m_p);
             while (m_p < m_end && isSpace(*m_p))
                 ++m_p;
             if (m_p == m_end)
-                unusual();
+                return false;
             if (*m_p == '>') {
                 ++m_p;
                 tag.empty = false;
-                return;
+                return true;
             }
             if (*m_p == '/' && !tag.end) {
                 if (m_p + 1 == m_end || m_p[1] != '>')
-                    unusual();
+                    return false;
                 m_p += 2;
                 tag.empty = true;
-                return;
+                return true;
             }
             if (tag.end || !spaced)
-                unusual();
+                return false;
             Attribute attribute;
             std::string_view localName;
-            attribute.name = readName(&localName);
+            if (!readName(&attribute.name, &localName))
+                return false;
             if (attribute.name.size() != localName.size()) {
                 const std::string_view prefix
                     = attribute.name.substr(0, attribute.name.size() - localName.size() - 1);
                 if (prefix == std::string_view("xmlns")
                     || (prefix != std::string_view("xml") && !declared(prefix)))
-                    unusual();
+                    return false;
             } else if (attribute.name == std::string_view("xmlns")) {
-                unusual();
+                return false;
             }
             while (m_p < m_end && isSpace(*m_p))
                 ++m_p;
             if (m_p == m_end || *m_p != '=')
-                unusual();
+                return false;
             ++m_p;
             while (m_p < m_end && isSpace(*m_p))
                 ++m_p;
             if (m_p == m_end || (*m_p != '"' && *m_p != '\''))
-                unusual();
+                return false;
             const char quote = *m_p++;
             const char *start = m_p;
             const void *close = std::memchr(m_p, quote, size_t(m_end - m_p));
             if (!close)
-                unusual();
+                return false;
             m_p = static_cast<const char *>(close);
             attribute.value = std::string_view(start, m_p - start);
             attribute.plain = true;
             for (const char *q = start; q < m_p; ++q) {
                 if (*q == '<')
-                    unusual();
+                    return false;
                 if (*q == '&') {
                     attribute.plain = false;
-                    q = reference(q, m_p, nullptr) - 1;
+                    q = reference(q, m_p, nullptr);
+                    if (!q)
+                        return false;
+                    --q;
                 } else if (isSpace(*q)) {
                     attribute.plain = false;
                 }
@@ -462,81 +467,74 @@ private:
             ++m_p;
             for (const Attribute &other : tag.attributes) {
                 if (other.name == attribute.name)
-                    unusual();
+                    return false;
             }
             tag.attributes.push_back(attribute);
         }
     }
 
     // The end tag of the element that start opened, after its content was read.
-    void readEndOf(std::string_view name)
+    [[nodiscard]] bool readEndOf(std::string_view name)
     {
         Tag end;
-        readTag(end);
-        if (!end.end || end.name != name)
-            unusual();
+        return readTag(end) && end.end && end.name == name;
     }
 
     // Skips the element that tag opened, checking its markup.
-    void skipElement(const Tag &tag)
+    [[nodiscard]] bool skipElement(const Tag &tag)
     {
         if (tag.empty)
-            return;
+            return true;
         std::vector<std::string_view> open {tag.name};
         Tag inner;
         while (!open.empty()) {
-            skipText();
-            if (m_p == m_end)
-                unusual();
-            readTag(inner);
+            if (!skipText() || m_p == m_end || !readTag(inner))
+                return false;
             if (inner.end) {
                 if (inner.name != open.back())
-                    unusual();
+                    return false;
                 open.pop_back();
             } else if (!inner.empty) {
                 open.push_back(inner.name);
             }
         }
+        return true;
     }
 
     // The text of an element of text alone.
-    void readElementText(const Tag &tag, QByteArray &out)
+    [[nodiscard]] bool readElementText(const Tag &tag, QByteArray &out)
     {
         out.resize(0);
         if (tag.empty)
-            return;
+            return true;
         const std::string_view name = tag.name;
-        readText(out);
-        if (m_p == m_end)
-            unusual();
-        readEndOf(name);
+        return readText(out) && m_p != m_end && readEndOf(name);
     }
 
     // An inline string: its t elements outside phonetic runs.
-    void readStringItem(const Tag &tag, QByteArray &out)
+    [[nodiscard]] bool readStringItem(const Tag &tag, QByteArray &out)
     {
         out.resize(0);
         if (tag.empty)
-            return;
+            return true;
         std::vector<std::string_view> open {tag.name};
         int phoneticDepth = 0;
         Tag inner;
         QByteArray piece;
         while (!open.empty()) {
-            skipText();
-            if (m_p == m_end)
-                unusual();
-            readTag(inner);
+            if (!skipText() || m_p == m_end || !readTag(inner))
+                return false;
             if (inner.end) {
                 if (inner.name != open.back())
-                    unusual();
+                    return false;
                 open.pop_back();
                 if (inner.is("rPh"))
                     --phoneticDepth;
                 continue;
             }
             if (inner.is("t") && phoneticDepth == 0) {
-                readElementText(inner, piece);
+                if (!readElementText(inner, piece))
+                    return false;
                 out += piece;
                 continue;
             }
@@ -549,75 +547,85 @@ private:
                 open.push_back(inner.name);
             }
         }
+        return true;
     }
 
+    // The value of at most nine digits; -1 for anything else.
     static int digitsValue(std::string_view digits)
     {
         if (digits.size() > 9)
-            unusual();
+            return -1;
         int value = 0;
         for (const char c : digits) {
             if (c < '0' || c > '9')
-                unusual();
+                return -1;
             value = value * 10 + (c - '0');
         }
         return value;
     }
 
-    void readRow()
+    [[nodiscard]] bool readRow()
     {
         const Attribute *reference = m_tag.attribute("r");
         if (!reference || !reference->plain || reference->value.empty())
-            unusual();
-        const int row = digitsValue(reference->value) - 1;
+            return false;
+        const int number = digitsValue(reference->value);
+        if (number < 0)
+            return false;
+        const int row = number - 1;
         const Attribute *hidden = m_tag.attribute("hidden");
         const bool isHidden = hidden
             && (hidden->value == std::string_view("1") || hidden->value == std::string_view("true"))
             && row >= 0 && row < m_maxRows;
         if (!m_tag.empty) {
             const std::string_view name = m_tag.name;
-            while (nextChild(name)) {
-                if (m_tag.is("c"))
-                    readCell(row);
-                else
-                    skipElement(m_tag);
+            bool more = false;
+            while (nextChild(name, &more) && more) {
+                if (!(m_tag.is("c") ? readCell(row) : skipElement(m_tag)))
+                    return false;
             }
+            if (more)
+                return false;
         }
         m_batch.m_rows.push_back({row, isHidden, int(m_batch.m_cells.size())});
         MemoryGuard::check();
+        return true;
     }
 
-    // Reads the next child tag of the element named name into m_tag; false at that element's end.
-    bool nextChild(std::string_view name)
+    // Reads the next child tag of the element named name into m_tag; more is false at that
+    // element's end, and stays true where the markup is unusual.
+    [[nodiscard]] bool nextChild(std::string_view name, bool *more)
     {
-        skipText();
-        if (m_p == m_end)
-            unusual();
-        readTag(m_tag);
+        *more = true;
+        if (!skipText() || m_p == m_end || !readTag(m_tag))
+            return false;
         if (!m_tag.end)
             return true;
         if (m_tag.name != name)
-            unusual();
-        return false;
+            return false;
+        *more = false;
+        return true;
     }
 
-    void readCell(int row)
+    [[nodiscard]] bool readCell(int row)
     {
         const Attribute *reference = m_tag.attribute("r");
         int cellRow = -1, column = -1;
         if (!reference || !reference->plain
             || !parseCellReference(reference->value.data(), int(reference->value.size()), &cellRow, &column)
             || cellRow != row)
-            unusual();
+            return false;
         const Attribute *type = m_tag.attribute("t");
         if (type && !type->plain)
-            unusual();
+            return false;
         const Attribute *style = m_tag.attribute("s");
         int format = 0;
         if (style) {
             if (!style->plain)
-                unusual();
+                return false;
             format = style->value.empty() ? 0 : digitsValue(style->value);
+            if (format < 0)
+                return false;
         }
         const std::vector<char> &dates = m_settings.dateFormats;
         const bool dateFormat = format < int(dates.size()) ? dates[size_t(format)] != 0 : dates.at(0) != 0;
@@ -627,33 +635,39 @@ private:
         bool plainValue = false;
         if (!m_tag.empty) {
             const std::string_view name = m_tag.name;
-            while (nextChild(name)) {
+            bool more = false;
+            while (nextChild(name, &more) && more) {
                 if (m_tag.is("v")) {
-                    readElementText(m_tag, m_bytes);
+                    if (!readElementText(m_tag, m_bytes))
+                        return false;
                     setUtf8(m_value, m_bytes);
                     plainValue = isPlainDecimal(m_bytes);
                     hasValue = true;
                 } else if (m_tag.is("f")) {
                     cell.hasFormula = true;
-                    readElementText(m_tag, m_bytes);
+                    if (!readElementText(m_tag, m_bytes))
+                        return false;
                 } else if (m_tag.is("is")) {
                     cell.type = CellType::String;
-                    readStringItem(m_tag, m_bytes);
+                    if (!readStringItem(m_tag, m_bytes))
+                        return false;
                     cell.text = decodeXlsxEscapes(QString::fromUtf8(m_bytes));
-                } else {
-                    skipElement(m_tag);
+                } else if (!skipElement(m_tag)) {
+                    return false;
                 }
             }
+            if (more)
+                return false;
         }
         if (cellRow < 0 || column < 0 || cellRow >= m_maxRows || column >= m_maxColumns)
-            return;
+            return true;
         // A number written as its own shortest text reads as that text where the locale writes
         // numbers as the file does.
         if (hasValue && !type && !dateFormat && m_settings.plainNumbers && plainValue) {
             QString &out = m_batch.m_text;
             m_batch.m_cells.push_back({column, true, -2, out.size(), m_value.size()});
             out += m_value;
-            return;
+            return true;
         }
         int sharedString = -1;
         if (hasValue) {
@@ -693,6 +707,7 @@ private:
         QString &out = m_batch.m_text;
         m_batch.m_cells.push_back({column, used, dateKind, out.size(), text.size()});
         out += text;
+        return true;
     }
 
     const XlsxRowSettings &m_settings;
@@ -718,11 +733,7 @@ void XlsxRowBatch::parse(const XlsxRowSettings &settings)
     if (!m_usual)
         return;
     m_text.reserve(bytes.size() / 4);
-    try {
-        XlsxRowParser(settings, *this).parse();
-    } catch (const Unusual &) {
-        m_usual = false;
-    }
+    m_usual = XlsxRowParser(settings, *this).parse();
     if (!m_usual) {
         m_rows.clear();
         m_cells.clear();

@@ -278,11 +278,21 @@ int cellReferenceText(int row, int column, char *buffer)
     return length;
 }
 
+// Written by hand: it runs for every row and styled cell of a sheet.
 void appendNumber(TextSink &out, qint64 value)
 {
     char digits[24];
-    const int length = std::snprintf(digits, sizeof(digits), "%lld", static_cast<long long>(value));
-    out << QLatin1String(digits, length);
+    char *end = digits + sizeof(digits);
+    char *p = end;
+    // Counted as negative, so that the smallest value has its digits too.
+    qint64 rest = value < 0 ? value : -value;
+    do {
+        *--p = char('0' - rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    if (value < 0)
+        *--p = '-';
+    out << QLatin1String(p, int(end - p));
 }
 
 // Where the text of a cell goes: into the table of strings shared across the book, there only

@@ -3,13 +3,61 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "core/runcontext.h"
+#include "formats/input/batchpipeline.h"
+
 #include <zip.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <new>
 
 namespace Spreadsheet {
+
+constexpr int mostPackingThreads = 8;
+
+namespace {
+
+// A piece of a streamed entry, packed on a thread of the pool: raw deflate data that ends on a
+// byte boundary with no final block, so that pieces packed apart follow one another as one stream.
+struct PackedPiece
+{
+    QByteArray bytes;
+    QByteArray packed;
+    uLong crc = 0;
+
+    void pack(int level)
+    {
+        z_stream stream {};
+        if (deflateInit2(&stream, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+            throw std::bad_alloc();
+        // The bound of one deflate call, and room for the empty stored block of the flush.
+        packed.resize(int(deflateBound(&stream, uLong(bytes.size())) + 16));
+        stream.next_in = reinterpret_cast<Bytef *>(bytes.data());
+        stream.avail_in = uInt(bytes.size());
+        int result = Z_OK;
+        do {
+            if (stream.total_out == uLong(packed.size()))
+                packed.resize(packed.size() + packed.size() / 2);
+            stream.next_out = reinterpret_cast<Bytef *>(packed.data()) + stream.total_out;
+            stream.avail_out = uInt(uLong(packed.size()) - stream.total_out);
+            result = deflate(&stream, Z_FULL_FLUSH);
+        } while (result == Z_OK && stream.avail_out == 0);
+        packed.resize(int(stream.total_out));
+        deflateEnd(&stream);
+        if (result != Z_OK)
+            throw std::bad_alloc();
+        crc = crc32_z(crc32_z(0, nullptr, 0), reinterpret_cast<const Bytef *>(bytes.constData()),
+                      size_t(bytes.size()));
+    }
+};
+
+// What ends a stream of pieces: an empty final block of fixed codes.
+const char finalBlock[] = {0x03, 0x00};
+
+} // namespace
 
 struct ZipStreamedEntry
 {
@@ -19,9 +67,17 @@ struct ZipStreamedEntry
     ZipStreamedEntry &operator=(const ZipStreamedEntry &) = delete;
 
     std::function<QByteArray()> next;
+    int level = 1;
+    int threads = 1;
+    std::unique_ptr<BatchPipeline<PackedPiece>> packing;
     QByteArray piece;
     int offset = 0;
+    bool nextDone = false;
+    bool ended = false;
     bool done = false;
+    uLong crc = 0;
+    qint64 size = 0;
+    qint64 packedSize = 0;
     time_t modified = 0;
     zip_error_t error;
     std::exception_ptr failure;
@@ -29,13 +85,44 @@ struct ZipStreamedEntry
 
 namespace {
 
+// The next piece of packed bytes, in the order of the entry's bytes; empty at the end. The pool
+// packs the pieces ahead while the archive writes the ones before them.
+QByteArray nextPackedPiece(ZipStreamedEntry &entry)
+{
+    BatchPipeline<PackedPiece> &packing = *entry.packing;
+    while (!entry.nextDone && !packing.isFull()) {
+        std::unique_ptr<PackedPiece> piece = packing.spare();
+        piece->bytes = entry.next();
+        if (piece->bytes.isEmpty()) {
+            entry.nextDone = true;
+            packing.recycle(std::move(piece));
+            break;
+        }
+        const int level = entry.level;
+        packing.start(std::move(piece), [level](PackedPiece &target) { target.pack(level); });
+    }
+    if (packing.isEmpty()) {
+        if (entry.ended)
+            return QByteArray();
+        entry.ended = true;
+        return QByteArray(finalBlock, sizeof(finalBlock));
+    }
+    std::unique_ptr<PackedPiece> piece = packing.takeFirst();
+    entry.crc = crc32_combine(entry.crc, piece->crc, z_off_t(piece->bytes.size()));
+    entry.size += piece->bytes.size();
+    QByteArray packed = std::move(piece->packed);
+    piece->bytes.clear();
+    packing.recycle(std::move(piece));
+    return packed;
+}
+
 zip_int64_t readStreamedEntry(ZipStreamedEntry &entry, char *out, zip_uint64_t length)
 {
     zip_uint64_t given = 0;
     try {
         while (given < length && !entry.done) {
             if (entry.offset >= entry.piece.size()) {
-                entry.piece = entry.next();
+                entry.piece = nextPackedPiece(entry);
                 entry.offset = 0;
                 entry.done = entry.piece.isEmpty();
                 continue;
@@ -47,20 +134,32 @@ zip_int64_t readStreamedEntry(ZipStreamedEntry &entry, char *out, zip_uint64_t l
         }
     } catch (...) {
         entry.failure = std::current_exception();
+        entry.packing.reset();
         zip_error_set(&entry.error, ZIP_ER_CANCELLED, 0);
         return -1;
     }
+    entry.packedSize += qint64(given);
     return zip_int64_t(given);
 }
 
-// Gives the archive the bytes of a streamed entry as it asks for them. Nothing may unwind through
-// the archive's own frames: what the entry's source throws is kept, and the read fails.
+// Gives the archive the bytes of a streamed entry, already packed, as it asks for them; once they
+// are all given, their size and checksum. Nothing may unwind through the archive's own frames:
+// what the entry's source throws is kept, and the read fails.
 zip_int64_t streamedEntrySource(void *state, void *data, zip_uint64_t length, zip_source_cmd_t command)
 {
     auto &entry = *static_cast<ZipStreamedEntry *>(state);
     switch (command) {
     case ZIP_SOURCE_OPEN:
+        entry.packing = std::make_unique<BatchPipeline<PackedPiece>>(entry.threads);
+        entry.piece.clear();
+        entry.offset = 0;
+        entry.nextDone = entry.ended = entry.done = false;
+        entry.crc = crc32_z(0, nullptr, 0);
+        entry.size = entry.packedSize = 0;
+        return 0;
     case ZIP_SOURCE_CLOSE:
+        entry.packing.reset();
+        return 0;
     case ZIP_SOURCE_FREE:
         return 0;
     case ZIP_SOURCE_READ:
@@ -71,14 +170,32 @@ zip_int64_t streamedEntrySource(void *state, void *data, zip_uint64_t length, zi
             return -1;
         zip_stat_init(stat);
         stat->mtime = entry.modified;
-        stat->valid |= ZIP_STAT_MTIME;
+        stat->comp_method = ZIP_CM_DEFLATE;
+        stat->valid |= ZIP_STAT_MTIME | ZIP_STAT_COMP_METHOD;
+        if (entry.done) {
+            stat->size = zip_uint64_t(entry.size);
+            stat->comp_size = zip_uint64_t(entry.packedSize);
+            stat->crc = zip_uint32_t(entry.crc);
+            stat->valid |= ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC;
+        }
         return sizeof(*stat);
+    }
+    case ZIP_SOURCE_GET_FILE_ATTRIBUTES: {
+        auto *attributes = ZIP_SOURCE_GET_ARGS(zip_file_attributes_t, data, length, &entry.error);
+        if (!attributes)
+            return -1;
+        // The entry's header tells the level its data was packed at, as the archive's own
+        // packing would.
+        attributes->general_purpose_bit_flags = entry.level <= 2 ? 0x0004 : entry.level >= 8 ? 0x0002 : 0;
+        attributes->general_purpose_bit_mask = 0x0006;
+        attributes->valid |= ZIP_FILE_ATTRIBUTES_GENERAL_PURPOSE_BIT_FLAGS;
+        return sizeof(*attributes);
     }
     case ZIP_SOURCE_ERROR:
         return zip_error_to_data(&entry.error, data, length);
     case ZIP_SOURCE_SUPPORTS:
         return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
-                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_GET_FILE_ATTRIBUTES, -1);
     default:
         zip_error_set(&entry.error, ZIP_ER_OPNOTSUPP, 0);
         return -1;
@@ -326,8 +443,12 @@ bool ZipArchive::writeStreamed(const QString &name, std::function<QByteArray()> 
     ZipStreamedEntry &entry = *m_streamed.back();
     entry.next = std::move(next);
     entry.modified = std::time(nullptr);
-    // A streamed entry is large: packed at the quickest level, which costs a few more bytes.
-    return addSource(name, zip_source_function(m_archive, streamedEntrySource, &entry), 1) >= 0;
+    // A streamed entry is large: packed at the quickest level, which costs a few more bytes, in
+    // pieces on threads.
+    entry.level = 1;
+    const int threads = RunContext::current().parallelWriting.threads;
+    entry.threads = threads > 0 ? threads : TaskPool::usefulThreads(mostPackingThreads);
+    return addSource(name, zip_source_function(m_archive, streamedEntrySource, &entry), entry.level) >= 0;
 }
 
 bool ZipArchive::remove(const QString &name)
