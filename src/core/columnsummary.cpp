@@ -246,11 +246,15 @@ void columnSummary(const Dataset &dataset, ValueFrequencies &summary, ColumnInde
     std::optional<Dataset::RowWalk> walk;
     int walkedTo = -1;
     std::vector<DistinctValue> values;
+    // As many distinct texts as rows at most: room made at once is not moved as it grows.
+    idOfText.reserve(rows.size());
+    values.reserve(size_t(rows.size()));
     std::vector<int> idOfRow;
     if (rowLimit != 0)
         idOfRow.reserve(size_t(rows.size()));
     FigureRows figures(rowLimit);
     NumberList numbers;
+    numbers.reserve(rows.size());
     qint64 totalLength = 0;
     int examined = 0;
 

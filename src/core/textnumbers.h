@@ -4,6 +4,7 @@
 #include <QtGlobal>
 #include <QStringView>
 
+#include <algorithm>
 #include <vector>
 
 // Numbers for distinct texts, 0 up in the order they are first met. The texts are kept as views:
@@ -60,6 +61,8 @@ public:
     }
 
     int count() const { return int(m_texts.size()); }
+    // Room for texts distinct texts, whose pages the system gives only as they are written.
+    void reserve(int texts) { m_texts.reserve(size_t(std::max(texts, 0))); }
     QStringView text(int number) const { return m_texts[size_t(number)]; }
     const std::vector<QStringView> &texts() const { return m_texts; }
     // Forgets every text, and the memory that held them.
