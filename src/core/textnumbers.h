@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QHash>
-#include <QtGlobal>
 #include <QStringView>
+#include <QtGlobal>
 
 #include <algorithm>
 #include <vector>

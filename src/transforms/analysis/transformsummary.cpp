@@ -270,8 +270,8 @@ Dataset TransformSummary::execute(const QList<UpstreamNode *> &upstream, bool *e
     // The columns are summarised at once on threads, from a copy they may read together, where the
     // table is large enough; each is taken in order here, where progress is heard.
     const RunContext::ParallelRowPasses &passes = RunContext::current().parallelRowPasses;
-    const int threads = std::min(passes.threads > 0 ? passes.threads : TaskPool::usefulThreads(8),
-                                 int(columns.size()));
+    const int threads
+        = std::min(passes.threads > 0 ? passes.threads : TaskPool::usefulThreads(8), int(columns.size()));
     const bool shared = threads > 1 && input.rowCount() >= std::max(passes.minimumRows, 1);
     const Dataset reads = shared ? input.forConcurrentReads() : Dataset();
     std::vector<ValueFrequencies> summaries(size_t(columns.size()));

@@ -184,25 +184,28 @@ Dataset TransformSpread::spread(const Dataset &working, int keyColumn, int value
         TextNumbers keyNumbers;
         RowRangePass pass(*this, working);
         const Dataset &reads = pass.table();
-        pass.run([](int first, int end) { return KeyPart {first, end, {}}; },
-                 [&](KeyPart &part, int first, int end, const RowRangePass::RowProgress &progress) {
-                     Dataset::RowWalk rows(reads, RowIndex(first));
-                     for (int r = first; r < end; ++r) {
-                         progress.atRow(r);
-                         const Dataset::RowView cells = rows.next();
-                         keyOfRow[size_t(r)] = part.keys.add(cells.at(keyColumn));
-                         uint hash = 0;
-                         for (const int c : identifierColumns)
-                             hash = hash * 31 + qHash(cells.at(c));
-                         hashOfRow[size_t(r)] = hash;
-                     }
-                 },
-                 [&](KeyPart &part) {
-                     const std::vector<int> numbers = keyNumbers.addAll(part.keys);
-                     for (int r = part.first; r < part.end; ++r)
-                         keyOfRow[size_t(r)] = numbers[size_t(keyOfRow[size_t(r)])];
-                     return true;
-                 });
+        pass.run(
+            [](int first, int end) {
+                return KeyPart {first, end, {}};
+            },
+            [&](KeyPart &part, int first, int end, const RowRangePass::RowProgress &progress) {
+                Dataset::RowWalk rows(reads, RowIndex(first));
+                for (int r = first; r < end; ++r) {
+                    progress.atRow(r);
+                    const Dataset::RowView cells = rows.next();
+                    keyOfRow[size_t(r)] = part.keys.add(cells.at(keyColumn));
+                    uint hash = 0;
+                    for (const int c : identifierColumns)
+                        hash = hash * 31 + qHash(cells.at(c));
+                    hashOfRow[size_t(r)] = hash;
+                }
+            },
+            [&](KeyPart &part) {
+                const std::vector<int> numbers = keyNumbers.addAll(part.keys);
+                for (int r = part.first; r < part.end; ++r)
+                    keyOfRow[size_t(r)] = numbers[size_t(keyOfRow[size_t(r)])];
+                return true;
+            });
         for (const QStringView text : keyNumbers.texts())
             keys.append(text.toString());
     }
@@ -344,9 +347,8 @@ Dataset TransformSpread::spread(const Dataset &working, int keyColumn, int value
         const auto cellAt = [&](int i) -> QStringView {
             const auto first = rowsOfIdentifier.cbegin() + firstOfIdentifier[size_t(i)];
             const auto end = rowsOfIdentifier.cbegin() + firstOfIdentifier[size_t(i) + 1];
-            const auto at = std::lower_bound(first, end, int(k), [&](int r, int key) {
-                return keyOfRow[size_t(r)] < key;
-            });
+            const auto at = std::lower_bound(first, end, int(k),
+                                             [&](int r, int key) { return keyOfRow[size_t(r)] < key; });
             if (at == end || keyOfRow[size_t(*at)] != int(k))
                 return missingText;
             if (at + 1 != end && keyOfRow[size_t(*(at + 1))] == int(k))

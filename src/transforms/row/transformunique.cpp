@@ -295,7 +295,8 @@ Dataset TransformUnique::execute(const QList<UpstreamNode *> &upstream, bool *er
         const QHash<ColumnId, Aggregation> optionOf = columnOptionsToHash(options);
         bool keepsFirstRows = true;
         for (int c = 0; c < columnCount; ++c) {
-            const Aggregation aggregation = optionOf.value(input.columnId(ColumnIndex(c)), Aggregation::KeepFirst);
+            const Aggregation aggregation
+                = optionOf.value(input.columnId(ColumnIndex(c)), Aggregation::KeepFirst);
             if (aggregation != Aggregation::KeepFirst && aggregation != Aggregation::KeepUnique)
                 keepsFirstRows = false;
         }
@@ -330,7 +331,6 @@ Dataset TransformUnique::execute(const QList<UpstreamNode *> &upstream, bool *er
             // The first row of each group as it is, picked from the input's; the count beside.
             const QList<ColumnId> ids = result.columnIds();
             const QStringList header = result.headerList();
-            const bool hasHeader = result.hasHeader();
             result = input;
             result.selectRows(firstRows);
             result.mutableMarks() = TableMarks();
@@ -358,7 +358,7 @@ Dataset TransformUnique::execute(const QList<UpstreamNode *> &upstream, bool *er
                 result.setColumnValues(result.lastColumn(), countTexts, textOfGroup);
             }
             result.setColumnIds(ids);
-            result.setHeader(hasHeader ? header : QStringList());
+            result.setHeader(header);
             if (withDrilldown) {
                 for (int g = 0; g < groups.size(); ++g)
                     result.mutableMarks().addDrilldownRows(RowIndex(g), ColumnIndex::invalid(), groups.at(g));

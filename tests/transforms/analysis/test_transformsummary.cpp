@@ -264,11 +264,12 @@ void TestTransformSummary::columnsOnThreadsAsOneByOne()
     }
     const Dataset input = table({"int", "real", "date", "word", "flag"}, rows);
     const TransformRun run = runInOnePassAndInRanges(Summary,
-                                                     {{"Columns", QStringLiteral("1\x1F"
-                                                                                 "2\x1F"
-                                                                                 "3\x1F"
-                                                                                 "4\x1F"
-                                                                                 "5")},
+                                                     {{"Columns",
+                                                       QStringLiteral("1\x1F"
+                                                                      "2\x1F"
+                                                                      "3\x1F"
+                                                                      "4\x1F"
+                                                                      "5")},
                                                       {"Check_For_Dates", dates},
                                                       {"Check_Stats", true}},
                                                      blocks ? inTextBlocks(input) : input, 1, 3);

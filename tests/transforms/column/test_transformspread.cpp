@@ -137,7 +137,8 @@ void TestTransformSpread::run()
              rowsOf(runTransform(Spread, values, {keptRows(input, reversed)}).dataset));
     // Keys numbered in ranges of one or two rows on threads: the same.
     for (const int rangeRows : {1, 2}) {
-        const TransformRun ranges = runInOnePassAndInRanges(Spread, values, inTextBlocks(input), rangeRows, 3);
+        const TransformRun ranges
+            = runInOnePassAndInRanges(Spread, values, inTextBlocks(input), rangeRows, 3);
         QCOMPARE(ranges.dataset.headerList(), expectedHeader);
         QCOMPARE(rowsOf(ranges.dataset), expected);
     }

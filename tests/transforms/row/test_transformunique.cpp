@@ -375,8 +375,8 @@ void TestTransformUnique::firstRowsPicked()
     QFETCH(bool, withCount);
     QFETCH(bool, withHeader);
 
-    const Rows rows {{"x", "1", "\U0001F600"}, {"y", "2", "a\r\nb"}, {"x", "3", "q"}, {"X", "4", "\"q\""},
-                     {"x", "5", ""}};
+    const Rows rows {
+        {"x", "1", "\U0001F600"}, {"y", "2", "a\r\nb"}, {"x", "3", "q"}, {"X", "4", "\"q\""}, {"x", "5", ""}};
     Dataset input = uniqueTable(withHeader ? QStringList {"Key", "A", "B"} : QStringList(), rows);
     input.mutableMarks().addDrilldownRows(RowIndex(1), ColumnIndex::invalid(), {RowIndex(7)});
     Rows expected {{"x", "1", "\U0001F600"}, {"y", "2", "a\r\nb"}, {"X", "4", "\"q\""}};
@@ -387,14 +387,16 @@ void TestTransformUnique::firstRowsPicked()
     }
     for (const Dataset &dataset : {input, TransformFixture::inTextBlocks(input)}) {
         const TransformRun run = runTransform(
-            Unique, {{"Column_Options", options({{0, Aggregation::KeepUnique}, {2, Aggregation::KeepFirst}})},
-                     {"Count", withCount}},
+            Unique,
+            {{"Column_Options", options({{0, Aggregation::KeepUnique}, {2, Aggregation::KeepFirst}})},
+             {"Count", withCount}},
             {dataset});
         QCOMPARE(rowsOf(run.dataset), expected);
         QCOMPARE(run.dataset.hasHeader(), withHeader || withCount);
         if (withCount) {
             QCOMPARE(run.dataset.headerList(),
-                     withHeader ? QStringList {"Key", "A", "B", "Count"} : QStringList {"1", "2", "3", "Count"});
+                     withHeader ? QStringList {"Key", "A", "B", "Count"}
+                                : QStringList {"1", "2", "3", "Count"});
             QCOMPARE(run.dataset.columnIds(), input.columnIds() << ColumnId(run.nodeId, 1));
         } else {
             QCOMPARE(run.dataset.headerList(), withHeader ? QStringList {"Key", "A", "B"} : QStringList());
