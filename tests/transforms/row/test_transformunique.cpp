@@ -393,15 +393,16 @@ void TestTransformUnique::firstRowsPicked()
             {dataset});
         QCOMPARE(rowsOf(run.dataset), expected);
         QCOMPARE(run.dataset.hasHeader(), withHeader || withCount);
+        QStringList header = withHeader ? QStringList {"Key", "A", "B"} : QStringList();
+        QList<ColumnId> ids = input.columnIds();
         if (withCount) {
-            QCOMPARE(run.dataset.headerList(),
-                     withHeader ? QStringList {"Key", "A", "B", "Count"}
-                                : QStringList {"1", "2", "3", "Count"});
-            QCOMPARE(run.dataset.columnIds(), input.columnIds() << ColumnId(run.nodeId, 1));
-        } else {
-            QCOMPARE(run.dataset.headerList(), withHeader ? QStringList {"Key", "A", "B"} : QStringList());
-            QCOMPARE(run.dataset.columnIds(), input.columnIds());
+            header = QStringList {"Key", "A", "B", "Count"};
+            if (!withHeader)
+                header = QStringList {"1", "2", "3", "Count"};
+            ids << ColumnId(run.nodeId, 1);
         }
+        QCOMPARE(run.dataset.headerList(), header);
+        QCOMPARE(run.dataset.columnIds(), ids);
         QVERIFY(run.dataset.marks().drilldownRows(RowIndex(1), ColumnIndex(0)).isEmpty());
         QCOMPARE(run.resultText, QStringLiteral("2 row(s) removed"));
     }
