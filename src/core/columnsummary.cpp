@@ -5,6 +5,7 @@
 #include "dates.h"
 #include "numbers.h"
 #include "stats.h"
+#include "textnumbers.h"
 #include "textutil.h"
 
 #include <QHash>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -33,9 +35,10 @@ void recordRow(QList<RowIndex> &rows, RowIndex row, int rowLimit, bool clearFirs
 // What one distinct non-empty value of a summarised column reads as.
 enum class ValueKind : quint8 { Empty, Number, Boolean, Date, Text };
 
+// text views the table's cell where the value was first met.
 struct DistinctValue
 {
-    QString text;
+    QStringView text;
     int count = 0;
     ValueKind kind = ValueKind::Empty;
     double number = 0;
@@ -43,10 +46,10 @@ struct DistinctValue
 };
 
 // The first reading that succeeds decides: a number, a boolean, a date (only with a format), else text.
-void classify(DistinctValue &value, const QString &dateFormat)
+void classify(DistinctValue &value, const NumberReader &numbers, const QString &dateFormat)
 {
     bool isNumber = false;
-    value.number = parseDouble(value.text, false, true, &isNumber);
+    value.number = numbers.read(value.text, &isNumber);
     if (isNumber) {
         value.kind = ValueKind::Number;
         return;
@@ -58,7 +61,7 @@ void classify(DistinctValue &value, const QString &dateFormat)
         return;
     }
     if (!dateFormat.isEmpty()) {
-        value.date = parseDate(value.text, dateFormat);
+        value.date = parseDate(value.text.toString(), dateFormat);
         if (value.date.isValid()) {
             value.kind = ValueKind::Date;
             return;
@@ -150,9 +153,10 @@ void listTopValues(ValueFrequencies &summary, const std::vector<DistinctValue> &
         std::partial_sort(group, group + take, groupEnd, byText);
         for (auto it = group; it != group + take; ++it) {
             const DistinctValue &value = values[size_t(*it)];
-            const QString shown = value.text.isEmpty() ? QStringLiteral("(empty)") : value.text;
+            const QString text = value.text.toString();
+            const QString shown = text.isEmpty() ? QStringLiteral("(empty)") : text;
             summary.topValues.append({shown, formatInteger(value.count, true)});
-            summary.topValueTexts.append(value.text);
+            summary.topValueTexts.append(text);
             listedRows += value.count;
         }
         listed += int(take);
@@ -185,7 +189,7 @@ QString mostFrequentText(const std::vector<DistinctValue> &values, int examinedR
     QStringList tied;
     for (const DistinctValue &value : values) {
         if (value.count == highest && !value.text.isEmpty())
-            tied.append(value.text);
+            tied.append(value.text.toString());
     }
     const int shownCount = std::min<int>(MostFrequentTextValues, tied.size());
     std::partial_sort(tied.begin(), tied.begin() + shownCount, tied.end());
@@ -236,13 +240,21 @@ void columnSummary(const Dataset &dataset, ValueFrequencies &summary, ColumnInde
         isDateColumn(dataset, column, dateFormats, &summary.dateFormat, DateTestValues);
     const bool readDates = checkForDates && !summary.dateFormat.isEmpty();
 
-    // Each distinct text is read once; the rows then only count.
-    QHash<QString, int> idOfText;
+    // Each distinct text is read once, in place; the rows then only count.
+    TextNumbers idOfText;
+    const NumberReader numberReader;
+    std::optional<Dataset::RowWalk> walk;
+    int walkedTo = -1;
     std::vector<DistinctValue> values;
+    // As many distinct texts as rows at most: room made at once is not moved as it grows.
+    idOfText.reserve(rows.size());
+    values.reserve(size_t(rows.size()));
     std::vector<int> idOfRow;
-    idOfRow.reserve(size_t(rows.size()));
+    if (rowLimit != 0)
+        idOfRow.reserve(size_t(rows.size()));
     FigureRows figures(rowLimit);
     NumberList numbers;
+    numbers.reserve(rows.size());
     qint64 totalLength = 0;
     int examined = 0;
 
@@ -250,19 +262,22 @@ void columnSummary(const Dataset &dataset, ValueFrequencies &summary, ColumnInde
         if (row.value() < 0 || row.value() >= dataset.rowCount())
             continue;
         ++examined;
-        const QString text = dataset.rowTexts(row).text(c);
+        // Rows that follow each other are walked rather than found one by one.
+        if (row.value() != walkedTo)
+            walk.emplace(dataset, row);
+        walkedTo = row.value() + 1;
+        const QStringView text = walk->next().at(c);
 
-        auto known = idOfText.constFind(text);
-        if (known == idOfText.constEnd()) {
-            known = idOfText.insert(text, int(values.size()));
+        const int id = idOfText.add(text);
+        if (id == int(values.size())) {
             DistinctValue value;
             value.text = text;
             if (!text.isEmpty())
-                classify(value, readDates ? summary.dateFormat : QString());
+                classify(value, numberReader, readDates ? summary.dateFormat : QString());
             values.push_back(value);
         }
-        const int id = known.value();
-        idOfRow.push_back(id);
+        if (rowLimit != 0)
+            idOfRow.push_back(id);
         DistinctValue &value = values[size_t(id)];
         ++value.count;
 
@@ -345,18 +360,21 @@ void columnSummary(const Dataset &dataset, ValueFrequencies &summary, ColumnInde
     if (withMostFrequentText)
         summary.mostFrequentText = mostFrequentText(values, examined);
 
-    // Distinct values: the rows of each repeated value, and the rows of the unique ones.
+    // Distinct values: the rows of each repeated value, and the rows of the unique ones; none
+    // where no rows are recorded.
     summary.distinctCount = int(values.size());
-    std::vector<QList<RowIndex>> repeatedRows(values.size());
+    std::vector<QList<RowIndex>> repeatedRows(rowLimit != 0 ? values.size() : 0);
     QList<RowIndex> uniqueRows;
     int position = 0;
     for (const RowIndex row : rows) {
+        if (rowLimit == 0)
+            break;
         if (row.value() < 0 || row.value() >= dataset.rowCount())
             continue;
         const int id = idOfRow[size_t(position++)];
         if (values[size_t(id)].count > 1)
             repeatedRows[size_t(id)].append(row);
-        else if (rowLimit != 0)
+        else
             uniqueRows.append(row);
     }
     for (size_t id = 0; id < values.size(); ++id) {
@@ -364,9 +382,11 @@ void columnSummary(const Dataset &dataset, ValueFrequencies &summary, ColumnInde
             ++summary.uniqueCount;
         } else {
             ++summary.duplicatedCount;
+            if (rowLimit == 0)
+                continue;
             QList<RowIndex> &valueRows = repeatedRows[id];
             std::sort(valueRows.begin(), valueRows.end());
-            summary.duplicatedValueRows.insert(values[id].text, std::move(valueRows));
+            summary.duplicatedValueRows.insert(values[id].text.toString(), std::move(valueRows));
         }
     }
     // With a limit the lowest rows are the ones kept.

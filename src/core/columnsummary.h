@@ -108,7 +108,8 @@ struct ValueFrequencies
 // Fills summary with the figures of column over rows (rows outside the table are skipped): the
 // topCount most (or least) frequent values, lengths, numbers, dates found with one of dateFormats
 // when checkForDates, statistics when checkStats, and at most rowLimit rows behind each figure
-// (all when negative).
+// (all when negative; with 0 none, and no rows of duplicated values either). Cells are read in
+// place: columns of one copy made for concurrent reads may be summarised on several threads.
 void columnSummary(const Dataset &dataset, ValueFrequencies &summary, ColumnIndex column,
                    const QList<RowIndex> &rows, int topCount, bool mostFrequentFirst,
                    bool withMostFrequentText, bool checkForDates, bool checkStats,

@@ -370,6 +370,9 @@ void TestColumnAnalysis::summaryRowsBehindFigures()
     for (const QList<RowIndex> &list : none.statisticRows)
         QVERIFY(list.isEmpty());
     QCOMPARE(none.uniqueCount, 3);
+    const ValueFrequencies repeatedNone = summarise(columnOf({"a", "b", "a"}), 0, true, {}, 0);
+    QCOMPARE(repeatedNone.duplicatedCount, 1);
+    QVERIFY(repeatedNone.duplicatedValueRows.isEmpty());
 }
 
 void TestColumnAnalysis::summaryDates()

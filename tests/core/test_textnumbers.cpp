@@ -14,6 +14,7 @@ private slots:
     void numbersInOrderFirstMet_data();
     void numbersInOrderFirstMet();
     void keptTextsOutliveTheirSource();
+    void rangesTakenInOrderNumberAsOnePass();
 };
 
 void TestTextNumbers::numbersInOrderFirstMet_data()
@@ -75,6 +76,43 @@ void TestTextNumbers::keptTextsOutliveTheirSource()
     QCOMPARE(int(kept.size()), 3);
     QCOMPARE(numbers.text(1), QStringView(u"two"));
     QCOMPARE(numbers.find(QStringLiteral("three")), 2);
+}
+
+// Texts numbered in ranges of every size, the ranges' numbers taken in order, give one pass's
+// numbers; a range's new texts are kept as copies when asked.
+void TestTextNumbers::rangesTakenInOrderNumberAsOnePass()
+{
+    const QStringList texts {"b", "a", "", "b", "\U0001F600", "c", "a", "\r\n", "", "c", "d", "b"};
+    TextNumbers whole;
+    QList<int> onePass;
+    for (const QString &text : texts)
+        onePass.append(whole.add(text));
+    for (int rangeSize = 1; rangeSize <= texts.size(); ++rangeSize) {
+        for (const bool keeping : {false, true}) {
+            TextNumbers taken;
+            std::deque<QString> kept;
+            const auto keep = [&](QStringView text) {
+                if (!keeping)
+                    return text;
+                kept.push_back(text.toString());
+                return QStringView(kept.back());
+            };
+            QList<int> given;
+            for (int first = 0; first < texts.size(); first += rangeSize) {
+                TextNumbers range;
+                QList<int> local;
+                for (int i = first; i < std::min(first + rangeSize, int(texts.size())); ++i)
+                    local.append(range.add(texts.at(i)));
+                const std::vector<int> numbers = taken.addAll(range, keep);
+                QCOMPARE(int(numbers.size()), range.count());
+                for (const int number : local)
+                    given.append(numbers[size_t(number)]);
+            }
+            QCOMPARE(given, onePass);
+            QCOMPARE(taken.texts(), whole.texts());
+            QCOMPARE(int(kept.size()), keeping ? whole.count() : 0);
+        }
+    }
 }
 
 MORVANE_TEST(TestTextNumbers)

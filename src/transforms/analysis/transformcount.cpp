@@ -1,14 +1,15 @@
 #include "transforms/analysis/transformcount.h"
 
 #include "core/numbers.h"
+#include "core/textnumbers.h"
 #include "services/memoryguard.h"
 #include "transforms/parameter.h"
+#include "transforms/rowblockwriter.h"
 #include "transforms/rowrangepass.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 
 #include <QHash>
-#include <QMap>
 
 #include <algorithm>
 #include <deque>
@@ -130,7 +131,7 @@ Dataset TransformCount::execute(const QList<UpstreamNode *> &upstream, bool *err
     struct CountTallies
     {
         std::vector<Tally> tallies;
-        QHash<QStringView, int> tallyOf;
+        TextNumbers tallyOf;
         std::deque<QString> lowered;
     };
     const int rowCount = input.rowCount();
@@ -140,24 +141,24 @@ Dataset TransformCount::execute(const QList<UpstreamNode *> &upstream, bool *err
     bool first = true;
     pass.run([](int, int) { return CountTallies(); },
              [&](CountTallies &part, int firstRow, int endRow, const RowRangePass::RowProgress &progress) {
+                 QString lower;
+                 const auto keepLower = [&](QStringView) {
+                     part.lowered.push_back(std::move(lower));
+                     return QStringView(part.lowered.back());
+                 };
                  for (int r = firstRow; r < endRow; ++r) {
                      progress.atRow(r);
                      QStringView key = reads.cellView(RowIndex(r), source);
-                     QString lower;
+                     int number = 0;
                      if (folding) {
                          lower = key.toString().toLower();
-                         key = lower;
+                         number = part.tallyOf.add(lower, keepLower);
+                     } else {
+                         number = part.tallyOf.add(key);
                      }
-                     auto found = part.tallyOf.constFind(key);
-                     if (found == part.tallyOf.constEnd()) {
-                         if (folding) {
-                             part.lowered.push_back(std::move(lower));
-                             key = part.lowered.back();
-                         }
-                         found = part.tallyOf.insert(key, int(part.tallies.size()));
+                     if (number == int(part.tallies.size()))
                          part.tallies.push_back({0, r, {}});
-                     }
-                     Tally &tally = part.tallies[size_t(*found)];
+                     Tally &tally = part.tallies[size_t(number)];
                      ++tally.count;
                      if (recording)
                          tally.rows.append(RowIndex(r));
@@ -171,61 +172,62 @@ Dataset TransformCount::execute(const QList<UpstreamNode *> &upstream, bool *err
                  }
                  // A part's keys are views of the table or of its own lowered texts, which go with
                  // it: a new key's lower case is copied here.
-                 for (auto key = part.tallyOf.cbegin(); key != part.tallyOf.cend(); ++key) {
-                     Tally &later = part.tallies[size_t(key.value())];
-                     const auto found = whole.tallyOf.constFind(key.key());
-                     if (found == whole.tallyOf.constEnd()) {
-                         QStringView kept = key.key();
-                         if (folding) {
-                             whole.lowered.push_back(kept.toString());
-                             kept = whole.lowered.back();
-                         }
-                         whole.tallyOf.insert(kept, int(whole.tallies.size()));
+                 const std::vector<int> numbers = whole.tallyOf.addAll(part.tallyOf, [&](QStringView key) {
+                     if (!folding)
+                         return key;
+                     whole.lowered.push_back(key.toString());
+                     return QStringView(whole.lowered.back());
+                 });
+                 for (size_t i = 0; i < numbers.size(); ++i) {
+                     Tally &later = part.tallies[i];
+                     if (numbers[i] == int(whole.tallies.size())) {
                          whole.tallies.push_back(std::move(later));
                          continue;
                      }
-                     Tally &tally = whole.tallies[size_t(*found)];
+                     Tally &tally = whole.tallies[size_t(numbers[i])];
                      tally.count += later.count;
                      tally.rows += later.rows;
                  }
                  return true;
              });
     std::vector<Tally> &tallies = whole.tallies;
-    QMap<QString, int> counts;
-    QHash<QString, QList<RowIndex>> sourceRows;
-    // A million distinct texts make a million entries in each of these before the result's rows.
-    for (Tally &tally : tallies) {
-        MemoryGuard::check();
-        const QString text = input.cell(RowIndex(tally.firstRow), source);
-        counts.insert(text, tally.count);
-        if (recording)
-            sourceRows.insert(text, std::move(tally.rows));
-    }
-
-    // The map keeps the texts ascending; a stable sort by count keeps them ascending within a count.
-    QList<QPair<QString, int>> entries;
-    entries.reserve(counts.size());
-    for (auto it = counts.constBegin(); it != counts.constEnd(); ++it) {
-        MemoryGuard::check();
-        entries.append({it.key(), it.value()});
-    }
+    // Each distinct text is its first spelling, read in place; the tallies are sorted by number,
+    // the texts never copied. Texts are distinct, so the order is total: ascending text within a
+    // count, and a text order reversed as a whole for descending.
+    std::vector<QStringView> texts;
+    texts.reserve(tallies.size());
+    for (const Tally &tally : tallies)
+        texts.push_back(reads.cellView(RowIndex(tally.firstRow), source));
+    std::vector<int> sorted(tallies.size());
+    for (size_t i = 0; i < sorted.size(); ++i)
+        sorted[i] = int(i);
     const bool descending = order->selectionIndex() == 1;
-    if (sort->selectionIndex() == 0) {
-        std::stable_sort(entries.begin(), entries.end(), [descending](const auto &a, const auto &b) {
-            return descending ? a.second > b.second : a.second < b.second;
-        });
-    } else if (descending) {
-        std::reverse(entries.begin(), entries.end());
-    }
+    const bool byCount = sort->selectionIndex() == 0;
+    std::sort(sorted.begin(), sorted.end(), [&](int a, int b) {
+        const int countA = tallies[size_t(a)].count;
+        const int countB = tallies[size_t(b)].count;
+        if (byCount && countA != countB)
+            return descending ? countA > countB : countA < countB;
+        return texts[size_t(a)] < texts[size_t(b)];
+    });
+    if (!byCount && descending)
+        std::reverse(sorted.begin(), sorted.end());
 
-    result.resize(entries.size(), 2);
-    for (int r = 0; r < entries.size(); ++r) {
-        MemoryGuard::check();
-        countGrowth(2);
-        result.setCell(RowIndex(r), ColumnIndex(0), entries.at(r).first);
-        result.setCell(RowIndex(r), ColumnIndex(1), formatInteger(entries.at(r).second));
-        if (recording) {
-            const QList<RowIndex> rows = sourceRows.take(entries.at(r).first);
+    result.setColumnCount(2);
+    {
+        RowBlockWriter rows(result);
+        for (const int i : sorted) {
+            MemoryGuard::check();
+            countGrowth(2);
+            rows.appendCell(texts[size_t(i)]);
+            rows.appendCell(formatInteger(tallies[size_t(i)].count));
+            rows.endRow();
+        }
+    }
+    if (recording) {
+        for (int r = 0; r < int(sorted.size()); ++r) {
+            MemoryGuard::check();
+            const QList<RowIndex> rows = std::move(tallies[size_t(sorted[size_t(r)])].rows);
             MemoryGuard::addGrowth(qint64(sizeof(int)) * rows.size());
             result.mutableMarks().addDrilldownRows(RowIndex(r), ColumnIndex::invalid(), rows);
         }

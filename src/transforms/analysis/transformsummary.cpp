@@ -3,11 +3,18 @@
 #include "core/columnsummary.h"
 #include "core/dates.h"
 #include "core/numbers.h"
+#include "core/runcontext.h"
+#include "core/taskpool.h"
 #include "services/settings.h"
 #include "transforms/counttext.h"
 #include "transforms/parameter.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
+
+#include <algorithm>
+#include <future>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -260,22 +267,46 @@ Dataset TransformSummary::execute(const QList<UpstreamNode *> &upstream, bool *e
     for (int r = 0; r < input.rowCount(); ++r)
         allRows.append(RowIndex(r));
 
+    // The columns are summarised at once on threads, from a copy they may read together, where the
+    // table is large enough; each is taken in order here, where progress is heard.
+    const RunContext::ParallelRowPasses &passes = RunContext::current().parallelRowPasses;
+    const int threads
+        = std::min(passes.threads > 0 ? passes.threads : TaskPool::usefulThreads(8), int(columns.size()));
+    const bool shared = threads > 1 && input.rowCount() >= std::max(passes.minimumRows, 1);
+    const Dataset reads = shared ? input.forConcurrentReads() : Dataset();
+    std::vector<ValueFrequencies> summaries(size_t(columns.size()));
+    const auto summarise = [&](int k, const Dataset &table) {
+        ValueFrequencies &summary = summaries[size_t(k)];
+        columnSummary(table, summary, ColumnIndex(columns.at(k) - 1), allRows, 0, true, true, withDates,
+                      withStatistics, dateFormats, 0);
+        leaveOutRepeatedEmptyValue(summary, table.rowCount());
+    };
+    std::vector<std::future<void>> summarised;
+    std::optional<TaskPool> pool;
+    if (shared) {
+        pool.emplace(threads);
+        for (int k = 0; k < columns.size(); ++k)
+            summarised.push_back(pool->start([&summarise, &reads, k] { summarise(k, reads); }));
+    }
+
     QStringList header {QStringLiteral("Metric")};
     int tooLarge = 0;
     for (int k = 0; k < columns.size(); ++k) {
         emitProgress(double(k) / columns.size());
         const ColumnIndex column(columns.at(k) - 1);
         header.append(input.columnName(column));
-        ValueFrequencies summary;
-        columnSummary(input, summary, column, allRows, 0, true, true, withDates, withStatistics, dateFormats,
-                      0);
-        leaveOutRepeatedEmptyValue(summary, input.rowCount());
+        if (shared)
+            summarised[size_t(k)].get();
+        else
+            summarise(k, input);
+        const ValueFrequencies &summary = summaries[size_t(k)];
         for (int i = 0; i < rows.size(); ++i) {
             const QString figure = rows.at(i)->figure(summary, input.rowCount());
             if (figure.isNull())
                 ++tooLarge;
             result.setCell(RowIndex(i), ColumnIndex(k), figure);
         }
+        summaries[size_t(k)] = ValueFrequencies();
     }
     if (tooLarge > 0)
         m_warningMessages.append(tooLargeLeftEmptyText(tooLarge));

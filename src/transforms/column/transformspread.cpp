@@ -1,11 +1,12 @@
 #include "transforms/column/transformspread.h"
 
-#include "core/progressstep.h"
+#include "core/textnumbers.h"
 #include "services/memoryguard.h"
 #include "transforms/counttext.h"
 #include "transforms/parameter.h"
 #include "transforms/resultsize.h"
 #include "transforms/rowblockwriter.h"
+#include "transforms/rowrangepass.h"
 #include "transforms/upstreamnode.h"
 
 #include <QHash>
@@ -167,10 +168,47 @@ Dataset TransformSpread::spread(const Dataset &working, int keyColumn, int value
     }
 
     // Each row's key and identifier by number, both in the order they first come; an identifier is
-    // found again through its first row, whose cells are compared in place.
-    QStringList keys;
-    QHash<QStringView, int> keyNumbers;
+    // found again through its first row, whose cells are compared in place. Ranges of rows number
+    // their keys and hash their identifiers on threads; the keys' numbers are taken in row order,
+    // then the identifiers are numbered from their hashes in one pass.
     std::vector<int> keyOfRow(static_cast<size_t>(rowCount));
+    std::vector<uint> hashOfRow(static_cast<size_t>(rowCount));
+    QStringList keys;
+    {
+        struct KeyPart
+        {
+            int first;
+            int end;
+            TextNumbers keys;
+        };
+        TextNumbers keyNumbers;
+        RowRangePass pass(*this, working);
+        const Dataset &reads = pass.table();
+        pass.run(
+            [](int first, int end) {
+                return KeyPart {first, end, {}};
+            },
+            [&](KeyPart &part, int first, int end, const RowRangePass::RowProgress &progress) {
+                Dataset::RowWalk rows(reads, RowIndex(first));
+                for (int r = first; r < end; ++r) {
+                    progress.atRow(r);
+                    const Dataset::RowView cells = rows.next();
+                    keyOfRow[size_t(r)] = part.keys.add(cells.at(keyColumn));
+                    uint hash = 0;
+                    for (const int c : identifierColumns)
+                        hash = hash * 31 + qHash(cells.at(c));
+                    hashOfRow[size_t(r)] = hash;
+                }
+            },
+            [&](KeyPart &part) {
+                const std::vector<int> numbers = keyNumbers.addAll(part.keys);
+                for (int r = part.first; r < part.end; ++r)
+                    keyOfRow[size_t(r)] = numbers[size_t(keyOfRow[size_t(r)])];
+                return true;
+            });
+        for (const QStringView text : keyNumbers.texts())
+            keys.append(text.toString());
+    }
     std::vector<int> identifierOfRow(static_cast<size_t>(rowCount));
     std::vector<int> firstRows;
     std::vector<uint> identifierHashes;
@@ -192,29 +230,16 @@ Dataset TransformSpread::spread(const Dataset &working, int keyColumn, int value
             places[slot] = int(number);
         }
     };
-    // Progress follows the input's rows; the key columns are heard by their growth.
-    const ProgressStep numbering(rowCount);
-    Dataset::RowWalk rows(working, RowIndex(0));
     for (int r = 0; r < rowCount; ++r) {
         MemoryGuard::check();
-        emitProgress(numbering, r);
-        const Dataset::RowView cells = rows.next();
-        const QStringView keyText = cells.at(keyColumn);
-        auto keyNumber = keyNumbers.constFind(keyText);
-        if (keyNumber == keyNumbers.constEnd()) {
-            keys.append(keyText.toString());
-            keyNumber = keyNumbers.insert(QStringView(keys.last()), keys.size() - 1);
-        }
-        keyOfRow[size_t(r)] = *keyNumber;
-        uint hash = 0;
-        for (const int c : identifierColumns)
-            hash = hash * 31 + qHash(cells.at(c));
+        const uint hash = hashOfRow[size_t(r)];
         const size_t mask = places.size() - 1;
         size_t slot = hash & mask;
         int identifier = -1;
         for (int number = places[slot]; number >= 0; number = places[slot]) {
             if (identifierHashes[size_t(number)] == hash
-                && sameIdentifier(working.rowTexts(RowIndex(firstRows[size_t(number)])), cells)) {
+                && sameIdentifier(working.rowTexts(RowIndex(firstRows[size_t(number)])),
+                                  working.rowTexts(RowIndex(r)))) {
                 identifier = number;
                 break;
             }
@@ -233,7 +258,7 @@ Dataset TransformSpread::spread(const Dataset &working, int keyColumn, int value
     }
     std::vector<int>().swap(places);
     std::vector<uint>().swap(identifierHashes);
-    keyNumbers.clear();
+    std::vector<uint>().swap(hashOfRow);
 
     // The names as the identifier columns had them, read as if the value were a column of its own
     // after the others where the key is its own value.
@@ -322,9 +347,8 @@ Dataset TransformSpread::spread(const Dataset &working, int keyColumn, int value
         const auto cellAt = [&](int i) -> QStringView {
             const auto first = rowsOfIdentifier.cbegin() + firstOfIdentifier[size_t(i)];
             const auto end = rowsOfIdentifier.cbegin() + firstOfIdentifier[size_t(i) + 1];
-            const auto at = std::lower_bound(first, end, int(k), [&](int r, int key) {
-                return keyOfRow[size_t(r)] < key;
-            });
+            const auto at = std::lower_bound(first, end, int(k),
+                                             [&](int r, int key) { return keyOfRow[size_t(r)] < key; });
             if (at == end || keyOfRow[size_t(*at)] != int(k))
                 return missingText;
             if (at + 1 != end && keyOfRow[size_t(*(at + 1))] == int(k))

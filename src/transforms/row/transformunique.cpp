@@ -184,6 +184,12 @@ QString aggregate(Aggregation aggregation, const Dataset &input, const QList<Row
     return QString();
 }
 
+QString removedText(int removed)
+{
+    return removed == 0 ? QStringLiteral("No changes")
+                        : QStringLiteral("%1 row(s) removed").arg(formatInteger(removed, true));
+}
+
 } // namespace
 
 TransformUnique::TransformUnique()
@@ -284,10 +290,23 @@ Dataset TransformUnique::execute(const QList<UpstreamNode *> &upstream, bool *er
                 result.setHeader(input.headerList());
         }
 
-        // Grouping pass.
+        // Grouping pass: each group's first row and its rows. Where every column keeps its first
+        // row's cell, the rows of a group are needed for a drilldown alone.
+        const QHash<ColumnId, Aggregation> optionOf = columnOptionsToHash(options);
+        bool keepsFirstRows = true;
+        for (int c = 0; c < columnCount; ++c) {
+            const Aggregation aggregation
+                = optionOf.value(input.columnId(ColumnIndex(c)), Aggregation::KeepFirst);
+            if (aggregation != Aggregation::KeepFirst && aggregation != Aggregation::KeepUnique)
+                keepsFirstRows = false;
+        }
+        const bool withDrilldown = drilldown->boolValue();
+        const bool listsRows = !keepsFirstRows || withDrilldown;
         const bool keysCaseSensitive = caseSensitive->boolValue();
         const int rowCount = input.rowCount();
         QVector<QList<RowIndex>> groups;
+        std::vector<int> firstRows;
+        std::vector<int> groupSizes;
         {
             RowKeyIndex groupOfKey(input, keyColumns, {keysCaseSensitive, false, false});
             const ProgressStep grouping(rowCount, 0.0, 0.5);
@@ -295,15 +314,60 @@ Dataset TransformUnique::execute(const QList<UpstreamNode *> &upstream, bool *er
                 emitProgress(grouping, r);
                 bool added = false;
                 const int group = groupOfKey.groupOf(RowIndex(r), &added);
-                if (added)
-                    groups.append({RowIndex(r)});
-                else
-                    groups[group].append(RowIndex(r));
+                if (added) {
+                    firstRows.push_back(r);
+                    groupSizes.push_back(1);
+                    if (listsRows)
+                        groups.append({RowIndex(r)});
+                } else {
+                    ++groupSizes[size_t(group)];
+                    if (listsRows)
+                        groups[group].append(RowIndex(r));
+                }
             }
         }
 
+        if (keepsFirstRows) {
+            // The first row of each group as it is, picked from the input's; the count beside.
+            const QList<ColumnId> ids = result.columnIds();
+            const QStringList header = result.headerList();
+            result = input;
+            result.selectRows(firstRows);
+            result.mutableMarks() = TableMarks();
+            // Group sizes repeat a few texts: each is made once.
+            QStringList countTexts;
+            std::vector<int> textOfSize;
+            std::vector<int> textOfGroup;
+            const int groupCount = int(firstRows.size());
+            const ProgressStep writing(groupCount, 0.5, 1.0);
+            for (int g = 0; g < groupCount; ++g) {
+                emitProgress(writing, g);
+                if (!withCount)
+                    continue;
+                const size_t size = size_t(groupSizes[size_t(g)]);
+                if (size >= textOfSize.size())
+                    textOfSize.resize(size + 1, -1);
+                if (textOfSize[size] < 0) {
+                    textOfSize[size] = countTexts.size();
+                    countTexts.append(QString::number(size));
+                }
+                textOfGroup.push_back(textOfSize[size]);
+            }
+            if (withCount) {
+                result.appendColumn();
+                result.setColumnValues(result.lastColumn(), countTexts, textOfGroup);
+            }
+            result.setColumnIds(ids);
+            result.setHeader(header);
+            if (withDrilldown) {
+                for (int g = 0; g < groups.size(); ++g)
+                    result.mutableMarks().addDrilldownRows(RowIndex(g), ColumnIndex::invalid(), groups.at(g));
+            }
+            m_resultText = removedText(input.rowCount() - result.rowCount());
+            return result;
+        }
+
         // The column types of Maximum and Minimum, guessed once over the whole input.
-        const QHash<ColumnId, Aggregation> optionOf = columnOptionsToHash(options);
         QVector<Aggregation> aggregations;
         AggregationContext context;
         context.delimiter = delim->stringValue();
@@ -322,7 +386,6 @@ Dataset TransformUnique::execute(const QList<UpstreamNode *> &upstream, bool *er
 
         // Output pass.
         const int groupCount = groups.size();
-        const bool withDrilldown = drilldown->boolValue();
         const ProgressStep writing(groupCount, 0.5, 1.0);
         for (int g = 0; g < groupCount; ++g) {
             emitProgress(writing, g);
@@ -344,9 +407,7 @@ Dataset TransformUnique::execute(const QList<UpstreamNode *> &upstream, bool *er
 
     if (tooLarge > 0)
         m_warningMessages.append(tooLargeLeftEmptyText(tooLarge));
-    const int removed = input.rowCount() - result.rowCount();
-    m_resultText = removed == 0 ? QStringLiteral("No changes")
-                                : QStringLiteral("%1 row(s) removed").arg(formatInteger(removed, true));
+    m_resultText = removedText(input.rowCount() - result.rowCount());
     return result;
 }
 

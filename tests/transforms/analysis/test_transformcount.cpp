@@ -92,6 +92,12 @@ void TestTransformCount::run_data()
         << QStringList {"1 option not set ('New column name')"};
     QTest::newRow("no rows") << QStringList() << city << header << Rows() << "0 counted from 0 rows"
                              << QStringList();
+    QTest::newRow("pairs, line breaks, quotes and case past ASCII, by text in code units")
+        << QStringList {"\U0001F600", "\uFF21", "a\r\nb", "\"q\"", "\U0001F600", "ÄPFEL", "äpfel"}
+        << city + ParameterValues {{"Case_Sensitive", false}, {"Sort", "Text"}, {"Order", "Ascending"}}
+        << header
+        << Rows {{"\"q\"", "1"}, {"a\r\nb", "1"}, {"ÄPFEL", "2"}, {"\U0001F600", "2"}, {"\uFF21", "1"}}
+        << "5 counted from 7 rows" << QStringList();
     QStringList many;
     for (int i = 0; i < 1234; ++i)
         many.append(QStringLiteral("same"));

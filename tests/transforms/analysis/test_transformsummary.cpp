@@ -65,6 +65,8 @@ private slots:
     void figures_data();
     void figures();
     void progressOncePerColumn();
+    void columnsOnThreadsAsOneByOne_data();
+    void columnsOnThreadsAsOneByOne();
 };
 
 void TestTransformSummary::initTestCase()
@@ -234,6 +236,48 @@ void TestTransformSummary::progressOncePerColumn()
     transform.execute({&input}, &error);
     QVERIFY(!error);
     QCOMPARE(progress, (QList<double> {0.0, 0.25, 0.5, 0.75}));
+}
+
+void TestTransformSummary::columnsOnThreadsAsOneByOne_data()
+{
+    QTest::addColumn<bool>("dates");
+    QTest::addColumn<bool>("blocks");
+
+    QTest::newRow("rows") << false << false;
+    QTest::newRow("rows, dates") << true << false;
+    QTest::newRow("blocks, dates") << true << true;
+}
+
+// Columns summarised at once on threads, from rows or blocks of text, give the figures of one
+// column after another.
+void TestTransformSummary::columnsOnThreadsAsOneByOne()
+{
+    QFETCH(bool, dates);
+    QFETCH(bool, blocks);
+
+    Rows rows;
+    const QStringList words {"\U0001F600", "a\r\nb", "\"q\"", "", "Zeta", "zeta"};
+    for (int r = 0; r < 40; ++r) {
+        rows.append({QString::number(r % 7 - 3), r % 5 == 0 ? QString() : QStringLiteral("%1.5").arg(r),
+                     QStringLiteral("2021-03-%1").arg(1 + r % 9, 2, 10, QLatin1Char('0')),
+                     words.at(r % words.size()), r % 3 == 0 ? "true" : "x"});
+    }
+    const Dataset input = table({"int", "real", "date", "word", "flag"}, rows);
+    const TransformRun run = runInOnePassAndInRanges(Summary,
+                                                     {{"Columns",
+                                                       QStringLiteral("1\x1F"
+                                                                      "2\x1F"
+                                                                      "3\x1F"
+                                                                      "4\x1F"
+                                                                      "5")},
+                                                      {"Check_For_Dates", dates},
+                                                      {"Check_Stats", true}},
+                                                     blocks ? inTextBlocks(input) : input, 1, 3);
+    QCOMPARE(run.dataset.headers(), (QStringList {"Metric", "int", "real", "date", "word", "flag"}));
+    const QStringList labels = valuesOfColumn(run.dataset, ColumnIndex(0));
+    // The empty word repeats, so it leaves the distinct values.
+    QCOMPARE(run.dataset.cell(RowIndex(labels.indexOf("Distinct values")), ColumnIndex(4)), "5");
+    QCOMPARE(run.dataset.cell(RowIndex(labels.indexOf("Distinct values")), ColumnIndex(1)), "7");
 }
 
 MORVANE_TEST(TestTransformSummary)

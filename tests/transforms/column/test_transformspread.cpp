@@ -85,6 +85,16 @@ void TestTransformSpread::run_data()
         << QStringList {"v", "id", "k"} << Rows {{"x", "1", "a"}, {"y", "1", "b"}, {"z", "2", "a"}} << 2 << 0
         << 0 << 100 << QStringList {"id", "a", "b"} << Rows {{"1", "x", "y"}, {"2", "z", "m"}}
         << "1 row removed" << QStringList {};
+    QTest::newRow("keys of pairs, line breaks and quotes, first met first")
+        << ikv
+        << Rows {{"1", "\U0001F600", "x"},
+                 {"2", "a\r\nb", "y"},
+                 {"1", "a\r\nb", "z"},
+                 {"2", "\U0001F600", "w"},
+                 {"3", "\"q\"", "v"}}
+        << 1 << 2 << 0 << 100 << QStringList {"id", "\U0001F600", "a\r\nb", "\"q\""}
+        << Rows {{"1", "x", "z", "m"}, {"2", "w", "y", "m"}, {"3", "m", "m", "v"}}
+        << "1 col added, 2 rows removed" << QStringList {};
 }
 
 void TestTransformSpread::run()
@@ -125,6 +135,13 @@ void TestTransformSpread::run()
         reversed.append(r);
     QCOMPARE(rowsOf(runTransform(Spread, values, {reversedInTextBlocks(input)}).dataset),
              rowsOf(runTransform(Spread, values, {keptRows(input, reversed)}).dataset));
+    // Keys numbered in ranges of one or two rows on threads: the same.
+    for (const int rangeRows : {1, 2}) {
+        const TransformRun ranges
+            = runInOnePassAndInRanges(Spread, values, inTextBlocks(input), rangeRows, 3);
+        QCOMPARE(ranges.dataset.headerList(), expectedHeader);
+        QCOMPARE(rowsOf(ranges.dataset), expected);
+    }
 }
 
 void TestTransformSpread::passesThrough_data()

@@ -73,6 +73,8 @@ private slots:
     void groupsInOrderOfFirstAppearance_data();
     void groupsInOrderOfFirstAppearance();
     void countColumnOnHeaderlessInput();
+    void firstRowsPicked_data();
+    void firstRowsPicked();
     void drilldownRowsPerGroup();
     void noKeyColumn_data();
     void noKeyColumn();
@@ -353,6 +355,57 @@ void TestTransformUnique::countColumnOnHeaderlessInput()
     QCOMPARE(rowsOf(run.dataset), (Rows {{"x", "4", "3"}, {"y", "2", "1"}}));
     QCOMPARE(run.dataset.columnIds(), input.columnIds() << ColumnId(run.nodeId, 1));
     QCOMPARE(run.resultText, QStringLiteral("2 row(s) removed"));
+}
+
+void TestTransformUnique::firstRowsPicked_data()
+{
+    QTest::addColumn<bool>("withCount");
+    QTest::addColumn<bool>("withHeader");
+
+    QTest::newRow("count, header") << true << true;
+    QTest::newRow("count, no header") << true << false;
+    QTest::newRow("no count, header") << false << true;
+    QTest::newRow("no count, no header") << false << false;
+}
+
+// Where every column keeps its first row's cell, the rows are those of the first row of each group,
+// from rows or blocks of text alike, with the input's header and identities and no marks of its own.
+void TestTransformUnique::firstRowsPicked()
+{
+    QFETCH(bool, withCount);
+    QFETCH(bool, withHeader);
+
+    const Rows rows {
+        {"x", "1", "\U0001F600"}, {"y", "2", "a\r\nb"}, {"x", "3", "q"}, {"X", "4", "\"q\""}, {"x", "5", ""}};
+    Dataset input = uniqueTable(withHeader ? QStringList {"Key", "A", "B"} : QStringList(), rows);
+    input.mutableMarks().addDrilldownRows(RowIndex(1), ColumnIndex::invalid(), {RowIndex(7)});
+    Rows expected {{"x", "1", "\U0001F600"}, {"y", "2", "a\r\nb"}, {"X", "4", "\"q\""}};
+    if (withCount) {
+        const QStringList counts {"3", "1", "1"};
+        for (int r = 0; r < expected.size(); ++r)
+            expected[r].append(counts.at(r));
+    }
+    for (const Dataset &dataset : {input, TransformFixture::inTextBlocks(input)}) {
+        const TransformRun run = runTransform(
+            Unique,
+            {{"Column_Options", options({{0, Aggregation::KeepUnique}, {2, Aggregation::KeepFirst}})},
+             {"Count", withCount}},
+            {dataset});
+        QCOMPARE(rowsOf(run.dataset), expected);
+        QCOMPARE(run.dataset.hasHeader(), withHeader || withCount);
+        QStringList header = withHeader ? QStringList {"Key", "A", "B"} : QStringList();
+        QList<ColumnId> ids = input.columnIds();
+        if (withCount) {
+            header = QStringList {"Key", "A", "B", "Count"};
+            if (!withHeader)
+                header = QStringList {"1", "2", "3", "Count"};
+            ids << ColumnId(run.nodeId, 1);
+        }
+        QCOMPARE(run.dataset.headerList(), header);
+        QCOMPARE(run.dataset.columnIds(), ids);
+        QVERIFY(run.dataset.marks().drilldownRows(RowIndex(1), ColumnIndex(0)).isEmpty());
+        QCOMPARE(run.resultText, QStringLiteral("2 row(s) removed"));
+    }
 }
 
 void TestTransformUnique::drilldownRowsPerGroup()
