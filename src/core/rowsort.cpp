@@ -28,11 +28,13 @@ enum class LevelKind { Text, Date, Numeric };
 
 // The distinct texts of a level as its rows are read, and each row's text as its number among
 // them; it gives up once they are so many that sorting them would cost what sorting the rows does.
+// Texts a collator compares never cost less as rows than as distinct texts: that count is
+// unbounded.
 class DistinctTexts
 {
 public:
-    explicit DistinctTexts(size_t rowCount)
-        : m_mostDistinct(std::max<size_t>(1000, rowCount / 4))
+    DistinctTexts(size_t rowCount, bool unbounded)
+        : m_mostDistinct(unbounded ? rowCount : std::max<size_t>(1000, rowCount / 4))
     {
         m_ids.reserve(rowCount);
     }
@@ -126,6 +128,15 @@ struct SortLevel
     // come before every other text.
     bool hasKeys() const { return kind == LevelKind::Text ? !textRanks.empty() : unreadRows == 0; }
 
+    // After hasKeys: whether rows tie for ranking exactly where their keys are equal. A typed
+    // level's empty rows hold 0 and tie with one another only; a text level's ranks join texts
+    // that differ unless texts compare as they are.
+    bool tiesByKey(bool exactTexts) const
+    {
+        return hasKeys() && (kind != LevelKind::Text || exactTexts);
+    }
+    bool tiesByKeyOnly = false;
+
     // After hasKeys: the row's number, ascending in the level's direction.
     quint64 key(int row) const
     {
@@ -211,16 +222,25 @@ void readLevelValues(std::vector<SortLevel> &levels, const Dataset &dataset)
 }
 
 // Every row's text of each level, for comparing texts.
-void readLevelTexts(std::vector<SortLevel> &levels, const Dataset &dataset)
+// Every row's text of each level, for comparing texts; levels that tie by key alone are left
+// without.
+void readLevelTexts(std::vector<SortLevel> &levels, const Dataset &dataset, bool ranking)
 {
+    std::vector<SortLevel *> reading;
+    for (SortLevel &level : levels) {
+        if (!(ranking && level.tiesByKeyOnly)) {
+            level.texts.resize(size_t(dataset.rowCount()));
+            reading.push_back(&level);
+        }
+    }
+    if (reading.empty())
+        return;
     const int rowCount = dataset.rowCount();
-    for (SortLevel &level : levels)
-        level.texts.resize(size_t(rowCount));
     for (int r = 0; r < rowCount; ++r) {
         dataset.prefetchAhead(RowIndex(r));
         const Dataset::RowView cells = dataset.rowTexts(RowIndex(r));
-        for (SortLevel &level : levels)
-            level.texts[size_t(r)] = cells.at(level.column);
+        for (SortLevel *level : reading)
+            level->texts[size_t(r)] = cells.at(level->column);
     }
 }
 
@@ -305,7 +325,10 @@ public:
     bool equal(int first, int second) const
     {
         for (const SortLevel &level : m_levels) {
-            if (level.bothRead(first, second)) {
+            if (level.tiesByKeyOnly) {
+                if (level.key(first) != level.key(second))
+                    return false;
+            } else if (level.bothRead(first, second)) {
                 if (level.values[first] != level.values[second])
                     return false;
             } else if (level.texts[size_t(first)] != level.texts[size_t(second)]) {
@@ -419,12 +442,9 @@ void sortRows(Dataset &dataset, const QList<int> &levels, const QStringList &dat
 
     if (dataset.hasRows() && !levels.isEmpty()) {
         const int rowCount = dataset.rowCount();
-        // A collator is left to compare the rows' texts as it always has.
-        if (!localeAware) {
-            for (SortLevel &level : sortLevels) {
-                if (level.kind == LevelKind::Text)
-                    level.distinctTexts.emplace(size_t(rowCount));
-            }
+        for (SortLevel &level : sortLevels) {
+            if (level.kind == LevelKind::Text)
+                level.distinctTexts.emplace(size_t(rowCount), localeAware);
         }
         readLevelValues(sortLevels, dataset);
         const QCollator collator {QLocale()};
@@ -438,8 +458,12 @@ void sortRows(Dataset &dataset, const QList<int> &levels, const QStringList &dat
         const bool keyed = std::all_of(sortLevels.cbegin(), sortLevels.cend(),
                                        [](const SortLevel &level) { return level.hasKeys(); });
         const bool writeRanks = addRank && dataset.lastColumn().isValid();
+        // Case-sensitive texts compared as they are tie only where they are the same.
+        const bool exactTexts = caseSensitive && !localeAware;
+        for (SortLevel &level : sortLevels)
+            level.tiesByKeyOnly = level.tiesByKey(exactTexts);
         if (!keyed || writeRanks)
-            readLevelTexts(sortLevels, dataset);
+            readLevelTexts(sortLevels, dataset, keyed && writeRanks);
         std::vector<int> order;
         if (keyed) {
             order = orderByKeys(sortLevels, rowCount);
@@ -463,9 +487,17 @@ void sortRows(Dataset &dataset, const QList<int> &levels, const QStringList &dat
         dataset.selectRows(order);
 
         if (writeRanks) {
-            const ColumnIndex rankColumn = dataset.lastColumn();
-            for (int i = 0; i < int(order.size()); ++i)
-                dataset.setCell(RowIndex(i), rankColumn, formatNumber(ranks[order[i]], false, -1, true));
+            // Written as one column; rows that follow a row of the same rank share its text.
+            QStringList texts;
+            std::vector<int> textOfRow(order.size());
+            for (size_t i = 0; i < order.size(); ++i) {
+                const double rank = ranks[size_t(order[i])];
+                if (i == 0 || rank != ranks[size_t(order[i - 1])])
+                    texts.append(formatNumber(rank, false, -1, true));
+                textOfRow[i] = texts.size() - 1;
+            }
+            ranks = {};
+            dataset.setColumnValues(dataset.lastColumn(), texts, textOfRow);
         }
         clearValueCaches();
     }

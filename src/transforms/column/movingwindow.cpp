@@ -1,6 +1,7 @@
 #include "transforms/column/movingwindow.h"
 
 #include "core/numbers.h"
+#include "core/stats.h"
 
 #include <algorithm>
 #include <climits>
@@ -179,4 +180,82 @@ void MovingWindow::updateExtremes()
         ++m_minimaFront;
     while (m_maxima.at(m_maximaFront) < m_first)
         ++m_maximaFront;
+}
+
+void MovingWindow::startMedian()
+{
+    const int rowCount = m_numbers.size();
+    bool positiveZero = false;
+    bool negativeZero = false;
+    m_placeOfRow.assign(size_t(rowCount), -1);
+    for (int r = 0; r < rowCount; ++r) {
+        if (!m_isNumber.at(r))
+            continue;
+        m_rowOfPlace.push_back(r);
+        if (number(r) == 0.0)
+            (std::signbit(number(r)) ? negativeZero : positiveZero) = true;
+    }
+    m_signedZeros = positiveZero && negativeZero;
+    // Numbers that tie keep their row order, as the window's stable sort keeps them; without
+    // typed texts ties are the same double, in any order.
+    if (m_numbers.hasTexts()) {
+        std::stable_sort(m_rowOfPlace.begin(), m_rowOfPlace.end(), [this](int a, int b) {
+            return typedLess(number(a), text(a), number(b), text(b));
+        });
+    } else {
+        std::sort(m_rowOfPlace.begin(), m_rowOfPlace.end(), [this](int a, int b) {
+            const double x = number(a);
+            const double y = number(b);
+            return x < y || (!(y < x) && a < b);
+        });
+    }
+    for (size_t p = 0; p < m_rowOfPlace.size(); ++p)
+        m_placeOfRow[size_t(m_rowOfPlace[p])] = int(p);
+    m_placeCounts.assign(m_rowOfPlace.size() + 1, 0);
+    m_highestStep = 1;
+    while (m_highestStep * 2 <= int(m_rowOfPlace.size()))
+        m_highestStep *= 2;
+}
+
+void MovingWindow::countPlace(int place, int change)
+{
+    for (int i = place + 1; i < int(m_placeCounts.size()); i += i & -i)
+        m_placeCounts[size_t(i)] += change;
+}
+
+int MovingWindow::placeAt(int index) const
+{
+    // The largest prefix of places holding at most index numbers ends just before the place.
+    int position = 0;
+    int remaining = index;
+    for (int step = m_highestStep; step > 0; step /= 2) {
+        const int next = position + step;
+        if (next < int(m_placeCounts.size()) && m_placeCounts[size_t(next)] <= remaining) {
+            position = next;
+            remaining -= m_placeCounts[size_t(next)];
+        }
+    }
+    return position;
+}
+
+double MovingWindow::median()
+{
+    if (m_placeCounts.empty())
+        startMedian();
+    for (; m_medianFirst < m_first; ++m_medianFirst) {
+        if (m_medianFirst < m_medianNext && m_isNumber.at(m_medianFirst))
+            countPlace(m_placeOfRow[size_t(m_medianFirst)], -1);
+    }
+    for (m_medianNext = std::max(m_medianNext, m_first); m_medianNext <= m_last; ++m_medianNext) {
+        if (m_isNumber.at(m_medianNext))
+            countPlace(m_placeOfRow[size_t(m_medianNext)], 1);
+    }
+    if (m_signedZeros)
+        return medianOf(values(), nullptr);
+    const int n = count();
+    const int upper = m_rowOfPlace[size_t(placeAt(n / 2))];
+    if (n % 2 == 1)
+        return number(upper);
+    const int lower = m_rowOfPlace[size_t(placeAt(n / 2 - 1))];
+    return midpointOf(number(lower), text(lower), number(upper), text(upper));
 }

@@ -6,10 +6,12 @@
 #include "transforms/heldcellwrites.h"
 #include "transforms/parameter.h"
 #include "transforms/rowkeyindex.h"
+#include "transforms/rowrangepass.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 
 #include <QHash>
+#include <QLocale>
 #include <QMap>
 
 #include <algorithm>
@@ -454,20 +456,50 @@ void TransformImpute::imputeFromAllRows(Dataset &result, ColumnIndex column, int
     int highestCount = 0;
     QVector<double> numbers;
     const int rowCount = result.rowCount();
-    const ProgressStep reading(rowCount, range.from, range.to);
-    for (int r = 0; r < rowCount; ++r) {
-        emitProgress(reading, r);
-        const QString &value = result.cell(RowIndex(r), column);
-        if (value.isEmpty()) {
-            emptyRows.append(r);
-            continue;
+    if (statistic == Mode) {
+        const ProgressStep reading(rowCount, range.from, range.to);
+        for (int r = 0; r < rowCount; ++r) {
+            emitProgress(reading, r);
+            const QString &value = result.cell(RowIndex(r), column);
+            if (value.isEmpty()) {
+                emptyRows.append(r);
+                continue;
+            }
+            highestCount = qMax(highestCount, ++counts[value]);
         }
-        const int count = ++counts[value];
-        highestCount = qMax(highestCount, count);
-        bool ok = false;
-        const double number = parseDouble(value, false, false, &ok);
-        if (ok)
-            numbers.append(number);
+    } else {
+        // Only the numbers and the empty rows count: read in place, in ranges on threads.
+        struct Reading
+        {
+            QLocale locale;
+            QList<int> emptyRows;
+            QVector<double> numbers;
+        };
+        RowRangePass pass(*this, result);
+        const Dataset &reads = pass.table();
+        pass.run([](int, int) { return Reading(); },
+                 [&](Reading &part, int first, int end, const RowRangePass::RowProgress &progress) {
+                     Dataset::RowWalk rows(reads, RowIndex(first));
+                     for (int r = first; r < end; ++r) {
+                         if (!progress.atRow(r))
+                             return;
+                         const QStringView value = rows.next().at(column.value());
+                         if (value.isEmpty()) {
+                             part.emptyRows.append(r);
+                             continue;
+                         }
+                         bool ok = false;
+                         const double number = parseDoubleInLocale(part.locale, value, false, false, &ok);
+                         if (ok)
+                             part.numbers.append(number);
+                     }
+                 },
+                 [&](Reading &part) {
+                     emptyRows.append(part.emptyRows);
+                     numbers.append(part.numbers);
+                     return true;
+                 },
+                 range.from, range.to);
     }
     totals.empty += emptyRows.size();
     if (emptyRows.isEmpty()) {
