@@ -345,29 +345,75 @@ private:
     const QCollator &m_collator;
 };
 
+// Each row's number among the distinct texts of the column, read in place; count receives how
+// many there are. Open addressing keeps a column of as many texts as rows from allocating a node
+// for each.
+std::vector<int> groupsOfRows(const Dataset &dataset, int column, int &count)
+{
+    const size_t rowCount = size_t(dataset.rowCount());
+    int bits = 4;
+    while ((size_t(1) << bits) < rowCount * 2)
+        ++bits;
+    const size_t mask = (size_t(1) << bits) - 1;
+    const size_t capacity = mask + 1;
+    std::vector<int> places(capacity, -1);
+    std::vector<QStringView> texts;
+    std::vector<uint> hashes;
+    std::vector<int> groupOfRow(rowCount);
+    Dataset::RowWalk rows(dataset, RowIndex(0));
+    for (int &group : groupOfRow) {
+        const QStringView text = rows.next().at(column);
+        const uint hash = qHash(text);
+        // Spread over the table: texts that differ in their last characters hash near each other.
+        size_t slot = size_t((quint64(hash) * 0x9E3779B97F4A7C15ull) >> (64 - bits));
+        while (places[slot] >= 0) {
+            const int found = places[slot];
+            if (hashes[size_t(found)] == hash && texts[size_t(found)] == text)
+                break;
+            slot = (slot + 1) & mask;
+        }
+        if (places[slot] < 0) {
+            places[slot] = int(texts.size());
+            texts.push_back(text);
+            hashes.push_back(hash);
+        }
+        group = places[slot];
+    }
+    count = int(texts.size());
+    return groupOfRow;
+}
+
 // Rank values of the rows in sorted order, indexed by their position before sorting.
 std::vector<double> rankValues(const std::vector<int> &order, const Dataset &dataset, int rankColumn,
                                RankMethod method, const std::function<bool(int, int)> &equal)
 {
-    std::vector<std::vector<int>> groups;
+    // The rows in sorted order, those of each group together: a counting sort by group, the
+    // groups numbered as the rows are read in place.
+    std::vector<int> grouped;
+    std::vector<int> groupEnds;
     if (rankColumn < 0) {
-        groups.push_back(order);
+        grouped = order;
+        groupEnds.push_back(int(order.size()));
     } else {
-        QHash<QStringView, int> groupByText;
-        for (const int row : order) {
-            const QStringView text = dataset.cellView(RowIndex(row), ColumnIndex(rankColumn));
-            auto found = groupByText.constFind(text);
-            if (found == groupByText.cend()) {
-                found = groupByText.insert(text, int(groups.size()));
-                groups.emplace_back();
-            }
-            groups[found.value()].push_back(row);
-        }
+        int groupCount = 0;
+        const std::vector<int> groupOfRow = groupsOfRows(dataset, rankColumn, groupCount);
+        std::vector<int> starts(size_t(groupCount) + 1, 0);
+        for (const int group : groupOfRow)
+            ++starts[size_t(group) + 1];
+        for (size_t g = 1; g < starts.size(); ++g)
+            starts[g] += starts[g - 1];
+        groupEnds.assign(starts.begin() + 1, starts.end());
+        grouped.resize(order.size());
+        for (const int row : order)
+            grouped[size_t(starts[size_t(groupOfRow[size_t(row)])]++)] = row;
     }
 
     std::vector<double> ranks(size_t(dataset.rowCount()), 0.0);
-    for (const std::vector<int> &group : groups) {
-        const int size = int(group.size());
+    int groupStart = 0;
+    for (const int groupEnd : groupEnds) {
+        const int *group = grouped.data() + groupStart;
+        const int size = groupEnd - groupStart;
+        groupStart = groupEnd;
         int runStart = 0;
         int dense = 0;
         for (int i = 1; i <= size; ++i) {
@@ -394,7 +440,7 @@ std::vector<double> rankValues(const std::vector<int> &order, const Dataset &dat
                 break;
             }
             for (int k = runStart; k < i; ++k)
-                ranks[group[k]] = rank;
+                ranks[size_t(group[k])] = rank;
             runStart = i;
         }
     }
