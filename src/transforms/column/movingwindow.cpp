@@ -4,8 +4,11 @@
 #include "core/stats.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 MovingWindow::MovingWindow(const NumberList &numbers, const QVector<bool> &isNumber)
     : m_numbers(numbers)
@@ -203,18 +206,77 @@ void MovingWindow::startMedian()
             return typedLess(number(a), text(a), number(b), text(b));
         });
     } else {
-        std::sort(m_rowOfPlace.begin(), m_rowOfPlace.end(), [this](int a, int b) {
-            const double x = number(a);
-            const double y = number(b);
-            return x < y || (!(y < x) && a < b);
-        });
+        sortRowsByNumber();
     }
     for (size_t p = 0; p < m_rowOfPlace.size(); ++p)
         m_placeOfRow[size_t(m_rowOfPlace[p])] = int(p);
-    m_placeCounts.assign(m_rowOfPlace.size() + 1, 0);
     m_highestStep = 1;
     while (m_highestStep * 2 <= int(m_rowOfPlace.size()))
         m_highestStep *= 2;
+    m_medianStarted = true;
+}
+
+void MovingWindow::sortRowsByNumber()
+{
+    // A stable radix sort of the numbers as unsigned integers of the same order, one pass for each
+    // byte in which they differ; 0 and -0 tie, which only a table holding both tells apart.
+    const size_t count = m_rowOfPlace.size();
+    std::vector<quint64> keys(count);
+    for (size_t i = 0; i < count; ++i) {
+        double value = number(m_rowOfPlace[i]);
+        if (value == 0)
+            value = 0;
+        quint64 bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        constexpr quint64 sign = quint64(1) << 63;
+        keys[i] = (bits & sign) ? ~bits : bits | sign;
+    }
+    std::vector<quint64> movedKeys(count);
+    std::vector<int> movedRows(count);
+    for (int shift = 0; shift < 64; shift += 8) {
+        std::array<size_t, 256> starts {};
+        for (const quint64 key : keys)
+            ++starts[(key >> shift) & 0xff];
+        if (std::find(starts.cbegin(), starts.cend(), count) != starts.cend())
+            continue;
+        size_t start = 0;
+        for (size_t &bucket : starts)
+            start += std::exchange(bucket, start);
+        for (size_t i = 0; i < count; ++i) {
+            const size_t to = starts[(keys[i] >> shift) & 0xff]++;
+            movedKeys[to] = keys[i];
+            movedRows[to] = m_rowOfPlace[i];
+        }
+        keys.swap(movedKeys);
+        m_rowOfPlace.swap(movedRows);
+    }
+}
+
+// A window of a few numbers keeps their places in order, each step moving that few; a wide one
+// counts them in the tree, each step a logarithm of the rows.
+constexpr size_t MostPlacesInOrder = 512;
+
+void MovingWindow::addPlace(int place)
+{
+    if (!m_placeCounts.empty()) {
+        countPlace(place, 1);
+        return;
+    }
+    m_windowPlaces.insert(std::lower_bound(m_windowPlaces.begin(), m_windowPlaces.end(), place), place);
+    if (m_windowPlaces.size() <= MostPlacesInOrder)
+        return;
+    m_placeCounts.assign(m_rowOfPlace.size() + 1, 0);
+    for (const int kept : m_windowPlaces)
+        countPlace(kept, 1);
+    m_windowPlaces = {};
+}
+
+void MovingWindow::removePlace(int place)
+{
+    if (!m_placeCounts.empty())
+        countPlace(place, -1);
+    else
+        m_windowPlaces.erase(std::lower_bound(m_windowPlaces.begin(), m_windowPlaces.end(), place));
 }
 
 void MovingWindow::countPlace(int place, int change)
@@ -225,6 +287,8 @@ void MovingWindow::countPlace(int place, int change)
 
 int MovingWindow::placeAt(int index) const
 {
+    if (m_placeCounts.empty())
+        return m_windowPlaces[size_t(index)];
     // The largest prefix of places holding at most index numbers ends just before the place.
     int position = 0;
     int remaining = index;
@@ -240,15 +304,15 @@ int MovingWindow::placeAt(int index) const
 
 double MovingWindow::median()
 {
-    if (m_placeCounts.empty())
+    if (!m_medianStarted)
         startMedian();
     for (; m_medianFirst < m_first; ++m_medianFirst) {
         if (m_medianFirst < m_medianNext && m_isNumber.at(m_medianFirst))
-            countPlace(m_placeOfRow[size_t(m_medianFirst)], -1);
+            removePlace(m_placeOfRow[size_t(m_medianFirst)]);
     }
     for (m_medianNext = std::max(m_medianNext, m_first); m_medianNext <= m_last; ++m_medianNext) {
         if (m_isNumber.at(m_medianNext))
-            countPlace(m_placeOfRow[size_t(m_medianNext)], 1);
+            addPlace(m_placeOfRow[size_t(m_medianNext)]);
     }
     if (m_signedZeros)
         return medianOf(values(), nullptr);

@@ -91,11 +91,13 @@ private:
     int m_maximaFront = 0;
     int m_extremesNext = 0;
 
-    // The numbers' rows in the order medianOf sorts them, each row's place in it, and a Fenwick
-    // tree over those places counting the window's numbers, brought up to date as the window
-    // slides.
+    // The numbers' rows in the order medianOf sorts them, each row's place in it, and the places
+    // of the window's numbers, brought up to date as the window slides: in order while they are
+    // few, then counted in a Fenwick tree over all places.
     std::vector<int> m_rowOfPlace;
     std::vector<int> m_placeOfRow;
+    bool m_medianStarted = false;
+    std::vector<int> m_windowPlaces;
     std::vector<int> m_placeCounts;
     int m_highestStep = 0;
     int m_medianFirst = 0;
@@ -104,6 +106,9 @@ private:
     // sort: such a window is sorted as medianOf sorts it.
     bool m_signedZeros = false;
     void startMedian();
+    void sortRowsByNumber();
+    void addPlace(int place);
+    void removePlace(int place);
     void countPlace(int place, int change);
     // The place of the window's number that sorts index-th (from 0).
     int placeAt(int index) const;

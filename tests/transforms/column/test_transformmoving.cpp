@@ -239,6 +239,7 @@ void TestTransformMoving::matchesFreshWindows_data()
     QTest::addColumn<int>("interval");
     QTest::addColumn<int>("offset");
     QTest::addColumn<QString>("incomplete");
+    QTest::addColumn<int>("rowCount");
 
     const QList<QPair<int, int>> windows {{1, 0},   {4, 0},       {4, 2},         {6, -3},
                                           {37, 0},  {37, 20},     {100, 0},       {101, 50},
@@ -248,9 +249,17 @@ void TestTransformMoving::matchesFreshWindows_data()
             for (const char *incomplete : {"Set empty", "Calculate from available"}) {
                 QTest::addRow("%s, interval %d, offset %d, %s", kind, window.first, window.second, incomplete)
                     << QString::fromLatin1(kind) << window.first << window.second
-                    << QString::fromLatin1(incomplete);
+                    << QString::fromLatin1(incomplete) << 150;
             }
         }
+    }
+    // Windows of more numbers than a median keeps in order, and of fewer after them.
+    for (const char *kind : {"whole numbers", "typed digits"}) {
+        QTest::addRow("%s, 1500 rows, interval 700", kind)
+            << QString::fromLatin1(kind) << 700 << 0 << QStringLiteral("Calculate from available") << 1500;
+        QTest::addRow("%s, 1500 rows, interval 999999, offset -900", kind)
+            << QString::fromLatin1(kind) << 999999 << -900 << QStringLiteral("Calculate from available")
+            << 1500;
     }
 }
 
@@ -260,8 +269,9 @@ void TestTransformMoving::matchesFreshWindows()
     QFETCH(int, interval);
     QFETCH(int, offset);
     QFETCH(QString, incomplete);
+    QFETCH(int, rowCount);
 
-    const QStringList cells = randomCells(kind, 150);
+    const QStringList cells = randomCells(kind, rowCount);
     for (const QString &statistic : Statistics) {
         const TransformRun run = runTransform(Moving,
                                               {{"Column", fixtureColumn(0).toVariant()},
