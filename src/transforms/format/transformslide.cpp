@@ -3,6 +3,7 @@
 #include "core/columnanalysis.h"
 #include "core/enums.h"
 #include "core/numbers.h"
+#include "transforms/columnwritepass.h"
 #include "transforms/counttext.h"
 #include "transforms/format/cellrewriteframe.h"
 #include "transforms/format/fillkeyrule.h"
@@ -24,6 +25,7 @@ std::vector<int> slidRows(const Dataset &table, ColumnIndex column, bool down, c
     const int rowCount = table.rowCount();
     std::vector<int> source(size_t(rowCount), -1);
     std::vector<int> kept;
+    kept.reserve(size_t(rowCount));
     Dataset::RowWalk rows(table, RowIndex(0));
     int runStart = 0;
     while (runStart < rowCount) {
@@ -147,6 +149,9 @@ Dataset TransformSlide::execute(const QList<UpstreamNode *> &upstream, bool *err
         const FillKeyRule keyRule(*this, frame.input());
         const QList<ColumnIndex> &order = frame.columns();
         const Dataset &input = frame.input();
+        // Read from ranges of rows on threads at once.
+        const Dataset reads = input.forConcurrentReads();
+        ColumnWritePass pass(*this, input, true);
         for (int k = 0; k < order.size(); ++k) {
             emitProgress(double(k) / order.size());
             const ColumnIndex column = order.at(k);
@@ -154,16 +159,15 @@ Dataset TransformSlide::execute(const QList<UpstreamNode *> &upstream, bool *err
             // Each cell's new text lies in the input: the column is written from views of it.
             const auto cellAt = [&](int r) {
                 const int from = source[size_t(r)];
-                return from < 0 ? QStringView(u"", 0) : input.cellView(RowIndex(from), column);
+                return from < 0 ? QStringView(u"", 0) : reads.cellView(RowIndex(from), column);
             };
             bool differs = false;
             for (int r = 0; r < int(source.size()) && !differs; ++r)
                 differs = source[size_t(r)] != r && cellAt(r) != input.cellView(RowIndex(r), column);
             if (differs) {
-                result.setColumnCells(column, int(source.size()), cellAt, [&](int r) {
-                    const int from = source[size_t(r)];
-                    return from < 0 ? QString() : input.cell(RowIndex(from), column);
-                });
+                pass.write(
+                    result, column, [&](const Dataset::RowView &, int r) { return cellAt(r); }, column.value(),
+                    nullptr, double(k) / order.size(), double(k + 1) / order.size());
                 ++changed;
             }
         }

@@ -3,7 +3,7 @@
 #include "core/numbers.h"
 #include "core/progressstep.h"
 #include "core/stats.h"
-#include "transforms/heldcellwrites.h"
+#include "transforms/columnwritepass.h"
 #include "transforms/parameter.h"
 #include "transforms/rowkeyindex.h"
 #include "transforms/rowrangepass.h"
@@ -116,17 +116,30 @@ ImputeOutcome imputeOutcome(const Dataset &table, ColumnIndex column, int statis
 }
 
 // Writes fills[fillOfRow[i]] into the cell of rows[i], leaving those below 0 and null fills as
-// they are.
-void writeFills(Dataset &table, ColumnIndex column, const QList<int> &rows, const QStringList &fills,
-                const std::vector<int> &fillOfRow)
+// they are: the column is written whole, in ranges of rows on threads, reporting at the end of
+// the share of progress given.
+void writeFills(Transform &transform, Dataset &table, ColumnIndex column, const QList<int> &rows,
+                const QStringList &fills, const std::vector<int> &fillOfRow, double progress)
 {
-    HeldCellWrites cells(table);
+    std::vector<int> fillOfTableRow(size_t(table.rowCount()), -1);
+    bool any = false;
     for (int i = 0; i < rows.size(); ++i) {
         const int fill = fillOfRow[size_t(i)];
-        if (fill >= 0 && !fills.at(fill).isNull())
-            cells.write(RowIndex(rows.at(i)), column, fills.at(fill));
+        if (fill >= 0 && !fills.at(fill).isNull()) {
+            fillOfTableRow[size_t(rows.at(i))] = fill;
+            any = true;
+        }
     }
-    cells.writeInto(table);
+    if (!any)
+        return;
+    ColumnWritePass(transform, table, true)
+        .write(
+            table, column,
+            [&](const Dataset::RowView &, int r) {
+                const int fill = fillOfTableRow[size_t(r)];
+                return fill < 0 ? QStringView() : QStringView(fills.at(fill));
+            },
+            column.value(), nullptr, progress, progress);
 }
 
 // The rows of one column grouped by their keys in the matching columns, with what each key
@@ -539,7 +552,8 @@ void TransformImpute::imputeFromAllRows(Dataset &result, ColumnIndex column, int
             QStringLiteral("%2 empty value(s) set to column '%1' %4 of %3")
                 .arg(name, QString::number(emptyRows.size()), fill, statisticWord(statistic)));
     }
-    writeFills(result, column, emptyRows, QStringList(fill), std::vector<int>(size_t(emptyRows.size()), 0));
+    writeFills(*this, result, column, emptyRows, QStringList(fill), std::vector<int>(size_t(emptyRows.size()), 0),
+               range.to);
     if (!fill.isEmpty())
         totals.filled += emptyRows.size();
 }
@@ -632,7 +646,7 @@ void TransformImpute::imputeFromMatchingRows(Dataset &result, ColumnIndex column
         if (!outcome.fill.isEmpty())
             ++filled;
     }
-    writeFills(result, column, emptyRows, fills, fillOfRow);
+    writeFills(*this, result, column, emptyRows, fills, fillOfRow, range.to);
     totals.filled += filled;
     if (filled < emptyRows.size())
         addWarning(QStringLiteral("%1 empty value(s) not imputed in column '%2'")
