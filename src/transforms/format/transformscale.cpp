@@ -9,7 +9,6 @@
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 
-#include <QHash>
 #include <QMap>
 
 #include <cmath>
@@ -146,7 +145,6 @@ Dataset TransformScale::execute(const QList<UpstreamNode *> &upstream, bool *err
             return QStringLiteral("'%1' at column '%2' row %3")
                 .arg(text.toString(), input.columnName(column), QString::number(r + 1));
         };
-        // The writing pass reports the progress.
         pass.run([](int, int) { return Reading(); },
                  [&](Reading &part, int first, int end, const RowRangePass::RowProgress &progress) {
                      Dataset::RowWalk rows(reads, RowIndex(first));
@@ -175,7 +173,7 @@ Dataset TransformScale::execute(const QList<UpstreamNode *> &upstream, bool *err
                      negative.addLater(part.negative);
                      return true;
                  },
-                 0.0, 0.0);
+                 0.0, 0.5);
     }
 
     // Groups by their keys, each with its numbers in walk order.
@@ -243,19 +241,10 @@ Dataset TransformScale::execute(const QList<UpstreamNode *> &upstream, bool *err
             return writer.write(numbers[size_t(k)][size_t(r)]);
         }
     };
-    if (tooLarge.isEmpty()) {
-        QHash<int, int> indexOfColumn;
-        for (int k = 0; k < columnCount; ++k)
-            indexOfColumn.insert(selected.at(k).value(), k);
-        frame.rewriteRows(
-            [&](const QString &, RowIndex row, ColumnIndex column) {
-                return newText(indexOfColumn.value(column.value()), row.value());
-            },
-            true);
-    } else {
+    {
         // A cell whose result is too large is left as it was, counted neither as changed nor as
         // unchanged.
-        const ProgressStep scaling(rowCount, 0.0, 1.0);
+        const ProgressStep scaling(rowCount, 0.5, 1.0);
         for (int r = 0; r < rowCount; ++r) {
             emitProgress(scaling, r);
             for (int k = 0; k < columnCount; ++k) {
