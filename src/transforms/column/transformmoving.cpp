@@ -1,13 +1,12 @@
 #include "transforms/column/transformmoving.h"
 
+#include "core/intern.h"
 #include "core/numbers.h"
 #include "core/stats.h"
 #include "transforms/column/movingwindow.h"
 #include "transforms/cellexamples.h"
-#include "transforms/columnwritepass.h"
 #include "transforms/counttext.h"
 #include "transforms/parameter.h"
-#include "transforms/rowrangepass.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 
@@ -158,62 +157,38 @@ Dataset TransformMoving::execute(const QList<UpstreamNode *> &upstream, bool *er
         const bool setEmpty = incomplete->selectionIndex() == 0;
         const int rowCount = input.rowCount();
 
-        // Read in place, in ranges on threads.
         NumberList numbers;
         numbers.reserve(rowCount);
         QVector<bool> isNumber(rowCount, false);
-        bool *numberFlags = isNumber.data();
         CellExamples quoted(QuotedNonNumbers);
-        {
-            struct Reading
-            {
-                NumberList numbers;
-                CellExamples quoted {QuotedNonNumbers};
-            };
-            RowRangePass pass(*this, input);
-            const Dataset &reads = pass.table();
-            const NumberReader reader;
-            pass.run([](int first, int end) {
-                         Reading part;
-                         part.numbers.reserve(end - first);
-                         return part;
-                     },
-                     [&](Reading &part, int first, int end, const RowRangePass::RowProgress &progress) {
-                         Dataset::RowWalk rows(reads, RowIndex(first));
-                         for (int r = first; r < end; ++r) {
-                             if (!progress.atRow(r))
-                                 return;
-                             const QStringView cell = rows.next().at(source.value());
-                             bool ok = false;
-                             const double value = reader.read(cell, &ok);
-                             part.numbers.append(ok ? value : 0.0, ok ? cell : QStringView());
-                             if (ok) {
-                                 numberFlags[r] = true;
-                             } else {
-                                 part.quoted.addMade([&] {
-                                     return QStringLiteral("'%1' is not a numerical value in row %2.")
-                                         .arg(cell.toString(), QString::number(r + 1));
-                                 });
-                             }
-                         }
-                     },
-                     [&](Reading &part) {
-                         numbers.append(part.numbers);
-                         quoted.addLater(part.quoted);
-                         return true;
-                     },
-                     0.0, 0.5);
+        const NumberReader reader;
+        const ProgressStep reading(rowCount, 0.0, 0.5);
+        for (int r = 0; r < rowCount; ++r) {
+            emitProgress(reading, r);
+            const QStringView cell = input.cellView(RowIndex(r), source);
+            bool ok = false;
+            const double value = reader.read(cell, &ok);
+            numbers.append(ok ? value : 0.0, ok ? cell : QStringView());
+            if (ok) {
+                isNumber[r] = true;
+            } else {
+                quoted.addMade([&] {
+                    return QStringLiteral("'%1' is not a numerical value in row %2.")
+                        .arg(cell.toString(), QString::number(r + 1));
+                });
+            }
         }
         // The first few cells that are not numbers are quoted, the rest counted.
         QStringList warnings = quoted.lines(false);
 
         MovingWindow window(numbers, isNumber);
-        // The figures first, one row after another; their texts are then written as one column,
-        // in ranges on threads: the rows of the input stay as they are stored.
-        std::vector<double> figures(size_t(rowCount), 0.0);
-        std::vector<char> hasFigure(size_t(rowCount), 0);
+        // Written as one column: the rows of the input stay as they are stored.
+        QStringList values;
+        values.reserve(rowCount);
+        for (int r = 0; r < rowCount; ++r)
+            values.append(sharedEmptyText());
         int tooLarge = 0;
-        const ProgressStep averaging(rowCount, 0.5, 0.75);
+        const ProgressStep averaging(rowCount, 0.5, 1.0);
         for (int r = 0; r < rowCount; ++r) {
             emitProgress(averaging, r);
             qint64 end = r + shift;
@@ -228,26 +203,15 @@ Dataset TransformMoving::execute(const QList<UpstreamNode *> &upstream, bool *er
             window.moveTo(int(start), int(end));
             if (window.count() == 0)
                 continue;
-            const double figure = statisticOf(statistic, window);
-            // A figure beyond the range of numbers is no result.
-            if (!std::isfinite(figure)) {
+            const QString value = resultNumberText(statisticOf(statistic, window));
+            if (value.isNull()) {
                 ++tooLarge;
                 continue;
             }
-            figures[size_t(r)] = figure;
-            hasFigure[size_t(r)] = 1;
+            values[r] = value;
             ++calculated;
         }
-        if (calculated > 0) {
-            const NumberWriter writer;
-            ColumnWritePass(*this, input, true)
-                .write(
-                    result, target,
-                    [&](const Dataset::RowView &, int r) {
-                        return hasFigure[size_t(r)] ? writer.write(figures[size_t(r)]) : QString();
-                    },
-                    -1, nullptr, 0.75, 1.0);
-        }
+        result.setColumnValues(target, values);
 
         if (tooLarge > 0)
             warnings.append(tooLargeLeftEmptyText(tooLarge));

@@ -3,10 +3,9 @@
 #include "core/numbers.h"
 #include "core/progressstep.h"
 #include "core/stats.h"
-#include "transforms/columnwritepass.h"
+#include "transforms/heldcellwrites.h"
 #include "transforms/parameter.h"
 #include "transforms/rowkeyindex.h"
-#include "transforms/rowrangepass.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 
@@ -116,30 +115,17 @@ ImputeOutcome imputeOutcome(const Dataset &table, ColumnIndex column, int statis
 }
 
 // Writes fills[fillOfRow[i]] into the cell of rows[i], leaving those below 0 and null fills as
-// they are: the column is written whole, in ranges of rows on threads, reporting at the end of
-// the share of progress given.
-void writeFills(Transform &transform, Dataset &table, ColumnIndex column, const QList<int> &rows,
-                const QStringList &fills, const std::vector<int> &fillOfRow, double progress)
+// they are.
+void writeFills(Dataset &table, ColumnIndex column, const QList<int> &rows, const QStringList &fills,
+                const std::vector<int> &fillOfRow)
 {
-    std::vector<int> fillOfTableRow(size_t(table.rowCount()), -1);
-    bool any = false;
+    HeldCellWrites cells(table);
     for (int i = 0; i < rows.size(); ++i) {
         const int fill = fillOfRow[size_t(i)];
-        if (fill >= 0 && !fills.at(fill).isNull()) {
-            fillOfTableRow[size_t(rows.at(i))] = fill;
-            any = true;
-        }
+        if (fill >= 0 && !fills.at(fill).isNull())
+            cells.write(RowIndex(rows.at(i)), column, fills.at(fill));
     }
-    if (!any)
-        return;
-    ColumnWritePass(transform, table, true)
-        .write(
-            table, column,
-            [&](const Dataset::RowView &, int r) {
-                const int fill = fillOfTableRow[size_t(r)];
-                return fill < 0 ? QStringView() : QStringView(fills.at(fill));
-            },
-            column.value(), nullptr, progress, progress);
+    cells.writeInto(table);
 }
 
 // The rows of one column grouped by their keys in the matching columns, with what each key
@@ -469,50 +455,24 @@ void TransformImpute::imputeFromAllRows(Dataset &result, ColumnIndex column, int
     int highestCount = 0;
     QVector<double> numbers;
     const int rowCount = result.rowCount();
-    if (statistic == Mode) {
-        const ProgressStep reading(rowCount, range.from, range.to);
-        for (int r = 0; r < rowCount; ++r) {
-            emitProgress(reading, r);
-            const QString &value = result.cell(RowIndex(r), column);
-            if (value.isEmpty()) {
-                emptyRows.append(r);
-                continue;
-            }
-            highestCount = qMax(highestCount, ++counts[value]);
+    const QLocale locale;
+    const ProgressStep reading(rowCount, range.from, range.to);
+    for (int r = 0; r < rowCount; ++r) {
+        emitProgress(reading, r);
+        const QStringView value = result.cellView(RowIndex(r), column);
+        if (value.isEmpty()) {
+            emptyRows.append(r);
+            continue;
         }
-    } else {
-        // Only the numbers and the empty rows count: read in place, in ranges on threads.
-        struct Reading
-        {
-            QLocale locale;
-            QList<int> emptyRows;
-            QVector<double> numbers;
-        };
-        RowRangePass pass(*this, result);
-        const Dataset &reads = pass.table();
-        pass.run([](int, int) { return Reading(); },
-                 [&](Reading &part, int first, int end, const RowRangePass::RowProgress &progress) {
-                     Dataset::RowWalk rows(reads, RowIndex(first));
-                     for (int r = first; r < end; ++r) {
-                         if (!progress.atRow(r))
-                             return;
-                         const QStringView value = rows.next().at(column.value());
-                         if (value.isEmpty()) {
-                             part.emptyRows.append(r);
-                             continue;
-                         }
-                         bool ok = false;
-                         const double number = parseDoubleInLocale(part.locale, value, false, false, &ok);
-                         if (ok)
-                             part.numbers.append(number);
-                     }
-                 },
-                 [&](Reading &part) {
-                     emptyRows.append(part.emptyRows);
-                     numbers.append(part.numbers);
-                     return true;
-                 },
-                 range.from, range.to);
+        // Only the mode counts the texts.
+        if (statistic == Mode) {
+            highestCount = qMax(highestCount, ++counts[value.toString()]);
+            continue;
+        }
+        bool ok = false;
+        const double number = parseDoubleInLocale(locale, value, false, false, &ok);
+        if (ok)
+            numbers.append(number);
     }
     totals.empty += emptyRows.size();
     if (emptyRows.isEmpty()) {
@@ -552,8 +512,7 @@ void TransformImpute::imputeFromAllRows(Dataset &result, ColumnIndex column, int
             QStringLiteral("%2 empty value(s) set to column '%1' %4 of %3")
                 .arg(name, QString::number(emptyRows.size()), fill, statisticWord(statistic)));
     }
-    writeFills(*this, result, column, emptyRows, QStringList(fill), std::vector<int>(size_t(emptyRows.size()), 0),
-               range.to);
+    writeFills(result, column, emptyRows, QStringList(fill), std::vector<int>(size_t(emptyRows.size()), 0));
     if (!fill.isEmpty())
         totals.filled += emptyRows.size();
 }
@@ -646,7 +605,7 @@ void TransformImpute::imputeFromMatchingRows(Dataset &result, ColumnIndex column
         if (!outcome.fill.isEmpty())
             ++filled;
     }
-    writeFills(*this, result, column, emptyRows, fills, fillOfRow, range.to);
+    writeFills(result, column, emptyRows, fills, fillOfRow);
     totals.filled += filled;
     if (filled < emptyRows.size())
         addWarning(QStringLiteral("%1 empty value(s) not imputed in column '%2'")
