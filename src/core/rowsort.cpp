@@ -28,11 +28,13 @@ enum class LevelKind { Text, Date, Numeric };
 
 // The distinct texts of a level as its rows are read, and each row's text as its number among
 // them; it gives up once they are so many that sorting them would cost what sorting the rows does.
+// Texts a collator compares never cost less as rows than as distinct texts: that count is
+// unbounded.
 class DistinctTexts
 {
 public:
-    explicit DistinctTexts(size_t rowCount)
-        : m_mostDistinct(std::max<size_t>(1000, rowCount / 4))
+    DistinctTexts(size_t rowCount, bool unbounded)
+        : m_mostDistinct(unbounded ? rowCount : std::max<size_t>(1000, rowCount / 4))
     {
         m_ids.reserve(rowCount);
     }
@@ -126,6 +128,15 @@ struct SortLevel
     // come before every other text.
     bool hasKeys() const { return kind == LevelKind::Text ? !textRanks.empty() : unreadRows == 0; }
 
+    // After hasKeys: whether rows tie for ranking exactly where their keys are equal. A typed
+    // level's empty rows hold 0 and tie with one another only; a text level's ranks join texts
+    // that differ unless texts compare as they are.
+    bool tiesByKey(bool exactTexts) const
+    {
+        return hasKeys() && (kind != LevelKind::Text || exactTexts);
+    }
+    bool tiesByKeyOnly = false;
+
     // After hasKeys: the row's number, ascending in the level's direction.
     quint64 key(int row) const
     {
@@ -211,16 +222,25 @@ void readLevelValues(std::vector<SortLevel> &levels, const Dataset &dataset)
 }
 
 // Every row's text of each level, for comparing texts.
-void readLevelTexts(std::vector<SortLevel> &levels, const Dataset &dataset)
+// Every row's text of each level, for comparing texts; levels that tie by key alone are left
+// without.
+void readLevelTexts(std::vector<SortLevel> &levels, const Dataset &dataset, bool ranking)
 {
+    std::vector<SortLevel *> reading;
+    for (SortLevel &level : levels) {
+        if (!(ranking && level.tiesByKeyOnly)) {
+            level.texts.resize(size_t(dataset.rowCount()));
+            reading.push_back(&level);
+        }
+    }
+    if (reading.empty())
+        return;
     const int rowCount = dataset.rowCount();
-    for (SortLevel &level : levels)
-        level.texts.resize(size_t(rowCount));
     for (int r = 0; r < rowCount; ++r) {
         dataset.prefetchAhead(RowIndex(r));
         const Dataset::RowView cells = dataset.rowTexts(RowIndex(r));
-        for (SortLevel &level : levels)
-            level.texts[size_t(r)] = cells.at(level.column);
+        for (SortLevel *level : reading)
+            level->texts[size_t(r)] = cells.at(level->column);
     }
 }
 
@@ -305,7 +325,10 @@ public:
     bool equal(int first, int second) const
     {
         for (const SortLevel &level : m_levels) {
-            if (level.bothRead(first, second)) {
+            if (level.tiesByKeyOnly) {
+                if (level.key(first) != level.key(second))
+                    return false;
+            } else if (level.bothRead(first, second)) {
                 if (level.values[first] != level.values[second])
                     return false;
             } else if (level.texts[size_t(first)] != level.texts[size_t(second)]) {
@@ -322,29 +345,75 @@ private:
     const QCollator &m_collator;
 };
 
+// Each row's number among the distinct texts of the column, read in place; count receives how
+// many there are. Open addressing keeps a column of as many texts as rows from allocating a node
+// for each.
+std::vector<int> groupsOfRows(const Dataset &dataset, int column, int &count)
+{
+    const size_t rowCount = size_t(dataset.rowCount());
+    int bits = 4;
+    while ((size_t(1) << bits) < rowCount * 2)
+        ++bits;
+    const size_t mask = (size_t(1) << bits) - 1;
+    const size_t capacity = mask + 1;
+    std::vector<int> places(capacity, -1);
+    std::vector<QStringView> texts;
+    std::vector<uint> hashes;
+    std::vector<int> groupOfRow(rowCount);
+    Dataset::RowWalk rows(dataset, RowIndex(0));
+    for (int &group : groupOfRow) {
+        const QStringView text = rows.next().at(column);
+        const uint hash = qHash(text);
+        // Spread over the table: texts that differ in their last characters hash near each other.
+        size_t slot = size_t((quint64(hash) * 0x9E3779B97F4A7C15ull) >> (64 - bits));
+        while (places[slot] >= 0) {
+            const int found = places[slot];
+            if (hashes[size_t(found)] == hash && texts[size_t(found)] == text)
+                break;
+            slot = (slot + 1) & mask;
+        }
+        if (places[slot] < 0) {
+            places[slot] = int(texts.size());
+            texts.push_back(text);
+            hashes.push_back(hash);
+        }
+        group = places[slot];
+    }
+    count = int(texts.size());
+    return groupOfRow;
+}
+
 // Rank values of the rows in sorted order, indexed by their position before sorting.
 std::vector<double> rankValues(const std::vector<int> &order, const Dataset &dataset, int rankColumn,
                                RankMethod method, const std::function<bool(int, int)> &equal)
 {
-    std::vector<std::vector<int>> groups;
+    // The rows in sorted order, those of each group together: a counting sort by group, the
+    // groups numbered as the rows are read in place.
+    std::vector<int> grouped;
+    std::vector<int> groupEnds;
     if (rankColumn < 0) {
-        groups.push_back(order);
+        grouped = order;
+        groupEnds.push_back(int(order.size()));
     } else {
-        QHash<QStringView, int> groupByText;
-        for (const int row : order) {
-            const QStringView text = dataset.cellView(RowIndex(row), ColumnIndex(rankColumn));
-            auto found = groupByText.constFind(text);
-            if (found == groupByText.cend()) {
-                found = groupByText.insert(text, int(groups.size()));
-                groups.emplace_back();
-            }
-            groups[found.value()].push_back(row);
-        }
+        int groupCount = 0;
+        const std::vector<int> groupOfRow = groupsOfRows(dataset, rankColumn, groupCount);
+        std::vector<int> starts(size_t(groupCount) + 1, 0);
+        for (const int group : groupOfRow)
+            ++starts[size_t(group) + 1];
+        for (size_t g = 1; g < starts.size(); ++g)
+            starts[g] += starts[g - 1];
+        groupEnds.assign(starts.begin() + 1, starts.end());
+        grouped.resize(order.size());
+        for (const int row : order)
+            grouped[size_t(starts[size_t(groupOfRow[size_t(row)])]++)] = row;
     }
 
     std::vector<double> ranks(size_t(dataset.rowCount()), 0.0);
-    for (const std::vector<int> &group : groups) {
-        const int size = int(group.size());
+    int groupStart = 0;
+    for (const int groupEnd : groupEnds) {
+        const int *group = grouped.data() + groupStart;
+        const int size = groupEnd - groupStart;
+        groupStart = groupEnd;
         int runStart = 0;
         int dense = 0;
         for (int i = 1; i <= size; ++i) {
@@ -371,7 +440,7 @@ std::vector<double> rankValues(const std::vector<int> &order, const Dataset &dat
                 break;
             }
             for (int k = runStart; k < i; ++k)
-                ranks[group[k]] = rank;
+                ranks[size_t(group[k])] = rank;
             runStart = i;
         }
     }
@@ -419,12 +488,9 @@ void sortRows(Dataset &dataset, const QList<int> &levels, const QStringList &dat
 
     if (dataset.hasRows() && !levels.isEmpty()) {
         const int rowCount = dataset.rowCount();
-        // A collator is left to compare the rows' texts as it always has.
-        if (!localeAware) {
-            for (SortLevel &level : sortLevels) {
-                if (level.kind == LevelKind::Text)
-                    level.distinctTexts.emplace(size_t(rowCount));
-            }
+        for (SortLevel &level : sortLevels) {
+            if (level.kind == LevelKind::Text)
+                level.distinctTexts.emplace(size_t(rowCount), localeAware);
         }
         readLevelValues(sortLevels, dataset);
         const QCollator collator {QLocale()};
@@ -438,8 +504,12 @@ void sortRows(Dataset &dataset, const QList<int> &levels, const QStringList &dat
         const bool keyed = std::all_of(sortLevels.cbegin(), sortLevels.cend(),
                                        [](const SortLevel &level) { return level.hasKeys(); });
         const bool writeRanks = addRank && dataset.lastColumn().isValid();
+        // Case-sensitive texts compared as they are tie only where they are the same.
+        const bool exactTexts = caseSensitive && !localeAware;
+        for (SortLevel &level : sortLevels)
+            level.tiesByKeyOnly = level.tiesByKey(exactTexts);
         if (!keyed || writeRanks)
-            readLevelTexts(sortLevels, dataset);
+            readLevelTexts(sortLevels, dataset, keyed && writeRanks);
         std::vector<int> order;
         if (keyed) {
             order = orderByKeys(sortLevels, rowCount);
@@ -463,9 +533,17 @@ void sortRows(Dataset &dataset, const QList<int> &levels, const QStringList &dat
         dataset.selectRows(order);
 
         if (writeRanks) {
-            const ColumnIndex rankColumn = dataset.lastColumn();
-            for (int i = 0; i < int(order.size()); ++i)
-                dataset.setCell(RowIndex(i), rankColumn, formatNumber(ranks[order[i]], false, -1, true));
+            // Written as one column; rows that follow a row of the same rank share its text.
+            QStringList texts;
+            std::vector<int> textOfRow(order.size());
+            for (size_t i = 0; i < order.size(); ++i) {
+                const double rank = ranks[size_t(order[i])];
+                if (i == 0 || rank != ranks[size_t(order[i - 1])])
+                    texts.append(formatNumber(rank, false, -1, true));
+                textOfRow[i] = texts.size() - 1;
+            }
+            ranks = {};
+            dataset.setColumnValues(dataset.lastColumn(), texts, textOfRow);
         }
         clearValueCaches();
     }

@@ -76,11 +76,7 @@ struct SortedNumbers
         for (size_t i = 0; i < order.size(); ++i)
             order[i] = int(i);
         std::stable_sort(order.begin(), order.end(), [&](int i, int j) {
-            const double a = numbers.at(i);
-            const double b = numbers.at(j);
-            if (a != b || std::isnan(a) || std::isnan(b))
-                return lessNanLast(a, b);
-            return typedOrder(a, numbers.textAt(i), b, numbers.textAt(j)) < 0;
+            return typedLess(numbers.at(i), numbers.textAt(i), numbers.at(j), numbers.textAt(j));
         });
         values.reserve(numbers.size());
         for (const int index : order) {
@@ -178,6 +174,21 @@ int scaleExponentOf(const QVector<double> &values)
     int exponent = 0;
     std::frexp(largest, &exponent);
     return exponent;
+}
+
+bool typedLess(double a, QStringView textA, double b, QStringView textB)
+{
+    if (a != b || std::isnan(a) || std::isnan(b))
+        return lessNanLast(a, b);
+    return typedOrder(a, textA, b, textB) < 0;
+}
+
+double midpointOf(double a, QStringView textA, double b, QStringView textB)
+{
+    RunningSum sum;
+    sum.add(a, textA, 50);
+    sum.add(b, textB, 50);
+    return sum.mean(100);
 }
 
 double sumOf(const NumberList &numbers)

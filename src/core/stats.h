@@ -25,6 +25,14 @@ double pointBetween(double a, double b, double fraction);
 // double.
 double sumOf(const NumberList &values);
 
+// The order in which medianOf, percentileOf and quartilesOf sort numbers: by value, NaN last, and
+// numbers of one double by what was typed (their texts as a NumberList keeps them).
+bool typedLess(double a, QStringView textA, double b, QStringView textB);
+
+// The mean of two numbers as medianOf takes that of the two middle ones, with their texts as a
+// NumberList keeps them.
+double midpointOf(double a, QStringView textA, double b, QStringView textB);
+
 // RunningSum's mean of the values.
 double meanOf(const NumberList &values, bool *ok);
 double medianOf(const NumberList &values, bool *ok);

@@ -6,6 +6,7 @@
 #include "core/numbers.h"
 #include "core/rowsort.h"
 
+#include <QCollator>
 #include <QRandomGenerator>
 #include <QtTest>
 
@@ -63,6 +64,8 @@ private slots:
     void textsInTheirOrder();
     void typedLevelsInTheirOrder_data();
     void typedLevelsInTheirOrder();
+    void ranksOfManyRows_data();
+    void ranksOfManyRows();
 };
 
 void TestRowSort::cleanup()
@@ -307,9 +310,12 @@ void TestRowSort::textsInTheirOrder_data()
 {
     QTest::addColumn<int>("distinct");
     QTest::addColumn<bool>("caseSensitive");
-    QTest::newRow("few distinct texts, case aside") << 40 << false;
-    QTest::newRow("few distinct texts, case kept") << 40 << true;
-    QTest::newRow("mostly distinct texts, case aside") << 100000 << false;
+    QTest::addColumn<bool>("localeAware");
+    QTest::newRow("few distinct texts, case aside") << 40 << false << false;
+    QTest::newRow("few distinct texts, case kept") << 40 << true << false;
+    QTest::newRow("mostly distinct texts, case aside") << 100000 << false << false;
+    QTest::newRow("few distinct texts, locale aware") << 40 << true << true;
+    QTest::newRow("mostly distinct texts, locale aware") << 100000 << true << true;
 }
 
 // Texts sorted by their places among the distinct texts, or compared afresh where nearly all
@@ -318,6 +324,7 @@ void TestRowSort::textsInTheirOrder()
 {
     QFETCH(int, distinct);
     QFETCH(bool, caseSensitive);
+    QFETCH(bool, localeAware);
     const QString letters = QStringLiteral("aAbBéÉ_z");
     QRandomGenerator random(20261215);
     QList<QStringList> rows;
@@ -329,11 +336,13 @@ void TestRowSort::textsInTheirOrder()
         rows.append({text, QString::number(i)});
     }
     Dataset dataset = columnDataset({"text", "id"}, rows);
-    sortRows(dataset, {1, -2}, {}, false, RankMethod::Minimum, 0, false, caseSensitive, true, nullptr);
+    sortRows(dataset, {1, -2}, {}, false, RankMethod::Minimum, 0, localeAware, caseSensitive, true, nullptr);
 
     const Qt::CaseSensitivity cs = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
-    std::stable_sort(rows.begin(), rows.end(), [cs](const QStringList &a, const QStringList &b) {
-        const int order = QString::compare(a.at(0), b.at(0), cs);
+    const QCollator collator {QLocale()};
+    std::stable_sort(rows.begin(), rows.end(), [&](const QStringList &a, const QStringList &b) {
+        const int order
+            = localeAware ? collator.compare(a.at(0), b.at(0)) : QString::compare(a.at(0), b.at(0), cs);
         return order != 0 ? order < 0 : a.at(1).toInt() > b.at(1).toInt();
     });
     QStringList expected;
@@ -418,6 +427,62 @@ void TestRowSort::typedLevelsInTheirOrder()
     for (const QStringList &row : rows)
         expected.append(row.at(0));
     QCOMPARE(columnValues(dataset, 0), expected);
+}
+
+void TestRowSort::ranksOfManyRows_data()
+{
+    QTest::addColumn<QList<int>>("levels");
+    QTest::addColumn<bool>("caseSensitive");
+    QTest::addColumn<bool>("localeAware");
+    QTest::newRow("numbers descending") << QList<int> {-2} << true << false;
+    QTest::newRow("words, then numbers") << QList<int> {3, 2} << true << false;
+    QTest::newRow("words case aside") << QList<int> {3} << false << false;
+    QTest::newRow("words locale aware, then numbers") << QList<int> {3, -2} << true << true;
+}
+
+// Each row's minimum rank is one more than the rows before the first that ties with it, rows tying
+// where every level holds equal numbers or exactly the same text.
+void TestRowSort::ranksOfManyRows()
+{
+    QFETCH(QList<int>, levels);
+    QFETCH(bool, caseSensitive);
+    QFETCH(bool, localeAware);
+    const QStringList numbers {"", "0", "-0", "2", "2.0", "-1.5", "10", "$3", "1e3", "0.1"};
+    const QStringList words {"b", "a", "B", "\u00e9", "A", "ab", "e"};
+    QRandomGenerator random(20261217);
+    QList<QStringList> rows;
+    for (int i = 0; i < 3000; ++i) {
+        const QString number = i % 2 == 0 ? numbers.at(random.bounded(numbers.size()))
+                                          : QString::number(random.bounded(-300, 300) / 4.0);
+        rows.append({QString::number(i), number, words.at(random.bounded(words.size())), QString()});
+    }
+    Dataset dataset = columnDataset({"id", "number", "word", "Rank"}, rows);
+    sortRows(dataset, levels, {}, true, RankMethod::Minimum, 0, localeAware, caseSensitive, true, nullptr);
+
+    // Ranks follow the sorted ids: rows tie with the row before them as the sort left them.
+    const auto ties = [&](int a, int b) {
+        for (const int level : levels) {
+            const int column = qAbs(level) - 1;
+            const QString &x = rows.at(a).at(column);
+            const QString &y = rows.at(b).at(column);
+            bool xRead = false;
+            bool yRead = false;
+            const double xValue = parseDouble(x, false, true, &xRead);
+            const double yValue = parseDouble(y, false, true, &yRead);
+            if (column == 1 && xRead && yRead ? xValue != yValue : x != y)
+                return false;
+        }
+        return true;
+    };
+    const QStringList ids = columnValues(dataset, 0);
+    QStringList expected;
+    int runStart = 0;
+    for (int i = 0; i < ids.size(); ++i) {
+        if (i > 0 && !ties(ids.at(i - 1).toInt(), ids.at(i).toInt()))
+            runStart = i;
+        expected.append(QString::number(runStart + 1));
+    }
+    QCOMPARE(columnValues(dataset, 3), expected);
 }
 
 MORVANE_TEST(TestRowSort)

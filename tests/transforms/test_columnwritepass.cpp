@@ -178,6 +178,23 @@ void TestColumnWritePass::blocksAndRangesGiveOneResult_data()
                                 << ParameterValues {{"Columns", fixtureColumns({3, 4})}, {"Precision", 2}}
                                 << true;
     QTest::newRow("Scale") << "Scale" << ParameterValues {{"Columns", fixtureColumns({3, 4})}} << true;
+    // A row of one number spans nothing: divided by 0.
+    QTest::newRow("Scale each row by minimum and maximum")
+        << "Scale"
+        << ParameterValues {{"Columns", fixtureColumns({3, 4})}, {"By", "Minimum & Maximum"}, {"Of", "Each row"}}
+        << true;
+    QTest::newRow("Moving median") << "Moving"
+                                   << ParameterValues {{"Column", fixtureColumn(3).toVariant()},
+                                                       {"Calculation", "Median"},
+                                                       {"Interval", 4},
+                                                       {"Incomplete", "Calculate from available"}}
+                                   << true;
+    QTest::newRow("Moving average, set empty") << "Moving"
+                                               << ParameterValues {{"Column", fixtureColumn(4).toVariant()},
+                                                                   {"Calculation", "Average"},
+                                                                   {"Interval", 3},
+                                                                   {"Offset", 1}}
+                                               << true;
     QTest::newRow("Date_Format, texts that are no dates")
         << "Date_Format"
         << ParameterValues {{"Columns", fixtureColumns({0, 1, 2})},
@@ -196,6 +213,9 @@ void TestColumnWritePass::blocksAndRangesGiveOneResult_data()
     QTest::newRow("Impute") << "Impute"
                             << ParameterValues {{"Columns", fixtureColumns({3, 4})}, {"Using", "Median"}}
                             << true;
+    QTest::newRow("Impute average") << "Impute"
+                                    << ParameterValues {{"Columns", fixtureColumns({3, 4})}, {"Using", "Average"}}
+                                    << true;
 }
 
 void TestColumnWritePass::blocksAndRangesGiveOneResult()

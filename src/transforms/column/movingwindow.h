@@ -6,6 +6,8 @@
 
 #include <QVector>
 
+#include <vector>
+
 // The numbers of a window of rows that moves down a column, with the statistics of the window
 // that a moving calculation needs. Every figure is the same double that sumOf, meanOf, minOf and
 // maxOf give for the window's numbers gathered in row order (a sum beyond the range of numbers
@@ -29,6 +31,8 @@ public:
     double mean();
     double minimum();
     double maximum();
+    // medianOf the window's values, in a time that follows the logarithm of the rows.
+    double median();
 
 private:
     double number(int row) const { return m_numbers.at(row); }
@@ -86,4 +90,26 @@ private:
     int m_minimaFront = 0;
     int m_maximaFront = 0;
     int m_extremesNext = 0;
+
+    // The numbers' rows in the order medianOf sorts them, each row's place in it, and the places
+    // of the window's numbers, brought up to date as the window slides: in order while they are
+    // few, then counted in a Fenwick tree over all places.
+    std::vector<int> m_rowOfPlace;
+    std::vector<int> m_placeOfRow;
+    bool m_medianStarted = false;
+    std::vector<int> m_windowPlaces;
+    std::vector<int> m_placeCounts;
+    int m_highestStep = 0;
+    int m_medianFirst = 0;
+    int m_medianNext = 0;
+    // Where +0 and -0 are both among the numbers, which of them sorts to the middle is up to the
+    // sort: such a window is sorted as medianOf sorts it.
+    bool m_signedZeros = false;
+    void startMedian();
+    void sortRowsByNumber();
+    void addPlace(int place);
+    void removePlace(int place);
+    void countPlace(int place, int change);
+    // The place of the window's number that sorts index-th (from 0).
+    int placeAt(int index) const;
 };

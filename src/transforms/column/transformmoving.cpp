@@ -4,16 +4,17 @@
 #include "core/numbers.h"
 #include "core/stats.h"
 #include "transforms/column/movingwindow.h"
+#include "transforms/cellexamples.h"
 #include "transforms/counttext.h"
 #include "transforms/parameter.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 
-#include <QLocale>
 #include <QVector>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -45,7 +46,7 @@ double statisticOf(Statistic statistic, MovingWindow &window)
     case Statistic::Average:
         return window.mean();
     case Statistic::Median:
-        return medianOf(window.values(), nullptr);
+        return window.median();
     case Statistic::Sum:
         return window.sum();
     case Statistic::Minimum:
@@ -159,23 +160,26 @@ Dataset TransformMoving::execute(const QList<UpstreamNode *> &upstream, bool *er
         NumberList numbers;
         numbers.reserve(rowCount);
         QVector<bool> isNumber(rowCount, false);
-        QStringList warnings;
-        int nonNumbers = 0;
-        const QLocale locale;
+        CellExamples quoted(QuotedNonNumbers);
+        const NumberReader reader;
         const ProgressStep reading(rowCount, 0.0, 0.5);
         for (int r = 0; r < rowCount; ++r) {
             emitProgress(reading, r);
             const QStringView cell = input.cellView(RowIndex(r), source);
             bool ok = false;
-            const double value = parseDoubleInLocale(locale, cell, false, true, &ok);
+            const double value = reader.read(cell, &ok);
             numbers.append(ok ? value : 0.0, ok ? cell : QStringView());
             if (ok) {
                 isNumber[r] = true;
-            } else if (++nonNumbers <= QuotedNonNumbers) {
-                warnings.append(QStringLiteral("'%1' is not a numerical value in row %2.")
-                                    .arg(cell.toString(), QString::number(r + 1)));
+            } else {
+                quoted.addMade([&] {
+                    return QStringLiteral("'%1' is not a numerical value in row %2.")
+                        .arg(cell.toString(), QString::number(r + 1));
+                });
             }
         }
+        // The first few cells that are not numbers are quoted, the rest counted.
+        QStringList warnings = quoted.lines(false);
 
         MovingWindow window(numbers, isNumber);
         // Written as one column: the rows of the input stay as they are stored.
@@ -209,12 +213,6 @@ Dataset TransformMoving::execute(const QList<UpstreamNode *> &upstream, bool *er
         }
         result.setColumnValues(target, values);
 
-        if (nonNumbers > QuotedNonNumbers) {
-            const int others = nonNumbers - QuotedNonNumbers;
-            warnings.append(QStringLiteral("+ %1 %2").arg(
-                QString::number(others),
-                countNoun(others, QStringLiteral("other"), QStringLiteral("others"))));
-        }
         if (tooLarge > 0)
             warnings.append(tooLargeLeftEmptyText(tooLarge));
         m_warningMessages.append(warnings);

@@ -5,12 +5,14 @@
 #include "transforms/cellexamples.h"
 #include "transforms/format/cellrewriteframe.h"
 #include "transforms/parameter.h"
+#include "transforms/rowrangepass.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 
 #include <QMap>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -123,29 +125,65 @@ Dataset TransformScale::execute(const QList<UpstreamNode *> &upstream, bool *err
         return ofIndex == EachColumn ? column.value() : ofIndex == EachRow ? row : 0;
     };
 
-    // Reading pass: every cell is parsed once, and the numbers are kept for the writing pass.
-    QMap<int, Group> groups;
-    QHash<QPair<int, int>, double> numbers;
+    // Reading pass: every cell is read once in place, in ranges on threads, and the numbers are
+    // kept for the writing pass.
+    const int columnCount = selected.size();
+    std::vector<std::vector<double>> numbers(size_t(columnCount), std::vector<double>(size_t(rowCount), 0.0));
+    std::vector<std::vector<char>> isNumber(size_t(columnCount), std::vector<char>(size_t(rowCount), 0));
     CellExamples nonNumeric;
     CellExamples negative;
-    const ProgressStep reading(rowCount, 0.0, 0.5);
-    for (int r = 0; r < rowCount; ++r) {
-        emitProgress(reading, r);
-        for (const ColumnIndex column : selected) {
-            const QString &text = input.cell(RowIndex(r), column);
-            bool ok = false;
-            const double value = parseDouble(text, false, true, &ok);
-            if (!ok) {
-                nonNumeric.addCell(text, input.columnName(column), r);
-                continue;
-            }
-            groups[groupKey(r, column)].numbers.append(value);
-            numbers.insert({r, column.value()}, value);
-            if (value < 0)
-                negative.addCell(text, input.columnName(column), r);
-        }
+    {
+        struct Reading
+        {
+            CellExamples nonNumeric;
+            CellExamples negative;
+        };
+        RowRangePass pass(*this, input);
+        const Dataset &reads = pass.table();
+        const NumberReader reader;
+        const auto cellLine = [&](QStringView text, ColumnIndex column, int r) {
+            return QStringLiteral("'%1' at column '%2' row %3")
+                .arg(text.toString(), input.columnName(column), QString::number(r + 1));
+        };
+        pass.run([](int, int) { return Reading(); },
+                 [&](Reading &part, int first, int end, const RowRangePass::RowProgress &progress) {
+                     Dataset::RowWalk rows(reads, RowIndex(first));
+                     for (int r = first; r < end; ++r) {
+                         if (!progress.atRow(r))
+                             return;
+                         const Dataset::RowView cells = rows.next();
+                         for (int k = 0; k < columnCount; ++k) {
+                             const ColumnIndex column = selected.at(k);
+                             const QStringView text = cells.at(column.value());
+                             bool ok = false;
+                             const double value = reader.read(text, &ok);
+                             if (!ok) {
+                                 part.nonNumeric.addMade([&] { return cellLine(text, column, r); });
+                                 continue;
+                             }
+                             numbers[size_t(k)][size_t(r)] = value;
+                             isNumber[size_t(k)][size_t(r)] = 1;
+                             if (value < 0)
+                                 part.negative.addMade([&] { return cellLine(text, column, r); });
+                         }
+                     }
+                 },
+                 [&](Reading &part) {
+                     nonNumeric.addLater(part.nonNumeric);
+                     negative.addLater(part.negative);
+                     return true;
+                 },
+                 0.0, 0.5);
     }
 
+    // Groups by their keys, each with its numbers in walk order.
+    QMap<int, Group> groups;
+    for (int r = 0; r < rowCount; ++r) {
+        for (int k = 0; k < columnCount; ++k) {
+            if (isNumber[size_t(k)][size_t(r)])
+                groups[groupKey(r, selected.at(k))].numbers.append(numbers[size_t(k)][size_t(r)]);
+        }
+    }
     for (Group &group : groups) {
         group.exponent = scaleExponentOf(group.numbers);
         for (double &number : group.numbers)
@@ -159,37 +197,60 @@ Dataset TransformScale::execute(const QList<UpstreamNode *> &upstream, bool *err
         } else {
             group.range = sumOf(group.numbers);
         }
+        group.numbers = {};
     }
     const double span = byIndex == ByMinimumMaximum ? double(toValue) - fromValue : toValue;
     const double base = byIndex == ByMinimumMaximum ? fromValue : 0;
 
+    // Each number becomes its scaled value; a cell divided by 0 is marked not to be a number.
+    enum Outcome : char { NotNumber = 0, Scaled = 1, DividedByZero = 2, TooLarge = 3 };
     CellExamples dividedByZero;
     CellExamples tooLarge;
-    const ProgressStep scaling(rowCount, 0.5, 1.0);
     for (int r = 0; r < rowCount; ++r) {
-        emitProgress(scaling, r);
         const RowIndex row(r);
-        for (const ColumnIndex column : selected) {
-            const auto number = numbers.constFind({r, column.value()});
-            if (number == numbers.cend()) {
-                frame.rewriteCell(row, column, NumberExpected);
+        for (int k = 0; k < columnCount; ++k) {
+            if (!isNumber[size_t(k)][size_t(r)])
                 continue;
-            }
+            const ColumnIndex column = selected.at(k);
             const Group &group = *groups.constFind(groupKey(r, column));
             if (group.range == 0) {
-                dividedByZero.add(
-                    QStringLiteral("'%1' divided by 0 at column '%2' row %3")
-                        .arg(input.cell(row, column), input.columnName(column), QString::number(r + 1)));
-                frame.rewriteCell(row, column, DivideByZero);
+                dividedByZero.addMade([&] {
+                    return QStringLiteral("'%1' divided by 0 at column '%2' row %3")
+                        .arg(input.cell(row, column), input.columnName(column), QString::number(r + 1));
+                });
+                isNumber[size_t(k)][size_t(r)] = DividedByZero;
                 continue;
             }
-            const double scaled = std::ldexp(number.value(), -group.exponent);
-            const double value = (scaled - group.offset) * span / group.range + base;
-            if (!std::isfinite(value)) {
+            double &number = numbers[size_t(k)][size_t(r)];
+            const double scaled = std::ldexp(number, -group.exponent);
+            number = (scaled - group.offset) * span / group.range + base;
+            if (!std::isfinite(number)) {
                 tooLarge.addCell(input.cell(row, column), input.columnName(column), r);
-                continue;
+                isNumber[size_t(k)][size_t(r)] = TooLarge;
             }
-            frame.rewriteCell(row, column, formatNumber(value, false, -1, true));
+        }
+    }
+    const NumberWriter writer;
+    const auto newText = [&](int k, int r) {
+        switch (isNumber[size_t(k)][size_t(r)]) {
+        case NotNumber:
+            return NumberExpected;
+        case DividedByZero:
+            return DivideByZero;
+        default:
+            return writer.write(numbers[size_t(k)][size_t(r)]);
+        }
+    };
+    {
+        // A cell whose result is too large is left as it was, counted neither as changed nor as
+        // unchanged.
+        const ProgressStep scaling(rowCount, 0.5, 1.0);
+        for (int r = 0; r < rowCount; ++r) {
+            emitProgress(scaling, r);
+            for (int k = 0; k < columnCount; ++k) {
+                if (isNumber[size_t(k)][size_t(r)] != TooLarge)
+                    frame.rewriteCell(RowIndex(r), selected.at(k), newText(k, r));
+            }
         }
     }
 

@@ -3,6 +3,7 @@
 #include "core/columnanalysis.h"
 #include "core/enums.h"
 #include "core/numbers.h"
+#include "transforms/columnwritepass.h"
 #include "transforms/counttext.h"
 #include "transforms/format/cellrewriteframe.h"
 #include "transforms/format/fillkeyrule.h"
@@ -12,32 +13,39 @@
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 
+#include <vector>
+
 namespace {
 
 // The non-empty values of each run of rows that the key rule joins gather at its bottom (Down)
-// or its top (Up), in their order; the cells left over become empty.
-QStringList slidColumn(const QStringList &values, bool down, const FillKeyRule &keyRule)
+// or its top (Up), in their order; the cells left over become empty. Gives the row whose value
+// each row takes, -1 for an empty cell, with the column read in place.
+std::vector<int> slidRows(const Dataset &table, ColumnIndex column, bool down, const FillKeyRule &keyRule)
 {
-    QStringList slid = values;
-    const int rowCount = values.size();
+    const int rowCount = table.rowCount();
+    std::vector<int> source(size_t(rowCount), -1);
+    std::vector<int> kept;
+    kept.reserve(size_t(rowCount));
+    Dataset::RowWalk rows(table, RowIndex(0));
     int runStart = 0;
     while (runStart < rowCount) {
         int runEnd = runStart + 1;
         while (runEnd < rowCount && keyRule.allows(runEnd - 1, runEnd))
             ++runEnd;
-        QStringList kept;
+        kept.clear();
         for (int r = runStart; r < runEnd; ++r) {
-            if (!values.at(r).isEmpty())
-                kept.append(values.at(r));
+            if (!rows.next().at(column.value()).isEmpty())
+                kept.push_back(r);
         }
-        const int firstKept = down ? runEnd - kept.size() : runStart;
+        const int firstKept = down ? runEnd - int(kept.size()) : runStart;
         for (int r = runStart; r < runEnd; ++r) {
             const int k = r - firstKept;
-            slid[r] = k >= 0 && k < kept.size() ? kept.at(k) : QString();
+            if (k >= 0 && k < int(kept.size()))
+                source[size_t(r)] = kept[size_t(k)];
         }
         runStart = runEnd;
     }
-    return slid;
+    return source;
 }
 
 // Within each run of adjacent selected cells the non-empty values move to the run's left end
@@ -140,12 +148,26 @@ Dataset TransformSlide::execute(const QList<UpstreamNode *> &upstream, bool *err
     if (vertical) {
         const FillKeyRule keyRule(*this, frame.input());
         const QList<ColumnIndex> &order = frame.columns();
+        const Dataset &input = frame.input();
+        // Read from ranges of rows on threads at once.
+        const Dataset reads = input.forConcurrentReads();
+        ColumnWritePass pass(*this, input, true);
         for (int k = 0; k < order.size(); ++k) {
             emitProgress(double(k) / order.size());
-            const QStringList values = valuesOfColumn(result, order.at(k));
-            const QStringList slid = slidColumn(values, direction == Direction::Down, keyRule);
-            if (slid != values) {
-                result.setColumnValues(order.at(k), slid);
+            const ColumnIndex column = order.at(k);
+            const std::vector<int> source = slidRows(input, column, direction == Direction::Down, keyRule);
+            // Each cell's new text lies in the input: the column is written from views of it.
+            const auto cellAt = [&](int r) {
+                const int from = source[size_t(r)];
+                return from < 0 ? QStringView(u"", 0) : reads.cellView(RowIndex(from), column);
+            };
+            bool differs = false;
+            for (int r = 0; r < int(source.size()) && !differs; ++r)
+                differs = source[size_t(r)] != r && cellAt(r) != input.cellView(RowIndex(r), column);
+            if (differs) {
+                pass.write(
+                    result, column, [&](const Dataset::RowView &, int r) { return cellAt(r); }, column.value(),
+                    nullptr, double(k) / order.size(), double(k + 1) / order.size());
                 ++changed;
             }
         }

@@ -10,6 +10,7 @@
 #include "transforms/upstreamnode.h"
 
 #include <QHash>
+#include <QLocale>
 #include <QMap>
 
 #include <algorithm>
@@ -454,18 +455,22 @@ void TransformImpute::imputeFromAllRows(Dataset &result, ColumnIndex column, int
     int highestCount = 0;
     QVector<double> numbers;
     const int rowCount = result.rowCount();
+    const QLocale locale;
     const ProgressStep reading(rowCount, range.from, range.to);
     for (int r = 0; r < rowCount; ++r) {
         emitProgress(reading, r);
-        const QString &value = result.cell(RowIndex(r), column);
+        const QStringView value = result.cellView(RowIndex(r), column);
         if (value.isEmpty()) {
             emptyRows.append(r);
             continue;
         }
-        const int count = ++counts[value];
-        highestCount = qMax(highestCount, count);
+        // Only the mode counts the texts.
+        if (statistic == Mode) {
+            highestCount = qMax(highestCount, ++counts[value.toString()]);
+            continue;
+        }
         bool ok = false;
-        const double number = parseDouble(value, false, false, &ok);
+        const double number = parseDoubleInLocale(locale, value, false, false, &ok);
         if (ok)
             numbers.append(number);
     }

@@ -49,10 +49,10 @@ QStringList freshWindows(const QStringList &cells, const QString &statistic, int
         const bool incomplete = start < 0 || end > rowCount - 1;
         start = std::max<qint64>(start, 0);
         end = std::min<qint64>(end, rowCount - 1);
-        QVector<double> window;
+        NumberList window;
         for (qint64 w = start; w <= end; ++w) {
             if (isNumber.at(int(w)))
-                window.append(numbers.at(int(w)));
+                window.append(numbers.at(int(w)), cells.at(int(w)));
         }
         QString text;
         if (!(incomplete && setEmpty) && !window.isEmpty()) {
@@ -68,13 +68,13 @@ QStringList freshWindows(const QStringList &cells, const QString &statistic, int
                 value = sumOf(window);
                 break;
             case 3:
-                value = minOf(window, nullptr);
+                value = minOf(window.values(), nullptr);
                 break;
             case 4:
-                value = maxOf(window, nullptr);
+                value = maxOf(window.values(), nullptr);
                 break;
             default:
-                value = maxOf(window, nullptr) - minOf(window, nullptr);
+                value = maxOf(window.values(), nullptr) - minOf(window.values(), nullptr);
             }
             if (std::isfinite(value))
                 text = formatNumber(value, false, -1, true);
@@ -90,6 +90,9 @@ QStringList randomCells(const QString &kind, int rowCount)
     QRandomGenerator random(kind.size() * 7919 + rowCount);
     const QStringList huge {"1.7e308", "-1.6e308", "9e307", "-8.5e307", "1e-300", "3.25"};
     const QStringList zeros {"0", "-0", "1", "-1", "0.5", "-0.5"};
+    // Texts of one double whose typed digits differ: they sort by what was typed.
+    const QStringList typed {"1", "1.00000000000000000001", "0.99999999999999999999", "2.5",
+                             "2.50000000000000000001", "-1", "0.1", "0.10000000000000000000001"};
     QStringList cells;
     for (int r = 0; r < rowCount; ++r) {
         const int draw = random.bounded(100);
@@ -103,6 +106,8 @@ QStringList randomCells(const QString &kind, int rowCount)
             cells.append(QString::number(random.bounded(-500000, 500001) / 100.0, 'f', 2));
         else if (kind == "huge and tiny")
             cells.append(huge.at(random.bounded(huge.size())));
+        else if (kind == "typed digits")
+            cells.append(typed.at(random.bounded(typed.size())));
         else
             cells.append(zeros.at(random.bounded(zeros.size())));
     }
@@ -234,17 +239,27 @@ void TestTransformMoving::matchesFreshWindows_data()
     QTest::addColumn<int>("interval");
     QTest::addColumn<int>("offset");
     QTest::addColumn<QString>("incomplete");
+    QTest::addColumn<int>("rowCount");
 
-    const QList<QPair<int, int>> windows {{1, 0},   {4, 0},      {4, 2},        {6, -3},          {37, 0},
-                                          {37, 20}, {999999, 0}, {999999, -40}, {999999, 999999}, {3, 200}};
-    for (const char *kind : {"whole numbers", "decimals", "huge and tiny", "signed zeros"}) {
+    const QList<QPair<int, int>> windows {{1, 0},   {4, 0},       {4, 2},         {6, -3},
+                                          {37, 0},  {37, 20},     {100, 0},       {101, 50},
+                                          {999999, 0}, {999999, -40}, {999999, 999999}, {3, 200}};
+    for (const char *kind : {"whole numbers", "decimals", "huge and tiny", "signed zeros", "typed digits"}) {
         for (const auto &window : windows) {
             for (const char *incomplete : {"Set empty", "Calculate from available"}) {
                 QTest::addRow("%s, interval %d, offset %d, %s", kind, window.first, window.second, incomplete)
                     << QString::fromLatin1(kind) << window.first << window.second
-                    << QString::fromLatin1(incomplete);
+                    << QString::fromLatin1(incomplete) << 150;
             }
         }
+    }
+    // Windows of more numbers than a median keeps in order, and of fewer after them.
+    for (const char *kind : {"whole numbers", "typed digits"}) {
+        QTest::addRow("%s, 1500 rows, interval 700", kind)
+            << QString::fromLatin1(kind) << 700 << 0 << QStringLiteral("Calculate from available") << 1500;
+        QTest::addRow("%s, 1500 rows, interval 999999, offset -900", kind)
+            << QString::fromLatin1(kind) << 999999 << -900 << QStringLiteral("Calculate from available")
+            << 1500;
     }
 }
 
@@ -254,8 +269,9 @@ void TestTransformMoving::matchesFreshWindows()
     QFETCH(int, interval);
     QFETCH(int, offset);
     QFETCH(QString, incomplete);
+    QFETCH(int, rowCount);
 
-    const QStringList cells = randomCells(kind, 150);
+    const QStringList cells = randomCells(kind, rowCount);
     for (const QString &statistic : Statistics) {
         const TransformRun run = runTransform(Moving,
                                               {{"Column", fixtureColumn(0).toVariant()},
