@@ -6,7 +6,6 @@
 #include "services/settings.h"
 #include "transforms/merge/mergekeyindex.h"
 #include "transforms/parameter.h"
-#include "transforms/rowrangepass.h"
 #include "transforms/upstreamnode.h"
 
 #include <QHash>
@@ -62,41 +61,19 @@ struct ListedRows
     std::vector<int> rows;
 };
 
-// picks(table, row, scratch) tells whether a row counts; the rows are read in ranges on threads
-// (RowRangePass) where the table is large.
+// picks(table, row, scratch) tells whether a row counts. The rows are read in place, after the
+// transform's own progress has ended: nothing is reported.
 template<typename Picks>
-ListedRows listedRows(Transform &transform, const Dataset &dataset, const Picks &picks)
+ListedRows listedRows(const Dataset &dataset, const Picks &picks)
 {
     ListedRows listed;
-    RowRangePass pass(transform, dataset);
-    const Dataset &reads = pass.table();
-    struct Part
-    {
-        QString scratch;
-        ListedRows picked;
-    };
-    pass.run([](int, int) { return Part(); },
-             [&](Part &part, int first, int end, const RowRangePass::RowProgress &progress) {
-                 for (int r = first; r < end; ++r) {
-                     progress.atRow(r);
-                     if (!picks(reads, r, part.scratch))
-                         continue;
-                     if (++part.picked.count <= ReportedLines)
-                         part.picked.rows.push_back(r);
-                 }
-             },
-             [&](const Part &part) {
-                 listed.count += part.picked.count;
-                 for (const int r : part.picked.rows) {
-                     if (int(listed.rows.size()) < ReportedLines)
-                         listed.rows.push_back(r);
-                 }
-                 return true;
-             },
-             1.0, 1.0);
+    QString scratch;
+    for (int r = 0; r < dataset.rowCount(); ++r) {
+        if (picks(dataset, r, scratch) && ++listed.count <= ReportedLines)
+            listed.rows.push_back(r);
+    }
     return listed;
 }
-
 } // namespace
 
 QSet<QString> keyGuessSample(const Dataset &dataset, ColumnIndex column)
@@ -194,26 +171,18 @@ void Transform::reportDuplicateKeys(const QString &label, const Dataset &dataset
 {
     if (!isValidColumn(dataset, column))
         return;
-    // Each row's key is hashed in place, in ranges; only rows whose hashes meet are compared as
-    // texts, so a column of distinct keys makes no text per row.
+    // Each row's key is hashed in place; only rows whose hashes meet are compared as texts, so a
+    // column of distinct keys makes no text per row.
     const int rowCount = dataset.rowCount();
     std::vector<std::pair<quint64, int>> hashes(size_t(rowCount), {0, 0});
-    RowRangePass pass(*this, dataset);
-    const Dataset &reads = pass.table();
-    pass.run([](int, int) { return QString(); },
-             [&](QString &scratch, int first, int end, const RowRangePass::RowProgress &progress) {
-                 for (int r = first; r < end; ++r) {
-                     progress.atRow(r);
-                     const QStringView key = foldedKeyView(reads.cellView(RowIndex(r), column), caseSensitive,
-                                                           scratch);
-                     hashes[size_t(r)] = {keyTextHash(key), r};
-                 }
-             },
-             [](const QString &) { return true; }, 1.0, 1.0);
+    QString scratch;
+    for (int r = 0; r < rowCount; ++r) {
+        const QStringView key = foldedKeyView(dataset.cellView(RowIndex(r), column), caseSensitive, scratch);
+        hashes[size_t(r)] = {keyTextHash(key), r};
+    }
     std::sort(hashes.begin(), hashes.end());
 
     QMap<QString, int> counts;
-    QString scratch;
     for (size_t run = 0; run < hashes.size();) {
         size_t runEnd = run + 1;
         while (runEnd < hashes.size() && hashes[runEnd].first == hashes[run].first)
@@ -241,7 +210,7 @@ void Transform::reportKeysWithWhitespace(const QString &label, const Dataset &da
 {
     if (!isValidColumn(dataset, column))
         return;
-    const ListedRows padded = listedRows(*this, dataset, [column](const Dataset &reads, int r, QString &) {
+    const ListedRows padded = listedRows(dataset, [column](const Dataset &reads, int r, QString &) {
         const QStringView value = reads.cellView(RowIndex(r), column);
         return (!value.isEmpty() && value.at(0).isSpace()) || (value.size() >= 2 && value.back().isSpace());
     });
@@ -287,7 +256,7 @@ int Transform::reportUnmatchedKeys(const QString &label, const Dataset &dataset,
     }
 
     const ListedRows misses
-        = listedRows(*this, dataset, [&](const Dataset &reads, int r, QString &scratch) {
+        = listedRows(dataset, [&](const Dataset &reads, int r, QString &scratch) {
               return !matched.contains(foldedKeyView(reads.cellView(RowIndex(r), column), caseSensitive, scratch));
           });
     m_infoMessages.append(unmatchedKeyLines(label, dataset, column, misses.count, misses.rows));
