@@ -4,6 +4,7 @@
 
 #include "core/keypairs.h"
 #include "services/settings.h"
+#include "transforms/merge/mergekeyindex.h"
 #include "transforms/parameter.h"
 #include "transforms/upstreamnode.h"
 
@@ -13,6 +14,8 @@
 #include <algorithm>
 #include <limits>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -50,6 +53,27 @@ QString lowerCaseName(const Dataset &dataset, ColumnIndex column)
                                                               : QString();
 }
 
+
+// The rows a test picks out: how many, and the first few in row order.
+struct ListedRows
+{
+    int count = 0;
+    std::vector<int> rows;
+};
+
+// picks(table, row, scratch) tells whether a row counts. The rows are read in place, after the
+// transform's own progress has ended: nothing is reported.
+template<typename Picks>
+ListedRows listedRows(const Dataset &dataset, const Picks &picks)
+{
+    ListedRows listed;
+    QString scratch;
+    for (int r = 0; r < dataset.rowCount(); ++r) {
+        if (picks(dataset, r, scratch) && ++listed.count <= ReportedLines)
+            listed.rows.push_back(r);
+    }
+    return listed;
+}
 } // namespace
 
 QSet<QString> keyGuessSample(const Dataset &dataset, ColumnIndex column)
@@ -147,55 +171,55 @@ void Transform::reportDuplicateKeys(const QString &label, const Dataset &dataset
 {
     if (!isValidColumn(dataset, column))
         return;
-    QMap<QString, int> counts;
-    for (int r = 0; r < dataset.rowCount(); ++r) {
-        const QString &value = dataset.cell(RowIndex(r), column);
-        ++counts[caseSensitive ? value : value.toLower()];
+    // Each row's key is hashed in place; only rows whose hashes meet are compared as texts, so a
+    // column of distinct keys makes no text per row.
+    const int rowCount = dataset.rowCount();
+    std::vector<std::pair<quint64, int>> hashes(size_t(rowCount), {0, 0});
+    QString scratch;
+    for (int r = 0; r < rowCount; ++r) {
+        const QStringView key = foldedKeyView(dataset.cellView(RowIndex(r), column), caseSensitive, scratch);
+        hashes[size_t(r)] = {keyTextHash(key), r};
     }
+    std::sort(hashes.begin(), hashes.end());
 
-    const QString suffix = caseSensitive ? QString() : QStringLiteral(" (case insensitive)");
-    QStringList lines;
-    int duplicates = 0;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        if (it.value() < 2)
-            continue;
-        if (++duplicates <= ReportedLines)
-            lines.append(
-                QStringLiteral("'%1' occurs %2 times%3").arg(it.key(), QString::number(it.value()), suffix));
+    QMap<QString, int> counts;
+    for (size_t run = 0; run < hashes.size();) {
+        size_t runEnd = run + 1;
+        while (runEnd < hashes.size() && hashes[runEnd].first == hashes[run].first)
+            ++runEnd;
+        if (runEnd - run > 1) {
+            QHash<QString, int> texts;
+            for (size_t i = run; i < runEnd; ++i) {
+                const QStringView key
+                    = foldedKeyView(dataset.cellView(RowIndex(hashes[i].second), column), caseSensitive, scratch);
+                ++texts[key.toString()];
+            }
+            for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
+                if (it.value() > 1)
+                    counts.insert(it.key(), it.value());
+            }
+        }
+        run = runEnd;
     }
-    if (duplicates == 0)
-        return;
-    const int others = duplicates - ReportedLines;
-    if (others > 0) {
-        lines.append(QStringLiteral("+ %1 other %2")
-                         .arg(QString::number(others),
-                              others == 1 ? QStringLiteral("duplicate") : QStringLiteral("duplicates")));
-    }
-    m_warningMessages.append(QStringLiteral("%1 duplicated %2 in the %3:")
-                                 .arg(QString::number(duplicates),
-                                      duplicates == 1 ? QStringLiteral("key") : QStringLiteral("keys"),
-                                      label));
-    m_warningMessages.append(lines);
-    m_warningMessages.append(QString());
+    hashes = {};
+
+    m_warningMessages.append(duplicateKeyLines(label, counts, caseSensitive));
 }
 
 void Transform::reportKeysWithWhitespace(const QString &label, const Dataset &dataset, ColumnIndex column)
 {
     if (!isValidColumn(dataset, column))
         return;
-    QStringList lines;
-    int count = 0;
-    for (int r = 0; r < dataset.rowCount(); ++r) {
-        const QStringView value = dataset.cellView(RowIndex(r), column);
-        const bool padded
-            = (!value.isEmpty() && value.at(0).isSpace()) || (value.size() >= 2 && value.back().isSpace());
-        if (!padded)
-            continue;
-        if (++count <= ReportedLines)
-            lines.append(QStringLiteral("'%1' at row %2").arg(value.toString(), QString::number(r + 1)));
-    }
+    const ListedRows padded = listedRows(dataset, [column](const Dataset &reads, int r, QString &) {
+        const QStringView value = reads.cellView(RowIndex(r), column);
+        return (!value.isEmpty() && value.at(0).isSpace()) || (value.size() >= 2 && value.back().isSpace());
+    });
+    const int count = padded.count;
     if (count == 0)
         return;
+    QStringList lines;
+    for (const int r : padded.rows)
+        lines.append(QStringLiteral("'%1' at row %2").arg(dataset.cell(RowIndex(r), column), QString::number(r + 1)));
     const int others = count - ReportedLines;
     if (others > 0) {
         lines.append(QStringLiteral("+ %1 %2").arg(QString::number(others),
@@ -214,32 +238,74 @@ int Transform::reportUnmatchedKeys(const QString &label, const Dataset &dataset,
 {
     if (!isValidColumn(dataset, column))
         return 0;
-    QSet<QString> matched;
-    if (caseSensitive) {
-        matched = matchedKeys;
-    } else {
+    // The matched keys as compared, looked up by views of the cells.
+    std::vector<QString> lowered;
+    if (!caseSensitive) {
+        lowered.reserve(size_t(matchedKeys.size()));
         for (const QString &key : matchedKeys)
-            matched.insert(key.toLower());
+            lowered.push_back(key.toLower());
+    }
+    QSet<QStringView> matched;
+    matched.reserve(matchedKeys.size());
+    if (caseSensitive) {
+        for (const QString &key : matchedKeys)
+            matched.insert(key);
+    } else {
+        for (const QString &key : lowered)
+            matched.insert(key);
     }
 
+    const ListedRows misses
+        = listedRows(dataset, [&](const Dataset &reads, int r, QString &scratch) {
+              return !matched.contains(foldedKeyView(reads.cellView(RowIndex(r), column), caseSensitive, scratch));
+          });
+    m_infoMessages.append(unmatchedKeyLines(label, dataset, column, misses.count, misses.rows));
+    return misses.count;
+}
+
+QStringList duplicateKeyLines(const QString &label, const QMap<QString, int> &counts, bool caseSensitive)
+{
+    const QString suffix = caseSensitive ? QString() : QStringLiteral(" (case insensitive)");
     QStringList lines;
-    int misses = 0;
-    for (int r = 0; r < dataset.rowCount(); ++r) {
-        const QString &value = dataset.cell(RowIndex(r), column);
-        if (matched.contains(caseSensitive ? value : value.toLower()))
+    int duplicates = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() < 2)
             continue;
-        if (++misses <= ReportedLines)
-            lines.append(QStringLiteral("'%1' at row %2").arg(value, QString::number(r + 1)));
+        if (++duplicates <= ReportedLines)
+            lines.append(
+                QStringLiteral("'%1' occurs %2 times%3").arg(it.key(), QString::number(it.value()), suffix));
     }
+    if (duplicates == 0)
+        return {};
+    const int others = duplicates - ReportedLines;
+    if (others > 0) {
+        lines.append(QStringLiteral("+ %1 other %2")
+                         .arg(QString::number(others),
+                              others == 1 ? QStringLiteral("duplicate") : QStringLiteral("duplicates")));
+    }
+    lines.prepend(QStringLiteral("%1 duplicated %2 in the %3:")
+                      .arg(QString::number(duplicates),
+                           duplicates == 1 ? QStringLiteral("key") : QStringLiteral("keys"), label));
+    lines.append(QString());
+    return lines;
+}
+
+QStringList unmatchedKeyLines(const QString &label, const Dataset &dataset, ColumnIndex column, int misses,
+                              const std::vector<int> &listedRows)
+{
     if (misses == 0)
-        return 0;
+        return {};
+    QStringList lines;
+    for (const int r : listedRows) {
+        if (lines.size() == ReportedLines)
+            break;
+        lines.append(QStringLiteral("'%1' at row %2").arg(dataset.cell(RowIndex(r), column), QString::number(r + 1)));
+    }
     const auto missWord = [](int n) { return n == 1 ? QStringLiteral("miss") : QStringLiteral("misses"); };
     const int others = misses - ReportedLines;
     if (others > 0)
         lines.append(QStringLiteral("+ %1 other %2").arg(QString::number(others), missWord(others)));
-    m_infoMessages.append(
-        QStringLiteral("%1 %2 in the %3:").arg(QString::number(misses), missWord(misses), label));
-    m_infoMessages.append(lines);
-    m_infoMessages.append(QString());
-    return misses;
+    lines.prepend(QStringLiteral("%1 %2 in the %3:").arg(QString::number(misses), missWord(misses), label));
+    lines.append(QString());
+    return lines;
 }

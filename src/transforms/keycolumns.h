@@ -2,8 +2,12 @@
 
 #include "core/typedindex.h"
 
+#include <QMap>
 #include <QSet>
 #include <QString>
+#include <QStringList>
+
+#include <vector>
 
 class Dataset;
 
@@ -21,3 +25,12 @@ double keyGuessScore(const Dataset &top, ColumnIndex topColumn, const Dataset &b
                      ColumnIndex bottomColumn);
 // The score a pair must exceed: 5, or scaled by the row counts, 150 x min(200 / rows) and at least 10.
 double keyGuessThreshold(int topRows, int bottomRows, bool scale);
+
+// The warning lines about keys that occur in more than one row of the column label names, given
+// how often each key occurs as compared (lower-cased where case does not count); none without such
+// keys. The first few are listed in key order.
+QStringList duplicateKeyLines(const QString &label, const QMap<QString, int> &counts, bool caseSensitive);
+// The information lines about misses rows whose key is not matched, listing the first few of
+// listedRows (their rows in order) with their key in column of dataset; none without misses.
+QStringList unmatchedKeyLines(const QString &label, const Dataset &dataset, ColumnIndex column, int misses,
+                              const std::vector<int> &listedRows);

@@ -1,9 +1,12 @@
 #include "transforms/rowkeyindex.h"
 
 #include "core/dataset.h"
+#include "core/runcontext.h"
+#include "core/taskpool.h"
 
 #include <algorithm>
 #include <cstring>
+#include <future>
 
 namespace {
 
@@ -151,4 +154,59 @@ void RowKeyIndex::grow()
         wider[slot] = int(group) + 1;
     }
     m_slots.swap(wider);
+}
+
+std::vector<int> RowKeyIndex::groupsOfRows(const Dataset &input, const QVector<ColumnIndex> &columns,
+                                           Folding folding)
+{
+    const int rowCount = input.rowCount();
+    std::vector<int> groups(static_cast<size_t>(rowCount));
+    bool added = false;
+    const RunContext::ParallelRowPasses &chosen = RunContext::current().parallelRowPasses;
+    const int threads = chosen.threads > 0 ? chosen.threads : TaskPool::usefulThreads(8);
+    if (rowCount < std::max(chosen.minimumRows, 1) || (chosen.threads <= 0 && threads <= 1)) {
+        RowKeyIndex index(input, columns, folding);
+        for (int r = 0; r < rowCount; ++r)
+            groups[size_t(r)] = index.groupOf(RowIndex(r), &added);
+        return groups;
+    }
+
+    const Dataset reads = input.forConcurrentReads();
+    const int rangeRows = std::max(chosen.rangeRows, 1);
+    const int rangeCount = (rowCount + rangeRows - 1) / rangeRows;
+    // The first row of each of a range's own groups, in the order the range made them.
+    std::vector<std::vector<int>> firstRows(static_cast<size_t>(rangeCount));
+    {
+        TaskPool pool(threads);
+        std::vector<std::future<void>> ranges;
+        ranges.reserve(size_t(rangeCount));
+        for (int k = 0; k < rangeCount; ++k) {
+            ranges.push_back(pool.start([&, k] {
+                RowKeyIndex own(reads, columns, folding);
+                const int end = std::min(rowCount, (k + 1) * rangeRows);
+                bool isNew = false;
+                for (int r = k * rangeRows; r < end; ++r) {
+                    groups[size_t(r)] = own.groupOf(RowIndex(r), &isNew);
+                    if (isNew)
+                        firstRows[size_t(k)].push_back(r);
+                }
+            }));
+        }
+        for (std::future<void> &range : ranges)
+            range.get();
+    }
+    // A range's groups offered in row order, ranges in row order: the first rows of the groups
+    // come in the order one pass would meet them.
+    RowKeyIndex joined(reads, columns, folding);
+    std::vector<int> groupOfOwn;
+    for (int k = 0; k < rangeCount; ++k) {
+        const std::vector<int> &firsts = firstRows[size_t(k)];
+        groupOfOwn.resize(firsts.size());
+        for (size_t g = 0; g < firsts.size(); ++g)
+            groupOfOwn[g] = joined.groupOf(RowIndex(firsts[g]), &added);
+        const int end = std::min(rowCount, (k + 1) * rangeRows);
+        for (int r = k * rangeRows; r < end; ++r)
+            groups[size_t(r)] = groupOfOwn[size_t(groups[size_t(r)])];
+    }
+    return groups;
 }

@@ -30,6 +30,12 @@ public:
     int groupOf(RowIndex row, bool *added);
     int groupCount() const { return int(m_firstRows.size()); }
 
+    // The group of every row, numbered as groupOf numbers them when offered the rows in order.
+    // A large table is grouped in ranges of rows on threads (RunContext::ParallelRowPasses), each
+    // range's groups then joined in row order through their first rows.
+    static std::vector<int> groupsOfRows(const Dataset &input, const QVector<ColumnIndex> &columns,
+                                         Folding folding);
+
 private:
     quint64 plainHash(const Dataset::RowView &cells) const;
     bool plainEqual(const Dataset::RowView &cells, int group) const;

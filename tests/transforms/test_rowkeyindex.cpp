@@ -2,9 +2,13 @@
 #include "transforms/rowkeyindex.h"
 
 #include "fixturetable.h"
+#include "runtransform.h"
 #include "testregistry.h"
 
 #include <QtTest>
+
+#include <limits>
+#include <vector>
 
 namespace {
 
@@ -91,6 +95,16 @@ void TestRowKeyIndex::groups()
     const Dataset blocks = TransformFixture::inTextBlocks(input);
     QCOMPARE(groupsOf(blocks, columns, options), expected);
     QVERIFY(DatasetStorage::holdsTextBlocks(blocks));
+
+    // All rows at once: in one pass, and in ranges of a few rows on threads whose groups are
+    // joined afterwards, numbered as row by row.
+    const std::vector<int> expectedGroups(expected.cbegin(), expected.cend());
+    for (const int rangeRows : {0, 1, 2, 7}) {
+        const RowPassesScope passes(rangeRows == 0 ? RunContext::ParallelRowPasses {std::numeric_limits<int>::max(), 16384, 0}
+                                                   : RunContext::ParallelRowPasses {0, rangeRows, 3});
+        for (const Dataset *table : {&input, &blocks})
+            QCOMPARE(RowKeyIndex::groupsOfRows(*table, columns, keyFolding(options)), expectedGroups);
+    }
 }
 
 MORVANE_TEST(TestRowKeyIndex)

@@ -3,16 +3,16 @@
 #include "core/columnanalysis.h"
 #include "core/naturalsort.h"
 #include "core/numbers.h"
+#include "core/textblock.h"
 #include "services/memoryguard.h"
 #include "services/settings.h"
+#include "transforms/merge/mergekeyindex.h"
 #include "transforms/parameter.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 
-#include <QHash>
-#include <QSet>
-
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -54,22 +54,31 @@ public:
     int count() const { return m_count; }
 
     // Appends one difference; the key field is dropped in row mode.
-    void add(const QString &change, const QString &column, const QString &topRow, const QString &bottomRow,
-             const QString &topValue, const QString &bottomValue, const QString &key)
+    void add(QStringView change, QStringView column, QStringView topRow, QStringView bottomRow,
+             QStringView topValue, QStringView bottomValue, QStringView key)
     {
-        QStringList row {change, column, topRow, bottomRow, topValue, bottomValue};
-        if (m_keyMode)
-            row.append(key);
+        const QStringView row[] = {change, column, topRow, bottomRow, topValue, bottomValue, key};
+        const int width = m_keyMode ? 7 : 6;
         // Two tables that differ everywhere make a difference of every cell: the ceiling is
         // checked as they are added, whatever the limit.
         qint64 bytes = 0;
-        for (const QString &text : qAsConst(row))
-            bytes += 2 * text.size();
+        for (int c = 0; c < width; ++c)
+            bytes += 2 * row[c].size();
         MemoryGuard::check();
         MemoryGuard::addGrowth(bytes);
-        m_transform.countGrowth(row.size());
-        m_result.appendRow(row, true);
+        m_transform.countGrowth(width);
+        // Kept in one block of text, which joins the result at the end: no text per cell.
+        for (int c = 0; c < width; ++c)
+            m_rows.appendCell(row[c]);
+        m_rows.endRow();
         ++m_count;
+    }
+
+    // Hands the differences over to the result.
+    void finish()
+    {
+        m_result.appendTextRows(std::move(m_rows));
+        m_rows = TextBlock();
     }
 
     void addColumnChanges(const Dataset &top, const Dataset &bottom)
@@ -93,26 +102,26 @@ public:
         }
     }
 
-    void addValueChanges(const Dataset &top, int topRow, const Dataset &bottom, int bottomRow,
-                         const QString &key)
+    void addValueChanges(const Dataset &top, int topRow, const Dataset &bottom, int bottomRow, QStringView key)
     {
         const int columns = qMin(top.columnCount(), bottom.columnCount());
+        const Dataset::RowView topCells = top.rowTexts(RowIndex(topRow));
+        const Dataset::RowView bottomCells = bottom.rowTexts(RowIndex(bottomRow));
         for (int c = 0; c < columns && !isFull(); ++c) {
-            const QString &topValue = top.cell(RowIndex(topRow), ColumnIndex(c));
-            const QString &bottomValue = bottom.cell(RowIndex(bottomRow), ColumnIndex(c));
+            const QStringView topValue = topCells.at(c);
+            const QStringView bottomValue = bottomCells.at(c);
             if (topValue != bottomValue)
-                add(QStringLiteral("Value change"), number(c), number(topRow), number(bottomRow), topValue,
-                    bottomValue, key);
+                add(u"Value change", number(c), number(topRow), number(bottomRow), topValue, bottomValue, key);
         }
     }
 
-    void addTopOnly(const Dataset &top, int row, const QString &absent, const QString &key)
+    void addTopOnly(const Dataset &top, int row, QStringView absent, QStringView key)
     {
         add(QStringLiteral("Row in top only"), NotApplicable, number(row), NotApplicable,
             firstCellOf(top, row), absent, key);
     }
 
-    void addBottomOnly(const Dataset &bottom, int row, const QString &absent, const QString &key)
+    void addBottomOnly(const Dataset &bottom, int row, QStringView absent, QStringView key)
     {
         add(QStringLiteral("Row in bottom only"), NotApplicable, NotApplicable, number(row), absent,
             firstCellOf(bottom, row), key);
@@ -124,6 +133,7 @@ private:
     bool m_keyMode;
     int m_limit;
     int m_count = 0;
+    TextBlock m_rows;
 };
 
 void compareByRow(DiffTable &table, const Dataset &top, const Dataset &bottom)
@@ -143,49 +153,80 @@ void compareByRow(DiffTable &table, const Dataset &top, const Dataset &bottom)
     }
 }
 
+// The rows of each key of one table: rows of key k are list[starts[k]] up to starts[k + 1], in
+// table order.
+struct RowsOfKeys
+{
+    std::vector<int> starts;
+    std::vector<int> list;
+
+    RowsOfKeys(const std::vector<int> &keyOfRow, int keyCount)
+        : starts(size_t(keyCount) + 1, 0)
+        , list(keyOfRow.size())
+    {
+        for (const int key : keyOfRow)
+            ++starts[size_t(key) + 1];
+        for (size_t k = 1; k < starts.size(); ++k)
+            starts[k] += starts[k - 1];
+        std::vector<int> next(starts.begin(), starts.end() - 1);
+        for (size_t r = 0; r < keyOfRow.size(); ++r)
+            list[size_t(next[size_t(keyOfRow[r])]++)] = int(r);
+    }
+    int keyCount() const { return int(starts.size()) - 1; }
+    int count(int key) const { return starts[size_t(key) + 1] - starts[size_t(key)]; }
+    int row(int key, int i) const { return list[size_t(starts[size_t(key)] + i)]; }
+};
+
 void compareByKey(DiffTable &table, const Dataset &top, ColumnIndex topKey, const Dataset &bottom,
                   ColumnIndex bottomKey, bool caseSensitive, bool sortByKey)
 {
-    const auto keyOf = [caseSensitive](const QString &text) { return caseSensitive ? text : text.toLower(); };
-    QHash<QString, QList<int>> topRows;
-    QHash<QString, QList<int>> bottomRows;
-    QStringList keys;
-    // Keys in the order first met: a key is new to the bottom rows when neither side has it yet.
+    // Keys numbered in the order first met: a key is new to the bottom rows when neither side has
+    // it yet. The cells are read in place; only a new key is copied.
     const int rowCount = top.rowCount() + bottom.rowCount();
-    const auto enter
-        = [&](const Dataset &dataset, ColumnIndex column, QHash<QString, QList<int>> &rows, int before) {
-              for (int r = 0; r < dataset.rowCount(); ++r) {
-                  table.transform().emitRowProgress(before + r, 2 * rowCount);
-                  const QString key = keyOf(dataset.cell(RowIndex(r), column));
-                  const bool seen = topRows.contains(key) || bottomRows.contains(key);
-                  rows[key].append(r);
-                  if (!seen)
-                      keys.append(key);
-              }
-          };
-    enter(top, topKey, topRows, 0);
-    enter(bottom, bottomKey, bottomRows, top.rowCount());
+    MergeKeyIndex numbers(top, topKey, caseSensitive,
+                          [&](int r) { table.transform().emitRowProgress(r, 2 * rowCount); });
+    const int topKeys = numbers.keyCount();
+    const std::vector<int> keyOfBottom = numbers.addRows(bottom, bottomKey, [&](int r) {
+        table.transform().emitRowProgress(top.rowCount() + r, 2 * rowCount);
+    });
+    const RowsOfKeys bottomRows(keyOfBottom, numbers.keyCount());
 
+    const int keyCount = numbers.keyCount();
+    std::vector<int> order;
+    order.reserve(size_t(keyCount));
     if (sortByKey) {
+        QStringList keys;
+        keys.reserve(keyCount);
+        for (int k = 0; k < keyCount; ++k)
+            keys.append(numbers.key(k));
         QString dateFormat;
         isDateColumn(top, topKey, appSettings()->dateFormatList(), &dateFormat, 50);
         sortNaturally(keys, dateFormat);
+        // Sorted keys are found again as they are: folding a folded key changes nothing.
+        QString scratch;
+        for (const QString &key : qAsConst(keys))
+            order.push_back(numbers.find(key, scratch));
+    } else {
+        for (int k = 0; k < keyCount; ++k)
+            order.push_back(k);
     }
 
     int compared = rowCount;
-    for (const QString &key : keys) {
+    for (const int k : order) {
         table.transform().emitRowProgress(compared++, 2 * rowCount);
-        // The rows were entered in ascending order.
-        const QList<int> topMatches = topRows.value(key);
-        const QList<int> bottomMatches = bottomRows.value(key);
-        const int pairs = qMax(topMatches.size(), bottomMatches.size());
+        const QStringView key = numbers.keyText(k);
+        // Keys first met in the bottom rows have no top rows.
+        const MergeKeyIndex::Rows topRows = k < topKeys ? numbers.rows(k) : MergeKeyIndex::Rows {nullptr, nullptr};
+        const int topMatches = topRows.size();
+        const int bottomMatches = bottomRows.count(k);
+        const int pairs = qMax(topMatches, bottomMatches);
         for (int i = 0; i < pairs && !table.isFull(); ++i) {
-            if (i < topMatches.size() && i < bottomMatches.size())
-                table.addValueChanges(top, topMatches.at(i), bottom, bottomMatches.at(i), key);
-            else if (i < topMatches.size())
-                table.addTopOnly(top, topMatches.at(i), NotApplicable, key);
+            if (i < topMatches && i < bottomMatches)
+                table.addValueChanges(top, topRows.first[i], bottom, bottomRows.row(k, i), key);
+            else if (i < topMatches)
+                table.addTopOnly(top, topRows.first[i], NotApplicable, key);
             else
-                table.addBottomOnly(bottom, bottomMatches.at(i), NotApplicable, key);
+                table.addBottomOnly(bottom, bottomRows.row(k, i), NotApplicable, key);
         }
         if (table.isFull())
             return;
@@ -296,6 +337,7 @@ Dataset TransformDiff::execute(const QList<UpstreamNode *> &upstream, bool *erro
         else
             compareByRow(table, top, bottom);
     }
+    table.finish();
     if (table.isFull())
         result.appendRow(
             {QStringLiteral("Stopped after %1 difference(s)").arg(formatInteger(table.count(), true))}, true);

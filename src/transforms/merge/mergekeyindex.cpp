@@ -3,31 +3,123 @@
 #include "transforms/merge/mergeparameters.h"
 #include "transforms/rowrangepass.h"
 
+#include <cstring>
+
+namespace {
+
+quint64 mixKeyWord(quint64 hash, quint64 word)
+{
+    hash ^= word;
+    hash *= 0x9E3779B97F4A7C15ull;
+    return hash ^ (hash >> 29);
+}
+
+} // namespace
+
+quint64 keyTextHash(QStringView text)
+{
+    const QChar *chars = text.data();
+    size_t length = size_t(text.size());
+    quint64 hash = mixKeyWord(0, quint64(length));
+    for (; length >= 4; chars += 4, length -= 4) {
+        quint64 word;
+        std::memcpy(&word, chars, sizeof word);
+        hash = mixKeyWord(hash, word);
+    }
+    if (length > 0) {
+        quint64 word = 0;
+        for (size_t i = 0; i < length; ++i)
+            word = (word << 16) | chars[i].unicode();
+        hash = mixKeyWord(hash, word);
+    }
+    return hash;
+}
+
 MergeKeyIndex::MergeKeyIndex(const Dataset &dataset, ColumnIndex column, bool caseSensitive,
                              const std::function<void(int)> &onRow)
     : m_caseSensitive(caseSensitive)
+    , m_slots(64, 0)
 {
     const int rowCount = dataset.rowCount();
+    m_keyOfRow.resize(static_cast<size_t>(rowCount));
     QString scratch;
     for (int r = 0; r < rowCount; ++r) {
         if (onRow)
             onRow(r);
-        const QStringView text = folded(dataset.cellView(RowIndex(r), column), scratch);
-        // The text behind a view of a QString stays where it is when the QString moves.
-        const int number = m_numbers.add(text, [this](QStringView key) {
-            m_keys.push_back(key.toString());
-            return QStringView(m_keys.back());
-        });
-        if (number == int(m_rows.size()))
-            m_rows.push_back({r});
-        else
-            m_rows[size_t(number)].push_back(r);
+        m_keyOfRow[size_t(r)] = number(dataset, r, column, scratch);
     }
+    // The rows of each key, one list for all of them.
+    m_rowStarts.assign(m_hashes.size() + 1, 0);
+    for (const int key : m_keyOfRow)
+        ++m_rowStarts[size_t(key) + 1];
+    for (size_t k = 1; k < m_rowStarts.size(); ++k)
+        m_rowStarts[k] += m_rowStarts[k - 1];
+    m_rowList.resize(static_cast<size_t>(rowCount));
+    std::vector<int> next(m_rowStarts.begin(), m_rowStarts.end() - 1);
+    for (int r = 0; r < rowCount; ++r)
+        m_rowList[size_t(next[size_t(m_keyOfRow[size_t(r)])]++)] = r;
+}
+
+int MergeKeyIndex::number(const Dataset &dataset, int row, ColumnIndex column, QString &scratch)
+{
+    const QStringView text = foldedKeyView(dataset.cellView(RowIndex(row), column), m_caseSensitive, scratch);
+    const quint64 hash = keyTextHash(text);
+    const size_t slot = slotOf(text, hash);
+    if (m_slots[slot] != 0)
+        return m_slots[slot] - 1;
+    const int added = keyCount();
+    m_slots[slot] = added + 1;
+    m_hashes.push_back(hash);
+    m_keyTexts.append(reinterpret_cast<const char16_t *>(text.data()), size_t(text.size()));
+    m_keyEnds.push_back(m_keyTexts.size());
+    if (m_hashes.size() * 2 > m_slots.size())
+        grow();
+    return added;
+}
+
+std::vector<int> MergeKeyIndex::addRows(const Dataset &other, ColumnIndex column,
+                                        const std::function<void(int)> &onRow)
+{
+    std::vector<int> keys(static_cast<size_t>(other.rowCount()));
+    QString scratch;
+    for (int r = 0; r < other.rowCount(); ++r) {
+        if (onRow)
+            onRow(r);
+        keys[size_t(r)] = number(other, r, column, scratch);
+    }
+    return keys;
+}
+
+size_t MergeKeyIndex::slotOf(QStringView key, quint64 hash) const
+{
+    const size_t mask = m_slots.size() - 1;
+    size_t slot = size_t(hash ^ (hash >> 32)) & mask;
+    for (; m_slots[slot] != 0; slot = (slot + 1) & mask) {
+        const int number = m_slots[slot] - 1;
+        if (m_hashes[size_t(number)] == hash && keyText(number) == key)
+            break;
+    }
+    return slot;
+}
+
+void MergeKeyIndex::grow()
+{
+    std::vector<int> wider(m_slots.size() * 2, 0);
+    const size_t mask = wider.size() - 1;
+    for (size_t number = 0; number < m_hashes.size(); ++number) {
+        const quint64 hash = m_hashes[number];
+        size_t slot = size_t(hash ^ (hash >> 32)) & mask;
+        while (wider[slot] != 0)
+            slot = (slot + 1) & mask;
+        wider[slot] = int(number) + 1;
+    }
+    m_slots.swap(wider);
 }
 
 int MergeKeyIndex::find(QStringView text, QString &scratch) const
 {
-    return m_numbers.find(folded(text, scratch));
+    const QStringView key = foldedKeyView(text, m_caseSensitive, scratch);
+    return m_slots[slotOf(key, keyTextHash(key))] - 1;
 }
 
 std::vector<int> MergeKeyIndex::keysOfRows(Transform &transform, const Dataset &table, ColumnIndex column,
@@ -48,24 +140,19 @@ std::vector<int> MergeKeyIndex::keysOfRows(Transform &transform, const Dataset &
     return keys;
 }
 
-QStringView MergeKeyIndex::folded(QStringView text, QString &scratch) const
+QStringView foldedKeyView(QStringView text, bool caseSensitive, QString &scratch)
 {
-    if (m_caseSensitive)
+    if (caseSensitive)
         return text;
     // ASCII lower-cases letter by letter; any other text goes the way foldedKey takes.
-    bool ascii = true;
     bool upper = false;
     for (const QChar c : text) {
         const char16_t u = c.unicode();
         if (u >= 0x80) {
-            ascii = false;
-            break;
+            scratch = foldedKey(text.toString(), false);
+            return scratch;
         }
         upper = upper || (u >= 'A' && u <= 'Z');
-    }
-    if (!ascii) {
-        scratch = foldedKey(text.toString(), false);
-        return scratch;
     }
     if (!upper)
         return text;

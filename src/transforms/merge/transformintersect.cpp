@@ -2,10 +2,14 @@
 
 #include "core/numbers.h"
 #include "transforms/counttext.h"
+#include "transforms/keycolumns.h"
+#include "transforms/merge/mergekeyindex.h"
 #include "transforms/merge/mergeparameters.h"
 #include "transforms/parameter.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
+
+#include <QMap>
 
 #include <vector>
 
@@ -13,6 +17,8 @@ namespace {
 
 const QString Column1Name = QStringLiteral("Column_1");
 const QString Column2Name = QStringLiteral("Column_2");
+// The rows listed of those whose key is missing from the other table.
+const int ListedMisses = 5;
 
 } // namespace
 
@@ -93,36 +99,54 @@ Dataset TransformIntersect::execute(const QList<UpstreamNode *> &upstream, bool 
         const ColumnIndex bottomColumn(bottomKeyNumber - 1);
         const bool caseSensitive = caseSensitiveParameter->boolValue();
 
-        QSet<QString> bottomKeys;
         const int bottomRows = bottom.rowCount();
         const ProgressStep reading(bottomRows, 0.0, 0.5);
-        for (int b = 0; b < bottomRows; ++b) {
-            emitProgress(reading, b);
-            bottomKeys.insert(foldedKey(bottom.cell(RowIndex(b), bottomColumn), caseSensitive));
-        }
-        QSet<QString> matchedKeys;
-        const int topRows = top.rowCount();
-        const ProgressStep matching(topRows, 0.5, 1.0);
-        for (int t = 0; t < topRows; ++t) {
-            emitProgress(matching, t);
-            const QString key = foldedKey(top.cell(RowIndex(t), topColumn), caseSensitive);
-            if (bottomKeys.contains(key)) {
-                keptRows.push_back(t);
-                matchedKeys.insert(key);
+        const MergeKeyIndex bottomKeys(bottom, bottomColumn, caseSensitive,
+                                       [&](int b) { emitProgress(reading, b); });
+        // The top rows are looked up in ranges on threads; the keys they meet are taken after.
+        const std::vector<int> keyOfTop = bottomKeys.keysOfRows(*this, top, topColumn, 0.5, 1.0);
+        std::vector<bool> met(size_t(bottomKeys.keyCount()), false);
+        int matchedKeys = 0;
+        // Misses are found by key number: the first few rows and how many.
+        int topOnly = 0;
+        std::vector<int> topMisses;
+        for (size_t t = 0; t < keyOfTop.size(); ++t) {
+            const int key = keyOfTop[t];
+            if (key < 0) {
+                if (++topOnly <= ListedMisses)
+                    topMisses.push_back(int(t));
+                continue;
             }
+            keptRows.push_back(int(t));
+            if (!met[size_t(key)]) {
+                met[size_t(key)] = true;
+                ++matchedKeys;
+            }
+        }
+        int bottomOnly = 0;
+        std::vector<int> bottomMisses;
+        const std::vector<int> &keyOfBottom = bottomKeys.keyOfRows();
+        for (size_t b = 0; b < keyOfBottom.size(); ++b) {
+            if (!met[size_t(keyOfBottom[b])] && ++bottomOnly <= ListedMisses)
+                bottomMisses.push_back(int(b));
+        }
+        // Only the bottom's keys that repeat are counted as texts.
+        QMap<QString, int> bottomRepeats;
+        for (int k = 0; k < bottomKeys.keyCount(); ++k) {
+            if (bottomKeys.rowCount(k) > 1)
+                bottomRepeats.insert(bottomKeys.key(k), bottomKeys.rowCount(k));
         }
 
         const int kept = int(keptRows.size());
         m_infoMessages.append(
             QStringLiteral("%1 rows have keys in both datasets").arg(formatInteger(kept, true)));
-        m_infoMessages.append(QStringLiteral("%1 unique keys appear in both datasets")
-                                  .arg(formatInteger(matchedKeys.size(), true)));
+        m_infoMessages.append(
+            QStringLiteral("%1 unique keys appear in both datasets").arg(formatInteger(matchedKeys, true)));
         m_infoMessages.append(QString());
-        const int topOnly = reportUnmatchedKeys(topKey->label(), top, topColumn, matchedKeys, caseSensitive);
-        const int bottomOnly
-            = reportUnmatchedKeys(bottomKey->label(), bottom, bottomColumn, matchedKeys, caseSensitive);
+        m_infoMessages.append(unmatchedKeyLines(topKey->label(), top, topColumn, topOnly, topMisses));
+        m_infoMessages.append(unmatchedKeyLines(bottomKey->label(), bottom, bottomColumn, bottomOnly, bottomMisses));
         reportDuplicateKeys(topKey->label(), top, topColumn, caseSensitive);
-        reportDuplicateKeys(bottomKey->label(), bottom, bottomColumn, caseSensitive);
+        m_warningMessages.append(duplicateKeyLines(bottomKey->label(), bottomRepeats, caseSensitive));
         reportKeysWithWhitespace(topKey->label(), top, topColumn);
         reportKeysWithWhitespace(bottomKey->label(), bottom, bottomColumn);
 

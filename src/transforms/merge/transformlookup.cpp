@@ -6,6 +6,7 @@
 #include "core/similarity.h"
 #include "services/settings.h"
 #include "transforms/counttext.h"
+#include "transforms/keycolumns.h"
 #include "transforms/merge/lookupmatchtype.h"
 #include "transforms/merge/mergekeyindex.h"
 #include "transforms/merge/mergeparameters.h"
@@ -77,9 +78,10 @@ struct TransformLookup::Columns
     ColumnIndex bottomKey;
     ColumnIndex bottomValue;
     bool caseSensitive;
-    // Read once: matching may go through the bottom rows once per top row.
-    QStringList bottomKeys = valuesOfColumn(bottom, bottomKey);
-    QStringList bottomValues = valuesOfColumn(bottom, bottomValue);
+    // Read once where matching may go through the bottom rows once per top row; exact matching
+    // reads the cells in place and leaves these empty.
+    QStringList bottomKeys;
+    QStringList bottomValues;
 
     QString topKeyAt(int row) const { return foldedKey(top.cell(RowIndex(row), topKey), caseSensitive); }
     QString bottomKeyAt(int row) const { return foldedKey(bottomKeys.at(row), caseSensitive); }
@@ -274,7 +276,13 @@ Dataset TransformLookup::execute(const QList<UpstreamNode *> &upstream, bool *er
                                    ColumnIndex(topKeyNumber - 1),
                                    ColumnIndex(bottomKeyNumber - 1),
                                    ColumnIndex(valueNumber - 1),
-                                   caseSensitive->boolValue()};
+                                   caseSensitive->boolValue(),
+                                   matchType == int(LookupMatchType::Exact)
+                                       ? QStringList()
+                                       : valuesOfColumn(bottom, ColumnIndex(bottomKeyNumber - 1)),
+                                   matchType == int(LookupMatchType::Exact)
+                                       ? QStringList()
+                                       : valuesOfColumn(bottom, ColumnIndex(valueNumber - 1))};
             Found found;
             if (matchType == int(LookupMatchType::Exact)) {
                 const Parameter *valuesUsed = parameter(BottomValuesUsedName);
@@ -283,7 +291,8 @@ Dataset TransformLookup::execute(const QList<UpstreamNode *> &upstream, bool *er
                 const bool allValues = valuesUsed->selectionIndex() == 1;
                 found = matchExactly(columns, allValues);
                 if (!allValues)
-                    reportDuplicateKeys(bottomKey->label(), bottom, columns.bottomKey, columns.caseSensitive);
+                    m_warningMessages.append(
+                        duplicateKeyLines(bottomKey->label(), found.repeatedKeys, columns.caseSensitive));
             } else if (matchType == int(LookupMatchType::Fuzzy)) {
                 const Parameter *fuzziness = parameter(FuzzinessName);
                 const Parameter *fuzzyValuesUsed = parameter(FuzzyBottomValuesUsedName);
@@ -353,21 +362,33 @@ int TransformLookup::writeLookedUpCells(Dataset &result, const Columns &columns,
     QStringList texts;
     texts.reserve(found.values.size());
     for (const QStringList &values : found.values)
-        texts.append(values.join(delimiter));
+        texts.append(values.size() == 1 ? values.first() : values.join(delimiter));
     const int topRows = columns.top.rowCount();
     std::vector<int> textOfRow = std::move(found.ofRow);
     int unmatched = 0;
     QStringList missLines;
+    // A no match value without column references is one text for every miss.
+    const bool sharedMiss = useNoMatchValue && !noMatchValue.contains(QLatin1String("$("));
+    int sharedMissText = -1;
     for (int r = 0; r < topRows; ++r) {
         const RowIndex row(r);
         if (textOfRow[size_t(r)] >= 0)
             continue;
-        const QString key = columns.top.cell(row, columns.topKey);
-        if (++unmatched <= ListedMisses)
-            missLines.append(QStringLiteral("'%1' at row %2").arg(key, QString::number(r + 1)));
+        if (++unmatched <= ListedMisses) {
+            missLines.append(QStringLiteral("'%1' at row %2")
+                                 .arg(columns.top.cell(row, columns.topKey), QString::number(r + 1)));
+        }
+        if (sharedMiss) {
+            if (sharedMissText < 0) {
+                sharedMissText = texts.size();
+                texts.append(noMatchValue);
+            }
+            textOfRow[size_t(r)] = sharedMissText;
+            continue;
+        }
         textOfRow[size_t(r)] = texts.size();
         texts.append(useNoMatchValue ? substituteColumnReferences(columns.top, references, row, noMatchValue)
-                                     : key);
+                                     : columns.top.cell(row, columns.topKey));
     }
     // Written as one column: beside the top's blocks of text where it holds them.
     result.setColumnValues(result.lastColumn(), texts, textOfRow);
@@ -394,15 +415,18 @@ TransformLookup::Found TransformLookup::matchExactly(const Columns &columns, boo
                               [&](int b) { emitProgress(indexing, b); });
     Found found;
     found.values.reserve(index.keyCount());
+    const auto valueAt = [&columns](int b) { return columns.bottom.cell(RowIndex(b), columns.bottomValue); };
     for (int k = 0; k < index.keyCount(); ++k) {
-        const std::vector<int> &rows = index.rows(k);
-        QStringList values {columns.bottomValueAt(rows.front())};
+        const MergeKeyIndex::Rows rows = index.rows(k);
+        if (rows.size() > 1)
+            found.repeatedKeys.insert(index.key(k), rows.size());
+        QStringList values {valueAt(rows.front())};
         if (allValues) {
             // The values of the key seen so far, so that a key of many values is not searched value
             // by value.
             QSet<QString> seen {values.first()};
             for (const int b : rows) {
-                const QString &value = columns.bottomValueAt(b);
+                const QString value = valueAt(b);
                 if (!seen.contains(value)) {
                     seen.insert(value);
                     values.append(value);

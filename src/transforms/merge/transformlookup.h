@@ -2,6 +2,7 @@
 
 #include "transforms/transform.h"
 
+#include <QMap>
 #include <QVector>
 
 #include <vector>
@@ -41,6 +42,8 @@ private:
     {
         QVector<QStringList> values;
         std::vector<int> ofRow;
+        // Exact matching: how often each bottom key that repeats occurs, as compared.
+        QMap<QString, int> repeatedKeys;
     };
     Found matchExactly(const Columns &columns, bool allValues);
     // One list a top row; an empty one is a miss.

@@ -2,12 +2,11 @@
 
 #include "core/numbers.h"
 #include "transforms/counttext.h"
+#include "transforms/merge/mergekeyindex.h"
 #include "transforms/merge/mergeparameters.h"
 #include "transforms/parameter.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
-
-#include <QHash>
 
 #include <vector>
 
@@ -122,32 +121,35 @@ Dataset TransformSubtract::execute(const QList<UpstreamNode *> &upstream, bool *
     // Whether each top row stays.
     std::vector<bool> stays(size_t(top.rowCount()), false);
 
-    // The remaining cancellations of each bottom key; with all matches only presence counts.
-    QHash<QString, int> bottomKeys;
     const int bottomRows = bottom.rowCount();
     const ProgressStep reading(bottomRows, 0.0, 0.5);
-    for (int b = 0; b < bottomRows; ++b) {
-        emitProgress(reading, b);
-        ++bottomKeys[foldedKey(bottom.cell(RowIndex(b), bottomColumn), caseSensitive)];
+    const MergeKeyIndex bottomKeys(bottom, bottomColumn, caseSensitive,
+                                   [&](int b) { emitProgress(reading, b); });
+    // The top rows' keys are looked up in ranges on threads; which rows go is decided after, in
+    // the order the mode goes through them.
+    const std::vector<int> keyOfTop = bottomKeys.keysOfRows(*this, top, topColumn, 0.5, 1.0);
+    // The remaining cancellations of each bottom key; with all matches only presence counts.
+    std::vector<int> left;
+    if (mode != RemoveMode::AllMatches) {
+        left.reserve(size_t(bottomKeys.keyCount()));
+        for (int k = 0; k < bottomKeys.keyCount(); ++k)
+            left.push_back(bottomKeys.rowCount(k));
     }
 
     int removed = 0;
     const int topRows = top.rowCount();
-    const ProgressStep subtracting(topRows, 0.5, 1.0);
     for (int i = 0; i < topRows; ++i) {
-        emitProgress(subtracting, i);
         const RowIndex r(mode == RemoveMode::LastMatch ? topRows - 1 - i : i);
-        const QString &key = top.cell(r, topColumn);
-        const auto found = bottomKeys.find(foldedKey(key, caseSensitive));
-        if (found == bottomKeys.end()) {
+        const int key = keyOfTop[size_t(r.value())];
+        if (key < 0 || (mode != RemoveMode::AllMatches && left[size_t(key)] <= 0)) {
             stays[size_t(r.value())] = true;
             continue;
         }
-        if (mode != RemoveMode::AllMatches && --found.value() <= 0)
-            bottomKeys.erase(found);
+        if (mode != RemoveMode::AllMatches)
+            --left[size_t(key)];
         if (removed < ListedRows) {
-            m_infoMessages.append(
-                QStringLiteral("Subtracted row %1 with key '%2'").arg(QString::number(r.value() + 1), key));
+            m_infoMessages.append(QStringLiteral("Subtracted row %1 with key '%2'")
+                                      .arg(QString::number(r.value() + 1), top.cell(r, topColumn)));
         }
         ++removed;
     }

@@ -8,10 +8,13 @@
 #include "transforms/rowkeyindex.h"
 
 #include <QHash>
+#include <QLocale>
 #include <QSet>
 #include <QVector>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -112,27 +115,32 @@ bool isStopRequested(const std::atomic<bool> *stopRequested)
     return stopRequested && stopRequested->load();
 }
 
-// Exact matching: a row joins the group of the first earlier row with an equal key.
+// Exact matching: a row joins the group of the first earlier row with an equal key. The rows are
+// grouped first, in ranges on threads where the table is large; they are then offered in order.
 class ExactLeaders
 {
 public:
     ExactLeaders(const Dataset &input, const QVector<ColumnIndex> &columns, RowKeyIndex::Folding folding)
-        : m_index(input, columns, folding)
+        : m_groups(RowKeyIndex::groupsOfRows(input, columns, folding))
     { }
 
-    int size() const { return m_index.groupCount(); }
+    int size() const { return m_met; }
 
-    // The leader of row's group, or -1 when row leads a new group.
+    // The leader of row's group, or -1 when row leads a new group; rows come in order from 0.
     int match(int row, bool /*best*/, int *score)
     {
-        bool added = false;
-        const int group = m_index.groupOf(RowIndex(row), &added);
+        const int group = m_groups[size_t(row)];
         *score = 100;
-        return added ? -1 : group;
+        if (group < m_met)
+            return group;
+        ++m_met;
+        return -1;
     }
 
 private:
-    RowKeyIndex m_index;
+    std::vector<int> m_groups;
+    // The groups met so far, numbered in the order of their first rows.
+    int m_met = 0;
 };
 
 // Fuzzy matching against the group leaders seen so far. Identical keys are found by hash first:
@@ -282,45 +290,79 @@ Dataset describeDuplicates(const Dataset &input, Leaders &leaders, bool exact, c
     if (rowCount > 0)
         progress.report(1.0, nonDupesFound, dupesFound);
 
-    const QString leaderText = boolText(false);
-    const QString duplicateText = boolText(true);
+    // Each row's information as numbers of texts shared by the rows that show them; the row
+    // numbers alone differ from row to row and lie one after another in one text.
+    const int described = nonDupesFound + dupesFound;
     std::vector<int> order;
-    order.reserve(size_t(nonDupesFound + dupesFound));
-    // Scores run from 0 to 100: one text each, shared by every row with that score.
+    order.reserve(size_t(described));
+    std::vector<int> groupOfRow;
+    groupOfRow.reserve(size_t(described));
+    std::vector<int> closenessOfRow;
+    closenessOfRow.reserve(size_t(described));
+    std::vector<int> duplicateOfRow;
+    duplicateOfRow.reserve(size_t(described));
+    std::vector<int> duplicatesOfRow;
+    duplicatesOfRow.reserve(size_t(described));
+    QStringList groupTexts;
+    QStringList duplicatesTexts;
+    // Scores run from 0 to 100: one text each.
     QStringList closenessTexts;
     for (int score = 0; score <= 100; ++score)
         closenessTexts.append(QString::number(score));
-    QStringList added[5];
-    for (QStringList &column : added)
-        column.reserve(nonDupesFound + dupesFound);
-    const auto appendRow = [&](const QString &group, const Member &member, const QString &duplicates) {
-        const bool isLeader = member.closeness < 0;
-        order.push_back(member.row);
-        added[0].append(group);
-        added[1].append(formatInteger(member.row + 1, false));
-        added[2].append(isLeader ? QString() : closenessTexts.at(member.closeness));
-        added[3].append(isLeader ? leaderText : duplicateText);
-        added[4].append(duplicates);
-    };
+    const QStringList duplicateTexts {boolText(false), boolText(true)};
     for (int g = 0; g < groups.size(); ++g) {
         QVector<Member> &members = groups[g];
         std::stable_sort(members.begin() + 1, members.end(),
                          [](const Member &a, const Member &b) { return a.closeness > b.closeness; });
-        const QString group = formatInteger(g + 1, false);
-        appendRow(group, members.first(), formatInteger(members.size() - 1, false));
-        for (int i = 1; i < members.size(); ++i)
-            appendRow(group, members.at(i), QString());
+        groupTexts.append(formatInteger(g + 1, false));
+        duplicatesTexts.append(formatInteger(members.size() - 1, false));
+        for (int i = 0; i < members.size(); ++i) {
+            const Member &member = members.at(i);
+            const bool isLeader = member.closeness < 0;
+            order.push_back(member.row);
+            groupOfRow.push_back(g);
+            closenessOfRow.push_back(isLeader ? -1 : member.closeness);
+            duplicateOfRow.push_back(isLeader ? 0 : 1);
+            duplicatesOfRow.push_back(i == 0 ? g : -1);
+        }
     }
     groups.clear();
+
+    // The row numbers' digits, written directly where the locale writes ASCII digits.
+    const bool asciiDigits = QLocale().zeroDigit() == QLatin1Char('0');
+    std::u16string rowNumbers;
+    rowNumbers.reserve(size_t(described) * 8);
+    std::vector<size_t> rowNumberEnds;
+    rowNumberEnds.reserve(size_t(described));
+    char16_t digits[24];
+    for (const int row : order) {
+        if (asciiDigits) {
+            int length = 0;
+            for (qint64 value = qint64(row) + 1; value > 0; value /= 10)
+                digits[length++] = char16_t(u'0' + value % 10);
+            while (length > 0)
+                rowNumbers.push_back(digits[--length]);
+        } else {
+            const QString number = formatInteger(row + 1, false);
+            rowNumbers.append(reinterpret_cast<const char16_t *>(number.utf16()), size_t(number.size()));
+        }
+        rowNumberEnds.push_back(rowNumbers.size());
+    }
+    const auto rowNumberAt = [&](int i) {
+        const size_t start = i == 0 ? 0 : rowNumberEnds[size_t(i) - 1];
+        return QStringView(rowNumbers.data() + start, qsizetype(rowNumberEnds[size_t(i)] - start));
+    };
 
     Dataset result = sameCellsWithoutAnnotations(input);
     result.selectRows(order);
     const int width = result.columnCount();
     addDuplicateInfoColumns(result);
-    for (int i = 0; i < 5; ++i) {
-        result.setColumnValues(ColumnIndex(width + i), added[i]);
-        added[i] = QStringList();
-    }
+    result.setColumnValues(ColumnIndex(width), groupTexts, groupOfRow);
+    result.setColumnCells(ColumnIndex(width + 1), described, rowNumberAt,
+                          [&](int i) { return rowNumberAt(i).toString(); });
+    result.setColumnValues(ColumnIndex(width + 2), closenessTexts, closenessOfRow);
+    result.setColumnValues(ColumnIndex(width + 3), duplicateTexts, duplicateOfRow);
+    result.setColumnValues(ColumnIndex(width + 4), duplicatesTexts, duplicatesOfRow);
     return result;
 }
 

@@ -113,6 +113,14 @@ void TestTransformDiff::compare_data()
         << table({"K"}, {{"ABC"}}) << table({"K"}, {{"abc"}})
         << ByKey + ParameterValues {{"Case_Sensitive", false}}
         << Rows {{"Value change", "1", "1", "1", "ABC", "abc", "abc"}} << "1 differences";
+    QTest::newRow("case ignored past ASCII: rows paired in order, the rest one-sided")
+        << table({"K", "V"}, {{"Å", "1"}, {"b", "2"}, {"å", "3"}}) << table({"K", "V"}, {{"å", "1"}, {"B", "9"}})
+        << ByKey + ParameterValues {{"Case_Sensitive", false}}
+        << Rows {{"Value change", "1", "1", "1", "Å", "å", "å"},
+                 {"Row in top only", "N/A", "3", "N/A", "å…", "N/A", "å"},
+                 {"Value change", "1", "2", "2", "b", "B", "b"},
+                 {"Value change", "2", "2", "2", "2", "9", "b"}}
+        << "4 differences";
     QTest::newRow("case kept: keys do not pair")
         << table({"K"}, {{"ABC"}}) << table({"K"}, {{"abc"}}) << ByKey
         << Rows {{"Row in top only", "N/A", "1", "N/A", "ABC…", "N/A", "ABC"},
@@ -141,6 +149,10 @@ void TestTransformDiff::compare()
     QCOMPARE(rowsOf(run.dataset), rows);
     QCOMPARE(run.resultText, resultText);
     QCOMPARE(run.status, NodeStatus::UpToDate);
+    // Tables read from files are compared in their blocks of text alike.
+    const TransformRun blocks = runTransform(Difference, values, {inTextBlocks(top), inTextBlocks(bottom)});
+    QCOMPARE(rowsOf(blocks.dataset), rows);
+    QCOMPARE(blocks.resultText, resultText);
 }
 
 void TestTransformDiff::mixedKeysSortOnceEach()

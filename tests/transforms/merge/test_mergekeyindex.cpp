@@ -78,7 +78,7 @@ void TestMergeKeyIndex::findsWhatFoldedKeysEqual()
         const int key = index.find(probe, scratch);
         QVERIFY2(key >= 0, qPrintable(probe));
         QCOMPARE(index.key(key), foldedKey(probe, caseSensitive));
-        QCOMPARE(QVector<int>(index.rows(key).cbegin(), index.rows(key).cend()), expected);
+        QCOMPARE(QVector<int>(index.rows(key).begin(), index.rows(key).end()), expected);
     }
     QCOMPARE(index.find(QStringLiteral("absent"), scratch), -1);
 }

@@ -102,6 +102,40 @@ void TestTransformIntersect::keepsTopRowsWithBottomKeys_data()
                         "(keys are whitespace and case sensitive)",
                         ""}
         << QStringList();
+    QTest::newRow("more keys than are listed")
+        << QStringList {"f", "e", "d", "c", "b", "a", "a", "b", "c", "d", "e", "f"} << QStringList {"a"} << true
+        << QList<int> {5, 6} << "2 rows with keys in both, 10 top only, 0 bottom only"
+        << QStringList {"2 rows have keys in both datasets",
+                        "1 unique keys appear in both datasets",
+                        "",
+                        "10 misses in the Top key column:",
+                        "'f' at row 1",
+                        "'e' at row 2",
+                        "'d' at row 3",
+                        "'c' at row 4",
+                        "'b' at row 5",
+                        "+ 5 other misses",
+                        ""}
+        << QStringList {"6 duplicated keys in the Top key column:",
+                        "'a' occurs 2 times",
+                        "'b' occurs 2 times",
+                        "'c' occurs 2 times",
+                        "'d' occurs 2 times",
+                        "'e' occurs 2 times",
+                        "+ 1 other duplicate",
+                        ""};
+    QTest::newRow("case ignored past ASCII")
+        << QStringList {"ÅSE", "x", "åse"} << QStringList {"Åse", "åsE"} << false << QList<int> {0, 2}
+        << "2 rows with keys in both, 1 top only, 0 bottom only"
+        << QStringList {"2 rows have keys in both datasets",
+                        "1 unique keys appear in both datasets",
+                        "",
+                        "1 miss in the Top key column:",
+                        "'x' at row 2",
+                        ""}
+        << QStringList {"1 duplicated key in the Top key column:", "'åse' occurs 2 times (case insensitive)", "",
+                        "1 duplicated key in the Bottom key column:", "'åse' occurs 2 times (case insensitive)",
+                        ""};
     QTest::newRow("empty keys meet") << QStringList {"", "x"} << QStringList {""} << true << QList<int> {0}
                                      << "1 row with keys in both, 1 top only, 0 bottom only"
                                      << QStringList {"1 rows have keys in both datasets",
@@ -145,6 +179,18 @@ void TestTransformIntersect::keepsTopRowsWithBottomKeys()
     QCOMPARE(blocks.resultText, run.resultText);
     QVERIFY(DatasetStorage::holdsTextBlocks(blocks.dataset) || blocks.dataset.isEmpty());
     QCOMPARE(blocks.info, info);
+    // Keys looked up, counted and reported in ranges of two rows on threads, as in one pass.
+    for (const Dataset &topTable :
+         {ownedTable(Top, {"K", "V"}, topRows), TransformFixture::inTextBlocks(ownedTable(Top, {"K", "V"}, topRows))}) {
+        const RowPassesScope passes({0, 2, 3});
+        const TransformRun ranges = runTransform(
+            Intersect, FirstColumns + ParameterValues {{"Case_Sensitive", caseSensitive}},
+            {topTable, ownedTable(Bottom, {"K", "W"}, keyedRows(bottom))});
+        QCOMPARE(rowsOf(ranges.dataset), expected);
+        QCOMPARE(ranges.resultText, resultText);
+        QCOMPARE(ranges.info, info);
+        QCOMPARE(ranges.warnings, warnings);
+    }
 }
 
 void TestTransformIntersect::resultHasTheTopColumns()

@@ -101,6 +101,10 @@ void TestTransformSubtract::removesTopRowsWithBottomKeys_data()
                                      << QList<int> {1} << "2 row(s) removed"
                                      << QStringList {"Subtracted row 1 with key ''",
                                                      "Subtracted row 3 with key ''"};
+    QTest::newRow("case ignored past ASCII, last match")
+        << QStringList {"ÅSE", "x", "åse", "Åse"} << QStringList {"åSE", "ÅsE"} << "Last match" << false
+        << QList<int> {0, 1} << "2 row(s) removed"
+        << QStringList {"Subtracted row 4 with key 'Åse'", "Subtracted row 3 with key 'åse'"};
     QTest::newRow("marker in a key is not filled again")
         << QStringList {"a%1"} << QStringList {"a%1"} << "All matches" << true << QList<int>()
         << "1 row(s) removed" << QStringList {"Subtracted row 1 with key 'a%1'"};
@@ -148,6 +152,22 @@ void TestTransformSubtract::removesTopRowsWithBottomKeys()
     QCOMPARE(blocks.resultText, run.resultText);
     QVERIFY(DatasetStorage::holdsTextBlocks(blocks.dataset) || blocks.dataset.isEmpty());
     QCOMPARE(blocks.info, info);
+    // The top keys looked up in ranges of two rows on threads, the rows removed as in one pass.
+    for (const Dataset &topTable :
+         {ownedTable(Top, {"K", "V"}, topRows), TransformFixture::inTextBlocks(ownedTable(Top, {"K", "V"}, topRows))}) {
+        const RowPassesScope passes({0, 2, 3});
+        const TransformRun ranges = runTransform(
+            Subtract, {{"Column_1", "1"}, {"Column_2", "2"}, {"Match", match}, {"Case_Sensitive", caseSensitive}},
+            {topTable, ownedTable(Bottom, {"X", "K", "Y"}, [&bottom] {
+                 Rows rows;
+                 for (const QString &key : bottom)
+                     rows.append({"x", key, "y"});
+                 return rows;
+             }())});
+        QCOMPARE(rowsOf(ranges.dataset), expected);
+        QCOMPARE(ranges.resultText, resultText);
+        QCOMPARE(ranges.info, info);
+    }
 }
 
 void TestTransformSubtract::keyUnsetKeepsTheTop()

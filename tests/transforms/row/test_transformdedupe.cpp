@@ -296,6 +296,12 @@ void TestTransformDedupe::modes()
     QCOMPARE(run.warnings, QStringList());
     QCOMPARE(run.info, QStringList());
     QCOMPARE(run.status, NodeStatus::UpToDate);
+    // Rows grouped in ranges of two on threads, in blocks of text, as row by row.
+    const TransformRun ranges = runInOnePassAndInRanges(
+        Dedupe, {{"Columns", "1"}, {"Match_Type", matchType}, {"Fuzziness", fuzziness}, {"Dedupe_Mode", mode}},
+        TransformFixture::inTextBlocks(input), 2, 3);
+    QCOMPARE(rowsOf(ranges.dataset), expected);
+    QCOMPARE(ranges.resultText, resultText);
 }
 
 void TestTransformDedupe::describedColumnsGetIdentities()
