@@ -1,5 +1,6 @@
 #include "transforms/column/transformreshape.h"
 
+#include "core/progressstep.h"
 #include "transforms/parameter.h"
 #include "transforms/resultsize.h"
 #include "transforms/rowblockwriter.h"
@@ -69,29 +70,51 @@ Dataset TransformReshape::execute(const QList<UpstreamNode *> &upstream, bool *e
     result.setColumnCount(int(newColumns));
     RowRangePass pass(*this, input);
     const Dataset &table = pass.table();
-    RowBlockWriter::writeRanges(
-        *this, pass, result, [&](RowBlockWriter &block, const Dataset::RowView &cells, int row) {
-            const qint64 firstRow = (qint64(row) * columnCount + newColumns - 1) / newColumns;
-            const qint64 endRow = (qint64(row + 1) * columnCount + newColumns - 1) / newColumns;
-            qint64 viewRow = row;
-            Dataset::RowView view = cells;
-            for (qint64 r = firstRow; r < endRow; ++r) {
-                for (qint64 k = 0; k < newColumns; ++k) {
-                    const qint64 i = r * newColumns + k;
-                    if (i >= cellCount) {
-                        block.appendCell(QStringView());
-                        continue;
+    if (pass.isShared()) {
+        RowBlockWriter::writeRanges(
+            *this, pass, result, [&](RowBlockWriter &block, const Dataset::RowView &cells, int row) {
+                const qint64 firstRow = (qint64(row) * columnCount + newColumns - 1) / newColumns;
+                const qint64 endRow = (qint64(row + 1) * columnCount + newColumns - 1) / newColumns;
+                qint64 viewRow = row;
+                Dataset::RowView view = cells;
+                for (qint64 r = firstRow; r < endRow; ++r) {
+                    for (qint64 k = 0; k < newColumns; ++k) {
+                        const qint64 i = r * newColumns + k;
+                        if (i >= cellCount) {
+                            block.appendCell(QStringView());
+                            continue;
+                        }
+                        if (i / columnCount != viewRow) {
+                            viewRow = i / columnCount;
+                            view = table.rowTexts(RowIndex(int(viewRow)));
+                        }
+                        block.appendCell(view.at(int(i % columnCount)));
                     }
-                    if (i / columnCount != viewRow) {
-                        viewRow = i / columnCount;
-                        view = table.rowTexts(RowIndex(int(viewRow)));
-                    }
-                    block.appendCell(view.at(int(i % columnCount)));
+                    block.endRow();
                 }
-                block.endRow();
+                return (endRow - firstRow) * newColumns;
+            });
+    } else {
+        RowBlockWriter block(result);
+        const ProgressStep filling(newRows);
+        Dataset::RowWalk rows(input, RowIndex(0));
+        Dataset::RowView cells;
+        for (qint64 r = 0; r < newRows; ++r) {
+            emitProgress(filling, r);
+            countGrowth(newColumns);
+            for (qint64 k = 0; k < newColumns; ++k) {
+                const qint64 i = r * newColumns + k;
+                if (i >= cellCount) {
+                    block.appendCell(QStringView());
+                    continue;
+                }
+                if (i % columnCount == 0)
+                    cells = rows.next();
+                block.appendCell(cells.at(int(i % columnCount)));
             }
-            return (endRow - firstRow) * newColumns;
-        });
+            block.endRow();
+        }
+    }
 
     if (input.hasHeader()) {
         QStringList header;
