@@ -95,6 +95,23 @@ Dataset keptRows(const Dataset &input, const QList<int> &rows)
     return expected;
 }
 
+Dataset awkwardTable(int rowCount)
+{
+    const QString longCell = QString(70000, QLatin1Char('l')) + QStringLiteral(" end");
+    const QStringList keys {"Oslo", "oslo", "\U0001F600", "é"};
+    Rows rows;
+    for (int r = 0; r < rowCount; ++r) {
+        const QString words = r % 7 == 0 ? QString()
+            : r % 7 == 1                 ? QStringLiteral("\U0001F600 x  y")
+                                         : QStringLiteral("w%1 é%1").arg(r);
+        const QString note = r % 11 == 3 ? longCell
+            : r % 5 == 0                 ? QString()
+                                         : QStringLiteral("n%1\r\n").arg(r);
+        rows.append({QString::number(r), keys.at(r / 3 % keys.size()), words, note, QString::number(r % 4)});
+    }
+    return table({"id", "key", "words", "note", "n"}, rows);
+}
+
 QStringList lastColumnValues(const Dataset &dataset)
 {
     return valuesOfColumn(dataset, dataset.lastColumn());

@@ -35,6 +35,9 @@ Dataset inTextBlocks(const Dataset &dataset);
 // The rows of dataset in reverse order, in two blocks of text that hold them in the first order,
 // as a sort of a table read from a file leaves them.
 Dataset reversedInTextBlocks(const Dataset &dataset);
+// Rows whose cells cut awkwardly: empty cells, a pair of surrogates, accents, a cell longer than
+// a block counts in 16 bits, words to split, and keys in runs that differ only in case.
+Dataset awkwardTable(int rowCount);
 // The cells of the last column, the one a transform added.
 QStringList lastColumnValues(const Dataset &dataset);
 

@@ -88,6 +88,35 @@ TransformRun runInOnePassAndInRanges(const QString &identifier, const ParameterV
     return onePass;
 }
 
+TransformRun runHeldAsInOnePassAndInRanges(const QString &identifier, const ParameterValues &values,
+                                           const Dataset &input, HeldAs heldAs, int rangeRows, int threads)
+{
+    using namespace TransformFixture;
+    QList<int> order;
+    for (int r = 0; r < input.rowCount(); ++r)
+        order.append(heldAs == HeldAs::ReversedPicks ? input.rowCount() - 1 - r : r);
+    const Dataset held = heldAs == HeldAs::Rows ? input
+        : heldAs == HeldAs::Blocks              ? inTextBlocks(input)
+                                                : reversedInTextBlocks(input);
+    const TransformRun onePass = runInOnePassAndInRanges(identifier, values, held, rangeRows, threads);
+    if (QTest::currentTestFailed())
+        return TransformRun();
+    RunContext::ParallelRowPasses never = RunContext::current().parallelRowPasses;
+    never.minimumRows = std::numeric_limits<int>::max();
+    const RowPassesScope passes(never);
+    const TransformRun asTexts = runTransform(identifier, values, {keptRows(input, order)});
+    if (!QTest::qCompare(rowsOf(onePass.dataset), rowsOf(asTexts.dataset), "rows held so", "rows of texts",
+                         __FILE__, __LINE__)
+        || !QTest::qCompare(onePass.dataset.headerList(), asTexts.dataset.headerList(), "header held so",
+                            "header of texts", __FILE__, __LINE__)
+        || !QTest::qCompare(onePass.resultText, asTexts.resultText, "result held so", "result of texts",
+                            __FILE__, __LINE__)
+        || !QTest::qCompare(onePass.warnings, asTexts.warnings, "warnings held so", "warnings of texts",
+                            __FILE__, __LINE__))
+        return TransformRun();
+    return onePass;
+}
+
 TransformRun runTransform(const Transform &prototype, const ParameterValues &values,
                           const QList<Dataset> &inputs)
 {

@@ -75,3 +75,12 @@ TransformRun runInOnePassAndInRanges(const QString &identifier, const ParameterV
 // Every parameter of original has a copy of its own under the same name in copy, with the same
 // value and node. A difference fails the current test.
 void compareClonedParameters(const Transform &original, const Transform &copy);
+
+// How a test input holds its rows: as rows of texts, in blocks of text, or in reverse order picked
+// from blocks.
+enum class HeldAs { Rows, Blocks, ReversedPicks };
+Q_DECLARE_METATYPE(HeldAs)
+// runInOnePassAndInRanges on input held as heldAs; the one pass must also give the rows that the
+// same rows held as texts give. Gives the one pass's run.
+TransformRun runHeldAsInOnePassAndInRanges(const QString &identifier, const ParameterValues &values,
+                                           const Dataset &input, HeldAs heldAs, int rangeRows, int threads);

@@ -6,6 +6,7 @@
 #include "transforms/parameter.h"
 #include "transforms/resultsize.h"
 #include "transforms/rowblockwriter.h"
+#include "transforms/rowrangepass.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 
@@ -100,27 +101,26 @@ Dataset TransformGather::execute(const QList<UpstreamNode *> &upstream, bool *er
             QStringList names;
             for (const int number : chosen)
                 names.append(input.columnName(ColumnIndex(number - 1)));
-            // The rows are read in place and written into blocks of the result.
-            RowBlockWriter rows(result);
-            Dataset::RowWalk walk(input, RowIndex(0));
-            for (int r = 0; r < rowCount; ++r) {
-                emitRowProgress(r, rowCount);
-                const Dataset::RowView row = walk.next();
-                qint64 keptCharacters = 0;
-                for (const int c : qAsConst(kept))
-                    keptCharacters += row.at(c).size();
-                for (int i = 0; i < chosen.size(); ++i) {
+            // The rows are read in place and written into blocks of the result, in ranges of rows
+            // on the task pool.
+            RowRangePass pass(*this, input);
+            RowBlockWriter::writeRanges(
+                *this, pass, result, [&](RowBlockWriter &rows, const Dataset::RowView &row, int) {
+                    qint64 keptCharacters = 0;
                     for (const int c : qAsConst(kept))
-                        rows.appendCell(row.at(c));
-                    const QStringView value = row.at(chosen.at(i) - 1);
-                    rows.appendCell(names.at(i));
-                    rows.appendCell(value);
-                    rows.endRow();
-                    countGrowth(width);
-                    MemoryGuard::addGrowth(
-                        2 * (keptCharacters + names.at(i).size() + value.size() + qint64(width)));
-                }
-            }
+                        keptCharacters += row.at(c).size();
+                    for (int i = 0; i < chosen.size(); ++i) {
+                        for (const int c : qAsConst(kept))
+                            rows.appendCell(row.at(c));
+                        const QStringView value = row.at(chosen.at(i) - 1);
+                        rows.appendCell(names.at(i));
+                        rows.appendCell(value);
+                        rows.endRow();
+                        MemoryGuard::addGrowth(
+                            2 * (keptCharacters + names.at(i).size() + value.size() + qint64(width)));
+                    }
+                    return qint64(width) * chosen.size();
+                });
         }
         header << key->stringValue() << value->stringValue();
         result.setHeader(header);

@@ -4,6 +4,7 @@
 #include "transforms/parameter.h"
 #include "transforms/resultsize.h"
 #include "transforms/rowblockwriter.h"
+#include "transforms/rowrangepass.h"
 #include "transforms/upstreamnode.h"
 
 namespace {
@@ -62,29 +63,58 @@ Dataset TransformReshape::execute(const QList<UpstreamNode *> &upstream, bool *e
     if (ResultSize(newRows, newColumns).refuses(ResultSize::parameterCause(*size), m_warningMessages, error))
         return Dataset();
     // The cells are read in place and laid out in blocks of text of the result: no text of its own
-    // for each cell.
+    // for each cell. A row of the input writes the rows of the result that start among its cells,
+    // which lets ranges of its rows be written on the task pool; a result row that runs on into
+    // the rows after reads them where they lie.
     Dataset result;
     result.setColumnCount(int(newColumns));
-    RowBlockWriter block(result);
-    const ProgressStep filling(newRows);
-    Dataset::RowWalk rows(input, RowIndex(0));
-    Dataset::RowView cells;
-    for (qint64 r = 0; r < newRows; ++r) {
-        emitProgress(filling, r);
-        countGrowth(newColumns);
-        for (qint64 k = 0; k < newColumns; ++k) {
-            const qint64 i = r * newColumns + k;
-            if (i >= cellCount) {
-                block.appendCell(QStringView());
-                continue;
+    RowRangePass pass(*this, input);
+    const Dataset &table = pass.table();
+    if (pass.isShared()) {
+        RowBlockWriter::writeRanges(
+            *this, pass, result, [&](RowBlockWriter &block, const Dataset::RowView &cells, int row) {
+                const qint64 firstRow = (qint64(row) * columnCount + newColumns - 1) / newColumns;
+                const qint64 endRow = (qint64(row + 1) * columnCount + newColumns - 1) / newColumns;
+                qint64 viewRow = row;
+                Dataset::RowView view = cells;
+                for (qint64 r = firstRow; r < endRow; ++r) {
+                    for (qint64 k = 0; k < newColumns; ++k) {
+                        const qint64 i = r * newColumns + k;
+                        if (i >= cellCount) {
+                            block.appendCell(QStringView());
+                            continue;
+                        }
+                        if (i / columnCount != viewRow) {
+                            viewRow = i / columnCount;
+                            view = table.rowTexts(RowIndex(int(viewRow)));
+                        }
+                        block.appendCell(view.at(int(i % columnCount)));
+                    }
+                    block.endRow();
+                }
+                return (endRow - firstRow) * newColumns;
+            });
+    } else {
+        RowBlockWriter block(result);
+        const ProgressStep filling(newRows);
+        Dataset::RowWalk rows(input, RowIndex(0));
+        Dataset::RowView cells;
+        for (qint64 r = 0; r < newRows; ++r) {
+            emitProgress(filling, r);
+            countGrowth(newColumns);
+            for (qint64 k = 0; k < newColumns; ++k) {
+                const qint64 i = r * newColumns + k;
+                if (i >= cellCount) {
+                    block.appendCell(QStringView());
+                    continue;
+                }
+                if (i % columnCount == 0)
+                    cells = rows.next();
+                block.appendCell(cells.at(int(i % columnCount)));
             }
-            if (i % columnCount == 0)
-                cells = rows.next();
-            block.appendCell(cells.at(int(i % columnCount)));
+            block.endRow();
         }
-        block.endRow();
     }
-    block.handOver();
 
     if (input.hasHeader()) {
         QStringList header;

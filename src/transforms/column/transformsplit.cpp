@@ -1,6 +1,7 @@
 #include "transforms/column/transformsplit.h"
 
 #include "core/numbers.h"
+#include "core/progressstep.h"
 #include "core/textblock.h"
 #include "core/textutil.h"
 #include "transforms/columnwritepass.h"
@@ -8,6 +9,7 @@
 #include "transforms/parameter.h"
 #include "transforms/resultsize.h"
 #include "transforms/rowblockwriter.h"
+#include "transforms/rowrangepass.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 #include "transforms/valuetests.h"
@@ -160,17 +162,43 @@ void splitIntoColumns(const Dataset &input, ColumnIndex column, Cutter &cutter, 
                                             [](int row, const CutRows &run) { return row < run.first; });
         return *(after - 1);
     };
-    for (int k = 1; k < most; ++k) {
-        result.appendColumn();
-        pass.write(
-            result, result.lastColumn(),
-            [&](const Dataset::RowView &, int r) {
-                const CutRows &run = runOf(r);
-                const TextBlock &rest = run.rest;
-                const int row = r - run.first;
-                return k <= rest.width(row) ? rest.cell(rest.firstCell(row) + k - 1) : QStringView();
-            },
-            -1, nullptr, 0.5 + 0.5 * (k - 1) / (most - 1), 0.5 + 0.5 * k / (most - 1));
+    if (most - 1 > input.rowCount()) {
+        // Far more new columns than rows: the rows are written whole, where a column apiece would
+        // cost each new column a list and a pass of its own.
+        const Dataset firstSplit = result;
+        const int width = firstSplit.columnCount() + most - 1;
+        result.selectRows({});
+        result.setColumnCount(width);
+        RowBlockWriter rows(result);
+        const int rowCount = firstSplit.rowCount();
+        const ProgressStep writing(rowCount, 0.5, 1.0);
+        for (int r = 0; r < rowCount; ++r) {
+            transform.emitProgress(writing, r);
+            rows.append(firstSplit.rowTexts(RowIndex(r)), firstSplit.columnCount());
+            const CutRows &run = runOf(r);
+            const TextBlock &rest = run.rest;
+            const int row = r - run.first;
+            for (int k = 1; k < most; ++k) {
+                const QStringView part
+                    = k <= rest.width(row) ? rest.cell(rest.firstCell(row) + k - 1) : QStringView();
+                rows.appendCell(part);
+                transform.countGrowth(1 + part.size());
+            }
+            rows.endRow();
+        }
+    } else {
+        for (int k = 1; k < most; ++k) {
+            result.appendColumn();
+            pass.write(
+                result, result.lastColumn(),
+                [&](const Dataset::RowView &, int r) {
+                    const CutRows &run = runOf(r);
+                    const TextBlock &rest = run.rest;
+                    const int row = r - run.first;
+                    return k <= rest.width(row) ? rest.cell(rest.firstCell(row) + k - 1) : QStringView();
+                },
+                -1, nullptr, 0.5 + 0.5 * (k - 1) / (most - 1), 0.5 + 0.5 * k / (most - 1));
+        }
     }
     if (result.hasHeader()) {
         QStringList names = result.headerList();
@@ -187,25 +215,37 @@ void splitIntoRows(const Dataset &input, ColumnIndex column, Cutter &cutter, Dat
     result = Dataset();
     const int columnCount = input.columnCount();
     result.setColumnCount(columnCount);
-    const int rowCount = input.rowCount();
-    // Each part's row is written into blocks of the result from the row's cells read in place.
-    RowBlockWriter rows(result);
-    Dataset::RowWalk walk(input, RowIndex(0));
-    for (int r = 0; r < rowCount; ++r) {
-        transform.emitRowProgress(r, rowCount);
-        giveUps.setRow(r);
-        const Dataset::RowView cells = walk.next();
-        const QStringList parts = cutter.cut(cells.text(column.value()));
-        if (giveUps.gaveUp())
-            return;
-        for (const QString &part : parts) {
-            for (int c = 0; c < columnCount; ++c)
-                rows.appendCell(c == column.value() ? QStringView(part) : cells.at(c));
-            rows.endRow();
-            transform.countGrowth(columnCount);
-        }
+    // Each part's row is written into blocks of the result from the row's cells read in place, in
+    // ranges of rows on the task pool; each range cuts with a cutter of its own, whose counts
+    // are added up in row order.
+    RowRangePass pass(transform, input);
+    pass.relayGiveUps(&giveUps);
+    std::deque<Cutter> cutters;
+    std::vector<Cutter *> cutterOfRange;
+    const int rangeRows = pass.isShared() ? pass.rangeRows() : std::max(input.rowCount(), 1);
+    for (int first = 0; first < input.rowCount(); first += rangeRows) {
+        Cutter &own = cutters.emplace_back(cutter);
+        own.padded = 0;
+        own.truncated = 0;
+        cutterOfRange.push_back(&own);
     }
-    rows.handOver();
+    const bool passed = RowBlockWriter::writeRanges(
+        transform, pass, result, [&](RowBlockWriter &rows, const Dataset::RowView &cells, int r) {
+            Cutter &own = *cutterOfRange[size_t(r / rangeRows)];
+            const QStringList parts = own.cut(cells.text(column.value()));
+            for (const QString &part : parts) {
+                for (int c = 0; c < columnCount; ++c)
+                    rows.appendCell(c == column.value() ? QStringView(part) : cells.at(c));
+                rows.endRow();
+            }
+            return qint64(columnCount) * parts.size();
+        });
+    if (!passed)
+        return;
+    for (const Cutter &own : cutters) {
+        cutter.padded += own.padded;
+        cutter.truncated += own.truncated;
+    }
     if (input.hasHeader())
         result.setHeader(input.headerList());
 }

@@ -1,9 +1,11 @@
 #include "transforms/merge/transformcross.h"
 
 #include "core/numbers.h"
+#include "services/memoryguard.h"
 #include "transforms/merge/mergeparameters.h"
 #include "transforms/resultsize.h"
 #include "transforms/rowblockwriter.h"
+#include "transforms/rowrangepass.h"
 #include "transforms/upstreamnode.h"
 
 #include <QVector>
@@ -76,18 +78,48 @@ Dataset TransformCross::execute(const QList<UpstreamNode *> &upstream, bool *err
                        .refuses(QStringLiteral("Crossing %1 inputs").arg(n), m_warningMessages, error);
             if (totalColumns > 0 && fits) {
                 result.setColumnCount(totalColumns);
-                // Each combination's cells are read in place into blocks of the result.
-                RowBlockWriter combinations(result);
-                for (int i = 0; i < rows; ++i) {
-                    emitRowProgress(i, rows);
-                    for (int k = 0; k < n; ++k) {
-                        const Dataset &input = upstream.at(k)->dataset();
-                        combinations.append(input.rowTexts(RowIndex((i / strides.at(k)) % input.rowCount())),
-                                            input.columnCount());
+                // Each combination's cells are read in place into blocks of the result. The
+                // combinations of a row of the first input follow one another: where its rows are
+                // many, ranges of them are written on the task pool, the other inputs read from
+                // copies that threads can read at once.
+                RowRangePass pass(*this, upstream.first()->dataset());
+                if (pass.isShared()) {
+                    std::vector<Dataset> others;
+                    for (int k = 1; k < n; ++k)
+                        others.push_back(upstream.at(k)->dataset().forConcurrentReads());
+                    const int firstColumns = upstream.first()->dataset().columnCount();
+                    const int combinationsOfRow = strides.at(0);
+                    RowBlockWriter::writeRanges(
+                        *this, pass, result,
+                        [&](RowBlockWriter &combinations, const Dataset::RowView &cells, int r) {
+                            for (int j = 0; j < combinationsOfRow; ++j) {
+                                MemoryGuard::check();
+                                const int i = r * combinationsOfRow + j;
+                                combinations.append(cells, firstColumns);
+                                for (int k = 1; k < n; ++k) {
+                                    const Dataset &input = others[size_t(k - 1)];
+                                    combinations.append(
+                                        input.rowTexts(RowIndex((i / strides.at(k)) % input.rowCount())),
+                                        input.columnCount());
+                                }
+                                combinations.endRow();
+                            }
+                            return qint64(0);
+                        });
+                } else {
+                    RowBlockWriter combinations(result);
+                    for (int i = 0; i < rows; ++i) {
+                        emitRowProgress(i, rows);
+                        for (int k = 0; k < n; ++k) {
+                            const Dataset &input = upstream.at(k)->dataset();
+                            combinations.append(
+                                input.rowTexts(RowIndex((i / strides.at(k)) % input.rowCount())),
+                                input.columnCount());
+                        }
+                        combinations.endRow();
                     }
-                    combinations.endRow();
+                    combinations.handOver();
                 }
-                combinations.handOver();
                 QList<ColumnId> ids;
                 QStringList header;
                 for (const UpstreamNode *node : upstream) {

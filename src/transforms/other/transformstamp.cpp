@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -105,10 +106,15 @@ Dataset TransformStamp::execute(const QList<UpstreamNode *> &upstream, bool *err
         m_resultText = QStringLiteral("Stamp added");
         return result;
     }
-    if (where == AtEnd)
-        result.appendRow({stamp}, true);
-    else
-        result.prependRow({stamp}, true);
+    result.appendRow({stamp}, true);
+    if (where == AtStart) {
+        // Appended, then picked first: rows still in blocks of text stay in them, where a row
+        // put in front would make rows of texts of them all.
+        std::vector<int> order(size_t(result.rowCount()));
+        order.front() = result.rowCount() - 1;
+        std::iota(order.begin() + 1, order.end(), 0);
+        result.selectRows(order);
+    }
     m_resultText = QStringLiteral("1 row added");
     return result;
 }

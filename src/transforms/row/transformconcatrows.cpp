@@ -2,10 +2,12 @@
 
 #include "core/intern.h"
 #include "core/numbers.h"
+#include "services/memoryguard.h"
 #include "transforms/parameter.h"
 #include "transforms/resultsize.h"
 #include "transforms/row/rowcondition.h"
 #include "transforms/rowblockwriter.h"
+#include "transforms/rowrangepass.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 #include "transforms/valuetests.h"
@@ -292,23 +294,29 @@ Dataset TransformConcatRows::concatByKey(const Dataset &input)
     const int columnCount = input.columnCount();
     const int rowCount = input.rowCount();
     // The rows of a run of one key, read in place, make one row of the result's blocks, which
-    // widen to the longest run.
+    // widen to the longest run. The row that starts a run writes it, reading on past its range
+    // where the run goes on, so that ranges of rows can be written on the task pool.
     Dataset result;
-    {
-        RowBlockWriter rows(result);
-        Dataset::RowWalk walk(input, RowIndex(0));
-        Dataset::RowView previous;
-        for (int r = 0; r < rowCount; ++r) {
-            emitRowProgress(r, rowCount);
-            const Dataset::RowView cells = walk.next();
-            if (r > 0 && previous.at(key.value()).compare(cells.at(key.value()), sensitivity) != 0)
-                rows.endRow();
+    RowRangePass pass(*this, input);
+    const Dataset &table = pass.table();
+    RowBlockWriter::writeRanges(
+        *this, pass, result, [&](RowBlockWriter &rows, const Dataset::RowView &cells, int r) {
+            QStringView previous = cells.at(key.value());
+            if (r > 0 && table.cellView(RowIndex(r - 1), key).compare(previous, sensitivity) == 0)
+                return qint64(0);
             rows.append(cells, columnCount);
-            previous = cells;
-        }
-        if (rowCount > 0)
+            Dataset::RowWalk walk(table, RowIndex(r + 1));
+            for (int next = r + 1; next < rowCount; ++next) {
+                MemoryGuard::check();
+                const Dataset::RowView more = walk.next();
+                if (previous.compare(more.at(key.value()), sensitivity) != 0)
+                    break;
+                rows.append(more, columnCount);
+                previous = more.at(key.value());
+            }
             rows.endRow();
-    }
+            return qint64(0);
+        });
 
     if (input.hasHeader()) {
         QStringList header;

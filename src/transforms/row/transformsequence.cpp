@@ -9,6 +9,7 @@
 #include "transforms/counttext.h"
 #include "transforms/parameter.h"
 #include "transforms/resultsize.h"
+#include "transforms/rowblockwriter.h"
 #include "transforms/upstreamnode.h"
 
 #include <QSet>
@@ -273,18 +274,21 @@ Dataset TransformSequence::execute(const QList<UpstreamNode *> &upstream, bool *
     const qint64 start = ascending ? minimum : maximum;
     const qint64 step = ascending ? 1 : -1;
     const ProgressStep generating(span + 1, GenerationStart, GenerationStart + GenerationShare);
-    for (qint64 k = 0; k <= span; ++k) {
-        emitProgress(generating, k);
-        const qint64 value = start + step * k;
-        if (present.contains(value))
-            continue;
-        QStringList row;
-        row.reserve(width);
-        for (int i = 0; i < width; ++i)
-            row.append(QString());
-        row[c.value()] = dates ? QDate::fromJulianDay(value).toString(format) : formatInteger(value);
-        row[marker.value()] = NewRowMarker;
-        result.appendRow(row, false);
+    {
+        // The new rows go into blocks of text of their own, not a row of texts each.
+        RowBlockWriter newRows(result);
+        for (qint64 k = 0; k <= span; ++k) {
+            emitProgress(generating, k);
+            const qint64 value = start + step * k;
+            if (present.contains(value))
+                continue;
+            const QString text = dates ? QDate::fromJulianDay(value).toString(format) : formatInteger(value);
+            newRows.appendEmpty(c.value());
+            newRows.appendCell(text);
+            newRows.appendEmpty(marker.value() - c.value() - 1);
+            newRows.appendCell(NewRowMarker);
+            newRows.endRow();
+        }
     }
 
     const int number = c.value() + 1;

@@ -4,6 +4,7 @@
 #include "transforms/counttext.h"
 #include "transforms/parameter.h"
 #include "transforms/rowblockwriter.h"
+#include "transforms/rowrangepass.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 
@@ -75,23 +76,20 @@ Dataset TransformSplitRows::execute(const QList<UpstreamNode *> &upstream, bool 
         for (int c = 0; c < width; ++c)
             result.setColumnId(ColumnIndex(c), input.columnId(ColumnIndex(c)));
         // Each piece of a row, read in place, is a row of the result's blocks, cut or padded to
-        // the result's width.
-        const int rowCount = input.rowCount();
-        Dataset::RowWalk walk(input, RowIndex(0));
-        RowBlockWriter rows(result);
-        for (int r = 0; r < rowCount; ++r) {
-            emitRowProgress(r, rowCount);
-            const Dataset::RowView cells = walk.next();
-            for (int i = 0; i + 1 < bounds.size(); ++i) {
-                const int first = bounds.at(i);
-                const int count = std::min(bounds.at(i + 1) - first, width);
-                for (int c = 0; c < count; ++c)
-                    rows.appendCell(cells.at(first + c));
-                rows.appendEmpty(width - count);
-                rows.endRow();
-            }
-        }
-        rows.handOver();
+        // the result's width; ranges of rows are written on the task pool.
+        RowRangePass pass(*this, input);
+        RowBlockWriter::writeRanges(*this, pass, result,
+                                    [&](RowBlockWriter &rows, const Dataset::RowView &cells, int) {
+                                        for (int i = 0; i + 1 < bounds.size(); ++i) {
+                                            const int first = bounds.at(i);
+                                            const int count = std::min(bounds.at(i + 1) - first, width);
+                                            for (int c = 0; c < count; ++c)
+                                                rows.appendCell(cells.at(first + c));
+                                            rows.appendEmpty(width - count);
+                                            rows.endRow();
+                                        }
+                                        return qint64(0);
+                                    });
         if (input.hasHeader())
             result.setHeader(input.headerList().mid(0, width));
     }

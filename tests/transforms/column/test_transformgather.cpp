@@ -25,6 +25,8 @@ private slots:
     void run();
     void noRows();
     void awkwardCellsFromBlocksAndRows();
+    void rangesOnThreadsAsOnePass_data();
+    void rangesOnThreadsAsOnePass();
 };
 
 void TestTransformGather::run_data()
@@ -128,6 +130,28 @@ void TestTransformGather::awkwardCellsFromBlocksAndRows()
     QCOMPARE(blocks.resultText, plain.resultText);
     const TransformRun picked = runTransform(Gather, values, {reversedInTextBlocks(input)});
     QCOMPARE(rowsOf(picked.dataset), (Rows {expected.at(2), expected.at(3), expected.at(0), expected.at(1)}));
+}
+
+void TestTransformGather::rangesOnThreadsAsOnePass_data()
+{
+    QTest::addColumn<HeldAs>("heldAs");
+    QTest::addColumn<int>("rangeRows");
+    QTest::addColumn<int>("threads");
+    QTest::newRow("rows of texts, ranges of 1 on 3 threads") << HeldAs::Rows << 1 << 3;
+    QTest::newRow("blocks, ranges of 7 on 2 threads") << HeldAs::Blocks << 7 << 2;
+    QTest::newRow("picks, ranges of 5 on 4 threads") << HeldAs::ReversedPicks << 5 << 4;
+}
+
+// Rows gathered in ranges on threads join the result in row order, as one pass writes them.
+void TestTransformGather::rangesOnThreadsAsOnePass()
+{
+    QFETCH(HeldAs, heldAs);
+    QFETCH(int, rangeRows);
+    QFETCH(int, threads);
+    const TransformRun run = runHeldAsInOnePassAndInRanges(
+        Gather, {{"Columns", fixtureColumns({1, 3})}, {"Key_Column", "k"}, {"Value_Column", "v"}},
+        awkwardTable(40), heldAs, rangeRows, threads);
+    QCOMPARE(run.dataset.rowCount(), 80);
 }
 
 MORVANE_TEST(TestTransformGather)

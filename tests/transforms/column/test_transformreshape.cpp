@@ -34,6 +34,8 @@ private slots:
 
     void run_data();
     void run();
+    void rangesOnThreadsAsOnePass_data();
+    void rangesOnThreadsAsOnePass();
 };
 
 void TestTransformReshape::run_data()
@@ -96,6 +98,30 @@ void TestTransformReshape::run()
     QCOMPARE(run.dataset.columnIds(), resultColumnIds(ids, run.nodeId));
     QCOMPARE(run.resultText, resultText);
     QCOMPARE(run.warnings, QStringList());
+}
+
+void TestTransformReshape::rangesOnThreadsAsOnePass_data()
+{
+    QTest::addColumn<HeldAs>("heldAs");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("rangeRows");
+    QTest::addColumn<int>("threads");
+    QTest::newRow("narrower rows run on past a range") << HeldAs::Rows << 3 << 1 << 3;
+    QTest::newRow("wider rows, blocks") << HeldAs::Blocks << 7 << 2 << 2;
+    QTest::newRow("a row half as wide, picks") << HeldAs::ReversedPicks << 2 << 5 << 4;
+    QTest::newRow("wider than the cells") << HeldAs::Blocks << 300 << 4 << 3;
+}
+
+// A result row that starts in one range and runs on into the next is written once, whole.
+void TestTransformReshape::rangesOnThreadsAsOnePass()
+{
+    QFETCH(HeldAs, heldAs);
+    QFETCH(int, columns);
+    QFETCH(int, rangeRows);
+    QFETCH(int, threads);
+    const TransformRun run = runHeldAsInOnePassAndInRanges(QStringLiteral("Reshape"), {{"New_Size", columns}},
+                                                           awkwardTable(41), heldAs, rangeRows, threads);
+    QCOMPARE(run.dataset.rowCount(), (41 * 5 + columns - 1) / columns);
 }
 
 MORVANE_TEST(TestTransformReshape)

@@ -59,8 +59,12 @@ private slots:
     void intoRows();
     void intoRowsOfOneLongCell_data();
     void intoRowsOfOneLongCell();
+    void intoRowsInRangesAsOnePass_data();
+    void intoRowsInRangesAsOnePass();
     void intoColumnsOfOneLongCell_data();
     void intoColumnsOfOneLongCell();
+    void intoColumnsWideAsTall_data();
+    void intoColumnsWideAsTall();
     void nothingToSplit_data();
     void nothingToSplit();
 };
@@ -376,6 +380,53 @@ void TestTransformSplit::intoRowsOfOneLongCell()
     QCOMPARE(run.warnings, QStringList());
 }
 
+void TestTransformSplit::intoRowsInRangesAsOnePass_data()
+{
+    QTest::addColumn<HeldAs>("heldAs");
+    QTest::addColumn<ParameterValues>("values");
+    QTest::addColumn<int>("rangeRows");
+    QTest::addColumn<int>("threads");
+    QTest::addColumn<int>("givingUpRow");
+
+    const ParameterValues words {{"Columns", "3"}, {"Delimiter", " "}, {"Into", "Rows"}};
+    QTest::newRow("rows of texts, ranges of 1 on 3 threads") << HeldAs::Rows << words << 1 << 3 << -1;
+    QTest::newRow("padded and truncated, blocks")
+        << HeldAs::Blocks << words + ParameterValues {{"Min_New_Cols", 2}, {"Max_New_Cols", 2}} << 7 << 2
+        << -1;
+    QTest::newRow("kept empty, picks")
+        << HeldAs::ReversedPicks << words + ParameterValues {{"Keep_Empty", true}} << 5 << 4 << -1;
+    QTest::newRow("regex given up on in a later range")
+        << HeldAs::Blocks
+        << ParameterValues {{"Columns", "3"},
+                            {"Delimiter_Type", "Regex delimiter"},
+                            {"Delimiter", GivingUpPattern},
+                            {"Into", "Rows"}}
+        << 4 << 3 << 30;
+}
+
+// Rows split in ranges on threads give the rows, counts and messages of one pass, the first give-up
+// of the regular expression engine included.
+void TestTransformSplit::intoRowsInRangesAsOnePass()
+{
+    QFETCH(HeldAs, heldAs);
+    QFETCH(ParameterValues, values);
+    QFETCH(int, rangeRows);
+    QFETCH(int, threads);
+    QFETCH(int, givingUpRow);
+
+    Dataset input = awkwardTable(40);
+    if (givingUpRow >= 0)
+        input.setCell(RowIndex(givingUpRow), ColumnIndex(2), GivingUpCell);
+    const TransformRun run = runHeldAsInOnePassAndInRanges(Split, values, input, heldAs, rangeRows, threads);
+    if (QTest::currentTestFailed())
+        return;
+    if (givingUpRow >= 0)
+        QVERIFY2(run.warnings.join('\n').contains(QStringLiteral("at row %1:").arg(givingUpRow + 1)),
+                 qPrintable(run.warnings.join('\n')));
+    else
+        QVERIFY(run.dataset.rowCount() > 40);
+}
+
 void TestTransformSplit::intoColumnsOfOneLongCell_data()
 {
     intoRowsOfOneLongCell_data();
@@ -402,6 +453,36 @@ void TestTransformSplit::intoColumnsOfOneLongCell()
         header.append(QStringLiteral("Tags%1").arg(k));
     QCOMPARE(run.dataset.headerList(), header);
     QCOMPARE(run.resultText, QStringLiteral("5,000 cols added"));
+}
+
+void TestTransformSplit::intoColumnsWideAsTall_data()
+{
+    intoRowsOfOneLongCell_data();
+}
+
+// A result with more new columns than rows, written row by row, holds the cells, header and
+// messages that new columns written one by one give the same rows.
+void TestTransformSplit::intoColumnsWideAsTall()
+{
+    QFETCH(bool, inBlocks);
+
+    const Rows wide {{"\U0001F600,,b\r\n,é", "1"}, {"x", "2"}};
+    Rows tall = wide;
+    for (int r = 0; r < 4; ++r)
+        tall.append({QString(), QString::number(r)});
+    const ParameterValues values = byText(",", {{"Keep_Empty", true}, {"Min_New_Cols", 2}});
+    const Dataset wideInput = table({"Tags", "N"}, wide);
+    const Dataset tallInput = table({"Tags", "N"}, tall);
+    const TransformRun byRows = runTransform(Split, values, {inBlocks ? inTextBlocks(wideInput) : wideInput});
+    const TransformRun byColumns
+        = runTransform(Split, values, {inBlocks ? inTextBlocks(tallInput) : tallInput});
+    QCOMPARE(byRows.dataset.columnCount(), 6);
+    QCOMPARE(rowsOf(byRows.dataset), rowsOf(byColumns.dataset).mid(0, 2));
+    QCOMPARE(byRows.dataset.headerList(), byColumns.dataset.headerList());
+    QCOMPARE(byRows.dataset.columnIds(), resultColumnIds({0, 1, -1, -2, -3, -4}, byRows.nodeId));
+    QCOMPARE(byColumns.dataset.columnIds(), resultColumnIds({0, 1, -1, -2, -3, -4}, byColumns.nodeId));
+    QCOMPARE(byRows.resultText, byColumns.resultText);
+    QCOMPARE(byRows.warnings, QStringList {padded(1, 2)});
 }
 
 void TestTransformSplit::nothingToSplit_data()

@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -41,6 +42,8 @@ private slots:
     void everyCombination();
     void threeInputs();
     void awkwardCellsFromBlocksAndRows();
+    void rangesOnThreadsAsOnePass_data();
+    void rangesOnThreadsAsOnePass();
     void emptyInputs_data();
     void emptyInputs();
     void header_data();
@@ -119,6 +122,48 @@ void TestTransformCross::awkwardCellsFromBlocksAndRows()
     Rows reversed = expected;
     std::reverse(reversed.begin(), reversed.end());
     QCOMPARE(rowsOf(picked.dataset), reversed);
+}
+
+void TestTransformCross::rangesOnThreadsAsOnePass_data()
+{
+    QTest::addColumn<bool>("inBlocks");
+    QTest::addColumn<int>("otherRows");
+    QTest::addColumn<int>("rangeRows");
+    QTest::addColumn<int>("threads");
+    QTest::newRow("rows of texts, ranges of 1 on 3 threads") << false << 3 << 1 << 3;
+    QTest::newRow("blocks, ranges of 7 on 2 threads") << true << 2 << 7 << 2;
+    QTest::newRow("an empty input") << true << 0 << 5 << 4;
+}
+
+// The combinations of ranges of the first input's rows, written on threads, join the result in
+// row order, as one pass writes them.
+void TestTransformCross::rangesOnThreadsAsOnePass()
+{
+    QFETCH(bool, inBlocks);
+    QFETCH(int, otherRows);
+    QFETCH(int, rangeRows);
+    QFETCH(int, threads);
+    const Dataset first = TransformFixture::awkwardTable(23);
+    TransformFixture::Rows rows;
+    for (int r = 0; r < otherRows; ++r)
+        rows.append({QStringLiteral("\U0001D11E%1").arg(r), QString()});
+    const Dataset second = ownedTable(72, {"b", "c"}, rows);
+    const QList<Dataset> inputs {inBlocks ? TransformFixture::inTextBlocks(first) : first,
+                                 inBlocks ? TransformFixture::reversedInTextBlocks(second) : second};
+    RunContext::ParallelRowPasses never;
+    never.minimumRows = std::numeric_limits<int>::max();
+    TransformRun onePass;
+    {
+        const RowPassesScope passes(never);
+        onePass = runTransform(Cross, {}, inputs);
+    }
+    const RowPassesScope passes({0, rangeRows, threads});
+    const TransformRun inRanges = runTransform(Cross, {}, inputs);
+    QCOMPARE(rowsOf(inRanges.dataset), rowsOf(onePass.dataset));
+    QCOMPARE(inRanges.dataset.headerList(), onePass.dataset.headerList());
+    QCOMPARE(inRanges.dataset.columnIds(), onePass.dataset.columnIds());
+    QCOMPARE(inRanges.resultText, onePass.resultText);
+    QCOMPARE(onePass.dataset.rowCount(), 23 * otherRows);
 }
 
 void TestTransformCross::emptyInputs_data()

@@ -1,4 +1,5 @@
 #include "core/columnanalysis.h"
+#include "core/datasetstorage.h"
 #include "core/sysinfo.h"
 #include "fakeshell.h"
 #include "fixturetable.h"
@@ -131,11 +132,26 @@ void TestTransformStamp::placement()
     QFETCH(QString, resultText);
 
     const Dataset input = table(header, rows);
-    const TransformRun run = runTransform(
-        Stamp, {{"Format", QStringLiteral("'S'")}, {"Position", position}, {"New_Name", newName}}, {input});
+    const ParameterValues values {
+        {"Format", QStringLiteral("'S'")}, {"Position", position}, {"New_Name", newName}};
+    const TransformRun run = runTransform(Stamp, values, {input});
     QCOMPARE(rowsOf(run.dataset), expectedRows);
     QCOMPARE(run.dataset.headerList(), expectedHeader);
     QCOMPARE(run.resultText, resultText);
+
+    // The same from blocks of text, which the stamp leaves in blocks, and from rows picked from
+    // blocks in another order.
+    const TransformRun blocks = runTransform(Stamp, values, {inTextBlocks(input)});
+    QCOMPARE(rowsOf(blocks.dataset), expectedRows);
+    QCOMPARE(blocks.dataset.headerList(), expectedHeader);
+    QCOMPARE(blocks.resultText, resultText);
+    QCOMPARE(DatasetStorage::holdsTextBlocks(blocks.dataset), input.hasRows());
+    QList<int> reversed;
+    for (int r = input.rowCount() - 1; r >= 0; --r)
+        reversed.append(r);
+    const TransformRun picked = runTransform(Stamp, values, {reversedInTextBlocks(input)});
+    QCOMPARE(rowsOf(picked.dataset),
+             rowsOf(runTransform(Stamp, values, {keptRows(input, reversed)}).dataset));
 }
 
 void TestTransformStamp::everyRowSharesOneStamp()

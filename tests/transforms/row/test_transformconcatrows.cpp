@@ -76,6 +76,8 @@ private slots:
 
     void concat_data();
     void concat();
+    void byKeyInRangesAsOnePass_data();
+    void byKeyInRangesAsOnePass();
     void widthBeyondColumnLimit();
     void wideRowsReportProgress();
     void inputWithoutRows();
@@ -313,6 +315,35 @@ void TestTransformConcatRows::concat()
     QCOMPARE(rowsOf(picked.dataset), rowsOf(fromRows.dataset));
     QCOMPARE(picked.dataset.headerList(), fromRows.dataset.headerList());
     QCOMPARE(picked.resultText, fromRows.resultText);
+}
+
+void TestTransformConcatRows::byKeyInRangesAsOnePass_data()
+{
+    QTest::addColumn<HeldAs>("heldAs");
+    QTest::addColumn<bool>("repeat");
+    QTest::addColumn<bool>("caseSensitive");
+    QTest::addColumn<int>("rangeRows");
+    QTest::addColumn<int>("threads");
+    QTest::newRow("rows of texts, ranges of 1 on 3 threads") << HeldAs::Rows << true << true << 1 << 3;
+    QTest::newRow("any case, runs across ranges, blocks") << HeldAs::Blocks << true << false << 7 << 2;
+    QTest::newRow("key once, picks") << HeldAs::ReversedPicks << false << false << 5 << 4;
+}
+
+// A run of one key that crosses ranges written on threads is one row, as one pass writes it.
+void TestTransformConcatRows::byKeyInRangesAsOnePass()
+{
+    QFETCH(HeldAs, heldAs);
+    QFETCH(bool, repeat);
+    QFETCH(bool, caseSensitive);
+    QFETCH(int, rangeRows);
+    QFETCH(int, threads);
+    const TransformRun run = runHeldAsInOnePassAndInRanges(ConcatRows,
+                                                           {{"Mode", "By key"},
+                                                            {"Key_Column", fixtureColumn(1).toVariant()},
+                                                            {"Repeat_Key_Column", repeat},
+                                                            {"Case_Sensitive", caseSensitive}},
+                                                           awkwardTable(40), heldAs, rangeRows, threads);
+    QCOMPARE(run.dataset.rowCount(), caseSensitive ? 14 : 10);
 }
 
 void TestTransformConcatRows::widthBeyondColumnLimit()

@@ -318,6 +318,21 @@ void TestTransformSequence::sequence()
     QCOMPARE(run.warnings, warnings);
     QCOMPARE(run.info, QStringList());
     QCOMPARE(run.status, NodeStatus::UpToDate);
+
+    // The same from blocks of text, and from rows picked from blocks in another order.
+    const TransformRun blocks = runTransform(Sequence, sequenceValues(values), {inTextBlocks(dataset)});
+    QCOMPARE(rowsOf(blocks.dataset), rows);
+    QCOMPARE(blocks.dataset.headerList(), dataset.headerList());
+    QCOMPARE(blocks.warnings, warnings);
+    QList<int> reversed;
+    for (int r = dataset.rowCount() - 1; r >= 0; --r)
+        reversed.append(r);
+    const TransformRun picked
+        = runTransform(Sequence, sequenceValues(values), {reversedInTextBlocks(dataset)});
+    const TransformRun fromRows
+        = runTransform(Sequence, sequenceValues(values), {keptRows(dataset, reversed)});
+    QCOMPARE(rowsOf(picked.dataset), rowsOf(fromRows.dataset));
+    QCOMPARE(picked.warnings, fromRows.warnings);
 }
 
 void TestTransformSequence::onlyOneInputRuns_data()

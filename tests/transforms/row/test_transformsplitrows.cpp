@@ -63,6 +63,8 @@ private slots:
     void onlyOneInputRuns_data();
     void onlyOneInputRuns();
     void progressEveryThousandRows();
+    void rangesOnThreadsAsOnePass_data();
+    void rangesOnThreadsAsOnePass();
 };
 
 void TestTransformSplitRows::initTestCase()
@@ -319,6 +321,29 @@ void TestTransformSplitRows::progressEveryThousandRows()
     const Dataset result = splitRows.execute({&input}, &error);
     QCOMPARE(result.rowCount(), 5000);
     QCOMPARE(reported, (QList<double> {0.0, 0.4, 0.8}));
+}
+
+void TestTransformSplitRows::rangesOnThreadsAsOnePass_data()
+{
+    QTest::addColumn<HeldAs>("heldAs");
+    QTest::addColumn<int>("rangeRows");
+    QTest::addColumn<int>("threads");
+    QTest::newRow("rows of texts, ranges of 1 on 3 threads") << HeldAs::Rows << 1 << 3;
+    QTest::newRow("blocks, ranges of 7 on 2 threads") << HeldAs::Blocks << 7 << 2;
+    QTest::newRow("picks, ranges of 5 on 4 threads") << HeldAs::ReversedPicks << 5 << 4;
+}
+
+// Pieces of rows split in ranges on threads join the result in row order, as one pass writes them.
+void TestTransformSplitRows::rangesOnThreadsAsOnePass()
+{
+    QFETCH(HeldAs, heldAs);
+    QFETCH(int, rangeRows);
+    QFETCH(int, threads);
+    const TransformRun run = runHeldAsInOnePassAndInRanges(
+        SplitRows,
+        {{"Split_Rows", settingsValue(SplitRowsMode::EveryNColumns, 1, 2, 2)}, {"Case_Sensitive", true}},
+        awkwardTable(40), heldAs, rangeRows, threads);
+    QVERIFY(run.dataset.rowCount() > 40);
 }
 
 MORVANE_TEST(TestTransformSplitRows)
