@@ -5,7 +5,6 @@
 #include "core/textnumbers.h"
 #include "services/memoryguard.h"
 #include "transforms/analysis/clustermatch.h"
-#include "transforms/columnwritepass.h"
 #include "transforms/parameter.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
@@ -136,7 +135,7 @@ int TransformCluster::clusterManually(Dataset &result, const Dataset &input, Col
     std::vector<int> textOfRow(size_t(rowCount), 0);
     std::vector<int> rowsOfText;
     {
-        const ProgressStep step(rowCount, 0.0, 0.25);
+        const ProgressStep step(rowCount);
         Dataset::RowWalk rows(input, RowIndex(0));
         for (int r = 0; r < rowCount; ++r) {
             MemoryGuard::check();
@@ -148,50 +147,33 @@ int TransformCluster::clusterManually(Dataset &result, const Dataset &input, Col
             textOfRow[size_t(r)] = number;
         }
     }
-    std::vector<QString> clusterOfText;
-    std::vector<QString> closenessOfText;
-    clusterOfText.reserve(size_t(distinct.count()));
-    closenessOfText.reserve(size_t(distinct.count()));
+    QStringList clusterOfText;
+    QStringList closenessOfText;
     int assigned = 0;
-    const ProgressStep scoring(distinct.count(), 0.25, 0.5);
     for (int t = 0; t < distinct.count(); ++t) {
-        emitProgress(scoring, t);
+        MemoryGuard::check();
         const QString value = normalizeTerm(distinct.text(t).toString(), caseSensitive);
         const ClusterMatch match
             = value.isEmpty() ? ClusterMatch() : bestMatchingTerm(value, matchTerms, fuzziness);
         if (match.isValid()) {
-            clusterOfText.push_back(shownTerms.at(match.term));
-            closenessOfText.push_back(formatInteger(match.similarity));
+            clusterOfText.append(shownTerms.at(match.term));
+            closenessOfText.append(formatInteger(match.similarity));
             assigned += rowsOfText[size_t(t)];
         } else {
-            clusterOfText.push_back(NoCluster);
-            closenessOfText.push_back(QString());
+            clusterOfText.append(NoCluster);
+            closenessOfText.append(QString());
         }
     }
     for (int t = 0; t < distinct.count(); ++t) {
-        if (clusterOfText[size_t(t)] == NoCluster)
+        if (clusterOfText[t] == NoCluster)
             counts.unclustered[distinct.text(t).toString()] += rowsOfText[size_t(t)];
         else
-            counts.clusters[clusterOfText[size_t(t)]] += rowsOfText[size_t(t)];
+            counts.clusters[clusterOfText[t]] += rowsOfText[size_t(t)];
     }
 
-    ColumnWritePass pass(*this, input, true);
-    const ColumnIndex clusterColumn(result.columnCount() - 2);
-    const ColumnIndex closenessColumn(result.columnCount() - 1);
-    pass.write(
-        result, clusterColumn,
-        [&](const Dataset::RowView &, int r) {
-            return QStringView(clusterOfText[size_t(textOfRow[size_t(r)])]);
-        },
-        -1, nullptr, 0.5, 0.75);
-    pass.write(
-        result, closenessColumn,
-        [&](const Dataset::RowView &, int r) {
-            const QString &closeness = closenessOfText[size_t(textOfRow[size_t(r)])];
-            // An empty cell is left as the new column has it.
-            return closeness.isEmpty() ? QStringView() : QStringView(closeness);
-        },
-        -1, nullptr, 0.75, 1.0);
+    // Rows that share a text share its cells.
+    result.setColumnValues(ColumnIndex(result.columnCount() - 2), clusterOfText, textOfRow);
+    result.setColumnValues(ColumnIndex(result.columnCount() - 1), closenessOfText, textOfRow);
     return assigned;
 }
 
