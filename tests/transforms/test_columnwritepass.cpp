@@ -116,6 +116,13 @@ void TestColumnWritePass::blocksAndRangesGiveOneResult_data()
         << ParameterValues {{"Columns", textColumns},
                             {"Replace", replaceTerms({{0, "Lisbon", "LIS"}, {2, "^o", "0"}, {3, "", "-"}})}}
         << true;
+    QTest::newRow("Replace_Multi, the engine gives up")
+        << "Replace_Multi"
+        << ParameterValues {{"Columns", textColumns}, {"Replace", replaceTerms({{2, GivingUpPattern, "x"}})}}
+        << true;
+    QTest::newRow("Split_Name") << "Split_Name" << ParameterValues {{"Column", "3"}} << true;
+    QTest::newRow("Cluster, manual") << "Cluster"
+                                     << ParameterValues {{"Column", "2"}, {"Terms", "Lisbon\nOslo"}} << true;
     QTest::newRow("New_Col") << "New_Col" << ParameterValues {{"New_Name", "n"}, {"New_Value", "same"}}
                              << true;
     QTest::newRow("Calculate") << "Calculate"
@@ -263,6 +270,10 @@ void TestColumnWritePass::manyRowsInRanges_data()
     QTest::newRow("New_Col") << "New_Col" << ParameterValues {{"New_Name", "n"}, {"New_Value", "same"}}
                              << true;
     QTest::newRow("Row_Num") << "Row_Num" << ParameterValues {} << true;
+    QTest::newRow("Split_Name") << "Split_Name" << ParameterValues {{"Column", "3"}} << true;
+    QTest::newRow("Cluster, manual") << "Cluster"
+                                     << ParameterValues {{"Column", "2"}, {"Terms", "Lisbon\nBergen"}}
+                                     << true;
 }
 
 // Ranges large enough to keep their repeated texts give the table of one pass and of rows of texts,

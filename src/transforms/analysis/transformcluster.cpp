@@ -1,6 +1,9 @@
 #include "transforms/analysis/transformcluster.h"
 
 #include "core/numbers.h"
+#include "core/progressstep.h"
+#include "core/textnumbers.h"
+#include "services/memoryguard.h"
 #include "transforms/analysis/clustermatch.h"
 #include "transforms/parameter.h"
 #include "transforms/standardparameters.h"
@@ -11,6 +14,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -110,8 +114,9 @@ Transform *TransformCluster::clone() const
     return cloneParametersInto(new TransformCluster);
 }
 
-int TransformCluster::clusterManually(Dataset &result, ColumnIndex column, const QString &termsText,
-                                      int fuzziness, bool caseSensitive)
+int TransformCluster::clusterManually(Dataset &result, const Dataset &input, ColumnIndex column,
+                                      const QString &termsText, int fuzziness, bool caseSensitive,
+                                      ClusterCounts &counts)
 {
     QStringList shownTerms;
     QStringList matchTerms;
@@ -123,39 +128,73 @@ int TransformCluster::clusterManually(Dataset &result, ColumnIndex column, const
         m_warningMessages.append(QStringLiteral("No terms to cluster on"));
         return -1;
     }
-    const ColumnIndex clusterColumn(result.columnCount() - 2);
-    const ColumnIndex closenessColumn(result.columnCount() - 1);
+    // A column mostly repeats a few texts: each distinct text is scored once, and the rows only
+    // say which text they hold.
+    const int rowCount = input.rowCount();
+    TextNumbers distinct;
+    std::vector<int> textOfRow(size_t(rowCount), 0);
+    std::vector<int> rowsOfText;
+    {
+        const ProgressStep step(rowCount);
+        Dataset::RowWalk rows(input, RowIndex(0));
+        for (int r = 0; r < rowCount; ++r) {
+            MemoryGuard::check();
+            emitProgress(step, r);
+            const int number = distinct.add(rows.next().at(column.value()));
+            if (number == int(rowsOfText.size()))
+                rowsOfText.push_back(0);
+            ++rowsOfText[size_t(number)];
+            textOfRow[size_t(r)] = number;
+        }
+    }
+    QStringList clusterOfText;
+    QStringList closenessOfText;
     int assigned = 0;
-    const int rowCount = result.rowCount();
-    for (int r = 0; r < rowCount; ++r) {
-        emitRowProgress(r, rowCount);
-        const QString value = normalizeTerm(result.cell(RowIndex(r), column), caseSensitive);
+    for (int t = 0; t < distinct.count(); ++t) {
+        MemoryGuard::check();
+        const QString value = normalizeTerm(distinct.text(t).toString(), caseSensitive);
         const ClusterMatch match
             = value.isEmpty() ? ClusterMatch() : bestMatchingTerm(value, matchTerms, fuzziness);
         if (match.isValid()) {
-            result.setCell(RowIndex(r), clusterColumn, shownTerms.at(match.term));
-            result.setCell(RowIndex(r), closenessColumn, formatInteger(match.similarity));
-            ++assigned;
+            clusterOfText.append(shownTerms.at(match.term));
+            closenessOfText.append(formatInteger(match.similarity));
+            assigned += rowsOfText[size_t(t)];
         } else {
-            result.setCell(RowIndex(r), clusterColumn, NoCluster);
-            result.setCell(RowIndex(r), closenessColumn, QString());
+            clusterOfText.append(NoCluster);
+            closenessOfText.append(QString());
         }
     }
+    for (int t = 0; t < distinct.count(); ++t) {
+        if (clusterOfText[t] == NoCluster)
+            counts.unclustered[distinct.text(t).toString()] += rowsOfText[size_t(t)];
+        else
+            counts.clusters[clusterOfText[t]] += rowsOfText[size_t(t)];
+    }
+
+    // Rows that share a text share its cells.
+    result.setColumnValues(ColumnIndex(result.columnCount() - 2), clusterOfText, textOfRow);
+    result.setColumnValues(ColumnIndex(result.columnCount() - 1), closenessOfText, textOfRow);
     return assigned;
 }
 
-void TransformCluster::summarise(const Dataset &result, ColumnIndex column)
+TransformCluster::ClusterCounts TransformCluster::countClusters(const Dataset &result, ColumnIndex column)
 {
     const ColumnIndex clusterColumn(result.columnCount() - 2);
-    QMap<QString, int> clusters;
-    QMap<QString, int> unclustered;
+    ClusterCounts counts;
     for (int r = 0; r < result.rowCount(); ++r) {
         const QString &cluster = result.cell(RowIndex(r), clusterColumn);
         if (cluster == NoCluster)
-            ++unclustered[result.cell(RowIndex(r), column)];
+            ++counts.unclustered[result.cell(RowIndex(r), column)];
         else
-            ++clusters[cluster];
+            ++counts.clusters[cluster];
     }
+    return counts;
+}
+
+void TransformCluster::summarise(const ClusterCounts &counts)
+{
+    const QMap<QString, int> &clusters = counts.clusters;
+    const QMap<QString, int> &unclustered = counts.unclustered;
     if (!clusters.isEmpty()) {
         QList<QPair<QString, int>> byCount;
         for (auto it = clusters.constBegin(); it != clusters.constEnd(); ++it)
@@ -210,9 +249,10 @@ Dataset TransformCluster::execute(const QList<UpstreamNode *> &upstream, bool *e
     if (source.isValid() && result.hasRows()) {
         const int mode = clustering->selectionIndex();
         bool matched = true;
+        ClusterCounts counts;
         if (mode == Manual) {
-            assigned = clusterManually(result, source, terms->stringValue(), fuzziness->intValue(),
-                                       caseSensitive->boolValue());
+            assigned = clusterManually(result, upstream.first()->dataset(), source, terms->stringValue(),
+                                       fuzziness->intValue(), caseSensitive->boolValue(), counts);
             matched = assigned >= 0;
             assigned = qMax(assigned, 0);
         } else {
@@ -236,9 +276,11 @@ Dataset TransformCluster::execute(const QList<UpstreamNode *> &upstream, bool *e
             m_warningMessages.append(search.warnings());
             m_infoMessages.append(search.info());
             matched = search.hasAssignment();
+            if (matched)
+                counts = countClusters(result, source);
         }
         if (matched)
-            summarise(result, source);
+            summarise(counts);
     }
     if (assigned < result.rowCount())
         m_warningMessages.prepend(

@@ -3,6 +3,8 @@
 #include "transforms/analysis/clustertermsearch.h"
 #include "transforms/transform.h"
 
+#include <QMap>
+
 // Assigns the text of each row to the most similar of a set of cluster names, listed by the user
 // or found by the term search, in two columns added to a copy of the input.
 class TransformCluster : public Transform
@@ -27,9 +29,17 @@ public:
     void setClock(ClusterTermSearch::Clock clock) { m_clock = std::move(clock); }
 
 private:
-    int clusterManually(Dataset &result, ColumnIndex column, const QString &termsText, int fuzziness,
-                        bool caseSensitive);
-    void summarise(const Dataset &result, ColumnIndex column);
+    // The rows of each cluster, and of each value clustered nowhere, by name.
+    struct ClusterCounts
+    {
+        QMap<QString, int> clusters;
+        QMap<QString, int> unclustered;
+    };
+
+    int clusterManually(Dataset &result, const Dataset &input, ColumnIndex column, const QString &termsText,
+                        int fuzziness, bool caseSensitive, ClusterCounts &counts);
+    static ClusterCounts countClusters(const Dataset &result, ColumnIndex column);
+    void summarise(const ClusterCounts &counts);
 
     ClusterTermSearch::Clock m_clock;
 };

@@ -12,12 +12,52 @@ QSet<QString> wordSet(const char *const (&words)[N])
     return set;
 }
 
+// What the expression matches: without Unicode properties its \s is the ASCII white space.
+bool cutsNameWords(char16_t unit)
+{
+    return unit == u' ' || unit == u',' || (unit >= u'\t' && unit <= u'\r');
+}
+
+// Whether text holds a surrogate that is not half of a pair, where the expression matches nothing.
+bool hasLoneSurrogate(const QString &text)
+{
+    const QChar *units = text.constData();
+    const int size = text.size();
+    for (int i = 0; i < size; ++i) {
+        if (!units[i].isSurrogate())
+            continue;
+        if (!units[i].isHighSurrogate() || i + 1 == size || !units[i + 1].isLowSurrogate())
+            return true;
+        ++i;
+    }
+    return false;
+}
+
 } // namespace
 
 const QRegularExpression &nameWordExpression()
 {
     static const QRegularExpression expression(QStringLiteral("[\\s,]+"));
     return expression;
+}
+
+QStringList nameWords(const QString &text)
+{
+    // Cut by hand: rows are cut on several threads, which would all wait on the one expression.
+    if (hasLoneSurrogate(text))
+        return text.split(nameWordExpression(), Qt::SkipEmptyParts);
+    QStringList words;
+    const char16_t *units = reinterpret_cast<const char16_t *>(text.constData());
+    const int size = text.size();
+    int start = 0;
+    for (int i = 0; i <= size; ++i) {
+        if (i < size && !cutsNameWords(units[i]))
+            continue;
+        if (i > start)
+            words.append(text.mid(start, i - start));
+        start = i + 1;
+    }
+    return words;
 }
 
 const QSet<QString> &honorificWords()

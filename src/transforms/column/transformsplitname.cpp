@@ -38,11 +38,6 @@ Parameter *customListParameter(const QString &name, const QString &label, const 
     return parameter;
 }
 
-QStringList nameWords(const QString &text)
-{
-    return text.split(nameWordExpression(), Qt::SkipEmptyParts);
-}
-
 bool inCustomList(const QStringList &list, const QString &word)
 {
     return list.contains(word, Qt::CaseInsensitive);

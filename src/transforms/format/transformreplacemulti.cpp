@@ -14,6 +14,8 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <atomic>
+#include <vector>
 
 namespace {
 
@@ -94,6 +96,42 @@ struct PreparedTerm
     bool findHasReferences;
     bool withHasReferences;
     QRegularExpression expression;
+};
+
+// Each thread matches with expressions of its own: threads that share one queue on its lock and
+// count references to it at every match. A thread's copies serve one run, told by its number.
+std::atomic<quint64> lastRun {0};
+
+struct ThreadExpressions
+{
+    quint64 run = 0;
+    std::vector<QRegularExpression> expressions;
+};
+
+thread_local ThreadExpressions threadExpressions;
+
+// The expression of prepared term k compiled for this thread alone.
+const QRegularExpression &threadExpression(const QList<PreparedTerm> &prepared, quint64 run, int k)
+{
+    ThreadExpressions &own = threadExpressions;
+    if (own.run != run) {
+        own.expressions.clear();
+        own.expressions.reserve(size_t(prepared.size()));
+        for (const PreparedTerm &entry : prepared) {
+            const QRegularExpression &shared = entry.expression;
+            own.expressions.push_back(shared.pattern().isEmpty()
+                                          ? QRegularExpression()
+                                          : QRegularExpression(shared.pattern(), shared.patternOptions()));
+        }
+        own.run = run;
+    }
+    return own.expressions[size_t(k)];
+}
+
+// Lets go of the copies the calling thread made for a run as the run ends.
+struct ThreadExpressionsRelease
+{
+    ~ThreadExpressionsRelease() { threadExpressions = ThreadExpressions(); }
 };
 
 void applyTerm(QString &text, const QString &upstreamText, ReplaceTermType type, const QString &find,
@@ -231,6 +269,8 @@ Dataset TransformReplaceMulti::execute(const QList<UpstreamNode *> &upstream, bo
     });
     const Dataset reference = anyReferences ? frame.input().forConcurrentReads() : Dataset();
     const QHash<QString, ColumnIndex> references = headerIndexHash(reference);
+    const quint64 run = ++lastRun;
+    const ThreadExpressionsRelease release;
     RegexGiveUpWatch giveUps;
     frame.rewriteRows(
         [&](const QString &upstreamText, RowIndex row, ColumnIndex) {
@@ -239,7 +279,8 @@ Dataset TransformReplaceMulti::execute(const QList<UpstreamNode *> &upstream, bo
             // several threads, which would all count references to the one copy.
             QString rowFind;
             QString rowWith;
-            for (const PreparedTerm &entry : qAsConst(prepared)) {
+            for (int k = 0; k < prepared.size(); ++k) {
+                const PreparedTerm &entry = prepared.at(k);
                 const ReplaceTermType type = entry.term.matchType;
                 const QString &find = entry.findHasReferences
                     ? (rowFind = substituteColumnReferences(reference, references, row, entry.term.replace))
@@ -250,8 +291,8 @@ Dataset TransformReplaceMulti::execute(const QList<UpstreamNode *> &upstream, bo
                     ? (rowWith = substituteColumnReferences(reference, references, row, entry.term.with))
                     : entry.term.with;
                 const bool precompiled = type == ReplaceTermType::Regex && !entry.findHasReferences;
-                applyTerm(text, upstreamText, type, find, with, precompiled ? &entry.expression : nullptr,
-                          cs);
+                applyTerm(text, upstreamText, type, find, with,
+                          precompiled ? &threadExpression(prepared, run, k) : nullptr, cs);
             }
             return text;
         },

@@ -174,14 +174,28 @@ const QString CallWrapper = QStringLiteral(
     "    try { var re = new NativeRegExp(source, sticky); re.lastIndex = at;\n"
     "      return nativeExec.call(re, subject) !== null; } catch (e) { return false; }\n"
     "  }\n"
-    "  return [function () {\n"
+    // An answer with nothing but the text is the text alone: an array made at every call keeps
+    // the engine's collector busy. The arguments are named, for the same reason.
+    "  return [function (%1) {\n"
     "    var value;\n"
-    "    slow = [];\n"
-    "    try { value = f.apply(undefined, arguments); } catch (e) { return failure(e); }\n"
-    "    try { if (isError(value)) return failure(value); return [true, toText(value), 0, refusal, slow]; }\n"
-    "    catch (e) { return failure(e); }\n"
+    "    if (slow.length !== 0) slow = [];\n"
+    "    try { value = f(%1); } catch (e) { return failure(e); }\n"
+    "    try {\n"
+    "      if (isError(value)) return failure(value);\n"
+    "      var text = toText(value);\n"
+    "      return refusal === null && slow.length === 0 ? text : [true, text, 0, refusal, slow];\n"
+    "    } catch (e) { return failure(e); }\n"
     "  }, matchesAt];\n"
     "})");
+
+// The wrapper for a function of count arguments.
+QString callWrapper(int count)
+{
+    QStringList names;
+    for (int i = 0; i < count; ++i)
+        names.append(QStringLiteral("a%1").arg(i));
+    return QString(CallWrapper).replace(QLatin1String("%1"), names.join(QStringLiteral(", ")));
+}
 
 // A match the script made that the engine may have given up on.
 struct SlowMatch
@@ -215,6 +229,10 @@ struct CallOutcome
 CallOutcome callOutcome(const QJSValue &answer)
 {
     CallOutcome outcome;
+    if (answer.isString()) {
+        outcome.text = answer.toString();
+        return outcome;
+    }
     // Only an interruption leaves the wrapper without its answer.
     if (!answer.isArray()) {
         outcome.failed = true;
@@ -402,7 +420,7 @@ Dataset TransformJavascript::execute(const QList<UpstreamNode *> &upstream, bool
                                .arg(function.toString(),
                                     QString::number(function.property(QStringLiteral("lineNumber")).toInt()));
         } else {
-            const QJSValue made = engine.evaluate(CallWrapper)
+            const QJSValue made = engine.evaluate(callWrapper(use.columns.size()))
                                       .call({function, QJSValue(scriptRoomBytes()),
                                              QJSValue(double(ResultSize::maxTextLength()))});
             function = made.property(0);

@@ -1,6 +1,7 @@
 #include "transforms/analysis/transformcluster.h"
 
 #include "core/columnanalysis.h"
+#include "core/numbers.h"
 #include "core/similarity.h"
 #include "fakenode.h"
 #include "fixturetable.h"
@@ -80,6 +81,7 @@ private slots:
     void manual_data();
     void manual();
     void summaryLines();
+    void manualScoresEachRowAsAlone();
     void termSearch_data();
     void termSearch();
     void termSearchIsRepeatable();
@@ -193,6 +195,43 @@ void TestTransformCluster::summaryLines()
     warnings.append("+ 3 more");
     QCOMPARE(run.warnings, warnings);
     QCOMPARE(run.resultText, QStringLiteral("3 clustered from 27 row(s)"));
+}
+
+void TestTransformCluster::manualScoresEachRowAsAlone()
+{
+    // Repeated values differing in case and spaces, read from rows and from blocks, in one pass
+    // and in ranges: every row gets what scoring its own value gives.
+    const QStringList values {"Oslo",  " oslo ", "OSLO",     "Osl", "Bergen", "Bergn",   "Stockholm", "",
+                              "Paris", "Pariss", "Helsinki", "Hel", "zzz",    "Bergen ", "ÖSLO"};
+    QStringList cells;
+    for (int i = 0; i < 3000; ++i)
+        cells.append(values.at((i * 7 + i / 11) % values.size()));
+    const QStringList shown {"Oslo", "Bergen", "Stockholm"};
+    const ParameterValues options {
+        {"Column", "1"}, {"Terms", " Oslo\nBergen\n\nStockholm"}, {"Fuzziness", 60}};
+    const TransformRun run = runInOnePassAndInRanges(Cluster, options, names(cells), 256, 3);
+    const QStringList clusters = columnOf(run.dataset, 2);
+    const QStringList closeness = columnOf(run.dataset, 1);
+    QStringList terms;
+    for (const QString &term : shown)
+        terms.append(normalizeTerm(term, false));
+    int assigned = 0;
+    for (int r = 0; r < cells.size(); ++r) {
+        const QString value = normalizeTerm(cells.at(r), false);
+        const ClusterMatch match = value.isEmpty() ? ClusterMatch() : bestMatchingTerm(value, terms, 60);
+        QCOMPARE(clusters.at(r), match.isValid() ? shown.at(match.term) : QStringLiteral("<None>"));
+        QCOMPARE(closeness.at(r), match.isValid() ? QString::number(match.similarity) : QString());
+        assigned += match.isValid() ? 1 : 0;
+    }
+    QVERIFY(assigned > 0 && assigned < cells.size());
+    QCOMPARE(run.resultText,
+             QStringLiteral("%1 clustered from %2 row(s)")
+                 .arg(formatInteger(assigned, true), formatInteger(3000, true)));
+    const TransformRun blocks = runInOnePassAndInRanges(Cluster, options, inTextBlocks(names(cells)), 256, 3);
+    QCOMPARE(rowsOf(blocks.dataset), rowsOf(run.dataset));
+    QCOMPARE(blocks.info, run.info);
+    QCOMPARE(blocks.warnings, run.warnings);
+    QCOMPARE(blocks.resultText, run.resultText);
 }
 
 void TestTransformCluster::termSearch_data()
@@ -322,11 +361,12 @@ void TestTransformCluster::repeatedValuesShareTheirCluster()
 {
     // Many rows of a few values, differing in case and spaces: each distinct value is scored once.
     const QStringList values {"New York", " new york", "New York City", "Boston", "BOSTON MA", "Bostn",
-                              "Chicago", "", "Chicago IL", "Yes", "No"};
+                              "Chicago",  "",          "Chicago IL",    "Yes",    "No"};
     QStringList cells;
     for (int i = 0; i < 4000; ++i)
         cells.append(values.at((i * 7 + i / 13) % values.size()));
-    const ParameterValues automatic {{"Clustering", "Automatic"}, {"Max_Auto_Clusters", 4}, {"Fuzziness", 40}};
+    const ParameterValues automatic {
+        {"Clustering", "Automatic"}, {"Max_Auto_Clusters", 4}, {"Fuzziness", 40}};
     const DirectRun run = runWithClock(names(cells), automatic, [] { return qint64(0); });
     const QStringList clusters = columnOf(run.result, 2);
     const QStringList closeness = columnOf(run.result, 1);

@@ -32,6 +32,7 @@ private slots:
     void enablement();
     void vocabulary_data();
     void vocabulary();
+    void wordsCutAsTheExpressionCuts();
 
     void names_data();
     void names();
@@ -130,6 +131,27 @@ void TestTransformSplitName::vocabulary()
     QCOMPARE(isHonorific(word), honorific);
     QCOMPARE(isNameSuffix(word), suffix);
     QCOMPARE(isSurnameParticle(word), particle);
+}
+
+void TestTransformSplitName::wordsCutAsTheExpressionCuts()
+{
+    const auto byExpression
+        = [](const QString &text) { return text.split(nameWordExpression(), Qt::SkipEmptyParts); };
+    // Every code unit between words, doubled and at both ends.
+    for (int unit = 0; unit <= 0xFFFF; ++unit) {
+        const QChar c(static_cast<char16_t>(unit));
+        if (c.isSurrogate())
+            continue;
+        const QString text = QString(c) + "Ann" + c + "B" + c + c + QString::fromUtf8("Ø") + c;
+        QCOMPARE(nameWords(text), byExpression(text));
+    }
+    const QChar high(0xD83D);
+    const QChar low(0xDE00);
+    const QString pair = QString(high) + low;
+    for (const QString &text : {QString(), QString(" ,\t"), "Ann " + pair + " Lee", pair + "," + pair,
+                                "Ann " + QString(high) + " Lee", "Ann " + QString(low) + " Lee",
+                                "Ann Lee " + QString(high), QString(low) + high + " Ann"})
+        QCOMPARE(nameWords(text), byExpression(text));
 }
 
 void TestTransformSplitName::names_data()

@@ -218,6 +218,10 @@ void TestTransformJavascript::references_data()
     QTest::newRow("names win over numbers")
         << QStringList {"2", "1"} << QStringList {"x", "y"} << "return '' + $(1) + $(2);"
         << "yx" << QStringList();
+    QTest::newRow("the arguments and this as passed")
+        << QStringList {"A", "B"} << QStringList {"x", "y"}
+        << "return arguments.length + (this === undefined ? 'u' : 'g') + $(2) + $(1);"
+        << "2gyx" << QStringList();
     QTest::newRow("a value holding a reference")
         << QStringList {"A", "B"} << QStringList {"x", "$(1)"} << "return $(2);"
         << "$(1)" << QStringList();
