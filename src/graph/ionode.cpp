@@ -1,6 +1,7 @@
 #include "ionode.h"
 
 #include "core/paths.h"
+#include "core/textnumbers.h"
 #include "services/memoryguard.h"
 
 #include <QDir>
@@ -80,43 +81,34 @@ void IONode::duplicateHeaderReport()
     const Dataset &data = constDataset();
     if (data.hasNoColumns() || !data.hasHeader())
         return;
-    // Equal names are found by an open-addressed table of column numbers, where sorting a million
-    // names took longer than reading them; only names that repeat are sorted, for the message.
-    // QString's ordering compares UTF-16 code units, so upper case sorts before lower case.
+    // Names are numbered as met, where sorting a million names took longer than reading them;
+    // only names that repeat are sorted, for the message. QString's ordering compares UTF-16
+    // code units, so upper case sorts before lower case.
     const QStringList &names = data.headerList();
-    const int count = names.size();
-    size_t tableSize = 16;
-    while (tableSize < size_t(count) * 2)
-        tableSize *= 2;
     MemoryGuard::check();
-    std::vector<int> table(tableSize, -1);
-    std::vector<int> times; // by first column of a name, made at the first repeat
-    for (int column = 0; column < count; ++column) {
+    TextNumbers numbers;
+    std::vector<int> times; // by name's number
+    for (int column = 0; column < names.size(); ++column) {
         if ((column & 0xFFFF) == 0)
             MemoryGuard::check();
-        const QString &name = names.at(column);
-        size_t slot = size_t(qHash(name)) & (tableSize - 1);
-        while (table[slot] >= 0 && names.at(table[slot]) != name)
-            slot = (slot + 1) & (tableSize - 1);
-        if (table[slot] < 0) {
-            table[slot] = column;
-            continue;
-        }
-        if (times.empty())
-            times.assign(size_t(count), 1);
-        ++times[size_t(table[slot])];
+        const int number = numbers.add(names.at(column));
+        if (size_t(number) == times.size())
+            times.push_back(1);
+        else
+            ++times[size_t(number)];
     }
-    std::vector<std::pair<int, int>> repeats; // first column of a name, times it occurs
-    for (size_t column = 0; column < times.size(); ++column)
-        if (times[column] > 1)
-            repeats.emplace_back(int(column), times[column]);
+    std::vector<std::pair<int, int>> repeats; // number of a name, times it occurs
+    for (size_t number = 0; number < times.size(); ++number)
+        if (times[number] > 1)
+            repeats.emplace_back(int(number), times[number]);
     std::sort(repeats.begin(), repeats.end(),
               [&](const std::pair<int, int> &a, const std::pair<int, int> &b) {
-                  return names.at(a.first) < names.at(b.first);
+                  return numbers.text(a.first) < numbers.text(b.first);
               });
     QStringList lines;
-    for (const auto &[first, occurs] : repeats)
-        lines.append(QStringLiteral("'%1' occurs %2 times").arg(names.at(first), QString::number(occurs)));
+    for (const auto &[number, occurs] : repeats)
+        lines.append(QStringLiteral("'%1' occurs %2 times")
+                         .arg(numbers.text(number).toString(), QString::number(occurs)));
     if (lines.isEmpty())
         return;
     if (!m_warnings.isEmpty())
