@@ -3,6 +3,7 @@
 #include "core/dataset.h"
 #include "core/runcontext.h"
 #include "core/taskpool.h"
+#include "transforms/hashslots.h"
 
 #include <algorithm>
 #include <cstring>
@@ -58,7 +59,7 @@ int RowKeyIndex::groupOf(RowIndex row, bool *added)
     const Dataset::RowView cells = m_input.rowTexts(row);
     const quint64 hash = m_folds ? foldKey(cells) : plainHash(cells);
     const size_t mask = m_slots.size() - 1;
-    size_t slot = size_t(hash ^ (hash >> 32)) & mask;
+    size_t slot = HashSlots::firstSlot(hash, mask);
     for (; m_slots[slot] != 0; slot = (slot + 1) & mask) {
         const int group = m_slots[slot] - 1;
         if (m_groupHashes[size_t(group)] == hash
@@ -144,16 +145,7 @@ bool RowKeyIndex::foldedEqual(int group) const
 
 void RowKeyIndex::grow()
 {
-    std::vector<int> wider(m_slots.size() * 2, 0);
-    const size_t mask = wider.size() - 1;
-    for (size_t group = 0; group < m_groupHashes.size(); ++group) {
-        const quint64 hash = m_groupHashes[group];
-        size_t slot = size_t(hash ^ (hash >> 32)) & mask;
-        while (wider[slot] != 0)
-            slot = (slot + 1) & mask;
-        wider[slot] = int(group) + 1;
-    }
-    m_slots.swap(wider);
+    HashSlots::widen(m_slots, m_groupHashes);
 }
 
 std::vector<int> RowKeyIndex::groupsOfRows(const Dataset &input, const QVector<ColumnIndex> &columns,

@@ -116,28 +116,35 @@ struct FixedWidthBatch
     }
 };
 
-// Hands on each line of text without its break (LF, CR LF or a lone CR); a line too long for the
-// memory ceiling ends the read as too big.
+// Hands on the lines of text cut at a line feed, without their breaks: a lone CR also ends a
+// line, CR LF is one break. A line too long for the memory ceiling ends the read as too big.
+template<typename AddLine>
+void splitAtReturns(QStringView line, qint64 longest, const AddLine &addLine)
+{
+    if (line.size() >= longest)
+        RowBudget::refuseLongRow();
+    if (line.endsWith(QLatin1Char('\r')))
+        line.chop(1);
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype end = line.indexOf(QLatin1Char('\r'), from);
+        addLine(line.mid(from, end < 0 ? -1 : end - from));
+        if (end < 0)
+            break;
+        from = end + 1;
+    }
+}
+
+// Hands on each line of text without its break (LF, CR LF or a lone CR).
 template<typename AddLine>
 void forEachLine(QStringView text, qint64 longest, const AddLine &addLine)
 {
     qsizetype start = 0;
     while (start < text.size()) {
         const qsizetype feed = text.indexOf(QLatin1Char('\n'), start);
-        QStringView line = text.mid(start, (feed < 0 ? text.size() : feed) - start);
+        const QStringView line = text.mid(start, (feed < 0 ? text.size() : feed) - start);
         start = feed < 0 ? text.size() : feed + 1;
-        if (line.size() >= longest)
-            RowBudget::refuseLongRow();
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-        qsizetype from = 0;
-        for (;;) {
-            const qsizetype end = line.indexOf(QLatin1Char('\r'), from);
-            addLine(line.mid(from, end < 0 ? -1 : end - from));
-            if (end < 0)
-                break;
-            from = end + 1;
-        }
+        splitAtReturns(line, longest, addLine);
     }
 }
 
@@ -694,21 +701,7 @@ void FixedWidthReader::readLines(QTextStream &stream, qint64 estimatedCharacters
     const ProgressStep progress(reportProgress ? estimatedCharacters : 0, 0.0, 1.0, characterProgressStep);
     // The line as read, its row and its cells may be held at once.
     const qint64 longest = RowBudget::longestRow(4.0);
-    // A lone CR also ends a line; CR LF is one break.
-    const auto splitLine = [&](QStringView line) {
-        if (line.size() >= longest)
-            RowBudget::refuseLongRow();
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-        qsizetype start = 0;
-        for (;;) {
-            const qsizetype end = line.indexOf(QLatin1Char('\r'), start);
-            addLine(line.mid(start, end < 0 ? -1 : end - start));
-            if (end < 0)
-                break;
-            start = end + 1;
-        }
-    };
+    const auto splitLine = [&](QStringView line) { splitAtReturns(line, longest, addLine); };
     // Read in pieces and cut at line feeds here: the stream's own line reading rescans what it
     // holds each time it reads more, so a long line took time in the square of its length.
     constexpr qint64 pieceCharacters = 1 << 16;

@@ -7,6 +7,7 @@
 #include "transforms/analysis/wordsequences.h"
 #include "transforms/cellexamples.h"
 #include "transforms/counttext.h"
+#include "transforms/hashslots.h"
 #include "transforms/parameter.h"
 #include "transforms/resultsize.h"
 #include "transforms/standardparameters.h"
@@ -65,7 +66,7 @@ public:
             hash ^= hash >> 29;
         }
         const size_t mask = m_slots.size() - 1;
-        size_t slot = size_t(hash ^ (hash >> 32)) & mask;
+        size_t slot = HashSlots::firstSlot(hash, mask);
         for (; m_slots[slot] != 0; slot = (slot + 1) & mask) {
             const int ngram = m_slots[slot] - 1;
             const Entry &entry = m_entries[size_t(ngram)];
@@ -143,16 +144,7 @@ private:
 
     void grow()
     {
-        std::vector<int> wider(m_slots.size() * 2, 0);
-        const size_t mask = wider.size() - 1;
-        for (size_t ngram = 0; ngram < m_entries.size(); ++ngram) {
-            const quint64 hash = m_entries[ngram].hash;
-            size_t slot = size_t(hash ^ (hash >> 32)) & mask;
-            while (wider[slot] != 0)
-                slot = (slot + 1) & mask;
-            wider[slot] = int(ngram) + 1;
-        }
-        m_slots.swap(wider);
+        HashSlots::widen(m_slots, m_entries.size(), [&](size_t ngram) { return m_entries[ngram].hash; });
     }
 
     QHash<QString, int> m_wordNumbers;

@@ -1,5 +1,6 @@
 #include "transforms/merge/mergekeyindex.h"
 
+#include "transforms/hashslots.h"
 #include "transforms/merge/mergeparameters.h"
 #include "transforms/rowrangepass.h"
 
@@ -93,7 +94,7 @@ std::vector<int> MergeKeyIndex::addRows(const Dataset &other, ColumnIndex column
 size_t MergeKeyIndex::slotOf(QStringView key, quint64 hash) const
 {
     const size_t mask = m_slots.size() - 1;
-    size_t slot = size_t(hash ^ (hash >> 32)) & mask;
+    size_t slot = HashSlots::firstSlot(hash, mask);
     for (; m_slots[slot] != 0; slot = (slot + 1) & mask) {
         const int number = m_slots[slot] - 1;
         if (m_hashes[size_t(number)] == hash && keyText(number) == key)
@@ -104,16 +105,7 @@ size_t MergeKeyIndex::slotOf(QStringView key, quint64 hash) const
 
 void MergeKeyIndex::grow()
 {
-    std::vector<int> wider(m_slots.size() * 2, 0);
-    const size_t mask = wider.size() - 1;
-    for (size_t number = 0; number < m_hashes.size(); ++number) {
-        const quint64 hash = m_hashes[number];
-        size_t slot = size_t(hash ^ (hash >> 32)) & mask;
-        while (wider[slot] != 0)
-            slot = (slot + 1) & mask;
-        wider[slot] = int(number) + 1;
-    }
-    m_slots.swap(wider);
+    HashSlots::widen(m_slots, m_hashes);
 }
 
 int MergeKeyIndex::find(QStringView text, QString &scratch) const
