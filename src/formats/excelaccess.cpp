@@ -14,6 +14,7 @@
 #include "formats/spreadsheet/sheet.h"
 #include "formats/spreadsheet/sheetrows.h"
 #include "formats/spreadsheet/sheetvalues.h"
+#include "formats/spreadsheet/xls/xlsreader.h"
 #include "formats/spreadsheet/xlsx/xlsxreader.h"
 #include "platform/fileholders.h"
 #include "services/busycursor.h"
@@ -794,19 +795,17 @@ bool readExcelSheet(FileType type, const QString &path, const QString &sheetName
                 return false;
             }
         } else {
-            if (!book->load(path, choice)) {
-                errorText = withReason(loadFailed, book->errorMessage());
+            // Only the chosen sheet's values are kept, never its cells.
+            int chosen = -1;
+            QString reason;
+            if (!readXlsValues(path, choice, &values, &chosen, &reason)) {
+                errorText = withReason(loadFailed, reason);
                 return false;
             }
-            QStringList names;
-            for (int i = 0; i < book->sheetCount(); ++i)
-                names.append(book->getSheetName(i));
-            const Sheet *sheet = book->getSheet(sheetToRead(names, sheetName));
-            if (!sheet) {
+            if (chosen < 0) {
                 errorText = QStringLiteral("Sheet '%1' not found.").arg(sheetName);
                 return false;
             }
-            values = SheetValues(*sheet);
         }
         readExcelSheetValues(values, ignoredRows, trim, flattenBreaks, ignoreEmptyRows, ignoreHiddenColumns,
                              ignoreHiddenRows, dataset, emptyRowsRemoved, hiddenColumnsRemoved,

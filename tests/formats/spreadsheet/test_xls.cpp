@@ -5,8 +5,10 @@
 #include "formats/excelaccess.h"
 #include "formats/spreadsheet/book.h"
 #include "formats/spreadsheet/format.h"
+#include "formats/spreadsheet/sheetvalues.h"
 #include "formats/spreadsheet/xls/biff.h"
 #include "formats/spreadsheet/xls/compoundfile.h"
+#include "formats/spreadsheet/xls/xlsreader.h"
 #include "pythonoracle.h"
 #include "sampleworkbook.h"
 #include "testfiles.h"
@@ -51,6 +53,8 @@ private slots:
     void astralTextAcrossContinue();
     void writeCutShortSaysWhy_data();
     void writeCutShortSaysWhy();
+    void valuesAsTheLoadedSheet_data();
+    void valuesAsTheLoadedSheet();
 
 private:
     // Writes the texts down column A of a new workbook and reads them back, here and with xlrd.
@@ -157,6 +161,37 @@ QByteArray withRecords(const QByteArray &file, const std::function<void(QVector<
             stream.data += record;
     }
     return CompoundFile::write(streams);
+}
+
+// What a reading of values holds, line by line, for comparing two of them.
+QStringList valuesDump(const SheetValues &values)
+{
+    QStringList lines {QStringLiteral("range %1-%2 %3-%4 1904 %5")
+                           .arg(values.firstRow())
+                           .arg(values.lastRow())
+                           .arg(values.firstCol())
+                           .arg(values.lastCol())
+                           .arg(values.isDate1904())};
+    for (const SheetValues::Cell &cell : values.cells()) {
+        const bool text = cell.kind == SheetValues::Kind::String;
+        lines.append(QStringLiteral("%1,%2 %3 %4")
+                         .arg(cell.row)
+                         .arg(cell.column)
+                         .arg(int(cell.kind))
+                         .arg(text ? values.text(cell) : QString::number(cell.value, 'g', 17)));
+    }
+    for (const int row : values.hiddenRows())
+        lines.append(QStringLiteral("hidden row %1").arg(row));
+    for (const int column : values.hiddenColumns())
+        lines.append(QStringLiteral("hidden column %1").arg(column));
+    for (const Hyperlink &link : values.hyperlinks())
+        lines.append(QStringLiteral("link %1-%2 %3-%4 %5")
+                         .arg(link.range.firstRow)
+                         .arg(link.range.lastRow)
+                         .arg(link.range.firstColumn)
+                         .arg(link.range.lastColumn)
+                         .arg(link.target));
+    return lines;
 }
 
 // Compound files laid out by hand: the streams in order from sector 0, then the directory,
@@ -828,6 +863,65 @@ void TestXls::writeCutShortSaysWhy()
     QCOMPARE(fileBytes(path), before);
     QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral(".cut*")}, QDir::Files | QDir::Hidden),
              QStringList());
+}
+
+void TestXls::valuesAsTheLoadedSheet_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("index");
+    Book sample(Book::Xls);
+    SampleWorkbook::fill(&sample);
+    const QString samplePath = m_dir.filePath(QStringLiteral("values-sample.xls"));
+    QVERIFY2(sample.save(samplePath), qPrintable(sample.errorMessage()));
+    const QByteArray written = fileBytes(samplePath);
+    QTest::newRow("links, hidden rows and columns, dates") << written << 0;
+    QTest::newRow("strings across Continue, formulas")
+        << fileBytes(fixtures + QStringLiteral("sst_continue.xls")) << 0;
+    QTest::newRow("1904 dates") << fileBytes(fixtures + QStringLiteral("date1904.xls")) << 0;
+    QTest::newRow("other producer") << fileBytes(fixtures + QStringLiteral("libreoffice-plain.xls")) << 0;
+    QTest::newRow("chart sheet") << fileBytes(fixtures + QStringLiteral("chart.xls")) << 1;
+    QTest::newRow("no such sheet") << written << 3;
+    // A cell given twice keeps its last value, wherever the cells come.
+    QTest::newRow("cells twice and out of order") << withRecords(written, [](QVector<QByteArray> &records) {
+        int first = -1, last = -1;
+        for (int i = 0; i < records.size(); ++i) {
+            if (recordType(records.at(i)) == Biff::LabelSst || recordType(records.at(i)) == Biff::Number) {
+                last = i;
+                if (first < 0)
+                    first = i;
+            }
+        }
+        std::swap(records[first], records[last]);
+        records.insert(last + 1, records.at(first));
+    }) << 0;
+    QTest::newRow("damaged") << fileBytes(fixtures + QStringLiteral("fuzzed-freed-stream.xls")) << 0;
+}
+
+void TestXls::valuesAsTheLoadedSheet()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, index);
+    const QString path = m_dir.filePath(QStringLiteral("values.xls"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(content);
+    file.close();
+    const SheetChoice choice = [index](const QStringList &) { return index; };
+
+    Book book(Book::Xls);
+    const bool loaded = book.load(path, choice);
+    SheetValues values;
+    int chosen = -2;
+    QString error;
+    QCOMPARE(readXlsValues(path, choice, &values, &chosen, &error), loaded);
+    if (!loaded) {
+        QCOMPARE(error, book.errorMessage());
+        return;
+    }
+    const Sheet *sheet = book.getSheet(index);
+    QCOMPARE(chosen, sheet ? index : -1);
+    if (sheet)
+        QCOMPARE(valuesDump(values), valuesDump(SheetValues(*sheet)));
 }
 
 MORVANE_TEST(TestXls)

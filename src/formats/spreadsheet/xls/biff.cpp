@@ -11,38 +11,76 @@ namespace Biff {
 
 bool readRecords(const QByteArray &stream, int offset, QVector<Record> *records)
 {
-    if (offset < 0 || offset >= stream.size())
+    RecordWalk walk(stream, offset);
+    while (walk.next())
+        records->append(walk.record());
+    return walk.complete();
+}
+
+RecordWalk::RecordWalk(const QByteArray &stream, int offset)
+    : m_stream(stream)
+    , m_position(offset)
+    , m_ended(offset < 0 || offset >= stream.size())
+{
+    m_record.stream = &stream;
+}
+
+quint16 RecordWalk::nextType() const
+{
+    if (m_ended || m_position + 4 > m_stream.size())
+        return 0;
+    return qFromLittleEndian<quint16>(reinterpret_cast<const uchar *>(m_stream.constData()) + m_position);
+}
+
+bool RecordWalk::next(bool withData)
+{
+    if (m_ended)
         return false;
-    int depth = 0;
-    int position = offset;
-    while (position + 4 <= stream.size()) {
-        const uchar *header = reinterpret_cast<const uchar *>(stream.constData()) + position;
-        const quint16 type = qFromLittleEndian<quint16>(header);
-        const quint16 length = qFromLittleEndian<quint16>(header + 2);
-        if (position + 4 + length > stream.size())
+    const uchar *bytes = reinterpret_cast<const uchar *>(m_stream.constData());
+    const auto header = [&](int position, quint16 *type, quint16 *length) {
+        if (position + 4 > m_stream.size())
             return false;
-        if (type == Continue && !records->isEmpty()) {
-            Record &previous = records->last();
-            previous.breaks.append(previous.data.size());
-            previous.data += stream.mid(position + 4, length);
-            previous.rawSize += 4 + length;
-            position += 4 + length;
-            continue;
-        }
-        Record record;
-        record.type = type;
-        record.offset = position;
-        record.data = stream.mid(position + 4, length);
-        record.rawSize = 4 + length;
-        record.stream = &stream;
-        records->append(std::move(record));
-        position += 4 + length;
-        if (type == Bof)
-            ++depth;
-        else if (type == Eof && --depth <= 0)
-            return true;
+        *type = qFromLittleEndian<quint16>(bytes + position);
+        *length = qFromLittleEndian<quint16>(bytes + position + 2);
+        return position + 4 + *length <= m_stream.size();
+    };
+    quint16 type = 0, length = 0;
+    // A Continue record with nothing before it stands as a record of its own.
+    if (!header(m_position, &type, &length)) {
+        m_ended = true;
+        return false;
     }
-    return false;
+    m_record.type = type;
+    m_record.offset = m_position;
+    m_record.rawSize = 4 + length;
+    m_record.breaks.clear();
+    const char *first = m_stream.constData() + m_position + 4;
+    int end = m_position + 4 + length;
+    quint16 nextType = 0, nextLength = 0;
+    bool continued = false;
+    while (header(end, &nextType, &nextLength) && nextType == Continue) {
+        if (withData) {
+            if (!continued)
+                m_record.data = QByteArray(first, length);
+            m_record.breaks.append(m_record.data.size());
+            m_record.data.append(m_stream.constData() + end + 4, nextLength);
+        }
+        continued = true;
+        m_record.rawSize += 4 + nextLength;
+        end += 4 + nextLength;
+    }
+    if (!withData)
+        m_record.data.clear();
+    else if (!continued)
+        m_record.data.setRawData(first, length); // the header is reused while no one shares it
+    m_position = end;
+    if (type == Bof) {
+        ++m_depth;
+    } else if (type == Eof && --m_depth <= 0) {
+        m_ended = true;
+        m_complete = true;
+    }
+    return true;
 }
 
 int RecordReader::nextBreak() const
@@ -162,6 +200,16 @@ void StreamWriter::record(quint16 type, const QByteArray &data)
         m_data += header.data();
         m_data += data.mid(offset, length);
     }
+}
+
+uchar *StreamWriter::append(quint16 type, int length)
+{
+    const int at = m_data.size();
+    m_data.resize(at + 4 + length);
+    uchar *header = reinterpret_cast<uchar *>(m_data.data()) + at;
+    qToLittleEndian<quint16>(type, header);
+    qToLittleEndian<quint16>(quint16(length), header + 2);
+    return header + 4;
 }
 
 DataWriter &DataWriter::u8(quint8 value)

@@ -177,6 +177,30 @@ struct Record
 // (an Eof at the same nesting depth). False when the stream is cut short.
 bool readRecords(const QByteArray &stream, int offset, QVector<Record> *records);
 
+// The records of a substream one at a time, as readRecords lists them, without holding them all:
+// a record's data views the stream unless Continue records follow it.
+class RecordWalk
+{
+public:
+    RecordWalk(const QByteArray &stream, int offset);
+
+    // Moves to the next record; false after the substream's Eof, or where the stream is cut
+    // short (complete() tells which). Without data only the record's type and place are read.
+    bool next(bool withData = true);
+    const Record &record() const { return m_record; }
+    // The type of the record that next() would read; 0 at the end.
+    quint16 nextType() const;
+    bool complete() const { return m_complete; }
+
+private:
+    const QByteArray &m_stream;
+    int m_position;
+    int m_depth = 0;
+    bool m_ended = false;
+    bool m_complete = false;
+    Record m_record;
+};
+
 // Reads values across the Continue boundaries of a record, where each part of a string's
 // characters starts with a new option byte.
 class RecordReader
@@ -217,6 +241,12 @@ public:
     // Data longer than maxRecordData is split into Continue records.
     void record(quint16 type, const QByteArray &data);
     void raw(const QByteArray &bytes) { m_data += bytes; }
+    // Appends the header of a record of length bytes, at most maxRecordData, and room for its
+    // data, which the caller writes where this points.
+    uchar *append(quint16 type, int length);
+    // Room kept for size bytes: clear() then keeps it too.
+    void reserve(int size) { m_data.reserve(size); }
+    void clear() { m_data.resize(0); }
 
 private:
     QByteArray m_data;

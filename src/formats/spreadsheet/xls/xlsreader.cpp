@@ -4,10 +4,12 @@
 #include "../font.h"
 #include "../format.h"
 #include "../sheet.h"
+#include "../sheetvalues.h"
 #include "biff.h"
 #include "compoundfile.h"
 #include "xlssource.h"
 
+#include <QFile>
 #include <QSet>
 #include <QtEndian>
 
@@ -251,20 +253,27 @@ QString utf16(RecordReader &reader, int count)
 class XlsReader
 {
 public:
-    XlsReader(Book *book, XlsSource *source, const SheetChoice &choice)
+    // With values, the chosen sheet's cells go there instead of into its sheet, which is left
+    // without them.
+    XlsReader(Book *book, XlsSource *source, const SheetChoice &choice, SheetValues *values = nullptr)
         : m_book(book)
         , m_source(source)
         , m_choice(choice)
+        , m_values(values)
     { }
 
     bool read(const QByteArray &data, QString *error);
+    // The sheet read, -1 when the choice names none.
+    int chosen() const { return m_chosen; }
 
 private:
     bool readGlobals(const QVector<Record> &records, QString *error);
     void readFont(const Record &record);
     void readFormat(const Record &record);
     // An empty text when the sheet was read, otherwise what is damaged.
-    QString readSheet(Sheet *sheet, const QVector<Record> &records, XlsSheetSource *source);
+    QString readSheet(Sheet *sheet, RecordWalk records, XlsSheetSource *source);
+    void store(Sheet *sheet, int row, int column, const Cell &cell);
+    bool isDateFormat(const Format *format);
     void readHyperlink(Sheet *sheet, const Record &record);
     Format *formatAt(int index) const;
 
@@ -279,6 +288,10 @@ private:
     Book *m_book;
     XlsSource *m_source;
     const SheetChoice &m_choice;
+    SheetValues *m_values;
+    int m_chosen = -1;
+    // Whether each format is one of dates: 1 yes, 0 no, -1 not known yet.
+    std::vector<qint8> m_dateFormats;
     QVector<SheetEntry> m_sheets;
 };
 
@@ -343,23 +356,28 @@ bool XlsReader::read(const QByteArray &data, QString *error)
             m_book->appendSheet(entry.name, type);
             continue;
         }
-        QVector<Record> records;
-        const bool complete = entry.offset < quint32(workbook->data.size())
-            && readRecords(workbook->data, int(entry.offset), &records);
-        for (const Record &record : qAsConst(records)) {
+        // A look at the headers first: whether the sheet is whole, and whether it is a dialog.
+        const int offset = entry.offset < quint32(workbook->data.size()) ? int(entry.offset) : -1;
+        RecordWalk scan(workbook->data, offset);
+        bool startsWithBof = false;
+        for (bool first = true; scan.next(scan.nextType() == WsBool); first = false) {
+            const Record &record = scan.record();
+            if (first)
+                startsWithBof = record.type == Bof;
             if (record.type == WsBool && !record.data.isEmpty() && (record.data.at(0) & 0x10))
                 type = SheetType::Dialog;
         }
         Sheet *sheet = m_book->appendSheet(entry.name, type);
+        m_chosen = i;
         XlsSheetSource sheetSource;
         sheetSource.visibility = entry.visibility;
         if (type != SheetType::Worksheet) {
             m_source->unkept = true;
-        } else if (!complete || records.isEmpty() || records.first().type != Bof) {
+        } else if (!scan.complete() || !startsWithBof) {
             *error = QStringLiteral("damaged sheet '%1'").arg(entry.name);
             return false;
         } else {
-            const QString damage = readSheet(sheet, records, &sheetSource);
+            const QString damage = readSheet(sheet, RecordWalk(workbook->data, offset), &sheetSource);
             if (!damage.isEmpty()) {
                 *error = QStringLiteral("damaged sheet '%1': %2").arg(entry.name, damage);
                 return false;
@@ -507,7 +525,49 @@ Format *XlsReader::formatAt(int index) const
     return format ? format : m_book->defaultFormat();
 }
 
-QString XlsReader::readSheet(Sheet *sheet, const QVector<Record> &records, XlsSheetSource *source)
+bool XlsReader::isDateFormat(const Format *format)
+{
+    if (!format)
+        return false;
+    const int index = format->index();
+    if (index < 0 || index >= m_book->formatCount())
+        return m_book->isDateFormat(format->numFormat());
+    if (int(m_dateFormats.size()) != m_book->formatCount())
+        m_dateFormats.assign(size_t(m_book->formatCount()), -1);
+    qint8 &known = m_dateFormats[size_t(index)];
+    if (known < 0)
+        known = m_book->isDateFormat(format->numFormat()) ? 1 : 0;
+    return known == 1;
+}
+
+void XlsReader::store(Sheet *sheet, int row, int column, const Cell &cell)
+{
+    if (!m_values) {
+        sheet->setCell(row, column, cell);
+        return;
+    }
+    // As the values of the sheet would read once it held the cell.
+    using Kind = SheetValues::Kind;
+    switch (cell.type) {
+    case CellType::Number:
+        m_values->addCell(row, column, isDateFormat(cell.format) ? Kind::Date : Kind::Number, cell.number);
+        break;
+    case CellType::String:
+        m_values->addTextCell(row, column, cell.text);
+        break;
+    case CellType::Boolean:
+        m_values->addCell(row, column, Kind::Boolean, cell.number != 0 ? 1 : 0);
+        break;
+    case CellType::Blank:
+        m_values->addCell(row, column, cell.hasFormula ? Kind::Valueless : Kind::Blank, 0);
+        break;
+    default:
+        m_values->addCell(row, column, Kind::Valueless, 0);
+        break;
+    }
+}
+
+QString XlsReader::readSheet(Sheet *sheet, RecordWalk records, XlsSheetSource *source)
 {
     QString damage;
     bool cellsSeen = false;
@@ -518,12 +578,12 @@ QString XlsReader::readSheet(Sheet *sheet, const QVector<Record> &records, XlsSh
     Cell formula;
     auto flushFormula = [&]() {
         if (formulaPending)
-            sheet->setCell(formulaRow, formulaColumn, formula);
+            store(sheet, formulaRow, formulaColumn, formula);
         formulaPending = false;
     };
-    auto store = [&](int row, int column, const Cell &cell) { sheet->setCell(row, column, cell); };
 
-    for (const Record &record : records) {
+    while (records.next()) {
+        const Record &record = records.record();
         if (!damage.isEmpty())
             return damage;
         if (record.type == Bof) {
@@ -559,7 +619,7 @@ QString XlsReader::readSheet(Sheet *sheet, const QVector<Record> &records, XlsSh
             }
             cell.type = CellType::String;
             cell.text = m_source->sharedStrings.at(int(index));
-            store(row, column, cell);
+            store(sheet, row, column, cell);
             break;
         }
         case Label:
@@ -567,19 +627,19 @@ QString XlsReader::readSheet(Sheet *sheet, const QVector<Record> &records, XlsSh
             cellHeader();
             cell.type = CellType::String;
             cell.text = reader.unicodeString();
-            store(row, column, cell);
+            store(sheet, row, column, cell);
             break;
         case Number:
             cellHeader();
             cell.type = CellType::Number;
             cell.number = reader.f64();
-            store(row, column, cell);
+            store(sheet, row, column, cell);
             break;
         case Rk:
             cellHeader();
             cell.type = CellType::Number;
             cell.number = rkValue(reader.u32());
-            store(row, column, cell);
+            store(sheet, row, column, cell);
             break;
         case MulRk: {
             row = reader.u16();
@@ -590,7 +650,7 @@ QString XlsReader::readSheet(Sheet *sheet, const QVector<Record> &records, XlsSh
                 value.format = formatAt(reader.u16());
                 value.type = CellType::Number;
                 value.number = rkValue(reader.u32());
-                store(row, column + i, value);
+                store(sheet, row, column + i, value);
             }
             cellsSeen = true;
             break;
@@ -605,12 +665,12 @@ QString XlsReader::readSheet(Sheet *sheet, const QVector<Record> &records, XlsSh
                 cell.type = CellType::Boolean;
                 cell.number = value ? 1 : 0;
             }
-            store(row, column, cell);
+            store(sheet, row, column, cell);
             break;
         }
         case Blank:
             cellHeader();
-            store(row, column, cell);
+            store(sheet, row, column, cell);
             break;
         case MulBlank: {
             row = reader.u16();
@@ -619,7 +679,7 @@ QString XlsReader::readSheet(Sheet *sheet, const QVector<Record> &records, XlsSh
             for (int i = 0; i < count; ++i) {
                 Cell blank;
                 blank.format = formatAt(reader.u16());
-                store(row, column + i, blank);
+                store(sheet, row, column + i, blank);
             }
             cellsSeen = true;
             break;
@@ -677,8 +737,11 @@ QString XlsReader::readSheet(Sheet *sheet, const QVector<Record> &records, XlsSh
             const bool custom = options & 0x40;
             const bool hidden = options & 0x20;
             Format *rowFormat = (options & 0x80) ? formatAt((options >> 16) & 0x0FFF) : nullptr;
-            if (custom || hidden || rowFormat || (options & 0x07))
+            const bool kept = custom || hidden || rowFormat || (options & 0x07);
+            if (kept && !m_values)
                 sheet->setRow(rowIndex, custom ? (height & 0x7FFF) / 20.0 : -1, rowFormat, hidden);
+            else if (kept && rowIndex < m_book->maxRows())
+                m_values->setRowHidden(rowIndex, hidden);
             cellsSeen = true;
             break;
         }
@@ -688,9 +751,15 @@ QString XlsReader::readSheet(Sheet *sheet, const QVector<Record> &records, XlsSh
             const quint16 width = reader.u16();
             const quint16 formatIndex = reader.u16();
             const quint16 options = reader.u16();
-            if (first <= last)
+            if (first > last)
+                break;
+            if (!m_values) {
                 sheet->setCol(first, last, width / 256.0, formatIndex != 15 ? formatAt(formatIndex) : nullptr,
                               options & 0x01);
+                break;
+            }
+            for (int c = first; c <= last; ++c)
+                m_values->setColumnHidden(c, options & 0x01);
             break;
         }
         case MergedCells: {
@@ -698,7 +767,7 @@ QString XlsReader::readSheet(Sheet *sheet, const QVector<Record> &records, XlsSh
             for (int i = 0; i < count && !reader.failed(); ++i) {
                 const int firstRow = reader.u16(), lastRow = reader.u16();
                 const int firstColumn = reader.u16(), lastColumn = reader.u16();
-                if (!reader.failed())
+                if (!reader.failed() && !m_values)
                     sheet->setMerge(firstRow, lastRow, firstColumn, lastColumn);
             }
             break;
@@ -777,8 +846,12 @@ void XlsReader::readHyperlink(Sheet *sheet, const Record &record)
         link.target += QLatin1Char('#') + utf16(reader, int(reader.u32()));
     if (!reader.failed() && !link.target.isEmpty() && link.range.lastRow >= link.range.firstRow
         && link.range.lastColumn >= link.range.firstColumn && link.range.lastRow < m_book->maxRows()
-        && link.range.lastColumn < m_book->maxColumns())
-        sheet->addHyperlinkRecord(link);
+        && link.range.lastColumn < m_book->maxColumns()) {
+        if (m_values)
+            m_values->addHyperlink(link);
+        else
+            sheet->addHyperlinkRecord(link);
+    }
 }
 
 } // namespace
@@ -790,6 +863,33 @@ bool readXls(Book *book, const QByteArray &data, QString *error, const SheetChoi
     if (!reader.read(data, error))
         return false;
     book->setSource(std::move(source));
+    return true;
+}
+
+bool readXlsValues(const QString &path, const SheetChoice &choice, SheetValues *values, int *chosen,
+                   QString *error)
+{
+    *values = SheetValues();
+    *chosen = -1;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("can't open the file");
+        return false;
+    }
+    const QByteArray data = file.readAll();
+    file.close();
+    Book book(Book::Xls);
+    XlsSource source;
+    values->setBook(false, book.maxRows(), book.maxColumns());
+    XlsReader reader(&book, &source, choice, values);
+    if (!reader.read(data, error)) {
+        *values = SheetValues();
+        return false;
+    }
+    *chosen = reader.chosen();
+    // The dates' base is known once the workbook part is read, before any sheet.
+    values->setBook(book.isDate1904(), book.maxRows(), book.maxColumns());
+    values->finish();
     return true;
 }
 

@@ -8,15 +8,17 @@
 #include "../sheetrows.h"
 #include "biff.h"
 #include "compoundfile.h"
+#include "core/textnumbers.h"
 #include "xlssource.h"
 
 #include <QFile>
-#include <QHash>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace Spreadsheet {
 
@@ -79,19 +81,25 @@ private:
     const Book &m_book;
     const XlsSource *m_source;
     QVector<QString> m_strings;
-    QHash<QString, int> m_stringIndexes;
+    // A number for each distinct string, viewing its text in m_strings, and the string's index
+    // there: the first where the workbook read held a string twice.
+    TextNumbers m_stringNumbers;
+    std::vector<int> m_stringIndexes;
     quint32 m_stringReferences = 0;
+    // Where the sheets' offsets go in the workbook part last written.
+    QVector<int> m_sheetOffsetPositions;
 };
 
 int XlsWriter::stringIndex(const QString &text)
 {
     ++m_stringReferences;
-    const auto it = m_stringIndexes.constFind(text);
-    if (it != m_stringIndexes.cend())
-        return it.value();
-    m_strings.append(text);
-    m_stringIndexes.insert(text, m_strings.size() - 1);
-    return m_strings.size() - 1;
+    const int number = m_stringNumbers.add(text, [&](QStringView) {
+        m_strings.append(text);
+        return QStringView(m_strings.constLast());
+    });
+    if (number == int(m_stringIndexes.size()))
+        m_stringIndexes.push_back(m_strings.size() - 1);
+    return m_stringIndexes[size_t(number)];
 }
 
 int XlsWriter::formatIndex(const Format *format) const
@@ -106,20 +114,23 @@ QByteArray XlsWriter::workbookStream()
 {
     if (m_source) {
         m_strings = m_source->sharedStrings;
-        for (int i = m_strings.size() - 1; i >= 0; --i)
-            m_stringIndexes.insert(m_strings.at(i), i);
+        for (int i = 0; i < m_strings.size(); ++i) {
+            if (m_stringNumbers.add(m_strings.at(i)) == int(m_stringIndexes.size()))
+                m_stringIndexes.push_back(i);
+        }
     }
     QVector<QByteArray> sheets;
     for (int i = 0; i < m_book.sheetCount(); ++i)
         sheets.append(sheetStream(m_book.getSheet(i), i == 0));
-    QVector<quint32> offsets(sheets.size(), 0);
-    const int globalsSize = globals(offsets).size();
-    quint32 offset = quint32(globalsSize);
+    // The offsets take four bytes whatever they are: written once, then filled in.
+    QByteArray stream = globals(QVector<quint32>(sheets.size(), 0));
+    qint64 size = stream.size();
     for (int i = 0; i < sheets.size(); ++i) {
-        offsets[i] = offset;
-        offset += quint32(sheets.at(i).size());
+        qToLittleEndian<quint32>(quint32(size),
+                                 reinterpret_cast<uchar *>(stream.data()) + m_sheetOffsetPositions.at(i));
+        size += sheets.at(i).size();
     }
-    QByteArray stream = globals(offsets);
+    stream.reserve(int(std::min<qint64>(size, std::numeric_limits<int>::max())));
     for (const QByteArray &sheet : qAsConst(sheets))
         stream += sheet;
     return stream;
@@ -233,9 +244,11 @@ QByteArray XlsWriter::globals(const QVector<quint32> &sheetOffsets)
     if (!m_source || !m_source->hasStyles)
         stream.record(Style, DataWriter().u16(0x8000).u8(0).u8(0xFF).data());
 
+    m_sheetOffsetPositions.clear();
     for (int i = 0; i < m_book.sheetCount(); ++i) {
         const Sheet *sheet = m_book.getSheet(i);
         const quint8 visibility = m_source ? m_source->sheets.value(sheet).visibility : 0;
+        m_sheetOffsetPositions.append(stream.size() + 4);
         stream.record(BoundSheet,
                       DataWriter()
                           .u32(sheetOffsets.value(i))
@@ -328,8 +341,6 @@ void XlsWriter::writeSharedStrings(StreamWriter &stream)
 void XlsWriter::writeCell(StreamWriter &stream, int row, int column, const Cell &cell)
 {
     const quint16 xf = quint16(formatIndex(cell.format));
-    DataWriter header;
-    header.u16(quint16(row)).u16(quint16(column)).u16(xf);
     if (cell.hasFormula && !cell.formulaAttributes.isEmpty()) {
         QByteArray raw = cell.formulaAttributes.toLatin1();
         if (raw.size() >= 10) {
@@ -341,24 +352,43 @@ void XlsWriter::writeCell(StreamWriter &stream, int row, int column, const Cell 
             stream.record(String, DataWriter().unicodeString(cell.text.left(32767)).data());
         return;
     }
+    // Each cell makes one small record, written in place: a cell's position and format, then
+    // its value.
+    const auto record = [&](quint16 type, int valueLength) {
+        uchar *data = stream.append(type, 6 + valueLength);
+        qToLittleEndian<quint16>(quint16(row), data);
+        qToLittleEndian<quint16>(quint16(column), data + 2);
+        qToLittleEndian<quint16>(xf, data + 4);
+        return data + 6;
+    };
+    const auto boolErr = [&](quint8 value, quint8 isError) {
+        uchar *data = record(BoolErr, 2);
+        data[0] = value;
+        data[1] = isError;
+    };
     switch (cell.type) {
-    case CellType::String:
-        stream.record(LabelSst, DataWriter(header).u32(quint32(stringIndex(cell.text.left(32767)))).data());
+    case CellType::String: {
+        const quint32 index = quint32(stringIndex(cell.text.left(32767)));
+        qToLittleEndian<quint32>(index, record(LabelSst, 4));
         break;
+    }
     case CellType::Number:
-        if (std::isfinite(cell.number))
-            stream.record(Number, DataWriter(header).f64(cell.number).data());
-        else
-            stream.record(BoolErr, DataWriter(header).u8(0x24).u8(1).data());
+        if (std::isfinite(cell.number)) {
+            quint64 bits;
+            std::memcpy(&bits, &cell.number, sizeof bits);
+            qToLittleEndian<quint64>(bits, record(Number, 8));
+        } else {
+            boolErr(0x24, 1);
+        }
         break;
     case CellType::Boolean:
-        stream.record(BoolErr, DataWriter(header).u8(cell.number != 0).u8(0).data());
+        boolErr(cell.number != 0, 0);
         break;
     case CellType::Error:
-        stream.record(BoolErr, DataWriter(header).u8(cell.error).u8(1).data());
+        boolErr(cell.error, 1);
         break;
     default:
-        stream.record(Blank, header.data());
+        record(Blank, 0);
         break;
     }
 }
@@ -431,32 +461,20 @@ QByteArray XlsWriter::sheetStream(const Sheet *sheet, bool first)
                       .u16(0)
                       .data());
 
-    // Rows in blocks: the row records of up to 32 rows, then their cells.
-    struct BlockRow
-    {
-        int row = 0;
-        RowRecord record;
-        RowCells cells;
-    };
+    // Rows in blocks: the row records of up to 32 rows, then their cells, which wait in a
+    // buffer of their own meanwhile.
     SheetRowWalker walker(*sheet);
-    std::vector<BlockRow> block(rowsPerBlock);
+    StreamWriter blockCells;
+    blockCells.reserve(1 << 16);
     for (bool more = true; more;) {
-        size_t count = 0;
-        while (count < block.size() && (more = walker.next())) {
-            BlockRow &entry = block[count++];
-            entry.row = walker.row();
-            entry.record = walker.record() ? *walker.record() : RowRecord();
-            entry.cells.clear();
-            for (const SheetRowWalker::Entry &cell : walker.cells())
-                entry.cells.emplace_back(cell.column, *cell.cell);
-        }
-        for (size_t i = 0; i < count; ++i) {
-            const BlockRow &entry = block[i];
-            const RowRecord &record = entry.record;
+        blockCells.clear();
+        for (int count = 0; count < rowsPerBlock && (more = walker.next()); ++count) {
+            const RowRecord record = walker.record() ? *walker.record() : RowRecord();
+            const std::vector<SheetRowWalker::Entry> &cells = walker.cells();
             int firstColumn = 0, lastColumn = 0;
-            if (!entry.cells.empty()) {
-                firstColumn = entry.cells.front().first;
-                lastColumn = entry.cells.back().first + 1;
+            if (!cells.empty()) {
+                firstColumn = cells.front().column;
+                lastColumn = cells.back().column + 1;
             }
             const bool custom = record.height >= 0;
             const quint32 options = quint32(record.outlineLevel & 0x07) | (record.hidden ? 0x20 : 0)
@@ -464,7 +482,7 @@ QByteArray XlsWriter::sheetStream(const Sheet *sheet, bool first)
                 | quint32(record.format ? formatIndex(record.format) : styleFormatCount) << 16;
             stream.record(Row,
                           DataWriter()
-                              .u16(quint16(entry.row))
+                              .u16(quint16(walker.row()))
                               .u16(quint16(firstColumn))
                               .u16(quint16(lastColumn))
                               .u16(quint16(custom ? std::min(std::lround(record.height * 20), 8191L) : 255))
@@ -472,11 +490,10 @@ QByteArray XlsWriter::sheetStream(const Sheet *sheet, bool first)
                               .u16(0)
                               .u32(options)
                               .data());
+            for (const SheetRowWalker::Entry &cell : cells)
+                writeCell(blockCells, walker.row(), cell.column, *cell.cell);
         }
-        for (size_t i = 0; i < count; ++i) {
-            for (const auto &cell : block[i].cells)
-                writeCell(stream, block[i].row, cell.first, cell.second);
-        }
+        stream.raw(blockCells.data());
     }
 
     stream.raw(source.drawing);
