@@ -35,34 +35,39 @@ void recordRow(QList<RowIndex> &rows, RowIndex row, int rowLimit, bool clearFirs
 // What one distinct non-empty value of a summarised column reads as.
 enum class ValueKind : quint8 { Empty, Number, Boolean, Date, Text };
 
-// text views the table's cell where the value was first met.
+// Kept small, as a column may hold as many distinct values as rows; its text is the one that the
+// value's number gives in the column's TextNumbers.
 struct DistinctValue
 {
-    QStringView text;
+    union {
+        double number = 0;
+        qint64 day; // a date's Julian day
+    };
     int count = 0;
     ValueKind kind = ValueKind::Empty;
-    double number = 0;
-    QDate date;
+
+    QDate date() const { return QDate::fromJulianDay(day); }
 };
 
 // The first reading that succeeds decides: a number, a boolean, a date (only with a format), else text.
-void classify(DistinctValue &value, const NumberReader &numbers, const QString &dateFormat)
+void classify(DistinctValue &value, QStringView text, const NumberReader &numbers, const QString &dateFormat)
 {
     bool isNumber = false;
-    value.number = numbers.read(value.text, &isNumber);
+    value.number = numbers.read(text, &isNumber);
     if (isNumber) {
         value.kind = ValueKind::Number;
         return;
     }
     bool isBool = false;
-    parseBool(value.text, true, false, &isBool);
+    parseBool(text, true, false, &isBool);
     if (isBool) {
         value.kind = ValueKind::Boolean;
         return;
     }
     if (!dateFormat.isEmpty()) {
-        value.date = parseDate(value.text.toString(), dateFormat);
-        if (value.date.isValid()) {
+        const QDate date = parseDate(text.toString(), dateFormat);
+        if (date.isValid()) {
+            value.day = date.toJulianDay();
             value.kind = ValueKind::Date;
             return;
         }
@@ -125,8 +130,8 @@ void updateExtreme(T &extreme, const T &value, SummaryStatistic key, RowIndex ro
     }
 }
 
-void listTopValues(ValueFrequencies &summary, const std::vector<DistinctValue> &values, int examinedRows,
-                   int topCount, bool mostFrequentFirst)
+void listTopValues(ValueFrequencies &summary, const std::vector<DistinctValue> &values,
+                   const TextNumbers &texts, int examinedRows, int topCount, bool mostFrequentFirst)
 {
     const int distinct = int(values.size());
     const int wanted = distinct == topCount + 1 ? topCount + 1 : topCount;
@@ -149,11 +154,11 @@ void listTopValues(ValueFrequencies &summary, const std::vector<DistinctValue> &
             = std::find_if(group, order.end(), [&](int i) { return values[size_t(i)].count != count; });
         // Inside a group values come in ascending text order; only the first few are needed.
         const auto take = std::min<std::ptrdiff_t>(groupEnd - group, wanted - listed);
-        const auto byText = [&](int a, int b) { return values[size_t(a)].text < values[size_t(b)].text; };
+        const auto byText = [&](int a, int b) { return texts.text(a) < texts.text(b); };
         std::partial_sort(group, group + take, groupEnd, byText);
         for (auto it = group; it != group + take; ++it) {
             const DistinctValue &value = values[size_t(*it)];
-            const QString text = value.text.toString();
+            const QString text = texts.text(*it).toString();
             const QString shown = text.isEmpty() ? QStringLiteral("(empty)") : text;
             summary.topValues.append({shown, formatInteger(value.count, true)});
             summary.topValueTexts.append(text);
@@ -172,24 +177,24 @@ void listTopValues(ValueFrequencies &summary, const std::vector<DistinctValue> &
     }
 }
 
-QString mostFrequentText(const std::vector<DistinctValue> &values, int examinedRows)
+QString mostFrequentText(const std::vector<DistinctValue> &values, const TextNumbers &texts, int examinedRows)
 {
     const QString none = QStringLiteral("N/A");
     if (int(values.size()) == examinedRows)
         return none;
 
     int highest = 0;
-    for (const DistinctValue &value : values) {
-        if (!value.text.isEmpty())
-            highest = std::max(highest, value.count);
+    for (size_t id = 0; id < values.size(); ++id) {
+        if (!texts.text(int(id)).isEmpty())
+            highest = std::max(highest, values[id].count);
     }
     if (highest == 0)
         return none;
 
     QStringList tied;
-    for (const DistinctValue &value : values) {
-        if (value.count == highest && !value.text.isEmpty())
-            tied.append(value.text.toString());
+    for (size_t id = 0; id < values.size(); ++id) {
+        if (values[id].count == highest && !texts.text(int(id)).isEmpty())
+            tied.append(texts.text(int(id)).toString());
     }
     const int shownCount = std::min<int>(MostFrequentTextValues, tied.size());
     std::partial_sort(tied.begin(), tied.begin() + shownCount, tied.end());
@@ -271,9 +276,8 @@ void columnSummary(const Dataset &dataset, ValueFrequencies &summary, ColumnInde
         const int id = idOfText.add(text);
         if (id == int(values.size())) {
             DistinctValue value;
-            value.text = text;
             if (!text.isEmpty())
-                classify(value, numberReader, readDates ? summary.dateFormat : QString());
+                classify(value, text, numberReader, readDates ? summary.dateFormat : QString());
             values.push_back(value);
         }
         if (rowLimit != 0)
@@ -328,21 +332,22 @@ void columnSummary(const Dataset &dataset, ValueFrequencies &summary, ColumnInde
             ++summary.booleanCount;
             figures.record(SummaryStatistic::Boolean, row);
             break;
-        case ValueKind::Date:
+        case ValueKind::Date: {
+            const QDate date = value.date();
             figures.record(SummaryStatistic::Date, row);
             if (summary.dateCount == 0) {
-                summary.minDate = value.date;
-                summary.maxDate = value.date;
+                summary.minDate = date;
+                summary.maxDate = date;
                 figures.record(SummaryStatistic::MinDate, row, true);
                 figures.record(SummaryStatistic::MaxDate, row, true);
             } else {
-                updateExtreme(summary.minDate, value.date, SummaryStatistic::MinDate, row, figures,
-                              std::less<>());
-                updateExtreme(summary.maxDate, value.date, SummaryStatistic::MaxDate, row, figures,
+                updateExtreme(summary.minDate, date, SummaryStatistic::MinDate, row, figures, std::less<>());
+                updateExtreme(summary.maxDate, date, SummaryStatistic::MaxDate, row, figures,
                               std::greater<>());
             }
             ++summary.dateCount;
             break;
+        }
         case ValueKind::Text:
             ++summary.textCount;
             figures.record(SummaryStatistic::Text, row);
@@ -356,9 +361,9 @@ void columnSummary(const Dataset &dataset, ValueFrequencies &summary, ColumnInde
     summary.sampled = examined < dataset.rowCount();
 
     if (topCount > 0)
-        listTopValues(summary, values, examined, topCount, mostFrequentFirst);
+        listTopValues(summary, values, idOfText, examined, topCount, mostFrequentFirst);
     if (withMostFrequentText)
-        summary.mostFrequentText = mostFrequentText(values, examined);
+        summary.mostFrequentText = mostFrequentText(values, idOfText, examined);
 
     // Distinct values: the rows of each repeated value, and the rows of the unique ones; none
     // where no rows are recorded.
@@ -386,7 +391,7 @@ void columnSummary(const Dataset &dataset, ValueFrequencies &summary, ColumnInde
                 continue;
             QList<RowIndex> &valueRows = repeatedRows[id];
             std::sort(valueRows.begin(), valueRows.end());
-            summary.duplicatedValueRows.insert(values[id].text.toString(), std::move(valueRows));
+            summary.duplicatedValueRows.insert(idOfText.text(int(id)).toString(), std::move(valueRows));
         }
     }
     // With a limit the lowest rows are the ones kept.
@@ -405,7 +410,7 @@ void columnSummary(const Dataset &dataset, ValueFrequencies &summary, ColumnInde
         QSet<qint64> days;
         for (const DistinctValue &value : values) {
             if (value.kind == ValueKind::Date)
-                days.insert(value.date.toJulianDay());
+                days.insert(value.day);
         }
         summary.dateRangeDays = int(summary.minDate.daysTo(summary.maxDate) + 1);
         summary.distinctDateCount = days.size();
