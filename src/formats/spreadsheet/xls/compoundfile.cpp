@@ -148,12 +148,20 @@ bool CompoundFile::read(const QByteArray &data)
     bool ok = true;
     auto chain = [&](quint32 start, qint64 length) {
         QByteArray bytes;
+        // Room at once for what the file can hold, which a damaged length may well exceed.
+        if (length > 0)
+            bytes.reserve(int(std::min<qint64>(length, data.size())));
         for (quint32 sector = start; sector != endOfChain && (length < 0 || bytes.size() < length);) {
             if (sector >= quint32(fat.size()) || !claim(sector)) {
                 ok = false;
                 return QByteArray();
             }
-            bytes += sectorData(sector);
+            // Taken from the file in place; the last sector, cut short, is padded.
+            const qint64 offset = (qint64(sector) + 1) * size;
+            const int stored = int(std::clamp<qint64>(data.size() - offset, 0, size));
+            bytes.append(data.constData() + offset, stored);
+            if (stored < int(size))
+                bytes.append(QByteArray(int(size) - stored, '\0'));
             sector = fat.at(int(sector));
         }
         if (length >= 0) {
