@@ -26,8 +26,6 @@ public:
         int threads = 0;
         // The text of whole XML records each thread parses at a time.
         int xmlBatchCharacters = 256 * 1024;
-        // The text of whole JSON records each thread parses at a time.
-        int jsonBatchCharacters = 256 * 1024;
         // The bytes a workbook's sheet is inflated in at a time; its rows go to the threads in
         // batches of about chunkBytes.
         int archivePieceBytes = 256 * 1024;

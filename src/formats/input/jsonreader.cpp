@@ -202,9 +202,10 @@ bool JsonReader::readFile(QIODevice &decoded, QTextStream &stream, qint64 expect
     // A pipe has no size, and is scanned in one pass.
     const bool inBatches = expectedCharacters > 0 && expectedCharacters >= parallel.minimumBytes;
     const int threads = parallel.threads > 0 ? parallel.threads : TaskPool::usefulThreads(jsonMostThreads);
-    // The scanner, and what it read before it gave up, is gone before the tree read starts.
+    // The scanner, and what it read before it gave up, is gone before the tree read starts. Its
+    // batches hold about as many characters as the delimited reader's chunks hold bytes.
     if (inBatches ? JsonRecordScanner(m_reader).readInBatches(more, expectedCharacters, threads,
-                                                              std::max(parallel.jsonBatchCharacters, 1))
+                                                              std::max(parallel.chunkBytes, 1))
                   : JsonRecordScanner(m_reader).read(more, expectedCharacters))
         return true;
     piece.clear();

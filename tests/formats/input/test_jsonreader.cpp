@@ -72,7 +72,7 @@ public:
         RunContext::ParallelReading &reading = RunContext::current().parallelReading;
         reading.minimumBytes = batchCharacters > 0 ? 0 : std::numeric_limits<qint64>::max();
         reading.threads = threads;
-        reading.jsonBatchCharacters = batchCharacters;
+        reading.chunkBytes = batchCharacters;
     }
     ~JsonBatchReading() { RunContext::current().parallelReading = m_before; }
 
