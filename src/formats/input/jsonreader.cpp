@@ -3,6 +3,8 @@
 #include "core/casing.h"
 #include "core/intern.h"
 #include "core/numbers.h"
+#include "core/runcontext.h"
+#include "core/taskpool.h"
 #include "core/textutil.h"
 #include "formats/datatree.h"
 #include "formats/input/headerlist.h"
@@ -20,6 +22,7 @@
 #include <QLocale>
 #include <QTextStream>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -27,6 +30,8 @@ namespace {
 const QChar recordSeparator(0x1e);
 // The bytes of UTF-16 text taken from a file at a time.
 constexpr int jsonPieceBytes = 1 << 17;
+// Threads beyond these parse faster than one thread can cut the text and place the rows.
+constexpr int jsonMostThreads = 8;
 
 QString parseErrorText(const QJsonParseError &error)
 {
@@ -193,7 +198,15 @@ bool JsonReader::readFile(QIODevice &decoded, QTextStream &stream, qint64 expect
         text.append(reinterpret_cast<const QChar *>(piece.constData()), int(got / qint64(sizeof(QChar))));
         return true;
     };
-    if (JsonRecordScanner(m_reader).read(more, expectedCharacters))
+    const RunContext::ParallelReading &parallel = m_reader.context().parallelReading;
+    // A pipe has no size, and is scanned in one pass.
+    const bool inBatches = expectedCharacters > 0 && expectedCharacters >= parallel.minimumBytes;
+    const int threads = parallel.threads > 0 ? parallel.threads : TaskPool::usefulThreads(jsonMostThreads);
+    // The scanner, and what it read before it gave up, is gone before the tree read starts. Its
+    // batches hold about as many characters as the delimited reader's chunks hold bytes.
+    if (inBatches ? JsonRecordScanner(m_reader).readInBatches(more, expectedCharacters, threads,
+                                                              std::max(parallel.chunkBytes, 1))
+                  : JsonRecordScanner(m_reader).read(more, expectedCharacters))
         return true;
     piece.clear();
     // A pipe goes back to its start only while what was scanned of it could be kept: beyond

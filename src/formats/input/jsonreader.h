@@ -28,7 +28,8 @@ public:
     // text read through the tree.
     bool read(const QString &text);
     // The same for a file: decoded gives its text in UTF-16, in the machine's byte order, and
-    // stream reads the same device whole when the text is no array of flat records.
+    // stream reads the same device whole when the text is no array of flat records. A large
+    // file's records are parsed in batches on threads.
     bool readFile(QIODevice &decoded, QTextStream &stream, qint64 expectedCharacters);
     // The same through the tree of the whole document, whatever its shape.
     bool readTree(const QString &text);

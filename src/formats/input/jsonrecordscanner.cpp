@@ -4,58 +4,43 @@
 #include "core/dataset.h"
 #include "core/numbers.h"
 #include "core/progressstep.h"
+#include "formats/input/batchpipeline.h"
 #include "formats/input/delimitedparser.h"
 #include "formats/input/inputreader.h"
 #include "formats/input/jsonreader.h"
+#include "formats/input/jsonrecordbatch.h"
 #include "services/memoryguard.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <limits>
+#include <memory>
 
 namespace {
 
 // Blocks of about the size the delimited reader hands over.
 constexpr int jsonScanBlockCharacters = 1 << 18;
-// Longer numbers go to the tree read, whose conversion is then the one that counts.
-constexpr int jsonScanLongestNumber = 64;
 // What a new key holds besides its characters: its text's header, its column and the slots that
 // find both.
 constexpr qint64 jsonScanBytesPerKey = 96;
 // How far before the end of the text read so far a record can fail for want of what follows (a
 // \u escape, a literal, a surrogate pair).
 constexpr int jsonScanLookahead = 8;
+// Records space the reports, which give the share of the text read.
+constexpr ProgressStep jsonScanRecordSpacing(std::numeric_limits<qint64>::max());
 
-int jsonScanHexDigit(char16_t c)
+bool jsonScanIsSpace(char16_t c)
 {
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    return -1;
-}
-
-bool jsonScanIsDigit(char16_t c)
-{
-    return c >= u'0' && c <= u'9';
+    return c == u' ' || c == u'\n' || c == u'\r' || c == u'\t';
 }
 
 } // namespace
 
 JsonRecordScanner::JsonRecordScanner(InputReader &reader)
-    : m_reader(reader)
-    , m_trim(reader.options().trimWhitespace)
-    , m_simplify(reader.options().simplifyWhitespace)
+    : JsonRecordParser(reader.options().trimWhitespace, reader.options().simplifyWhitespace)
+    , m_reader(reader)
     , m_ignoreEmptyRows(reader.options().ignoreEmptyRows)
     , m_rows(reader.options().ignoreEmptyRows, jsonScanBlockCharacters)
-{
-    // Reserved, so that emptying them keeps their storage.
-    for (QString *scratch : {&m_recordText, &m_keyScratch, &m_valueScratch})
-        scratch->reserve(256);
-}
+{ }
 
 bool JsonRecordScanner::read(QStringView text)
 {
@@ -83,15 +68,8 @@ bool JsonRecordScanner::scan(qint64 expectedCharacters)
         ++m_at;
     if (!skipSpaceAcrossPieces() || !take(u'[') || !skipSpaceAcrossPieces())
         return false;
-    ProgressSink &progress = m_reader.node();
-    // Records space the reports, which give the share of the text read.
-    constexpr ProgressStep recordSpacing(std::numeric_limits<qint64>::max());
     for (qint64 records = 0;; ++records) {
-        if (recordSpacing.isDue(records)) {
-            const qint64 done = m_dropped + (m_at - m_begin);
-            progress.reportProgress(std::min(done, expectedCharacters), expectedCharacters, 1, 0.0, 1.0);
-        }
-        MemoryGuard::check();
+        reportRecord(records, m_dropped + (m_at - m_begin), expectedCharacters);
         const QChar *record = m_at;
         while (!take(u'{') || !readMembers()) {
             // Cut off by the end of the pieces read so far: read on and try the record again, with
@@ -119,6 +97,196 @@ bool JsonRecordScanner::scan(qint64 expectedCharacters)
     }
     if (skipSpaceAcrossPieces())
         return false;
+    // Without columns the tree read's dataset has no blocks to keep.
+    if (m_rows.header().size() == 0)
+        return false;
+    m_rows.fillDataset(m_reader.dataset());
+    return true;
+}
+
+bool JsonRecordScanner::readInBatches(const MoreText &more, qint64 expectedCharacters, int threads,
+                                      qsizetype batchCharacters)
+{
+    const bool trim = m_trim;
+    const bool simplify = m_simplify;
+    // Where the cutting of the text stands: in the text up to the array, between records, in a
+    // record or one of its strings, after the array.
+    enum class Place { Start, Prologue, BeforeRecord, InRecord, InString, InEscape, AfterRecord, AfterArray };
+    Place place = Place::Start;
+    // The text read and not yet handed out, where it starts in the whole text, how far it is cut,
+    // and where its last whole record ends (0 for none).
+    QString pending;
+    qint64 pendingOffset = 0;
+    qsizetype cut = 0;
+    qsizetype lastRecordEnd = 0;
+    qint64 recordStart = 0;
+    // Where the text turned out to be no array of flat records, when that shows at a record the
+    // reading in one pass would have started on (it reports that record's progress).
+    bool stopped = false;
+    qint64 stoppedRecord = -1;
+    bool atEnd = false;
+    qint64 records = 0;
+
+    const bool ignoreEmptyRows = m_ignoreEmptyRows;
+    // The keys with columns, as batches started now see them.
+    std::shared_ptr<const JsonRecordBatch::KnownKeys> knownKeys;
+    BatchPipeline<JsonRecordBatch> parsing(threads);
+    const auto dispatch = [&](qsizetype end) {
+        if (!knownKeys || knownKeys->texts.size() != m_keyTexts.size()) {
+            auto keys = std::make_shared<JsonRecordBatch::KnownKeys>();
+            keys->texts = m_keyTexts;
+            keys->columns = m_keyColumns;
+            for (size_t key = 0; key < keys->texts.size(); ++key)
+                keys->index.insert(keys->texts[key], int(key));
+            knownKeys = std::move(keys);
+        }
+        std::unique_ptr<JsonRecordBatch> batch = parsing.spare();
+        batch->offset = pendingOffset;
+        batch->knownKeys = knownKeys;
+        // The batch takes the text up to end without a copy; what follows goes on in the storage
+        // of a batch placed before.
+        std::swap(batch->text, pending);
+        pending.resize(0);
+        pending.append(batch->text.constData() + end, int(batch->text.size() - end));
+        batch->text.truncate(int(end));
+        pendingOffset += end;
+        cut -= end;
+        lastRecordEnd = 0;
+        parsing.start(std::move(batch), [trim, simplify, ignoreEmptyRows](JsonRecordBatch &target) {
+            target.parse(trim, simplify, ignoreEmptyRows, jsonScanBlockCharacters);
+        });
+    };
+    const auto placeFirst = [&] {
+        std::unique_ptr<JsonRecordBatch> batch = parsing.takeFirst();
+        const size_t made = batch->firstPlaced();
+        for (size_t record = 0; record < made; ++record, ++records) {
+            reportRecord(records, batch->recordStart(record), expectedCharacters);
+            for (int row = 0; row < batch->rowsMade(record); ++row)
+                m_rows.countRowMadeApart();
+            m_reader.probeAllocation();
+        }
+        m_rows.appendBlocksOf(batch->rows());
+        for (size_t record = made; record < batch->recordCount(); ++record, ++records) {
+            reportRecord(records, batch->recordStart(record), expectedCharacters);
+            if (!placeBatchRecord(*batch, record))
+                return false;
+            m_reader.probeAllocation();
+        }
+        if (batch->failed()) {
+            reportRecord(records, batch->failedStart(), expectedCharacters);
+            return false;
+        }
+        parsing.recycle(std::move(batch));
+        return true;
+    };
+    // Cuts the text read from cut on: only the structure around the records is checked here,
+    // the records themselves as their batches parse. False when the text moved and the cut
+    // starts again.
+    const auto cutText = [&] {
+        const char16_t *text = reinterpret_cast<const char16_t *>(pending.constData());
+        const qsizetype size = pending.size();
+        qsizetype at = cut;
+        Place where = place;
+        const auto fail = [&](qint64 record) {
+            stopped = true;
+            stoppedRecord = record;
+        };
+        for (; at < size && !stopped; ++at) {
+            char16_t c = text[at];
+            switch (where) {
+            case Place::Start:
+                // The tree read passes over a byte-order mark at the start.
+                where = Place::Prologue;
+                if (c == 0xfeff)
+                    break;
+                Q_FALLTHROUGH();
+            case Place::Prologue:
+                if (c == u'[') {
+                    place = Place::BeforeRecord;
+                    // The records' batches start after the array's opening.
+                    pendingOffset += at + 1;
+                    pending.remove(0, int(at + 1));
+                    cut = 0;
+                    return false;
+                }
+                stopped = !jsonScanIsSpace(c);
+                break;
+            case Place::BeforeRecord:
+                if (c == u'{') {
+                    where = Place::InRecord;
+                    recordStart = pendingOffset + at;
+                } else if (!jsonScanIsSpace(c)) {
+                    fail(pendingOffset + at);
+                }
+                break;
+            case Place::InRecord:
+                while (c != u'"' && c != u'}' && c != u'{' && c != u'[' && c != u']' && ++at < size)
+                    c = text[at];
+                if (at == size)
+                    break;
+                if (c == u'"') {
+                    where = Place::InString;
+                } else if (c == u'}') {
+                    where = Place::AfterRecord;
+                    lastRecordEnd = at + 1;
+                } else {
+                    fail(recordStart);
+                }
+                break;
+            case Place::InString:
+                while (c != u'"' && c != u'\\' && ++at < size)
+                    c = text[at];
+                if (at < size)
+                    where = c == u'"' ? Place::InRecord : Place::InEscape;
+                break;
+            case Place::InEscape:
+                where = Place::InString;
+                break;
+            case Place::AfterRecord:
+                if (c == u',')
+                    where = Place::BeforeRecord;
+                else if (c == u']')
+                    where = Place::AfterArray;
+                else if (!jsonScanIsSpace(c))
+                    fail(-1);
+                break;
+            case Place::AfterArray:
+                if (!jsonScanIsSpace(c))
+                    fail(-1);
+                break;
+            }
+        }
+        cut = std::min(at, size);
+        place = where;
+        return true;
+    };
+
+    for (;;) {
+        while (!atEnd && !stopped && !parsing.isFull()) {
+            const qsizetype had = pending.size();
+            atEnd = !more(pending);
+            MemoryGuard::addGrowth(2 * qint64(pending.size() - had));
+            MemoryGuard::check();
+            while (!cutText()) { }
+            if (atEnd && !stopped && place != Place::AfterArray) {
+                // Cut off: the reading in one pass had started on a record only in one.
+                stopped = true;
+                if (place == Place::InRecord || place == Place::InString || place == Place::InEscape)
+                    stoppedRecord = recordStart;
+            }
+            if (lastRecordEnd > 0 && (lastRecordEnd >= batchCharacters || atEnd || stopped))
+                dispatch(lastRecordEnd);
+        }
+        if (parsing.isEmpty())
+            break;
+        if (!placeFirst())
+            return false;
+    }
+    if (stopped) {
+        if (stoppedRecord >= 0)
+            reportRecord(records, stoppedRecord, expectedCharacters);
+        return false;
+    }
     // Without columns the tree read's dataset has no blocks to keep.
     if (m_rows.header().size() == 0)
         return false;
@@ -167,328 +335,102 @@ bool JsonRecordScanner::skipSpaceAcrossPieces()
     }
 }
 
-void JsonRecordScanner::skipSpace()
+void JsonRecordScanner::reportRecord(qint64 records, qint64 start, qint64 expectedCharacters)
 {
-    while (m_at < m_end) {
-        const char16_t c = m_at->unicode();
-        if (c != u' ' && c != u'\n' && c != u'\r' && c != u'\t')
-            return;
-        ++m_at;
-    }
-}
-
-bool JsonRecordScanner::take(char16_t c)
-{
-    if (m_at == m_end || m_at->unicode() != c)
-        return false;
-    ++m_at;
-    return true;
-}
-
-bool JsonRecordScanner::readMembers()
-{
-    m_members.clear();
-    m_recordText.resize(0);
-    skipSpace();
-    if (take(u'}'))
-        return true;
-    for (;;) {
-        QStringView key;
-        if (!take(u'"') || !readString(m_keyScratch, key))
-            return false;
-        Member member {knownKey(key, int(m_members.size())), 0, 0, 0, 0, false};
-        if (member.key < 0) {
-            member.keyStart = m_recordText.size();
-            member.keyLength = int(key.size());
-            m_recordText.append(key.data(), int(key.size()));
-        }
-        skipSpace();
-        if (!take(u':'))
-            return false;
-        skipSpace();
-        if (!readValue(member))
-            return false;
-        m_members.push_back(member);
-        // One record may hold a million members: what they add is counted as it comes.
-        MemoryGuard::addGrowth(qint64(sizeof(Member)) + 2 * member.keyLength);
-        skipSpace();
-        if (take(u'}'))
-            return true;
-        if (!take(u','))
-            return false;
-        skipSpace();
-    }
-}
-
-bool JsonRecordScanner::readString(QString &scratch, QStringView &text)
-{
-    const QChar *start = m_at;
-    bool escaped = false;
-    while (m_at < m_end) {
-        const char16_t c = m_at->unicode();
-        if (c == u'"') {
-            text = escaped ? QStringView(scratch) : QStringView(start, m_at);
-            ++m_at;
-            return true;
-        }
-        if (c == u'\\') {
-            if (!escaped) {
-                scratch.resize(0);
-                scratch.append(start, int(m_at - start));
-                escaped = true;
-            }
-            if (++m_at == m_end)
-                return false;
-            char16_t decoded = 0;
-            switch (m_at->unicode()) {
-            case u'"':
-            case u'\\':
-            case u'/':
-                decoded = m_at->unicode();
-                break;
-            case u'b':
-                decoded = u'\b';
-                break;
-            case u'f':
-                decoded = u'\f';
-                break;
-            case u'n':
-                decoded = u'\n';
-                break;
-            case u'r':
-                decoded = u'\r';
-                break;
-            case u't':
-                decoded = u'\t';
-                break;
-            case u'u':
-                if (m_end - m_at < 5)
-                    return false;
-                for (int i = 1; i <= 4; ++i) {
-                    const int digit = jsonScanHexDigit(m_at[i].unicode());
-                    if (digit < 0)
-                        return false;
-                    decoded = char16_t(decoded * 16 + digit);
-                }
-                // Each escape stands for one code unit, paired or not, as the tree read keeps it.
-                m_at += 4;
-                break;
-            default:
-                return false;
-            }
-            scratch.append(QChar(decoded));
-            ++m_at;
-            continue;
-        }
-        if (QChar::isSurrogate(c)) {
-            // A lone surrogate as written would not reach the tree read as itself.
-            if (!QChar::isHighSurrogate(c) || m_end - m_at < 2 || !m_at[1].isLowSurrogate())
-                return false;
-            if (escaped)
-                scratch.append(m_at, 2);
-            m_at += 2;
-            continue;
-        }
-        if (escaped)
-            scratch.append(*m_at);
-        ++m_at;
-    }
-    return false;
-}
-
-bool JsonRecordScanner::readValue(Member &member)
-{
-    if (m_at == m_end)
-        return false;
-    const auto literal = [this](QLatin1String word) {
-        if (m_end - m_at < word.size())
-            return false;
-        for (int i = 0; i < word.size(); ++i) {
-            if (m_at[i] != QLatin1Char(word[i]))
-                return false;
-        }
-        m_at += word.size();
-        return true;
-    };
-    const char16_t c = m_at->unicode();
-    if (c == u'"') {
-        ++m_at;
-        QStringView value;
-        if (!readString(m_valueScratch, value))
-            return false;
-        const QStringView cleaned = DelimitedParser::cleanedCell(value, m_trim, m_simplify, m_cleanScratch);
-        if (cleaned.isEmpty() || (cleaned.data() >= m_begin && cleaned.data() < m_end)) {
-            member.start = cleaned.isEmpty() ? 0 : cleaned.data() - m_begin;
-            member.length = int(cleaned.size());
-        } else {
-            keepOwn(member, cleaned);
-        }
-        return true;
-    }
-    QString text;
-    if (c == u't' || c == u'f') {
-        const bool value = c == u't';
-        if (!literal(value ? QLatin1String("true") : QLatin1String("false")))
-            return false;
-        text = boolText(value);
-    } else if (c == u'n') {
-        if (!literal(QLatin1String("null")))
-            return false;
-        text = QStringLiteral("null");
-    } else if (!readNumber(text)) {
-        return false;
-    }
-    cleanCellText(text, m_trim, m_simplify);
-    keepOwn(member, text);
-    return true;
-}
-
-bool JsonRecordScanner::readNumber(QString &text)
-{
-    // Only the strict grammar: the tree read takes some other forms its own way.
-    const QChar *start = m_at;
-    bool nonZero = false;
-    const auto digits = [&] {
-        const QChar *first = m_at;
-        for (; m_at < m_end && jsonScanIsDigit(m_at->unicode()); ++m_at)
-            nonZero = nonZero || m_at->unicode() != u'0';
-        return m_at > first;
-    };
-    take(u'-');
-    if (!take(u'0') && (m_at == m_end || m_at->unicode() == u'0' || !digits()))
-        return false;
-    if (take(u'.') && !digits())
-        return false;
-    const bool mantissaNonZero = nonZero;
-    if (take(u'e') || take(u'E')) {
-        if (!take(u'+'))
-            take(u'-');
-        if (!digits())
-            return false;
-    }
-    const qsizetype length = m_at - start;
-    if (length > jsonScanLongestNumber)
-        return false;
-    char ascii[jsonScanLongestNumber];
-    for (qsizetype i = 0; i < length; ++i)
-        ascii[i] = char(start[i].unicode());
-    double value = 0;
-    const std::from_chars_result result = std::from_chars(ascii, ascii + length, value);
-    // Out of range, or a number that is not zero read as zero: the tree read reports it.
-    if (result.ec != std::errc() || result.ptr != ascii + length || !std::isfinite(value)
-        || (value == 0 && mantissaNonZero))
-        return false;
-    text = jsonNumberText(value);
-    return true;
-}
-
-void JsonRecordScanner::keepOwn(Member &member, QStringView text)
-{
-    member.own = true;
-    member.start = m_recordText.size();
-    member.length = int(text.size());
-    m_recordText.append(text.data(), int(text.size()));
-}
-
-int JsonRecordScanner::knownKey(QStringView key, int position) const
-{
-    if (size_t(position) < m_previousKeys.size()) {
-        const int previous = m_previousKeys[size_t(position)];
-        if (QStringView(m_keyTexts[size_t(previous)]) == key)
-            return previous;
-    }
-    return keyNumber(key);
-}
-
-int JsonRecordScanner::keyNumber(QStringView key) const
-{
-    return m_keyNumbers.find(key, [this](int number) { return QStringView(m_keyTexts[size_t(number)]); });
-}
-
-QStringView JsonRecordScanner::keyText(const Member &member) const
-{
-    if (member.key >= 0)
-        return m_keyTexts[size_t(member.key)];
-    return QStringView(m_recordText).mid(member.keyStart, member.keyLength);
-}
-
-QStringView JsonRecordScanner::valueText(const Member &member) const
-{
-    if (member.own)
-        return QStringView(m_recordText).mid(int(member.start), member.length);
-    return QStringView(m_begin + member.start, member.length);
+    if (jsonScanRecordSpacing.isDue(records))
+        m_reader.node().reportProgress(std::min(start, expectedCharacters), expectedCharacters, 1, 0.0, 1.0);
+    MemoryGuard::check();
 }
 
 bool JsonRecordScanner::placeRecord()
 {
+    m_keys.resize(m_members.size());
+    for (size_t i = 0; i < m_members.size(); ++i)
+        m_keys[i] = m_members[i].key;
+    if (!placeMembers(
+            m_keys, [this](int i) { return keyText(m_members[size_t(i)]); },
+            [this](int i) { return valueText(m_members[size_t(i)]); }))
+        return false;
+    setPreviousKeys(m_keys);
+    return true;
+}
+
+bool JsonRecordScanner::placeBatchRecord(JsonRecordBatch &batch, size_t record)
+{
+    const size_t first = batch.recordBegin(record);
+    const size_t end = batch.recordEnd(record);
+    m_keys.clear();
+    for (size_t m = first; m < end; ++m) {
+        const int key = batch.members()[m].key;
+        int &number = batch.readKey(key);
+        if (number < 0)
+            number = keyNumber(batch.keyText(key));
+        m_keys.push_back(number);
+    }
+    if (!placeMembers(
+            m_keys, [&](int i) { return batch.keyText(batch.members()[first + size_t(i)].key); },
+            [&](int i) { return batch.valueText(first + size_t(i)); }))
+        return false;
+    for (size_t m = first; m < end; ++m)
+        batch.readKey(batch.members()[m].key) = m_keys[m - first];
+    return true;
+}
+
+template<typename KeyText, typename ValueText>
+bool JsonRecordScanner::placeMembers(std::vector<int> &keys, const KeyText &keyText,
+                                     const ValueText &valueText)
+{
     m_rows.startRecord();
     bool ordered = false;
-    for (int i = 0; i < int(m_members.size()) && !ordered; ++i) {
-        const int key = m_members[size_t(i)].key;
-        if (key < 0) {
+    for (int i = 0; i < int(keys.size()); ++i) {
+        const int key = keys[size_t(i)];
+        if (key < 0 || m_rows.isPlaced(m_keyColumns[size_t(key)])) {
             ordered = true;
             break;
         }
-        const int column = m_keyColumns[size_t(key)];
-        if (m_rows.isPlaced(column))
-            ordered = true;
-        else
-            m_rows.place(column, i);
+        m_rows.place(m_keyColumns[size_t(key)], i);
     }
     // A new key or two members for one column: the order of the keys decides.
-    if (ordered && !placeInKeyOrder())
+    if (ordered && !placeInKeyOrder(keys, keyText))
         return false;
-    m_previousKeys.resize(m_members.size());
-    for (size_t i = 0; i < m_members.size(); ++i)
-        m_previousKeys[i] = m_members[i].key;
-    writeRow();
-    return true;
-}
-
-bool JsonRecordScanner::placeInKeyOrder()
-{
-    // Keys past U+D7FF sort by code unit or by code point depending on how they were written.
-    for (const Member &member : m_members) {
-        const QStringView key = keyText(member);
-        if (std::any_of(key.begin(), key.end(), [](QChar c) { return c.unicode() >= 0xd800; }))
-            return false;
-    }
-    std::vector<int> order(m_members.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = int(i);
-    // Of equal keys the last one written counts, as it does in the tree read.
-    std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
-        return keyText(m_members[size_t(a)]) < keyText(m_members[size_t(b)]);
-    });
-    m_rows.startRecord();
-    for (const int i : order) {
-        Member &member = m_members[size_t(i)];
-        if (member.key < 0) {
-            const QStringView key = keyText(member);
-            const int found = keyNumber(key);
-            if (found >= 0) {
-                member.key = found;
-            } else {
-                member.key = int(m_keyTexts.size());
-                // The key's text, its column's name and the lookups of both.
-                MemoryGuard::addGrowth(2 * qint64(key.size()) + jsonScanBytesPerKey);
-                m_keyTexts.push_back(key.toString());
-                QString name = m_keyTexts.back();
-                name.replace(QLatin1Char('.'), QLatin1Char('-'));
-                cleanCellText(name, m_trim, m_simplify);
-                m_keyColumns.push_back(m_rows.header().columnOf(name));
-                m_keyNumbers.insert(m_keyTexts.back(), member.key);
-            }
-        }
-        m_rows.place(m_keyColumns[size_t(member.key)], i);
-    }
-    return true;
-}
-
-void JsonRecordScanner::writeRow()
-{
     // The tree read gives every element an empty row before its record's.
     if (!m_ignoreEmptyRows)
         m_rows.appendEmptyRow();
-    m_rows.writeRow([this](int member) { return valueText(m_members[size_t(member)]); });
+    m_rows.writeRow(valueText);
+    return true;
+}
+
+template<typename KeyText>
+bool JsonRecordScanner::placeInKeyOrder(std::vector<int> &keys, const KeyText &keyText)
+{
+    // Keys past U+D7FF sort by code unit or by code point depending on how they were written.
+    for (int i = 0; i < int(keys.size()); ++i) {
+        const QStringView key = keyText(i);
+        if (std::any_of(key.begin(), key.end(), [](QChar c) { return c.unicode() >= 0xd800; }))
+            return false;
+    }
+    std::vector<int> order(keys.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = int(i);
+    // Of equal keys the last one written counts, as it does in the tree read.
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return keyText(a) < keyText(b); });
+    m_rows.startRecord();
+    for (const int i : order) {
+        int &number = keys[size_t(i)];
+        if (number < 0) {
+            const QStringView key = keyText(i);
+            number = keyNumber(key);
+            if (number < 0) {
+                // The key's text, its column's name and the lookups of both.
+                MemoryGuard::addGrowth(2 * qint64(key.size()) + jsonScanBytesPerKey);
+                number = addKey(key);
+                QString name = JsonRecordParser::key(number);
+                name.replace(QLatin1Char('.'), QLatin1Char('-'));
+                cleanCellText(name, m_trim, m_simplify);
+                m_keyColumns.push_back(m_rows.header().columnOf(name));
+            }
+        }
+        m_rows.place(m_keyColumns[size_t(number)], i);
+    }
+    return true;
 }

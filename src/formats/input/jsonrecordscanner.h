@@ -1,7 +1,7 @@
 #pragma once
 
+#include "formats/input/jsonrecordparser.h"
 #include "formats/input/recordrows.h"
-#include "formats/input/textindex.h"
 
 #include <QString>
 #include <QStringView>
@@ -10,12 +10,15 @@
 #include <vector>
 
 class InputReader;
+class JsonRecordBatch;
 
 // Reads a JSON array of flat records (objects whose members are all strings, numbers, booleans or
 // nulls) in one pass over the text, putting each record's cells straight into blocks of text: no
 // tree of the document and no text per cell. Rows, columns and texts are those the tree read makes
 // of the same text. Anything else, valid JSON or not, is left to the tree read as soon as it shows.
-class JsonRecordScanner
+// A long text is cut at the ends of records into batches parsed on threads (JsonRecordBatch), whose
+// rows go in as the pass over the whole text would place them.
+class JsonRecordScanner : private JsonRecordParser
 {
 public:
     // Appends the next piece of the text to text; false once the text has ended.
@@ -29,47 +32,32 @@ public:
     // The same for a text read piece by piece, of about expectedCharacters: only the pieces not
     // yet scanned are held.
     bool read(const MoreText &more, qint64 expectedCharacters);
+    // The same, with the records parsed in batches of about batchCharacters on threads and
+    // placed in the order of the text.
+    bool readInBatches(const MoreText &more, qint64 expectedCharacters, int threads,
+                       qsizetype batchCharacters);
 
 private:
-    // A member of the record being read. Its cleaned value lies in the scanned text, or in
-    // m_recordText when own; a key seen for the first time (key -1) lies in m_recordText.
-    struct Member
-    {
-        int key;
-        int keyStart;
-        int keyLength;
-        qsizetype start;
-        int length;
-        bool own;
-    };
-
     bool scan(qint64 expectedCharacters);
     // Drops the text before keep, appends the next piece and moves keep and m_at with the text.
     bool readMore(const QChar *&keep);
     bool haveText();
     bool skipSpaceAcrossPieces();
-    void skipSpace();
-    bool take(char16_t c);
-    bool readMembers();
-    bool readString(QString &scratch, QStringView &text);
-    bool readValue(Member &member);
-    bool readNumber(QString &text);
-    void keepOwn(Member &member, QStringView text);
-    int knownKey(QStringView key, int position) const;
-    int keyNumber(QStringView key) const;
     bool placeRecord();
-    bool placeInKeyOrder();
-    QStringView keyText(const Member &member) const;
-    QStringView valueText(const Member &member) const;
-    void writeRow();
+    // Places the values of a record whose member i has key keys[i] (-1 for a key not numbered
+    // yet, numbered here), keyText(i) and valueText(i); false when the record is left to the
+    // tree read.
+    template<typename KeyText, typename ValueText>
+    bool placeMembers(std::vector<int> &keys, const KeyText &keyText, const ValueText &valueText);
+    template<typename KeyText>
+    bool placeInKeyOrder(std::vector<int> &keys, const KeyText &keyText);
+    bool placeBatchRecord(JsonRecordBatch &batch, size_t record);
+    // Reports the progress of record number records, which starts at start in the text, when
+    // it is due.
+    void reportRecord(qint64 records, qint64 start, qint64 expectedCharacters);
 
     InputReader &m_reader;
-    const bool m_trim;
-    const bool m_simplify;
     const bool m_ignoreEmptyRows;
-    const QChar *m_begin = nullptr;
-    const QChar *m_at = nullptr;
-    const QChar *m_end = nullptr;
     // The pieces read and not yet scanned, when the text comes in pieces; m_dropped counts the
     // characters scanned before them.
     MoreText m_more;
@@ -78,17 +66,7 @@ private:
 
     // The rows, each member's value placed in its key's column.
     RecordRows m_rows;
-    // Every key as written (decoded), its column, and a lookup from the text to its number.
-    std::vector<QString> m_keyTexts;
+    // The column of every key numbered.
     std::vector<int> m_keyColumns;
-    TextIndex m_keyNumbers;
-    // The keys of the record before, by position: records mostly repeat them.
-    std::vector<int> m_previousKeys;
-
-    std::vector<Member> m_members;
-    QString m_recordText;
-    QString m_keyScratch;
-    QString m_valueScratch;
-    QString m_cleanScratch;
-    QString m_numberText;
+    std::vector<int> m_keys;
 };

@@ -28,6 +28,12 @@ public:
     {
         m_block.reserve(blockCharacters + blockCharacters / 8, 0, 0);
     }
+    // Rows made apart from the read, on a thread, for appendBlocksOf: the read checks their size.
+    RecordRows(bool ignoreEmptyRows, int blockCharacters, double leftBytes)
+        : m_ignoreEmptyRows(ignoreEmptyRows)
+        , m_blockCharacters(blockCharacters)
+        , m_leftBytes(leftBytes)
+    { }
 
     HeaderList &header() { return m_header; }
     const HeaderList &header() const { return m_header; }
@@ -92,6 +98,26 @@ public:
             m_block.appendCell(cell);
         endRow();
         handOverFullBlock();
+    }
+
+    qint64 rowCount() const { return m_rowCount; }
+    bool ignoresEmptyRows() const { return m_ignoreEmptyRows; }
+
+    // Rows made apart, on a thread, go after these in two steps: each is counted in its place
+    // among the records, then the blocks of all of them are moved over.
+    void countRowMadeApart() { RowBudget::checkTable(++m_rowCount, m_header.size(), m_leftBytes); }
+    void appendBlocksOf(RecordRows &other)
+    {
+        if (other.m_blocks.empty() && other.m_block.rowCount() == 0)
+            return;
+        if (m_block.rowCount() > 0)
+            m_blocks.push_back(m_block.takeAndRenew(m_blockCharacters));
+        for (TextBlock &block : other.m_blocks)
+            m_blocks.push_back(std::move(block));
+        other.m_blocks.clear();
+        if (other.m_block.rowCount() > 0)
+            m_blocks.push_back(other.m_block.takeAndRenew(other.m_blockCharacters));
+        other.m_rowCount = 0;
     }
 
     // Gives the dataset the header and moves the rows into it.

@@ -1,3 +1,4 @@
+#include "core/runcontext.h"
 #include "formats/datatree.h"
 #include "formats/input/jsonreader.h"
 #include "formats/input/jsonrecordscanner.h"
@@ -8,6 +9,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <limits>
 
 namespace {
 
@@ -58,6 +61,65 @@ QList<InputOptions> jsonCleaningOptions()
     return {InputOptions(), off};
 }
 
+// Files read in batches of records on threads from any size on (batchCharacters > 0), or in one
+// pass, for a test's life.
+class JsonBatchReading
+{
+public:
+    JsonBatchReading(int batchCharacters, int threads)
+        : m_before(RunContext::current().parallelReading)
+    {
+        RunContext::ParallelReading &reading = RunContext::current().parallelReading;
+        reading.minimumBytes = batchCharacters > 0 ? 0 : std::numeric_limits<qint64>::max();
+        reading.threads = threads;
+        reading.chunkBytes = batchCharacters;
+    }
+    ~JsonBatchReading() { RunContext::current().parallelReading = m_before; }
+
+private:
+    const RunContext::ParallelReading m_before;
+};
+
+// What reading a file left in its item, progress included.
+QString jsonFileReadResult(const QString &path)
+{
+    FakeInputContext node;
+    readFileOfType(node, FileType::Json, path);
+    QStringList fractions;
+    for (const double fraction : qAsConst(node.fractions))
+        fractions.append(QString::number(fraction, 'g', 17));
+    return QStringLiteral("%1\n%2\nprogress %3")
+        .arg(int(node.status()))
+        .arg(jsonReadResult(node), fractions.join(QLatin1Char(' ')));
+}
+
+// An array of flat records in which each of cutValues (JSON texts) has its third character end
+// one of the pieces of 65,536 characters the decoded file is read in; tail and closing follow.
+// Keys come in other orders now and then.
+QByteArray recordsCutByPieces(const QStringList &cutValues, const QString &tail,
+                              const QString &closing = QStringLiteral("]\r\n"))
+{
+    constexpr int pieceCharacters = 65536;
+    QString text = QStringLiteral("[");
+    const auto add = [&](const QString &record) {
+        if (text.size() > 1)
+            text += QStringLiteral(",\r\n");
+        text += record;
+    };
+    for (int k = 0; k < cutValues.size(); ++k) {
+        for (int i = 0; i < 300; ++i) {
+            add(i % 7 == 0 ? QStringLiteral(R"({"b":"%1 \u00e9","a":%1})").arg(i)
+                           : QStringLiteral(R"({"a":%1,"b":" %1  two ","c":true,"d":null})").arg(i * 0.25));
+        }
+        const QString head = QStringLiteral(R"({"a":%1,"v":)").arg(k);
+        // The separators and the pad record's own characters around its x's.
+        const int pad = (k + 1) * pieceCharacters - 3 - (int(text.size()) + 3 + 10 + 3 + int(head.size()));
+        add(QStringLiteral(R"({"pad":")") + QString(pad, QLatin1Char('x')) + QStringLiteral(R"("})"));
+        add(head + cutValues.at(k) + QLatin1Char('}'));
+    }
+    return (text + tail + closing).toUtf8();
+}
+
 } // namespace
 
 class TestJsonReader : public QObject
@@ -71,6 +133,8 @@ private slots:
     void recordScanMatchesTreeRead();
     void fileReadInPiecesMatchesTreeRead_data();
     void fileReadInPiecesMatchesTreeRead();
+    void batchesReadAsOnePass_data();
+    void batchesReadAsOnePass();
     void numbers_data();
     void numbers();
     void failures_data();
@@ -274,12 +338,70 @@ void TestJsonReader::fileReadInPiecesMatchesTreeRead()
     file.close();
     InputOptions options;
     const QString tree = jsonTreeReadResult(QString::fromUtf8(bytes), options);
-    FakeInputContext node;
-    readFileOfType(node, FileType::Json, path, options);
-    QCOMPARE(jsonReadResult(node), tree);
-    QVERIFY(!node.fractions.isEmpty());
-    for (int i = 0; i < node.fractions.size(); ++i)
-        QVERIFY(node.fractions.at(i) >= 0.0 && node.fractions.at(i) <= 1.0);
+    // In one pass, and in batches of records on threads.
+    for (const int batchCharacters : {0, 3000}) {
+        const JsonBatchReading reading(batchCharacters, 3);
+        FakeInputContext node;
+        readFileOfType(node, FileType::Json, path, options);
+        QCOMPARE(jsonReadResult(node), tree);
+        QVERIFY(!node.fractions.isEmpty());
+        for (int i = 0; i < node.fractions.size(); ++i)
+            QVERIFY(node.fractions.at(i) >= 0.0 && node.fractions.at(i) <= 1.0);
+    }
+}
+
+// Records parsed in batches on threads, cut from the text at their ends, make what the reading in
+// one pass makes: rows, header, warnings and progress, whether the scan reads the file or leaves
+// it to the tree read, and whatever the pieces the file is read in cut.
+void TestJsonReader::batchesReadAsOnePass_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+
+    const QStringList cutValues {QString::fromUtf8(R"("x😀y")"), QStringLiteral("\"a\r\nb\""),
+                                 QStringLiteral(R"("q\"q")"), QStringLiteral(R"("\ud83d\ude00")")};
+    QTest::newRow("pair, CR LF and escaped quote cut by pieces; keys new, doubled and cleaned late")
+        << recordsCutByPieces(cutValues,
+                              QStringLiteral(R"(,{"a":1,"late":"new key"},{"a.b":2,"a-b":3},)"
+                                             R"({"a":4,"a":5},{},{"c":"x","b":"y"})"));
+    QTest::newRow("a nested object cut by a piece")
+        << recordsCutByPieces({cutValues.at(0), QStringLiteral(R"({"n":1})")}, QString());
+    QTest::newRow("an error in a later batch")
+        << recordsCutByPieces(cutValues, QStringLiteral(R"(,{"a":1,"v":})"));
+    QTest::newRow("a key past U+D7FF met late")
+        << recordsCutByPieces(cutValues.mid(0, 2), QString::fromUtf8(R"(,{"a":1,"😀":2})"));
+    QTest::newRow("a scalar where a record goes")
+        << recordsCutByPieces(cutValues.mid(0, 1), QStringLiteral(",\r\n 5"));
+    QTest::newRow("cut off in a string")
+        << recordsCutByPieces(cutValues.mid(0, 1), QString(), QStringLiteral(R"(,{"a":1,"v":"cut)"));
+    QTest::newRow("cut off after a comma")
+        << recordsCutByPieces(cutValues.mid(0, 1), QString(), QStringLiteral(",\r\n"));
+    QTest::newRow("garbage after the array")
+        << recordsCutByPieces(cutValues.mid(0, 1), QString(), QStringLiteral("] x"));
+    QTest::newRow("records without members") << QByteArray("[{}, {}]");
+    QTest::newRow("an empty array") << QByteArray(" [ ] ");
+    QTest::newRow("no array") << QByteArray(R"({"a":1})");
+}
+
+void TestJsonReader::batchesReadAsOnePass()
+{
+    QFETCH(QByteArray, bytes);
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("records.json"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    QString onePass;
+    {
+        const JsonBatchReading reading(0, 1);
+        onePass = jsonFileReadResult(path);
+    }
+    // Every record a batch of its own, and batches of many records.
+    for (const int batchCharacters : {1, 20000}) {
+        const JsonBatchReading reading(batchCharacters, 3);
+        QCOMPARE(jsonFileReadResult(path), onePass);
+    }
 }
 
 void TestJsonReader::numbers_data()
