@@ -94,6 +94,19 @@ public:
         handOverFullBlock();
     }
 
+    // Rows made elsewhere, a block at a time: countRow counts each as writeRow would once the
+    // header is headerWidth wide, then appendRows puts them after the rows written so far.
+    void countRow(int headerWidth) { RowBudget::checkTable(++m_rowCount, headerWidth, m_leftBytes); }
+    void appendRows(TextBlock &&block)
+    {
+        if (m_block.rowCount() > 0)
+            m_blocks.push_back(m_block.takeAndRenew(m_blockCharacters));
+        if (block.rowCount() > 0)
+            m_blocks.push_back(std::move(block));
+    }
+    // Cells of a row past which writeRow counts what the row added to memory as it goes.
+    static constexpr int widestUncountedRow() { return cellsPerGrowthCount - 1; }
+
     // Gives the dataset the header and moves the rows into it.
     void fillDataset(Dataset &dataset) { m_header.fillDataset(dataset, m_blocks, m_block); }
 

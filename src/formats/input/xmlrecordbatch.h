@@ -1,15 +1,19 @@
 #pragma once
 
+#include "core/textblock.h"
 #include "formats/input/xmlnamenumbers.h"
 
 #include <QString>
 #include <QStringView>
 
+#include <utility>
 #include <vector>
 
 // Whole flat records of an XML document's text, parsed apart from the rest of the document:
 // each record's members, their element names and their texts, cleaned piece by piece as the
-// reading of the whole document cleans them. A batch that holds anything but flat records, or
+// reading of the whole document cleans them. The texts are kept as rows, a record's members in
+// the order written, so that records whose names come in the order of the table's columns go to
+// it as they are. A batch that holds anything but flat records, or
 // text that does not parse, is not flat, and what it parsed is of no use.
 class XmlRecordBatch
 {
@@ -17,8 +21,6 @@ public:
     struct Member
     {
         int name;
-        int start;
-        int length;
     };
 
     // The records' text, which starts at offset of the document's text; pieceEnds are where the
@@ -39,11 +41,15 @@ public:
     const std::vector<Member> &members() const { return m_members; }
     // Element names as written, by number.
     const XmlNameNumbers &names() const { return m_names; }
-    QStringView valueText(size_t member) const
-    {
-        const Member &m = m_members[member];
-        return QStringView(m_values).mid(m.start, m.length);
-    }
+    QStringView valueText(size_t member) const { return m_rows.cell(int(member)); }
+
+    // Whether member n of every record has name number n.
+    bool inNameOrder() const { return m_inNameOrder; }
+    // Whether a record has no members or only empty texts.
+    bool hasBlankRecord() const { return m_hasBlankRecord; }
+    int widestRecord() const { return m_widestRecord; }
+    // The records as rows, member n of a record in cell n of its row; the values are gone after.
+    TextBlock takeRows() { return std::exchange(m_rows, TextBlock()); }
 
 private:
     bool parseRecords(bool trim, bool simplify);
@@ -53,6 +59,11 @@ private:
     std::vector<size_t> m_recordEnds;
     std::vector<qsizetype> m_recordTextEnds;
     std::vector<Member> m_members;
-    QString m_values;
+    TextBlock m_rows;
+    // The text of the member being read.
+    QString m_memberText;
+    bool m_inNameOrder = true;
+    bool m_hasBlankRecord = false;
+    int m_widestRecord = 0;
     XmlNameNumbers m_names;
 };
