@@ -528,7 +528,7 @@ XmlReader::Outcome XmlReader::readInBatches(QTextStream &stream, qint64 expected
         int width = before;
         for (size_t record = 0; record < recordEnds.size(); ++record) {
             MemoryGuard::check();
-            width = std::max(width, int(recordEnds[record] - (record == 0 ? 0 : recordEnds[record - 1])));
+            width = std::max(width, batch.rowWidth(record));
             rows.countRow(width);
             if (recordSpacing.isDue(records++))
                 budget.progress().reportProgress(reached, expectedCharacters, 1, 0.0, 1.0);

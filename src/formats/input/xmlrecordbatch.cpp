@@ -51,6 +51,7 @@ bool XmlRecordBatch::parseRecords(bool trim, bool simplify)
     feed();
     int depth = 0;
     size_t recordStart = 0;
+    int rowStart = 0;
     bool recordHasText = false;
     QString scratch;
     for (;;) {
@@ -76,12 +77,19 @@ bool XmlRecordBatch::parseRecords(bool trim, bool simplify)
             MemoryGuard::check();
             if (depth == 2) {
                 recordStart = m_members.size();
+                rowStart = m_rows.cellCount();
                 recordHasText = false;
             } else if (depth == 3) {
-                const size_t position = m_members.size() - recordStart;
-                const int name = nameNumber(xml.qualifiedName(), position, recordStart);
-                m_inNameOrder = m_inNameOrder && size_t(name) == position;
-                m_members.push_back({name});
+                const int name = nameNumber(xml.qualifiedName(), m_members.size() - recordStart, recordStart);
+                // Names in order leave a gap of empty cells for the names the record lacks.
+                const int rowCells = m_rows.cellCount() - rowStart;
+                if (m_inNameOrder && name >= rowCells) {
+                    for (int gap = rowCells; gap < name; ++gap)
+                        m_rows.appendCell(QStringView());
+                } else {
+                    m_inNameOrder = false;
+                }
+                m_members.push_back({name, m_rows.cellCount()});
                 m_memberText.resize(0);
             }
             break;
@@ -90,8 +98,7 @@ bool XmlRecordBatch::parseRecords(bool trim, bool simplify)
                 recordHasText = recordHasText || !m_memberText.isEmpty();
                 m_rows.appendCell(m_memberText);
             } else if (depth == 2) {
-                const size_t count = m_members.size() - recordStart;
-                m_widestRecord = std::max(m_widestRecord, int(count));
+                m_widestRecord = std::max(m_widestRecord, m_rows.cellCount() - rowStart);
                 m_hasBlankRecord = m_hasBlankRecord || !recordHasText;
                 m_rows.endRow();
                 m_recordEnds.push_back(m_members.size());

@@ -11,9 +11,9 @@
 
 // Whole flat records of an XML document's text, parsed apart from the rest of the document:
 // each record's members, their element names and their texts, cleaned piece by piece as the
-// reading of the whole document cleans them. The texts are kept as rows, a record's members in
-// the order written, so that records whose names come in the order of the table's columns go to
-// it as they are. A batch that holds anything but flat records, or
+// reading of the whole document cleans them. The texts are kept as rows, each member in the cell
+// of its name's number while a record's names come in the order of their numbers, so that records
+// whose names are the table's columns in that order go to it as they are. A batch that holds anything but flat records, or
 // text that does not parse, is not flat, and what it parsed is of no use.
 class XmlRecordBatch
 {
@@ -21,6 +21,8 @@ public:
     struct Member
     {
         int name;
+        // Where its text is in rows.
+        int cell;
     };
 
     // The records' text, which starts at offset of the document's text; pieceEnds are where the
@@ -41,14 +43,17 @@ public:
     const std::vector<Member> &members() const { return m_members; }
     // Element names as written, by number.
     const XmlNameNumbers &names() const { return m_names; }
-    QStringView valueText(size_t member) const { return m_rows.cell(int(member)); }
+    QStringView valueText(size_t member) const { return m_rows.cell(m_members[member].cell); }
 
-    // Whether member n of every record has name number n.
+    // Whether the names of every record come in the order of their numbers: each record's row
+    // then holds its member of name n in cell n, and empty cells where it has no such member.
     bool inNameOrder() const { return m_inNameOrder; }
     // Whether a record has no members or only empty texts.
     bool hasBlankRecord() const { return m_hasBlankRecord; }
+    // The most cells of a row, and the cells of the row of record number record.
     int widestRecord() const { return m_widestRecord; }
-    // The records as rows, member n of a record in cell n of its row; the values are gone after.
+    int rowWidth(size_t record) const { return m_rows.width(int(record)); }
+    // The records as rows; the values are gone after.
     TextBlock takeRows() { return std::exchange(m_rows, TextBlock()); }
 
 private:

@@ -495,6 +495,10 @@ void TestXmlReader::batchesReadAsOnePiece_data()
                   "<row><id>4</id><name>m</name><note/><e>5</e><y>6</y></row>" + many.section(QLatin1String("<rows>\n"), 1)
                   + "</rows>\n"
         << true;
+    QTest::newRow("members left out of some records")
+        << many + "<row><id>1</id><note>x</note></row><row><name>y</name></row><row><e/></row>"
+                + many.section(QLatin1String("<rows>\n"), 1) + "</rows>\n"
+        << true;
     QTest::newRow("names meeting in one column across records")
         << "<r><x><a.b>1</a.b><c>2</c></x><x><a-b>3</a-b><_c>4</_c></x></r>" << true;
     QTest::newRow("attribute with '>' on a record") << "<r><x><a>1</a></x><x k=\"a>b\"><a>2</a></x></r>" << false;
