@@ -30,8 +30,8 @@ bool XmlRecordBatch::parseRecords(bool trim, bool simplify)
 {
     QXmlStreamReader xml;
     xml.setNamespaceProcessing(false);
-    // Markup takes most of a record's text.
-    m_rows.reserve(int(text.size() / 4), 0, 0);
+    // Room enough that the texts are not moved as they grow; what is left over goes after.
+    m_rows.reserve(int(text.size() / 2), 0, 0);
     // The records go under an element of their own: they are its children, as they are the
     // document element's in the whole text.
     const QString open = QStringLiteral("<r>");
