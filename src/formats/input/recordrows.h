@@ -103,20 +103,28 @@ public:
     qint64 rowCount() const { return m_rowCount; }
     bool ignoresEmptyRows() const { return m_ignoreEmptyRows; }
 
-    // Rows made apart, on a thread, go after these in two steps: each is counted in its place
-    // among the records, then the blocks of all of them are moved over.
-    void countRowMadeApart() { RowBudget::checkTable(++m_rowCount, m_header.size(), m_leftBytes); }
-    void appendBlocksOf(RecordRows &other)
+    // Rows made elsewhere, a block at a time: countRow counts each as writeRow would once the
+    // header is headerWidth wide, then appendRows puts them after the rows written so far.
+    void countRow(int headerWidth) { RowBudget::checkTable(++m_rowCount, headerWidth, m_leftBytes); }
+    void appendRows(TextBlock &&block)
     {
-        if (other.m_blocks.empty() && other.m_block.rowCount() == 0)
-            return;
         if (m_block.rowCount() > 0)
             m_blocks.push_back(m_block.takeAndRenew(m_blockCharacters));
-        for (TextBlock &block : other.m_blocks)
+        if (block.rowCount() > 0)
             m_blocks.push_back(std::move(block));
+    }
+    // Cells of a row past which writeRow counts what the row added to memory as it goes.
+    static constexpr int widestUncountedRow() { return cellsPerGrowthCount - 1; }
+
+    // The same for rows another RecordRows made on a thread: each is counted in its place among
+    // the records, then the blocks of all of them are moved over.
+    void countRowMadeApart() { countRow(m_header.size()); }
+    void appendBlocksOf(RecordRows &other)
+    {
+        for (TextBlock &block : other.m_blocks)
+            appendRows(std::move(block));
         other.m_blocks.clear();
-        if (other.m_block.rowCount() > 0)
-            m_blocks.push_back(other.m_block.takeAndRenew(other.m_blockCharacters));
+        appendRows(other.m_block.takeAndRenew(other.m_blockCharacters));
         other.m_rowCount = 0;
     }
 

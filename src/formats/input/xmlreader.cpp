@@ -500,10 +500,51 @@ XmlReader::Outcome XmlReader::readInBatches(QTextStream &stream, qint64 expected
         }
         return recordEnds.size();
     };
+    // Places the records of a batch whose names are the first columns, in their order, as rows
+    // that are already the table's; false, with nothing placed, for any other batch. Names new to
+    // the header are added in the order the placing record by record would add them.
+    const auto placeAsRows = [&](XmlRecordBatch &batch) {
+        if (!batch.inNameOrder() || batch.widestRecord() > RecordRows::widestUncountedRow()
+            || (options.ignoreEmptyRows && batch.hasBlankRecord()))
+            return false;
+        const int before = header.size();
+        for (int name = 0; name < int(batch.names().size()); ++name) {
+            const QString &written = batch.names().name(name);
+            auto found = nameColumns.find(written);
+            if (found == nameColumns.end()) {
+                const QString element = xmlElementName(written);
+                int column = header.indexOf(element);
+                if (column < 0 && header.size() == name)
+                    column = header.columnOf(element);
+                if (column < 0)
+                    return false;
+                found = nameColumns.insert(written, column);
+            }
+            if (found.value() != name)
+                return false;
+        }
+        const qint64 reached = std::min(batch.offset + batch.text.size(), expectedCharacters);
+        const std::vector<size_t> &recordEnds = batch.recordEnds();
+        int width = before;
+        for (size_t record = 0; record < recordEnds.size(); ++record) {
+            MemoryGuard::check();
+            width = std::max(width, batch.rowWidth(record));
+            rows.countRow(width);
+            if (recordSpacing.isDue(records++))
+                budget.progress().reportProgress(reached, expectedCharacters, 1, 0.0, 1.0);
+            m_reader.probeAllocation();
+        }
+        rows.appendRows(batch.takeRows());
+        return true;
+    };
     // Places the first batch parsed; where it holds what is not a flat record, gives where in its
     // text the records placed end, and keeps it.
     const auto placeFirst = [&]() -> std::optional<qsizetype> {
-        const XmlRecordBatch &batch = parsing.first();
+        XmlRecordBatch &batch = parsing.first();
+        if (batch.isFlat() && placeAsRows(batch)) {
+            parsing.dropFirst(true);
+            return std::nullopt;
+        }
         const size_t placed = batch.isFlat() ? place(batch) : 0;
         if (batch.isFlat() && placed == batch.recordEnds().size()) {
             parsing.dropFirst(true);

@@ -5,26 +5,33 @@
 
 #include <QXmlStreamReader>
 
+#include <algorithm>
+
 void XmlRecordBatch::parse(bool trim, bool simplify)
 {
-    m_recordEnds.clear();
-    m_recordTextEnds.clear();
-    m_members.clear();
-    m_values.clear();
-    m_flat = parseRecords(trim, simplify);
-    if (!m_flat) {
+    const auto clear = [this] {
         m_recordEnds.clear();
         m_recordTextEnds.clear();
         m_members.clear();
-        m_values.clear();
-    }
+        m_rows.clear();
+        m_inNameOrder = true;
+        m_hasBlankRecord = false;
+        m_widestRecord = 0;
+    };
+    clear();
+    m_flat = parseRecords(trim, simplify);
+    if (!m_flat)
+        clear();
+    // The rows may go to the table as they are, for its life.
+    m_rows.trimSpare();
 }
 
 bool XmlRecordBatch::parseRecords(bool trim, bool simplify)
 {
     QXmlStreamReader xml;
     xml.setNamespaceProcessing(false);
-    m_values.reserve(int(text.size() / 2));
+    // Room enough that the texts are not moved as they grow; what is left over goes after.
+    m_rows.reserve(int(text.size() / 2), 0, 0);
     // The records go under an element of their own: they are its children, as they are the
     // document element's in the whole text.
     const QString open = QStringLiteral("<r>");
@@ -44,6 +51,8 @@ bool XmlRecordBatch::parseRecords(bool trim, bool simplify)
     feed();
     int depth = 0;
     size_t recordStart = 0;
+    int rowStart = 0;
+    bool recordHasText = false;
     QString scratch;
     for (;;) {
         const QXmlStreamReader::TokenType token = xml.readNext();
@@ -68,13 +77,30 @@ bool XmlRecordBatch::parseRecords(bool trim, bool simplify)
             MemoryGuard::check();
             if (depth == 2) {
                 recordStart = m_members.size();
+                rowStart = m_rows.cellCount();
+                recordHasText = false;
             } else if (depth == 3) {
-                m_members.push_back({nameNumber(xml.qualifiedName(), m_members.size() - recordStart, recordStart),
-                                     m_values.size(), 0});
+                const int name = nameNumber(xml.qualifiedName(), m_members.size() - recordStart, recordStart);
+                // Names in order leave a gap of empty cells for the names the record lacks.
+                const int rowCells = m_rows.cellCount() - rowStart;
+                if (m_inNameOrder && name >= rowCells) {
+                    for (int gap = rowCells; gap < name; ++gap)
+                        m_rows.appendCell(QStringView());
+                } else {
+                    m_inNameOrder = false;
+                }
+                m_members.push_back({name, m_rows.cellCount()});
+                m_memberText.resize(0);
             }
             break;
         case QXmlStreamReader::EndElement:
-            if (depth == 2) {
+            if (depth == 3) {
+                recordHasText = recordHasText || !m_memberText.isEmpty();
+                m_rows.appendCell(m_memberText);
+            } else if (depth == 2) {
+                m_widestRecord = std::max(m_widestRecord, m_rows.cellCount() - rowStart);
+                m_hasBlankRecord = m_hasBlankRecord || !recordHasText;
+                m_rows.endRow();
                 m_recordEnds.push_back(m_members.size());
                 m_recordTextEnds.push_back(qsizetype(xml.characterOffset()) - open.size());
             }
@@ -90,8 +116,7 @@ bool XmlRecordBatch::parseRecords(bool trim, bool simplify)
                 return false;
             {
                 const QStringView cleaned = DelimitedParser::cleanedCell(xml.text(), trim, simplify, scratch);
-                m_values.append(cleaned.data(), int(cleaned.size()));
-                m_members.back().length += int(cleaned.size());
+                m_memberText.append(cleaned.data(), int(cleaned.size()));
             }
             break;
         default:

@@ -1,15 +1,19 @@
 #pragma once
 
+#include "core/textblock.h"
 #include "formats/input/xmlnamenumbers.h"
 
 #include <QString>
 #include <QStringView>
 
+#include <utility>
 #include <vector>
 
 // Whole flat records of an XML document's text, parsed apart from the rest of the document:
 // each record's members, their element names and their texts, cleaned piece by piece as the
-// reading of the whole document cleans them. A batch that holds anything but flat records, or
+// reading of the whole document cleans them. The texts are kept as rows, each member in the cell
+// of its name's number while a record's names come in the order of their numbers, so that records
+// whose names are the table's columns in that order go to it as they are. A batch that holds anything but flat records, or
 // text that does not parse, is not flat, and what it parsed is of no use.
 class XmlRecordBatch
 {
@@ -17,8 +21,8 @@ public:
     struct Member
     {
         int name;
-        int start;
-        int length;
+        // Where its text is in rows.
+        int cell;
     };
 
     // The records' text, which starts at offset of the document's text; pieceEnds are where the
@@ -39,11 +43,18 @@ public:
     const std::vector<Member> &members() const { return m_members; }
     // Element names as written, by number.
     const XmlNameNumbers &names() const { return m_names; }
-    QStringView valueText(size_t member) const
-    {
-        const Member &m = m_members[member];
-        return QStringView(m_values).mid(m.start, m.length);
-    }
+    QStringView valueText(size_t member) const { return m_rows.cell(m_members[member].cell); }
+
+    // Whether the names of every record come in the order of their numbers: each record's row
+    // then holds its member of name n in cell n, and empty cells where it has no such member.
+    bool inNameOrder() const { return m_inNameOrder; }
+    // Whether a record has no members or only empty texts.
+    bool hasBlankRecord() const { return m_hasBlankRecord; }
+    // The most cells of a row, and the cells of the row of record number record.
+    int widestRecord() const { return m_widestRecord; }
+    int rowWidth(size_t record) const { return m_rows.width(int(record)); }
+    // The records as rows; the values are gone after.
+    TextBlock takeRows() { return std::exchange(m_rows, TextBlock()); }
 
 private:
     bool parseRecords(bool trim, bool simplify);
@@ -53,6 +64,11 @@ private:
     std::vector<size_t> m_recordEnds;
     std::vector<qsizetype> m_recordTextEnds;
     std::vector<Member> m_members;
-    QString m_values;
+    TextBlock m_rows;
+    // The text of the member being read.
+    QString m_memberText;
+    bool m_inNameOrder = true;
+    bool m_hasBlankRecord = false;
+    int m_widestRecord = 0;
     XmlNameNumbers m_names;
 };

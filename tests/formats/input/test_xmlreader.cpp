@@ -487,6 +487,18 @@ void TestXmlReader::batchesReadAsOnePiece_data()
            "<x></x><x> </x>\n<x><a> </a><b/></x></r >\n \n"
         << true;
     QTest::newRow("empty rows among others") << "<r><x><a></a><b> </b></x><x><a>1</a></x><x/></r>" << true;
+    QTest::newRow("CR LF across batches and pieces")
+        << flatRecords(1500).replace(QLatin1String("\n"), QLatin1String("\r\n")).replace(QLatin1Char('\t'), "\r\n")
+        << true;
+    QTest::newRow("names in another order, fewer and more of them, in later records")
+        << many + "<row><note>n</note><id>1</id></row><row><e/><id>2</id></row><row><z>3</z></row>"
+                  "<row><id>4</id><name>m</name><note/><e>5</e><y>6</y></row>" + many.section(QLatin1String("<rows>\n"), 1)
+                  + "</rows>\n"
+        << true;
+    QTest::newRow("members left out of some records")
+        << many + "<row><id>1</id><note>x</note></row><row><name>y</name></row><row><e/></row>"
+                + many.section(QLatin1String("<rows>\n"), 1) + "</rows>\n"
+        << true;
     QTest::newRow("names meeting in one column across records")
         << "<r><x><a.b>1</a.b><c>2</c></x><x><a-b>3</a-b><_c>4</_c></x></r>" << true;
     QTest::newRow("attribute with '>' on a record") << "<r><x><a>1</a></x><x k=\"a>b\"><a>2</a></x></r>" << false;

@@ -2,6 +2,7 @@
 
 #include "core/dataset.h"
 #include "core/runcontext.h"
+#include "core/taskpool.h"
 #include "datasetdifference.h"
 #include "formats/excelaccess.h"
 #include "formats/spreadsheet/sheetvalues.h"
@@ -9,6 +10,9 @@
 #include "handmadepackage.h"
 
 #include <QtTest>
+
+#include <system_error>
+#include <thread>
 
 using namespace Spreadsheet;
 
@@ -153,14 +157,17 @@ void TestXlsxRows::batchesMatchOneThread_data()
     QTest::addColumn<int>("batchBytes");
     QTest::addColumn<int>("ignoredRows");
     QTest::addColumn<bool>("cleaned");
-    QTest::newRow("pieces of a byte, a row a batch") << "usual" << 1 << 1 << 0 << false;
-    QTest::newRow("pieces of 7 bytes, batches of 100") << "usual" << 7 << 100 << 0 << true;
-    QTest::newRow("pieces of 64 bytes, large batches") << "usual" << 64 << 100000 << 3 << true;
-    QTest::newRow("the usual sizes") << "usual" << 64 * 1024 << 256 * 1024 << 0 << false;
-    QTest::newRow("from column B, hidden columns") << "columns" << 5 << 300 << 0 << true;
-    QTest::newRow("from column B, hidden columns kept") << "columns" << 5 << 300 << 1 << false;
-    QTest::newRow("prefixed elements") << "prefixed" << 3 << 200 << 0 << false;
-    QTest::newRow("rows only before the ones read") << "usual" << 50 << 500 << 5000 << true;
+    QTest::addColumn<bool>("threadsRefused");
+    QTest::newRow("pieces of a byte, a row a batch") << "usual" << 1 << 1 << 0 << false << false;
+    QTest::newRow("pieces of 7 bytes, batches of 100") << "usual" << 7 << 100 << 0 << true << false;
+    QTest::newRow("pieces of 64 bytes, large batches") << "usual" << 64 << 100000 << 3 << true << false;
+    QTest::newRow("the usual sizes") << "usual" << 64 * 1024 << 256 * 1024 << 0 << false << false;
+    QTest::newRow("from column B, hidden columns") << "columns" << 5 << 300 << 0 << true << false;
+    QTest::newRow("from column B, hidden columns kept") << "columns" << 5 << 300 << 1 << false << false;
+    QTest::newRow("prefixed elements") << "prefixed" << 3 << 200 << 0 << false << false;
+    QTest::newRow("rows only before the ones read") << "usual" << 50 << 500 << 5000 << true << false;
+    // The sheet is then inflated and parsed on the reading thread alone.
+    QTest::newRow("no threads to be had") << "usual" << 7 << 100 << 0 << true << true;
 }
 
 void TestXlsxRows::batchesMatchOneThread()
@@ -170,6 +177,7 @@ void TestXlsxRows::batchesMatchOneThread()
     QFETCH(int, batchBytes);
     QFETCH(int, ignoredRows);
     QFETCH(bool, cleaned);
+    QFETCH(bool, threadsRefused);
     const bool columns = sheet == QLatin1String("columns");
     QMap<QString, QByteArray> parts = HandmadePackage::xlsxParts(usualRows(1200, columns));
     parts["xl/sharedStrings.xml"]
@@ -191,8 +199,15 @@ void TestXlsxRows::batchesMatchOneThread()
     const Read expected = oneThread(file, options);
     QVERIFY(!expected.counts.isEmpty());
     SmallPieces small(pieceBytes, batchBytes);
+    if (threadsRefused) {
+        TaskPool::setThreadMaker([](std::function<void()>) -> std::thread {
+            throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        });
+    }
     Read read;
-    QVERIFY(inBatches(file, options, &read));
+    const bool readInBatches = inBatches(file, options, &read);
+    TaskPool::setThreadMaker({});
+    QVERIFY(readInBatches);
     const QString difference = firstDifference(read.dataset, expected.dataset);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
     QCOMPARE(read.counts, expected.counts);

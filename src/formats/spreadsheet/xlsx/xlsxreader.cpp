@@ -7,6 +7,7 @@
 #include "../sheet.h"
 #include "../sheettextrows.h"
 #include "../sheetvalues.h"
+#include "entryreadahead.h"
 #include "sheetdatascanner.h"
 #include "xlsxpackage.h"
 #include "xlsxrowbatch.h"
@@ -933,6 +934,8 @@ constexpr int mostRowThreads = 8;
 // Markup before the rows, or rows without an end, past which the part is left to the other reading.
 constexpr int longestHead = 16 << 20;
 constexpr int longestRowBytes = 64 << 20;
+// Pieces of the sheet inflated ahead of the placing.
+constexpr int readAheadPieces = 8;
 
 } // namespace
 
@@ -943,7 +946,11 @@ bool XlsxReader::readSheetInBatches(Sheet *sheet, XlsxSheetPart *part)
     const int pieceBytes = std::max(parallel.archivePieceBytes, 1);
     const int batchBytes = std::max(parallel.chunkBytes, 1);
     bool entryOpen = false;
+    // Once the markup before the rows is read, the rest of the part is inflated beside the rows'
+    // placing.
+    std::unique_ptr<EntryReadAhead> ahead;
     const auto leave = [&] {
+        ahead.reset();
         if (entryOpen)
             m_zip.closeEntry();
         return false;
@@ -955,7 +962,7 @@ bool XlsxReader::readSheetInBatches(Sheet *sheet, XlsxSheetPart *part)
     const ProgressStep progress(partSize, 0.0, 1.0, qint64(1) << 16);
     qint64 inflated = 0;
     const auto nextPiece = [&] {
-        QByteArray piece = m_zip.readEntry(pieceBytes);
+        QByteArray piece = ahead ? ahead->next() : m_zip.readEntry(pieceBytes);
         MemoryGuard::check();
         if (read.progress)
             read.progress->reportPassed(progress, inflated, inflated + piece.size());
@@ -1006,6 +1013,7 @@ bool XlsxReader::readSheetInBatches(Sheet *sheet, XlsxSheetPart *part)
     const QByteArray rowEnd = "</" + (colon < 0 ? QByteArray() : dataName.left(colon + 1)) + "row>";
     const QByteArray dataEnd = "</" + dataName;
 
+    ahead = std::make_unique<EntryReadAhead>(m_zip, pieceBytes, readAheadPieces);
     SheetTextRows rows(read.options, hiddenColumns, *read.dataset);
     const int threads = parallel.threads > 0 ? parallel.threads : TaskPool::usefulThreads(mostRowThreads);
     BatchPipeline<XlsxRowBatch> parsing(threads);
@@ -1069,6 +1077,7 @@ bool XlsxReader::readSheetInBatches(Sheet *sheet, XlsxSheetPart *part)
     }
     for (QByteArray piece = nextPiece(); !piece.isEmpty(); piece = nextPiece())
         tail += piece;
+    ahead.reset();
     const bool failed = m_zip.entryFailed();
     m_zip.closeEntry();
     entryOpen = false;

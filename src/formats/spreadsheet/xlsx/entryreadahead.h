@@ -1,0 +1,53 @@
+#pragma once
+
+#include "core/taskpool.h"
+
+#include <QByteArray>
+
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <future>
+#include <mutex>
+#include <thread>
+
+namespace Spreadsheet {
+
+class ZipArchive;
+
+// The open entry of an archive inflated a few pieces ahead on a thread of its own, so that
+// inflating runs beside what is done with the pieces already read. Nothing else may touch the
+// archive until this is gone. Where no thread can be had, each piece is read when asked for.
+class EntryReadAhead
+{
+public:
+    EntryReadAhead(ZipArchive &zip, int pieceBytes, int piecesAhead);
+    ~EntryReadAhead();
+    EntryReadAhead(const EntryReadAhead &) = delete;
+    EntryReadAhead &operator=(const EntryReadAhead &) = delete;
+
+    // The next piece, as ZipArchive::readEntry gives it: empty once the entry ended or failed.
+    // Rethrows what the reading threw.
+    QByteArray next();
+
+private:
+    void readAll();
+
+    ZipArchive &m_zip;
+    const int m_pieceBytes;
+    const size_t m_piecesAhead;
+    const std::thread::id m_caller;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<QByteArray> m_pieces;
+    bool m_ended = false;
+    bool m_stopping = false;
+    // Set when the reading ran on the caller's thread: the pieces are then read in next().
+    bool m_inPlace = false;
+    std::exception_ptr m_failure;
+    std::future<void> m_reading;
+    // Last, so that it goes first.
+    TaskPool m_pool;
+};
+
+} // namespace Spreadsheet
