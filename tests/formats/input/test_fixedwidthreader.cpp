@@ -5,6 +5,7 @@
 #include "formats/input/inputreader.h"
 
 #include "testregistry.h"
+#include "treereadhelpers.h"
 
 #include <QTextCodec>
 #include <QtTest>
@@ -35,24 +36,6 @@ QStringList repeated(const QString &line, int count)
         lines.append(line);
     return lines;
 }
-
-// Lines read in batches of about batchBytes on threads, for a test's life; 0 keeps the default.
-class FixedWidthBatches
-{
-public:
-    FixedWidthBatches(int batchBytes, int threads)
-        : m_before(RunContext::current().parallelReading)
-    {
-        RunContext::ParallelReading &reading = RunContext::current().parallelReading;
-        if (batchBytes > 0)
-            reading.chunkBytes = batchBytes;
-        reading.threads = threads;
-    }
-    ~FixedWidthBatches() { RunContext::current().parallelReading = m_before; }
-
-private:
-    const RunContext::ParallelReading m_before;
-};
 
 // Two layouts of the same length with their column starts at 3 and at 4.
 const QString startsAt3 = QStringLiteral("ab cdef");
@@ -267,7 +250,7 @@ void TestFixedWidthReader::fileReadInPlaceMatchesLines()
     QFETCH(int, batchBytes);
     QFETCH(int, threads);
     QFETCH(QString, encoding);
-    const FixedWidthBatches batches(batchBytes, threads);
+    const ReadingBatches batches(batchBytes, threads);
     QString text = QStringLiteral("name      city   \r\n\n");
     for (int i = 0; i < 300; ++i) {
         // Characters of two units count as one; blank and empty lines, lone CRs, a line longer
