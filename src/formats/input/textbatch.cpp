@@ -1,5 +1,7 @@
 #include "textbatch.h"
 
+#include "core/textutil.h"
+
 #include <cstring>
 
 namespace {
@@ -70,6 +72,7 @@ qint64 utf16Units(const char *bytes, qsizetype size)
 
 void TextBatch::decode()
 {
+    invalidBytes = 0;
     if (!utf8)
         return;
     const char *data = bytes.constData();
@@ -78,6 +81,9 @@ void TextBatch::decode()
     // than the decoding.
     if (decodePlainUtf8(data, size, text))
         return;
+    // A batch ends at a line feed, where no byte sequence goes on: its count is its share of the
+    // whole input's.
+    invalidBytes = invalidUtf8Count(data, int(size));
     text = QString::fromUtf8(data, int(size));
     // The decoder drops a byte-order mark at the start of any piece; only the input's own is no text.
     if (!first && bytes.startsWith("\xEF\xBB\xBF"))

@@ -29,6 +29,8 @@ struct TextBatch
     // Where the batch starts in the input: in its bytes where read as bytes, else in its text.
     qint64 offset = 0;
     QString text;
+    // The byte sequences of the bytes that are not valid UTF-8.
+    qint64 invalidBytes = 0;
 
     // Decodes the bytes into the text, where they were read as UTF-8, as the stream over the whole
     // input decodes them; in the text's own storage, kept from batch to batch.
@@ -49,7 +51,8 @@ inline qint64 utf16Units(const QChar *, qsizetype size)
 // from a file is read as its bytes; any other is read through stream. What follows the last record
 // may take no more than bytesPerCharacter of the memory ceiling a character, else the read ends as
 // too big. A read of the same stream whose batches were read as bytes may start again at the offset
-// of one of them, startOffset.
+// of one of them, startOffset. A file read whole as bytes tells the reader how many of its byte
+// sequences were invalid, which spares it a second reading for them.
 template<typename Batch, typename Cut>
 void readTextBatches(InputReader &reader, QTextStream &stream, qint64 estimatedCharacters,
                      bool reportProgress, int mostThreads, double bytesPerCharacter, const Cut &cut,
@@ -87,6 +90,7 @@ void readTextBatches(InputReader &reader, QTextStream &stream, qint64 estimatedC
     const ProgressStep progress(reportProgress ? estimatedCharacters : 0, 0.0, 1.0, characterProgressStep);
     bool atEnd = false;
     bool first = startOffset == 0;
+    qint64 invalidBytes = 0;
     const auto dispatch = [&](qsizetype end) {
         std::unique_ptr<Batch> batch = pipeline.spare();
         batch->utf8 = file != nullptr;
@@ -148,9 +152,13 @@ void readTextBatches(InputReader &reader, QTextStream &stream, qint64 estimatedC
                 dispatch(recordsEnd);
             }
         }
-        if (pipeline.isEmpty())
+        if (pipeline.isEmpty()) {
+            if (file && startOffset == 0)
+                reader.setInvalidUtf8Count(invalidBytes);
             return;
+        }
         std::unique_ptr<Batch> batch = pipeline.takeFirst();
+        invalidBytes += batch->invalidBytes;
         const qint64 before = taken;
         taken += batch->text.size();
         reader.node().reportPassed(progress, before, std::min(taken, estimatedCharacters));

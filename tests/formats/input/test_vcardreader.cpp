@@ -1,3 +1,4 @@
+#include "core/textutil.h"
 #include "testdatadir.h"
 #include "testregistry.h"
 #include "treereadhelpers.h"
@@ -169,12 +170,19 @@ void TestVCardReader::fileReadsAsItsText()
         }
         cards += QStringLiteral("END:VCARD\r\n");
     }
+    // Bytes that are not UTF-8 read as the decoder reads them, and are counted once.
+    QByteArray bytes = latin1 ? cards.toLatin1() : cards.toUtf8();
+    if (!latin1) {
+        bytes.insert(bytes.indexOf("FN:"), "X-BAD:\xFF\xE2\x82 \xED\xA0\x80\n");
+        bytes.append("X-CUT:\xE2\x82");
+        cards = QString::fromUtf8(bytes);
+    }
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const QString path = folder.filePath("contacts.vcf");
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(head + (latin1 ? cards.toLatin1() : cards.toUtf8()));
+    file.write(head + bytes);
     file.close();
 
     FakeInputContext fromFile;
@@ -185,7 +193,14 @@ void TestVCardReader::fileReadsAsItsText()
     QVERIFY(fromText.dataset().rowCount() >= 2999);
     QCOMPARE(fromFile.dataset().rowCount(), fromText.dataset().rowCount());
     QCOMPARE(tableText(fromFile.dataset()), tableText(fromText.dataset()));
-    QCOMPARE(fromFile.warnings(), fromText.warnings());
+    QStringList warnings = fromFile.warnings();
+    const qint64 invalid = invalidUtf8Count(bytes.constData(), bytes.size());
+    QCOMPARE(warnings.removeAll(QStringLiteral("%1 byte sequence(s) in '%2' are not valid UTF-8 and were read as "
+                                               "'\uFFFD'. Set 'Encoding' option to the file's encoding.")
+                                    .arg(invalid)
+                                    .arg(path)),
+             encoding == QLatin1String("Automatic") ? 1 : 0);
+    QCOMPARE(warnings, fromText.warnings());
 }
 
 void TestVCardReader::emptyTextIsAnError_data()
