@@ -2,23 +2,22 @@
 
 #include "core/dataset.h"
 #include "core/runcontext.h"
-#include "core/taskpool.h"
 #include "core/textblock.h"
 #include "core/textutil.h"
-#include "formats/input/batchpipeline.h"
 #include "formats/input/delimitedparser.h"
 #include "formats/input/inputreader.h"
 #include "formats/input/rowbudget.h"
-#include "formats/input/utf8decodingdevice.h"
+#include "formats/input/textbatch.h"
 #include "services/memoryguard.h"
 
 #include <QMap>
-#include <QTextCodec>
 #include <QTextStream>
 #include <QVector>
 
 #include <algorithm>
-#include <cstring>
+#include <iterator>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -88,13 +87,8 @@ bool cutLine(QStringView line, const QList<int> &widths, bool trim, bool simplif
 
 // Whole lines of the text, each ended by a line feed but perhaps the last of the text, and what a
 // pass over them found.
-struct FixedWidthBatch
+struct FixedWidthBatch : TextBatch
 {
-    // The lines as read from a file, when it is read as UTF-8 bytes, and their text.
-    QByteArray bytes;
-    bool utf8 = false;
-    bool first = false;
-    QString text;
     // Lines not dropped as empty, those dropped, the lines not blank and the longest of them.
     int lines = 0;
     int dropped = 0;
@@ -209,208 +203,39 @@ void cutLines(FixedWidthBatch &batch, const FixedWidthCut &cut, int skip, bool s
     batch.rows.trimSpare();
 }
 
-qsizetype lastFeed(const QByteArray &bytes)
+bool isLineFeed(char c)
 {
-    return bytes.lastIndexOf('\n');
+    return c == '\n';
 }
 
-qsizetype lastFeed(const QString &text)
+bool isLineFeed(QChar c)
 {
-    return text.lastIndexOf(QLatin1Char('\n'));
+    return c == QLatin1Char('\n');
 }
 
-// The UTF-16 code units the UTF-8 bytes make, valid ones at least.
-qint64 utf16Units(const char *bytes, qsizetype size)
+// The end of the last whole line in pending that the text from from on completes, or -1.
+struct LastLineEnd
 {
-    qint64 units = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        const auto byte = uchar(bytes[i]);
-        units += (byte & 0xC0) != 0x80;
-        units += byte >= 0xF0;
+    template<typename Text>
+    qsizetype operator()(const Text &pending, qsizetype from) const
+    {
+        for (qsizetype at = pending.size(); at > from; --at) {
+            if (isLineFeed(pending.at(at - 1)))
+                return at;
+        }
+        return -1;
     }
-    return units;
-}
-
-// Decodes bytes into text, in its storage, where they hold nothing but well-formed sequences of
-// characters, no byte-order mark at the start and no noncharacter; false for the decoder to take.
-bool decodePlainUtf8(const char *bytes, qsizetype size, QString &text)
-{
-    if (size >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0)
-        return false;
-    text.resize(int(size));
-    char16_t *out = reinterpret_cast<char16_t *>(text.data());
-    const auto *in = reinterpret_cast<const uchar *>(bytes);
-    const uchar *end = in + size;
-    const auto continuation = [](uchar byte) { return (byte & 0xC0) == 0x80; };
-    while (in < end) {
-        const uchar lead = *in;
-        if (lead < 0x80) {
-            *out++ = lead;
-            ++in;
-            continue;
-        }
-        char32_t code = 0;
-        if (lead >= 0xC2 && lead < 0xE0 && end - in >= 2 && continuation(in[1])) {
-            code = char32_t(lead & 0x1F) << 6 | (in[1] & 0x3F);
-            in += 2;
-        } else if (lead >= 0xE0 && lead < 0xF0 && end - in >= 3 && continuation(in[1]) && continuation(in[2])) {
-            code = char32_t(lead & 0x0F) << 12 | char32_t(in[1] & 0x3F) << 6 | (in[2] & 0x3F);
-            if (code < 0x800 || (code >= 0xD800 && code < 0xE000))
-                return false;
-            in += 3;
-        } else if (lead >= 0xF0 && lead < 0xF5 && end - in >= 4 && continuation(in[1]) && continuation(in[2])
-                   && continuation(in[3])) {
-            code = char32_t(lead & 0x07) << 18 | char32_t(in[1] & 0x3F) << 12 | char32_t(in[2] & 0x3F) << 6
-                | (in[3] & 0x3F);
-            if (code < 0x10000 || code > 0x10FFFF)
-                return false;
-            in += 4;
-        } else {
-            return false;
-        }
-        if ((code >= 0xFDD0 && code <= 0xFDEF) || (code & 0xFFFE) == 0xFFFE)
-            return false;
-        if (code >= 0x10000) {
-            *out++ = char16_t(0xD800 + ((code - 0x10000) >> 10));
-            *out++ = char16_t(0xDC00 + ((code - 0x10000) & 0x3FF));
-        } else {
-            *out++ = char16_t(code);
-        }
-    }
-    text.resize(int(out - reinterpret_cast<char16_t *>(text.data())));
-    return true;
-}
-
-// The text of a batch read as UTF-8 bytes, decoded as the stream over the whole input decodes it.
-void decodeBatch(FixedWidthBatch &batch)
-{
-    if (!batch.utf8)
-        return;
-    const char *bytes = batch.bytes.constData();
-    const qsizetype size = batch.bytes.size();
-    // Into the batch's own storage, kept from batch to batch: new memory for each would cost more
-    // than the decoding.
-    if (decodePlainUtf8(bytes, size, batch.text))
-        return;
-    batch.text = QString::fromUtf8(bytes, int(size));
-    // The decoder drops a byte-order mark at the start of any piece; only the input's own is no text.
-    if (!batch.first && batch.bytes.startsWith("\xEF\xBB\xBF"))
-        batch.text.prepend(QChar(0xFEFF));
-}
+};
 
 // Reads the lines in batches of whole lines: work runs on each batch on the task pool, take on this
-// thread, in the order of the text, until it gives false. Text decoded as UTF-8 from a file is
-// read as its bytes, which the pool decodes; any other is read through stream.
+// thread, in the order of the text, until it gives false.
 void readLineBatches(InputReader &reader, QTextStream &stream, qint64 estimatedCharacters, bool reportProgress,
                      const std::function<void(FixedWidthBatch &)> &work,
-                     const std::function<bool(FixedWidthBatch &)> &take)
+                     const std::function<bool(FixedWidthBatch &)> &take, qint64 startOffset = 0)
 {
-    const RunContext::ParallelReading &settings = reader.context().parallelReading;
-    const int threads = settings.threads > 0 ? settings.threads : TaskPool::usefulThreads(fixedWidthMostThreads);
-    const qsizetype batchSize = std::max(settings.chunkBytes, 1);
-    // Read in pieces and cut at line feeds here: the stream's own line reading rescans what it
-    // holds each time it reads more, so a long line took time in the square of its length.
-    const qint64 pieceSize = std::min<qint64>(batchSize, 1 << 16);
-    constexpr int longLine = 1 << 20;
     // The line as read, its row and its cells may be held at once.
-    const qint64 longest = RowBudget::longestRow(4.0);
-
-    auto *decoding = dynamic_cast<Utf8DecodingDevice *>(stream.device());
-    QIODevice *file = decoding && stream.codec()->name() == Utf8DecodingDevice::textCodecName()
-        ? &decoding->source()
-        : nullptr;
-    if (file && (stream.pos() != 0 || file->isSequential() || !file->seek(0)))
-        file = nullptr;
-
-    BatchPipeline<FixedWidthBatch> pipeline(threads);
-    // The text or bytes read and not yet handed out, where their last whole line ends, and the
-    // characters of what follows it.
-    QString pendingText;
-    QByteArray pendingBytes;
-    qsizetype linesEnd = 0;
-    qint64 openCharacters = 0;
-    qint64 consumed = 0;
-    qint64 taken = 0;
-    const ProgressStep progress(reportProgress ? estimatedCharacters : 0, 0.0, 1.0, characterProgressStep);
-    bool atEnd = false;
-    bool first = true;
-    const auto dispatch = [&](qsizetype end) {
-        std::unique_ptr<FixedWidthBatch> batch = pipeline.spare();
-        batch->utf8 = file != nullptr;
-        batch->first = first;
-        first = false;
-        // The batch takes what was read up to end; what follows goes on in the batch's old storage.
-        const auto cut = [end](auto &pending, auto &into) {
-            std::swap(into, pending);
-            pending.resize(0);
-            pending.append(into.constData() + end, int(into.size() - end));
-            into.truncate(int(end));
-        };
-        if (file)
-            cut(pendingBytes, batch->bytes);
-        else
-            cut(pendingText, batch->text);
-        linesEnd = 0;
-        pipeline.start(std::move(batch), [&work](FixedWidthBatch &target) {
-            decodeBatch(target);
-            work(target);
-        });
-    };
-    // Adds the next piece to pending; false at the end.
-    const auto readPiece = [&](auto &pending, const auto &piece, qint64 characters) {
-        if (piece.isEmpty())
-            return false;
-        MemoryGuard::check();
-        const qsizetype feed = lastFeed(piece);
-        // A line long enough to grow many times is given the room the rest of the input could
-        // need, up to the longest one allowed, so it is not copied at each growth.
-        if (feed < 0 && pending.size() - linesEnd >= longLine && pending.capacity() < longest)
-            pending.reserve(int(std::min<qint64>(
-                longest, pending.size() + std::max<qint64>(estimatedCharacters - consumed, 0))));
-        if (feed >= 0) {
-            linesEnd = pending.size() + feed + 1;
-            openCharacters = 0;
-        }
-        openCharacters += characters;
-        consumed += piece.size();
-        pending += piece;
-        if (openCharacters >= longest)
-            RowBudget::refuseLongRow();
-        return true;
-    };
-    for (;;) {
-        while (!atEnd && !pipeline.isFull()) {
-            bool more = false;
-            if (file) {
-                const QByteArray piece = file->read(pieceSize);
-                const qsizetype feed = lastFeed(piece);
-                more = readPiece(pendingBytes, piece,
-                                 utf16Units(piece.constData() + feed + 1, piece.size() - feed - 1));
-            } else {
-                const QString piece = stream.read(pieceSize);
-                const qsizetype feed = lastFeed(piece);
-                more = readPiece(pendingText, piece, piece.size() - feed - 1);
-            }
-            const qsizetype pendingSize = file ? pendingBytes.size() : pendingText.size();
-            if (!more) {
-                atEnd = true;
-                if (pendingSize > 0)
-                    dispatch(pendingSize);
-            } else if (linesEnd >= batchSize) {
-                dispatch(linesEnd);
-            }
-        }
-        if (pipeline.isEmpty())
-            return;
-        std::unique_ptr<FixedWidthBatch> batch = pipeline.takeFirst();
-        const qint64 before = taken;
-        taken += batch->text.size();
-        reader.node().reportPassed(progress, before, std::min(taken, estimatedCharacters));
-        const bool more = take(*batch);
-        pipeline.recycle(std::move(batch));
-        if (!more)
-            return;
-    }
+    readTextBatches<FixedWidthBatch>(reader, stream, estimatedCharacters, reportProgress, fixedWidthMostThreads,
+                                     4.0, LastLineEnd(), work, take, startOffset);
 }
 
 // The rows of lines cut at widths, into blocks of text as they come; the first lines kept are the
@@ -483,7 +308,12 @@ void FixedWidthReader::readFixedWidth(QTextStream &stream, qint64 estimatedChara
     if (guessed) {
         int nonBlank = 0;
         int lineLength = 0;
+        // Where each batch read as bytes starts, and the lines not blank before it: the sample is
+        // read from the batch it starts in, not from the start.
+        std::vector<std::pair<qint64, int>> batchStarts;
         readLineBatches(m_reader, stream, estimatedCharacters, false, count, [&](FixedWidthBatch &batch) {
+            if (batch.utf8)
+                batchStarts.emplace_back(batch.offset, nonBlank);
             lineCount += batch.lines;
             nonBlank += batch.nonBlank;
             lineLength = std::max(lineLength, batch.lineLength);
@@ -492,7 +322,11 @@ void FixedWidthReader::readFixedWidth(QTextStream &stream, qint64 estimatedChara
         if (lineCount > 0) {
             const auto [first, end] = sampleRange(nonBlank, lineCount);
             QStringList sample;
-            int index = 0;
+            const auto from = std::upper_bound(
+                batchStarts.begin(), batchStarts.end(), first,
+                [](int line, const std::pair<qint64, int> &batchStart) { return line < batchStart.second; });
+            const qint64 startOffset = from == batchStarts.begin() ? 0 : std::prev(from)->first;
+            int index = from == batchStarts.begin() ? 0 : std::prev(from)->second;
             stream.seek(start);
             readLineBatches(m_reader, stream, estimatedCharacters, false, count, [&](FixedWidthBatch &batch) {
                 if (index + batch.nonBlank > first) {
@@ -507,7 +341,7 @@ void FixedWidthReader::readFixedWidth(QTextStream &stream, qint64 estimatedChara
                     index += batch.nonBlank;
                 }
                 return index < end;
-            });
+            }, startOffset);
             setGuessedWidths(widthsOfSample(sample, lineLength));
             stream.seek(start);
         }

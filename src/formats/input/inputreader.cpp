@@ -250,7 +250,8 @@ void InputReader::readFile()
                          false);
         break;
     case FileType::VCard:
-        readDocument(readWholeText(stream, VCardReader::wholeTextBytesPerCharacter, estimate));
+        m_node.setStatus(VCardReader(*this).read(stream, estimate) ? NodeStatus::UpToDate : NodeStatus::Error,
+                         false);
         break;
     default: {
         if (m_source.fileType == FileType::PlainText)

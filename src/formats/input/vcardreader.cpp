@@ -1,14 +1,17 @@
 #include "vcardreader.h"
 
-#include "core/textutil.h"
+#include "formats/input/delimitedparser.h"
 #include "formats/input/headerlist.h"
 #include "formats/input/inputreader.h"
 #include "formats/input/recordrows.h"
+#include "formats/input/textbatch.h"
+#include "formats/input/textindex.h"
 #include "services/memoryguard.h"
 
 #include <QStringView>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 QString unfoldVCardText(const QString &text)
@@ -39,10 +42,13 @@ namespace {
 
 // Rows go to the dataset in blocks of about this many characters.
 constexpr int vCardBlockCharacters = 1 << 18;
-// What a property of the open card holds besides its value's text: its name's place and its
-// value's end. And what a card's new column adds to the header besides its name's text.
-constexpr qint64 bytesPerProperty = sizeof(QStringView) + sizeof(int);
+// What a property of a card holds besides its value's text: its name's number, its value's end,
+// and, for a name new in its batch, its place and its slots in the batch's index. And what a card's
+// new column adds to the header besides its name's text.
+constexpr qint64 bytesPerProperty = sizeof(QStringView) + 4 * sizeof(int);
 constexpr qint64 bytesPerNewColumn = 64;
+// Cards are parsed on the pool; more threads than this leave the reading behind.
+constexpr int vCardMostThreads = 8;
 
 // Whether some line break has a space or a tab after it, that is whether unfolding changes text.
 bool hasFoldedLine(const QString &text)
@@ -106,24 +112,253 @@ qint64 vCardLineCount(const QString &text)
 // A card of this many properties makes room for its new columns before it places them.
 constexpr int wideCardProperties = 1 << 12;
 
-// Makes room in the header for the names not in it yet: the header then grows once, while little
-// of the card's row is made, instead of doubling when a wide card has nearly filled the ceiling.
-void reserveNewColumns(HeaderList &header, const std::vector<QStringView> &names)
+bool endsInSoftLineBreak(QStringView value)
 {
-    int newNames = 0;
-    for (const QStringView name : names)
-        newNames += header.indexOf(name) < 0 ? 1 : 0;
-    header.reserve(header.size() + newNames);
-    MemoryGuard::addGrowth(qint64(newNames) * bytesPerNewColumn);
-}
-
-bool endsInSoftLineBreak(const QString &value)
-{
-    int last = value.size() - 1;
+    int last = int(value.size()) - 1;
     while (last >= 0 && (value.at(last) == QLatin1Char(' ') || value.at(last) == QLatin1Char('\t')))
         --last;
     return last >= 0 && value.at(last) == QLatin1Char('=');
 }
+
+// The cards of a stretch of text that starts outside any card: parsed on a thread of the pool,
+// then placed in the rows in the order of the text.
+struct VCardBatch : TextBatch
+{
+    // The text with its folded lines joined, where any are.
+    QString unfolded;
+    int begins = 0;
+    int ends = 0;
+    // Whether the text is white space only.
+    bool blank = true;
+    // The property names in the order first met, as places in the text.
+    std::vector<QStringView> names;
+    TextIndex nameIndex;
+    // The properties of the cards ended, one after another: the number of each one's name, and
+    // where its value ends in values.
+    std::vector<int> propertyNames;
+    std::vector<int> valueEnds;
+    QString values;
+    // Where each card's properties end.
+    std::vector<int> cardEnds;
+
+    QStringView value(int property) const
+    {
+        const int start = property == 0 ? 0 : valueEnds[size_t(property) - 1];
+        return QStringView(values).mid(start, valueEnds[size_t(property)] - start);
+    }
+
+    // Finds the cards; lineRead, where given, is called with the number of each line before it
+    // is parsed and the number of lines.
+    void parse(bool trim, bool simplify, const std::function<void(qint64, qint64)> &lineRead);
+
+private:
+    // The number of name; likely is the number the name in the same place of the card before had.
+    int nameNumber(QStringView name, int likely)
+    {
+        if (likely >= 0 && names[size_t(likely)] == name)
+            return likely;
+        const int found = nameIndex.find(name, [this](int number) { return names[size_t(number)]; });
+        if (found >= 0)
+            return found;
+        names.push_back(name);
+        nameIndex.insert(name, int(names.size()) - 1);
+        return int(names.size()) - 1;
+    }
+    // Leaves out the properties of a card not ended.
+    void dropOpenCard()
+    {
+        const size_t kept = cardEnds.empty() ? 0 : size_t(cardEnds.back());
+        propertyNames.resize(kept);
+        valueEnds.resize(kept);
+        values.resize(kept == 0 ? 0 : valueEnds.back());
+    }
+};
+
+void VCardBatch::parse(bool trim, bool simplify, const std::function<void(qint64, qint64)> &lineRead)
+{
+    const QLatin1String begin("BEGIN:VCARD");
+    const QLatin1String end("END:VCARD");
+    const QLatin1String version("VERSION");
+    begins = ends = 0;
+    names.clear();
+    nameIndex.clear();
+    cardEnds.clear();
+    dropOpenCard();
+    // A view: trimming the text itself would copy all of it.
+    blank = QStringView(text).trimmed().isEmpty();
+    // A text with no folded line, as this program writes, is read where it stands.
+    const bool folded = hasFoldedLine(text);
+    if (folded)
+        unfolded = unfoldVCardText(text);
+    const QString &source = folded ? unfolded : text;
+    const qint64 lineCount = lineRead ? vCardLineCount(source) : 0;
+    VCardLines lines(source);
+    QString value;
+    QString scratch;
+    // Where the card before starts among the properties, and how many it has.
+    size_t previousStart = 0;
+    size_t previousCount = 0;
+    bool cardOpen = false;
+    QStringView line;
+    for (qint64 i = 0; lines.next(line); ++i) {
+        if (lineRead)
+            lineRead(i, lineCount);
+        MemoryGuard::check();
+        const QStringView trimmed = line.trimmed();
+        if (trimmed == begin) {
+            ++begins;
+            cardOpen = true;
+            dropOpenCard();
+        } else if (trimmed == end) {
+            ++ends;
+            if (cardOpen) {
+                previousStart = cardEnds.empty() ? 0 : size_t(cardEnds.back());
+                previousCount = propertyNames.size() - previousStart;
+                cardEnds.push_back(int(propertyNames.size()));
+            }
+            cardOpen = false;
+        } else if (cardOpen) {
+            const int colon = int(line.indexOf(QLatin1Char(':')));
+            if (colon < 0)
+                continue;
+            const QStringView name = line.left(colon).trimmed();
+            if (name == version)
+                continue;
+            QStringView rest = line.mid(colon + 1);
+            // A quoted-printable value (vCard 2.1) goes on past a line that ends in "=", the
+            // soft line break, which is left out.
+            if (name.contains(QLatin1String("QUOTED-PRINTABLE"), Qt::CaseInsensitive)
+                && endsInSoftLineBreak(rest)) {
+                value = rest.toString();
+                QStringView next;
+                while (endsInSoftLineBreak(value) && lines.peek(next) && next.trimmed() != end) {
+                    value.truncate(value.lastIndexOf(QLatin1Char('=')));
+                    lines.next(next);
+                    ++i;
+                    value.append(next.data(), int(next.size()));
+                }
+                rest = value;
+            }
+            const QStringView cleaned = DelimitedParser::cleanedCell(rest, trim, simplify, scratch);
+            const size_t property = propertyNames.size() - (cardEnds.empty() ? 0 : size_t(cardEnds.back()));
+            const int likely = property < previousCount ? propertyNames[previousStart + property] : -1;
+            propertyNames.push_back(nameNumber(name, likely));
+            values.append(cleaned.data(), int(cleaned.size()));
+            valueEnds.push_back(values.size());
+            MemoryGuard::addGrowth(2 * cleaned.size() + bytesPerProperty);
+        }
+    }
+    // A card that never ends leaves no trace, not even a column.
+    dropOpenCard();
+}
+
+// Where a stretch of text read may be cut: after a line of END:VCARD alone that starts a line and
+// is not folded on. A card never goes on past such a line, so each stretch starts outside a card.
+struct LastCardEnd
+{
+    static char16_t at(const QByteArray &text, qsizetype i) { return uchar(text.at(int(i))); }
+    static char16_t at(const QString &text, qsizetype i) { return text.at(int(i)).unicode(); }
+
+    // The end of the last such line in pending that the text from from on completes, or -1: its
+    // break or the character after it came from there.
+    template<typename Text>
+    qsizetype operator()(const Text &pending, qsizetype from) const
+    {
+        static constexpr char endLine[] = "END:VCARD";
+        constexpr qsizetype endLength = sizeof(endLine) - 1;
+        for (qsizetype cut = pending.size() - 1; cut >= std::max<qsizetype>(from, 1); --cut) {
+            if (at(pending, cut - 1) != u'\n' || at(pending, cut) == u' ' || at(pending, cut) == u'\t')
+                continue;
+            qsizetype lineEnd = cut - 1;
+            if (lineEnd > 0 && at(pending, lineEnd - 1) == u'\r')
+                --lineEnd;
+            const qsizetype lineStart = lineEnd - endLength;
+            if (lineStart < 0 || (lineStart > 0 && at(pending, lineStart - 1) != u'\n'))
+                continue;
+            bool matches = true;
+            for (qsizetype k = 0; k < endLength && matches; ++k)
+                matches = at(pending, lineStart + k) == char16_t(endLine[k]);
+            if (matches)
+                return cut;
+        }
+        return -1;
+    }
+};
+
+// Makes room in the header for the names of a card not in it yet: the header then grows once,
+// while little of the card's row is made, instead of doubling when a wide card has nearly filled
+// the ceiling.
+void reserveNewColumns(HeaderList &header, const VCardBatch &batch, int first, int end)
+{
+    int newNames = 0;
+    for (int p = first; p < end; ++p)
+        newNames += header.indexOf(batch.names[size_t(batch.propertyNames[size_t(p)])]) < 0 ? 1 : 0;
+    header.reserve(header.size() + newNames);
+    MemoryGuard::addGrowth(qint64(newNames) * bytesPerNewColumn);
+}
+
+// The rows of the cards placed so far, and what the batches counted.
+struct VCardRows
+{
+    explicit VCardRows(bool ignoreEmptyRows)
+        : rows(ignoreEmptyRows, vCardBlockCharacters)
+    { }
+
+    RecordRows rows;
+    int begins = 0;
+    int ends = 0;
+    bool blank = true;
+    // The column of each name of the batch being placed, once known.
+    std::vector<int> columns;
+
+    // Places the cards of batch in order: their new names join the header as they come.
+    void place(InputReader &reader, const VCardBatch &batch)
+    {
+        begins += batch.begins;
+        ends += batch.ends;
+        blank = blank && batch.blank;
+        HeaderList &header = rows.header();
+        columns.assign(batch.names.size(), -1);
+        int first = 0;
+        for (const int end : batch.cardEnds) {
+            MemoryGuard::check();
+            reader.probeAllocation();
+            rows.startRecord();
+            if (end - first >= wideCardProperties)
+                reserveNewColumns(header, batch, first, end);
+            for (int p = first; p < end; ++p) {
+                const int number = batch.propertyNames[size_t(p)];
+                int &column = columns[size_t(number)];
+                if (column < 0) {
+                    const QStringView name = batch.names[size_t(number)];
+                    column = header.indexOf(name);
+                    if (column < 0) {
+                        column = header.columnOf(name.toString());
+                        // A new column's name, its place in the index and its slot in the row.
+                        MemoryGuard::addGrowth(2 * name.size() + bytesPerNewColumn);
+                    }
+                }
+                rows.place(column, p - first);
+            }
+            rows.writeRow([&](int value) { return batch.value(first + value); });
+            first = end;
+        }
+    }
+
+    // Fills the dataset from the cards placed, or warns of a text of white space only; false for
+    // that text.
+    bool finish(InputReader &reader)
+    {
+        if (blank || begins != ends)
+            reader.addWarning(QStringLiteral("vCard parsing error: %1 'BEGIN:VCARD' and %2 'END:VCARD'")
+                                  .arg(begins)
+                                  .arg(ends));
+        if (blank)
+            return false;
+        rows.fillDataset(reader.dataset());
+        return true;
+    }
+};
 
 } // namespace
 
@@ -134,107 +369,30 @@ VCardReader::VCardReader(InputReader &reader)
 bool VCardReader::read(const QString &text)
 {
     m_reader.probeAllocation();
-    const QString begin = QStringLiteral("BEGIN:VCARD");
-    const QString end = QStringLiteral("END:VCARD");
-    const QString version = QStringLiteral("VERSION");
-    const auto countWarning = [&](int begins, int ends) {
-        m_reader.addWarning(
-            QStringLiteral("vCard parsing error: %1 'BEGIN:VCARD' and %2 'END:VCARD'").arg(begins).arg(ends));
-    };
-    // A view: trimming the text itself would copy all of it.
-    if (QStringView(text).trimmed().isEmpty()) {
-        countWarning(0, 0);
-        return false;
-    }
+    const InputOptions &options = m_reader.options();
+    VCardBatch batch;
+    batch.text = text;
+    batch.parse(options.trimWhitespace, options.simplifyWhitespace, [this](qint64 line, qint64 lines) {
+        m_reader.node().reportProgress(line, lines, 100, 0.0, 1.0);
+    });
+    VCardRows rows(options.ignoreEmptyRows);
+    rows.place(m_reader, batch);
+    return rows.finish(m_reader);
+}
 
-    // A text with no folded line, as this program writes, is read where it stands.
-    QString unfoldedCopy;
-    if (hasFoldedLine(text))
-        unfoldedCopy = unfoldVCardText(text);
-    const QString &unfolded = unfoldedCopy.isNull() ? text : unfoldedCopy;
-    const qint64 lineCount = vCardLineCount(unfolded);
-    VCardLines lines(unfolded);
-    RecordRows rows(m_reader.options().ignoreEmptyRows, vCardBlockCharacters);
-    HeaderList &header = rows.header();
-    // The open card's properties in order; they reach the header only when the card ends,
-    // so a card that never ends leaves no trace, not even a column. The values follow one
-    // another in one text, each ending where valueEnds says: a card of a million properties
-    // makes no text of its own per value. Kept from card to card.
-    std::vector<QStringView> names;
-    std::vector<int> valueEnds;
-    QString values;
-    QString value;
-    const auto valueText = [&](int p) {
-        const int start = p == 0 ? 0 : valueEnds[size_t(p) - 1];
-        return QStringView(values).mid(start, valueEnds[size_t(p)] - start);
-    };
-    int begins = 0;
-    int ends = 0;
-    bool cardOpen = false;
-    QStringView line;
-    for (qint64 i = 0; lines.next(line); ++i) {
-        m_reader.node().reportProgress(i, lineCount, 100, 0.0, 1.0);
-        MemoryGuard::check();
-        const QStringView trimmed = line.trimmed();
-        if (trimmed == begin) {
-            ++begins;
-            cardOpen = true;
-            names.clear();
-            valueEnds.clear();
-            values.resize(0);
-        } else if (trimmed == end) {
-            ++ends;
-            if (cardOpen) {
-                m_reader.probeAllocation();
-                rows.startRecord();
-                const int propertyCount = int(names.size());
-                if (propertyCount >= wideCardProperties)
-                    reserveNewColumns(header, names);
-                for (int p = 0; p < propertyCount; ++p) {
-                    int column = header.indexOf(names[size_t(p)]);
-                    if (column < 0) {
-                        column = header.columnOf(names[size_t(p)].toString());
-                        // A new column's name, its place in the index and its slot in the row.
-                        MemoryGuard::addGrowth(2 * names[size_t(p)].size() + bytesPerNewColumn);
-                    }
-                    rows.place(column, p);
-                }
-                rows.writeRow(valueText);
-                names.clear();
-                valueEnds.clear();
-                values.resize(0);
-            }
-            cardOpen = false;
-        } else if (cardOpen) {
-            const int colon = int(line.indexOf(QLatin1Char(':')));
-            if (colon < 0)
-                continue;
-            const QStringView name = line.left(colon).trimmed();
-            if (name == version)
-                continue;
-            const QStringView rest = line.mid(colon + 1);
-            value.resize(int(rest.size()));
-            std::copy(rest.begin(), rest.end(), value.begin());
-            // A quoted-printable value (vCard 2.1) goes on past a line that ends in "=", the
-            // soft line break, which is left out.
-            if (name.contains(QLatin1String("QUOTED-PRINTABLE"), Qt::CaseInsensitive)) {
-                QStringView next;
-                while (endsInSoftLineBreak(value) && lines.peek(next) && next.trimmed() != end) {
-                    value.truncate(value.lastIndexOf(QLatin1Char('=')));
-                    lines.next(next);
-                    ++i;
-                    value.append(next.data(), int(next.size()));
-                }
-            }
-            m_reader.cleanCell(value);
-            names.push_back(name);
-            values.append(value);
-            valueEnds.push_back(values.size());
-            MemoryGuard::addGrowth(2 * value.size() + bytesPerProperty);
-        }
-    }
-    if (begins != ends)
-        countWarning(begins, ends);
-    rows.fillDataset(m_reader.dataset());
-    return true;
+bool VCardReader::read(QTextStream &stream, qint64 expectedCharacters)
+{
+    m_reader.probeAllocation();
+    const InputOptions &options = m_reader.options();
+    const bool trim = options.trimWhitespace;
+    const bool simplify = options.simplifyWhitespace;
+    VCardRows rows(options.ignoreEmptyRows);
+    readTextBatches<VCardBatch>(
+        m_reader, stream, expectedCharacters, true, vCardMostThreads, wholeTextBytesPerCharacter,
+        LastCardEnd(), [trim, simplify](VCardBatch &batch) { batch.parse(trim, simplify, {}); },
+        [&](VCardBatch &batch) {
+            rows.place(m_reader, batch);
+            return true;
+        });
+    return rows.finish(m_reader);
 }

@@ -3,6 +3,7 @@
 #include <QString>
 
 class InputReader;
+class QTextStream;
 
 // vCard text: each card from BEGIN:VCARD to END:VCARD is a row, each property a column.
 class VCardReader
@@ -10,13 +11,15 @@ class VCardReader
 public:
     explicit VCardReader(InputReader &reader);
 
-    // What a character of text read whole takes while it is read and parsed, with room to spare: the
-    // text, its unfolded copy where lines are folded, and the rows made of it.
+    // What a character of text not yet cut into cards takes while it is read and parsed, with room
+    // to spare: the text, its unfolded copy where lines are folded, and the rows made of it.
     static constexpr double wholeTextBytesPerCharacter = 8.0;
 
     // Fills the reader's dataset from the whole text; false, with a warning, when the text could
     // not be read.
     bool read(const QString &text);
+    // The same from stream, read and parsed in batches of whole cards on the task pool.
+    bool read(QTextStream &stream, qint64 expectedCharacters);
 
 private:
     InputReader &m_reader;

@@ -1,10 +1,12 @@
 #include "core/dataset.h"
 #include "core/runcontext.h"
+#include "core/textutil.h"
 #include "fakeinputcontext.h"
 #include "formats/input/fixedwidthreader.h"
 #include "formats/input/inputreader.h"
 
 #include "testregistry.h"
+#include "treereadhelpers.h"
 
 #include <QTextCodec>
 #include <QtTest>
@@ -35,24 +37,6 @@ QStringList repeated(const QString &line, int count)
         lines.append(line);
     return lines;
 }
-
-// Lines read in batches of about batchBytes on threads, for a test's life; 0 keeps the default.
-class FixedWidthBatches
-{
-public:
-    FixedWidthBatches(int batchBytes, int threads)
-        : m_before(RunContext::current().parallelReading)
-    {
-        RunContext::ParallelReading &reading = RunContext::current().parallelReading;
-        if (batchBytes > 0)
-            reading.chunkBytes = batchBytes;
-        reading.threads = threads;
-    }
-    ~FixedWidthBatches() { RunContext::current().parallelReading = m_before; }
-
-private:
-    const RunContext::ParallelReading m_before;
-};
 
 // Two layouts of the same length with their column starts at 3 and at 4.
 const QString startsAt3 = QStringLiteral("ab cdef");
@@ -252,6 +236,7 @@ void TestFixedWidthReader::fileReadInPlaceMatchesLines_data()
     QTest::newRow("batches of 1 byte, one thread") << true << 3 << true << 1 << 1 << utf8;
     QTest::newRow("batches of 7 bytes, three threads") << true << 45 << false << 7 << 3 << utf8;
     QTest::newRow("batches of 100 bytes, manual widths") << false << 2 << true << 100 << 3 << utf8;
+    QTest::newRow("batches of 5 bytes, encoding found") << true << 0 << true << 5 << 3 << automatic;
     QTest::newRow("UTF-16 text in batches of 7 characters") << true << 3 << true << 7 << 3
                                                             << QStringLiteral("UTF-16LE");
 }
@@ -267,7 +252,7 @@ void TestFixedWidthReader::fileReadInPlaceMatchesLines()
     QFETCH(int, batchBytes);
     QFETCH(int, threads);
     QFETCH(QString, encoding);
-    const FixedWidthBatches batches(batchBytes, threads);
+    const ReadingBatches batches(batchBytes, threads);
     QString text = QStringLiteral("name      city   \r\n\n");
     for (int i = 0; i < 300; ++i) {
         // Characters of two units count as one; blank and empty lines, lone CRs, a line longer
@@ -284,11 +269,10 @@ void TestFixedWidthReader::fileReadInPlaceMatchesLines()
     if (encoding == QLatin1String("UTF-16LE")) {
         bytes = QTextCodec::codecForName("UTF-16LE")->fromUnicode(text);
     } else {
-        // The file's own byte-order mark is no text; where the encoding is named, bytes that are
-        // not UTF-8 come in a line and read as the decoder reads them.
+        // The file's own byte-order mark is no text; bytes that are not UTF-8 come in a line and
+        // read as the decoder reads them.
         bytes = "\xEF\xBB\xBF" + text.toUtf8();
-        if (encoding == QLatin1String("UTF-8"))
-            bytes.insert(bytes.indexOf("Troms"), "\xFF\xE2\x82 \xED\xA0\x80 ");
+        bytes.insert(bytes.indexOf("Troms"), "\xFF\xE2\x82 \xED\xA0\x80 ");
         text = QString::fromUtf8(bytes);
     }
     QTemporaryDir folder;
@@ -321,7 +305,15 @@ void TestFixedWidthReader::fileReadInPlaceMatchesLines()
     QCOMPARE(inPlace.dataset().columnCount(), lines.dataset().columnCount());
     QCOMPARE(fromFile.fixedWidths, fromText.fixedWidths);
     QCOMPARE(fromFile.fixedWidthSample, fromText.fixedWidthSample);
-    QCOMPARE(inPlace.warnings(), lines.warnings());
+    // Bytes that are not UTF-8 are counted once, where the encoding was found.
+    QStringList warnings = inPlace.warnings();
+    const qint64 invalid = invalidUtf8Count(bytes.constData(), bytes.size());
+    QCOMPARE(warnings.removeAll(QStringLiteral("%1 byte sequence(s) in '%2' are not valid UTF-8 and were read as "
+                                               "'\uFFFD'. Set 'Encoding' option to the file's encoding.")
+                                    .arg(invalid)
+                                    .arg(path)),
+             encoding == QLatin1String("Automatic") ? 1 : 0);
+    QCOMPARE(warnings, lines.warnings());
 }
 
 void TestFixedWidthReader::plainText_data()

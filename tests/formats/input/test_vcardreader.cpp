@@ -1,3 +1,4 @@
+#include "core/textutil.h"
 #include "testdatadir.h"
 #include "testregistry.h"
 #include "treereadhelpers.h"
@@ -113,36 +114,75 @@ void TestVCardReader::fileReadsAsItsText_data()
     QTest::addColumn<QByteArray>("head");
     QTest::addColumn<QString>("textHead");
     QTest::addColumn<QString>("encoding");
+    QTest::addColumn<int>("batchBytes");
+    QTest::addColumn<int>("threads");
 
-    QTest::newRow("UTF-8") << QByteArray() << QString() << "Automatic";
-    QTest::newRow("UTF-8 with a byte-order mark") << QByteArray("\xEF\xBB\xBF") << QString() << "Automatic";
+    QTest::newRow("UTF-8") << QByteArray() << QString() << "Automatic" << 0 << 0;
+    QTest::newRow("UTF-8 with a byte-order mark")
+        << QByteArray("\xEF\xBB\xBF") << QString() << "Automatic" << 0 << 0;
     // The first mark is the file's, the second is text.
     QTest::newRow("UTF-8 with two byte-order marks")
-        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF") << QString(QChar::ByteOrderMark) << "Automatic";
-    QTest::newRow("UTF-8 named") << QByteArray() << QString() << "UTF-8";
-    QTest::newRow("Latin-1") << QByteArray() << QString() << "ISO-8859-1";
+        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF") << QString(QChar::ByteOrderMark) << "Automatic" << 0 << 0;
+    QTest::newRow("UTF-8 named") << QByteArray() << QString() << "UTF-8" << 0 << 0;
+    QTest::newRow("Latin-1") << QByteArray() << QString() << "ISO-8859-1" << 0 << 0;
+    // Pieces cut inside a character of several bytes, between CR and LF, before a folded line's
+    // space and inside an end that a fold joins to a value; every card a batch of its own.
+    QTest::newRow("UTF-8 in batches of 1 byte, one thread") << QByteArray() << QString() << "UTF-8" << 1 << 1;
+    QTest::newRow("UTF-8 in batches of 7 bytes, three threads")
+        << QByteArray("\xEF\xBB\xBF") << QString() << "Automatic" << 7 << 3;
+    QTest::newRow("Latin-1 in batches of 300 characters, three threads")
+        << QByteArray() << QString() << "ISO-8859-1" << 300 << 3;
 }
 
 // Many pieces of decoded text, cut within a card, a CR LF and a surrogate pair somewhere, give
-// the rows that the same text gives read from the clipboard.
+// the rows that the same text gives read from the clipboard, in one batch or many on threads.
 void TestVCardReader::fileReadsAsItsText()
 {
     QFETCH(QByteArray, head);
     QFETCH(QString, textHead);
     QFETCH(QString, encoding);
+    QFETCH(int, batchBytes);
+    QFETCH(int, threads);
 
+    const ReadingBatches batches(batchBytes, threads);
     const bool latin1 = encoding == QLatin1String("ISO-8859-1");
     QString cards;
     for (int i = 0; i < 3000; ++i) {
-        cards += latin1 ? QStringLiteral("BEGIN:VCARD\r\nFN:N\u00e9 %1\r\nNOTE:ab\r\n cd\r\nEND:VCARD\r\n").arg(i)
-                        : QStringLiteral("BEGIN:VCARD\r\nFN:N\u00e9\U0001F600 %1\r\nNOTE:ab\r\n cd\r\nEND:VCARD\r\n").arg(i);
+        cards += latin1
+            ? QStringLiteral("BEGIN:VCARD\r\nFN:N\u00e9 %1\r\nNOTE:ab\r\n cd\r\n").arg(i)
+            : QStringLiteral("BEGIN:VCARD\r\nFN:N\u00e9\U0001F600 %1\r\nNOTE:ab\r\n cd\r\n").arg(i);
+        // Ends that a fold joins to a value or to the text after them end no card; a name first
+        // met late joins the header last; a soft line break goes on past a line; a card cut short
+        // by another leaves nothing.
+        switch (i % 500) {
+        case 7:
+            cards += QStringLiteral("NOTE:x\r\n END:VCARD\r\nEND:VCARD\r\n END:VCARD\nTEL:1\n");
+            break;
+        case 8:
+            cards += QStringLiteral("X-LATE%1:y\n").arg(i / 500);
+            break;
+        case 9:
+            cards += QStringLiteral("NOTE;QUOTED-PRINTABLE:a=\r\nEND:VCARD=\r\nb\r\n");
+            break;
+        case 10:
+            cards += QStringLiteral("BEGIN:VCARD\nX-GONE:z\n");
+            break;
+        }
+        cards += QStringLiteral("END:VCARD\r\n");
+    }
+    // Bytes that are not UTF-8 read as the decoder reads them, and are counted once.
+    QByteArray bytes = latin1 ? cards.toLatin1() : cards.toUtf8();
+    if (!latin1) {
+        bytes.insert(bytes.indexOf("FN:"), "X-BAD:\xFF\xE2\x82 \xED\xA0\x80\n");
+        bytes.append("X-CUT:\xE2\x82");
+        cards = QString::fromUtf8(bytes);
     }
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const QString path = folder.filePath("contacts.vcf");
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(head + (latin1 ? cards.toLatin1() : cards.toUtf8()));
+    file.write(head + bytes);
     file.close();
 
     FakeInputContext fromFile;
@@ -153,6 +193,14 @@ void TestVCardReader::fileReadsAsItsText()
     QVERIFY(fromText.dataset().rowCount() >= 2999);
     QCOMPARE(fromFile.dataset().rowCount(), fromText.dataset().rowCount());
     QCOMPARE(tableText(fromFile.dataset()), tableText(fromText.dataset()));
+    QStringList warnings = fromFile.warnings();
+    const qint64 invalid = invalidUtf8Count(bytes.constData(), bytes.size());
+    QCOMPARE(warnings.removeAll(QStringLiteral("%1 byte sequence(s) in '%2' are not valid UTF-8 and were read as "
+                                               "'\uFFFD'. Set 'Encoding' option to the file's encoding.")
+                                    .arg(invalid)
+                                    .arg(path)),
+             encoding == QLatin1String("Automatic") ? 1 : 0);
+    QCOMPARE(warnings, fromText.warnings());
 }
 
 void TestVCardReader::emptyTextIsAnError_data()

@@ -19,6 +19,24 @@ inline QString tableText(const Dataset &dataset)
     return lines.join(QLatin1Char('\n'));
 }
 
+// Files read in batches of about batchBytes on threads, for a test's life; 0 keeps the default.
+class ReadingBatches
+{
+public:
+    ReadingBatches(int batchBytes, int threads)
+        : m_before(RunContext::current().parallelReading)
+    {
+        RunContext::ParallelReading &reading = RunContext::current().parallelReading;
+        if (batchBytes > 0)
+            reading.chunkBytes = batchBytes;
+        reading.threads = threads;
+    }
+    ~ReadingBatches() { RunContext::current().parallelReading = m_before; }
+
+private:
+    const RunContext::ParallelReading m_before;
+};
+
 // Reads pasted text of the given type into node; reading writes back into options.
 inline void readClipboardText(FakeInputContext &node, FileType type, const QString &text,
                               InputOptions &options)
