@@ -1,10 +1,13 @@
 #pragma once
 
+#include "core/taskpool.h"
+
 #include <QHash>
 #include <QStringView>
 #include <QtGlobal>
 
 #include <algorithm>
+#include <future>
 #include <vector>
 
 // Numbers for distinct texts, 0 up in the order they are first met. The texts are kept as views:
@@ -23,9 +26,14 @@ public:
     template<typename Keep>
     int add(QStringView text, const Keep &keep)
     {
+        return add(text, qHash(text), keep);
+    }
+    // The same, for text whose qHash is hash.
+    template<typename Keep>
+    int add(QStringView text, uint hash, const Keep &keep)
+    {
         if (m_slots.empty())
             resize(16);
-        const uint hash = qHash(text);
         Slot &slot = m_slots[slotOf(text, hash)];
         if (slot.number >= 0)
             return slot.number;
@@ -54,6 +62,16 @@ public:
             numbers.push_back(add(text, keep));
         return numbers;
     }
+    // The number of each row's text (or texts), as add gives them to the texts taken in row
+    // order, made on threads threads: the rows are dealt to shards by their hash, hashes[r], each
+    // shard numbers its own rows' texts in row order, and the numbers are then put in the order
+    // of the texts' first rows. same(a, b) tells whether rows a and b hold the same text, equal
+    // texts having equal hashes; it is called on several threads at once. firstRows receives
+    // the first row of each number.
+    template<typename Same>
+    static std::vector<int> numberRows(const std::vector<uint> &hashes, const Same &same, int threads,
+                                       std::vector<int> &firstRows);
+
     // text's number; -1 where it was not met.
     int find(QStringView text) const
     {
@@ -89,12 +107,12 @@ private:
                 return at;
         }
     }
+    static constexpr quint64 Mix = 0x9E3779B97F4A7C15ull;
     // The hash's bits mixed into the low ones, which pick the slot.
-    static size_t spread(uint hash)
-    {
-        const quint64 mixed = quint64(hash) * 0x9E3779B97F4A7C15ull;
-        return size_t(mixed >> 32);
-    }
+    static size_t spread(uint hash) { return size_t((quint64(hash) * Mix) >> 32); }
+    // The most bits of numberRows' shard numbers, the top bits of the mix, which no slot of a
+    // shard's table of fewer than 2^26 slots reads.
+    static constexpr int ShardBits = 6;
     void resize(size_t size)
     {
         std::vector<Slot> grown(size);
@@ -113,3 +131,93 @@ private:
     std::vector<Slot> m_slots;
     std::vector<QStringView> m_texts;
 };
+
+template<typename Same>
+std::vector<int> TextNumbers::numberRows(const std::vector<uint> &hashes, const Same &same, int threads,
+                                         std::vector<int> &firstRows)
+{
+    const size_t rowCount = hashes.size();
+    threads = std::max(threads, 1);
+    // Two shards a thread, so that a shard with more rows than most leaves the others busy;
+    // each shard reads every row's hash, so not more.
+    int bits = 1;
+    while (bits < ShardBits && (1 << bits) < threads * 2)
+        ++bits;
+    const int shards = 1 << bits;
+    const auto shardOf = [bits](uint hash) { return int((quint64(hash) * Mix) >> (64 - bits)); };
+    TaskPool pool(threads);
+    const auto onThreads = [&pool](int count, const auto &work) {
+        std::vector<std::future<void>> done;
+        done.reserve(size_t(count));
+        for (int k = 0; k < count; ++k)
+            done.push_back(pool.start([&work, k] { work(k); }));
+        for (std::future<void> &one : done)
+            one.get();
+    };
+    // A shard's numbers in row order, then each shard's numbers given the place of their first
+    // rows among all first rows.
+    std::vector<int> numbers(rowCount);
+    std::vector<std::vector<int>> shardFirstRows(static_cast<size_t>(shards));
+    std::vector<int> numberAtFirst(rowCount, -1);
+    onThreads(shards, [&](int s) {
+        // Open addressing as in add: a number's hash and first row, looked up by the rows'.
+        std::vector<int> &firsts = shardFirstRows[size_t(s)];
+        std::vector<Slot> table(64);
+        const auto place = [&table](const Slot &slot) {
+            const size_t mask = table.size() - 1;
+            size_t at = spread(slot.hash) & mask;
+            while (table[at].number >= 0)
+                at = (at + 1) & mask;
+            table[at] = slot;
+        };
+        for (size_t r = 0; r < rowCount; ++r) {
+            const uint hash = hashes[r];
+            if (shardOf(hash) != s)
+                continue;
+            const size_t mask = table.size() - 1;
+            size_t at = spread(hash) & mask;
+            int number = -1;
+            for (; table[at].number >= 0; at = (at + 1) & mask) {
+                const Slot &slot = table[at];
+                if (slot.hash == hash && same(firsts[size_t(slot.number)], int(r))) {
+                    number = slot.number;
+                    break;
+                }
+            }
+            if (number < 0) {
+                number = int(firsts.size());
+                table[at] = Slot {hash, number};
+                firsts.push_back(int(r));
+                numberAtFirst[r] = 0;
+                if (firsts.size() * 2 > table.size()) {
+                    std::vector<Slot> old(table.size() * 2);
+                    old.swap(table);
+                    for (const Slot &slot : old) {
+                        if (slot.number >= 0)
+                            place(slot);
+                    }
+                }
+            }
+            numbers[r] = number;
+        }
+    });
+    firstRows.clear();
+    for (size_t r = 0; r < rowCount; ++r) {
+        if (numberAtFirst[r] >= 0) {
+            numberAtFirst[r] = int(firstRows.size());
+            firstRows.push_back(int(r));
+        }
+    }
+    onThreads(shards, [&](int s) {
+        for (int &first : shardFirstRows[size_t(s)])
+            first = numberAtFirst[size_t(first)];
+    });
+    std::vector<int>().swap(numberAtFirst);
+    constexpr size_t rangeRows = 1 << 16;
+    onThreads(int((rowCount + rangeRows - 1) / rangeRows), [&](int k) {
+        const size_t end = std::min(rowCount, (size_t(k) + 1) * rangeRows);
+        for (size_t r = size_t(k) * rangeRows; r < end; ++r)
+            numbers[r] = shardFirstRows[size_t(shardOf(hashes[r]))][size_t(numbers[r])];
+    });
+    return numbers;
+}

@@ -56,6 +56,8 @@ public:
     bool isShared() const { return m_shared; }
     // The rows of each range where they are shared out; the last range may hold fewer.
     int rangeRows() const { return m_rangeRows; }
+    // The threads the ranges are shared out to.
+    int threads() const { return m_threads; }
     // The table to read in the passes: where the rows are shared out, a copy that threads can read
     // at once (Dataset::forConcurrentReads).
     const Dataset &table() const { return m_shared ? m_concurrentCopy : m_table; }

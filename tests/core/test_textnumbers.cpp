@@ -15,6 +15,8 @@ private slots:
     void numbersInOrderFirstMet();
     void keptTextsOutliveTheirSource();
     void rangesTakenInOrderNumberAsOnePass();
+    void shardsOnThreadsNumberAsOnePass_data();
+    void shardsOnThreadsNumberAsOnePass();
 };
 
 void TestTextNumbers::numbersInOrderFirstMet_data()
@@ -113,6 +115,44 @@ void TestTextNumbers::rangesTakenInOrderNumberAsOnePass()
             QCOMPARE(int(kept.size()), keeping ? whole.count() : 0);
         }
     }
+}
+
+void TestTextNumbers::shardsOnThreadsNumberAsOnePass_data()
+{
+    QTest::addColumn<bool>("oneHash");
+    QTest::addColumn<int>("threads");
+
+    QTest::newRow("hashes of the texts, one thread") << false << 1;
+    QTest::newRow("hashes of the texts, three threads") << false << 3;
+    // Every row in one shard, told apart by the texts alone.
+    QTest::newRow("one hash for all, three threads") << true << 3;
+}
+
+// Rows dealt to shards by hash and numbered there on threads get the numbers of one pass, and
+// the first row of each.
+void TestTextNumbers::shardsOnThreadsNumberAsOnePass()
+{
+    QFETCH(bool, oneHash);
+    QFETCH(int, threads);
+
+    QStringList texts {"b", "a", "", "b", "\U0001F600", "\r\n", "a", "\n", QString()};
+    for (int i = 0; i < 500; ++i)
+        texts.append(QString::number(i * 7 % 301));
+    TextNumbers whole;
+    std::vector<int> onePass;
+    std::vector<int> firstOnePass;
+    std::vector<uint> hashes;
+    for (int r = 0; r < texts.size(); ++r) {
+        onePass.push_back(whole.add(texts.at(r)));
+        if (onePass.back() == int(firstOnePass.size()))
+            firstOnePass.push_back(r);
+        hashes.push_back(oneHash ? 7u : qHash(QStringView(texts.at(r))));
+    }
+    std::vector<int> firstRows {42};
+    const std::vector<int> numbers = TextNumbers::numberRows(
+        hashes, [&](int a, int b) { return texts.at(a) == texts.at(b); }, threads, firstRows);
+    QCOMPARE(numbers, onePass);
+    QCOMPARE(firstRows, firstOnePass);
 }
 
 MORVANE_TEST(TestTextNumbers)

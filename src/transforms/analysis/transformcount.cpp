@@ -1,6 +1,8 @@
 #include "transforms/analysis/transformcount.h"
 
 #include "core/numbers.h"
+#include "core/taskpool.h"
+#include "core/textblock.h"
 #include "core/textnumbers.h"
 #include "services/memoryguard.h"
 #include "transforms/parameter.h"
@@ -13,6 +15,8 @@
 
 #include <algorithm>
 #include <deque>
+#include <future>
+#include <string>
 #include <vector>
 
 namespace {
@@ -27,6 +31,48 @@ QString countedText(int resultRows, int sourceRows)
 {
     return QStringLiteral("%1 counted from %2 rows")
         .arg(formatInteger(resultRows, true), formatInteger(sourceRows, true));
+}
+
+// Sorts items by less, a total order, in parts on threads, merged in pairs on threads.
+template<typename Less>
+void sortOnThreads(std::vector<int> &items, const Less &less, int threads)
+{
+    const size_t size = items.size();
+    const size_t parts = size_t(std::max(threads, 1));
+    std::vector<size_t> bounds;
+    for (size_t i = 0; i <= parts; ++i)
+        bounds.push_back(size * i / parts);
+    TaskPool pool(static_cast<int>(parts));
+    std::vector<std::future<void>> done;
+    for (size_t i = 0; i < parts; ++i) {
+        done.push_back(pool.start([&, i] {
+            std::sort(items.begin() + qsizetype(bounds[i]), items.begin() + qsizetype(bounds[i + 1]), less);
+        }));
+    }
+    for (std::future<void> &part : done)
+        part.get();
+    std::vector<int> merged(size);
+    while (bounds.size() > 2) {
+        const size_t count = bounds.size() - 1;
+        std::vector<size_t> fewer;
+        done.clear();
+        for (size_t i = 0; i < count; i += 2) {
+            const size_t first = bounds[i];
+            const size_t middle = bounds[i + 1];
+            const size_t end = i + 2 <= count ? bounds[i + 2] : middle;
+            fewer.push_back(first);
+            done.push_back(pool.start([&, first, middle, end] {
+                std::merge(items.begin() + qsizetype(first), items.begin() + qsizetype(middle),
+                           items.begin() + qsizetype(middle), items.begin() + qsizetype(end),
+                           merged.begin() + qsizetype(first), less);
+            }));
+        }
+        fewer.push_back(size);
+        for (std::future<void> &part : done)
+            part.get();
+        items.swap(merged);
+        bounds.swap(fewer);
+    }
 }
 
 } // namespace
@@ -118,116 +164,184 @@ Dataset TransformCount::execute(const QList<UpstreamNode *> &upstream, bool *err
     const bool folding = !caseSensitive->boolValue();
     const bool recording = drilldown->boolValue();
 
-    // Each distinct text once, read in place: its count, the row of its first spelling and, for
-    // a drilldown, its rows. Without case, the texts are told apart by their lower case, which
-    // lowered keeps where the views of the index can rely on it. Ranges of rows are tallied on
-    // threads and taken in row order, so that the first spelling is the first in the table.
-    struct Tally
-    {
-        int count = 0;
-        int firstRow = 0;
-        QList<RowIndex> rows;
-    };
-    struct CountTallies
-    {
-        std::vector<Tally> tallies;
-        TextNumbers tallyOf;
-        std::deque<QString> lowered;
-    };
+    // The number of each row's text, 0 up in the order the texts are first met, and the first
+    // row of each number, whose cell stands for its text: without case, texts are told apart by
+    // their lower case and the first spelling is the first in the table.
     const int rowCount = input.rowCount();
     RowRangePass pass(*this, input);
     const Dataset &reads = pass.table();
-    CountTallies whole;
-    bool first = true;
-    pass.run([](int, int) { return CountTallies(); },
-             [&](CountTallies &part, int firstRow, int endRow, const RowRangePass::RowProgress &progress) {
-                 QString lower;
-                 const auto keepLower = [&](QStringView) {
-                     part.lowered.push_back(std::move(lower));
-                     return QStringView(part.lowered.back());
-                 };
-                 for (int r = firstRow; r < endRow; ++r) {
-                     progress.atRow(r);
-                     QStringView key = reads.cellView(RowIndex(r), source);
-                     int number = 0;
-                     if (folding) {
-                         lower = key.toString().toLower();
-                         number = part.tallyOf.add(lower, keepLower);
-                     } else {
-                         number = part.tallyOf.add(key);
+    std::vector<int> numberOfRow;
+    std::vector<int> firstRows;
+    if (!pass.isShared()) {
+        numberOfRow.resize(size_t(rowCount));
+        TextNumbers numbers;
+        std::deque<QString> lowered;
+        QString lower;
+        const auto keepLower = [&](QStringView) {
+            lowered.push_back(std::move(lower));
+            return QStringView(lowered.back());
+        };
+        pass.run([](int, int) { return 0; },
+                 [&](int &, int firstRow, int endRow, const RowRangePass::RowProgress &progress) {
+                     for (int r = firstRow; r < endRow; ++r) {
+                         progress.atRow(r);
+                         const QStringView key = reads.cellView(RowIndex(r), source);
+                         int number = 0;
+                         if (folding) {
+                             lower = key.toString().toLower();
+                             number = numbers.add(lower, keepLower);
+                         } else {
+                             number = numbers.add(key);
+                         }
+                         if (number == int(firstRows.size()))
+                             firstRows.push_back(r);
+                         numberOfRow[size_t(r)] = number;
                      }
-                     if (number == int(part.tallies.size()))
-                         part.tallies.push_back({0, r, {}});
-                     Tally &tally = part.tallies[size_t(number)];
-                     ++tally.count;
-                     if (recording)
-                         tally.rows.append(RowIndex(r));
-                 }
-             },
-             [&](CountTallies &part) {
-                 if (first) {
-                     whole = std::move(part);
-                     first = false;
+                 },
+                 [](int &) { return true; });
+    } else {
+        // Ranges of rows hash their texts on threads, keeping the lower case beside without
+        // case; the texts are then numbered in shards on threads.
+        struct LowerCase
+        {
+            std::u16string texts;
+            std::vector<size_t> ends;
+        };
+        std::vector<uint> hashes(static_cast<size_t>(rowCount));
+        std::vector<LowerCase> lowered;
+        pass.run([](int, int) { return LowerCase(); },
+                 [&](LowerCase &part, int firstRow, int endRow, const RowRangePass::RowProgress &progress) {
+                     for (int r = firstRow; r < endRow; ++r) {
+                         progress.atRow(r);
+                         const QStringView key = reads.cellView(RowIndex(r), source);
+                         if (!folding) {
+                             hashes[size_t(r)] = qHash(key);
+                             continue;
+                         }
+                         const QString lower = key.toString().toLower();
+                         hashes[size_t(r)] = qHash(lower);
+                         part.texts.append(reinterpret_cast<const char16_t *>(lower.utf16()), size_t(lower.size()));
+                         part.ends.push_back(part.texts.size());
+                     }
+                 },
+                 [&](LowerCase &part) {
+                     if (folding)
+                         lowered.push_back(std::move(part));
                      return true;
-                 }
-                 // A part's keys are views of the table or of its own lowered texts, which go with
-                 // it: a new key's lower case is copied here.
-                 const std::vector<int> numbers = whole.tallyOf.addAll(part.tallyOf, [&](QStringView key) {
-                     if (!folding)
-                         return key;
-                     whole.lowered.push_back(key.toString());
-                     return QStringView(whole.lowered.back());
                  });
-                 for (size_t i = 0; i < numbers.size(); ++i) {
-                     Tally &later = part.tallies[i];
-                     if (numbers[i] == int(whole.tallies.size())) {
-                         whole.tallies.push_back(std::move(later));
-                         continue;
-                     }
-                     Tally &tally = whole.tallies[size_t(numbers[i])];
-                     tally.count += later.count;
-                     tally.rows += later.rows;
-                 }
-                 return true;
-             });
-    std::vector<Tally> &tallies = whole.tallies;
-    // Each distinct text is its first spelling, read in place; the tallies are sorted by number,
-    // the texts never copied. Texts are distinct, so the order is total: ascending text within a
-    // count, and a text order reversed as a whole for descending.
+        const int rangeRows = pass.rangeRows();
+        const auto keyOf = [&](int r) {
+            if (!folding)
+                return reads.cellView(RowIndex(r), source);
+            const LowerCase &range = lowered[size_t(r / rangeRows)];
+            const size_t at = size_t(r % rangeRows);
+            const size_t start = at == 0 ? 0 : range.ends[at - 1];
+            return QStringView(range.texts.data() + start, qsizetype(range.ends[at] - start));
+        };
+        numberOfRow = TextNumbers::numberRows(
+            hashes, [&](int a, int b) { return keyOf(a) == keyOf(b); }, pass.threads(), firstRows);
+    }
+    const int distinct = int(firstRows.size());
+    std::vector<int> counts(size_t(distinct), 0);
+    for (const int number : numberOfRow)
+        ++counts[size_t(number)];
+    // With a drilldown, the rows of each number one after another, in row order.
+    std::vector<int> rowsByNumber;
+    std::vector<int> rowsStart;
+    if (recording) {
+        rowsStart.assign(size_t(distinct) + 1, 0);
+        for (int n = 0; n < distinct; ++n)
+            rowsStart[size_t(n) + 1] = rowsStart[size_t(n)] + counts[size_t(n)];
+        std::vector<int> next(rowsStart.begin(), rowsStart.end() - 1);
+        rowsByNumber.resize(size_t(rowCount));
+        for (int r = 0; r < rowCount; ++r)
+            rowsByNumber[size_t(next[size_t(numberOfRow[size_t(r)])]++)] = r;
+    }
+    std::vector<int>().swap(numberOfRow);
+
+    // Each distinct text is its first spelling, read in place; the numbers are sorted, the texts
+    // never copied. Texts are distinct, so the order is total: ascending text within a count, and
+    // a text order reversed as a whole for descending.
     std::vector<QStringView> texts;
-    texts.reserve(tallies.size());
-    for (const Tally &tally : tallies)
-        texts.push_back(reads.cellView(RowIndex(tally.firstRow), source));
-    std::vector<int> sorted(tallies.size());
+    texts.reserve(size_t(distinct));
+    for (const int r : firstRows)
+        texts.push_back(reads.cellView(RowIndex(r), source));
+    std::vector<int> sorted(static_cast<size_t>(distinct));
     for (size_t i = 0; i < sorted.size(); ++i)
         sorted[i] = int(i);
     const bool descending = order->selectionIndex() == 1;
     const bool byCount = sort->selectionIndex() == 0;
-    std::sort(sorted.begin(), sorted.end(), [&](int a, int b) {
-        const int countA = tallies[size_t(a)].count;
-        const int countB = tallies[size_t(b)].count;
+    const auto before = [&](int a, int b) {
+        const int countA = counts[size_t(a)];
+        const int countB = counts[size_t(b)];
         if (byCount && countA != countB)
             return descending ? countA > countB : countA < countB;
         return texts[size_t(a)] < texts[size_t(b)];
-    });
+    };
+    if (pass.isShared())
+        sortOnThreads(sorted, before, pass.threads());
+    else
+        std::sort(sorted.begin(), sorted.end(), before);
     if (!byCount && descending)
         std::reverse(sorted.begin(), sorted.end());
 
+    // Counts repeat a few texts: each is made once.
+    std::vector<QString> countTexts;
+    for (const int count : counts) {
+        if (size_t(count) >= countTexts.size())
+            countTexts.resize(size_t(count) + 1);
+        if (countTexts[size_t(count)].isNull())
+            countTexts[size_t(count)] = formatInteger(count);
+    }
     result.setColumnCount(2);
-    {
-        RowBlockWriter rows(result);
-        for (const int i : sorted) {
+    const auto writeRows = [&](RowBlockWriter &rows, int first, int end) {
+        for (int i = first; i < end; ++i) {
             MemoryGuard::check();
-            countGrowth(2);
-            rows.appendCell(texts[size_t(i)]);
-            rows.appendCell(formatInteger(tallies[size_t(i)].count));
+            const int number = sorted[size_t(i)];
+            rows.appendCell(texts[size_t(number)]);
+            rows.appendCell(countTexts[size_t(counts[size_t(number)])]);
             rows.endRow();
+        }
+    };
+    if (!pass.isShared()) {
+        RowBlockWriter rows(result);
+        for (int i = 0; i < distinct; ++i) {
+            countGrowth(2);
+            writeRows(rows, i, i + 1);
+        }
+    } else {
+        // Ranges of the result rows written into blocks on threads, joined in order.
+        const int rangeRows = pass.rangeRows();
+        const int rangeCount = (distinct + rangeRows - 1) / rangeRows;
+        std::vector<std::vector<TextBlock>> blocks(static_cast<size_t>(rangeCount));
+        {
+            TaskPool pool(pass.threads());
+            std::vector<std::future<void>> ranges;
+            ranges.reserve(size_t(rangeCount));
+            for (int k = 0; k < rangeCount; ++k) {
+                ranges.push_back(pool.start([&, k] {
+                    RowBlockWriter rows(blocks[size_t(k)]);
+                    writeRows(rows, k * rangeRows, std::min(distinct, (k + 1) * rangeRows));
+                    rows.finish();
+                }));
+            }
+            for (int k = 0; k < rangeCount; ++k) {
+                ranges[size_t(k)].get();
+                countGrowth(2 * qint64(std::min(distinct, (k + 1) * rangeRows) - k * rangeRows));
+                for (TextBlock &block : blocks[size_t(k)])
+                    result.appendTextRows(std::move(block));
+                blocks[size_t(k)] = std::vector<TextBlock>();
+            }
         }
     }
     if (recording) {
-        for (int r = 0; r < int(sorted.size()); ++r) {
+        for (int r = 0; r < distinct; ++r) {
             MemoryGuard::check();
-            const QList<RowIndex> rows = std::move(tallies[size_t(sorted[size_t(r)])].rows);
+            const int number = sorted[size_t(r)];
+            QList<RowIndex> rows;
+            rows.reserve(counts[size_t(number)]);
+            for (int at = rowsStart[size_t(number)]; at < rowsStart[size_t(number) + 1]; ++at)
+                rows.append(RowIndex(rowsByNumber[size_t(at)]));
             MemoryGuard::addGrowth(qint64(sizeof(int)) * rows.size());
             result.mutableMarks().addDrilldownRows(RowIndex(r), ColumnIndex::invalid(), rows);
         }

@@ -1,5 +1,8 @@
 #include "transforms/column/transformspread.h"
 
+#include "core/datasetstorage.h"
+#include "core/taskpool.h"
+#include "core/textblock.h"
 #include "core/textnumbers.h"
 #include "services/memoryguard.h"
 #include "transforms/counttext.h"
@@ -12,6 +15,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <future>
 #include <numeric>
 #include <vector>
 
@@ -170,23 +174,27 @@ Dataset TransformSpread::spread(const Dataset &working, int keyColumn, int value
     // Each row's key and identifier by number, both in the order they first come; an identifier is
     // found again through its first row, whose cells are compared in place. Ranges of rows number
     // their keys and hash their identifiers on threads; the keys' numbers are taken in row order,
-    // then the identifiers are numbered from their hashes in one pass.
+    // then the identifiers are numbered from their hashes, in shards on threads where the rows
+    // are shared out, else in one pass.
     std::vector<int> keyOfRow(static_cast<size_t>(rowCount));
     std::vector<uint> hashOfRow(static_cast<size_t>(rowCount));
     QStringList keys;
+    RowRangePass pass(*this, working);
+    const Dataset &reads = pass.table();
+    // The longest value, which tells whether a key's column may be written in blocks on threads.
+    qsizetype longestValue = 0;
     {
         struct KeyPart
         {
             int first;
             int end;
             TextNumbers keys;
+            qsizetype longestValue = 0;
         };
         TextNumbers keyNumbers;
-        RowRangePass pass(*this, working);
-        const Dataset &reads = pass.table();
         pass.run(
             [](int first, int end) {
-                return KeyPart {first, end, {}};
+                return KeyPart {first, end, {}, 0};
             },
             [&](KeyPart &part, int first, int end, const RowRangePass::RowProgress &progress) {
                 Dataset::RowWalk rows(reads, RowIndex(first));
@@ -194,6 +202,7 @@ Dataset TransformSpread::spread(const Dataset &working, int keyColumn, int value
                     progress.atRow(r);
                     const Dataset::RowView cells = rows.next();
                     keyOfRow[size_t(r)] = part.keys.add(cells.at(keyColumn));
+                    part.longestValue = std::max(part.longestValue, cells.at(valueColumn).size());
                     uint hash = 0;
                     for (const int c : identifierColumns)
                         hash = hash * 31 + qHash(cells.at(c));
@@ -204,15 +213,12 @@ Dataset TransformSpread::spread(const Dataset &working, int keyColumn, int value
                 const std::vector<int> numbers = keyNumbers.addAll(part.keys);
                 for (int r = part.first; r < part.end; ++r)
                     keyOfRow[size_t(r)] = numbers[size_t(keyOfRow[size_t(r)])];
+                longestValue = std::max(longestValue, part.longestValue);
                 return true;
             });
         for (const QStringView text : keyNumbers.texts())
             keys.append(text.toString());
     }
-    std::vector<int> identifierOfRow(static_cast<size_t>(rowCount));
-    std::vector<int> firstRows;
-    std::vector<uint> identifierHashes;
-    std::vector<int> places(64, -1);
     const auto sameIdentifier = [&](const Dataset::RowView &a, const Dataset::RowView &b) {
         for (const int c : identifierColumns) {
             if (a.at(c) != b.at(c))
@@ -220,44 +226,54 @@ Dataset TransformSpread::spread(const Dataset &working, int keyColumn, int value
         }
         return true;
     };
-    const auto grow = [&] {
-        places.assign(places.size() * 2, -1);
-        const size_t mask = places.size() - 1;
-        for (size_t number = 0; number < identifierHashes.size(); ++number) {
-            size_t slot = identifierHashes[number] & mask;
-            while (places[slot] >= 0)
-                slot = (slot + 1) & mask;
-            places[slot] = int(number);
-        }
-    };
-    for (int r = 0; r < rowCount; ++r) {
-        MemoryGuard::check();
-        const uint hash = hashOfRow[size_t(r)];
-        const size_t mask = places.size() - 1;
-        size_t slot = hash & mask;
-        int identifier = -1;
-        for (int number = places[slot]; number >= 0; number = places[slot]) {
-            if (identifierHashes[size_t(number)] == hash
-                && sameIdentifier(working.rowTexts(RowIndex(firstRows[size_t(number)])),
-                                  working.rowTexts(RowIndex(r)))) {
-                identifier = number;
-                break;
+    std::vector<int> identifierOfRow;
+    std::vector<int> firstRows;
+    if (pass.isShared()) {
+        identifierOfRow = TextNumbers::numberRows(
+            hashOfRow,
+            [&](int a, int b) { return sameIdentifier(reads.rowTexts(RowIndex(a)), reads.rowTexts(RowIndex(b))); },
+            pass.threads(), firstRows);
+    } else {
+        identifierOfRow.resize(static_cast<size_t>(rowCount));
+        std::vector<uint> identifierHashes;
+        std::vector<int> places(64, -1);
+        const auto grow = [&] {
+            places.assign(places.size() * 2, -1);
+            const size_t mask = places.size() - 1;
+            for (size_t number = 0; number < identifierHashes.size(); ++number) {
+                size_t slot = identifierHashes[number] & mask;
+                while (places[slot] >= 0)
+                    slot = (slot + 1) & mask;
+                places[slot] = int(number);
             }
-            slot = (slot + 1) & mask;
+        };
+        for (int r = 0; r < rowCount; ++r) {
+            MemoryGuard::check();
+            const uint hash = hashOfRow[size_t(r)];
+            const size_t mask = places.size() - 1;
+            size_t slot = hash & mask;
+            int identifier = -1;
+            for (int number = places[slot]; number >= 0; number = places[slot]) {
+                if (identifierHashes[size_t(number)] == hash
+                    && sameIdentifier(working.rowTexts(RowIndex(firstRows[size_t(number)])),
+                                      working.rowTexts(RowIndex(r)))) {
+                    identifier = number;
+                    break;
+                }
+                slot = (slot + 1) & mask;
+            }
+            if (identifier < 0) {
+                identifier = int(firstRows.size());
+                places[slot] = identifier;
+                firstRows.push_back(r);
+                identifierHashes.push_back(hash);
+                // At most half full, so that a search ends soon at an empty slot.
+                if (identifierHashes.size() * 2 > places.size())
+                    grow();
+            }
+            identifierOfRow[size_t(r)] = identifier;
         }
-        if (identifier < 0) {
-            identifier = int(firstRows.size());
-            places[slot] = identifier;
-            firstRows.push_back(r);
-            identifierHashes.push_back(hash);
-            // At most half full, so that a search ends soon at an empty slot.
-            if (identifierHashes.size() * 2 > places.size())
-                grow();
-        }
-        identifierOfRow[size_t(r)] = identifier;
     }
-    std::vector<int>().swap(places);
-    std::vector<uint>().swap(identifierHashes);
     std::vector<uint>().swap(hashOfRow);
 
     // The names as the identifier columns had them, read as if the value were a column of its own
@@ -321,7 +337,9 @@ Dataset TransformSpread::spread(const Dataset &working, int keyColumn, int value
         result.setRowCount(identifierCount);
     } else if (qint64(identifierCount) * 2 >= rowCount) {
         result = working;
-        result.selectRows(firstRows);
+        // Every row its own identifier leaves the rows as they are.
+        if (identifierCount < rowCount)
+            result.selectRows(firstRows);
         QList<ColumnIndex> kept;
         for (const int c : identifierColumns)
             kept.append(ColumnIndex(c));
@@ -340,23 +358,58 @@ Dataset TransformSpread::spread(const Dataset &working, int keyColumn, int value
     result.setColumnCount(header.size());
     result.mutableMarks() = TableMarks();
     const QString severalText = QStringLiteral("Error: multiple values");
-    for (size_t k = 0; k < keyCount; ++k) {
-        countGrowth(identifierCount);
-        // The cell under key k of identifier i: the value of its one row with that key, or the
-        // missing or the several text.
-        const auto cellAt = [&](int i) -> QStringView {
-            const auto first = rowsOfIdentifier.cbegin() + firstOfIdentifier[size_t(i)];
-            const auto end = rowsOfIdentifier.cbegin() + firstOfIdentifier[size_t(i) + 1];
-            const auto at = std::lower_bound(first, end, int(k),
-                                             [&](int r, int key) { return keyOfRow[size_t(r)] < key; });
-            if (at == end || keyOfRow[size_t(*at)] != int(k))
-                return missingText;
-            if (at + 1 != end && keyOfRow[size_t(*(at + 1))] == int(k))
-                return severalText;
-            return working.rowTexts(RowIndex(*at)).at(valueColumn);
-        };
-        result.setColumnCells(ColumnIndex(int(identifierColumns.size() + k)), identifierCount, cellAt,
-                              [&](int i) { return cellAt(i).toString(); });
+    // The cell under key k of identifier i: the value of its one row with that key, or the
+    // missing or the several text.
+    const auto cellAt = [&](const Dataset &table, size_t k, int i) -> QStringView {
+        const auto first = rowsOfIdentifier.cbegin() + firstOfIdentifier[size_t(i)];
+        const auto end = rowsOfIdentifier.cbegin() + firstOfIdentifier[size_t(i) + 1];
+        const auto at = std::lower_bound(first, end, int(k),
+                                         [&](int r, int key) { return keyOfRow[size_t(r)] < key; });
+        if (at == end || keyOfRow[size_t(*at)] != int(k))
+            return missingText;
+        if (at + 1 != end && keyOfRow[size_t(*(at + 1))] == int(k))
+            return severalText;
+        return table.rowTexts(RowIndex(*at)).at(valueColumn);
+    };
+    // Kept beside the blocks, the keys' columns are written in parts on threads, each keeping its
+    // repeated texts once; a long text is kept as a text of its own, one column at a time.
+    constexpr qsizetype longCell = 1024;
+    const int identifierColumnCount = int(identifierColumns.size());
+    if (pass.isShared() && DatasetStorage::holdsTextBlocks(result) && longestValue < longCell
+        && missingText.size() < longCell) {
+        const int partRows = pass.rangeRows();
+        std::vector<std::vector<DatasetStorage::ColumnCells>> columns(keyCount);
+        TaskPool pool(pass.threads());
+        std::vector<std::future<void>> written;
+        written.reserve(keyCount);
+        for (size_t k = 0; k < keyCount; ++k) {
+            written.push_back(pool.start([&, k] {
+                for (int first = 0; first < identifierCount; first += partRows) {
+                    MemoryGuard::check();
+                    const int end = std::min(first + partRows, identifierCount);
+                    TextBlock cells;
+                    for (int i = first; i < end; ++i)
+                        cells.appendCell(cellAt(reads, k, i));
+                    DatasetStorage::ColumnCells part(std::move(cells));
+                    part.keepRepeats();
+                    columns[k].push_back(std::move(part));
+                }
+            }));
+        }
+        for (size_t k = 0; k < keyCount; ++k) {
+            written[k].get();
+            countGrowth(identifierCount);
+            DatasetStorage::setColumnParts(result, ColumnIndex(identifierColumnCount + int(k)),
+                                           std::move(columns[k]), partRows);
+            columns[k] = std::vector<DatasetStorage::ColumnCells>();
+        }
+    } else {
+        for (size_t k = 0; k < keyCount; ++k) {
+            countGrowth(identifierCount);
+            const auto keyCell = [&](int i) { return cellAt(working, k, i); };
+            result.setColumnCells(ColumnIndex(identifierColumnCount + int(k)), identifierCount, keyCell,
+                                  [&](int i) { return keyCell(i).toString(); });
+        }
     }
     result.setHeader(header);
     return result;

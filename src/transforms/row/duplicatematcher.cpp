@@ -1,7 +1,11 @@
 #include "transforms/row/duplicatematcher.h"
 
+#include "core/datasetstorage.h"
 #include "core/numbers.h"
 #include "core/progressstep.h"
+#include "core/runcontext.h"
+#include "core/taskpool.h"
+#include "core/textblock.h"
 #include "core/similarity.h"
 #include "transforms/paircomparisons.h"
 #include "transforms/row/dedupeprogress.h"
@@ -13,6 +17,7 @@
 #include <QVector>
 
 #include <algorithm>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -264,13 +269,11 @@ Dataset describeDuplicates(const Dataset &input, Leaders &leaders, bool exact, c
 {
     const int rowCount = input.rowCount();
     const ProgressStep rows(rowCount, 0.0, 1.0, exact ? 1000 : 25);
-    struct Member
-    {
-        int row;
-        int closeness;
-    };
-    // Per group, its leader first, then its duplicates as they were found.
-    QVector<QVector<Member>> groups;
+    // Each row's group and closeness, -1 for the row that leads its group.
+    std::vector<int> groupOfMember;
+    groupOfMember.reserve(size_t(rowCount));
+    std::vector<int> closenessOfMember;
+    closenessOfMember.reserve(size_t(rowCount));
     dupesFound = 0;
     for (int r = 0; r < rowCount; ++r) {
         if (isStopRequested(stopRequested))
@@ -280,83 +283,159 @@ Dataset describeDuplicates(const Dataset &input, Leaders &leaders, bool exact, c
         int score = 0;
         const int leader = leaders.match(r, true, &score);
         if (leader >= 0) {
-            groups[leader].append({r, score});
+            groupOfMember.push_back(leader);
+            closenessOfMember.push_back(score);
             ++dupesFound;
         } else {
-            groups.append({{r, -1}});
+            groupOfMember.push_back(leaders.size() - 1);
+            closenessOfMember.push_back(-1);
         }
     }
     nonDupesFound = leaders.size();
     if (rowCount > 0)
         progress.report(1.0, nonDupesFound, dupesFound);
 
-    // Each row's information as numbers of texts shared by the rows that show them; the row
-    // numbers alone differ from row to row and lie one after another in one text.
+    // The rows in groups: a group's rows in row order, its leader first, then its duplicates
+    // sorted from the closest to the least close, ties in input order.
     const int described = nonDupesFound + dupesFound;
-    std::vector<int> order;
-    order.reserve(size_t(described));
-    std::vector<int> groupOfRow;
-    groupOfRow.reserve(size_t(described));
-    std::vector<int> closenessOfRow;
-    closenessOfRow.reserve(size_t(described));
-    std::vector<int> duplicateOfRow;
-    duplicateOfRow.reserve(size_t(described));
-    std::vector<int> duplicatesOfRow;
-    duplicatesOfRow.reserve(size_t(described));
+    const int groupCount = nonDupesFound;
+    std::vector<int> firstOfGroup(size_t(groupCount) + 1, 0);
+    for (const int g : groupOfMember)
+        ++firstOfGroup[size_t(g) + 1];
+    for (int g = 0; g < groupCount; ++g)
+        firstOfGroup[size_t(g) + 1] += firstOfGroup[size_t(g)];
+    std::vector<int> order(static_cast<size_t>(described));
+    {
+        std::vector<int> next(firstOfGroup.begin(), firstOfGroup.end() - 1);
+        for (int r = 0; r < described; ++r)
+            order[size_t(next[size_t(groupOfMember[size_t(r)])]++)] = r;
+    }
+    // Exact matches all score 100: their order stays.
+    if (!exact) {
+        for (int g = 0; g < groupCount; ++g) {
+            std::stable_sort(order.begin() + firstOfGroup[size_t(g)] + 1, order.begin() + firstOfGroup[size_t(g) + 1],
+                             [&](int a, int b) { return closenessOfMember[size_t(a)] > closenessOfMember[size_t(b)]; });
+        }
+    }
+    std::vector<int>().swap(groupOfMember);
+
+    // Each row's information as numbers of texts shared by the rows that show them; the row
+    // numbers alone differ from row to row.
     QStringList groupTexts;
     QStringList duplicatesTexts;
+    for (int g = 0; g < groupCount; ++g) {
+        groupTexts.append(formatInteger(g + 1, false));
+        duplicatesTexts.append(formatInteger(firstOfGroup[size_t(g) + 1] - firstOfGroup[size_t(g)] - 1, false));
+    }
     // Scores run from 0 to 100: one text each.
     QStringList closenessTexts;
     for (int score = 0; score <= 100; ++score)
         closenessTexts.append(QString::number(score));
     const QStringList duplicateTexts {boolText(false), boolText(true)};
-    for (int g = 0; g < groups.size(); ++g) {
-        QVector<Member> &members = groups[g];
-        std::stable_sort(members.begin() + 1, members.end(),
-                         [](const Member &a, const Member &b) { return a.closeness > b.closeness; });
-        groupTexts.append(formatInteger(g + 1, false));
-        duplicatesTexts.append(formatInteger(members.size() - 1, false));
-        for (int i = 0; i < members.size(); ++i) {
-            const Member &member = members.at(i);
-            const bool isLeader = member.closeness < 0;
-            order.push_back(member.row);
-            groupOfRow.push_back(g);
-            closenessOfRow.push_back(isLeader ? -1 : member.closeness);
-            duplicateOfRow.push_back(isLeader ? 0 : 1);
-            duplicatesOfRow.push_back(i == 0 ? g : -1);
-        }
-    }
-    groups.clear();
-
-    // The row numbers' digits, written directly where the locale writes ASCII digits.
+    // The group of result row i, found from its position among the groups' first result rows.
+    const auto groupAt = [&](int i) {
+        return int(std::upper_bound(firstOfGroup.begin(), firstOfGroup.end() - 1, i) - firstOfGroup.begin()) - 1;
+    };
+    // Row numbers in ASCII digits where the locale writes them so.
     const bool asciiDigits = QLocale().zeroDigit() == QLatin1Char('0');
-    std::u16string rowNumbers;
-    rowNumbers.reserve(size_t(described) * 8);
-    std::vector<size_t> rowNumberEnds;
-    rowNumberEnds.reserve(size_t(described));
-    char16_t digits[24];
-    for (const int row : order) {
-        if (asciiDigits) {
-            int length = 0;
-            for (qint64 value = qint64(row) + 1; value > 0; value /= 10)
-                digits[length++] = char16_t(u'0' + value % 10);
-            while (length > 0)
-                rowNumbers.push_back(digits[--length]);
-        } else {
-            const QString number = formatInteger(row + 1, false);
-            rowNumbers.append(reinterpret_cast<const char16_t *>(number.utf16()), size_t(number.size()));
+    const auto rowNumber = [asciiDigits](int row, char16_t *digits, QString &scratch) {
+        if (!asciiDigits) {
+            scratch = formatInteger(row + 1, false);
+            return QStringView(scratch);
         }
-        rowNumberEnds.push_back(rowNumbers.size());
-    }
-    const auto rowNumberAt = [&](int i) {
-        const size_t start = i == 0 ? 0 : rowNumberEnds[size_t(i) - 1];
-        return QStringView(rowNumbers.data() + start, qsizetype(rowNumberEnds[size_t(i)] - start));
+        int length = 0;
+        char16_t reversed[24];
+        for (qint64 value = qint64(row) + 1; value > 0; value /= 10)
+            reversed[length++] = char16_t(u'0' + value % 10);
+        for (int i = 0; i < length; ++i)
+            digits[i] = reversed[length - 1 - i];
+        return QStringView(digits, length);
+    };
+    // The five cells of result row i, in column order, for the group g it lies in.
+    const auto infoCells = [&](int i, int g, char16_t *digits, QString &scratch, const auto &write) {
+        const int member = order[size_t(i)];
+        const bool isLeader = i == firstOfGroup[size_t(g)];
+        write(0, QStringView(groupTexts.at(g)));
+        write(1, rowNumber(member, digits, scratch));
+        write(2, isLeader ? QStringView(u"", 0) : QStringView(closenessTexts.at(closenessOfMember[size_t(member)])));
+        write(3, QStringView(duplicateTexts.at(isLeader ? 0 : 1)));
+        write(4, isLeader ? QStringView(duplicatesTexts.at(g)) : QStringView(u"", 0));
     };
 
     Dataset result = sameCellsWithoutAnnotations(input);
     result.selectRows(order);
     const int width = result.columnCount();
     addDuplicateInfoColumns(result);
+    const RunContext::ParallelRowPasses &chosen = RunContext::current().parallelRowPasses;
+    const int threads = chosen.threads > 0 ? chosen.threads : TaskPool::usefulThreads(8);
+    if (DatasetStorage::holdsTextBlocks(result) && described >= std::max(chosen.minimumRows, 1)
+        && (chosen.threads > 0 || threads > 1)) {
+        // Ranges of result rows written on threads, each range's five columns in parts that keep
+        // their repeated texts once.
+        const int partRows = std::max(chosen.rangeRows, 1);
+        const int partCount = (described + partRows - 1) / partRows;
+        std::vector<std::vector<DatasetStorage::ColumnCells>> columns(5, std::vector<DatasetStorage::ColumnCells>(size_t(partCount)));
+        {
+            TaskPool pool(threads);
+            std::vector<std::future<void>> parts;
+            parts.reserve(size_t(partCount));
+            for (int k = 0; k < partCount; ++k) {
+                parts.push_back(pool.start([&, k] {
+                    TextBlock cells[5];
+                    char16_t digits[24];
+                    QString scratch;
+                    const int end = std::min(described, (k + 1) * partRows);
+                    int g = groupAt(k * partRows);
+                    for (int i = k * partRows; i < end; ++i) {
+                        while (i >= firstOfGroup[size_t(g) + 1])
+                            ++g;
+                        infoCells(i, g, digits, scratch, [&](int c, QStringView cell) { cells[c].appendCell(cell); });
+                    }
+                    for (int c = 0; c < 5; ++c) {
+                        DatasetStorage::ColumnCells part(std::move(cells[c]));
+                        part.keepRepeats();
+                        columns[size_t(c)][size_t(k)] = std::move(part);
+                    }
+                }));
+            }
+            for (std::future<void> &part : parts)
+                part.get();
+        }
+        for (int c = 0; c < 5; ++c)
+            DatasetStorage::setColumnParts(result, ColumnIndex(width + c), std::move(columns[size_t(c)]), partRows);
+        return result;
+    }
+    // One pass, each column as texts shared by its rows, the row numbers one after another.
+    std::vector<int> groupOfRow(static_cast<size_t>(described));
+    std::vector<int> closenessOfRow(static_cast<size_t>(described));
+    std::vector<int> duplicateOfRow(static_cast<size_t>(described));
+    std::vector<int> duplicatesOfRow(static_cast<size_t>(described));
+    std::u16string rowNumbers;
+    rowNumbers.reserve(size_t(described) * 8);
+    std::vector<size_t> rowNumberEnds;
+    rowNumberEnds.reserve(size_t(described));
+    {
+        char16_t digits[24];
+        QString scratch;
+        int g = 0;
+        for (int i = 0; i < described; ++i) {
+            while (i >= firstOfGroup[size_t(g) + 1])
+                ++g;
+            const int member = order[size_t(i)];
+            const bool isLeader = i == firstOfGroup[size_t(g)];
+            groupOfRow[size_t(i)] = g;
+            closenessOfRow[size_t(i)] = isLeader ? -1 : closenessOfMember[size_t(member)];
+            duplicateOfRow[size_t(i)] = isLeader ? 0 : 1;
+            duplicatesOfRow[size_t(i)] = isLeader ? g : -1;
+            const QStringView number = rowNumber(member, digits, scratch);
+            rowNumbers.append(reinterpret_cast<const char16_t *>(number.utf16()), size_t(number.size()));
+            rowNumberEnds.push_back(rowNumbers.size());
+        }
+    }
+    const auto rowNumberAt = [&](int i) {
+        const size_t start = i == 0 ? 0 : rowNumberEnds[size_t(i) - 1];
+        return QStringView(rowNumbers.data() + start, qsizetype(rowNumberEnds[size_t(i)] - start));
+    };
     result.setColumnValues(ColumnIndex(width), groupTexts, groupOfRow);
     result.setColumnCells(ColumnIndex(width + 1), described, rowNumberAt,
                           [&](int i) { return rowNumberAt(i).toString(); });

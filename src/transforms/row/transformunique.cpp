@@ -308,13 +308,15 @@ Dataset TransformUnique::execute(const QList<UpstreamNode *> &upstream, bool *er
         std::vector<int> firstRows;
         std::vector<int> groupSizes;
         {
-            RowKeyIndex groupOfKey(input, keyColumns, {keysCaseSensitive, false, false});
+            // Grouped in ranges of rows on threads where the table is large; the rows are then
+            // taken in order.
+            const std::vector<int> groupOfRow
+                = RowKeyIndex::groupsOfRows(input, keyColumns, {keysCaseSensitive, false, false});
             const ProgressStep grouping(rowCount, 0.0, 0.5);
             for (int r = 0; r < rowCount; ++r) {
                 emitProgress(grouping, r);
-                bool added = false;
-                const int group = groupOfKey.groupOf(RowIndex(r), &added);
-                if (added) {
+                const int group = groupOfRow[size_t(r)];
+                if (group == int(firstRows.size())) {
                     firstRows.push_back(r);
                     groupSizes.push_back(1);
                     if (listsRows)

@@ -101,6 +101,20 @@ void TestTransformCount::run_data()
     QStringList many;
     for (int i = 0; i < 1234; ++i)
         many.append(QStringLiteral("same"));
+    // Texts past the ranges' and threads' numbers, with ties of every count, sorted in parts.
+    QStringList ties;
+    QMap<QString, int> tieCounts;
+    for (int i = 0; i < 90; ++i) {
+        ties.append(QStringLiteral("t%1").arg(i * 37 % 23));
+        ++tieCounts[ties.last()];
+    }
+    Rows tied;
+    for (auto tie = tieCounts.cbegin(); tie != tieCounts.cend(); ++tie)
+        tied.append({tie.key(), QString::number(tie.value())});
+    std::stable_sort(tied.begin(), tied.end(), [](const QStringList &a, const QStringList &b) {
+        return a.at(1).toInt() != b.at(1).toInt() ? a.at(1).toInt() > b.at(1).toInt() : a.at(0) < b.at(0);
+    });
+    QTest::newRow("many ties") << ties << city << header << tied << "23 counted from 90 rows" << QStringList();
     QTest::newRow("counts without and result text with grouping")
         << many << city << header << Rows {{"same", "1234"}} << "1 counted from 1,234 rows" << QStringList();
 }

@@ -325,14 +325,15 @@ void TestTransformUnique::groupsInOrderOfFirstAppearance()
     QFETCH(Rows, expected);
     QFETCH(QString, resultText);
 
-    // The third column is not listed, so it keeps the first value.
+    // The third column is not listed, so it keeps the first value. Grouped in ranges of two
+    // rows on threads, the same.
     const Dataset rows = uniqueTable({"Key", "Amount", "Note"}, input);
+    const ParameterValues values {
+        {"Column_Options", options({{0, Aggregation::KeepUnique}, {1, Aggregation::Sum}})},
+        {"Case_Sensitive", caseSensitive}};
+    runInOnePassAndInRanges(Unique, values, TransformFixture::inTextBlocks(rows), 2, 3);
     for (const Dataset &dataset : {rows, TransformFixture::inTextBlocks(rows)}) {
-        const TransformRun run = runTransform(
-            Unique,
-            {{"Column_Options", options({{0, Aggregation::KeepUnique}, {1, Aggregation::Sum}})},
-             {"Case_Sensitive", caseSensitive}},
-            {dataset});
+        const TransformRun run = runTransform(Unique, values, {dataset});
         QCOMPARE(rowsOf(run.dataset), expected);
         QCOMPARE(run.dataset.headerList(), dataset.headerList());
         QCOMPARE(run.dataset.columnIds(), dataset.columnIds());
@@ -385,12 +386,13 @@ void TestTransformUnique::firstRowsPicked()
         for (int r = 0; r < expected.size(); ++r)
             expected[r].append(counts.at(r));
     }
+    const ParameterValues values {
+        {"Column_Options", options({{0, Aggregation::KeepUnique}, {2, Aggregation::KeepFirst}})},
+        {"Count", withCount}};
+    // Grouped in ranges of one row on threads, the same.
+    runInOnePassAndInRanges(Unique, values, TransformFixture::inTextBlocks(input), 1, 3);
     for (const Dataset &dataset : {input, TransformFixture::inTextBlocks(input)}) {
-        const TransformRun run = runTransform(
-            Unique,
-            {{"Column_Options", options({{0, Aggregation::KeepUnique}, {2, Aggregation::KeepFirst}})},
-             {"Count", withCount}},
-            {dataset});
+        const TransformRun run = runTransform(Unique, values, {dataset});
         QCOMPARE(rowsOf(run.dataset), expected);
         QCOMPARE(run.dataset.hasHeader(), withHeader || withCount);
         QStringList header = withHeader ? QStringList {"Key", "A", "B"} : QStringList();
