@@ -13,17 +13,34 @@ inline size_t firstSlot(quint64 hash, size_t mask)
     return size_t(hash ^ (hash >> 32)) & mask;
 }
 
+// Puts number into the first free slot from its hash's.
+inline void place(std::vector<int> &table, quint64 hash, size_t number)
+{
+    const size_t mask = table.size() - 1;
+    size_t slot = firstSlot(hash, mask);
+    while (table[slot] != 0)
+        slot = (slot + 1) & mask;
+    table[slot] = int(number) + 1;
+}
+
 // Twice the slots, each of count keys placed again by its hash, hashOf(number).
 template<typename HashOf>
 void widen(std::vector<int> &table, size_t count, const HashOf &hashOf)
 {
     std::vector<int> wider(table.size() * 2, 0);
-    const size_t mask = wider.size() - 1;
-    for (size_t number = 0; number < count; ++number) {
-        size_t slot = firstSlot(hashOf(number), mask);
-        while (wider[slot] != 0)
-            slot = (slot + 1) & mask;
-        wider[slot] = int(number) + 1;
+    for (size_t number = 0; number < count; ++number)
+        place(wider, hashOf(number), number);
+    table.swap(wider);
+}
+
+// The same for a table that holds some of the numbers only: those it holds are placed again.
+template<typename HashOf>
+void widenHeld(std::vector<int> &table, const HashOf &hashOf)
+{
+    std::vector<int> wider(table.size() * 2, 0);
+    for (const int held : table) {
+        if (held != 0)
+            place(wider, hashOf(size_t(held) - 1), size_t(held) - 1);
     }
     table.swap(wider);
 }

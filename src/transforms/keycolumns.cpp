@@ -211,26 +211,38 @@ void Transform::reportKeysWithWhitespace(const QString &label, const Dataset &da
     if (!isValidColumn(dataset, column))
         return;
     const ListedRows padded = listedRows(dataset, [column](const Dataset &reads, int r, QString &) {
-        const QStringView value = reads.cellView(RowIndex(r), column);
-        return (!value.isEmpty() && value.at(0).isSpace()) || (value.size() >= 2 && value.back().isSpace());
+        return hasEdgeWhitespace(reads.cellView(RowIndex(r), column));
     });
-    const int count = padded.count;
+    m_infoMessages.append(whitespaceKeyLines(label, dataset, column, padded.count, padded.rows));
+}
+
+bool hasEdgeWhitespace(QStringView value)
+{
+    return (!value.isEmpty() && value.at(0).isSpace()) || (value.size() >= 2 && value.back().isSpace());
+}
+
+QStringList whitespaceKeyLines(const QString &label, const Dataset &dataset, ColumnIndex column, int count,
+                               const std::vector<int> &listedRows)
+{
     if (count == 0)
-        return;
+        return {};
     QStringList lines;
-    for (const int r : padded.rows)
+    lines.append(QStringLiteral("%1 values with leading or trailing whitespace in the %2:")
+                     .arg(QString::number(count), label));
+    for (const int r : listedRows) {
+        if (lines.size() > ReportedLines)
+            break;
         lines.append(QStringLiteral("'%1' at row %2").arg(dataset.cell(RowIndex(r), column), QString::number(r + 1)));
+    }
     const int others = count - ReportedLines;
     if (others > 0) {
         lines.append(QStringLiteral("+ %1 %2").arg(QString::number(others),
                                                    others == 1 ? QStringLiteral("other with whitespace")
                                                                : QStringLiteral("others with whitespace")));
     }
-    m_infoMessages.append(QStringLiteral("%1 values with leading or trailing whitespace in the %2:")
-                              .arg(QString::number(count), label));
-    m_infoMessages.append(lines);
-    m_infoMessages.append(QStringLiteral("(keys are whitespace and case sensitive)"));
-    m_infoMessages.append(QString());
+    lines.append(QStringLiteral("(keys are whitespace and case sensitive)"));
+    lines.append(QString());
+    return lines;
 }
 
 int Transform::reportUnmatchedKeys(const QString &label, const Dataset &dataset, ColumnIndex column,

@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <vector>
 
@@ -34,3 +35,9 @@ QStringList duplicateKeyLines(const QString &label, const QMap<QString, int> &co
 // listedRows (their rows in order) with their key in column of dataset; none without misses.
 QStringList unmatchedKeyLines(const QString &label, const Dataset &dataset, ColumnIndex column, int misses,
                               const std::vector<int> &listedRows);
+// Whether a key starts with white space or ends with it after another character.
+bool hasEdgeWhitespace(QStringView value);
+// The information lines about count keys of column that hasEdgeWhitespace, listing the first few of
+// listedRows (their rows in order); none where count is 0.
+QStringList whitespaceKeyLines(const QString &label, const Dataset &dataset, ColumnIndex column, int count,
+                               const std::vector<int> &listedRows);

@@ -8,6 +8,7 @@
 #include "services/settings.h"
 #include "transforms/merge/mergekeyindex.h"
 #include "transforms/parameter.h"
+#include "transforms/rowblockwriter.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 
@@ -43,7 +44,7 @@ class DiffTable
 public:
     DiffTable(Transform &transform, Dataset &result, bool keyMode, int limit)
         : m_transform(transform)
-        , m_result(result)
+        , m_rows(result)
         , m_keyMode(keyMode)
         , m_limit(limit)
     { }
@@ -67,19 +68,15 @@ public:
         MemoryGuard::check();
         MemoryGuard::addGrowth(bytes);
         m_transform.countGrowth(width);
-        // Kept in one block of text, which joins the result at the end: no text per cell.
+        // Kept in blocks of text, which join the result as they fill: no text per cell.
         for (int c = 0; c < width; ++c)
             m_rows.appendCell(row[c]);
         m_rows.endRow();
         ++m_count;
     }
 
-    // Hands the differences over to the result.
-    void finish()
-    {
-        m_result.appendTextRows(std::move(m_rows));
-        m_rows = TextBlock();
-    }
+    // Hands the last differences over to the result.
+    void finish() { m_rows.finish(); }
 
     void addColumnChanges(const Dataset &top, const Dataset &bottom)
     {
@@ -129,11 +126,10 @@ public:
 
 private:
     Transform &m_transform;
-    Dataset &m_result;
+    RowBlockWriter m_rows;
     bool m_keyMode;
     int m_limit;
     int m_count = 0;
-    TextBlock m_rows;
 };
 
 void compareByRow(DiffTable &table, const Dataset &top, const Dataset &bottom)
@@ -183,12 +179,11 @@ void compareByKey(DiffTable &table, const Dataset &top, ColumnIndex topKey, cons
     // Keys numbered in the order first met: a key is new to the bottom rows when neither side has
     // it yet. The cells are read in place; only a new key is copied.
     const int rowCount = top.rowCount() + bottom.rowCount();
-    MergeKeyIndex numbers(top, topKey, caseSensitive,
-                          [&](int r) { table.transform().emitRowProgress(r, 2 * rowCount); });
+    MergeKeyIndex numbers(table.transform(), top, topKey, caseSensitive, 0.0,
+                          rowCount == 0 ? 0.0 : double(top.rowCount()) / (2.0 * rowCount));
     const int topKeys = numbers.keyCount();
-    const std::vector<int> keyOfBottom = numbers.addRows(bottom, bottomKey, [&](int r) {
-        table.transform().emitRowProgress(top.rowCount() + r, 2 * rowCount);
-    });
+    const std::vector<int> keyOfBottom = numbers.addRows(
+        table.transform(), bottom, bottomKey, rowCount == 0 ? 0.0 : double(top.rowCount()) / (2.0 * rowCount), 0.5);
     const RowsOfKeys bottomRows(keyOfBottom, numbers.keyCount());
 
     const int keyCount = numbers.keyCount();

@@ -1,12 +1,38 @@
 #include "transforms/merge/mergekeyindex.h"
 
+#include "core/runcontext.h"
+#include "core/taskpool.h"
 #include "transforms/hashslots.h"
+#include "transforms/keycolumns.h"
 #include "transforms/merge/mergeparameters.h"
 #include "transforms/rowrangepass.h"
 
+#include <QHash>
+#include <QtAlgorithms>
+
+#include <algorithm>
 #include <cstring>
+#include <future>
+#include <memory>
 
 namespace {
+
+// More threads than this would each go through all the rows' hashes for few of them.
+constexpr int MostShares = 8;
+
+// What a range of rows read keeps for itself.
+struct RangeReads
+{
+    QString scratch;
+    PaddedKeys padded;
+};
+
+// The threads that work shared out by the rows takes, as row passes take them.
+size_t sharesOfWork()
+{
+    const int chosen = RunContext::current().parallelRowPasses.threads;
+    return size_t(std::max(chosen > 0 ? chosen : TaskPool::usefulThreads(MostShares), 1));
+}
 
 quint64 mixKeyWord(quint64 hash, quint64 word)
 {
@@ -39,7 +65,8 @@ quint64 keyTextHash(QStringView text)
 MergeKeyIndex::MergeKeyIndex(const Dataset &dataset, ColumnIndex column, bool caseSensitive,
                              const std::function<void(int)> &onRow)
     : m_caseSensitive(caseSensitive)
-    , m_slots(64, 0)
+    , m_slots(1, std::vector<int>(64, 0))
+    , m_shareKeys(1, 0)
 {
     const int rowCount = dataset.rowCount();
     m_keyOfRow.resize(static_cast<size_t>(rowCount));
@@ -49,87 +76,326 @@ MergeKeyIndex::MergeKeyIndex(const Dataset &dataset, ColumnIndex column, bool ca
             onRow(r);
         m_keyOfRow[size_t(r)] = number(dataset, r, column, scratch);
     }
+    listRows();
+}
+
+MergeKeyIndex::MergeKeyIndex(Transform &transform, const Dataset &dataset, ColumnIndex column,
+                             bool caseSensitive, double from, double to, PaddedKeys *padded)
+    : m_caseSensitive(caseSensitive)
+{
+    const int rowCount = dataset.rowCount();
+    RowRangePass pass(transform, dataset);
+    const Dataset &reads = pass.table();
+    // Every row's place is written by the range that holds it: none is set beforehand.
+    const std::unique_ptr<quint64[]> hashOfRow(new quint64[size_t(rowCount)]);
+    pass.run([](int, int) { return RangeReads(); },
+             [&](RangeReads &range, int first, int end, const RowRangePass::RowProgress &progress) {
+                 for (int r = first; r < end; ++r) {
+                     progress.atRow(r);
+                     const QStringView cell = reads.cellView(RowIndex(r), column);
+                     hashOfRow[size_t(r)] = keyTextHash(foldedKeyView(cell, caseSensitive, range.scratch));
+                     if (padded && hasEdgeWhitespace(cell))
+                         range.padded.add(r);
+                 }
+             },
+             [&](const RangeReads &range) {
+                 if (padded)
+                     padded->addLater(range.padded);
+                 return true;
+             },
+             from, to);
+
+    // Each share of the hashes is numbered by a thread of its own: its keys in the order first
+    // met, with the first row of each, and each of its rows' key among them.
+    const size_t shares = pass.isShared() ? sharesOfWork() : 1;
+    m_slots.assign(shares, {});
+    m_shareKeys.assign(shares, 0);
+    struct Share
+    {
+        std::vector<int> keySlots = std::vector<int>(64, 0);
+        std::vector<quint64> hashes;
+        std::vector<int> firstRows;
+        std::vector<int> lengths;
+        // Share key number to key number.
+        std::vector<int> numbers;
+    };
+    std::vector<Share> parts(shares);
+    m_keyOfRow.resize(static_cast<size_t>(rowCount));
+    const auto numberShare = [&](size_t share) {
+        Share &part = parts[share];
+        QString scratch;
+        QString keyScratch;
+        for (int r = 0; r < rowCount; ++r) {
+            const quint64 hash = hashOfRow[size_t(r)];
+            if (shareOf(hash) != share)
+                continue;
+            const QStringView key = foldedKeyView(reads.cellView(RowIndex(r), column), caseSensitive, scratch);
+            const size_t mask = part.keySlots.size() - 1;
+            size_t slot = HashSlots::firstSlot(hash, mask);
+            for (; part.keySlots[slot] != 0; slot = (slot + 1) & mask) {
+                const size_t held = size_t(part.keySlots[slot]) - 1;
+                if (part.hashes[held] == hash
+                    && foldedKeyView(reads.cellView(RowIndex(part.firstRows[held]), column), caseSensitive,
+                                     keyScratch)
+                        == key)
+                    break;
+            }
+            if (part.keySlots[slot] != 0) {
+                m_keyOfRow[size_t(r)] = part.keySlots[slot] - 1;
+                continue;
+            }
+            m_keyOfRow[size_t(r)] = int(part.hashes.size());
+            part.keySlots[slot] = int(part.hashes.size()) + 1;
+            part.hashes.push_back(hash);
+            part.firstRows.push_back(r);
+            part.lengths.push_back(int(key.size()));
+            if (part.hashes.size() * 2 > part.keySlots.size())
+                HashSlots::widen(part.keySlots, part.hashes);
+        }
+    };
+    // A key's number is its first row's place among the first rows of all keys: a bit for each
+    // row, set where a key is first met, and the bits set before each word of them.
+    std::vector<quint64> firstBits((size_t(rowCount) + 63) / 64, 0);
+    std::vector<int> firstsBefore(firstBits.size(), 0);
+    const auto numberAt = [&](int row) {
+        const size_t word = size_t(row) / 64;
+        const quint64 below = (quint64(1) << (size_t(row) % 64)) - 1;
+        return firstsBefore[word] + int(qPopulationCount(firstBits[word] & below));
+    };
+    const auto renumberShare = [&](size_t share) {
+        Share &part = parts[share];
+        part.numbers.resize(part.firstRows.size());
+        for (size_t k = 0; k < part.firstRows.size(); ++k) {
+            const int number = numberAt(part.firstRows[k]);
+            part.numbers[k] = number;
+            m_hashes[size_t(number)] = part.hashes[k];
+            // The key's length for now, its end once they are added up.
+            m_keyEnds[size_t(number)] = size_t(part.lengths[k]);
+        }
+        for (int r = 0; r < rowCount; ++r) {
+            if (shareOf(hashOfRow[size_t(r)]) == share)
+                m_keyOfRow[size_t(r)] = part.numbers[size_t(m_keyOfRow[size_t(r)])];
+        }
+        for (int &slot : part.keySlots) {
+            if (slot != 0)
+                slot = part.numbers[size_t(slot) - 1] + 1;
+        }
+    };
+    const auto runShares = [&](const auto &work) {
+        if (shares == 1) {
+            work(size_t(0));
+            return;
+        }
+        TaskPool pool(static_cast<int>(shares));
+        std::vector<std::future<void>> done;
+        for (size_t share = 0; share < shares; ++share)
+            done.push_back(pool.start([&work, share] { work(share); }));
+        for (std::future<void> &shareDone : done)
+            shareDone.get();
+    };
+    runShares(numberShare);
+    for (const Share &part : parts) {
+        for (const int first : part.firstRows)
+            firstBits[size_t(first) / 64] |= quint64(1) << (size_t(first) % 64);
+    }
+    int keys = 0;
+    for (size_t word = 0; word < firstBits.size(); ++word) {
+        firstsBefore[word] = keys;
+        keys += int(qPopulationCount(firstBits[word]));
+    }
+    m_hashes.resize(size_t(keys));
+    m_keyEnds.resize(size_t(keys));
+    runShares(renumberShare);
+
+    // The keys' texts one after another, in key order, each share's copied by its thread.
+    size_t end = 0;
+    for (size_t &keyEnd : m_keyEnds) {
+        end += keyEnd;
+        keyEnd = end;
+    }
+    m_keyTexts.resize(end);
+    runShares([&](size_t share) {
+        const Share &part = parts[share];
+        QString scratch;
+        for (size_t k = 0; k < part.numbers.size(); ++k) {
+            const QStringView key
+                = foldedKeyView(reads.cellView(RowIndex(part.firstRows[k]), column), caseSensitive, scratch);
+            const size_t keyEnd = m_keyEnds[size_t(part.numbers[k])];
+            std::copy(key.utf16(), key.utf16() + key.size(), m_keyTexts.begin() + qsizetype(keyEnd) - key.size());
+        }
+    });
+    for (size_t share = 0; share < shares; ++share) {
+        m_shareKeys[share] = parts[share].numbers.size();
+        m_slots[share] = std::move(parts[share].keySlots);
+    }
+    parts = {};
+    listRows();
+}
+
+void MergeKeyIndex::listRows()
+{
     // The rows of each key, one list for all of them.
+    const int rowCount = int(m_keyOfRow.size());
     m_rowStarts.assign(m_hashes.size() + 1, 0);
     for (const int key : m_keyOfRow)
         ++m_rowStarts[size_t(key) + 1];
     for (size_t k = 1; k < m_rowStarts.size(); ++k)
         m_rowStarts[k] += m_rowStarts[k - 1];
     m_rowList.resize(static_cast<size_t>(rowCount));
-    std::vector<int> next(m_rowStarts.begin(), m_rowStarts.end() - 1);
+    // Each key's start moves on past its rows as they are placed, to the next key's start.
     for (int r = 0; r < rowCount; ++r)
-        m_rowList[size_t(next[size_t(m_keyOfRow[size_t(r)])]++)] = r;
+        m_rowList[size_t(m_rowStarts[size_t(m_keyOfRow[size_t(r)])]++)] = r;
+    for (size_t k = m_rowStarts.size() - 1; k > 0; --k)
+        m_rowStarts[k] = m_rowStarts[k - 1];
+    m_rowStarts[0] = 0;
 }
 
 int MergeKeyIndex::number(const Dataset &dataset, int row, ColumnIndex column, QString &scratch)
 {
     const QStringView text = foldedKeyView(dataset.cellView(RowIndex(row), column), m_caseSensitive, scratch);
     const quint64 hash = keyTextHash(text);
-    const size_t slot = slotOf(text, hash);
-    if (m_slots[slot] != 0)
-        return m_slots[slot] - 1;
+    const size_t share = shareOf(hash);
+    std::vector<int> &keySlots = m_slots[share];
+    const size_t slot = slotOf(keySlots, text, hash);
+    if (keySlots[slot] != 0)
+        return keySlots[slot] - 1;
     const int added = keyCount();
-    m_slots[slot] = added + 1;
+    keySlots[slot] = added + 1;
     m_hashes.push_back(hash);
     m_keyTexts.append(reinterpret_cast<const char16_t *>(text.data()), size_t(text.size()));
     m_keyEnds.push_back(m_keyTexts.size());
-    if (m_hashes.size() * 2 > m_slots.size())
-        grow();
+    if (++m_shareKeys[share] * 2 > keySlots.size())
+        HashSlots::widenHeld(keySlots, [this](size_t number) { return m_hashes[number]; });
     return added;
 }
 
-std::vector<int> MergeKeyIndex::addRows(const Dataset &other, ColumnIndex column,
-                                        const std::function<void(int)> &onRow)
+std::vector<int> MergeKeyIndex::addRows(Transform &transform, const Dataset &other, ColumnIndex column,
+                                        double from, double to)
 {
-    std::vector<int> keys(static_cast<size_t>(other.rowCount()));
+    std::vector<int> keys = keysOfRows(transform, other, column, from, to);
     QString scratch;
-    for (int r = 0; r < other.rowCount(); ++r) {
-        if (onRow)
-            onRow(r);
-        keys[size_t(r)] = number(other, r, column, scratch);
+    for (size_t r = 0; r < keys.size(); ++r) {
+        if (keys[r] < 0)
+            keys[r] = number(other, int(r), column, scratch);
     }
     return keys;
 }
 
-size_t MergeKeyIndex::slotOf(QStringView key, quint64 hash) const
+size_t MergeKeyIndex::slotOf(const std::vector<int> &keySlots, QStringView key, quint64 hash) const
 {
-    const size_t mask = m_slots.size() - 1;
+    const size_t mask = keySlots.size() - 1;
     size_t slot = HashSlots::firstSlot(hash, mask);
-    for (; m_slots[slot] != 0; slot = (slot + 1) & mask) {
-        const int number = m_slots[slot] - 1;
+    for (; keySlots[slot] != 0; slot = (slot + 1) & mask) {
+        const int number = keySlots[slot] - 1;
         if (m_hashes[size_t(number)] == hash && keyText(number) == key)
             break;
     }
     return slot;
 }
 
-void MergeKeyIndex::grow()
-{
-    HashSlots::widen(m_slots, m_hashes);
-}
-
 int MergeKeyIndex::find(QStringView text, QString &scratch) const
 {
     const QStringView key = foldedKeyView(text, m_caseSensitive, scratch);
-    return m_slots[slotOf(key, keyTextHash(key))] - 1;
+    const quint64 hash = keyTextHash(key);
+    const std::vector<int> &keySlots = m_slots[shareOf(hash)];
+    return keySlots[slotOf(keySlots, key, hash)] - 1;
 }
 
 std::vector<int> MergeKeyIndex::keysOfRows(Transform &transform, const Dataset &table, ColumnIndex column,
-                                           double from, double to) const
+                                           double from, double to, std::vector<quint64> *hashOfRow,
+                                           PaddedKeys *padded) const
 {
     RowRangePass pass(transform, table);
     const Dataset &reads = pass.table();
     // Each range writes only its own rows' places.
     std::vector<int> keys(static_cast<size_t>(table.rowCount()));
-    pass.run([](int, int) { return QString(); },
-             [&](QString &scratch, int first, int end, const RowRangePass::RowProgress &progress) {
+    if (hashOfRow)
+        hashOfRow->assign(keys.size(), 0);
+    pass.run([](int, int) { return RangeReads(); },
+             [&](RangeReads &range, int first, int end, const RowRangePass::RowProgress &progress) {
                  for (int r = first; r < end; ++r) {
                      progress.atRow(r);
-                     keys[size_t(r)] = find(reads.cellView(RowIndex(r), column), scratch);
+                     const QStringView cell = reads.cellView(RowIndex(r), column);
+                     const QStringView key = foldedKeyView(cell, m_caseSensitive, range.scratch);
+                     const quint64 hash = keyTextHash(key);
+                     const std::vector<int> &keySlots = m_slots[shareOf(hash)];
+                     keys[size_t(r)] = keySlots[slotOf(keySlots, key, hash)] - 1;
+                     if (hashOfRow)
+                         (*hashOfRow)[size_t(r)] = hash;
+                     if (padded && hasEdgeWhitespace(cell))
+                         range.padded.add(r);
                  }
              },
-             [](const QString &) { return true; }, from, to);
+             [&](const RangeReads &range) {
+                 if (padded)
+                     padded->addLater(range.padded);
+                 return true;
+             },
+             from, to);
     return keys;
+}
+
+QMap<QString, int> MergeKeyIndex::repeatedKeys(const Dataset &table, ColumnIndex column, bool caseSensitive,
+                                               std::vector<quint64> hashOfRow)
+{
+    // The hashes that meet, usually none; their rows' keys are then counted as texts. Parts of
+    // the hashes are sorted on threads where the table is large, then read as one sorted list.
+    std::vector<quint64> sorted = std::move(hashOfRow);
+    const size_t parts
+        = table.rowCount() >= std::max(RunContext::current().parallelRowPasses.minimumRows, 1) ? sharesOfWork() : 1;
+    std::vector<std::pair<size_t, size_t>> bounds;
+    for (size_t part = 0; part < parts; ++part)
+        bounds.emplace_back(sorted.size() * part / parts, sorted.size() * (part + 1) / parts);
+    if (parts == 1) {
+        std::sort(sorted.begin(), sorted.end());
+    } else {
+        TaskPool pool(static_cast<int>(parts));
+        std::vector<std::future<void>> done;
+        for (const auto &bound : bounds)
+            done.push_back(pool.start([&sorted, bound] {
+                std::sort(sorted.begin() + qsizetype(bound.first), sorted.begin() + qsizetype(bound.second));
+            }));
+        for (std::future<void> &partDone : done)
+            partDone.get();
+    }
+    std::vector<quint64> repeated;
+    bool seen = false;
+    quint64 last = 0;
+    for (;;) {
+        // The smallest hash not yet read of all parts.
+        size_t least = parts;
+        for (size_t part = 0; part < parts; ++part) {
+            if (bounds[part].first < bounds[part].second
+                && (least == parts || sorted[bounds[part].first] < sorted[bounds[least].first]))
+                least = part;
+        }
+        if (least == parts)
+            break;
+        const quint64 hash = sorted[bounds[least].first++];
+        if (seen && hash == last && (repeated.empty() || repeated.back() != hash))
+            repeated.push_back(hash);
+        seen = true;
+        last = hash;
+    }
+    sorted = {};
+    QMap<QString, int> counts;
+    if (repeated.empty())
+        return counts;
+    QHash<quint64, QHash<QString, int>> textsOfHash;
+    QString scratch;
+    for (int r = 0; r < table.rowCount(); ++r) {
+        const QStringView key = foldedKeyView(table.cellView(RowIndex(r), column), caseSensitive, scratch);
+        const quint64 hash = keyTextHash(key);
+        if (std::binary_search(repeated.begin(), repeated.end(), hash))
+            ++textsOfHash[hash][key.toString()];
+    }
+    for (const QHash<QString, int> &texts : qAsConst(textsOfHash)) {
+        for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
+            if (it.value() > 1)
+                counts.insert(it.key(), it.value());
+        }
+    }
+    return counts;
 }
 
 QStringView foldedKeyView(QStringView text, bool caseSensitive, QString &scratch)

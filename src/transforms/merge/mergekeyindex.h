@@ -2,6 +2,7 @@
 
 #include "core/dataset.h"
 
+#include <QMap>
 #include <QString>
 #include <QStringView>
 
@@ -17,6 +18,30 @@ QStringView foldedKeyView(QStringView text, bool caseSensitive, QString &scratch
 // A hash of a key's text for tables of keys.
 quint64 keyTextHash(QStringView text);
 
+// The rows whose keys start or end with white space (hasEdgeWhitespace): how many, and the first
+// few in row order.
+struct PaddedKeys
+{
+    static constexpr int Listed = 5;
+    int count = 0;
+    std::vector<int> rows;
+
+    void add(int row)
+    {
+        if (++count <= Listed)
+            rows.push_back(row);
+    }
+    // Adds those of rows after these.
+    void addLater(const PaddedKeys &later)
+    {
+        for (const int row : later.rows) {
+            if (int(rows.size()) < Listed)
+                rows.push_back(row);
+        }
+        count += later.count;
+    }
+};
+
 // The distinct keys of one column of a table, each with its rows in table order: where a merge
 // looks up the keys of the other table. A key is compared as foldedKey makes it; the cells of
 // either table are read in place, without a text per row, and the keys are kept one after
@@ -27,6 +52,12 @@ public:
     // onRow, when given, is called with each row before it is read.
     MergeKeyIndex(const Dataset &dataset, ColumnIndex column, bool caseSensitive,
                   const std::function<void(int)> &onRow = {});
+    // The same index, its keys hashed in ranges of rows on threads (RowRangePass, reported as the
+    // share from..to of transform's progress) and numbered by a thread for each share of the
+    // hashes, the keys in the order first met as one pass numbers them. padded, when given, takes
+    // the rows whose keys have white space at an edge.
+    MergeKeyIndex(Transform &transform, const Dataset &dataset, ColumnIndex column, bool caseSensitive,
+                  double from, double to, PaddedKeys *padded = nullptr);
 
     int keyCount() const { return int(m_hashes.size()); }
     // The key as compared (lower-cased when case does not count).
@@ -61,28 +92,47 @@ public:
     // The key of each row of the indexed table.
     const std::vector<int> &keyOfRows() const { return m_keyOfRow; }
     // Numbers the keys of column of other's rows, a key not in the index becoming a new one after
-    // the others (with no rows of the indexed table); onRow as for the indexed table.
-    std::vector<int> addRows(const Dataset &other, ColumnIndex column, const std::function<void(int)> &onRow);
+    // the others (with no rows of the indexed table). The keys already held are looked up in
+    // ranges of rows on threads (keysOfRows, reported as the share from..to of transform's
+    // progress); the others are added after, in row order.
+    std::vector<int> addRows(Transform &transform, const Dataset &other, ColumnIndex column, double from,
+                             double to);
     // The number of the key that text compares equal to, or -1. scratch holds the text lower-cased
     // where case does not count: one for each thread that looks keys up at once.
     int find(QStringView text, QString &scratch) const;
     // The number of the key of each row's text in column of table (-1: none), read in ranges of
     // rows shared out to threads (RowRangePass), reported as the share from..to of transform's
-    // progress.
+    // progress. hashOfRow, when given, is filled with the hash of each row's key as compared;
+    // padded, when given, takes the rows whose keys have white space at an edge.
     std::vector<int> keysOfRows(Transform &transform, const Dataset &table, ColumnIndex column, double from,
-                                double to) const;
+                                double to, std::vector<quint64> *hashOfRow = nullptr,
+                                PaddedKeys *padded = nullptr) const;
+
+    // How often each key of column that occurs in more than one row of table occurs, as compared,
+    // from the hash of each row's key (keysOfRows): only rows whose hashes meet are read again.
+    static QMap<QString, int> repeatedKeys(const Dataset &table, ColumnIndex column, bool caseSensitive,
+                                           std::vector<quint64> hashOfRow);
 
 
 private:
-    // The slot of key, or of the free slot where it would go.
-    size_t slotOf(QStringView key, quint64 hash) const;
+    // The share of the slots that holds the keys of hash.
+    size_t shareOf(quint64 hash) const
+    {
+        return m_slots.size() == 1 ? 0 : size_t(hash >> 56) % m_slots.size();
+    }
+    // The slot of key in its share, or of the free slot where it would go.
+    size_t slotOf(const std::vector<int> &keySlots, QStringView key, quint64 hash) const;
     // The number of the key of row's cell, which becomes a new key where it is one.
     int number(const Dataset &dataset, int row, ColumnIndex column, QString &scratch);
-    void grow();
+    // The rows of each key, from the key of each row.
+    void listRows();
 
     bool m_caseSensitive;
-    // Open addressing: key number + 1 in each slot, 0 when free.
-    std::vector<int> m_slots;
+    // Open addressing, the keys shared out by their hashes (shareOf): key number + 1 in each slot,
+    // 0 when free. One share unless the index was built on threads.
+    std::vector<std::vector<int>> m_slots;
+    // The keys each share holds.
+    std::vector<size_t> m_shareKeys;
     std::vector<quint64> m_hashes;
     std::u16string m_keyTexts;
     std::vector<size_t> m_keyEnds;

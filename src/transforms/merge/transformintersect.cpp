@@ -99,12 +99,14 @@ Dataset TransformIntersect::execute(const QList<UpstreamNode *> &upstream, bool 
         const ColumnIndex bottomColumn(bottomKeyNumber - 1);
         const bool caseSensitive = caseSensitiveParameter->boolValue();
 
-        const int bottomRows = bottom.rowCount();
-        const ProgressStep reading(bottomRows, 0.0, 0.5);
-        const MergeKeyIndex bottomKeys(bottom, bottomColumn, caseSensitive,
-                                       [&](int b) { emitProgress(reading, b); });
+        // Keys with white space at an edge are noted on the way through either table.
+        PaddedKeys bottomPadded;
+        PaddedKeys topPadded;
+        const MergeKeyIndex bottomKeys(*this, bottom, bottomColumn, caseSensitive, 0.0, 0.5, &bottomPadded);
         // The top rows are looked up in ranges on threads; the keys they meet are taken after.
-        const std::vector<int> keyOfTop = bottomKeys.keysOfRows(*this, top, topColumn, 0.5, 1.0);
+        // The top's keys are hashed on the way, for its repeated keys.
+        std::vector<quint64> topHashes;
+        const std::vector<int> keyOfTop = bottomKeys.keysOfRows(*this, top, topColumn, 0.5, 1.0, &topHashes, &topPadded);
         std::vector<bool> met(size_t(bottomKeys.keyCount()), false);
         int matchedKeys = 0;
         // Misses are found by key number: the first few rows and how many.
@@ -145,10 +147,14 @@ Dataset TransformIntersect::execute(const QList<UpstreamNode *> &upstream, bool 
         m_infoMessages.append(QString());
         m_infoMessages.append(unmatchedKeyLines(topKey->label(), top, topColumn, topOnly, topMisses));
         m_infoMessages.append(unmatchedKeyLines(bottomKey->label(), bottom, bottomColumn, bottomOnly, bottomMisses));
-        reportDuplicateKeys(topKey->label(), top, topColumn, caseSensitive);
+        if (topColumn.value() < top.columnCount())
+            m_warningMessages.append(duplicateKeyLines(
+                topKey->label(), MergeKeyIndex::repeatedKeys(top, topColumn, caseSensitive, std::move(topHashes)),
+                caseSensitive));
         m_warningMessages.append(duplicateKeyLines(bottomKey->label(), bottomRepeats, caseSensitive));
-        reportKeysWithWhitespace(topKey->label(), top, topColumn);
-        reportKeysWithWhitespace(bottomKey->label(), bottom, bottomColumn);
+        m_infoMessages.append(whitespaceKeyLines(topKey->label(), top, topColumn, topPadded.count, topPadded.rows));
+        m_infoMessages.append(
+            whitespaceKeyLines(bottomKey->label(), bottom, bottomColumn, bottomPadded.count, bottomPadded.rows));
 
         m_resultText = QStringLiteral("%1 %2 with keys in both, %3 top only, %4 bottom only")
                            .arg(formatInteger(kept, true), rowNoun(kept), formatInteger(topOnly, true),

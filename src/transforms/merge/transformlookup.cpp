@@ -317,7 +317,10 @@ Dataset TransformLookup::execute(const QList<UpstreamNode *> &upstream, bool *er
             // row hold them all.
             const int delimiterLength = delim->stringValue().size();
             std::vector<double> listBytes;
-            listBytes.reserve(size_t(found.values.size()));
+            listBytes.reserve(size_t(listCount(found)));
+            for (const int b : found.valueRows)
+                listBytes.push_back(
+                    ResultSize::textBytes(bottom.cellView(RowIndex(b), columns.bottomValue).size()));
             for (const QStringList &values : qAsConst(found.values)) {
                 qint64 length = qMax(0, values.size() - 1) * qint64(delimiterLength);
                 for (const QString &value : values)
@@ -333,9 +336,19 @@ Dataset TransformLookup::execute(const QList<UpstreamNode *> &upstream, bool *er
                 m_resultText.clear();
                 return Dataset();
             }
+            const bool paddedRead = found.paddedRead;
+            const PaddedKeys topPadded = found.topPadded;
+            const PaddedKeys bottomPadded = found.bottomPadded;
             const int unmatched = writeLookedUpCells(result, columns, std::move(found), bottomKey->label());
-            reportKeysWithWhitespace(topKey->label(), top, columns.topKey);
-            reportKeysWithWhitespace(bottomKey->label(), bottom, columns.bottomKey);
+            if (paddedRead) {
+                m_infoMessages.append(
+                    whitespaceKeyLines(topKey->label(), top, columns.topKey, topPadded.count, topPadded.rows));
+                m_infoMessages.append(whitespaceKeyLines(bottomKey->label(), bottom, columns.bottomKey,
+                                                         bottomPadded.count, bottomPadded.rows));
+            } else {
+                reportKeysWithWhitespace(topKey->label(), top, columns.topKey);
+                reportKeysWithWhitespace(bottomKey->label(), bottom, columns.bottomKey);
+            }
             name = newColumnName(
                 *this, QStringLiteral("%1 %2").arg(displayName(), bottom.columnName(columns.bottomValue)));
             m_resultText
@@ -358,11 +371,14 @@ int TransformLookup::writeLookedUpCells(Dataset &result, const Columns &columns,
         = useNoMatchValue ? headerIndexHash(columns.top) : QHash<QString, ColumnIndex>();
     const QString delimiter = parameter(DelimName)->stringValue();
     // Each list is joined once and the rows that share it share its text; a miss has a text of
-    // its own.
+    // its own, after the lists.
+    const int lists = listCount(found);
+    const bool inPlace = !found.valueRows.empty();
     QStringList texts;
     texts.reserve(found.values.size());
     for (const QStringList &values : found.values)
         texts.append(values.size() == 1 ? values.first() : values.join(delimiter));
+    QStringList missTexts;
     const int topRows = columns.top.rowCount();
     std::vector<int> textOfRow = std::move(found.ofRow);
     int unmatched = 0;
@@ -380,18 +396,45 @@ int TransformLookup::writeLookedUpCells(Dataset &result, const Columns &columns,
         }
         if (sharedMiss) {
             if (sharedMissText < 0) {
-                sharedMissText = texts.size();
-                texts.append(noMatchValue);
+                sharedMissText = lists + missTexts.size();
+                missTexts.append(noMatchValue);
             }
             textOfRow[size_t(r)] = sharedMissText;
             continue;
         }
-        textOfRow[size_t(r)] = texts.size();
-        texts.append(useNoMatchValue ? substituteColumnReferences(columns.top, references, row, noMatchValue)
-                                     : columns.top.cell(row, columns.topKey));
+        textOfRow[size_t(r)] = lists + missTexts.size();
+        missTexts.append(useNoMatchValue ? substituteColumnReferences(columns.top, references, row, noMatchValue)
+                                         : columns.top.cell(row, columns.topKey));
     }
-    // Written as one column: beside the top's blocks of text where it holds them.
-    result.setColumnValues(result.lastColumn(), texts, textOfRow);
+    // Written as one column: beside the top's blocks of text where it holds them. Where a table
+    // keeps the column in rows, the rows of one list share its text.
+    std::vector<QString> made(inPlace ? size_t(lists) : 0);
+    const auto textOf = [&](int r) -> QString {
+        const int t = textOfRow[size_t(r)];
+        if (t >= lists)
+            return missTexts.at(t - lists);
+        if (!inPlace)
+            return texts.at(t);
+        QString &text = made[size_t(t)];
+        if (text.isNull())
+            text = columns.bottom.cell(RowIndex(found.valueRows[size_t(t)]), columns.bottomValue);
+        return text;
+    };
+    result.setColumnCells(
+        result.lastColumn(), topRows,
+        [&](int r) {
+            const int t = textOfRow[size_t(r)];
+            QStringView cell;
+            if (t >= lists)
+                cell = missTexts.at(t - lists);
+            else if (inPlace)
+                cell = columns.bottom.cellView(RowIndex(found.valueRows[size_t(t)]), columns.bottomValue);
+            else
+                cell = texts.at(t);
+            // An empty text is still written.
+            return cell.isNull() ? QStringView(u"", 0) : cell;
+        },
+        textOf);
     if (unmatched > 0) {
         const int others = unmatched - missLines.size();
         if (others > 0)
@@ -410,34 +453,44 @@ TransformLookup::Found TransformLookup::matchExactly(const Columns &columns, boo
     const int topRows = columns.top.rowCount();
     const double share = bottomRows + topRows == 0 ? 0.0 : double(bottomRows) / (bottomRows + topRows);
 
-    const ProgressStep indexing(bottomRows, 0.0, share);
-    const MergeKeyIndex index(columns.bottom, columns.bottomKey, columns.caseSensitive,
-                              [&](int b) { emitProgress(indexing, b); });
     Found found;
-    found.values.reserve(index.keyCount());
+    found.paddedRead = true;
+    const MergeKeyIndex index(*this, columns.bottom, columns.bottomKey, columns.caseSensitive, 0.0, share,
+                              &found.bottomPadded);
+    if (allValues)
+        found.values.reserve(index.keyCount());
+    else
+        found.valueRows.reserve(size_t(index.keyCount()));
     const auto valueAt = [&columns](int b) { return columns.bottom.cell(RowIndex(b), columns.bottomValue); };
     for (int k = 0; k < index.keyCount(); ++k) {
         const MergeKeyIndex::Rows rows = index.rows(k);
         if (rows.size() > 1)
             found.repeatedKeys.insert(index.key(k), rows.size());
+        if (!allValues) {
+            found.valueRows.push_back(rows.front());
+            continue;
+        }
         QStringList values {valueAt(rows.front())};
-        if (allValues) {
-            // The values of the key seen so far, so that a key of many values is not searched value
-            // by value.
-            QSet<QString> seen {values.first()};
-            for (const int b : rows) {
-                const QString value = valueAt(b);
-                if (!seen.contains(value)) {
-                    seen.insert(value);
-                    values.append(value);
-                }
+        // The values of the key seen so far, so that a key of many values is not searched value
+        // by value.
+        QSet<QString> seen {values.first()};
+        for (const int b : rows) {
+            const QString value = valueAt(b);
+            if (!seen.contains(value)) {
+                seen.insert(value);
+                values.append(value);
             }
         }
         found.values.append(values);
     }
 
-    found.ofRow = index.keysOfRows(*this, columns.top, columns.topKey, share, 1.0);
+    found.ofRow = index.keysOfRows(*this, columns.top, columns.topKey, share, 1.0, nullptr, &found.topPadded);
     return found;
+}
+
+int TransformLookup::listCount(const Found &found)
+{
+    return found.valueRows.empty() ? found.values.size() : int(found.valueRows.size());
 }
 
 QVector<QStringList> TransformLookup::matchFuzzily(const Columns &columns, int threshold, int valuesUsed)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "transforms/merge/mergekeyindex.h"
 #include "transforms/transform.h"
 
 #include <QMap>
@@ -41,11 +42,21 @@ private:
     struct Found
     {
         QVector<QStringList> values;
+        // Where values is empty, list k is the one value in bottom row valueRows[k], read in place:
+        // no list or text per key.
+        std::vector<int> valueRows;
         std::vector<int> ofRow;
         // Exact matching: how often each bottom key that repeats occurs, as compared.
         QMap<QString, int> repeatedKeys;
+        // Exact matching: the keys with white space at an edge, noted on the way through either
+        // table.
+        bool paddedRead = false;
+        PaddedKeys topPadded;
+        PaddedKeys bottomPadded;
     };
     Found matchExactly(const Columns &columns, bool allValues);
+    // How many lists found holds.
+    static int listCount(const Found &found);
     // One list a top row; an empty one is a miss.
     QVector<QStringList> matchFuzzily(const Columns &columns, int threshold, int valuesUsed);
     QVector<QStringList> matchByComparison(const Columns &columns, int matchType, bool allValues,

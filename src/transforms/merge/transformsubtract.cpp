@@ -2,6 +2,7 @@
 
 #include "core/numbers.h"
 #include "transforms/counttext.h"
+#include "transforms/keycolumns.h"
 #include "transforms/merge/mergekeyindex.h"
 #include "transforms/merge/mergeparameters.h"
 #include "transforms/parameter.h"
@@ -121,13 +122,13 @@ Dataset TransformSubtract::execute(const QList<UpstreamNode *> &upstream, bool *
     // Whether each top row stays.
     std::vector<bool> stays(size_t(top.rowCount()), false);
 
-    const int bottomRows = bottom.rowCount();
-    const ProgressStep reading(bottomRows, 0.0, 0.5);
-    const MergeKeyIndex bottomKeys(bottom, bottomColumn, caseSensitive,
-                                   [&](int b) { emitProgress(reading, b); });
+    // Keys with white space at an edge are noted on the way through either table.
+    PaddedKeys bottomPadded;
+    PaddedKeys topPadded;
+    const MergeKeyIndex bottomKeys(*this, bottom, bottomColumn, caseSensitive, 0.0, 0.5, &bottomPadded);
     // The top rows' keys are looked up in ranges on threads; which rows go is decided after, in
     // the order the mode goes through them.
-    const std::vector<int> keyOfTop = bottomKeys.keysOfRows(*this, top, topColumn, 0.5, 1.0);
+    const std::vector<int> keyOfTop = bottomKeys.keysOfRows(*this, top, topColumn, 0.5, 1.0, nullptr, &topPadded);
     // The remaining cancellations of each bottom key; with all matches only presence counts.
     std::vector<int> left;
     if (mode != RemoveMode::AllMatches) {
@@ -158,8 +159,9 @@ Dataset TransformSubtract::execute(const QList<UpstreamNode *> &upstream, bool *
         m_infoMessages.append(QStringLiteral("+ %1 %2").arg(
             QString::number(others), countNoun(others, QStringLiteral("other"), QStringLiteral("others"))));
     }
-    reportKeysWithWhitespace(topKey->label(), top, topColumn);
-    reportKeysWithWhitespace(bottomKey->label(), bottom, bottomColumn);
+    m_infoMessages.append(whitespaceKeyLines(topKey->label(), top, topColumn, topPadded.count, topPadded.rows));
+    m_infoMessages.append(
+        whitespaceKeyLines(bottomKey->label(), bottom, bottomColumn, bottomPadded.count, bottomPadded.rows));
 
     std::vector<int> keptRows;
     keptRows.reserve(size_t(topRows - removed));

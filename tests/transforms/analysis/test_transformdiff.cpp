@@ -153,6 +153,14 @@ void TestTransformDiff::compare()
     const TransformRun blocks = runTransform(Difference, values, {inTextBlocks(top), inTextBlocks(bottom)});
     QCOMPARE(rowsOf(blocks.dataset), rows);
     QCOMPARE(blocks.resultText, resultText);
+    // Keys numbered and looked up in ranges of one row on threads, as in one pass.
+    const RowPassesScope passes({0, 1, 3});
+    for (const bool inBlocks : {false, true}) {
+        const TransformRun ranges = runTransform(
+            Difference, values, {inBlocks ? inTextBlocks(top) : top, inBlocks ? inTextBlocks(bottom) : bottom});
+        QCOMPARE(rowsOf(ranges.dataset), rows);
+        QCOMPARE(ranges.resultText, resultText);
+    }
 }
 
 void TestTransformDiff::mixedKeysSortOnceEach()

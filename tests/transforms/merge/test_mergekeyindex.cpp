@@ -1,9 +1,13 @@
 #include "fixturetable.h"
+#include "runtransform.h"
 #include "testregistry.h"
 #include "transforms/merge/mergekeyindex.h"
 #include "transforms/merge/mergeparameters.h"
+#include "transforms/merge/transformintersect.h"
 
 #include <QtTest>
+
+#include <limits>
 
 namespace {
 
@@ -37,6 +41,8 @@ class TestMergeKeyIndex : public QObject
 private slots:
     void findsWhatFoldedKeysEqual_data();
     void findsWhatFoldedKeysEqual();
+    void numbersOnThreadsAsInOnePass_data();
+    void numbersOnThreadsAsInOnePass();
 };
 
 void TestMergeKeyIndex::findsWhatFoldedKeysEqual_data()
@@ -81,6 +87,72 @@ void TestMergeKeyIndex::findsWhatFoldedKeysEqual()
         QCOMPARE(QVector<int>(index.rows(key).begin(), index.rows(key).end()), expected);
     }
     QCOMPARE(index.find(QStringLiteral("absent"), scratch), -1);
+}
+
+void TestMergeKeyIndex::numbersOnThreadsAsInOnePass_data()
+{
+    findsWhatFoldedKeysEqual_data();
+}
+
+void TestMergeKeyIndex::numbersOnThreadsAsInOnePass()
+{
+    QFETCH(bool, caseSensitive);
+    QFETCH(bool, inBlocks);
+
+    // The texts repeated in a scattered order, then a second table of the same texts and new ones,
+    // some of them repeated.
+    TransformFixture::Rows rows;
+    for (int r = 0; r < 3 * KeyIndexTexts.size(); ++r)
+        rows.append({QStringLiteral("x"), KeyIndexTexts.at((r * 7) % KeyIndexTexts.size())});
+    TransformFixture::Rows others;
+    for (int r = 0; r < 2 * KeyIndexTexts.size(); ++r)
+        others.append({QStringLiteral("y"), r % 3 == 0 ? KeyIndexTexts.at(r % KeyIndexTexts.size())
+                                                        : QStringLiteral("new %1").arg(r % 5)});
+    const auto held = [inBlocks](const Dataset &table) {
+        return inBlocks ? TransformFixture::inTextBlocks(table) : table;
+    };
+    const Dataset table = held(TransformFixture::table({}, rows));
+    const Dataset other = held(TransformFixture::table({}, others));
+    // One pass over both tables one after the other numbers their keys as the index and the rows
+    // it adds must.
+    const MergeKeyIndex both(TransformFixture::table({}, rows + others), ColumnIndex(1), caseSensitive);
+
+    TransformIntersect transform;
+    for (const int rangeRows : {0, 1, 4}) {
+        const RowPassesScope passes(rangeRows == 0
+                                        ? RunContext::ParallelRowPasses {std::numeric_limits<int>::max(), 16384, 0}
+                                        : RunContext::ParallelRowPasses {0, rangeRows, 3});
+        MergeKeyIndex index(transform, table, ColumnIndex(1), caseSensitive, 0.0, 1.0);
+        const std::vector<int> added = index.addRows(transform, other, ColumnIndex(1), 0.0, 1.0);
+        QCOMPARE(index.keyCount(), both.keyCount());
+        std::vector<int> keys = index.keyOfRows();
+        QCOMPARE(int(keys.size()), rows.size());
+        keys.insert(keys.end(), added.begin(), added.end());
+        QCOMPARE(keys, both.keyOfRows());
+        for (int k = 0; k < both.keyCount(); ++k) {
+            QCOMPARE(index.key(k), both.key(k));
+            // The rows of the indexed table only; a key added after has none.
+            const std::vector<int> expected(
+                both.rows(k).begin(), std::lower_bound(both.rows(k).begin(), both.rows(k).end(), rows.size()));
+            QCOMPARE(index.rowCount(k), int(expected.size()));
+            if (!expected.empty())
+                QCOMPARE(std::vector<int>(index.rows(k).begin(), index.rows(k).end()), expected);
+        }
+        QString scratch;
+        for (int k = 0; k < both.keyCount(); ++k)
+            QCOMPARE(index.find(both.key(k), scratch), k);
+        // The top's repeated keys from the hashes of its rows' keys.
+        std::vector<quint64> hashes;
+        const std::vector<int> found = index.keysOfRows(transform, table, ColumnIndex(1), 0.0, 1.0, &hashes);
+        QCOMPARE(found, index.keyOfRows());
+        QMap<QString, int> repeated;
+        for (int k = 0; k < both.keyCount(); ++k) {
+            const int count = int(std::count(index.keyOfRows().begin(), index.keyOfRows().end(), k));
+            if (count > 1)
+                repeated.insert(both.key(k), count);
+        }
+        QCOMPARE(MergeKeyIndex::repeatedKeys(table, ColumnIndex(1), caseSensitive, hashes), repeated);
+    }
 }
 
 MORVANE_TEST(TestMergeKeyIndex)

@@ -102,6 +102,38 @@ void TestTransformIntersect::keepsTopRowsWithBottomKeys_data()
                         "(keys are whitespace and case sensitive)",
                         ""}
         << QStringList();
+    QTest::newRow("more padded keys than are listed")
+        << QStringList {" a", "b ", "c ", " d", "e ", "f ", "g "} << QStringList {" a", "x "} << true
+        << QList<int> {0} << "1 row with keys in both, 6 top only, 1 bottom only"
+        << QStringList {"1 rows have keys in both datasets",
+                        "1 unique keys appear in both datasets",
+                        "",
+                        "6 misses in the Top key column:",
+                        "'b ' at row 2",
+                        "'c ' at row 3",
+                        "' d' at row 4",
+                        "'e ' at row 5",
+                        "'f ' at row 6",
+                        "+ 1 other miss",
+                        "",
+                        "1 miss in the Bottom key column:",
+                        "'x ' at row 2",
+                        "",
+                        "7 values with leading or trailing whitespace in the Top key column:",
+                        "' a' at row 1",
+                        "'b ' at row 2",
+                        "'c ' at row 3",
+                        "' d' at row 4",
+                        "'e ' at row 5",
+                        "+ 2 others with whitespace",
+                        "(keys are whitespace and case sensitive)",
+                        "",
+                        "2 values with leading or trailing whitespace in the Bottom key column:",
+                        "' a' at row 1",
+                        "'x ' at row 2",
+                        "(keys are whitespace and case sensitive)",
+                        ""}
+        << QStringList();
     QTest::newRow("more keys than are listed")
         << QStringList {"f", "e", "d", "c", "b", "a", "a", "b", "c", "d", "e", "f"} << QStringList {"a"} << true
         << QList<int> {5, 6} << "2 rows with keys in both, 10 top only, 0 bottom only"
