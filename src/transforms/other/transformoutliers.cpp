@@ -178,6 +178,7 @@ Dataset TransformOutliers::execute(const QList<UpstreamNode *> &upstream, bool *
             m_infoMessages.append(QStringLiteral("Upper fence=%1").arg(outlierValueText(scoring.upperFence)));
             const bool scored = !scoring.scores.empty();
             if (scoreColumn.isValid() && scored) {
+                // Written as the scoring ends, within no share of the progress of its own.
                 const NumberWriter numbers;
                 ColumnWritePass(*this, input, true)
                     .write(
@@ -186,7 +187,7 @@ Dataset TransformOutliers::execute(const QList<UpstreamNode *> &upstream, bool *
                             const int i = numberOfRow[size_t(r)];
                             return i < 0 ? QString() : numbers.write(scoring.scores[size_t(i)]);
                         },
-                        -1, nullptr, 0.5, 0.66);
+                        -1, nullptr, 0.66, 0.66);
             }
 
             // Acting, from the last row up. The changed cells are written as one column and the
@@ -342,7 +343,7 @@ TransformOutliers::Scoring TransformOutliers::score(const QVector<double> &value
 
     const int count = scaled.size();
     scoring.scores.resize(size_t(count));
-    const ProgressStep scaling(count, 0.33, 0.5);
+    const ProgressStep scaling(count, 0.33, 0.66);
     for (int i = 0; i < count; ++i) {
         emitProgress(scaling, i);
         const double x = scaled.at(i);
