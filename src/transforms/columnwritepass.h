@@ -33,6 +33,8 @@ public:
 
     // The table the rule reads.
     const Dataset &table() const { return m_pass.table(); }
+    // Whether the rows are shared out to threads.
+    bool isShared() const { return m_pass.isShared(); }
 
     // Works the column out and writes it as column of result, in parts as the ranges make them,
     // keeping no text per row meanwhile. cellText(cells, row) gives the row's new cell, or a null

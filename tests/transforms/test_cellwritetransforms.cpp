@@ -179,6 +179,8 @@ void TestCellWriteTransforms::blocksAndRowsGiveOneResult_data()
                                                                        {"New_Value", "out"},
                                                                        {"Non_Numeric", "Treat as outlier"}}
                                                    << false;
+    QTest::newRow("Outliers of names, mostly non-numeric")
+        << "Outliers" << ParameterValues {{"Column", "2"}, {"Add_Scores", true}} << false;
     QTest::newRow("Outliers, rows removed")
         << "Outliers"
         << ParameterValues {{"Column", "4"}, {"Threshold", 1.0}, {"Action", "Remove outlier rows"}} << false;

@@ -102,6 +102,36 @@ struct Cutter
             std::reverse(parts.begin(), parts.end());
         return parts;
     }
+
+    // The parts cut(value) gives, as views into value kept in views, where they are cut at a
+    // text and left in their order or reversed: no text of their own for each part. Returns
+    // false, leaving views alone, for any other cut.
+    bool cutInPlace(QStringView value)
+    {
+        if (type != TextDelimiter || delimiter.isEmpty() || order == AlphabeticOrder)
+            return false;
+        views.clear();
+        for (qsizetype start = 0;;) {
+            const qsizetype end = value.indexOf(delimiter, start);
+            const QStringView part = value.mid(start, (end < 0 ? value.size() : end) - start);
+            if (emptyParts == Qt::KeepEmptyParts || !part.isEmpty())
+                views.push_back(part);
+            if (end < 0)
+                break;
+            start = end + delimiter.size();
+        }
+        if (int(views.size()) < minimum) {
+            ++padded;
+            views.resize(size_t(minimum));
+        } else if (int(views.size()) > cap) {
+            ++truncated;
+            views.resize(size_t(cap));
+        }
+        if (order == ReverseOrder)
+            std::reverse(views.begin(), views.end());
+        return true;
+    }
+    std::vector<QStringView> views;
 };
 
 // The parts of a run of consecutive rows, cut once: the first part of each row is written as the
@@ -232,13 +262,17 @@ void splitIntoRows(const Dataset &input, ColumnIndex column, Cutter &cutter, Dat
     const bool passed = RowBlockWriter::writeRanges(
         transform, pass, result, [&](RowBlockWriter &rows, const Dataset::RowView &cells, int r) {
             Cutter &own = *cutterOfRange[size_t(r / rangeRows)];
-            const QStringList parts = own.cut(cells.text(column.value()));
-            for (const QString &part : parts) {
-                for (int c = 0; c < columnCount; ++c)
-                    rows.appendCell(c == column.value() ? QStringView(part) : cells.at(c));
-                rows.endRow();
-            }
-            return qint64(columnCount) * parts.size();
+            const auto writeParts = [&](const auto &parts) {
+                for (const auto &part : parts) {
+                    for (int c = 0; c < columnCount; ++c)
+                        rows.appendCell(c == column.value() ? QStringView(part) : cells.at(c));
+                    rows.endRow();
+                }
+                return qint64(columnCount) * qint64(parts.size());
+            };
+            if (own.cutInPlace(cells.at(column.value())))
+                return writeParts(own.views);
+            return writeParts(own.cut(cells.text(column.value())));
         });
     if (!passed)
         return;

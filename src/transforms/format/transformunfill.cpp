@@ -1,6 +1,7 @@
 #include "transforms/format/transformunfill.h"
 
 #include "core/enums.h"
+#include "transforms/columnwritepass.h"
 #include "transforms/format/cellrewriteframe.h"
 #include "transforms/format/fillkeyrule.h"
 #include "transforms/format/fillparameters.h"
@@ -8,6 +9,8 @@
 #include "transforms/parameter.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
+
+#include <algorithm>
 
 TransformUnfill::TransformUnfill()
     : Transform(TransformType::Unfill)
@@ -64,20 +67,56 @@ Dataset TransformUnfill::execute(const QList<UpstreamNode *> &upstream, bool *er
         m_resultText = CellRewriteFrame::noChangesText();
         return frame.result();
     }
-    // Each cell is visited before its neighbour, so every comparison sees the neighbour's
-    // upstream text.
-    HeldCellWrites cells(frame.input());
+    const Direction direction = Direction(fillDirection(*this));
     qint64 changed = 0;
-    visitNeighbourPairs(
-        frame, Direction(fillDirection(*this)), false, FillKeyRule(*this, frame.input()),
-        [&](RowIndex row, ColumnIndex column, RowIndex neighbourRow, ColumnIndex neighbourColumn) {
-            const QStringView text = cells.at(row, column);
-            if (text.isEmpty() || text != cells.at(neighbourRow, neighbourColumn))
-                return;
-            cells.write(row, column, QString());
-            ++changed;
-        });
-    cells.writeInto(frame.result());
+    ColumnWritePass pass(*this, frame.input(), true);
+    if (pass.isShared()) {
+        // A cell's new text depends on upstream texts alone: each column is worked out in ranges
+        // of rows on the task pool, read where it lies.
+        const Dataset &table = pass.table();
+        const FillKeyRule keyRule(*this, table);
+        const bool horizontal = direction == Direction::Right || direction == Direction::Left;
+        const int step = direction == Direction::Down || direction == Direction::Right ? -1 : 1;
+        const int rowCount = table.rowCount();
+        const QList<ColumnIndex> &columns = frame.columns();
+        Dataset &result = frame.result();
+        for (int k = 0; k < columns.size(); ++k) {
+            emitProgress(double(k) / columns.size());
+            const int c = columns.at(k).value();
+            if (horizontal && (c + step < 0 || c + step >= table.columnCount()))
+                continue;
+            changed += pass.write(
+                result, columns.at(k),
+                [&](const Dataset::RowView &cells, int r) {
+                    const QStringView text = cells.at(c);
+                    if (text.isEmpty())
+                        return QStringView();
+                    if (horizontal)
+                        return text == cells.at(c + step) ? QStringView(u"", 0) : QStringView();
+                    const int neighbour = r + step;
+                    if (neighbour < 0 || neighbour >= rowCount
+                        || !keyRule.allows(std::min(r, neighbour), std::max(r, neighbour)))
+                        return QStringView();
+                    return text == table.cellView(RowIndex(neighbour), ColumnIndex(c)) ? QStringView(u"", 0)
+                                                                                       : QStringView();
+                },
+                c, nullptr, double(k) / columns.size(), double(k + 1) / columns.size());
+        }
+    } else {
+        // Each cell is visited before its neighbour, so every comparison sees the neighbour's
+        // upstream text.
+        HeldCellWrites cells(frame.input());
+        visitNeighbourPairs(
+            frame, direction, false, FillKeyRule(*this, frame.input()),
+            [&](RowIndex row, ColumnIndex column, RowIndex neighbourRow, ColumnIndex neighbourColumn) {
+                const QStringView text = cells.at(row, column);
+                if (text.isEmpty() || text != cells.at(neighbourRow, neighbourColumn))
+                    return;
+                cells.write(row, column, QString());
+                ++changed;
+            });
+        cells.writeInto(frame.result());
+    }
     m_resultText = CellRewriteFrame::changedText(changed, frame.cellCount() - changed);
     return frame.result();
 }

@@ -2,9 +2,11 @@
 
 #include "core/numbers.h"
 #include "core/stats.h"
+#include "transforms/columnwritepass.h"
 #include "transforms/counttext.h"
 #include "transforms/heldcellwrites.h"
 #include "transforms/parameter.h"
+#include "transforms/rowrangepass.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 
@@ -159,56 +161,51 @@ Dataset TransformOutliers::execute(const QList<UpstreamNode *> &upstream, bool *
         const QString replacement = newValue->stringValue();
         const bool nonNumericIsOutlier = nonNumeric->selectionIndex() == 1;
 
-        // Reading.
-        QVector<int> numericRows;
+        // Reading, in ranges of rows on the task pool where the table is large.
         QVector<double> values;
+        // Each row's place among the numbers, -1 for a non-numeric cell.
+        std::vector<int> numberOfRow;
         QStringList examples;
         const int rowCount = input.rowCount();
-        const ProgressStep reading(rowCount, 0.0, 0.33);
-        for (int r = 0; r < rowCount; ++r) {
-            emitProgress(reading, r);
-            const QString &text = input.cell(RowIndex(r), target);
-            bool ok = false;
-            const double value = parseDouble(text, false, true, &ok);
-            if (ok) {
-                numericRows.append(r);
-                values.append(value);
-            } else {
-                if (++nonNumericCount <= ShownNonNumeric)
-                    examples.append(QStringLiteral("'%1' at row %2").arg(text, QString::number(r + 1)));
-            }
-        }
+        readNumbers(input, target, values, numberOfRow, nonNumericCount, examples);
         m_infoMessages.append(QStringLiteral("%1 numeric values").arg(values.size()));
 
         if (values.size() < 3) {
             m_warningMessages.append(QStringLiteral("Insufficient numeric values to calculate outliers."));
         } else {
-            const Scoring scoring = score(numericRows, values, scoreBy->selectionIndex(), t);
+            const Scoring scoring = score(values, scoreBy->selectionIndex(), t);
             m_infoMessages.append(QStringLiteral("Lower fence=%1").arg(outlierValueText(scoring.lowerFence)));
             m_infoMessages.append(QStringLiteral("Upper fence=%1").arg(outlierValueText(scoring.upperFence)));
-            HeldCellWrites cells(input);
-            if (scoreColumn.isValid()) {
-                for (auto it = scoring.scores.cbegin(); it != scoring.scores.cend(); ++it)
-                    cells.write(RowIndex(it.key()), scoreColumn, formatNumber(it.value()));
+            const bool scored = !scoring.scores.empty();
+            if (scoreColumn.isValid() && scored) {
+                // Written as the scoring ends, within no share of the progress of its own.
+                const NumberWriter numbers;
+                ColumnWritePass(*this, input, true)
+                    .write(
+                        result, scoreColumn,
+                        [&](const Dataset::RowView &, int r) {
+                            const int i = numberOfRow[size_t(r)];
+                            return i < 0 ? QString() : numbers.write(scoring.scores[size_t(i)]);
+                        },
+                        -1, nullptr, 0.66, 0.66);
             }
 
             // Acting, from the last row up. The changed cells are written as one column and the
             // rows kept are picked at once, beside and in the blocks of a table still in them:
             // removing rows one by one moves every row after each.
+            HeldCellWrites cells(input);
             const ProgressStep acting(rowCount, 0.66, 1.0);
             std::vector<int> kept;
             for (int h = 0, r = rowCount - 1; r >= 0; --r, ++h) {
                 emitProgress(acting, h);
-                const auto found = scoring.scores.constFind(r);
-                const bool scored = found != scoring.scores.cend();
+                const int i = numberOfRow[size_t(r)];
                 // After a failed score the numbers are no outliers; only non-numeric cells follow the option.
-                const bool numeric
-                    = scored || std::binary_search(numericRows.cbegin(), numericRows.cend(), r);
-                const double s = scored ? found.value() : 0.0;
-                const bool outlier = scored ? (s < -t || s > t) : (!numeric && nonNumericIsOutlier);
+                const bool numeric = i >= 0;
+                const double s = numeric && scored ? scoring.scores[size_t(i)] : 0.0;
+                const bool outlier = numeric ? (s < -t || s > t) : nonNumericIsOutlier;
                 if (how == ChangeToThreshold) {
                     const double fence = s < -t ? scoring.lowerFence : scoring.upperFence;
-                    if (scored && outlier && std::isfinite(fence)) {
+                    if (numeric && outlier && std::isfinite(fence)) {
                         cells.write(RowIndex(r), target, formatNumber(fence));
                         ++changed;
                     }
@@ -252,8 +249,57 @@ Dataset TransformOutliers::execute(const QList<UpstreamNode *> &upstream, bool *
     return result;
 }
 
-TransformOutliers::Scoring TransformOutliers::score(const QVector<int> &rows, const QVector<double> &values,
-                                                    int scoreBy, double threshold)
+void TransformOutliers::readNumbers(const Dataset &input, ColumnIndex column, QVector<double> &values,
+                                    std::vector<int> &numberOfRow, int &nonNumericCount,
+                                    QStringList &examples)
+{
+    struct Part
+    {
+        NumberReader numbers;
+        QVector<double> values;
+        std::vector<int> rows;
+        int nonNumeric = 0;
+        QStringList examples;
+    };
+    const int rowCount = input.rowCount();
+    numberOfRow.assign(size_t(rowCount), -1);
+    RowRangePass pass(*this, input);
+    const Dataset &table = pass.table();
+    pass.run([](int, int) { return Part(); },
+             [&](Part &part, int first, int end, const RowRangePass::RowProgress &progress) {
+                 Dataset::RowWalk rows(table, RowIndex(first));
+                 for (int r = first; r < end; ++r) {
+                     if (!progress.atRow(r))
+                         return;
+                     const QStringView text = rows.next().at(column.value());
+                     bool ok = false;
+                     const double value = part.numbers.read(text, &ok);
+                     if (ok) {
+                         part.rows.push_back(r);
+                         part.values.append(value);
+                     } else if (++part.nonNumeric <= ShownNonNumeric) {
+                         part.examples.append(
+                             QStringLiteral("'%1' at row %2").arg(text, QString::number(r + 1)));
+                     }
+                 }
+             },
+             [&](Part &part) {
+                 for (size_t i = 0; i < part.rows.size(); ++i)
+                     numberOfRow[size_t(part.rows[i])] = values.size() + int(i);
+                 values += part.values;
+                 for (const QString &example : qAsConst(part.examples)) {
+                     if (examples.size() < ShownNonNumeric)
+                         examples.append(example);
+                 }
+                 nonNumericCount += part.nonNumeric;
+                 part = Part();
+                 return true;
+             },
+             0.0, 0.33);
+}
+
+TransformOutliers::Scoring TransformOutliers::score(const QVector<double> &values, int scoreBy,
+                                                    double threshold)
 {
     // Scores do not change with the scale, so they are worked out on the values scaled by a power of
     // two (which is exact), where no difference or spread can overflow.
@@ -296,6 +342,7 @@ TransformOutliers::Scoring TransformOutliers::score(const QVector<int> &rows, co
     }
 
     const int count = scaled.size();
+    scoring.scores.resize(size_t(count));
     const ProgressStep scaling(count, 0.33, 0.66);
     for (int i = 0; i < count; ++i) {
         emitProgress(scaling, i);
@@ -307,7 +354,7 @@ TransformOutliers::Scoring TransformOutliers::score(const QVector<int> &rows, co
             s = (x - centreLow) / spread;
         else if (x > centreHigh)
             s = (x - centreHigh) / spread;
-        scoring.scores.insert(rows.at(i), s);
+        scoring.scores[size_t(i)] = s;
     }
     // A fence beyond the range of a double is infinite: no value lies outside it.
     scoring.lowerFence = unscaled(centreLow - spread * threshold);

@@ -10,11 +10,12 @@
 #include "transforms/parameter.h"
 #include "transforms/resultsize.h"
 #include "transforms/rowblockwriter.h"
+#include "transforms/rowrangepass.h"
 #include "transforms/upstreamnode.h"
 
-#include <QSet>
-
+#include <algorithm>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -191,47 +192,73 @@ Dataset TransformSequence::execute(const QList<UpstreamNode *> &upstream, bool *
         }
     }
 
-    QSet<qint64> present;
+    // The cells are read in ranges of rows on the task pool where the table is large; the
+    // ranges' values and invalid cells join in row order.
+    struct Scan
+    {
+        std::vector<qint64> values;
+        int invalid = 0;
+        QStringList invalidLines;
+    };
+    std::vector<qint64> present;
     int updates = 0;
     int invalid = 0;
     QStringList invalidLines;
     const int rowCount = input.rowCount();
-    const ProgressStep scanning(rowCount, 0.0, ScanShare);
-    for (int r = 0; r < rowCount; ++r) {
-        emitProgress(scanning, r);
-        const QString &cell = input.cell(RowIndex(r), c);
-        bool valid = false;
-        qint64 value = 0;
-        if (dates) {
-            const QDate date = parseDate(cell, format);
-            valid = date.isValid();
-            value = date.toJulianDay();
-        } else {
-            value = parseInt(cell, false, true, &valid);
-        }
-        if (!valid) {
-            ++invalid;
-            if (invalidLines.size() < ReportedCells) {
-                invalidLines.append(
-                    (dates ? QStringLiteral("'%1' at row %2 in the input dataset is not a valid date value.")
-                           : QStringLiteral(
-                               "'%1' at row %2 in the input dataset is not a valid integer value."))
-                        .arg(cell, QString::number(r + 1)));
-            }
-            continue;
-        }
-        present.insert(value);
-        if (minimumFromData && (!hasMinimum || value < minimum)) {
-            minimum = value;
-            hasMinimum = true;
-            ++updates;
-        }
-        if (maximumFromData && (!hasMaximum || value > maximum)) {
-            maximum = value;
-            hasMaximum = true;
-            ++updates;
-        }
-    }
+    RowRangePass scan(*this, input);
+    const Dataset &table = scan.table();
+    scan.run([](int, int) { return Scan(); },
+             [&](Scan &part, int first, int end, const RowRangePass::RowProgress &progress) {
+                 Dataset::RowWalk rows(table, RowIndex(first));
+                 for (int r = first; r < end; ++r) {
+                     if (!progress.atRow(r))
+                         return;
+                     const QString cell = rows.next().text(c.value());
+                     bool valid = false;
+                     qint64 value = 0;
+                     if (dates) {
+                         const QDate date = parseDate(cell, format);
+                         valid = date.isValid();
+                         value = date.toJulianDay();
+                     } else {
+                         value = parseInt(cell, false, true, &valid);
+                     }
+                     if (valid) {
+                         part.values.push_back(value);
+                     } else if (++part.invalid <= ReportedCells) {
+                         part.invalidLines.append(
+                             (dates ? QStringLiteral(
+                                  "'%1' at row %2 in the input dataset is not a valid date value.")
+                                    : QStringLiteral(
+                                        "'%1' at row %2 in the input dataset is not a valid integer value."))
+                                 .arg(cell, QString::number(r + 1)));
+                     }
+                 }
+             },
+             [&](Scan &part) {
+                 invalid += part.invalid;
+                 for (const QString &line : qAsConst(part.invalidLines)) {
+                     if (invalidLines.size() < ReportedCells)
+                         invalidLines.append(line);
+                 }
+                 for (const qint64 value : part.values) {
+                     if (minimumFromData && (!hasMinimum || value < minimum)) {
+                         minimum = value;
+                         hasMinimum = true;
+                         ++updates;
+                     }
+                     if (maximumFromData && (!hasMaximum || value > maximum)) {
+                         maximum = value;
+                         hasMaximum = true;
+                         ++updates;
+                     }
+                 }
+                 present.insert(present.end(), part.values.cbegin(), part.values.cend());
+                 part = Scan();
+                 return true;
+             },
+             0.0, ScanShare);
+    std::sort(present.begin(), present.end());
 
     bool established = true;
     if (updates == 0 && (minimumFromData || maximumFromData)) {
@@ -274,13 +301,25 @@ Dataset TransformSequence::execute(const QList<UpstreamNode *> &upstream, bool *
     const qint64 start = ascending ? minimum : maximum;
     const qint64 step = ascending ? 1 : -1;
     const ProgressStep generating(span + 1, GenerationStart, GenerationStart + GenerationShare);
+    // The walk meets the present values in their order: a place in them moves along with it.
+    size_t next = ascending ? 0 : present.size();
+    const auto isPresent = [&](qint64 value) {
+        if (ascending) {
+            while (next < present.size() && present[next] < value)
+                ++next;
+            return next < present.size() && present[next] == value;
+        }
+        while (next > 0 && present[next - 1] > value)
+            --next;
+        return next > 0 && present[next - 1] == value;
+    };
     {
         // The new rows go into blocks of text of their own, not a row of texts each.
         RowBlockWriter newRows(result);
         for (qint64 k = 0; k <= span; ++k) {
             emitProgress(generating, k);
             const qint64 value = start + step * k;
-            if (present.contains(value))
+            if (isPresent(value))
                 continue;
             const QString text = dates ? QDate::fromJulianDay(value).toString(format) : formatInteger(value);
             newRows.appendEmpty(c.value());

@@ -315,6 +315,13 @@ void TestTransformSplit::intoRows_data()
                                                              {"Order", "Reverse"},
                                                              {"Into", "Rows"}}
                                          << Rows {{"bcd", "1"}, {"a", "1"}} << QStringList {};
+    QTest::newRow("padded, then reversed, at two characters")
+        << Rows {{"x::y::", "1"}}
+        << byText("::", intoRows + ParameterValues {{"Order", "Reverse"}, {"Min_New_Cols", 3}})
+        << Rows {{"", "1"}, {"y", "1"}, {"x", "1"}} << QStringList {padded(1, 3)};
+    QTest::newRow("a delimiter met again inside itself")
+        << Rows {{"aaa", "1"}} << byText("aa", intoRows + ParameterValues {{"Keep_Empty", true}})
+        << Rows {{"", "1"}, {"a", "1"}} << QStringList {};
     const QString longCell = QString(1100, QLatin1Char('l')) + QStringLiteral(" end");
     const QString astral = QStringLiteral("\U0001F600 \U0001D11E");
     QTest::newRow("awkward cells, empty parts kept")

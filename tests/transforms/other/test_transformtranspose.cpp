@@ -129,7 +129,7 @@ void TestTransformTranspose::awkwardCellsFromBlocksAndRows_data()
 }
 
 // Empty, long and astral cells transpose to the same rows from rows of texts, from blocks of text
-// and from rows picked from blocks in another order.
+// and from rows picked from blocks in another order, and the same with columns written on threads.
 void TestTransformTranspose::awkwardCellsFromBlocksAndRows()
 {
     QFETCH(bool, header);
@@ -150,6 +150,9 @@ void TestTransformTranspose::awkwardCellsFromBlocksAndRows()
     const TransformRun fromRows = runTransform(Transpose, values, {keptRows(input, {1, 0})});
     QCOMPARE(rowsOf(picked.dataset), rowsOf(fromRows.dataset));
     QCOMPARE(picked.dataset.headerList(), fromRows.dataset.headerList());
+    for (const HeldAs heldAs : {HeldAs::Blocks, HeldAs::ReversedPicks})
+        QCOMPARE(rowsOf(runHeldAsInOnePassAndInRanges(Transpose, values, input, heldAs, 1, 3).dataset),
+                 heldAs == HeldAs::Blocks ? rows : rowsOf(fromRows.dataset));
 }
 
 MORVANE_TEST(TestTransformTranspose)

@@ -62,6 +62,8 @@ private slots:
     void onlyOneInputRuns_data();
     void onlyOneInputRuns();
     void progressInThreeBands();
+    void rangesOnThreadsAsOnePass_data();
+    void rangesOnThreadsAsOnePass();
 };
 
 void TestTransformSequence::initTestCase()
@@ -376,6 +378,50 @@ void TestTransformSequence::progressInThreeBands()
     QCOMPARE(reported.size(), expected.size());
     for (int i = 0; i < expected.size(); ++i)
         QCOMPARE(reported.at(i), expected.at(i));
+}
+
+void TestTransformSequence::rangesOnThreadsAsOnePass_data()
+{
+    QTest::addColumn<bool>("dates");
+    QTest::addColumn<QVariantMap>("options");
+    QTest::addColumn<HeldAs>("heldAs");
+    QTest::addColumn<int>("rangeRows");
+    QTest::addColumn<int>("threads");
+
+    QTest::newRow("integers, copied from above, blocks, ranges of 2 on 3 threads")
+        << false << QVariantMap {{"As_Name", "Copy from above"}} << HeldAs::Blocks << 2 << 3;
+    QTest::newRow("integers descending within bounds, picks, ranges of 1 on 4 threads")
+        << false << joined(userBounds(3, 30), {{"Order", "Descending"}}) << HeldAs::ReversedPicks << 1 << 4;
+    QTest::newRow("dates, copied from below, picks, ranges of 3 on 2 threads")
+        << true << QVariantMap {{"How_Name", "Missing dates"}, {"As_Name", "Copy from below"}}
+        << HeldAs::ReversedPicks << 3 << 2;
+}
+
+// Values read in ranges on threads give the rows, the invalid cells' lines in row order and the
+// counts of one pass.
+void TestTransformSequence::rangesOnThreadsAsOnePass()
+{
+    QFETCH(bool, dates);
+    QFETCH(QVariantMap, options);
+    QFETCH(HeldAs, heldAs);
+    QFETCH(int, rangeRows);
+    QFETCH(int, threads);
+
+    Rows rows;
+    for (int i = 0; i < 30; ++i) {
+        const int value = (i * 7) % 40;
+        const QString text = dates ? QDate(2024, 1, 1).addDays(value).toString(QStringLiteral("dd/MM/yyyy"))
+                                   : QString::number(value);
+        // An invalid date is an empty cell, which the search for the date format passes over.
+        const QString invalid = dates ? QString() : QStringLiteral("x%1").arg(i);
+        rows.append({i % 4 == 1 ? invalid : text, QStringLiteral("v%1").arg(i)});
+    }
+    const TransformRun run = runHeldAsInOnePassAndInRanges(
+        Sequence, sequenceValues(options), table({"N", "V"}, rows), heldAs, rangeRows, threads);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(run.dataset.rowCount() > 30);
+    QVERIFY(run.warnings.contains(QStringLiteral("+ 3 other")));
 }
 
 MORVANE_TEST(TestTransformSequence)
