@@ -470,7 +470,7 @@ private:
         });
     }
 
-    // A range from the place after the last range started, ending where its rows begin.
+    // Up to places places from firstPlace, with the rows from fromRow to where the next place's begin.
     SheetRowRange rangeFrom(int firstPlace, int fromRow, int places) const
     {
         const int end = firstPlace + std::min(places, m_placeCount - firstPlace);
