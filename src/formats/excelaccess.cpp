@@ -129,7 +129,7 @@ public:
                      const QMap<int, QString> &dateFormats, const SheetCellFormats &formats, int columns,
                      int maxText, ProgressSink *node)
         : m_book(book)
-        , m_dataset(dataset)
+        , m_dataset(dataset.forConcurrentReads())
         , m_formats(formats)
         , m_columns(columns)
         , m_maxText(maxText)
@@ -232,8 +232,7 @@ public:
     {
         if (m_headerRow >= 0 && !m_headerDone) {
             m_headerDone = true;
-            for (int c = 0; c < m_columns; ++c)
-                cells->emplace_back(c, textCell(fitted(m_headerNames.at(c)), m_formats.header));
+            headerCells(cells);
             if (!cells->empty()) {
                 *row = m_headerRow;
                 return true;
@@ -241,28 +240,8 @@ public:
         }
         while (m_next < m_rowCount) {
             const int r = m_next++;
-            // Each row is checked: the rows' sizes were known, but not what the rest of the
-            // program holds meanwhile.
-            if (fatalShutdownRequested())
-                throw SheetWriteAbandoned();
-            if (stopRequested()) {
-                // The node ends its item as stopped; without one the save ends here.
-                if (m_node)
-                    m_node->onProcessed(double(r) / m_rowCount);
-                throw SheetWriteAbandoned();
-            }
-            if (m_node)
-                m_node->reportProgress(r, m_rowCount, 1000, 0, 1);
-            MemoryGuard::check();
-            const Dataset::RowView texts = m_dataset.rowTexts(RowIndex(r));
-            for (int c = 0; c < m_columns; ++c) {
-                const QStringView view = texts.at(c);
-                if (!view.isEmpty())
-                    cells->emplace_back(c, cellFor(fittedSize(view.size()) < view.size()
-                                                       ? view.left(m_maxText).toString()
-                                                       : texts.text(c),
-                                                   c));
-            }
+            checkRow(r);
+            rowCells(r, cells, false);
             if (!cells->empty()) {
                 *row = m_firstRow + r;
                 return true;
@@ -271,8 +250,70 @@ public:
         return false;
     }
 
+    // The header, when there is one, then the dataset's rows.
+    int placeCount() const override { return headerPlaces() + m_rowCount; }
+    int placeRow(int place) const override
+    {
+        return place < headerPlaces() ? m_headerRow : m_firstRow + place - headerPlaces();
+    }
+    void placeCells(int place, RowCells *cells) const override
+    {
+        if (place < headerPlaces())
+            headerCells(cells);
+        else
+            rowCells(place - headerPlaces(), cells, true);
+    }
+    void beforePlace(int place) override
+    {
+        if (place >= headerPlaces())
+            checkRow(place - headerPlaces());
+    }
+
 private:
     static bool startsFormula(QStringView value) { return value.trimmed().startsWith(QLatin1Char('=')); }
+
+    int headerPlaces() const { return m_headerRow >= 0 ? 1 : 0; }
+
+    // Each row is checked before it is made: the rows' sizes were known, but not what the rest of
+    // the program holds meanwhile.
+    void checkRow(int r)
+    {
+        if (fatalShutdownRequested())
+            throw SheetWriteAbandoned();
+        if (stopRequested()) {
+            // The node ends its item as stopped; without one the save ends here.
+            if (m_node)
+                m_node->onProcessed(double(r) / m_rowCount);
+            throw SheetWriteAbandoned();
+        }
+        if (m_node)
+            m_node->reportProgress(r, m_rowCount, 1000, 0, 1);
+        MemoryGuard::check();
+    }
+
+    void headerCells(RowCells *cells) const
+    {
+        for (int c = 0; c < m_columns; ++c)
+            cells->emplace_back(c, textCell(fitted(m_headerNames.at(c)), m_formats.header));
+    }
+
+    // inPlace: the cells' texts are the table's own characters, not copies, for rows that are
+    // written before the next is made.
+    void rowCells(int r, RowCells *cells, bool inPlace) const
+    {
+        const Dataset::RowView texts = m_dataset.rowTexts(RowIndex(r));
+        for (int c = 0; c < m_columns; ++c) {
+            const QStringView view = texts.at(c);
+            if (view.isEmpty())
+                continue;
+            if (fittedSize(view.size()) < view.size())
+                cells->emplace_back(c, cellFor(view.left(m_maxText).toString(), c));
+            else if (inPlace)
+                cells->emplace_back(c, cellFor(QString::fromRawData(view.data(), int(view.size())), c));
+            else
+                cells->emplace_back(c, cellFor(texts.text(c), c));
+        }
+    }
 
     qsizetype fittedSize(qsizetype size) const { return m_maxText < 0 ? size : std::min<qsizetype>(size, m_maxText); }
     QString fitted(const QString &text) const
@@ -352,7 +393,8 @@ private:
     }
 
     const Book &m_book;
-    const Dataset &m_dataset;
+    // Read from the threads that make ranges of rows.
+    const Dataset m_dataset;
     SheetCellFormats m_formats;
     std::vector<ExcelCellType> m_types;
     std::vector<QStringList> m_dateFormats;

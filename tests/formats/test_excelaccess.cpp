@@ -2,6 +2,7 @@
 #include "testregistry.h"
 
 #include "core/dataset.h"
+#include "core/runcontext.h"
 #include "core/sysinfo.h"
 #include "failingallocation.h"
 #include "fakeprompts.h"
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <limits>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -74,6 +76,8 @@ private slots:
     void styleTemplateRefusals();
     void progressAndShutdown();
     void streamedRowsReadAsStoredCells();
+    void rangesOnThreadsMatchOnePass_data();
+    void rangesOnThreadsMatchOnePass();
     void terminationRemovesTheUnfinishedCopy();
     void outOfMemory_data();
     void outOfMemory();
@@ -92,6 +96,24 @@ class Progress : public ProgressSink
 public:
     void onProcessed(double fraction) override { fractions.append(fraction); }
     QList<double> fractions;
+};
+
+// Asks the run to stop at the report of a fraction.
+class StoppingProgress : public Progress
+{
+public:
+    explicit StoppingProgress(double stopAt)
+        : m_stopAt(stopAt)
+    { }
+    void onProcessed(double fraction) override
+    {
+        Progress::onProcessed(fraction);
+        if (fraction == m_stopAt)
+            setStopRequested(true);
+    }
+
+private:
+    double m_stopAt;
 };
 
 // Sends the process a termination signal at its first report after the first row.
@@ -1209,6 +1231,95 @@ print(json.dumps([[cell.value if cell.value is not None else "" for cell in row]
         // openpyxl gives back a carriage return as XML reads it, a line break.
         QCOMPARE(seenRows.at(r + 1).toArray().at(0).toString().replace('\r', '\n'), expected);
     }
+}
+
+void TestExcelAccess::rangesOnThreadsMatchOnePass_data()
+{
+    QTest::addColumn<int>("rangeRows");
+    QTest::addColumn<qint64>("rangeBytes");
+    QTest::addColumn<int>("threads");
+    QTest::addColumn<double>("stopAt");
+
+    QTest::newRow("a row a range, one thread") << 1 << qint64(1 << 20) << 1 << -1.0;
+    QTest::newRow("two rows a range, three threads") << 2 << qint64(1 << 20) << 3 << -1.0;
+    QTest::newRow("seven rows a range, three threads") << 7 << qint64(1 << 20) << 3 << -1.0;
+    QTest::newRow("cut by bytes, one thread") << 64 << qint64(1) << 1 << -1.0;
+    QTest::newRow("cut by bytes, three threads") << 64 << qint64(900) << 3 << -1.0;
+    QTest::newRow("stopped, three threads") << 5 << qint64(1 << 20) << 3 << 0.4;
+}
+
+// A dataset's rows made in ranges on threads write the workbook that one pass writes, entry for
+// entry, with the same reports; a stop ends both at the same row, with no file.
+void TestExcelAccess::rangesOnThreadsMatchOnePass()
+{
+    QFETCH(int, rangeRows);
+    QFETCH(qint64, rangeBytes);
+    QFETCH(int, threads);
+    QFETCH(double, stopAt);
+    // Texts of several units, a pair, CR LF, markup, escapes and spaces to keep, at every range end.
+    const QStringList texts {QString::fromUtf8("žluť 😀"),
+                             "line\r\nnext",
+                             "a&b<c>d\"e'f",
+                             "_x0041_ stays",
+                             QStringLiteral("control\x01"),
+                             " leading",
+                             "12.5",
+                             "=1+2"};
+    QList<QStringList> values;
+    for (int r = 0; r < 2500; ++r) {
+        if (r % 11 == 5) {
+            values.append({"", "", "", "", ""});
+            continue;
+        }
+        const QString text = texts.at(r % texts.size());
+        values.append({text, QString::number(r * 0.25), r % 3 ? "05/06/2024" : text,
+                       r % 4 ? "=A1+" + QString::number(r) : text, "https://example.com/" + QString::number(r)});
+    }
+    const Dataset dataset = table({"text", "number", "date", "formula", "link"}, values);
+    const QMap<int, ExcelCellType> types {{1, ExcelCellType::Number},
+                                          {2, ExcelCellType::Date},
+                                          {3, ExcelCellType::Formula},
+                                          {4, ExcelCellType::Hyperlink}};
+    const auto write = [&](const RunContext::ParallelWriting &chosen, const QString &file, QList<double> *fractions) {
+        const RunContext::ParallelWriting writing = RunContext::current().parallelWriting;
+        RunContext::current().parallelWriting = chosen;
+        StoppingProgress progress(stopAt);
+        QString error;
+        const bool written = writeExcelSheet(FileType::ExcelXlsx, file, "Data", false, false, dataset, types,
+                                             {{2, "dd/MM/yyyy"}}, true, error, &progress);
+        RunContext::current().parallelWriting = writing;
+        setStopRequested(false);
+        *fractions = progress.fractions;
+        return written;
+    };
+    RunContext::ParallelWriting onePass;
+    onePass.minimumRows = std::numeric_limits<int>::max();
+    QList<double> onePassFractions, rangeFractions;
+    const QString once = path("once.xlsx");
+    const QString ranged = path("ranged.xlsx");
+    QFile::remove(once);
+    QFile::remove(ranged);
+    const bool writtenOnce = write(onePass, once, &onePassFractions);
+    QCOMPARE(write(RunContext::ParallelWriting {0, rangeRows, threads, rangeBytes}, ranged, &rangeFractions),
+             writtenOnce);
+    QCOMPARE(rangeFractions, onePassFractions);
+    QCOMPARE(writtenOnce, stopAt < 0);
+    if (!writtenOnce) {
+        QVERIFY(!QFile::exists(once));
+        QVERIFY(!QFile::exists(ranged));
+        return;
+    }
+    ZipArchive expected, actual;
+    QVERIFY(expected.openForReading(once));
+    QVERIFY(actual.openForReading(ranged));
+    QCOMPARE(actual.entryNames(), expected.entryNames());
+    for (const QString &name : expected.entryNames()) {
+        bool ok = false;
+        const QByteArray bytes = expected.read(name, &ok);
+        QVERIFY2(ok, qPrintable(name));
+        QVERIFY2(actual.read(name) == bytes, qPrintable(name));
+    }
+    QVERIFY(expected.read("xl/worksheets/sheet1.xml").contains("&#13;\n"));
 }
 
 // A termination signal during a save stops it as Stop does: the copy made beside the target is

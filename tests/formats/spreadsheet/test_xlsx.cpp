@@ -17,6 +17,8 @@
 #include <QJsonObject>
 #include <QtTest>
 
+#include <limits>
+
 using namespace Spreadsheet;
 
 class TestXlsx : public QObject
@@ -45,6 +47,8 @@ private slots:
     void streamedEntriesReadBack();
     void streamedSheetOfManyPiecesReadsBack_data();
     void streamedSheetOfManyPiecesReadsBack();
+    void rangesOfRowsMatchOnePass_data();
+    void rangesOfRowsMatchOnePass();
 
 private:
     QTemporaryDir m_dir;
@@ -114,6 +118,55 @@ public:
 private:
     int m_rows;
     int m_columns;
+    std::function<QString(int, int)> m_text;
+    int m_next = 0;
+};
+
+// Rows made by place as well as in order: place p is row 2p + 1, every seventh place makes no row
+// and every fifth leaves its second column to the sheet's stored cells. Records which places were
+// checked before their rows were taken, in order.
+class PlacedTable : public SheetRows
+{
+public:
+    PlacedTable(int places, std::function<QString(int, int)> text)
+        : m_places(places)
+        , m_text(std::move(text))
+    { }
+
+    bool next(int *row, RowCells *cells) override
+    {
+        while (m_next < m_places) {
+            const int place = m_next++;
+            beforePlace(place);
+            placeCells(place, cells);
+            if (!cells->empty()) {
+                *row = placeRow(place);
+                return true;
+            }
+        }
+        return false;
+    }
+    int placeCount() const override { return m_places; }
+    int placeRow(int place) const override { return 2 * place + 1; }
+    void placeCells(int place, RowCells *cells) const override
+    {
+        if (place % 7 == 3)
+            return;
+        for (int column = 0; column < 3; ++column) {
+            if (column == 1 && place % 5 == 0)
+                continue;
+            Cell cell;
+            cell.type = CellType::String;
+            cell.text = m_text(place, column);
+            cells->emplace_back(column, cell);
+        }
+    }
+    void beforePlace(int place) override { checked.append(place); }
+
+    QList<int> checked;
+
+private:
+    int m_places;
     std::function<QString(int, int)> m_text;
     int m_next = 0;
 };
@@ -818,6 +871,65 @@ with zipfile.ZipFile(sys.argv[1]) as z:
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QVERIFY(result.toArray().at(0).isNull());
     QVERIFY(result.toArray().at(1).toInt() > 2 * 1024 * 1024);
+}
+
+void TestXlsx::rangesOfRowsMatchOnePass_data()
+{
+    QTest::addColumn<int>("rangeRows");
+    QTest::addColumn<qint64>("rangeBytes");
+    QTest::addColumn<int>("threads");
+
+    QTest::newRow("a row a range, one thread") << 1 << qint64(1) << 1;
+    QTest::newRow("three rows a range, three threads") << 3 << qint64(1) << 3;
+    QTest::newRow("cut by bytes, one thread") << 40 << qint64(1) << 1;
+    QTest::newRow("cut by bytes, three threads") << 40 << qint64(700) << 3;
+    QTest::newRow("ranges of rows, three threads") << 16 << qint64(1) << 3;
+    QTest::newRow("one range") << 1000 << qint64(1) << 3;
+}
+
+// A sheet whose streamed rows are made in ranges on threads, among stored cells and row records,
+// writes the bytes that one pass writes, its places checked once each in order.
+void TestXlsx::rangesOfRowsMatchOnePass()
+{
+    QFETCH(int, rangeRows);
+    QFETCH(qint64, rangeBytes);
+    QFETCH(int, threads);
+    const int places = 150;
+    const auto save = [&](const RunContext::ParallelWriting &chosen, const QString &name, QList<int> *checked) {
+        const QString path = m_dir.filePath(name);
+        QFile::remove(path);
+        const RunContext::ParallelWriting writing = RunContext::current().parallelWriting;
+        RunContext::current().parallelWriting = chosen;
+        Book book(Book::Xlsx);
+        Sheet *sheet = book.addSheet(QStringLiteral("Rows"));
+        // Stored cells before, among, beside and after the streamed rows, and records on both.
+        for (int row = 0; row < 2 * places + 3; row += 3) {
+            sheet->writeStr(row, 1, tableText(row, 4));
+            sheet->writeNum(row, 4, row);
+        }
+        for (int row = 0; row < 2 * places + 3; row += 4)
+            sheet->setRow(row, 20 + row % 9, nullptr, row % 8 == 0);
+        PlacedTable table(places, tableText);
+        sheet->setStreamedRows(&table, CellRange {0, 2 * places + 2, 0, 4}, false);
+        const bool saved = book.save(path);
+        RunContext::current().parallelWriting = writing;
+        *checked = table.checked;
+        ZipArchive zip;
+        bool ok = saved && zip.openForReading(path);
+        const QByteArray bytes = ok ? zip.read(QStringLiteral("xl/worksheets/sheet1.xml"), &ok) : QByteArray();
+        return ok ? bytes : QByteArray();
+    };
+    RunContext::ParallelWriting onePass;
+    onePass.minimumRows = std::numeric_limits<int>::max();
+    QList<int> checkedOnce, checkedInRanges;
+    const QByteArray expected = save(onePass, QStringLiteral("one.xlsx"), &checkedOnce);
+    QVERIFY(expected.contains("&#13;\n"));
+    const QByteArray ranged = save(RunContext::ParallelWriting {0, rangeRows, threads, rangeBytes},
+                                   QStringLiteral("ranges.xlsx"), &checkedInRanges);
+    QVERIFY(!expected.isEmpty());
+    QCOMPARE(ranged, expected);
+    QCOMPARE(checkedInRanges, checkedOnce);
+    QCOMPARE(checkedOnce.size(), places);
 }
 
 MORVANE_TEST(TestXlsx)

@@ -5,6 +5,8 @@
 #include "../format.h"
 #include "../sheet.h"
 #include "../sheetrows.h"
+#include "core/runcontext.h"
+#include "core/taskpool.h"
 #include "core/textutil.h"
 #include "formats/output/textsink.h"
 #include "services/memoryguard.h"
@@ -19,7 +21,10 @@
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <deque>
+#include <future>
 #include <memory>
 
 namespace Spreadsheet {
@@ -333,27 +338,88 @@ private:
     QVector<QString> m_stringXml;
     QHash<QString, int> m_stringIndexes;
     QVector<ContentTypeEntry> m_contentTypes;
-    // Element names of the sheet being written, with its prefix.
-    QString m_cellName, m_formulaName, m_valueName;
-    // And of its rows and inline texts, for a streamed sheet.
-    QString m_rowName, m_inlineName, m_textName;
+    // The markup around the rows and cells of the sheet being written, with its prefix: kept in
+    // UTF-8 too, as it is written for every row and cell.
+    RepeatedText m_rowStart, m_rowEnd, m_cellStart, m_cellEnd, m_valueStart, m_valueEnd;
+    // And around an inline text, for a streamed sheet.
+    RepeatedText m_inlineStart, m_inlineEnd;
+    QString m_formulaName;
 };
 
+// How a streamed sheet's row is written into its part.
+using AppendSheetRow = std::function<void(TextSink &, const SheetRowWalker &)>;
+
+// More threads than this making a streamed sheet's rows wait on the archive packing them.
+constexpr int mostSheetRowThreads = 6;
+// The bytes of a range of rows are sized by what the range before made, a little more, so that
+// they seldom grow and seldom stand unused.
+constexpr qint64 rangeSlack = 64 * 1024;
+
+// A range of a streamed sheet's rows, made into UTF-8 on a thread of the pool.
+struct SheetRowBatch
+{
+    SheetRowRange range;
+    // Whether making stopped before the range's end once the bytes reached the bound; the rest
+    // starts at stopPlace and stopRow.
+    bool stopped = false;
+    int stopPlace = 0;
+    int stopRow = 0;
+    QByteArray bytes;
+    std::future<void> made;
+};
+
+void makeSheetRowBatch(SheetRowBatch &batch, const Sheet &sheet, const AppendSheetRow &appendRow,
+                       qint64 boundBytes, qint64 capacity)
+{
+    QTextStream stream;
+    TextSink out(stream);
+    out.startUtf8InMemory(qsizetype(capacity));
+    SheetRowWalker rows(sheet, batch.range);
+    batch.stopped = false;
+    batch.stopPlace = batch.range.endPlace;
+    while (rows.next()) {
+        appendRow(out, rows);
+        MemoryGuard::check();
+        if (out.bytesMade() >= boundBytes) {
+            batch.stopped = true;
+            batch.stopPlace = rows.nextPlace();
+            batch.stopRow = rows.row() + 1;
+            break;
+        }
+    }
+    batch.bytes = out.takeBytes();
+}
+
 // The part of a streamed sheet, made piece by piece as the archive reads it: the text before its
-// rows, the rows carried from the file it updates, its other rows, the text after them.
+// rows, the rows carried from the file it updates, its other rows, the text after them. Where the
+// rows can be made by place and are many, ranges of them are made on threads, a few ranges at a
+// time, and taken in order; each range's places are checked on the saving thread as it is taken,
+// as one pass would check them before making their rows.
 class StreamedSheetPart
 {
 public:
-    StreamedSheetPart(const Sheet &sheet, const QString &text, int rowsAt,
-                      std::function<void(TextSink &, const SheetRowWalker &)> appendRow,
+    StreamedSheetPart(const Sheet &sheet, const QString &text, int rowsAt, AppendSheetRow appendRow,
                       std::function<QByteArray()> carried)
         : m_head(text.leftRef(rowsAt).toUtf8())
         , m_tail(text.midRef(rowsAt + sheetDataMark.size()).toUtf8())
+        , m_sheet(sheet)
         , m_rows(sheet)
         , m_out(m_stream)
         , m_appendRow(std::move(appendRow))
         , m_carried(std::move(carried))
-    { }
+    {
+        SheetRows *source = sheet.streamedRows();
+        const RunContext::ParallelWriting &chosen = RunContext::current().parallelWriting;
+        if (source && source->placeCount() > 0 && source->placeCount() >= chosen.minimumRows) {
+            m_source = source;
+            m_placeCount = source->placeCount();
+            m_threads = chosen.threads > 0 ? chosen.threads : TaskPool::usefulThreads(mostSheetRowThreads);
+            // Pieces of a few times the one-pass size keep the memory in flight small.
+            m_boundBytes = std::clamp<qint64>(chosen.batchBytes, 1, 2 * streamedPieceBytes);
+            m_rangePlaces = std::max(chosen.batchRows, 1);
+            m_capacity = std::min<qint64>(streamedPieceBytes, m_boundBytes) + rangeSlack;
+        }
+    }
 
     QByteArray next()
     {
@@ -370,15 +436,11 @@ public:
             }
             return next();
         case 2: {
-            m_out.startUtf8InMemory(streamedPieceBytes + streamedPieceBytes / 4);
-            bool more = true;
-            while (m_out.bytesMade() < streamedPieceBytes && (more = m_rows.next()))
-                m_appendRow(m_out, m_rows);
-            if (more)
+            QByteArray piece = m_source ? nextRange() : nextPiece();
+            if (!piece.isEmpty()) {
                 m_stage = 2;
-            QByteArray piece = m_out.takeBytes();
-            if (!piece.isEmpty())
                 return piece;
+            }
             return next();
         }
         case 3:
@@ -389,14 +451,105 @@ public:
     }
 
 private:
+    // About streamedPieceBytes of rows made one after another; empty after the last.
+    QByteArray nextPiece()
+    {
+        m_out.startUtf8InMemory(streamedPieceBytes + streamedPieceBytes / 4);
+        while (m_out.bytesMade() < streamedPieceBytes && m_rows.next())
+            m_appendRow(m_out, m_rows);
+        return m_out.takeBytes();
+    }
+
+    void start(SheetRowBatch &batch, const SheetRowRange &range)
+    {
+        batch.range = range;
+        if (!m_pool)
+            m_pool = std::make_unique<TaskPool>(m_threads);
+        batch.made = m_pool->start([&batch, this, capacity = m_capacity] {
+            makeSheetRowBatch(batch, m_sheet, m_appendRow, m_boundBytes, capacity);
+        });
+    }
+
+    // Up to places places from firstPlace, with the rows from fromRow to where the next place's begin.
+    SheetRowRange rangeFrom(int firstPlace, int fromRow, int places) const
+    {
+        const int end = firstPlace + std::min(places, m_placeCount - firstPlace);
+        return SheetRowRange {firstPlace, end, fromRow, end < m_placeCount ? m_source->placeRow(end) : INT_MAX};
+    }
+
+    // The bytes of the next range of rows in order; empty after the last.
+    QByteArray nextRange()
+    {
+        const size_t mostMaking = size_t(m_threads) * 2;
+        for (;;) {
+            while (m_nextPlace < m_placeCount && m_batches.size() < mostMaking) {
+                const SheetRowRange range = rangeFrom(m_nextPlace, m_nextRow, m_rangePlaces);
+                start(m_batches.emplace_back(), range);
+                m_nextPlace = range.endPlace;
+                m_nextRow = range.toRow;
+            }
+            if (m_batches.empty())
+                return QByteArray();
+            SheetRowBatch &batch = m_batches.front();
+            // Rethrows what a thread ran into, running out of memory above all.
+            batch.made.get();
+            for (int place = batch.range.firstPlace; place < batch.stopPlace; ++place)
+                m_source->beforePlace(place);
+            QByteArray bytes = std::move(batch.bytes);
+            const SheetRowBatch taken {batch.range, batch.stopped, batch.stopPlace, batch.stopRow, {}, {}};
+            m_batches.pop_front();
+            m_capacity = std::min<qint64>(bytes.size() + bytes.size() / 8, m_boundBytes) + rangeSlack;
+            if (taken.stopped)
+                startRest(taken, bytes.size());
+            if (!bytes.isEmpty())
+                return bytes;
+        }
+    }
+
+    // The rows left of a range that reached the byte bound go first, in ranges sized by what it
+    // made: one for each thread and the rest behind them.
+    void startRest(const SheetRowBatch &taken, qint64 madeBytes)
+    {
+        const double fitting = double(m_boundBytes) * (taken.stopPlace - taken.range.firstPlace)
+            / std::max<double>(double(madeBytes), 1);
+        m_rangePlaces = std::clamp(int(std::min<double>(fitting, m_rangePlaces)), 1, m_rangePlaces);
+        std::vector<SheetRowRange> pieces;
+        int place = taken.stopPlace;
+        int fromRow = taken.stopRow;
+        for (int k = 0; k < m_threads && taken.range.endPlace - place > m_rangePlaces; ++k) {
+            pieces.push_back(rangeFrom(place, fromRow, m_rangePlaces));
+            place = pieces.back().endPlace;
+            fromRow = pieces.back().toRow;
+        }
+        pieces.push_back(SheetRowRange {place, taken.range.endPlace, fromRow, taken.range.toRow});
+        for (size_t k = 0; k < pieces.size(); ++k)
+            m_batches.emplace_front();
+        for (size_t k = 0; k < pieces.size(); ++k)
+            start(m_batches[k], pieces[k]);
+    }
+
     QByteArray m_head;
     QByteArray m_tail;
+    const Sheet &m_sheet;
     SheetRowWalker m_rows;
     QTextStream m_stream;
     TextSink m_out;
-    std::function<void(TextSink &, const SheetRowWalker &)> m_appendRow;
+    AppendSheetRow m_appendRow;
     std::function<QByteArray()> m_carried;
     int m_stage = 0;
+    // Making ranges on threads: the rows' source, null where they are made in one pass.
+    SheetRows *m_source = nullptr;
+    int m_placeCount = 0;
+    int m_threads = 1;
+    qint64 m_boundBytes = 0;
+    int m_rangePlaces = 1;
+    qint64 m_capacity = 0;
+    int m_nextPlace = 0;
+    int m_nextRow = INT_MIN;
+    // References to a deque's elements outlive pushes and pops at either end.
+    std::deque<SheetRowBatch> m_batches;
+    // Last: its threads end before what their work uses goes.
+    std::unique_ptr<TaskPool> m_pool;
 };
 
 // Ends a save whose carried rows could not be read again from the file it updates.
@@ -759,19 +912,27 @@ bool XlsxWriter::writeStreamedSheet(const Sheet *sheet, XlsxSheetPart *part)
 
 void XlsxWriter::setElementNames(const PartRoot &root)
 {
-    m_rowName = prefixed(root, "row");
-    m_cellName = prefixed(root, "c");
+    const QString row = prefixed(root, "row");
+    const QString cell = prefixed(root, "c");
+    const QString value = prefixed(root, "v");
+    const QString inlineText = prefixed(root, "is");
+    const QString text = prefixed(root, "t");
+    m_rowStart = RepeatedText(QLatin1Char('<') + row + QLatin1String(" r=\""));
+    m_rowEnd = RepeatedText(QLatin1String("</") + row + QLatin1Char('>'));
+    m_cellStart = RepeatedText(QLatin1Char('<') + cell + QLatin1String(" r=\""));
+    m_cellEnd = RepeatedText(QLatin1String("</") + cell + QLatin1Char('>'));
+    m_valueStart = RepeatedText(QLatin1Char('<') + value + QLatin1Char('>'));
+    m_valueEnd = RepeatedText(QLatin1String("</") + value + QLatin1Char('>'));
+    m_inlineStart = RepeatedText(QLatin1Char('<') + inlineText + QLatin1String("><") + text);
+    m_inlineEnd = RepeatedText(QLatin1String("</") + text + QLatin1String("></") + inlineText + QLatin1Char('>'));
     m_formulaName = prefixed(root, "f");
-    m_valueName = prefixed(root, "v");
-    m_inlineName = prefixed(root, "is");
-    m_textName = prefixed(root, "t");
 }
 
 // shareTexts: the texts of the row's cells go to the table of shared strings; otherwise a text the
 // sheet streams goes inline, and a stored cell's text is shared only where the table holds it.
 void XlsxWriter::appendRow(TextSink &out, const SheetRowWalker &rows, bool shareTexts)
 {
-    out << QLatin1Char('<') << m_rowName << QLatin1String(" r=\"");
+    out << m_rowStart;
     appendNumber(out, qint64(rows.row()) + 1);
     out << QLatin1Char('"');
     if (const RowRecord *record = rows.record()) {
@@ -801,13 +962,13 @@ void XlsxWriter::appendRow(TextSink &out, const SheetRowWalker &rows, bool share
                    shareTexts           ? TextPlace::Shared
                        : entry.streamed ? TextPlace::Inline
                                         : TextPlace::SharedIfHeld);
-    out << QLatin1String("</") << m_rowName << QLatin1Char('>');
+    out << m_rowEnd;
 }
 
 void XlsxWriter::appendCell(TextSink &out, int row, int column, const Cell &cell, TextPlace place)
 {
     char reference[24];
-    out << QLatin1Char('<') << m_cellName << QLatin1String(" r=\"")
+    out << m_cellStart
         << QLatin1String(reference, cellReferenceText(row, column, reference)) << QLatin1Char('"');
     if (cell.format && cell.format->index() > 0) {
         out << QLatin1String(" s=\"");
@@ -881,18 +1042,18 @@ void XlsxWriter::appendCell(TextSink &out, int row, int column, const Cell &cell
         }
     }
     if (inlineText) {
-        out << QLatin1Char('<') << m_inlineName << QLatin1String("><") << m_textName;
+        out << m_inlineStart;
         if (keepsSpace(cell.text))
             out << QLatin1String(" xml:space=\"preserve\"");
         out << QLatin1Char('>');
         appendXmlText(out, cell.text, true, false);
-        out << QLatin1String("</") << m_textName << QLatin1String("></") << m_inlineName << QLatin1Char('>');
+        out << m_inlineEnd;
     } else if (!value.isNull()) {
-        out << QLatin1Char('<') << m_valueName << QLatin1Char('>');
+        out << m_valueStart;
         appendXmlText(out, value, valueIsCellText, false);
-        out << QLatin1String("</") << m_valueName << QLatin1Char('>');
+        out << m_valueEnd;
     }
-    out << QLatin1String("</") << m_cellName << QLatin1Char('>');
+    out << m_cellEnd;
 }
 
 // The rows of a sheet that holds all its cells, their texts shared across the book.
