@@ -12,6 +12,11 @@ function(morvane_precompile target owner)
     endif()
 endfunction()
 
+# moc reads the test code and the project's headers, not Qt's (cmake/mocprojectheaders.in).
+function(morvane_test_moc target)
+    set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE "${MORVANE_TEST_MOC}")
+endfunction()
+
 # Fails the build on a compiler warning in the target's own sources when MORVANE_WERROR is on.
 function(morvane_strict target)
     if(MORVANE_WERROR)
@@ -36,13 +41,17 @@ endif()
 # One static library per layer. Sources are collected from the layer's folder
 # and its subfolders, so adding a class needs no edit here. WIDGETS: nearly every
 # file of the layer includes several widget headers. UNITY: the layer compiles in batches.
+# EXCLUDE: file names left to a library of their own (linked through LINK).
 function(morvane_layer name)
-    cmake_parse_arguments(ARG "WIDGETS;UNITY" "" "LINK" ${ARGN})
+    cmake_parse_arguments(ARG "WIDGETS;UNITY" "" "LINK;EXCLUDE" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
         "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp"
         "${CMAKE_CURRENT_SOURCE_DIR}/*.h"
         "${CMAKE_CURRENT_SOURCE_DIR}/*.qrc")
     list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+    foreach(excluded IN LISTS ARG_EXCLUDE)
+        list(REMOVE_ITEM sources "${CMAKE_CURRENT_SOURCE_DIR}/${excluded}")
+    endforeach()
     add_library(morvane_${name} STATIC ${sources})
     target_include_directories(morvane_${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
     target_link_libraries(morvane_${name} PUBLIC ${ARG_LINK})
@@ -78,6 +87,7 @@ function(morvane_test_area area)
     endif()
     set(target tests_${area})
     add_executable(${target} ${sources})
+    morvane_test_moc(${target})
     if(ARG_GUI)
         target_link_libraries(${target} PRIVATE morvane_testmain_gui)
     else()
@@ -107,6 +117,10 @@ function(morvane_test_area area)
     else()
         morvane_precompile(${target} tests_core <QtTest/QtTest>)
     endif()
+    # Each test file includes its own moc output, so the moc step's own source is empty: loading
+    # the precompiled header into it took longer than any small test file.
+    set_source_files_properties("${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp"
+        TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     # One CTest test per class; SERIAL names a class that runs with nothing beside it.
     set(serial "${ARG_SERIAL}")
     configure_file("${PROJECT_SOURCE_DIR}/cmake/testclasses.cmake.in" "${generated}/testclasses.cmake.in" @ONLY)

@@ -1,4 +1,5 @@
-// One reader of outside input, chosen when the target is built: the bytes are read as a file of
+// One reader of outside input, chosen when the target is linked (each target's own source defines
+// `fuzzReadType`, so this file compiles once for all readers): the bytes are read as a file of
 // that type, once with the options a new input item has and once with every option that changes
 // the reading path turned the other way.
 
@@ -6,11 +7,7 @@
 #include "fuzzsupport.h"
 #include "sanitizeroptions.h"
 
-namespace {
-
-const FileType readType = FileType::MORVANE_FUZZ_FILE_TYPE;
-
-} // namespace
+extern const FileType fuzzReadType;
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
@@ -22,8 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     InputSource source;
     source.medium = SourceKind::File;
-    source.fileType = readType;
-    source.path = writeFuzzFile(data, size, fileTypeExtension(readType));
+    source.fileType = fuzzReadType;
+    source.path = writeFuzzFile(data, size, fileTypeExtension(fuzzReadType));
     for (const InputOptions &options : {InputOptions(), otherWayInputOptions()})
         readAsInputItem(options, source);
     return 0;
