@@ -63,6 +63,27 @@ void SheetValues::addCell(int row, int column, Kind kind, double value)
     m_cells.push_back(Cell {row, quint16(column), kind, value});
 }
 
+void SheetValues::addSheetCell(int row, int column, const Spreadsheet::Cell &cell, bool isDate)
+{
+    switch (cell.type) {
+    case CellType::Number:
+        addCell(row, column, isDate ? Kind::Date : Kind::Number, cell.number);
+        break;
+    case CellType::String:
+        addTextCell(row, column, cell.text);
+        break;
+    case CellType::Boolean:
+        addCell(row, column, Kind::Boolean, cell.number != 0 ? 1 : 0);
+        break;
+    case CellType::Blank:
+        addCell(row, column, cell.hasFormula ? Kind::Valueless : Kind::Blank, 0);
+        break;
+    default:
+        addCell(row, column, Kind::Valueless, 0);
+        break;
+    }
+}
+
 void SheetValues::addTextCell(int row, int column, const QString &text)
 {
     if (m_recentTexts.empty())

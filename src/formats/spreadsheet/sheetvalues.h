@@ -46,6 +46,8 @@ public:
     QVector<QString> &texts() { return m_texts; }
     void addCell(int row, int column, Kind kind, double value);
     void addTextCell(int row, int column, const QString &text);
+    // A cell as the values of a sheet holding it would read it (isDate: a number shown as a date).
+    void addSheetCell(int row, int column, const Spreadsheet::Cell &cell, bool isDate);
     void setRowHidden(int row, bool hidden);
     void setColumnHidden(int column, bool hidden);
     void addHyperlink(const Hyperlink &link) { m_hyperlinks.append(link); }

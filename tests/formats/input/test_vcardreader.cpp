@@ -194,11 +194,7 @@ void TestVCardReader::fileReadsAsItsText()
     QCOMPARE(fromFile.dataset().rowCount(), fromText.dataset().rowCount());
     QCOMPARE(tableText(fromFile.dataset()), tableText(fromText.dataset()));
     QStringList warnings = fromFile.warnings();
-    const qint64 invalid = invalidUtf8Count(bytes.constData(), bytes.size());
-    QCOMPARE(warnings.removeAll(QStringLiteral("%1 byte sequence(s) in '%2' are not valid UTF-8 and were read as "
-                                               "'\uFFFD'. Set 'Encoding' option to the file's encoding.")
-                                    .arg(invalid)
-                                    .arg(path)),
+    QCOMPARE(warnings.removeAll(invalidUtf8Warning(invalidUtf8Count(bytes.constData(), bytes.size()), path)),
              encoding == QLatin1String("Automatic") ? 1 : 0);
     QCOMPARE(warnings, fromText.warnings());
 }

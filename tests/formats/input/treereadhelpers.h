@@ -127,3 +127,12 @@ inline bool isMultipliedRowsRefusal(const QString &text, const QString &source)
               .arg(amount)));
     return whole.match(text).hasMatch();
 }
+
+// The warning of a read of path that met count byte sequences that are not UTF-8.
+inline QString invalidUtf8Warning(qint64 count, const QString &path)
+{
+    return QStringLiteral("%1 byte sequence(s) in '%2' are not valid UTF-8 and were read as '\uFFFD'. Set "
+                          "'Encoding' option to the file's encoding.")
+        .arg(count)
+        .arg(path);
+}

@@ -546,25 +546,7 @@ void XlsReader::store(Sheet *sheet, int row, int column, const Cell &cell)
         sheet->setCell(row, column, cell);
         return;
     }
-    // As the values of the sheet would read once it held the cell.
-    using Kind = SheetValues::Kind;
-    switch (cell.type) {
-    case CellType::Number:
-        m_values->addCell(row, column, isDateFormat(cell.format) ? Kind::Date : Kind::Number, cell.number);
-        break;
-    case CellType::String:
-        m_values->addTextCell(row, column, cell.text);
-        break;
-    case CellType::Boolean:
-        m_values->addCell(row, column, Kind::Boolean, cell.number != 0 ? 1 : 0);
-        break;
-    case CellType::Blank:
-        m_values->addCell(row, column, cell.hasFormula ? Kind::Valueless : Kind::Blank, 0);
-        break;
-    default:
-        m_values->addCell(row, column, Kind::Valueless, 0);
-        break;
-    }
+    m_values->addSheetCell(row, column, cell, cell.type == CellType::Number && isDateFormat(cell.format));
 }
 
 QString XlsReader::readSheet(Sheet *sheet, RecordWalk records, XlsSheetSource *source)

@@ -1183,28 +1183,11 @@ void XlsxReader::readCell(RawXmlReader &raw, Sheet *sheet, int row, int *column)
 
 void XlsxReader::storeValue(int row, int column, const Cell &cell, int sharedString)
 {
-    using Kind = SheetValues::Kind;
-    switch (cell.type) {
-    case CellType::Number:
-        m_values->addCell(row, column, cell.isoDate || isDateFormat(cell.format) ? Kind::Date : Kind::Number,
-                          cell.number);
-        break;
-    case CellType::String:
-        if (sharedString >= 0)
-            m_values->addCell(row, column, Kind::String, sharedString);
-        else
-            m_values->addTextCell(row, column, cell.text);
-        break;
-    case CellType::Boolean:
-        m_values->addCell(row, column, Kind::Boolean, cell.number != 0 ? 1 : 0);
-        break;
-    case CellType::Blank:
-        m_values->addCell(row, column, cell.hasFormula ? Kind::Valueless : Kind::Blank, 0);
-        break;
-    default:
-        m_values->addCell(row, column, Kind::Valueless, 0);
-        break;
-    }
+    if (cell.type == CellType::String && sharedString >= 0)
+        m_values->addCell(row, column, SheetValues::Kind::String, sharedString);
+    else
+        m_values->addSheetCell(row, column, cell,
+                               cell.type == CellType::Number && (cell.isoDate || isDateFormat(cell.format)));
 }
 
 bool XlsxReader::isDateFormat(const Format *format)
