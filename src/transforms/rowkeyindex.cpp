@@ -6,35 +6,9 @@
 #include "transforms/hashslots.h"
 
 #include <algorithm>
-#include <cstring>
 #include <future>
 
 namespace {
-
-quint64 rowKeyMix(quint64 hash, quint64 word)
-{
-    hash ^= word;
-    hash *= 0x9E3779B97F4A7C15ull;
-    return hash ^ (hash >> 29);
-}
-
-// The length goes in first, so that cells that split one text differently hash apart.
-quint64 rowKeyHashText(quint64 hash, const char16_t *text, size_t length)
-{
-    hash = rowKeyMix(hash, quint64(length));
-    for (; length >= 4; text += 4, length -= 4) {
-        quint64 word;
-        std::memcpy(&word, text, sizeof word);
-        hash = rowKeyMix(hash, word);
-    }
-    if (length > 0) {
-        quint64 word = 0;
-        for (size_t i = 0; i < length; ++i)
-            word = (word << 16) | text[i];
-        hash = rowKeyMix(hash, word);
-    }
-    return hash;
-}
 
 const char16_t *rowKeyChars(QStringView text)
 {
@@ -87,7 +61,7 @@ quint64 RowKeyIndex::plainHash(const Dataset::RowView &cells) const
     quint64 hash = 0;
     for (const int c : m_columns) {
         const QStringView cell = cells.at(c);
-        hash = rowKeyHashText(hash, rowKeyChars(cell), size_t(cell.size()));
+        hash = HashSlots::textHash(hash, rowKeyChars(cell), size_t(cell.size()));
     }
     return hash;
 }
@@ -133,7 +107,7 @@ quint64 RowKeyIndex::foldKey(const Dataset::RowView &cells)
         m_buffer[lengthAt] = char16_t(folded >> 16);
         m_buffer[lengthAt + 1] = char16_t(folded & 0xFFFF);
     }
-    return rowKeyHashText(0, m_buffer.data(), m_buffer.size());
+    return HashSlots::textHash(0, m_buffer.data(), m_buffer.size());
 }
 
 bool RowKeyIndex::foldedEqual(int group) const

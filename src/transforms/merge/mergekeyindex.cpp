@@ -11,7 +11,6 @@
 #include <QtAlgorithms>
 
 #include <algorithm>
-#include <cstring>
 #include <future>
 #include <memory>
 
@@ -34,32 +33,11 @@ size_t sharesOfWork()
     return size_t(std::max(chosen > 0 ? chosen : TaskPool::usefulThreads(MostShares), 1));
 }
 
-quint64 mixKeyWord(quint64 hash, quint64 word)
-{
-    hash ^= word;
-    hash *= 0x9E3779B97F4A7C15ull;
-    return hash ^ (hash >> 29);
-}
-
 } // namespace
 
 quint64 keyTextHash(QStringView text)
 {
-    const QChar *chars = text.data();
-    size_t length = size_t(text.size());
-    quint64 hash = mixKeyWord(0, quint64(length));
-    for (; length >= 4; chars += 4, length -= 4) {
-        quint64 word;
-        std::memcpy(&word, chars, sizeof word);
-        hash = mixKeyWord(hash, word);
-    }
-    if (length > 0) {
-        quint64 word = 0;
-        for (size_t i = 0; i < length; ++i)
-            word = (word << 16) | chars[i].unicode();
-        hash = mixKeyWord(hash, word);
-    }
-    return hash;
+    return HashSlots::textHash(0, reinterpret_cast<const char16_t *>(text.utf16()), size_t(text.size()));
 }
 
 MergeKeyIndex::MergeKeyIndex(const Dataset &dataset, ColumnIndex column, bool caseSensitive,
