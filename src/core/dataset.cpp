@@ -884,6 +884,28 @@ void Dataset::setColumnParts(ColumnIndex c, std::vector<ColumnCells> parts, int 
     }
 }
 
+Dataset::JoinedParts Dataset::joinParts(std::vector<ColumnCells> parts, int partRows) const
+{
+    JoinedParts joined {std::move(parts), std::max(partRows, 1), nullptr};
+    if (readsBlocks()) {
+        joined.column = blockColumn(
+            [&](int r) { return AddedColumn::partCell(joined.parts, joined.partRows, r); }, &joined.parts,
+            joined.partRows);
+    }
+    return joined;
+}
+
+void Dataset::setColumnParts(ColumnIndex c, JoinedParts joined)
+{
+    if (!joined.column) {
+        setColumnParts(c, std::move(joined.parts), joined.partRows);
+        return;
+    }
+    if (!c.isValid() || c.value() >= m_columnCount)
+        return;
+    setColumnSource(c.value(), ColumnSource {-1, std::move(joined.column)});
+}
+
 void Dataset::writeColumn(ColumnIndex c, int count, const std::function<QStringView(int)> &cellAt,
                           const std::function<QString(int)> &takeCell)
 {
@@ -923,6 +945,16 @@ void Dataset::writeColumn(ColumnIndex c, int count, const std::function<QStringV
 bool Dataset::writeBlockColumn(ColumnIndex c, const std::function<QStringView(int)> &cellOfRow,
                                std::vector<ColumnCells> *parts, int partRows)
 {
+    std::shared_ptr<AddedColumn> column = blockColumn(cellOfRow, parts, partRows);
+    if (!column)
+        return false;
+    setColumnSource(c.value(), ColumnSource {-1, std::move(column)});
+    return true;
+}
+
+std::shared_ptr<Dataset::AddedColumn> Dataset::blockColumn(const std::function<QStringView(int)> &cellOfRow,
+                                                           std::vector<ColumnCells> *parts, int partRows) const
+{
     // Written in the rows' first order; a row left out by a selection keeps no text. Rows not
     // picked are at their bases.
     const BlockSet &blocks = *m_blockSet;
@@ -934,7 +966,7 @@ bool Dataset::writeBlockColumn(ColumnIndex c, const std::function<QStringView(in
             int &row = rowAtBase[size_t(blocks.picks[size_t(r)])];
             // A repeated row's copies may differ in this column: a cell per base cannot hold both.
             if (row >= 0)
-                return false;
+                return nullptr;
             row = r;
         }
     }
@@ -954,7 +986,7 @@ bool Dataset::writeBlockColumn(ColumnIndex c, const std::function<QStringView(in
     // twice at once, and a block counts its characters in an int.
     if (length > std::numeric_limits<int>::max()
         || (length > (qsizetype(1) << 24) && length / qMax(bases, 1) > 1024))
-        return false;
+        return nullptr;
     auto column = std::make_shared<AddedColumn>();
     // Parts that kept their repeats cost the join a look-up for each of their texts, not for
     // each row.
@@ -970,8 +1002,7 @@ bool Dataset::writeBlockColumn(ColumnIndex c, const std::function<QStringView(in
                 column->cells.texts.appendCell(cellAt(base));
         }
     }
-    setColumnSource(c.value(), ColumnSource {-1, std::move(column)});
-    return true;
+    return column;
 }
 
 bool Dataset::isRowEmpty(RowIndex r) const

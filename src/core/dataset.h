@@ -345,6 +345,18 @@ private:
     // there are few of them; else, where the rows are in their first order, the parts are kept as
     // they are.
     void setColumnParts(ColumnIndex c, std::vector<ColumnCells> parts, int partRows);
+    // setColumnParts in two steps, so that threads can join the texts of several columns at
+    // once: joinParts changes nothing and may run on any thread while the table stays as it is;
+    // setColumnParts then takes what it made, on the table's own thread.
+    struct JoinedParts
+    {
+        std::vector<ColumnCells> parts;
+        int partRows = 1;
+        // Null where the parts are left to setColumnParts.
+        std::shared_ptr<const AddedColumn> column;
+    };
+    JoinedParts joinParts(std::vector<ColumnCells> parts, int partRows) const;
+    void setColumnParts(ColumnIndex c, JoinedParts joined);
 
 private:
     int m_columnCount = 0;
@@ -384,6 +396,10 @@ private:
     // nothing, where texts that long are kept in rows of texts instead.
     bool writeBlockColumn(ColumnIndex c, const std::function<QStringView(int)> &cellOfRow,
                           std::vector<ColumnCells> *parts, int partRows);
+    // The column writeBlockColumn sets, made without changing the table; null where it writes
+    // nothing.
+    std::shared_ptr<AddedColumn> blockColumn(const std::function<QStringView(int)> &cellOfRow,
+                                             std::vector<ColumnCells> *parts, int partRows) const;
     // The view of a row of the blocks through the column layout of set.
     RowView blockRowView(const BlockSet &set, const TextBlock &rows, int blockRow, int base) const;
     // Row r of rows as texts from the column pools, as wide as the table, read through view.

@@ -17,4 +17,15 @@ public:
     {
         dataset.setColumnParts(c, std::move(parts), partRows);
     }
+    // The same in two steps, for columns written on threads: joinParts may run on any thread
+    // while the table stays as it is, and setColumnParts takes what it made on the table's own.
+    using JoinedParts = Dataset::JoinedParts;
+    static JoinedParts joinParts(const Dataset &dataset, std::vector<ColumnCells> parts, int partRows)
+    {
+        return dataset.joinParts(std::move(parts), partRows);
+    }
+    static void setColumnParts(Dataset &dataset, ColumnIndex c, JoinedParts joined)
+    {
+        dataset.setColumnParts(c, std::move(joined));
+    }
 };

@@ -820,6 +820,22 @@ void TestDataset::blocksReadAsRows_data()
         d.selectRows({3, 3, 0});
         DatasetStorage::setColumnParts(d, ColumnIndex(1), columnInParts({"p", "q", "r"}), 2);
     });
+    // Joined on the side, as threads join them, then set: the same as set at once.
+    QTest::newRow("selected, columns joined in parts, then set") << Edit([](Dataset &d) {
+        d.selectRows({4, 0, 2});
+        d.appendColumn();
+        DatasetStorage::JoinedParts repeated
+            = DatasetStorage::joinParts(d, columnInParts({"a", "b", "a"}), 2);
+        DatasetStorage::JoinedParts distinct
+            = DatasetStorage::joinParts(d, columnInParts({"p", "q", "r"}), 2);
+        DatasetStorage::setColumnParts(d, ColumnIndex(4), std::move(repeated));
+        DatasetStorage::setColumnParts(d, ColumnIndex(1), std::move(distinct));
+    });
+    QTest::newRow("rows repeated, column joined in parts, then set") << Edit([](Dataset &d) {
+        d.selectRows({3, 3, 0});
+        DatasetStorage::setColumnParts(d, ColumnIndex(1),
+                                       DatasetStorage::joinParts(d, columnInParts({"p", "q", "r"}), 2));
+    });
     QTest::newRow("a row repeated hundreds of times, one copy written") << Edit([](Dataset &d) {
         std::vector<int> picks(300, 2);
         picks.push_back(1);
