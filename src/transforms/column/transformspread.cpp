@@ -372,36 +372,44 @@ Dataset TransformSpread::spread(const Dataset &working, int keyColumn, int value
         return table.rowTexts(RowIndex(*at)).at(valueColumn);
     };
     // Kept beside the blocks, the keys' columns are written in parts on threads, each keeping its
-    // repeated texts once; a long text is kept as a text of its own, one column at a time.
+    // repeated texts once, and joined there too: the table is left as it is until every column
+    // is made. A long text is kept as a text of its own, one column at a time.
     constexpr qsizetype longCell = 1024;
     const int identifierColumnCount = int(identifierColumns.size());
     if (pass.isShared() && DatasetStorage::holdsTextBlocks(result) && longestValue < longCell
         && missingText.size() < longCell) {
         const int partRows = pass.rangeRows();
-        std::vector<std::vector<DatasetStorage::ColumnCells>> columns(keyCount);
-        TaskPool pool(pass.threads());
-        std::vector<std::future<void>> written;
-        written.reserve(keyCount);
-        for (size_t k = 0; k < keyCount; ++k) {
-            written.push_back(pool.start([&, k] {
-                for (int first = 0; first < identifierCount; first += partRows) {
+        std::vector<DatasetStorage::JoinedParts> columns(keyCount);
+        {
+            TaskPool pool(pass.threads());
+            std::vector<std::future<void>> written;
+            written.reserve(keyCount);
+            for (size_t k = 0; k < keyCount; ++k) {
+                written.push_back(pool.start([&, k] {
+                    std::vector<DatasetStorage::ColumnCells> parts;
+                    for (int first = 0; first < identifierCount; first += partRows) {
+                        MemoryGuard::check();
+                        const int end = std::min(first + partRows, identifierCount);
+                        TextBlock cells;
+                        for (int i = first; i < end; ++i)
+                            cells.appendCell(cellAt(reads, k, i));
+                        DatasetStorage::ColumnCells part(std::move(cells));
+                        part.keepRepeats();
+                        parts.push_back(std::move(part));
+                    }
                     MemoryGuard::check();
-                    const int end = std::min(first + partRows, identifierCount);
-                    TextBlock cells;
-                    for (int i = first; i < end; ++i)
-                        cells.appendCell(cellAt(reads, k, i));
-                    DatasetStorage::ColumnCells part(std::move(cells));
-                    part.keepRepeats();
-                    columns[k].push_back(std::move(part));
-                }
-            }));
+                    columns[k] = DatasetStorage::joinParts(result, std::move(parts), partRows);
+                }));
+            }
+            for (size_t k = 0; k < keyCount; ++k) {
+                written[k].get();
+                countGrowth(identifierCount);
+            }
         }
         for (size_t k = 0; k < keyCount; ++k) {
-            written[k].get();
-            countGrowth(identifierCount);
             DatasetStorage::setColumnParts(result, ColumnIndex(identifierColumnCount + int(k)),
-                                           std::move(columns[k]), partRows);
-            columns[k] = std::vector<DatasetStorage::ColumnCells>();
+                                           std::move(columns[k]));
+            columns[k] = DatasetStorage::JoinedParts();
         }
     } else {
         for (size_t k = 0; k < keyCount; ++k) {

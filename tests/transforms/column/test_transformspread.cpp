@@ -135,12 +135,14 @@ void TestTransformSpread::run()
         reversed.append(r);
     QCOMPARE(rowsOf(runTransform(Spread, values, {reversedInTextBlocks(input)}).dataset),
              rowsOf(runTransform(Spread, values, {keptRows(input, reversed)}).dataset));
-    // Keys numbered in ranges of one or two rows on threads: the same.
+    // Keys numbered and their columns joined in ranges of one or two rows on threads: the same,
+    // also from rows picked in reverse, against rows of texts in that order.
     for (const int rangeRows : {1, 2}) {
         const TransformRun ranges
             = runInOnePassAndInRanges(Spread, values, inTextBlocks(input), rangeRows, 3);
         QCOMPARE(ranges.dataset.headerList(), expectedHeader);
         QCOMPARE(rowsOf(ranges.dataset), expected);
+        runHeldAsInOnePassAndInRanges(Spread, values, input, HeldAs::ReversedPicks, rangeRows, 3);
     }
 }
 
