@@ -317,8 +317,6 @@ Dataset describeDuplicates(const Dataset &input, Leaders &leaders, bool exact, c
                              [&](int a, int b) { return closenessOfMember[size_t(a)] > closenessOfMember[size_t(b)]; });
         }
     }
-    std::vector<int>().swap(groupOfMember);
-
     // Each row's information as numbers of texts shared by the rows that show them; the row
     // numbers alone differ from row to row.
     QStringList groupTexts;
@@ -332,10 +330,6 @@ Dataset describeDuplicates(const Dataset &input, Leaders &leaders, bool exact, c
     for (int score = 0; score <= 100; ++score)
         closenessTexts.append(QString::number(score));
     const QStringList duplicateTexts {boolText(false), boolText(true)};
-    // The group of result row i, found from its position among the groups' first result rows.
-    const auto groupAt = [&](int i) {
-        return int(std::upper_bound(firstOfGroup.begin(), firstOfGroup.end() - 1, i) - firstOfGroup.begin()) - 1;
-    };
     // Row numbers in ASCII digits where the locale writes them so.
     const bool asciiDigits = QLocale().zeroDigit() == QLatin1Char('0');
     const auto rowNumber = [asciiDigits](int row, char16_t *digits, QString &scratch) {
@@ -351,97 +345,103 @@ Dataset describeDuplicates(const Dataset &input, Leaders &leaders, bool exact, c
             digits[i] = reversed[length - 1 - i];
         return QStringView(digits, length);
     };
-    // The five cells of result row i, in column order, for the group g it lies in.
-    const auto infoCells = [&](int i, int g, char16_t *digits, QString &scratch, const auto &write) {
-        const int member = order[size_t(i)];
-        const bool isLeader = i == firstOfGroup[size_t(g)];
+    // The five cells of input row r, in column order: they depend on the row alone.
+    const auto infoCells = [&](int r, char16_t *digits, QString &scratch, const auto &write) {
+        const int g = groupOfMember[size_t(r)];
+        const int closeness = closenessOfMember[size_t(r)];
+        const bool isLeader = closeness < 0;
         write(0, QStringView(groupTexts.at(g)));
-        write(1, rowNumber(member, digits, scratch));
-        write(2, isLeader ? QStringView(u"", 0) : QStringView(closenessTexts.at(closenessOfMember[size_t(member)])));
+        write(1, rowNumber(r, digits, scratch));
+        write(2, isLeader ? QStringView(u"", 0) : QStringView(closenessTexts.at(closeness)));
         write(3, QStringView(duplicateTexts.at(isLeader ? 0 : 1)));
         write(4, isLeader ? QStringView(duplicatesTexts.at(g)) : QStringView(u"", 0));
     };
 
+    // The information is written in the input's row order, and the rows are then put in their
+    // groups' order: a table in blocks keeps the columns beside its rows as they are picked, so
+    // that no cell is copied in the new order. Rows past those described get no information.
     Dataset result = sameCellsWithoutAnnotations(input);
-    result.selectRows(order);
     const int width = result.columnCount();
     addDuplicateInfoColumns(result);
     const RunContext::ParallelRowPasses &chosen = RunContext::current().parallelRowPasses;
     const int threads = chosen.threads > 0 ? chosen.threads : TaskPool::usefulThreads(8);
     if (DatasetStorage::holdsTextBlocks(result) && described >= std::max(chosen.minimumRows, 1)
         && (chosen.threads > 0 || threads > 1)) {
-        // Ranges of result rows written on threads, each range's five columns in parts that keep
-        // their repeated texts once.
+        // Ranges of rows written on threads, each range's five columns in parts that keep their
+        // repeated texts once; then each column's parts joined on a thread of its own.
         const int partRows = std::max(chosen.rangeRows, 1);
         const int partCount = (described + partRows - 1) / partRows;
         std::vector<std::vector<DatasetStorage::ColumnCells>> columns(5, std::vector<DatasetStorage::ColumnCells>(size_t(partCount)));
+        std::vector<DatasetStorage::JoinedParts> joined(5);
         {
             TaskPool pool(threads);
-            std::vector<std::future<void>> parts;
-            parts.reserve(size_t(partCount));
-            for (int k = 0; k < partCount; ++k) {
-                parts.push_back(pool.start([&, k] {
-                    TextBlock cells[5];
-                    char16_t digits[24];
-                    QString scratch;
-                    const int end = std::min(described, (k + 1) * partRows);
-                    int g = groupAt(k * partRows);
-                    for (int i = k * partRows; i < end; ++i) {
-                        while (i >= firstOfGroup[size_t(g) + 1])
-                            ++g;
-                        infoCells(i, g, digits, scratch, [&](int c, QStringView cell) { cells[c].appendCell(cell); });
-                    }
-                    for (int c = 0; c < 5; ++c) {
-                        DatasetStorage::ColumnCells part(std::move(cells[c]));
-                        part.keepRepeats();
-                        columns[size_t(c)][size_t(k)] = std::move(part);
-                    }
-                }));
-            }
-            for (std::future<void> &part : parts)
-                part.get();
+            const auto onPool = [&pool](int count, const auto &work) {
+                std::vector<std::future<void>> done;
+                done.reserve(size_t(count));
+                for (int k = 0; k < count; ++k)
+                    done.push_back(pool.start([&work, k] { work(k); }));
+                for (std::future<void> &one : done)
+                    one.get();
+            };
+            onPool(partCount, [&](int k) {
+                TextBlock cells[5];
+                char16_t digits[24];
+                QString scratch;
+                const int end = std::min(described, (k + 1) * partRows);
+                for (int r = k * partRows; r < end; ++r)
+                    infoCells(r, digits, scratch, [&](int c, QStringView cell) { cells[c].appendCell(cell); });
+                for (int c = 0; c < 5; ++c) {
+                    DatasetStorage::ColumnCells part(std::move(cells[c]));
+                    part.keepRepeats();
+                    columns[size_t(c)][size_t(k)] = std::move(part);
+                }
+            });
+            onPool(5, [&](int c) {
+                joined[size_t(c)] = DatasetStorage::joinParts(result, std::move(columns[size_t(c)]), partRows);
+            });
         }
         for (int c = 0; c < 5; ++c)
-            DatasetStorage::setColumnParts(result, ColumnIndex(width + c), std::move(columns[size_t(c)]), partRows);
-        return result;
-    }
-    // One pass, each column as texts shared by its rows, the row numbers one after another.
-    std::vector<int> groupOfRow(static_cast<size_t>(described));
-    std::vector<int> closenessOfRow(static_cast<size_t>(described));
-    std::vector<int> duplicateOfRow(static_cast<size_t>(described));
-    std::vector<int> duplicatesOfRow(static_cast<size_t>(described));
-    std::u16string rowNumbers;
-    rowNumbers.reserve(size_t(described) * 8);
-    std::vector<size_t> rowNumberEnds;
-    rowNumberEnds.reserve(size_t(described));
-    {
-        char16_t digits[24];
-        QString scratch;
-        int g = 0;
-        for (int i = 0; i < described; ++i) {
-            while (i >= firstOfGroup[size_t(g) + 1])
-                ++g;
-            const int member = order[size_t(i)];
-            const bool isLeader = i == firstOfGroup[size_t(g)];
-            groupOfRow[size_t(i)] = g;
-            closenessOfRow[size_t(i)] = isLeader ? -1 : closenessOfMember[size_t(member)];
-            duplicateOfRow[size_t(i)] = isLeader ? 0 : 1;
-            duplicatesOfRow[size_t(i)] = isLeader ? g : -1;
-            const QStringView number = rowNumber(member, digits, scratch);
-            rowNumbers.append(reinterpret_cast<const char16_t *>(number.utf16()), size_t(number.size()));
-            rowNumberEnds.push_back(rowNumbers.size());
+            DatasetStorage::setColumnParts(result, ColumnIndex(width + c), std::move(joined[size_t(c)]));
+    } else {
+        // One pass, each column as texts shared by its rows, the row numbers one after another.
+        std::vector<int> groupOfRow(static_cast<size_t>(described));
+        std::vector<int> closenessOfRow(static_cast<size_t>(described));
+        std::vector<int> duplicateOfRow(static_cast<size_t>(described));
+        std::vector<int> duplicatesOfRow(static_cast<size_t>(described));
+        std::u16string rowNumbers;
+        rowNumbers.reserve(size_t(described) * 8);
+        std::vector<size_t> rowNumberEnds;
+        rowNumberEnds.reserve(size_t(described));
+        {
+            char16_t digits[24];
+            QString scratch;
+            for (int r = 0; r < described; ++r) {
+                const int g = groupOfMember[size_t(r)];
+                const int closeness = closenessOfMember[size_t(r)];
+                const bool isLeader = closeness < 0;
+                groupOfRow[size_t(r)] = g;
+                closenessOfRow[size_t(r)] = closeness;
+                duplicateOfRow[size_t(r)] = isLeader ? 0 : 1;
+                duplicatesOfRow[size_t(r)] = isLeader ? g : -1;
+                const QStringView number = rowNumber(r, digits, scratch);
+                rowNumbers.append(reinterpret_cast<const char16_t *>(number.utf16()), size_t(number.size()));
+                rowNumberEnds.push_back(rowNumbers.size());
+            }
         }
+        const auto rowNumberAt = [&](int i) {
+            const size_t start = i == 0 ? 0 : rowNumberEnds[size_t(i) - 1];
+            return QStringView(rowNumbers.data() + start, qsizetype(rowNumberEnds[size_t(i)] - start));
+        };
+        result.setColumnValues(ColumnIndex(width), groupTexts, groupOfRow);
+        result.setColumnCells(ColumnIndex(width + 1), described, rowNumberAt,
+                              [&](int i) { return rowNumberAt(i).toString(); });
+        result.setColumnValues(ColumnIndex(width + 2), closenessTexts, closenessOfRow);
+        result.setColumnValues(ColumnIndex(width + 3), duplicateTexts, duplicateOfRow);
+        result.setColumnValues(ColumnIndex(width + 4), duplicatesTexts, duplicatesOfRow);
     }
-    const auto rowNumberAt = [&](int i) {
-        const size_t start = i == 0 ? 0 : rowNumberEnds[size_t(i) - 1];
-        return QStringView(rowNumbers.data() + start, qsizetype(rowNumberEnds[size_t(i)] - start));
-    };
-    result.setColumnValues(ColumnIndex(width), groupTexts, groupOfRow);
-    result.setColumnCells(ColumnIndex(width + 1), described, rowNumberAt,
-                          [&](int i) { return rowNumberAt(i).toString(); });
-    result.setColumnValues(ColumnIndex(width + 2), closenessTexts, closenessOfRow);
-    result.setColumnValues(ColumnIndex(width + 3), duplicateTexts, duplicateOfRow);
-    result.setColumnValues(ColumnIndex(width + 4), duplicatesTexts, duplicatesOfRow);
+    std::vector<int>().swap(groupOfMember);
+    std::vector<int>().swap(closenessOfMember);
+    result.selectRows(order);
     return result;
 }
 

@@ -2,6 +2,7 @@
 #include "transforms/row/duplicatematcher.h"
 
 #include "fixturetable.h"
+#include "runtransform.h"
 #include "testregistry.h"
 #include "transforms/row/dedupeprogress.h"
 
@@ -378,6 +379,16 @@ void TestDuplicateMatcher::stopRequestEndsTheLoop()
     QCOMPARE(rows, expected);
     QCOMPARE(run.nonDupes, nonDupes);
     QCOMPARE(run.dupes, dupes);
+    // Described in ranges of one row on threads, in blocks of text: the rows after the stop get
+    // no information and are left out as well.
+    {
+        const RowPassesScope passes({0, 1, 3});
+        std::atomic<bool> stopInRanges {false};
+        const Run ranges = find(TransformFixture::inTextBlocks(keyed(AbacB)), {1}, 100, action, true, false, false,
+                                false, nullptr, &stopInRanges, [&stopInRanges](double) { stopInRanges = true; });
+        QCOMPARE(TransformFixture::rowsOf(ranges.result), expected);
+        QCOMPARE(ranges.nonDupes, nonDupes);
+    }
 
     // A request already set handles no row at all.
     const Run none = find(keyed(AbacB), {1}, 100, action, true, false, false, false, nullptr, &stop);

@@ -302,6 +302,10 @@ void TestTransformDedupe::modes()
         TransformFixture::inTextBlocks(input), 2, 3);
     QCOMPARE(rowsOf(ranges.dataset), expected);
     QCOMPARE(ranges.resultText, resultText);
+    // The same with the input's rows picked in reverse, against rows of texts in that order.
+    runHeldAsInOnePassAndInRanges(
+        Dedupe, {{"Columns", "1"}, {"Match_Type", matchType}, {"Fuzziness", fuzziness}, {"Dedupe_Mode", mode}},
+        input, HeldAs::ReversedPicks, 2, 3);
 }
 
 void TestTransformDedupe::describedColumnsGetIdentities()
