@@ -891,6 +891,9 @@ Dataset::JoinedParts Dataset::joinParts(std::vector<ColumnCells> parts, int part
         joined.column = blockColumn(
             [&](int r) { return AddedColumn::partCell(joined.parts, joined.partRows, r); }, &joined.parts,
             joined.partRows);
+        // Joined, the parts are no longer read.
+        if (joined.column)
+            joined.parts = std::vector<ColumnCells>();
     }
     return joined;
 }
