@@ -35,6 +35,8 @@ public:
     const Dataset &table() const { return m_pass.table(); }
     // Whether the rows are shared out to threads.
     bool isShared() const { return m_pass.isShared(); }
+    // The pass reports no progress (RowRangePass::reportNoProgress).
+    void reportNoProgress() { m_pass.reportNoProgress(); }
 
     // Works the column out and writes it as column of result, in parts as the ranges make them,
     // keeping no text per row meanwhile. cellText(cells, row) gives the row's new cell, or a null

@@ -15,7 +15,7 @@ constexpr int maximumRowPassThreads = 8;
 bool RowRangePass::RowProgress::atRow(int row) const
 {
     MemoryGuard::check();
-    if (m_pass)
+    if (m_pass && m_pass->m_reports)
         m_pass->m_transform.emitProgress(ProgressStep(m_pass->m_rowCount, m_pass->m_from, m_pass->m_to), row);
     if (!m_giveUps)
         return true;
@@ -42,5 +42,6 @@ RowRangePass::RowRangePass(Transform &transform, const Dataset &table, bool mayS
 void RowRangePass::reportAt(int row)
 {
     MemoryGuard::check();
-    m_transform.emitProgress(m_from + (m_to - m_from) * double(row) / double(m_rowCount));
+    if (m_reports)
+        m_transform.emitProgress(m_from + (m_to - m_from) * double(row) / double(m_rowCount));
 }

@@ -73,6 +73,9 @@ public:
     // The passes from now on note on giveUps, when given, the first regular expression in row
     // order that the engine gave up on, and end at its row: no part from there on is taken.
     void relayGiveUps(RegexGiveUpWatch *giveUps) { m_giveUps = giveUps; }
+    // The passes from now on report no progress, for work after the share of it that the
+    // transform has handed out; the memory guard's flag is still read at every row.
+    void reportNoProgress() { m_reports = false; }
 
 private:
     // Where a range's own watch saw the engine give up.
@@ -114,6 +117,7 @@ private:
     const Dataset &m_table;
     Dataset m_concurrentCopy;
     RegexGiveUpWatch *m_giveUps = nullptr;
+    bool m_reports = true;
     double m_from = 0.0;
     double m_to = 1.0;
     int m_threads = 1;

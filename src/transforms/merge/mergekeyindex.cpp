@@ -84,18 +84,14 @@ MergeKeyIndex::MergeKeyIndex(Transform &transform, const Dataset &dataset, Colum
              from, to);
 
     // Each share of the hashes is numbered by a thread of its own: its keys in the order first
-    // met, with the first row of each, and each of its rows' key among them.
+    // met, each by its first row, and each of its rows' key among them.
     const size_t shares = pass.isShared() ? sharesOfWork() : 1;
     m_slots.assign(shares, {});
     m_shareKeys.assign(shares, 0);
     struct Share
     {
         std::vector<int> keySlots = std::vector<int>(64, 0);
-        std::vector<quint64> hashes;
         std::vector<int> firstRows;
-        std::vector<int> lengths;
-        // Share key number to key number.
-        std::vector<int> numbers;
     };
     std::vector<Share> parts(shares);
     m_keyOfRow.resize(static_cast<size_t>(rowCount));
@@ -103,6 +99,7 @@ MergeKeyIndex::MergeKeyIndex(Transform &transform, const Dataset &dataset, Colum
         Share &part = parts[share];
         QString scratch;
         QString keyScratch;
+        const auto hashOf = [&](size_t held) { return hashOfRow[size_t(part.firstRows[held])]; };
         for (int r = 0; r < rowCount; ++r) {
             const quint64 hash = hashOfRow[size_t(r)];
             if (shareOf(hash) != share)
@@ -112,7 +109,7 @@ MergeKeyIndex::MergeKeyIndex(Transform &transform, const Dataset &dataset, Colum
             size_t slot = HashSlots::firstSlot(hash, mask);
             for (; part.keySlots[slot] != 0; slot = (slot + 1) & mask) {
                 const size_t held = size_t(part.keySlots[slot]) - 1;
-                if (part.hashes[held] == hash
+                if (hashOf(held) == hash
                     && foldedKeyView(reads.cellView(RowIndex(part.firstRows[held]), column), caseSensitive,
                                      keyScratch)
                         == key)
@@ -122,13 +119,11 @@ MergeKeyIndex::MergeKeyIndex(Transform &transform, const Dataset &dataset, Colum
                 m_keyOfRow[size_t(r)] = part.keySlots[slot] - 1;
                 continue;
             }
-            m_keyOfRow[size_t(r)] = int(part.hashes.size());
-            part.keySlots[slot] = int(part.hashes.size()) + 1;
-            part.hashes.push_back(hash);
+            m_keyOfRow[size_t(r)] = int(part.firstRows.size());
+            part.keySlots[slot] = int(part.firstRows.size()) + 1;
             part.firstRows.push_back(r);
-            part.lengths.push_back(int(key.size()));
-            if (part.hashes.size() * 2 > part.keySlots.size())
-                HashSlots::widen(part.keySlots, part.hashes);
+            if (part.firstRows.size() * 2 > part.keySlots.size())
+                HashSlots::widen(part.keySlots, part.firstRows.size(), hashOf);
         }
     };
     // A key's number is its first row's place among the first rows of all keys: a bit for each
@@ -140,23 +135,27 @@ MergeKeyIndex::MergeKeyIndex(Transform &transform, const Dataset &dataset, Colum
         const quint64 below = (quint64(1) << (size_t(row) % 64)) - 1;
         return firstsBefore[word] + int(qPopulationCount(firstBits[word] & below));
     };
+    // Where case counts a key is its first row's cell as it stands: nothing to copy.
+    const bool inPlace = caseSensitive;
     const auto renumberShare = [&](size_t share) {
         Share &part = parts[share];
-        part.numbers.resize(part.firstRows.size());
-        for (size_t k = 0; k < part.firstRows.size(); ++k) {
-            const int number = numberAt(part.firstRows[k]);
-            part.numbers[k] = number;
-            m_hashes[size_t(number)] = part.hashes[k];
-            // The key's length for now, its end once they are added up.
-            m_keyEnds[size_t(number)] = size_t(part.lengths[k]);
+        QString scratch;
+        for (const int first : part.firstRows) {
+            const size_t number = size_t(numberAt(first));
+            m_hashes[number] = hashOfRow[size_t(first)];
+            if (inPlace)
+                m_firstRows[number] = first;
+            else // the key's length for now, its end once they are added up
+                m_keyEnds[number] = size_t(
+                    foldedKeyView(reads.cellView(RowIndex(first), column), caseSensitive, scratch).size());
         }
         for (int r = 0; r < rowCount; ++r) {
             if (shareOf(hashOfRow[size_t(r)]) == share)
-                m_keyOfRow[size_t(r)] = part.numbers[size_t(m_keyOfRow[size_t(r)])];
+                m_keyOfRow[size_t(r)] = numberAt(part.firstRows[size_t(m_keyOfRow[size_t(r)])]);
         }
         for (int &slot : part.keySlots) {
             if (slot != 0)
-                slot = part.numbers[size_t(slot) - 1] + 1;
+                slot = numberAt(part.firstRows[size_t(slot) - 1]) + 1;
         }
     };
     const auto runShares = [&](const auto &work) {
@@ -182,28 +181,36 @@ MergeKeyIndex::MergeKeyIndex(Transform &transform, const Dataset &dataset, Colum
         keys += int(qPopulationCount(firstBits[word]));
     }
     m_hashes.resize(size_t(keys));
-    m_keyEnds.resize(size_t(keys));
+    if (inPlace)
+        m_firstRows.resize(size_t(keys));
+    else
+        m_keyEnds.resize(size_t(keys));
     runShares(renumberShare);
 
-    // The keys' texts one after another, in key order, each share's copied by its thread.
-    size_t end = 0;
-    for (size_t &keyEnd : m_keyEnds) {
-        end += keyEnd;
-        keyEnd = end;
-    }
-    m_keyTexts.resize(end);
-    runShares([&](size_t share) {
-        const Share &part = parts[share];
-        QString scratch;
-        for (size_t k = 0; k < part.numbers.size(); ++k) {
-            const QStringView key
-                = foldedKeyView(reads.cellView(RowIndex(part.firstRows[k]), column), caseSensitive, scratch);
-            const size_t keyEnd = m_keyEnds[size_t(part.numbers[k])];
-            std::copy(key.utf16(), key.utf16() + key.size(), m_keyTexts.begin() + qsizetype(keyEnd) - key.size());
+    if (inPlace) {
+        m_table = dataset.forConcurrentReads();
+        m_column = column;
+    } else {
+        // The keys' texts one after another, in key order, each share's copied by its thread.
+        size_t end = 0;
+        for (size_t &keyEnd : m_keyEnds) {
+            end += keyEnd;
+            keyEnd = end;
         }
-    });
+        m_keyTexts.resize(end);
+        runShares([&](size_t share) {
+            QString scratch;
+            for (const int first : parts[share].firstRows) {
+                const QStringView key
+                    = foldedKeyView(reads.cellView(RowIndex(first), column), caseSensitive, scratch);
+                const size_t keyEnd = m_keyEnds[size_t(numberAt(first))];
+                std::copy(key.utf16(), key.utf16() + key.size(),
+                          m_keyTexts.begin() + qsizetype(keyEnd) - key.size());
+            }
+        });
+    }
     for (size_t share = 0; share < shares; ++share) {
-        m_shareKeys[share] = parts[share].numbers.size();
+        m_shareKeys[share] = parts[share].firstRows.size();
         m_slots[share] = std::move(parts[share].keySlots);
     }
     parts = {};
@@ -271,12 +278,14 @@ size_t MergeKeyIndex::slotOf(const std::vector<int> &keySlots, QStringView key, 
     return slot;
 }
 
-int MergeKeyIndex::find(QStringView text, QString &scratch) const
+int MergeKeyIndex::find(QStringView text, QString &scratch, quint64 *hash) const
 {
     const QStringView key = foldedKeyView(text, m_caseSensitive, scratch);
-    const quint64 hash = keyTextHash(key);
-    const std::vector<int> &keySlots = m_slots[shareOf(hash)];
-    return keySlots[slotOf(keySlots, key, hash)] - 1;
+    const quint64 keyHash = keyTextHash(key);
+    if (hash)
+        *hash = keyHash;
+    const std::vector<int> &keySlots = m_slots[shareOf(keyHash)];
+    return keySlots[slotOf(keySlots, key, keyHash)] - 1;
 }
 
 std::vector<int> MergeKeyIndex::keysOfRows(Transform &transform, const Dataset &table, ColumnIndex column,

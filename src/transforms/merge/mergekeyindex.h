@@ -44,8 +44,9 @@ struct PaddedKeys
 
 // The distinct keys of one column of a table, each with its rows in table order: where a merge
 // looks up the keys of the other table. A key is compared as foldedKey makes it; the cells of
-// either table are read in place, without a text per row, and the keys are kept one after
-// another in one text.
+// either table are read in place, without a text per row. Keys are kept one after another in one
+// text, except those the index numbers on threads where case counts: such a key is read where it
+// lies, in its first row, which costs a row number a key rather than a copy.
 class MergeKeyIndex
 {
 public:
@@ -62,11 +63,14 @@ public:
     int keyCount() const { return int(m_hashes.size()); }
     // The key as compared (lower-cased when case does not count).
     QString key(int number) const { return keyText(number).toString(); }
-    // The same as a view of the index's own text.
+    // The same as a view of the index's own text, or of the indexed table's cell.
     QStringView keyText(int number) const
     {
-        const size_t start = number == 0 ? 0 : m_keyEnds[size_t(number) - 1];
-        return QStringView(m_keyTexts.data() + start, qsizetype(m_keyEnds[size_t(number)] - start));
+        if (size_t(number) < m_firstRows.size())
+            return m_table.cellView(RowIndex(m_firstRows[size_t(number)]), m_column);
+        const size_t held = size_t(number) - m_firstRows.size();
+        const size_t start = held == 0 ? 0 : m_keyEnds[held - 1];
+        return QStringView(m_keyTexts.data() + start, qsizetype(m_keyEnds[held] - start));
     }
     // Key number's rows, in table order: a key of the indexed table (not one addRows added).
     struct Rows
@@ -98,8 +102,9 @@ public:
     std::vector<int> addRows(Transform &transform, const Dataset &other, ColumnIndex column, double from,
                              double to);
     // The number of the key that text compares equal to, or -1. scratch holds the text lower-cased
-    // where case does not count: one for each thread that looks keys up at once.
-    int find(QStringView text, QString &scratch) const;
+    // where case does not count: one for each thread that looks keys up at once. hash, when given,
+    // takes the hash of the key as compared (keyTextHash).
+    int find(QStringView text, QString &scratch, quint64 *hash = nullptr) const;
     // The number of the key of each row's text in column of table (-1: none), read in ranges of
     // rows shared out to threads (RowRangePass), reported as the share from..to of transform's
     // progress. hashOfRow, when given, is filled with the hash of each row's key as compared;
@@ -128,12 +133,18 @@ private:
     void listRows();
 
     bool m_caseSensitive;
+    // Where keys read in place lie: a copy of the indexed table that threads may read at once, and
+    // the first row of each such key, the keys before those kept as text.
+    Dataset m_table;
+    ColumnIndex m_column;
+    std::vector<int> m_firstRows;
     // Open addressing, the keys shared out by their hashes (shareOf): key number + 1 in each slot,
     // 0 when free. One share unless the index was built on threads.
     std::vector<std::vector<int>> m_slots;
     // The keys each share holds.
     std::vector<size_t> m_shareKeys;
     std::vector<quint64> m_hashes;
+    // The texts of the keys after those read in place.
     std::u16string m_keyTexts;
     std::vector<size_t> m_keyEnds;
     std::vector<int> m_keyOfRow;

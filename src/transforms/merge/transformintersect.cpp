@@ -6,11 +6,14 @@
 #include "transforms/merge/mergekeyindex.h"
 #include "transforms/merge/mergeparameters.h"
 #include "transforms/parameter.h"
+#include "transforms/rowrangepass.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 
 #include <QMap>
 
+#include <atomic>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -19,6 +22,26 @@ const QString Column1Name = QStringLiteral("Column_1");
 const QString Column2Name = QStringLiteral("Column_2");
 // The rows listed of those whose key is missing from the other table.
 const int ListedMisses = 5;
+static_assert(PaddedKeys::Listed == ListedMisses, "the top's misses are listed as padded keys are");
+
+// What the top rows read in a range come to, or all of them once taken in row order.
+struct TopReads
+{
+    std::vector<int> kept;
+    // The rows whose key the bottom lacks: how many, and the first few.
+    PaddedKeys misses;
+    std::vector<quint64> missedHashes;
+    PaddedKeys padded;
+
+    void addLater(TopReads &later)
+    {
+        kept.insert(kept.end(), later.kept.begin(), later.kept.end());
+        misses.addLater(later.misses);
+        missedHashes.insert(missedHashes.end(), later.missedHashes.begin(), later.missedHashes.end());
+        padded.addLater(later.padded);
+        later = TopReads();
+    }
+};
 
 } // namespace
 
@@ -101,35 +124,58 @@ Dataset TransformIntersect::execute(const QList<UpstreamNode *> &upstream, bool 
 
         // Keys with white space at an edge are noted on the way through either table.
         PaddedKeys bottomPadded;
-        PaddedKeys topPadded;
         const MergeKeyIndex bottomKeys(*this, bottom, bottomColumn, caseSensitive, 0.0, 0.5, &bottomPadded);
-        // The top rows are looked up in ranges on threads; the keys they meet are taken after.
-        // The top's keys are hashed on the way, for its repeated keys.
-        std::vector<quint64> topHashes;
-        const std::vector<int> keyOfTop = bottomKeys.keysOfRows(*this, top, topColumn, 0.5, 1.0, &topHashes, &topPadded);
-        std::vector<bool> met(size_t(bottomKeys.keyCount()), false);
+        // The top rows are looked up in ranges on threads, which count how often each bottom key
+        // is met and keep the hashes of the keys they miss, for the top's repeated keys: a key
+        // met in the bottom is counted there, one missed is found among the missed hashes.
+        const std::unique_ptr<std::atomic<int>[]> topCounts(
+            new std::atomic<int>[size_t(bottomKeys.keyCount())]());
+        TopReads topReads;
+        RowRangePass pass(*this, top);
+        const Dataset &reads = pass.table();
+        pass.run([](int, int) { return TopReads(); },
+                 [&](TopReads &range, int first, int end, const RowRangePass::RowProgress &progress) {
+                     QString scratch;
+                     for (int r = first; r < end; ++r) {
+                         progress.atRow(r);
+                         const QStringView cell = reads.cellView(RowIndex(r), topColumn);
+                         quint64 hash = 0;
+                         const int key = bottomKeys.find(cell, scratch, &hash);
+                         if (key >= 0) {
+                             range.kept.push_back(r);
+                             topCounts[size_t(key)].fetch_add(1, std::memory_order_relaxed);
+                         } else {
+                             range.misses.add(r);
+                             range.missedHashes.push_back(hash);
+                         }
+                         if (hasEdgeWhitespace(cell))
+                             range.padded.add(r);
+                     }
+                 },
+                 [&](TopReads &range) {
+                     topReads.addLater(range);
+                     return true;
+                 },
+                 0.5, 1.0);
+        keptRows = std::move(topReads.kept);
+        const PaddedKeys &topPadded = topReads.padded;
+        const int topOnly = topReads.misses.count;
+        const std::vector<int> &topMisses = topReads.misses.rows;
         int matchedKeys = 0;
-        // Misses are found by key number: the first few rows and how many.
-        int topOnly = 0;
-        std::vector<int> topMisses;
-        for (size_t t = 0; t < keyOfTop.size(); ++t) {
-            const int key = keyOfTop[t];
-            if (key < 0) {
-                if (++topOnly <= ListedMisses)
-                    topMisses.push_back(int(t));
-                continue;
-            }
-            keptRows.push_back(int(t));
-            if (!met[size_t(key)]) {
-                met[size_t(key)] = true;
-                ++matchedKeys;
-            }
+        QMap<QString, int> topRepeats;
+        for (int k = 0; k < bottomKeys.keyCount(); ++k) {
+            const int count = topCounts[size_t(k)].load(std::memory_order_relaxed);
+            matchedKeys += count > 0 ? 1 : 0;
+            if (count > 1)
+                topRepeats.insert(bottomKeys.key(k), count);
         }
+        // The bottom's misses are found by key number: the first few rows and how many.
         int bottomOnly = 0;
         std::vector<int> bottomMisses;
         const std::vector<int> &keyOfBottom = bottomKeys.keyOfRows();
         for (size_t b = 0; b < keyOfBottom.size(); ++b) {
-            if (!met[size_t(keyOfBottom[b])] && ++bottomOnly <= ListedMisses)
+            if (topCounts[size_t(keyOfBottom[b])].load(std::memory_order_relaxed) == 0
+                && ++bottomOnly <= ListedMisses)
                 bottomMisses.push_back(int(b));
         }
         // Only the bottom's keys that repeat are counted as texts.
@@ -147,10 +193,13 @@ Dataset TransformIntersect::execute(const QList<UpstreamNode *> &upstream, bool 
         m_infoMessages.append(QString());
         m_infoMessages.append(unmatchedKeyLines(topKey->label(), top, topColumn, topOnly, topMisses));
         m_infoMessages.append(unmatchedKeyLines(bottomKey->label(), bottom, bottomColumn, bottomOnly, bottomMisses));
-        if (topColumn.value() < top.columnCount())
-            m_warningMessages.append(duplicateKeyLines(
-                topKey->label(), MergeKeyIndex::repeatedKeys(top, topColumn, caseSensitive, std::move(topHashes)),
-                caseSensitive));
+        if (topColumn.value() < top.columnCount()) {
+            const QMap<QString, int> missedRepeats = MergeKeyIndex::repeatedKeys(
+                top, topColumn, caseSensitive, std::move(topReads.missedHashes));
+            for (auto it = missedRepeats.cbegin(); it != missedRepeats.cend(); ++it)
+                topRepeats.insert(it.key(), it.value());
+            m_warningMessages.append(duplicateKeyLines(topKey->label(), topRepeats, caseSensitive));
+        }
         m_warningMessages.append(duplicateKeyLines(bottomKey->label(), bottomRepeats, caseSensitive));
         m_infoMessages.append(whitespaceKeyLines(topKey->label(), top, topColumn, topPadded.count, topPadded.rows));
         m_infoMessages.append(

@@ -5,6 +5,7 @@
 #include "core/numbers.h"
 #include "core/similarity.h"
 #include "services/settings.h"
+#include "transforms/columnwritepass.h"
 #include "transforms/counttext.h"
 #include "transforms/keycolumns.h"
 #include "transforms/merge/lookupmatchtype.h"
@@ -370,8 +371,8 @@ int TransformLookup::writeLookedUpCells(Dataset &result, const Columns &columns,
     const QHash<QString, ColumnIndex> references
         = useNoMatchValue ? headerIndexHash(columns.top) : QHash<QString, ColumnIndex>();
     const QString delimiter = parameter(DelimName)->stringValue();
-    // Each list is joined once and the rows that share it share its text; a miss has a text of
-    // its own, after the lists.
+    // Each list is joined once, and read by each row that has it; a miss has a text of its own,
+    // after the lists.
     const int lists = listCount(found);
     const bool inPlace = !found.valueRows.empty();
     QStringList texts;
@@ -406,35 +407,24 @@ int TransformLookup::writeLookedUpCells(Dataset &result, const Columns &columns,
         missTexts.append(useNoMatchValue ? substituteColumnReferences(columns.top, references, row, noMatchValue)
                                          : columns.top.cell(row, columns.topKey));
     }
-    // Written as one column: beside the top's blocks of text where it holds them. Where a table
-    // keeps the column in rows, the rows of one list share its text.
-    std::vector<QString> made(inPlace ? size_t(lists) : 0);
-    const auto textOf = [&](int r) -> QString {
+    // Written as one column in ranges of rows on threads, beside the top's blocks of text where it
+    // holds them. The lookup has had all the progress: the writing reports none, as a column
+    // written in one go would not.
+    const Dataset bottomReads = columns.bottom.forConcurrentReads();
+    ColumnWritePass writing(*this, columns.top, true);
+    writing.reportNoProgress();
+    writing.write(result, result.lastColumn(), [&](const Dataset::RowView &, int r) {
         const int t = textOfRow[size_t(r)];
+        QStringView cell;
         if (t >= lists)
-            return missTexts.at(t - lists);
-        if (!inPlace)
-            return texts.at(t);
-        QString &text = made[size_t(t)];
-        if (text.isNull())
-            text = columns.bottom.cell(RowIndex(found.valueRows[size_t(t)]), columns.bottomValue);
-        return text;
-    };
-    result.setColumnCells(
-        result.lastColumn(), topRows,
-        [&](int r) {
-            const int t = textOfRow[size_t(r)];
-            QStringView cell;
-            if (t >= lists)
-                cell = missTexts.at(t - lists);
-            else if (inPlace)
-                cell = columns.bottom.cellView(RowIndex(found.valueRows[size_t(t)]), columns.bottomValue);
-            else
-                cell = texts.at(t);
-            // An empty text is still written.
-            return cell.isNull() ? QStringView(u"", 0) : cell;
-        },
-        textOf);
+            cell = missTexts.at(t - lists);
+        else if (inPlace)
+            cell = bottomReads.cellView(RowIndex(found.valueRows[size_t(t)]), columns.bottomValue);
+        else
+            cell = texts.at(t);
+        // An empty text is still written.
+        return cell.isNull() ? QStringView(u"", 0) : cell;
+    });
     if (unmatched > 0) {
         const int others = unmatched - missLines.size();
         if (others > 0)

@@ -6,6 +6,7 @@
 #include "transforms/merge/mergekeyindex.h"
 #include "transforms/merge/mergeparameters.h"
 #include "transforms/parameter.h"
+#include "transforms/rowrangepass.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 
@@ -119,43 +120,79 @@ Dataset TransformSubtract::execute(const QList<UpstreamNode *> &upstream, bool *
     Dataset result = top;
     result.mutableMarks().clearDrilldown();
     result.mutableMarks().clearVerification();
-    // Whether each top row stays.
-    std::vector<bool> stays(size_t(top.rowCount()), false);
-
     // Keys with white space at an edge are noted on the way through either table.
     PaddedKeys bottomPadded;
     PaddedKeys topPadded;
     const MergeKeyIndex bottomKeys(*this, bottom, bottomColumn, caseSensitive, 0.0, 0.5, &bottomPadded);
-    // The top rows' keys are looked up in ranges on threads; which rows go is decided after, in
-    // the order the mode goes through them.
-    const std::vector<int> keyOfTop = bottomKeys.keysOfRows(*this, top, topColumn, 0.5, 1.0, nullptr, &topPadded);
-    // The remaining cancellations of each bottom key; with all matches only presence counts.
-    std::vector<int> left;
-    if (mode != RemoveMode::AllMatches) {
+    const int topRows = top.rowCount();
+    std::vector<int> keptRows;
+    // The rows removed: how many, and the first few.
+    PaddedKeys removed;
+    static_assert(PaddedKeys::Listed == ListedRows, "the removed rows are listed as padded keys are");
+    if (mode == RemoveMode::AllMatches) {
+        // Whether a row goes is its key alone: the rows are looked up and kept in ranges on threads.
+        struct TopReads
+        {
+            std::vector<int> kept;
+            PaddedKeys removed;
+            PaddedKeys padded;
+        };
+        RowRangePass pass(*this, top);
+        const Dataset &reads = pass.table();
+        pass.run([](int, int) { return TopReads(); },
+                 [&](TopReads &range, int first, int end, const RowRangePass::RowProgress &progress) {
+                     QString scratch;
+                     for (int r = first; r < end; ++r) {
+                         progress.atRow(r);
+                         const QStringView cell = reads.cellView(RowIndex(r), topColumn);
+                         if (bottomKeys.find(cell, scratch) < 0)
+                             range.kept.push_back(r);
+                         else
+                             range.removed.add(r);
+                         if (hasEdgeWhitespace(cell))
+                             range.padded.add(r);
+                     }
+                 },
+                 [&](TopReads &range) {
+                     keptRows.insert(keptRows.end(), range.kept.begin(), range.kept.end());
+                     removed.addLater(range.removed);
+                     topPadded.addLater(range.padded);
+                     range = TopReads();
+                     return true;
+                 },
+                 0.5, 1.0);
+    } else {
+        // The top rows' keys are looked up in ranges on threads; which rows go is decided after,
+        // in the order the mode goes through them, each bottom row cancelling one top row.
+        const std::vector<int> keyOfTop
+            = bottomKeys.keysOfRows(*this, top, topColumn, 0.5, 1.0, nullptr, &topPadded);
+        std::vector<int> left;
         left.reserve(size_t(bottomKeys.keyCount()));
         for (int k = 0; k < bottomKeys.keyCount(); ++k)
             left.push_back(bottomKeys.rowCount(k));
-    }
-
-    int removed = 0;
-    const int topRows = top.rowCount();
-    for (int i = 0; i < topRows; ++i) {
-        const RowIndex r(mode == RemoveMode::LastMatch ? topRows - 1 - i : i);
-        const int key = keyOfTop[size_t(r.value())];
-        if (key < 0 || (mode != RemoveMode::AllMatches && left[size_t(key)] <= 0)) {
-            stays[size_t(r.value())] = true;
-            continue;
-        }
-        if (mode != RemoveMode::AllMatches)
+        std::vector<bool> stays(size_t(topRows), false);
+        for (int i = 0; i < topRows; ++i) {
+            const int r = mode == RemoveMode::LastMatch ? topRows - 1 - i : i;
+            const int key = keyOfTop[size_t(r)];
+            if (key < 0 || left[size_t(key)] <= 0) {
+                stays[size_t(r)] = true;
+                continue;
+            }
             --left[size_t(key)];
-        if (removed < ListedRows) {
-            m_infoMessages.append(QStringLiteral("Subtracted row %1 with key '%2'")
-                                      .arg(QString::number(r.value() + 1), top.cell(r, topColumn)));
+            removed.add(r);
         }
-        ++removed;
+        keptRows.reserve(size_t(topRows - removed.count));
+        for (int r = 0; r < topRows; ++r) {
+            if (stays[size_t(r)])
+                keptRows.push_back(r);
+        }
     }
-    if (removed > ListedRows) {
-        const int others = removed - ListedRows;
+    for (const int r : removed.rows) {
+        m_infoMessages.append(QStringLiteral("Subtracted row %1 with key '%2'")
+                                  .arg(QString::number(r + 1), top.cell(RowIndex(r), topColumn)));
+    }
+    if (removed.count > ListedRows) {
+        const int others = removed.count - ListedRows;
         m_infoMessages.append(QStringLiteral("+ %1 %2").arg(
             QString::number(others), countNoun(others, QStringLiteral("other"), QStringLiteral("others"))));
     }
@@ -163,12 +200,6 @@ Dataset TransformSubtract::execute(const QList<UpstreamNode *> &upstream, bool *
     m_infoMessages.append(
         whitespaceKeyLines(bottomKey->label(), bottom, bottomColumn, bottomPadded.count, bottomPadded.rows));
 
-    std::vector<int> keptRows;
-    keptRows.reserve(size_t(topRows - removed));
-    for (int r = 0; r < topRows; ++r) {
-        if (stays[size_t(r)])
-            keptRows.push_back(r);
-    }
     result.selectRows(keptRows);
     const int difference = topRows - result.rowCount();
     m_resultText = difference == 0 ? QStringLiteral("No changes")

@@ -122,7 +122,10 @@ void TestMergeKeyIndex::numbersOnThreadsAsInOnePass()
         const RowPassesScope passes(rangeRows == 0
                                         ? RunContext::ParallelRowPasses {std::numeric_limits<int>::max(), 16384, 0}
                                         : RunContext::ParallelRowPasses {0, rangeRows, 3});
-        MergeKeyIndex index(transform, table, ColumnIndex(1), caseSensitive, 0.0, 1.0);
+        // The index outlives the table it was given, whose keys it may read in place.
+        Dataset given = held(TransformFixture::table({}, rows));
+        MergeKeyIndex index(transform, given, ColumnIndex(1), caseSensitive, 0.0, 1.0);
+        given.clear();
         const std::vector<int> added = index.addRows(transform, other, ColumnIndex(1), 0.0, 1.0);
         QCOMPARE(index.keyCount(), both.keyCount());
         std::vector<int> keys = index.keyOfRows();

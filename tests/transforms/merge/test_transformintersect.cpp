@@ -211,17 +211,21 @@ void TestTransformIntersect::keepsTopRowsWithBottomKeys()
     QCOMPARE(blocks.resultText, run.resultText);
     QVERIFY(DatasetStorage::holdsTextBlocks(blocks.dataset) || blocks.dataset.isEmpty());
     QCOMPARE(blocks.info, info);
-    // Keys looked up, counted and reported in ranges of two rows on threads, as in one pass.
+    // Keys looked up, counted and reported in ranges of two rows on threads, as in one pass, the
+    // bottom's keys read where they lie in either table's form.
+    const Dataset bottomTable = ownedTable(Bottom, {"K", "W"}, keyedRows(bottom));
     for (const Dataset &topTable :
          {ownedTable(Top, {"K", "V"}, topRows), TransformFixture::inTextBlocks(ownedTable(Top, {"K", "V"}, topRows))}) {
-        const RowPassesScope passes({0, 2, 3});
-        const TransformRun ranges = runTransform(
-            Intersect, FirstColumns + ParameterValues {{"Case_Sensitive", caseSensitive}},
-            {topTable, ownedTable(Bottom, {"K", "W"}, keyedRows(bottom))});
-        QCOMPARE(rowsOf(ranges.dataset), expected);
-        QCOMPARE(ranges.resultText, resultText);
-        QCOMPARE(ranges.info, info);
-        QCOMPARE(ranges.warnings, warnings);
+        for (const Dataset &bottomForm : {bottomTable, TransformFixture::inTextBlocks(bottomTable)}) {
+            const RowPassesScope passes({0, 2, 3});
+            const TransformRun ranges
+                = runTransform(Intersect, FirstColumns + ParameterValues {{"Case_Sensitive", caseSensitive}},
+                               {topTable, bottomForm});
+            QCOMPARE(rowsOf(ranges.dataset), expected);
+            QCOMPARE(ranges.resultText, resultText);
+            QCOMPARE(ranges.info, info);
+            QCOMPARE(ranges.warnings, warnings);
+        }
     }
 }
 

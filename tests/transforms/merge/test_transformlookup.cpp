@@ -236,11 +236,11 @@ void TestTransformLookup::matches()
     QFETCH(QStringList, cells);
     QFETCH(QString, resultText);
 
-    // The new column stands beside the top's blocks of text, which stay; the keys found in ranges
-    // of one row on threads are those of one pass.
-    for (const int inputs : {0, 1, 2}) {
-        const bool blocks = inputs > 0;
-        const RowPassesScope passes(inputs == 2 ? RunContext::ParallelRowPasses {0, 1, 3}
+    // The new column stands beside the top's blocks of text, which stay; the keys found and the
+    // column written in ranges of one row on threads are those of one pass, in either form.
+    for (const int inputs : {0, 1, 2, 3}) {
+        const bool blocks = inputs % 2 == 1;
+        const RowPassesScope passes(inputs >= 2 ? RunContext::ParallelRowPasses {0, 1, 3}
                                                 : RunContext::current().parallelRowPasses);
         const TransformRun run = lookUp(top, bottom, values, blocks);
         QCOMPARE(lookedUp(run), cells);
@@ -357,8 +357,11 @@ void TestTransformLookup::misses()
     QFETCH(QStringList, info);
     QFETCH(QString, resultText);
 
-    for (const bool blocks : {false, true}) {
-        const TransformRun run = lookUp(top, bottom, values, blocks);
+    // In either form, in one pass and in ranges of two rows on threads.
+    for (const int inputs : {0, 1, 2, 3}) {
+        const RowPassesScope passes(inputs >= 2 ? RunContext::ParallelRowPasses {0, 2, 3}
+                                                : RunContext::current().parallelRowPasses);
+        const TransformRun run = lookUp(top, bottom, values, inputs % 2 == 1);
         QCOMPARE(lookedUp(run), cells);
         QCOMPARE(run.info, info);
         QCOMPARE(run.resultText, resultText);

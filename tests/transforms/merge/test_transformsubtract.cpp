@@ -152,21 +152,26 @@ void TestTransformSubtract::removesTopRowsWithBottomKeys()
     QCOMPARE(blocks.resultText, run.resultText);
     QVERIFY(DatasetStorage::holdsTextBlocks(blocks.dataset) || blocks.dataset.isEmpty());
     QCOMPARE(blocks.info, info);
-    // The top keys looked up in ranges of two rows on threads, the rows removed as in one pass.
+    // The top keys looked up in ranges of two rows on threads, the rows removed as in one pass,
+    // the bottom's keys read where they lie in either table's form.
+    const Dataset bottomTable = ownedTable(Bottom, {"X", "K", "Y"}, [&bottom] {
+        Rows rows;
+        for (const QString &key : bottom)
+            rows.append({"x", key, "y"});
+        return rows;
+    }());
     for (const Dataset &topTable :
          {ownedTable(Top, {"K", "V"}, topRows), TransformFixture::inTextBlocks(ownedTable(Top, {"K", "V"}, topRows))}) {
-        const RowPassesScope passes({0, 2, 3});
-        const TransformRun ranges = runTransform(
-            Subtract, {{"Column_1", "1"}, {"Column_2", "2"}, {"Match", match}, {"Case_Sensitive", caseSensitive}},
-            {topTable, ownedTable(Bottom, {"X", "K", "Y"}, [&bottom] {
-                 Rows rows;
-                 for (const QString &key : bottom)
-                     rows.append({"x", key, "y"});
-                 return rows;
-             }())});
-        QCOMPARE(rowsOf(ranges.dataset), expected);
-        QCOMPARE(ranges.resultText, resultText);
-        QCOMPARE(ranges.info, info);
+        for (const Dataset &bottomForm : {bottomTable, TransformFixture::inTextBlocks(bottomTable)}) {
+            const RowPassesScope passes({0, 2, 3});
+            const TransformRun ranges = runTransform(
+                Subtract,
+                {{"Column_1", "1"}, {"Column_2", "2"}, {"Match", match}, {"Case_Sensitive", caseSensitive}},
+                {topTable, bottomForm});
+            QCOMPARE(rowsOf(ranges.dataset), expected);
+            QCOMPARE(ranges.resultText, resultText);
+            QCOMPARE(ranges.info, info);
+        }
     }
 }
 
