@@ -20,6 +20,7 @@
 #include <functional>
 #include <future>
 #include <limits>
+#include <memory>
 #include <numeric>
 #include <optional>
 #include <utility>
@@ -186,7 +187,8 @@ struct SortLevel
     LevelKind kind = LevelKind::Text;
     QString dateFormat;
     // 0 for a row that reads as neither.
-    std::vector<quint64> values;
+    // Written row by row on the threads that read them: the pages are first touched there.
+    std::unique_ptr<quint64[]> values;
     // The rows of a typed level that neither read as a date or number nor are empty.
     int unreadRows = 0;
     // Every row's text, reached without walking the row lists at each comparison; read only
@@ -264,7 +266,7 @@ void readLevelValues(std::vector<SortLevel> &levels, const Dataset &dataset, con
     const int rowCount = dataset.rowCount();
     for (SortLevel &level : levels) {
         if (level.kind != LevelKind::Text)
-            level.values.resize(size_t(rowCount));
+            level.values.reset(new quint64[size_t(rowCount)]);
     }
     std::vector<std::vector<int>> unread(size_t(shares.count()), std::vector<int>(levels.size(), 0));
     shares.run([&](int range, int first, int end) {
@@ -292,12 +294,10 @@ void readLevelValues(std::vector<SortLevel> &levels, const Dataset &dataset, con
                             text, date.isValid() ? date.toJulianDay() : std::numeric_limits<qint64>::min());
                     }
                     read = found.value() != std::numeric_limits<qint64>::min();
-                    if (read)
-                        level.values[size_t(r)] = orderedBits(double(found.value()));
+                    level.values[size_t(r)] = read ? orderedBits(double(found.value())) : 0;
                 } else {
                     const double number = numbers.read(text, &read);
-                    if (read)
-                        level.values[size_t(r)] = orderedBits(number);
+                    level.values[size_t(r)] = read ? orderedBits(number) : 0;
                 }
                 if (!read && !text.isEmpty())
                     ++unreadRows[l];
@@ -344,26 +344,30 @@ std::vector<int> orderByKeys(const std::vector<SortLevel> &levels, int rowCount,
 {
     using Counts = std::array<int, 256>;
     const size_t ranges = size_t(shares.count());
-    std::vector<int> rows(static_cast<size_t>(rowCount));
-    std::iota(rows.begin(), rows.end(), 0);
-    std::vector<int> movedRows(rows.size());
+    // Arrays first written by the ranges that read them, not cleared beforehand on one thread.
+    std::unique_ptr<int[]> rows(new int[size_t(rowCount)]);
+    std::unique_ptr<int[]> movedRows(new int[size_t(rowCount)]);
     // The keys of the rows in their present order, moved with them: read one after another.
-    std::vector<quint64> keys(rows.size());
-    std::vector<quint64> movedKeys(rows.size());
+    std::unique_ptr<quint64[]> keys(new quint64[size_t(rowCount)]);
+    std::unique_ptr<quint64[]> movedKeys(new quint64[size_t(rowCount)]);
     std::vector<std::array<Counts, sizeof(quint64)>> byteCounts(ranges);
     std::vector<Counts> starts(ranges);
+    bool placed = false;
     for (auto level = levels.crbegin(); level != levels.crend(); ++level) {
         // How many keys hold each value of each byte, whatever the order of the rows.
         shares.run([&](int range, int first, int end) {
             std::array<Counts, sizeof(quint64)> &counts = byteCounts[size_t(range)];
             counts = {};
             for (int k = first; k < end; ++k) {
+                if (!placed)
+                    rows[size_t(k)] = k;
                 const quint64 key = level->key(rows[size_t(k)]);
                 keys[size_t(k)] = key;
                 for (size_t b = 0; b < counts.size(); ++b)
                     ++counts[b][(key >> (8 * b)) & 0xff];
             }
         });
+        placed = true;
         for (size_t b = 0; b < sizeof(quint64); ++b) {
             Counts total {};
             for (const std::array<Counts, sizeof(quint64)> &counts : byteCounts) {
@@ -402,7 +406,14 @@ std::vector<int> orderByKeys(const std::vector<SortLevel> &levels, int rowCount,
             keys.swap(movedKeys);
         }
     }
-    return rows;
+    std::vector<int> order(static_cast<size_t>(rowCount));
+    shares.run([&](int, int first, int end) {
+        if (placed)
+            std::copy(rows.get() + first, rows.get() + end, order.begin() + first);
+        else
+            std::iota(order.begin() + first, order.begin() + end, first);
+    });
+    return order;
 }
 
 // Whether the first row (by position before sorting) comes before the second.
