@@ -6,6 +6,8 @@
 #include "dates.h"
 #include "enums.h"
 #include "numbers.h"
+#include "runcontext.h"
+#include "taskpool.h"
 #include "textnumbers.h"
 
 #include <QCollator>
@@ -16,7 +18,9 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <limits>
+#include <memory>
 #include <numeric>
 #include <optional>
 #include <utility>
@@ -26,41 +30,111 @@ namespace {
 
 enum class LevelKind { Text, Date, Numeric };
 
-// The distinct texts of a level as its rows are read, and each row's text as its number among
-// them; it gives up once they are so many that sorting them would cost what sorting the rows does.
-// Texts a collator compares never cost less as rows than as distinct texts: that count is
-// unbounded.
+// The rows of a table cut into consecutive ranges, read on the task pool where the table is
+// large: the rows of each range in their order, the ranges' results then taken in row order,
+// give what one pass over the rows gives.
+class RowShares
+{
+public:
+    explicit RowShares(int rowCount)
+        : m_rowCount(rowCount)
+    {
+        const RunContext::ParallelRowPasses &chosen = RunContext::current().parallelRowPasses;
+        m_threads = chosen.threads > 0 ? chosen.threads : TaskPool::usefulThreads(mostThreads);
+        const bool shared
+            = rowCount >= std::max(chosen.minimumRows, 1) && (chosen.threads > 0 || m_threads > 1);
+        m_rangeRows = shared ? std::max(chosen.rangeRows, 1) : std::max(rowCount, 1);
+    }
+
+    int count() const { return std::max(1, (m_rowCount + m_rangeRows - 1) / m_rangeRows); }
+    int first(int range) const { return range * m_rangeRows; }
+    int end(int range) const { return std::min(m_rowCount, (range + 1) * m_rangeRows); }
+
+    // work(range, first, end) for every range, on the pool where there are several.
+    template<typename Work>
+    void run(const Work &work) const
+    {
+        const int ranges = count();
+        if (ranges == 1) {
+            work(0, 0, m_rowCount);
+            return;
+        }
+        TaskPool pool(std::min(m_threads, ranges));
+        std::vector<std::future<void>> done;
+        done.reserve(size_t(ranges));
+        for (int range = 0; range < ranges; ++range)
+            done.push_back(pool.start([this, &work, range] { work(range, first(range), end(range)); }));
+        for (std::future<void> &range : done)
+            range.get();
+    }
+
+private:
+    static constexpr int mostThreads = 8;
+    int m_rowCount = 0;
+    int m_threads = 1;
+    int m_rangeRows = 1;
+};
+
+// The distinct texts of a level, and each row's text as its number among them, numbered a range
+// of rows at a time and joined in row order; it gives up once they are so many that sorting them
+// would cost what sorting the rows does. Texts a collator compares never cost less as rows than
+// as distinct texts: that count is unbounded.
 class DistinctTexts
 {
 public:
-    DistinctTexts(size_t rowCount, bool unbounded)
-        : m_mostDistinct(unbounded ? rowCount : std::max<size_t>(1000, rowCount / 4))
+    // A range's own numbers of its texts, its rows' numbers written into the level's.
+    struct Range
     {
-        m_ids.reserve(rowCount);
-    }
+        TextNumbers numbers;
+        bool gaveUp = false;
+    };
+
+    DistinctTexts(size_t rowCount, bool unbounded, int ranges)
+        : m_mostDistinct(unbounded ? rowCount : std::max<size_t>(1000, rowCount / 4))
+        , m_ids(rowCount)
+        , m_ranges(size_t(ranges))
+    { }
 
     bool gaveUp() const { return m_gaveUp; }
 
-    void add(QStringView text)
+    // Row row's text, read by the range range alone.
+    void add(int range, int row, QStringView text)
     {
-        if (m_gaveUp)
+        Range &own = m_ranges[size_t(range)];
+        if (own.gaveUp)
             return;
-        const int id = m_distinct.add(text);
-        if (size_t(m_distinct.count()) > m_mostDistinct) {
-            m_gaveUp = true;
-            m_distinct.clear();
-            m_ids = {};
-            return;
+        m_ids[size_t(row)] = own.numbers.add(text);
+        if (size_t(own.numbers.count()) > m_mostDistinct) {
+            own.gaveUp = true;
+            own.numbers.clear();
         }
-        m_ids.push_back(id);
+    }
+
+    // Joins the ranges' texts in row order, after every range is read.
+    void join()
+    {
+        for (Range &range : m_ranges) {
+            m_gaveUp = m_gaveUp || range.gaveUp;
+            if (!m_gaveUp) {
+                m_toJoined.push_back(m_joined.addAll(range.numbers));
+                m_gaveUp = size_t(m_joined.count()) > m_mostDistinct;
+            }
+            range.numbers.clear();
+        }
+        m_ranges = {};
+        if (m_gaveUp) {
+            m_joined.clear();
+            m_toJoined = {};
+            m_ids = {};
+        }
     }
 
     // Each row's place among the distinct texts sorted by order, texts that compare equal
     // sharing one; the numbers of the rows are used up.
     template<typename Order>
-    std::vector<int> takeRowRanks(const Order &order)
+    std::vector<int> takeRowRanks(const Order &order, const RowShares &shares)
     {
-        const std::vector<QStringView> &distinct = m_distinct.texts();
+        const std::vector<QStringView> &distinct = m_joined.texts();
         std::vector<int> sorted(distinct.size());
         std::iota(sorted.begin(), sorted.end(), 0);
         std::sort(sorted.begin(), sorted.end(),
@@ -72,16 +146,24 @@ public:
                 ++rank;
             rankOfId[size_t(sorted[i])] = rank;
         }
-        for (int &id : m_ids)
-            id = rankOfId[size_t(id)];
+        shares.run([&](int range, int first, int end) {
+            const std::vector<int> &toJoined = m_toJoined[size_t(range)];
+            for (int r = first; r < end; ++r)
+                m_ids[size_t(r)] = rankOfId[size_t(toJoined[size_t(m_ids[size_t(r)])])];
+        });
+        m_joined.clear();
+        m_toJoined = {};
         return std::move(m_ids);
     }
 
 private:
     size_t m_mostDistinct;
     bool m_gaveUp = false;
-    TextNumbers m_distinct;
     std::vector<int> m_ids;
+    std::vector<Range> m_ranges;
+    TextNumbers m_joined;
+    // For each range, the joined number of each of its own.
+    std::vector<std::vector<int>> m_toJoined;
 };
 
 // A finite number as an unsigned one of the same order, above 0; 0 and -0 tie as they compare
@@ -105,7 +187,8 @@ struct SortLevel
     LevelKind kind = LevelKind::Text;
     QString dateFormat;
     // 0 for a row that reads as neither.
-    std::vector<quint64> values;
+    // Written row by row on the threads that read them: the pages are first touched there.
+    std::unique_ptr<quint64[]> values;
     // The rows of a typed level that neither read as a date or number nor are empty.
     int unreadRows = 0;
     // Every row's text, reached without walking the row lists at each comparison; read only
@@ -178,53 +261,61 @@ int compareTexts(QStringView a, QStringView b, Qt::CaseSensitivity cs)
 // Reads the levels' cells of every row in place, in one pass over the rows, since the cells of
 // a row lie together: the dates and numbers of typed levels, and each text of a level that is
 // ranked among its distinct texts.
-void readLevelValues(std::vector<SortLevel> &levels, const Dataset &dataset)
+void readLevelValues(std::vector<SortLevel> &levels, const Dataset &dataset, const RowShares &shares)
 {
     const int rowCount = dataset.rowCount();
-    const NumberReader numbers;
-    // Dates repeat; reading one is costly.
-    std::vector<QHash<QStringView, qint64>> days(levels.size());
     for (SortLevel &level : levels) {
         if (level.kind != LevelKind::Text)
-            level.values.resize(size_t(rowCount));
+            level.values.reset(new quint64[size_t(rowCount)]);
     }
-    for (int r = 0; r < rowCount; ++r) {
-        dataset.prefetchAhead(RowIndex(r));
-        const Dataset::RowView cells = dataset.rowTexts(RowIndex(r));
-        for (size_t l = 0; l < levels.size(); ++l) {
-            SortLevel &level = levels[l];
-            const QStringView text = cells.at(level.column);
-            if (level.kind == LevelKind::Text) {
-                if (level.distinctTexts)
-                    level.distinctTexts->add(text);
-                continue;
-            }
-            bool read = false;
-            if (level.kind == LevelKind::Date) {
-                auto found = days[l].constFind(text);
-                if (found == days[l].cend()) {
-                    const QDate date = parseDate(text.toString(), level.dateFormat);
-                    found = days[l].insert(
-                        text, date.isValid() ? date.toJulianDay() : std::numeric_limits<qint64>::min());
+    std::vector<std::vector<int>> unread(size_t(shares.count()), std::vector<int>(levels.size(), 0));
+    shares.run([&](int range, int first, int end) {
+        const NumberReader numbers;
+        // Dates repeat; reading one is costly.
+        std::vector<QHash<QStringView, qint64>> days(levels.size());
+        std::vector<int> &unreadRows = unread[size_t(range)];
+        for (int r = first; r < end; ++r) {
+            dataset.prefetchAhead(RowIndex(r));
+            const Dataset::RowView cells = dataset.rowTexts(RowIndex(r));
+            for (size_t l = 0; l < levels.size(); ++l) {
+                SortLevel &level = levels[l];
+                const QStringView text = cells.at(level.column);
+                if (level.kind == LevelKind::Text) {
+                    if (level.distinctTexts)
+                        level.distinctTexts->add(range, r, text);
+                    continue;
                 }
-                read = found.value() != std::numeric_limits<qint64>::min();
-                if (read)
-                    level.values[size_t(r)] = orderedBits(double(found.value()));
-            } else {
-                const double number = numbers.read(text, &read);
-                if (read)
-                    level.values[size_t(r)] = orderedBits(number);
+                bool read = false;
+                if (level.kind == LevelKind::Date) {
+                    auto found = days[l].constFind(text);
+                    if (found == days[l].cend()) {
+                        const QDate date = parseDate(text.toString(), level.dateFormat);
+                        found = days[l].insert(
+                            text, date.isValid() ? date.toJulianDay() : std::numeric_limits<qint64>::min());
+                    }
+                    read = found.value() != std::numeric_limits<qint64>::min();
+                    level.values[size_t(r)] = read ? orderedBits(double(found.value())) : 0;
+                } else {
+                    const double number = numbers.read(text, &read);
+                    level.values[size_t(r)] = read ? orderedBits(number) : 0;
+                }
+                if (!read && !text.isEmpty())
+                    ++unreadRows[l];
             }
-            if (!read && !text.isEmpty())
-                ++level.unreadRows;
         }
+    });
+    for (size_t l = 0; l < levels.size(); ++l) {
+        for (const std::vector<int> &unreadRows : unread)
+            levels[l].unreadRows += unreadRows[l];
+        if (levels[l].distinctTexts)
+            levels[l].distinctTexts->join();
     }
 }
 
-// Every row's text of each level, for comparing texts.
 // Every row's text of each level, for comparing texts; levels that tie by key alone are left
 // without.
-void readLevelTexts(std::vector<SortLevel> &levels, const Dataset &dataset, bool ranking)
+void readLevelTexts(std::vector<SortLevel> &levels, const Dataset &dataset, bool ranking,
+                    const RowShares &shares)
 {
     std::vector<SortLevel *> reading;
     for (SortLevel &level : levels) {
@@ -235,44 +326,94 @@ void readLevelTexts(std::vector<SortLevel> &levels, const Dataset &dataset, bool
     }
     if (reading.empty())
         return;
-    const int rowCount = dataset.rowCount();
-    for (int r = 0; r < rowCount; ++r) {
-        dataset.prefetchAhead(RowIndex(r));
-        const Dataset::RowView cells = dataset.rowTexts(RowIndex(r));
-        for (SortLevel *level : reading)
-            level->texts[size_t(r)] = cells.at(level->column);
-    }
+    shares.run([&](int, int first, int end) {
+        for (int r = first; r < end; ++r) {
+            dataset.prefetchAhead(RowIndex(r));
+            const Dataset::RowView cells = dataset.rowTexts(RowIndex(r));
+            for (SortLevel *level : reading)
+                level->texts[size_t(r)] = cells.at(level->column);
+        }
+    });
 }
 
 // The rows in the order of the levels' keys, rows that tie keeping their order: a stable radix
-// sort, from the last level to the first, one pass for each byte in which the keys differ.
-std::vector<int> orderByKeys(const std::vector<SortLevel> &levels, int rowCount)
+// sort, from the last level to the first, one pass for each byte in which the keys differ. Each
+// pass counts and moves the rows a range at a time, each range's rows placed after those of the
+// ranges before it with the same byte, as one pass over all rows places them.
+std::vector<int> orderByKeys(const std::vector<SortLevel> &levels, int rowCount, const RowShares &shares)
 {
-    std::vector<int> rows(static_cast<size_t>(rowCount));
-    std::iota(rows.begin(), rows.end(), 0);
-    std::vector<int> moved;
+    using Counts = std::array<int, 256>;
+    const size_t ranges = size_t(shares.count());
+    // Arrays first written by the ranges that read them, not cleared beforehand on one thread.
+    std::unique_ptr<int[]> rows(new int[size_t(rowCount)]);
+    std::unique_ptr<int[]> movedRows(new int[size_t(rowCount)]);
+    // The keys of the rows in their present order, moved with them: read one after another.
+    std::unique_ptr<quint64[]> keys(new quint64[size_t(rowCount)]);
+    std::unique_ptr<quint64[]> movedKeys(new quint64[size_t(rowCount)]);
+    std::vector<std::array<Counts, sizeof(quint64)>> byteCounts(ranges);
+    std::vector<Counts> starts(ranges);
+    bool placed = false;
     for (auto level = levels.crbegin(); level != levels.crend(); ++level) {
         // How many keys hold each value of each byte, whatever the order of the rows.
-        std::array<std::array<int, 256>, sizeof(quint64)> counts {};
-        for (int r = 0; r < rowCount; ++r) {
-            const quint64 key = level->key(r);
-            for (size_t b = 0; b < counts.size(); ++b)
-                ++counts[b][(key >> (8 * b)) & 0xff];
-        }
-        for (size_t b = 0; b < counts.size(); ++b) {
-            std::array<int, 256> &starts = counts[b];
-            if (std::find(starts.cbegin(), starts.cend(), rowCount) != starts.cend())
+        shares.run([&](int range, int first, int end) {
+            std::array<Counts, sizeof(quint64)> &counts = byteCounts[size_t(range)];
+            counts = {};
+            for (int k = first; k < end; ++k) {
+                if (!placed)
+                    rows[size_t(k)] = k;
+                const quint64 key = level->key(rows[size_t(k)]);
+                keys[size_t(k)] = key;
+                for (size_t b = 0; b < counts.size(); ++b)
+                    ++counts[b][(key >> (8 * b)) & 0xff];
+            }
+        });
+        placed = true;
+        for (size_t b = 0; b < sizeof(quint64); ++b) {
+            Counts total {};
+            for (const std::array<Counts, sizeof(quint64)> &counts : byteCounts) {
+                for (size_t v = 0; v < total.size(); ++v)
+                    total[v] += counts[b][v];
+            }
+            if (std::find(total.cbegin(), total.cend(), rowCount) != total.cend())
                 continue;
+            // The rows' counts by range, in their present order, unless the pass is the level's first.
+            if (b > 0) {
+                shares.run([&](int range, int first, int end) {
+                    Counts &counts = starts[size_t(range)];
+                    counts = {};
+                    for (int k = first; k < end; ++k)
+                        ++counts[(keys[size_t(k)] >> (8 * b)) & 0xff];
+                });
+            } else {
+                for (size_t range = 0; range < ranges; ++range)
+                    starts[range] = byteCounts[range][0];
+            }
             int start = 0;
-            for (int &count : starts)
-                start += std::exchange(count, start);
-            moved.resize(rows.size());
-            for (const int row : rows)
-                moved[size_t(starts[(level->key(row) >> (8 * b)) & 0xff]++)] = row;
-            rows.swap(moved);
+            for (size_t v = 0; v < total.size(); ++v) {
+                for (Counts &counts : starts)
+                    start += std::exchange(counts[v], start);
+            }
+            shares.run([&](int range, int first, int end) {
+                Counts &at = starts[size_t(range)];
+                for (int k = first; k < end; ++k) {
+                    const quint64 key = keys[size_t(k)];
+                    const size_t to = size_t(at[(key >> (8 * b)) & 0xff]++);
+                    movedRows[to] = rows[size_t(k)];
+                    movedKeys[to] = key;
+                }
+            });
+            rows.swap(movedRows);
+            keys.swap(movedKeys);
         }
     }
-    return rows;
+    std::vector<int> order(static_cast<size_t>(rowCount));
+    shares.run([&](int, int first, int end) {
+        if (placed)
+            std::copy(rows.get() + first, rows.get() + end, order.begin() + first);
+        else
+            std::iota(order.begin() + first, order.begin() + end, first);
+    });
+    return order;
 }
 
 // Whether the first row (by position before sorting) comes before the second.
@@ -488,17 +629,24 @@ void sortRows(Dataset &dataset, const QList<int> &levels, const QStringList &dat
 
     if (dataset.hasRows() && !levels.isEmpty()) {
         const int rowCount = dataset.rowCount();
+        const RowShares shares(rowCount);
+        // Where the rows are read on threads, a copy they can read at once; the level texts
+        // point into it.
+        std::optional<Dataset> concurrentReads;
+        if (shares.count() > 1)
+            concurrentReads.emplace(dataset.forConcurrentReads());
+        const Dataset &reads = concurrentReads ? *concurrentReads : dataset;
         for (SortLevel &level : sortLevels) {
             if (level.kind == LevelKind::Text)
-                level.distinctTexts.emplace(size_t(rowCount), localeAware);
+                level.distinctTexts.emplace(size_t(rowCount), localeAware, shares.count());
         }
-        readLevelValues(sortLevels, dataset);
+        readLevelValues(sortLevels, reads, shares);
         const QCollator collator {QLocale()};
         const compareRows comparison(sortLevels, localeAware, caseSensitive, collator);
         for (SortLevel &level : sortLevels) {
             if (level.distinctTexts && !level.distinctTexts->gaveUp())
                 level.textRanks = level.distinctTexts->takeRowRanks(
-                    [&comparison](QStringView a, QStringView b) { return comparison.compareText(a, b); });
+                    [&comparison](QStringView a, QStringView b) { return comparison.compareText(a, b); }, shares);
             level.distinctTexts.reset();
         }
         const bool keyed = std::all_of(sortLevels.cbegin(), sortLevels.cend(),
@@ -509,10 +657,10 @@ void sortRows(Dataset &dataset, const QList<int> &levels, const QStringList &dat
         for (SortLevel &level : sortLevels)
             level.tiesByKeyOnly = level.tiesByKey(exactTexts);
         if (!keyed || writeRanks)
-            readLevelTexts(sortLevels, dataset, keyed && writeRanks);
+            readLevelTexts(sortLevels, reads, keyed && writeRanks, shares);
         std::vector<int> order;
         if (keyed) {
-            order = orderByKeys(sortLevels, rowCount);
+            order = orderByKeys(sortLevels, rowCount, shares);
         } else {
             order.resize(size_t(rowCount));
             std::iota(order.begin(), order.end(), 0);
@@ -530,6 +678,7 @@ void sortRows(Dataset &dataset, const QList<int> &levels, const QStringList &dat
         }
         // The level texts point into the rows; they go before the rows move.
         sortLevels.clear();
+        concurrentReads.reset();
         dataset.selectRows(order);
 
         if (writeRanks) {

@@ -5,10 +5,14 @@
 #include "core/enums.h"
 #include "core/numbers.h"
 #include "core/rowsort.h"
+#include "core/runcontext.h"
+#include "core/textblock.h"
 
 #include <QCollator>
 #include <QRandomGenerator>
 #include <QtTest>
+
+#include <limits>
 
 namespace {
 
@@ -66,11 +70,14 @@ private slots:
     void typedLevelsInTheirOrder();
     void ranksOfManyRows_data();
     void ranksOfManyRows();
+    void rangesMatchOnePass_data();
+    void rangesMatchOnePass();
 };
 
 void TestRowSort::cleanup()
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    RunContext::current().parallelRowPasses = RunContext::ParallelRowPasses();
 }
 
 void TestRowSort::order_data()
@@ -483,6 +490,85 @@ void TestRowSort::ranksOfManyRows()
         expected.append(QString::number(runStart + 1));
     }
     QCOMPARE(columnValues(dataset, 3), expected);
+}
+
+void TestRowSort::rangesMatchOnePass_data()
+{
+    QTest::addColumn<QList<int>>("levels");
+    QTest::addColumn<int>("rangeRows");
+    QTest::addColumn<bool>("blocks");
+    QTest::addColumn<bool>("caseSensitive");
+    QTest::addColumn<bool>("localeAware");
+    QTest::addColumn<bool>("addRank");
+    QTest::newRow("words, then numbers descending") << QList<int> {4, -2} << 100 << false << true << false << false;
+    QTest::newRow("words, then numbers, in blocks") << QList<int> {4, 2} << 100 << true << true << false << false;
+    QTest::newRow("dates descending, then words case aside")
+        << QList<int> {-3, 4} << 100 << true << false << false << false;
+    QTest::newRow("mostly distinct texts, too many once joined")
+        << QList<int> {5, 1} << 100 << true << true << false << false;
+    QTest::newRow("mostly distinct texts, too many in a range")
+        << QList<int> {5} << 1500 << true << true << false << false;
+    QTest::newRow("numbers and words, compared row by row") << QList<int> {6, -4} << 100 << true << false << false << false;
+    QTest::newRow("locale aware words, ranked") << QList<int> {4, -2} << 100 << true << true << true << true;
+    QTest::newRow("numbers ranked") << QList<int> {-2} << 7 << false << true << false << true;
+}
+
+// Rows read and ordered in ranges on threads come in the order, with the ranks and log, of one
+// pass over them.
+void TestRowSort::rangesMatchOnePass()
+{
+    QFETCH(QList<int>, levels);
+    QFETCH(int, rangeRows);
+    QFETCH(bool, blocks);
+    QFETCH(bool, caseSensitive);
+    QFETCH(bool, localeAware);
+    QFETCH(bool, addRank);
+    const QStringList numbers {"", "0", "-0", "2", "2.0", "-1.5", "10", "1e3", "0.1", "-1234.56"};
+    const QStringList dates {"", "1/2/2020", "01/02/2020", "31/12/2019", "2/1/2020", "15/6/2019"};
+    const QStringList words {"b", "a", "B", "\u00e9", "A", "ab", "\U0001F600x", "e"};
+    const QStringList mixed {"x", "3", "", "2020", "\u00e9", "-1", "a b"};
+    QRandomGenerator random(20261218);
+    QList<QStringList> rows;
+    for (int i = 0; i < 2950; ++i) {
+        const QString number = i % 2 == 0 ? numbers.at(random.bounded(numbers.size()))
+                                          : QString::number(random.bounded(-1000000, 1000000) / 100.0, 'f', 2);
+        rows.append({QString::number(i), number, dates.at(random.bounded(dates.size())),
+                     words.at(random.bounded(words.size())), QString::number(random.bounded(2000)),
+                     // Numbers where the column's type is told, words later: a typed level
+                     // compared row by row.
+                     i < 100 ? QString::number(random.bounded(50)) : mixed.at(random.bounded(mixed.size())),
+                     QString()});
+    }
+    const QStringList header {"id", "number", "date", "word", "text", "mixed", "Rank"};
+    Dataset table = columnDataset(header, rows);
+    if (blocks) {
+        TextBlock block;
+        for (const QStringList &row : qAsConst(rows)) {
+            for (const QString &cell : row)
+                block.appendCell(cell);
+            block.endRow();
+        }
+        table = Dataset();
+        table.setColumnCount(header.size());
+        table.appendTextRows(std::move(block));
+        table.setHeader(header);
+    }
+    const auto sorted = [&](const RunContext::ParallelRowPasses &passes, QString *log) {
+        RunContext::current().parallelRowPasses = passes;
+        Dataset dataset = table;
+        sortRows(dataset, levels, {QStringLiteral("d/M/yyyy")}, addRank, RankMethod::Minimum, 0, localeAware,
+                 caseSensitive, true, log);
+        return dataset;
+    };
+    QString onePassLog;
+    QString rangesLog;
+    const Dataset onePass = sorted({std::numeric_limits<int>::max(), 100, 1}, &onePassLog);
+    const Dataset ranges = sorted({0, rangeRows, 3}, &rangesLog);
+    QCOMPARE(ranges.headerList(), onePass.headerList());
+    for (int c = 0; c < header.size(); ++c)
+        QCOMPARE(columnValues(ranges, c), columnValues(onePass, c));
+    QCOMPARE(rangesLog, onePassLog);
+    QVERIFY(columnValues(onePass, 0) != columnValues(table, 0));
 }
 
 MORVANE_TEST(TestRowSort)

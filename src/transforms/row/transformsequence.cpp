@@ -5,6 +5,9 @@
 #include "core/enums.h"
 #include "core/numbers.h"
 #include "core/rowsort.h"
+#include "core/runcontext.h"
+#include "core/taskpool.h"
+#include "core/textblock.h"
 #include "services/settings.h"
 #include "transforms/counttext.h"
 #include "transforms/parameter.h"
@@ -14,6 +17,8 @@
 #include "transforms/upstreamnode.h"
 
 #include <algorithm>
+#include <deque>
+#include <future>
 #include <limits>
 #include <vector>
 
@@ -38,6 +43,8 @@ enum NewValues { Blank = 0, CopyFromAbove = 1, CopyFromBelow = 2, UserDefinedVal
 
 const QString NewRowMarker = QStringLiteral("NR");
 const int ReportedCells = 5;
+// The most threads a long walk of new rows is shared out to.
+const int MostThreads = 8;
 
 // Progress bands: scan, generation, fill (the sort reports none).
 const double ScanShare = 0.3;
@@ -301,32 +308,70 @@ Dataset TransformSequence::execute(const QList<UpstreamNode *> &upstream, bool *
     const qint64 start = ascending ? minimum : maximum;
     const qint64 step = ascending ? 1 : -1;
     const ProgressStep generating(span + 1, GenerationStart, GenerationStart + GenerationShare);
+    // The new rows of the values k from first to end of the walk, into writer; at each k report(k).
     // The walk meets the present values in their order: a place in them moves along with it.
-    size_t next = ascending ? 0 : present.size();
-    const auto isPresent = [&](qint64 value) {
-        if (ascending) {
-            while (next < present.size() && present[next] < value)
-                ++next;
-            return next < present.size() && present[next] == value;
-        }
-        while (next > 0 && present[next - 1] > value)
-            --next;
-        return next > 0 && present[next - 1] == value;
-    };
-    {
-        // The new rows go into blocks of text of their own, not a row of texts each.
-        RowBlockWriter newRows(result);
-        for (qint64 k = 0; k <= span; ++k) {
-            emitProgress(generating, k);
+    const auto writeNewRows = [&](RowBlockWriter &writer, qint64 first, qint64 end, const auto &report) {
+        const qint64 firstValue = start + step * first;
+        size_t next = ascending ? size_t(std::lower_bound(present.cbegin(), present.cend(), firstValue)
+                                         - present.cbegin())
+                                : size_t(std::upper_bound(present.cbegin(), present.cend(), firstValue)
+                                         - present.cbegin());
+        const auto isPresent = [&](qint64 value) {
+            if (ascending) {
+                while (next < present.size() && present[next] < value)
+                    ++next;
+                return next < present.size() && present[next] == value;
+            }
+            while (next > 0 && present[next - 1] > value)
+                --next;
+            return next > 0 && present[next - 1] == value;
+        };
+        for (qint64 k = first; k < end; ++k) {
+            report(k);
             const qint64 value = start + step * k;
             if (isPresent(value))
                 continue;
             const QString text = dates ? QDate::fromJulianDay(value).toString(format) : formatInteger(value);
-            newRows.appendEmpty(c.value());
-            newRows.appendCell(text);
-            newRows.appendEmpty(marker.value() - c.value() - 1);
-            newRows.appendCell(NewRowMarker);
-            newRows.endRow();
+            writer.appendEmpty(c.value());
+            writer.appendCell(text);
+            writer.appendEmpty(marker.value() - c.value() - 1);
+            writer.appendCell(NewRowMarker);
+            writer.endRow();
+        }
+    };
+    // The new rows go into blocks of text of their own, not a row of texts each; a long walk is
+    // made in runs on the task pool, each into blocks of its own, joined in order, the progress
+    // of each run reported once the runs before it are joined.
+    const RunContext::ParallelRowPasses &chosen = RunContext::current().parallelRowPasses;
+    const int threads = chosen.threads > 0 ? chosen.threads : TaskPool::usefulThreads(MostThreads);
+    const qint64 total = span + 1;
+    if (total < std::max(chosen.minimumRows, 1) || (chosen.threads <= 0 && threads <= 1)) {
+        RowBlockWriter newRows(result);
+        writeNewRows(newRows, 0, total, [&](qint64 k) { emitProgress(generating, k); });
+    } else {
+        const qint64 runLength = std::max(chosen.rangeRows, 1);
+        const qint64 runs = (total + runLength - 1) / runLength;
+        std::vector<std::vector<TextBlock>> made(static_cast<size_t>(runs));
+        TaskPool pool(threads);
+        std::deque<std::future<void>> started;
+        qint64 nextRun = 0;
+        for (qint64 run = 0; run < runs; ++run) {
+            for (; nextRun < runs && nextRun < run + 2 * threads; ++nextRun) {
+                started.push_back(pool.start([&, nextRun] {
+                    RowBlockWriter writer(made[size_t(nextRun)]);
+                    writeNewRows(writer, nextRun * runLength, std::min(total, (nextRun + 1) * runLength),
+                                 [](qint64) {});
+                    writer.finish();
+                }));
+            }
+            started.front().get();
+            started.pop_front();
+            const qint64 end = std::min(total, (run + 1) * runLength);
+            for (qint64 k = run * runLength; k < end; k = generating.dueAfter(k))
+                emitProgress(generating, k);
+            for (TextBlock &block : made[size_t(run)])
+                result.appendTextRows(std::move(block));
+            made[size_t(run)] = {};
         }
     }
 

@@ -10,6 +10,7 @@
 
 #include <QtTest>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -61,6 +62,7 @@ private slots:
     void sequence();
     void onlyOneInputRuns_data();
     void onlyOneInputRuns();
+    void progressInThreeBands_data();
     void progressInThreeBands();
     void rangesOnThreadsAsOnePass_data();
     void rangesOnThreadsAsOnePass();
@@ -360,9 +362,19 @@ void TestTransformSequence::onlyOneInputRuns()
     QVERIFY(!transform.hasWarningMessages());
 }
 
-// Generation reports as it goes, so that the memory check can end an oversized run.
+void TestTransformSequence::progressInThreeBands_data()
+{
+    QTest::addColumn<int>("minimumRows");
+    QTest::newRow("one pass") << std::numeric_limits<int>::max();
+    QTest::newRow("runs of 700 on 3 threads") << 0;
+}
+
+// Generation reports as it goes, so that the memory check can end an oversized run; made in runs
+// on threads, it reports the same steps.
 void TestTransformSequence::progressInThreeBands()
 {
+    QFETCH(int, minimumRows);
+    const RowPassesScope passes({minimumRows, 700, 3});
     FakeNode input;
     input.setDataset(table({"N"}, {}));
     TransformSequence transform;
@@ -395,6 +407,10 @@ void TestTransformSequence::rangesOnThreadsAsOnePass_data()
     QTest::newRow("dates, copied from below, picks, ranges of 3 on 2 threads")
         << true << QVariantMap {{"How_Name", "Missing dates"}, {"As_Name", "Copy from below"}}
         << HeldAs::ReversedPicks << 3 << 2;
+    QTest::newRow("a long walk descending, user defined values, blocks, ranges of 7 on 3 threads")
+        << false
+        << joined(userBounds(-5, 500), {{"Order", "Descending"}, {"As_Name", "User defined"}})
+        << HeldAs::Blocks << 7 << 3;
 }
 
 // Values read in ranges on threads give the rows, the invalid cells' lines in row order and the
