@@ -302,8 +302,9 @@ bool XlsReader::read(const QByteArray &data, QString *error)
                                        : QStringLiteral("not a workbook");
         return false;
     }
+    // The values are read while the file's bytes are held, and nothing read outlives them.
     CompoundFile file;
-    if (!file.read(data)) {
+    if (!file.read(data, m_values != nullptr)) {
         *error = file.errorString();
         return false;
     }
