@@ -600,6 +600,11 @@ QString XlsReader::readSheet(Sheet *sheet, RecordWalk records, XlsSheetSource *s
                 damage = QStringLiteral("string %1 is not in the string table").arg(index);
                 break;
             }
+            if (m_values) {
+                // A shared string is kept once, by its place in the table.
+                m_values->addKeyedTextCell(row, column, int(index), m_source->sharedStrings.at(int(index)));
+                break;
+            }
             cell.type = CellType::String;
             cell.text = m_source->sharedStrings.at(int(index));
             store(sheet, row, column, cell);
