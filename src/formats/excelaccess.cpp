@@ -5,7 +5,11 @@
 #include "core/dates.h"
 #include "core/numbers.h"
 #include "core/paths.h"
+#include "core/runcontext.h"
 #include "core/sysinfo.h"
+#include "core/taskpool.h"
+#include "core/textblock.h"
+#include "formats/input/batchpipeline.h"
 #include "formats/output/textwriters.h"
 #include "formats/progresssink.h"
 #include "formats/spreadsheet/book.h"
@@ -75,6 +79,8 @@ constexpr double linkBytesPerChar = 4;
 constexpr double linkBytes = 96;
 // The most characters that spreadsheet programs hold in a cell; binary workbooks hold no more.
 constexpr int cellTextLimit = 32767;
+// The most threads that make a sheet's values into rows.
+constexpr int sheetRowsMostThreads = 8;
 // Workbooks below this size are never refused: the run-limit check watches what is in use.
 constexpr double smallestRefusedWorkbookBytes = 16.0 * 1024 * 1024;
 
@@ -536,6 +542,158 @@ QString cellText(const SheetValues &values, const SheetValues::Cell &cell, int d
     }
 }
 
+// The rows of a sheet's values from one row to another, made into rows of text: what one range
+// of the rows makes, alone, on whichever thread.
+struct SheetRowsPart
+{
+    SheetValues::Cells::const_iterator cell;
+    SheetValues::Cells::const_iterator cellEnd;
+    int firstRow = 0;
+    int endRow = 0;
+    TextBlock rows;
+    // The cells and the cells that links cover, as progress counts them.
+    qint64 items = 0;
+    int emptyRows = 0;
+};
+
+// What every range of a sheet's rows reads and leaves unchanged.
+struct SheetRowShape
+{
+    const SheetValues *values = nullptr;
+    QMap<int, int> kinds;
+    int firstColumn = 0;
+    int lastColumn = 0;
+    QVector<bool> keptColumn;
+    const std::set<int> *hiddenRows = nullptr;
+    // Links in the order they take effect (linkOrder), each with the row it starts at.
+    std::vector<int> linkOrder;
+    std::vector<int> linkStarts;
+    bool trim = false;
+    bool flattenBreaks = false;
+    bool ignoreEmptyRows = false;
+};
+
+bool needsFlattening(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) {
+        return c == QLatin1Char('\r') || (c != QLatin1Char(' ') && c.isSpace());
+    });
+}
+
+// Fills range.rows with the range's rows: a row with values holds every kept column, one without
+// none. With live, progress is reported as the cells are read, from done on.
+void makeSheetRows(const SheetRowShape &shape, SheetRowsPart &range, ProgressSink *live, qint64 done,
+                   qint64 total)
+{
+    const SheetValues &values = *shape.values;
+    const QVector<Hyperlink> &links = values.hyperlinks();
+    const QLocale locale;
+    const int columnCount = shape.lastColumn - shape.firstColumn;
+    // A cell's text views the sheet's own text where it needs no change.
+    struct Slot
+    {
+        QStringView view;
+        QString owned;
+    };
+    std::vector<Slot> row(static_cast<size_t>(columnCount));
+    const auto count = [&]() {
+        if (live)
+            live->reportProgress(done + range.items, total, 5000, 0.5, 1.0);
+        ++range.items;
+    };
+    // Links that cover the first row, then those that start further on.
+    std::set<int> activeLinks;
+    size_t nextLink = size_t(std::upper_bound(shape.linkStarts.cbegin(), shape.linkStarts.cend(), range.firstRow)
+                             - shape.linkStarts.cbegin());
+    for (size_t i = 0; i < nextLink; ++i) {
+        if (links.at(shape.linkOrder[i]).range.lastRow >= range.firstRow)
+            activeLinks.insert(shape.linkOrder[i]);
+    }
+    range.rows.clear();
+    range.items = 0;
+    range.emptyRows = 0;
+    auto cell = range.cell;
+    for (int r = range.firstRow; r < range.endRow; ++r) {
+        bool hasValues = false;
+        for (; cell != range.cellEnd && cell->row == r; ++cell) {
+            count();
+            const int column = cell->column;
+            if (column < shape.firstColumn || column >= shape.lastColumn)
+                continue;
+            Slot &slot = row[size_t(column - shape.firstColumn)];
+            if (cell->kind == SheetValues::Kind::String) {
+                slot.owned.clear();
+                slot.view = values.text(*cell);
+            } else {
+                slot.owned = cellText(values, *cell, shape.kinds.value(column, 0), locale);
+                slot.view = slot.owned;
+            }
+            if (slot.view.isEmpty())
+                continue;
+            if (shape.trim)
+                slot.view = slot.view.trimmed();
+            if (shape.flattenBreaks ? needsFlattening(slot.view) : slot.view.contains(QLatin1String("\r\n"))) {
+                QString text = slot.view.toString();
+                if (shape.flattenBreaks)
+                    flattenLineBreaks(text);
+                else
+                    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+                slot.owned = std::move(text);
+                slot.view = slot.owned;
+            }
+            hasValues = true;
+        }
+        for (; nextLink < shape.linkOrder.size() && shape.linkStarts[nextLink] <= r; ++nextLink)
+            activeLinks.insert(shape.linkOrder[nextLink]);
+        for (auto it = activeLinks.begin(); it != activeLinks.end();) {
+            const Hyperlink &link = links.at(*it);
+            if (link.range.lastRow < r) {
+                it = activeLinks.erase(it);
+                continue;
+            }
+            const int lastLinkColumn = std::min(link.range.lastColumn, values.maxColumns() - 1);
+            for (int column = std::max(link.range.firstColumn, shape.firstColumn); column <= lastLinkColumn;
+                 ++column) {
+                count();
+                Slot &slot = row[size_t(column - shape.firstColumn)];
+                QString text = slot.view.toString();
+                text += QLatin1Char('|');
+                text += link.target;
+                slot.owned = std::move(text);
+                slot.view = slot.owned;
+                hasValues = true;
+            }
+            ++it;
+        }
+        if (!shape.hiddenRows->count(r)) {
+            bool kept = true;
+            if (shape.ignoreEmptyRows) {
+                bool filled = false;
+                for (int c = 0; hasValues && !filled && c < columnCount; ++c)
+                    filled = shape.keptColumn.at(c) && !row[size_t(c)].view.isEmpty();
+                if (!filled) {
+                    ++range.emptyRows;
+                    kept = false;
+                }
+            }
+            if (kept) {
+                for (int c = 0; hasValues && c < columnCount; ++c) {
+                    if (shape.keptColumn.at(c))
+                        range.rows.appendCell(row[size_t(c)].view);
+                }
+                range.rows.endRow();
+            }
+        }
+        if (hasValues) {
+            for (Slot &slot : row) {
+                slot.view = QStringView();
+                slot.owned.clear();
+            }
+        }
+        MemoryGuard::check();
+    }
+}
+
 } // namespace
 
 std::unique_ptr<Book> createExcelBook(FileType type, const QString &path)
@@ -670,7 +828,6 @@ void readExcelSheetValues(SheetValues &values, int firstReadRow, bool trim, bool
     if (lastRow - firstReadRow <= 0 || columnCount <= 0)
         return;
     const QMap<int, int> kinds = dateColumns(values, firstReadRow);
-    const QLocale locale;
     const auto &cells = values.cells();
     const auto byRow = [](const SheetValues::Cell &cell, int row) { return cell.row < row; };
     auto cell = std::lower_bound(cells.cbegin(), cells.cend(), firstReadRow, byRow);
@@ -678,28 +835,29 @@ void readExcelSheetValues(SheetValues &values, int firstReadRow, bool trim, bool
     const auto cellsEnd = std::lower_bound(cell, cells.cend(), lastRow, byRow);
 
     // Links in the order they take effect; each covers its rows in the order of the sheet's links.
+    SheetRowShape shape;
     const QVector<Hyperlink> &links = values.hyperlinks();
-    std::vector<int> linkOrder;
     for (int i = 0; i < links.size(); ++i) {
         if (!links.at(i).target.isEmpty() && links.at(i).range.lastRow >= links.at(i).range.firstRow)
-            linkOrder.push_back(i);
+            shape.linkOrder.push_back(i);
     }
     const auto linkStart = [&](int i) { return std::max(links.at(i).range.firstRow, firstReadRow); };
-    std::stable_sort(linkOrder.begin(), linkOrder.end(),
+    std::stable_sort(shape.linkOrder.begin(), shape.linkOrder.end(),
                      [&](int a, int b) { return linkStart(a) < linkStart(b); });
+    for (const int i : shape.linkOrder)
+        shape.linkStarts.push_back(linkStart(i));
 
     // Progress counts the stored cells and the cells that links cover.
     qint64 total = qint64(cellsEnd - cell);
     for (const Hyperlink &link : links)
         total += qint64(link.range.lastRow - link.range.firstRow + 1)
             * (link.range.lastColumn - link.range.firstColumn + 1);
-    qint64 done = 0;
 
-    QVector<bool> keptColumn(columnCount, true);
+    shape.keptColumn = QVector<bool>(columnCount, true);
     if (ignoreHiddenColumns) {
         const std::set<int> &hidden = values.hiddenColumns();
         for (auto it = hidden.lower_bound(firstColumn); it != hidden.end() && *it < lastColumn; ++it) {
-            keptColumn[*it - firstColumn] = false;
+            shape.keptColumn[*it - firstColumn] = false;
             ++hiddenColumnsRemoved;
         }
     }
@@ -712,80 +870,73 @@ void readExcelSheetValues(SheetValues &values, int firstReadRow, bool trim, bool
     }
     if (keptColumns > 0)
         dataset.resize(0, keptColumns);
+    shape.values = &values;
+    shape.kinds = kinds;
+    shape.firstColumn = firstColumn;
+    shape.lastColumn = lastColumn;
+    shape.hiddenRows = &hiddenRows;
+    shape.trim = trim;
+    shape.flattenBreaks = flattenBreaks;
+    shape.ignoreEmptyRows = ignoreEmptyRows;
 
-    // Row by row: the values, then the links over them; rows without a value share one empty row.
-    std::set<int> activeLinks;
-    size_t nextLink = 0;
-    int position = 0;
-    for (int row = firstReadRow; row < lastRow; ++row) {
-        QStringList rowValues;
-        const auto filled = [&]() -> QStringList & {
-            if (rowValues.isEmpty())
-                rowValues = QVector<QString>(columnCount).toList();
-            return rowValues;
-        };
-        for (; cell != cellsEnd && cell->row == row; ++cell) {
-            if (node)
-                node->reportProgress(done, total, 5000, 0.5, 1.0);
-            ++done;
-            const int column = cell->column;
-            if (column < firstColumn || column >= lastColumn)
-                continue;
-            QString text = cellText(values, *cell, kinds.value(column, 0), locale);
-            if (text.isEmpty())
-                continue;
-            cleanCellText(text, trim, flattenBreaks);
-            if (!flattenBreaks)
-                text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-            filled()[column - firstColumn] = text;
-        }
-        values.dropCells(cell);
-        for (; nextLink < linkOrder.size() && linkStart(linkOrder[nextLink]) <= row; ++nextLink)
-            activeLinks.insert(linkOrder[nextLink]);
-        for (auto it = activeLinks.begin(); it != activeLinks.end();) {
-            const Hyperlink &link = links.at(*it);
-            if (link.range.lastRow < row) {
-                it = activeLinks.erase(it);
-                continue;
-            }
-            const int lastLinkColumn = std::min(link.range.lastColumn, values.maxColumns() - 1);
-            for (int column = std::max(link.range.firstColumn, firstColumn); column <= lastLinkColumn;
-                 ++column) {
-                if (node)
-                    node->reportProgress(done, total, 5000, 0.5, 1.0);
-                ++done;
-                QString &text = filled()[column - firstColumn];
-                text = text + QLatin1Char('|') + link.target;
-            }
-            ++it;
-        }
-        if (hiddenRows.count(row))
-            continue;
-        const bool hasValues = !rowValues.isEmpty();
-        if (hasValues && keptColumns < columnCount) {
-            QStringList kept;
-            kept.reserve(keptColumns);
-            for (int c = 0; c < columnCount; ++c) {
-                if (keptColumn.at(c))
-                    kept.append(rowValues.at(c));
-            }
-            rowValues = std::move(kept);
-        }
-        if (ignoreEmptyRows
-            && (!hasValues || std::all_of(rowValues.cbegin(), rowValues.cend(), [](const QString &value) {
-                   return value.isEmpty();
-               }))) {
-            ++emptyRowsRemoved;
-            continue;
-        }
-        if (hasValues && keptColumns > 0) {
-            dataset.setRowCount(position);
-            dataset.appendRow(std::move(rowValues), true);
-        }
-        ++position;
+    // A range's rows go to the table, rows without a value as empty ones, and its cells are
+    // dropped from values.
+    const auto take = [&](SheetRowsPart &range) {
+        emptyRowsRemoved += range.emptyRows;
+        if (keptColumns > 0 && range.rows.rowCount() > 0)
+            dataset.appendTextRows(std::move(range.rows));
+        range.rows = TextBlock();
+        values.dropCells(range.cellEnd);
+    };
+
+    // Ranges of about the cells of a batch of a reader, cut between rows, on threads; a sheet of
+    // fewer cells than a reader shares out is made in one pass, reporting as it goes.
+    const RunContext::ParallelReading &parallel = RunContext::current().parallelReading;
+    const qint64 rangeCells = std::max<qint64>(parallel.chunkBytes / qint64(sizeof(SheetValues::Cell)), 1);
+    const qint64 cellBytes = qint64(cellsEnd - cell) * qint64(sizeof(SheetValues::Cell));
+    if (cellBytes < parallel.minimumBytes) {
+        SheetRowsPart range;
+        range.cell = cell;
+        range.cellEnd = cellsEnd;
+        range.firstRow = firstReadRow;
+        range.endRow = lastRow;
+        makeSheetRows(shape, range, node, 0, total);
+        take(range);
+        return;
     }
-    if (keptColumns > 0)
-        dataset.setRowCount(position);
+    const int threads = parallel.threads > 0 ? parallel.threads : TaskPool::usefulThreads(sheetRowsMostThreads);
+    BatchPipeline<SheetRowsPart> pipeline(threads);
+    qint64 done = 0;
+    int nextRow = firstReadRow;
+    auto nextCell = cell;
+    while (nextRow < lastRow || !pipeline.isEmpty()) {
+        for (; nextRow < lastRow && !pipeline.isFull();) {
+            std::unique_ptr<SheetRowsPart> range = pipeline.spare();
+            range->cell = nextCell;
+            range->firstRow = nextRow;
+            if (cellsEnd - nextCell > rangeCells) {
+                const int cut = std::max((nextCell + rangeCells)->row, nextRow + 1);
+                range->cellEnd = std::lower_bound(nextCell, cellsEnd, cut, byRow);
+                range->endRow = cut;
+            } else {
+                range->cellEnd = cellsEnd;
+                range->endRow = lastRow;
+            }
+            nextCell = range->cellEnd;
+            nextRow = range->endRow;
+            pipeline.start(std::move(range),
+                           [&shape, total](SheetRowsPart &work) { makeSheetRows(shape, work, nullptr, 0, total); });
+        }
+        std::unique_ptr<SheetRowsPart> range = pipeline.takeFirst();
+        if (node) {
+            // The reports one pass makes at the range's cells, in their order.
+            for (qint64 due = (done + 4999) / 5000 * 5000; due < done + range->items; due += 5000)
+                node->reportProgress(due, total, 5000, 0.5, 1.0);
+        }
+        done += range->items;
+        take(*range);
+        pipeline.recycle(std::move(range));
+    }
 }
 
 bool readExcelSheet(FileType type, const QString &path, const QString &sheetName, bool trim,

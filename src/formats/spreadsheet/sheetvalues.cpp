@@ -96,6 +96,22 @@ void SheetValues::addTextCell(int row, int column, const QString &text)
     addCell(row, column, Kind::String, recent);
 }
 
+void SheetValues::addKeyedTextCell(int row, int column, int key, const QString &text)
+{
+    if (key < 0) {
+        addTextCell(row, column, text);
+        return;
+    }
+    if (size_t(key) >= m_keyedTexts.size())
+        m_keyedTexts.resize(size_t(key) + 1, -1);
+    int &kept = m_keyedTexts[size_t(key)];
+    if (kept < 0) {
+        m_texts.append(text);
+        kept = m_texts.size() - 1;
+    }
+    addCell(row, column, Kind::String, kept);
+}
+
 void SheetValues::setRowHidden(int row, bool hidden)
 {
     if (hidden)

@@ -46,6 +46,8 @@ public:
     QVector<QString> &texts() { return m_texts; }
     void addCell(int row, int column, Kind kind, double value);
     void addTextCell(int row, int column, const QString &text);
+    // The same for a text of a table the reader numbers (key from 0): each is kept once.
+    void addKeyedTextCell(int row, int column, int key, const QString &text);
     // A cell as the values of a sheet holding it would read it (isDate: a number shown as a date).
     void addSheetCell(int row, int column, const Spreadsheet::Cell &cell, bool isDate);
     void setRowHidden(int row, bool hidden);
@@ -94,6 +96,8 @@ private:
     QVector<QString> m_texts;
     // Recent texts by their hash, for keeping repeated ones once.
     std::vector<int> m_recentTexts;
+    // Texts of the reader's table by their key; -1 where not kept yet.
+    std::vector<int> m_keyedTexts;
     std::set<int> m_hiddenRows;
     std::set<int> m_hiddenColumns;
     QVector<Hyperlink> m_hyperlinks;

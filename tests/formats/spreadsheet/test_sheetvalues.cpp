@@ -2,8 +2,10 @@
 #include "testregistry.h"
 
 #include "core/dataset.h"
+#include "core/runcontext.h"
 #include "datasetdifference.h"
 #include "formats/excelaccess.h"
+#include "formats/progresssink.h"
 #include "formats/spreadsheet/book.h"
 #include "formats/spreadsheet/sheetvalues.h"
 #include "formats/spreadsheet/xlsx/xlsxreader.h"
@@ -24,6 +26,8 @@ private slots:
     void streamedReadMatchesBook();
     void streamedFailuresMatchBook_data();
     void streamedFailuresMatchBook();
+    void rangesMatchOnePass_data();
+    void rangesMatchOnePass();
 
 private:
     // The workbook that a data row names, made on first use.
@@ -298,6 +302,121 @@ void TestSheetValues::streamedFailuresMatchBook()
     QCOMPARE(book.error, reason);
     const Read stream = streamed(file, Options());
     QCOMPARE(stream.error, reason);
+}
+
+namespace {
+
+// Values of every kind over rows with gaps: texts to trim and flatten (a multi-unit character, a
+// surrogate pair, CR LF, a quote), dates, a value in a hidden column only, hidden rows, and links
+// over one cell, over many rows, over the whole height and past the last value.
+SheetValues handmadeValues(int rows)
+{
+    using Kind = SheetValues::Kind;
+    SheetValues values;
+    values.setBook(false, 65536, 256);
+    for (int r = 0; r < rows; ++r) {
+        if (r % 17 == 5)
+            continue;
+        if (r % 11 == 7) {
+            values.addCell(r, 0, Kind::Blank, 0);
+            values.addCell(r, 3, Kind::Number, r);
+            continue;
+        }
+        values.addCell(r, 0, Kind::Number, r * 7919 % 10007 + 0.25);
+        values.addTextCell(r, 1, QStringLiteral("  \u00C5lesund \U0001F600 %1\r\nline\ttwo ").arg(r % 7));
+        values.addTextCell(r, 2, r % 4 ? QStringLiteral("say \"%1\"\r").arg(r) : QString());
+        values.addCell(r, 4, Kind::Date, 40000 + r + (r % 5 ? 0.25 : 0));
+        values.addCell(r, 5, Kind::Boolean, r % 2);
+        if (r % 9 == 2)
+            values.addCell(r, 6, Kind::Valueless, 0);
+        values.addTextCell(r, 7, r % 3 ? QStringLiteral("x") : QStringLiteral("   "));
+    }
+    values.setColumnHidden(3, true);
+    for (int r = 4; r < rows; r += 13)
+        values.setRowHidden(r, true);
+    const auto link = [&](int firstRow, int lastRow, int firstColumn, int lastColumn, const QString &target) {
+        Hyperlink link;
+        link.range = {firstRow, lastRow, firstColumn, lastColumn};
+        link.target = target;
+        values.addHyperlink(link);
+    };
+    link(30, 900, 0, 0, QStringLiteral("#Sheet1!A1"));
+    link(2, 2, 1, 2, QStringLiteral("https://example.org/"));
+    link(0, rows - 1, 7, 7, QStringLiteral("whole"));
+    link(10, 12, 1, 1, QString());
+    link(rows + 2, rows + 4, 2, 8, QStringLiteral("past"));
+    values.finish();
+    return values;
+}
+
+// The progress that a read reports.
+class ProgressLog : public ProgressSink
+{
+public:
+    void onProcessed(double fraction) override { fractions.append(fraction); }
+    QList<double> fractions;
+};
+
+struct Made
+{
+    Dataset dataset;
+    QList<int> counts;
+    QList<double> progress;
+};
+
+Made madeRows(int rows, int ignoredRows, bool cleaned, qint64 minimumBytes, int rangeCells)
+{
+    RunContext::ParallelReading &reading = RunContext::current().parallelReading;
+    const RunContext::ParallelReading before = reading;
+    reading.minimumBytes = minimumBytes;
+    reading.chunkBytes = rangeCells * int(sizeof(SheetValues::Cell));
+    reading.threads = 3;
+    SheetValues values = handmadeValues(rows);
+    Made made;
+    ProgressLog progress;
+    int emptyRows = -1, hiddenColumns = -1, hiddenRows = -1;
+    readExcelSheetValues(values, ignoredRows, cleaned, cleaned, cleaned, cleaned, cleaned, made.dataset, emptyRows,
+                         hiddenColumns, hiddenRows, &progress);
+    reading = before;
+    made.counts = {emptyRows, hiddenColumns, hiddenRows};
+    made.progress = progress.fractions;
+    return made;
+}
+
+} // namespace
+
+void TestSheetValues::rangesMatchOnePass_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("ignoredRows");
+    QTest::addColumn<bool>("cleaned"); // trimmed, lines flattened, empty and hidden rows and columns left out
+    QTest::addColumn<int>("rangeCells");
+    QTest::newRow("a row a range") << 1500 << 0 << false << 1;
+    QTest::newRow("a row a range, cleaned") << 1500 << 0 << true << 1;
+    QTest::newRow("cuts inside rows, rows ignored") << 1500 << 40 << false << 11;
+    QTest::newRow("cuts inside rows, cleaned, rows ignored") << 1500 << 40 << true << 11;
+    QTest::newRow("long ranges") << 1500 << 0 << true << 2500;
+    QTest::newRow("only links past the values") << 20 << 22 << false << 1;
+}
+
+void TestSheetValues::rangesMatchOnePass()
+{
+    QFETCH(int, rows);
+    QFETCH(int, ignoredRows);
+    QFETCH(bool, cleaned);
+    QFETCH(int, rangeCells);
+    const Made onePass = madeRows(rows, ignoredRows, cleaned, std::numeric_limits<qint64>::max(), rangeCells);
+    const Made ranges = madeRows(rows, ignoredRows, cleaned, 0, rangeCells);
+    const QString difference = firstDifference(onePass.dataset, ranges.dataset);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    QCOMPARE(ranges.dataset.rowCount(), onePass.dataset.rowCount());
+    QCOMPARE(ranges.dataset.columnCount(), onePass.dataset.columnCount());
+    QCOMPARE(ranges.counts, onePass.counts);
+    QCOMPARE(ranges.progress, onePass.progress);
+    if (rows > ignoredRows) {
+        QVERIFY(onePass.dataset.rowCount() > 0);
+        QVERIFY(onePass.progress.size() >= 2);
+    }
 }
 
 MORVANE_TEST(TestSheetValues)

@@ -690,13 +690,21 @@ void TestXls::refusesHostileFiles()
     file.write(content);
     file.close();
     Book book(Book::Xls);
+    const bool loaded = book.load(path);
+    // The values alone are read from the file's bytes in place: the same files, the same reasons.
+    SheetValues values;
+    int chosen = -1;
+    QString error;
+    QCOMPARE(readXlsValues(path, {}, &values, &chosen, &error), loaded);
     if (reason.isEmpty()) {
-        QVERIFY2(book.load(path), qPrintable(book.errorMessage()));
+        QVERIFY2(loaded, qPrintable(book.errorMessage()));
         QCOMPARE(book.getSheet(0)->readStr(1, 0), QStringLiteral("b"));
+        QCOMPARE(valuesDump(values), valuesDump(SheetValues(*book.getSheet(0))));
         return;
     }
-    QVERIFY(!book.load(path));
+    QVERIFY(!loaded);
     QCOMPARE(book.errorMessage(), reason);
+    QCOMPARE(error, reason);
     QCOMPARE(book.sheetCount(), 0);
 }
 

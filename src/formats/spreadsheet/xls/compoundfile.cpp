@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace Spreadsheet {
 
@@ -76,7 +77,7 @@ const CompoundFile::Stream *CompoundFile::stream(const QString &name) const
     return nullptr;
 }
 
-bool CompoundFile::read(const QByteArray &data)
+bool CompoundFile::read(const QByteArray &data, bool inPlace)
 {
     m_streams.clear();
     m_storages.clear();
@@ -147,30 +148,38 @@ bool CompoundFile::read(const QByteArray &data)
     // chain must hold, or -1 for a chain read to its end.
     bool ok = true;
     auto chain = [&](quint32 start, qint64 length) {
-        QByteArray bytes;
-        // Room at once for what the file can hold, which a damaged length may well exceed.
-        if (length > 0)
-            bytes.reserve(int(std::min<qint64>(length, data.size())));
-        for (quint32 sector = start; sector != endOfChain && (length < 0 || bytes.size() < length);) {
+        std::vector<quint32> sectors;
+        bool consecutive = true;
+        for (quint32 sector = start;
+             sector != endOfChain && (length < 0 || qint64(sectors.size()) * size < length);) {
             if (sector >= quint32(fat.size()) || !claim(sector)) {
                 ok = false;
                 return QByteArray();
             }
+            consecutive = consecutive && (sectors.empty() || sector == sectors.back() + 1);
+            sectors.push_back(sector);
+            sector = fat.at(int(sector));
+        }
+        const qint64 held = qint64(sectors.size()) * size;
+        if (length >= 0 && held < length) {
+            ok = false;
+            return QByteArray();
+        }
+        const qint64 first = sectors.empty() ? 0 : (qint64(sectors.front()) + 1) * size;
+        if (inPlace && consecutive && length > 0 && first + length <= data.size())
+            return QByteArray::fromRawData(data.constData() + first, int(length));
+        QByteArray bytes;
+        bytes.reserve(int(std::min<qint64>(held, data.size())));
+        for (const quint32 sector : sectors) {
             // Taken from the file in place; the last sector, cut short, is padded.
             const qint64 offset = (qint64(sector) + 1) * size;
             const int stored = int(std::clamp<qint64>(data.size() - offset, 0, size));
             bytes.append(data.constData() + offset, stored);
             if (stored < int(size))
                 bytes.append(QByteArray(int(size) - stored, '\0'));
-            sector = fat.at(int(sector));
         }
-        if (length >= 0) {
-            if (bytes.size() < length) {
-                ok = false;
-                return QByteArray();
-            }
+        if (length >= 0)
             bytes.truncate(int(length));
-        }
         return bytes;
     };
 

@@ -19,7 +19,8 @@ public:
 
     static bool hasSignature(const QByteArray &data);
 
-    bool read(const QByteArray &data);
+    // With inPlace, a stream stored in consecutive sectors views data, which must outlive it.
+    bool read(const QByteArray &data, bool inPlace = false);
     QString errorString() const { return m_error; }
     const QVector<Stream> &streams() const { return m_streams; }
     // Names of storages (folders) at the top level, such as macro projects.

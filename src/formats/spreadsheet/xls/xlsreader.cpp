@@ -302,8 +302,9 @@ bool XlsReader::read(const QByteArray &data, QString *error)
                                        : QStringLiteral("not a workbook");
         return false;
     }
+    // The values are read while the file's bytes are held, and nothing read outlives them.
     CompoundFile file;
-    if (!file.read(data)) {
+    if (!file.read(data, m_values != nullptr)) {
         *error = file.errorString();
         return false;
     }
@@ -597,6 +598,11 @@ QString XlsReader::readSheet(Sheet *sheet, RecordWalk records, XlsSheetSource *s
             const quint32 index = reader.u32();
             if (index >= quint32(m_source->sharedStrings.size())) {
                 damage = QStringLiteral("string %1 is not in the string table").arg(index);
+                break;
+            }
+            if (m_values) {
+                // A shared string is kept once, by its place in the table.
+                m_values->addKeyedTextCell(row, column, int(index), m_source->sharedStrings.at(int(index)));
                 break;
             }
             cell.type = CellType::String;
