@@ -1731,3 +1731,114 @@ bool Dataset::appendSharedRows(const Dataset &other, const std::vector<int> &col
     m_blockRowCount = set.rowCount;
     return true;
 }
+
+bool Dataset::cellRunsAsRows(qint64 period, const std::vector<int> &offsets, int width, Dataset &result,
+                             const std::function<void(int)> &atRow) const
+{
+    if (!readsBlocks() || m_columnCount == 0 || period <= 0 || offsets.empty() || offsets.front() != 0
+        || offsets.back() >= period)
+        return false;
+    const BlockSet &set = *m_blockSet;
+    const qint64 columns = m_columnCount;
+    if (set.picked || !set.plain() || set.blockWidth > m_columnCount)
+        return false;
+    qint64 widest = period - offsets.back();
+    for (size_t j = 1; j < offsets.size(); ++j)
+        widest = std::max<qint64>(widest, offsets[j] - offsets[j - 1]);
+    if (widest > width)
+        return false;
+    // Where every row's start is a cut, no run spans rows, and a run of a short row reads the cells
+    // it has; else a run spanning rows reads one after another only the cells of whole rows.
+    if (columns % period != 0) {
+        for (size_t b = 0; b < set.blocks.size(); ++b) {
+            const BlockSet::Block &block = set.blocks[b];
+            for (int r = block.first; r < block.first + block.count; ++r) {
+                if (block.rows->width(r) != columns)
+                    return false;
+            }
+        }
+    }
+
+    const qint64 total = qint64(set.rowCount) * columns;
+    // The cut after position p.
+    const auto cutAfter = [&](qint64 p) {
+        const qint64 k = p / period;
+        const auto next = std::upper_bound(offsets.begin(), offsets.end(), int(p - k * period));
+        const qint64 cut = next == offsets.end() ? (k + 1) * period : k * period + *next;
+        return std::min(cut, total);
+    };
+
+    auto runs = std::make_shared<BlockSet>();
+    const auto addRows = [&](std::shared_ptr<const TextBlock> rows, int first, int count) {
+        runs->blocks.push_back({std::move(rows), first, count});
+        runs->rowCount += count;
+        runs->ends.push_back(runs->rowCount);
+    };
+    qint64 runStart = 0;
+    qint64 runEnd = cutAfter(0);
+    int baseStart = 0;
+    for (size_t b = 0; b < set.blocks.size(); ++b) {
+        const BlockSet::Block &block = set.blocks[b];
+        if (block.count == 0)
+            continue;
+        if (atRow)
+            atRow(baseStart);
+        const TextBlock &rows = *block.rows;
+        const qint64 start = qint64(baseStart) * columns;
+        const qint64 end = start + qint64(block.count) * columns;
+        // Where the cell at position p (start <= p <= end) lies in the block.
+        const auto cellAt = [&](qint64 p) {
+            if (p == end)
+                return rows.endCell(block.first + block.count - 1);
+            const int row = block.first + int((p - start) / columns);
+            return rows.firstCell(row) + int(std::min<qint64>((p - start) % columns, rows.width(row)));
+        };
+        baseStart += block.count;
+        if (runEnd > end && runStart < start) {
+            // Every cell of the block is in a run copied whole where it started.
+            continue;
+        }
+        std::vector<int> rowEnds;
+        // The cells before the first run that starts here are in no row of the result.
+        if (runStart < start) {
+            runStart = runEnd;
+            runEnd = cutAfter(runStart);
+        }
+        const int lead = cellAt(runStart);
+        if (lead > 0)
+            rowEnds.push_back(lead);
+        const int firstRow = int(rowEnds.size());
+        for (; runStart < total && runEnd <= end; runEnd = cutAfter(runStart)) {
+            rowEnds.push_back(cellAt(runEnd));
+            runStart = runEnd;
+        }
+        const int count = int(rowEnds.size()) - firstRow;
+        if (count > 0)
+            addRows(std::make_shared<const TextBlock>(rows.withRowEnds(std::move(rowEnds))), firstRow, count);
+        if (runStart < end) {
+            // A run that goes on into the blocks after is copied, the one row that does not lie in
+            // one block.
+            TextBlock copied;
+            qint64 viewRow = -1;
+            RowView view;
+            for (qint64 p = runStart; p < runEnd; ++p) {
+                if (p / columns != viewRow) {
+                    viewRow = p / columns;
+                    view = rowTexts(RowIndex(int(viewRow)));
+                }
+                copied.appendCell(view.at(int(p % columns)));
+            }
+            copied.endRow();
+            copied.trimSpare();
+            addRows(std::make_shared<const TextBlock>(std::move(copied)), 0, 1);
+        }
+    }
+    runs->blockWidth = int(widest);
+    runs->direct = runs->blockWidth;
+    result = Dataset();
+    result.setColumnCount(width);
+    result.m_blockRowCount = runs->rowCount;
+    if (runs->rowCount > 0)
+        result.m_blockSet = std::move(runs);
+    return true;
+}

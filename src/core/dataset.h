@@ -335,6 +335,15 @@ public:
     // has rows of texts, other has none in blocks, or a column reads a column written beside the
     // blocks or reads the blocks' columns in other places than this table's column does.
     bool appendSharedRows(const Dataset &other, const std::vector<int> &columns);
+    // Makes result a table of width columns whose rows are this table's cells read row by row
+    // (columnCount() cells a row, empty past a row's end) and cut into runs: a run starts at each
+    // multiple of period plus each of offsets (rising, the first 0) and is a row of the result, a
+    // short one reading as empty cells at its end. The rows share this table's blocks of text
+    // rather than copying their cells; atRow(r) is told the rows gone through as they go. Returns
+    // false, leaving result as it is, where they cannot be shared: rows of texts or picked, columns
+    // read from other places, a run wider than width.
+    bool cellRunsAsRows(qint64 period, const std::vector<int> &offsets, int width, Dataset &result,
+                        const std::function<void(int)> &atRow) const;
 
 private:
     // Whether rows are still held in blocks of text, read in order from one place.

@@ -138,6 +138,28 @@ qint64 TextBlock::storedBytes() const
         * qint64(sizeof(int));
 }
 
+TextBlock TextBlock::withRowEnds(std::vector<int> rowEnds) const
+{
+    TextBlock rows;
+    rows.m_text = m_text;
+    rows.m_ends = m_ends;
+    rows.m_groupStarts = m_groupStarts;
+    rows.m_wide = m_wide;
+    rows.m_wideEnds = m_wideEnds;
+    rows.m_rowCount = int(rowEnds.size());
+    // Rows all as wide as the first keep no list, as endRow leaves them.
+    const int first = rowEnds.empty() ? 0 : rowEnds.front();
+    bool even = true;
+    for (size_t r = 1; r < rowEnds.size() && even; ++r)
+        even = rowEnds[r] - rowEnds[r - 1] == first;
+    rows.m_sharedWidth = first;
+    if (!even) {
+        rows.m_ragged = true;
+        rows.m_rowEnds = std::move(rowEnds);
+    }
+    return rows;
+}
+
 void TextBlock::prefetchRowEnds(int row) const
 {
     if (m_ragged)

@@ -53,6 +53,10 @@ public:
     // Gives back spare storage when there is much of it; a little is not worth a copy.
     void trimSpare();
     qint64 storedBytes() const;
+    // The same cells, their text shared with this block rather than copied, cut into rows that end
+    // at rowEnds (cell indexes, rising, none past cellCount()); cells past the last end are in no
+    // row.
+    TextBlock withRowEnds(std::vector<int> rowEnds) const;
 
     // For a reader that will soon read the given row: asks the memory for what it will need
     // first, where the row's cells end, then for their characters.

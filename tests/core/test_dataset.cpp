@@ -161,6 +161,8 @@ private slots:
     void blocksKeptByReadsInPlace();
     void sharedRowsAppend_data();
     void sharedRowsAppend();
+    void cellRunsShareBlocks_data();
+    void cellRunsShareBlocks();
     void columnBesideBlocksReadsBack_data();
     void columnBesideBlocksReadsBack();
     void columnInPartsReadsBack_data();
@@ -949,6 +951,140 @@ void TestDataset::sharedRowsAppend()
     Dataset editedExpected = expected;
     for (Dataset *d : {&edited, &editedExpected}) {
         d->appendRow({"z", "", "", "w"}, true);
+        d->appendColumn();
+        QStringList values;
+        for (int r = 0; r < d->rowCount(); ++r)
+            values.append(QString::number(r));
+        d->setColumnValues(d->lastColumn(), values);
+        d->selectRows({d->rowCount() - 1, 0, 1, 0});
+    }
+    QCOMPARE(viewsOf(edited), viewsOf(editedExpected));
+    edited.setCell(RowIndex(1), ColumnIndex(0), "X");
+    editedExpected.setCell(RowIndex(1), ColumnIndex(0), "X");
+    QCOMPARE(snapshot(edited), snapshot(editedExpected));
+}
+
+namespace {
+
+// rowCount rows of columns cells in blocks of blockRows rows, cells that are awkward to cut: a pair
+// of surrogates, a line end, and one longer than a block counts in 16 bits; every third row short
+// of its last cell where ragged.
+Dataset awkwardBlocks(int rowCount, int columns, int blockRows, bool ragged)
+{
+    QList<QStringList> rows;
+    for (int r = 0; r < rowCount; ++r) {
+        QStringList cells;
+        for (int c = 0; c < columns; ++c) {
+            const int n = r * columns + c;
+            cells.append(n % 7 == 3 ? QStringLiteral("\U0001F600%1\r\n").arg(n)
+                             : n == 11 ? QString(70000, QLatin1Char('l'))
+                                       : QString::number(n));
+        }
+        if (ragged && r % 3 == 1)
+            cells.removeLast();
+        rows.append(cells);
+    }
+    Dataset dataset;
+    dataset.setColumnCount(columns);
+    for (int first = 0; first < rowCount; first += blockRows)
+        dataset.appendTextRows(textRowsOf(rows.mid(first, blockRows)));
+    return dataset;
+}
+
+// The cells of input read row by row and cut as Dataset::cellRunsAsRows cuts them, as rows of texts.
+Dataset runsAsTexts(const Dataset &input, qint64 period, const std::vector<int> &offsets, int width)
+{
+    QStringList cells;
+    for (int r = 0; r < input.rowCount(); ++r) {
+        for (int c = 0; c < input.columnCount(); ++c)
+            cells.append(input.cell(RowIndex(r), ColumnIndex(c)));
+    }
+    Dataset expected;
+    expected.setColumnCount(width);
+    QStringList row;
+    for (int i = 0; i < cells.size(); ++i) {
+        const qint64 at = i % period;
+        if (i > 0 && std::find(offsets.begin(), offsets.end(), int(at)) != offsets.end()) {
+            expected.appendRow(row, true);
+            row.clear();
+        }
+        row.append(cells.at(i));
+    }
+    if (!cells.isEmpty())
+        expected.appendRow(row, true);
+    return expected;
+}
+
+} // namespace
+
+void TestDataset::cellRunsShareBlocks_data()
+{
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("blockRows");
+    QTest::addColumn<bool>("ragged");
+    QTest::addColumn<Edit>("before");
+    QTest::addColumn<int>("period");
+    QTest::addColumn<QVector<int>>("offsets");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("shared");
+    const Edit none = [](Dataset &) {};
+    const Edit header = [](Dataset &d) { d.setHasHeader(true); };
+    QTest::newRow("rows cut in two") << 4 << 3 << false << none << 4 << QVector<int> {0, 2} << 2 << true;
+    QTest::newRow("short rows cut unevenly") << 4 << 2 << true << none << 4 << QVector<int> {0, 1, 3} << 3 << true;
+    QTest::newRow("runs across rows and blocks") << 3 << 2 << false << none << 2 << QVector<int> {0} << 2 << true;
+    QTest::newRow("a run longer than a block") << 3 << 1 << false << none << 7 << QVector<int> {0} << 7 << true;
+    QTest::newRow("rows of a block joined") << 2 << 3 << false << none << 6 << QVector<int> {0} << 6 << true;
+    QTest::newRow("the header row taken from the blocks")
+        << 3 << 2 << false << header << 4 << QVector<int> {0} << 4 << true;
+    QTest::newRow("short rows run into the next") << 3 << 2 << true << none << 2 << QVector<int> {0} << 2 << false;
+    QTest::newRow("a run wider than the table") << 4 << 3 << false << none << 4 << QVector<int> {0} << 3 << false;
+    QTest::newRow("rows of texts") << 4 << 3 << false << Edit([](Dataset &d) { d.flatten(); }) << 2
+                                   << QVector<int> {0} << 2 << false;
+    QTest::newRow("rows picked") << 4 << 3 << false << Edit([](Dataset &d) { d.selectRows({2, 0}); }) << 2
+                                 << QVector<int> {0} << 2 << false;
+    QTest::newRow("a column left out") << 4 << 3 << false << Edit([](Dataset &d) { d.setColumnCount(3); })
+                                       << 3 << QVector<int> {0} << 3 << false;
+}
+
+// Rows made of runs of a table's cells read as the same runs copied as texts, also after later
+// edits, and the table they share is left as it was.
+void TestDataset::cellRunsShareBlocks()
+{
+    QFETCH(int, columns);
+    QFETCH(int, blockRows);
+    QFETCH(bool, ragged);
+    QFETCH(Edit, before);
+    QFETCH(int, period);
+    QFETCH(QVector<int>, offsets);
+    QFETCH(int, width);
+    QFETCH(bool, shared);
+    Dataset input = awkwardBlocks(7, columns, blockRows, ragged);
+    before(input);
+    const QString unchanged = snapshot(input);
+    const std::vector<int> starts(offsets.begin(), offsets.end());
+    QList<int> reported;
+    Dataset result;
+    result.setColumnCount(1);
+    QCOMPARE(input.cellRunsAsRows(period, starts, width, result, [&](int row) { reported.append(row); }),
+             shared);
+    QCOMPARE(snapshot(input), unchanged);
+    if (!shared) {
+        QCOMPARE(result.columnCount(), 1);
+        return;
+    }
+    QVERIFY(!reported.isEmpty() && reported.first() == 0 && reported.last() < input.rowCount());
+    QVERIFY(std::is_sorted(reported.begin(), reported.end()));
+    const Dataset expected = runsAsTexts(input, period, starts, width);
+    QCOMPARE(result.columnCount(), width);
+    QCOMPARE(viewsOf(result), viewsOf(expected));
+    QCOMPARE(viewsOf(result, 1, true), viewsOf(expected, 1));
+    QVERIFY(result == expected);
+    // Later edits as on the copied rows, and the shared text outlives the table it came from.
+    input = Dataset();
+    Dataset edited = result;
+    Dataset editedExpected = expected;
+    for (Dataset *d : {&edited, &editedExpected}) {
+        d->appendTextRows(textRowsOf({{"z", "w"}}));
         d->appendColumn();
         QStringList values;
         for (int r = 0; r < d->rowCount(); ++r)

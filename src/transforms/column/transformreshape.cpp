@@ -62,6 +62,31 @@ Dataset TransformReshape::execute(const QList<UpstreamNode *> &upstream, bool *e
     const qint64 newRows = (cellCount + newColumns - 1) / newColumns;
     if (ResultSize(newRows, newColumns).refuses(ResultSize::parameterCause(*size), m_warningMessages, error))
         return Dataset();
+    // The result's rows are runs of the input's cells read row by row; where the input's cells lie
+    // in blocks of text, the result shares them.
+    Dataset result;
+    if (!input.cellRunsAsRows(newColumns, {0}, int(newColumns), result,
+                              [&](int row) { emitProgress(double(row) / double(rowCount)); }))
+        result = copiedRows(input, newColumns);
+
+    if (input.hasHeader()) {
+        QStringList header;
+        for (qint64 k = 0; k < newColumns; ++k)
+            header.append(k < columnCount ? input.columnName(ColumnIndex(int(k))) : QString::number(k + 1));
+        result.setHeader(header);
+    }
+    for (qint64 k = 0; k < newColumns && k < columnCount; ++k)
+        result.setColumnId(ColumnIndex(int(k)), input.columnId(ColumnIndex(int(k))));
+
+    m_resultText = QStringLiteral("Changed to %1 cols x %2 rows").arg(newColumns).arg(newRows);
+    return result;
+}
+
+Dataset TransformReshape::copiedRows(const Dataset &input, qint64 newColumns)
+{
+    const qint64 columnCount = input.columnCount();
+    const qint64 cellCount = qint64(input.rowCount()) * columnCount;
+    const qint64 newRows = (cellCount + newColumns - 1) / newColumns;
     // The cells are read in place and laid out in blocks of text of the result: no text of its own
     // for each cell. A row of the input writes the rows of the result that start among its cells,
     // which lets ranges of its rows be written on the task pool; a result row that runs on into
@@ -94,38 +119,28 @@ Dataset TransformReshape::execute(const QList<UpstreamNode *> &upstream, bool *e
                 }
                 return (endRow - firstRow) * newColumns;
             });
-    } else {
-        RowBlockWriter block(result);
-        const ProgressStep filling(newRows);
-        Dataset::RowWalk rows(input, RowIndex(0));
-        Dataset::RowView cells;
-        for (qint64 r = 0; r < newRows; ++r) {
-            emitProgress(filling, r);
-            countGrowth(newColumns);
-            for (qint64 k = 0; k < newColumns; ++k) {
-                const qint64 i = r * newColumns + k;
-                if (i >= cellCount) {
-                    block.appendCell(QStringView());
-                    continue;
-                }
-                if (i % columnCount == 0)
-                    cells = rows.next();
-                block.appendCell(cells.at(int(i % columnCount)));
+        return result;
+    }
+    RowBlockWriter block(result);
+    const ProgressStep filling(newRows);
+    Dataset::RowWalk rows(input, RowIndex(0));
+    Dataset::RowView cells;
+    for (qint64 r = 0; r < newRows; ++r) {
+        emitProgress(filling, r);
+        countGrowth(newColumns);
+        for (qint64 k = 0; k < newColumns; ++k) {
+            const qint64 i = r * newColumns + k;
+            if (i >= cellCount) {
+                block.appendCell(QStringView());
+                continue;
             }
-            block.endRow();
+            if (i % columnCount == 0)
+                cells = rows.next();
+            block.appendCell(cells.at(int(i % columnCount)));
         }
+        block.endRow();
     }
-
-    if (input.hasHeader()) {
-        QStringList header;
-        for (qint64 k = 0; k < newColumns; ++k)
-            header.append(k < columnCount ? input.columnName(ColumnIndex(int(k))) : QString::number(k + 1));
-        result.setHeader(header);
-    }
-    for (qint64 k = 0; k < newColumns && k < columnCount; ++k)
-        result.setColumnId(ColumnIndex(int(k)), input.columnId(ColumnIndex(int(k))));
-
-    m_resultText = QStringLiteral("Changed to %1 cols x %2 rows").arg(newColumns).arg(newRows);
+    block.handOver();
     return result;
 }
 

@@ -18,4 +18,8 @@ public:
     int minInputs() const override { return 1; }
     int maxInputs() const override { return 1; }
     bool usesDates() const override { return false; }
+
+private:
+    // The rows of the result as copies of the input's cells, where they cannot share them.
+    Dataset copiedRows(const Dataset &input, qint64 newColumns);
 };

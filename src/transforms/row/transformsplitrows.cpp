@@ -72,24 +72,32 @@ Dataset TransformSplitRows::execute(const QList<UpstreamNode *> &upstream, bool 
             bounds.prepend(0);
         if (bounds.last() != columnCount)
             bounds.append(columnCount);
-        result.setColumnCount(width);
+        // Each piece of a row is a row of the result, padded to the result's width: one that
+        // shares the input's blocks of text where it can.
+        const std::vector<int> starts(bounds.cbegin(), bounds.cend() - 1);
+        const int rowCount = input.rowCount();
+        if (!input.cellRunsAsRows(columnCount, starts, width, result, [&](int row) {
+                emitProgress(double(row) / double(rowCount));
+            })) {
+            // Else each piece, read in place, is written to the result's blocks; ranges of rows
+            // are written on the task pool.
+            result.setColumnCount(width);
+            RowRangePass pass(*this, input);
+            RowBlockWriter::writeRanges(*this, pass, result,
+                                        [&](RowBlockWriter &rows, const Dataset::RowView &cells, int) {
+                                            for (int i = 0; i + 1 < bounds.size(); ++i) {
+                                                const int first = bounds.at(i);
+                                                const int count = std::min(bounds.at(i + 1) - first, width);
+                                                for (int c = 0; c < count; ++c)
+                                                    rows.appendCell(cells.at(first + c));
+                                                rows.appendEmpty(width - count);
+                                                rows.endRow();
+                                            }
+                                            return qint64(0);
+                                        });
+        }
         for (int c = 0; c < width; ++c)
             result.setColumnId(ColumnIndex(c), input.columnId(ColumnIndex(c)));
-        // Each piece of a row, read in place, is a row of the result's blocks, cut or padded to
-        // the result's width; ranges of rows are written on the task pool.
-        RowRangePass pass(*this, input);
-        RowBlockWriter::writeRanges(*this, pass, result,
-                                    [&](RowBlockWriter &rows, const Dataset::RowView &cells, int) {
-                                        for (int i = 0; i + 1 < bounds.size(); ++i) {
-                                            const int first = bounds.at(i);
-                                            const int count = std::min(bounds.at(i + 1) - first, width);
-                                            for (int c = 0; c < count; ++c)
-                                                rows.appendCell(cells.at(first + c));
-                                            rows.appendEmpty(width - count);
-                                            rows.endRow();
-                                        }
-                                        return qint64(0);
-                                    });
         if (input.hasHeader())
             result.setHeader(input.headerList().mid(0, width));
     }

@@ -110,6 +110,9 @@ void TestTransformReshape::rangesOnThreadsAsOnePass_data()
     QTest::newRow("wider rows, blocks") << HeldAs::Blocks << 7 << 2 << 2;
     QTest::newRow("a row half as wide, picks") << HeldAs::ReversedPicks << 2 << 5 << 4;
     QTest::newRow("wider than the cells") << HeldAs::Blocks << 300 << 4 << 3;
+    QTest::newRow("two rows a row, blocks") << HeldAs::Blocks << 10 << 3 << 2;
+    QTest::newRow("one column, blocks") << HeldAs::Blocks << 1 << 6 << 3;
+    QTest::newRow("rows cut across the blocks' end") << HeldAs::Blocks << 3 << 7 << 2;
 }
 
 // A result row that starts in one range and runs on into the next is written once, whole.
