@@ -149,8 +149,13 @@ void XmlRecordBatch::parse(bool trim, bool simplify)
     }
     if (!m_flat)
         clear();
-    // The rows may go to the table as they are, for its life.
-    m_rows.trimSpare();
+    // Rows that may go to the table as they are go for its life, in no more room than they take,
+    // copied here on the thread.
+    m_rowsToTake = TextBlock();
+    if (m_flat && m_inNameOrder) {
+        m_rowsToTake = m_rows;
+        m_rowsToTake.trimSpare();
+    }
 }
 
 void XmlRecordBatch::parseGenerally(bool trim, bool simplify)
@@ -160,6 +165,7 @@ void XmlRecordBatch::parseGenerally(bool trim, bool simplify)
     m_flat = parseRecords(trim, simplify);
     if (!m_flat)
         clear();
+    m_rowsToTake = m_flat && m_inNameOrder ? m_rows : TextBlock();
 }
 
 void XmlRecordBatch::startRecord()

@@ -57,8 +57,8 @@ public:
     // The most cells of a row, and the cells of the row of record number record.
     int widestRecord() const { return m_widestRecord; }
     int rowWidth(size_t record) const { return m_rows.width(int(record)); }
-    // The records as rows; the values are gone after.
-    TextBlock takeRows() { return std::exchange(m_rows, TextBlock()); }
+    // The records as rows, in storage of their own, where they are in name order.
+    TextBlock takeRows() { return std::exchange(m_rowsToTake, TextBlock()); }
 
 private:
     void clear();
@@ -79,7 +79,9 @@ private:
     std::vector<size_t> m_recordEnds;
     std::vector<qsizetype> m_recordTextEnds;
     std::vector<Member> m_members;
+    // Kept from batch to batch: memory new to the process costs more to fill than to copy to.
     TextBlock m_rows;
+    TextBlock m_rowsToTake;
     // The text of the member being read, and of the record.
     QString m_memberText;
     size_t m_recordStart = 0;

@@ -1,4 +1,5 @@
 #include "core/runcontext.h"
+#include "core/textutil.h"
 #include "formats/datatree.h"
 #include "formats/input/xmlreader.h"
 #include "formats/input/xmlrecordbatch.h"
@@ -12,6 +13,8 @@
 #include <QTextCodec>
 #include <QTextStream>
 #include <QtTest>
+
+#include <optional>
 
 namespace {
 
@@ -235,6 +238,8 @@ private slots:
     void mixedRecordsReadAsTheirTrees();
     void batchesReadAsOnePiece_data();
     void batchesReadAsOnePiece();
+    void invalidBytesCountedOnce_data();
+    void invalidBytesCountedOnce();
     void plainParseReadsAsTheGeneralOne_data();
     void plainParseReadsAsTheGeneralOne();
     void batchesStopWhereTheRestIsRead_data();
@@ -567,6 +572,52 @@ void TestXmlReader::batchesReadAsOnePiece()
             }
         }
     }
+}
+
+// Bytes that are not UTF-8 read as the decoder reads them, cut anywhere, and are counted once,
+// whether the records are parsed in batches or in one piece.
+void TestXmlReader::invalidBytesCountedOnce_data()
+{
+    QTest::addColumn<int>("batchCharacters");
+    QTest::addColumn<QString>("encoding");
+
+    QTest::newRow("in one piece") << 0 << "Automatic";
+    QTest::newRow("in batches") << 100 << "Automatic";
+    QTest::newRow("in batches, encoding named") << 100 << "UTF-8";
+}
+
+void TestXmlReader::invalidBytesCountedOnce()
+{
+    QFETCH(int, batchCharacters);
+    QFETCH(QString, encoding);
+
+    QByteArray bytes = flatRecords(3000).toUtf8();
+    // A mark at the start, bad bytes in a text early and late, and a sequence cut at the end of a
+    // text.
+    bytes.prepend("\xEF\xBB\xBF");
+    bytes.insert(bytes.indexOf("<id>7</id>") + 4, "\xFF\xE2\x82 \xED\xA0\x80");
+    bytes.insert(bytes.indexOf("<id>2900</id>") + 4, "a\xE2\x82");
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("rows.xml"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+
+    std::optional<XmlBatchReading> batches;
+    if (batchCharacters > 0)
+        batches.emplace(batchCharacters, 3);
+    FakeInputContext fromFile;
+    readFileOfType(fromFile, FileType::Xml, path, encoding);
+    FakeInputContext fromText;
+    readClipboardText(fromText, FileType::Xml, QString::fromUtf8(bytes.mid(3)));
+    QCOMPARE(fromFile.status(), NodeStatus::UpToDate);
+    QCOMPARE(fromFile.dataset().rowCount(), 3000);
+    QCOMPARE(tableText(fromFile.dataset()), tableText(fromText.dataset()));
+    QStringList warnings = fromFile.warnings();
+    QCOMPARE(warnings.removeAll(invalidUtf8Warning(invalidUtf8Count(bytes.constData(), bytes.size()), path)),
+             encoding == QLatin1String("Automatic") ? 1 : 0);
+    QCOMPARE(warnings, fromText.warnings());
 }
 
 // Records of bare names and texts of characters and references are parsed without the general
