@@ -82,7 +82,8 @@ private:
     // Kept from batch to batch: memory new to the process costs more to fill than to copy to.
     TextBlock m_rows;
     TextBlock m_rowsToTake;
-    // The text of the member being read, and of the record.
+    // The text of the member being read; where the record being read starts in the members and
+    // the rows, and whether it has text.
     QString m_memberText;
     size_t m_recordStart = 0;
     int m_rowStart = 0;
