@@ -31,6 +31,55 @@ qsizetype completeUtf8Length(const char *data, qsizetype size)
 
 } // namespace
 
+bool Utf8DecodingDevice::decodePlain(const char *bytes, qsizetype size, QString &text)
+{
+    if (size >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0)
+        return false;
+    text.resize(int(size));
+    char16_t *out = reinterpret_cast<char16_t *>(text.data());
+    const auto *in = reinterpret_cast<const uchar *>(bytes);
+    const uchar *end = in + size;
+    const auto continuation = [](uchar byte) { return (byte & 0xC0) == 0x80; };
+    while (in < end) {
+        const uchar lead = *in;
+        if (lead < 0x80) {
+            *out++ = lead;
+            ++in;
+            continue;
+        }
+        char32_t code = 0;
+        if (lead >= 0xC2 && lead < 0xE0 && end - in >= 2 && continuation(in[1])) {
+            code = char32_t(lead & 0x1F) << 6 | (in[1] & 0x3F);
+            in += 2;
+        } else if (lead >= 0xE0 && lead < 0xF0 && end - in >= 3 && continuation(in[1])
+                   && continuation(in[2])) {
+            code = char32_t(lead & 0x0F) << 12 | char32_t(in[1] & 0x3F) << 6 | (in[2] & 0x3F);
+            if (code < 0x800 || (code >= 0xD800 && code < 0xE000))
+                return false;
+            in += 3;
+        } else if (lead >= 0xF0 && lead < 0xF5 && end - in >= 4 && continuation(in[1]) && continuation(in[2])
+                   && continuation(in[3])) {
+            code = char32_t(lead & 0x07) << 18 | char32_t(in[1] & 0x3F) << 12 | char32_t(in[2] & 0x3F) << 6
+                | (in[3] & 0x3F);
+            if (code < 0x10000 || code > 0x10FFFF)
+                return false;
+            in += 4;
+        } else {
+            return false;
+        }
+        if ((code >= 0xFDD0 && code <= 0xFDEF) || (code & 0xFFFE) == 0xFFFE)
+            return false;
+        if (code >= 0x10000) {
+            *out++ = char16_t(0xD800 + ((code - 0x10000) >> 10));
+            *out++ = char16_t(0xDC00 + ((code - 0x10000) & 0x3FF));
+        } else {
+            *out++ = char16_t(code);
+        }
+    }
+    text.resize(int(out - reinterpret_cast<char16_t *>(text.data())));
+    return true;
+}
+
 Utf8DecodingDevice::Utf8DecodingDevice(QIODevice &source)
     : m_source(source)
 {
@@ -80,15 +129,18 @@ bool Utf8DecodingDevice::decodeMore()
     else
         end = completeUtf8Length(bytes.constData(), bytes.size());
     m_held = bytes.mid(end);
-    // Pieces end where no sequence is open, so their counts add up to the input's.
-    if (m_counting)
-        m_invalid += invalidUtf8Count(bytes.constData(), int(end));
+    // Into the storage of the last piece: new memory for each costs more than the decoding.
     QString &text = m_decoded;
-    text = QString::fromUtf8(bytes.constData(), end);
-    // The decoder drops a byte-order mark at the start of each piece: only the input's own is no text.
-    // The reading stream's decoder takes a mark at the very start for its own.
-    if (!m_first ? bytes.startsWith(utf8ByteOrderMark) : text.startsWith(QChar(0xFEFF)))
-        text.prepend(QChar(0xFEFF));
+    if (!decodePlain(bytes.constData(), end, text)) {
+        // Pieces end where no sequence is open, so their counts add up to the input's.
+        if (m_counting)
+            m_invalid += invalidUtf8Count(bytes.constData(), int(end));
+        text = QString::fromUtf8(bytes.constData(), end);
+        // The decoder drops a byte-order mark at the start of each piece: only the input's own is no
+        // text. The reading stream's decoder takes a mark at the very start for its own.
+        if (!m_first ? bytes.startsWith(utf8ByteOrderMark) : text.startsWith(QChar(0xFEFF)))
+            text.prepend(QChar(0xFEFF));
+    }
     if (end > 0)
         m_first = false;
     m_decodedPosition = 0;

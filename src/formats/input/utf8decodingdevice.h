@@ -16,6 +16,10 @@ public:
 
     // The codec of the text handed on.
     static const char *textCodecName();
+    // Decodes bytes into text, in its storage, where they hold nothing but well-formed sequences of
+    // characters, no byte-order mark at the start and no noncharacter, as QString::fromUtf8 would;
+    // false for it to take.
+    static bool decodePlain(const char *bytes, qsizetype size, QString &text);
 
     // The device the bytes are read from.
     QIODevice &source() const { return m_source; }

@@ -12,6 +12,7 @@
 #include "formats/input/inputreader.h"
 #include "formats/input/recordrows.h"
 #include "formats/input/rowbudget.h"
+#include "formats/input/utf8decodingdevice.h"
 #include "formats/input/xmlnamenumbers.h"
 #include "formats/input/xmlrecordbatch.h"
 #include "formats/input/xmlrecordscanner.h"
@@ -434,6 +435,13 @@ XmlReader::Outcome XmlReader::readInBatches(QTextStream &stream, qint64 expected
 
     // Batches are placed in the order of the text.
     BatchPipeline<XmlRecordBatch> parsing(threads);
+    // A file decoded as it is read counts its invalid bytes on the way, which spares reading it
+    // again for them.
+    auto *decoding = dynamic_cast<Utf8DecodingDevice *>(stream.device());
+    if (decoding && decoding->pos() != 0)
+        decoding = nullptr;
+    if (decoding)
+        decoding->countInvalid();
 
     // The text before count is gone from pending, or moved out of it.
     const auto dropped = [&](qsizetype count) {
@@ -654,6 +662,8 @@ XmlReader::Outcome XmlReader::readInBatches(QTextStream &stream, qint64 expected
             return readOn(*stopped);
     }
     rows.fillDataset(m_reader.dataset());
+    if (decoding)
+        m_reader.setInvalidUtf8Count(decoding->invalidCount());
     m_readInBatches = true;
     return Outcome::Read;
 }

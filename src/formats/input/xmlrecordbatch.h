@@ -34,6 +34,10 @@ public:
 
     // Parses text; a record's members follow the previous record's.
     void parse(bool trim, bool simplify);
+    // The same with the general parser alone, and whether the last parse read the text without
+    // it; for tests that hold the two ways to the same results.
+    void parseGenerally(bool trim, bool simplify);
+    bool parsedPlainly() const { return m_parsedPlainly; }
 
     bool isFlat() const { return m_flat; }
     // The end of each record in members().
@@ -53,20 +57,37 @@ public:
     // The most cells of a row, and the cells of the row of record number record.
     int widestRecord() const { return m_widestRecord; }
     int rowWidth(size_t record) const { return m_rows.width(int(record)); }
-    // The records as rows; the values are gone after.
-    TextBlock takeRows() { return std::exchange(m_rows, TextBlock()); }
+    // The records as rows, in storage of their own, where they are in name order.
+    TextBlock takeRows() { return std::exchange(m_rowsToTake, TextBlock()); }
 
 private:
+    void clear();
     bool parseRecords(bool trim, bool simplify);
+    // Reads records whose tags are bare names and whose texts hold nothing but characters, line
+    // ends and references to characters, as the general parser would; false, with what was read
+    // of no use, where the text holds anything else, which is left to it.
+    bool parsePlainRecords(bool trim, bool simplify);
+    // The start and end of a member and a record, shared by the two ways to parse.
+    void startRecord();
+    void startMember(QStringView qualifiedName);
+    void endMember(QStringView text);
+    void endRecord(qsizetype textEnd);
     int nameNumber(QStringView qualifiedName, size_t position, size_t recordStart);
 
     bool m_flat = false;
+    bool m_parsedPlainly = false;
     std::vector<size_t> m_recordEnds;
     std::vector<qsizetype> m_recordTextEnds;
     std::vector<Member> m_members;
+    // Kept from batch to batch: memory new to the process costs more to fill than to copy to.
     TextBlock m_rows;
-    // The text of the member being read.
+    TextBlock m_rowsToTake;
+    // The text of the member being read; where the record being read starts in the members and
+    // the rows, and whether it has text.
     QString m_memberText;
+    size_t m_recordStart = 0;
+    int m_rowStart = 0;
+    bool m_recordHasText = false;
     bool m_inNameOrder = true;
     bool m_hasBlankRecord = false;
     int m_widestRecord = 0;

@@ -142,10 +142,13 @@ void XmlRecordScanner::scanRecords(QStringView text)
                 return;
             }
         } else {
-            while (m_position < size && chars[m_position] != '<')
-                ++m_position;
-            if (m_position >= size)
+            // Texts are most of a document: the search for their end runs on many characters at once.
+            const qsizetype next = text.indexOf(QLatin1Char('<'), m_position);
+            if (next < 0) {
+                m_position = size;
                 return;
+            }
+            m_position = next;
         }
         if (m_position + 1 >= size)
             return;

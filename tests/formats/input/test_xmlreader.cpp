@@ -1,6 +1,8 @@
 #include "core/runcontext.h"
+#include "core/textutil.h"
 #include "formats/datatree.h"
 #include "formats/input/xmlreader.h"
+#include "formats/input/xmlrecordbatch.h"
 #include "pipereading.h"
 #include "testdatadir.h"
 #include "testregistry.h"
@@ -11,6 +13,8 @@
 #include <QTextCodec>
 #include <QTextStream>
 #include <QtTest>
+
+#include <optional>
 
 namespace {
 
@@ -188,6 +192,31 @@ QString pairsOnPieceEnds(bool inAttribute, QStringList &values)
     return text + QStringLiteral("</rows>\n");
 }
 
+// All that a parse of a batch of records left, for comparing two parses.
+QString batchResult(XmlRecordBatch &batch)
+{
+    QStringList lines {QStringLiteral("flat %1, in name order %2, blank record %3, widest %4")
+                           .arg(batch.isFlat())
+                           .arg(batch.inNameOrder())
+                           .arg(batch.hasBlankRecord())
+                           .arg(batch.widestRecord())};
+    size_t first = 0;
+    for (size_t record = 0; record < batch.recordEnds().size(); ++record) {
+        QString line = QStringLiteral("ends at %1, %2 cells:").arg(batch.recordTextEnd(record)).arg(batch.rowWidth(record));
+        for (size_t member = first; member < batch.recordEnds()[record]; ++member)
+            line += QStringLiteral(" %1=[%2]").arg(batch.names().name(batch.members()[member].name),
+                                                batch.valueText(member).toString());
+        first = batch.recordEnds()[record];
+        lines.append(line);
+    }
+    const TextBlock rows = batch.takeRows();
+    QStringList cells;
+    for (int cell = 0; cell < rows.cellCount(); ++cell)
+        cells.append(rows.cell(cell).toString());
+    lines.append(cells.join(QLatin1Char('|')));
+    return lines.join(QLatin1Char('\n'));
+}
+
 enum class PieceRoute { WholeText, File, FileInBatches, Utf16File, Utf16FileInBatches, Pipe };
 
 } // namespace
@@ -209,6 +238,10 @@ private slots:
     void mixedRecordsReadAsTheirTrees();
     void batchesReadAsOnePiece_data();
     void batchesReadAsOnePiece();
+    void invalidBytesCountedOnce_data();
+    void invalidBytesCountedOnce();
+    void plainParseReadsAsTheGeneralOne_data();
+    void plainParseReadsAsTheGeneralOne();
     void batchesStopWhereTheRestIsRead_data();
     void batchesStopWhereTheRestIsRead();
     void batchedReadEndsInOrder_data();
@@ -537,6 +570,117 @@ void TestXmlReader::batchesReadAsOnePiece()
                 QCOMPARE(xmlReadResult(text, options, false, path, &batched), expected);
                 QCOMPARE(batched, inBatches);
             }
+        }
+    }
+}
+
+// Bytes that are not UTF-8 read as the decoder reads them, cut anywhere, and are counted once,
+// whether the records are parsed in batches or in one piece.
+void TestXmlReader::invalidBytesCountedOnce_data()
+{
+    QTest::addColumn<int>("batchCharacters");
+    QTest::addColumn<QString>("encoding");
+
+    QTest::newRow("in one piece") << 0 << "Automatic";
+    QTest::newRow("in batches") << 100 << "Automatic";
+    QTest::newRow("in batches, encoding named") << 100 << "UTF-8";
+}
+
+void TestXmlReader::invalidBytesCountedOnce()
+{
+    QFETCH(int, batchCharacters);
+    QFETCH(QString, encoding);
+
+    QByteArray bytes = flatRecords(3000).toUtf8();
+    // A mark at the start, bad bytes in a text early and late, and a sequence cut at the end of a
+    // text.
+    bytes.prepend("\xEF\xBB\xBF");
+    bytes.insert(bytes.indexOf("<id>7</id>") + 4, "\xFF\xE2\x82 \xED\xA0\x80");
+    bytes.insert(bytes.indexOf("<id>2900</id>") + 4, "a\xE2\x82");
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("rows.xml"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+
+    std::optional<XmlBatchReading> batches;
+    if (batchCharacters > 0)
+        batches.emplace(batchCharacters, 3);
+    FakeInputContext fromFile;
+    readFileOfType(fromFile, FileType::Xml, path, encoding);
+    FakeInputContext fromText;
+    readClipboardText(fromText, FileType::Xml, QString::fromUtf8(bytes.mid(3)));
+    QCOMPARE(fromFile.status(), NodeStatus::UpToDate);
+    QCOMPARE(fromFile.dataset().rowCount(), 3000);
+    QCOMPARE(tableText(fromFile.dataset()), tableText(fromText.dataset()));
+    QStringList warnings = fromFile.warnings();
+    QCOMPARE(warnings.removeAll(invalidUtf8Warning(invalidUtf8Count(bytes.constData(), bytes.size()), path)),
+             encoding == QLatin1String("Automatic") ? 1 : 0);
+    QCOMPARE(warnings, fromText.warnings());
+}
+
+// Records of bare names and texts of characters and references are parsed without the general
+// parser; anything else is left to it. Either way a batch holds what the general parser makes of
+// it, in pieces cut anywhere but inside a pair of surrogates.
+void TestXmlReader::plainParseReadsAsTheGeneralOne_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("plain");
+
+    QTest::newRow("flat records") << "\n <x><a>1</a><b> two  words </b></x>\n<x><b>3</b><a/><c>4</c></x>\n" << true;
+    QTest::newRow("references and line ends")
+        << "<x><a> one &amp; two\r\n three\r</a><b>&#x1F600;&#65;&#0066;&#x5d;&lt;&gt;&quot;&apos;</b>"
+           "<c>\U0001F600 \u00e9\t\n</c></x>\r\n"
+        << true;
+    QTest::newRow("white space alone and references to it")
+        << "<x><a> \t\r\n </a><b>&#x20;</b><c> &#33; </c><d>&#13;</d></x>" << false;
+    QTest::newRow("records without members") << "<x/><x></x><x> \r\n</x><x><a/></x>" << true;
+    QTest::newRow("white space in tags") << "<x ><a\n>1</a ><b />\r\n</x\t>" << true;
+    QTest::newRow("names in another order, fewer and more")
+        << "<x><a>1</a><b>2</b></x><x><b>3</b></x><x><c>4</c><a>5</a></x><x><a.b>6</a.b><_c>7</_c></x>" << true;
+    QTest::newRow("brackets and '>' in text") << "<x><a>a]b]]c > d]</a></x>" << true;
+    QTest::newRow("']]>' in text") << "<x><a>a]]>b</a></x>" << false;
+    QTest::newRow("undeclared entity") << "<x><a>&e;</a></x>" << false;
+    QTest::newRow("reference not ended") << "<x><a>&amp</a></x>" << false;
+    QTest::newRow("references past the characters")
+        << "<x><a>&#;</a></x><x><a>&#x;</a></x><x><a>&#xD800;</a></x><x><a>&#x110000;</a></x>" << false;
+    QTest::newRow("control character") << "<x><a>\x01</a></x>" << false;
+    QTest::newRow("noncharacter") << QStringLiteral("<x><a>a\uFFFEb</a></x>") << false;
+    QTest::newRow("half a pair") << QStringLiteral("<x><a>a") + QChar(0xD83D) + QStringLiteral("b</a></x>") << false;
+    QTest::newRow("attribute") << "<x><a>1</a></x><x k='v'><a>2</a></x>" << false;
+    QTest::newRow("nested member") << "<x><a><b>1</b></a></x>" << false;
+    QTest::newRow("prefixed and other names") << "<x><p:a>1</p:a><\u00e9>2</\u00e9></x>" << false;
+    QTest::newRow("mismatched tag") << "<x><a>1</b></x>" << false;
+    QTest::newRow("text between records") << "<x/>t<x/>" << false;
+    QTest::newRow("comment in a record") << "<x><!-- c --><a>1</a></x>" << false;
+    QTest::newRow("end of the document element") << "<x><a>1</a></x></r>" << false;
+    QTest::newRow("record cut off") << "<x><a>1</a>" << false;
+}
+
+void TestXmlReader::plainParseReadsAsTheGeneralOne()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, plain);
+
+    for (const int pieceLength : {0, 1, 3}) {
+        std::vector<qsizetype> pieceEnds;
+        for (qsizetype end = pieceLength; pieceLength > 0 && end < text.size(); end += pieceLength) {
+            if (text.at(end - 1).isHighSurrogate())
+                ++end;
+            pieceEnds.push_back(end);
+        }
+        for (const bool cleaned : {false, true}) {
+            XmlRecordBatch general;
+            general.text = text;
+            general.pieceEnds = pieceEnds;
+            general.parseGenerally(cleaned, cleaned);
+            XmlRecordBatch batch;
+            batch.text = text;
+            batch.pieceEnds = pieceEnds;
+            batch.parse(cleaned, cleaned);
+            QCOMPARE(batch.parsedPlainly(), plain);
+            QCOMPARE(batchResult(batch), batchResult(general));
         }
     }
 }
