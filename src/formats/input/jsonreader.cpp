@@ -54,13 +54,23 @@ void reportNode(ProgressSink &progress, const DataTreeNode *node, double start, 
 
 } // namespace
 
-QString jsonNumberText(double value)
+QLocale jsonNumberLocale()
+{
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    return locale;
+}
+
+QString jsonNumberText(double value, const QLocale &locale)
 {
     if (value == 0)
         value = 0; // no negative zero
-    QLocale locale;
-    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
     return locale.toString(value, 'f', QLocale::FloatingPointShortest);
+}
+
+QString jsonNumberText(double value)
+{
+    return jsonNumberText(value, jsonNumberLocale());
 }
 
 void jsonValueToTree(const QJsonValue &value, const QString &name, DataTreeNode *parent, bool arraysAsRows,

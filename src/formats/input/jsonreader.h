@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QLocale>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -65,3 +66,6 @@ void jsonTreeToRows(RowBudget &budget, const DataTreeNode *node, HeaderList &hea
 // The shortest fixed-notation text in the default locale that reads back to value,
 // without group separators and without a negative zero.
 QString jsonNumberText(double value);
+// The same in locale, made once by jsonNumberLocale for many numbers.
+QString jsonNumberText(double value, const QLocale &locale);
+QLocale jsonNumberLocale();
