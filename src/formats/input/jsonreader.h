@@ -9,10 +9,10 @@
 class DataTreeNode;
 class HeaderList;
 class InputReader;
-class QIODevice;
 class QJsonValue;
 class QTextStream;
 class RowBudget;
+class Utf8DecodingDevice;
 
 // A JSON document, or JSON lines, flattened into rows through the nested-name tree.
 class JsonReader
@@ -31,7 +31,7 @@ public:
     // The same for a file: decoded gives its text in UTF-16, in the machine's byte order, and
     // stream reads the same device whole when the text is no array of flat records. A large
     // file's records are parsed in batches on threads.
-    bool readFile(QIODevice &decoded, QTextStream &stream, qint64 expectedCharacters);
+    bool readFile(Utf8DecodingDevice &decoded, QTextStream &stream, qint64 expectedCharacters);
     // The same through the tree of the whole document, whatever its shape.
     bool readTree(const QString &text);
 
