@@ -1,7 +1,6 @@
 #include "jsonrecordparser.h"
 
 #include "core/casing.h"
-#include "core/numbers.h"
 #include "formats/input/delimitedparser.h"
 #include "formats/input/jsonreader.h"
 #include "services/memoryguard.h"
@@ -256,7 +255,9 @@ bool JsonRecordParser::readValue(Member &member)
     if (c == u't' || c == u'f' || c == u'n') {
         // The literals as written are the texts the tree read gives them.
         const qsizetype start = m_at - m_begin;
-        if (!literal(c == u't' ? QLatin1String("true") : c == u'f' ? QLatin1String("false") : QLatin1String("null")))
+        if (!literal(c == u't'       ? QLatin1String("true")
+                         : c == u'f' ? QLatin1String("false")
+                                     : QLatin1String("null")))
             return false;
         member.start = start;
         member.length = int(m_at - m_begin - start);

@@ -546,7 +546,8 @@ void TestJsonReader::invalidUtf8CountedOnce_data()
     cut.replace(65535, 2, "\xe2\x82");
     QTest::newRow("records scanned") << QByteArray("[{\"a\":\"Zo\xeb\"},{\"a\":\"K\xf6ln\",\"b\":1}]") << 2;
     QTest::newRow("a sequence cut by the end of a piece") << cut << 2;
-    QTest::newRow("records left to the tree read") << QByteArray("[{\"a\":\"Zo\xeb\"},{\"a\":{\"b\":\"\xff\"}}]") << 2;
+    QTest::newRow("records left to the tree read")
+        << QByteArray("[{\"a\":\"Zo\xeb\"},{\"a\":{\"b\":\"\xff\"}}]") << 2;
 }
 
 void TestJsonReader::invalidUtf8CountedOnce()
