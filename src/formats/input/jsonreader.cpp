@@ -11,10 +11,10 @@
 #include "formats/input/inputreader.h"
 #include "formats/input/jsonrecordscanner.h"
 #include "formats/input/rowbudget.h"
+#include "formats/input/utf8decodingdevice.h"
 #include "formats/progresssink.h"
 #include "services/memoryguard.h"
 
-#include <QIODevice>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -54,13 +54,23 @@ void reportNode(ProgressSink &progress, const DataTreeNode *node, double start, 
 
 } // namespace
 
-QString jsonNumberText(double value)
+QLocale jsonNumberLocale()
+{
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    return locale;
+}
+
+QString jsonNumberText(double value, const QLocale &locale)
 {
     if (value == 0)
         value = 0; // no negative zero
-    QLocale locale;
-    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
     return locale.toString(value, 'f', QLocale::FloatingPointShortest);
+}
+
+QString jsonNumberText(double value)
+{
+    return jsonNumberText(value, jsonNumberLocale());
 }
 
 void jsonValueToTree(const QJsonValue &value, const QString &name, DataTreeNode *parent, bool arraysAsRows,
@@ -187,17 +197,22 @@ bool JsonReader::read(const QString &text)
     return readTree(text);
 }
 
-bool JsonReader::readFile(QIODevice &decoded, QTextStream &stream, qint64 expectedCharacters)
+bool JsonReader::readFile(Utf8DecodingDevice &decoded, QTextStream &stream, qint64 expectedCharacters)
 {
     m_reader.probeAllocation();
-    QByteArray piece(jsonPieceBytes, Qt::Uninitialized);
+    // The pieces go straight to the end of the text.
     const auto more = [&](QString &text) {
-        const qint64 got = decoded.read(piece.data(), piece.size());
-        if (got <= 0)
-            return false;
-        text.append(reinterpret_cast<const QChar *>(piece.constData()), int(got / qint64(sizeof(QChar))));
-        return true;
+        const int had = text.size();
+        text.resize(had + jsonPieceBytes / int(sizeof(QChar)));
+        const qint64 got = decoded.read(reinterpret_cast<char *>(text.data() + had), jsonPieceBytes);
+        text.resize(had + int(std::max<qint64>(got, 0) / qint64(sizeof(QChar))));
+        return got > 0;
     };
+    // A text the scan reads to its end is decoded once: its invalid bytes are counted on the way
+    // instead of in a second pass over the file.
+    const bool counting = decoded.pos() == 0;
+    if (counting)
+        decoded.countInvalid();
     const RunContext::ParallelReading &parallel = m_reader.context().parallelReading;
     // A pipe has no size, and is scanned in one pass.
     const bool inBatches = expectedCharacters > 0 && expectedCharacters >= parallel.minimumBytes;
@@ -206,9 +221,11 @@ bool JsonReader::readFile(QIODevice &decoded, QTextStream &stream, qint64 expect
     // batches hold about as many characters as the delimited reader's chunks hold bytes.
     if (inBatches ? JsonRecordScanner(m_reader).readInBatches(more, expectedCharacters, threads,
                                                               std::max(parallel.chunkBytes, 1))
-                  : JsonRecordScanner(m_reader).read(more, expectedCharacters))
+                  : JsonRecordScanner(m_reader).read(more, expectedCharacters)) {
+        if (counting)
+            m_reader.setInvalidUtf8Count(decoded.invalidCount());
         return true;
-    piece.clear();
+    }
     // A pipe goes back to its start only while what was scanned of it could be kept: beyond
     // that, the whole text would not have fitted either.
     if (!stream.seek(0))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QLocale>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -8,10 +9,10 @@
 class DataTreeNode;
 class HeaderList;
 class InputReader;
-class QIODevice;
 class QJsonValue;
 class QTextStream;
 class RowBudget;
+class Utf8DecodingDevice;
 
 // A JSON document, or JSON lines, flattened into rows through the nested-name tree.
 class JsonReader
@@ -30,7 +31,7 @@ public:
     // The same for a file: decoded gives its text in UTF-16, in the machine's byte order, and
     // stream reads the same device whole when the text is no array of flat records. A large
     // file's records are parsed in batches on threads.
-    bool readFile(QIODevice &decoded, QTextStream &stream, qint64 expectedCharacters);
+    bool readFile(Utf8DecodingDevice &decoded, QTextStream &stream, qint64 expectedCharacters);
     // The same through the tree of the whole document, whatever its shape.
     bool readTree(const QString &text);
 
@@ -65,3 +66,6 @@ void jsonTreeToRows(RowBudget &budget, const DataTreeNode *node, HeaderList &hea
 // The shortest fixed-notation text in the default locale that reads back to value,
 // without group separators and without a negative zero.
 QString jsonNumberText(double value);
+// The same in locale, made once by jsonNumberLocale for many numbers.
+QString jsonNumberText(double value, const QLocale &locale);
+QLocale jsonNumberLocale();

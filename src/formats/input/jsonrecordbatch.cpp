@@ -2,12 +2,16 @@
 
 #include "services/memoryguard.h"
 
+#include <algorithm>
+
 void JsonRecordBatch::parse(bool trim, bool simplify, bool ignoreEmptyRows, int blockCharacters)
 {
     if (!m_parser)
         m_parser.emplace(trim, simplify);
     if (!m_rows)
         m_rows.emplace(ignoreEmptyRows, blockCharacters, 0.0);
+    // The cells take less than the records' text, as a rule; what is left over goes after.
+    m_rows->reserveBlock(std::min(int(text.size() / 2), blockCharacters));
     if (m_columnsOf != knownKeys.get()) {
         m_columnsOf = knownKeys.get();
         m_knownColumns.clear();
@@ -25,8 +29,11 @@ void JsonRecordBatch::parse(bool trim, bool simplify, bool ignoreEmptyRows, int 
         do
             parser.skipSpace();
         while (parser.take(u','));
-        if (parser.atEnd())
+        if (parser.atEnd()) {
+            // The rows may go to the table as they are, for its life.
+            m_rows->trimSpare();
             return;
+        }
         MemoryGuard::check();
         const qint64 start = offset + (parser.at() - text.constData());
         if (!parser.take(u'{') || !parser.readMembers()) {

@@ -1,7 +1,6 @@
 #include "jsonrecordparser.h"
 
 #include "core/casing.h"
-#include "core/numbers.h"
 #include "formats/input/delimitedparser.h"
 #include "formats/input/jsonreader.h"
 #include "services/memoryguard.h"
@@ -30,12 +29,66 @@ bool jsonScanIsDigit(char16_t c)
     return c >= u'0' && c <= u'9';
 }
 
+// Narrows a number of the strict grammar to its shortest fixed text where it has no exponent and
+// at most 15 significant digits: such a number reads back from its double as written, less the
+// trailing zeros of its fraction and the sign of a zero. False for any other number.
+bool jsonScanNumberAsWritten(const QChar *&first, const QChar *&last)
+{
+    constexpr qsizetype digitsThatReadBack = 15;
+    const QChar *digits = first->unicode() == u'-' ? first + 1 : first;
+    const QChar *end = last;
+    const QChar *dot = nullptr;
+    bool zero = true;
+    for (const QChar *c = digits; c < end; ++c) {
+        const char16_t u = c->unicode();
+        if (u == u'.')
+            dot = c;
+        else if (!jsonScanIsDigit(u))
+            return false;
+        else
+            zero = zero && u == u'0';
+    }
+    if (zero) {
+        first = digits;
+        last = digits + 1;
+        return true;
+    }
+    if (dot) {
+        while (end[-1].unicode() == u'0')
+            --end;
+        if (end - 1 == dot)
+            end = dot;
+    }
+    // Zeros that lead the fraction count too: a bound, not the exact count.
+    qsizetype count = (dot ? dot : end) - digits;
+    if (count == 1 && digits->unicode() == u'0')
+        count = 0;
+    if (dot && end > dot)
+        count += end - dot - 1;
+    if (count > digitsThatReadBack)
+        return false;
+    last = end;
+    return true;
+}
+
 } // namespace
 
 JsonRecordParser::JsonRecordParser(bool trim, bool simplify)
     : m_trim(trim)
     , m_simplify(simplify)
+    , m_numberLocale(jsonNumberLocale())
 {
+    // A locale with other digits, signs or decimal point writes every number itself.
+    m_numbersAsWritten = true;
+    for (const char *written : {"-1234567890.5", "0.25", "100", "-0.0", "0.000678", "98765.4321"}) {
+        const QString text = QString::fromLatin1(written);
+        const QChar *first = text.constData();
+        const QChar *last = first + text.size();
+        double value = 0;
+        std::from_chars(written, written + text.size(), value);
+        m_numbersAsWritten = m_numbersAsWritten && jsonScanNumberAsWritten(first, last)
+            && QStringView(first, last) == jsonNumberText(value, m_numberLocale);
+    }
     // Reserved, so that emptying them keeps their storage.
     for (QString *scratch : {&m_recordText, &m_keyScratch, &m_valueScratch})
         scratch->reserve(256);
@@ -199,25 +252,21 @@ bool JsonRecordParser::readValue(Member &member)
         }
         return true;
     }
-    QString text;
-    if (c == u't' || c == u'f') {
-        const bool value = c == u't';
-        if (!literal(value ? QLatin1String("true") : QLatin1String("false")))
+    if (c == u't' || c == u'f' || c == u'n') {
+        // The literals as written are the texts the tree read gives them.
+        const qsizetype start = m_at - m_begin;
+        if (!literal(c == u't'       ? QLatin1String("true")
+                         : c == u'f' ? QLatin1String("false")
+                                     : QLatin1String("null")))
             return false;
-        text = boolText(value);
-    } else if (c == u'n') {
-        if (!literal(QLatin1String("null")))
-            return false;
-        text = QStringLiteral("null");
-    } else if (!readNumber(text)) {
-        return false;
+        member.start = start;
+        member.length = int(m_at - m_begin - start);
+        return true;
     }
-    cleanCellText(text, m_trim, m_simplify);
-    keepOwn(member, text);
-    return true;
+    return readNumber(member);
 }
 
-bool JsonRecordParser::readNumber(QString &text)
+bool JsonRecordParser::readNumber(Member &member)
 {
     // Only the strict grammar: the tree read takes some other forms its own way.
     const QChar *start = m_at;
@@ -243,6 +292,13 @@ bool JsonRecordParser::readNumber(QString &text)
     const qsizetype length = m_at - start;
     if (length > jsonScanLongestNumber)
         return false;
+    const QChar *first = start;
+    const QChar *last = m_at;
+    if (m_numbersAsWritten && jsonScanNumberAsWritten(first, last)) {
+        member.start = first - m_begin;
+        member.length = int(last - first);
+        return true;
+    }
     char ascii[jsonScanLongestNumber];
     for (qsizetype i = 0; i < length; ++i)
         ascii[i] = char(start[i].unicode());
@@ -252,7 +308,9 @@ bool JsonRecordParser::readNumber(QString &text)
     if (result.ec != std::errc() || result.ptr != ascii + length || !std::isfinite(value)
         || (value == 0 && mantissaNonZero))
         return false;
-    text = jsonNumberText(value);
+    QString text = jsonNumberText(value, m_numberLocale);
+    cleanCellText(text, m_trim, m_simplify);
+    keepOwn(member, text);
     return true;
 }
 

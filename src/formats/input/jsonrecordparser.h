@@ -2,6 +2,7 @@
 
 #include "formats/input/textindex.h"
 
+#include <QLocale>
 #include <QString>
 #include <QStringView>
 
@@ -59,12 +60,16 @@ public:
 protected:
     bool readString(QString &scratch, QStringView &text);
     bool readValue(Member &member);
-    bool readNumber(QString &text);
+    bool readNumber(Member &member);
     void keepOwn(Member &member, QStringView text);
     int knownKey(QStringView key, int position) const;
 
     const bool m_trim;
     const bool m_simplify;
+    // Numbers are written in the default locale, made once; where it writes them as the strict
+    // grammar does, most are their own texts as written.
+    const QLocale m_numberLocale;
+    bool m_numbersAsWritten = false;
     const QChar *m_begin = nullptr;
     const QChar *m_at = nullptr;
     const QChar *m_end = nullptr;

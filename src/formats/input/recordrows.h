@@ -10,6 +10,7 @@
 #include <QStringView>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 // The rows of a read of records whose values go straight into blocks of text: no list of texts
@@ -124,8 +125,18 @@ public:
         for (TextBlock &block : other.m_blocks)
             appendRows(std::move(block));
         other.m_blocks.clear();
-        appendRows(other.m_block.takeAndRenew(other.m_blockCharacters));
+        // The other asks for the storage of its next rows on its own thread (reserveBlock).
+        appendRows(std::exchange(other.m_block, TextBlock()));
         other.m_rowCount = 0;
+    }
+    // For rows made apart: room for about characters of the cells to come, and the spare storage
+    // of the rows made given back, each on the thread that makes the rows.
+    void reserveBlock(int characters) { m_block.reserve(characters, 0, 0); }
+    void trimSpare()
+    {
+        for (TextBlock &block : m_blocks)
+            block.trimSpare();
+        m_block.trimSpare();
     }
 
     // Gives the dataset the header and moves the rows into it.

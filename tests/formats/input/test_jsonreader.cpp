@@ -1,4 +1,5 @@
 #include "core/runcontext.h"
+#include "core/textutil.h"
 #include "formats/datatree.h"
 #include "formats/input/jsonreader.h"
 #include "formats/input/jsonrecordscanner.h"
@@ -140,6 +141,8 @@ private slots:
     void failures_data();
     void failures();
     void fileIsUtf8WhateverTheEncoding();
+    void invalidUtf8CountedOnce_data();
+    void invalidUtf8CountedOnce();
     void progressAndCleanUp_data();
     void progressAndCleanUp();
     void allocationFailure();
@@ -437,6 +440,34 @@ void TestJsonReader::numbers_data()
     QTest::newRow("no group separator") << "1234567.5"
                                         << "de_DE"
                                         << "1234567,5";
+    // Numbers without an exponent and of up to 15 digits keep the text they are written in.
+    QTest::newRow("zeros after the point") << "10.000"
+                                           << "en_US"
+                                           << "10";
+    QTest::newRow("zeros of an integer kept") << "100"
+                                              << "en_US"
+                                              << "100";
+    QTest::newRow("negative zero integer") << "-0"
+                                           << "en_US"
+                                           << "0";
+    QTest::newRow("zero with a fraction") << "0.000"
+                                          << "en_US"
+                                          << "0";
+    QTest::newRow("small fraction") << "-0.000678"
+                                    << "en_US"
+                                    << "-0.000678";
+    QTest::newRow("15 digits") << "123456789.012345"
+                               << "en_US"
+                               << "123456789.012345";
+    QTest::newRow("16 digits round") << "1234567890.123456789"
+                                     << "en_US"
+                                     << "1234567890.1234567";
+    QTest::newRow("17 digits of an integer") << "12345678901234567"
+                                             << "en_US"
+                                             << "12345678901234568";
+    QTest::newRow("zeros after the point, decimal comma") << "-10.2500"
+                                                          << "de_DE"
+                                                          << "-10,25";
 }
 
 void TestJsonReader::numbers()
@@ -447,10 +478,13 @@ void TestJsonReader::numbers()
 
     const QLocale before;
     QLocale::setDefault(QLocale(locale));
-    FakeInputContext node;
-    readClipboardText(node, FileType::Json, QStringLiteral("{\"n\":%1}").arg(number));
+    // Through the tree, and through the scan of an array of records.
+    for (const QString &form : {QStringLiteral("{\"n\":%1}"), QStringLiteral("[{\"n\":%1}]")}) {
+        FakeInputContext node;
+        readClipboardText(node, FileType::Json, form.arg(number));
+        QCOMPARE(tableText(node.dataset()), "n\n" + expected);
+    }
     QLocale::setDefault(before);
-    QCOMPARE(tableText(node.dataset()), "n\n" + expected);
 }
 
 void TestJsonReader::failures_data()
@@ -498,6 +532,47 @@ void TestJsonReader::fileIsUtf8WhateverTheEncoding()
     readFileOfType(node, FileType::Json, jsonFixture("utf8-bom.json"), QStringLiteral("windows-1252"));
     QCOMPARE(node.status(), NodeStatus::UpToDate);
     QCOMPARE(tableText(node.dataset()), QString::fromUtf8("city|name\nK\xc3\xb6ln|J\xc3\xbcrgen"));
+}
+
+// Invalid bytes are counted once whether the scan decodes the whole file (its count is taken as
+// it decodes) or leaves it to the tree read; a sequence cut by the pieces counts once.
+void TestJsonReader::invalidUtf8CountedOnce_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("invalid");
+
+    // A three-byte sequence without its last byte, across the end of the first piece decoded.
+    QByteArray cut = R"([{"pad":")" + QByteArray(70000, 'x') + R"("},{"a":"b","c":2},{"a":"d"}])";
+    cut.replace(65535, 2, "\xe2\x82");
+    QTest::newRow("records scanned") << QByteArray("[{\"a\":\"Zo\xeb\"},{\"a\":\"K\xf6ln\",\"b\":1}]") << 2;
+    QTest::newRow("a sequence cut by the end of a piece") << cut << 2;
+    QTest::newRow("records left to the tree read")
+        << QByteArray("[{\"a\":\"Zo\xeb\"},{\"a\":{\"b\":\"\xff\"}}]") << 2;
+}
+
+void TestJsonReader::invalidUtf8CountedOnce()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, invalid);
+    QCOMPARE(invalidUtf8Count(bytes.constData(), bytes.size()), qint64(invalid));
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("records.json"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    const QString warning = QStringLiteral("%1 byte sequence(s) in '%2' are not valid UTF-8 and were read as "
+                                           "'\uFFFD'. Set 'Encoding' option to the file's encoding.")
+                                .arg(invalid)
+                                .arg(path);
+    for (const int batchCharacters : {0, 3000}) {
+        const JsonBatchReading reading(batchCharacters, 3);
+        FakeInputContext node;
+        readFileOfType(node, FileType::Json, path);
+        QCOMPARE(node.status(), NodeStatus::UpToDate);
+        QCOMPARE(node.warnings(), QStringList {warning});
+    }
 }
 
 void TestJsonReader::progressAndCleanUp_data()
