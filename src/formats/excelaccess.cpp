@@ -35,6 +35,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <future>
 #include <map>
 #include <new>
 #include <set>
@@ -79,7 +80,7 @@ constexpr double linkBytesPerChar = 4;
 constexpr double linkBytes = 96;
 // The most characters that spreadsheet programs hold in a cell; binary workbooks hold no more.
 constexpr int cellTextLimit = 32767;
-// The most threads that make a sheet's values into rows.
+// The most threads that a sheet's rows are shared out to, read or written.
 constexpr int sheetRowsMostThreads = 8;
 // Workbooks below this size are never refused: the run-limit check watches what is in use.
 constexpr double smallestRefusedWorkbookBytes = 16.0 * 1024 * 1024;
@@ -158,21 +159,11 @@ public:
         m_rowCount = count;
     }
 
+    // Walks the rows in ranges on threads once there are many (RunContext::ParallelRowPasses);
+    // the ranges' figures are joined in row order, so they are those of one pass.
     SheetRowsSurvey survey() const
     {
         SheetRowsSurvey survey;
-        bool any = false;
-        const auto include = [&](int row, int column) {
-            if (!any) {
-                survey.used = CellRange {row, row, column, column};
-                any = true;
-                return;
-            }
-            survey.used.firstRow = std::min(survey.used.firstRow, row);
-            survey.used.lastRow = std::max(survey.used.lastRow, row);
-            survey.used.firstColumn = std::min(survey.used.firstColumn, column);
-            survey.used.lastColumn = std::max(survey.used.lastColumn, column);
-        };
         if (m_headerRow >= 0 && m_columns > 0) {
             double rowChars = 0;
             for (int c = 0; c < m_columns; ++c) {
@@ -186,14 +177,47 @@ public:
             survey.chars += rowChars;
             survey.largestRowChars = rowChars;
             survey.cells += m_columns;
-            include(m_headerRow, 0);
-            include(m_headerRow, m_columns - 1);
+            survey.used = CellRange {m_headerRow, m_headerRow, 0, m_columns - 1};
         }
-        for (int r = 0; r < m_rowCount; ++r) {
+        const RunContext::ParallelRowPasses &chosen = RunContext::current().parallelRowPasses;
+        const int threads = chosen.threads > 0 ? chosen.threads : TaskPool::usefulThreads(sheetRowsMostThreads);
+        if (m_rowCount < std::max(chosen.minimumRows, 1) || (chosen.threads <= 0 && threads < 2)) {
+            joinSurvey(survey, surveyRows(0, m_rowCount));
+        } else {
+            const int rangeRows = std::max(chosen.rangeRows, 1);
+            const int ranges = int((qint64(m_rowCount) + rangeRows - 1) / rangeRows);
+            std::vector<SheetRowsSurvey> parts(static_cast<size_t>(ranges));
+            std::vector<std::future<void>> made;
+            made.reserve(parts.size());
+            TaskPool pool(threads);
+            for (int k = 0; k < ranges; ++k) {
+                const int first = k * rangeRows;
+                const int end = int(std::min<qint64>(qint64(first) + rangeRows, m_rowCount));
+                made.push_back(
+                    pool.start([this, &parts, k, first, end] { parts[size_t(k)] = surveyRows(first, end); }));
+            }
+            for (size_t k = 0; k < parts.size(); ++k) {
+                made[k].get();
+                joinSurvey(survey, parts[k]);
+            }
+        }
+        if (fatalShutdownRequested())
+            throw SheetWriteAbandoned();
+        return survey;
+    }
+
+    // The figures of the rows [first, end); ends early at a fatal stop, which the caller hears.
+    SheetRowsSurvey surveyRows(int first, int end) const
+    {
+        SheetRowsSurvey survey;
+        bool anyUsed = false;
+        for (int r = first; r < end; ++r) {
             if (r % 1000 == 0 && fatalShutdownRequested())
-                throw SheetWriteAbandoned();
+                break;
             const Dataset::RowView texts = m_dataset.rowTexts(RowIndex(r));
             double rowChars = 0;
+            int firstUsed = -1;
+            int lastUsed = -1;
             for (int c = 0; c < m_columns; ++c) {
                 const QStringView view = texts.at(c);
                 if (view.isEmpty())
@@ -205,7 +229,9 @@ public:
                 }
                 rowChars += size;
                 ++survey.cells;
-                include(m_firstRow + r, c);
+                if (firstUsed < 0)
+                    firstUsed = c;
+                lastUsed = c;
                 const ExcelCellType type = m_types[size_t(c)];
                 if (type == ExcelCellType::Hyperlink) {
                     survey.linkChars += view.size();
@@ -214,10 +240,39 @@ public:
                     ++survey.formulas;
                 }
             }
+            if (firstUsed >= 0) {
+                const CellRange row {m_firstRow + r, m_firstRow + r, firstUsed, lastUsed};
+                survey.used = anyUsed ? spanning(survey.used, row) : row;
+                anyUsed = true;
+            }
             survey.chars += rowChars;
             survey.largestRowChars = std::max(survey.largestRowChars, rowChars);
         }
         return survey;
+    }
+
+    static CellRange spanning(const CellRange &a, const CellRange &b)
+    {
+        return CellRange {std::min(a.firstRow, b.firstRow), std::max(a.lastRow, b.lastRow),
+                          std::min(a.firstColumn, b.firstColumn), std::max(a.lastColumn, b.lastColumn)};
+    }
+
+    // The figures of rows that follow those of into; a used range counts where there are cells.
+    static void joinSurvey(SheetRowsSurvey &into, const SheetRowsSurvey &rows)
+    {
+        if (rows.cells > 0)
+            into.used = into.cells > 0 ? spanning(into.used, rows.used) : rows.used;
+        into.chars += rows.chars;
+        into.largestRowChars = std::max(into.largestRowChars, rows.largestRowChars);
+        into.cells += rows.cells;
+        into.linkChars += rows.linkChars;
+        into.links += rows.links;
+        into.formulas += rows.formulas;
+        if (into.longTexts == 0 && rows.longTexts > 0) {
+            into.firstLongRow = rows.firstLongRow;
+            into.firstLongColumn = rows.firstLongColumn;
+        }
+        into.longTexts += rows.longTexts;
     }
 
     // The links of the link columns, in the order of their cells.
@@ -312,6 +367,15 @@ private:
             const QStringView view = texts.at(c);
             if (view.isEmpty())
                 continue;
+            // A number is read where it lies, without a text of its own.
+            if (m_types[size_t(c)] == ExcelCellType::Number) {
+                bool ok = false;
+                const double number = m_numbers.read(view.left(fittedSize(view.size())), &ok);
+                if (ok) {
+                    cells->emplace_back(c, numberCell(CellType::Number, number, m_formats.general));
+                    continue;
+                }
+            }
             if (fittedSize(view.size()) < view.size())
                 cells->emplace_back(c, cellFor(view.left(m_maxText).toString(), c));
             else if (inPlace)
@@ -366,7 +430,7 @@ private:
             return textCell(value, nullptr);
         case ExcelCellType::Number: {
             bool ok = false;
-            const double number = parseDouble(value, false, true, &ok);
+            const double number = m_numbers.read(value, &ok);
             if (ok)
                 return numberCell(CellType::Number, number, m_formats.general);
             break;
@@ -404,6 +468,8 @@ private:
     SheetCellFormats m_formats;
     std::vector<ExcelCellType> m_types;
     std::vector<QStringList> m_dateFormats;
+    // As parseDouble reads, without taking the locale for each cell.
+    const NumberReader m_numbers;
     int m_columns;
     int m_maxText;
     ProgressSink *m_node;

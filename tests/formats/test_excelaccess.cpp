@@ -1249,7 +1249,8 @@ void TestExcelAccess::rangesOnThreadsMatchOnePass_data()
 }
 
 // A dataset's rows made in ranges on threads write the workbook that one pass writes, entry for
-// entry, with the same reports; a stop ends both at the same row, with no file.
+// entry, with the same reports; a stop ends both at the same row, with no file. The survey before
+// the save runs in ranges of the same rows: the same used range, counts and warnings.
 void TestExcelAccess::rangesOnThreadsMatchOnePass()
 {
     QFETCH(int, rangeRows);
@@ -1266,43 +1267,56 @@ void TestExcelAccess::rangesOnThreadsMatchOnePass()
                              "12.5",
                              "=1+2"};
     QList<QStringList> values;
+    // Values too long for a cell, the first in the second range of most rows, and empty rows last.
+    const QString tooLong(40000, QLatin1Char('x'));
     for (int r = 0; r < 2500; ++r) {
-        if (r % 11 == 5) {
+        if (r % 11 == 5 || r >= 2490) {
             values.append({"", "", "", "", ""});
             continue;
         }
         const QString text = texts.at(r % texts.size());
         values.append({text, QString::number(r * 0.25), r % 3 ? "05/06/2024" : text,
                        r % 4 ? "=A1+" + QString::number(r) : text, "https://example.com/" + QString::number(r)});
+        if (r == 9 || r == 2001)
+            values.last()[r % 5] = tooLong;
     }
     const Dataset dataset = table({"text", "number", "date", "formula", "link"}, values);
     const QMap<int, ExcelCellType> types {{1, ExcelCellType::Number},
                                           {2, ExcelCellType::Date},
                                           {3, ExcelCellType::Formula},
                                           {4, ExcelCellType::Hyperlink}};
-    const auto write = [&](const RunContext::ParallelWriting &chosen, const QString &file, QList<double> *fractions) {
+    const auto write = [&](const RunContext::ParallelWriting &chosen, const RunContext::ParallelRowPasses &survey,
+                           const QString &file, QList<double> *fractions, QStringList *warnings) {
         const RunContext::ParallelWriting writing = RunContext::current().parallelWriting;
+        const RunContext::ParallelRowPasses passes = RunContext::current().parallelRowPasses;
         RunContext::current().parallelWriting = chosen;
+        RunContext::current().parallelRowPasses = survey;
         StoppingProgress progress(stopAt);
         QString error;
         const bool written = writeExcelSheet(FileType::ExcelXlsx, file, "Data", false, false, dataset, types,
-                                             {{2, "dd/MM/yyyy"}}, true, error, &progress);
+                                             {{2, "dd/MM/yyyy"}}, true, error, &progress, warnings);
         RunContext::current().parallelWriting = writing;
+        RunContext::current().parallelRowPasses = passes;
         setStopRequested(false);
         *fractions = progress.fractions;
         return written;
     };
     RunContext::ParallelWriting onePass;
     onePass.minimumRows = std::numeric_limits<int>::max();
+    RunContext::ParallelRowPasses oneSurvey;
+    oneSurvey.minimumRows = std::numeric_limits<int>::max();
     QList<double> onePassFractions, rangeFractions;
+    QStringList onePassWarnings, rangeWarnings;
     const QString once = path("once.xlsx");
     const QString ranged = path("ranged.xlsx");
     QFile::remove(once);
     QFile::remove(ranged);
-    const bool writtenOnce = write(onePass, once, &onePassFractions);
-    QCOMPARE(write(RunContext::ParallelWriting {0, rangeRows, threads, rangeBytes}, ranged, &rangeFractions),
+    const bool writtenOnce = write(onePass, oneSurvey, once, &onePassFractions, &onePassWarnings);
+    QCOMPARE(write(RunContext::ParallelWriting {0, rangeRows, threads, rangeBytes},
+                   RunContext::ParallelRowPasses {0, rangeRows, threads}, ranged, &rangeFractions, &rangeWarnings),
              writtenOnce);
     QCOMPARE(rangeFractions, onePassFractions);
+    QCOMPARE(rangeWarnings, onePassWarnings);
     QCOMPARE(writtenOnce, stopAt < 0);
     if (!writtenOnce) {
         QVERIFY(!QFile::exists(once));
@@ -1320,6 +1334,11 @@ void TestExcelAccess::rangesOnThreadsMatchOnePass()
         QVERIFY2(actual.read(name) == bytes, qPrintable(name));
     }
     QVERIFY(expected.read("xl/worksheets/sheet1.xml").contains("&#13;\n"));
+    QVERIFY(expected.read("xl/worksheets/sheet1.xml").contains("<dimension ref=\"A1:E2491\"/>"));
+    QCOMPARE(onePassWarnings.size(), 1);
+    QVERIFY2(onePassWarnings.first().startsWith("2 value(s) longer than 32767 characters were written whole, the "
+                                                "first in sheet row 11, column 5"),
+             qPrintable(onePassWarnings.first()));
 }
 
 // A termination signal during a save stops it as Stop does: the copy made beside the target is

@@ -6,6 +6,7 @@
 #include "formats/spreadsheet/format.h"
 #include "core/runcontext.h"
 #include "formats/spreadsheet/sheetrows.h"
+#include "formats/spreadsheet/xlsx/xlsxwriter.h"
 #include "formats/spreadsheet/xlsx/ziparchive.h"
 #include "handmadepackage.h"
 #include "pythonoracle.h"
@@ -17,7 +18,9 @@
 #include <QJsonObject>
 #include <QtTest>
 
+#include <cstring>
 #include <limits>
+#include <random>
 
 using namespace Spreadsheet;
 
@@ -49,6 +52,8 @@ private slots:
     void streamedSheetOfManyPiecesReadsBack();
     void rangesOfRowsMatchOnePass_data();
     void rangesOfRowsMatchOnePass();
+    void numberCharsAreThoseOfQtsShortestText_data();
+    void numberCharsAreThoseOfQtsShortestText();
 
 private:
     QTemporaryDir m_dir;
@@ -930,6 +935,50 @@ void TestXlsx::rangesOfRowsMatchOnePass()
     QCOMPARE(ranged, expected);
     QCOMPARE(checkedInRanges, checkedOnce);
     QCOMPARE(checkedOnce.size(), places);
+}
+
+void TestXlsx::numberCharsAreThoseOfQtsShortestText_data()
+{
+    QTest::addColumn<double>("value");
+    // Each side of where the exponent form starts, for one digit and for several; zero of either
+    // sign; the ends of the range.
+    const QList<double> values {0.0,    -0.0,    1,       -1,      0.1,     0.0001,   0.00012, 1e-5,
+                                1.5e-5, 100000,  1e6,     -1e6,    1.5e6,   1234567,  12345678.5,
+                                1e15,   1e16,    1e21,    1e100,   1e-100,  123.456,  3297.92,
+                                45371,  0.30000000000000004, 123456789012345678.0,
+                                std::numeric_limits<double>::max(), std::numeric_limits<double>::min(),
+                                std::numeric_limits<double>::denorm_min(), 9007199254740993.0};
+    for (const double value : values)
+        QTest::addRow("%.17g", value) << value;
+}
+
+void TestXlsx::numberCharsAreThoseOfQtsShortestText()
+{
+    QFETCH(double, value);
+    // The first value whose characters differ, with both; empty when none does.
+    QString difference;
+    const auto compare = [&difference](double number) {
+        if (!difference.isEmpty() || !std::isfinite(number))
+            return;
+        char chars[32];
+        const QString made = QString::fromLatin1(chars, xlsxNumberChars(number, chars));
+        const QString expected = QString::number(number, 'g', QLocale::FloatingPointShortest);
+        if (made != expected)
+            difference = QStringLiteral("%1: %2 for %3").arg(number, 0, 'g', 17).arg(made, expected);
+    };
+    compare(value);
+    // Around it: every bit pattern near the value, and decimals of two places above it.
+    std::mt19937_64 random(quint64(std::abs(std::log2(std::abs(value) + 1)) * 1000) + 7);
+    quint64 bits = 0;
+    std::memcpy(&bits, &value, sizeof(bits));
+    for (int k = 0; k < 2000; ++k) {
+        const quint64 near = bits + (random() % 4001) - 2000;
+        double other = 0;
+        std::memcpy(&other, &near, sizeof(other));
+        compare(other);
+        compare(std::round(value * 100 + k) / 100);
+    }
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 MORVANE_TEST(TestXlsx)

@@ -21,7 +21,9 @@
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
+#include <cstring>
 #include <cmath>
 #include <deque>
 #include <future>
@@ -97,7 +99,8 @@ const QStringList sheetOrder {"sheetPr",
 
 QString xlsxNumberText(double value)
 {
-    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+    char chars[32];
+    return QString::fromLatin1(chars, xlsxNumberChars(value, chars));
 }
 
 // Children of a rewritten part: the elements kept as read, in their order, with the
@@ -984,13 +987,16 @@ void XlsxWriter::appendCell(TextSink &out, int row, int column, const Cell &cell
     QString value;
     bool valueIsCellText = false;
     bool inlineText = false;
+    // A number's characters, which need no escaping.
+    char number[32];
+    int numberSize = 0;
     switch (type) {
     case CellType::Number:
         if (cell.isoDate && !cell.text.isEmpty()) {
             out << QLatin1String(" t=\"d\"");
             value = cell.text;
         } else {
-            value = xlsxNumberText(cell.number);
+            numberSize = xlsxNumberChars(cell.number, number);
         }
         break;
     case CellType::String:
@@ -1021,7 +1027,7 @@ void XlsxWriter::appendCell(TextSink &out, int row, int column, const Cell &cell
     default:
         break;
     }
-    if (!cell.hasFormula && value.isNull() && !inlineText) {
+    if (!cell.hasFormula && value.isNull() && !inlineText && numberSize == 0) {
         out << QLatin1String("/>");
         return;
     }
@@ -1048,6 +1054,8 @@ void XlsxWriter::appendCell(TextSink &out, int row, int column, const Cell &cell
         out << QLatin1Char('>');
         appendXmlText(out, cell.text, true, false);
         out << m_inlineEnd;
+    } else if (numberSize > 0) {
+        out << m_valueStart << QLatin1String(number, numberSize) << m_valueEnd;
     } else if (!value.isNull()) {
         out << m_valueStart;
         appendXmlText(out, value, valueIsCellText, false);
@@ -1388,6 +1396,72 @@ QByteArray XlsxWriter::contentTypesXml()
 }
 
 } // namespace
+
+int xlsxNumberChars(double value, char *buffer)
+{
+    char *out = buffer;
+    // Zero is "0", whatever its sign.
+    if (value == 0) {
+        *out = '0';
+        return 1;
+    }
+    if (value < 0) {
+        *out++ = '-';
+        value = -value;
+    }
+    // The shortest digits that read back as value, and the power of ten of the first.
+    char scientific[32];
+    const std::to_chars_result made
+        = std::to_chars(scientific, scientific + sizeof(scientific), value, std::chars_format::scientific);
+    char digits[24];
+    int count = 0;
+    const char *at = scientific;
+    for (; at != made.ptr && *at != 'e'; ++at) {
+        if (*at != '.')
+            digits[count++] = *at;
+    }
+    const bool negativeExponent = at + 1 < made.ptr && at[1] == '-';
+    int exponent = 0;
+    for (at += 2; at < made.ptr; ++at)
+        exponent = exponent * 10 + (*at - '0');
+    if (negativeExponent)
+        exponent = -exponent;
+    if (exponent < -4 || exponent >= count + 5) {
+        // "1.5e+06", "1e-05": at least two digits of exponent.
+        *out++ = digits[0];
+        if (count > 1) {
+            *out++ = '.';
+            std::memcpy(out, digits + 1, size_t(count - 1));
+            out += count - 1;
+        }
+        *out++ = 'e';
+        *out++ = exponent < 0 ? '-' : '+';
+        const int magnitude = std::abs(exponent);
+        if (magnitude >= 100)
+            *out++ = char('0' + magnitude / 100);
+        *out++ = char('0' + magnitude / 10 % 10);
+        *out++ = char('0' + magnitude % 10);
+    } else if (exponent < 0) {
+        *out++ = '0';
+        *out++ = '.';
+        for (int k = exponent + 1; k < 0; ++k)
+            *out++ = '0';
+        std::memcpy(out, digits, size_t(count));
+        out += count;
+    } else if (exponent >= count - 1) {
+        std::memcpy(out, digits, size_t(count));
+        out += count;
+        for (int k = count - 1; k < exponent; ++k)
+            *out++ = '0';
+    } else {
+        std::memcpy(out, digits, size_t(exponent + 1));
+        out += exponent + 1;
+        *out++ = '.';
+        std::memcpy(out, digits + exponent + 1, size_t(count - exponent - 1));
+        out += count - exponent - 1;
+    }
+    return int(out - buffer);
+}
 
 bool writeXlsx(const Book &book, const QString &path, QString *error)
 {
