@@ -224,6 +224,7 @@ bool OutputNodeWriter::write(const Dataset &data)
                               "change.\n")
                    .arg(lineEndingName(LineEnding::Automatic, true)));
     m_itemData = &data;
+    m_chosenExcelFormats.reset();
     bool result = false;
     if (options.singleOrMulti == OutputFiles::MultipleFiles) {
         result = writeMultipleFiles(data);
@@ -231,13 +232,16 @@ bool OutputNodeWriter::write(const Dataset &data)
         QMap<int, ExcelCellType> excelFormats;
         QMap<int, QString> dateFormats;
         QMap<int, JsonType> jsonTypes;
-        if (isExcel())
+        if (isExcel()) {
             excelFormats = resolvedExcelFormats(dateFormats);
-        else if (fileType == FileType::Json)
+            m_chosenExcelFormats = excelFormats;
+        } else if (fileType == FileType::Json) {
             jsonTypes = resolvedJsonTypes();
+        }
         result = writeSingleFile(path, sheet, data, excelFormats, dateFormats, jsonTypes);
     }
     m_itemData = nullptr;
+    m_chosenExcelFormats.reset();
     if (progress)
         progress->onProcessed(1.0);
     return result;
@@ -634,7 +638,8 @@ bool OutputNodeWriter::writeExcelFile(const QString &filePath, const QString &sh
         // Listed by the upstream columns, so named from the whole dataset.
         const Dataset &named = m_itemData ? *m_itemData : data;
         QMap<int, QString> unusedDateFormats;
-        const QMap<int, ExcelCellType> formats = resolvedExcelFormats(unusedDateFormats);
+        const QMap<int, ExcelCellType> formats
+            = m_chosenExcelFormats ? *m_chosenExcelFormats : resolvedExcelFormats(unusedDateFormats);
         for (auto it = formats.cbegin(); it != formats.cend(); ++it)
             inform(QStringLiteral("%1: %2").arg(named.columnName(ColumnIndex(it.key())),
                                                 excelCellTypeName(it.value())));

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class Dataset;
 class ProgressSink;
@@ -99,4 +100,6 @@ private:
     bool m_leftExisting = false;
     // The whole dataset of the item while write runs; the files of multiple-files mode lack a column.
     const Dataset *m_itemData = nullptr;
+    // Chosen once a write: listing them again must not walk every column a second time.
+    std::optional<QMap<int, ExcelCellType>> m_chosenExcelFormats;
 };

@@ -170,7 +170,8 @@ bool OutputNodeWriter::writeMultipleFiles(const Dataset &data)
         QMap<int, QString> dateFormats;
         QMap<int, JsonType> jsonTypes;
         if (isExcel()) {
-            excelFormats = withoutColumn(resolvedExcelFormats(dateFormats), filesColumn);
+            m_chosenExcelFormats = resolvedExcelFormats(dateFormats);
+            excelFormats = withoutColumn(*m_chosenExcelFormats, filesColumn);
             dateFormats = withoutColumn(dateFormats, filesColumn);
         } else if (fileType == FileType::Json) {
             jsonTypes = withoutColumn(resolvedJsonTypes(), filesColumn);
