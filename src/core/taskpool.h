@@ -2,6 +2,7 @@
 
 #include "core/runcontext.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -30,6 +31,17 @@ public:
 
     // Runs work on a thread of the pool; the future rethrows what it threw.
     std::future<void> start(std::function<void()> work);
+    // Runs work(k) for every k in [0, count) on the pool and waits for all of them.
+    template <typename Work>
+    void runEach(int count, const Work &work)
+    {
+        std::vector<std::future<void>> done;
+        done.reserve(size_t(std::max(count, 0)));
+        for (int k = 0; k < count; ++k)
+            done.push_back(start([&work, k] { work(k); }));
+        for (std::future<void> &one : done)
+            one.get();
+    }
 
     // How the pools of a run make a thread; it throws std::system_error when the system refuses
     // one, as std::thread does. An empty function restores std::thread. Pools made later in the

@@ -146,20 +146,12 @@ std::vector<int> TextNumbers::numberRows(const std::vector<uint> &hashes, const 
     const int shards = 1 << bits;
     const auto shardOf = [bits](uint hash) { return int((quint64(hash) * Mix) >> (64 - bits)); };
     TaskPool pool(threads);
-    const auto onThreads = [&pool](int count, const auto &work) {
-        std::vector<std::future<void>> done;
-        done.reserve(size_t(count));
-        for (int k = 0; k < count; ++k)
-            done.push_back(pool.start([&work, k] { work(k); }));
-        for (std::future<void> &one : done)
-            one.get();
-    };
     // A shard's numbers in row order, then each shard's numbers given the place of their first
     // rows among all first rows.
     std::vector<int> numbers(rowCount);
     std::vector<std::vector<int>> shardFirstRows(static_cast<size_t>(shards));
     std::vector<int> numberAtFirst(rowCount, -1);
-    onThreads(shards, [&](int s) {
+    pool.runEach(shards, [&](int s) {
         // Open addressing as in add: a number's hash and first row, looked up by the rows'.
         std::vector<int> &firsts = shardFirstRows[size_t(s)];
         std::vector<Slot> table(64);
@@ -208,13 +200,13 @@ std::vector<int> TextNumbers::numberRows(const std::vector<uint> &hashes, const 
             firstRows.push_back(int(r));
         }
     }
-    onThreads(shards, [&](int s) {
+    pool.runEach(shards, [&](int s) {
         for (int &first : shardFirstRows[size_t(s)])
             first = numberAtFirst[size_t(first)];
     });
     std::vector<int>().swap(numberAtFirst);
     constexpr size_t rangeRows = 1 << 16;
-    onThreads(int((rowCount + rangeRows - 1) / rangeRows), [&](int k) {
+    pool.runEach(int((rowCount + rangeRows - 1) / rangeRows), [&](int k) {
         const size_t end = std::min(rowCount, (size_t(k) + 1) * rangeRows);
         for (size_t r = size_t(k) * rangeRows; r < end; ++r)
             numbers[r] = shardFirstRows[size_t(shardOf(hashes[r]))][size_t(numbers[r])];

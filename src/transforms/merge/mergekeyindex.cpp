@@ -164,11 +164,7 @@ MergeKeyIndex::MergeKeyIndex(Transform &transform, const Dataset &dataset, Colum
             return;
         }
         TaskPool pool(static_cast<int>(shares));
-        std::vector<std::future<void>> done;
-        for (size_t share = 0; share < shares; ++share)
-            done.push_back(pool.start([&work, share] { work(share); }));
-        for (std::future<void> &shareDone : done)
-            shareDone.get();
+        pool.runEach(static_cast<int>(shares), [&work](int share) { work(size_t(share)); });
     };
     runShares(numberShare);
     for (const Share &part : parts) {

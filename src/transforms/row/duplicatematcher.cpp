@@ -375,15 +375,7 @@ Dataset describeDuplicates(const Dataset &input, Leaders &leaders, bool exact, c
         std::vector<DatasetStorage::JoinedParts> joined(5);
         {
             TaskPool pool(threads);
-            const auto onPool = [&pool](int count, const auto &work) {
-                std::vector<std::future<void>> done;
-                done.reserve(size_t(count));
-                for (int k = 0; k < count; ++k)
-                    done.push_back(pool.start([&work, k] { work(k); }));
-                for (std::future<void> &one : done)
-                    one.get();
-            };
-            onPool(partCount, [&](int k) {
+            pool.runEach(partCount, [&](int k) {
                 TextBlock cells[5];
                 char16_t digits[24];
                 QString scratch;
@@ -396,7 +388,7 @@ Dataset describeDuplicates(const Dataset &input, Leaders &leaders, bool exact, c
                     columns[size_t(c)][size_t(k)] = std::move(part);
                 }
             });
-            onPool(5, [&](int c) {
+            pool.runEach(5, [&](int c) {
                 joined[size_t(c)] = DatasetStorage::joinParts(result, std::move(columns[size_t(c)]), partRows);
             });
         }
