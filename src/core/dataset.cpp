@@ -1330,9 +1330,10 @@ QList<ColumnIndex> Dataset::emptyColumns() const
     QVector<bool> used(m_columnCount, false);
     int unused = m_columnCount;
     if (m_blockSet) {
+        RowWalk walk(*this, RowIndex(0));
         for (int r = 0; r < rowCount() && unused > 0; ++r) {
-            const RowView texts = rowTexts(RowIndex(r));
-            for (int c = 0; c < texts.size(); ++c) {
+            const RowView texts = walk.next();
+            for (int c = 0, end = texts.storedWidth(); c < end; ++c) {
                 if (!used.at(c) && !texts.at(c).isEmpty()) {
                     used[c] = true;
                     --unused;

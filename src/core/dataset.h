@@ -161,6 +161,13 @@ public:
     {
     public:
         int size() const { return m_width; }
+        // Every cell from here on is empty: a row stored short need not be read out to the width.
+        int storedWidth() const
+        {
+            if (m_list)
+                return std::min(int(m_list->size()), m_width);
+            return m_mapped ? m_width : m_count;
+        }
         QStringView at(int c) const
         {
             if (m_list)

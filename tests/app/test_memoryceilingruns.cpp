@@ -27,6 +27,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <charconv>
 #include <memory>
 
 namespace {
@@ -906,18 +907,27 @@ void TestMemoryCeilingRuns::addInputRuns()
                 {{"a vCard of 1,000,000 properties under a ceiling of 0.3 GB"}}});
         // Elements of names of their own: one record of 100 MB, and 15 records of 20 MB.
         int name = 0;
-        const auto members = [&name](qint64 bytes) {
-            QByteArray text;
-            while (text.size() < bytes) {
-                const QByteArray element = "e" + QByteArray::number(name++);
-                text += '<' + element + ">v</" + element + '>';
+        // Appended in place: made of temporaries, these 400 MB took most of a minute to build.
+        const auto members = [&name](QByteArray &text, qint64 bytes) {
+            const qint64 end = text.size() + bytes;
+            text.reserve(int(end) + 64);
+            char digits[16];
+            while (text.size() < end) {
+                const int count = int(std::to_chars(digits, digits + sizeof digits, name++).ptr - digits);
+                text.append("<e", 2).append(digits, count).append(">v</e", 5).append(digits, count).append('>');
             }
-            return text;
         };
-        QVERIFY(writeRepeated(path("largerecord.xml"), "<root><r>", members(100 << 20), 1, "</r></root>"));
+        QByteArray record;
+        members(record, 100 << 20);
+        QVERIFY(writeRepeated(path("largerecord.xml"), "<root><r>", record, 1, "</r></root>"));
+        record.clear();
+        record.squeeze();
         QByteArray records = "<root>";
-        for (int record = 0; record < 15; ++record)
-            records += "<r>" + members(20 << 20) + "</r>";
+        for (int r = 0; r < 15; ++r) {
+            records += "<r>";
+            members(records, 20 << 20);
+            records += "</r>";
+        }
         QVERIFY(writeFile(path("largerecords.xml"), records + "</root>"));
         addRun({"large XML record",
                 {input("largerecord.xml", FileType::Xml)},

@@ -509,6 +509,14 @@ void TestDataset::emptyColumns()
     QCOMPARE(noRows.removeEmptyColumns(), 3);
     QCOMPARE(snapshot(noRows), snapshot(Dataset()));
 
+    // Rows of blocks stored short of the width, and a written column standing beside the blocks.
+    Dataset blocks = raggedAsBlocks();
+    blocks.appendColumn();
+    blocks.appendColumn();
+    blocks.setColumnValues(ColumnIndex(5), {"", "", "", "", "e"});
+    QVERIFY(DatasetStorage::holdsTextBlocks(blocks));
+    QVERIFY(blocks.emptyColumns() == QList<ColumnIndex>({ColumnIndex(4)}));
+
     Dataset named = table({{"a", "", "b"}}, {"x", "y", "z"});
     QCOMPARE(named.removeEmptyColumns(), 1);
     QCOMPARE(named.headerList(), QStringList({"x", "z"}));
