@@ -12,9 +12,9 @@ function(morvane_precompile target owner)
     endif()
 endfunction()
 
-# moc reads the test code and the project's headers, not Qt's (cmake/mocprojectheaders.in).
-function(morvane_test_moc target)
-    set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE "${MORVANE_TEST_MOC}")
+# moc reads the project's headers, not Qt's (cmake/mocprojectheaders.in).
+function(morvane_project_moc target)
+    set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE "${MORVANE_PROJECT_MOC}")
 endfunction()
 
 # Fails the build on a compiler warning in the target's own sources when MORVANE_WERROR is on.
@@ -56,6 +56,7 @@ function(morvane_layer name)
     target_include_directories(morvane_${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
     target_link_libraries(morvane_${name} PUBLIC ${ARG_LINK})
     morvane_strict(morvane_${name})
+    morvane_project_moc(morvane_${name})
     if(ARG_UNITY AND MORVANE_UNITY_LAYERS)
         # As with the test programs, a name at file scope must be unique in its batch, and GCC's
         # warning about file-local types used by a file that is no longer the main file is off.
@@ -87,7 +88,7 @@ function(morvane_test_area area)
     endif()
     set(target tests_${area})
     add_executable(${target} ${sources})
-    morvane_test_moc(${target})
+    morvane_project_moc(${target})
     if(ARG_GUI)
         target_link_libraries(${target} PRIVATE morvane_testmain_gui)
     else()
