@@ -790,6 +790,12 @@ void TestXlsx::streamedEntriesReadBack_data()
     QTest::newRow("large pieces, one thread") << cut << 1;
     QTest::newRow("large pieces, three threads") << cut << 3;
     QTest::newRow("one piece") << QList<QByteArray> {large} << 3;
+    // Each piece packed into the buffer of one before it, of another size.
+    QList<QByteArray> mixed;
+    for (int k = 0; k < cut.size(); ++k)
+        mixed << small.at(k) << cut.at(k) << small.mid(k * 40, 40).join();
+    QTest::newRow("pieces of mixed sizes, one thread") << mixed << 1;
+    QTest::newRow("pieces of mixed sizes, three threads") << mixed << 3;
 }
 
 // An entry streamed piece by piece, packed on threads, reads back as its bytes in order; the read
