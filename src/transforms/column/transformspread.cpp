@@ -15,7 +15,9 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cstdint>
 #include <future>
+#include <limits>
 #include <numeric>
 #include <vector>
 
@@ -32,6 +34,52 @@ QStringList withoutCell(QStringList cells, int position)
     if (position >= 0 && position < cells.size())
         cells.removeAt(position);
     return cells;
+}
+
+// The cells cellAt(i) for i in [first, end) as one part, each text kept once as
+// ColumnCells::keepRepeats keeps it, numbered without first writing every cell out; where they
+// are not a few texts repeated, as keepRepeats leaves them.
+template<typename CellAt>
+DatasetStorage::ColumnCells keptOnce(int first, int end, const CellAt &cellAt)
+{
+    const int count = end - first;
+    DatasetStorage::ColumnCells part;
+    {
+        TextNumbers numbers;
+        std::vector<std::uint16_t> cells;
+        cells.reserve(size_t(count));
+        qint64 characters = 0;
+        // A cell viewing the same text as the one before, the missing text above all, is not
+        // looked up again.
+        QStringView previous;
+        int number = -1;
+        bool few = true;
+        for (int i = first; i < end && few; ++i) {
+            const QStringView text = cellAt(i);
+            if (number < 0 || text.data() != previous.data() || text.size() != previous.size()) {
+                number = numbers.add(text);
+                previous = text;
+                few = number <= std::numeric_limits<std::uint16_t>::max()
+                    && qint64(numbers.count()) * 2 <= count;
+            }
+            cells.push_back(std::uint16_t(number));
+            characters += text.size();
+        }
+        if (few) {
+            for (const QStringView text : numbers.texts())
+                part.texts.appendCell(text);
+            part.texts.trimSpare();
+            part.textOfCell = std::move(cells);
+            part.characters = characters;
+            return part;
+        }
+    }
+    TextBlock cells;
+    for (int i = first; i < end; ++i)
+        cells.appendCell(cellAt(i));
+    part = DatasetStorage::ColumnCells(std::move(cells));
+    part.keepRepeats();
+    return part;
 }
 
 } // namespace
@@ -305,26 +353,30 @@ Dataset TransformSpread::spread(const Dataset &working, int keyColumn, int value
     // is found by its key among its identifier's rows. Two stable counting sorts, by key and then
     // by identifier.
     const size_t keyCount = size_t(keys.size());
-    std::vector<int> byKey(static_cast<size_t>(rowCount));
-    {
-        std::vector<int> next(keyCount + 1, 0);
-        for (const int key : keyOfRow)
-            ++next[size_t(key) + 1];
-        std::partial_sum(next.begin(), next.end(), next.begin());
-        for (int r = 0; r < rowCount; ++r)
-            byKey[size_t(next[size_t(keyOfRow[size_t(r)])]++)] = r;
-    }
-    std::vector<int> firstOfIdentifier(size_t(identifierCount) + 1, 0);
-    for (const int identifier : identifierOfRow)
-        ++firstOfIdentifier[size_t(identifier) + 1];
-    std::partial_sum(firstOfIdentifier.begin(), firstOfIdentifier.end(), firstOfIdentifier.begin());
-    std::vector<int> rowsOfIdentifier(static_cast<size_t>(rowCount));
-    {
+    // Where every row is its own identifier, identifiers are numbered by their first rows: each
+    // is its row, and there is nothing to sort.
+    const bool ownRows = identifierCount == rowCount;
+    std::vector<int> firstOfIdentifier;
+    std::vector<int> rowsOfIdentifier;
+    if (!ownRows) {
+        firstOfIdentifier.assign(size_t(identifierCount) + 1, 0);
+        rowsOfIdentifier.resize(static_cast<size_t>(rowCount));
+        std::vector<int> byKey(static_cast<size_t>(rowCount));
+        {
+            std::vector<int> next(keyCount + 1, 0);
+            for (const int key : keyOfRow)
+                ++next[size_t(key) + 1];
+            std::partial_sum(next.begin(), next.end(), next.begin());
+            for (int r = 0; r < rowCount; ++r)
+                byKey[size_t(next[size_t(keyOfRow[size_t(r)])]++)] = r;
+        }
+        for (const int identifier : identifierOfRow)
+            ++firstOfIdentifier[size_t(identifier) + 1];
+        std::partial_sum(firstOfIdentifier.begin(), firstOfIdentifier.end(), firstOfIdentifier.begin());
         std::vector<int> next(firstOfIdentifier.begin(), firstOfIdentifier.end() - 1);
         for (const int r : byKey)
             rowsOfIdentifier[size_t(next[size_t(identifierOfRow[size_t(r)])]++)] = r;
     }
-    std::vector<int>().swap(byKey);
     std::vector<int>().swap(identifierOfRow);
 
     // The identifier columns of each identifier's first row, then a column for each key. The rows
@@ -361,6 +413,8 @@ Dataset TransformSpread::spread(const Dataset &working, int keyColumn, int value
     // The cell under key k of identifier i: the value of its one row with that key, or the
     // missing or the several text.
     const auto cellAt = [&](const Dataset &table, size_t k, int i) -> QStringView {
+        if (ownRows)
+            return keyOfRow[size_t(i)] == int(k) ? table.rowTexts(RowIndex(i)).at(valueColumn) : missingText;
         const auto first = rowsOfIdentifier.cbegin() + firstOfIdentifier[size_t(i)];
         const auto end = rowsOfIdentifier.cbegin() + firstOfIdentifier[size_t(i) + 1];
         const auto at = std::lower_bound(first, end, int(k),
@@ -390,12 +444,7 @@ Dataset TransformSpread::spread(const Dataset &working, int keyColumn, int value
                     for (int first = 0; first < identifierCount; first += partRows) {
                         MemoryGuard::check();
                         const int end = std::min(first + partRows, identifierCount);
-                        TextBlock cells;
-                        for (int i = first; i < end; ++i)
-                            cells.appendCell(cellAt(reads, k, i));
-                        DatasetStorage::ColumnCells part(std::move(cells));
-                        part.keepRepeats();
-                        parts.push_back(std::move(part));
+                        parts.push_back(keptOnce(first, end, [&](int i) { return cellAt(reads, k, i); }));
                     }
                     MemoryGuard::check();
                     columns[k] = DatasetStorage::joinParts(result, std::move(parts), partRows);

@@ -52,6 +52,8 @@ private slots:
     void streamedSheetOfManyPiecesReadsBack();
     void rangesOfRowsMatchOnePass_data();
     void rangesOfRowsMatchOnePass();
+    void prefixedRowsAreWrittenWithTheirPrefix_data();
+    void prefixedRowsAreWrittenWithTheirPrefix();
     void numberCharsAreThoseOfQtsShortestText_data();
     void numberCharsAreThoseOfQtsShortestText();
 
@@ -790,6 +792,12 @@ void TestXlsx::streamedEntriesReadBack_data()
     QTest::newRow("large pieces, one thread") << cut << 1;
     QTest::newRow("large pieces, three threads") << cut << 3;
     QTest::newRow("one piece") << QList<QByteArray> {large} << 3;
+    // Each piece packed into the buffer of one before it, of another size.
+    QList<QByteArray> mixed;
+    for (int k = 0; k < cut.size(); ++k)
+        mixed << small.at(k) << cut.at(k) << small.mid(k * 40, 40).join();
+    QTest::newRow("pieces of mixed sizes, one thread") << mixed << 1;
+    QTest::newRow("pieces of mixed sizes, three threads") << mixed << 3;
 }
 
 // An entry streamed piece by piece, packed on threads, reads back as its bytes in order; the read
@@ -935,6 +943,47 @@ void TestXlsx::rangesOfRowsMatchOnePass()
     QCOMPARE(ranged, expected);
     QCOMPARE(checkedInRanges, checkedOnce);
     QCOMPARE(checkedOnce.size(), places);
+}
+
+void TestXlsx::prefixedRowsAreWrittenWithTheirPrefix_data()
+{
+    QTest::addColumn<QString>("prefix");
+
+    QTest::newRow("ASCII prefix") << QStringLiteral("x");
+    QTest::newRow("prefix of letters beyond ASCII") << QString::fromUtf8("tß");
+}
+
+// A sheet whose elements carry a prefix has its rows and cells written with that prefix.
+void TestXlsx::prefixedRowsAreWrittenWithTheirPrefix()
+{
+    QFETCH(QString, prefix);
+    const QByteArray name = prefix.toUtf8();
+    QMap<QString, QByteArray> parts = HandmadePackage::xlsxParts("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>");
+    QByteArray &part = parts["xl/worksheets/sheet1.xml"];
+    part.replace("<", "<" + name + ":").replace("<" + name + ":/", "</" + name + ":").replace("<" + name + ":?", "<?");
+    part.replace("<" + name + ":worksheet xmlns=", "<" + name + ":worksheet xmlns:" + name + "=");
+    const QString path = m_dir.filePath(QStringLiteral("prefixed.xlsx"));
+    QFile::remove(path);
+    QVERIFY(HandmadePackage::writeXlsx(path, parts));
+    const QString text = QString::fromUtf8("a&b ž");
+    {
+        Book book(Book::Xlsx);
+        QVERIFY2(book.load(path), qPrintable(book.errorMessage()));
+        QVERIFY(book.getSheet(0)->writeStr(1, 0, text));
+        QVERIFY(book.getSheet(0)->writeNum(1, 1, 2.5));
+        QVERIFY2(book.save(path), qPrintable(book.errorMessage()));
+    }
+    ZipArchive zip;
+    QVERIFY(zip.openForReading(path));
+    const QByteArray xml = zip.read(QStringLiteral("xl/worksheets/sheet1.xml"));
+    QVERIFY2(xml.contains("<" + name + ":row r=\"2\"><" + name + ":c r=\"A2\""), xml.constData());
+    QVERIFY2(xml.contains("<" + name + ":v>2.5</" + name + ":v></" + name + ":c></" + name + ":row>"),
+             xml.constData());
+    Book book(Book::Xlsx);
+    QVERIFY2(book.load(path), qPrintable(book.errorMessage()));
+    QCOMPARE(book.getSheet(0)->readNum(0, 0), 1.0);
+    QCOMPARE(book.getSheet(0)->readStr(1, 0), text);
+    QCOMPARE(book.getSheet(0)->readNum(1, 1), 2.5);
 }
 
 void TestXlsx::numberCharsAreThoseOfQtsShortestText_data()

@@ -95,6 +95,20 @@ void TestTransformSpread::run_data()
         << 1 << 2 << 0 << 100 << QStringList {"id", "\U0001F600", "a\r\nb", "\"q\""}
         << Rows {{"1", "x", "z", "m"}, {"2", "w", "y", "m"}, {"3", "m", "m", "v"}}
         << "1 col added, 2 rows removed" << QStringList {};
+    QTest::newRow("every row its own identifier, line breaks, quotes and pairs in the values")
+        << ikv
+        << Rows {{"1", "a", "x\r\ny"},
+                 {"2", "\U0001F600", "\"q\""},
+                 {"3", "a", "\U0001F600"},
+                 {"4", "b", ""},
+                 {"5", "\U0001F600", "z"}}
+        << 1 << 2 << 0 << 100 << QStringList {"id", "a", "\U0001F600", "b"}
+        << Rows {{"1", "x\r\ny", "m", "m"},
+                 {"2", "m", "\"q\"", "m"},
+                 {"3", "\U0001F600", "m", "m"},
+                 {"4", "m", "m", ""},
+                 {"5", "m", "z", "m"}}
+        << "1 col added" << QStringList {};
 }
 
 void TestTransformSpread::run()
@@ -135,14 +149,16 @@ void TestTransformSpread::run()
         reversed.append(r);
     QCOMPARE(rowsOf(runTransform(Spread, values, {reversedInTextBlocks(input)}).dataset),
              rowsOf(runTransform(Spread, values, {keptRows(input, reversed)}).dataset));
-    // Keys numbered and their columns joined in ranges of one or two rows on threads: the same,
-    // also from rows picked in reverse, against rows of texts in that order.
-    for (const int rangeRows : {1, 2}) {
-        const TransformRun ranges
-            = runInOnePassAndInRanges(Spread, values, inTextBlocks(input), rangeRows, 3);
-        QCOMPARE(ranges.dataset.headerList(), expectedHeader);
-        QCOMPARE(rowsOf(ranges.dataset), expected);
-        runHeldAsInOnePassAndInRanges(Spread, values, input, HeldAs::ReversedPicks, rangeRows, 3);
+    // Keys numbered and their columns joined in ranges of one or two rows on one and on three
+    // threads: the same, also from rows picked in reverse, against rows of texts in that order.
+    for (const int threads : {1, 3}) {
+        for (const int rangeRows : {1, 2}) {
+            const TransformRun ranges
+                = runInOnePassAndInRanges(Spread, values, inTextBlocks(input), rangeRows, threads);
+            QCOMPARE(ranges.dataset.headerList(), expectedHeader);
+            QCOMPARE(rowsOf(ranges.dataset), expected);
+            runHeldAsInOnePassAndInRanges(Spread, values, input, HeldAs::ReversedPicks, rangeRows, threads);
+        }
     }
 }
 

@@ -23,8 +23,8 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <future>
 #include <memory>
@@ -287,7 +287,8 @@ int cellReferenceText(int row, int column, char *buffer)
 }
 
 // Written by hand: it runs for every row and styled cell of a sheet.
-void appendNumber(TextSink &out, qint64 value)
+template<typename Out>
+void appendNumber(Out &out, qint64 value)
 {
     char digits[24];
     char *end = digits + sizeof(digits);
@@ -302,6 +303,68 @@ void appendNumber(TextSink &out, qint64 value)
         *--p = '-';
     out << QLatin1String(p, int(end - p));
 }
+
+// The markup of a row and its cells, many short pieces, gathered here and given to the sink at
+// once before a text and at the row's end. Holds UTF-8.
+class MarkupRun
+{
+public:
+    MarkupRun(TextSink &out, bool ascii)
+        : m_out(out)
+        , m_ascii(ascii)
+    { }
+    MarkupRun(const MarkupRun &) = delete;
+    MarkupRun &operator=(const MarkupRun &) = delete;
+
+    MarkupRun &operator<<(const QByteArray &bytes) { return add(bytes.constData(), bytes.size()); }
+    MarkupRun &operator<<(QLatin1String text) { return add(text.data(), text.size()); }
+    MarkupRun &operator<<(QLatin1Char ch)
+    {
+        const char c = ch.toLatin1();
+        return add(&c, 1);
+    }
+    // The sink, with the markup gathered so far written to it: for what is not markup.
+    TextSink &sink()
+    {
+        flush();
+        return m_out;
+    }
+    void flush()
+    {
+        if (m_size > 0)
+            write(m_bytes, m_size);
+        m_size = 0;
+    }
+
+private:
+    void write(const char *bytes, int size)
+    {
+        if (m_ascii)
+            m_out << QLatin1String(bytes, size);
+        else
+            m_out << QString::fromUtf8(bytes, size);
+    }
+
+    MarkupRun &add(const char *bytes, int size)
+    {
+        if (m_size + size > int(sizeof(m_bytes))) {
+            flush();
+            if (size > int(sizeof(m_bytes))) {
+                write(bytes, size);
+                return *this;
+            }
+        }
+        std::memcpy(m_bytes + m_size, bytes, size_t(size));
+        m_size += size;
+        return *this;
+    }
+
+    TextSink &m_out;
+    // Whether the markup is ASCII, which the sink takes as it stands.
+    bool m_ascii;
+    int m_size = 0;
+    char m_bytes[512];
+};
 
 // Where the text of a cell goes: into the table of strings shared across the book, there only
 // where the table holds it already, or inline. For the rows a sheet streams, a shared table would
@@ -325,7 +388,7 @@ private:
     bool writeStreamedSheet(const Sheet *sheet, XlsxSheetPart *part);
     void setElementNames(const PartRoot &root);
     void appendRow(TextSink &out, const SheetRowWalker &rows, bool shareTexts);
-    void appendCell(TextSink &out, int row, int column, const Cell &cell, TextPlace place);
+    void appendCell(MarkupRun &out, int row, int column, const Cell &cell, TextPlace place);
     QString sheetDataText(const PartRoot &root, const Sheet *sheet);
     QByteArray stylesXml();
     QByteArray sharedStringsXml();
@@ -341,11 +404,13 @@ private:
     QVector<QString> m_stringXml;
     QHash<QString, int> m_stringIndexes;
     QVector<ContentTypeEntry> m_contentTypes;
-    // The markup around the rows and cells of the sheet being written, with its prefix: kept in
-    // UTF-8 too, as it is written for every row and cell.
-    RepeatedText m_rowStart, m_rowEnd, m_cellStart, m_cellEnd, m_valueStart, m_valueEnd;
+    // The markup around the rows and cells of the sheet being written, with its prefix, in UTF-8:
+    // it is written for every row and cell.
+    QByteArray m_rowStart, m_rowEnd, m_cellStart, m_cellEnd, m_valueStart, m_valueEnd;
     // And around an inline text, for a streamed sheet.
-    RepeatedText m_inlineStart, m_inlineEnd;
+    QByteArray m_inlineStart, m_inlineEnd;
+    // Whether all of that markup is ASCII.
+    bool m_markupAscii = true;
     QString m_formulaName;
 };
 
@@ -367,8 +432,41 @@ struct SheetRowBatch
     bool stopped = false;
     int stopPlace = 0;
     int stopRow = 0;
+    // Where the range's bytes are made: a spent buffer or a new one, then the bytes.
     QByteArray bytes;
     std::future<void> made;
+};
+
+// Buffers of bytes that went to the archive, kept to be made into again once the archive has let
+// go of them: their pages are touched already.
+class SpentBytes
+{
+public:
+    // A buffer the archive is done with that holds capacity bytes, or a new one of at least that.
+    QByteArray take(qint64 capacity, qint64 newCapacity)
+    {
+        for (auto it = m_given.begin(); it != m_given.end(); ++it) {
+            // The archive drops its copy on this thread once a piece is packed.
+            if (it->isDetached() && it->capacity() >= capacity) {
+                QByteArray bytes = std::move(*it);
+                m_given.erase(it);
+                return bytes;
+            }
+        }
+        QByteArray bytes;
+        bytes.reserve(int(std::max(capacity, newCapacity)));
+        return bytes;
+    }
+    void given(const QByteArray &bytes)
+    {
+        if (!bytes.isEmpty() && m_given.size() < mostKept)
+            m_given.push_back(bytes);
+    }
+
+private:
+    // More than the pieces in flight at once.
+    static constexpr size_t mostKept = 64;
+    std::vector<QByteArray> m_given;
 };
 
 void makeSheetRowBatch(SheetRowBatch &batch, const Sheet &sheet, const AppendSheetRow &appendRow,
@@ -376,7 +474,7 @@ void makeSheetRowBatch(SheetRowBatch &batch, const Sheet &sheet, const AppendShe
 {
     QTextStream stream;
     TextSink out(stream);
-    out.startUtf8InMemory(qsizetype(capacity));
+    out.startUtf8InMemory(qsizetype(capacity), std::move(batch.bytes));
     SheetRowWalker rows(sheet, batch.range);
     batch.stopped = false;
     batch.stopPlace = batch.range.endPlace;
@@ -457,15 +555,19 @@ private:
     // About streamedPieceBytes of rows made one after another; empty after the last.
     QByteArray nextPiece()
     {
-        m_out.startUtf8InMemory(streamedPieceBytes + streamedPieceBytes / 4);
+        const qint64 capacity = streamedPieceBytes + streamedPieceBytes / 4;
+        m_out.startUtf8InMemory(capacity, m_spent.take(capacity, capacity));
         while (m_out.bytesMade() < streamedPieceBytes && m_rows.next())
             m_appendRow(m_out, m_rows);
-        return m_out.takeBytes();
+        QByteArray bytes = m_out.takeBytes();
+        m_spent.given(bytes);
+        return bytes;
     }
 
     void start(SheetRowBatch &batch, const SheetRowRange &range)
     {
         batch.range = range;
+        batch.bytes = m_spent.take(m_capacity, m_boundBytes + rangeSlack);
         if (!m_pool)
             m_pool = std::make_unique<TaskPool>(m_threads);
         batch.made = m_pool->start([&batch, this, capacity = m_capacity] {
@@ -477,7 +579,8 @@ private:
     SheetRowRange rangeFrom(int firstPlace, int fromRow, int places) const
     {
         const int end = firstPlace + std::min(places, m_placeCount - firstPlace);
-        return SheetRowRange {firstPlace, end, fromRow, end < m_placeCount ? m_source->placeRow(end) : INT_MAX};
+        return SheetRowRange {firstPlace, end, fromRow,
+                              end < m_placeCount ? m_source->placeRow(end) : INT_MAX};
     }
 
     // The bytes of the next range of rows in order; empty after the last.
@@ -504,8 +607,10 @@ private:
             m_capacity = std::min<qint64>(bytes.size() + bytes.size() / 8, m_boundBytes) + rangeSlack;
             if (taken.stopped)
                 startRest(taken, bytes.size());
-            if (!bytes.isEmpty())
+            if (!bytes.isEmpty()) {
+                m_spent.given(bytes);
                 return bytes;
+            }
         }
     }
 
@@ -539,6 +644,7 @@ private:
     TextSink m_out;
     AppendSheetRow m_appendRow;
     std::function<QByteArray()> m_carried;
+    SpentBytes m_spent;
     int m_stage = 0;
     // Making ranges on threads: the rows' source, null where they are made in one pass.
     SheetRows *m_source = nullptr;
@@ -920,21 +1026,28 @@ void XlsxWriter::setElementNames(const PartRoot &root)
     const QString value = prefixed(root, "v");
     const QString inlineText = prefixed(root, "is");
     const QString text = prefixed(root, "t");
-    m_rowStart = RepeatedText(QLatin1Char('<') + row + QLatin1String(" r=\""));
-    m_rowEnd = RepeatedText(QLatin1String("</") + row + QLatin1Char('>'));
-    m_cellStart = RepeatedText(QLatin1Char('<') + cell + QLatin1String(" r=\""));
-    m_cellEnd = RepeatedText(QLatin1String("</") + cell + QLatin1Char('>'));
-    m_valueStart = RepeatedText(QLatin1Char('<') + value + QLatin1Char('>'));
-    m_valueEnd = RepeatedText(QLatin1String("</") + value + QLatin1Char('>'));
-    m_inlineStart = RepeatedText(QLatin1Char('<') + inlineText + QLatin1String("><") + text);
-    m_inlineEnd = RepeatedText(QLatin1String("</") + text + QLatin1String("></") + inlineText + QLatin1Char('>'));
+    m_rowStart = (QLatin1Char('<') + row + QLatin1String(" r=\"")).toUtf8();
+    m_rowEnd = (QLatin1String("</") + row + QLatin1Char('>')).toUtf8();
+    m_cellStart = (QLatin1Char('<') + cell + QLatin1String(" r=\"")).toUtf8();
+    m_cellEnd = (QLatin1String("</") + cell + QLatin1Char('>')).toUtf8();
+    m_valueStart = (QLatin1Char('<') + value + QLatin1Char('>')).toUtf8();
+    m_valueEnd = (QLatin1String("</") + value + QLatin1Char('>')).toUtf8();
+    m_inlineStart = (QLatin1Char('<') + inlineText + QLatin1String("><") + text).toUtf8();
+    m_inlineEnd
+        = (QLatin1String("</") + text + QLatin1String("></") + inlineText + QLatin1Char('>')).toUtf8();
     m_formulaName = prefixed(root, "f");
+    const auto ascii = [](const QByteArray &bytes) {
+        return std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) < 0x80; });
+    };
+    m_markupAscii = ascii(m_rowStart) && ascii(m_rowEnd) && ascii(m_cellStart) && ascii(m_cellEnd)
+        && ascii(m_valueStart) && ascii(m_valueEnd) && ascii(m_inlineStart) && ascii(m_inlineEnd);
 }
 
 // shareTexts: the texts of the row's cells go to the table of shared strings; otherwise a text the
 // sheet streams goes inline, and a stored cell's text is shared only where the table holds it.
-void XlsxWriter::appendRow(TextSink &out, const SheetRowWalker &rows, bool shareTexts)
+void XlsxWriter::appendRow(TextSink &sink, const SheetRowWalker &rows, bool shareTexts)
 {
+    MarkupRun out(sink, m_markupAscii);
     out << m_rowStart;
     appendNumber(out, qint64(rows.row()) + 1);
     out << QLatin1Char('"');
@@ -944,9 +1057,11 @@ void XlsxWriter::appendRow(TextSink &out, const SheetRowWalker &rows, bool share
             appendNumber(out, record->format->index());
             out << QLatin1String("\" customFormat=\"1\"");
         }
-        if (record->height >= 0)
-            out << QLatin1String(" ht=\"") << xlsxNumberText(record->height)
+        if (record->height >= 0) {
+            char height[32];
+            out << QLatin1String(" ht=\"") << QLatin1String(height, xlsxNumberChars(record->height, height))
                 << QLatin1String("\" customHeight=\"1\"");
+        }
         if (record->hidden)
             out << QLatin1String(" hidden=\"1\"");
         if (record->outlineLevel > 0) {
@@ -957,6 +1072,7 @@ void XlsxWriter::appendRow(TextSink &out, const SheetRowWalker &rows, bool share
     }
     if (rows.cells().empty()) {
         out << QLatin1String("/>");
+        out.flush();
         return;
     }
     out << QLatin1Char('>');
@@ -966,13 +1082,14 @@ void XlsxWriter::appendRow(TextSink &out, const SheetRowWalker &rows, bool share
                        : entry.streamed ? TextPlace::Inline
                                         : TextPlace::SharedIfHeld);
     out << m_rowEnd;
+    out.flush();
 }
 
-void XlsxWriter::appendCell(TextSink &out, int row, int column, const Cell &cell, TextPlace place)
+void XlsxWriter::appendCell(MarkupRun &out, int row, int column, const Cell &cell, TextPlace place)
 {
     char reference[24];
-    out << m_cellStart
-        << QLatin1String(reference, cellReferenceText(row, column, reference)) << QLatin1Char('"');
+    out << m_cellStart << QLatin1String(reference, cellReferenceText(row, column, reference))
+        << QLatin1Char('"');
     if (cell.format && cell.format->index() > 0) {
         out << QLatin1String(" s=\"");
         appendNumber(out, cell.format->index());
@@ -1033,18 +1150,19 @@ void XlsxWriter::appendCell(TextSink &out, int row, int column, const Cell &cell
     }
     out << QLatin1Char('>');
     if (cell.hasFormula) {
-        out << QLatin1Char('<') << m_formulaName;
+        TextSink &sink = out.sink();
+        sink << QLatin1Char('<') << m_formulaName;
         for (const auto &[name, text] : formulaAttributes(cell.formulaAttributes)) {
-            out << QLatin1Char(' ') << name << QLatin1String("=\"");
-            appendXmlText(out, text, false, true);
-            out << QLatin1Char('"');
+            sink << QLatin1Char(' ') << name << QLatin1String("=\"");
+            appendXmlText(sink, text, false, true);
+            sink << QLatin1Char('"');
         }
         if (cell.formula.isEmpty()) {
-            out << QLatin1String("/>");
+            sink << QLatin1String("/>");
         } else {
-            out << QLatin1Char('>');
-            appendXmlText(out, cell.formula, false, false);
-            out << QLatin1String("</") << m_formulaName << QLatin1Char('>');
+            sink << QLatin1Char('>');
+            appendXmlText(sink, cell.formula, false, false);
+            sink << QLatin1String("</") << m_formulaName << QLatin1Char('>');
         }
     }
     if (inlineText) {
@@ -1052,13 +1170,13 @@ void XlsxWriter::appendCell(TextSink &out, int row, int column, const Cell &cell
         if (keepsSpace(cell.text))
             out << QLatin1String(" xml:space=\"preserve\"");
         out << QLatin1Char('>');
-        appendXmlText(out, cell.text, true, false);
+        appendXmlText(out.sink(), cell.text, true, false);
         out << m_inlineEnd;
     } else if (numberSize > 0) {
         out << m_valueStart << QLatin1String(number, numberSize) << m_valueEnd;
     } else if (!value.isNull()) {
         out << m_valueStart;
-        appendXmlText(out, value, valueIsCellText, false);
+        appendXmlText(out.sink(), value, valueIsCellText, false);
         out << m_valueEnd;
     }
     out << m_cellEnd;

@@ -22,20 +22,41 @@ namespace {
 
 // A piece of a streamed entry, packed on a thread of the pool: raw deflate data that ends on a
 // byte boundary with no final block, so that pieces packed apart follow one another as one stream.
+// A piece is recycled: its packing state and its buffer serve the next piece, whose pages are then
+// touched already.
 struct PackedPiece
 {
+    PackedPiece() = default;
+    PackedPiece(const PackedPiece &) = delete;
+    PackedPiece &operator=(const PackedPiece &) = delete;
+    ~PackedPiece()
+    {
+        if (m_level >= 0)
+            deflateEnd(&m_stream);
+    }
+
     QByteArray bytes;
     QByteArray packed;
     uLong crc = 0;
 
     void pack(int level)
     {
-        z_stream stream {};
-        if (deflateInit2(&stream, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        if (m_level != level) {
+            if (m_level >= 0)
+                deflateEnd(&m_stream);
+            m_stream = z_stream {};
+            m_level = -1;
+            if (deflateInit2(&m_stream, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+                throw std::bad_alloc();
+            m_level = level;
+        } else if (deflateReset(&m_stream) != Z_OK) {
             throw std::bad_alloc();
+        }
+        z_stream &stream = m_stream;
         // The bound of one deflate call, and room for the empty stored block of the flush.
         packed.resize(int(deflateBound(&stream, uLong(bytes.size())) + 16));
-        stream.next_in = reinterpret_cast<Bytef *>(bytes.data());
+        // Read only: the bytes may be shared with the buffer's maker, who makes into it again later.
+        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
         stream.avail_in = uInt(bytes.size());
         int result = Z_OK;
         do {
@@ -46,12 +67,16 @@ struct PackedPiece
             result = deflate(&stream, Z_FULL_FLUSH);
         } while (result == Z_OK && stream.avail_out == 0);
         packed.resize(int(stream.total_out));
-        deflateEnd(&stream);
         if (result != Z_OK)
             throw std::bad_alloc();
         crc = crc32_z(crc32_z(0, nullptr, 0), reinterpret_cast<const Bytef *>(bytes.constData()),
                       size_t(bytes.size()));
     }
+
+private:
+    z_stream m_stream {};
+    // The level m_stream packs at; -1 before it is made.
+    int m_level = -1;
 };
 
 // What ends a stream of pieces: an empty final block of fixed codes.
@@ -86,8 +111,9 @@ struct ZipStreamedEntry
 namespace {
 
 // The next piece of packed bytes, in the order of the entry's bytes; empty at the end. The pool
-// packs the pieces ahead while the archive writes the ones before them.
-QByteArray nextPackedPiece(ZipStreamedEntry &entry)
+// packs the pieces ahead while the archive writes the ones before them. spent is the piece the
+// archive has taken.
+QByteArray nextPackedPiece(ZipStreamedEntry &entry, QByteArray spent)
 {
     BatchPipeline<PackedPiece> &packing = *entry.packing;
     while (!entry.nextDone && !packing.isFull()) {
@@ -111,6 +137,8 @@ QByteArray nextPackedPiece(ZipStreamedEntry &entry)
     entry.crc = crc32_combine(entry.crc, piece->crc, z_off_t(piece->bytes.size()));
     entry.size += piece->bytes.size();
     QByteArray packed = std::move(piece->packed);
+    // The buffer the archive has taken all of packs a later piece.
+    piece->packed = std::move(spent);
     piece->bytes.clear();
     packing.recycle(std::move(piece));
     return packed;
@@ -122,7 +150,7 @@ zip_int64_t readStreamedEntry(ZipStreamedEntry &entry, char *out, zip_uint64_t l
     try {
         while (given < length && !entry.done) {
             if (entry.offset >= entry.piece.size()) {
-                entry.piece = nextPackedPiece(entry);
+                entry.piece = nextPackedPiece(entry, std::move(entry.piece));
                 entry.offset = 0;
                 entry.done = entry.piece.isEmpty();
                 continue;
