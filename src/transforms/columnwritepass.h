@@ -41,7 +41,7 @@ public:
     // Works the column out and writes it as column of result, in parts as the ranges make them,
     // keeping no text per row meanwhile. cellText(cells, row) gives the row's new cell, or a null
     // text to keep the row's cell; cells is the row as table() reads it; cellText may give a
-    // QStringView of a text that outlives the pass instead of a text. Column of result must read
+    // QStringView instead of a text, valid until its next call: the pass copies it at once. Column of result must read
     // as column kept of table() does (an empty column where kept is below 0). A regular
     // expression the engine gives up on ends the pass at the first such row, noted on giveUps
     // (when given). Returns how many rows were given a text; nothing is written where none was
