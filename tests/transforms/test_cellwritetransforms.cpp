@@ -105,6 +105,18 @@ void TestCellWriteTransforms::blocksAndRowsGiveOneResult_data()
                                 {"Key_Column", "5"}}
             << false;
     }
+    QTest::newRow("Insert at the start") << "Insert"
+                                         << ParameterValues {{"Columns", cityAndNote}, {"Insert", "X-"}, {"With", "Start"}}
+                                         << false;
+    // Rows with an empty city put nothing in and keep their cells.
+    QTest::newRow("Insert variables at the end")
+        << "Insert"
+        << ParameterValues {{"Columns", chosenColumns({"2", "6"})}, {"Insert", "$(city)"}, {"With", "End"}}
+        << false;
+    QTest::newRow("Insert variables of the cell itself")
+        << "Insert"
+        << ParameterValues {{"Columns", chosenColumns({"2", "3"})}, {"Insert", "$(3)/$(name) $(none)"}, {"With", "Start"}}
+        << false;
     QTest::newRow("Split into columns")
         << "Split" << ParameterValues {{"Columns", "6"}, {"Delimiter", " "}, {"Min_New_Cols", 2}} << false;
     QTest::newRow("Split by regex, capped") << "Split"

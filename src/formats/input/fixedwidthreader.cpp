@@ -8,13 +8,16 @@
 #include "formats/input/inputreader.h"
 #include "formats/input/rowbudget.h"
 #include "formats/input/textbatch.h"
+#include "formats/input/utf8decodingdevice.h"
 #include "services/memoryguard.h"
 
+#include <QFile>
 #include <QMap>
 #include <QTextStream>
 #include <QVector>
 
 #include <algorithm>
+#include <exception>
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -238,6 +241,155 @@ void readLineBatches(InputReader &reader, QTextStream &stream, qint64 estimatedC
                                      4.0, LastLineEnd(), work, take, startOffset);
 }
 
+// What a survey of the lines found: the lines not dropped as empty, those not blank and the
+// longest of them, and where lines start in the bytes with the lines not blank before each.
+struct LineSurvey
+{
+    int lines = 0;
+    int nonBlank = 0;
+    int lineLength = 0;
+    qint64 invalidBytes = 0;
+    std::vector<std::pair<qint64, int>> starts;
+
+    void add(const FixedWidthBatch &batch)
+    {
+        starts.emplace_back(batch.offset, nonBlank);
+        lines += batch.lines;
+        nonBlank += batch.nonBlank;
+        lineLength = std::max(lineLength, batch.lineLength);
+        invalidBytes += batch.invalidBytes;
+    }
+};
+
+// The file that stream reads decoded as UTF-8 from its start, whose ranges of bytes can be read
+// on their own; else null.
+QFile *rangeReadableFile(QTextStream &stream)
+{
+    auto *decoding = dynamic_cast<Utf8DecodingDevice *>(stream.device());
+    if (!decoding || stream.codec()->name() != Utf8DecodingDevice::textCodecName() || stream.pos() != 0)
+        return nullptr;
+    auto *file = qobject_cast<QFile *>(&decoding->source());
+    if (!file || file->isSequential() || file->fileName().isEmpty())
+        return nullptr;
+    return file;
+}
+
+// The first offset from at on where a line starts: at the start, after a line feed or at the end.
+qint64 lineStartFrom(QFile &file, qint64 at, qint64 size)
+{
+    if (at <= 0 || at >= size || !file.seek(at - 1))
+        return at <= 0 ? 0 : size;
+    qint64 position = at - 1;
+    for (;;) {
+        const QByteArray piece = file.read(1 << 16);
+        if (piece.isEmpty())
+            return size;
+        const int feed = piece.indexOf('\n');
+        if (feed >= 0)
+            return position + feed + 1;
+        position += piece.size();
+    }
+}
+
+// Surveys the lines of the bytes of file from from to end, a line start and the end of a line or
+// of the file, in batches of whole lines as the batch reading makes them.
+void surveyRange(QFile &file, qint64 from, qint64 end, qsizetype batchSize, bool ignoreEmptyRows, qint64 longest,
+                 LineSurvey &survey)
+{
+    if (from >= end || !file.seek(from))
+        return;
+    FixedWidthBatch batch;
+    QByteArray pending;
+    qint64 offset = from;
+    qint64 position = from;
+    qsizetype linesEnd = 0;
+    qint64 openCharacters = 0;
+    const auto surveyUpTo = [&](qsizetype cut) {
+        batch.bytes = pending.left(int(cut));
+        pending.remove(0, int(cut));
+        batch.utf8 = true;
+        batch.first = offset == 0;
+        batch.offset = offset;
+        offset += cut;
+        linesEnd = 0;
+        batch.decode();
+        countLines(batch, ignoreEmptyRows, longest);
+        survey.add(batch);
+    };
+    while (position < end) {
+        const QByteArray piece = file.read(std::min<qint64>(1 << 16, end - position));
+        if (piece.isEmpty())
+            break;
+        MemoryGuard::check();
+        const qsizetype before = pending.size();
+        position += piece.size();
+        pending += piece;
+        const qsizetype cut = LastLineEnd()(pending, before);
+        if (cut >= 0) {
+            linesEnd = cut;
+            openCharacters = utf16Units(pending.constData() + cut, pending.size() - cut);
+        } else {
+            openCharacters += utf16Units(piece.constData(), piece.size());
+        }
+        if (openCharacters >= longest)
+            RowBudget::refuseLongRow();
+        if (linesEnd >= batchSize)
+            surveyUpTo(linesEnd);
+    }
+    if (!pending.isEmpty())
+        surveyUpTo(pending.size());
+}
+
+// The survey of the lines of file in ranges of its bytes on the pool, each range from the first
+// line that starts in it, the ranges' findings joined in order; false where the file cannot be
+// opened again for each range.
+bool surveyInRanges(const QFile &source, int ranges, qsizetype batchSize, bool ignoreEmptyRows, qint64 longest,
+                    LineSurvey &survey)
+{
+    const QString path = source.fileName();
+    const qint64 size = source.size();
+    struct Range
+    {
+        LineSurvey survey;
+        bool opened = false;
+        std::exception_ptr failed;
+    };
+    std::vector<Range> found(size_t(std::max(ranges, 1)));
+    const int count = int(found.size());
+    TaskPool pool(count);
+    pool.runEach(count, [&](int k) {
+        Range &range = found[size_t(k)];
+        try {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly))
+                return;
+            range.opened = true;
+            const qint64 from = lineStartFrom(file, size * k / count, size);
+            const qint64 end = lineStartFrom(file, size * (k + 1) / count, size);
+            surveyRange(file, from, end, batchSize, ignoreEmptyRows, longest, range.survey);
+        } catch (...) {
+            range.failed = std::current_exception();
+        }
+    });
+    for (const Range &range : found) {
+        if (range.failed)
+            std::rethrow_exception(range.failed);
+    }
+    for (const Range &range : found) {
+        if (!range.opened)
+            return false;
+    }
+    for (const Range &range : found) {
+        for (const auto &[offset, nonBlank] : range.survey.starts)
+            survey.starts.emplace_back(offset, survey.nonBlank + nonBlank);
+        survey.lines += range.survey.lines;
+        survey.nonBlank += range.survey.nonBlank;
+        survey.lineLength = std::max(survey.lineLength, range.survey.lineLength);
+        survey.invalidBytes += range.survey.invalidBytes;
+    }
+    return true;
+}
+
 // The rows of lines cut at widths, into blocks of text as they come; the first lines kept are the
 // sample the options show.
 class FixedWidthRows
@@ -306,19 +458,32 @@ void FixedWidthReader::readFixedWidth(QTextStream &stream, qint64 estimatedChara
         countLines(batch, ignoreEmptyRows, longest);
     };
     if (guessed) {
-        int nonBlank = 0;
-        int lineLength = 0;
         // Where each batch read as bytes starts, and the lines not blank before it: the sample is
         // read from the batch it starts in, not from the start.
-        std::vector<std::pair<qint64, int>> batchStarts;
-        readLineBatches(m_reader, stream, estimatedCharacters, false, count, [&](FixedWidthBatch &batch) {
-            if (batch.utf8)
-                batchStarts.emplace_back(batch.offset, nonBlank);
-            lineCount += batch.lines;
-            nonBlank += batch.nonBlank;
-            lineLength = std::max(lineLength, batch.lineLength);
-            return true;
-        });
+        LineSurvey survey;
+        const RunContext::ParallelReading &settings = m_reader.context().parallelReading;
+        const int threads = settings.threads > 0 ? settings.threads : TaskPool::usefulThreads(fixedWidthMostThreads);
+        QFile *file = rangeReadableFile(stream);
+        if (file
+            && surveyInRanges(*file, threads, std::max(settings.chunkBytes, 1), ignoreEmptyRows, longest, survey)) {
+            m_reader.setInvalidUtf8Count(survey.invalidBytes);
+        } else {
+            survey = LineSurvey();
+            readLineBatches(m_reader, stream, estimatedCharacters, false, count, [&](FixedWidthBatch &batch) {
+                if (batch.utf8) {
+                    survey.add(batch);
+                } else {
+                    survey.lines += batch.lines;
+                    survey.nonBlank += batch.nonBlank;
+                    survey.lineLength = std::max(survey.lineLength, batch.lineLength);
+                }
+                return true;
+            });
+        }
+        lineCount = survey.lines;
+        const int nonBlank = survey.nonBlank;
+        const int lineLength = survey.lineLength;
+        const std::vector<std::pair<qint64, int>> &batchStarts = survey.starts;
         if (lineCount > 0) {
             const auto [first, end] = sampleRange(nonBlank, lineCount);
             QStringList sample;

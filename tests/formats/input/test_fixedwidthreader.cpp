@@ -235,6 +235,9 @@ void TestFixedWidthReader::fileReadInPlaceMatchesLines_data()
     // rows ignored span several batches.
     QTest::newRow("batches of 1 byte, one thread") << true << 3 << true << 1 << 1 << utf8;
     QTest::newRow("batches of 7 bytes, three threads") << true << 45 << false << 7 << 3 << utf8;
+    // The lines are surveyed in a range of the file for each thread: the long line crosses several.
+    QTest::newRow("batches of 13 bytes, eight threads") << true << 2 << true << 13 << 8 << utf8;
+    QTest::newRow("batches of 4096 bytes, two threads, empty rows kept") << true << 0 << false << 4096 << 2 << utf8;
     QTest::newRow("batches of 100 bytes, manual widths") << false << 2 << true << 100 << 3 << utf8;
     QTest::newRow("batches of 5 bytes, encoding found") << true << 0 << true << 5 << 3 << automatic;
     QTest::newRow("UTF-16 text in batches of 7 characters") << true << 3 << true << 7 << 3
