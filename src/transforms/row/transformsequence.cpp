@@ -5,9 +5,6 @@
 #include "core/enums.h"
 #include "core/numbers.h"
 #include "core/rowsort.h"
-#include "core/runcontext.h"
-#include "core/taskpool.h"
-#include "core/textblock.h"
 #include "services/settings.h"
 #include "transforms/counttext.h"
 #include "transforms/parameter.h"
@@ -18,8 +15,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <deque>
-#include <future>
 #include <limits>
 #include <numeric>
 #include <vector>
@@ -45,8 +40,6 @@ enum NewValues { Blank = 0, CopyFromAbove = 1, CopyFromBelow = 2, UserDefinedVal
 
 const QString NewRowMarker = QStringLiteral("NR");
 const int ReportedCells = 5;
-// The most threads a long walk of new rows is shared out to.
-const int MostThreads = 8;
 
 // Progress bands: scan, generation, fill (the sort reports none).
 const double ScanShare = 0.3;
@@ -328,17 +321,16 @@ Dataset TransformSequence::execute(const QList<UpstreamNode *> &upstream, bool *
     const bool ascending = order->selectionIndex() == 0;
     const qint64 start = ascending ? minimum : maximum;
     const qint64 step = ascending ? 1 : -1;
-    const ProgressStep generating(span + 1, GenerationStart, GenerationStart + GenerationShare);
+    const qint64 total = span + 1;
+    const ProgressStep generating(total, GenerationStart, GenerationStart + GenerationShare);
     const IntegerWriter integers;
-    // newValue(value) for the values k from first to end of the walk that are not present; at each
-    // k report(k). The walk meets the present values in their order: a place in them moves along
+    // newValue(value) for the values of the walk that are not present, in its order; at each step k
+    // report(k). The walk meets the present values in their order: a place in them moves along
     // with it.
-    const auto walk = [&](qint64 first, qint64 end, const auto &report, const auto &newValue) {
-        const qint64 firstValue = start + step * first;
-        size_t next = ascending ? size_t(std::lower_bound(present.cbegin(), present.cend(), firstValue)
-                                         - present.cbegin())
-                                : size_t(std::upper_bound(present.cbegin(), present.cend(), firstValue)
-                                         - present.cbegin());
+    const auto walk = [&](const auto &report, const auto &newValue) {
+        size_t next = ascending
+            ? size_t(std::lower_bound(present.cbegin(), present.cend(), start) - present.cbegin())
+            : size_t(std::upper_bound(present.cbegin(), present.cend(), start) - present.cbegin());
         const auto isPresent = [&](qint64 value) {
             if (ascending) {
                 while (next < present.size() && present[next] < value)
@@ -349,60 +341,28 @@ Dataset TransformSequence::execute(const QList<UpstreamNode *> &upstream, bool *
                 --next;
             return next > 0 && present[next - 1] == value;
         };
-        for (qint64 k = first; k < end; ++k) {
+        for (qint64 k = 0; k < total; ++k) {
             report(k);
             const qint64 value = start + step * k;
             if (!isPresent(value))
                 newValue(value);
         }
     };
-    // The new rows of the values k from first to end of the walk, into writer.
-    const auto writeNewRows = [&](RowBlockWriter &writer, qint64 first, qint64 end, const auto &report) {
-        walk(first, end, report, [&](qint64 value) {
-            const QString text = dates ? QDate::fromJulianDay(value).toString(format) : integers.write(value);
-            writer.appendEmpty(c.value());
-            writer.appendCell(text);
-            if (marker.isValid()) {
-                writer.appendEmpty(marker.value() - c.value() - 1);
-                writer.appendCell(NewRowMarker);
-            }
-            writer.endRow();
-        });
-    };
-    // The new rows go into blocks of text of their own, not a row of texts each; a long walk is
-    // made in runs on the task pool, each into blocks of its own, joined in order, the progress
-    // of each run reported once the runs before it are joined.
-    const RunContext::ParallelRowPasses &chosen = RunContext::current().parallelRowPasses;
-    const int threads = chosen.threads > 0 ? chosen.threads : TaskPool::usefulThreads(MostThreads);
-    const qint64 total = span + 1;
-    if (total < std::max(chosen.minimumRows, 1) || (chosen.threads <= 0 && threads <= 1)) {
+    // The new rows go into blocks of text of their own, not a row of texts each. Made in runs on
+    // the task pool they cost more processor time for no less wall time: a new row is a few
+    // characters.
+    {
         RowBlockWriter newRows(result);
-        writeNewRows(newRows, 0, total, [&](qint64 k) { emitProgress(generating, k); });
-    } else {
-        const qint64 runLength = std::max(chosen.rangeRows, 1);
-        const qint64 runs = (total + runLength - 1) / runLength;
-        std::vector<std::vector<TextBlock>> made(static_cast<size_t>(runs));
-        TaskPool pool(threads);
-        std::deque<std::future<void>> started;
-        qint64 nextRun = 0;
-        for (qint64 run = 0; run < runs; ++run) {
-            for (; nextRun < runs && nextRun < run + 2 * threads; ++nextRun) {
-                started.push_back(pool.start([&, nextRun] {
-                    RowBlockWriter writer(made[size_t(nextRun)]);
-                    writeNewRows(writer, nextRun * runLength, std::min(total, (nextRun + 1) * runLength),
-                                 [](qint64) {});
-                    writer.finish();
-                }));
+        walk([&](qint64 k) { emitProgress(generating, k); }, [&](qint64 value) {
+            const QString text = dates ? QDate::fromJulianDay(value).toString(format) : integers.write(value);
+            newRows.appendEmpty(c.value());
+            newRows.appendCell(text);
+            if (marker.isValid()) {
+                newRows.appendEmpty(marker.value() - c.value() - 1);
+                newRows.appendCell(NewRowMarker);
             }
-            started.front().get();
-            started.pop_front();
-            const qint64 end = std::min(total, (run + 1) * runLength);
-            for (qint64 k = run * runLength; k < end; k = generating.dueAfter(k))
-                emitProgress(generating, k);
-            for (TextBlock &block : made[size_t(run)])
-                result.appendTextRows(std::move(block));
-            made[size_t(run)] = {};
-        }
+            newRows.endRow();
+        });
     }
 
     // The sort takes the column for numbers unless the first rows say otherwise; where it does,
@@ -428,7 +388,7 @@ Dataset TransformSequence::execute(const QList<UpstreamNode *> &upstream, bool *
         rowOrder.reserve(size_t(result.rowCount()));
         size_t next = 0;
         int newRow = rowCount;
-        walk(0, total, [](qint64) {}, [&](qint64 value) {
+        walk([](qint64) {}, [&](qint64 value) {
             for (; next < size_t(rowCount); ++next) {
                 const qint64 before = rowValues[size_t(inputRow(next))];
                 if (ascending ? before > value : before < value)
