@@ -321,7 +321,8 @@ int IntegerReader::read(QStringView text, bool *ok, bool *plain) const
         }
         if (negative)
             value = -value;
-        if (i == size && value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max()) {
+        if (i == size && value >= std::numeric_limits<int>::min()
+            && value <= std::numeric_limits<int>::max()) {
             setOk(ok, true);
             setOk(plain, true);
             return int(value);

@@ -275,13 +275,15 @@ void TestNumbers::integerReaderReadsAsParseInt_data()
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("text");
 
-    const char *const texts[] = {"0",           "7",           "-7",          "-0",         "007",
-                                 "-007",        "+7",          " 7",          "7 ",         "1,234",
-                                 "1.234",       "1.234,00",    "12.000",      "12.",        "12.5",
-                                 "$12",         "12€",         "",            " ",          "-",
-                                 "--1",         "1-",          "12a",         "nan",        "1e3",
-                                 "2147483647",  "2147483648",  "-2147483648", "-2147483649", "9999999999",
-                                 "10000000000", "99999999999999999999",      "\u0661\u0662"};
+    const char *const texts[] = {"0",           "7",          "-7",          "-0",
+                                 "007",         "-007",       "+7",          " 7",
+                                 "7 ",          "1,234",      "1.234",       "1.234,00",
+                                 "12.000",      "12.",        "12.5",        "$12",
+                                 "12€",         "",           " ",           "-",
+                                 "--1",         "1-",         "12a",         "nan",
+                                 "1e3",         "2147483647", "2147483648",  "-2147483648",
+                                 "-2147483649", "9999999999", "10000000000", "99999999999999999999",
+                                 "\u0661\u0662"};
     for (const char *locale : {"en_US", "de_DE", "fr_FR", "ar_EG", "C"}) {
         for (const char *text : texts)
             QTest::addRow("%s, '%s'", locale, text) << QString::fromLatin1(locale) << QString::fromUtf8(text);
@@ -576,8 +578,16 @@ void TestNumbers::integerWriterWritesAsFormatInteger_data()
     QTest::addColumn<QString>("locale");
     QTest::addColumn<qint64>("value");
 
-    const qint64 values[] = {0, 7, -7, 999, 1000, -1234567, 2147483647, -2147483648LL,
-                             std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min()};
+    const qint64 values[] = {0,
+                             7,
+                             -7,
+                             999,
+                             1000,
+                             -1234567,
+                             2147483647,
+                             -2147483648LL,
+                             std::numeric_limits<qint64>::max(),
+                             std::numeric_limits<qint64>::min()};
     for (const char *locale : {"en_US", "de_DE", "fr_FR", "ar_EG", "C"}) {
         for (const qint64 value : values)
             QTest::addRow("%s, %lld", locale, value) << QString::fromLatin1(locale) << value;

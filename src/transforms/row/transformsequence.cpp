@@ -353,16 +353,18 @@ Dataset TransformSequence::execute(const QList<UpstreamNode *> &upstream, bool *
     // characters.
     {
         RowBlockWriter newRows(result);
-        walk([&](qint64 k) { emitProgress(generating, k); }, [&](qint64 value) {
-            const QString text = dates ? QDate::fromJulianDay(value).toString(format) : integers.write(value);
-            newRows.appendEmpty(c.value());
-            newRows.appendCell(text);
-            if (marker.isValid()) {
-                newRows.appendEmpty(marker.value() - c.value() - 1);
-                newRows.appendCell(NewRowMarker);
-            }
-            newRows.endRow();
-        });
+        walk([&](qint64 k) { emitProgress(generating, k); },
+             [&](qint64 value) {
+                 const QString text
+                     = dates ? QDate::fromJulianDay(value).toString(format) : integers.write(value);
+                 newRows.appendEmpty(c.value());
+                 newRows.appendCell(text);
+                 if (marker.isValid()) {
+                     newRows.appendEmpty(marker.value() - c.value() - 1);
+                     newRows.appendCell(NewRowMarker);
+                 }
+                 newRows.endRow();
+             });
     }
 
     // The sort takes the column for numbers unless the first rows say otherwise; where it does,
@@ -374,8 +376,9 @@ Dataset TransformSequence::execute(const QList<UpstreamNode *> &upstream, bool *
     if (ordersHere && !isDateColumn(result, c, sortFormats, nullptr, 50)
         && isNumericColumn(result, c, true, 100)) {
         std::vector<int> byValue;
-        const bool inOrder = ascending ? std::is_sorted(rowValues.cbegin(), rowValues.cend())
-                                       : std::is_sorted(rowValues.cbegin(), rowValues.cend(), std::greater<>());
+        const bool inOrder = ascending
+            ? std::is_sorted(rowValues.cbegin(), rowValues.cend())
+            : std::is_sorted(rowValues.cbegin(), rowValues.cend(), std::greater<>());
         if (!inOrder) {
             byValue.resize(size_t(rowCount));
             std::iota(byValue.begin(), byValue.end(), 0);
@@ -388,15 +391,16 @@ Dataset TransformSequence::execute(const QList<UpstreamNode *> &upstream, bool *
         rowOrder.reserve(size_t(result.rowCount()));
         size_t next = 0;
         int newRow = rowCount;
-        walk([](qint64) {}, [&](qint64 value) {
-            for (; next < size_t(rowCount); ++next) {
-                const qint64 before = rowValues[size_t(inputRow(next))];
-                if (ascending ? before > value : before < value)
-                    break;
-                rowOrder.push_back(inputRow(next));
-            }
-            rowOrder.push_back(newRow++);
-        });
+        walk([](qint64) {},
+             [&](qint64 value) {
+                 for (; next < size_t(rowCount); ++next) {
+                     const qint64 before = rowValues[size_t(inputRow(next))];
+                     if (ascending ? before > value : before < value)
+                         break;
+                     rowOrder.push_back(inputRow(next));
+                 }
+                 rowOrder.push_back(newRow++);
+             });
         for (; next < size_t(rowCount); ++next)
             rowOrder.push_back(inputRow(next));
         result.selectRows(rowOrder);
@@ -425,7 +429,8 @@ Dataset TransformSequence::execute(const QList<UpstreamNode *> &upstream, bool *
         emitProgress(filling, k);
         const int r = upward ? resultRows - 1 - k : k;
         if (kind == Blank
-            || (marker.isValid() ? result.cell(RowIndex(r), marker) != NewRowMarker : rowOrder[size_t(r)] < rowCount))
+            || (marker.isValid() ? result.cell(RowIndex(r), marker) != NewRowMarker
+                                 : rowOrder[size_t(r)] < rowCount))
             continue;
         const int source = kind == CopyFromAbove ? r - 1 : r + 1;
         if (kind != UserDefinedValue && (source < 0 || source >= resultRows))

@@ -1,10 +1,10 @@
 #include "transforms/row/transformsequence.h"
 
+#include "core/enums.h"
+#include "core/rowsort.h"
 #include "fakenode.h"
 #include "fixturetable.h"
 #include "runtransform.h"
-#include "core/enums.h"
-#include "core/rowsort.h"
 #include "services/settings.h"
 #include "testregistry.h"
 #include "testtransforms.h"
@@ -454,7 +454,8 @@ void TestTransformSequence::ordersAsTheSortDoes_data()
 
     const QStringList unsorted {"5", "-2", "9", "5", "0", "-2", "12", "5", "3"};
     QTest::newRow("in order") << QStringList {"1", "3", "3", "8"} << QVariantMap();
-    QTest::newRow("in order, descending") << QStringList {"8", "3", "3", "1"} << QVariantMap {{"Order", "Descending"}};
+    QTest::newRow("in order, descending")
+        << QStringList {"8", "3", "3", "1"} << QVariantMap {{"Order", "Descending"}};
     QTest::newRow("unsorted with repeats") << unsorted << QVariantMap();
     QTest::newRow("unsorted with repeats, descending") << unsorted << QVariantMap {{"Order", "Descending"}};
     QTest::newRow("bounds within the values") << unsorted << userBounds(1, 6);
@@ -465,7 +466,8 @@ void TestTransformSequence::ordersAsTheSortDoes_data()
         << QStringList {"2147483647", "-2147483648", "2147483645", "-2147483646"}
         << userBounds(2147483644, 2147483647);
     // Texts read as integers other than plain digits leave the order to the sort.
-    QTest::newRow("leading zeros and signs") << QStringList {"007", "3", "+5", " 1", "-0", "4"} << QVariantMap();
+    QTest::newRow("leading zeros and signs")
+        << QStringList {"007", "3", "+5", " 1", "-0", "4"} << QVariantMap();
     QTest::newRow("grouped and with a fraction of zeros")
         << QStringList {"1,004", "1000", "999.0", "$1001"} << QVariantMap {{"Order", "Descending"}};
 }
@@ -491,8 +493,8 @@ void TestTransformSequence::ordersAsTheSortDoes()
             expected.appendRow(row, true);
     }
     const bool descending = options.value(QStringLiteral("Order")) == QStringLiteral("Descending");
-    sortRows(expected, {descending ? -1 : 1}, QStringList {QString()}, false, RankMethod::Minimum, 0, false, true,
-             true, nullptr);
+    sortRows(expected, {descending ? -1 : 1}, QStringList {QString()}, false, RankMethod::Minimum, 0, false,
+             true, true, nullptr);
     QCOMPARE(rowsOf(run.dataset), rowsOf(expected));
     QCOMPARE(rowsOf(runTransform(Sequence, sequenceValues(options), {inTextBlocks(input)}).dataset),
              rowsOf(expected));
