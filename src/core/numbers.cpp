@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <iterator>
+#include <limits>
 
 namespace {
 
@@ -295,6 +296,42 @@ qint64 parseLongLong(const QString &text, bool emptyIsZero, bool removeCurrency,
                                 });
 }
 
+IntegerReader::IntegerReader()
+    : m_plain(isPlainNumberLocale(QLocale()))
+{ }
+
+int IntegerReader::read(QStringView text, bool *ok, bool *plain) const
+{
+    // An optional '-' and digits without a leading zero, within the range: what a locale that
+    // writes numbers plainly reads them as. Any other text goes through the whole rule.
+    const qsizetype size = text.size();
+    const bool negative = size > 0 && text.at(0) == QLatin1Char('-');
+    const qsizetype digitsStart = negative ? 1 : 0;
+    const qsizetype digits = size - digitsStart;
+    constexpr qsizetype mostDigits = 10;
+    if (m_plain && digits > 0 && digits <= mostDigits
+        && (text.at(digitsStart) != QLatin1Char('0') || (digits == 1 && !negative))) {
+        qint64 value = 0;
+        qsizetype i = digitsStart;
+        for (; i < size; ++i) {
+            const ushort c = text.at(i).unicode();
+            if (c < '0' || c > '9')
+                break;
+            value = value * 10 + (c - '0');
+        }
+        if (negative)
+            value = -value;
+        if (i == size && value >= std::numeric_limits<int>::min()
+            && value <= std::numeric_limits<int>::max()) {
+            setOk(ok, true);
+            setOk(plain, true);
+            return int(value);
+        }
+    }
+    setOk(plain, false);
+    return parseInt(text.toString(), false, true, ok);
+}
+
 bool parseBool(QStringView text, bool emptyIsInvalid, bool allowNumbers, bool *ok)
 {
     Q_UNUSED(emptyIsInvalid) // an empty text is never a boolean
@@ -456,6 +493,20 @@ QString resultNumberText(double value)
 QString formatInteger(qint64 value, bool groupSeparators)
 {
     return localeForFormatting(groupSeparators).toString(value);
+}
+
+IntegerWriter::IntegerWriter()
+    : m_locale(localeForFormatting(false))
+    , m_plain(isPlainNumberLocale(m_locale))
+{ }
+
+QString IntegerWriter::write(qint64 value) const
+{
+    if (!m_plain)
+        return m_locale.toString(value);
+    char digits[24];
+    const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, value);
+    return QString::fromLatin1(digits, int(written.ptr - digits));
 }
 
 QString formatNumberList(const QVector<double> &values)

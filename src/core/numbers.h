@@ -35,6 +35,19 @@ private:
 int parseInt(const QString &text, bool emptyIsZero = false, bool removeCurrency = true, bool *ok = nullptr);
 qint64 parseLongLong(const QString &text, bool emptyIsZero = false, bool removeCurrency = true,
                      bool *ok = nullptr);
+// parseInt(text, false, true, ok) for the cells of a column read in place: plain digits, an
+// optional '-' and no leading zero, are read here where the default locale as it is when the
+// reader is made writes numbers plainly, any other text as parseInt reads it. plain, where given,
+// tells whether the text was read here.
+class IntegerReader
+{
+public:
+    IntegerReader();
+    int read(QStringView text, bool *ok, bool *plain = nullptr) const;
+
+private:
+    bool m_plain;
+};
 // "true"/"false" in any case; with allowNumbers a number, true when not 0. An
 // empty text is always invalid.
 bool parseBool(QStringView text, bool emptyIsInvalid = true, bool allowNumbers = false, bool *ok = nullptr);
@@ -50,6 +63,18 @@ int lowestBitExponent(double value);
 // decimals -1 means automatic: 15 minus the number of integer digits.
 QString formatNumber(double value, bool groupSeparators = false, int decimals = -1, bool trimZeros = true);
 QString formatInteger(qint64 value, bool groupSeparators = false);
+// formatInteger(value) for the rows of a run, in the default locale as it is when the writer is
+// made; one writer may serve several threads at once.
+class IntegerWriter
+{
+public:
+    IntegerWriter();
+    QString write(qint64 value) const;
+
+private:
+    QLocale m_locale;
+    bool m_plain;
+};
 // A result as formatNumber(value) writes it, or the null text for a value beyond the range of a
 // double: finite values can add up past the largest one, and such a sum is no result, its cell
 // left empty.

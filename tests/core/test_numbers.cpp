@@ -30,6 +30,8 @@ private slots:
     void plainDecimalsReadAsTheLocaleDoes();
     void parseInt_data();
     void parseInt();
+    void integerReaderReadsAsParseInt_data();
+    void integerReaderReadsAsParseInt();
     void parseBool_data();
     void parseBool();
     void removeCurrencySymbols();
@@ -43,6 +45,8 @@ private slots:
     void resultNumberText_data();
     void resultNumberText();
     void formatInteger();
+    void integerWriterWritesAsFormatInteger_data();
+    void integerWriterWritesAsFormatInteger();
     void percentText();
     void normalizeAngle_data();
     void normalizeAngle();
@@ -264,6 +268,47 @@ void TestNumbers::parseInt()
     const qint64 large = ::parseLongLong(text, emptyIsZero, true, &valid);
     QCOMPARE(valid, ok || value != 0);
     QCOMPARE(large, value);
+}
+
+void TestNumbers::integerReaderReadsAsParseInt_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("text");
+
+    const char *const texts[] = {"0",           "7",          "-7",          "-0",
+                                 "007",         "-007",       "+7",          " 7",
+                                 "7 ",          "1,234",      "1.234",       "1.234,00",
+                                 "12.000",      "12.",        "12.5",        "$12",
+                                 "12€",         "",           " ",           "-",
+                                 "--1",         "1-",         "12a",         "nan",
+                                 "1e3",         "2147483647", "2147483648",  "-2147483648",
+                                 "-2147483649", "9999999999", "10000000000", "99999999999999999999",
+                                 "\u0661\u0662"};
+    for (const char *locale : {"en_US", "de_DE", "fr_FR", "ar_EG", "C"}) {
+        for (const char *text : texts)
+            QTest::addRow("%s, '%s'", locale, text) << QString::fromLatin1(locale) << QString::fromUtf8(text);
+    }
+}
+
+// Plain digits read here and every other text through parseInt, whatever the default locale.
+void TestNumbers::integerReaderReadsAsParseInt()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, text);
+
+    QLocale::setDefault(QLocale(locale));
+    const IntegerReader reader;
+    bool expectedOk = false;
+    const int expected = ::parseInt(text, false, true, &expectedOk);
+    bool ok = !expectedOk;
+    bool plain = false;
+    QCOMPARE(reader.read(text, &ok, &plain), expected);
+    QCOMPARE(ok, expectedOk);
+    // Plain digits in a locale that writes numbers plainly, and nothing else, are read in place.
+    const bool digits = QRegularExpression(QStringLiteral("^-?([1-9][0-9]{0,9}|0)$")).match(text).hasMatch()
+        && text != QLatin1String("-0");
+    const bool plainLocale = locale == QLatin1String("en_US") || locale == QLatin1String("C");
+    QCOMPARE(plain, digits && plainLocale && expectedOk);
 }
 
 void TestNumbers::parseBool_data()
@@ -526,6 +571,40 @@ void TestNumbers::formatInteger()
     QLocale::setDefault(german);
     QCOMPARE(::formatInteger(1234567, true), QStringLiteral("1.234.567"));
     QCOMPARE(::formatNumberList({1.5, 2, -0.25}), QStringLiteral("1,5,2,-0,25"));
+}
+
+void TestNumbers::integerWriterWritesAsFormatInteger_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<qint64>("value");
+
+    const qint64 values[] = {0,
+                             7,
+                             -7,
+                             999,
+                             1000,
+                             -1234567,
+                             2147483647,
+                             -2147483648LL,
+                             std::numeric_limits<qint64>::max(),
+                             std::numeric_limits<qint64>::min()};
+    for (const char *locale : {"en_US", "de_DE", "fr_FR", "ar_EG", "C"}) {
+        for (const qint64 value : values)
+            QTest::addRow("%s, %lld", locale, value) << QString::fromLatin1(locale) << value;
+    }
+}
+
+void TestNumbers::integerWriterWritesAsFormatInteger()
+{
+    QFETCH(QString, locale);
+    QFETCH(qint64, value);
+
+    QLocale::setDefault(QLocale(locale));
+    const IntegerWriter writer;
+    const QString expected = ::formatInteger(value);
+    // Taken when made: a later change of the default locale is not the writer's.
+    QLocale::setDefault(QLocale(QLocale::Hindi, QLocale::India));
+    QCOMPARE(writer.write(value), expected);
 }
 
 void TestNumbers::percentText()

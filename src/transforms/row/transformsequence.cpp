@@ -5,9 +5,6 @@
 #include "core/enums.h"
 #include "core/numbers.h"
 #include "core/rowsort.h"
-#include "core/runcontext.h"
-#include "core/taskpool.h"
-#include "core/textblock.h"
 #include "services/settings.h"
 #include "transforms/counttext.h"
 #include "transforms/parameter.h"
@@ -17,9 +14,9 @@
 #include "transforms/upstreamnode.h"
 
 #include <algorithm>
-#include <deque>
-#include <future>
+#include <functional>
 #include <limits>
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -43,8 +40,6 @@ enum NewValues { Blank = 0, CopyFromAbove = 1, CopyFromBelow = 2, UserDefinedVal
 
 const QString NewRowMarker = QStringLiteral("NR");
 const int ReportedCells = 5;
-// The most threads a long walk of new rows is shared out to.
-const int MostThreads = 8;
 
 // Progress bands: scan, generation, fill (the sort reports none).
 const double ScanShare = 0.3;
@@ -203,13 +198,18 @@ Dataset TransformSequence::execute(const QList<UpstreamNode *> &upstream, bool *
     // ranges' values and invalid cells join in row order.
     struct Scan
     {
+        IntegerReader integers;
         std::vector<qint64> values;
         int invalid = 0;
         QStringList invalidLines;
+        // Whether every integer read was plain digits.
+        bool plain = true;
     };
+    // The valid values in row order: where no cell is invalid, each row's value.
     std::vector<qint64> present;
     int updates = 0;
     int invalid = 0;
+    bool plain = true;
     QStringList invalidLines;
     const int rowCount = input.rowCount();
     RowRangePass scan(*this, input);
@@ -220,15 +220,17 @@ Dataset TransformSequence::execute(const QList<UpstreamNode *> &upstream, bool *
                  for (int r = first; r < end; ++r) {
                      if (!progress.atRow(r))
                          return;
-                     const QString cell = rows.next().text(c.value());
+                     const QStringView cell = rows.next().at(c.value());
                      bool valid = false;
                      qint64 value = 0;
                      if (dates) {
-                         const QDate date = parseDate(cell, format);
+                         const QDate date = parseDate(cell.toString(), format);
                          valid = date.isValid();
                          value = date.toJulianDay();
                      } else {
-                         value = parseInt(cell, false, true, &valid);
+                         bool plainCell = false;
+                         value = part.integers.read(cell, &valid, &plainCell);
+                         part.plain = part.plain && plainCell;
                      }
                      if (valid) {
                          part.values.push_back(value);
@@ -244,6 +246,7 @@ Dataset TransformSequence::execute(const QList<UpstreamNode *> &upstream, bool *
              },
              [&](Scan &part) {
                  invalid += part.invalid;
+                 plain = plain && part.plain;
                  for (const QString &line : qAsConst(part.invalidLines)) {
                      if (invalidLines.size() < ReportedCells)
                          invalidLines.append(line);
@@ -261,11 +264,19 @@ Dataset TransformSequence::execute(const QList<UpstreamNode *> &upstream, bool *
                      }
                  }
                  present.insert(present.end(), part.values.cbegin(), part.values.cend());
-                 part = Scan();
+                 part.values = {};
+                 part.invalidLines = QStringList();
                  return true;
              },
              0.0, ScanShare);
-    std::sort(present.begin(), present.end());
+    // Where every row holds plain digits, the rows' order is made here from their values: the
+    // sort would read them as the same numbers.
+    const bool ordersHere = !dates && plain && invalid == 0 && present.size() == size_t(rowCount);
+    std::vector<qint64> rowValues;
+    if (ordersHere)
+        rowValues = present;
+    if (!std::is_sorted(present.cbegin(), present.cend()))
+        std::sort(present.begin(), present.end());
 
     bool established = true;
     if (updates == 0 && (minimumFromData || maximumFromData)) {
@@ -301,21 +312,25 @@ Dataset TransformSequence::execute(const QList<UpstreamNode *> &upstream, bool *
                           double(span + 1) * 2 * ResultSize::textBytes(12));
     if (size.refuses(cause, m_warningMessages, error))
         return Dataset();
-    result.appendColumn();
-    const ColumnIndex marker = result.lastColumn();
-    const int width = result.columnCount();
+    // Where the sort orders the rows, a column marks the new ones.
+    ColumnIndex marker;
+    if (!ordersHere) {
+        result.appendColumn();
+        marker = result.lastColumn();
+    }
     const bool ascending = order->selectionIndex() == 0;
     const qint64 start = ascending ? minimum : maximum;
     const qint64 step = ascending ? 1 : -1;
-    const ProgressStep generating(span + 1, GenerationStart, GenerationStart + GenerationShare);
-    // The new rows of the values k from first to end of the walk, into writer; at each k report(k).
-    // The walk meets the present values in their order: a place in them moves along with it.
-    const auto writeNewRows = [&](RowBlockWriter &writer, qint64 first, qint64 end, const auto &report) {
-        const qint64 firstValue = start + step * first;
-        size_t next = ascending ? size_t(std::lower_bound(present.cbegin(), present.cend(), firstValue)
-                                         - present.cbegin())
-                                : size_t(std::upper_bound(present.cbegin(), present.cend(), firstValue)
-                                         - present.cbegin());
+    const qint64 total = span + 1;
+    const ProgressStep generating(total, GenerationStart, GenerationStart + GenerationShare);
+    const IntegerWriter integers;
+    // newValue(value) for the values of the walk that are not present, in its order; at each step k
+    // report(k). The walk meets the present values in their order: a place in them moves along
+    // with it.
+    const auto walk = [&](const auto &report, const auto &newValue) {
+        size_t next = ascending
+            ? size_t(std::lower_bound(present.cbegin(), present.cend(), start) - present.cbegin())
+            : size_t(std::upper_bound(present.cbegin(), present.cend(), start) - present.cbegin());
         const auto isPresent = [&](qint64 value) {
             if (ascending) {
                 while (next < present.size() && present[next] < value)
@@ -326,69 +341,96 @@ Dataset TransformSequence::execute(const QList<UpstreamNode *> &upstream, bool *
                 --next;
             return next > 0 && present[next - 1] == value;
         };
-        for (qint64 k = first; k < end; ++k) {
+        for (qint64 k = 0; k < total; ++k) {
             report(k);
             const qint64 value = start + step * k;
-            if (isPresent(value))
-                continue;
-            const QString text = dates ? QDate::fromJulianDay(value).toString(format) : formatInteger(value);
-            writer.appendEmpty(c.value());
-            writer.appendCell(text);
-            writer.appendEmpty(marker.value() - c.value() - 1);
-            writer.appendCell(NewRowMarker);
-            writer.endRow();
+            if (!isPresent(value))
+                newValue(value);
         }
     };
-    // The new rows go into blocks of text of their own, not a row of texts each; a long walk is
-    // made in runs on the task pool, each into blocks of its own, joined in order, the progress
-    // of each run reported once the runs before it are joined.
-    const RunContext::ParallelRowPasses &chosen = RunContext::current().parallelRowPasses;
-    const int threads = chosen.threads > 0 ? chosen.threads : TaskPool::usefulThreads(MostThreads);
-    const qint64 total = span + 1;
-    if (total < std::max(chosen.minimumRows, 1) || (chosen.threads <= 0 && threads <= 1)) {
+    // The new rows go into blocks of text of their own, not a row of texts each. Made in runs on
+    // the task pool they cost more processor time for no less wall time: a new row is a few
+    // characters.
+    {
         RowBlockWriter newRows(result);
-        writeNewRows(newRows, 0, total, [&](qint64 k) { emitProgress(generating, k); });
-    } else {
-        const qint64 runLength = std::max(chosen.rangeRows, 1);
-        const qint64 runs = (total + runLength - 1) / runLength;
-        std::vector<std::vector<TextBlock>> made(static_cast<size_t>(runs));
-        TaskPool pool(threads);
-        std::deque<std::future<void>> started;
-        qint64 nextRun = 0;
-        for (qint64 run = 0; run < runs; ++run) {
-            for (; nextRun < runs && nextRun < run + 2 * threads; ++nextRun) {
-                started.push_back(pool.start([&, nextRun] {
-                    RowBlockWriter writer(made[size_t(nextRun)]);
-                    writeNewRows(writer, nextRun * runLength, std::min(total, (nextRun + 1) * runLength),
-                                 [](qint64) {});
-                    writer.finish();
-                }));
-            }
-            started.front().get();
-            started.pop_front();
-            const qint64 end = std::min(total, (run + 1) * runLength);
-            for (qint64 k = run * runLength; k < end; k = generating.dueAfter(k))
-                emitProgress(generating, k);
-            for (TextBlock &block : made[size_t(run)])
-                result.appendTextRows(std::move(block));
-            made[size_t(run)] = {};
-        }
+        walk([&](qint64 k) { emitProgress(generating, k); },
+             [&](qint64 value) {
+                 const QString text
+                     = dates ? QDate::fromJulianDay(value).toString(format) : integers.write(value);
+                 newRows.appendEmpty(c.value());
+                 newRows.appendCell(text);
+                 if (marker.isValid()) {
+                     newRows.appendEmpty(marker.value() - c.value() - 1);
+                     newRows.appendCell(NewRowMarker);
+                 }
+                 newRows.endRow();
+             });
     }
 
+    // The sort takes the column for numbers unless the first rows say otherwise; where it does,
+    // the rows' values order them as it would: by value, rows of one value in their order, each
+    // new row at its value, which no input row holds.
     const int number = c.value() + 1;
-    sortRows(result, {ascending ? number : -number}, QStringList {format}, false, RankMethod::Minimum, 0,
-             false, true, true, nullptr);
+    const QStringList sortFormats {format};
+    std::vector<int> rowOrder;
+    if (ordersHere && !isDateColumn(result, c, sortFormats, nullptr, 50)
+        && isNumericColumn(result, c, true, 100)) {
+        std::vector<int> byValue;
+        const bool inOrder = ascending
+            ? std::is_sorted(rowValues.cbegin(), rowValues.cend())
+            : std::is_sorted(rowValues.cbegin(), rowValues.cend(), std::greater<>());
+        if (!inOrder) {
+            byValue.resize(size_t(rowCount));
+            std::iota(byValue.begin(), byValue.end(), 0);
+            std::stable_sort(byValue.begin(), byValue.end(), [&](int a, int b) {
+                return ascending ? rowValues[size_t(a)] < rowValues[size_t(b)]
+                                 : rowValues[size_t(a)] > rowValues[size_t(b)];
+            });
+        }
+        const auto inputRow = [&](size_t i) { return inOrder ? int(i) : byValue[i]; };
+        rowOrder.reserve(size_t(result.rowCount()));
+        size_t next = 0;
+        int newRow = rowCount;
+        walk([](qint64) {},
+             [&](qint64 value) {
+                 for (; next < size_t(rowCount); ++next) {
+                     const qint64 before = rowValues[size_t(inputRow(next))];
+                     if (ascending ? before > value : before < value)
+                         break;
+                     rowOrder.push_back(inputRow(next));
+                 }
+                 rowOrder.push_back(newRow++);
+             });
+        for (; next < size_t(rowCount); ++next)
+            rowOrder.push_back(inputRow(next));
+        result.selectRows(rowOrder);
+        // As the sort leaves them.
+        clearValueCaches();
+    } else {
+        if (!marker.isValid()) {
+            result.appendColumn();
+            marker = result.lastColumn();
+            std::vector<int> markerOfRow(size_t(result.rowCount()), 0);
+            std::fill(markerOfRow.begin(), markerOfRow.begin() + rowCount, -1);
+            result.setColumnValues(marker, {NewRowMarker}, markerOfRow);
+        }
+        sortRows(result, {ascending ? number : -number}, sortFormats, false, RankMethod::Minimum, 0, false,
+                 true, true, nullptr);
+    }
 
     // Fill. Visiting in the copy direction lets a run of new rows all take the nearest input row.
     const int kind = as->selectionIndex();
     const QString fillText = userValue->stringValue();
     const int resultRows = result.rowCount();
+    const int width = result.columnCount();
     const bool upward = kind == CopyFromBelow;
     const ProgressStep filling(resultRows, FillStart, FillStart + FillShare);
     for (int k = 0; k < resultRows; ++k) {
         emitProgress(filling, k);
         const int r = upward ? resultRows - 1 - k : k;
-        if (kind == Blank || result.cell(RowIndex(r), marker) != NewRowMarker)
+        if (kind == Blank
+            || (marker.isValid() ? result.cell(RowIndex(r), marker) != NewRowMarker
+                                 : rowOrder[size_t(r)] < rowCount))
             continue;
         const int source = kind == CopyFromAbove ? r - 1 : r + 1;
         if (kind != UserDefinedValue && (source < 0 || source >= resultRows))
@@ -401,7 +443,8 @@ Dataset TransformSequence::execute(const QList<UpstreamNode *> &upstream, bool *
             result.setCell(RowIndex(r), ColumnIndex(i), text);
         }
     }
-    result.removeColumn(marker);
+    if (marker.isValid())
+        result.removeColumn(marker);
     return finish(result);
 }
 

@@ -1,5 +1,7 @@
 #include "transforms/row/transformsequence.h"
 
+#include "core/enums.h"
+#include "core/rowsort.h"
 #include "fakenode.h"
 #include "fixturetable.h"
 #include "runtransform.h"
@@ -66,6 +68,8 @@ private slots:
     void progressInThreeBands();
     void rangesOnThreadsAsOnePass_data();
     void rangesOnThreadsAsOnePass();
+    void ordersAsTheSortDoes_data();
+    void ordersAsTheSortDoes();
 };
 
 void TestTransformSequence::initTestCase()
@@ -223,6 +227,9 @@ void TestTransformSequence::sequence_data()
                         {"User_Define_Maximum_Missing_Int", 6}}
         << Rows {{"1", "a"}, {"2", "d"}, {"3", "d"}, {"4", "d"}, {"5", ""}, {"6", ""}} << "4 new rows added"
         << QStringList();
+    QTest::newRow("unsorted with a repeat, copy from above")
+        << Rows {{"3", "c"}, {"1", "a"}, {"3", "x"}} << QVariantMap {{"As_Name", "Copy from above"}}
+        << Rows {{"1", "a"}, {"2", "a"}, {"3", "c"}, {"3", "x"}} << "1 new row added" << QStringList();
     QTest::newRow("user defined value")
         << ends << QVariantMap {{"As_Name", "User defined"}}
         << Rows {{"1", "a"}, {"2", "0"}, {"3", "0"}, {"4", "d"}} << "2 new rows added" << QStringList();
@@ -438,6 +445,59 @@ void TestTransformSequence::rangesOnThreadsAsOnePass()
         return;
     QVERIFY(run.dataset.rowCount() > 30);
     QVERIFY(run.warnings.contains(QStringLiteral("+ 3 other")));
+}
+
+void TestTransformSequence::ordersAsTheSortDoes_data()
+{
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<QVariantMap>("options");
+
+    const QStringList unsorted {"5", "-2", "9", "5", "0", "-2", "12", "5", "3"};
+    QTest::newRow("in order") << QStringList {"1", "3", "3", "8"} << QVariantMap();
+    QTest::newRow("in order, descending")
+        << QStringList {"8", "3", "3", "1"} << QVariantMap {{"Order", "Descending"}};
+    QTest::newRow("unsorted with repeats") << unsorted << QVariantMap();
+    QTest::newRow("unsorted with repeats, descending") << unsorted << QVariantMap {{"Order", "Descending"}};
+    QTest::newRow("bounds within the values") << unsorted << userBounds(1, 6);
+    QTest::newRow("bounds within the values, descending")
+        << unsorted << joined(userBounds(1, 6), {{"Order", "Descending"}});
+    QTest::newRow("bounds beyond the values") << unsorted << userBounds(-5, 15);
+    QTest::newRow("ends of the int range")
+        << QStringList {"2147483647", "-2147483648", "2147483645", "-2147483646"}
+        << userBounds(2147483644, 2147483647);
+    // Texts read as integers other than plain digits leave the order to the sort.
+    QTest::newRow("leading zeros and signs")
+        << QStringList {"007", "3", "+5", " 1", "-0", "4"} << QVariantMap();
+    QTest::newRow("grouped and with a fraction of zeros")
+        << QStringList {"1,004", "1000", "999.0", "$1001"} << QVariantMap {{"Order", "Descending"}};
+}
+
+// The rows are the input's and the new values' rows as the sort orders them: each row keeps its
+// own cells, rows of one value stay in input order.
+void TestTransformSequence::ordersAsTheSortDoes()
+{
+    QFETCH(QStringList, values);
+    QFETCH(QVariantMap, options);
+
+    Rows rows;
+    for (int r = 0; r < values.size(); ++r)
+        rows.append({values.at(r), QStringLiteral("r%1").arg(r)});
+    const Dataset input = table({"N", "Row"}, rows);
+    const TransformRun run = runTransform(Sequence, sequenceValues(options), {input});
+    QVERIFY(run.dataset.rowCount() > input.rowCount());
+
+    // The new rows are those without a row text; the sort takes them after the input's.
+    Dataset expected = input;
+    for (const QStringList &row : rowsOf(run.dataset)) {
+        if (row.at(1).isEmpty())
+            expected.appendRow(row, true);
+    }
+    const bool descending = options.value(QStringLiteral("Order")) == QStringLiteral("Descending");
+    sortRows(expected, {descending ? -1 : 1}, QStringList {QString()}, false, RankMethod::Minimum, 0, false,
+             true, true, nullptr);
+    QCOMPARE(rowsOf(run.dataset), rowsOf(expected));
+    QCOMPARE(rowsOf(runTransform(Sequence, sequenceValues(options), {inTextBlocks(input)}).dataset),
+             rowsOf(expected));
 }
 
 MORVANE_TEST(TestTransformSequence)
