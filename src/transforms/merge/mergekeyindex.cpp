@@ -62,21 +62,15 @@ MergeKeyIndex::MergeKeyIndex(Transform &transform, const Dataset &dataset, Colum
     : m_caseSensitive(caseSensitive)
 {
     const int rowCount = dataset.rowCount();
-    // Where case counts a key is its first row's cell as it stands: nothing to copy.
-    const bool inPlace = caseSensitive;
-    if (inPlace)
-        m_table = dataset.forConcurrentReads();
     RowRangePass pass(transform, dataset);
-    // The keys' views are taken from the table the index keeps, which threads may read at once.
-    const Dataset &reads = inPlace ? m_table : pass.table();
+    const Dataset &reads = pass.table();
     // Every row's place is written by the range that holds it: none is set beforehand.
     const std::unique_ptr<quint64[]> hashOfRow(new quint64[size_t(rowCount)]);
     pass.run([](int, int) { return RangeReads(); },
              [&](RangeReads &range, int first, int end, const RowRangePass::RowProgress &progress) {
-                 Dataset::RowWalk walk(reads, RowIndex(first));
                  for (int r = first; r < end; ++r) {
                      progress.atRow(r);
-                     const QStringView cell = walk.next().at(column.value());
+                     const QStringView cell = reads.cellView(RowIndex(r), column);
                      hashOfRow[size_t(r)] = keyTextHash(foldedKeyView(cell, caseSensitive, range.scratch));
                      if (padded && hasEdgeWhitespace(cell))
                          range.padded.add(r);
@@ -98,34 +92,27 @@ MergeKeyIndex::MergeKeyIndex(Transform &transform, const Dataset &dataset, Colum
     {
         std::vector<int> keySlots = std::vector<int>(64, 0);
         std::vector<int> firstRows;
-        // The cell of each first row, as it stands.
-        std::vector<QStringView> firstCells;
     };
     std::vector<Share> parts(shares);
     m_keyOfRow.resize(static_cast<size_t>(rowCount));
     const auto numberShare = [&](size_t share) {
         Share &part = parts[share];
-        // Room for a share of distinct keys and some over, so that the lists are seldom copied
-        // as they grow; the pages not written are not taken.
-        const size_t expected = size_t(rowCount) / shares + size_t(rowCount) / (shares * 8) + 64;
-        part.firstRows.reserve(expected);
-        part.firstCells.reserve(expected);
         QString scratch;
         QString keyScratch;
         const auto hashOf = [&](size_t held) { return hashOfRow[size_t(part.firstRows[held])]; };
-        Dataset::RowWalk walk(reads, RowIndex(0));
         for (int r = 0; r < rowCount; ++r) {
-            const Dataset::RowView row = walk.next();
             const quint64 hash = hashOfRow[size_t(r)];
             if (shareOf(hash) != share)
                 continue;
-            const QStringView cell = row.at(column.value());
-            const QStringView key = foldedKeyView(cell, caseSensitive, scratch);
+            const QStringView key = foldedKeyView(reads.cellView(RowIndex(r), column), caseSensitive, scratch);
             const size_t mask = part.keySlots.size() - 1;
             size_t slot = HashSlots::firstSlot(hash, mask);
             for (; part.keySlots[slot] != 0; slot = (slot + 1) & mask) {
                 const size_t held = size_t(part.keySlots[slot]) - 1;
-                if (hashOf(held) == hash && foldedKeyView(part.firstCells[held], caseSensitive, keyScratch) == key)
+                if (hashOf(held) == hash
+                    && foldedKeyView(reads.cellView(RowIndex(part.firstRows[held]), column), caseSensitive,
+                                     keyScratch)
+                        == key)
                     break;
             }
             if (part.keySlots[slot] != 0) {
@@ -135,7 +122,6 @@ MergeKeyIndex::MergeKeyIndex(Transform &transform, const Dataset &dataset, Colum
             m_keyOfRow[size_t(r)] = int(part.firstRows.size());
             part.keySlots[slot] = int(part.firstRows.size()) + 1;
             part.firstRows.push_back(r);
-            part.firstCells.push_back(cell);
             if (part.firstRows.size() * 2 > part.keySlots.size())
                 HashSlots::widen(part.keySlots, part.firstRows.size(), hashOf);
         }
@@ -149,17 +135,19 @@ MergeKeyIndex::MergeKeyIndex(Transform &transform, const Dataset &dataset, Colum
         const quint64 below = (quint64(1) << (size_t(row) % 64)) - 1;
         return firstsBefore[word] + int(qPopulationCount(firstBits[word] & below));
     };
+    // Where case counts a key is its first row's cell as it stands: nothing to copy.
+    const bool inPlace = caseSensitive;
     const auto renumberShare = [&](size_t share) {
         Share &part = parts[share];
         QString scratch;
-        for (size_t held = 0; held < part.firstRows.size(); ++held) {
-            const int first = part.firstRows[held];
+        for (const int first : part.firstRows) {
             const size_t number = size_t(numberAt(first));
             m_hashes[number] = hashOfRow[size_t(first)];
             if (inPlace)
-                m_keyPlaces[number] = {part.firstCells[held].data(), part.firstCells[held].size()};
+                m_firstRows[number] = first;
             else // the key's length for now, its end once they are added up
-                m_keyEnds[number] = size_t(foldedKeyView(part.firstCells[held], caseSensitive, scratch).size());
+                m_keyEnds[number] = size_t(
+                    foldedKeyView(reads.cellView(RowIndex(first), column), caseSensitive, scratch).size());
         }
         for (int r = 0; r < rowCount; ++r) {
             if (shareOf(hashOfRow[size_t(r)]) == share)
@@ -189,14 +177,16 @@ MergeKeyIndex::MergeKeyIndex(Transform &transform, const Dataset &dataset, Colum
         keys += int(qPopulationCount(firstBits[word]));
     }
     m_hashes.resize(size_t(keys));
-    if (inPlace) {
-        m_keyPlaces.reset(new KeyPlace[size_t(keys)]);
-        m_placedKeys = size_t(keys);
-    } else
+    if (inPlace)
+        m_firstRows.resize(size_t(keys));
+    else
         m_keyEnds.resize(size_t(keys));
     runShares(renumberShare);
 
-    if (!inPlace) {
+    if (inPlace) {
+        m_table = dataset.forConcurrentReads();
+        m_column = column;
+    } else {
         // The keys' texts one after another, in key order, each share's copied by its thread.
         size_t end = 0;
         for (size_t &keyEnd : m_keyEnds) {
@@ -206,10 +196,10 @@ MergeKeyIndex::MergeKeyIndex(Transform &transform, const Dataset &dataset, Colum
         m_keyTexts.resize(end);
         runShares([&](size_t share) {
             QString scratch;
-            const Share &part = parts[share];
-            for (size_t held = 0; held < part.firstRows.size(); ++held) {
-                const QStringView key = foldedKeyView(part.firstCells[held], caseSensitive, scratch);
-                const size_t keyEnd = m_keyEnds[size_t(numberAt(part.firstRows[held]))];
+            for (const int first : parts[share].firstRows) {
+                const QStringView key
+                    = foldedKeyView(reads.cellView(RowIndex(first), column), caseSensitive, scratch);
+                const size_t keyEnd = m_keyEnds[size_t(numberAt(first))];
                 std::copy(key.utf16(), key.utf16() + key.size(),
                           m_keyTexts.begin() + qsizetype(keyEnd) - key.size());
             }
@@ -290,7 +280,8 @@ int MergeKeyIndex::find(QStringView text, QString &scratch, quint64 *hash) const
     const quint64 keyHash = keyTextHash(key);
     if (hash)
         *hash = keyHash;
-    return numberOf(key, keyHash);
+    const std::vector<int> &keySlots = m_slots[shareOf(keyHash)];
+    return keySlots[slotOf(keySlots, key, keyHash)] - 1;
 }
 
 KeyPicks MergeKeyIndex::pickRows(Transform &transform, const Dataset &table, ColumnIndex column, bool keepFound,
@@ -315,8 +306,13 @@ KeyPicks MergeKeyIndex::pickRows(Transform &transform, const Dataset &table, Col
              [&](RangePicks &range, int first, int end, const RowRangePass::RowProgress &progress) {
                  KeyPicks &picks = range.picks;
                  picks.kept.reserve(size_t(end - first));
-                 lookUpRows(reads, column, first, end, progress,
-                            [&](int r, QStringView cell, quint64 hash, int number) {
+                 QString scratch;
+                 Dataset::RowWalk walk(reads, RowIndex(first));
+                 for (int r = first; r < end; ++r) {
+                                progress.atRow(r);
+                                const QStringView cell = walk.next().at(column.value());
+                                quint64 hash = 0;
+                                const int number = find(cell, scratch, &hash);
                                 if (number >= 0 && keyCounts)
                                     keyCounts[number].fetch_add(1, std::memory_order_relaxed);
                                 if ((number >= 0) == keepFound) {
@@ -328,7 +324,7 @@ KeyPicks MergeKeyIndex::pickRows(Transform &transform, const Dataset &table, Col
                                 }
                                 if (hasEdgeWhitespace(cell))
                                     picks.padded.add(r);
-                            });
+                 }
              },
              [&](RangePicks &range) {
                  all.kept.insert(all.kept.end(), range.picks.kept.begin(), range.picks.kept.end());
@@ -356,14 +352,18 @@ std::vector<int> MergeKeyIndex::keysOfRows(Transform &transform, const Dataset &
         hashOfRow->assign(keys.size(), 0);
     pass.run([](int, int) { return RangeReads(); },
              [&](RangeReads &range, int first, int end, const RowRangePass::RowProgress &progress) {
-                 lookUpRows(reads, column, first, end, progress,
-                            [&](int r, QStringView cell, quint64 hash, int number) {
-                                keys[size_t(r)] = number;
-                                if (hashOfRow)
-                                    (*hashOfRow)[size_t(r)] = hash;
-                                if (padded && hasEdgeWhitespace(cell))
-                                    range.padded.add(r);
-                            });
+                 for (int r = first; r < end; ++r) {
+                     progress.atRow(r);
+                     const QStringView cell = reads.cellView(RowIndex(r), column);
+                     const QStringView key = foldedKeyView(cell, m_caseSensitive, range.scratch);
+                     const quint64 hash = keyTextHash(key);
+                     const std::vector<int> &keySlots = m_slots[shareOf(hash)];
+                     keys[size_t(r)] = keySlots[slotOf(keySlots, key, hash)] - 1;
+                     if (hashOfRow)
+                         (*hashOfRow)[size_t(r)] = hash;
+                     if (padded && hasEdgeWhitespace(cell))
+                         range.padded.add(r);
+                 }
              },
              [&](const RangeReads &range) {
                  if (padded)

@@ -1,8 +1,6 @@
 #pragma once
 
 #include "core/dataset.h"
-#include "transforms/hashslots.h"
-#include "transforms/rowrangepass.h"
 
 #include <QMap>
 #include <QString>
@@ -10,7 +8,6 @@
 
 #include <atomic>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -61,7 +58,7 @@ struct KeyPicks
 // looks up the keys of the other table. A key is compared as foldedKey makes it; the cells of
 // either table are read in place, without a text per row. Keys are kept one after another in one
 // text, except those the index numbers on threads where case counts: such a key is read where it
-// lies, in its first row's cell, which costs a view a key rather than a copy.
+// lies, in its first row, which costs a row number a key rather than a copy.
 class MergeKeyIndex
 {
 public:
@@ -81,11 +78,9 @@ public:
     // The same as a view of the index's own text, or of the indexed table's cell.
     QStringView keyText(int number) const
     {
-        if (size_t(number) < m_placedKeys) {
-            const KeyPlace &place = m_keyPlaces[size_t(number)];
-            return QStringView(place.text, place.size);
-        }
-        const size_t held = size_t(number) - m_placedKeys;
+        if (size_t(number) < m_firstRows.size())
+            return m_table.cellView(RowIndex(m_firstRows[size_t(number)]), m_column);
+        const size_t held = size_t(number) - m_firstRows.size();
         const size_t start = held == 0 ? 0 : m_keyEnds[held - 1];
         return QStringView(m_keyTexts.data() + start, qsizetype(m_keyEnds[held] - start));
     }
@@ -153,36 +148,17 @@ private:
     }
     // The slot of key in its share, or of the free slot where it would go.
     size_t slotOf(const std::vector<int> &keySlots, QStringView key, quint64 hash) const;
-    // Looks up the key of each of reads' rows first..end in column, a few rows at a time so that
-    // the memory one row's lookup reads is asked for while the others' is: found(row, cell, hash,
-    // number) for each row in order, with the hash of the key as compared and its number or -1.
-    template<typename Found>
-    void lookUpRows(const Dataset &reads, ColumnIndex column, int first, int end,
-                    const RowRangePass::RowProgress &progress, const Found &found) const;
-    // The number of the key as compared, of hash keyTextHash(key), or -1.
-    int numberOf(QStringView key, quint64 hash) const
-    {
-        const std::vector<int> &keySlots = m_slots[shareOf(hash)];
-        return keySlots[slotOf(keySlots, key, hash)] - 1;
-    }
     // The number of the key of row's cell, which becomes a new key where it is one.
     int number(const Dataset &dataset, int row, ColumnIndex column, QString &scratch);
     // The rows of each key, from the key of each row.
     void listRows();
 
     bool m_caseSensitive;
-    // Where keys read in place lie: a copy of the indexed table that threads may read at once,
-    // which keeps the texts of the views alive, and the first row's cell of each such key, the
-    // keys before those kept as text.
+    // Where keys read in place lie: a copy of the indexed table that threads may read at once, and
+    // the first row of each such key, the keys before those kept as text.
     Dataset m_table;
-    // Filled by the threads that number the keys, each page first written there.
-    struct KeyPlace
-    {
-        const QChar *text;
-        qsizetype size;
-    };
-    std::unique_ptr<KeyPlace[]> m_keyPlaces;
-    size_t m_placedKeys = 0;
+    ColumnIndex m_column;
+    std::vector<int> m_firstRows;
     // Open addressing, the keys shared out by their hashes (shareOf): key number + 1 in each slot,
     // 0 when free. One share unless the index was built on threads.
     std::vector<std::vector<int>> m_slots;
@@ -197,49 +173,3 @@ private:
     std::vector<int> m_rowStarts;
     std::vector<int> m_rowList;
 };
-
-template<typename Found>
-void MergeKeyIndex::lookUpRows(const Dataset &reads, ColumnIndex column, int first, int end,
-                               const RowRangePass::RowProgress &progress, const Found &found) const
-{
-    constexpr int Batch = 8;
-    QString scratch[Batch];
-    QStringView cells[Batch];
-    QStringView keys[Batch];
-    quint64 hashes[Batch];
-    const int *firstSlots[Batch];
-    Dataset::RowWalk walk(reads, RowIndex(first));
-    for (int batchFirst = first; batchFirst < end; batchFirst += Batch) {
-        const int count = std::min(Batch, end - batchFirst);
-        for (int i = 0; i < count; ++i) {
-            progress.atRow(batchFirst + i);
-            cells[i] = walk.next().at(column.value());
-            keys[i] = foldedKeyView(cells[i], m_caseSensitive, scratch[i]);
-            hashes[i] = keyTextHash(keys[i]);
-            const std::vector<int> &keySlots = m_slots[shareOf(hashes[i])];
-            firstSlots[i] = keySlots.data() + HashSlots::firstSlot(hashes[i], keySlots.size() - 1);
-            __builtin_prefetch(firstSlots[i]);
-        }
-        // The first key met in each row's slots, and then its text where the hashes agree.
-        for (int i = 0; i < count; ++i) {
-            if (*firstSlots[i] != 0)
-                __builtin_prefetch(m_hashes.data() + (*firstSlots[i] - 1));
-        }
-        int numbers[Batch];
-        for (int i = 0; i < count; ++i) {
-            numbers[i] = *firstSlots[i] - 1;
-            if (numbers[i] < 0 || m_hashes[size_t(numbers[i])] != hashes[i])
-                numbers[i] = -1;
-            else if (size_t(numbers[i]) < m_placedKeys)
-                __builtin_prefetch(m_keyPlaces.get() + numbers[i]);
-            else
-                __builtin_prefetch(m_keyEnds.data() + (size_t(numbers[i]) - m_placedKeys));
-        }
-        for (int i = 0; i < count; ++i) {
-            if (numbers[i] >= 0)
-                __builtin_prefetch(keyText(numbers[i]).utf16());
-        }
-        for (int i = 0; i < count; ++i)
-            found(batchFirst + i, cells[i], hashes[i], numberOf(keys[i], hashes[i]));
-    }
-}
