@@ -284,6 +284,62 @@ int MergeKeyIndex::find(QStringView text, QString &scratch, quint64 *hash) const
     return keySlots[slotOf(keySlots, key, keyHash)] - 1;
 }
 
+KeyPicks MergeKeyIndex::pickRows(Transform &transform, const Dataset &table, ColumnIndex column, bool keepFound,
+                                 double from, double to, std::atomic<int> *keyCounts,
+                                 std::vector<quint64> *droppedHashes) const
+{
+    struct RangePicks
+    {
+        KeyPicks picks;
+        std::vector<quint64> droppedHashes;
+    };
+    RowRangePass pass(transform, table);
+    const Dataset &reads = pass.table();
+    KeyPicks all;
+    // Room for every row, of which only the pages written are taken: no list is copied as it grows.
+    all.kept.reserve(size_t(table.rowCount()));
+    if (droppedHashes) {
+        droppedHashes->clear();
+        droppedHashes->reserve(size_t(table.rowCount()));
+    }
+    pass.run([](int, int) { return RangePicks(); },
+             [&](RangePicks &range, int first, int end, const RowRangePass::RowProgress &progress) {
+                 KeyPicks &picks = range.picks;
+                 picks.kept.reserve(size_t(end - first));
+                 QString scratch;
+                 Dataset::RowWalk walk(reads, RowIndex(first));
+                 for (int r = first; r < end; ++r) {
+                                progress.atRow(r);
+                                const QStringView cell = walk.next().at(column.value());
+                                quint64 hash = 0;
+                                const int number = find(cell, scratch, &hash);
+                                if (number >= 0 && keyCounts)
+                                    keyCounts[number].fetch_add(1, std::memory_order_relaxed);
+                                if ((number >= 0) == keepFound) {
+                                    picks.kept.push_back(r);
+                                } else {
+                                    picks.dropped.add(r);
+                                    if (droppedHashes)
+                                        range.droppedHashes.push_back(hash);
+                                }
+                                if (hasEdgeWhitespace(cell))
+                                    picks.padded.add(r);
+                 }
+             },
+             [&](RangePicks &range) {
+                 all.kept.insert(all.kept.end(), range.picks.kept.begin(), range.picks.kept.end());
+                 all.dropped.addLater(range.picks.dropped);
+                 all.padded.addLater(range.picks.padded);
+                 if (droppedHashes)
+                     droppedHashes->insert(droppedHashes->end(), range.droppedHashes.begin(),
+                                           range.droppedHashes.end());
+                 range = RangePicks();
+                 return true;
+             },
+             from, to);
+    return all;
+}
+
 std::vector<int> MergeKeyIndex::keysOfRows(Transform &transform, const Dataset &table, ColumnIndex column,
                                            double from, double to, std::vector<quint64> *hashOfRow,
                                            PaddedKeys *padded) const

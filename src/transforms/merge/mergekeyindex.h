@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
@@ -40,6 +41,17 @@ struct PaddedKeys
         }
         count += later.count;
     }
+};
+
+// The rows of a table kept or left out by whether their keys are in a MergeKeyIndex.
+struct KeyPicks
+{
+    // The rows kept, in row order.
+    std::vector<int> kept;
+    // The rows left out: how many, and the first few.
+    PaddedKeys dropped;
+    // The rows whose keys have white space at an edge.
+    PaddedKeys padded;
 };
 
 // The distinct keys of one column of a table, each with its rows in table order: where a merge
@@ -112,6 +124,15 @@ public:
     std::vector<int> keysOfRows(Transform &transform, const Dataset &table, ColumnIndex column, double from,
                                 double to, std::vector<quint64> *hashOfRow = nullptr,
                                 PaddedKeys *padded = nullptr) const;
+
+    // The rows of table kept where their keys in column are found (keepFound), or where they are
+    // not, read in ranges of rows shared out to threads (RowRangePass), reported as the share
+    // from..to of transform's progress. keyCounts, when given, counts how often each key is found
+    // (one counter a key); droppedHashes, when given, takes the hash of each row's key left out,
+    // in row order.
+    KeyPicks pickRows(Transform &transform, const Dataset &table, ColumnIndex column, bool keepFound,
+                      double from, double to, std::atomic<int> *keyCounts = nullptr,
+                      std::vector<quint64> *droppedHashes = nullptr) const;
 
     // How often each key of column that occurs in more than one row of table occurs, as compared,
     // from the hash of each row's key (keysOfRows): only rows whose hashes meet are read again.

@@ -6,7 +6,6 @@
 #include "transforms/merge/mergekeyindex.h"
 #include "transforms/merge/mergeparameters.h"
 #include "transforms/parameter.h"
-#include "transforms/rowrangepass.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 
@@ -23,25 +22,6 @@ const QString Column2Name = QStringLiteral("Column_2");
 // The rows listed of those whose key is missing from the other table.
 const int ListedMisses = 5;
 static_assert(PaddedKeys::Listed == ListedMisses, "the top's misses are listed as padded keys are");
-
-// What the top rows read in a range come to, or all of them once taken in row order.
-struct TopReads
-{
-    std::vector<int> kept;
-    // The rows whose key the bottom lacks: how many, and the first few.
-    PaddedKeys misses;
-    std::vector<quint64> missedHashes;
-    PaddedKeys padded;
-
-    void addLater(TopReads &later)
-    {
-        kept.insert(kept.end(), later.kept.begin(), later.kept.end());
-        misses.addLater(later.misses);
-        missedHashes.insert(missedHashes.end(), later.missedHashes.begin(), later.missedHashes.end());
-        padded.addLater(later.padded);
-        later = TopReads();
-    }
-};
 
 } // namespace
 
@@ -130,37 +110,13 @@ Dataset TransformIntersect::execute(const QList<UpstreamNode *> &upstream, bool 
         // met in the bottom is counted there, one missed is found among the missed hashes.
         const std::unique_ptr<std::atomic<int>[]> topCounts(
             new std::atomic<int>[size_t(bottomKeys.keyCount())]());
-        TopReads topReads;
-        RowRangePass pass(*this, top);
-        const Dataset &reads = pass.table();
-        pass.run([](int, int) { return TopReads(); },
-                 [&](TopReads &range, int first, int end, const RowRangePass::RowProgress &progress) {
-                     QString scratch;
-                     for (int r = first; r < end; ++r) {
-                         progress.atRow(r);
-                         const QStringView cell = reads.cellView(RowIndex(r), topColumn);
-                         quint64 hash = 0;
-                         const int key = bottomKeys.find(cell, scratch, &hash);
-                         if (key >= 0) {
-                             range.kept.push_back(r);
-                             topCounts[size_t(key)].fetch_add(1, std::memory_order_relaxed);
-                         } else {
-                             range.misses.add(r);
-                             range.missedHashes.push_back(hash);
-                         }
-                         if (hasEdgeWhitespace(cell))
-                             range.padded.add(r);
-                     }
-                 },
-                 [&](TopReads &range) {
-                     topReads.addLater(range);
-                     return true;
-                 },
-                 0.5, 1.0);
+        std::vector<quint64> missedHashes;
+        KeyPicks topReads
+            = bottomKeys.pickRows(*this, top, topColumn, true, 0.5, 1.0, topCounts.get(), &missedHashes);
         keptRows = std::move(topReads.kept);
         const PaddedKeys &topPadded = topReads.padded;
-        const int topOnly = topReads.misses.count;
-        const std::vector<int> &topMisses = topReads.misses.rows;
+        const int topOnly = topReads.dropped.count;
+        const std::vector<int> &topMisses = topReads.dropped.rows;
         int matchedKeys = 0;
         QMap<QString, int> topRepeats;
         for (int k = 0; k < bottomKeys.keyCount(); ++k) {
@@ -195,7 +151,7 @@ Dataset TransformIntersect::execute(const QList<UpstreamNode *> &upstream, bool 
         m_infoMessages.append(unmatchedKeyLines(bottomKey->label(), bottom, bottomColumn, bottomOnly, bottomMisses));
         if (topColumn.value() < top.columnCount()) {
             const QMap<QString, int> missedRepeats = MergeKeyIndex::repeatedKeys(
-                top, topColumn, caseSensitive, std::move(topReads.missedHashes));
+                top, topColumn, caseSensitive, std::move(missedHashes));
             for (auto it = missedRepeats.cbegin(); it != missedRepeats.cend(); ++it)
                 topRepeats.insert(it.key(), it.value());
             m_warningMessages.append(duplicateKeyLines(topKey->label(), topRepeats, caseSensitive));

@@ -14,6 +14,7 @@
 #include "transforms/paircomparisons.h"
 #include "transforms/parameter.h"
 #include "transforms/resultsize.h"
+#include "transforms/rowrangepass.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 #include "transforms/valuetests.h"
@@ -66,6 +67,32 @@ std::vector<int> listOfEachRow(const QVector<QStringList> &values)
     for (int r = 0; r < values.size(); ++r)
         ofRow[size_t(r)] = values.at(r).isEmpty() ? -1 : r;
     return ofRow;
+}
+
+// The cell in column of each key's first row of bottom, the table index was made of: read in
+// ranges of rows on threads, as the first rows come in row order, reporting no progress.
+std::vector<QStringView> firstValueCells(Transform &transform, const MergeKeyIndex &index, const Dataset &bottom,
+                                         ColumnIndex column)
+{
+    std::vector<QStringView> cells(size_t(index.keyCount()));
+    const std::vector<int> &keyOfRow = index.keyOfRows();
+    RowRangePass pass(transform, bottom);
+    pass.reportNoProgress();
+    // The cells are views of texts that the bottom table and its copy for the pass share.
+    const Dataset &reads = pass.table();
+    pass.run([](int, int) { return 0; },
+             [&](int &, int first, int end, const RowRangePass::RowProgress &progress) {
+                 Dataset::RowWalk walk(reads, RowIndex(first));
+                 for (int r = first; r < end; ++r) {
+                     progress.atRow(r);
+                     const Dataset::RowView row = walk.next();
+                     const int key = keyOfRow[size_t(r)];
+                     if (index.rows(key).front() == r)
+                         cells[size_t(key)] = row.at(column.value());
+                 }
+             },
+             [](int) { return true; });
+    return cells;
 }
 
 } // namespace
@@ -319,9 +346,8 @@ Dataset TransformLookup::execute(const QList<UpstreamNode *> &upstream, bool *er
             const int delimiterLength = delim->stringValue().size();
             std::vector<double> listBytes;
             listBytes.reserve(size_t(listCount(found)));
-            for (const int b : found.valueRows)
-                listBytes.push_back(
-                    ResultSize::textBytes(bottom.cellView(RowIndex(b), columns.bottomValue).size()));
+            for (const QStringView cell : found.valueCells)
+                listBytes.push_back(ResultSize::textBytes(cell.size()));
             for (const QStringList &values : qAsConst(found.values)) {
                 qint64 length = qMax(0, values.size() - 1) * qint64(delimiterLength);
                 for (const QString &value : values)
@@ -374,7 +400,7 @@ int TransformLookup::writeLookedUpCells(Dataset &result, const Columns &columns,
     // Each list is joined once, and read by each row that has it; a miss has a text of its own,
     // after the lists.
     const int lists = listCount(found);
-    const bool inPlace = !found.valueRows.empty();
+    const bool inPlace = !found.valueCells.empty();
     QStringList texts;
     texts.reserve(found.values.size());
     for (const QStringList &values : found.values)
@@ -410,7 +436,6 @@ int TransformLookup::writeLookedUpCells(Dataset &result, const Columns &columns,
     // Written as one column in ranges of rows on threads, beside the top's blocks of text where it
     // holds them. The lookup has had all the progress: the writing reports none, as a column
     // written in one go would not.
-    const Dataset bottomReads = columns.bottom.forConcurrentReads();
     ColumnWritePass writing(*this, columns.top, true);
     writing.reportNoProgress();
     writing.write(result, result.lastColumn(), [&](const Dataset::RowView &, int r) {
@@ -419,7 +444,7 @@ int TransformLookup::writeLookedUpCells(Dataset &result, const Columns &columns,
         if (t >= lists)
             cell = missTexts.at(t - lists);
         else if (inPlace)
-            cell = bottomReads.cellView(RowIndex(found.valueRows[size_t(t)]), columns.bottomValue);
+            cell = found.valueCells[size_t(t)];
         else
             cell = texts.at(t);
         // An empty text is still written.
@@ -450,16 +475,14 @@ TransformLookup::Found TransformLookup::matchExactly(const Columns &columns, boo
     if (allValues)
         found.values.reserve(index.keyCount());
     else
-        found.valueRows.reserve(size_t(index.keyCount()));
+        found.valueCells = firstValueCells(*this, index, columns.bottom, columns.bottomValue);
     const auto valueAt = [&columns](int b) { return columns.bottom.cell(RowIndex(b), columns.bottomValue); };
     for (int k = 0; k < index.keyCount(); ++k) {
         const MergeKeyIndex::Rows rows = index.rows(k);
         if (rows.size() > 1)
             found.repeatedKeys.insert(index.key(k), rows.size());
-        if (!allValues) {
-            found.valueRows.push_back(rows.front());
+        if (!allValues)
             continue;
-        }
         QStringList values {valueAt(rows.front())};
         // The values of the key seen so far, so that a key of many values is not searched value
         // by value.
@@ -480,7 +503,7 @@ TransformLookup::Found TransformLookup::matchExactly(const Columns &columns, boo
 
 int TransformLookup::listCount(const Found &found)
 {
-    return found.valueRows.empty() ? found.values.size() : int(found.valueRows.size());
+    return found.valueCells.empty() ? found.values.size() : int(found.valueCells.size());
 }
 
 QVector<QStringList> TransformLookup::matchFuzzily(const Columns &columns, int threshold, int valuesUsed)

@@ -42,9 +42,9 @@ private:
     struct Found
     {
         QVector<QStringList> values;
-        // Where values is empty, list k is the one value in bottom row valueRows[k], read in place:
-        // no list or text per key.
-        std::vector<int> valueRows;
+        // Where values is empty, list k is the one value valueCells[k], the cell of the key's first
+        // bottom row read in place: no list or text per key.
+        std::vector<QStringView> valueCells;
         std::vector<int> ofRow;
         // Exact matching: how often each bottom key that repeats occurs, as compared.
         QMap<QString, int> repeatedKeys;

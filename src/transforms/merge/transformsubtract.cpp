@@ -6,7 +6,6 @@
 #include "transforms/merge/mergekeyindex.h"
 #include "transforms/merge/mergeparameters.h"
 #include "transforms/parameter.h"
-#include "transforms/rowrangepass.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 
@@ -131,36 +130,10 @@ Dataset TransformSubtract::execute(const QList<UpstreamNode *> &upstream, bool *
     static_assert(PaddedKeys::Listed == ListedRows, "the removed rows are listed as padded keys are");
     if (mode == RemoveMode::AllMatches) {
         // Whether a row goes is its key alone: the rows are looked up and kept in ranges on threads.
-        struct TopReads
-        {
-            std::vector<int> kept;
-            PaddedKeys removed;
-            PaddedKeys padded;
-        };
-        RowRangePass pass(*this, top);
-        const Dataset &reads = pass.table();
-        pass.run([](int, int) { return TopReads(); },
-                 [&](TopReads &range, int first, int end, const RowRangePass::RowProgress &progress) {
-                     QString scratch;
-                     for (int r = first; r < end; ++r) {
-                         progress.atRow(r);
-                         const QStringView cell = reads.cellView(RowIndex(r), topColumn);
-                         if (bottomKeys.find(cell, scratch) < 0)
-                             range.kept.push_back(r);
-                         else
-                             range.removed.add(r);
-                         if (hasEdgeWhitespace(cell))
-                             range.padded.add(r);
-                     }
-                 },
-                 [&](TopReads &range) {
-                     keptRows.insert(keptRows.end(), range.kept.begin(), range.kept.end());
-                     removed.addLater(range.removed);
-                     topPadded.addLater(range.padded);
-                     range = TopReads();
-                     return true;
-                 },
-                 0.5, 1.0);
+        KeyPicks picks = bottomKeys.pickRows(*this, top, topColumn, false, 0.5, 1.0);
+        keptRows = std::move(picks.kept);
+        removed = picks.dropped;
+        topPadded = picks.padded;
     } else {
         // The top rows' keys are looked up in ranges on threads; which rows go is decided after,
         // in the order the mode goes through them, each bottom row cancelling one top row.

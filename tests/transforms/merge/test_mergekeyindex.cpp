@@ -7,7 +7,9 @@
 
 #include <QtTest>
 
+#include <atomic>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -30,7 +32,9 @@ const QStringList KeyIndexTexts {"",
                                  "is",
                                  "\u03A3\u039F\u03A3",
                                  "\u03C3\u03BF\u03C2",
-                                 "\u03C3\u03BF\u03C3"};
+                                 "\u03C3\u03BF\u03C3",
+                                 "\U0001F600x",
+                                 "\U0001F600X"};
 
 } // namespace
 
@@ -43,6 +47,8 @@ private slots:
     void findsWhatFoldedKeysEqual();
     void numbersOnThreadsAsInOnePass_data();
     void numbersOnThreadsAsInOnePass();
+    void picksOnThreadsAsInOnePass_data();
+    void picksOnThreadsAsInOnePass();
 };
 
 void TestMergeKeyIndex::findsWhatFoldedKeysEqual_data()
@@ -155,6 +161,92 @@ void TestMergeKeyIndex::numbersOnThreadsAsInOnePass()
                 repeated.insert(both.key(k), count);
         }
         QCOMPARE(MergeKeyIndex::repeatedKeys(table, ColumnIndex(1), caseSensitive, hashes), repeated);
+    }
+}
+
+void TestMergeKeyIndex::picksOnThreadsAsInOnePass_data()
+{
+    QTest::addColumn<bool>("caseSensitive");
+    QTest::addColumn<bool>("inBlocks");
+    QTest::addColumn<bool>("keepFound");
+    for (const bool keepFound : {true, false}) {
+        const char *const rule = keepFound ? "keeps found" : "keeps missed";
+        QTest::addRow("%s, case counts, rows of texts", rule) << true << false << keepFound;
+        QTest::addRow("%s, case counts, blocks of text", rule) << true << true << keepFound;
+        QTest::addRow("%s, case ignored, rows of texts", rule) << false << false << keepFound;
+        QTest::addRow("%s, case ignored, blocks of text", rule) << false << true << keepFound;
+    }
+}
+
+void TestMergeKeyIndex::picksOnThreadsAsInOnePass()
+{
+    QFETCH(bool, caseSensitive);
+    QFETCH(bool, inBlocks);
+    QFETCH(bool, keepFound);
+
+    // Every other text indexed; all of them, padded or not, looked up in a scattered order with
+    // absent ones between.
+    TransformFixture::Rows indexed;
+    for (int i = 0; i < KeyIndexTexts.size(); i += 2)
+        indexed.append({QStringLiteral("x"), KeyIndexTexts.at(i)});
+    TransformFixture::Rows probed;
+    for (int r = 0; r < 4 * KeyIndexTexts.size(); ++r)
+        probed.append({QStringLiteral("y"), r % 5 == 4 ? QStringLiteral(" absent %1").arg(r % 3)
+                                                        : KeyIndexTexts.at((r * 7) % KeyIndexTexts.size())});
+    const auto held = [inBlocks](const Dataset &table) {
+        return inBlocks ? TransformFixture::inTextBlocks(table) : table;
+    };
+    const Dataset table = held(TransformFixture::table({}, probed));
+
+    // What one pass that looks each row up finds.
+    const MergeKeyIndex onePass(TransformFixture::table({}, indexed), ColumnIndex(1), caseSensitive);
+    std::vector<int> kept;
+    std::vector<int> dropped;
+    std::vector<quint64> droppedHashes;
+    std::vector<int> padded;
+    std::vector<int> counts(size_t(onePass.keyCount()), 0);
+    QString scratch;
+    for (int r = 0; r < table.rowCount(); ++r) {
+        const QString cell = probed.at(r).at(1);
+        quint64 hash = 0;
+        const int key = onePass.find(cell, scratch, &hash);
+        if (key >= 0)
+            ++counts[size_t(key)];
+        if ((key >= 0) == keepFound) {
+            kept.push_back(r);
+        } else {
+            dropped.push_back(r);
+            droppedHashes.push_back(hash);
+        }
+        if (cell != cell.trimmed())
+            padded.push_back(r);
+    }
+    QVERIFY(!kept.empty() && !dropped.empty() && !padded.empty());
+
+    TransformIntersect transform;
+    for (const int rangeRows : {0, 1, 3}) {
+        const RowPassesScope passes(rangeRows == 0
+                                        ? RunContext::ParallelRowPasses {std::numeric_limits<int>::max(), 16384, 0}
+                                        : RunContext::ParallelRowPasses {0, rangeRows, 3});
+        const MergeKeyIndex index(transform, held(TransformFixture::table({}, indexed)), ColumnIndex(1),
+                                  caseSensitive, 0.0, 0.5);
+        QCOMPARE(index.keyCount(), onePass.keyCount());
+        const std::unique_ptr<std::atomic<int>[]> found(new std::atomic<int>[size_t(index.keyCount())]());
+        std::vector<quint64> hashes;
+        const KeyPicks picks
+            = index.pickRows(transform, table, ColumnIndex(1), keepFound, 0.5, 1.0, found.get(), &hashes);
+        QCOMPARE(picks.kept, kept);
+        QCOMPARE(picks.dropped.count, int(dropped.size()));
+        QCOMPARE(picks.dropped.rows,
+                 std::vector<int>(dropped.begin(), dropped.begin() + std::min<size_t>(dropped.size(), 5)));
+        QCOMPARE(hashes, droppedHashes);
+        QCOMPARE(picks.padded.count, int(padded.size()));
+        QCOMPARE(picks.padded.rows,
+                 std::vector<int>(padded.begin(), padded.begin() + std::min<size_t>(padded.size(), 5)));
+        for (int k = 0; k < index.keyCount(); ++k) {
+            QCOMPARE(index.key(k), onePass.key(k));
+            QCOMPARE(found[size_t(k)].load(), counts[size_t(k)]);
+        }
     }
 }
 

@@ -119,6 +119,9 @@ void TestTransformLookup::matches_data()
                             {"Bottom_Values_Used", "All"},
                             {"If_No_Match", "Leave unchanged"}}
         << QStringList {"v1,v3", "x", "v1,v3", "v2"} << "3 matched, 1 unmatched";
+    QTest::newRow("exact, first value of keys that repeat")
+        << QStringList {"k2", "\U0001F600", "k1", "k2"} << QStringList {"k1", "k2", "\U0001F600", "k2", "k1"}
+        << ParameterValues() << QStringList {"v2", "v3", "v1", "v2"} << "4 matched, 0 unmatched";
     QTest::newRow("exact, all distinct values in bottom order")
         << QStringList {"k"} << QStringList {"k", "k", "k"}
         << ParameterValues {{"Bottom_Values_Used", "All"}, {"Delim", " | "}} << QStringList {"v1 | v2 | v3"}
