@@ -251,13 +251,25 @@ struct LineSurvey
     qint64 invalidBytes = 0;
     std::vector<std::pair<qint64, int>> starts;
 
+    // Only a batch read as bytes has a place to start a sample from.
     void add(const FixedWidthBatch &batch)
     {
-        starts.emplace_back(batch.offset, nonBlank);
+        if (batch.utf8)
+            starts.emplace_back(batch.offset, nonBlank);
         lines += batch.lines;
         nonBlank += batch.nonBlank;
         lineLength = std::max(lineLength, batch.lineLength);
         invalidBytes += batch.invalidBytes;
+    }
+    // The survey of the bytes after those surveyed so far.
+    void add(const LineSurvey &later)
+    {
+        for (const auto &[offset, nonBlankBefore] : later.starts)
+            starts.emplace_back(offset, nonBlank + nonBlankBefore);
+        lines += later.lines;
+        nonBlank += later.nonBlank;
+        lineLength = std::max(lineLength, later.lineLength);
+        invalidBytes += later.invalidBytes;
     }
 };
 
@@ -379,14 +391,8 @@ bool surveyInRanges(const QFile &source, int ranges, qsizetype batchSize, bool i
         if (!range.opened)
             return false;
     }
-    for (const Range &range : found) {
-        for (const auto &[offset, nonBlank] : range.survey.starts)
-            survey.starts.emplace_back(offset, survey.nonBlank + nonBlank);
-        survey.lines += range.survey.lines;
-        survey.nonBlank += range.survey.nonBlank;
-        survey.lineLength = std::max(survey.lineLength, range.survey.lineLength);
-        survey.invalidBytes += range.survey.invalidBytes;
-    }
+    for (const Range &range : found)
+        survey.add(range.survey);
     return true;
 }
 
@@ -470,13 +476,7 @@ void FixedWidthReader::readFixedWidth(QTextStream &stream, qint64 estimatedChara
         } else {
             survey = LineSurvey();
             readLineBatches(m_reader, stream, estimatedCharacters, false, count, [&](FixedWidthBatch &batch) {
-                if (batch.utf8) {
-                    survey.add(batch);
-                } else {
-                    survey.lines += batch.lines;
-                    survey.nonBlank += batch.nonBlank;
-                    survey.lineLength = std::max(survey.lineLength, batch.lineLength);
-                }
+                survey.add(batch);
                 return true;
             });
         }

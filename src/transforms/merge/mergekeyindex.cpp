@@ -309,21 +309,21 @@ KeyPicks MergeKeyIndex::pickRows(Transform &transform, const Dataset &table, Col
                  QString scratch;
                  Dataset::RowWalk walk(reads, RowIndex(first));
                  for (int r = first; r < end; ++r) {
-                                progress.atRow(r);
-                                const QStringView cell = walk.next().at(column.value());
-                                quint64 hash = 0;
-                                const int number = find(cell, scratch, &hash);
-                                if (number >= 0 && keyCounts)
-                                    keyCounts[number].fetch_add(1, std::memory_order_relaxed);
-                                if ((number >= 0) == keepFound) {
-                                    picks.kept.push_back(r);
-                                } else {
-                                    picks.dropped.add(r);
-                                    if (droppedHashes)
-                                        range.droppedHashes.push_back(hash);
-                                }
-                                if (hasEdgeWhitespace(cell))
-                                    picks.padded.add(r);
+                     progress.atRow(r);
+                     const QStringView cell = walk.next().at(column.value());
+                     quint64 hash = 0;
+                     const int number = find(cell, scratch, &hash);
+                     if (number >= 0 && keyCounts)
+                         keyCounts[number].fetch_add(1, std::memory_order_relaxed);
+                     if ((number >= 0) == keepFound) {
+                         picks.kept.push_back(r);
+                     } else {
+                         picks.dropped.add(r);
+                         if (droppedHashes)
+                             range.droppedHashes.push_back(hash);
+                     }
+                     if (hasEdgeWhitespace(cell))
+                         picks.padded.add(r);
                  }
              },
              [&](RangePicks &range) {
