@@ -94,6 +94,25 @@ bool writeFormatDocument(const QDir &folder, FileType inputType, const QString &
     return save(scene, folder.filePath(name + QStringLiteral(".transform")));
 }
 
+// Two CSV files read and each written again: the read-and-write of a merge's two inputs.
+bool writePairDocument(const QDir &folder)
+{
+    GraphScene scene;
+    InputNode *table = tableInput(folder);
+    InputNode *other = tableInput(folder, QStringLiteral("half.csv"), QStringLiteral("other"));
+    auto *output = new OutputNode(FileType::DelimitedText, folder.filePath(QStringLiteral("write.csv")), QString(),
+                                  QStringLiteral("out"));
+    auto *otherOutput = new OutputNode(FileType::DelimitedText, folder.filePath(QStringLiteral("write_other.csv")),
+                                       QString(), QStringLiteral("out_other"));
+    place(&scene, table, 0);
+    place(&scene, other, 0, 160);
+    place(&scene, output, 240);
+    place(&scene, otherOutput, 240, 160);
+    scene.addItem(new Connection(table, output));
+    scene.addItem(new Connection(other, otherOutput));
+    return save(scene, folder.filePath(QStringLiteral("write_csv_pair.transform")));
+}
+
 bool writeFormatDocuments(const QDir &folder)
 {
     struct Format
@@ -127,7 +146,7 @@ bool writeFormatDocuments(const QDir &folder)
                                  QStringLiteral("read.csv"), QStringLiteral("read_") + QString::fromLatin1(r.name)))
             return false;
     }
-    return true;
+    return writePairDocument(folder);
 }
 
 bool writeColumnJobs(const QDir &folder)

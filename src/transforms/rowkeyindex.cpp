@@ -31,7 +31,20 @@ RowKeyIndex::RowKeyIndex(const Dataset &input, const QVector<ColumnIndex> &colum
 int RowKeyIndex::groupOf(RowIndex row, bool *added)
 {
     const Dataset::RowView cells = m_input.rowTexts(row);
-    const quint64 hash = m_folds ? foldKey(cells) : plainHash(cells);
+    return place(row, cells, m_folds ? foldKey(cells) : plainHash(cells), added);
+}
+
+int RowKeyIndex::groupOf(RowIndex row, quint64 hash, bool *added)
+{
+    const Dataset::RowView cells = m_input.rowTexts(row);
+    // The folded key is compared, not only hashed.
+    if (m_folds)
+        foldKey(cells);
+    return place(row, cells, hash, added);
+}
+
+int RowKeyIndex::place(RowIndex row, const Dataset::RowView &cells, quint64 hash, bool *added)
+{
     const size_t mask = m_slots.size() - 1;
     size_t slot = HashSlots::firstSlot(hash, mask);
     for (; m_slots[slot] != 0; slot = (slot + 1) & mask) {
@@ -140,10 +153,12 @@ std::vector<int> RowKeyIndex::groupsOfRows(const Dataset &input, const QVector<C
     const Dataset reads = input.forConcurrentReads();
     const int rangeRows = std::max(chosen.rangeRows, 1);
     const int rangeCount = (rowCount + rangeRows - 1) / rangeRows;
-    // The first row of each of a range's own groups, in the order the range made them.
+    // The first row of each of a range's own groups, in the order the range made them, and its
+    // hash; firstsBefore[k] counts those of the ranges before k.
     std::vector<std::vector<int>> firstRows(static_cast<size_t>(rangeCount));
+    std::vector<std::vector<quint64>> firstHashes(static_cast<size_t>(rangeCount));
+    TaskPool pool(threads);
     {
-        TaskPool pool(threads);
         std::vector<std::future<void>> ranges;
         ranges.reserve(size_t(rangeCount));
         for (int k = 0; k < rangeCount; ++k) {
@@ -152,27 +167,88 @@ std::vector<int> RowKeyIndex::groupsOfRows(const Dataset &input, const QVector<C
                 const int end = std::min(rowCount, (k + 1) * rangeRows);
                 bool isNew = false;
                 for (int r = k * rangeRows; r < end; ++r) {
-                    groups[size_t(r)] = own.groupOf(RowIndex(r), &isNew);
+                    const int group = own.groupOf(RowIndex(r), &isNew);
+                    groups[size_t(r)] = group;
                     if (isNew)
                         firstRows[size_t(k)].push_back(r);
                 }
+                firstHashes[size_t(k)] = std::move(own.m_groupHashes);
             }));
         }
         for (std::future<void> &range : ranges)
             range.get();
     }
-    // A range's groups offered in row order, ranges in row order: the first rows of the groups
-    // come in the order one pass would meet them.
-    RowKeyIndex joined(reads, columns, folding);
-    std::vector<int> groupOfOwn;
+    std::vector<size_t> firstsBefore(size_t(rangeCount) + 1, 0);
+    for (int k = 0; k < rangeCount; ++k)
+        firstsBefore[size_t(k) + 1] = firstsBefore[size_t(k)] + firstRows[size_t(k)].size();
+    const size_t firstCount = firstsBefore.back();
+
+    // The ranges' groups offered in row order, ranges in row order: the first rows of the groups
+    // come in the order one pass would meet them. joinedOf numbers the ranges' groups one after
+    // another.
+    std::vector<int> joinedOf(firstCount);
+    if (firstCount < size_t(std::max(chosen.minimumRows, 1))) {
+        RowKeyIndex joined(reads, columns, folding);
+        for (int k = 0; k < rangeCount; ++k) {
+            const std::vector<int> &firsts = firstRows[size_t(k)];
+            for (size_t g = 0; g < firsts.size(); ++g)
+                joinedOf[firstsBefore[size_t(k)] + g]
+                    = joined.groupOf(RowIndex(firsts[g]), firstHashes[size_t(k)][g], &added);
+        }
+    } else {
+        // Equal keys have equal hashes: each part of the hashes is joined on its own, in the
+        // order of the first rows, and the parts' groups are then numbered in that order.
+        const int partBits = 6;
+        const auto partOf = [](quint64 hash) { return int(hash >> (64 - partBits)); };
+        const int partCount = 1 << partBits;
+        std::vector<std::vector<unsigned>> partMembers(static_cast<size_t>(partCount));
+        for (int k = 0; k < rangeCount; ++k) {
+            const std::vector<quint64> &hashes = firstHashes[size_t(k)];
+            for (size_t g = 0; g < hashes.size(); ++g)
+                partMembers[size_t(partOf(hashes[g]))].push_back(unsigned(firstsBefore[size_t(k)] + g));
+        }
+        // Within a part, the group each member joins.
+        std::vector<int> partGroupOf(firstCount);
+        std::vector<int> partGroupCounts(static_cast<size_t>(partCount), 0);
+        std::vector<std::future<void>> parts;
+        parts.reserve(size_t(partCount));
+        for (int p = 0; p < partCount; ++p) {
+            parts.push_back(pool.start([&, p] {
+                RowKeyIndex part(reads, columns, folding);
+                bool isNew = false;
+                int k = 0;
+                for (const unsigned first : partMembers[size_t(p)]) {
+                    while (first >= firstsBefore[size_t(k) + 1])
+                        ++k;
+                    const size_t g = first - firstsBefore[size_t(k)];
+                    partGroupOf[first]
+                        = part.groupOf(RowIndex(firstRows[size_t(k)][g]), firstHashes[size_t(k)][g], &isNew);
+                }
+                partGroupCounts[size_t(p)] = part.groupCount();
+            }));
+        }
+        for (std::future<void> &part : parts)
+            part.get();
+        std::vector<std::vector<int>> numberOf(static_cast<size_t>(partCount));
+        for (int p = 0; p < partCount; ++p)
+            numberOf[size_t(p)].assign(size_t(partGroupCounts[size_t(p)]), -1);
+        int next = 0;
+        for (int k = 0; k < rangeCount; ++k) {
+            const std::vector<quint64> &hashes = firstHashes[size_t(k)];
+            for (size_t g = 0; g < hashes.size(); ++g) {
+                const size_t first = firstsBefore[size_t(k)] + g;
+                int &number = numberOf[size_t(partOf(hashes[g]))][size_t(partGroupOf[first])];
+                if (number < 0)
+                    number = next++;
+                joinedOf[first] = number;
+            }
+        }
+    }
     for (int k = 0; k < rangeCount; ++k) {
-        const std::vector<int> &firsts = firstRows[size_t(k)];
-        groupOfOwn.resize(firsts.size());
-        for (size_t g = 0; g < firsts.size(); ++g)
-            groupOfOwn[g] = joined.groupOf(RowIndex(firsts[g]), &added);
         const int end = std::min(rowCount, (k + 1) * rangeRows);
+        const int *joined = joinedOf.data() + firstsBefore[size_t(k)];
         for (int r = k * rangeRows; r < end; ++r)
-            groups[size_t(r)] = groupOfOwn[size_t(groups[size_t(r)])];
+            groups[size_t(r)] = joined[groups[size_t(r)]];
     }
     return groups;
 }

@@ -28,15 +28,20 @@ public:
     // The group of row: that of the earlier row offered with an equal key, else a new group,
     // numbered from 0 in the order they are made. *added tells which.
     int groupOf(RowIndex row, bool *added);
+    // The same with the row's hash as an index of these columns and folding made it.
+    int groupOf(RowIndex row, quint64 hash, bool *added);
+    quint64 groupHash(int group) const { return m_groupHashes[size_t(group)]; }
     int groupCount() const { return int(m_firstRows.size()); }
 
     // The group of every row, numbered as groupOf numbers them when offered the rows in order.
     // A large table is grouped in ranges of rows on threads (RunContext::ParallelRowPasses), each
-    // range's groups then joined in row order through their first rows.
+    // range's groups then joined in row order through their first rows: where the ranges made
+    // many groups, their first rows are joined in parts by hash on threads too.
     static std::vector<int> groupsOfRows(const Dataset &input, const QVector<ColumnIndex> &columns,
                                          Folding folding);
 
 private:
+    int place(RowIndex row, const Dataset::RowView &cells, quint64 hash, bool *added);
     quint64 plainHash(const Dataset::RowView &cells) const;
     bool plainEqual(const Dataset::RowView &cells, int group) const;
     quint64 foldKey(const Dataset::RowView &cells);
