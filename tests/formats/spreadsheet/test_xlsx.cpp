@@ -994,6 +994,7 @@ void TestXlsx::numberCharsAreThoseOfQtsShortestText_data()
     const QList<double> values {0.0,    -0.0,    1,       -1,      0.1,     0.0001,   0.00012, 1e-5,
                                 1.5e-5, 100000,  1e6,     -1e6,    1.5e6,   1234567,  12345678.5,
                                 1e15,   1e16,    1e21,    1e100,   1e-100,  123.456,  3297.92,
+                                1200000, 12000000, 999999999999999.0, 4503599627370497.0,
                                 45371,  0.30000000000000004, 123456789012345678.0,
                                 std::numeric_limits<double>::max(), std::numeric_limits<double>::min(),
                                 std::numeric_limits<double>::denorm_min(), 9007199254740993.0};

@@ -267,24 +267,38 @@ void appendXmlText(TextSink &out, QStringView text, bool cellText, bool attribut
     out << QStringView(run, text.end());
 }
 
-// The reference of a cell, "A1" for row 0 and column 0, into buffer; its length.
-int cellReferenceText(int row, int column, char *buffer)
+// The reference of a cell, "A1" for row 0 and column 0: the row's number is made once a row.
+class CellReference
 {
-    char letters[8];
-    int count = 0;
-    for (int n = column + 1; n > 0; n = (n - 1) / 26)
-        letters[count++] = char('A' + (n - 1) % 26);
-    int length = 0;
-    while (count > 0)
-        buffer[length++] = letters[--count];
-    char digits[12];
-    int digitCount = 0;
-    for (unsigned n = unsigned(row) + 1; n > 0; n /= 10)
-        digits[digitCount++] = char('0' + n % 10);
-    while (digitCount > 0)
-        buffer[length++] = digits[--digitCount];
-    return length;
-}
+public:
+    explicit CellReference(int row)
+    {
+        char digits[12];
+        int count = 0;
+        for (unsigned n = unsigned(row) + 1; n > 0; n /= 10)
+            digits[count++] = char('0' + n % 10);
+        while (count > 0)
+            m_rowDigits[m_rowLength++] = digits[--count];
+    }
+
+    // The reference in column, into buffer; its length.
+    int text(int column, char *buffer) const
+    {
+        char letters[8];
+        int count = 0;
+        for (int n = column + 1; n > 0; n = (n - 1) / 26)
+            letters[count++] = char('A' + (n - 1) % 26);
+        int length = 0;
+        while (count > 0)
+            buffer[length++] = letters[--count];
+        std::memcpy(buffer + length, m_rowDigits, size_t(m_rowLength));
+        return length + m_rowLength;
+    }
+
+private:
+    char m_rowDigits[12];
+    int m_rowLength = 0;
+};
 
 // Written by hand: it runs for every row and styled cell of a sheet.
 template<typename Out>
@@ -388,7 +402,7 @@ private:
     bool writeStreamedSheet(const Sheet *sheet, XlsxSheetPart *part);
     void setElementNames(const PartRoot &root);
     void appendRow(TextSink &out, const SheetRowWalker &rows, bool shareTexts);
-    void appendCell(MarkupRun &out, int row, int column, const Cell &cell, TextPlace place);
+    void appendCell(MarkupRun &out, const CellReference &row, int column, const Cell &cell, TextPlace place);
     QString sheetDataText(const PartRoot &root, const Sheet *sheet);
     QByteArray stylesXml();
     QByteArray sharedStringsXml();
@@ -1076,8 +1090,9 @@ void XlsxWriter::appendRow(TextSink &sink, const SheetRowWalker &rows, bool shar
         return;
     }
     out << QLatin1Char('>');
+    const CellReference reference(rows.row());
     for (const SheetRowWalker::Entry &entry : rows.cells())
-        appendCell(out, rows.row(), entry.column, *entry.cell,
+        appendCell(out, reference, entry.column, *entry.cell,
                    shareTexts           ? TextPlace::Shared
                        : entry.streamed ? TextPlace::Inline
                                         : TextPlace::SharedIfHeld);
@@ -1085,10 +1100,11 @@ void XlsxWriter::appendRow(TextSink &sink, const SheetRowWalker &rows, bool shar
     out.flush();
 }
 
-void XlsxWriter::appendCell(MarkupRun &out, int row, int column, const Cell &cell, TextPlace place)
+void XlsxWriter::appendCell(MarkupRun &out, const CellReference &row, int column, const Cell &cell,
+                            TextPlace place)
 {
     char reference[24];
-    out << m_cellStart << QLatin1String(reference, cellReferenceText(row, column, reference))
+    out << m_cellStart << QLatin1String(reference, row.text(column, reference))
         << QLatin1Char('"');
     if (cell.format && cell.format->index() > 0) {
         out << QLatin1String(" s=\"");
@@ -1526,6 +1542,22 @@ int xlsxNumberChars(double value, char *buffer)
     if (value < 0) {
         *out++ = '-';
         value = -value;
+    }
+    // A whole number below 10^15 is its own shortest digits: written as they are unless six or
+    // more trailing zeros put it into the exponent form below.
+    if (value < 1e15 && value == std::floor(value)) {
+        char whole[16];
+        char *end = whole + sizeof(whole);
+        char *first = end;
+        for (quint64 n = quint64(value); n > 0; n /= 10)
+            *--first = char('0' + n % 10);
+        int zeros = 0;
+        while (end[-1 - zeros] == '0')
+            ++zeros;
+        if (zeros < 6) {
+            std::memcpy(out, first, size_t(end - first));
+            return int(out - buffer) + int(end - first);
+        }
     }
     // The shortest digits that read back as value, and the power of ten of the first.
     char scientific[32];
