@@ -470,8 +470,10 @@ void FixedWidthReader::readFixedWidth(QTextStream &stream, qint64 estimatedChara
         const RunContext::ParallelReading &settings = m_reader.context().parallelReading;
         const int threads = settings.threads > 0 ? settings.threads : TaskPool::usefulThreads(fixedWidthMostThreads);
         QFile *file = rangeReadableFile(stream);
-        if (file
-            && surveyInRanges(*file, threads, std::max(settings.chunkBytes, 1), ignoreEmptyRows, longest, survey)) {
+        // A file of one batch or so is surveyed in one pass: the pool would cost more than it saves.
+        const qsizetype batchBytes = std::max<qsizetype>(settings.chunkBytes, 1);
+        const int ranges = file ? int(std::min<qint64>(threads, (file->size() + batchBytes - 1) / batchBytes)) : 0;
+        if (ranges > 1 && surveyInRanges(*file, ranges, batchBytes, ignoreEmptyRows, longest, survey)) {
             m_reader.setInvalidUtf8Count(survey.invalidBytes);
         } else {
             survey = LineSurvey();
