@@ -22,6 +22,8 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -181,6 +183,8 @@ const QString CallWrapper = QStringLiteral(
     "    if (slow.length !== 0) slow = [];\n"
     "    try { value = f(%1); } catch (e) { return failure(e); }\n"
     "    try {\n"
+    // A number is made text by the transform, without a string in the engine's heap.
+    "      if (typeof value === 'number' && refusal === null && slow.length === 0) return value;\n"
     "      if (isError(value)) return failure(value);\n"
     "      var text = toText(value);\n"
     "      return refusal === null && slow.length === 0 ? text : [true, text, 0, refusal, slow];\n"
@@ -224,6 +228,64 @@ struct CallOutcome
     QList<SlowMatch> slowMatches;
 };
 
+// The text String() gives a number: the shortest digits that read back as it, in plain notation
+// from 10^-6 up to 10^21 and in exponent notation beyond.
+QString scriptNumberText(double value)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NaN");
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
+    if (value == 0)
+        return QStringLiteral("0");
+    char text[40];
+    char *out = text;
+    if (value < 0) {
+        *out++ = '-';
+        value = -value;
+    }
+    char scientific[32];
+    const std::to_chars_result made
+        = std::to_chars(scientific, scientific + sizeof(scientific), value, std::chars_format::scientific);
+    char digits[24];
+    int count = 0;
+    const char *at = scientific;
+    for (; at != made.ptr && *at != 'e'; ++at) {
+        if (*at != '.')
+            digits[count++] = *at;
+    }
+    const bool negativeExponent = at + 1 < made.ptr && at[1] == '-';
+    int exponent = 0;
+    for (at += 2; at < made.ptr; ++at)
+        exponent = exponent * 10 + (*at - '0');
+    // The digits are 0.ddd times 10^point.
+    const int point = (negativeExponent ? -exponent : exponent) + 1;
+    if (count <= point && point <= 21) {
+        out = std::copy_n(digits, count, out);
+        out = std::fill_n(out, point - count, '0');
+    } else if (0 < point && point <= 21) {
+        out = std::copy_n(digits, point, out);
+        *out++ = '.';
+        out = std::copy_n(digits + point, count - point, out);
+    } else if (-6 < point && point <= 0) {
+        *out++ = '0';
+        *out++ = '.';
+        out = std::fill_n(out, -point, '0');
+        out = std::copy_n(digits, count, out);
+    } else {
+        *out++ = digits[0];
+        if (count > 1) {
+            *out++ = '.';
+            out = std::copy_n(digits + 1, count - 1, out);
+        }
+        *out++ = 'e';
+        *out++ = point - 1 < 0 ? '-' : '+';
+        const std::to_chars_result power = std::to_chars(out, text + sizeof(text), std::abs(point - 1));
+        out = power.ptr;
+    }
+    return QString::fromLatin1(text, int(out - text));
+}
+
 // Reads the wrapper's answer: an array made by the wrapper itself, whose elements are own data
 // properties, so reading them runs no script code.
 CallOutcome callOutcome(const QJSValue &answer)
@@ -231,6 +293,10 @@ CallOutcome callOutcome(const QJSValue &answer)
     CallOutcome outcome;
     if (answer.isString()) {
         outcome.text = answer.toString();
+        return outcome;
+    }
+    if (answer.isNumber()) {
+        outcome.text = scriptNumberText(answer.toNumber());
         return outcome;
     }
     // Only an interruption leaves the wrapper without its answer.

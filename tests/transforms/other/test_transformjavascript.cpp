@@ -19,7 +19,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <memory>
+#include <random>
 #include <thread>
 
 namespace {
@@ -46,6 +48,7 @@ private slots:
     void thrownValuesOfAnyType_data();
     void thrownValuesOfAnyType();
     void commentOnTheLastLine();
+    void numbersReadAsTheEngineWritesThem();
     void references_data();
     void references();
     void inputWithoutRows();
@@ -199,6 +202,36 @@ void TestTransformJavascript::commentOnTheLastLine()
                                           {table({"A"}, {{"1"}, {"4"}})});
     QVERIFY2(run.warnings.isEmpty(), qPrintable(run.warnings.join('\n')));
     QCOMPARE(lastColumnValues(run.dataset), (QStringList {"2", "8"}));
+}
+
+void TestTransformJavascript::numbersReadAsTheEngineWritesThem()
+{
+    // Each side of where plain notation gives way to exponents, signs, the ends of the range, and
+    // random bit patterns of every magnitude.
+    QList<QStringList> rows;
+    for (const char *text : {"0", "-0", "1", "-1", "0.1", "100", "123456789012345680000", "1e21", "1.5e21",
+                             "0.000001", "0.0000012", "1e-7", "-1.5e-7", "123e-20", "5e-324",
+                             "1.7976931348623157e308", "2.2250738585072014e-308", "NaN", "Infinity",
+                             "-Infinity", "9007199254740993", "0.30000000000000004", "1234.5678"})
+        rows.append({QString::fromLatin1(text)});
+    std::mt19937_64 random(73);
+    for (int i = 0; i < 2000; ++i) {
+        const quint64 bits = random();
+        double value = 0;
+        std::memcpy(&value, &bits, sizeof(value));
+        rows.append({QString::number(value, 'g', 17)});
+    }
+    const Dataset input = table({"A"}, rows);
+    const auto run = [&input](const char *script) {
+        return lastColumnValues(
+            runTransform(Javascript, {{"Type_As", "String"}, {"Script", script}}, {input}).dataset);
+    };
+    const QStringList made = run("return Number($(1));");
+    const QStringList engines = run("return String(Number($(1)));");
+    QCOMPARE(made.size(), rows.size());
+    for (int i = 0; i < made.size(); ++i)
+        QVERIFY2(made.at(i) == engines.at(i), qPrintable(QStringLiteral("%1: %2 where the engine writes %3")
+                                                              .arg(rows.at(i).first(), made.at(i), engines.at(i))));
 }
 
 void TestTransformJavascript::references_data()
