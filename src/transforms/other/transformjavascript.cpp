@@ -56,6 +56,42 @@ QString argumentName(ColumnIndex column)
 }
 
 // The cell as the column's type, or undefined when it does not convert.
+// A plain decimal of up to 15 digits ("-12.50") read as toDouble reads it, without its cost: the
+// digits and the power of ten are both exact, so the one division rounds as a full reading does.
+bool readPlainDecimal(QStringView text, double *value)
+{
+    static const double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                    1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const QChar *at = text.begin();
+    const bool negative = at != text.end() && *at == QLatin1Char('-');
+    if (negative)
+        ++at;
+    quint64 digits = 0;
+    int count = 0;
+    int decimals = -1;
+    for (; at != text.end(); ++at) {
+        const ushort c = at->unicode();
+        if (c >= '0' && c <= '9') {
+            if (++count > 15)
+                return false;
+            digits = digits * 10 + (c - '0');
+            if (decimals >= 0)
+                ++decimals;
+        } else if (c == '.' && decimals < 0 && count > 0) {
+            decimals = 0;
+        } else {
+            return false;
+        }
+    }
+    if (count == 0 || decimals == 0)
+        return false;
+    double number = double(digits);
+    if (decimals > 0)
+        number /= powers[decimals];
+    *value = negative ? -number : number;
+    return true;
+}
+
 QJSValue argumentValue(const QString &text, ArgumentType type)
 {
     if (type == ArgumentType::Number) {
@@ -511,11 +547,19 @@ Dataset TransformJavascript::execute(const QList<UpstreamNode *> &upstream, bool
     // empty.
     bool ended = false;
     ColumnWritePass pass(*this, input, false);
+    // One list for every call, its values replaced row by row.
+    QJSValueList arguments;
+    for (int i = 0; i < use.columns.size(); ++i)
+        arguments.append(QJSValue());
     pass.write(result, newColumn, [&](const Dataset::RowView &cells, int r) {
         if (ended)
             return QString();
-        QJSValueList arguments;
         for (int i = 0; i < use.columns.size(); ++i) {
+            double number = 0;
+            if (types.at(i) == ArgumentType::Number && readPlainDecimal(cells.at(use.columns.at(i).value()), &number)) {
+                arguments[i] = QJSValue(number);
+                continue;
+            }
             const QString text = cells.text(use.columns.at(i).value());
             const QJSValue value = argumentValue(text, types.at(i));
             if (value.isUndefined()) {
@@ -525,7 +569,7 @@ Dataset TransformJavascript::execute(const QList<UpstreamNode *> &upstream, bool
                             .arg(text, headers.value(use.columns.at(i).value()), QString::number(r + 1),
                                  typeName(types.at(i))));
             }
-            arguments.append(value);
+            arguments[i] = value;
         }
         CallOutcome outcome;
         {

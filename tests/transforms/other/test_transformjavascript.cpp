@@ -49,6 +49,7 @@ private slots:
     void thrownValuesOfAnyType();
     void commentOnTheLastLine();
     void numbersReadAsTheEngineWritesThem();
+    void numberArgumentsReadAsTheEngineReadsThem();
     void references_data();
     void references();
     void inputWithoutRows();
@@ -232,6 +233,38 @@ void TestTransformJavascript::numbersReadAsTheEngineWritesThem()
     for (int i = 0; i < made.size(); ++i)
         QVERIFY2(made.at(i) == engines.at(i), qPrintable(QStringLiteral("%1: %2 where the engine writes %3")
                                                               .arg(rows.at(i).first(), made.at(i), engines.at(i))));
+}
+
+void TestTransformJavascript::numberArgumentsReadAsTheEngineReadsThem()
+{
+    // Decimals of every length up to and past 15 digits, the point anywhere, signs, zeros, and
+    // forms a plain decimal does not take; each read compared bit for bit (its base-2 text).
+    QList<QStringList> rows;
+    for (const char *text : {"0", "-0", "0.0", "007", "5.", ".5", "1e3", " 12 ", "+4", "123456789012345",
+                             "1234567890123456", "0.000000000000001", "9.99999999999999", "3297.92"})
+        rows.append({QString::fromLatin1(text)});
+    std::mt19937_64 random(44);
+    for (int i = 0; i < 3000; ++i) {
+        const int length = 1 + int(random() % 17);
+        QString text = random() % 2 ? QStringLiteral("-") : QString();
+        for (int d = 0; d < length; ++d)
+            text.append(QChar(u'0' + int(random() % 10)));
+        const int point = int(random() % (length + 1));
+        if (point > 0 && point < length)
+            text.insert(text.size() - point, QLatin1Char('.'));
+        rows.append({text});
+    }
+    const Dataset input = table({"A"}, rows);
+    const auto run = [&input](const char *typeAs, const char *script) {
+        return lastColumnValues(runTransform(Javascript, {{"Type_As", typeAs}, {"Script", script}}, {input}).dataset);
+    };
+    const QStringList passed = run("Number/Boolean/String", "return typeof $(1) + ' ' + $(1).toString(2);");
+    const QStringList engines = run("String", "return typeof $(1) + ' ' + Number($(1)).toString(2);");
+    QCOMPARE(passed.size(), rows.size());
+    for (int i = 0; i < passed.size(); ++i)
+        QVERIFY2(passed.at(i) == QStringLiteral("number ") + engines.at(i).mid(7),
+                 qPrintable(QStringLiteral("%1: %2 where the engine reads %3")
+                                .arg(rows.at(i).first(), passed.at(i), engines.at(i))));
 }
 
 void TestTransformJavascript::references_data()
