@@ -105,6 +105,14 @@ public:
 
     // Bytes that another sink in UTF-8 mode made, written as they are; only in UTF-8 mode.
     void appendUtf8(const char *bytes, qsizetype size);
+    // Text known to be ASCII, which UTF-8 takes as it stands.
+    void writeAscii(const char *bytes, qsizetype size)
+    {
+        if (m_direct && !m_utf32 && !m_pendingHigh)
+            appendUtf8(bytes, size);
+        else
+            *this << QLatin1String(bytes, int(size));
+    }
     bool writesUtf8() const { return m_direct && !m_utf32; }
     // The bytes made so far in UTF-8 or UTF-32 mode, those still buffered included.
     qint64 bytesMade() const { return m_bytesSent + (m_pos - m_buffer.constData()); }

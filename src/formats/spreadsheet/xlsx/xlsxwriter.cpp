@@ -21,6 +21,7 @@
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -232,11 +233,22 @@ bool keepsSpace(QStringView text)
 // has its underscore escaped.
 void appendXmlText(TextSink &out, QStringView text, bool cellText, bool attribute)
 {
+    // The ASCII characters that may need more than themselves; past ASCII only U+FFFE and U+FFFF.
+    static const std::array<bool, 0x80> looked = [] {
+        std::array<bool, 0x80> table {};
+        for (int c = 0; c < 0x20; ++c)
+            table[size_t(c)] = true;
+        for (const char c : {'&', '<', '>', '"', '\'', '_'})
+            table[size_t(c)] = true;
+        return table;
+    }();
     const QChar *run = text.begin();
     char escape[8];
     const EscapedQuotes quotes = attribute ? EscapedQuotes::Double : EscapedQuotes::None;
     for (const QChar *ch = run; ch != text.end(); ++ch) {
         const ushort c = ch->unicode();
+        if (c < 0x80 ? !looked[c] : c < 0xFFFE)
+            continue;
         QLatin1String replacement = markupReference(c, quotes);
         if (replacement.data() == nullptr) {
             if (c == '\r') {
@@ -354,7 +366,7 @@ private:
     void write(const char *bytes, int size)
     {
         if (m_ascii)
-            m_out << QLatin1String(bytes, size);
+            m_out.writeAscii(bytes, size);
         else
             m_out << QString::fromUtf8(bytes, size);
     }
