@@ -417,6 +417,25 @@ int lowestBitExponent(double value)
     return exponent - 53 + int(qCountTrailingZeroBits(significand));
 }
 
+int shortestDigits(double value, char *digits, int *exponent)
+{
+    char scientific[32];
+    const std::to_chars_result made
+        = std::to_chars(scientific, scientific + sizeof(scientific), value, std::chars_format::scientific);
+    int count = 0;
+    const char *at = scientific;
+    for (; at != made.ptr && *at != 'e'; ++at) {
+        if (*at != '.')
+            digits[count++] = *at;
+    }
+    const bool negative = at + 1 < made.ptr && at[1] == '-';
+    int power = 0;
+    for (at += 2; at < made.ptr; ++at)
+        power = power * 10 + (*at - '0');
+    *exponent = negative ? -power : power;
+    return count;
+}
+
 namespace {
 
 // Automatic decimals: 15 minus the number of integer digits.

@@ -59,6 +59,9 @@ QChar decimalPoint();
 
 // The exponent of the lowest set bit of a finite number that is not zero.
 int lowestBitExponent(double value);
+// The fewest decimal digits that read back as a finite number above 0, into digits (room for
+// 17), and the power of ten of the first: value is d.ddd x 10^*exponent. Gives the digit count.
+int shortestDigits(double value, char *digits, int *exponent);
 
 // decimals -1 means automatic: 15 minus the number of integer digits.
 QString formatNumber(double value, bool groupSeparators = false, int decimals = -1, bool trimZeros = true);

@@ -280,22 +280,11 @@ QString scriptNumberText(double value)
         *out++ = '-';
         value = -value;
     }
-    char scientific[32];
-    const std::to_chars_result made
-        = std::to_chars(scientific, scientific + sizeof(scientific), value, std::chars_format::scientific);
     char digits[24];
-    int count = 0;
-    const char *at = scientific;
-    for (; at != made.ptr && *at != 'e'; ++at) {
-        if (*at != '.')
-            digits[count++] = *at;
-    }
-    const bool negativeExponent = at + 1 < made.ptr && at[1] == '-';
     int exponent = 0;
-    for (at += 2; at < made.ptr; ++at)
-        exponent = exponent * 10 + (*at - '0');
+    const int count = shortestDigits(value, digits, &exponent);
     // The digits are 0.ddd times 10^point.
-    const int point = (negativeExponent ? -exponent : exponent) + 1;
+    const int point = exponent + 1;
     if (count <= point && point <= 21) {
         out = std::copy_n(digits, count, out);
         out = std::fill_n(out, point - count, '0');

@@ -5,6 +5,7 @@
 #include "../format.h"
 #include "../sheet.h"
 #include "../sheetrows.h"
+#include "core/numbers.h"
 #include "core/runcontext.h"
 #include "core/taskpool.h"
 #include "core/textutil.h"
@@ -22,7 +23,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -1571,23 +1571,9 @@ int xlsxNumberChars(double value, char *buffer)
             return int(out - buffer) + int(end - first);
         }
     }
-    // The shortest digits that read back as value, and the power of ten of the first.
-    char scientific[32];
-    const std::to_chars_result made
-        = std::to_chars(scientific, scientific + sizeof(scientific), value, std::chars_format::scientific);
     char digits[24];
-    int count = 0;
-    const char *at = scientific;
-    for (; at != made.ptr && *at != 'e'; ++at) {
-        if (*at != '.')
-            digits[count++] = *at;
-    }
-    const bool negativeExponent = at + 1 < made.ptr && at[1] == '-';
     int exponent = 0;
-    for (at += 2; at < made.ptr; ++at)
-        exponent = exponent * 10 + (*at - '0');
-    if (negativeExponent)
-        exponent = -exponent;
+    const int count = shortestDigits(value, digits, &exponent);
     if (exponent < -4 || exponent >= count + 5) {
         // "1.5e+06", "1e-05": at least two digits of exponent.
         *out++ = digits[0];
