@@ -6,7 +6,6 @@
 #include "transforms/hashslots.h"
 
 #include <algorithm>
-#include <future>
 
 namespace {
 
@@ -153,95 +152,65 @@ std::vector<int> RowKeyIndex::groupsOfRows(const Dataset &input, const QVector<C
     const Dataset reads = input.forConcurrentReads();
     const int rangeRows = std::max(chosen.rangeRows, 1);
     const int rangeCount = (rowCount + rangeRows - 1) / rangeRows;
-    // The first row of each of a range's own groups, in the order the range made them, and its
-    // hash; firstsBefore[k] counts those of the ranges before k.
-    std::vector<std::vector<int>> firstRows(static_cast<size_t>(rangeCount));
-    std::vector<std::vector<quint64>> firstHashes(static_cast<size_t>(rangeCount));
+    // The first row and hash of each of a range's own groups, in the order the range made them.
+    std::vector<std::vector<int>> rangeFirstRows(static_cast<size_t>(rangeCount));
+    std::vector<std::vector<quint64>> rangeHashes(static_cast<size_t>(rangeCount));
     TaskPool pool(threads);
-    {
-        std::vector<std::future<void>> ranges;
-        ranges.reserve(size_t(rangeCount));
-        for (int k = 0; k < rangeCount; ++k) {
-            ranges.push_back(pool.start([&, k] {
-                RowKeyIndex own(reads, columns, folding);
-                const int end = std::min(rowCount, (k + 1) * rangeRows);
-                bool isNew = false;
-                for (int r = k * rangeRows; r < end; ++r) {
-                    const int group = own.groupOf(RowIndex(r), &isNew);
-                    groups[size_t(r)] = group;
-                    if (isNew)
-                        firstRows[size_t(k)].push_back(r);
-                }
-                firstHashes[size_t(k)] = std::move(own.m_groupHashes);
-            }));
-        }
-        for (std::future<void> &range : ranges)
-            range.get();
-    }
+    pool.runEach(rangeCount, [&](int k) {
+        RowKeyIndex own(reads, columns, folding);
+        const int end = std::min(rowCount, (k + 1) * rangeRows);
+        bool isNew = false;
+        for (int r = k * rangeRows; r < end; ++r)
+            groups[size_t(r)] = own.groupOf(RowIndex(r), &isNew);
+        rangeFirstRows[size_t(k)] = std::move(own.m_firstRows);
+        rangeHashes[size_t(k)] = std::move(own.m_groupHashes);
+    });
+    // The ranges' groups one after another, ranges in row order: their first rows come in the
+    // order one pass would meet them. firstsBefore[k] counts the groups of the ranges before k.
     std::vector<size_t> firstsBefore(size_t(rangeCount) + 1, 0);
     for (int k = 0; k < rangeCount; ++k)
-        firstsBefore[size_t(k) + 1] = firstsBefore[size_t(k)] + firstRows[size_t(k)].size();
+        firstsBefore[size_t(k) + 1] = firstsBefore[size_t(k)] + rangeFirstRows[size_t(k)].size();
     const size_t firstCount = firstsBefore.back();
+    std::vector<int> firstRows;
+    std::vector<quint64> hashes;
+    firstRows.reserve(firstCount);
+    hashes.reserve(firstCount);
+    for (int k = 0; k < rangeCount; ++k) {
+        firstRows.insert(firstRows.end(), rangeFirstRows[size_t(k)].cbegin(), rangeFirstRows[size_t(k)].cend());
+        hashes.insert(hashes.end(), rangeHashes[size_t(k)].cbegin(), rangeHashes[size_t(k)].cend());
+    }
 
-    // The ranges' groups offered in row order, ranges in row order: the first rows of the groups
-    // come in the order one pass would meet them. joinedOf numbers the ranges' groups one after
-    // another.
+    // The joined group of each range's group.
     std::vector<int> joinedOf(firstCount);
     if (firstCount < size_t(std::max(chosen.minimumRows, 1))) {
         RowKeyIndex joined(reads, columns, folding);
-        for (int k = 0; k < rangeCount; ++k) {
-            const std::vector<int> &firsts = firstRows[size_t(k)];
-            for (size_t g = 0; g < firsts.size(); ++g)
-                joinedOf[firstsBefore[size_t(k)] + g]
-                    = joined.groupOf(RowIndex(firsts[g]), firstHashes[size_t(k)][g], &added);
-        }
+        for (size_t i = 0; i < firstCount; ++i)
+            joinedOf[i] = joined.groupOf(RowIndex(firstRows[i]), hashes[i], &added);
     } else {
         // Equal keys have equal hashes: each part of the hashes is joined on its own, in the
         // order of the first rows, and the parts' groups are then numbered in that order.
         const int partBits = 6;
-        const auto partOf = [](quint64 hash) { return int(hash >> (64 - partBits)); };
+        const auto partOf = [](quint64 hash) { return size_t(hash >> (64 - partBits)); };
         const int partCount = 1 << partBits;
         std::vector<std::vector<unsigned>> partMembers(static_cast<size_t>(partCount));
-        for (int k = 0; k < rangeCount; ++k) {
-            const std::vector<quint64> &hashes = firstHashes[size_t(k)];
-            for (size_t g = 0; g < hashes.size(); ++g)
-                partMembers[size_t(partOf(hashes[g]))].push_back(unsigned(firstsBefore[size_t(k)] + g));
-        }
+        for (size_t i = 0; i < firstCount; ++i)
+            partMembers[partOf(hashes[i])].push_back(unsigned(i));
         // Within a part, the group each member joins.
         std::vector<int> partGroupOf(firstCount);
-        std::vector<int> partGroupCounts(static_cast<size_t>(partCount), 0);
-        std::vector<std::future<void>> parts;
-        parts.reserve(size_t(partCount));
-        for (int p = 0; p < partCount; ++p) {
-            parts.push_back(pool.start([&, p] {
-                RowKeyIndex part(reads, columns, folding);
-                bool isNew = false;
-                int k = 0;
-                for (const unsigned first : partMembers[size_t(p)]) {
-                    while (first >= firstsBefore[size_t(k) + 1])
-                        ++k;
-                    const size_t g = first - firstsBefore[size_t(k)];
-                    partGroupOf[first]
-                        = part.groupOf(RowIndex(firstRows[size_t(k)][g]), firstHashes[size_t(k)][g], &isNew);
-                }
-                partGroupCounts[size_t(p)] = part.groupCount();
-            }));
-        }
-        for (std::future<void> &part : parts)
-            part.get();
         std::vector<std::vector<int>> numberOf(static_cast<size_t>(partCount));
-        for (int p = 0; p < partCount; ++p)
-            numberOf[size_t(p)].assign(size_t(partGroupCounts[size_t(p)]), -1);
+        pool.runEach(partCount, [&](int p) {
+            RowKeyIndex part(reads, columns, folding);
+            bool isNew = false;
+            for (const unsigned i : partMembers[size_t(p)])
+                partGroupOf[i] = part.groupOf(RowIndex(firstRows[i]), hashes[i], &isNew);
+            numberOf[size_t(p)].assign(size_t(part.groupCount()), -1);
+        });
         int next = 0;
-        for (int k = 0; k < rangeCount; ++k) {
-            const std::vector<quint64> &hashes = firstHashes[size_t(k)];
-            for (size_t g = 0; g < hashes.size(); ++g) {
-                const size_t first = firstsBefore[size_t(k)] + g;
-                int &number = numberOf[size_t(partOf(hashes[g]))][size_t(partGroupOf[first])];
-                if (number < 0)
-                    number = next++;
-                joinedOf[first] = number;
-            }
+        for (size_t i = 0; i < firstCount; ++i) {
+            int &number = numberOf[partOf(hashes[i])][size_t(partGroupOf[i])];
+            if (number < 0)
+                number = next++;
+            joinedOf[i] = number;
         }
     }
     for (int k = 0; k < rangeCount; ++k) {

@@ -30,7 +30,6 @@ public:
     int groupOf(RowIndex row, bool *added);
     // The same with the row's hash as an index of these columns and folding made it.
     int groupOf(RowIndex row, quint64 hash, bool *added);
-    quint64 groupHash(int group) const { return m_groupHashes[size_t(group)]; }
     int groupCount() const { return int(m_firstRows.size()); }
 
     // The group of every row, numbered as groupOf numbers them when offered the rows in order.

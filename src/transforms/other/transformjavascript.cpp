@@ -55,7 +55,6 @@ QString argumentName(ColumnIndex column)
     return QStringLiteral("col_%1_var").arg(column.value() + 1);
 }
 
-// The cell as the column's type, or undefined when it does not convert.
 // A plain decimal of up to 15 digits ("-12.50") read as toDouble reads it, without its cost: the
 // digits and the power of ten are both exact, so the one division rounds as a full reading does.
 bool readPlainDecimal(QStringView text, double *value)
@@ -92,13 +91,18 @@ bool readPlainDecimal(QStringView text, double *value)
     return true;
 }
 
-QJSValue argumentValue(const QString &text, ArgumentType type)
+// Cell column of cells as the column's type, or undefined when it does not convert.
+QJSValue argumentValue(const Dataset::RowView &cells, int column, ArgumentType type)
 {
     if (type == ArgumentType::Number) {
+        double number = 0;
+        if (readPlainDecimal(cells.at(column), &number))
+            return QJSValue(number);
         bool ok = false;
-        const double number = text.toDouble(&ok);
+        number = cells.text(column).toDouble(&ok);
         return ok ? QJSValue(number) : QJSValue();
     }
+    const QString text = cells.text(column);
     if (type == ArgumentType::Boolean) {
         const QString trimmed = text.trimmed();
         if (trimmed == QLatin1String("true"))
@@ -544,21 +548,12 @@ Dataset TransformJavascript::execute(const QList<UpstreamNode *> &upstream, bool
         if (ended)
             return QString();
         for (int i = 0; i < use.columns.size(); ++i) {
-            double number = 0;
-            if (types.at(i) == ArgumentType::Number && readPlainDecimal(cells.at(use.columns.at(i).value()), &number)) {
-                arguments[i] = QJSValue(number);
-                continue;
-            }
-            const QString text = cells.text(use.columns.at(i).value());
-            const QJSValue value = argumentValue(text, types.at(i));
-            if (value.isUndefined()) {
-                if (++typeErrors <= ShownErrors)
-                    typeErrorLines.append(
-                        QStringLiteral("Cannot convert value '%1' in column '%2' row %3 to %4")
-                            .arg(text, headers.value(use.columns.at(i).value()), QString::number(r + 1),
-                                 typeName(types.at(i))));
-            }
-            arguments[i] = value;
+            const int column = use.columns.at(i).value();
+            arguments[i] = argumentValue(cells, column, types.at(i));
+            if (arguments.at(i).isUndefined() && ++typeErrors <= ShownErrors)
+                typeErrorLines.append(QStringLiteral("Cannot convert value '%1' in column '%2' row %3 to %4")
+                                          .arg(cells.text(column), headers.value(column), QString::number(r + 1),
+                                               typeName(types.at(i))));
         }
         CallOutcome outcome;
         {
