@@ -359,30 +359,63 @@ private:
     }
 
     // inPlace: the cells' texts are the table's own characters, not copies, for rows that are
-    // written before the next is made.
+    // written before the next is made. The cells that cells holds are reused: a text cell's raw
+    // text is pointed elsewhere without being made anew.
     void rowCells(int r, RowCells *cells, bool inPlace) const
     {
         const Dataset::RowView texts = m_dataset.rowTexts(RowIndex(r));
+        size_t made = 0;
         for (int c = 0; c < m_columns; ++c) {
             const QStringView view = texts.at(c);
             if (view.isEmpty())
                 continue;
+            Cell &cell = reusedCell(cells, made++, c);
+            const ExcelCellType type = m_types[size_t(c)];
             // A number is read where it lies, without a text of its own.
-            if (m_types[size_t(c)] == ExcelCellType::Number) {
+            if (type == ExcelCellType::Number) {
                 bool ok = false;
                 const double number = m_numbers.read(view.left(fittedSize(view.size())), &ok);
                 if (ok) {
-                    cells->emplace_back(c, numberCell(CellType::Number, number, m_formats.general));
+                    cell.text.clear();
+                    setFields(cell, CellType::Number, number, m_formats.general);
                     continue;
                 }
             }
-            if (fittedSize(view.size()) < view.size())
-                cells->emplace_back(c, cellFor(view.left(m_maxText).toString(), c));
-            else if (inPlace)
-                cells->emplace_back(c, cellFor(QString::fromRawData(view.data(), int(view.size())), c));
-            else
-                cells->emplace_back(c, cellFor(texts.text(c), c));
+            if (fittedSize(view.size()) < view.size()) {
+                cell = cellFor(view.left(m_maxText).toString(), c);
+            } else if (!inPlace) {
+                cell = cellFor(texts.text(c), c);
+            } else if (type == ExcelCellType::Text || type == ExcelCellType::General
+                       || type == ExcelCellType::Hyperlink) {
+                cell.text.setRawData(view.data(), int(view.size()));
+                setFields(cell, CellType::String, 0, textFormat(type));
+            } else {
+                cell = cellFor(QString::fromRawData(view.data(), int(view.size())), c);
+            }
         }
+        cells->resize(made);
+    }
+
+    static Cell &reusedCell(RowCells *cells, size_t at, int column)
+    {
+        if (at == cells->size())
+            cells->emplace_back();
+        auto &entry = (*cells)[at];
+        entry.first = column;
+        return entry.second;
+    }
+
+    // Everything of cell but its text.
+    static void setFields(Cell &cell, CellType type, double number, Format *format)
+    {
+        cell.type = type;
+        cell.error = 0;
+        cell.hasFormula = false;
+        cell.isoDate = false;
+        cell.number = number;
+        cell.formula.clear();
+        cell.formulaAttributes.clear();
+        cell.format = format;
     }
 
     qsizetype fittedSize(qsizetype size) const { return m_maxText < 0 ? size : std::min<qsizetype>(size, m_maxText); }
@@ -427,7 +460,7 @@ private:
             break;
         }
         case ExcelCellType::General:
-            return textCell(value, nullptr);
+            return textCell(value, textFormat(ExcelCellType::General));
         case ExcelCellType::Number: {
             bool ok = false;
             const double number = m_numbers.read(value, &ok);
@@ -455,11 +488,24 @@ private:
             break;
         }
         case ExcelCellType::Hyperlink:
-            return textCell(value, m_formats.link);
+            return textCell(value, textFormat(ExcelCellType::Hyperlink));
         default:
             break;
         }
         return textCell(value, m_formats.text);
+    }
+
+    // The format of a text of a column of type, one whose values are all written as text.
+    Format *textFormat(ExcelCellType type) const
+    {
+        switch (type) {
+        case ExcelCellType::General:
+            return nullptr;
+        case ExcelCellType::Hyperlink:
+            return m_formats.link;
+        default:
+            return m_formats.text;
+        }
     }
 
     const Book &m_book;

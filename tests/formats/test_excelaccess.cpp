@@ -1257,13 +1257,16 @@ void TestExcelAccess::rangesOnThreadsMatchOnePass()
     QFETCH(qint64, rangeBytes);
     QFETCH(int, threads);
     QFETCH(double, stopAt);
-    // Texts of several units, a pair, CR LF, markup, escapes and spaces to keep, at every range end.
+    // Texts of several units, a pair, CR LF, markup, escapes and spaces to keep, at every range end;
+    // a text now and then where numbers are, so that a row's cells take other kinds than the last's.
     const QStringList texts {QString::fromUtf8("žluť 😀"),
                              "line\r\nnext",
                              "a&b<c>d\"e'f",
                              "_x0041_ stays",
                              QStringLiteral("control\x01"),
                              " leading",
+                             "trailing ",
+                             "plain words",
                              "12.5",
                              "=1+2"};
     QList<QStringList> values;
@@ -1275,7 +1278,7 @@ void TestExcelAccess::rangesOnThreadsMatchOnePass()
             continue;
         }
         const QString text = texts.at(r % texts.size());
-        values.append({text, QString::number(r * 0.25), r % 3 ? "05/06/2024" : text,
+        values.append({text, r % 13 == 7 ? QString("n/a") : QString::number(r * 0.25), r % 3 ? "05/06/2024" : text,
                        r % 4 ? "=A1+" + QString::number(r) : text, "https://example.com/" + QString::number(r)});
         if (r == 9 || r == 2001)
             values.last()[r % 5] = tooLong;

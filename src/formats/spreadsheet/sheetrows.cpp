@@ -29,9 +29,10 @@ SheetRowWalker::SheetRowWalker(const Sheet &sheet, const SheetRowRange &range)
 
 bool SheetRowWalker::takeStreamed()
 {
-    m_pending.clear();
-    if (m_endPlace < 0)
+    if (m_endPlace < 0) {
+        m_pending.clear();
         return m_streamed->next(&m_pendingRow, &m_pending);
+    }
     while (m_place < m_endPlace) {
         m_pendingPlace = m_place++;
         m_streamed->placeCells(m_pendingPlace, &m_pending);
@@ -67,10 +68,12 @@ bool SheetRowWalker::next()
     if (m_storedIt != m_storedEnd && m_storedIt->first == row)
         stored = &(m_storedIt++)->second;
     m_cells.clear();
-    m_current.clear();
     if (m_hasPending && m_pendingRow == row) {
+        // The row before stays in m_pending for the next place to reuse.
         m_current.swap(m_pending);
         m_hasPending = false;
+    } else {
+        m_current.clear();
     }
     auto own = m_current.cbegin();
     if (stored) {

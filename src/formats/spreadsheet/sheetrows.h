@@ -25,9 +25,10 @@ public:
     virtual int placeCount() const { return 0; }
     // The row that place makes when it has cells.
     virtual int placeRow(int place) const { return place; }
-    // The cells of place, none for a place that makes no row. Runs on a worker thread beside
-    // others: it only reads.
-    virtual void placeCells(int /*place*/, RowCells * /*cells*/) const { }
+    // The cells of place, none for a place that makes no row, in place of what cells holds: the
+    // cells of a row made before, which may be reused so that no text is made anew. Runs on a
+    // worker thread beside others: it only reads.
+    virtual void placeCells(int /*place*/, RowCells *cells) const { cells->clear(); }
     // On the saving thread, for each place in order before its row is taken: what next does before
     // it makes a row. May throw to end the save.
     virtual void beforePlace(int /*place*/) { }

@@ -157,6 +157,7 @@ public:
     int placeRow(int place) const override { return 2 * place + 1; }
     void placeCells(int place, RowCells *cells) const override
     {
+        cells->clear();
         if (place % 7 == 3)
             return;
         for (int column = 0; column < 3; ++column) {

@@ -362,7 +362,48 @@ public:
         m_size = 0;
     }
 
+    // Room for size bytes more without a flush in between; false where they can never fit.
+    bool makeRoom(int size)
+    {
+        if (size > int(sizeof(m_bytes)))
+            return false;
+        if (m_size + size > int(sizeof(m_bytes)))
+            flush();
+        return true;
+    }
+    int size() const { return m_size; }
+    // Drops what was added since size was mark, with no flush in between.
+    void dropFrom(int mark) { m_size = mark; }
+
+    // text where it is ASCII that XML and a cell take as it stands; false, with part of it added,
+    // otherwise. Needs room for the whole text made beforehand.
+    bool addPlain(QStringView text)
+    {
+        char *to = m_bytes + m_size;
+        for (const QChar ch : text) {
+            const ushort c = ch.unicode();
+            if (c >= 0x80 || plainCharacters()[c] == 0)
+                return false;
+            *to++ = char(c);
+        }
+        m_size += int(text.size());
+        return true;
+    }
+
 private:
+    static const std::array<quint8, 0x80> &plainCharacters()
+    {
+        static const std::array<quint8, 0x80> table = [] {
+            std::array<quint8, 0x80> plain {};
+            for (int c = 0x20; c < 0x80; ++c)
+                plain[size_t(c)] = 1;
+            for (const char c : {'&', '<', '>', '"', '\'', '_'})
+                plain[size_t(c)] = 0;
+            return plain;
+        }();
+        return table;
+    }
+
     void write(const char *bytes, int size)
     {
         if (m_ascii)
@@ -389,7 +430,8 @@ private:
     // Whether the markup is ASCII, which the sink takes as it stands.
     bool m_ascii;
     int m_size = 0;
-    char m_bytes[512];
+    // A row of ordinary cells at once.
+    char m_bytes[4096];
 };
 
 // Where the text of a cell goes: into the table of strings shared across the book, there only
@@ -435,6 +477,11 @@ private:
     QByteArray m_rowStart, m_rowEnd, m_cellStart, m_cellEnd, m_valueStart, m_valueEnd;
     // And around an inline text, for a streamed sheet.
     QByteArray m_inlineStart, m_inlineEnd;
+    // From the end of a cell's reference to its value, by the index of the cell's format, for the
+    // formats of the first few indexes: a number's, and an inline text's with no space to keep.
+    std::vector<QByteArray> m_numberHeads, m_inlineHeads;
+    // From the end of such a value to the cell's end.
+    QByteArray m_numberTail, m_inlineTail;
     // Whether all of that markup is ASCII.
     bool m_markupAscii = true;
     QString m_formulaName;
@@ -1062,6 +1109,18 @@ void XlsxWriter::setElementNames(const PartRoot &root)
     m_inlineEnd
         = (QLatin1String("</") + text + QLatin1String("></") + inlineText + QLatin1Char('>')).toUtf8();
     m_formulaName = prefixed(root, "f");
+    // Formats past these are rare enough to take the general path.
+    constexpr int mostHeads = 256;
+    const int heads = std::min(m_book.formatCount(), mostHeads);
+    m_numberHeads.assign(size_t(std::max(heads, 1)), QByteArray());
+    m_inlineHeads.assign(m_numberHeads.size(), QByteArray());
+    for (int index = 0; index < int(m_numberHeads.size()); ++index) {
+        const QByteArray style = index > 0 ? " s=\"" + QByteArray::number(index) + '"' : QByteArray();
+        m_numberHeads[size_t(index)] = '"' + style + '>' + m_valueStart;
+        m_inlineHeads[size_t(index)] = '"' + style + " t=\"inlineStr\">" + m_inlineStart + '>';
+    }
+    m_numberTail = m_valueEnd + m_cellEnd;
+    m_inlineTail = m_inlineEnd + m_cellEnd;
     const auto ascii = [](const QByteArray &bytes) {
         return std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) < 0x80; });
     };
@@ -1116,8 +1175,39 @@ void XlsxWriter::appendCell(MarkupRun &out, const CellReference &row, int column
                             TextPlace place)
 {
     char reference[24];
-    out << m_cellStart << QLatin1String(reference, row.text(column, reference))
-        << QLatin1Char('"');
+    const int referenceSize = row.text(column, reference);
+    // Most cells are a number or an ordinary text with a format of the first few: their markup
+    // is made beforehand.
+    const int style = cell.format ? std::max(cell.format->index(), 0) : 0;
+    if (!cell.hasFormula && !cell.isoDate && size_t(style) < m_numberHeads.size()) {
+        if (cell.type == CellType::Number && std::isfinite(cell.number)) {
+            char number[32];
+            const int numberSize = xlsxNumberChars(cell.number, number);
+            const QByteArray &head = m_numberHeads[size_t(style)];
+            if (out.makeRoom(m_cellStart.size() + referenceSize + head.size() + numberSize + m_numberTail.size())) {
+                out << m_cellStart << QLatin1String(reference, referenceSize) << head
+                    << QLatin1String(number, numberSize) << m_numberTail;
+                return;
+            }
+        } else if (cell.type == CellType::String && place == TextPlace::Inline) {
+            const QStringView text(cell.text);
+            const QByteArray &head = m_inlineHeads[size_t(style)];
+            const bool edgeSpace
+                = !text.isEmpty() && (text.front() == QLatin1Char(' ') || text.back() == QLatin1Char(' '));
+            if (!edgeSpace
+                && out.makeRoom(m_cellStart.size() + referenceSize + head.size() + int(text.size())
+                                + m_inlineTail.size())) {
+                const int mark = out.size();
+                out << m_cellStart << QLatin1String(reference, referenceSize) << head;
+                if (out.addPlain(text)) {
+                    out << m_inlineTail;
+                    return;
+                }
+                out.dropFrom(mark);
+            }
+        }
+    }
+    out << m_cellStart << QLatin1String(reference, referenceSize) << QLatin1Char('"');
     if (cell.format && cell.format->index() > 0) {
         out << QLatin1String(" s=\"");
         appendNumber(out, cell.format->index());
