@@ -302,7 +302,7 @@ public:
         while (m_next < m_rowCount) {
             const int r = m_next++;
             checkRow(r);
-            rowCells(r, cells, false);
+            rowCells(r, cells);
             if (!cells->empty()) {
                 *row = m_firstRow + r;
                 return true;
@@ -322,7 +322,7 @@ public:
         if (place < headerPlaces())
             headerCells(cells);
         else
-            rowCells(place - headerPlaces(), cells, true);
+            rowCells(place - headerPlaces(), cells);
     }
     void beforePlace(int place) override
     {
@@ -354,14 +354,15 @@ private:
 
     void headerCells(RowCells *cells) const
     {
+        cells->clear();
         for (int c = 0; c < m_columns; ++c)
             cells->emplace_back(c, textCell(fitted(m_headerNames.at(c)), m_formats.header));
     }
 
-    // inPlace: the cells' texts are the table's own characters, not copies, for rows that are
-    // written before the next is made. The cells that cells holds are reused: a text cell's raw
-    // text is pointed elsewhere without being made anew.
-    void rowCells(int r, RowCells *cells, bool inPlace) const
+    // The cells' texts are the table's own characters, not copies: the table outlives the save,
+    // the texts a binary workbook's string table keeps included. The cells that cells holds are
+    // reused: a text cell's raw text is pointed elsewhere without being made anew.
+    void rowCells(int r, RowCells *cells) const
     {
         const Dataset::RowView texts = m_dataset.rowTexts(RowIndex(r));
         size_t made = 0;
@@ -383,8 +384,6 @@ private:
             }
             if (fittedSize(view.size()) < view.size()) {
                 cell = cellFor(view.left(m_maxText).toString(), c);
-            } else if (!inPlace) {
-                cell = cellFor(texts.text(c), c);
             } else if (type == ExcelCellType::Text || type == ExcelCellType::General
                        || type == ExcelCellType::Hyperlink) {
                 cell.text.setRawData(view.data(), int(view.size()));

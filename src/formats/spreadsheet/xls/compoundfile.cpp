@@ -1,5 +1,6 @@
 #include "compoundfile.h"
 
+#include <QBuffer>
 #include <QtEndian>
 
 #include <algorithm>
@@ -265,7 +266,7 @@ bool CompoundFile::read(const QByteArray &data, bool inPlace)
                 : chain(entry.start, qint64(entry.size));
             if (!ok)
                 return damaged("stream chain");
-            m_streams.append(Stream {entry.name, bytes});
+            m_streams.append(Stream {entry.name, bytes, {}});
         } else if (entry.type == 1) {
             m_storages.append(entry.name);
         }
@@ -275,20 +276,44 @@ bool CompoundFile::read(const QByteArray &data, bool inPlace)
     return true;
 }
 
-QByteArray CompoundFile::write(const QVector<Stream> &input)
+qint64 CompoundFile::Stream::size() const
+{
+    if (parts.isEmpty())
+        return data.size();
+    qint64 size = 0;
+    for (const QByteArray &part : parts)
+        size += part.size();
+    return size;
+}
+
+QByteArray CompoundFile::write(const QVector<Stream> &streams)
+{
+    QByteArray file;
+    QBuffer buffer(&file);
+    buffer.open(QIODevice::WriteOnly);
+    write(buffer, streams);
+    return file;
+}
+
+bool CompoundFile::write(QIODevice &device, const QVector<Stream> &input)
 {
     QVector<Stream> streams = input;
     std::sort(streams.begin(), streams.end(),
               [](const Stream &a, const Stream &b) { return entryLess(a.name, b.name); });
+    QVector<qint64> sizes;
+    for (const Stream &stream : qAsConst(streams))
+        sizes.append(stream.size());
 
     // Small streams live in the mini stream, in 64-byte sectors.
     QByteArray miniData;
     QVector<quint32> miniFat;
     QVector<quint32> streamStart(streams.size(), endOfChain);
     for (int i = 0; i < streams.size(); ++i) {
-        const QByteArray &data = streams.at(i).data;
-        if (quint32(data.size()) >= miniStreamCutoff || data.isEmpty())
+        if (sizes.at(i) >= miniStreamCutoff || sizes.at(i) == 0)
             continue;
+        QByteArray data = streams.at(i).data;
+        for (const QByteArray &part : streams.at(i).parts)
+            data += part;
         const int count = (data.size() + miniSectorSize - 1) / miniSectorSize;
         streamStart[i] = quint32(miniFat.size());
         for (int s = 0; s < count; ++s)
@@ -299,6 +324,7 @@ QByteArray CompoundFile::write(const QVector<Stream> &input)
     }
     auto sectorsFor = [](qint64 bytes) { return int((bytes + sectorSize - 1) / sectorSize); };
 
+    // Sectors are given out in the order they are written below.
     QVector<quint32> fat;
     auto allocate = [&](int count, quint32 marker) {
         const quint32 first = count > 0 ? quint32(fat.size()) : endOfChain;
@@ -307,8 +333,8 @@ QByteArray CompoundFile::write(const QVector<Stream> &input)
         return first;
     };
     for (int i = 0; i < streams.size(); ++i) {
-        if (quint32(streams.at(i).data.size()) >= miniStreamCutoff)
-            streamStart[i] = allocate(sectorsFor(streams.at(i).data.size()), 0);
+        if (sizes.at(i) >= miniStreamCutoff)
+            streamStart[i] = allocate(sectorsFor(sizes.at(i)), 0);
     }
     const quint32 miniStreamStart = allocate(sectorsFor(miniData.size()), 0);
     const int miniFatSectors = sectorsFor(qint64(miniFat.size()) * 4);
@@ -332,53 +358,37 @@ QByteArray CompoundFile::write(const QVector<Stream> &input)
     fat.resize(fatCount * sectorSize / 4);
     std::fill(fat.begin() + totalSectors, fat.end(), freeSector);
 
-    QByteArray file(512 + totalSectors * sectorSize, '\0');
-    auto sectorPointer = [&](quint32 sector) { return 512 + int(sector) * sectorSize; };
-    auto writeChain = [&](quint32 start, const QByteArray &data) {
-        for (int s = 0, offset = 0; offset < data.size(); ++s, offset += sectorSize) {
-            const int length = std::min(sectorSize, data.size() - offset);
-            std::copy_n(data.constData() + offset, length, file.data() + sectorPointer(start + quint32(s)));
-        }
-    };
-
-    // Header.
-    std::copy(signature.cbegin(), signature.cend(), file.begin());
-    put16(file, 24, 0x003E);
-    put16(file, 26, 0x0003);
-    put16(file, 28, 0xFFFE);
-    put16(file, 30, 9);
-    put16(file, 32, 6);
-    put32(file, 44, quint32(fatCount));
-    put32(file, 48, directoryStart);
-    put32(file, 56, miniStreamCutoff);
-    put32(file, 60, miniFatSectors > 0 ? miniFatStart : endOfChain);
-    put32(file, 64, quint32(miniFatSectors));
-    put32(file, 68, difatCount > 0 ? difatStart : endOfChain);
-    put32(file, 72, quint32(difatCount));
+    QByteArray header(512, '\0');
+    std::copy(signature.cbegin(), signature.cend(), header.begin());
+    put16(header, 24, 0x003E);
+    put16(header, 26, 0x0003);
+    put16(header, 28, 0xFFFE);
+    put16(header, 30, 9);
+    put16(header, 32, 6);
+    put32(header, 44, quint32(fatCount));
+    put32(header, 48, directoryStart);
+    put32(header, 56, miniStreamCutoff);
+    put32(header, 60, miniFatSectors > 0 ? miniFatStart : endOfChain);
+    put32(header, 64, quint32(miniFatSectors));
+    put32(header, 68, difatCount > 0 ? difatStart : endOfChain);
+    put32(header, 72, quint32(difatCount));
     for (int i = 0; i < 109; ++i)
-        put32(file, 76 + i * 4, i < fatCount ? fatStart + quint32(i) : freeSector);
+        put32(header, 76 + i * 4, i < fatCount ? fatStart + quint32(i) : freeSector);
+    QByteArray difat(difatCount * sectorSize, '\0');
     for (int d = 0; d < difatCount; ++d) {
-        const int base = sectorPointer(difatStart + quint32(d));
+        const int base = d * sectorSize;
         for (int i = 0; i < 127; ++i) {
             const int index = 109 + d * 127 + i;
-            put32(file, base + i * 4, index < fatCount ? fatStart + quint32(index) : freeSector);
+            put32(difat, base + i * 4, index < fatCount ? fatStart + quint32(index) : freeSector);
         }
-        put32(file, base + 508, d + 1 < difatCount ? difatStart + quint32(d + 1) : endOfChain);
+        put32(difat, base + 508, d + 1 < difatCount ? difatStart + quint32(d + 1) : endOfChain);
     }
-
-    for (int i = 0; i < streams.size(); ++i) {
-        if (quint32(streams.at(i).data.size()) >= miniStreamCutoff)
-            writeChain(streamStart[i], streams.at(i).data);
-    }
-    writeChain(miniStreamStart, miniData);
     QByteArray miniFatBytes(miniFatSectors * sectorSize, '\xFF');
     for (int i = 0; i < miniFat.size(); ++i)
         put32(miniFatBytes, i * 4, miniFat.at(i));
-    writeChain(miniFatStart, miniFatBytes);
     QByteArray fatBytes(fatCount * sectorSize, '\0');
     for (int i = 0; i < fat.size(); ++i)
         put32(fatBytes, i * 4, fat.at(i));
-    writeChain(fatStart, fatBytes);
 
     // Directory: the root, then the streams as a balanced tree of siblings.
     QByteArray directory(directorySectors * sectorSize, '\0');
@@ -404,8 +414,7 @@ QByteArray CompoundFile::write(const QVector<Stream> &input)
         const quint32 left = build(first, middle - 1);
         const quint32 right = build(middle + 1, last);
         writeEntry(middle + 1, streams.at(middle).name, 2, left, right, noStream,
-                   streams.at(middle).data.isEmpty() ? endOfChain : streamStart.at(middle),
-                   quint32(streams.at(middle).data.size()));
+                   sizes.at(middle) == 0 ? endOfChain : streamStart.at(middle), quint32(sizes.at(middle)));
         return quint32(middle + 1);
     };
     const quint32 top = build(0, streams.size() - 1);
@@ -416,8 +425,41 @@ QByteArray CompoundFile::write(const QVector<Stream> &input)
         put32(directory, index * 128 + 72, noStream);
         put32(directory, index * 128 + 76, noStream);
     }
-    writeChain(directoryStart, directory);
-    return file;
+
+    // The sectors in order, a large stream's parts as they are: no copy of the whole file is made.
+    bool ok = true;
+    const auto put = [&](const char *bytes, qint64 size) {
+        while (ok && size > 0) {
+            const qint64 written = device.write(bytes, size);
+            ok = written > 0;
+            bytes += std::max<qint64>(written, 0);
+            size -= std::max<qint64>(written, 0);
+        }
+    };
+    const auto putSectors = [&](const QByteArray &bytes) {
+        static const char zeros[sectorSize] = {};
+        put(bytes.constData(), bytes.size());
+        put(zeros, (sectorSize - bytes.size() % sectorSize) % sectorSize);
+    };
+    put(header.constData(), header.size());
+    for (int i = 0; i < streams.size(); ++i) {
+        if (sizes.at(i) < miniStreamCutoff)
+            continue;
+        if (streams.at(i).parts.isEmpty()) {
+            putSectors(streams.at(i).data);
+            continue;
+        }
+        for (const QByteArray &part : streams.at(i).parts)
+            put(part.constData(), part.size());
+        static const char zeros[sectorSize] = {};
+        put(zeros, (sectorSize - sizes.at(i) % sectorSize) % sectorSize);
+    }
+    putSectors(miniData);
+    putSectors(miniFatBytes);
+    putSectors(directory);
+    putSectors(fatBytes);
+    putSectors(difat);
+    return ok;
 }
 
 } // namespace Spreadsheet

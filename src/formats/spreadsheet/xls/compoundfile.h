@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVector>
 
+class QIODevice;
+
 namespace Spreadsheet {
 
 // The container of binary workbooks: named streams in sectors. Only streams at the top
@@ -15,6 +17,11 @@ public:
     {
         QString name;
         QByteArray data;
+        // For writing, where not empty: the stream's bytes in parts, in place of data, so that a
+        // large stream need not be joined.
+        QVector<QByteArray> parts;
+
+        qint64 size() const;
     };
 
     static bool hasSignature(const QByteArray &data);
@@ -29,6 +36,8 @@ public:
 
     // The bytes of a file holding the streams at its top level.
     static QByteArray write(const QVector<Stream> &streams);
+    // That file written to device; false once a write failed.
+    static bool write(QIODevice &device, const QVector<Stream> &streams);
 
 private:
     QVector<Stream> m_streams;

@@ -65,7 +65,8 @@ public:
         , m_source(source)
     { }
 
-    QByteArray workbookStream();
+    // The workbook stream in parts: the globals, then each sheet.
+    QVector<QByteArray> workbookStream();
 
 private:
     int stringIndex(const QString &text);
@@ -110,7 +111,7 @@ int XlsWriter::formatIndex(const Format *format) const
     return m_book.formatCount() + base > styleFormatCount ? styleFormatCount : 0;
 }
 
-QByteArray XlsWriter::workbookStream()
+QVector<QByteArray> XlsWriter::workbookStream()
 {
     if (m_source) {
         m_strings = m_source->sharedStrings;
@@ -119,21 +120,19 @@ QByteArray XlsWriter::workbookStream()
                 m_stringIndexes.push_back(i);
         }
     }
-    QVector<QByteArray> sheets;
+    QVector<QByteArray> parts {QByteArray()};
     for (int i = 0; i < m_book.sheetCount(); ++i)
-        sheets.append(sheetStream(m_book.getSheet(i), i == 0));
+        parts.append(sheetStream(m_book.getSheet(i), i == 0));
     // The offsets take four bytes whatever they are: written once, then filled in.
-    QByteArray stream = globals(QVector<quint32>(sheets.size(), 0));
+    QByteArray &stream = parts.first();
+    stream = globals(QVector<quint32>(parts.size() - 1, 0));
     qint64 size = stream.size();
-    for (int i = 0; i < sheets.size(); ++i) {
+    for (int i = 1; i < parts.size(); ++i) {
         qToLittleEndian<quint32>(quint32(size),
-                                 reinterpret_cast<uchar *>(stream.data()) + m_sheetOffsetPositions.at(i));
-        size += sheets.at(i).size();
+                                 reinterpret_cast<uchar *>(stream.data()) + m_sheetOffsetPositions.at(i - 1));
+        size += parts.at(i).size();
     }
-    stream.reserve(int(std::min<qint64>(size, std::numeric_limits<int>::max())));
-    for (const QByteArray &sheet : qAsConst(sheets))
-        stream += sheet;
-    return stream;
+    return parts;
 }
 
 QByteArray XlsWriter::fontData(const Font &font) const
@@ -425,6 +424,13 @@ QByteArray XlsWriter::sheetStream(const Sheet *sheet, bool first)
 {
     const XlsSheetSource source = m_source ? m_source->sheets.value(sheet) : XlsSheetSource();
     StreamWriter stream;
+    // Room for every cell of the used range as a number, the largest of the usual cell records,
+    // so that the stream is not copied as it grows; the pages it leaves untouched cost nothing.
+    if (sheet->lastRow() >= sheet->firstRow()) {
+        const qint64 rows = qint64(sheet->lastRow()) - sheet->firstRow() + 1;
+        const qint64 columns = qint64(std::max(sheet->lastCol() - sheet->firstCol(), 0)) + 1;
+        stream.reserve(int(std::min<qint64>(rows * (20 + columns * 18) + 65536, 1 << 30)));
+    }
     stream.record(Bof, bof(0x0010));
     for (const QByteArray &record : source.head)
         stream.raw(record);
@@ -540,16 +546,14 @@ QByteArray XlsWriter::sheetStream(const Sheet *sheet, bool first)
 
 // A disk that fills up takes part of a write without a word: only the write after it fails,
 // with the reason.
-bool writeFileBytes(const QString &path, const QByteArray &data, QString *error)
+bool writeCompoundFile(const QString &path, const QVector<CompoundFile::Stream> &streams, QString *error)
 {
     QFile file(path);
     errno = 0;
     bool ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
-    for (qint64 done = 0; ok && done < data.size();) {
+    if (ok) {
         errno = 0;
-        const qint64 written = file.write(data.constData() + done, data.size() - done);
-        ok = written > 0;
-        done += written;
+        ok = CompoundFile::write(file, streams);
     }
     if (!ok) {
         const QString reason = file.error() != QFileDevice::NoError || errno == 0
@@ -577,10 +581,10 @@ bool writeXls(const Book &book, const QString &path, QString *error)
     }
     XlsWriter writer(book, source);
     QVector<CompoundFile::Stream> streams {
-        CompoundFile::Stream {QStringLiteral("Workbook"), writer.workbookStream()}};
+        CompoundFile::Stream {QStringLiteral("Workbook"), QByteArray(), writer.workbookStream()}};
     if (source)
         streams += source->otherStreams;
-    return writeFileBytes(path, CompoundFile::write(streams), error);
+    return writeCompoundFile(path, streams, error);
 }
 
 } // namespace Spreadsheet
