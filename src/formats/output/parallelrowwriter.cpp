@@ -67,7 +67,8 @@ bool ParallelRowWriter::write(WriterFrame &frame, int rowCount, const FormatRow 
                               const WriterFrame::MergeRun &merge)
 {
     const RunContext::ParallelWriting &chosen = RunContext::current().parallelWriting;
-    const int threads = chosen.threads > 0 ? chosen.threads : TaskPool::usefulThreads(maximumWriterThreads);
+    const int most = frame.mostRowThreads() > 0 ? frame.mostRowThreads() : maximumWriterThreads;
+    const int threads = chosen.threads > 0 ? chosen.threads : TaskPool::usefulThreads(most);
     const qint64 batchBytes = std::max<qint64>(chosen.batchBytes, 1);
     const size_t mostFormatting = size_t(threads) * 2;
     // Lowered once a batch showed how many rows fill the byte bound.

@@ -80,6 +80,11 @@ public:
     // row order. False once a row was refused.
     bool writeRows(const Dataset &dataset, int count, const std::vector<int> *rows, const WriteRow &writeRow,
                    const MergeRun &merge = {});
+    // How many threads writeRows may format rows on at most; 0, the default, for ParallelRowWriter's
+    // own bound. A writer whose rows cost little to format may take more: rows that a transform
+    // put out of order then cost most in reading their cells, which more threads share.
+    void setMostRowThreads(int most) { m_mostRowThreads = most; }
+    int mostRowThreads() const { return m_mostRowThreads; }
 
     // For a writer that has nothing else to write: the mark is written only together with a
     // character, so the mark asked for is written here on its own.
@@ -100,6 +105,7 @@ private:
     QString m_lineEnd;
     bool m_bom = false;
     bool m_unicode = false;
+    int m_mostRowThreads = 0;
     WriteResult m_result;
 };
 
