@@ -33,14 +33,38 @@ qsizetype completeUtf8Length(const char *data, qsizetype size)
 
 bool Utf8DecodingDevice::decodePlain(const char *bytes, qsizetype size, QString &text)
 {
-    if (size >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0)
-        return false;
     text.resize(int(size));
-    char16_t *out = reinterpret_cast<char16_t *>(text.data());
+    const qsizetype made = decodePlainInto(bytes, size, reinterpret_cast<char16_t *>(text.data()));
+    if (made < 0)
+        return false;
+    text.resize(int(made));
+    return true;
+}
+
+qsizetype Utf8DecodingDevice::decodePlainInto(const char *bytes, qsizetype size, char16_t *into)
+{
+    if (size >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0)
+        return -1;
+    char16_t *out = into;
     const auto *in = reinterpret_cast<const uchar *>(bytes);
     const uchar *end = in + size;
     const auto continuation = [](uchar byte) { return (byte & 0xC0) == 0x80; };
     while (in < end) {
+        // Runs of ASCII, most of most files, a block at a time: the widening is vectorised.
+        constexpr int block = 16;
+        while (end - in >= block) {
+            quint64 first, second;
+            std::memcpy(&first, in, sizeof first);
+            std::memcpy(&second, in + 8, sizeof second);
+            if ((first | second) & 0x8080808080808080ULL)
+                break;
+            for (int k = 0; k < block; ++k)
+                out[k] = in[k];
+            in += block;
+            out += block;
+        }
+        if (in == end)
+            break;
         const uchar lead = *in;
         if (lead < 0x80) {
             *out++ = lead;
@@ -55,20 +79,20 @@ bool Utf8DecodingDevice::decodePlain(const char *bytes, qsizetype size, QString 
                    && continuation(in[2])) {
             code = char32_t(lead & 0x0F) << 12 | char32_t(in[1] & 0x3F) << 6 | (in[2] & 0x3F);
             if (code < 0x800 || (code >= 0xD800 && code < 0xE000))
-                return false;
+                return -1;
             in += 3;
         } else if (lead >= 0xF0 && lead < 0xF5 && end - in >= 4 && continuation(in[1]) && continuation(in[2])
                    && continuation(in[3])) {
             code = char32_t(lead & 0x07) << 18 | char32_t(in[1] & 0x3F) << 12 | char32_t(in[2] & 0x3F) << 6
                 | (in[3] & 0x3F);
             if (code < 0x10000 || code > 0x10FFFF)
-                return false;
+                return -1;
             in += 4;
         } else {
-            return false;
+            return -1;
         }
         if ((code >= 0xFDD0 && code <= 0xFDEF) || (code & 0xFFFE) == 0xFFFE)
-            return false;
+            return -1;
         if (code >= 0x10000) {
             *out++ = char16_t(0xD800 + ((code - 0x10000) >> 10));
             *out++ = char16_t(0xDC00 + ((code - 0x10000) & 0x3FF));
@@ -76,8 +100,7 @@ bool Utf8DecodingDevice::decodePlain(const char *bytes, qsizetype size, QString 
             *out++ = char16_t(code);
         }
     }
-    text.resize(int(out - reinterpret_cast<char16_t *>(text.data())));
-    return true;
+    return out - into;
 }
 
 Utf8DecodingDevice::Utf8DecodingDevice(QIODevice &source)
@@ -99,6 +122,7 @@ bool Utf8DecodingDevice::seek(qint64 position)
     m_decoded.clear();
     m_decodedPosition = 0;
     m_first = true;
+    m_textHanded = false;
     m_sourceDone = false;
     m_invalid = 0;
     return QIODevice::seek(0);
@@ -112,10 +136,8 @@ qint64 Utf8DecodingDevice::bytesAvailable() const
     return pending + more + QIODevice::bytesAvailable();
 }
 
-bool Utf8DecodingDevice::decodeMore()
+qsizetype Utf8DecodingDevice::readPiece()
 {
-    if (m_sourceDone)
-        return false;
     // The buffers are kept from piece to piece: a long input is read in thousands of them.
     QByteArray &bytes = m_bytes;
     const qsizetype kept = m_held.size();
@@ -129,6 +151,12 @@ bool Utf8DecodingDevice::decodeMore()
     else
         end = completeUtf8Length(bytes.constData(), bytes.size());
     m_held = bytes.mid(end);
+    return end;
+}
+
+void Utf8DecodingDevice::decodePiece(qsizetype end)
+{
+    const QByteArray &bytes = m_bytes;
     // Into the storage of the last piece: new memory for each costs more than the decoding.
     QString &text = m_decoded;
     if (!decodePlain(bytes.constData(), end, text)) {
@@ -144,7 +172,55 @@ bool Utf8DecodingDevice::decodeMore()
     if (end > 0)
         m_first = false;
     m_decodedPosition = 0;
+}
+
+bool Utf8DecodingDevice::decodeMore()
+{
+    if (m_sourceDone)
+        return false;
+    decodePiece(readPiece());
     return true;
+}
+
+bool Utf8DecodingDevice::appendText(QString &text)
+{
+    for (;;) {
+        if (m_decodedPosition < decodedBytes()) {
+            const QChar *from = m_decoded.constData() + m_decodedPosition / qsizetype(sizeof(char16_t));
+            qsizetype count = m_decoded.size() - m_decodedPosition / qsizetype(sizeof(char16_t));
+            m_decodedPosition = decodedBytes();
+            if (!m_textHanded && count > 0) {
+                m_textHanded = true;
+                if (*from == QChar(0xFEFF)) {
+                    ++from;
+                    --count;
+                }
+            }
+            if (count > 0) {
+                text.append(from, int(count));
+                return true;
+            }
+            continue;
+        }
+        if (m_sourceDone)
+            return false;
+        const qsizetype end = readPiece();
+        // Plain bytes go straight into text; a plain piece never starts with a mark.
+        const int before = text.size();
+        text.resize(before + int(end));
+        const qsizetype made = decodePlainInto(m_bytes.constData(), end, reinterpret_cast<char16_t *>(text.data()) + before);
+        text.resize(before + int(std::max<qsizetype>(made, 0)));
+        if (made < 0) {
+            decodePiece(end);
+            continue;
+        }
+        if (end > 0)
+            m_first = false;
+        if (made > 0) {
+            m_textHanded = true;
+            return true;
+        }
+    }
 }
 
 qint64 Utf8DecodingDevice::readData(char *data, qint64 maxSize)

@@ -20,9 +20,17 @@ public:
     // characters, no byte-order mark at the start and no noncharacter, as QString::fromUtf8 would;
     // false for it to take.
     static bool decodePlain(const char *bytes, qsizetype size, QString &text);
+    // The same into room for size characters at into; the characters made, or -1.
+    static qsizetype decodePlainInto(const char *bytes, qsizetype size, char16_t *into);
 
     // The device the bytes are read from.
     QIODevice &source() const { return m_source; }
+
+    // Appends to text what reading on through a stream with textCodecName() would give, a piece at
+    // a time and without the stream's copies, for a reader that takes the text only from here
+    // from the start on: a byte-order mark at the very start is no text. False, with nothing
+    // appended, at the end.
+    bool appendText(QString &text);
 
     bool seek(qint64 position) override;
     qint64 bytesAvailable() const override;
@@ -37,6 +45,11 @@ protected:
     qint64 writeData(const char *data, qint64 maxSize) override;
 
 private:
+    // Reads the next piece of bytes into m_bytes; gives the length of it that ends where no
+    // sequence is left open, the rest being held for the next.
+    qsizetype readPiece();
+    // Decodes that length of m_bytes into m_decoded.
+    void decodePiece(qsizetype end);
     bool decodeMore();
     qsizetype decodedBytes() const { return m_decoded.size() * qsizetype(sizeof(char16_t)); }
 
@@ -48,6 +61,8 @@ private:
     QString m_decoded;
     qsizetype m_decodedPosition = 0;
     bool m_first = true;
+    // Whether appendText has handed on a character.
+    bool m_textHanded = false;
     bool m_sourceDone = false;
     bool m_counting = false;
     qint64 m_invalid = 0;

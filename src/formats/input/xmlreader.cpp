@@ -442,6 +442,16 @@ XmlReader::Outcome XmlReader::readInBatches(QTextStream &stream, qint64 expected
         decoding = nullptr;
     if (decoding)
         decoding->countInvalid();
+    // The next piece of the document appended to text; false at its end. A file decoded as it is
+    // read hands its text on straight, without the stream's copies: from the start, so the
+    // stream is not read here.
+    const auto appendPiece = [&](QString &text) {
+        if (decoding)
+            return decoding->appendText(text);
+        const QString piece = readXmlPiece(stream);
+        text += piece;
+        return !piece.isEmpty();
+    };
 
     // The text before count is gone from pending, or moved out of it.
     const auto dropped = [&](qsizetype count) {
@@ -594,9 +604,7 @@ XmlReader::Outcome XmlReader::readInBatches(QTextStream &stream, qint64 expected
                     if (ended)
                         return true;
                 } else if (!atEnd) {
-                    const QString next = readXmlPiece(stream);
-                    atEnd = next.isEmpty();
-                    piece += next;
+                    atEnd = !appendPiece(piece);
                     if (!atEnd)
                         return true;
                 } else {
@@ -628,13 +636,11 @@ XmlReader::Outcome XmlReader::readInBatches(QTextStream &stream, qint64 expected
     for (;;) {
         while (!atEnd && !parsing.isFull()
                && (parsing.isEmpty() || parsingCharacters() < mostParsingCharacters)) {
-            const QString piece = readXmlPiece(stream);
-            if (piece.isEmpty()) {
+            if (!appendPiece(pending)) {
                 atEnd = true;
                 scanner.finish();
             } else {
                 MemoryGuard::check();
-                pending += piece;
                 pieceEnds.push_back(pending.size());
                 scanner.scan(pending);
             }
