@@ -1154,6 +1154,11 @@ bool writeExcelSheet(FileType type, const QString &path, const QString &sheetNam
         errorText = QStringLiteral("Unable to save to '%1'. '%1' is a folder.").arg(path);
         return false;
     }
+    // A device or pipe holds no workbook to update, and saving would put a file in its place.
+    if (QFileInfo::exists(path) && !QFileInfo(path).isFile()) {
+        errorText = QStringLiteral("Unable to save to '%1'. '%1' is a device or pipe, not a file.").arg(path);
+        return false;
+    }
     const std::unique_ptr<Book> book = createExcelBook(type, path);
     if (!book) {
         errorText = QStringLiteral("Unable to open/create Excel workbook '%1'.").arg(path);

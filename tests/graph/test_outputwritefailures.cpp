@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "coremetatypes.h"
@@ -37,6 +38,9 @@ private slots:
             QTest::newRow(qPrintable(name + " read-only folder"))
                 << type << "readonly/out." + name << "ermission denied";
         }
+        // A workbook saved aside and moved into place would take the pipe's place.
+        QTest::newRow("xlsx to a pipe") << FileType::ExcelXlsx << "pipe" << "is a device or pipe, not a file";
+        QTest::newRow("xls to a pipe") << FileType::ExcelXls << "pipe" << "is a device or pipe, not a file";
         QTest::newRow("csv full disk") << FileType::DelimitedText << "/dev/full"
                                        << "No space left on device";
         QTest::newRow("json full disk") << FileType::Json << "/dev/full" << "No space left on device";
@@ -51,6 +55,7 @@ private slots:
         QVERIFY(dir.isValid());
         QVERIFY(QDir(dir.path()).mkdir("folder"));
         QVERIFY(QDir(dir.path()).mkdir("readonly"));
+        QVERIFY(::mkfifo(QFile::encodeName(dir.filePath("pipe")).constData(), 0600) == 0);
         const QString readOnly = dir.filePath("readonly");
         QVERIFY(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ExeOwner));
         if (target.startsWith("readonly/")) {
@@ -84,8 +89,9 @@ private slots:
         QVERIFY2(said.contains(reason), qPrintable(said));
         QVERIFY2(!said.contains("Unknown error"), qPrintable(said));
         QVERIFY2(!said.contains("already open"), qPrintable(said));
-        // Nothing is left beside the target.
+        // Nothing is left beside the target, and the pipe is still one.
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QVERIFY(QFileInfo::exists(dir.filePath("pipe")) && !QFileInfo(dir.filePath("pipe")).isFile());
     }
 };
 
