@@ -29,8 +29,10 @@ SheetRowWalker::SheetRowWalker(const Sheet &sheet, const SheetRowRange &range)
 
 bool SheetRowWalker::takeStreamed()
 {
-    if (m_endPlace < 0)
+    if (m_endPlace < 0) {
+        m_pending.clear();
         return m_streamed->next(&m_pendingRow, &m_pending);
+    }
     while (m_place < m_endPlace) {
         m_pendingPlace = m_place++;
         m_streamed->placeCells(m_pendingPlace, &m_pending);

@@ -17,8 +17,7 @@ class SheetRows
 {
 public:
     virtual ~SheetRows() = default;
-    // The next row's number and cells, in place of what cells holds (the cells of a row made
-    // before, which may be reused); false after the last. May throw to end the save.
+    // The next row's number and cells; false after the last. May throw to end the save.
     virtual bool next(int *row, RowCells *cells) = 0;
 
     // Rows that can also be made a range at a time on several threads: the places next goes

@@ -6,6 +6,8 @@
 #include "services/memoryguard.h"
 
 #include <algorithm>
+#include <chrono>
+#include <climits>
 
 namespace Spreadsheet {
 
@@ -14,9 +16,9 @@ SheetTextRows::SheetTextRows(const Options &options, const std::set<int> &hidden
     , m_hiddenColumns(options.ignoreHiddenColumns ? hiddenColumns : std::set<int>())
     , m_dataset(dataset)
     , m_nextRow(std::max(options.firstRow, 0))
-{
-    m_block.reserve(blockCharacters + blockCharacters / 8, 0, 0);
-}
+    , m_pool(RunContext::current().parallelReading.threads > 0 ? RunContext::current().parallelReading.threads
+                                                                : TaskPool::usefulThreads(4))
+{ }
 
 bool SheetTextRows::add(std::unique_ptr<XlsxRowBatch> batch, std::vector<std::unique_ptr<XlsxRowBatch>> *done)
 {
@@ -62,10 +64,8 @@ bool SheetTextRows::add(std::unique_ptr<XlsxRowBatch> batch, std::vector<std::un
     }
     m_waiting.push_back(std::move(batch));
     if (m_kindsFinal) {
-        for (std::unique_ptr<XlsxRowBatch> &waiting : m_waiting) {
-            write(*waiting);
-            done->push_back(std::move(waiting));
-        }
+        for (std::unique_ptr<XlsxRowBatch> &waiting : m_waiting)
+            write(std::move(waiting), done);
         m_waiting.clear();
     }
     return true;
@@ -80,44 +80,20 @@ int SheetTextRows::keptColumn(int column) const
 
 void SheetTextRows::commitEmptyRows()
 {
-    if (m_options.ignoreEmptyRows) {
+    if (m_options.ignoreEmptyRows)
         m_emptyRows += int(m_pendingEmpty);
-    } else {
-        for (; m_pendingEmpty > 0; --m_pendingEmpty) {
-            m_block.endRow();
-            handOverFullBlock();
-        }
-    }
+    else
+        m_committedEmpty += m_pendingEmpty;
     m_pendingEmpty = 0;
 }
 
-void SheetTextRows::handOverFullBlock()
+void SheetTextRows::write(std::unique_ptr<XlsxRowBatch> taken, std::vector<std::unique_ptr<XlsxRowBatch>> *done)
 {
-    if (m_block.textSize() >= blockCharacters || m_block.rowCount() >= blockCharacters)
-        m_dataset.appendTextRows(m_block.takeAndRenew(blockCharacters));
-}
-
-void SheetTextRows::write(const XlsxRowBatch &batch)
-{
+    Building &building = m_building.emplace_back();
+    building.batch = std::move(taken);
+    const XlsxRowBatch &batch = *building.batch;
     const int firstRow = std::max(m_options.firstRow, 0);
     const std::vector<XlsxRowBatch::Cell> &cells = batch.cells();
-    // A date's text at the kind of its column: the beginning of its text at kind 4.
-    const auto textOf = [&](const XlsxRowBatch::Cell &c) {
-        const QStringView text = batch.text(c);
-        if (c.dateKind < -1 || text.isEmpty())
-            return text;
-        const qsizetype day = text.lastIndexOf(QLatin1Char('T'));
-        switch (m_dateKinds.value(c.column, 0)) {
-        case 1:
-            return text.left(day);
-        case 2:
-            return text.left(day + 6);
-        case 3:
-            return text.left(day + 9);
-        default:
-            return text;
-        }
-    };
     const auto hidden = [&](int column) { return m_hiddenColumns.count(column) != 0; };
     int cell = 0;
     for (const XlsxRowBatch::Row &row : batch.rows()) {
@@ -147,29 +123,96 @@ void SheetTextRows::write(const XlsxRowBatch &batch)
             continue;
         }
         commitEmptyRows();
+        building.plan.push_back(PlannedRow {m_committedEmpty, first, row.cellEnd});
+        m_committedEmpty = 0;
+    }
+    if (m_committedEmpty > 0) {
+        building.plan.push_back(PlannedRow {m_committedEmpty, -1, -1});
+        m_committedEmpty = 0;
+    }
+    // The copying of the texts, and the new memory they take, run beside the reading.
+    building.made = m_pool.start([this, &building] { makeBlock(building); });
+    handOver(mostBuilding, done);
+}
+
+void SheetTextRows::makeBlock(Building &building) const
+{
+    const XlsxRowBatch &batch = *building.batch;
+    const std::vector<XlsxRowBatch::Cell> &cells = batch.cells();
+    // A date's text at the kind of its column: the beginning of its text at kind 4. The kinds are
+    // final before any batch is made.
+    const auto textOf = [&](const XlsxRowBatch::Cell &c) {
+        const QStringView text = batch.text(c);
+        if (c.dateKind < -1 || text.isEmpty())
+            return text;
+        const qsizetype day = text.lastIndexOf(QLatin1Char('T'));
+        switch (m_dateKinds.value(c.column, 0)) {
+        case 1:
+            return text.left(day);
+        case 2:
+            return text.left(day + 6);
+        case 3:
+            return text.left(day + 9);
+        default:
+            return text;
+        }
+    };
+    const auto hidden = [&](int column) { return m_hiddenColumns.count(column) != 0; };
+    qint64 characters = 0;
+    size_t cellCount = 0;
+    size_t rowCount = 0;
+    for (const PlannedRow &planned : building.plan) {
+        rowCount += size_t(planned.emptyBefore) + (planned.firstCell >= 0 ? 1 : 0);
+        for (int i = planned.firstCell; i < planned.endCell; ++i)
+            characters += cells[size_t(i)].length;
+        cellCount += size_t(std::max(planned.endCell - planned.firstCell, 0));
+    }
+    TextBlock &block = building.block;
+    block.reserve(int(std::min<qint64>(characters, INT_MAX / 2)), cellCount, rowCount);
+    for (const PlannedRow &planned : building.plan) {
+        for (qint64 k = 0; k < planned.emptyBefore; ++k)
+            block.endRow();
+        if (planned.firstCell < 0)
+            continue;
         int width = 0;
-        for (int i = first; i < row.cellEnd; ++i) {
+        for (int i = planned.firstCell; i < planned.endCell; ++i) {
             const XlsxRowBatch::Cell &c = cells[size_t(i)];
             const QStringView text = textOf(c);
             if (text.isEmpty() || hidden(c.column))
                 continue;
             for (const int column = keptColumn(c.column); width < column; ++width)
-                m_block.appendCell(QStringView());
-            m_block.appendCell(text);
+                block.appendCell(QStringView());
+            block.appendCell(text);
             ++width;
         }
-        m_block.endRow();
-        handOverFullBlock();
+        block.endRow();
         MemoryGuard::check();
+    }
+}
+
+void SheetTextRows::handOver(size_t keep, std::vector<std::unique_ptr<XlsxRowBatch>> *done)
+{
+    while (!m_building.empty()) {
+        Building &front = m_building.front();
+        if (m_building.size() <= keep && front.made.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            return;
+        // Rethrows what the making threw, running out of memory above all.
+        front.made.get();
+        if (front.block.rowCount() > 0)
+            m_dataset.appendTextRows(std::move(front.block));
+        if (done)
+            done->push_back(std::move(front.batch));
+        m_building.pop_front();
     }
 }
 
 void SheetTextRows::finish(int *emptyRows, int *hiddenColumns, int *hiddenRows)
 {
     m_kindsFinal = true;
-    for (const std::unique_ptr<XlsxRowBatch> &waiting : m_waiting)
-        write(*waiting);
+    for (std::unique_ptr<XlsxRowBatch> &waiting : m_waiting)
+        write(std::move(waiting), nullptr);
     m_waiting.clear();
+    handOver(0, nullptr);
     *emptyRows = *hiddenColumns = *hiddenRows = 0;
     const int firstRow = std::max(m_options.firstRow, 0);
     if (!m_anyUsed || m_lastRow - firstRow <= 0 || m_lastColumn - m_firstColumn <= 0) {
@@ -183,8 +226,6 @@ void SheetTextRows::finish(int *emptyRows, int *hiddenColumns, int *hiddenRows)
     *hiddenRows
         = int(std::lower_bound(m_hiddenRows.begin(), m_hiddenRows.end(), m_lastRow) - m_hiddenRows.begin());
     const int keptColumns = m_lastColumn - m_firstColumn - *hiddenColumns;
-    if (m_block.rowCount() > 0)
-        m_dataset.appendTextRows(std::move(m_block));
     if (keptColumns <= 0) {
         m_dataset.clear();
         return;

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "core/taskpool.h"
 #include "core/textblock.h"
 
 #include <QMap>
 
 #include <deque>
+#include <future>
 #include <memory>
 #include <set>
 #include <vector>
@@ -35,7 +37,7 @@ public:
     SheetTextRows(const Options &options, const std::set<int> &hiddenColumns, Dataset &dataset);
 
     // Takes the next batch; false when its rows or cells are out of order. The batches whose
-    // rows were written go to done, for their storage.
+    // rows went into the table go to done, for their storage.
     bool add(std::unique_ptr<XlsxRowBatch> batch, std::vector<std::unique_ptr<XlsxRowBatch>> *done);
     // Ends the table once the last batch was added.
     void finish(int *emptyRows, int *hiddenColumns, int *hiddenRows);
@@ -44,13 +46,36 @@ private:
     // Rows whose dates decide the date kinds of their columns, after firstRow.
     static constexpr int dateRows = 1000;
     static constexpr int datesPerColumn = 20;
-    // The characters of rows gathered before they go to the dataset as one block.
-    static constexpr int blockCharacters = 1 << 18;
+    // Batches being made into blocks at once, at most: each holds its batch until the table
+    // takes its rows.
+    static constexpr size_t mostBuilding = 8;
 
-    void write(const XlsxRowBatch &batch);
+    // A row of the table that a batch makes: the empty rows before it, then the batch's cells
+    // from firstCell to endCell, none where firstCell is -1.
+    struct PlannedRow
+    {
+        qint64 emptyBefore;
+        int firstCell;
+        int endCell;
+    };
+    // A batch whose rows are made into a block on the pool, in the order the table takes them.
+    struct Building
+    {
+        std::unique_ptr<XlsxRowBatch> batch;
+        std::vector<PlannedRow> plan;
+        TextBlock block;
+        std::future<void> made;
+    };
+
+    // Decides which of the batch's rows the table takes, on the calling thread in the order of
+    // the batches, and has them made into text on the pool.
+    void write(std::unique_ptr<XlsxRowBatch> batch, std::vector<std::unique_ptr<XlsxRowBatch>> *done);
+    void makeBlock(Building &building) const;
+    // Hands the blocks made to the table in order: those ready, then more, waiting for them,
+    // until at most keep are left.
+    void handOver(size_t keep, std::vector<std::unique_ptr<XlsxRowBatch>> *done);
     void commitEmptyRows();
     int keptColumn(int column) const;
-    void handOverFullBlock();
 
     const Options m_options;
     const std::set<int> m_hiddenColumns;
@@ -69,9 +94,14 @@ private:
     // range, which count only when another such row follows.
     int m_nextRow = 0;
     qint64 m_pendingEmpty = 0;
+    // Empty rows committed and not yet planned before a row.
+    qint64 m_committedEmpty = 0;
     int m_emptyRows = 0;
     std::vector<int> m_hiddenRows;
-    TextBlock m_block;
+    // References to a deque's elements outlive pushes and pops at either end.
+    std::deque<Building> m_building;
+    // Last: its threads end before what their work uses goes.
+    TaskPool m_pool;
 };
 
 } // namespace Spreadsheet

@@ -84,7 +84,6 @@ public:
             return false;
         m_done = true;
         *row = 0;
-        cells->clear();
         for (int column = 0; column < m_texts.size(); ++column) {
             Cell cell;
             cell.type = CellType::String;
@@ -114,7 +113,6 @@ public:
         if (m_next >= m_rows)
             return false;
         *row = m_next++;
-        cells->clear();
         for (int column = 0; column < m_columns; ++column) {
             Cell cell;
             cell.type = CellType::String;

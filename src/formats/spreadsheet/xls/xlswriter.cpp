@@ -32,6 +32,8 @@ const char urlMoniker[16] = {'\xE0', '\xC9', '\xEA', '\x79', '\xF9', '\xBA', '\x
                              '\x8C', '\x82', '\x00', '\xAA', '\x00', '\x4B', '\xA9', '\x0B'};
 const int styleFormatCount = 15;
 const int rowsPerBlock = 32;
+// Past this the stream grows as it fills: a larger guess would only hold address space.
+constexpr qint64 mostReservedSheetBytes = qint64(64) << 20;
 
 int paletteIndex(const Color &color, int automatic)
 {
@@ -429,7 +431,7 @@ QByteArray XlsWriter::sheetStream(const Sheet *sheet, bool first)
     if (sheet->lastRow() >= sheet->firstRow()) {
         const qint64 rows = qint64(sheet->lastRow()) - sheet->firstRow() + 1;
         const qint64 columns = qint64(std::max(sheet->lastCol() - sheet->firstCol(), 0)) + 1;
-        stream.reserve(int(std::min<qint64>(rows * (20 + columns * 18) + 65536, 1 << 30)));
+        stream.reserve(int(std::min<qint64>(rows * (20 + columns * 18) + 65536, mostReservedSheetBytes)));
     }
     stream.record(Bof, bof(0x0010));
     for (const QByteArray &record : source.head)
