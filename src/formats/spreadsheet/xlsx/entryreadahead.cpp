@@ -36,7 +36,15 @@ void EntryReadAhead::readAll()
     }
     try {
         for (;;) {
-            QByteArray piece = m_zip.readEntry(m_pieceBytes);
+            QByteArray spare;
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                if (!m_spare.empty()) {
+                    spare = std::move(m_spare.back());
+                    m_spare.pop_back();
+                }
+            }
+            QByteArray piece = m_zip.readEntry(m_pieceBytes, std::move(spare));
             const bool last = piece.isEmpty();
             std::unique_lock<std::mutex> lock(m_mutex);
             m_changed.wait(lock, [this] { return m_stopping || m_pieces.size() < m_piecesAhead; });
@@ -57,6 +65,16 @@ void EntryReadAhead::readAll()
         m_ended = true;
         m_changed.notify_all();
     }
+}
+
+void EntryReadAhead::giveBack(QByteArray piece)
+{
+    if (m_inPlace || !piece.isDetached() || piece.capacity() < m_pieceBytes)
+        return;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    // More than the pieces read ahead would only be held.
+    if (m_spare.size() < m_piecesAhead)
+        m_spare.push_back(std::move(piece));
 }
 
 QByteArray EntryReadAhead::next()

@@ -10,6 +10,7 @@
 #include <future>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace Spreadsheet {
 
@@ -29,6 +30,8 @@ public:
     // The next piece, as ZipArchive::readEntry gives it: empty once the entry ended or failed.
     // Rethrows what the reading threw.
     QByteArray next();
+    // A piece next gave that the caller is done with: its memory is read into again.
+    void giveBack(QByteArray piece);
 
 private:
     void readAll();
@@ -40,6 +43,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<QByteArray> m_pieces;
+    std::vector<QByteArray> m_spare;
     bool m_ended = false;
     bool m_stopping = false;
     // Set when the reading ran on the caller's thread: the pieces are then read in next().

@@ -1070,10 +1070,11 @@ bool XlsxReader::readSheetInBatches(Sheet *sheet, XlsxSheetPart *part)
         }
         if (ended)
             break;
-        const QByteArray piece = nextPiece();
+        QByteArray piece = nextPiece();
         if (piece.isEmpty())
             return leave();
         pending += piece;
+        ahead->giveBack(std::move(piece));
     }
     for (QByteArray piece = nextPiece(); !piece.isEmpty(); piece = nextPiece())
         tail += piece;

@@ -404,11 +404,13 @@ bool ZipArchive::openEntry(const QString &name)
     return true;
 }
 
-QByteArray ZipArchive::readEntry(int maxSize)
+QByteArray ZipArchive::readEntry(int maxSize, QByteArray spare)
 {
     if (!m_entry || m_entryFailed || m_entryLeft < 0)
         return QByteArray();
-    QByteArray piece;
+    // The memory of a piece handed back, whose pages are touched already, where nothing else
+    // holds it.
+    QByteArray piece = std::move(spare);
     if (m_entryLeft > 0) {
         piece.resize(int(std::min<qint64>(maxSize, m_entryLeft)));
         const zip_int64_t read = zip_fread(m_entry, piece.data(), zip_uint64_t(piece.size()));
@@ -420,6 +422,7 @@ QByteArray ZipArchive::readEntry(int maxSize)
             m_entryLeft -= read;
         }
     } else {
+        piece.resize(0);
         // Nothing may follow the size the header gave.
         char extra;
         m_entryFailed = zip_fread(m_entry, &extra, 1) != 0;

@@ -52,7 +52,7 @@ public:
     // readEntry until it gives an empty piece, then entryFailed() tells whether the entry was
     // whole. One entry at a time.
     bool openEntry(const QString &name);
-    QByteArray readEntry(int maxSize);
+    QByteArray readEntry(int maxSize, QByteArray spare = QByteArray());
     bool entryFailed() const { return m_entryFailed; }
     // The bytes of the open entry not read yet.
     qint64 entryLeft() const { return m_entryLeft; }
