@@ -11,7 +11,9 @@
 #include <QVector>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <map>
 
@@ -66,6 +68,38 @@ double roundedBoundary(double origin, double k, double size)
 {
     return QByteArray::number(origin + k * size, 'g', 15).toDouble();
 }
+
+// The rounded boundaries of the bins met last: rounding costs a text conversion each way, and
+// most rows fall in a few bins.
+class BoundaryCache
+{
+public:
+    BoundaryCache(double origin, double size)
+        : m_origin(origin)
+        , m_size(size)
+    { }
+
+    double boundary(double k)
+    {
+        quint64 bits = 0;
+        std::memcpy(&bits, &k, sizeof bits);
+        Entry &entry = m_entries[size_t((bits ^ (bits >> 29) ^ (bits >> 47)) % m_entries.size())];
+        if (!entry.used || entry.k != k)
+            entry = Entry {k, roundedBoundary(m_origin, k, m_size), true};
+        return entry.boundary;
+    }
+
+private:
+    struct Entry
+    {
+        double k = 0;
+        double boundary = 0;
+        bool used = false;
+    };
+    const double m_origin;
+    const double m_size;
+    std::array<Entry, 256> m_entries {};
+};
 
 // What one pass over the column gives: the bins in display order and what each one counts. Bins are
 // told apart by their number, never by their label; the bins below and above the thresholds are
@@ -204,6 +238,7 @@ void binReals(Transform &transform, const Dataset &input, ColumnIndex column, co
     bool anyInRange = false;
     double first = 0;
     double last = -1;
+    BoundaryCache boundaries(origin, size);
     const int rowCount = input.rowCount();
     for (int r = 0; r < rowCount; ++r) {
         transform.emitRowProgress(r, rowCount);
@@ -225,9 +260,9 @@ void binReals(Transform &transform, const Dataset &input, ColumnIndex column, co
             tally.add(AboveBin, r, options.recordRows);
         } else {
             double k = std::floor((value - origin) / size);
-            if (value < roundedBoundary(origin, k, size))
+            if (value < boundaries.boundary(k))
                 k -= 1;
-            else if (value >= roundedBoundary(origin, k + 1, size))
+            else if (value >= boundaries.boundary(k + 1))
                 k += 1;
             first = anyInRange ? qMin(first, k) : k;
             last = anyInRange ? qMax(last, k) : k;

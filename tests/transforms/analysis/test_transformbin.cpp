@@ -126,6 +126,20 @@ void TestTransformBin::run_data()
         << Rows {{"0.2-<0.3", "1"}, {"0.3-<0.4", "1"}, {"0.4-<0.5", "0"},
                  {"0.5-<0.6", "0"}, {"0.6-<0.7", "1"}, {"0.7-<0.8", "1"}}
         << none << "6 bins from 4 rows";
+    {
+        // More bins than the boundaries kept at once, met out of order and twice each.
+        QStringList values;
+        Rows bins;
+        for (int round = 0; round < 2; ++round) {
+            for (int i = 0; i < 600; ++i)
+                values.append(QString::number(i * 7 % 600) + ".5");
+        }
+        for (int i = 0; i < 600; ++i)
+            bins.append({QString("%1-<%2").arg(i).arg(i + 1), "2"});
+        QTest::newRow("many bins met out of order")
+            << values << Reals + ParameterValues {{"Bin_Size_Real", 1.0}} << bins << none
+            << "600 bins from 1,200 rows";
+    }
     QTest::newRow("labels as %g writes them")
         << QStringList {"1234567"} << Reals + ParameterValues {{"Bin_Size_Real", 1000000.0}}
         << Rows {{"1e+06-<2e+06", "1"}} << none << "1 bins from 1 rows";
