@@ -17,7 +17,7 @@ SheetTextRows::SheetTextRows(const Options &options, const std::set<int> &hidden
     , m_dataset(dataset)
     , m_nextRow(std::max(options.firstRow, 0))
     , m_pool(RunContext::current().parallelReading.threads > 0 ? RunContext::current().parallelReading.threads
-                                                                : TaskPool::usefulThreads(4))
+                                                                : TaskPool::usefulThreads(mostBuildingThreads))
 { }
 
 bool SheetTextRows::add(std::unique_ptr<XlsxRowBatch> batch, std::vector<std::unique_ptr<XlsxRowBatch>> *done)
@@ -71,6 +71,11 @@ bool SheetTextRows::add(std::unique_ptr<XlsxRowBatch> batch, std::vector<std::un
     return true;
 }
 
+bool SheetTextRows::isHiddenColumn(int column) const
+{
+    return m_hiddenColumns.count(column) != 0;
+}
+
 int SheetTextRows::keptColumn(int column) const
 {
     if (m_hiddenColumns.empty())
@@ -94,7 +99,6 @@ void SheetTextRows::write(std::unique_ptr<XlsxRowBatch> taken, std::vector<std::
     const XlsxRowBatch &batch = *building.batch;
     const int firstRow = std::max(m_options.firstRow, 0);
     const std::vector<XlsxRowBatch::Cell> &cells = batch.cells();
-    const auto hidden = [&](int column) { return m_hiddenColumns.count(column) != 0; };
     int cell = 0;
     for (const XlsxRowBatch::Row &row : batch.rows()) {
         const int first = cell;
@@ -106,7 +110,7 @@ void SheetTextRows::write(std::unique_ptr<XlsxRowBatch> taken, std::vector<std::
         for (int i = first; i < row.cellEnd; ++i) {
             const XlsxRowBatch::Cell &c = cells[size_t(i)];
             used = used || c.used;
-            filled = filled || (!batch.text(c).isEmpty() && !hidden(c.column));
+            filled = filled || (!batch.text(c).isEmpty() && !isHiddenColumn(c.column));
         }
         m_pendingEmpty += row.row - m_nextRow;
         m_nextRow = row.row + 1;
@@ -157,7 +161,6 @@ void SheetTextRows::makeBlock(Building &building) const
             return text;
         }
     };
-    const auto hidden = [&](int column) { return m_hiddenColumns.count(column) != 0; };
     qint64 characters = 0;
     size_t cellCount = 0;
     size_t rowCount = 0;
@@ -178,7 +181,7 @@ void SheetTextRows::makeBlock(Building &building) const
         for (int i = planned.firstCell; i < planned.endCell; ++i) {
             const XlsxRowBatch::Cell &c = cells[size_t(i)];
             const QStringView text = textOf(c);
-            if (text.isEmpty() || hidden(c.column))
+            if (text.isEmpty() || isHiddenColumn(c.column))
                 continue;
             for (const int column = keptColumn(c.column); width < column; ++width)
                 block.appendCell(QStringView());

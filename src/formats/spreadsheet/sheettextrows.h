@@ -49,6 +49,8 @@ private:
     // Batches being made into blocks at once, at most: each holds its batch until the table
     // takes its rows.
     static constexpr size_t mostBuilding = 8;
+    // Threads that make the blocks: copying texts costs less than parsing them.
+    static constexpr int mostBuildingThreads = 4;
 
     // A row of the table that a batch makes: the empty rows before it, then the batch's cells
     // from firstCell to endCell, none where firstCell is -1.
@@ -75,6 +77,8 @@ private:
     // until at most keep are left.
     void handOver(size_t keep, std::vector<std::unique_ptr<XlsxRowBatch>> *done);
     void commitEmptyRows();
+    // Whether the table leaves column out, the sheet hiding it.
+    bool isHiddenColumn(int column) const;
     int keptColumn(int column) const;
 
     const Options m_options;

@@ -436,23 +436,24 @@ bool CompoundFile::write(QIODevice &device, const QVector<Stream> &input)
             size -= std::max<qint64>(written, 0);
         }
     };
-    const auto putSectors = [&](const QByteArray &bytes) {
+    // Zeros from the end of size bytes to the end of their last sector.
+    const auto padSector = [&](qint64 size) {
         static const char zeros[sectorSize] = {};
+        put(zeros, (sectorSize - size % sectorSize) % sectorSize);
+    };
+    const auto putSectors = [&](const QByteArray &bytes) {
         put(bytes.constData(), bytes.size());
-        put(zeros, (sectorSize - bytes.size() % sectorSize) % sectorSize);
+        padSector(bytes.size());
     };
     put(header.constData(), header.size());
     for (int i = 0; i < streams.size(); ++i) {
         if (sizes.at(i) < miniStreamCutoff)
             continue;
-        if (streams.at(i).parts.isEmpty()) {
-            putSectors(streams.at(i).data);
-            continue;
-        }
+        if (streams.at(i).parts.isEmpty())
+            put(streams.at(i).data.constData(), streams.at(i).data.size());
         for (const QByteArray &part : streams.at(i).parts)
             put(part.constData(), part.size());
-        static const char zeros[sectorSize] = {};
-        put(zeros, (sectorSize - sizes.at(i) % sectorSize) % sectorSize);
+        padSector(sizes.at(i));
     }
     putSectors(miniData);
     putSectors(miniFatBytes);

@@ -231,17 +231,24 @@ bool keepsSpace(QStringView text)
 // it back. In an attribute, quotes and the other white space are references too. A cell's text
 // writes a character that XML cannot hold as _xHHHH_, and a text that looks like such an escape
 // has its underscore escaped.
+// The ASCII characters that may need more than themselves in a cell's text or an attribute; past
+// ASCII only U+FFFE and U+FFFF.
+const std::array<bool, 0x80> &lookedCharacters()
+{
+    static const std::array<bool, 0x80> table = [] {
+        std::array<bool, 0x80> looked {};
+        for (int c = 0; c < 0x20; ++c)
+            looked[size_t(c)] = true;
+        for (const char c : {'&', '<', '>', '"', '\'', '_'})
+            looked[size_t(c)] = true;
+        return looked;
+    }();
+    return table;
+}
+
 void appendXmlText(TextSink &out, QStringView text, bool cellText, bool attribute)
 {
-    // The ASCII characters that may need more than themselves; past ASCII only U+FFFE and U+FFFF.
-    static const std::array<bool, 0x80> looked = [] {
-        std::array<bool, 0x80> table {};
-        for (int c = 0; c < 0x20; ++c)
-            table[size_t(c)] = true;
-        for (const char c : {'&', '<', '>', '"', '\'', '_'})
-            table[size_t(c)] = true;
-        return table;
-    }();
+    const std::array<bool, 0x80> &looked = lookedCharacters();
     const QChar *run = text.begin();
     char escape[8];
     const EscapedQuotes quotes = attribute ? EscapedQuotes::Double : EscapedQuotes::None;
@@ -379,10 +386,11 @@ public:
     // otherwise. Needs room for the whole text made beforehand.
     bool addPlain(QStringView text)
     {
+        const std::array<bool, 0x80> &looked = lookedCharacters();
         char *to = m_bytes + m_size;
         for (const QChar ch : text) {
             const ushort c = ch.unicode();
-            if (c >= 0x80 || plainCharacters()[c] == 0)
+            if (c >= 0x80 || looked[c])
                 return false;
             *to++ = char(c);
         }
@@ -391,19 +399,6 @@ public:
     }
 
 private:
-    static const std::array<quint8, 0x80> &plainCharacters()
-    {
-        static const std::array<quint8, 0x80> table = [] {
-            std::array<quint8, 0x80> plain {};
-            for (int c = 0x20; c < 0x80; ++c)
-                plain[size_t(c)] = 1;
-            for (const char c : {'&', '<', '>', '"', '\'', '_'})
-                plain[size_t(c)] = 0;
-            return plain;
-        }();
-        return table;
-    }
-
     void write(const char *bytes, int size)
     {
         if (m_ascii)
