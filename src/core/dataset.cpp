@@ -737,7 +737,7 @@ void Dataset::ColumnCells::keepRepeats()
         texts.trimSpare();
 }
 
-bool Dataset::joinRepeatedTexts(ColumnCells &column, const std::vector<ColumnCells> &parts, int partRows,
+bool Dataset::joinRepeatedTexts(ColumnCells &column, std::vector<ColumnCells> &parts, int partRows,
                                 const std::vector<int> &rowAtBase) const
 {
     const BlockSet &blocks = *m_blockSet;
@@ -750,6 +750,25 @@ bool Dataset::joinRepeatedTexts(ColumnCells &column, const std::vector<ColumnCel
         return numbering.numberOf(text,
                                   [&](int soFar) { return tooManyRepeatedTexts(soFar, most, cellsSeen); });
     };
+    // One part of every row, in order, whose texts are each there once, numbers its cells as the
+    // join would: a column of many keys is joined a cell per row only where it must be.
+    if (!blocks.picked && parts.size() == 1 && parts.front().keepsRepeats()
+        && parts.front().cellCount() == bases && partRows >= bases) {
+        ColumnCells &whole = parts.front();
+        int t = 0;
+        for (; t < whole.texts.cellCount(); ++t) {
+            if (numberOf(whole.texts.cell(t), bases) != t)
+                break;
+        }
+        if (t == whole.texts.cellCount()) {
+            column.texts = numbering.takeTexts();
+            column.textOfCell = std::move(whole.textOfCell);
+            column.characters = whole.characters;
+            whole = ColumnCells();
+            return true;
+        }
+        numbering = TextNumbering();
+    }
     // Rows in their first order are numbered in order, without filling the numbers first.
     std::vector<std::uint16_t> textOfBase;
     if (blocks.picked)
@@ -995,7 +1014,9 @@ std::shared_ptr<Dataset::AddedColumn> Dataset::blockColumn(const std::function<Q
     // each row.
     const bool repeated = parts ? joinRepeatedTexts(column->cells, *parts, partRows, rowAtBase)
                                 : column->cells.keepRepeatedTexts(bases, cellAt);
-    if (!repeated) {
+    if (repeated) {
+        column->viewTexts();
+    } else {
         if (parts && !blocks.picked) {
             column->parts = std::move(*parts);
             column->partBases = partRows;
@@ -1006,6 +1027,18 @@ std::shared_ptr<Dataset::AddedColumn> Dataset::blockColumn(const std::function<Q
         }
     }
     return column;
+}
+
+void Dataset::AddedColumn::viewTexts()
+{
+    // Views of more texts than the cache holds would be looked up as slowly as the block.
+    constexpr int mostViewed = 4096;
+    const int count = cells.texts.cellCount();
+    if (!cells.keepsRepeats() || count > mostViewed)
+        return;
+    textViews.reserve(size_t(count));
+    for (int t = 0; t < count; ++t)
+        textViews.push_back(cells.texts.cell(t));
 }
 
 bool Dataset::isRowEmpty(RowIndex r) const

@@ -124,12 +124,20 @@ private:
     // row's base).
     struct AddedColumn
     {
+        AddedColumn() = default;
+        // textViews point into cells: a copy would point into the original.
+        AddedColumn(const AddedColumn &) = delete;
+        AddedColumn &operator=(const AddedColumn &) = delete;
+
         // Cell i is base i's, unless parts are kept.
         ColumnCells cells;
         // Else, where not empty, the cells lie in parts as they were written: part k holds the
         // cells of bases k * partBases on.
         std::vector<ColumnCells> parts;
         int partBases = 1;
+        // Where the cells are a few texts repeated, each text's view: a cell is then two look-ups
+        // in place of finding its text in the block, which a writer does for every cell.
+        std::vector<QStringView> textViews;
 
         // Cell i of parts of partSize cells each, empty past them.
         static QStringView partCell(const std::vector<ColumnCells> &parts, int partSize, int i)
@@ -140,8 +148,14 @@ private:
 
         QStringView at(int base) const
         {
+            if (!textViews.empty()) {
+                return size_t(base) < cells.textOfCell.size() ? textViews[cells.textOfCell[size_t(base)]]
+                                                              : QStringView(u"", 0);
+            }
             return parts.empty() ? cells.at(base) : partCell(parts, partBases, base);
         }
+        // Made once the column is complete: it is not changed after.
+        void viewTexts();
     };
     // Where a column of a table in blocks reads its cells: a column of the blocks' rows, a column
     // kept beside them, or neither (an empty column).
@@ -401,8 +415,8 @@ private:
     void setColumnSource(int c, ColumnSource source);
     // The cells of parts (setColumnParts) as one column of repeated texts, numbered by base, if
     // the column as a whole is a few texts repeated; rowAtBase lists the row of each base where
-    // the rows are picked.
-    bool joinRepeatedTexts(ColumnCells &column, const std::vector<ColumnCells> &parts, int partRows,
+    // the rows are picked. A part that is the whole column as it must be is moved, not copied.
+    bool joinRepeatedTexts(ColumnCells &column, std::vector<ColumnCells> &parts, int partRows,
                            const std::vector<int> &rowAtBase) const;
     // Writes column c as setColumnCells(c, count, cellAt, takeCell) says.
     void writeColumn(ColumnIndex c, int count, const std::function<QStringView(int)> &cellAt,

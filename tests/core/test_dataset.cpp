@@ -1178,6 +1178,11 @@ void TestDataset::columnInPartsReadsBack_data()
     QTest::newRow("picked rows, all distinct") << 5000 << 1024 << 1 << 3 << 0 << 5000 << all << true;
     QTest::newRow("a part short, the last one missing") << 3000 << 1024 << 1 << 3 << 0 << 0 << 2000 << false;
     QTest::newRow("parts of one row") << 64 << 1 << 4 << 2 << 0 << 0 << all << false;
+    // One part of every row is taken as the column, not joined again.
+    QTest::newRow("one part of every row") << 5000 << 5000 << 7 << 3 << 0 << 0 << all << false;
+    QTest::newRow("one part of every row, mostly distinct") << 5000 << 5000 << 1 << 3 << 100 << 5000 << all << false;
+    QTest::newRow("one part, rows past it") << 5000 << 5000 << 7 << 3 << 0 << 0 << 4000 << false;
+    QTest::newRow("one part, picked rows") << 5000 << 5000 << 7 << 3 << 0 << 0 << all << true;
 }
 
 // A column written in parts, as ranges of rows write them on threads each keeping its own

@@ -432,7 +432,9 @@ Dataset TransformSpread::spread(const Dataset &working, int keyColumn, int value
     const int identifierColumnCount = int(identifierColumns.size());
     if (pass.isShared() && DatasetStorage::holdsTextBlocks(result) && longestValue < longCell
         && missingText.size() < longCell) {
-        const int partRows = pass.rangeRows();
+        // With a column for each thread at least, a column is one task's whole: its one part is
+        // the column, and nothing is joined.
+        const int partRows = int(keyCount) >= pass.threads() ? identifierCount : pass.rangeRows();
         std::vector<DatasetStorage::JoinedParts> columns(keyCount);
         {
             TaskPool pool(pass.threads());
