@@ -11,6 +11,8 @@
 
 #include <QtTest>
 
+#include <zip.h>
+
 #include <system_error>
 #include <thread>
 
@@ -28,6 +30,8 @@ private slots:
     void otherMarkupIsLeftToOneThread_data();
     void otherMarkupIsLeftToOneThread();
     void failuresKeepTheirMessages();
+    void sheetChecksumIsChecked_data();
+    void sheetChecksumIsChecked();
 
 private:
     QTemporaryDir m_dir;
@@ -280,6 +284,100 @@ void TestXlsxRows::failuresKeepTheirMessages()
                             "part 'xl/worksheets/sheet1.xml' is damaged: Expected character data. at line 1")
                  .arg(file));
     QCOMPARE(dataset.rowCount(), 0);
+}
+
+namespace {
+
+// The parts as a package whose entries are stored, not deflated.
+bool writeStored(const QString &path, const QMap<QString, QByteArray> &parts)
+{
+    QFile::remove(path);
+    int error = 0;
+    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!archive)
+        return false;
+    for (auto it = parts.cbegin(); it != parts.cend(); ++it) {
+        zip_source_t *source = zip_source_buffer(archive, it.value().constData(), zip_uint64_t(it.value().size()), 0);
+        const zip_int64_t index = source ? zip_file_add(archive, it.key().toUtf8().constData(), source, 0) : -1;
+        if (index < 0 || zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_STORE, 0) != 0) {
+            zip_source_free(source);
+            zip_discard(archive);
+            return false;
+        }
+    }
+    return zip_close(archive) == 0;
+}
+
+// Changes the checksum that both headers of the entry give.
+bool alterChecksum(const QString &path, const QByteArray &entry)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    QByteArray bytes = file.readAll();
+    int altered = 0;
+    for (int at = bytes.indexOf(entry); at >= 0; at = bytes.indexOf(entry, at + 1)) {
+        if (at >= 30 && bytes.mid(at - 30, 4) == QByteArray("PK\x03\x04", 4)) {
+            bytes[at - 30 + 14] = char(bytes.at(at - 30 + 14) ^ 0x5a);
+            ++altered;
+        } else if (at >= 46 && bytes.mid(at - 46, 4) == QByteArray("PK\x01\x02", 4)) {
+            bytes[at - 46 + 16] = char(bytes.at(at - 46 + 16) ^ 0x5a);
+            ++altered;
+        }
+    }
+    return altered == 2 && file.seek(0) && file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+void TestXlsxRows::sheetChecksumIsChecked_data()
+{
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<bool>("altered");
+    QTest::addColumn<bool>("threadsRefused");
+    QTest::newRow("deflated, checksum altered") << false << true << false;
+    QTest::newRow("deflated, checksum altered, no threads") << false << true << true;
+    QTest::newRow("stored") << true << false << false;
+    QTest::newRow("stored, checksum altered") << true << true << false;
+}
+
+// The sheet's checksum, taken beside its inflating, fails the read wherever it differs from the
+// one the package gives, on threads or not; a stored entry is checked as it is read.
+void TestXlsxRows::sheetChecksumIsChecked()
+{
+    QFETCH(bool, stored);
+    QFETCH(bool, altered);
+    QFETCH(bool, threadsRefused);
+    const QString file = m_dir.filePath(QStringLiteral("checksum.xlsx"));
+    const QMap<QString, QByteArray> parts = HandmadePackage::xlsxParts(usualRows(1200, false));
+    QVERIFY(stored ? writeStored(file, parts) : HandmadePackage::writeXlsx(file, parts));
+    const Read expected = oneThread(file, Options());
+    QVERIFY(!expected.counts.isEmpty());
+    if (altered)
+        QVERIFY(alterChecksum(file, "xl/worksheets/sheet1.xml"));
+    SmallPieces small(64, 1000);
+    if (threadsRefused) {
+        TaskPool::setThreadMaker([](std::function<void()>) -> std::thread {
+            throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        });
+    }
+    Read read;
+    const bool readInBatches = inBatches(file, Options(), &read);
+    Dataset dataset;
+    int emptyRows = 0, hiddenColumns = 0, hiddenRows = 0;
+    QString error;
+    const bool loaded = readExcelSheet(FileType::ExcelXlsx, file, QString(), false, false, false, 0, false, false,
+                                       dataset, emptyRows, hiddenColumns, hiddenRows, error, nullptr);
+    TaskPool::setThreadMaker({});
+    QCOMPARE(readInBatches, !altered);
+    QCOMPARE(loaded, !altered);
+    if (altered) {
+        QVERIFY2(error.endsWith(QLatin1String("'xl/worksheets/sheet1.xml' is damaged")), qPrintable(error));
+        QCOMPARE(dataset.rowCount(), 0);
+    } else {
+        QCOMPARE(read.dataset, expected.dataset);
+        QCOMPARE(dataset, expected.dataset);
+    }
 }
 
 MORVANE_TEST(TestXlsxRows)

@@ -12,9 +12,12 @@ EntryReadAhead::EntryReadAhead(ZipArchive &zip, int pieceBytes, int piecesAhead)
     , m_pieceBytes(pieceBytes)
     , m_piecesAhead(size_t(std::max(piecesAhead, 1)))
     , m_caller(std::this_thread::get_id())
+    , m_checkPool(1)
     , m_pool(1)
 {
     m_reading = m_pool.start([this] { readAll(); });
+    if (!m_inPlace)
+        m_checking = m_checkPool.start([this] { checkAll(); });
 }
 
 EntryReadAhead::~EntryReadAhead()
@@ -26,6 +29,8 @@ EntryReadAhead::~EntryReadAhead()
     m_changed.notify_all();
     if (m_reading.valid())
         m_reading.wait();
+    if (m_checking.valid())
+        m_checking.wait();
 }
 
 void EntryReadAhead::readAll()
@@ -47,13 +52,13 @@ void EntryReadAhead::readAll()
             QByteArray piece = m_zip.readEntry(m_pieceBytes, std::move(spare));
             const bool last = piece.isEmpty();
             std::unique_lock<std::mutex> lock(m_mutex);
-            m_changed.wait(lock, [this] { return m_stopping || m_pieces.size() < m_piecesAhead; });
+            m_changed.wait(lock, [this] { return m_stopping || m_inflated.size() < m_piecesAhead; });
             if (m_stopping)
                 return;
             if (last)
-                m_ended = true;
+                m_inflatedEnded = true;
             else
-                m_pieces.push_back(std::move(piece));
+                m_inflated.push_back(std::move(piece));
             lock.unlock();
             m_changed.notify_all();
             if (last)
@@ -62,7 +67,38 @@ void EntryReadAhead::readAll()
     } catch (...) {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_failure = std::current_exception();
-        m_ended = true;
+        m_inflatedEnded = true;
+        m_changed.notify_all();
+    }
+}
+
+void EntryReadAhead::checkAll()
+{
+    if (std::this_thread::get_id() == m_caller) {
+        m_checkInPlace = true;
+        return;
+    }
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        m_changed.wait(lock, [this] { return m_stopping || m_inflatedEnded || !m_inflated.empty(); });
+        if (m_stopping)
+            return;
+        if (m_inflated.empty()) {
+            m_ended = true;
+            lock.unlock();
+            m_changed.notify_all();
+            return;
+        }
+        QByteArray piece = std::move(m_inflated.front());
+        m_inflated.pop_front();
+        lock.unlock();
+        m_changed.notify_all();
+        m_zip.checkPiece(piece);
+        lock.lock();
+        m_changed.wait(lock, [this] { return m_stopping || m_pieces.size() < m_piecesAhead; });
+        if (m_stopping)
+            return;
+        m_pieces.push_back(std::move(piece));
         m_changed.notify_all();
     }
 }
@@ -79,19 +115,26 @@ void EntryReadAhead::giveBack(QByteArray piece)
 
 QByteArray EntryReadAhead::next()
 {
-    if (m_inPlace)
-        return m_zip.readEntry(m_pieceBytes);
+    if (m_inPlace) {
+        QByteArray piece = m_zip.readEntry(m_pieceBytes);
+        m_zip.checkPiece(piece);
+        return piece;
+    }
+    std::deque<QByteArray> &ready = m_checkInPlace ? m_inflated : m_pieces;
+    const bool &ended = m_checkInPlace ? m_inflatedEnded : m_ended;
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_changed.wait(lock, [this] { return m_ended || !m_pieces.empty(); });
-    if (m_pieces.empty()) {
+    m_changed.wait(lock, [&] { return ended || !ready.empty(); });
+    if (ready.empty()) {
         if (m_failure)
             std::rethrow_exception(std::exchange(m_failure, nullptr));
         return QByteArray();
     }
-    QByteArray piece = std::move(m_pieces.front());
-    m_pieces.pop_front();
+    QByteArray piece = std::move(ready.front());
+    ready.pop_front();
     lock.unlock();
     m_changed.notify_all();
+    if (m_checkInPlace)
+        m_zip.checkPiece(piece);
     return piece;
 }
 

@@ -955,7 +955,8 @@ bool XlsxReader::readSheetInBatches(Sheet *sheet, XlsxSheetPart *part)
             m_zip.closeEntry();
         return false;
     };
-    if (!m_zip.contains(part->path) || !m_zip.openEntry(part->path))
+    // The sheet's checksum is taken beside its inflating, which sets the pace of the whole read.
+    if (!m_zip.contains(part->path) || !m_zip.openEntry(part->path, ZipArchive::EntryCheck::ByCaller))
         return false;
     entryOpen = true;
     const qint64 partSize = m_zip.entryLeft();
@@ -963,6 +964,8 @@ bool XlsxReader::readSheetInBatches(Sheet *sheet, XlsxSheetPart *part)
     qint64 inflated = 0;
     const auto nextPiece = [&] {
         QByteArray piece = ahead ? ahead->next() : m_zip.readEntry(pieceBytes);
+        if (!ahead)
+            m_zip.checkPiece(piece);
         MemoryGuard::check();
         if (read.progress)
             read.progress->reportPassed(progress, inflated, inflated + piece.size());
@@ -1013,7 +1016,7 @@ bool XlsxReader::readSheetInBatches(Sheet *sheet, XlsxSheetPart *part)
     const QByteArray rowEnd = "</" + (colon < 0 ? QByteArray() : dataName.left(colon + 1)) + "row>";
     const QByteArray dataEnd = "</" + dataName;
 
-    ahead = std::make_unique<EntryReadAhead>(m_zip, pieceBytes, readAheadPieces);
+    ahead = std::make_unique<EntryReadAhead>(m_zip, pieceBytes, getenv("MVA") ? atoi(getenv("MVA")) : readAheadPieces);
     SheetTextRows rows(read.options, hiddenColumns, *read.dataset);
     const int threads = parallel.threads > 0 ? parallel.threads : TaskPool::usefulThreads(mostRowThreads);
     BatchPipeline<XlsxRowBatch> parsing(threads);

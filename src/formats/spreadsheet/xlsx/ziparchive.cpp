@@ -315,9 +315,10 @@ bool ZipArchive::contains(const QString &name) const
     return m_archive && zip_name_locate(m_archive, name.toUtf8().constData(), 0) >= 0;
 }
 
-qint64 ZipArchive::boundedSize(const QString &name) const
+qint64 ZipArchive::boundedSize(const QString &name, struct zip_stat *found) const
 {
-    zip_stat_t stat;
+    zip_stat_t own;
+    zip_stat_t &stat = found ? *found : own;
     zip_stat_init(&stat);
     if (zip_stat(m_archive, name.toUtf8().constData(), 0, &stat) != 0)
         return -1;
@@ -381,16 +382,57 @@ QByteArray ZipArchive::read(const QString &name, bool *ok) const
     return data;
 }
 
-bool ZipArchive::openEntry(const QString &name)
+struct ZipEntryInflation
+{
+    ZipEntryInflation() = default;
+    ZipEntryInflation(const ZipEntryInflation &) = delete;
+    ZipEntryInflation &operator=(const ZipEntryInflation &) = delete;
+    ~ZipEntryInflation()
+    {
+        if (started)
+            inflateEnd(&stream);
+    }
+
+    bool started = false;
+    bool ended = false;
+    z_stream stream {};
+    QByteArray input;
+    // The entry's checksum and size from its header, and what the pieces checked came to.
+    quint32 expectedChecksum = 0;
+    qint64 expectedSize = 0;
+    quint32 checksum = 0;
+    qint64 checked = 0;
+};
+
+bool ZipArchive::openEntry(const QString &name, EntryCheck check)
 {
     closeEntry();
     m_entryFailed = true;
     if (!m_archive)
         return false;
-    m_entryLeft = boundedSize(name);
+    zip_stat_t stat;
+    m_entryLeft = boundedSize(name, &stat);
     if (m_entryLeft < 0)
         return false;
-    m_entry = zip_fopen(m_archive, name.toUtf8().constData(), 0);
+    constexpr zip_uint64_t needed = ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
+    // Other methods and encrypted entries are left to the library, which then checks them too.
+    if (check == EntryCheck::ByCaller && (stat.valid & needed) == needed && stat.encryption_method == ZIP_EM_NONE
+        && stat.comp_method == ZIP_CM_DEFLATE) {
+        auto inflation = std::make_unique<ZipEntryInflation>();
+        inflation->expectedChecksum = stat.crc;
+        inflation->expectedSize = m_entryLeft;
+        inflation->checksum = quint32(crc32_z(0, nullptr, 0));
+        if (inflateInit2(&inflation->stream, -MAX_WBITS) != Z_OK)
+            throw std::bad_alloc();
+        inflation->started = true;
+        constexpr int inputBytes = 256 * 1024;
+        inflation->input.resize(inputBytes);
+        m_entry = zip_fopen(m_archive, name.toUtf8().constData(), ZIP_FL_COMPRESSED);
+        if (m_entry)
+            m_inflation = std::move(inflation);
+    } else {
+        m_entry = zip_fopen(m_archive, name.toUtf8().constData(), 0);
+    }
     if (!m_entry) {
         m_error
             = QStringLiteral("'%1' can't be read: %2").arg(name, QString::fromUtf8(zip_strerror(m_archive)));
@@ -413,7 +455,7 @@ QByteArray ZipArchive::readEntry(int maxSize, QByteArray spare)
     QByteArray piece = std::move(spare);
     if (m_entryLeft > 0) {
         piece.resize(int(std::min<qint64>(maxSize, m_entryLeft)));
-        const zip_int64_t read = zip_fread(m_entry, piece.data(), zip_uint64_t(piece.size()));
+        const qint64 read = readOpenEntry(piece.data(), piece.size());
         if (read <= 0) {
             m_entryFailed = true;
             piece.clear();
@@ -425,7 +467,7 @@ QByteArray ZipArchive::readEntry(int maxSize, QByteArray spare)
         piece.resize(0);
         // Nothing may follow the size the header gave.
         char extra;
-        m_entryFailed = zip_fread(m_entry, &extra, 1) != 0;
+        m_entryFailed = readOpenEntry(&extra, 1) != 0;
         m_entryLeft = -1;
     }
     if (m_entryFailed)
@@ -433,11 +475,62 @@ QByteArray ZipArchive::readEntry(int maxSize, QByteArray spare)
     return piece;
 }
 
+qint64 ZipArchive::readOpenEntry(char *into, qint64 size)
+{
+    if (!m_inflation)
+        return zip_fread(m_entry, into, zip_uint64_t(size));
+    ZipEntryInflation &inflation = *m_inflation;
+    z_stream &stream = inflation.stream;
+    stream.next_out = reinterpret_cast<Bytef *>(into);
+    stream.avail_out = uInt(size);
+    while (stream.avail_out > 0 && !inflation.ended) {
+        if (stream.avail_in == 0) {
+            const zip_int64_t read
+                = zip_fread(m_entry, inflation.input.data(), zip_uint64_t(inflation.input.size()));
+            // An entry whose bytes end before its deflate stream does is damaged too.
+            if (read <= 0)
+                return -1;
+            stream.next_in = reinterpret_cast<Bytef *>(inflation.input.data());
+            stream.avail_in = uInt(read);
+        }
+        const int result = inflate(&stream, Z_NO_FLUSH);
+        if (result == Z_STREAM_END)
+            inflation.ended = true;
+        else if (result != Z_OK)
+            return -1;
+    }
+    return size - qint64(stream.avail_out);
+}
+
+void ZipArchive::checkPiece(const QByteArray &piece)
+{
+    if (!m_inflation)
+        return;
+    m_inflation->checksum = quint32(crc32_z(m_inflation->checksum, reinterpret_cast<const Bytef *>(piece.constData()),
+                                            z_size_t(piece.size())));
+    m_inflation->checked += piece.size();
+}
+
+bool ZipArchive::entryFailed() const
+{
+    if (m_entryFailed)
+        return true;
+    // Until the entry's end is read, nothing is known to be wrong.
+    if (!m_inflation || m_entryLeft >= 0)
+        return false;
+    if (m_inflation->checked == m_inflation->expectedSize
+        && m_inflation->checksum == m_inflation->expectedChecksum)
+        return false;
+    m_error = QStringLiteral("'%1' is damaged").arg(m_entryName);
+    return true;
+}
+
 void ZipArchive::closeEntry()
 {
     if (m_entry)
         zip_fclose(m_entry);
     m_entry = nullptr;
+    m_inflation.reset();
 }
 
 qint64 ZipArchive::addSource(const QString &name, zip_source *source, int level)

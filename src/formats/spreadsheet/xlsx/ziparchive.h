@@ -13,11 +13,14 @@
 struct zip;
 struct zip_file;
 struct zip_source;
+struct zip_stat;
 
 namespace Spreadsheet {
 
 // The state of an entry streamed into the archive.
 struct ZipStreamedEntry;
+// The inflating of an entry read in pieces whose checksum its caller takes.
+struct ZipEntryInflation;
 
 // A zip archive read from memory, or updated in a file: entries that are neither replaced
 // nor removed keep their stored bytes.
@@ -51,9 +54,14 @@ public:
     // Reads one entry in pieces, under the same bound and checks as read(): openEntry, then
     // readEntry until it gives an empty piece, then entryFailed() tells whether the entry was
     // whole. One entry at a time.
-    bool openEntry(const QString &name);
+    // With EntryCheck::ByCaller, readEntry leaves the checksum to the caller, who passes every
+    // piece it gave, in order, to checkPiece, on any one thread at a time: the checksum then costs
+    // the inflating thread nothing. A piece left out fails the entry.
+    enum class EntryCheck { OnRead, ByCaller };
+    bool openEntry(const QString &name, EntryCheck check = EntryCheck::OnRead);
     QByteArray readEntry(int maxSize, QByteArray spare = QByteArray());
-    bool entryFailed() const { return m_entryFailed; }
+    void checkPiece(const QByteArray &piece);
+    bool entryFailed() const;
     // The bytes of the open entry not read yet.
     qint64 entryLeft() const { return m_entryLeft; }
     void closeEntry();
@@ -73,7 +81,9 @@ private:
     qint64 addSource(const QString &name, zip_source *source, int level);
     bool openPath(const QString &path, int flags, qint64 inflationBound);
     // The entry's size from its header when it fits the bound; -1, with the error set, when not.
-    qint64 boundedSize(const QString &name) const;
+    qint64 boundedSize(const QString &name, struct zip_stat *stat = nullptr) const;
+    // Up to size bytes of the open entry: fewer only at its end, -1 when it is damaged.
+    qint64 readOpenEntry(char *into, qint64 size);
 
     zip *m_archive = nullptr;
     QByteArray m_data;
@@ -87,6 +97,9 @@ private:
     QString m_entryName;
     qint64 m_entryLeft = 0;
     bool m_entryFailed = false;
+    // Set where the caller checks the pieces of a deflated entry: it is then read as stored and
+    // inflated here.
+    std::unique_ptr<ZipEntryInflation> m_inflation;
 };
 
 } // namespace Spreadsheet
