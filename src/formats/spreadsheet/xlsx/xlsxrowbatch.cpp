@@ -517,10 +517,12 @@ private:
         out.resize(0);
         if (tag.empty)
             return true;
-        std::vector<std::string_view> open {tag.name};
+        // Kept from cell to cell: most cells of a sheet of texts are one.
+        std::vector<std::string_view> &open = m_open;
+        open.assign(1, tag.name);
         int phoneticDepth = 0;
-        Tag inner;
-        QByteArray piece;
+        Tag &inner = m_inner;
+        QByteArray &piece = m_piece;
         while (!open.empty()) {
             if (!skipText() || m_p == m_end || !readTag(inner))
                 return false;
@@ -651,7 +653,9 @@ private:
                     cell.type = CellType::String;
                     if (!readStringItem(m_tag, m_bytes))
                         return false;
-                    cell.text = decodeXlsxEscapes(QString::fromUtf8(m_bytes));
+                    // An escape is ASCII, so the bytes hold its start where the text does.
+                    cell.text = m_bytes.contains("_x") ? decodeXlsxEscapes(QString::fromUtf8(m_bytes))
+                                                       : QString::fromUtf8(m_bytes);
                 } else if (!skipElement(m_tag)) {
                     return false;
                 }
@@ -688,7 +692,8 @@ private:
             }
             break;
         case CellType::String:
-            text = sharedString >= 0 ? m_settings.sharedStrings->at(sharedString) : cell.text;
+            // Taken, not shared, so that cleaning it changes it in place.
+            text = sharedString >= 0 ? m_settings.sharedStrings->at(sharedString) : std::move(cell.text);
             break;
         case CellType::Boolean:
             text = boolText(cell.number != 0);
@@ -722,6 +727,10 @@ private:
     QByteArray m_bytes;
     QString m_type;
     QString m_value;
+    // readStringItem's own.
+    std::vector<std::string_view> m_open;
+    Tag m_inner;
+    QByteArray m_piece;
 };
 
 void XlsxRowBatch::parse(const XlsxRowSettings &settings)
