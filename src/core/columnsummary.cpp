@@ -211,17 +211,21 @@ QString mostFrequentText(const std::vector<DistinctValue> &values, const TextNum
 
 void fillStatistics(ValueFrequencies &summary, const NumberList &numbers)
 {
-    summary.sum = sumOf(numbers);
-    summary.mean = meanOf(numbers, &summary.meanValid);
-    summary.median = medianOf(numbers, &summary.medianValid);
+    const NumberFigures figures = numberFiguresOf(numbers);
+    summary.sum = figures.sum;
+    summary.mean = figures.mean;
+    summary.meanValid = figures.meanValid;
+    summary.median = figures.median;
+    summary.medianValid = figures.medianValid;
     const QVector<double> modes = modesOf(numbers.values(), &summary.modesValid);
     summary.modes = QList<double>(modes.begin(), modes.end());
-    summary.stdDev = standardDeviationOf(numbers, &summary.stdDevValid);
+    summary.stdDev = figures.standardDeviation;
+    summary.stdDevValid = figures.spreadValid;
     if (summary.stdDevValid)
-        summary.variance = varianceOf(0, numbers, nullptr);
-    const QPair<double, double> quartiles = quartilesOf(numbers, &summary.quartilesValid);
-    summary.q1 = quartiles.first;
-    summary.q3 = quartiles.second;
+        summary.variance = figures.variance;
+    summary.quartilesValid = figures.quartilesValid;
+    summary.q1 = figures.quartiles.first;
+    summary.q3 = figures.quartiles.second;
     summary.iqr = summary.q3 - summary.q1;
     if (summary.meanValid && summary.medianValid && summary.stdDevValid)
         summary.skew = skewnessOf(summary.mean, summary.median, summary.stdDev, &summary.skewValid);

@@ -120,7 +120,8 @@ double medianOfSorted(const SortedNumbers &sorted, int first, int n)
 // rounding error: every part goes to the row-order sum of the one sum (the squares are no plain
 // decimals), which piles up no rounding of its additions, so the variance is that of the exact
 // deviations to the wider type's precision.
-bool scaledVarianceOf(int kind, const NumberList &numbers, long double &variance, int &exponent)
+bool scaledVarianceOf(int kind, const NumberList &numbers, long double &variance, int &exponent,
+                      const double *knownMean = nullptr)
 {
     const QVector<double> &values = numbers.values();
     const int n = values.size();
@@ -132,7 +133,7 @@ bool scaledVarianceOf(int kind, const NumberList &numbers, long double &variance
     if (divisor < 1)
         return false;
     exponent = scaleExponentOf(values);
-    const double mean = std::ldexp(meanOf(numbers, nullptr), -exponent);
+    const double mean = std::ldexp(knownMean ? *knownMean : meanOf(numbers, nullptr), -exponent);
     CompensatedSum squares;
     CompensatedSum deviations;
     for (double value : values) {
@@ -328,6 +329,33 @@ double standardDeviationOf(int kind, const NumberList &values, bool *ok)
 double standardDeviationOf(const NumberList &values, bool *ok)
 {
     return standardDeviationOf(0, values, ok);
+}
+
+NumberFigures numberFiguresOf(const NumberList &numbers)
+{
+    NumberFigures figures;
+    const RunningSum sum = runningSumOf(numbers);
+    figures.sum = sum.value();
+    const int n = numbers.size();
+    if (n == 0)
+        return figures;
+    figures.mean = sum.mean(n);
+    figures.meanValid = true;
+    const SortedNumbers sorted(numbers);
+    figures.median = medianOfSorted(sorted, 0, n);
+    figures.medianValid = true;
+    const int half = n / 2;
+    figures.quartiles = n == 1 ? qMakePair(numbers.at(0), numbers.at(0))
+                               : qMakePair(medianOfSorted(sorted, 0, half), medianOfSorted(sorted, n - half, half));
+    figures.quartilesValid = true;
+    long double variance = 0.0L;
+    int exponent = 0;
+    if (scaledVarianceOf(0, numbers, variance, exponent, &figures.mean)) {
+        figures.standardDeviation = std::ldexp(double(std::sqrt(variance)), exponent);
+        figures.variance = std::ldexp(double(variance), 2 * exponent);
+        figures.spreadValid = true;
+    }
+    return figures;
 }
 
 double skewnessOf(double mean, double median, double standardDeviation, bool *ok)

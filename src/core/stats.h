@@ -64,5 +64,23 @@ double standardDeviationOf(const NumberList &values, bool *ok);
 double varianceOf(int kind, const NumberList &values, bool *ok);
 double standardDeviationOf(int kind, const NumberList &values, bool *ok);
 
+// The figures a summary shows together, each the double its own function above gives (the sample
+// kind for the spread), from one sum, one sort and one pass over the deviations: the functions one by
+// one would take two sorts and four sums.
+struct NumberFigures
+{
+    double sum = 0.0;
+    double mean = 0.0;
+    double median = 0.0;
+    QPair<double, double> quartiles {0.0, 0.0};
+    double standardDeviation = 0.0;
+    double variance = 0.0;
+    bool meanValid = false;
+    bool medianValid = false;
+    bool quartilesValid = false;
+    bool spreadValid = false;
+};
+NumberFigures numberFiguresOf(const NumberList &values);
+
 // Pearson's second skewness coefficient, 3 (mean - median) / standard deviation.
 double skewnessOf(double mean, double median, double standardDeviation, bool *ok);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 
@@ -37,6 +38,8 @@ private slots:
     void equalValuesHaveNoSpread();
     void symmetricValuesHaveNoSkew_data();
     void symmetricValuesHaveNoSkew();
+    void figuresTogetherAreEachOnItsOwn_data();
+    void figuresTogetherAreEachOnItsOwn();
 };
 
 void TestStats::emptyListIsInvalidExceptSum()
@@ -391,6 +394,47 @@ void TestStats::symmetricValuesHaveNoSkew()
     const double skew = skewnessOf(mean, median, standardDeviationOf(0, values, nullptr), &ok);
     QVERIFY(ok);
     QVERIFY(skew == 0.0);
+}
+
+void TestStats::figuresTogetherAreEachOnItsOwn_data()
+{
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("none") << QStringList();
+    QTest::newRow("one") << QStringList {"7"};
+    QTest::newRow("two") << QStringList {"2", "4"};
+    // Typed digits that their doubles do not give, equal doubles typed apart, and a negative zero.
+    QTest::newRow("typed digits") << QStringList {"1.10", "0.1", "0.30000000000000004", "1.1", "-0", "0",
+                                                  "2.675", "1e3", "-2.5", "0.10000000000000000001"};
+    QTest::newRow("far apart") << QStringList {"1e300", "-1e300", "5", "1e-300"};
+    QStringList many;
+    for (int i = 0; i < 1001; ++i)
+        many.append(QString::number((i * 7919 % 10007) / 100.0, 'f', 2));
+    QTest::newRow("many") << many;
+}
+
+// The figures a summary takes together are, to the bit, those of the functions one by one.
+void TestStats::figuresTogetherAreEachOnItsOwn()
+{
+    QFETCH(QStringList, texts);
+    NumberList numbers;
+    for (const QString &text : texts)
+        numbers.append(text.toDouble(), text);
+    const auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    const NumberFigures figures = numberFiguresOf(numbers);
+    bool ok = false;
+    QVERIFY(same(figures.sum, sumOf(numbers)));
+    QVERIFY(same(figures.mean, meanOf(numbers, &ok)));
+    QCOMPARE(figures.meanValid, ok);
+    QVERIFY(same(figures.median, medianOf(numbers, &ok)));
+    QCOMPARE(figures.medianValid, ok);
+    const QPair<double, double> quartiles = quartilesOf(numbers, &ok);
+    QVERIFY(same(figures.quartiles.first, quartiles.first));
+    QVERIFY(same(figures.quartiles.second, quartiles.second));
+    QCOMPARE(figures.quartilesValid, ok);
+    QVERIFY(same(figures.standardDeviation, standardDeviationOf(numbers, &ok)));
+    QCOMPARE(figures.spreadValid, ok);
+    if (ok)
+        QVERIFY(same(figures.variance, varianceOf(0, numbers, nullptr)));
 }
 
 MORVANE_TEST(TestStats)
