@@ -1016,7 +1016,7 @@ bool XlsxReader::readSheetInBatches(Sheet *sheet, XlsxSheetPart *part)
     const QByteArray rowEnd = "</" + (colon < 0 ? QByteArray() : dataName.left(colon + 1)) + "row>";
     const QByteArray dataEnd = "</" + dataName;
 
-    ahead = std::make_unique<EntryReadAhead>(m_zip, pieceBytes, getenv("MVA") ? atoi(getenv("MVA")) : readAheadPieces);
+    ahead = std::make_unique<EntryReadAhead>(m_zip, pieceBytes, readAheadPieces);
     SheetTextRows rows(read.options, hiddenColumns, *read.dataset);
     const int threads = parallel.threads > 0 ? parallel.threads : TaskPool::usefulThreads(mostRowThreads);
     BatchPipeline<XlsxRowBatch> parsing(threads);
