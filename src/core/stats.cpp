@@ -156,6 +156,26 @@ bool scaledVarianceOf(int kind, const NumberList &numbers, long double &variance
     return true;
 }
 
+// The variance and the standard deviation that scaledVarianceOf's figures stand for.
+double unscaledVariance(long double variance, int exponent)
+{
+    return std::ldexp(double(variance), 2 * exponent);
+}
+
+double unscaledDeviation(long double variance, int exponent)
+{
+    return std::ldexp(double(std::sqrt(variance)), exponent);
+}
+
+// The medians of the lower and upper halves of n sorted numbers, the one number twice for n = 1.
+QPair<double, double> quartilesOfSorted(const SortedNumbers &sorted, int n)
+{
+    if (n == 1)
+        return {sorted.values.at(0), sorted.values.at(0)};
+    const int half = n / 2;
+    return {medianOfSorted(sorted, 0, half), medianOfSorted(sorted, n - half, half)};
+}
+
 } // namespace
 
 double pointBetween(double a, double b, double fraction)
@@ -298,14 +318,8 @@ QPair<double, double> quartilesOf(const NumberList &values, bool *ok)
         setStatOk(ok, false);
         return {0.0, 0.0};
     }
-    if (values.size() == 1) {
-        setStatOk(ok, true);
-        return {values.at(0), values.at(0)};
-    }
-    const SortedNumbers sorted(values);
-    const int half = values.size() / 2;
     setStatOk(ok, true);
-    return {medianOfSorted(sorted, 0, half), medianOfSorted(sorted, values.size() - half, half)};
+    return quartilesOfSorted(SortedNumbers(values), values.size());
 }
 
 double varianceOf(int kind, const NumberList &values, bool *ok)
@@ -314,7 +328,7 @@ double varianceOf(int kind, const NumberList &values, bool *ok)
     int exponent = 0;
     if (!scaledVarianceOf(kind, values, variance, exponent))
         return invalid(ok);
-    return valid(std::ldexp(double(variance), 2 * exponent), ok);
+    return valid(unscaledVariance(variance, exponent), ok);
 }
 
 double standardDeviationOf(int kind, const NumberList &values, bool *ok)
@@ -323,7 +337,7 @@ double standardDeviationOf(int kind, const NumberList &values, bool *ok)
     int exponent = 0;
     if (!scaledVarianceOf(kind, values, variance, exponent))
         return invalid(ok);
-    return valid(std::ldexp(double(std::sqrt(variance)), exponent), ok);
+    return valid(unscaledDeviation(variance, exponent), ok);
 }
 
 double standardDeviationOf(const NumberList &values, bool *ok)
@@ -344,15 +358,13 @@ NumberFigures numberFiguresOf(const NumberList &numbers)
     const SortedNumbers sorted(numbers);
     figures.median = medianOfSorted(sorted, 0, n);
     figures.medianValid = true;
-    const int half = n / 2;
-    figures.quartiles = n == 1 ? qMakePair(numbers.at(0), numbers.at(0))
-                               : qMakePair(medianOfSorted(sorted, 0, half), medianOfSorted(sorted, n - half, half));
+    figures.quartiles = quartilesOfSorted(sorted, n);
     figures.quartilesValid = true;
     long double variance = 0.0L;
     int exponent = 0;
     if (scaledVarianceOf(0, numbers, variance, exponent, &figures.mean)) {
-        figures.standardDeviation = std::ldexp(double(std::sqrt(variance)), exponent);
-        figures.variance = std::ldexp(double(variance), 2 * exponent);
+        figures.standardDeviation = unscaledDeviation(variance, exponent);
+        figures.variance = unscaledVariance(variance, exponent);
         figures.spreadValid = true;
     }
     return figures;
