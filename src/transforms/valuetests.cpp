@@ -32,12 +32,13 @@ PreparedTest::PreparedTest(ValueOperator op, const QString &operand, const QStri
     , m_caseSensitive(caseSensitive)
 { }
 
-int PreparedTest::compareOrdered(QStringView value, const QString &valueDateFormat, bool cached)
+int PreparedTest::compareOrdered(QStringView value, const QString &valueDateFormat, bool cached,
+                                 const QLocale &locale)
 {
     if (!m_readingsReady) {
         if (!m_operandDateFormat.isEmpty())
             m_operandDate = parseDate(m_operand, m_operandDateFormat);
-        m_operandNumber = parseDouble(m_operand, false, true, &m_operandIsNumber);
+        m_operandNumber = parseDoubleInLocale(locale, m_operand, false, true, &m_operandIsNumber);
         m_readingsReady = true;
     }
     // A value is read as a date or number only when the operand reads as one, since
@@ -69,7 +70,7 @@ int PreparedTest::compareOrdered(QStringView value, const QString &valueDateForm
         }
         if (m_operandIsNumber) {
             bool isNumber = false;
-            const double valueNumber = parseDouble(text, false, true, &isNumber);
+            const double valueNumber = parseDoubleInLocale(locale, text, false, true, &isNumber);
             if (isNumber)
                 return threeWay(valueNumber, m_operandNumber);
         }
@@ -98,7 +99,8 @@ bool PreparedTest::fuzzyMatches(const QString &value)
     return similarityPercent(value.toLower(), m_foldedOperand, threshold) >= threshold;
 }
 
-bool PreparedTest::matches(QStringView value, const QString &valueDateFormat, bool cached)
+bool PreparedTest::matches(QStringView value, const QString &valueDateFormat, bool cached,
+                           const QLocale &locale)
 {
     switch (m_op) {
     case ValueOperator::Contains:
@@ -115,17 +117,17 @@ bool PreparedTest::matches(QStringView value, const QString &valueDateFormat, bo
     case ValueOperator::DoesNotEndWith:
         return !m_operand.isEmpty() && !value.endsWith(m_operand, caseSensitivity());
     case ValueOperator::EqualTo:
-        return compareOrdered(value, valueDateFormat, cached) == 0;
+        return compareOrdered(value, valueDateFormat, cached, locale) == 0;
     case ValueOperator::NotEqualTo:
-        return compareOrdered(value, valueDateFormat, cached) != 0;
+        return compareOrdered(value, valueDateFormat, cached, locale) != 0;
     case ValueOperator::GreaterThan:
-        return compareOrdered(value, valueDateFormat, cached) > 0;
+        return compareOrdered(value, valueDateFormat, cached, locale) > 0;
     case ValueOperator::LessThan:
-        return compareOrdered(value, valueDateFormat, cached) < 0;
+        return compareOrdered(value, valueDateFormat, cached, locale) < 0;
     case ValueOperator::GreaterThanEqual:
-        return compareOrdered(value, valueDateFormat, cached) >= 0;
+        return compareOrdered(value, valueDateFormat, cached, locale) >= 0;
     case ValueOperator::LessThanEqual:
-        return compareOrdered(value, valueDateFormat, cached) <= 0;
+        return compareOrdered(value, valueDateFormat, cached, locale) <= 0;
     case ValueOperator::MatchesRegex:
         return regexMatches(value.toString());
     case ValueOperator::DoesNotMatchRegex:
@@ -204,14 +206,13 @@ private:
 
 namespace {
 
-// The prepared tests of this thread, for the current locale.
-PreparedTest &preparedTest(ValueOperator op, const QString &operand, const QString &operandDateFormat,
-                           bool caseSensitive)
+// The prepared tests of this thread, for locale. Copying a locale is kept out of the loops over
+// rows: every copy counts on the one shared default, which threads then contend for.
+PreparedTest &preparedTest(const QLocale &locale, ValueOperator op, const QString &operand,
+                           const QString &operandDateFormat, bool caseSensitive)
 {
     thread_local PreparedTestTable tests;
-    // Numbers are read in the default locale, which opening a document can change.
     thread_local QLocale preparedLocale;
-    const QLocale locale;
     if (locale != preparedLocale) {
         tests.clear();
         preparedLocale = locale;
@@ -225,14 +226,27 @@ bool valueMatchesOperator(ValueOperator op, const QString &value, const QString 
                           const QString &valueDateFormat, const QString &operandDateFormat,
                           bool caseSensitive)
 {
-    return preparedTest(op, operand, operandDateFormat, caseSensitive).matches(value, valueDateFormat, false);
+    // Numbers are read in the default locale, which opening a document can change.
+    const QLocale locale;
+    return preparedTest(locale, op, operand, operandDateFormat, caseSensitive)
+        .matches(value, valueDateFormat, false, locale);
+}
+
+bool ValueOperatorTester::matches(ValueOperator op, const QString &value, const QString &operand,
+                                  const QString &valueDateFormat, const QString &operandDateFormat,
+                                  bool caseSensitive) const
+{
+    return preparedTest(m_locale, op, operand, operandDateFormat, caseSensitive)
+        .matches(value, valueDateFormat, false, m_locale);
 }
 
 bool valueMatchesOperatorCached(ValueOperator op, const QString &value, const QString &operand,
                                 const QString &valueDateFormat, const QString &operandDateFormat,
                                 bool caseSensitive)
 {
-    return preparedTest(op, operand, operandDateFormat, caseSensitive).matches(value, valueDateFormat, true);
+    const QLocale locale;
+    return preparedTest(locale, op, operand, operandDateFormat, caseSensitive)
+        .matches(value, valueDateFormat, true, locale);
 }
 
 QList<ValueOperator> valueOperatorList(bool includeEmptyTests)
@@ -267,10 +281,11 @@ bool ColumnCondition::holdsInRow(const Dataset &dataset, const ColumnReferences 
     // The operand is filled in once for the row rather than once per tested cell.
     const QString rowOperand = substituteColumnReferences(dataset, references, row, operand);
     const Dataset::RowView cells = dataset.rowTexts(row);
+    const QLocale locale;
     const auto passes = [&](ColumnIndex c) {
         const QString format = dateFormats.value(c);
-        return preparedTest(op, rowOperand, format, caseSensitive)
-            .matches(cells.at(c.value()), format, cached);
+        return preparedTest(locale, op, rowOperand, format, caseSensitive)
+            .matches(cells.at(c.value()), format, cached, locale);
     };
     if (column.isNull()) {
         for (int c = 0; c < dataset.columnCount(); ++c) {
@@ -324,7 +339,7 @@ bool PreparedCondition::holdsInRow(RowIndex row, const Dataset::RowView &cells)
     for (size_t i = 0; i < m_columns.size(); ++i) {
         PreparedTest &test
             = m_rowTests ? m_rowTests->find(m_op, rowOperand, m_dateFormats[i], m_caseSensitive) : m_tests[i];
-        if (test.matches(cells.at(m_columns[i]), m_dateFormats[i], m_cached))
+        if (test.matches(cells.at(m_columns[i]), m_dateFormats[i], m_cached, m_locale))
             return true;
     }
     return false;

@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QHash>
 #include <QList>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
 #include <QString>
@@ -37,6 +38,18 @@ bool valueMatchesOperator(ValueOperator op, const QString &value, const QString 
 bool valueMatchesOperatorCached(ValueOperator op, const QString &value, const QString &operand,
                                 const QString &valueDateFormat, const QString &operandDateFormat,
                                 bool caseSensitive);
+// valueMatchesOperator for the rows of a run, its numbers read in the default locale as it is
+// when the tester is made; one tester may serve several threads at once.
+class ValueOperatorTester
+{
+public:
+    ValueOperatorTester() = default;
+    bool matches(ValueOperator op, const QString &value, const QString &operand,
+                 const QString &valueDateFormat, const QString &operandDateFormat, bool caseSensitive) const;
+
+private:
+    QLocale m_locale;
+};
 inline bool valueMatchesOperatorMemoized(ValueOperator op, const QString &value, const QString &operand,
                                          const QString &valueDateFormat, const QString &operandDateFormat,
                                          bool caseSensitive)
@@ -46,7 +59,7 @@ inline bool valueMatchesOperatorMemoized(ValueOperator op, const QString &value,
 
 // An operator with its operand read once, for testing many values against it: the pattern is
 // compiled, and the operand read as a date and a number, only the first time they are needed.
-// Its numbers are read in the default locale as it is then.
+// Its numbers are read in the locale given to matches, which must be the same at every call.
 class PreparedTest
 {
 public:
@@ -55,10 +68,10 @@ public:
 
     // The answer of valueMatchesOperator (of its cached twin with cached), the value read in
     // place; only the tests that read it as a date, a number or through a pattern make a text of it.
-    bool matches(QStringView value, const QString &valueDateFormat, bool cached);
+    bool matches(QStringView value, const QString &valueDateFormat, bool cached, const QLocale &locale);
 
 private:
-    int compareOrdered(QStringView value, const QString &valueDateFormat, bool cached);
+    int compareOrdered(QStringView value, const QString &valueDateFormat, bool cached, const QLocale &locale);
     bool regexMatches(const QString &value);
     bool fuzzyMatches(const QString &value);
     Qt::CaseSensitivity caseSensitivity() const
@@ -203,6 +216,7 @@ private:
     QString m_operand;
     bool m_caseSensitive;
     bool m_cached;
+    QLocale m_locale;
     // The cells tested, left to right, and each one's date format.
     std::vector<int> m_columns;
     std::vector<QString> m_dateFormats;

@@ -301,6 +301,9 @@ void TestValueTests::valueMatchesOperator()
 
     QCOMPARE(::valueMatchesOperator(ValueOperator(op), value, operand, dateFormat, dateFormat, caseSensitive),
              expected);
+    QCOMPARE(ValueOperatorTester().matches(ValueOperator(op), value, operand, dateFormat, dateFormat,
+                                           caseSensitive),
+             expected);
     // Twice, so that the second answer comes from the caches.
     for (int pass = 0; pass < 2; ++pass)
         QCOMPARE(valueMatchesOperatorCached(ValueOperator(op), value, operand, dateFormat, dateFormat,
@@ -326,15 +329,24 @@ void TestValueTests::operandReadingFollowsTheLocale()
 {
     const QLocale saved;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const ValueOperatorTester germanTester;
     const bool german
         = ::valueMatchesOperator(ValueOperator::GreaterThan, "10", "9,5", QString(), QString(), true);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     const bool english
         = ::valueMatchesOperator(ValueOperator::GreaterThan, "10", "9,5", QString(), QString(), true);
+    // A tester keeps the locale it was made in, and the operand it prepared there is not taken
+    // for the same operand in another locale, nor the other way round.
+    const bool germanLater
+        = germanTester.matches(ValueOperator::GreaterThan, "10", "9,5", QString(), QString(), true);
+    const bool englishAgain
+        = ::valueMatchesOperator(ValueOperator::GreaterThan, "10", "9,5", QString(), QString(), true);
     QLocale::setDefault(saved);
 
     QVERIFY(german);
     QVERIFY(!english);
+    QVERIFY(germanLater);
+    QVERIFY(!englishAgain);
 }
 
 void TestValueTests::operatorList()

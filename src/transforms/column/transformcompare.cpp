@@ -118,12 +118,13 @@ Dataset TransformCompare::execute(const QList<UpstreamNode *> &upstream, bool *e
     const QString falseText = boolText(false);
     std::vector<char> passedRows(static_cast<size_t>(rowCount), 0);
     RegexGiveUpWatch giveUps;
+    const ValueOperatorTester tester;
     ColumnWritePass pass(*this, input, true);
     pass.write(
         result, target,
         [&](const Dataset::RowView &row, int r) {
-            const bool passes = valueMatchesOperator(op, row.text(first.value()), row.text(second.value()),
-                                                     format1, format2, sensitive);
+            const bool passes = tester.matches(op, row.text(first.value()), row.text(second.value()), format1,
+                                               format2, sensitive);
             passedRows[size_t(r)] = passes;
             return QStringView(passes ? trueText : falseText);
         },

@@ -71,8 +71,8 @@ std::vector<int> listOfEachRow(const QVector<QStringList> &values)
 
 // The cell in column of each key's first row of bottom, the table index was made of: read in
 // ranges of rows on threads, as the first rows come in row order, reporting no progress.
-std::vector<QStringView> firstValueCells(Transform &transform, const MergeKeyIndex &index, const Dataset &bottom,
-                                         ColumnIndex column)
+std::vector<QStringView> firstValueCells(Transform &transform, const MergeKeyIndex &index,
+                                         const Dataset &bottom, ColumnIndex column)
 {
     std::vector<QStringView> cells(size_t(index.keyCount()));
     const std::vector<int> &keyOfRow = index.keyOfRows();
@@ -368,8 +368,8 @@ Dataset TransformLookup::execute(const QList<UpstreamNode *> &upstream, bool *er
             const PaddedKeys bottomPadded = found.bottomPadded;
             const int unmatched = writeLookedUpCells(result, columns, std::move(found), bottomKey->label());
             if (paddedRead) {
-                m_infoMessages.append(
-                    whitespaceKeyLines(topKey->label(), top, columns.topKey, topPadded.count, topPadded.rows));
+                m_infoMessages.append(whitespaceKeyLines(topKey->label(), top, columns.topKey,
+                                                         topPadded.count, topPadded.rows));
                 m_infoMessages.append(whitespaceKeyLines(bottomKey->label(), bottom, columns.bottomKey,
                                                          bottomPadded.count, bottomPadded.rows));
             } else {
@@ -430,8 +430,9 @@ int TransformLookup::writeLookedUpCells(Dataset &result, const Columns &columns,
             continue;
         }
         textOfRow[size_t(r)] = lists + missTexts.size();
-        missTexts.append(useNoMatchValue ? substituteColumnReferences(columns.top, references, row, noMatchValue)
-                                         : columns.top.cell(row, columns.topKey));
+        missTexts.append(useNoMatchValue
+                             ? substituteColumnReferences(columns.top, references, row, noMatchValue)
+                             : columns.top.cell(row, columns.topKey));
     }
     // Written as one column in ranges of rows on threads, beside the top's blocks of text where it
     // holds them. The lookup has had all the progress: the writing reports none, as a column
@@ -580,6 +581,7 @@ QVector<QStringList> TransformLookup::matchByComparison(const Columns &columns, 
     PairComparisons comparisons([this](double fraction) { emitProgress(fraction); });
     if (topRows > 0)
         emitProgress(0.0);
+    const ValueOperatorTester tester;
     for (int t = 0; t < topRows && !giveUps.gaveUp(); ++t) {
         giveUps.setRow(t);
         const QString topKey = foldedKey(columns.top.cell(RowIndex(t), columns.topKey), !foldKeys);
@@ -594,11 +596,9 @@ QVector<QStringList> TransformLookup::matchByComparison(const Columns &columns, 
                 matches = comparison.testsBottom ? regexMatches(bottomKey, topKey)
                                                  : regexMatches(topKey, bottomKey);
             } else if (comparison.testsBottom) {
-                matches
-                    = valueMatchesOperator(comparison.op, bottomKey, topKey, bottomFormat, topFormat, true);
+                matches = tester.matches(comparison.op, bottomKey, topKey, bottomFormat, topFormat, true);
             } else {
-                matches
-                    = valueMatchesOperator(comparison.op, topKey, bottomKey, topFormat, bottomFormat, true);
+                matches = tester.matches(comparison.op, topKey, bottomKey, topFormat, bottomFormat, true);
             }
             if (!matches)
                 continue;

@@ -243,14 +243,15 @@ Dataset TransformConcatRows::concatVariable(const Dataset &input, RegexGiveUpWat
     // The first row is taken whole, untested.
     QStringList newRow = input.row(RowIndex(0));
     const ProgressStep checking(rowCount);
+    const ValueOperatorTester tester;
     for (int r = 1; r < rowCount && !giveUps.gaveUp(); ++r) {
         const QStringList &cells = input.row(RowIndex(r));
         giveUps.setRow(r);
         for (int c = 0; c < columnCount; ++c) {
             emitProgress(checking, r);
             const QString &cell = cells.at(c);
-            const bool matched = valueMatchesOperator(op, cell, operand, columnFormats.at(c),
-                                                      columnFormats.at(c), sensitive);
+            const bool matched
+                = tester.matches(op, cell, operand, columnFormats.at(c), columnFormats.at(c), sensitive);
             if (matched != until) {
                 newRow.append(cell);
                 continue;
