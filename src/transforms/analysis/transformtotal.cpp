@@ -81,11 +81,13 @@ Dataset TransformTotal::execute(const QList<UpstreamNode *> &upstream, bool *err
         RunningSum total;
         QHash<QString, RunningSum> totals;
         // Each total adds the row to those before it, so the rows are read in order on this thread.
+        const NumberReader numbers;
+        const NumberWriter writer;
         ColumnWritePass pass(*this, input, false);
         pass.write(result, target, [&](const Dataset::RowView &cells, int r) {
             const QString text = cells.text(source.value());
             bool ok = false;
-            const double value = parseDouble(text, false, true, &ok);
+            const double value = numbers.read(text, &ok);
             RunningSum *current = byColumn.isValid() ? &totals[cells.text(byColumn.value())] : &total;
             if (ok) {
                 current->add(value, text);
@@ -97,7 +99,8 @@ Dataset TransformTotal::execute(const QList<UpstreamNode *> &upstream, bool *err
                 });
             }
             // A total beyond the range of numbers leaves its cell empty; later rows may bring it back.
-            const QString sum = resultNumberText(current->value());
+            const double running = current->value();
+            const QString sum = std::isfinite(running) ? writer.write(running) : QString();
             if (sum.isNull())
                 ++tooLarge;
             return sum;

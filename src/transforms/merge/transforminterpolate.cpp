@@ -213,17 +213,18 @@ Dataset TransformInterpolate::execute(const QList<UpstreamNode *> &upstream, boo
             CellReport bottomMisses;
             const int bottomRows = bottom.rowCount();
             const ProgressStep sampling(bottomRows, 0.0, 0.5);
+            const NumberReader numberReader;
             for (int r = 0; r < bottomRows; ++r) {
                 emitProgress(sampling, r);
                 const QString &sampleCell = bottom.cell(RowIndex(r), sampleColumn);
                 bool ok = false;
-                const double x = parseDouble(sampleCell, false, true, &ok);
+                const double x = numberReader.read(sampleCell, &ok);
                 if (!ok) {
                     bottomMisses.add(sampleCell, r);
                     continue;
                 }
                 const QString &valueCell = bottom.cell(RowIndex(r), valueColumn);
-                const double y = parseDouble(valueCell, false, true, &ok);
+                const double y = numberReader.read(valueCell, &ok);
                 if (!ok) {
                     bottomMisses.add(valueCell, r);
                     continue;
@@ -238,13 +239,14 @@ Dataset TransformInterpolate::execute(const QList<UpstreamNode *> &upstream, boo
                 CellReport topMisses;
                 CellReport outOfRange;
                 // The cells that miss are listed in row order, so the rows are read on this thread.
+                const NumberWriter numberWriter;
                 ColumnWritePass pass(*this, top, false);
                 pass.write(
                     result, newColumn,
                     [&](const Dataset::RowView &cells, int r) {
                         const QString cell = cells.text(topColumn.value());
                         bool ok = false;
-                        const double x = parseDouble(cell, false, true, &ok);
+                        const double x = numberReader.read(cell, &ok);
                         if (!ok) {
                             topMisses.add(cell, r);
                             return QString();
@@ -252,7 +254,7 @@ Dataset TransformInterpolate::execute(const QList<UpstreamNode *> &upstream, boo
                         if (x < points.first().x || x > points.last().x)
                             outOfRange.add(cell, r);
                         ++interpolatedCount;
-                        return formatNumber(interpolated(points, x, piecewise));
+                        return numberWriter.write(interpolated(points, x, piecewise));
                     },
                     -1, nullptr, 0.5, 1.0);
                 if (topMisses.count > 0) {

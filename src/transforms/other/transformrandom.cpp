@@ -223,14 +223,16 @@ Dataset TransformRandom::execute(const QList<UpstreamNode *> &upstream, bool *er
                 steps[size_t(r)]
                     = scaledDraw(generator, type == Integer ? maximumInt - minimumInt + 1 : days);
         }
+        const NumberWriter numbers;
+        const IntegerWriter integers;
         ColumnWritePass pass(*this, upstream.first()->dataset(), type != Date);
         pass.write(
             result, column,
             [&](const Dataset::RowView &, int r) {
                 if (type == Real)
-                    return formatNumber(pointBetween(minimumReal, maximumReal, reals[size_t(r)]));
+                    return numbers.write(pointBetween(minimumReal, maximumReal, reals[size_t(r)]));
                 if (type == Integer)
-                    return formatInteger(minimumInt + steps[size_t(r)]);
+                    return integers.write(minimumInt + steps[size_t(r)]);
                 return QDate::fromJulianDay(minimumDate.toJulianDay() + steps[size_t(r)])
                     .toString(dateFormat);
             },

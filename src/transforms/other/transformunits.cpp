@@ -120,6 +120,9 @@ Dataset TransformUnits::execute(const QList<UpstreamNode *> &upstream, bool *err
     // result is no finite number, stays as it was and is marked, to be reported in row order.
     std::vector<std::vector<char>> failed(static_cast<size_t>(targets.size()));
     int changed = 0;
+    // Taken once: a copy of the default locale per cell has the threads contend for its count.
+    const QLocale locale;
+    const NumberWriter writer;
     ColumnWritePass pass(*this, upstream.first()->dataset(), true);
     for (int k = 0; k < targets.size(); ++k) {
         const int c = targets.at(k).value();
@@ -130,13 +133,13 @@ Dataset TransformUnits::execute(const QList<UpstreamNode *> &upstream, bool *err
             [&](const Dataset::RowView &row, int r) {
                 const QString text = row.text(c);
                 bool ok = false;
-                const double value = parseDouble(text, false, false, &ok);
+                const double value = parseDoubleInLocale(locale, text, false, false, &ok);
                 const double converted = convertUnits(value, *source, *target);
                 if (!ok || !std::isfinite(converted)) {
                     marks[size_t(r)] = 1;
                     return QString();
                 }
-                const QString convertedText = formatNumber(converted);
+                const QString convertedText = writer.write(converted);
                 return convertedText == text ? QString() : convertedText;
             },
             c, nullptr, double(k) / targets.size(), double(k + 1) / targets.size()));
