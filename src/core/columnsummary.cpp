@@ -267,17 +267,43 @@ void columnSummary(const Dataset &dataset, ValueFrequencies &summary, ColumnInde
     qint64 totalLength = 0;
     int examined = 0;
 
-    for (const RowIndex row : rows) {
-        if (row.value() < 0 || row.value() >= dataset.rowCount())
-            continue;
+    // The rows are taken a batch at a time, each text's slot asked for before any is looked in:
+    // with many distinct texts, waiting for the table's memory is most of the time.
+    constexpr int Batch = 32;
+    std::array<RowIndex, Batch> batchRows;
+    std::array<QStringView, Batch> batchTexts;
+    std::array<uint, Batch> batchHashes;
+    int batchSize = 0;
+    int batchAt = 0;
+    for (auto next = rows.cbegin();;) {
+        if (batchAt == batchSize) {
+            batchSize = 0;
+            batchAt = 0;
+            for (; next != rows.cend() && batchSize < Batch; ++next) {
+                const RowIndex row = *next;
+                if (row.value() < 0 || row.value() >= dataset.rowCount())
+                    continue;
+                // Rows that follow each other are walked rather than found one by one.
+                if (row.value() != walkedTo)
+                    walk.emplace(dataset, row);
+                walkedTo = row.value() + 1;
+                const QStringView cell = walk->next().at(c);
+                batchRows[size_t(batchSize)] = row;
+                batchTexts[size_t(batchSize)] = cell;
+                batchHashes[size_t(batchSize)] = qHash(cell);
+                idOfText.prefetch(batchHashes[size_t(batchSize)]);
+                ++batchSize;
+            }
+            if (batchSize == 0)
+                break;
+        }
+        const RowIndex row = batchRows[size_t(batchAt)];
+        const QStringView text = batchTexts[size_t(batchAt)];
+        const uint hash = batchHashes[size_t(batchAt)];
+        ++batchAt;
         ++examined;
-        // Rows that follow each other are walked rather than found one by one.
-        if (row.value() != walkedTo)
-            walk.emplace(dataset, row);
-        walkedTo = row.value() + 1;
-        const QStringView text = walk->next().at(c);
 
-        const int id = idOfText.add(text);
+        const int id = idOfText.add(text, hash, [](QStringView kept) { return kept; });
         if (id == int(values.size())) {
             DistinctValue value;
             if (!text.isEmpty())

@@ -32,11 +32,13 @@ bool lessNanLast(double a, double b)
 {
     return a < b || (!std::isnan(a) && std::isnan(b));
 }
+// The same order as an object, which the sorts inline where they would call through a pointer.
+constexpr auto nanLastOrder = [](double a, double b) { return lessNanLast(a, b); };
 
 QVector<double> sortedCopy(const QVector<double> &values)
 {
     QVector<double> sorted = values;
-    std::sort(sorted.begin(), sorted.end(), lessNanLast);
+    std::sort(sorted.begin(), sorted.end(), nanLastOrder);
     return sorted;
 }
 
@@ -260,7 +262,7 @@ QVector<double> modesOf(const QVector<double> &values, bool *ok)
     // Runs of equal values in a stable sorted copy: each run is represented by its first occurrence in
     // the list, so 0 and -0 count together and keep the form that came first.
     QVector<double> sorted = values;
-    std::stable_sort(sorted.begin(), sorted.end(), lessNanLast);
+    std::stable_sort(sorted.begin(), sorted.end(), nanLastOrder);
     QVector<double> modes;
     int highest = 0;
     for (int start = 0; start < sorted.size();) {

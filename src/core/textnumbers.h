@@ -72,6 +72,13 @@ public:
     static std::vector<int> numberRows(const std::vector<uint> &hashes, const Same &same, int threads,
                                        std::vector<int> &firstRows);
 
+    // Asks for the slot that add(text, hash, ...) looks in first, so that the memory waits of a
+    // few adds made next overlap rather than follow one another.
+    void prefetch(uint hash) const
+    {
+        if (!m_slots.empty())
+            __builtin_prefetch(&m_slots[spread(hash) & (m_slots.size() - 1)]);
+    }
     // text's number; -1 where it was not met.
     int find(QStringView text) const
     {

@@ -83,6 +83,7 @@ private slots:
     void summaryRowsBehindFigures();
     void summaryDates();
     void summaryOfSample();
+    void summaryOfLongSample();
     void topValues_data();
     void topValues();
     void mostFrequentText_data();
@@ -417,6 +418,49 @@ void TestColumnAnalysis::summaryOfSample()
     QVERIFY(s.missingDateExamples.isEmpty());
     QCOMPARE(s.mostFrequentText, QStringLiteral("N/A"));
     QCOMPARE(rowValues(s.statisticRows.value(SummaryStatistic::Unique)), QList<int>({0, 1, 3}));
+}
+
+// Rows are taken in batches: rows out of the table, jumps back and repeats must count the same
+// wherever a batch ends.
+void TestColumnAnalysis::summaryOfLongSample()
+{
+    QStringList values;
+    for (int i = 0; i < 100; ++i)
+        values.append(i % 10 == 0 ? QString() : QString::number(i % 37));
+    const Dataset data = columnOf(values);
+    QList<int> picked;
+    for (int i = 99; i >= 0; i -= 2)
+        picked.append(i);
+    for (int i = 0; i < 100; i += 3)
+        picked.append(i);
+    picked.insert(31, 500);
+    picked.insert(32, -1);
+    picked.insert(64, 100);
+
+    ValueFrequencies s;
+    columnSummary(data, s, ColumnIndex(0), rowList(picked), 0, true, false, false, true, {}, -1);
+
+    int empty = 0;
+    QHash<QString, int> counts;
+    QList<int> unique;
+    for (const int row : picked) {
+        if (row < 0 || row >= values.size())
+            continue;
+        if (values.at(row).isEmpty())
+            ++empty;
+        ++counts[values.at(row)];
+    }
+    for (const int row : picked) {
+        if (row >= 0 && row < values.size() && counts.value(values.at(row)) == 1)
+            unique.append(row);
+    }
+    std::sort(unique.begin(), unique.end());
+    QVERIFY(!unique.isEmpty());
+    QCOMPARE(s.emptyCount, empty);
+    QCOMPARE(s.nonEmptyCount, picked.size() - 3 - empty);
+    QCOMPARE(s.numericCount, s.nonEmptyCount);
+    QCOMPARE(s.distinctCount, counts.size());
+    QCOMPARE(rowValues(s.statisticRows.value(SummaryStatistic::Unique)), unique);
 }
 
 using Pairs = QList<QPair<QString, QString>>;
