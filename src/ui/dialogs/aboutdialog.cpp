@@ -84,6 +84,7 @@ QString AboutDialog::licensingText()
         QStringLiteral("%1 uses:").arg(programName),
         QStringLiteral("Qt v%1 under the GNU LGPL v3.").arg(QString::fromLatin1(qVersion())),
         QStringLiteral("libzip under its BSD licence."),
+        QStringLiteral("ISA-L under its BSD licence."),
         QStringLiteral("Edit distances follow the Levenshtein distance (V. I. Levenshtein, 1965)."),
     };
     return lines.join(QStringLiteral("<br>"));

@@ -86,6 +86,7 @@ void TestAboutDialog::licensingNamesTheTrueLicences()
     QVERIFY(
         text.contains(QStringLiteral("Qt v%1 under the GNU LGPL v3.").arg(QString::fromLatin1(qVersion()))));
     QVERIFY(text.contains(QStringLiteral("libzip")));
+    QVERIFY(text.contains(QStringLiteral("ISA-L")));
     QVERIFY(text.contains(QStringLiteral("Levenshtein")));
     QVERIFY(!text.contains(QStringLiteral("commercial"), Qt::CaseInsensitive));
     QVERIFY(!text.contains(QStringLiteral("LibXL"), Qt::CaseInsensitive));

@@ -6,6 +6,7 @@
 #include "core/runcontext.h"
 #include "formats/input/batchpipeline.h"
 
+#include <isa-l/igzip_lib.h>
 #include <zip.h>
 #include <zlib.h>
 
@@ -155,7 +156,8 @@ zip_int64_t readStreamedEntry(ZipStreamedEntry &entry, char *out, zip_uint64_t l
                 entry.done = entry.piece.isEmpty();
                 continue;
             }
-            const zip_uint64_t take = std::min(length - given, zip_uint64_t(entry.piece.size() - entry.offset));
+            const zip_uint64_t take
+                = std::min(length - given, zip_uint64_t(entry.piece.size() - entry.offset));
             std::memcpy(out + given, entry.piece.constData() + entry.offset, size_t(take));
             entry.offset += int(take);
             given += take;
@@ -222,8 +224,9 @@ zip_int64_t streamedEntrySource(void *state, void *data, zip_uint64_t length, zi
     case ZIP_SOURCE_ERROR:
         return zip_error_to_data(&entry.error, data, length);
     case ZIP_SOURCE_SUPPORTS:
-        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
-                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_GET_FILE_ATTRIBUTES, -1);
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                              ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
+                                              ZIP_SOURCE_GET_FILE_ATTRIBUTES, -1);
     default:
         zip_error_set(&entry.error, ZIP_ER_OPNOTSUPP, 0);
         return -1;
@@ -274,7 +277,8 @@ bool ZipArchive::openForReading(const QString &path)
 {
     m_data.clear();
     const qint64 size = QFileInfo(path).size();
-    return openPath(path, ZIP_RDONLY, std::min(inflationCap, std::max(inflationFloor, inflationRatio * size)));
+    return openPath(path, ZIP_RDONLY,
+                    std::min(inflationCap, std::max(inflationFloor, inflationRatio * size)));
 }
 
 bool ZipArchive::openFile(const QString &path, bool create)
@@ -382,20 +386,16 @@ QByteArray ZipArchive::read(const QString &name, bool *ok) const
     return data;
 }
 
+// A deflated entry inflated here rather than by the zip library: by a library that inflates about
+// twice as fast as zlib, which for a large sheet is the one thread every other waits for.
 struct ZipEntryInflation
 {
-    ZipEntryInflation() = default;
+    ZipEntryInflation() { isal_inflate_init(&state); }
     ZipEntryInflation(const ZipEntryInflation &) = delete;
     ZipEntryInflation &operator=(const ZipEntryInflation &) = delete;
-    ~ZipEntryInflation()
-    {
-        if (started)
-            inflateEnd(&stream);
-    }
 
-    bool started = false;
     bool ended = false;
-    z_stream stream {};
+    inflate_state state {};
     QByteArray input;
     // The entry's checksum and size from its header, and what the pieces checked came to.
     quint32 expectedChecksum = 0;
@@ -416,15 +416,12 @@ bool ZipArchive::openEntry(const QString &name, EntryCheck check)
         return false;
     constexpr zip_uint64_t needed = ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
     // Other methods and encrypted entries are left to the library, which then checks them too.
-    if (check == EntryCheck::ByCaller && (stat.valid & needed) == needed && stat.encryption_method == ZIP_EM_NONE
-        && stat.comp_method == ZIP_CM_DEFLATE) {
+    if (check == EntryCheck::ByCaller && (stat.valid & needed) == needed
+        && stat.encryption_method == ZIP_EM_NONE && stat.comp_method == ZIP_CM_DEFLATE) {
         auto inflation = std::make_unique<ZipEntryInflation>();
         inflation->expectedChecksum = stat.crc;
         inflation->expectedSize = m_entryLeft;
         inflation->checksum = quint32(crc32_z(0, nullptr, 0));
-        if (inflateInit2(&inflation->stream, -MAX_WBITS) != Z_OK)
-            throw std::bad_alloc();
-        inflation->started = true;
         constexpr int inputBytes = 256 * 1024;
         inflation->input.resize(inputBytes);
         m_entry = zip_fopen(m_archive, name.toUtf8().constData(), ZIP_FL_COMPRESSED);
@@ -480,34 +477,39 @@ qint64 ZipArchive::readOpenEntry(char *into, qint64 size)
     if (!m_inflation)
         return zip_fread(m_entry, into, zip_uint64_t(size));
     ZipEntryInflation &inflation = *m_inflation;
-    z_stream &stream = inflation.stream;
-    stream.next_out = reinterpret_cast<Bytef *>(into);
-    stream.avail_out = uInt(size);
-    while (stream.avail_out > 0 && !inflation.ended) {
-        if (stream.avail_in == 0) {
+    inflate_state &state = inflation.state;
+    state.next_out = reinterpret_cast<uint8_t *>(into);
+    state.avail_out = uint32_t(size);
+    while (state.avail_out > 0 && !inflation.ended) {
+        const uint32_t inputBefore = state.avail_in;
+        const uint32_t outputBefore = state.avail_out;
+        if (isal_inflate(&state) != ISAL_DECOMP_OK)
+            return -1;
+        if (state.block_state == ISAL_BLOCK_FINISH) {
+            inflation.ended = true;
+        } else if (state.avail_in == inputBefore && state.avail_out == outputBefore) {
+            // It holds output of its own from input taken before, so more is read only once none
+            // comes; input it would not take is damage.
+            if (state.avail_in != 0)
+                return -1;
             const zip_int64_t read
                 = zip_fread(m_entry, inflation.input.data(), zip_uint64_t(inflation.input.size()));
             // An entry whose bytes end before its deflate stream does is damaged too.
             if (read <= 0)
                 return -1;
-            stream.next_in = reinterpret_cast<Bytef *>(inflation.input.data());
-            stream.avail_in = uInt(read);
+            state.next_in = reinterpret_cast<uint8_t *>(inflation.input.data());
+            state.avail_in = uint32_t(read);
         }
-        const int result = inflate(&stream, Z_NO_FLUSH);
-        if (result == Z_STREAM_END)
-            inflation.ended = true;
-        else if (result != Z_OK)
-            return -1;
     }
-    return size - qint64(stream.avail_out);
+    return size - qint64(state.avail_out);
 }
 
 void ZipArchive::checkPiece(const QByteArray &piece)
 {
     if (!m_inflation)
         return;
-    m_inflation->checksum = quint32(crc32_z(m_inflation->checksum, reinterpret_cast<const Bytef *>(piece.constData()),
-                                            z_size_t(piece.size())));
+    m_inflation->checksum = quint32(crc32_z(
+        m_inflation->checksum, reinterpret_cast<const Bytef *>(piece.constData()), z_size_t(piece.size())));
     m_inflation->checked += piece.size();
 }
 
@@ -556,7 +558,8 @@ bool ZipArchive::write(const QString &name, const QByteArray &data)
         return false;
     m_pending.push_back(data);
     const QByteArray &kept = m_pending.back();
-    return addSource(name, zip_source_buffer(m_archive, kept.constData(), zip_uint64_t(kept.size()), 0), 6) >= 0;
+    return addSource(name, zip_source_buffer(m_archive, kept.constData(), zip_uint64_t(kept.size()), 0), 6)
+        >= 0;
 }
 
 bool ZipArchive::writeStreamed(const QString &name, std::function<QByteArray()> next)
