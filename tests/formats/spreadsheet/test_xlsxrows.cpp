@@ -147,6 +147,11 @@ QByteArray usualRows(int count, bool fromColumnB)
                                               " 7",
                                               "12345.678901234"};
         row += "<c r=\"M" + n + "\"><v>" + numbers[r % 12] + "</v></c>";
+        // Inline texts that are their own bytes, and ones that trimming, an escape or decoding change.
+        static const char *const texts[] = {"plain text", "trailing ", " leading", "tab&#9;inside", "x_x0041_",
+                                            "Ãlesund", "~!@#$%^*()[]{}|;:'\",./?", "&lt;&amp;&gt;"};
+        row += "<c r=\"N" + n + "\" t=\"inlineStr\"><is><t xml:space=\"preserve\">" + texts[r % 8]
+            + "</t></is></c>";
         rows += row + "</row>\n";
     }
     return rows;

@@ -144,6 +144,23 @@ bool holdsUnusualBytes(const QByteArray &bytes)
     return invalidUtf8Count(bytes.constData(), size) > 0;
 }
 
+// Whether an inline string's bytes are its cell's text as they stand: printable ASCII, so that
+// they decode to themselves, without an escape to decode, and with nothing that trimming would
+// take from the ends.
+bool isPlainCellText(const QByteArray &bytes, bool trim)
+{
+    const char *p = bytes.constData();
+    const int size = bytes.size();
+    if (size == 0 || (trim && (p[0] == ' ' || p[size - 1] == ' ')))
+        return false;
+    for (int i = 0; i < size; ++i) {
+        const uchar c = uchar(p[i]);
+        if (c < 0x20 || c >= 0x7F)
+            return false;
+    }
+    return !bytes.contains("_x");
+}
+
 // Whether a value is a decimal in the form a number of at most 15 digits takes as its shortest
 // text: no sign but a minus, no leading or trailing zeros, no exponent.
 bool isPlainDecimal(const QByteArray &value)
@@ -635,6 +652,7 @@ private:
         Spreadsheet::Cell cell;
         bool hasValue = false;
         bool plainValue = false;
+        bool inlineText = false;
         if (!m_tag.empty) {
             const std::string_view name = m_tag.name;
             bool more = false;
@@ -651,11 +669,9 @@ private:
                         return false;
                 } else if (m_tag.is("is")) {
                     cell.type = CellType::String;
-                    if (!readStringItem(m_tag, m_bytes))
+                    if (!readStringItem(m_tag, m_inlineBytes))
                         return false;
-                    // An escape is ASCII, so the bytes hold its start where the text does.
-                    cell.text = m_bytes.contains("_x") ? decodeXlsxEscapes(QString::fromUtf8(m_bytes))
-                                                       : QString::fromUtf8(m_bytes);
+                    inlineText = true;
                 } else if (!skipElement(m_tag)) {
                     return false;
                 }
@@ -665,6 +681,18 @@ private:
         }
         if (cellRow < 0 || column < 0 || cellRow >= m_maxRows || column >= m_maxColumns)
             return true;
+        if (inlineText) {
+            // Most texts are plain: copied straight to the batch, they make no text of their own.
+            if (!hasValue && isPlainCellText(m_inlineBytes, m_settings.trim)) {
+                QString &out = m_batch.m_text;
+                m_batch.m_cells.push_back({column, true, -2, out.size(), m_inlineBytes.size()});
+                out += QLatin1String(m_inlineBytes.constData(), m_inlineBytes.size());
+                return true;
+            }
+            // An escape is ASCII, so the bytes hold its start where the text does.
+            cell.text = m_inlineBytes.contains("_x") ? decodeXlsxEscapes(QString::fromUtf8(m_inlineBytes))
+                                                     : QString::fromUtf8(m_inlineBytes);
+        }
         // A number written as its own shortest text reads as that text where the locale writes
         // numbers as the file does.
         if (hasValue && !type && !dateFormat && m_settings.plainNumbers && plainValue) {
@@ -725,6 +753,7 @@ private:
     const int m_sharedCount;
     Tag m_tag;
     QByteArray m_bytes;
+    QByteArray m_inlineBytes;
     QString m_type;
     QString m_value;
     // readStringItem's own.
