@@ -1,10 +1,10 @@
 #include "testdatadir.h"
 #include "testregistry.h"
 
+#include "core/runcontext.h"
 #include "formats/spreadsheet/book.h"
 #include "formats/spreadsheet/font.h"
 #include "formats/spreadsheet/format.h"
-#include "core/runcontext.h"
 #include "formats/spreadsheet/sheetrows.h"
 #include "formats/spreadsheet/xlsx/xlsxwriter.h"
 #include "formats/spreadsheet/xlsx/ziparchive.h"
@@ -183,9 +183,9 @@ private:
 // quotes and markup.
 QString tableText(int row, int column)
 {
-    static const QStringList kinds {QStringLiteral("\u00e9t\u00e9 %1"), QStringLiteral("\U0001F600 %1 \U0001F4A9"),
-                                    QStringLiteral("line %1\r\nnext"), QStringLiteral("\"q\" <b>%1</b> & 'a'"),
-                                    QStringLiteral("%1")};
+    static const QStringList kinds {
+        QStringLiteral("\u00e9t\u00e9 %1"), QStringLiteral("\U0001F600 %1 \U0001F4A9"),
+        QStringLiteral("line %1\r\nnext"), QStringLiteral("\"q\" <b>%1</b> & 'a'"), QStringLiteral("%1")};
     return kinds.at((row + column) % kinds.size()).arg(row * 7 + column);
 }
 
@@ -799,6 +799,13 @@ void TestXlsx::streamedEntriesReadBack_data()
         mixed << small.at(k) << cut.at(k) << small.mid(k * 40, 40).join();
     QTest::newRow("pieces of mixed sizes, one thread") << mixed << 1;
     QTest::newRow("pieces of mixed sizes, three threads") << mixed << 3;
+    QByteArray noise;
+    quint32 state = 1;
+    while (noise.size() < 300 * 1024) {
+        state = state * 1664525u + 1013904223u;
+        noise += char(state >> 24);
+    }
+    QTest::newRow("bytes that do not pack") << QList<QByteArray> {noise.left(100000), noise.mid(100000)} << 3;
 }
 
 // An entry streamed piece by piece, packed on threads, reads back as its bytes in order; the read
@@ -870,7 +877,8 @@ void TestXlsx::streamedSheetOfManyPiecesReadsBack()
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
             if (sheet->readStr(row, column) != tableText(row, column))
-                QFAIL(qPrintable(QStringLiteral("cell %1, %2: %3").arg(row).arg(column).arg(sheet->readStr(row, column))));
+                QFAIL(qPrintable(
+                    QStringLiteral("cell %1, %2: %3").arg(row).arg(column).arg(sheet->readStr(row, column))));
         }
     }
 
@@ -909,30 +917,32 @@ void TestXlsx::rangesOfRowsMatchOnePass()
     QFETCH(qint64, rangeBytes);
     QFETCH(int, threads);
     const int places = 150;
-    const auto save = [&](const RunContext::ParallelWriting &chosen, const QString &name, QList<int> *checked) {
-        const QString path = m_dir.filePath(name);
-        QFile::remove(path);
-        const RunContext::ParallelWriting writing = RunContext::current().parallelWriting;
-        RunContext::current().parallelWriting = chosen;
-        Book book(Book::Xlsx);
-        Sheet *sheet = book.addSheet(QStringLiteral("Rows"));
-        // Stored cells before, among, beside and after the streamed rows, and records on both.
-        for (int row = 0; row < 2 * places + 3; row += 3) {
-            sheet->writeStr(row, 1, tableText(row, 4));
-            sheet->writeNum(row, 4, row);
-        }
-        for (int row = 0; row < 2 * places + 3; row += 4)
-            sheet->setRow(row, 20 + row % 9, nullptr, row % 8 == 0);
-        PlacedTable table(places, tableText);
-        sheet->setStreamedRows(&table, CellRange {0, 2 * places + 2, 0, 4}, false);
-        const bool saved = book.save(path);
-        RunContext::current().parallelWriting = writing;
-        *checked = table.checked;
-        ZipArchive zip;
-        bool ok = saved && zip.openForReading(path);
-        const QByteArray bytes = ok ? zip.read(QStringLiteral("xl/worksheets/sheet1.xml"), &ok) : QByteArray();
-        return ok ? bytes : QByteArray();
-    };
+    const auto save
+        = [&](const RunContext::ParallelWriting &chosen, const QString &name, QList<int> *checked) {
+              const QString path = m_dir.filePath(name);
+              QFile::remove(path);
+              const RunContext::ParallelWriting writing = RunContext::current().parallelWriting;
+              RunContext::current().parallelWriting = chosen;
+              Book book(Book::Xlsx);
+              Sheet *sheet = book.addSheet(QStringLiteral("Rows"));
+              // Stored cells before, among, beside and after the streamed rows, and records on both.
+              for (int row = 0; row < 2 * places + 3; row += 3) {
+                  sheet->writeStr(row, 1, tableText(row, 4));
+                  sheet->writeNum(row, 4, row);
+              }
+              for (int row = 0; row < 2 * places + 3; row += 4)
+                  sheet->setRow(row, 20 + row % 9, nullptr, row % 8 == 0);
+              PlacedTable table(places, tableText);
+              sheet->setStreamedRows(&table, CellRange {0, 2 * places + 2, 0, 4}, false);
+              const bool saved = book.save(path);
+              RunContext::current().parallelWriting = writing;
+              *checked = table.checked;
+              ZipArchive zip;
+              bool ok = saved && zip.openForReading(path);
+              const QByteArray bytes
+                  = ok ? zip.read(QStringLiteral("xl/worksheets/sheet1.xml"), &ok) : QByteArray();
+              return ok ? bytes : QByteArray();
+          };
     RunContext::ParallelWriting onePass;
     onePass.minimumRows = std::numeric_limits<int>::max();
     QList<int> checkedOnce, checkedInRanges;
@@ -959,9 +969,12 @@ void TestXlsx::prefixedRowsAreWrittenWithTheirPrefix()
 {
     QFETCH(QString, prefix);
     const QByteArray name = prefix.toUtf8();
-    QMap<QString, QByteArray> parts = HandmadePackage::xlsxParts("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>");
+    QMap<QString, QByteArray> parts
+        = HandmadePackage::xlsxParts("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>");
     QByteArray &part = parts["xl/worksheets/sheet1.xml"];
-    part.replace("<", "<" + name + ":").replace("<" + name + ":/", "</" + name + ":").replace("<" + name + ":?", "<?");
+    part.replace("<", "<" + name + ":")
+        .replace("<" + name + ":/", "</" + name + ":")
+        .replace("<" + name + ":?", "<?");
     part.replace("<" + name + ":worksheet xmlns=", "<" + name + ":worksheet xmlns:" + name + "=");
     const QString path = m_dir.filePath(QStringLiteral("prefixed.xlsx"));
     QFile::remove(path);
@@ -992,13 +1005,39 @@ void TestXlsx::numberCharsAreThoseOfQtsShortestText_data()
     QTest::addColumn<double>("value");
     // Each side of where the exponent form starts, for one digit and for several; zero of either
     // sign; the ends of the range.
-    const QList<double> values {0.0,    -0.0,    1,       -1,      0.1,     0.0001,   0.00012, 1e-5,
-                                1.5e-5, 100000,  1e6,     -1e6,    1.5e6,   1234567,  12345678.5,
-                                1e15,   1e16,    1e21,    1e100,   1e-100,  123.456,  3297.92,
-                                1200000, 12000000, 999999999999999.0, 4503599627370497.0,
-                                45371,  0.30000000000000004, 123456789012345678.0,
-                                std::numeric_limits<double>::max(), std::numeric_limits<double>::min(),
-                                std::numeric_limits<double>::denorm_min(), 9007199254740993.0};
+    const QList<double> values {0.0,
+                                -0.0,
+                                1,
+                                -1,
+                                0.1,
+                                0.0001,
+                                0.00012,
+                                1e-5,
+                                1.5e-5,
+                                100000,
+                                1e6,
+                                -1e6,
+                                1.5e6,
+                                1234567,
+                                12345678.5,
+                                1e15,
+                                1e16,
+                                1e21,
+                                1e100,
+                                1e-100,
+                                123.456,
+                                3297.92,
+                                1200000,
+                                12000000,
+                                999999999999999.0,
+                                4503599627370497.0,
+                                45371,
+                                0.30000000000000004,
+                                123456789012345678.0,
+                                std::numeric_limits<double>::max(),
+                                std::numeric_limits<double>::min(),
+                                std::numeric_limits<double>::denorm_min(),
+                                9007199254740993.0};
     for (const double value : values)
         QTest::addRow("%.17g", value) << value;
 }
