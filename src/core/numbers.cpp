@@ -265,8 +265,9 @@ QVector<double> parseDoubleList(const QStringList &texts, bool emptyIsZero, bool
     return values;
 }
 
-NumberReader::NumberReader()
+NumberReader::NumberReader(bool removeCurrency)
     : m_plain(isPlainNumberLocale(m_locale))
+    , m_removeCurrency(removeCurrency)
 { }
 
 double NumberReader::read(QStringView text, bool *ok) const
@@ -278,7 +279,7 @@ double NumberReader::read(QStringView text, bool *ok) const
         setOk(ok, true);
         return value;
     }
-    return parseDoubleWith(m_locale, text, false, true, ok);
+    return parseDoubleWith(m_locale, text, false, m_removeCurrency, ok);
 }
 
 int parseInt(const QString &text, bool emptyIsZero, bool removeCurrency, bool *ok)

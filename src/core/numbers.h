@@ -20,17 +20,18 @@ double parseDoubleInLocale(const QLocale &locale, QStringView text, bool emptyIs
 // The valid values in input order; invalid texts are left out.
 QVector<double> parseDoubleList(const QStringList &texts, bool emptyIsZero = false,
                                 bool removeCurrency = true);
-// parseDouble(text, false, true, ok) for the cells of a column read in place, in the default
-// locale as it is when the reader is made.
+// parseDouble(text, false, removeCurrency, ok) for the cells of a column read in place, in the
+// default locale as it is when the reader is made.
 class NumberReader
 {
 public:
-    NumberReader();
+    explicit NumberReader(bool removeCurrency = true);
     double read(QStringView text, bool *ok) const;
 
 private:
     QLocale m_locale;
     bool m_plain;
+    bool m_removeCurrency;
 };
 int parseInt(const QString &text, bool emptyIsZero = false, bool removeCurrency = true, bool *ok = nullptr);
 qint64 parseLongLong(const QString &text, bool emptyIsZero = false, bool removeCurrency = true,

@@ -202,15 +202,19 @@ void TestNumbers::numberReaderReadsAsParseDouble()
                              "1234567890123456789012345678901234567890.5"};
     for (const QLocale &locale : {english, german}) {
         QLocale::setDefault(locale);
-        const NumberReader reader;
-        for (const QString &text : texts) {
-            bool expectedOk = false;
-            const double expected = ::parseDouble(text, false, true, &expectedOk);
-            bool ok = !expectedOk;
-            const double value = reader.read(text, &ok);
-            const QString where = QStringLiteral("'%1' in %2").arg(text, locale.name());
-            QVERIFY2(ok == expectedOk, qPrintable(where));
-            QVERIFY2(value == expected && std::signbit(value) == std::signbit(expected), qPrintable(where));
+        for (const bool removeCurrency : {true, false}) {
+            const NumberReader reader(removeCurrency);
+            for (const QString &text : texts) {
+                bool expectedOk = false;
+                const double expected = ::parseDouble(text, false, removeCurrency, &expectedOk);
+                bool ok = !expectedOk;
+                const double value = reader.read(text, &ok);
+                const QString where = QStringLiteral("'%1' in %2%3")
+                                          .arg(text, locale.name(), removeCurrency ? "" : ", currency kept");
+                QVERIFY2(ok == expectedOk, qPrintable(where));
+                QVERIFY2(value == expected && std::signbit(value) == std::signbit(expected),
+                         qPrintable(where));
+            }
         }
     }
 }

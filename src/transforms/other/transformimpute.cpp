@@ -100,10 +100,12 @@ ImputeOutcome imputeOutcome(const Dataset &table, ColumnIndex column, int statis
         outcome.fill = outcome.modes.first();
         return outcome;
     }
+    // Read in place, in the locale taken once.
+    const NumberReader reader(false);
     QVector<double> numbers;
     for (const int r : rows) {
         bool ok = false;
-        const double number = parseDouble(table.cell(RowIndex(r), column), false, false, &ok);
+        const double number = reader.read(table.cellView(RowIndex(r), column), &ok);
         if (ok)
             numbers.append(number);
     }

@@ -121,7 +121,7 @@ Dataset TransformUnits::execute(const QList<UpstreamNode *> &upstream, bool *err
     std::vector<std::vector<char>> failed(static_cast<size_t>(targets.size()));
     int changed = 0;
     // Taken once: a copy of the default locale per cell has the threads contend for its count.
-    const QLocale locale;
+    const NumberReader reader(false);
     const NumberWriter writer;
     ColumnWritePass pass(*this, upstream.first()->dataset(), true);
     for (int k = 0; k < targets.size(); ++k) {
@@ -133,7 +133,7 @@ Dataset TransformUnits::execute(const QList<UpstreamNode *> &upstream, bool *err
             [&](const Dataset::RowView &row, int r) {
                 const QString text = row.text(c);
                 bool ok = false;
-                const double value = parseDoubleInLocale(locale, text, false, false, &ok);
+                const double value = reader.read(text, &ok);
                 const double converted = convertUnits(value, *source, *target);
                 if (!ok || !std::isfinite(converted)) {
                     marks[size_t(r)] = 1;
