@@ -1,10 +1,10 @@
 #include "transforms/column/transformmoving.h"
 
-#include "core/intern.h"
 #include "core/numbers.h"
 #include "core/stats.h"
-#include "transforms/column/movingwindow.h"
 #include "transforms/cellexamples.h"
+#include "transforms/column/movingwindow.h"
+#include "transforms/columnwritepass.h"
 #include "transforms/counttext.h"
 #include "transforms/parameter.h"
 #include "transforms/standardparameters.h"
@@ -162,10 +162,11 @@ Dataset TransformMoving::execute(const QList<UpstreamNode *> &upstream, bool *er
         QVector<bool> isNumber(rowCount, false);
         CellExamples quoted(QuotedNonNumbers);
         const NumberReader reader;
-        const ProgressStep reading(rowCount, 0.0, 0.5);
+        const ProgressStep reading(rowCount, 0.0, 0.4);
+        Dataset::RowWalk rows(input, RowIndex(0));
         for (int r = 0; r < rowCount; ++r) {
             emitProgress(reading, r);
-            const QStringView cell = input.cellView(RowIndex(r), source);
+            const QStringView cell = rows.next().at(source.value());
             bool ok = false;
             const double value = reader.read(cell, &ok);
             numbers.append(ok ? value : 0.0, ok ? cell : QStringView());
@@ -182,13 +183,12 @@ Dataset TransformMoving::execute(const QList<UpstreamNode *> &upstream, bool *er
         QStringList warnings = quoted.lines(false);
 
         MovingWindow window(numbers, isNumber);
-        // Written as one column: the rows of the input stay as they are stored.
-        QStringList values;
-        values.reserve(rowCount);
-        for (int r = 0; r < rowCount; ++r)
-            values.append(sharedEmptyText());
+        // Worked out in row order, as the window slides, and then written as one column in ranges
+        // of rows on threads, beside the blocks of a table still in them.
+        std::vector<double> figures(size_t(rowCount), 0.0);
+        std::vector<char> figured(size_t(rowCount), 0);
         int tooLarge = 0;
-        const ProgressStep averaging(rowCount, 0.5, 1.0);
+        const ProgressStep averaging(rowCount, 0.4, 0.8);
         for (int r = 0; r < rowCount; ++r) {
             emitProgress(averaging, r);
             qint64 end = r + shift;
@@ -203,15 +203,24 @@ Dataset TransformMoving::execute(const QList<UpstreamNode *> &upstream, bool *er
             window.moveTo(int(start), int(end));
             if (window.count() == 0)
                 continue;
-            const QString value = resultNumberText(statisticOf(statistic, window));
-            if (value.isNull()) {
+            const double figure = statisticOf(statistic, window);
+            // A figure beyond the range of numbers leaves its cell empty.
+            if (!std::isfinite(figure)) {
                 ++tooLarge;
                 continue;
             }
-            values[r] = value;
+            figures[size_t(r)] = figure;
+            figured[size_t(r)] = 1;
             ++calculated;
         }
-        result.setColumnValues(target, values);
+        const NumberWriter writer;
+        ColumnWritePass pass(*this, input, true);
+        pass.write(
+            result, target,
+            [&](const Dataset::RowView &, int r) {
+                return figured[size_t(r)] ? writer.write(figures[size_t(r)]) : QString();
+            },
+            -1, nullptr, 0.8, 1.0);
 
         if (tooLarge > 0)
             warnings.append(tooLargeLeftEmptyText(tooLarge));

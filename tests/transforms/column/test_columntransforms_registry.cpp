@@ -374,15 +374,16 @@ void TestColumnTransformsRegistry::progressReports_data()
         << "Split" << 2500 << Setup([column](Transform &transform) {
                column("Columns", 1)(transform);
                transform.parameter("Delimiter")->setValue(QStringLiteral("c"));
-           }) << QList<double> {0, 0.2, 0.4, 0.5, 0.7, 0.9};
+           })
+        << QList<double> {0, 0.2, 0.4, 0.5, 0.7, 0.9};
     QTest::newRow("Split Name, a pass a part")
         << "Split_Name" << 2500 << Setup(column("Column", 1))
         << QList<double> {0, 0.08, 0.16, 0.2, 0.28, 0.36, 0.4, 0.48, 0.56, 0.6, 0.68, 0.76, 0.8, 0.88, 0.96};
     QTest::newRow("Reshape by new row") << "Reshape" << 1000 << Setup([](Transform &transform) {
         transform.parameter("New_Size")->setValue(1);
     }) << QList<double> {0, 1.0 / 3, 2.0 / 3};
-    QTest::newRow("Moving in two halves")
-        << "Moving" << 2500 << Setup(column("Column", 1)) << QList<double> {0, 0.2, 0.4, 0.5, 0.7, 0.9};
+    QTest::newRow("Moving in three parts") << "Moving" << 2500 << Setup(column("Column", 1))
+                                           << QList<double> {0, 0.16, 0.32, 0.4, 0.56, 0.72, 0.8, 0.88, 0.96};
     QTest::newRow("Pseudonym in three bands")
         << "Pseudonym" << 2500 << Setup(column("Column", 1))
         << QList<double> {0, 0.12, 0.24, 0.3, 0.38, 0.46, 0.5, 0.7, 0.9};
