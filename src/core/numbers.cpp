@@ -505,6 +505,11 @@ QString NumberWriter::write(double value) const
     return formatInLocale(m_locale, value, decimals, true);
 }
 
+QString NumberWriter::writeResult(double value) const
+{
+    return std::isfinite(value) ? write(value) : QString();
+}
+
 QString resultNumberText(double value)
 {
     return std::isfinite(value) ? formatNumber(value) : QString();

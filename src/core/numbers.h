@@ -90,6 +90,8 @@ class NumberWriter
 public:
     NumberWriter();
     QString write(double value) const;
+    // resultNumberText(value) with this writer.
+    QString writeResult(double value) const;
 
 private:
     QLocale m_locale;

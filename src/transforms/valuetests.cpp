@@ -220,6 +220,14 @@ PreparedTest &preparedTest(const QLocale &locale, ValueOperator op, const QStrin
     return tests.find(op, operand, operandDateFormat, caseSensitive);
 }
 
+bool matchesInLocale(const QLocale &locale, ValueOperator op, const QString &value, const QString &operand,
+                     const QString &valueDateFormat, const QString &operandDateFormat, bool caseSensitive,
+                     bool cached)
+{
+    return preparedTest(locale, op, operand, operandDateFormat, caseSensitive)
+        .matches(value, valueDateFormat, cached, locale);
+}
+
 } // namespace
 
 bool valueMatchesOperator(ValueOperator op, const QString &value, const QString &operand,
@@ -227,26 +235,24 @@ bool valueMatchesOperator(ValueOperator op, const QString &value, const QString 
                           bool caseSensitive)
 {
     // Numbers are read in the default locale, which opening a document can change.
-    const QLocale locale;
-    return preparedTest(locale, op, operand, operandDateFormat, caseSensitive)
-        .matches(value, valueDateFormat, false, locale);
+    return matchesInLocale(QLocale(), op, value, operand, valueDateFormat, operandDateFormat, caseSensitive,
+                           false);
 }
 
 bool ValueOperatorTester::matches(ValueOperator op, const QString &value, const QString &operand,
                                   const QString &valueDateFormat, const QString &operandDateFormat,
                                   bool caseSensitive) const
 {
-    return preparedTest(m_locale, op, operand, operandDateFormat, caseSensitive)
-        .matches(value, valueDateFormat, false, m_locale);
+    return matchesInLocale(m_locale, op, value, operand, valueDateFormat, operandDateFormat, caseSensitive,
+                           false);
 }
 
 bool valueMatchesOperatorCached(ValueOperator op, const QString &value, const QString &operand,
                                 const QString &valueDateFormat, const QString &operandDateFormat,
                                 bool caseSensitive)
 {
-    const QLocale locale;
-    return preparedTest(locale, op, operand, operandDateFormat, caseSensitive)
-        .matches(value, valueDateFormat, true, locale);
+    return matchesInLocale(QLocale(), op, value, operand, valueDateFormat, operandDateFormat, caseSensitive,
+                           true);
 }
 
 QList<ValueOperator> valueOperatorList(bool includeEmptyTests)

@@ -43,7 +43,6 @@ bool valueMatchesOperatorCached(ValueOperator op, const QString &value, const QS
 class ValueOperatorTester
 {
 public:
-    ValueOperatorTester() = default;
     bool matches(ValueOperator op, const QString &value, const QString &operand,
                  const QString &valueDateFormat, const QString &operandDateFormat, bool caseSensitive) const;
 

@@ -99,8 +99,7 @@ Dataset TransformTotal::execute(const QList<UpstreamNode *> &upstream, bool *err
                 });
             }
             // A total beyond the range of numbers leaves its cell empty; later rows may bring it back.
-            const double running = current->value();
-            const QString sum = std::isfinite(running) ? writer.write(running) : QString();
+            const QString sum = writer.writeResult(current->value());
             if (sum.isNull())
                 ++tooLarge;
             return sum;
