@@ -68,7 +68,7 @@ private slots:
     void delimitedReadsBack_data();
     void delimitedReadsBack();
     void yamlReadsBack();
-    void yamlSafeLoadReadsEveryValueAsText();
+    void yamlSafeLoadReadsValuesAsWritten();
     void jsonReadsBack();
     void markdownReadsBack();
     void xmlIsWellFormed();
@@ -178,53 +178,47 @@ void TestWriterOutputs::yamlReadsBack()
 }
 
 // Values and keys that a loader would take for a tag, alias, anchor, merge key or value key, or
-// resolve to a number, boolean, null or date, are read by the resolving loader as their text.
-void TestWriterOutputs::yamlSafeLoadReadsEveryValueAsText()
+// resolve to a number, boolean, null or date other than their text, are read by the resolving
+// loader as their text; a value that it resolves to a number or boolean written as the value
+// reads as that number or boolean (shown here as "=" and its text), a key always as its text.
+void TestWriterOutputs::yamlSafeLoadReadsValuesAsWritten()
 {
     if (!pythonHasModules(QStringLiteral("yaml, json")))
         QSKIP("/usr/bin/python3 with yaml (python3-yaml) is not available");
 
-    const QStringList header {"<<", "=", "*k", "&k", "!k", "name", "yes", "00123", "null", "12:30"};
+    const QStringList header {"<<", "=", "*k", "&k", "!k", "name", "yes", "00123", "null", "12:30", "42"};
     const QList<QStringList> rows {
-        {"=", "<<", "*x", "&y", "!z", "plain", "TRUE", "yes", "on", "Off"},
-        {"<<", "=", "!!str", "&", "*", "a = b", "null", "~", "00123", "0x1F"},
+        {"=", "<<", "*x", "&y", "!z", "plain", "TRUE", "yes", "on", "Off", "no"},
+        {"<<", "=", "!!str", "&", "*", "a = b", "null", "~", "00123", "0x1F", "007"},
         {".inf", "-.Inf", ".NaN", "12:30", "190:20:30.15", "2024-03-05", "2001-12-14 21:59:43.10 -5", "42",
-         "-1.50", "1_000"},
-        {"0b101", "1:2", "+1", "1.", "No", "y", " lead", "trail ", "  ", "1.5e+3"},
+         "-1.50", "1_000", "1.10"},
+        {"0b101", "1:2", "+1", "1.", "No", "y", " lead", "trail ", "  ", "1.5e+3", "1e5"},
+        {"42", "-7", "3.14", "-0.5", "true", "false", "0", "10.0", "9007199254740993", "-0", "0.00001"},
     };
+    const QStringList ownNumbers {"42", "-7", "3.14", "-0.5", "true", "false", "0", "10.0"};
     const Dataset dataset = makeDataset(header, rows);
     QTemporaryDir dir;
     const QString path = saveTemporary(dir, writeBytes(QStringLiteral("yaml"), dataset));
     QString error;
-    const QByteArray json
-        = runPython(QStringLiteral("import json, sys, yaml\n"
-                                   "with open(sys.argv[1], encoding='utf-8') as f:\n"
-                                   "    rows = yaml.safe_load(f)\n"
-                                   "print(json.dumps([list(row.items()) for row in rows], default=repr))\n"),
-                    path, &error);
+    const QByteArray json = runPython(
+        QStringLiteral(
+            "import json, sys, yaml\n"
+            "def show(v):\n"
+            "    if isinstance(v, str): return v\n"
+            "    return '=' + (str(v).lower() if isinstance(v, bool) else repr(v))\n"
+            "with open(sys.argv[1], encoding='utf-8') as f:\n"
+            "    rows = yaml.safe_load(f)\n"
+            "print(json.dumps([[show(k) + ' -> ' + show(v) for k, v in row.items()] for row in rows]))\n"),
+        path, &error);
     QVERIFY2(!json.isNull(), qPrintable(error));
-    QList<QStringList> read;
-    for (const QJsonValue &row : QJsonDocument::fromJson(json).array()) {
-        QStringList pairs;
-        for (const QJsonValue &pair : row.toArray()) {
-            // Anything but a text shows as its JSON form.
-            const auto text = [](const QJsonValue &value) {
-                return value.isString()
-                    ? value.toString()
-                    : QString::fromUtf8(QJsonDocument(QJsonArray {value}).toJson(QJsonDocument::Compact));
-            };
-            pairs.append(text(pair.toArray().at(0)) + " -> " + text(pair.toArray().at(1)));
-        }
-        read.append(pairs);
-    }
     QList<QStringList> expected;
     for (const QStringList &row : rows) {
         QStringList pairs;
         for (int c = 0; c < header.size(); ++c)
-            pairs.append(header.at(c) + " -> " + row.at(c));
+            pairs.append(header.at(c) + " -> " + (ownNumbers.contains(row.at(c)) ? "=" : "") + row.at(c));
         expected.append(pairs);
     }
-    QCOMPARE(read, expected);
+    QCOMPARE(jsonRows(json), expected);
 }
 
 // Both the toolkit's parser and Python's json module read the values that were written.
