@@ -271,8 +271,10 @@ void TestWriterOutputs::jsonReadsBack()
     }
 }
 
-// The Markdown parser from Debian that the toolkit reads Markdown with, driven from Python: the
-// cells of each table row, a line break as LF.
+// The Markdown parser from Debian that the toolkit reads Markdown with, driven from Python, with
+// tables and strikethrough: the text of the cells of each table row, a line break as LF, a
+// reference as its character; a span (emphasis, code, link, image) or other raw HTML shows as a
+// mark, as a value never makes one.
 const char *const markdownTableScript = R"(
 import ctypes, html, json, sys
 md4c = ctypes.CDLL('libmd4c.so.0')
@@ -282,7 +284,7 @@ class Parser(ctypes.Structure):
     _fields_ = [('abi', ctypes.c_uint), ('flags', ctypes.c_uint), ('enter_block', BLOCK), ('leave_block', BLOCK),
                 ('enter_span', BLOCK), ('leave_span', BLOCK), ('text', TEXT), ('debug_log', ctypes.c_void_p),
                 ('syntax', ctypes.c_void_p)]
-TR, TH, TD, ENTITY, HTML, TABLES = 13, 14, 15, 4, 6, 0x0100
+TR, TH, TD, ENTITY, HTML, TABLES, STRIKETHROUGH = 13, 14, 15, 4, 6, 0x0100, 0x0200
 rows, cell = [], []
 def enter(kind, detail, data):
     if kind == TR: rows.append([])
@@ -291,20 +293,24 @@ def enter(kind, detail, data):
 def leave(kind, detail, data):
     if kind in (TH, TD): rows[-1].append(''.join(cell))
     return 0
-def span(kind, detail, data): return 0
+def span(kind, detail, data):
+    cell.append('{span %d}' % kind)
+    return 0
 def text(kind, chars, size, data):
     s = ctypes.string_at(chars, size).decode('utf-8')
-    cell.append('\n' if kind == HTML and s == '<br>' else html.unescape(s) if kind == ENTITY else s)
+    if kind == HTML: s = '\n' if s == '<br>' else '{html %s}' % s
+    cell.append(html.unescape(s) if kind == ENTITY else s)
     return 0
 source = open(sys.argv[1], 'rb').read()
-parser = Parser(0, TABLES, BLOCK(enter), BLOCK(leave), BLOCK(span), BLOCK(span), TEXT(text), None, None)
+parser = Parser(0, TABLES | STRIKETHROUGH, BLOCK(enter), BLOCK(leave), BLOCK(span), BLOCK(span), TEXT(text),
+                None, None)
 md4c.md_parse(source, len(source), ctypes.byref(parser), None)
 print(json.dumps(rows))
 )";
 
-// A Markdown reader finds the table as it was written: a row per record and a cell per column, a
-// bar as a bar and each line break (CR, LF, CR LF) as one. A table cell never keeps the spaces at
-// its ends.
+// A Markdown reader finds the table as it was written: a row per record and a cell per column,
+// each value as its text, markup and references as written, spaces at the ends kept, a bar as a
+// bar and each line break (CR, LF, CR LF) as one.
 void TestWriterOutputs::markdownReadsBack()
 {
     if (!pythonHasModules(QStringLiteral("ctypes, html, json"))
@@ -314,6 +320,10 @@ void TestWriterOutputs::markdownReadsBack()
     const QStringList header {"a|b", "c\\", "\\|", "d", "e", "f", "g", "h", "i", "j", "k"};
     QList<QStringList> rows = awkwardRows;
     rows.append({"x|y", "|", "a\\|b", "a\\\\|b", "\r\n", "1\r2\n3\r\n4", "end\\", "|\n|", "", "", ""});
+    rows.append({"<tag>&amp;", "*bold* <br>", "`code|x`", "_u_", "[l](http://e)", "&copy;", "  ", " a ",
+                 "~~s~~", "\\*", "a\\b"});
+    rows.append({"![i](x)", "&#32;", "<http://e>", "**b** __c__", "\t", "x  ", "a\\", "\\\\`", "[x]: y", "&",
+                 "<!-- c -->"});
     const Dataset dataset = makeDataset(header, rows);
     QTemporaryDir dir;
     const QString path = saveTemporary(dir, writeBytes(QStringLiteral("markdown"), dataset));
@@ -327,10 +337,6 @@ void TestWriterOutputs::markdownReadsBack()
         for (QString value : row) {
             value.replace(QLatin1String("\r\n"), QLatin1String("\n"))
                 .replace(QLatin1Char('\r'), QLatin1Char('\n'));
-            while (value.startsWith(QLatin1Char(' ')))
-                value.remove(0, 1);
-            while (value.endsWith(QLatin1Char(' ')))
-                value.chop(1);
             cells.append(value);
         }
         expected.append(cells);
