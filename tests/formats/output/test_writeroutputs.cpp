@@ -353,10 +353,14 @@ void TestWriterOutputs::xmlIsWellFormed()
     QList<QStringList> rows = awkwardRows;
     rows.append({QString("c\x01\x1f\b\f"), "]]>", "--", "\t", "", "", "", "a\r\nb\tc\r", "", "", ""});
     const Dataset dataset = makeDataset(header, rows);
+    QString note;
     const QByteArray bytes = writeBytes([&](QTextStream &stream) {
         return writeXml(stream, dataset, true, "UTF-8", QString(), "my root.2", QString(), "r:w", 2,
-                        QString("a -- b\x01 -"), false, LineEnding::Windows, nullptr);
+                        QString("a -- b\x01 -"), false, LineEnding::Windows, &note, nullptr);
     });
+    QCOMPARE(note,
+             QStringLiteral("1 value(s) hold characters that XML cannot represent and were written with a "
+                            "space in their place; the first is in row 3, column '2nd'."));
 
     QXmlStreamReader reader(bytes);
     QStringList texts;
