@@ -86,16 +86,6 @@ QString validName(const QString &name)
     return valid;
 }
 
-bool needsValueEscape(const QString &text)
-{
-    for (const QChar ch : text) {
-        const ushort u = ch.unicode();
-        if (u == '&' || u == '"' || u == '\'' || u == '<' || u == '>' || u < 0x20 || !isXmlChar(u))
-            return true;
-    }
-    return false;
-}
-
 // What a parser would not read back as written: a raw CR (or CR LF) reads as LF, and in an
 // attribute a LF or a tab as a space. References keep them.
 QLatin1String whitespaceReference(ushort u, bool attribute)
@@ -109,17 +99,30 @@ QLatin1String whitespaceReference(ushort u, bool attribute)
     return QLatin1String();
 }
 
+// What a character of a value is written as, in an element's text or an attribute: a reference
+// for markup and for whitespace that would read back otherwise, a space for a character XML
+// cannot hold; a null text for one written as it is.
+QLatin1String valueCharacterText(ushort u, bool attribute)
+{
+    const QLatin1String reference = markupReference(u, EscapedQuotes::Both);
+    if (reference.data())
+        return reference;
+    if (!isXmlChar(u))
+        return QLatin1String(" ");
+    return whitespaceReference(u, attribute);
+}
+
 QString escapedValue(const QString &text, bool attribute)
 {
-    if (!needsValueEscape(text))
+    const auto written = [attribute](QChar ch) { return valueCharacterText(ch.unicode(), attribute).data(); };
+    if (std::none_of(text.begin(), text.end(), written))
         return text;
-    const QString escaped = escapeXmlForWriter(text, true);
     QString value;
-    value.reserve(escaped.size());
-    for (const QChar ch : escaped) {
-        const QLatin1String reference = whitespaceReference(ch.unicode(), attribute);
-        if (reference.data())
-            value += reference;
+    value.reserve(text.size() + 16);
+    for (const QChar ch : text) {
+        const QLatin1String replaced = valueCharacterText(ch.unicode(), attribute);
+        if (replaced.data())
+            value += replaced;
         else
             value += ch;
     }
@@ -260,17 +263,10 @@ void writeElement(XmlContext &ctx, const DataTreeNode *node, int depth, const QS
     out << QLatin1String("</") << tag << QLatin1Char('>') << ctx.lineEnd;
 }
 
-// A value as escapeXmlForWriter escapes it, in one pass and without a text of its own.
+// A value as escapedValue gives it, in one pass and without a text of its own.
 void writeXmlValue(TextSink &out, QStringView text, bool attribute)
 {
-    out.writeReplacing(text, [attribute](ushort u) {
-        const QLatin1String reference = markupReference(u, EscapedQuotes::Both);
-        if (reference.data())
-            return reference;
-        if (!isXmlChar(u))
-            return QLatin1String(" ");
-        return whitespaceReference(u, attribute);
-    });
+    out.writeReplacing(text, [attribute](ushort u) { return valueCharacterText(u, attribute); });
 }
 
 // Rows of a table whose column names hold no '.', written as writeElement writes a row's tree
