@@ -6,6 +6,8 @@
 #include "formats/excelaccess.h"
 #include "formats/output/placeholders.h"
 #include "formats/progresssink.h"
+#include "formats/spreadsheet/book.h"
+#include "formats/spreadsheet/sheet.h"
 #include "services/settings.h"
 #include "test_outputnodefiles.h"
 #include "testregistry.h"
@@ -614,6 +616,28 @@ private slots:
         for (int r = 0; r < back.rowCount(); ++r)
             cells.append(back.cell(RowIndex(r), ColumnIndex(0)));
         QCOMPARE(cells, values);
+    }
+
+    // What an overwrite undid of the old sheet so that the values show is in the item's information.
+    void excelInformationNamesWhatWasUncovered()
+    {
+        OutputNodeWriter w = writer(FileType::ExcelXlsx, "covered.xlsx");
+        {
+            Spreadsheet::Book book(Spreadsheet::Book::Xlsx);
+            Spreadsheet::Sheet *sheet = book.addSheet("Morvane");
+            sheet->writeStr(0, 0, "title");
+            sheet->setMerge(0, 0, 0, 1);
+            sheet->setRow(1, 30, nullptr, true);
+            QVERIFY(book.save(w.path));
+        }
+        QVERIFY(w.write(m_data));
+        QVERIFY(m_warnings.isEmpty());
+        QCOMPARE(
+            m_info.mid(0, 2),
+            (QStringList {"1 merged range(s) of the sheet over the rows written were unmerged, the first "
+                          "A1:B1.",
+                          "1 hidden row(s) of the sheet among the rows written were shown, the first sheet "
+                          "row 2."}));
     }
 
     void workbooksKeepTheirSheetsAndHeaders()
