@@ -9,6 +9,7 @@
 #include "core/sysinfo.h"
 #include "core/taskpool.h"
 #include "core/textblock.h"
+#include "core/typeddigits.h"
 #include "formats/input/batchpipeline.h"
 #include "formats/output/textwriters.h"
 #include "formats/progresssink.h"
@@ -19,6 +20,7 @@
 #include "formats/spreadsheet/sheetrows.h"
 #include "formats/spreadsheet/sheetvalues.h"
 #include "formats/spreadsheet/xls/xlsreader.h"
+#include "formats/spreadsheet/xlsx/xlsxpackage.h"
 #include "formats/spreadsheet/xlsx/xlsxreader.h"
 #include "platform/fileholders.h"
 #include "services/busycursor.h"
@@ -124,6 +126,10 @@ struct SheetRowsSurvey
     qint64 longTexts = 0;
     int firstLongRow = 0;
     int firstLongColumn = 0;
+    // Numbers whose typed digits a number cell does not keep.
+    qint64 roundedNumbers = 0;
+    int firstRoundedRow = 0;
+    int firstRoundedColumn = 0;
     // The cells that hold a value, the header's included.
     CellRange used;
 };
@@ -238,6 +244,10 @@ public:
                     ++survey.links;
                 } else if (type == ExcelCellType::Formula && startsFormula(view)) {
                     ++survey.formulas;
+                } else if (type == ExcelCellType::Number && isRoundedNumber(view)
+                           && survey.roundedNumbers++ == 0) {
+                    survey.firstRoundedRow = m_firstRow + r;
+                    survey.firstRoundedColumn = c;
                 }
             }
             if (firstUsed >= 0) {
@@ -273,6 +283,11 @@ public:
             into.firstLongColumn = rows.firstLongColumn;
         }
         into.longTexts += rows.longTexts;
+        if (into.roundedNumbers == 0 && rows.roundedNumbers > 0) {
+            into.firstRoundedRow = rows.firstRoundedRow;
+            into.firstRoundedColumn = rows.firstRoundedColumn;
+        }
+        into.roundedNumbers += rows.roundedNumbers;
     }
 
     // The links of the link columns, in the order of their cells.
@@ -332,6 +347,17 @@ public:
 
 private:
     static bool startsFormula(QStringView value) { return value.trimmed().startsWith(QLatin1Char('=')); }
+
+    // A value of a Number column that is written as a number without all the digits typed.
+    bool isRoundedNumber(QStringView value) const
+    {
+        // Fewer characters hold no more than the 15 digits that a number keeps.
+        if (value.size() <= 15)
+            return false;
+        bool ok = false;
+        const double number = m_numbers.read(value.left(fittedSize(value.size())), &ok);
+        return ok && !keepsTypedDigits(value, number);
+    }
 
     int headerPlaces() const { return m_headerRow >= 0 ? 1 : 0; }
 
@@ -525,6 +551,41 @@ private:
     int m_rowCount = 0;
     int m_next = 0;
 };
+
+// Merges and hidden rows that an existing sheet holds over the rows written belong to rows that
+// are gone or were empty, and would cover the values written: the merges are undone and the rows
+// shown, with their heights kept.
+void uncoverWrittenRows(Sheet *sheet, int firstRow, int lastRow, QStringList *information)
+{
+    const QVector<CellRange> unmerged = sheet->removeMergesOverRows(firstRow, lastRow);
+    std::vector<int> hidden;
+    const std::map<int, RowRecord> &records = sheet->rowRecords();
+    for (auto it = records.lower_bound(firstRow); it != records.end() && it->first <= lastRow; ++it) {
+        if (it->second.hidden)
+            hidden.push_back(it->first);
+    }
+    for (const int row : hidden) {
+        const RowRecord record = records.at(row);
+        sheet->setRow(row, record.height, record.format, false);
+    }
+    if (!information)
+        return;
+    if (!unmerged.isEmpty()) {
+        const CellRange first = *std::min_element(
+            unmerged.cbegin(), unmerged.cend(), [](const CellRange &a, const CellRange &b) {
+                return std::make_pair(a.firstRow, a.firstColumn) < std::make_pair(b.firstRow, b.firstColumn);
+            });
+        information->append(QStringLiteral("%1 merged range(s) of the sheet over the rows written were "
+                                           "unmerged, the first %2.")
+                                .arg(unmerged.size())
+                                .arg(rangeReference(first)));
+    }
+    if (!hidden.empty())
+        information->append(QStringLiteral("%1 hidden row(s) of the sheet among the rows written were shown, "
+                                           "the first sheet row %2.")
+                                .arg(hidden.size())
+                                .arg(hidden.front() + 1));
+}
 
 QString tooBigText(const QString &path)
 {
@@ -1146,7 +1207,7 @@ int excelSheetHoldsValues(FileType type, const QString &path, const QString &she
 bool writeExcelSheet(FileType type, const QString &path, const QString &sheetName, bool updateExisting,
                      bool appendRows, const Dataset &dataset, const QMap<int, ExcelCellType> &cellTypes,
                      const QMap<int, QString> &dateFormats, bool writeHeader, QString &errorText,
-                     ProgressSink *node, QStringList *warnings)
+                     ProgressSink *node, QStringList *warnings, QStringList *information)
 {
     if (path.trimmed().isEmpty())
         return false;
@@ -1247,6 +1308,10 @@ bool writeExcelSheet(FileType type, const QString &path, const QString &sheetNam
     DatasetSheetRows rows(*book, dataset, cellTypes, dateFormats, formats, columns, maxText, node);
     rows.setHeader(headerRow, headers);
     rows.setRows(firstDataRow, rowsWritten);
+    const int firstWritten = headerRow >= 0 ? headerRow : firstDataRow;
+    const int lastWritten = firstDataRow + rowsWritten - 1;
+    if (lastWritten >= firstWritten)
+        uncoverWrittenRows(sheet, firstWritten, lastWritten, information);
 
     // What the rows will hold, from the texts they write, before anything is built.
     SheetRowsSurvey survey;
@@ -1286,6 +1351,14 @@ bool writeExcelSheet(FileType type, const QString &path, const QString &sheetNam
                     .arg(cellTextLimit)
                     .arg(survey.firstLongRow + 1)
                     .arg(survey.firstLongColumn + 1));
+        if (survey.roundedNumbers > 0)
+            warnings->append(
+                QStringLiteral("%1 number(s) of more than 15 significant digits were rounded, the first in "
+                               "sheet row %2, column %3: a number cell keeps 15 digits. Format the column as "
+                               "Text to keep every digit.")
+                    .arg(survey.roundedNumbers)
+                    .arg(survey.firstRoundedRow + 1)
+                    .arg(survey.firstRoundedColumn + 1));
     }
     // What the sheet can't hold is left out, and the write fails once the rest is saved.
     QStringList leftOut;
@@ -1307,7 +1380,14 @@ bool writeExcelSheet(FileType type, const QString &path, const QString &sheetNam
                 .arg(xls ? QStringLiteral(".xls") : QStringLiteral(".xlsx"))
                 .arg(maxRows)
                 .arg(maxColumns));
-    if (!leftOut.isEmpty())
+    // Only the advice that can help: more rows or columns fit in another file or several, a longer
+    // value only in a file that holds any length, or in more cells.
+    if (survey.longTexts > 0 && xls)
+        leftOut.append(QStringLiteral("Write to a CSV or JSON file instead, which hold values of any length, "
+                                      "or split the long values into columns of at most %1 characters "
+                                      "(Split Col by Lengths).")
+                           .arg(cellTextLimit));
+    if (rowsBeyond > 0 || columnsBeyond > 0)
         leftOut.append(
             xls ? QStringLiteral("Write to an .xlsx or CSV file instead, or to one file per part "
                                  "(Output to: Multiple files).")

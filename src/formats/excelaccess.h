@@ -58,14 +58,16 @@ QString excelCellText(const Spreadsheet::Book &book, const Spreadsheet::Sheet &s
                       int dateKind);
 
 // Writes the dataset into a sheet, replacing the file, replacing the sheet of the existing
-// workbook, or appending below it. warnings receives the lines on formulas kept as text and on
-// values longer than spreadsheet programs hold. Rows, columns or characters that the sheet can't
-// hold are left out: the rest is saved, and the call fails with errorText saying what was left
-// out and what to write to instead.
+// workbook, or appending below it. warnings receives the lines on formulas kept as text, on
+// values longer than spreadsheet programs hold and on numbers that a number cell rounds;
+// information the lines on the merges and hidden rows of an existing sheet that the rows written
+// met: merges are undone there and those rows shown, so that nothing written is covered. Rows,
+// columns or characters that the sheet can't hold are left out: the rest is saved, and the call
+// fails with errorText saying what was left out and what to write to instead.
 bool writeExcelSheet(FileType type, const QString &path, const QString &sheetName, bool updateExisting,
                      bool appendRows, const Dataset &dataset, const QMap<int, ExcelCellType> &cellTypes,
                      const QMap<int, QString> &dateFormats, bool writeHeader, QString &errorText,
-                     ProgressSink *node, QStringList *warnings = nullptr);
+                     ProgressSink *node, QStringList *warnings = nullptr, QStringList *information = nullptr);
 
 // Copies widths, heights, hidden states, merges and cell formats of a template sheet onto
 // an output sheet and saves the output workbook.

@@ -6,6 +6,7 @@
 #include "core/paths.h"
 #include "core/runcontext.h"
 #include "core/taskpool.h"
+#include "core/typeddigits.h"
 #include "formats/excelaccess.h"
 #include "formats/output/jsonwriter.h"
 #include "formats/output/placeholders.h"
@@ -52,9 +53,9 @@ OutputExcelAccess spreadsheetAccess()
     access.writeSheet = [](FileType type, const QString &path, const QString &sheet, bool updateExisting,
                            bool appendRows, const Dataset &data, const QMap<int, ExcelCellType> &formats,
                            const QMap<int, QString> &dateFormats, bool writeHeader, QString *error,
-                           ProgressSink *progress, QStringList *warnings) {
+                           ProgressSink *progress, QStringList *warnings, QStringList *information) {
         return writeExcelSheet(type, path, sheet, updateExisting, appendRows, data, formats, dateFormats,
-                               writeHeader, *error, progress, warnings);
+                               writeHeader, *error, progress, warnings, information);
     };
     access.sheetHoldsValues = excelSheetHoldsValues;
     access.applyStyleTemplate
@@ -187,12 +188,21 @@ bool hasLeadingZero(QStringView value)
         && value.at(1) <= QLatin1Char('9');
 }
 
-// Codes such as postcodes and ids look like numbers but keep their zeros only as text.
-bool anyLeadingZero(const Dataset &data, ColumnIndex column)
+// Codes such as postcodes and ids look like numbers but keep their zeros only as text, and long
+// ids, order numbers and card numbers their digits: a number cell keeps 15 of them.
+bool anyValueChangedAsNumber(const Dataset &data, ColumnIndex column)
 {
+    const NumberReader numbers;
     for (int r = 0; r < data.rowCount(); ++r) {
-        if (hasLeadingZero(data.cellView(RowIndex(r), column)))
+        const QStringView value = data.cellView(RowIndex(r), column);
+        if (hasLeadingZero(value))
             return true;
+        bool ok = false;
+        if (value.size() > 15) {
+            const double number = numbers.read(value, &ok);
+            if (ok && !keepsTypedDigits(value, number))
+                return true;
+        }
     }
     return false;
 }
@@ -364,8 +374,8 @@ QMap<int, ExcelCellType> OutputNodeWriter::resolvedExcelFormats(QMap<int, QStrin
             QString found;
             switch (guessColumnType(*upstream, ColumnIndex(c), dateFormatList, &found, false)) {
             case ColumnValueKind::Number:
-                type
-                    = anyLeadingZero(*upstream, ColumnIndex(c)) ? ExcelCellType::Text : ExcelCellType::Number;
+                type = anyValueChangedAsNumber(*upstream, ColumnIndex(c)) ? ExcelCellType::Text
+                                                                          : ExcelCellType::Number;
                 break;
             case ColumnValueKind::Boolean:
                 type = ExcelCellType::Boolean;
@@ -626,10 +636,13 @@ bool OutputNodeWriter::writeExcelFile(const QString &filePath, const QString &sh
     const bool header = shouldWriteHeader(filePath, sheetToWrite);
     QString error;
     QStringList sheetWarnings;
-    const bool result
-        = outputExcelAccess().writeSheet(fileType, filePath, sheetToWrite, updateExisting, appendRows, data,
-                                         excelFormats, dateFormats, header, &error, progress, &sheetWarnings);
+    QStringList sheetInformation;
+    const bool result = outputExcelAccess().writeSheet(fileType, filePath, sheetToWrite, updateExisting,
+                                                       appendRows, data, excelFormats, dateFormats, header,
+                                                       &error, progress, &sheetWarnings, &sheetInformation);
     warnings->append(sheetWarnings);
+    for (const QString &line : qAsConst(sheetInformation))
+        inform(line);
     if (!result && !error.isEmpty())
         warn(error);
 

@@ -22,7 +22,7 @@ struct OutputExcelAccess
     std::function<bool(FileType type, const QString &path, const QString &sheet, bool updateExisting,
                        bool appendRows, const Dataset &data, const QMap<int, ExcelCellType> &formats,
                        const QMap<int, QString> &dateFormats, bool writeHeader, QString *error,
-                       ProgressSink *progress, QStringList *warnings)>
+                       ProgressSink *progress, QStringList *warnings, QStringList *information)>
         writeSheet;
     // 1 when the sheet holds values, 0 when not, -1 when it can't be read.
     std::function<int(FileType type, const QString &path, const QString &sheet)> sheetHoldsValues;

@@ -1,6 +1,7 @@
 #include "testregistry.h"
 
 #include "core/numbers.h"
+#include "core/typeddigits.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -37,6 +38,8 @@ private slots:
     void removeCurrencySymbols();
     void isJsonNumber_data();
     void isJsonNumber();
+    void keepsTypedDigits_data();
+    void keepsTypedDigits();
     void formatNumber_data();
     void formatNumber();
     void plainNumbersWrittenAsTheLocaleDoes();
@@ -395,6 +398,36 @@ void TestNumbers::isJsonNumber()
     QFETCH(QString, text);
     QFETCH(bool, json);
     QCOMPARE(::isJsonNumber(text), json);
+}
+
+void TestNumbers::keepsTypedDigits_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("kept");
+
+    QTest::newRow("15 digits") << "999999999999999" << true;
+    QTest::newRow("16 digits a double holds") << "4111111111111111" << true;
+    QTest::newRow("18 digits") << "123456789012345678" << false;
+    QTest::newRow("a one at the end") << "100000000000000001" << false;
+    QTest::newRow("19 digits of a card") << "4111111111111111111" << false;
+    QTest::newRow("trailing zeros of an integer") << "100000000000000000000" << true;
+    QTest::newRow("trailing zeros of a fraction") << "1.1000000000000000000" << true;
+    QTest::newRow("leading zeros of a fraction") << "-0.00000000000000000012345" << true;
+    QTest::newRow("17 digits of a fraction") << "0.12345678901234567" << false;
+    QTest::newRow("17 digits that come back") << "0.12345678901234566" << true;
+    QTest::newRow("17 digits that read as fewer") << "0.10000000000000001" << false;
+    QTest::newRow("group separators") << "123,456,789,012,345,678" << false;
+    QTest::newRow("an exponent") << "1.23456789012345678e5" << false;
+}
+
+void TestNumbers::keepsTypedDigits()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, kept);
+    bool ok = false;
+    const double value = ::parseDouble(text, false, true, &ok);
+    QVERIFY(ok);
+    QCOMPARE(::keepsTypedDigits(text, value), kept);
 }
 
 void TestNumbers::formatNumber_data()

@@ -22,6 +22,8 @@
 #include "testfiles.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QtTest>
 
 #include <algorithm>
@@ -69,6 +71,10 @@ private slots:
     void sheetsThatOverflowFail_data();
     void sheetsThatOverflowFail();
     void xlsxLongValuesAreWrittenWhole();
+    void writtenRowsAreUncovered_data();
+    void writtenRowsAreUncovered();
+    void longNumbersKeepTheirDigits_data();
+    void longNumbersKeepTheirDigits();
     void onlyTheWantedSheetIsRead();
     void farApartCellsCostTheirCells();
     void styleTemplate_data();
@@ -662,7 +668,7 @@ void TestExcelAccess::updatesLeaveTheOldRowsUnread()
         }
         data->setRow(0, 30);
         data->setCol(0, 0, 20);
-        data->setMerge(5, 6, 0, 1);
+        data->setMerge(7, 8, 0, 1);
         QVERIFY(book.save(file));
     }
     const auto entries = [](const QString &path) {
@@ -836,8 +842,9 @@ void TestExcelAccess::xlsLongValuesAndLinks()
     QVERIFY(warnings.isEmpty());
     QCOMPARE(error,
              QStringLiteral("2 value(s) longer than 32767 characters were cut to 32767 characters, the "
-                            "first in sheet row 3, column 1.\nWrite to an .xlsx or CSV file instead, "
-                            "or to one file per part (Output to: Multiple files)."));
+                            "first in sheet row 3, column 1.\nWrite to a CSV or JSON file instead, "
+                            "which hold values of any length, or split the long values into columns of "
+                            "at most 32767 characters (Split Col by Lengths)."));
     Book book(Book::Xls);
     QVERIFY2(book.load(file), qPrintable(book.errorMessage()));
     QCOMPARE(book.getSheet(0)->readStr(2, 0), longText.left(32767));
@@ -994,6 +1001,223 @@ print(json.dumps(sheet.cell(row=3, column=1).value))
                                               {file}, &error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QCOMPARE(seen.toString(), longText);
+}
+
+void TestExcelAccess::writtenRowsAreUncovered_data()
+{
+    QTest::addColumn<FileType>("type");
+    QTest::addColumn<bool>("append");
+    QTest::addColumn<QList<int>>(
+        "merge"); // first row, last row, first column, last column; from the first row written
+    QTest::addColumn<int>("hiddenRow"); // from the first row written; -1 none
+    QTest::addColumn<QString>("information");
+    const QString unmerged
+        = "1 merged range(s) of the sheet over the rows written were unmerged, the first %1.";
+    const QString shown
+        = "1 hidden row(s) of the sheet among the rows written were shown, the first sheet row %1.";
+    for (const FileType type : {FileType::ExcelXlsx, FileType::ExcelXls}) {
+        for (const bool append : {false, true}) {
+            // An append writes below the three old rows.
+            const int first = append ? 3 : 0;
+            const QString tag = QStringLiteral("%1 %2: ").arg(type == FileType::ExcelXls ? "xls" : "xlsx",
+                                                              append ? "append" : "overwrite");
+            QTest::newRow(qPrintable(tag + "merge on the header row"))
+                << type << append << QList<int> {0, 0, 0, 2} << -1
+                << unmerged.arg(QStringLiteral("A%1:C%1").arg(first + 1));
+            QTest::newRow(qPrintable(tag + "merge inside the data"))
+                << type << append << QList<int> {2, 2, 0, 1} << -1
+                << unmerged.arg(QStringLiteral("A%1:B%1").arg(first + 3));
+            QTest::newRow(qPrintable(tag + "merge over the last row written and below"))
+                << type << append << QList<int> {3, 5, 1, 2} << -1
+                << unmerged.arg(QStringLiteral("B%1:C%2").arg(first + 4).arg(first + 6));
+            QTest::newRow(qPrintable(tag + "merge outside the rows written"))
+                << type << append << QList<int> {6, 7, 0, 2} << -1 << QString();
+            QTest::newRow(qPrintable(tag + "hidden row record"))
+                << type << append << QList<int>() << 1 << shown.arg(first + 2);
+        }
+    }
+}
+
+// An existing sheet's merges and hidden rows never cover what is written over or below them: in
+// independent readers every written cell holds its value and is shown, merges elsewhere stay, and a
+// shown row keeps its height.
+void TestExcelAccess::writtenRowsAreUncovered()
+{
+    QFETCH(FileType, type);
+    QFETCH(bool, append);
+    QFETCH(QList<int>, merge);
+    QFETCH(int, hiddenRow);
+    QFETCH(QString, information);
+    const bool xls = type == FileType::ExcelXls;
+    REQUIRE_PYTHON_MODULES(xls ? QStringLiteral("xlwt") : QStringLiteral("openpyxl"),
+                           xls ? QStringLiteral("xlrd") : QStringLiteral("openpyxl"));
+    const QString file = path(xls ? "covered.xls" : "covered.xlsx");
+    QFile::remove(file);
+    const int first = append ? 3 : 0;
+    QStringList range;
+    for (int k = 0; k < merge.size(); ++k)
+        range.append(QString::number(merge.at(k) + (k < 2 ? first : 0)));
+    // The old sheet, made by another program: three rows of values, a merge or a hidden row 25
+    // points high.
+    QString error;
+    PythonOracle::run(xls ? QStringLiteral(R"(
+import sys, xlwt
+book = xlwt.Workbook()
+sheet = book.add_sheet("Target", cell_overwrite_ok=True)
+for r in range(3):
+    for c in range(3):
+        sheet.write(r, c, "old %d %d" % (r, c))
+if sys.argv[2]:
+    sheet.merge(*[int(v) for v in sys.argv[2].split(",")])
+hidden = int(sys.argv[3])
+if hidden >= 0:
+    row = sheet.row(hidden)
+    row.height = 500
+    row.height_mismatch = True
+    row.hidden = True
+book.save(sys.argv[1])
+print(1)
+)")
+                          : QStringLiteral(R"(
+import sys, openpyxl
+book = openpyxl.Workbook()
+sheet = book.active
+sheet.title = "Target"
+for r in range(3):
+    for c in range(3):
+        sheet.cell(row=r + 1, column=c + 1, value="old %d %d" % (r, c))
+if sys.argv[2]:
+    r1, r2, c1, c2 = [int(v) for v in sys.argv[2].split(",")]
+    sheet.merge_cells(start_row=r1 + 1, end_row=r2 + 1, start_column=c1 + 1, end_column=c2 + 1)
+hidden = int(sys.argv[3])
+if hidden >= 0:
+    sheet.row_dimensions[hidden + 1].height = 25
+    sheet.row_dimensions[hidden + 1].hidden = True
+book.save(sys.argv[1])
+print(1)
+)"),
+                      {file, range.join(','), QString::number(hiddenRow < 0 ? -1 : first + hiddenRow)},
+                      &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+
+    const Dataset data = table({"x", "y", "z"}, {{"10", "20", "30"}, {"40", "50", "60"}, {"70", "80", "90"}});
+    QStringList warnings, notes;
+    QVERIFY2(writeExcelSheet(type, file, "Target", true, append, data, {}, {}, true, error, nullptr,
+                             &warnings, &notes),
+             qPrintable(error));
+    QCOMPARE(notes, information.isEmpty() ? QStringList() : QStringList {information});
+
+    const QJsonObject seen
+        = PythonOracle::run(QStringLiteral(R"(
+import sys, json
+if sys.argv[2] == "xls":
+    import xlrd
+    sheet = xlrd.open_workbook(sys.argv[1], formatting_info=True).sheet_by_name("Target")
+    cells = [[str(sheet.cell_value(r, c)) if r < sheet.nrows and c < sheet.row_len(r) else ""
+              for c in range(3)] for r in range(int(sys.argv[3]))]
+    merges = [[a, b - 1, c, d - 1] for a, b, c, d in sheet.merged_cells]
+    hidden = [r for r, info in sheet.rowinfo_map.items() if info.hidden]
+    heights = {str(r): info.height / 20 for r, info in sheet.rowinfo_map.items() if info.height_mismatch}
+else:
+    import openpyxl
+    sheet = openpyxl.load_workbook(sys.argv[1])["Target"]
+    cells = [["" if sheet.cell(row=r + 1, column=c + 1).value is None
+              else str(sheet.cell(row=r + 1, column=c + 1).value) for c in range(3)]
+             for r in range(int(sys.argv[3]))]
+    merges = [[m.min_row - 1, m.max_row - 1, m.min_col - 1, m.max_col - 1] for m in sheet.merged_cells.ranges]
+    hidden = [r - 1 for r, d in sheet.row_dimensions.items() if d.hidden]
+    heights = {str(r - 1): d.height for r, d in sheet.row_dimensions.items() if d.height}
+print(json.dumps({"cells": cells, "merges": merges, "hidden": hidden, "heights": heights}))
+)"),
+                            {file, xls ? "xls" : "xlsx", QString::number(first + 4)}, &error)
+              .toObject();
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QList<QStringList> cells;
+    for (const QJsonValue &row : seen.value("cells").toArray())
+        cells.append(row.toVariant().toStringList());
+    QList<QStringList> expected {{"x", "y", "z"}, {"10", "20", "30"}, {"40", "50", "60"}, {"70", "80", "90"}};
+    if (append)
+        expected = QList<QStringList> {{"old 0 0", "old 0 1", "old 0 2"},
+                                       {"old 1 0", "old 1 1", "old 1 2"},
+                                       {"old 2 0", "old 2 1", "old 2 2"}}
+            + expected;
+    QCOMPARE(cells, expected);
+    const int lastWritten = first + 3;
+    for (const QJsonValue &value : seen.value("merges").toArray()) {
+        const QJsonArray found = value.toArray();
+        QVERIFY2(found.at(0).toInt() > lastWritten || found.at(1).toInt() < first,
+                 qPrintable(QJsonDocument(found).toJson(QJsonDocument::Compact)));
+    }
+    QCOMPARE(seen.value("merges").toArray().size(), information.isEmpty() ? 1 : 0);
+    QCOMPARE(seen.value("hidden").toArray(), QJsonArray());
+    if (hiddenRow >= 0)
+        QCOMPARE(seen.value("heights").toObject().value(QString::number(first + hiddenRow)).toDouble(), 25.0);
+}
+
+void TestExcelAccess::longNumbersKeepTheirDigits_data()
+{
+    QTest::addColumn<FileType>("type");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QStringList>("seen");
+    QTest::addColumn<QStringList>("warnings");
+    const QStringList ids {
+        "4111111111111111",       "123456789012345678", "987654321098765432", "100000000000000001", "1.10",
+        "12345678901234567890123"};
+    const QString rounded = "4 number(s) of more than 15 significant digits were rounded, the first in sheet "
+                            "row 3, column 1: a number cell keeps 15 digits. Format the column as Text to "
+                            "keep every digit.";
+    for (const FileType type : {FileType::ExcelXlsx, FileType::ExcelXls}) {
+        const QString kind = type == FileType::ExcelXls ? "xls" : "xlsx";
+        QTest::newRow(qPrintable(kind + " text")) << type << int(ExcelCellType::Text) << ids << QStringList();
+        QTest::newRow(qPrintable(kind + " number"))
+            << type << int(ExcelCellType::Number) << QStringList {"4111111111111111.0",
+                                                                  "1.2345678901234568e+17",
+                                                                  "9.876543210987654e+17",
+                                                                  "1e+17",
+                                                                  "1.1",
+                                                                  "1.2345678901234568e+22"}
+            << QStringList {rounded};
+    }
+}
+
+// A number cell holds 15 significant digits for sure: a long identifier keeps every digit as text,
+// and one written as a number by choice is rounded with a warning that counts them.
+void TestExcelAccess::longNumbersKeepTheirDigits()
+{
+    QFETCH(FileType, type);
+    QFETCH(int, format);
+    QFETCH(QStringList, seen);
+    QFETCH(QStringList, warnings);
+    const bool xls = type == FileType::ExcelXls;
+    const QString file = path(xls ? "ids.xls" : "ids.xlsx");
+    const QStringList ids {
+        "4111111111111111",       "123456789012345678", "987654321098765432", "100000000000000001", "1.10",
+        "12345678901234567890123"};
+    QList<QStringList> values;
+    for (const QString &id : ids)
+        values.append({id});
+    QString error;
+    QStringList found;
+    QVERIFY2(writeExcelSheet(type, file, "Ids", false, false, table({"id"}, values),
+                             {{0, ExcelCellType(format)}}, {}, true, error, nullptr, &found),
+             qPrintable(error));
+    QCOMPARE(found, warnings);
+    REQUIRE_PYTHON_MODULES(xls ? QStringLiteral("xlrd") : QStringLiteral("openpyxl"));
+    const QJsonValue read = PythonOracle::run(QStringLiteral(R"(
+import sys, json
+if sys.argv[2] == "xls":
+    import xlrd
+    sheet = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)
+    values = [sheet.cell_value(r, 0) for r in range(1, sheet.nrows)]
+else:
+    import openpyxl
+    sheet = openpyxl.load_workbook(sys.argv[1]).active
+    values = [sheet.cell(row=r, column=1).value for r in range(2, sheet.max_row + 1)]
+print(json.dumps([v if isinstance(v, str) else repr(float(v)) for v in values]))
+)"),
+                                              {file, xls ? "xls" : "xlsx"}, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(read.toVariant().toStringList(), seen);
 }
 
 void TestExcelAccess::onlyTheWantedSheetIsRead()

@@ -257,7 +257,7 @@ private slots:
         access.writeSheet
             = [&calls](FileType, const QString &path, const QString &sheet, bool, bool, const Dataset &data,
                        const QMap<int, ExcelCellType> &formats, const QMap<int, QString> &, bool, QString *,
-                       ProgressSink *, QStringList *) {
+                       ProgressSink *, QStringList *, QStringList *) {
                   calls.append(QString("%1[%2] %3 rows, %4 columns, %5 formats")
                                    .arg(path, sheet)
                                    .arg(data.rowCount())

@@ -7,6 +7,8 @@
 #include "formats/excelaccess.h"
 #include "formats/output/placeholders.h"
 #include "formats/progresssink.h"
+#include "formats/spreadsheet/book.h"
+#include "formats/spreadsheet/sheet.h"
 #include "services/settings.h"
 #include "test_outputnodefiles.h"
 #include "testregistry.h"
@@ -555,7 +557,7 @@ private slots:
         access.writeSheet
             = [&calls](FileType, const QString &, const QString &sheet, bool update, bool append,
                        const Dataset &, const QMap<int, ExcelCellType> &formats, const QMap<int, QString> &,
-                       bool, QString *, ProgressSink *, QStringList *) {
+                       bool, QString *, ProgressSink *, QStringList *, QStringList *) {
                   calls.append(Call {sheet, update, append, formats});
                   return true;
               };
@@ -581,32 +583,58 @@ private slots:
     void excelAutomaticFormatsKeepLeadingZeros_data()
     {
         QTest::addColumn<QStringList>("values");
+        QTest::addColumn<bool>("chosenNumber");
         QTest::addColumn<int>("type");
-        QStringList lateCode;
-        for (int i = 1; i <= 150; ++i)
-            lateCode.append(QString::number(i));
-        lateCode.append("0042");
-        QTest::newRow("postcodes") << QStringList {"00123", "01234", "07001"} << int(ExcelCellType::Text);
+        QTest::addColumn<QStringList>("warnings");
+        const auto late = [](const QString &code) {
+            QStringList values;
+            for (int i = 1; i <= 150; ++i)
+                values.append(QString::number(i));
+            return values << code;
+        };
+        QTest::newRow("postcodes") << QStringList {"00123", "01234", "07001"} << false
+                                   << int(ExcelCellType::Text) << QStringList();
         QTest::newRow("a code after the rows the type is guessed from")
-            << lateCode << int(ExcelCellType::Text);
-        QTest::newRow("signed") << QStringList {"5", "-012"} << int(ExcelCellType::Text);
-        QTest::newRow("zeros and fractions")
-            << QStringList {"0", "0.5", "-0.25", "10"} << int(ExcelCellType::Number);
+            << late("0042") << false << int(ExcelCellType::Text) << QStringList();
+        QTest::newRow("signed") << QStringList {"5", "-012"} << false << int(ExcelCellType::Text)
+                                << QStringList();
+        QTest::newRow("zeros and fractions") << QStringList {"0", "0.5", "-0.25", "10"} << false
+                                             << int(ExcelCellType::Number) << QStringList();
+        QTest::newRow("long identifiers") << QStringList {"123456789012345678", "987654321098765432"} << false
+                                          << int(ExcelCellType::Text) << QStringList();
+        QTest::newRow("a long identifier after the rows the type is guessed from")
+            << late("100000000000000001") << false << int(ExcelCellType::Text) << QStringList();
+        QTest::newRow("sixteen digits that a number keeps")
+            << QStringList {"4111111111111111", "5"} << false << int(ExcelCellType::Number) << QStringList();
+        QTest::newRow("long identifiers chosen as numbers")
+            << QStringList {"7", "123456789012345678", "987654321098765432"} << true
+            << int(ExcelCellType::Number)
+            << QStringList {"2 number(s) of more than 15 significant digits were rounded, the first in sheet "
+                            "row 3, column 1: a number cell keeps 15 digits. Format the column as Text to "
+                            "keep every digit."};
     }
 
-    // A code such as a postcode reads back with its zeros, in every row.
+    // A code such as a postcode or a long id reads back as typed, in every row; a column the user
+    // chose as numbers stays so, with a warning for what it rounds.
     void excelAutomaticFormatsKeepLeadingZeros()
     {
         QFETCH(QStringList, values);
+        QFETCH(bool, chosenNumber);
         QFETCH(int, type);
+        QFETCH(QStringList, warnings);
         QList<QStringList> rows;
         for (const QString &value : values)
             rows.append({value});
         m_data = table({"zip"}, rows);
         OutputNodeWriter w = writer(FileType::ExcelXlsx, "zip.xlsx");
+        if (chosenNumber) {
+            w.options.excelOutput = ExcelFormatsMode::Manual;
+            w.options.setExcelColumnFormats({ExcelCellType::Number}, &m_data);
+        }
         QMap<int, QString> dateFormats;
         QCOMPARE(w.resolvedExcelFormats(dateFormats), (QMap<int, ExcelCellType> {{0, ExcelCellType(type)}}));
         QVERIFY(w.write(m_data));
+        QCOMPARE(m_warnings, warnings);
         if (ExcelCellType(type) != ExcelCellType::Text)
             return;
         Dataset back;
@@ -618,6 +646,28 @@ private slots:
         for (int r = 0; r < back.rowCount(); ++r)
             cells.append(back.cell(RowIndex(r), ColumnIndex(0)));
         QCOMPARE(cells, values);
+    }
+
+    // What an overwrite undid of the old sheet so that the values show is in the item's information.
+    void excelInformationNamesWhatWasUncovered()
+    {
+        OutputNodeWriter w = writer(FileType::ExcelXlsx, "covered.xlsx");
+        {
+            Spreadsheet::Book book(Spreadsheet::Book::Xlsx);
+            Spreadsheet::Sheet *sheet = book.addSheet("Morvane");
+            sheet->writeStr(0, 0, "title");
+            sheet->setMerge(0, 0, 0, 1);
+            sheet->setRow(1, 30, nullptr, true);
+            QVERIFY(book.save(w.path));
+        }
+        QVERIFY(w.write(m_data));
+        QVERIFY(m_warnings.isEmpty());
+        QCOMPARE(
+            m_info.mid(0, 2),
+            (QStringList {"1 merged range(s) of the sheet over the rows written were unmerged, the first "
+                          "A1:B1.",
+                          "1 hidden row(s) of the sheet among the rows written were shown, the first sheet "
+                          "row 2."}));
     }
 
     void workbooksKeepTheirSheetsAndHeaders()
@@ -650,7 +700,7 @@ private slots:
         OutputExcelAccess access;
         access.writeSheet = [](FileType, const QString &, const QString &, bool, bool, const Dataset &,
                                const QMap<int, ExcelCellType> &, const QMap<int, QString> &, bool, QString *,
-                               ProgressSink *, QStringList *) { return true; };
+                               ProgressSink *, QStringList *, QStringList *) { return true; };
         bool templateAsked = false;
         access.applyStyleTemplate = [&templateAsked](FileType, const QString &, const QString &, FileType,
                                                      const QString &, const QString &, QString *) {

@@ -311,6 +311,25 @@ bool Sheet::delMerge(int index)
     return true;
 }
 
+QVector<CellRange> Sheet::removeMergesOverRows(int firstRow, int lastRow)
+{
+    QVector<CellRange> removed;
+    QVector<CellRange> kept;
+    for (const CellRange &range : qAsConst(m_merges)) {
+        if (range.firstRow <= lastRow && range.lastRow >= firstRow) {
+            removed.append(range);
+            m_mergeSet.erase({range.firstRow, range.lastRow, range.firstColumn, range.lastColumn});
+        } else {
+            kept.append(range);
+        }
+    }
+    if (!removed.isEmpty()) {
+        m_merges = kept;
+        changed();
+    }
+    return removed;
+}
+
 QString Sheet::hyperlink(int index, int *firstRow, int *lastRow, int *firstColumn, int *lastColumn) const
 {
     if (index < 0 || index >= m_hyperlinks.size())

@@ -123,6 +123,8 @@ public:
     bool merge(int index, int *firstRow, int *lastRow, int *firstColumn, int *lastColumn) const;
     bool setMerge(int firstRow, int lastRow, int firstColumn, int lastColumn);
     bool delMerge(int index);
+    // Removes the merges that reach into the rows [firstRow, lastRow] and gives them, in order.
+    QVector<CellRange> removeMergesOverRows(int firstRow, int lastRow);
 
     int hyperlinkSize() const { return m_hyperlinks.size(); }
     QString hyperlink(int index, int *firstRow, int *lastRow, int *firstColumn, int *lastColumn) const;
