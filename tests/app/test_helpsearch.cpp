@@ -258,6 +258,7 @@ void TestHelpSearch::taskWordsDecide_data()
         {"excel to csv", "How_convert_excel", ""},
         {"column titles", "How_rename_columns", ""},
         {"totals by month", "How_group_totals", ""},
+        {"averages per category", "How_group_totals", ""},
         {"append every file of a folder into one file", "How_process_many_files", ""},
         {"which values are numbers", "How_numbers", ""},
         {"currency symbols in amounts", "How_numbers", ""},
@@ -364,7 +365,7 @@ void TestHelpSearch::questionsInOtherWordsFindTheirPages()
                              .arg(qRound(share * 100));
     for (const QString &miss : qAsConst(missed))
         qInfo().noquote() << "  missed:" << miss;
-    QVERIFY2(share >= 0.6, qPrintable(missed.join(QStringLiteral("; "))));
+    QVERIFY2(share >= 0.75, qPrintable(missed.join(QStringLiteral("; "))));
 }
 
 // Words that no page holds list nothing, and the window says so.

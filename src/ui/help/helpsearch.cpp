@@ -89,13 +89,7 @@ const QList<QPair<QStringList, QStringList>> &phrases()
     return meanings;
 }
 
-struct TypedWord
-{
-    QStringList forms;
-    bool whole = false;
-};
-
-TypedWord meaningGroup(const QString &word)
+HelpSearch::Word meaningGroup(const QString &word)
 {
     const QString stem = roughStem(word);
     for (const QStringList &group : sameMeanings()) {
@@ -153,7 +147,7 @@ QString allOf(const QList<QStringList> &groups)
 struct TypedWords
 {
     // Each word a page should hold, with the words that stand for it.
-    QList<TypedWord> words;
+    QList<HelpSearch::Word> words;
     // For each number typed, the query of the number beside the words typed next to it.
     QStringList numbers;
 };
@@ -231,13 +225,14 @@ QSet<QString> pathsOf(const QList<HelpSearch::Hit> &found)
     return paths;
 }
 
-// Any of the words as a word of its own, or with a plural ending: "fix" and "fixes", not "fixed".
+// Any of the words in its singular or plural, typed either way: "fix" and "fixes", not "fixed";
+// "blanks" and "blank".
 QRegularExpression wholeWords(const QStringList &words)
 {
     QStringList escaped;
     for (const QString &word : words)
-        escaped.append(QRegularExpression::escape(word));
-    return QRegularExpression(QStringLiteral("\\b(?:%1)(?:e?s)?\\b").arg(escaped.join(QLatin1Char('|'))),
+        escaped.append(QRegularExpression::escape(word.endsWith(QLatin1Char('s')) ? roughStem(word) : word));
+    return QRegularExpression(QStringLiteral("\\b(?:%1)(?:e|es|s)?\\b").arg(escaped.join(QLatin1Char('|'))),
                               QRegularExpression::UseUnicodePropertiesOption);
 }
 
@@ -323,9 +318,7 @@ void HelpSearch::start(const QString &text)
     m_titlesHolding.clear();
     m_numbersHeld.clear();
     m_hits.clear();
-    m_words.clear();
-    for (const TypedWord &word : typed.words)
-        m_words.append({word.forms, word.whole});
+    m_words = typed.words;
     if (m_words.isEmpty()) {
         emit finished();
         return;
@@ -417,8 +410,8 @@ void HelpSearch::onEngineFinished()
 }
 
 // A word's weight is how rare it is among the pages. A page holds the weight of each word it
-// holds, and its title adds the weight of the words it holds by the share of the typed words they
-// are; each pair of words typed side by side that the page holds close together, in that order,
+// holds, and its title adds the weight of the words it holds, three times the share of the typed
+// words they are; each pair of words typed side by side that the page holds close together, in that order,
 // adds the weight of the commoner word. At equal weights, the pages whose titles hold the words
 // in the order typed ("csv to excel" is not "excel to csv") go first, then those holding the most
 // of the numbers, then the order in which the index gives the pages with all the words as typed,
@@ -495,9 +488,10 @@ void HelpSearch::rank()
                     places.append(place);
             }
         }
-        // A title counts by the share of the typed words it holds: a short title holding one
-        // word of several is no answer.
-        weight += titleWeight * titleWords / double(m_words.size());
+        // A title counts by the share of the typed words it holds, a title holding them all three
+        // times over: a short title holding one word of several is no answer.
+        constexpr double titleFactor = 3;
+        weight += titleWeight * titleFactor * titleWords / double(m_words.size());
         if (weight <= 0)
             continue;
         for (int i = 0; i < pairs.size(); ++i) {

@@ -26,6 +26,14 @@ class HelpSearch : public QObject
     Q_OBJECT
 
 public:
+    // A typed word, with the words that stand for it.
+    struct Word
+    {
+        QStringList forms;
+        // Found only as whole words in the pages' texts, not through the index.
+        bool whole = false;
+    };
+
     struct Hit
     {
         QUrl url;
@@ -60,13 +68,6 @@ private:
     {
         QString title;
         QString text;
-    };
-    // A typed word, with the words that stand for it.
-    struct Word
-    {
-        QStringList forms;
-        // Found only as whole words in the pages' texts, not through the index.
-        bool whole = false;
     };
 
     void start(const QString &text);
