@@ -420,8 +420,10 @@ void HelpSearch::onEngineFinished()
 void HelpSearch::rank()
 {
     const double pageCount = double(m_pages.size());
-    const auto weightOf
-        = [pageCount](int holding) { return std::log(1 + (pageCount - holding + 0.5) / (holding + 0.5)); };
+    // Above 0 even where the index finds a word on more pages than were read.
+    const auto weightOf = [pageCount](int holding) {
+        return std::log(1 + (std::max(pageCount, double(holding)) - holding + 0.5) / (holding + 0.5));
+    };
     QList<QRegularExpression> whole;
     QList<double> weights;
     for (int i = 0; i < m_words.size(); ++i) {
