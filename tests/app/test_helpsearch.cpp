@@ -276,7 +276,8 @@ void TestHelpSearch::taskWordsDecide()
     const QStringList topics = found(text);
     const QString listed = topics.mid(0, 5).join(QLatin1Char(' '));
     QVERIFY2(topics.mid(0, 3).contains(topic), qPrintable(listed));
-    if (text.startsWith(QLatin1String("csv")) || text.startsWith(QLatin1String("excel")))
+    // Which way a file is converted decides between two pages holding the same words.
+    if (text.contains(QLatin1String(" to ")))
         QVERIFY2(topics.value(0) == topic, qPrintable(listed));
     QVERIFY2(wrongTopic.isEmpty() || !topics.mid(0, 3).contains(wrongTopic), qPrintable(listed));
 }
