@@ -17,6 +17,7 @@
 #include <QTextBrowser>
 #include <QtTest>
 
+#include <array>
 #include <memory>
 
 namespace {
@@ -79,6 +80,9 @@ private slots:
     void everydayWordsPutTheAnswerFirst();
     void phrasingsPutTheAnswerFirst_data();
     void phrasingsPutTheAnswerFirst();
+    void taskWordsDecide_data();
+    void taskWordsDecide();
+    void questionsInOtherWordsFindTheirPages();
     void searchWithoutAMatchSaysSo();
     void indexLeadsToThePage_data();
     void indexLeadsToThePage();
@@ -234,6 +238,135 @@ void TestHelpSearch::phrasingsPutTheAnswerFirst_data()
 void TestHelpSearch::phrasingsPutTheAnswerFirst()
 {
     everydayWordsPutTheAnswerFirst();
+}
+
+// Phrasings written without reading the pages, where a common word, a word of another sense or the
+// direction of the words once put another page first: the answer is among the first three, and
+// the page of the other sense ("fixed width" for "fix") is not.
+void TestHelpSearch::taskWordsDecide_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("topic");
+    QTest::addColumn<QString>("wrongTopic");
+    const QList<std::array<const char *, 3>> rows {
+        {"find empty rows", "How_remove_empty_rows", ""},
+        {"show dates", "How_change_dates", ""},
+        {"how many orders per region", "How_group_totals", "How_sort_rows"},
+        {"convert rows into columns", "How_transpose", "Fixed_width_format"},
+        {"fix column headers", "How_rename_columns", "Fixed_width_format"},
+        {"csv to excel", "How_convert_csv", ""},
+        {"excel to csv", "How_convert_excel", ""},
+        {"column titles", "How_rename_columns", ""},
+        {"totals by month", "How_group_totals", ""},
+        {"averages per category", "How_group_totals", ""},
+        {"append every file of a folder into one file", "How_process_many_files", ""},
+        {"which values are numbers", "How_numbers", ""},
+        {"currency symbols in amounts", "How_numbers", ""},
+    };
+    for (const auto &row : rows)
+        QTest::newRow(row[0]) << QString::fromLatin1(row[0]) << QString::fromLatin1(row[1])
+                              << QString::fromLatin1(row[2]);
+}
+
+void TestHelpSearch::taskWordsDecide()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, topic);
+    QFETCH(QString, wrongTopic);
+    const QStringList topics = found(text);
+    const QString listed = topics.mid(0, 5).join(QLatin1Char(' '));
+    QVERIFY2(topics.mid(0, 3).contains(topic), qPrintable(listed));
+    // Which way a file is converted decides between two pages holding the same words.
+    if (text.contains(QLatin1String(" to ")))
+        QVERIFY2(topics.value(0) == topic, qPrintable(listed));
+    QVERIFY2(wrongTopic.isEmpty() || !topics.mid(0, 3).contains(wrongTopic), qPrintable(listed));
+}
+
+// Every question of the How Do I? menu asked in everyday words other than its own: the share of
+// them that puts the page among the first three, printed, stays above a floor. The words are a
+// reader's, chosen without looking at the pages or at the search's own word groups.
+void TestHelpSearch::questionsInOtherWordsFindTheirPages()
+{
+    const QList<QPair<const char *, const char *>> otherWords {
+        {"add up", "total"},
+        {"upper case", "capitals"},
+        {"lower case", "small letters"},
+        {"combine", "put together"},
+        {"join", "link"},
+        {"remove", "get rid of"},
+        {"duplicate", "repeated"},
+        {"split", "break"},
+        {"change", "alter"},
+        {"format", "layout"},
+        {"make", "create"},
+        {"fill", "populate"},
+        {"empty", "blank"},
+        {"compare", "diff"},
+        {"process", "handle"},
+        {"folder", "directory"},
+        {"run", "execute"},
+        {"scheduled", "timed"},
+        {"keep", "retain"},
+        {"sort", "order"},
+        {"count", "tally"},
+        {"find", "locate"},
+        {"missing", "absent"},
+        {"rename", "relabel"},
+        {"read", "open"},
+        {"convert", "turn"},
+        {"replace", "substitute"},
+        {"merge", "concatenate"},
+        {"calculated", "computed"},
+        {"rows", "records"},
+        {"columns", "fields"},
+        {"extra", "surplus"},
+        {"swap", "flip"},
+        {"round", "shorten"},
+        {"write", "save"},
+        {"header", "heading"},
+        {"match", "pair up"},
+        {"spelled", "written"},
+        {"hide", "conceal"},
+        {"mask", "blur"},
+        {"personal", "private"},
+        {"check", "validate"},
+        {"rules", "conditions"},
+        {"numbers", "figures"},
+        {"random", "arbitrary"},
+        {"sample", "selection"},
+        {"smaller", "little"},
+        {"build", "put up"},
+        {"values", "entries"},
+        {"add", "insert"},
+        {"changing", "varying"},
+        {"whole", "entire"},
+    };
+    HowDoIButton howDoI;
+    int inTopThree = 0;
+    QStringList missed;
+    for (const QString &question : howDoI.questions()) {
+        QString asked = question.toLower();
+        for (const auto &words : otherWords) {
+            const QRegularExpression word(QStringLiteral("\\b%1\\b").arg(QLatin1String(words.first)));
+            asked.replace(word, QLatin1String(words.second));
+        }
+        QVERIFY2(asked != question.toLower(), qPrintable(question));
+        const QStringList topics = found(asked);
+        if (topics.mid(0, 3).contains(howDoI.topic(question)))
+            ++inTopThree;
+        else
+            missed.append(
+                QStringLiteral("%1 (%2)").arg(asked).arg(topics.indexOf(howDoI.topic(question)) + 1));
+    }
+    const double share = double(inTopThree) / howDoI.questions().size();
+    qInfo().noquote() << QStringLiteral(
+                             "%1 of %2 questions in other words put their page in the first three (%3%)")
+                             .arg(inTopThree)
+                             .arg(howDoI.questions().size())
+                             .arg(qRound(share * 100));
+    for (const QString &miss : qAsConst(missed))
+        qInfo().noquote() << "  missed:" << miss;
+    QVERIFY2(share >= 0.75, qPrintable(missed.join(QStringLiteral("; "))));
 }
 
 // Words that no page holds list nothing, and the window says so.

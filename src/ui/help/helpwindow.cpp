@@ -206,7 +206,7 @@ void HelpWindow::buildSidePanel()
     // The engine's own result list shows what its index gives for the text as typed: the list here
     // shows the pages in the order of the words they hold.
     QHelpSearchEngine *search = engine->searchEngine();
-    m_search = new HelpSearch(search, this);
+    m_search = new HelpSearch(engine, this);
     auto *searchPage = new QWidget(m_sideTabs);
     auto *searchLayout = new QVBoxLayout(searchPage);
     m_searchResults = new QTextBrowser(searchPage);
