@@ -3,6 +3,7 @@
 #include "core/tempfiles.h"
 #include "platform/console.h"
 #include "platform/desktoptheme.h"
+#include "platform/filesizelimit.h"
 #include "platform/systemfonts.h"
 #include "services/promptservice.h"
 #include "services/runcontrol.h"
@@ -119,6 +120,7 @@ int runMorvane(int &argc, char **argv, const TransformFactories &extraFactories)
     // Hashed containers iterate in the same order in every run.
     qSetGlobalQHashSeed(0);
     Platform::attachParentConsole();
+    Platform::failWritesPastFileSizeLimit();
     if (hasCliArgument(argc, argv)) {
         setCommandLineRun(true);
         qInstallMessageHandler(headlessMessageHandler);
