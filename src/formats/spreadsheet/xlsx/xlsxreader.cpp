@@ -20,6 +20,7 @@
 #include "formats/input/batchpipeline.h"
 #include "formats/progresssink.h"
 #include "formats/xmlentities.h"
+#include "formats/xmlerrorreason.h"
 #include "services/memoryguard.h"
 
 #include <QDateTime>
@@ -273,7 +274,7 @@ bool XlsxReader::checkParsed(const QXmlStreamReader &xml, const QString &path)
     if (!xml.hasError())
         return true;
     fail(QStringLiteral("part '%1' is damaged: %2 at line %3")
-             .arg(path, xml.errorString())
+             .arg(path, xmlErrorReason(xml))
              .arg(xml.lineNumber()));
     return false;
 }
