@@ -649,6 +649,9 @@ void TestXlsx::damagedOrHostilePartsAreRefused_data()
         << "xl/sharedStrings.xml"
         << QByteArray("<sst " + main + "><si><t>first</si><si><t>second</t></si></sst>")
         << "part 'xl/sharedStrings.xml' is damaged: Opening and ending tag mismatch at line 1";
+    QTest::newRow("control character in the shared strings")
+        << "xl/sharedStrings.xml" << QByteArray("<sst " + main + "><si><t>a\x01</t></si></sst>")
+        << "part 'xl/sharedStrings.xml' is damaged: Unexpected byte 0x01 at line 1";
     QTest::newRow("truncated styles")
         << "xl/styles.xml"
         << QByteArray("<styleSheet " + main
