@@ -653,13 +653,17 @@ Dataset TransformJavascript::execute(const QList<UpstreamNode *> &upstream, bool
             if (giveUps.gaveUp())
                 break;
             const QJSValueList call {QJSValue(match.pattern), QJSValue(match.flags), QJSValue(match.subject)};
+            // A call cut short by the watch answers with an error: nothing is concluded from it.
             const auto reached = [&] {
                 const ScriptCallScope scope(watchdog);
-                return reach.call(call + QJSValueList {QJSValue(match.from), QJSValue(match.kind)}).toInt();
+                const QJSValue place
+                    = reach.call(call + QJSValueList {QJSValue(match.from), QJSValue(match.kind)});
+                return place.isNumber() ? place.toInt() : -1;
             };
             retryMatch(match, giveUps, reached, [&](int at) {
                 const ScriptCallScope scope(watchdog);
-                return matchesAt.call(call + QJSValueList {QJSValue(at)}).toBool();
+                const QJSValue matched = matchesAt.call(call + QJSValueList {QJSValue(at)});
+                return matched.isBool() && matched.toBool();
             });
         }
         if (giveUps.gaveUp()) {
