@@ -3,6 +3,7 @@
 #include "core/tempfiles.h"
 #include "platform/console.h"
 #include "platform/desktoptheme.h"
+#include "platform/filesizelimit.h"
 #include "platform/localzone.h"
 #include "platform/systemfonts.h"
 #include "services/promptservice.h"
@@ -121,6 +122,7 @@ int runMorvane(int &argc, char **argv, const TransformFactories &extraFactories)
     qSetGlobalQHashSeed(0);
     Platform::readLocalZoneOnce();
     Platform::attachParentConsole();
+    Platform::failWritesPastFileSizeLimit();
     if (hasCliArgument(argc, argv)) {
         setCommandLineRun(true);
         qInstallMessageHandler(headlessMessageHandler);

@@ -1329,7 +1329,8 @@ bool writeExcelSheet(FileType type, const QString &path, const QString &sheetNam
     if (neededBytes > smallestRefusedWorkbookBytes && neededBytes > leftBytes) {
         errorText = QStringLiteral("Unable to write '%1': its values take about %2 as a workbook, more than "
                                    "the %3 left under the memory ceiling.")
-                        .arg(path, MemoryGuard::amountText(neededBytes), MemoryGuard::amountText(leftBytes));
+                        .arg(path, MemoryGuard::amountText(neededBytes, leftBytes),
+                             MemoryGuard::amountText(leftBytes, neededBytes));
         return false;
     }
     rows.addHyperlinks(sheet);

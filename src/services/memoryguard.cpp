@@ -161,6 +161,28 @@ QString MemoryGuard::amountText(double bytes)
     return shown(std::max(bytes / kb, 0.01), "kB");
 }
 
+QString MemoryGuard::amountText(double bytes, double other)
+{
+    const QString text = amountText(bytes);
+    if (text != amountText(other))
+        return text;
+    // The same text is the same unit: the number before it takes more decimals.
+    const int space = text.indexOf(QLatin1Char(' '));
+    const QStringRef unit = text.midRef(space);
+    const double kb = 1024.0;
+    const double unitBytes = unit == QLatin1String(" GB") ? kb * kb * kb
+        : unit == QLatin1String(" MB")                    ? kb * kb
+                                                          : kb;
+    const int point = text.indexOf(QLatin1Char('.'));
+    const int decimals = point >= 0 ? space - point - 1 : 0;
+    for (int more = decimals + 1; more <= decimals + 6; ++more) {
+        const QString shown = formatNumber(bytes / unitBytes, true, more);
+        if (shown != formatNumber(other / unitBytes, true, more))
+            return shown + unit;
+    }
+    return text;
+}
+
 QString MemoryGuard::ceilingInUseText(double ceilingGb)
 {
     const double bytesPerGb = 1024.0 * 1024.0 * 1024.0;

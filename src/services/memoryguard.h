@@ -40,6 +40,9 @@ public:
     static QString ceilingPassedText();
     // An amount of memory for a message, in GB, MB or kB as fits, never shown as 0: "0.25 GB".
     static QString amountText(double bytes);
+    // The amount as amountText gives it, with the further decimals that tell it from other where
+    // the two would read the same: "0.305 GB" beside "0.304 GB".
+    static QString amountText(double bytes, double other);
     // "the memory ceiling of 0.3 GB with 0.25 GB already in use", for refusals that give a size.
     static QString ceilingInUseText(double ceilingGb);
 

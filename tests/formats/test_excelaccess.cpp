@@ -1236,7 +1236,7 @@ void TestExcelAccess::onlyTheWantedSheetIsRead()
     QCOMPARE(error,
              QStringLiteral("Unable to load Excel workbook '%1' information.\nError: damaged sheet "
                             "'Other': part 'xl/worksheets/sheet2.xml' is damaged: Opening and ending "
-                            "tag mismatch. at line 1")
+                            "tag mismatch at line 1")
                  .arg(file));
     QCOMPARE(excelSheetNames(FileType::ExcelXlsx, file), QStringList());
 

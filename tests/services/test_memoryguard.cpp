@@ -129,6 +129,35 @@ private slots:
         QCOMPARE(MemoryGuard::amountText(bytes), text);
     }
 
+    // An amount compared with another reads differently from it wherever the two differ.
+    void comparedAmountsReadApart_data()
+    {
+        QTest::addColumn<double>("bytes");
+        QTest::addColumn<double>("other");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("otherText");
+
+        const double gb = kbPerGb * 1024;
+        QTest::newRow("read apart already") << 0.5 * gb << 0.25 * gb << "0.5 GB"
+                                            << "0.25 GB";
+        QTest::newRow("close gigabytes") << 0.3046 * gb << 0.3041 * gb << "0.305 GB"
+                                         << "0.304 GB";
+        QTest::newRow("close megabytes") << 50.2 * 1024 * 1024 << 49.9 * 1024 * 1024 << "50.2 MB"
+                                         << "49.9 MB";
+        QTest::newRow("the same") << 0.3 * gb << 0.3 * gb << "0.3 GB"
+                                  << "0.3 GB";
+    }
+
+    void comparedAmountsReadApart()
+    {
+        QFETCH(double, bytes);
+        QFETCH(double, other);
+        QFETCH(QString, text);
+        QFETCH(QString, otherText);
+        QCOMPARE(MemoryGuard::amountText(bytes, other), text);
+        QCOMPARE(MemoryGuard::amountText(other, bytes), otherText);
+    }
+
     void ceilingTextNamesWhatIsInUse()
     {
         reportedKb = kbPerGb / 4;

@@ -10,6 +10,10 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <csignal>
+
+#include <sys/resource.h>
+
 QProcessEnvironment testRunEnvironment(const QString &home, const QString &driverCase,
                                        const QProcessEnvironment &extra)
 {
@@ -53,15 +57,41 @@ QString driverProgram()
     return QCoreApplication::applicationDirPath() + QStringLiteral("/morvane_testdriver");
 }
 
+// A child whose files may grow to a limit, with the signal at that limit as a fresh process has it:
+// ignored here, it would stay ignored in the child whatever the program does.
+class LimitedProcess : public QProcess
+{
+public:
+    explicit LimitedProcess(qint64 fileSizeLimit)
+        : m_fileSizeLimit(fileSizeLimit)
+    { }
+
+protected:
+    void setupChildProcess() override
+    {
+        if (m_fileSizeLimit <= 0)
+            return;
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit limit {};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = rlim_t(m_fileSizeLimit);
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+
+private:
+    qint64 m_fileSizeLimit;
+};
+
 TestDriverRun runProcess(const QString &program, const QString &driverCase, const QStringList &arguments,
-                         const QProcessEnvironment &extra, const QString &workingFolder)
+                         const QProcessEnvironment &extra, const QString &workingFolder,
+                         qint64 fileSizeLimit = 0)
 {
     TestDriverRun run;
     QTemporaryDir home;
     if (!home.isValid())
         return run;
 
-    QProcess process;
+    LimitedProcess process(fileSizeLimit);
     process.setProcessEnvironment(testRunEnvironment(home.path(), driverCase, extra));
     if (!workingFolder.isEmpty())
         process.setWorkingDirectory(workingFolder);
@@ -122,10 +152,10 @@ bool RunningTestDriver::waitForLine(const QString &start, int timeoutMs)
 }
 
 TestDriverRun runProgram(const QStringList &arguments, const QProcessEnvironment &extra,
-                         const QString &workingFolder)
+                         const QString &workingFolder, qint64 fileSizeLimit)
 {
     return runProcess(QCoreApplication::applicationDirPath() + QStringLiteral("/../src/app/morvane"),
-                      QString(), arguments, extra, workingFolder);
+                      QString(), arguments, extra, workingFolder, fileSizeLimit);
 }
 
 bool writeEmptyDocument(const QString &path)

@@ -50,9 +50,10 @@ struct RunningTestDriver
 std::unique_ptr<RunningTestDriver> startTestDriver(const QString &driverCase,
                                                    const QStringList &arguments = {},
                                                    const QProcessEnvironment &extra = {});
-// Runs the shipped program, which has no test transforms, the same way.
+// Runs the shipped program, which has no test transforms, the same way. A fileSizeLimit above 0
+// limits the size of the files it may write, in bytes, with SIGXFSZ at its default action.
 TestDriverRun runProgram(const QStringList &arguments = {}, const QProcessEnvironment &extra = {},
-                         const QString &workingFolder = {});
+                         const QString &workingFolder = {}, qint64 fileSizeLimit = 0);
 
 // Writes the document of an empty graph to path. False when it could not be written.
 bool writeEmptyDocument(const QString &path);

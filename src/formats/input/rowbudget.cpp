@@ -65,14 +65,16 @@ QString RowBudget::exceededText(const QString &source, const Exceeded &exceeded)
         return QStringLiteral(
                    "'%1' is too big for Morvane to read: its records make %2 rows of %3 columns or "
                    "more (about %4), more than the %5 left under the memory ceiling.")
-            .arg(source, formatInteger(exceeded.rows, true), formatInteger(exceeded.columns, true),
-                 MemoryGuard::amountText(exceeded.gigabytes * bytesPerGb),
-                 MemoryGuard::amountText(exceeded.leftGigabytes * bytesPerGb));
+            .arg(
+                source, formatInteger(exceeded.rows, true), formatInteger(exceeded.columns, true),
+                MemoryGuard::amountText(exceeded.gigabytes * bytesPerGb, exceeded.leftGigabytes * bytesPerGb),
+                MemoryGuard::amountText(exceeded.leftGigabytes * bytesPerGb,
+                                        exceeded.gigabytes * bytesPerGb));
     return QStringLiteral("'%1' is too big for Morvane to read: its repeated elements make %2 rows or more "
                           "(about %3), more than the %4 left under the memory ceiling.")
         .arg(source, formatInteger(exceeded.rows, true),
-             MemoryGuard::amountText(exceeded.gigabytes * bytesPerGb),
-             MemoryGuard::amountText(exceeded.leftGigabytes * bytesPerGb));
+             MemoryGuard::amountText(exceeded.gigabytes * bytesPerGb, exceeded.leftGigabytes * bytesPerGb),
+             MemoryGuard::amountText(exceeded.leftGigabytes * bytesPerGb, exceeded.gigabytes * bytesPerGb));
 }
 
 qint64 RowBudget::longestRow(double bytesPerCharacter)

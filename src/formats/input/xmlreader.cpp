@@ -18,6 +18,7 @@
 #include "formats/input/xmlrecordscanner.h"
 #include "formats/progresssink.h"
 #include "formats/xmlentities.h"
+#include "formats/xmlerrorreason.h"
 #include "services/memoryguard.h"
 
 #include <QTextStream>
@@ -797,15 +798,20 @@ XmlReader::Outcome XmlReader::readStream(const MoreText &more, qint64 expectedCh
         }
     };
 
+    // The piece fed last and where it starts, to name a character the parser stops at.
+    QString piece;
+    qint64 pieceStart = 0;
     for (;;) {
         // A record can hold millions of nodes.
         MemoryGuard::check();
         const QXmlStreamReader::TokenType token = xml.readNext();
         if (token == QXmlStreamReader::Invalid) {
             if (xml.error() == QXmlStreamReader::PrematureEndOfDocumentError && !ended) {
-                QString piece;
-                if (more(piece)) {
+                QString next;
+                if (more(next)) {
                     MemoryGuard::check();
+                    pieceStart += piece.size();
+                    piece = std::move(next);
                     xml.addData(piece);
                 } else {
                     ended = true;
@@ -816,7 +822,7 @@ XmlReader::Outcome XmlReader::readStream(const MoreText &more, qint64 expectedCh
             // of a whole document from a cut one.
             if (ended && rootClosed && xml.error() == QXmlStreamReader::PrematureEndOfDocumentError)
                 break;
-            return fail(xml.errorString());
+            return fail(xmlErrorReason(xml, piece, pieceStart));
         }
         switch (token) {
         case QXmlStreamReader::DTD:

@@ -177,12 +177,13 @@ const QString CallWrapper = QStringLiteral(
     "   ['Uint16Array', 2], ['Int32Array', 4], ['Uint32Array', 4], ['Float32Array', 4],\n"
     "   ['Float64Array', 8]].forEach(function (t) { checkedConstructor(t[0], t[1]); });\n"
     // A match the engine gives up on (at its step limit) answers as no match. Giving up takes it a
-    // million steps, more than a millisecond, so every call that took that long and found none, or
-    // scanned a whole text, is handed back with the answer for the transform to try again with the
-    // matching engine of the other transforms: its pattern, flags, subject, start and whether it
-    // scanned the whole subject.
+    // million steps, more than a millisecond, so every call that took that long and found none,
+    // replaced nothing or scanned a whole text is handed back with the answer for the transform to
+    // try again with the matching engine of the other transforms: its pattern, flags, subject, start
+    // and its kind (0 a first match found none, 1 a first match replaced nothing, 2 a whole scan).
     "  var now = Date.now, NativeRegExp = RegExp, nativeExec = RegExp.prototype.exec, slow = [];\n"
-    "  function timedMatch(proto, name, scans) {\n"
+    "  var nativeReplace = String.prototype.replace;\n"
+    "  function timedMatch(proto, name, kind) {\n"
     "    var native = proto[name], onRegex = proto === NativeRegExp.prototype;\n"
     "    if (typeof native !== 'function') return;\n"
     "    Object.defineProperty(proto, name, { writable: true, configurable: true, value: function () {\n"
@@ -190,18 +191,22 @@ const QString CallWrapper = QStringLiteral(
     "      if (!(re instanceof NativeRegExp)) return native.apply(this, arguments);\n"
     "      var subject = onRegex ? arguments[0] : this, from = 0, start = now();\n"
     "      if (onRegex && (re.global || re.sticky)) from = toNumber(re.lastIndex);\n"
-    "      var answer = native.apply(this, arguments), whole = scans(re);\n"
-    "      if (now() - start >= 1 && (whole || answer === null || answer === false || answer === -1))\n"
-    "        slow.push([toText(re.source), toText(re.flags), toText(subject), from, whole]);\n"
+    "      var answer = native.apply(this, arguments);\n"
+    "      if (now() - start >= 1) {\n"
+    "        var text = toText(subject), made = kind(re, answer, text);\n"
+    "        if (made !== 0 || answer === null || answer === false || answer === -1)\n"
+    "          slow.push([toText(re.source), toText(re.flags), text, from, made]);\n"
+    "      }\n"
     "      return answer; } });\n"
     "  }\n"
-    "  var first = function () { return false; }, all = function (re) { return re.global; };\n"
+    "  var first = function () { return 0; }, all = function (re) { return re.global ? 2 : 0; };\n"
     "  timedMatch(RegExp.prototype, 'exec', first);\n"
     "  timedMatch(RegExp.prototype, 'test', first);\n"
     "  timedMatch(String.prototype, 'search', first);\n"
     "  timedMatch(String.prototype, 'match', all);\n"
-    "  timedMatch(String.prototype, 'replace', all);\n"
-    "  timedMatch(String.prototype, 'split', function () { return true; });\n"
+    "  timedMatch(String.prototype, 'replace', function (re, answer, text) {\n"
+    "    return re.global ? 2 : answer === text ? 1 : 0; });\n"
+    "  timedMatch(String.prototype, 'split', function () { return 2; });\n"
     "  function failure(e) {\n"
     "    var text = '', line = 0;\n"
     "    try { text = toText(e); } catch (x) { text = 'exception while converting a thrown value'; }\n"
@@ -216,6 +221,27 @@ const QString CallWrapper = QStringLiteral(
     "    try { var re = new NativeRegExp(source, sticky); re.lastIndex = at;\n"
     "      return nativeExec.call(re, subject) !== null; } catch (e) { return false; }\n"
     "  }\n"
+    // Where the engine finds no further match. After a call that replaced nothing (kind 1): the
+    // place it looked from, or -1 where it finds a match there. After a scan (kind 2): where a
+    // scan of the subject made its last search, read from a copy with every match between marks
+    // that the subject does not hold (one search on past an empty match). -1 where the pattern
+    // cannot be made.
+    "  function reach(source, flags, subject, from, kind) {\n"
+    "    var own = kind === 2 ? 'g' : '';\n"
+    "    for (var i = 0; i < flags.length; ++i)\n"
+    "      if (flags[i] !== 'g' && (kind !== 2 || flags[i] !== 'y')) own += flags[i];\n"
+    "    try { var re = new NativeRegExp(source, own);\n"
+    "      re.lastIndex = from;\n"
+    "      if (kind !== 2) return nativeExec.call(re, subject) === null ? from : -1;\n"
+    "      var mark = '\\uffff';\n"
+    "      for (var code = 0xffff; subject.indexOf(mark) >= 0; ) mark = String.fromCharCode(--code);\n"
+    "      var marked = nativeReplace.call(subject, re, mark + '$&' + mark);\n"
+    "      var close = marked.lastIndexOf(mark);\n"
+    "      if (close < 0) return 0;\n"
+    "      var empty = marked.lastIndexOf(mark, close - 1) === close - 1;\n"
+    "      return subject.length - (marked.length - close - 1) + (empty ? 1 : 0);\n"
+    "    } catch (e) { return -1; }\n"
+    "  }\n"
     // An answer with nothing but the text is the text alone: an array made at every call keeps
     // the engine's collector busy. The arguments are named, for the same reason.
     "  return [function (%1) {\n"
@@ -229,7 +255,7 @@ const QString CallWrapper = QStringLiteral(
     "      var text = toText(value);\n"
     "      return refusal === null && slow.length === 0 ? text : [true, text, 0, refusal, slow];\n"
     "    } catch (e) { return failure(e); }\n"
-    "  }, matchesAt];\n"
+    "  }, matchesAt, reach];\n"
     "})");
 
 // The wrapper for a function of count arguments.
@@ -248,8 +274,9 @@ struct SlowMatch
     QString flags;
     QString subject;
     int from = 0;
-    // Whether the call scanned the whole subject rather than looking for a first match.
-    bool scan = false;
+    // What the call's answer leaves open: a first match found none (0), a first match replaced
+    // nothing (1, it may have replaced a match by itself), or a scan of the whole subject (2).
+    int kind = 0;
 };
 
 struct CallOutcome
@@ -350,17 +377,19 @@ CallOutcome callOutcome(const QJSValue &answer)
         const QJSValue match = slow.property(quint32(i));
         outcome.slowMatches.append({match.property(0).toString(), match.property(1).toString(),
                                     match.property(2).toString(), match.property(3).toInt(),
-                                    match.property(4).toBool()});
+                                    match.property(4).toInt()});
     }
     return outcome;
 }
 
 // Tries a slow match of the script again with the matching engine of the other transforms, which
 // notes a give-up for the watch open on this thread. Where that engine finds a first match that the
-// script's call did not, and the script's engine matches exactly there too (matchesAt), the call
-// had given up. A pattern the other engine reads otherwise, or not at all, leaves the script's
-// answer as it was.
-void retryMatch(const SlowMatch &match, RegexGiveUpWatch &giveUps, const std::function<bool(int)> &matchesAt)
+// script's engine did not, and the script's engine matches exactly there too (matchesAt), the call
+// had given up. After a call that replaced nothing or scanned the subject, the search starts where
+// the script's engine finds no further match (reach). A pattern the other engine reads otherwise,
+// or not at all, leaves the script's answer as it was.
+void retryMatch(const SlowMatch &match, RegexGiveUpWatch &giveUps, const std::function<int()> &reach,
+                const std::function<bool(int)> &matchesAt)
 {
     QRegularExpression::PatternOptions options;
     if (match.flags.contains(QLatin1Char('i')))
@@ -370,14 +399,12 @@ void retryMatch(const SlowMatch &match, RegexGiveUpWatch &giveUps, const std::fu
     const QRegularExpression regex(match.pattern, options);
     if (!regex.isValid())
         return;
-    if (match.scan) {
-        splitAtRegex(match.subject, regex, Qt::KeepEmptyParts);
+    const int from = match.kind == 0 ? match.from : reach();
+    if (from < 0 || from > match.subject.size())
         return;
-    }
-    const QRegularExpressionMatch found = matchRegex(regex, match.subject, match.from);
-    const bool sticky = match.flags.contains(QLatin1Char('y'));
-    if (found.hasMatch() && (!sticky || found.capturedStart() == match.from)
-        && matchesAt(found.capturedStart()))
+    const QRegularExpressionMatch found = matchRegex(regex, match.subject, from);
+    const bool sticky = match.kind != 2 && match.flags.contains(QLatin1Char('y'));
+    if (found.hasMatch() && (!sticky || found.capturedStart() == from) && matchesAt(found.capturedStart()))
         giveUps.note(match.pattern);
 }
 
@@ -506,6 +533,7 @@ Dataset TransformJavascript::execute(const QList<UpstreamNode *> &upstream, bool
         = QStringLiteral("(function( %1 ) { %2\n})").arg(argumentNames.join(QStringLiteral(", ")), body);
     QJSValue function;
     QJSValue matchesAt;
+    QJSValue reach;
     QString compileError;
     {
         const ScriptCallScope call(watchdog);
@@ -520,6 +548,7 @@ Dataset TransformJavascript::execute(const QList<UpstreamNode *> &upstream, bool
                                              QJSValue(double(ResultSize::maxTextLength()))});
             function = made.property(0);
             matchesAt = made.property(1);
+            reach = made.property(2);
         }
     }
     // An interruption while the wrapper was made shows at the first row, whose call it fails too.
@@ -620,15 +649,23 @@ Dataset TransformJavascript::execute(const QList<UpstreamNode *> &upstream, bool
             return QString();
         }
         giveUps.setRow(r);
-        for (int i = 0; i < outcome.slowMatches.size() && !giveUps.gaveUp(); ++i)
-            retryMatch(outcome.slowMatches.at(i), giveUps, [&](int at) {
-                const SlowMatch &match = outcome.slowMatches.at(i);
-                const ScriptCallScope call(watchdog);
-                return matchesAt
-                    .call({QJSValue(match.pattern), QJSValue(match.flags), QJSValue(match.subject),
-                           QJSValue(at)})
-                    .toBool();
+        for (const SlowMatch &match : qAsConst(outcome.slowMatches)) {
+            if (giveUps.gaveUp())
+                break;
+            const QJSValueList call {QJSValue(match.pattern), QJSValue(match.flags), QJSValue(match.subject)};
+            // A call cut short by the watch answers with an error: nothing is concluded from it.
+            const auto reached = [&] {
+                const ScriptCallScope scope(watchdog);
+                const QJSValue place
+                    = reach.call(call + QJSValueList {QJSValue(match.from), QJSValue(match.kind)});
+                return place.isNumber() ? place.toInt() : -1;
+            };
+            retryMatch(match, giveUps, reached, [&](int at) {
+                const ScriptCallScope scope(watchdog);
+                const QJSValue matched = matchesAt.call(call + QJSValueList {QJSValue(at)});
+                return matched.isBool() && matched.toBool();
             });
+        }
         if (giveUps.gaveUp()) {
             ended = true;
             return QString();

@@ -785,14 +785,21 @@ void TestXmlReader::malformedIsAnError_data()
 
     QTest::newRow("mismatched tag")
         << xmlFixture("malformed.xml") << QString()
-        << "Error parsing XML: Opening and ending tag mismatch. at line 3 column 26";
+        << "Error parsing XML: Opening and ending tag mismatch at line 3 column 26";
     QTest::newRow("not XML at all") << QString() << "a,b\n1,2"
-                                    << "Error parsing XML: Start tag expected. at line 1 column 1";
+                                    << "Error parsing XML: Start tag expected at line 1 column 1";
     QTest::newRow("cut off") << QString() << "<r><x><a>1</a></x>"
-                             << "Error parsing XML: Premature end of document. at line 1 column 18";
+                             << "Error parsing XML: Premature end of document at line 1 column 18";
     QTest::newRow("text after the document element")
         << QString() << "<r><x><a>1</a></x></r>tail"
-        << "Error parsing XML: Extra content at end of document. at line 1 column 23";
+        << "Error parsing XML: Extra content at end of document at line 1 column 23";
+    // The parser's own text leaves out the character it could not take.
+    QTest::newRow("control character in a value")
+        << QString() << QStringLiteral("<r><x><a>1\u0001</a></x></r>")
+        << "Error parsing XML: Unexpected byte 0x01 at line 1 column 11";
+    QTest::newRow("control character in a tag")
+        << QString() << QStringLiteral("<r><x \u001fa='1'/></r>")
+        << "Error parsing XML: Expected '>' or '/', but got byte 0x1F at line 1 column 7";
     // The parser itself would run out of stack on very deep documents.
     const int depth = 200000;
     QTest::newRow("nesting past 1024 levels")

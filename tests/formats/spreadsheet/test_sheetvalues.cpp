@@ -245,16 +245,20 @@ void TestSheetValues::streamedFailuresMatchBook_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("reason");
     QTest::newRow("sheet breaking off")
-        << "xl/worksheets/sheet1.xml" << HandmadePackage::worksheet("<row r=\"1\"><c r=\"A1\"><v>1</v>").left(120)
-        << "damaged sheet 'Data': part 'xl/worksheets/sheet1.xml' is damaged: Premature end of document. at line 1";
+        << "xl/worksheets/sheet1.xml"
+        << HandmadePackage::worksheet("<row r=\"1\"><c r=\"A1\"><v>1</v>").left(120)
+        << "damaged sheet 'Data': part 'xl/worksheets/sheet1.xml' is damaged: Premature end of document at "
+           "line 1";
     QTest::newRow("unexpected element in a value")
-        << "xl/worksheets/sheet1.xml" << HandmadePackage::worksheet("<row r=\"1\"><c r=\"A1\"><v>1<b/></v></c></row>")
-        << "damaged sheet 'Data': part 'xl/worksheets/sheet1.xml' is damaged: Expected character data. at line 1";
+        << "xl/worksheets/sheet1.xml"
+        << HandmadePackage::worksheet("<row r=\"1\"><c r=\"A1\"><v>1<b/></v></c></row>")
+        << "damaged sheet 'Data': part 'xl/worksheets/sheet1.xml' is damaged: Expected character data at "
+           "line 1";
     QTest::newRow("missing sheet") << "xl/worksheets/sheet1.xml" << QByteArray()
                                    << "damaged sheet 'Data': part 'xl/worksheets/sheet1.xml' is missing";
     QTest::newRow("damaged shared strings")
         << "xl/sharedStrings.xml" << QByteArray("<sst><si><t>first</si></sst>")
-        << "part 'xl/sharedStrings.xml' is damaged: Opening and ending tag mismatch. at line 1";
+        << "part 'xl/sharedStrings.xml' is damaged: Opening and ending tag mismatch at line 1";
     QTest::newRow("entities in the sheet")
         << "xl/worksheets/sheet1.xml"
         << QByteArray("<!DOCTYPE worksheet [<!ENTITY e \"" + QByteArray(10000, 'x') + "\">]><worksheet><sheetData>"

@@ -648,20 +648,23 @@ void TestXlsx::damagedOrHostilePartsAreRefused_data()
     QTest::newRow("unclosed element in the shared strings")
         << "xl/sharedStrings.xml"
         << QByteArray("<sst " + main + "><si><t>first</si><si><t>second</t></si></sst>")
-        << "part 'xl/sharedStrings.xml' is damaged: Opening and ending tag mismatch. at line 1";
+        << "part 'xl/sharedStrings.xml' is damaged: Opening and ending tag mismatch at line 1";
+    QTest::newRow("control character in the shared strings")
+        << "xl/sharedStrings.xml" << QByteArray("<sst " + main + "><si><t>a\x01</t></si></sst>")
+        << "part 'xl/sharedStrings.xml' is damaged: Unexpected byte 0x01 at line 1";
     QTest::newRow("truncated styles")
         << "xl/styles.xml"
         << QByteArray("<styleSheet " + main
                       + "><numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"hh:mm\"/>"
                         "</numFmts><cellXfs count=\"2\"><xf numFmtId=\"0\"/><xf numF")
-        << "part 'xl/styles.xml' is damaged: Premature end of document. at line 1";
+        << "part 'xl/styles.xml' is damaged: Premature end of document at line 1";
     QTest::newRow("damaged workbook part")
         << "xl/workbook.xml" << QByteArray("<workbook " + main + "><sheets>")
-        << "part 'xl/workbook.xml' is damaged: Premature end of document. at line 1";
+        << "part 'xl/workbook.xml' is damaged: Premature end of document at line 1";
     QTest::newRow("damaged sheet") << "xl/worksheets/sheet1.xml"
                                    << QByteArray("<worksheet " + main + "><sheetData><row><c></row>")
                                    << "damaged sheet 'Data': part 'xl/worksheets/sheet1.xml' is damaged: "
-                                      "Opening and ending tag mismatch. at line 1";
+                                      "Opening and ending tag mismatch at line 1";
     QTest::newRow("missing shared strings")
         << "xl/sharedStrings.xml" << QByteArray() << "part 'xl/sharedStrings.xml' is missing";
     QTest::newRow("damaged relationships")
@@ -681,7 +684,7 @@ void TestXlsx::damagedOrHostilePartsAreRefused_data()
     QTest::newRow("entity expanding in UTF-16 without a byte-order mark")
         << "xl/sharedStrings.xml"
         << QByteArray(reinterpret_cast<const char *>(expanding.utf16()), expanding.size() * 2)
-        << "part 'xl/sharedStrings.xml' is damaged: Premature end of document. at line 1";
+        << "part 'xl/sharedStrings.xml' is damaged: Premature end of document at line 1";
     // 80 MiB of spaces deflate to less than 100 KB.
     QTest::newRow("part inflating 800 times its archive")
         << "xl/worksheets/sheet1.xml"

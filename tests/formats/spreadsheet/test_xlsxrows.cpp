@@ -286,7 +286,7 @@ void TestXlsxRows::failuresKeepTheirMessages()
                             dataset, emptyRows, hiddenColumns, hiddenRows, error, nullptr));
     QCOMPARE(error,
              QStringLiteral("Unable to load Excel workbook '%1' information.\nError: damaged sheet 'Data': "
-                            "part 'xl/worksheets/sheet1.xml' is damaged: Expected character data. at line 1")
+                            "part 'xl/worksheets/sheet1.xml' is damaged: Expected character data at line 1")
                  .arg(file));
     QCOMPARE(dataset.rowCount(), 0);
 }

@@ -552,19 +552,35 @@ void TestTransformJavascript::regexGivenUpOnEndsInError_data()
         << "var r = /(a+)+$|!/g; r.lastIndex = 1; return r.exec(" + subject + ");" << pattern << QString();
     QTest::newRow("match") << "return " + subject + ".match(/(a+)+$|!/);" << pattern << QString();
     QTest::newRow("search") << "return " + subject + ".search(/(a+)+$|!/i);" << pattern << QString();
+    QTest::newRow("match all") << "return " + subject + ".match(/(a+)+$|!/g);" << pattern << QString();
+    QTest::newRow("replace") << "return " + subject + ".replace(/(a+)+$|!/, 'X');" << pattern << QString();
     QTest::newRow("replace all") << "return " + subject + ".replace(/(a+)+$|!/g, '?');" << pattern
                                  << QString();
     QTest::newRow("split") << "return " + subject + ".split(/(a+)+$|!/).length;" << pattern << QString();
     QTest::newRow("given up on in a caught call")
         << "try { /(a+)+$|!/.test(" + subject + "); } catch (e) { } return 1;" << pattern << QString();
     // The other engine completes this one, and the script's engine matches where it found a match.
+    const QString shorter = QStringLiteral("'aaaaaaaaaaaaaaaaaaaaa!'");
     QTest::newRow("found by the other engine")
-        << "return /(a+)+$|!/.test('aaaaaaaaaaaaaaaaaaaaa!');" << pattern << QString();
+        << "return /(a+)+$|!/.test(" + shorter + ");" << pattern << QString();
+    QTest::newRow("replace found by the other engine")
+        << "return " + shorter + ".replace(/(a+)+$|!/, 'X');" << pattern << QString();
+    QTest::newRow("replace all found by the other engine")
+        << "return " + shorter + ".replace(/(a+)+$|!/g, 'X');" << pattern << QString();
+    QTest::newRow("match all found by the other engine")
+        << "return " + shorter + ".match(/(a+)+$|!/g);" << pattern << QString();
+    QTest::newRow("split found by the other engine")
+        << "return " + shorter + ".split(/(a+)+$|!/).length;" << pattern << QString();
     QTest::newRow("no match found quickly") << "return /(a+)+$|!/.test('aaab');" << QString() << "false";
     QTest::newRow("no match in a long text")
         << "return /(b+)+$/.test('a'.repeat(3000000)) + ' ' + 'a-b'.split('-').length + ' ' + "
            "'a-b'.replace('-', '+');"
         << QString() << "false 2 a+b";
+    // Slow calls whose answers stand: a match replaced by itself, and scans that reach the end.
+    QTest::newRow("slow calls that complete")
+        << "var t = 'a'.repeat(3000000) + '!-!'; return [t.replace(/[!-]/, '!') === t,"
+           " t.replace(/[!-]/g, '?').slice(-3), t.split(/!/).length, t.match(/[!-]/g).length].join(' ');"
+        << QString() << "true ??? 3 3";
 }
 
 void TestTransformJavascript::regexGivenUpOnEndsInError()

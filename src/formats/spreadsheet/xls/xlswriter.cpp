@@ -9,6 +9,7 @@
 #include "biff.h"
 #include "compoundfile.h"
 #include "core/textnumbers.h"
+#include "formats/output/textwriters.h"
 #include "xlssource.h"
 
 #include <QFile>
@@ -558,10 +559,7 @@ bool writeCompoundFile(const QString &path, const QVector<CompoundFile::Stream> 
         ok = CompoundFile::write(file, streams);
     }
     if (!ok) {
-        const QString reason = file.error() != QFileDevice::NoError || errno == 0
-            ? file.errorString()
-            : QString::fromLocal8Bit(std::strerror(errno));
-        *error = QStringLiteral("can't write the file: %1").arg(reason);
+        *error = QStringLiteral("can't write the file: %1").arg(deviceFailureReason(file, errno));
     }
     return ok;
 }

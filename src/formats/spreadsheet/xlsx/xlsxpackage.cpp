@@ -1,5 +1,7 @@
 #include "xlsxpackage.h"
 
+#include "formats/xmlerrorreason.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QTextCodec>
@@ -47,6 +49,8 @@ bool RawXmlReader::feed()
         if (!m_started && text.startsWith(QChar(0xFEFF)))
             text.remove(0, 1);
         m_started = true;
+        m_pieceStart += m_piece.size();
+        m_piece = text;
         m_xml.addData(text);
         return true;
     }
@@ -60,6 +64,11 @@ QXmlStreamReader::TokenType RawXmlReader::readNext()
            && feed())
         type = m_xml.readNext();
     return type;
+}
+
+QString RawXmlReader::errorReason() const
+{
+    return m_decoder ? xmlErrorReason(m_xml, m_piece, m_pieceStart) : xmlErrorReason(m_xml, m_text);
 }
 
 // The steps below do what QXmlStreamReader's own do, through readNext().

@@ -141,11 +141,16 @@ public:
     int elementStart() const;
     QString textSince(int start) const;
     PartRoot root() const;
+    // Why the parser stopped, naming the character it stopped at where its text is at hand.
+    QString errorReason() const;
 
 private:
     bool feed();
 
     QString m_text;
+    // A streamed reader's piece fed last, and where it starts.
+    QString m_piece;
+    qint64 m_pieceStart = 0;
     QXmlStreamReader m_xml;
     std::function<QByteArray()> m_next;
     std::unique_ptr<QTextDecoder> m_decoder;

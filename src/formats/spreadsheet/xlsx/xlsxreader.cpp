@@ -20,6 +20,7 @@
 #include "formats/input/batchpipeline.h"
 #include "formats/progresssink.h"
 #include "formats/xmlentities.h"
+#include "formats/xmlerrorreason.h"
 #include "services/memoryguard.h"
 
 #include <QDateTime>
@@ -145,7 +146,8 @@ private:
     bool readWorkbookParts(int *chosen, QString *error);
     void fail(const QString &problem);
     // Records a parse error of the part that xml read.
-    bool checkParsed(const QXmlStreamReader &xml, const QString &path);
+    // raw, where the part is read through one, names a character the parser stopped at.
+    bool checkParsed(const QXmlStreamReader &xml, const QString &path, const RawXmlReader *raw = nullptr);
     QVector<Relationship> relationshipsOf(const QString &path);
     void readContentTypes();
     bool readWorkbook(QVector<QPair<QString, QString>> *sheets, QVector<QString> *sheetElements);
@@ -268,12 +270,12 @@ void XlsxReader::fail(const QString &problem)
         m_error = problem;
 }
 
-bool XlsxReader::checkParsed(const QXmlStreamReader &xml, const QString &path)
+bool XlsxReader::checkParsed(const QXmlStreamReader &xml, const QString &path, const RawXmlReader *raw)
 {
     if (!xml.hasError())
         return true;
     fail(QStringLiteral("part '%1' is damaged: %2 at line %3")
-             .arg(path, xml.errorString())
+             .arg(path, raw ? raw->errorReason() : xmlErrorReason(xml))
              .arg(xml.lineNumber()));
     return false;
 }
@@ -448,7 +450,7 @@ bool XlsxReader::readWorkbook(QVector<QPair<QString, QString>> *sheets, QVector<
     RawXmlReader raw(part(m_source->workbookPath, true));
     QXmlStreamReader &xml = raw.xml();
     if (!xml.readNextStartElement()) {
-        checkParsed(xml, m_source->workbookPath);
+        checkParsed(xml, m_source->workbookPath, &raw);
         return false;
     }
     m_source->workbookRoot = raw.root();
@@ -481,7 +483,7 @@ bool XlsxReader::readWorkbook(QVector<QPair<QString, QString>> *sheets, QVector<
         }
     }
     m_book->setDate1904(m_source->date1904);
-    return checkParsed(xml, m_source->workbookPath);
+    return checkParsed(xml, m_source->workbookPath, &raw);
 }
 
 void XlsxReader::readStyles()
@@ -491,7 +493,7 @@ void XlsxReader::readStyles()
     RawXmlReader raw(part(m_source->stylesPath, true));
     QXmlStreamReader &xml = raw.xml();
     if (!xml.readNextStartElement()) {
-        checkParsed(xml, m_source->stylesPath);
+        checkParsed(xml, m_source->stylesPath, &raw);
         return;
     }
     m_source->stylesRoot = raw.root();
@@ -541,7 +543,7 @@ void XlsxReader::readStyles()
         m_book->addFont();
     if (m_book->formatCount() == 0)
         m_book->addFormat();
-    checkParsed(xml, m_source->stylesPath);
+    checkParsed(xml, m_source->stylesPath, &raw);
 }
 
 void XlsxReader::readFont(QXmlStreamReader &xml, Font *font)
@@ -690,7 +692,7 @@ void XlsxReader::readSharedStrings()
     m_sharedCount = strings.size();
     if (m_values && !endStream())
         fail(m_zip.errorString());
-    checkParsed(xml, path);
+    checkParsed(xml, path, &raw);
 }
 
 Format *XlsxReader::formatAt(const QStringRef &index) const
@@ -731,7 +733,7 @@ bool XlsxReader::readSheetElements(RawXmlReader &raw, Sheet *sheet, XlsxSheetPar
     QXmlStreamReader &xml = raw.xml();
     if (!raw.readNextStartElement()) {
         if (whole())
-            checkParsed(xml, part->path);
+            checkParsed(xml, part->path, &raw);
         return false;
     }
     part->root = raw.root();
@@ -823,7 +825,7 @@ bool XlsxReader::readSheetElements(RawXmlReader &raw, Sheet *sheet, XlsxSheetPar
         }
         part->keptElements.append(RawElement {name, QString()});
     }
-    return whole() && checkParsed(xml, part->path) && m_error.isEmpty();
+    return whole() && checkParsed(xml, part->path, &raw) && m_error.isEmpty();
 }
 
 QByteArray XlsxReader::scannedSheetPart(Sheet *sheet, XlsxSheetPart *part)

@@ -10,6 +10,7 @@
 #include "core/taskpool.h"
 #include "core/textutil.h"
 #include "formats/output/textsink.h"
+#include "formats/output/textwriters.h"
 #include "services/memoryguard.h"
 #include "xlsxpackage.h"
 #include "xlsxstyles.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -803,10 +805,12 @@ int XlsxWriter::stringIndex(const QString &text)
 bool XlsxWriter::write(const QString &path, QString *error)
 {
     if (m_update) {
+        // A write cut short (a full disk) fails without a reason of its own: the system's is kept.
         QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-            || file.write(m_source.archive) != m_source.archive.size() || !file.flush()) {
-            *error = QStringLiteral("can't write the file: %1").arg(file.errorString());
+        errno = 0;
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)
+            || file.write(m_source.archive) != m_source.archive.size()) {
+            *error = QStringLiteral("can't write the file: %1").arg(deviceFailureReason(file, errno));
             return false;
         }
         file.close();
