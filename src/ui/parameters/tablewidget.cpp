@@ -17,6 +17,7 @@
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -69,6 +70,21 @@ bool TableWidget::event(QEvent *event)
         }
     }
     return QTableWidget::event(event);
+}
+
+bool TableWidget::viewportEvent(QEvent *event)
+{
+    // A cell widget joins the window's focus chain at its end when it is made; it is put in the
+    // table's place before the user can Tab to it.
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::ChildAdded || type == QEvent::ChildRemoved) && !m_chainOrderPending) {
+        m_chainOrderPending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_chainOrderPending = false;
+            orderCellFocusChain();
+        });
+    }
+    return QTableWidget::viewportEvent(event);
 }
 
 void TableWidget::keyPressEvent(QKeyEvent *event)
@@ -145,6 +161,7 @@ void TableWidget::onFocusChanged(QWidget *old, QWidget *now)
     // Installed again on each visit, which replaces the earlier one.
     now->installEventFilter(this);
     makeRowCurrent(row, column);
+    scrollTo(model()->index(row, column));
 }
 
 void TableWidget::makeRowCurrent(int row, int column)
@@ -174,10 +191,24 @@ QList<QWidget *> TableWidget::cellControls(QWidget *cell)
 {
     QList<QWidget *> controls = cell->findChildren<QWidget *>();
     controls.prepend(cell);
-    // A control whose focus goes to another is passed in that one.
+    // A control whose focus goes to another is passed in that one; a list's pop-up is a window
+    // of its own, outside the chain.
+    const QWidget *window = cell->window();
     controls.erase(std::remove_if(controls.begin(), controls.end(),
-                                  [](const QWidget *control) {
-                                      return control->focusProxy() || !(control->focusPolicy() & Qt::TabFocus);
+                                  [window](const QWidget *control) {
+                                      return control->focusProxy() || !(control->focusPolicy() & Qt::TabFocus)
+                                          || control->window() != window;
+                                  }),
+                   controls.end());
+    return controls;
+}
+
+QList<QWidget *> TableWidget::focusableControls(QWidget *cell)
+{
+    QList<QWidget *> controls = cellControls(cell);
+    controls.erase(std::remove_if(controls.begin(), controls.end(),
+                                  [cell](const QWidget *control) {
+                                      return !control->isEnabled() || !control->isVisibleTo(cell);
                                   }),
                    controls.end());
     return controls;
@@ -192,21 +223,79 @@ void TableWidget::focusRow(int row, int firstColumn)
         QWidget *cell = cellWidget(row, column);
         if (!cell)
             continue;
-        for (QWidget *control : cellControls(cell)) {
-            if (control->isEnabled() && control->isVisibleTo(cell)) {
-                control->setFocus(Qt::TabFocusReason);
-                // Without an active window no focus change is reported.
-                makeRowCurrent(row, column);
-                return;
-            }
+        if (const QList<QWidget *> controls = focusableControls(cell); !controls.isEmpty()) {
+            controls.first()->setFocus(Qt::TabFocusReason);
+            // Without an active window no focus change is reported.
+            makeRowCurrent(row, column);
+            return;
         }
     }
     setFocus(Qt::TabFocusReason);
     makeRowCurrent(row, std::clamp(firstColumn, 0, std::max(columnCount() - 1, 0)));
 }
 
+TableWidget::CellFocus TableWidget::cellFocus() const
+{
+    CellFocus place;
+    QWidget *focus = QApplication::focusWidget();
+    const int row = rowOfControl(focus, &place.column);
+    if (row < 0)
+        return {currentColumn(), 0};
+    place.control = std::max(int(focusableControls(cellWidget(row, place.column)).indexOf(focus)), 0);
+    return place;
+}
+
+void TableWidget::focusRowAfterRemoval(int row, CellFocus from)
+{
+    if (row < 0 || row >= rowCount()) {
+        setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    const int column = std::clamp(from.column, 0, std::max(columnCount() - 1, 0));
+    QWidget *target = nullptr;
+    if (QWidget *cell = cellWidget(row, column)) {
+        const QList<QWidget *> controls = focusableControls(cell);
+        if (!controls.isEmpty())
+            target = controls.at(std::clamp(from.control, 0, int(controls.size()) - 1));
+    }
+    if (!target) {
+        focusRow(row, column);
+        target = QApplication::focusWidget();
+    }
+    if (target && isAncestorOf(target) && !editsText(target)) {
+        orderCellFocusChain();
+        target->setFocus(Qt::TabFocusReason);
+        makeRowCurrent(row, column);
+        return;
+    }
+    // A current cell gives the focus to the widget in it: the row is made current at a cell
+    // whose widget takes none.
+    setFocus(Qt::OtherFocusReason);
+    for (int at = 0; at < columnCount(); ++at) {
+        const QWidget *cell = cellWidget(row, at);
+        if (!cell || cell->focusPolicy() == Qt::NoFocus) {
+            makeRowCurrent(row, at);
+            return;
+        }
+    }
+    clearSelection();
+    selectRows({row});
+}
+
 bool TableWidget::eventFilter(QObject *object, QEvent *event)
 {
+    if (event->type() == QEvent::ShortcutOverride) {
+        // A field with nothing of its own to undo or redo leaves the keys to the window's Undo
+        // and Redo, which may hold the row just removed.
+        auto *edit = qobject_cast<QLineEdit *>(object);
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (edit && rowOfControl(edit) >= 0
+            && ((key->matches(QKeySequence::Undo) && !edit->isUndoAvailable())
+                || (key->matches(QKeySequence::Redo) && !edit->isRedoAvailable()))) {
+            event->ignore();
+            return true;
+        }
+    }
     if (event->type() == QEvent::KeyPress && object != this && object->isWidgetType() && !editsText(object)) {
         auto *key = static_cast<QKeyEvent *>(event);
         if ((key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace)
@@ -308,17 +397,13 @@ void TableWidget::removeAllRows()
 void TableWidget::removeSelectedRows()
 {
     const int currentRowBefore = currentRow();
-    const int currentColumnBefore = currentColumn();
+    const CellFocus focusBefore = cellFocus();
     const QList<int> rows = selectedRows();
     for (auto it = rows.crbegin(); it != rows.crend(); ++it)
         removeRow(*it);
     clearSelection();
-    // The focus goes on to the row that took the place of the current one, in the same column.
-    const int row = std::min(currentRowBefore, lastRow());
-    if (row >= 0)
-        focusRow(row, currentColumnBefore);
-    else
-        setFocus(Qt::OtherFocusReason);
+    // The focus goes on to the row that took the place of the current one, in the same control.
+    focusRowAfterRemoval(std::min(currentRowBefore, lastRow()), focusBefore);
 }
 
 void TableWidget::moveRowUp(int row)
