@@ -208,7 +208,9 @@ QList<QWidget *> TableWidget::focusableControls(QWidget *cell)
     QList<QWidget *> controls = cellControls(cell);
     controls.erase(std::remove_if(controls.begin(), controls.end(),
                                   [cell](const QWidget *control) {
-                                      return !control->isEnabled() || !control->isVisibleTo(cell);
+                                      const bool shown
+                                          = control == cell ? !cell->isHidden() : control->isVisibleTo(cell);
+                                      return !control->isEnabled() || !shown;
                                   }),
                    controls.end());
     return controls;
@@ -252,34 +254,51 @@ void TableWidget::focusRowAfterRemoval(int row, CellFocus from)
         return;
     }
     const int column = std::clamp(from.column, 0, std::max(columnCount() - 1, 0));
+    // The same control of the same column, else the first control from there on, else before.
     QWidget *target = nullptr;
+    int targetColumn = column;
     if (QWidget *cell = cellWidget(row, column)) {
         const QList<QWidget *> controls = focusableControls(cell);
         if (!controls.isEmpty())
             target = controls.at(std::clamp(from.control, 0, int(controls.size()) - 1));
     }
-    if (!target) {
-        focusRow(row, column);
-        target = QApplication::focusWidget();
+    QList<int> others;
+    for (int at = column + 1; at < columnCount(); ++at)
+        others.append(at);
+    for (int at = column - 1; at >= 0; --at)
+        others.append(at);
+    for (int at : qAsConst(others)) {
+        QWidget *cell = cellWidget(row, at);
+        const QList<QWidget *> controls = cell ? focusableControls(cell) : QList<QWidget *>();
+        if (!target && !controls.isEmpty()) {
+            target = controls.first();
+            targetColumn = at;
+        }
     }
-    if (target && isAncestorOf(target) && !editsText(target)) {
+    if (target && !editsText(target)) {
         orderCellFocusChain();
         target->setFocus(Qt::TabFocusReason);
-        makeRowCurrent(row, column);
+        makeRowCurrent(row, targetColumn);
         return;
     }
-    // A current cell gives the focus to the widget in it: the row is made current at a cell
-    // whose widget takes none.
+    // A current cell gives the focus to the widget in it, or opens an editor in it: the row is
+    // made current at a cell whose widget takes no focus, and opens none.
     setFocus(Qt::OtherFocusReason);
-    for (int at = 0; at < columnCount(); ++at) {
+    const EditTriggers triggers = editTriggers();
+    setEditTriggers(NoEditTriggers);
+    bool made = false;
+    for (int at = 0; at < columnCount() && !made; ++at) {
         const QWidget *cell = cellWidget(row, at);
         if (!cell || cell->focusPolicy() == Qt::NoFocus) {
             makeRowCurrent(row, at);
-            return;
+            made = true;
         }
     }
-    clearSelection();
-    selectRows({row});
+    setEditTriggers(triggers);
+    if (!made) {
+        clearSelection();
+        selectRows({row});
+    }
 }
 
 bool TableWidget::eventFilter(QObject *object, QEvent *event)
