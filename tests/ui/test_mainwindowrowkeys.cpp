@@ -7,6 +7,7 @@
 #include "graph/graphscene.h"
 #include "graph/inputnode.h"
 #include "graph/transformnode.h"
+#include "itemgraph.h"
 #include "services/settings.h"
 #include "services/settings_keys.h"
 #include "testregistry.h"
@@ -23,6 +24,7 @@
 #include "ui/parameters/singlecolumnfilteredwidget.h"
 #include "ui/parameters/tablewidget.h"
 #include "ui/widgets/browsefilewidget.h"
+#include "widgetprobes.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -81,14 +83,6 @@ class TestMainWindowRowKeys : public QObject
     GraphScene *scene() const { return m_window->scene(); }
     static QWidget *focused() { return QApplication::focusWidget(); }
 
-    static QString describe(const QWidget *widget)
-    {
-        if (!widget)
-            return QStringLiteral("no focus");
-        return QStringLiteral("%1 '%2'").arg(QLatin1String(widget->metaObject()->className()),
-                                             widget->toolTip().left(40));
-    }
-
     void openWindow()
     {
         m_window = std::make_unique<MainWindow>();
@@ -107,14 +101,7 @@ class TestMainWindowRowKeys : public QObject
         QTRY_COMPARE(input->status(), NodeStatus::UpToDate);
     }
 
-    TransformNode *transformNamed(const QString &name) const
-    {
-        for (TransformNode *node : scene()->transformNodes()) {
-            if (node->name() == name)
-                return node;
-        }
-        return nullptr;
-    }
+    TransformNode *transformNamed(const QString &name) const { return ::transformNamed(scene(), name); }
 
     // The transform of that name, else one of that identifier added under the example's input;
     // selected, with the focus in its pane's first option editor.
@@ -182,7 +169,7 @@ class TestMainWindowRowKeys : public QObject
                     return QStringLiteral("%1,%2,%3").arg(row).arg(column).arg(stop);
             }
         }
-        return describe(focused());
+        return describeWidget(focused());
     }
 
     QVariant storedValue(const QString &name, const QString &parameter) const
@@ -266,7 +253,7 @@ private slots:
             QTest::keyClicks(elseEdit, QStringLiteral("other"));
         }
         // A run may build the pane again.
-        QTRY_VERIFY(settled(scene()));
+        QTRY_VERIFY(sceneSettled(scene()));
         table = paneTable();
         QVERIFY(table);
         const int rows = table->rowCount();
@@ -321,15 +308,15 @@ private slots:
                     QWidget *from = focused();
                     QTest::keyClick(from, Qt::Key_Tab);
                     if (!focused())
-                        return QStringLiteral("no focus after ") + describe(from);
+                        return QStringLiteral("no focus after ") + describeWidget(from);
                     if (focused() == table || !table->isAncestorOf(focused()))
                         continue;
                     if (!table->viewport()->isAncestorOf(focused()))
-                        return describe(focused()) + QStringLiteral(" reached outside the cells");
+                        return describeWidget(focused()) + QStringLiteral(" reached outside the cells");
                     reached.append(focused());
                     const QRect shown(focused()->mapTo(table->viewport(), QPoint(0, 0)), focused()->size());
                     if (!table->viewport()->rect().contains(shown))
-                        return describe(focused()) + QStringLiteral(" out of view");
+                        return describeWidget(focused()) + QStringLiteral(" out of view");
                 }
                 if (focused() != process)
                     return QStringLiteral("Tab never reached Process");
@@ -349,7 +336,7 @@ private slots:
                 if (table->rowCount() != 2)
                     return QStringLiteral("rows after Delete: %1").arg(table->rowCount());
                 if (focused() != cellStops(table, 1, column).value(1))
-                    return QStringLiteral("focus after Delete on ") + describe(focused());
+                    return QStringLiteral("focus after Delete on ") + describeWidget(focused());
                 return QString();
             }();
             dialog->reject();
@@ -447,18 +434,6 @@ private slots:
             }
         }
         QCOMPARE(capturedWarnings(), QStringList());
-    }
-
-private:
-    static bool settled(GraphScene *scene)
-    {
-        if (scene->isRunning())
-            return false;
-        for (Node *node : scene->nodes()) {
-            if (node->status() == NodeStatus::Updating)
-                return false;
-        }
-        return true;
     }
 };
 
