@@ -352,21 +352,23 @@ private slots:
     {
         appSettings()->setKeyValue(SettingsKey::showGettingStarted, true);
         appSettings()->setCachedValue(SettingsKey::tipInputButton, false);
+        // Each tip's title, marked when it came while the welcome was open or before it.
         QStringList shown;
-        setBalloonTipListener(
-            [&shown](QWidget *, const QString &title, const QString &) { shown.append(title); });
-        bool tipDuringWelcome = true;
-        m_prompts->gettingStartedAction = [&tipDuringWelcome](QWidget *parent) {
+        bool welcomeClosed = false;
+        setBalloonTipListener([&shown, &welcomeClosed](QWidget *, const QString &title, const QString &) {
+            shown.append(welcomeClosed ? title : title + QStringLiteral(" before the welcome closed"));
+        });
+        m_prompts->gettingStartedAction = [&welcomeClosed](QWidget *parent) {
             QDialog welcome(parent);
             QTimer::singleShot(300, &welcome, &QDialog::accept);
             welcome.exec();
-            tipDuringWelcome = isBalloonTipShown();
+            welcomeClosed = true;
         };
         openWindow();
         QCOMPARE(m_prompts->prompts.size(), 1);
         QCOMPARE(int(m_prompts->prompts.first().kind), int(FakePrompts::Kind::GettingStarted));
-        QVERIFY(!tipDuringWelcome);
         QTRY_VERIFY(shown.contains(QStringLiteral("Add datasets to transform")));
+        QCOMPARE(shown.filter(QStringLiteral("before the welcome")), QStringList());
         QVERIFY(isBalloonTipShown());
         QVERIFY(appSettings()->flag(SettingsKey::tipInputButton));
 
