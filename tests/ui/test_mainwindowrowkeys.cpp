@@ -265,9 +265,26 @@ private slots:
         QTest::keyClick(focused(), Qt::Key_Delete);
         QVERIFY(table->rowCount() < rows);
         QCOMPARE(focusPlace(table), focusAfter);
-        QVERIFY(storedValue(itemName, parameterName) != before);
+        const QVariant after = storedValue(itemName, parameterName);
+        QVERIFY(after != before);
 
         QTest::keyClick(focused(), Qt::Key_Z, Qt::ControlModifier);
+        QTRY_COMPARE(storedValue(itemName, parameterName), before);
+
+        // Redone, then undone again from a text field of the rebuilt table, which has nothing of
+        // its own to undo: the window's Undo takes the key.
+        QTest::keyClick(focused() ? focused() : m_window.get(), Qt::Key_Y, Qt::ControlModifier);
+        QTRY_COMPARE(storedValue(itemName, parameterName), after);
+        QVERIFY(showInPane(itemName));
+        QLineEdit *field = nullptr;
+        for (QLineEdit *edit : paneTable()->findChildren<QLineEdit *>()) {
+            if (!field && edit->isVisible() && edit->isEnabled() && !edit->isReadOnly())
+                field = edit;
+        }
+        if (!field)
+            return;
+        QVERIFY(tabTo(field));
+        QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
         QTRY_COMPARE(storedValue(itemName, parameterName), before);
     }
 

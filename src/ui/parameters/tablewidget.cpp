@@ -303,18 +303,6 @@ void TableWidget::focusRowAfterRemoval(int row, CellFocus from)
 
 bool TableWidget::eventFilter(QObject *object, QEvent *event)
 {
-    if (event->type() == QEvent::ShortcutOverride) {
-        // A field with nothing of its own to undo or redo leaves the keys to the window's Undo
-        // and Redo, which may hold the row just removed.
-        auto *edit = qobject_cast<QLineEdit *>(object);
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (edit && rowOfControl(edit) >= 0
-            && ((key->matches(QKeySequence::Undo) && !edit->isUndoAvailable())
-                || (key->matches(QKeySequence::Redo) && !edit->isRedoAvailable()))) {
-            event->ignore();
-            return true;
-        }
-    }
     if (event->type() == QEvent::KeyPress && object != this && object->isWidgetType() && !editsText(object)) {
         auto *key = static_cast<QKeyEvent *>(event);
         if ((key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace)
