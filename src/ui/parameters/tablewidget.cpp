@@ -268,9 +268,11 @@ void TableWidget::focusRowAfterRemoval(int row, CellFocus from)
     for (int at = column - 1; at >= 0; --at)
         others.append(at);
     for (int at : qAsConst(others)) {
+        if (target)
+            break;
         QWidget *cell = cellWidget(row, at);
         const QList<QWidget *> controls = cell ? focusableControls(cell) : QList<QWidget *>();
-        if (!target && !controls.isEmpty()) {
+        if (!controls.isEmpty()) {
             target = controls.first();
             targetColumn = at;
         }
