@@ -211,6 +211,7 @@ void BalloonTip::showAt(const QPoint &pos, bool arrowAtTop, int timeoutMs, bool 
     if (timeoutMs > 0)
         m_timerId = startTimer(timeoutMs);
     show();
+    m_shown.start();
 }
 
 void BalloonTip::onCheckParentVis()
@@ -218,13 +219,13 @@ void BalloonTip::onCheckParentVis()
     QWidget *parent = parentWidget();
     QWidget *modal = QApplication::activeModalWidget();
     if (modal && parent && modal != parent && !modal->isAncestorOf(parent)) {
-        close();
+        closeUnread();
         return;
     }
     if (!parent)
         return;
     if (!parent->isVisible()) {
-        close();
+        closeUnread();
         return;
     }
     // Moved with its parent, the arrow keeps pointing where it pointed.
@@ -233,6 +234,15 @@ void BalloonTip::onCheckParentVis()
         move(pos() + parentPos - m_lastParentPos);
         m_lastParentPos = parentPos;
     }
+}
+
+void BalloonTip::closeUnread()
+{
+    // Long enough to read a title and glance at the text.
+    constexpr qint64 readingMs = 3000;
+    if (!m_shown.isValid() || m_shown.elapsed() < readingMs)
+        emit cutShort();
+    close();
 }
 
 void BalloonTip::timerEvent(QTimerEvent *event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPixmap>
 #include <QPoint>
 #include <QWidget>
@@ -29,6 +30,10 @@ public:
     bool isArrowAtTop() const { return m_arrowAtTop; }
     bool isArrowAtLeft() const { return m_arrowAtLeft; }
 
+signals:
+    // Closed by a modal window or its widget going, before anyone could read it.
+    void cutShort();
+
 public slots:
     void onCheckParentVis();
 
@@ -38,8 +43,13 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Closes on something the user did not choose: a balloon up for less than a moment is
+    // reported as cut short.
+    void closeUnread();
+
     QPixmap m_pixmap;
     int m_timerId = -1;
+    QElapsedTimer m_shown;
     // Where the parent was when the balloon was last placed: a balloon follows its parent.
     QPoint m_lastParentPos;
     bool m_arrowAtTop = true;

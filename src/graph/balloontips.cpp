@@ -51,6 +51,10 @@ bool showBalloonTipOnce(QWidget *target, QScrollArea *area, const QString &key, 
     if (area)
         area->ensureWidgetVisible(target, 50, 50);
     showBalloonTip(target, title, text, durationMs, showArrow);
+    // A tip that nobody saw comes again another time.
+    if (BalloonTip *balloon = currentBalloon())
+        QObject::connect(balloon, &BalloonTip::cutShort, balloon,
+                         [key] { appSettings()->setCachedValue(key, false); });
     return true;
 }
 

@@ -11,7 +11,8 @@ class QWidget;
 // nothing happens while a balloon is up, while the prerequisite tip has not been shown, when the
 // target is missing, outside an active modal window (unless ignored), hidden, disabled (unless
 // allowed) or of no size, or when the key's flag is already set. Otherwise the flag is set, the
-// target is scrolled into the area's view and the balloon points at it (showBalloonTip).
+// target is scrolled into the area's view and the balloon points at it (showBalloonTip). A balloon
+// closed by a modal window or its target going before it could be read clears the flag again.
 bool showBalloonTipOnce(QWidget *target, QScrollArea *area, const QString &key, const QString &title,
                         const QString &text, const QString &prerequisiteKey = QString(),
                         int durationMs = 10000, bool showArrow = true, bool ignoreModal = false,

@@ -222,7 +222,9 @@ bool FakePrompts::editPreferences(QWidget *)
     return editPreferencesAnswer && editPreferencesAnswer();
 }
 
-void FakePrompts::showGettingStarted(QWidget *)
+void FakePrompts::showGettingStarted(QWidget *parent)
 {
     prompts.append(newPrompt(Kind::GettingStarted, QString()));
+    if (gettingStartedAction)
+        gettingStartedAction(parent);
 }

@@ -119,6 +119,7 @@ public:
     std::optional<QLocale> chooseLocale(QWidget *parent, const QLocale &current) override;
     // Recorded; runs editPreferencesAnswer, or answers Cancel without it.
     bool editPreferences(QWidget *parent) override;
+    // Recorded; runs gettingStartedAction, which stands for the welcome window, when it is set.
     void showGettingStarted(QWidget *parent) override;
 
     QList<Prompt> prompts;
@@ -156,6 +157,7 @@ public:
     std::optional<QLocale> localeAnswer;
     // Stands for the Preferences window: changes settings and answers whether OK closed it.
     std::function<bool()> editPreferencesAnswer;
+    std::function<void(QWidget *parent)> gettingStartedAction;
 
     // Answers of the next message boxes, taken in order before messageAnswer applies.
     QList<PromptButton> messageAnswers;

@@ -59,3 +59,25 @@ inline QList<Node *> buildItemGraph(GraphScene *scene, const QString &items, con
     }
     return nodes;
 }
+
+// The scene's transform item of that name, or null.
+inline TransformNode *transformNamed(const GraphScene *scene, const QString &name)
+{
+    for (TransformNode *node : scene->transformNodes()) {
+        if (node->name() == name)
+            return node;
+    }
+    return nullptr;
+}
+
+// No run going and no item in the middle of one.
+inline bool sceneSettled(const GraphScene *scene)
+{
+    if (scene->isRunning())
+        return false;
+    for (const Node *node : scene->nodes()) {
+        if (node->status() == NodeStatus::Updating)
+            return false;
+    }
+    return true;
+}

@@ -24,6 +24,14 @@ QCheckBox *checkBox(QObject *parent, const QString &text)
     return nullptr;
 }
 
+QString describeWidget(const QWidget *widget)
+{
+    if (!widget)
+        return QStringLiteral("no focus");
+    return QStringLiteral("%1 '%2'").arg(QLatin1String(widget->metaObject()->className()),
+                                         widget->toolTip().left(40));
+}
+
 QStringList comboTexts(const QComboBox *combo)
 {
     QStringList texts;

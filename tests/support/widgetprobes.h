@@ -25,5 +25,7 @@ void selectData(QComboBox *combo, int data);
 QStringList columnTexts(const QTableWidget *table, int column);
 // Runs action on the modal window that the next step of the event loop finds open.
 void onModal(std::function<void(QWidget *)> action);
+// A widget for a failure message: its class and the start of its tool tip, or "no focus" for null.
+QString describeWidget(const QWidget *widget);
 // Empties the user settings file of the native store.
 void clearNativeStore();

@@ -30,6 +30,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSet>
 #include <QSplitter>
 #include <QStandardPaths>
@@ -430,6 +431,12 @@ void BatchProcessDialog::resizeColumns()
     if (m_tableWidget->columnCount() > 0)
         header->setMinimumSectionSize(400);
     header->setSectionResizeMode(QHeaderView::Stretch);
+    // Three rows stay in view however the splitter is dragged, above the scroll bar that the wide
+    // columns bring.
+    constexpr int rowsInView = 3;
+    m_tableWidget->setMinimumHeight(
+        header->sizeHint().height() + rowsInView * m_tableWidget->verticalHeader()->defaultSectionSize()
+        + m_tableWidget->horizontalScrollBar()->sizeHint().height() + 2 * m_tableWidget->frameWidth());
 }
 
 void BatchProcessDialog::storeRows()

@@ -150,7 +150,6 @@ MainWindow::MainWindow(QWidget *parent)
     addShortcutsToToolTips();
     m_statusBar->updateMemoryUsage();
 
-    m_actionPane->showInputTip();
     if (settings->isIniFile() && !settings->isWritable()) {
         promptService()->showCriticalMessage(
             this,
@@ -164,6 +163,8 @@ MainWindow::MainWindow(QWidget *parent)
         settings->setKeyValue(SettingsKey::showGettingStarted, false);
         promptService()->showGettingStarted(this);
     }
+    // After the welcome, which would close it before anyone read it.
+    m_actionPane->showInputTip();
     QTimer::singleShot(2000, this, &MainWindow::onAutoCheckForUpdates);
     qApp->installEventFilter(this);
     auto *themePoll = new QTimer(this);

@@ -201,6 +201,7 @@ void IfTableWidget::onDel()
     {
         SignalBlocker blocker(this);
         const QList<int> selected = selectedRows();
+        const CellFocus focusBefore = cellFocus();
         QList<int> doomed;
         for (int row : selected) {
             doomed.append(row);
@@ -220,7 +221,10 @@ void IfTableWidget::onDel()
         for (auto it = doomed.crbegin(); it != doomed.crend(); ++it)
             removeRow(*it);
         relabelRows();
-        makeCurrent(std::min(selected.first(), lastRow()));
+        const int row = std::min(selected.first(), lastRow());
+        if (QTableWidgetItem *label = item(row, 0))
+            scrollToItem(label);
+        focusRowAfterRemoval(row, focusBefore);
     }
     updateGeometry();
     reportEdit();

@@ -1,5 +1,6 @@
 #include "ui/parameters/singlecolumnfilteredparameterwidget.h"
 
+#include "core/columnid.h"
 #include "graph/node.h"
 #include "services/busycursor.h"
 #include "services/signalblocker.h"
@@ -25,13 +26,19 @@ void SingleColumnFilteredParameterWidget::updateFromParameter()
     setHighlightIfNoneSelected(parameter()->isColumnRequired());
     QStringList names;
     QStringList samples;
-    if (const Node *node = processedNode(parameter())) {
+    const Node *node = processedNode(parameter());
+    if (node) {
         names = node->columnNames();
         samples = columnSamples(node);
     }
     names.prepend(parameter()->noneText());
     samples.prepend(QString());
     setColumns(names, samples, parameter()->columnIndexValue());
+    // Until the upstream item has run only the column's number is known, which it shows.
+    if (!node) {
+        if (const int number = parameter()->storedNumberForId(ColumnId::fromVariant(parameter()->value())))
+            addNumberedColumn(number);
+    }
     if (!parameter()->toolTip().isEmpty())
         setToolTip(parameter()->toolTip());
 }

@@ -73,10 +73,7 @@ void SingleColumnFilteredWidget::setColumns(const QStringList &names, const QStr
 int SingleColumnFilteredWidget::addNumberedColumn(int number)
 {
     SignalBlocker blocker(this);
-    blocker.add(m_comboBox);
-    m_comboBox->addItem(tr("Column %1").arg(number), QString());
-    m_comboBox->setCurrentIndex(m_comboBox->count() - 1);
-    return m_comboBox->currentIndex();
+    return m_comboBox->addNumberedColumn(number);
 }
 
 int SingleColumnFilteredWidget::currentIndex() const

@@ -31,7 +31,13 @@ void SplitRowsParameterWidget::updateFromParameter()
         columnMap = parameter()->nodeColumnMap();
     }
     m_startColComboBox->setColumns(names, samples, 0);
-    setSettings(parameter()->splitRowsValue(), columnMap);
+    const SplitRowsSettings settings = parameter()->splitRowsValue();
+    setSettings(settings, columnMap);
+    // Until the upstream item has run only the start column's number is known, which it shows.
+    if (columnMap.isEmpty()) {
+        if (const int number = parameter()->storedNumberForId(settings.column))
+            m_startColComboBox->addNumberedColumn(number);
+    }
 }
 
 QVariant SplitRowsParameterWidget::value() const

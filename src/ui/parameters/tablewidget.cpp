@@ -17,6 +17,7 @@
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -69,6 +70,21 @@ bool TableWidget::event(QEvent *event)
         }
     }
     return QTableWidget::event(event);
+}
+
+bool TableWidget::viewportEvent(QEvent *event)
+{
+    // A cell widget joins the window's focus chain at its end when it is made; it is put in the
+    // table's place before the user can Tab to it.
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::ChildAdded || type == QEvent::ChildRemoved) && !m_chainOrderPending) {
+        m_chainOrderPending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_chainOrderPending = false;
+            orderCellFocusChain();
+        });
+    }
+    return QTableWidget::viewportEvent(event);
 }
 
 void TableWidget::keyPressEvent(QKeyEvent *event)
@@ -145,6 +161,7 @@ void TableWidget::onFocusChanged(QWidget *old, QWidget *now)
     // Installed again on each visit, which replaces the earlier one.
     now->installEventFilter(this);
     makeRowCurrent(row, column);
+    scrollTo(model()->index(row, column));
 }
 
 void TableWidget::makeRowCurrent(int row, int column)
@@ -174,10 +191,26 @@ QList<QWidget *> TableWidget::cellControls(QWidget *cell)
 {
     QList<QWidget *> controls = cell->findChildren<QWidget *>();
     controls.prepend(cell);
-    // A control whose focus goes to another is passed in that one.
+    // A control whose focus goes to another is passed in that one; a list's pop-up is a window
+    // of its own, outside the chain.
+    const QWidget *window = cell->window();
     controls.erase(std::remove_if(controls.begin(), controls.end(),
-                                  [](const QWidget *control) {
-                                      return control->focusProxy() || !(control->focusPolicy() & Qt::TabFocus);
+                                  [window](const QWidget *control) {
+                                      return control->focusProxy() || !(control->focusPolicy() & Qt::TabFocus)
+                                          || control->window() != window;
+                                  }),
+                   controls.end());
+    return controls;
+}
+
+QList<QWidget *> TableWidget::focusableControls(QWidget *cell)
+{
+    QList<QWidget *> controls = cellControls(cell);
+    controls.erase(std::remove_if(controls.begin(), controls.end(),
+                                  [cell](const QWidget *control) {
+                                      const bool shown
+                                          = control == cell ? !cell->isHidden() : control->isVisibleTo(cell);
+                                      return !control->isEnabled() || !shown;
                                   }),
                    controls.end());
     return controls;
@@ -192,17 +225,82 @@ void TableWidget::focusRow(int row, int firstColumn)
         QWidget *cell = cellWidget(row, column);
         if (!cell)
             continue;
-        for (QWidget *control : cellControls(cell)) {
-            if (control->isEnabled() && control->isVisibleTo(cell)) {
-                control->setFocus(Qt::TabFocusReason);
-                // Without an active window no focus change is reported.
-                makeRowCurrent(row, column);
-                return;
-            }
+        if (const QList<QWidget *> controls = focusableControls(cell); !controls.isEmpty()) {
+            controls.first()->setFocus(Qt::TabFocusReason);
+            // Without an active window no focus change is reported.
+            makeRowCurrent(row, column);
+            return;
         }
     }
     setFocus(Qt::TabFocusReason);
     makeRowCurrent(row, std::clamp(firstColumn, 0, std::max(columnCount() - 1, 0)));
+}
+
+TableWidget::CellFocus TableWidget::cellFocus() const
+{
+    CellFocus place;
+    QWidget *focus = QApplication::focusWidget();
+    const int row = rowOfControl(focus, &place.column);
+    if (row < 0)
+        return {currentColumn(), 0};
+    place.control = std::max(int(focusableControls(cellWidget(row, place.column)).indexOf(focus)), 0);
+    return place;
+}
+
+void TableWidget::focusRowAfterRemoval(int row, CellFocus from)
+{
+    if (row < 0 || row >= rowCount()) {
+        setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    const int column = std::clamp(from.column, 0, std::max(columnCount() - 1, 0));
+    // The same control of the same column, else the first control from there on, else before.
+    QWidget *target = nullptr;
+    int targetColumn = column;
+    if (QWidget *cell = cellWidget(row, column)) {
+        const QList<QWidget *> controls = focusableControls(cell);
+        if (!controls.isEmpty())
+            target = controls.at(std::clamp(from.control, 0, int(controls.size()) - 1));
+    }
+    QList<int> others;
+    for (int at = column + 1; at < columnCount(); ++at)
+        others.append(at);
+    for (int at = column - 1; at >= 0; --at)
+        others.append(at);
+    for (int at : qAsConst(others)) {
+        if (target)
+            break;
+        QWidget *cell = cellWidget(row, at);
+        const QList<QWidget *> controls = cell ? focusableControls(cell) : QList<QWidget *>();
+        if (!controls.isEmpty()) {
+            target = controls.first();
+            targetColumn = at;
+        }
+    }
+    if (target && !editsText(target)) {
+        orderCellFocusChain();
+        target->setFocus(Qt::TabFocusReason);
+        makeRowCurrent(row, targetColumn);
+        return;
+    }
+    // A current cell gives the focus to the widget in it, or opens an editor in it: the row is
+    // made current at a cell whose widget takes no focus, and opens none.
+    setFocus(Qt::OtherFocusReason);
+    const EditTriggers triggers = editTriggers();
+    setEditTriggers(NoEditTriggers);
+    bool made = false;
+    for (int at = 0; at < columnCount() && !made; ++at) {
+        const QWidget *cell = cellWidget(row, at);
+        if (!cell || cell->focusPolicy() == Qt::NoFocus) {
+            makeRowCurrent(row, at);
+            made = true;
+        }
+    }
+    setEditTriggers(triggers);
+    if (!made) {
+        clearSelection();
+        selectRows({row});
+    }
 }
 
 bool TableWidget::eventFilter(QObject *object, QEvent *event)
@@ -308,17 +406,13 @@ void TableWidget::removeAllRows()
 void TableWidget::removeSelectedRows()
 {
     const int currentRowBefore = currentRow();
-    const int currentColumnBefore = currentColumn();
+    const CellFocus focusBefore = cellFocus();
     const QList<int> rows = selectedRows();
     for (auto it = rows.crbegin(); it != rows.crend(); ++it)
         removeRow(*it);
     clearSelection();
-    // The focus goes on to the row that took the place of the current one, in the same column.
-    const int row = std::min(currentRowBefore, lastRow());
-    if (row >= 0)
-        focusRow(row, currentColumnBefore);
-    else
-        setFocus(Qt::OtherFocusReason);
+    // The focus goes on to the row that took the place of the current one, in the same control.
+    focusRowAfterRemoval(std::min(currentRowBefore, lastRow()), focusBefore);
 }
 
 void TableWidget::moveRowUp(int row)

@@ -38,6 +38,19 @@ public:
     // itself when none does), which makes the row current.
     void focusRow(int row, int column = 0);
 
+    // Where the focus is among the cells: the cell's column and the control's place among the
+    // cell's controls; column -1 when no cell holds the focus.
+    struct CellFocus
+    {
+        int column = -1;
+        int control = 0;
+    };
+    CellFocus cellFocus() const;
+    // After rows went, the focus goes to the same control of the row now at row. A text field
+    // there would take the next Ctrl+Z for its own undo: the table takes the focus instead, so
+    // that Undo brings the rows back.
+    void focusRowAfterRemoval(int row, CellFocus from);
+
     void removeAllRows();
     void removeSelectedRows();
     void moveRowUp(int row);
@@ -61,6 +74,7 @@ signals:
 
 protected:
     bool event(QEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
     void rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end) override;
@@ -93,12 +107,16 @@ private:
     // The controls of a cell that Tab reaches, in the order they were made: the cell widget and
     // its children, each that takes the focus itself.
     static QList<QWidget *> cellControls(QWidget *cell);
+    // The controls of the cell that take the focus now.
+    static QList<QWidget *> focusableControls(QWidget *cell);
     void clearCell(int row, int column);
     void selectRows(const QList<int> &rows);
 
     bool m_acceptDeleteKeys = false;
     // While rows go, their controls are hidden and the focus passes on: that is no choice of a row.
     bool m_removingRows = false;
+    // Cell widgets came or went: the focus chain is put in order once the event loop comes back.
+    bool m_chainOrderPending = false;
     std::function<void()> m_addRowAction;
     std::function<void()> m_removeRowsAction;
 };

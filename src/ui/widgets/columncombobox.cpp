@@ -35,3 +35,11 @@ void ColumnComboBox::paintEvent(QPaintEvent *event)
     if (m_highlightIfNoneSelected && isEnabled() && currentIndex() == 0)
         paintAttentionFrame(this, 2);
 }
+
+int ColumnComboBox::addNumberedColumn(int number)
+{
+    SignalBlocker blocker(this);
+    addItem(tr("Column %1").arg(number), QString());
+    setCurrentIndex(count() - 1);
+    return currentIndex();
+}

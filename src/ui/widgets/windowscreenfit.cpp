@@ -24,18 +24,21 @@ bool WindowScreenFit::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::Show && watched->isWidgetType()) {
         auto *widget = static_cast<QWidget *>(watched);
         const Qt::WindowType type = widget->windowType();
+        // A tool window that is no dialog (Find Items) has nobody to place it but the window
+        // manager, as a plain window.
+        const bool dialog = type == Qt::Dialog || (type == Qt::Tool && widget->inherits("QDialog"));
+        const bool plain = type == Qt::Window || (type == Qt::Tool && !dialog);
         // The main window keeps the place and size it restores for itself.
-        if (widget->isWindow() && (type == Qt::Window || type == Qt::Dialog)
-            && !widget->inherits("MainWindow")) {
+        if (widget->isWindow() && (plain || dialog) && !widget->inherits("MainWindow")) {
             // A window that nobody placed would be placed by the window manager once it is
             // mapped, where nothing keeps it inside the screen: it opens over its parent.
             const bool placed = widget->testAttribute(Qt::WA_Moved);
-            if (type == Qt::Window && !placed)
+            if (plain && !placed)
                 centreOverParent(widget);
             // A dialog that nobody placed is centred over its parent by the toolkit after this
             // event, at its final size; moved now, from where it was made, it would count as
             // placed and open at the screen's corner. The second look below fits it.
-            if (type == Qt::Window || placed)
+            if (plain || placed)
                 fit(widget);
             // Windows that place themselves as they show, and window systems that frame them
             // late, get a second look once the show is over.

@@ -34,6 +34,7 @@ class TestSingleColumnPicker : public QObject
 
 private slots:
     void storedColumnShowsItsPosition();
+    void columnBeforeTheUpstreamRan();
     void noneStoresNullValue();
     void refillingNeverEmits();
     void filterListsMatchesInAnyCase();
@@ -59,6 +60,27 @@ void TestSingleColumnPicker::storedColumnShowsItsPosition()
     QCOMPARE(editor.widget.comboBox()->itemData(3).toString(), node.columnValues(3, 20).at(2));
     QVERIFY(!editor.widget.comboBox()->itemData(3).toString().isEmpty());
     editor.checkNoCommit();
+}
+
+// A document opened without running: the upstream item has no columns yet, and the picker shows
+// the column by its number, which it keeps until a column is picked.
+void TestSingleColumnPicker::columnBeforeTheUpstreamRan()
+{
+    FakeNode node(columns, 2);
+    node.setStatus(NodeStatus::NeedsUpdating);
+    Parameter parameter(ParameterType::SingleColumn, QStringLiteral("Column"), QStringLiteral("Column"),
+                        &node);
+    parameter.setValue(Parameter::numberedColumn(4).toVariant());
+    EditorUnderTest<SingleColumnFilteredParameterWidget> editor(&parameter);
+    QCOMPARE(editor.widget.itemText(editor.widget.currentIndex()), QStringLiteral("Column 4"));
+    QCOMPARE(editor.widget.value(), Parameter::numberedColumn(4).toVariant());
+    editor.checkNoCommit();
+
+    // Nothing stored: nothing to show but the empty choice.
+    parameter.setValue(QVariant());
+    editor.widget.updateFromParameter();
+    QCOMPARE(editor.widget.currentIndex(), 0);
+    QCOMPARE(editor.widget.count(), 1);
 }
 
 void TestSingleColumnPicker::noneStoresNullValue()

@@ -175,14 +175,16 @@ void TestSplitRowsParameterWidget::vanishedStartColumnShowsNone()
 }
 
 // Editing another control while the upstream item has not processed must not drop the start
-// column that the list cannot show yet; once it has processed the editor shows it.
+// column that the list shows only by its number; once it has processed the editor shows it.
 void TestSplitRowsParameterWidget::startColumnKeptWhileNoColumnsAreOffered()
 {
     SplitRows split;
     const ColumnId name = split.parameter.columnIdForIndex(2);
     split.node.setStatus(NodeStatus::NeedsUpdating);
     split.start(everyN(name, 1, 1));
-    QCOMPARE(split.startCombo()->count(), 1);
+    // Shown by its number until then.
+    QCOMPARE(split.startCombo()->count(), 2);
+    QCOMPARE(split.startCombo()->currentText(), QStringLiteral("Column 2"));
     split.timesBox()->setValue(3);
     QCOMPARE(split.stored().column, name);
     QCOMPARE(split.stored().times, 3);
