@@ -418,15 +418,15 @@ private slots:
                  qPrintable(QStringLiteral("%1,%2 outside").arg(find->x()).arg(find->y())));
     }
 
-    // A walk through the option tables, Tab through every row and each column list opened and
-    // closed, writes nothing on standard error.
+    // Opening a document and a walk through the option tables, Tab through every row and each
+    // column list opened and closed, write nothing on standard error.
     void tableWalkIsSilent()
     {
         openWindow();
-        openExample();
         previousHandler() = qInstallMessageHandler(captureWarnings);
         const auto restore = qScopeGuard([] { qInstallMessageHandler(previousHandler()); });
         capturedWarnings().clear();
+        openExample();
         for (const char *identifier : {"Filter", "Sort", "Replace_Multi", "If", "Rename_Cols", "Unique"}) {
             QVERIFY2(showInPane(QString::fromLatin1(identifier)), identifier);
             TableWidget *table = paneTable();

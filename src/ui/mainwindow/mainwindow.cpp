@@ -508,7 +508,7 @@ bool MainWindow::loadDocument(const QString &path)
     QString infoText;
     QString locale;
     bool read = false;
-    // Whatever the steps of opening mark, the title shows no change until the outcome is known.
+    setWindowModified(false);
     m_openingDocument = true;
     {
         BusyCursor busy;
@@ -583,10 +583,10 @@ bool MainWindow::loadDocument(const QString &path)
         finishCommandLineRun(infoText);
 
     onGraphSelectionChanged();
-    setWindowModified(autoRun != documentAutoRun || inputReplaced || outputsDisabled || inputRepointed
-                      || isAutoRecoveryFile(workingPath));
     m_openingDocument = false;
     updateWindowTitle();
+    setWindowModified(autoRun != documentAutoRun || inputReplaced || outputsDisabled || inputRepointed
+                      || isAutoRecoveryFile(workingPath));
     if (laterVersion) {
         const PromptButton answer = promptService()->showWarningMessage(
             this,

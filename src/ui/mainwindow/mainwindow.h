@@ -293,6 +293,8 @@ private:
     void markDocumentChanged();
     // The live state is the one just written or read.
     void markSaved();
+    // The title's change mark, left as it is while a document opens.
+    void showModified(bool modified);
     // Binds the "file" values once, to the first document read.
     bool bindFileArgumentsOnce();
     // The headless run's end: the run, the report and the exit code.
@@ -385,7 +387,7 @@ private:
     QString m_notes;
     // The stamp of the recovery copy this window last wrote or opened; empty when it has none.
     QString m_ownRecoveryStamp;
-    // Set while loadDocument runs: the title leaves out the change mark.
+    // Set while loadDocument runs: the title's change mark waits for the outcome.
     bool m_openingDocument = false;
     int m_undoIndex = -1;
     QList<GraphScene *> m_undoScenes;

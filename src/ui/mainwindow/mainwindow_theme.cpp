@@ -100,7 +100,7 @@ void MainWindow::updateWindowTitle()
     if (!m_documentPath.isEmpty() && !fileName.isEmpty())
         title += QStringLiteral("%1 - ").arg(fileName);
     title += QStringLiteral("%1 %2").arg(QStringLiteral("Morvane"), versionText());
-    setWindowTitle(m_openingDocument ? title : title + QStringLiteral("[*]"));
+    setWindowTitle(title + QStringLiteral("[*]"));
     if (m_itemPane)
         m_itemPane->setWindowTitle(title + QStringLiteral(" (2)"));
 }

@@ -36,19 +36,26 @@ void MainWindow::markGraphChanged()
 {
     if (m_savedScene == m_scene)
         m_savedScene = nullptr;
-    setWindowModified(true);
+    showModified(true);
 }
 
 void MainWindow::markDocumentChanged()
 {
     m_savedScene = nullptr;
-    setWindowModified(true);
+    showModified(true);
 }
 
 void MainWindow::markSaved()
 {
     m_savedScene = m_scene;
-    setWindowModified(false);
+    showModified(false);
+}
+
+void MainWindow::showModified(bool modified)
+{
+    // Whatever the steps of opening mark, the title shows no change until the outcome is known.
+    if (!m_openingDocument)
+        setWindowModified(modified);
 }
 
 void MainWindow::onPrepareUndo(const QString &hint)
