@@ -265,9 +265,17 @@ WriteResult writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom
     TextSink &out = frame.out();
     const QChar d = delimiterChar(delimiter, customDelimiter);
     int changed = 0;
-    if (writeHeader)
-        out << quoteDelimitedValue(writerColumnNames(dataset), d, quoting, &changed) << frame.lineEnd();
-    else if (dataset.isEmpty())
+    if (writeHeader) {
+        // A name at a time: a header of many long names, joined, would be a copy of all of them.
+        const QStringList names = writerColumnNames(dataset);
+        for (int c = 0; c < names.size(); ++c) {
+            if (c > 0)
+                out << d;
+            if (writeDelimitedValue(out, names.at(c), d, quoting))
+                ++changed;
+        }
+        out << frame.lineEnd();
+    } else if (dataset.isEmpty())
         frame.writeMarkAlone();
     const QString &lineEnd = frame.lineEnd();
     // A record costs little more to make than its cells cost to read.
@@ -277,7 +285,7 @@ WriteResult writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom
         [&](const Dataset &table, RowIndex row, int, TextSink &sink, RowRun &run) {
             const Dataset::RowView cells = table.rowTexts(row);
             qsizetype length = 0;
-            for (int c = 0; c < cells.size(); ++c)
+            for (int c = 0; c < cells.storedWidth(); ++c)
                 length += cells.at(c).size();
             if (length > longRecordCharacters) {
                 for (int c = 0; c < cells.size(); ++c) {
