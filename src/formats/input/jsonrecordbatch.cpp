@@ -9,7 +9,7 @@ void JsonRecordBatch::parse(bool trim, bool simplify, bool ignoreEmptyRows, int 
     if (!m_parser)
         m_parser.emplace(trim, simplify);
     if (!m_rows)
-        m_rows.emplace(ignoreEmptyRows, blockCharacters, 0.0);
+        m_rows.emplace(ignoreEmptyRows, blockCharacters, RecordRows::uncheckedBytes());
     // The cells take less than the records' text, as a rule; what is left over goes after.
     m_rows->reserveBlock(std::min(int(text.size() / 2), blockCharacters));
     if (m_columnsOf != knownKeys.get()) {

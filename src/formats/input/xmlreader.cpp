@@ -547,7 +547,7 @@ XmlReader::Outcome XmlReader::readInBatches(QTextStream &stream, qint64 expected
         for (size_t record = 0; record < recordEnds.size(); ++record) {
             MemoryGuard::check();
             width = std::max(width, batch.rowWidth(record));
-            rows.countRow(width);
+            rows.countRow(batch.rowWidth(record), width);
             if (recordSpacing.isDue(records++))
                 budget.progress().reportProgress(reached, expectedCharacters, 1, 0.0, 1.0);
             m_reader.probeAllocation();
