@@ -23,6 +23,7 @@ void JsonRecordBatch::parse(bool trim, bool simplify, bool ignoreEmptyRows, int 
     m_members.clear();
     m_values.resize(0);
     m_failedStart = -1;
+    m_readOnAt = -1;
     bool makingRows = m_columnsOf != nullptr;
     parser.setText(text.constData(), text.constData() + text.size());
     for (;;) {
@@ -40,8 +41,18 @@ void JsonRecordBatch::parse(bool trim, bool simplify, bool ignoreEmptyRows, int 
             m_failedStart = start;
             return;
         }
+        const std::vector<JsonRecordParser::Member> &members = parser.members();
+        const auto newKeys
+            = std::count_if(members.begin(), members.end(),
+                            [](const JsonRecordParser::Member &member) { return member.key < 0; });
+        if (newKeys > RecordRows::widestUncountedRow()) {
+            m_readOnAt = qsizetype(start - offset);
+            parser.dropRecord();
+            m_rows->trimSpare();
+            return;
+        }
         m_keys.clear();
-        for (const JsonRecordParser::Member &member : parser.members()) {
+        for (const JsonRecordParser::Member &member : members) {
             int key = member.key;
             if (key < 0) {
                 const QStringView written = parser.keyText(member);
