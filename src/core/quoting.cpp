@@ -39,20 +39,37 @@ struct RecordText
     }
 };
 
+int storedWidth(const QStringList &values)
+{
+    return int(values.size());
+}
+
+int storedWidth(const Dataset::RowView &values)
+{
+    return values.storedWidth();
+}
+
 template<typename Values>
 void appendRecord(QString &record, const Values &values, QChar delimiter, OutputQuoting quoting, int *counter)
 {
     const int count = int(values.size());
+    // The empty cells after the stored ones are delimiters alone, unless every value is quoted.
+    const int written = quoting == OutputQuoting::Always ? count : storedWidth(values);
     qsizetype length = record.size() + count;
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < written; ++i)
         length += values.at(i).size();
     record.reserve(int(length));
     RecordText out {record};
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < written; ++i) {
         if (i > 0)
             record += delimiter;
         if (writeDelimitedValue(out, values.at(i), delimiter, quoting) && counter)
             ++*counter;
+    }
+    if (written < count) {
+        const int at = int(record.size());
+        record.resize(at + count - std::max(written, 1));
+        std::fill(record.begin() + at, record.end(), delimiter);
     }
 }
 

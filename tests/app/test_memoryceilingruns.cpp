@@ -394,6 +394,7 @@ private:
     void addRun(CeilingRun run);
     void addOptionLimitRuns();
     void addInputRuns();
+    void addLabelAndRecordRuns();
     void addWorkbookUpdateRuns();
     void launch(int index);
     const CeilingChildRun &childRun(int index);
@@ -417,6 +418,7 @@ void TestMemoryCeilingRuns::initTestCase()
     installTransformPrototypes(transformFactories());
     addOptionLimitRuns();
     addInputRuns();
+    addLabelAndRecordRuns();
     addWorkbookUpdateRuns();
 }
 
@@ -830,7 +832,7 @@ void TestMemoryCeilingRuns::addInputRuns()
     QVERIFY(writeFile(path("wide.vcf"), card + "END:VCARD\r\n"));
     addRun({"wide JSON record",
             {input("widerecord.json", FileType::Json)},
-            {{"a JSON record of 1,000,000 keys"}}});
+            {{"a JSON record of 1,000,000 keys", {}, {}, {0}, Outcome::Done}}});
     addLowRun({"wide vCard", {input("wide.vcf", FileType::VCard)}, {{"a vCard of 1,000,000 properties"}}});
     // Writers: what a writer holds grows with the rows it writes, or with one wide row.
     {
@@ -997,6 +999,140 @@ void TestMemoryCeilingRuns::addInputRuns()
                       drilldown(transform);
                   }}}});
     }
+}
+
+// Pivot labels from many keys joined by a long delimiter, one long text among small records, keys
+// that come late and records of many keys, under the ceiling of 0.3 GB.
+void TestMemoryCeilingRuns::addLabelAndRecordRuns()
+{
+    using Outcome = CeilingOutcome;
+    // Labels of the first two columns: one a row, each 10,000 characters long once joined.
+    const auto pivotRows = [this](const char *name, int rows) {
+        QByteArray text = "n,b,c,x,y\n";
+        for (int row = 0; row < rows; ++row)
+            text += QByteArray::number(row) + ",b" + QByteArray::number(row % 97) + ','
+                + QByteArray::number(row * 7 % 1000) + ",x,y\n";
+        QVERIFY(writeFile(path(name), text));
+    };
+    pivotRows("pivot10000.csv", 10000);
+    pivotRows("pivot2000.csv", 2000);
+    const QString slashes(10000, QLatin1Char('/'));
+    const auto pivot = [slashes](const QList<int> &rows, const QList<int> &columns) {
+        return [=](Transform &transform) {
+            setColumns(transform, "Rows", rows);
+            setColumns(transform, "Columns", columns);
+            setColumn(transform, "Sum", 1);
+            setValue(transform, "Delimiter", slashes);
+        };
+    };
+    addRun({"pivot of many long labels",
+            {input("pivot10000.csv")},
+            {{"Pivot of Rows 1 and 2 by Columns 3: 10,000 labels joined by 10,000 slashes", "Pivot",
+              pivot({1, 2}, {3})}}});
+    for (const double ceiling : {0.35, 0.4, 0.5}) {
+        CeilingRun run(
+            "pivot of many long labels", {input("pivot10000.csv")},
+            {{QStringLiteral(
+                  "Pivot of Rows 1 and 2 by Columns 3: 10,000 labels joined by 10,000 slashes at %1 GB")
+                  .arg(ceiling),
+              "Pivot", pivot({1, 2}, {3})}});
+        run.ceilingGb = ceiling;
+        addRun(run);
+    }
+    addRun({"pivot of many long labels",
+            {input("pivot10000.csv")},
+            {{"Pivot of Rows 1 and 2 by Columns 3 and 4: 10,000 labels joined by 10,000 slashes", "Pivot",
+              pivot({1, 2}, {3, 4})}}});
+    addRun({"pivot of many long labels",
+            {input("pivot10000.csv")},
+            {{"Pivot of Rows 3 by Columns 1 and 2: 10,000 labels joined by 10,000 slashes", "Pivot",
+              pivot({3}, {1, 2})}}});
+    addRun({"pivot of many long labels",
+            {input("pivot2000.csv")},
+            {{"Pivot of Rows 1 and 2 by Columns 3: 2,000 labels joined by 10,000 slashes",
+              "Pivot",
+              pivot({1, 2}, {3}),
+              {0},
+              Outcome::Done}}});
+
+    // Small records around one whose <b> holds 100 MB of text, or 50 MB, which a batch takes.
+    const auto smallRecords = [](int first, int count) {
+        QByteArray text;
+        for (int record = first; record < first + count; ++record)
+            text += "<r><a>" + QByteArray::number(record) + "</a><b>x</b></r>";
+        return text;
+    };
+    const QByteArray megabyte(1 << 20, 't');
+    const auto longText = [&](const char *name, int before, int megabytes, int after) {
+        QVERIFY(writeRepeated(path(name), "<root>" + smallRecords(0, before) + "<r><a>long</a><b>", megabyte,
+                              megabytes, "</b></r>" + smallRecords(before, after) + "</root>"));
+    };
+    longText("longtext.xml", 100000, 100, 100000);
+    longText("longtextfirst.xml", 0, 100, 200000);
+    longText("longtextlast.xml", 200000, 100, 0);
+    longText("longtext50.xml", 100000, 50, 100000);
+    for (const char *name : {"longtext.xml", "longtextfirst.xml", "longtextlast.xml", "longtext50.xml"})
+        addRun({"long XML text",
+                {input(name, FileType::Xml)},
+                {{QStringLiteral("XML records around one of a long text: %1").arg(QLatin1String(name))}}});
+    // Under a higher ceiling a text of 50 MB fits.
+    CeilingRun fits("long XML text", {input("longtext50.xml", FileType::Xml)},
+                    {{"XML records around one of a text of 50 MB at 0.8 GB", {}, {}, {0}, Outcome::Done}});
+    fits.ceilingGb = 0.8;
+    addRun(fits);
+
+    // 200,000 records of three keys and one of 1,000 keys of its own, last or halfway.
+    const auto lateKeys = [](bool json, int before, int after) {
+        const auto records = [json](int first, int count) {
+            QByteArray text;
+            for (int record = first; record < first + count; ++record) {
+                const QByteArray number = QByteArray::number(record);
+                text += json ? "{\"a\":\"" + number + "\",\"b\":\"x\",\"c\":" + number + "},"
+                             : "<r><a>" + number + "</a><b>x</b><c>" + number + "</c></r>";
+            }
+            return text;
+        };
+        QByteArray wide = json ? "{" : "<r>";
+        for (int key = 0; key < 1000; ++key) {
+            const QByteArray name = "late" + QByteArray::number(key);
+            wide += json ? (key > 0 ? ",\"" : "\"") + name + "\":\"v\"" : '<' + name + ">v</" + name + '>';
+        }
+        wide += json ? "}" : "</r>";
+        QByteArray text = records(0, before) + wide + (json && after > 0 ? "," : "") + records(before, after);
+        if (json && text.endsWith(','))
+            text.chop(1);
+        return json ? '[' + text + ']' : "<root>" + text + "</root>";
+    };
+    QVERIFY(writeFile(path("latekeys.json"), lateKeys(true, 200000, 0)));
+    QVERIFY(writeFile(path("latekeys.xml"), lateKeys(false, 200000, 0)));
+    QVERIFY(writeFile(path("halfwaykeys.json"), lateKeys(true, 100000, 100000)));
+    QVERIFY(writeFile(path("halfwaykeys.xml"), lateKeys(false, 100000, 100000)));
+    for (const auto &[name, type] :
+         {std::make_pair("latekeys.json", FileType::Json), std::make_pair("latekeys.xml", FileType::Xml),
+          std::make_pair("halfwaykeys.json", FileType::Json),
+          std::make_pair("halfwaykeys.xml", FileType::Xml)})
+        addRun({"keys that come late",
+                {input(name, type)},
+                {{QStringLiteral("200,000 records of 3 keys and one of 1,000 new keys: %1")
+                      .arg(QLatin1String(name)),
+                  {},
+                  {},
+                  {0},
+                  Outcome::Done}}});
+
+    // Records of many keys, as a row of as many columns is read.
+    QByteArray wideRecords = "[";
+    for (int record = 0; record < 3; ++record) {
+        wideRecords += record > 0 ? ",{" : "{";
+        for (int key = 0; key < 200000; ++key)
+            wideRecords += (key > 0 ? ",\"k" : "\"k") + QByteArray::number(key) + "\":\""
+                + QByteArray::number(record) + '"';
+        wideRecords += '}';
+    }
+    QVERIFY(writeFile(path("widerecords.json"), wideRecords + ']'));
+    addRun({"wide JSON records",
+            {input("widerecords.json", FileType::Json)},
+            {{"3 JSON records of 200,000 keys", {}, {}, {0}, Outcome::Done}}});
 }
 
 // Workbooks updated in place: what an update costs follows from what it writes, not from the rows

@@ -9,7 +9,7 @@ void JsonRecordBatch::parse(bool trim, bool simplify, bool ignoreEmptyRows, int 
     if (!m_parser)
         m_parser.emplace(trim, simplify);
     if (!m_rows)
-        m_rows.emplace(ignoreEmptyRows, blockCharacters, 0.0);
+        m_rows.emplace(ignoreEmptyRows, blockCharacters, RecordRows::uncheckedBytes());
     // The cells take less than the records' text, as a rule; what is left over goes after.
     m_rows->reserveBlock(std::min(int(text.size() / 2), blockCharacters));
     if (m_columnsOf != knownKeys.get()) {
@@ -23,6 +23,7 @@ void JsonRecordBatch::parse(bool trim, bool simplify, bool ignoreEmptyRows, int 
     m_members.clear();
     m_values.resize(0);
     m_failedStart = -1;
+    m_readOnAt = -1;
     bool makingRows = m_columnsOf != nullptr;
     parser.setText(text.constData(), text.constData() + text.size());
     for (;;) {
@@ -40,8 +41,18 @@ void JsonRecordBatch::parse(bool trim, bool simplify, bool ignoreEmptyRows, int 
             m_failedStart = start;
             return;
         }
+        const std::vector<JsonRecordParser::Member> &members = parser.members();
+        const auto newKeys
+            = std::count_if(members.begin(), members.end(),
+                            [](const JsonRecordParser::Member &member) { return member.key < 0; });
+        if (newKeys > RecordRows::widestUncountedRow()) {
+            m_readOnAt = qsizetype(start - offset);
+            parser.dropRecord();
+            m_rows->trimSpare();
+            return;
+        }
         m_keys.clear();
-        for (const JsonRecordParser::Member &member : parser.members()) {
+        for (const JsonRecordParser::Member &member : members) {
             int key = member.key;
             if (key < 0) {
                 const QStringView written = parser.keyText(member);

@@ -15,7 +15,9 @@
 // whose keys all have columns already, each its own, are made into rows here, as the reading in
 // one pass would make them, up to the first that is not; the rest keep their members (keys as
 // written, numbered within the batch, and cleaned values) for the reading to place. A record
-// that does not parse ends the batch: the records before it are of use, it is not.
+// that does not parse ends the batch: the records before it are of use, it is not. A record of
+// many new keys ends it too, and the reading parses it and the records after it itself: its keys
+// would be numbered twice and its members kept for nothing.
 class JsonRecordBatch
 {
 public:
@@ -61,6 +63,9 @@ public:
     // Whether a record after them did not parse, and where in the whole text it starts.
     bool failed() const { return m_failedStart >= 0; }
     qint64 failedStart() const { return m_failedStart; }
+    // Where in text the records after them start that are left to the reading, from a record of
+    // many keys new to the batch on; -1 for none.
+    qsizetype readOnAt() const { return m_readOnAt; }
     // Where the members of a record from firstPlaced() on end in members().
     size_t recordEnd(size_t record) const { return m_recordEnds[record - firstPlaced()]; }
     size_t recordBegin(size_t record) const { return record == firstPlaced() ? 0 : recordEnd(record - 1); }
@@ -95,6 +100,7 @@ private:
     std::vector<int> m_keys;
     QString m_values;
     qint64 m_failedStart = -1;
+    qsizetype m_readOnAt = -1;
     std::vector<int> m_readKeys;
     // The column of each key of the batch in knownKeys: -1 for none, -2 not looked up yet.
     std::vector<int> m_knownColumns;

@@ -46,6 +46,12 @@ public:
     bool readMembers();
 
     const std::vector<Member> &members() const { return m_members; }
+    // Frees what the record read last holds, which a record of many members makes large.
+    void dropRecord()
+    {
+        m_members = std::vector<Member>();
+        m_recordText = QString();
+    }
     QStringView keyText(const Member &member) const;
     QStringView valueText(const Member &member) const;
 

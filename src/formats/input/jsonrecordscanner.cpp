@@ -176,6 +176,10 @@ bool JsonRecordScanner::readInBatches(const MoreText &more, qint64 expectedChara
             reportRecord(records, batch->failedStart(), expectedCharacters);
             return false;
         }
+        if (batch->readOnAt() >= 0
+            && !readRecordsOf(QStringView(batch->text).mid(batch->readOnAt()),
+                              batch->offset + batch->readOnAt(), records, expectedCharacters))
+            return false;
         parsing.recycle(std::move(batch));
         return true;
     };
@@ -292,6 +296,23 @@ bool JsonRecordScanner::readInBatches(const MoreText &more, qint64 expectedChara
         return false;
     m_rows.fillDataset(m_reader.dataset());
     return true;
+}
+
+bool JsonRecordScanner::readRecordsOf(QStringView text, qint64 offset, qint64 &records,
+                                      qint64 expectedCharacters)
+{
+    setText(text.begin(), text.end());
+    for (;;) {
+        do
+            skipSpace();
+        while (take(u','));
+        if (atEnd())
+            return true;
+        reportRecord(records++, offset + (at() - text.begin()), expectedCharacters);
+        if (!take(u'{') || !readMembers() || !placeRecord())
+            return false;
+        m_reader.probeAllocation();
+    }
 }
 
 bool JsonRecordScanner::readMore(const QChar *&keep)

@@ -52,6 +52,9 @@ private:
     template<typename KeyText>
     bool placeInKeyOrder(std::vector<int> &keys, const KeyText &keyText);
     bool placeBatchRecord(JsonRecordBatch &batch, size_t record);
+    // Parses and places the records of text, which starts at offset of the whole text, counting
+    // them on from records: those a batch left to the reading.
+    bool readRecordsOf(QStringView text, qint64 offset, qint64 &records, qint64 expectedCharacters);
     // Reports the progress of record number records, which starts at start in the text, when
     // it is due.
     void reportRecord(qint64 records, qint64 start, qint64 expectedCharacters);

@@ -10,6 +10,7 @@
 #include <QStringView>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -35,6 +36,8 @@ public:
         , m_blockCharacters(blockCharacters)
         , m_leftBytes(leftBytes)
     { }
+    // The room of rows made apart, which the read counts in its own.
+    static constexpr double uncheckedBytes() { return std::numeric_limits<double>::infinity(); }
 
     HeaderList &header() { return m_header; }
     const HeaderList &header() const { return m_header; }
@@ -84,12 +87,12 @@ public:
                     counted = m_block.textSize();
                 }
             }
-            endRow();
+            endRow(width);
         }
         handOverFullBlock();
     }
     // A row of no cells, kept even where empty rows are ignored.
-    void appendEmptyRow() { endRow(); }
+    void appendEmptyRow() { endRow(0); }
     // A row made some other way, left out as writeRow leaves out empty ones.
     void appendRow(const QStringList &row)
     {
@@ -97,16 +100,21 @@ public:
             return;
         for (const QString &cell : row)
             m_block.appendCell(cell);
-        endRow();
+        endRow(int(row.size()));
         handOverFullBlock();
     }
 
     qint64 rowCount() const { return m_rowCount; }
     bool ignoresEmptyRows() const { return m_ignoreEmptyRows; }
 
-    // Rows made elsewhere, a block at a time: countRow counts each as writeRow would once the
-    // header is headerWidth wide, then appendRows puts them after the rows written so far.
-    void countRow(int headerWidth) { RowBudget::checkTable(++m_rowCount, headerWidth, m_leftBytes); }
+    // Rows made elsewhere, a block at a time: countRow counts each, of cells cells, as writeRow
+    // would once the header is headerWidth wide, then appendRows puts them after the rows written
+    // so far.
+    void countRow(int cells, int headerWidth)
+    {
+        m_cellCount += cells;
+        RowBudget::checkTable(++m_rowCount, headerWidth, m_cellCount, m_leftBytes);
+    }
     void appendRows(TextBlock &&block)
     {
         if (m_block.rowCount() > 0)
@@ -118,10 +126,12 @@ public:
     static constexpr int widestUncountedRow() { return cellsPerGrowthCount - 1; }
 
     // The same for rows another RecordRows made on a thread: each is counted in its place among
-    // the records, then the blocks of all of them are moved over.
-    void countRowMadeApart() { countRow(m_header.size()); }
+    // the records, then the blocks of all of them are moved over with their cells.
+    void countRowMadeApart() { countRow(0, m_header.size()); }
     void appendBlocksOf(RecordRows &other)
     {
+        m_cellCount += std::exchange(other.m_cellCount, 0);
+        RowBudget::checkTable(m_rowCount, m_header.size(), m_cellCount, m_leftBytes);
         for (TextBlock &block : other.m_blocks)
             appendRows(std::move(block));
         other.m_blocks.clear();
@@ -147,10 +157,11 @@ private:
     static constexpr int cellsPerGrowthCount = 4096;
     static constexpr qint64 bytesPerCell = 8;
 
-    // Every row is as wide as the header in the end.
-    void endRow()
+    // A row holds its cells up to its last value, however wide the header grows.
+    void endRow(int cells)
     {
-        RowBudget::checkTable(++m_rowCount, m_header.size(), m_leftBytes);
+        m_cellCount += cells;
+        RowBudget::checkTable(++m_rowCount, m_header.size(), m_cellCount, m_leftBytes);
         m_block.endRow();
     }
     void handOverFullBlock()
@@ -163,6 +174,7 @@ private:
     const int m_blockCharacters;
     const double m_leftBytes;
     qint64 m_rowCount = 0;
+    qint64 m_cellCount = 0;
     int m_recordWidth = 0;
     HeaderList m_header;
     // Per column, the number of the value it takes, valid where the stamp is the record's.

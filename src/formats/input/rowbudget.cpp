@@ -21,8 +21,11 @@ const double cellBytes = 16;
 // Rows below this size are never refused: the run-limit check watches what is in use.
 const double smallestRefusedBytes = 16.0 * 1024 * 1024;
 // A cell of a row of records as the dataset holds it, without its text: where it ends, and a
-// share of where its group of cells starts.
-const double tableCellBytes = 2.125;
+// share of where its group of cells starts; twice that, since the block that gathers the cells
+// copies them as it grows.
+const double tableCellBytes = 4.25;
+// A row of records as the dataset holds it: where its cells start.
+const double tableRowBytes = 4;
 // How many rows are made between two run-limit checks.
 const qint64 checkEveryRows = 4096;
 
@@ -38,9 +41,9 @@ double RowBudget::leftBytes()
     return (appSettings()->maxMemoryUsage() - processMemoryGb()) * bytesPerGb;
 }
 
-void RowBudget::checkTable(qint64 rows, int columns, double leftBytes)
+void RowBudget::checkTable(qint64 rows, int columns, qint64 cells, double leftBytes)
 {
-    const double bytes = double(rows) * double(columns) * tableCellBytes;
+    const double bytes = double(rows) * tableRowBytes + double(cells) * tableCellBytes;
     if (bytes > smallestRefusedBytes && bytes > leftBytes)
         throw Exceeded {rows, bytes / bytesPerGb, qMax(leftBytes, 0.0) / bytesPerGb, columns};
 }

@@ -32,10 +32,11 @@ public:
 
     // What the memory ceiling leaves now, in bytes.
     static double leftBytes();
-    // Refuses rows of records as wide as a header of columns, the rows gathered so far and the one
-    // about to be made, where that table cannot fit in leftBytes: records of keys of their own
-    // make a table of rows times columns cells from a few bytes each.
-    static void checkTable(qint64 rows, int columns, double leftBytes);
+    // Refuses rows of records that hold cells cells in all, the rows gathered so far and the one
+    // about to be made, where they cannot fit in leftBytes: records of keys of their own make rows
+    // that each hold a cell for every key before theirs, from a few bytes each. columns, the
+    // header's width, is what the refusal names.
+    static void checkTable(qint64 rows, int columns, qint64 cells, double leftBytes);
 
     // The warning of a refused read of source.
     static QString exceededText(const QString &source, const Exceeded &exceeded);

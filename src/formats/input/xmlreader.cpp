@@ -48,6 +48,9 @@ constexpr qsizetype xmlLongestBatchRecord = qsizetype(1) << 26;
 // What a character of the batches being parsed takes: its text, the parser's UTF-8 copy and
 // buffer, and the values and members parsed from it.
 constexpr double xmlBatchBytesPerCharacter = 12.0;
+// What a character of one text, tag or other token takes while the parser reads it piece by
+// piece: its buffer, which grows by copying, and the text and cell made of it.
+constexpr double xmlTokenBytesPerCharacter = 10.0;
 
 const QString xmlErrorText = QStringLiteral("Error parsing XML: %1 at line %2 column %3");
 
@@ -548,7 +551,7 @@ XmlReader::Outcome XmlReader::readInBatches(QTextStream &stream, qint64 expected
         for (size_t record = 0; record < recordEnds.size(); ++record) {
             MemoryGuard::check();
             width = std::max(width, batch.rowWidth(record));
-            rows.countRow(width);
+            rows.countRow(batch.rowWidth(record), width);
             if (recordSpacing.isDue(records++))
                 budget.progress().reportProgress(reached, expectedCharacters, 1, 0.0, 1.0);
             m_reader.probeAllocation();
@@ -660,7 +663,7 @@ XmlReader::Outcome XmlReader::readInBatches(QTextStream &stream, qint64 expected
             }
             if (scanner.lastRecordEnd() >= batchCharacters || (atEnd && scanner.lastRecordEnd() > 0))
                 dispatch(scanner.lastRecordEnd());
-            else if (pending.size() > xmlLongestBatchRecord)
+            else if (pending.size() > std::min<qint64>(xmlLongestBatchRecord, mostParsingCharacters))
                 return prologueChecked ? readOn(placeAll()) : Outcome::NotPlain;
         }
         if (parsing.isEmpty())
@@ -801,6 +804,10 @@ XmlReader::Outcome XmlReader::readStream(const MoreText &more, qint64 expectedCh
     // The piece fed last and where it starts, to name a character the parser stops at.
     QString piece;
     qint64 pieceStart = 0;
+    // The parser holds a token until it has read all of it: a text longer than the ceiling allows
+    // is refused before it is held whole, as a long line is.
+    const qint64 longestToken = RowBudget::longestRow(xmlTokenBytesPerCharacter);
+    qint64 fedInToken = 0;
     for (;;) {
         // A record can hold millions of nodes.
         MemoryGuard::check();
@@ -812,6 +819,9 @@ XmlReader::Outcome XmlReader::readStream(const MoreText &more, qint64 expectedCh
                     MemoryGuard::check();
                     pieceStart += piece.size();
                     piece = std::move(next);
+                    fedInToken += piece.size();
+                    if (fedInToken > longestToken)
+                        RowBudget::refuseLongRow();
                     xml.addData(piece);
                 } else {
                     ended = true;
@@ -824,6 +834,7 @@ XmlReader::Outcome XmlReader::readStream(const MoreText &more, qint64 expectedCh
                 break;
             return fail(xmlErrorReason(xml, piece, pieceStart));
         }
+        fedInToken = 0;
         switch (token) {
         case QXmlStreamReader::DTD:
             if (!declarationsCounted) {

@@ -278,9 +278,16 @@ WriteResult writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom
         }
     };
     if (writeHeader) {
+        // A name at a time: a header of many long names, joined, would be a copy of all of them.
         const QStringList names = writerColumnNames(dataset);
         countQuoteFirst(names, quoteFirst);
-        out << quoteDelimitedValue(names, d, quoting, &changed) << frame.lineEnd();
+        for (int c = 0; c < names.size(); ++c) {
+            if (c > 0)
+                out << d;
+            if (writeDelimitedValue(out, names.at(c), d, quoting))
+                ++changed;
+        }
+        out << frame.lineEnd();
     } else if (dataset.isEmpty())
         frame.writeMarkAlone();
     const QString &lineEnd = frame.lineEnd();
@@ -292,7 +299,7 @@ WriteResult writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom
             const Dataset::RowView cells = table.rowTexts(row);
             countQuoteFirst(cells, run.otherCount);
             qsizetype length = 0;
-            for (int c = 0; c < cells.size(); ++c)
+            for (int c = 0; c < cells.storedWidth(); ++c)
                 length += cells.at(c).size();
             if (length > longRecordCharacters) {
                 for (int c = 0; c < cells.size(); ++c) {

@@ -385,6 +385,16 @@ void TestJsonReader::batchesReadAsOnePass_data()
         << recordsCutByPieces(cutValues.mid(0, 1), QString(), QStringLiteral(",\r\n"));
     QTest::newRow("garbage after the array")
         << recordsCutByPieces(cutValues.mid(0, 1), QString(), QStringLiteral("] x"));
+    // More keys new to a batch than a row counts cells between two looks at the memory: the
+    // reading parses the record and the records after it in its batch itself.
+    QString wide = QStringLiteral(",{\"a\":\"wide\"");
+    for (int key = 0; key < 5000; ++key)
+        wide += QStringLiteral(",\"w%1\":%1").arg(key);
+    wide += QLatin1Char('}');
+    QTest::newRow("a record of 5,000 new keys, records after it") << recordsCutByPieces(
+        cutValues.mid(0, 2), wide + QStringLiteral(R"(,{"w7":"x","a":1},{"late":2},{"a":3})"));
+    QTest::newRow("an error after a record of 5,000 new keys")
+        << recordsCutByPieces(cutValues.mid(0, 1), wide + QStringLiteral(R"(,{"a":1},{"a":1,"v":})"));
     QTest::newRow("records without members") << QByteArray("[{}, {}]");
     QTest::newRow("an empty array") << QByteArray(" [ ] ");
     QTest::newRow("no array") << QByteArray(R"({"a":1})");

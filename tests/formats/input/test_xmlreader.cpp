@@ -258,6 +258,8 @@ private slots:
     void progressAndCleanUp();
     void allocationFailure();
     void multipliedRowsMeetTheCeiling();
+    void longTextMeetsTheCeiling_data();
+    void longTextMeetsTheCeiling();
     void runLimitsAreCheckedWhileRowsMultiply();
 };
 
@@ -1004,6 +1006,49 @@ void TestXmlReader::multipliedRowsMeetTheCeiling()
     readClipboardText(fits, FileType::Xml, recordWithGroups(4), options);
     QCOMPARE(fits.status(), NodeStatus::UpToDate);
     QCOMPARE(fits.dataset().rowCount(), 10000);
+}
+
+void TestXmlReader::longTextMeetsTheCeiling_data()
+{
+    QTest::addColumn<int>("characters");
+    QTest::addColumn<bool>("batches");
+    QTest::addColumn<bool>("fits");
+    for (const bool batches : {false, true}) {
+        const char *way = batches ? "in batches" : "in one piece";
+        QTest::addRow("2,000,000 characters %s", way) << 2000000 << batches << true;
+        QTest::addRow("12,000,000 characters %s", way) << 12000000 << batches << false;
+    }
+}
+
+// A record's text that the ceiling, set a little above what the process holds, leaves no room
+// for is refused before the parser holds it whole; a shorter one is read.
+void TestXmlReader::longTextMeetsTheCeiling()
+{
+    QFETCH(int, characters);
+    QFETCH(bool, batches);
+    QFETCH(bool, fits);
+    QTemporaryDir folder;
+    const QString path
+        = writtenXmlFile(folder,
+                         QStringLiteral("<root><r><a>1</a><b>") + QString(characters, QLatin1Char('t'))
+                             + QStringLiteral("</b></r><r><a>2</a><b>x</b></r></root>"));
+    QVERIFY(!path.isEmpty());
+    std::optional<XmlBatchReading> reading;
+    if (batches)
+        reading.emplace(1 << 16, 2);
+    const LowMemoryCeiling ceiling(0.05);
+    FakeInputContext node;
+    readFileOfType(node, FileType::Xml, path);
+    if (fits) {
+        QCOMPARE(node.status(), NodeStatus::UpToDate);
+        QCOMPARE(node.dataset().rowCount(), 2);
+        QCOMPARE(node.dataset().rowTexts(RowIndex(0)).at(1).size(), characters);
+    } else {
+        QCOMPARE(node.status(), NodeStatus::Error);
+        QVERIFY(!node.dataset().hasRows());
+        QCOMPARE(node.warnings(),
+                 QStringList {QStringLiteral("'%1' is too big for Morvane to read.").arg(path)});
+    }
 }
 
 // Repeated elements multiply rows without adding tree nodes: the item's run-limit check must

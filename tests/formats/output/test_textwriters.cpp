@@ -3,6 +3,7 @@
 
 #include "core/dataset.h"
 #include "core/quoting.h"
+#include "core/textblock.h"
 #include "coremetatypes.h"
 #include "formats/output/tablewriters.h"
 #include "formats/output/textwriters.h"
@@ -79,6 +80,8 @@ private slots:
     void delimited();
     void longRecordsAsShortOnes_data();
     void longRecordsAsShortOnes();
+    void rowsStoredShortAsWideOnes_data();
+    void rowsStoredShortAsWideOnes();
     void delimitedValueSameOnBothOutputs_data();
     void delimitedValueSameOnBothOutputs();
     void plainText();
@@ -449,6 +452,48 @@ void TestTextWriters::longRecordsAsShortOnes()
     QCOMPARE(note.isEmpty(), expectedCount == 0);
     if (expectedCount > 0)
         QVERIFY2(note.contains(QStringLiteral(" within %1 unquoted").arg(expectedCount)), qPrintable(note));
+}
+
+void TestTextWriters::rowsStoredShortAsWideOnes_data()
+{
+    QTest::addColumn<OutputQuoting>("quoting");
+    for (const auto quoting : {OutputQuoting::AsNeeded, OutputQuoting::Always, OutputQuoting::Never})
+        QTest::newRow(qPrintable(outputQuotingName(quoting))) << quoting;
+}
+
+// Rows that a reader stored up to their last value, in a table as wide as its longest: the cells
+// after them are written as the empty cells of rows stored whole.
+void TestTextWriters::rowsStoredShortAsWideOnes()
+{
+    QFETCH(OutputQuoting, quoting);
+    const QList<QStringList> rows {
+        {},
+        {QStringLiteral("a")},
+        {QStringLiteral("b,c"), QString(), QStringLiteral("d")},
+        {QStringLiteral("e"), QStringLiteral("f"), QStringLiteral("g"), QStringLiteral("h")}};
+    const QStringList names {QStringLiteral("h"), QStringLiteral("i"), QStringLiteral("j"),
+                             QStringLiteral("k")};
+    TextBlock block;
+    QString expected = quoteDelimitedValue(names, QLatin1Char(','), quoting) + '\n';
+    for (const QStringList &row : rows) {
+        for (const QString &cell : row)
+            block.appendCell(cell);
+        block.endRow();
+        QStringList wide = row;
+        while (wide.size() < names.size())
+            wide.append(QString());
+        expected += quoteDelimitedValue(wide, QLatin1Char(','), quoting) + '\n';
+    }
+    Dataset dataset;
+    dataset.setColumnCount(int(names.size()));
+    dataset.setHeader(names);
+    dataset.appendTextRows(std::move(block));
+    QString note;
+    const QByteArray written = writeBytes([&](QTextStream &stream) {
+        return writeDelimited(stream, dataset, false, QStringLiteral("UTF-8"), Delimiter::Comma, QChar(),
+                              quoting, LineEnding::Unix, true, &note, nullptr);
+    });
+    QCOMPARE(QString::fromUtf8(written), expected);
 }
 
 void TestTextWriters::delimitedValueSameOnBothOutputs_data()
