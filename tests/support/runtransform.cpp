@@ -46,10 +46,7 @@ QVariant chosenColumns(const QStringList &numbers)
 TransformRun runTransform(const QString &identifier, const ParameterValues &values,
                           const QList<Dataset> &inputs)
 {
-    const Transform *prototype = findTransformPrototype(installedTransformPrototypes(), identifier);
-    if (!prototype)
-        return failedRun(QStringLiteral("runTransform: no transform '%1' is registered").arg(identifier));
-    return runTransform(*prototype, values, inputs);
+    return runTransformIntoFile(identifier, values, inputs, QString());
 }
 
 RowPassesScope::RowPassesScope(const RunContext::ParallelRowPasses &passes)
