@@ -1,6 +1,9 @@
 #include "dates.h"
 
 #include <QLocale>
+#include <QVector>
+
+#include <algorithm>
 
 namespace {
 
@@ -254,4 +257,52 @@ QString durationText(qint64 milliseconds)
     if (milliseconds == 0)
         return QStringLiteral("<%1 second(s)").arg(locale.toString(0.001, 'g', 6));
     return QStringLiteral("%1 second(s)").arg(locale.toString(double(milliseconds) / 1000, 'g', 6));
+}
+
+void warnOfDoubtfulDateFormat(const QString &format, const QString &where, QStringList &warnings)
+{
+    // The format's fields in order, each a run of one letter; quoted texts are left out.
+    struct Field
+    {
+        QChar letter;
+        int length;
+    };
+    static const QString fieldLetters = QStringLiteral("dMyhHmszaApt");
+    QVector<Field> fields;
+    for (int i = 0; i < format.size();) {
+        const QChar c = format.at(i);
+        if (c == QLatin1Char('\'')) {
+            const int close = format.indexOf(QLatin1Char('\''), i + 1);
+            i = close < 0 ? format.size() : close + 1;
+            continue;
+        }
+        int end = i + 1;
+        while (end < format.size() && format.at(end) == c)
+            ++end;
+        if (fieldLetters.contains(c))
+            fields.append({c, end - i});
+        i = end;
+    }
+    const auto letterAt
+        = [&fields](int k) { return k >= 0 && k < fields.size() ? fields.at(k).letter : QChar(); };
+    const auto has = [&fields](const QString &letters) {
+        return std::any_of(fields.cbegin(), fields.cend(),
+                           [&letters](const Field &field) { return letters.contains(field.letter); });
+    };
+    const bool hasHours = has(QStringLiteral("hH"));
+    const bool hasMonth = has(QStringLiteral("M"));
+    for (int k = 0; k < fields.size(); ++k) {
+        if (fields.at(k).letter != QLatin1Char('m'))
+            continue;
+        const QChar before = letterAt(k - 1);
+        const QChar after = letterAt(k + 1);
+        const auto beside
+            = [&](char letter) { return before == QLatin1Char(letter) || after == QLatin1Char(letter); };
+        if ((!hasHours && !beside('s')) || (!hasMonth && (beside('d') || beside('y')))) {
+            const QString minutes(qMin(fields.at(k).length, 2), QLatin1Char('m'));
+            warnings.append(QStringLiteral("The format '%1' in %2: '%3' is minutes; the month is '%4'")
+                                .arg(format, where, minutes, minutes.toUpper()));
+            return;
+        }
+    }
 }

@@ -31,3 +31,8 @@ QString formatDateWithFormat(const QDate &date, const QString &format);
 QString formatDateTime(const QDateTime &dateTime);
 // "%1 second(s)", or "<0.001 second(s)" for 0 milliseconds.
 QString durationText(qint64 milliseconds);
+// A date or time format that likely reads something else than meant is kept, and warned about:
+// minutes ('m', 'mm') in a format without hours (unless beside seconds), or beside the day or
+// the year of a format without a month, where the month stands. Gives the line that names the
+// format and where it was typed (where: "'Format from'"), appended to warnings.
+void warnOfDoubtfulDateFormat(const QString &format, const QString &where, QStringList &warnings);

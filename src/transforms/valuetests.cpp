@@ -500,6 +500,32 @@ void replaceRegex(QString &text, const QRegularExpression &regex, const QString 
     text = std::move(replaced);
 }
 
+bool refusesPattern(const QRegularExpression &regex, const QString &where, QStringList &warnings, bool *error)
+{
+    if (regex.isValid())
+        return false;
+    warnings.append(QStringLiteral("Invalid regular expression '%1' in %2: %3 at position %4")
+                        .arg(regex.pattern(), where, regex.errorString())
+                        .arg(regex.patternErrorOffset()));
+    *error = true;
+    return true;
+}
+
+bool refusesConditionPatterns(const QList<ColumnCondition> &conditions, const Dataset &dataset,
+                              const std::function<QString(int)> &where, QStringList &warnings, bool *error)
+{
+    for (int i = 0; i < conditions.size(); ++i) {
+        const ColumnCondition &condition = conditions.at(i);
+        if (condition.op != ValueOperator::MatchesRegex && condition.op != ValueOperator::DoesNotMatchRegex)
+            continue;
+        if (!columnReferenceUse(dataset, condition.operand).columns.isEmpty())
+            continue;
+        if (refusesPattern(QRegularExpression(condition.operand), where(i), warnings, error))
+            return true;
+    }
+    return false;
+}
+
 RegexGiveUpWatch::RegexGiveUpWatch()
     : m_outer(openGiveUpWatch)
 {

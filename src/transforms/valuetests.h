@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -98,6 +99,13 @@ QRegularExpression valueTestRegex(const QString &pattern, bool caseSensitive);
 // Whether value contains a match; a pattern that does not compile matches nothing. A match the
 // engine gave up on counts as none and is noted (matchRegex).
 bool regexFindsMatch(const QRegularExpression &regex, const QString &value);
+
+// A regular expression the user typed that does not compile is a mistake to report, never a
+// pattern that matches nothing. When regex does not compile: appends the line that names its
+// pattern, where it was typed (where: "term 2", "'Delimiter'") and the toolkit's reason with its
+// position, sets the error flag and returns true.
+bool refusesPattern(const QRegularExpression &regex, const QString &where, QStringList &warnings,
+                    bool *error);
 
 // Every match of a regular expression goes through here, which tells "no match" from "the engine
 // gave up" (its match limit or its stack ran out): the toolkit answers both without a match, the
@@ -224,6 +232,12 @@ private:
     // Else the tests of the operands the rows make.
     std::unique_ptr<PreparedTestTable> m_rowTests;
 };
+
+// refusesPattern for the first regular-expression operand of conditions that does not compile;
+// an operand with column references is a pattern of each row's own and is not checked here.
+// where names the condition from its place in the list, from 0.
+bool refusesConditionPatterns(const QList<ColumnCondition> &conditions, const Dataset &dataset,
+                              const std::function<QString(int)> &where, QStringList &warnings, bool *error);
 
 // The columns that conditions look at: every column when one has the null column,
 // else the column of each condition that the dataset has.

@@ -31,6 +31,8 @@ private slots:
     void isoDateTimes();
     void durationText_data();
     void durationText();
+    void minutesWhereTheMonthIsMeant_data();
+    void minutesWhereTheMonthIsMeant();
 };
 
 void TestDates::parseDate_data()
@@ -323,6 +325,55 @@ void TestDates::durationText()
     QFETCH(qint64, milliseconds);
     QFETCH(QString, text);
     QCOMPARE(::durationText(milliseconds), text);
+}
+
+void TestDates::minutesWhereTheMonthIsMeant_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("minutes"); // empty: no warning
+
+    QTest::newRow("day, minutes, year") << "dd/mm/yyyy"
+                                        << "mm";
+    QTest::newRow("minutes, day, year") << "mm/dd/yyyy"
+                                        << "mm";
+    QTest::newRow("year, minutes, day") << "yyyy-mm-dd"
+                                        << "mm";
+    QTest::newRow("one letter") << "d.m.yy"
+                                << "m";
+    QTest::newRow("with a time after") << "dd/mm/yyyy hh:mm"
+                                       << "mm";
+    QTest::newRow("minutes alone") << "mm"
+                                   << "mm";
+    QTest::newRow("hours and minutes") << "HH:mm"
+                                       << "";
+    QTest::newRow("a date and a time") << "dd/MM/yyyy hh:mm"
+                                       << "";
+    QTest::newRow("a time before the date") << "HH:mm dd/MM/yyyy"
+                                            << "";
+    QTest::newRow("months") << "MM/dd/yyyy"
+                            << "";
+    QTest::newRow("minutes and seconds") << "mm:ss"
+                                         << "";
+    QTest::newRow("quoted text") << "dd/MM/yyyy 'mm'"
+                                 << "";
+    QTest::newRow("twelve-hour time") << "h:mm ap"
+                                      << "";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+void TestDates::minutesWhereTheMonthIsMeant()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, minutes);
+
+    QStringList warnings {QStringLiteral("earlier")};
+    warnOfDoubtfulDateFormat(format, QStringLiteral("'Format'"), warnings);
+    QStringList expected {QStringLiteral("earlier")};
+    if (!minutes.isEmpty())
+        expected.append(QStringLiteral("The format '%1' in 'Format': '%2' is minutes; the month is '%3'")
+                            .arg(format, minutes, minutes.toUpper()));
+    QCOMPARE(warnings, expected);
 }
 
 MORVANE_TEST(TestDates)

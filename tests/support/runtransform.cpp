@@ -6,6 +6,7 @@
 #include "fixturetable.h"
 #include "graph/connection.h"
 #include "graph/graphscene.h"
+#include "graph/outputnode.h"
 #include "graph/transformnode.h"
 #include "transforms/parameter.h"
 #include "transforms/transform.h"
@@ -22,6 +23,10 @@ TransformRun failedRun(const QString &reason)
     QTest::qFail(qPrintable(reason), __FILE__, __LINE__);
     return TransformRun();
 }
+
+// runTransform, with an output item on outputPath when it is not empty.
+TransformRun runTransformWithOutput(const Transform &prototype, const ParameterValues &values,
+                                    const QList<Dataset> &inputs, const QString &outputPath);
 
 } // namespace
 
@@ -41,10 +46,7 @@ QVariant chosenColumns(const QStringList &numbers)
 TransformRun runTransform(const QString &identifier, const ParameterValues &values,
                           const QList<Dataset> &inputs)
 {
-    const Transform *prototype = findTransformPrototype(installedTransformPrototypes(), identifier);
-    if (!prototype)
-        return failedRun(QStringLiteral("runTransform: no transform '%1' is registered").arg(identifier));
-    return runTransform(*prototype, values, inputs);
+    return runTransformIntoFile(identifier, values, inputs, QString());
 }
 
 RowPassesScope::RowPassesScope(const RunContext::ParallelRowPasses &passes)
@@ -120,6 +122,23 @@ TransformRun runHeldAsInOnePassAndInRanges(const QString &identifier, const Para
 TransformRun runTransform(const Transform &prototype, const ParameterValues &values,
                           const QList<Dataset> &inputs)
 {
+    return runTransformWithOutput(prototype, values, inputs, QString());
+}
+
+TransformRun runTransformIntoFile(const QString &identifier, const ParameterValues &values,
+                                  const QList<Dataset> &inputs, const QString &outputPath)
+{
+    const Transform *prototype = findTransformPrototype(installedTransformPrototypes(), identifier);
+    if (!prototype)
+        return failedRun(QStringLiteral("runTransform: no transform '%1' is registered").arg(identifier));
+    return runTransformWithOutput(*prototype, values, inputs, outputPath);
+}
+
+namespace {
+
+TransformRun runTransformWithOutput(const Transform &prototype, const ParameterValues &values,
+                                    const QList<Dataset> &inputs, const QString &outputPath)
+{
     // The scene owns every item and deletes them together.
     GraphScene scene;
     QList<Node *> upstream;
@@ -153,7 +172,14 @@ TransformRun runTransform(const Transform &prototype, const ParameterValues &val
             parameter->setValue(value.second);
     }
 
-    node->process(false, false);
+    if (!outputPath.isEmpty()) {
+        auto *output = new OutputNode(FileType::DelimitedText, outputPath, QString(), QStringLiteral("out"));
+        output->setPos(300, 200);
+        scene.addItem(output);
+        output->connectToScene(&scene);
+        scene.addItem(new Connection(node, output));
+    }
+    node->process(!outputPath.isEmpty(), false);
 
     TransformRun run;
     run.dataset = node->constDataset();
@@ -171,6 +197,8 @@ TransformRun runTransform(const Transform &prototype, const ParameterValues &val
         run.inputIds.append(input->id());
     return run;
 }
+
+} // namespace
 
 void compareClonedParameters(const Transform &original, const Transform &copy)
 {

@@ -51,6 +51,11 @@ TransformRun runTransform(const QString &identifier, const ParameterValues &valu
 // The same with a clone of the given prototype.
 TransformRun runTransform(const Transform &prototype, const ParameterValues &values,
                           const QList<Dataset> &inputs);
+// runTransform with, for a path that is not empty, a CSV output item on outputPath below the
+// transform item, which the run reaches as a run of the graph does: only from a transform item
+// that did not fail.
+TransformRun runTransformIntoFile(const QString &identifier, const ParameterValues &values,
+                                  const QList<Dataset> &inputs, const QString &outputPath);
 
 // Sets how the row passes of the current run are shared out (RunContext::ParallelRowPasses) for
 // as long as it lives, then puts back what was set before, also when a check returns early.

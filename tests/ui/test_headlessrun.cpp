@@ -1,11 +1,11 @@
 #include "document/documentwriter.h"
-#include "graph/connection.h"
+#include "examplefiles.h"
 #include "formats/spreadsheet/book.h"
+#include "graph/connection.h"
 #include "graph/graphscene.h"
 #include "graph/inputnode.h"
 #include "graph/outputnode.h"
 #include "graph/transformnode.h"
-#include "examplefiles.h"
 #include "testdatadir.h"
 #include "testdriver.h"
 #include "testfiles.h"
@@ -483,6 +483,33 @@ private slots:
         QVERIFY2(run.exitCode == 0, qPrintable(run.output));
         QCOMPARE(csvLines(path("copy/large_orders.csv")).size(), 180);
         QVERIFY(QFile::exists(path("copy/large_orders.json")));
+    }
+
+    // The example with a bracket left open in the Filter's term: exit 4, the reason in the log, and
+    // both outputs keep what they held.
+    void patternThatDoesNotCompileGivesExitCode4()
+    {
+        QVERIFY(QDir().mkpath(path("pattern")));
+        QVERIFY(copyExample(path("pattern")));
+        const QString document = path("pattern/orders.transform");
+        QByteArray text = fileBytes(document);
+        // The term's operator (6, ">=") and operand as stored, after U+001F each.
+        const QByteArray separator(1, '\x1f');
+        const QByteArray term = separator + "6" + separator + "1000\"";
+        QVERIFY(text.contains(term));
+        text.replace(term, separator + "8" + separator + "([ax\"");
+        QVERIFY(writeFile(document, text));
+        const QByteArray kept("kept\n");
+        QVERIFY(writeFile(path("pattern/large_orders.csv"), kept));
+        QVERIFY(writeFile(path("pattern/large_orders.json"), kept));
+
+        const TestDriverRun run = runProgram({"-cli", "-verbose", document});
+        QVERIFY2(run.exitCode == 4, qPrintable(run.output));
+        QVERIFY2(run.output.contains("Invalid regular expression '([ax' in term 1: missing terminating ] for "
+                                     "character class at position 4"),
+                 qPrintable(run.output));
+        QCOMPARE(fileBytes(path("pattern/large_orders.csv")), kept);
+        QCOMPARE(fileBytes(path("pattern/large_orders.json")), kept);
     }
 
     void shippedDocumentsHoldNoAbsolutePaths_data()

@@ -13,6 +13,7 @@
 #include "graph/transformnode.h"
 #include "services/settings.h"
 #include "testdatadir.h"
+#include "testfiles.h"
 #include "testregistry.h"
 #include "testtransforms.h"
 #include "transforms/parameter.h"
@@ -36,6 +37,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -573,6 +575,48 @@ private slots:
         });
         QTest::keyClick(m_window.get(), Qt::Key_B, Qt::ControlModifier);
         QCOMPARE(failure, QString());
+    }
+
+    // A bracket left open while typing a pattern into the Filter's term, with Auto Run on: the
+    // Filter ends in error and says why, and both outputs keep what they held.
+    void patternTypedIntoAFilterTermThatDoesNotCompile()
+    {
+        TransformNode *filter = transform(QStringLiteral("Filter"));
+        const auto typeIntoTheTerm = [this, filter](const QString &text) {
+            select(filter);
+            auto *terms = editor<FilterColumnsParameterWidget>();
+            QVERIFY(terms);
+            auto *value = qobject_cast<QLineEdit *>(terms->table()->cellWidget(0, 2));
+            QVERIFY(value);
+            value->setFocus();
+            value->selectAll();
+            QTest::keyClicks(value, text);
+            QTRY_VERIFY(settled());
+        };
+        select(filter);
+        auto *terms = editor<FilterColumnsParameterWidget>();
+        QVERIFY(terms);
+        auto *op = qobject_cast<QComboBox *>(terms->table()->cellWidget(0, 1));
+        QVERIFY(op);
+        op->setCurrentIndex(int(ValueOperator::MatchesRegex));
+        QTRY_VERIFY(settled());
+        typeIntoTheTerm(QStringLiteral("0"));
+        QCOMPARE(filter->status(), NodeStatus::UpToDate);
+        const QString csv = m_folder.filePath(QStringLiteral("large_orders.csv"));
+        const QString json = m_folder.filePath(QStringLiteral("large_orders.json"));
+        const QByteArray csvBefore = fileBytes(csv);
+        const QByteArray jsonBefore = fileBytes(json);
+        QVERIFY(csvBefore.count('\n') > 50);
+
+        typeIntoTheTerm(QStringLiteral("([ax"));
+
+        QCOMPARE(filter->status(), NodeStatus::Error);
+        select(filter);
+        QCOMPARE(m_window->itemPane()->itemWidget()->warningsEdit()->toPlainText(),
+                 QStringLiteral("Invalid regular expression '([ax' in term 1: missing terminating ] for "
+                                "character class at position 4"));
+        QCOMPARE(fileBytes(csv), csvBefore);
+        QCOMPARE(fileBytes(json), jsonBefore);
     }
 };
 

@@ -77,6 +77,16 @@ Dataset TransformIf::execute(const QList<UpstreamNode *> &upstream, bool *error)
         m_resultText = QStringLiteral("THEN and ELSE empty");
         return result;
     }
+    for (int b = 0; b < conditions.branches.size(); ++b) {
+        const auto place = [b](int i) {
+            return QStringLiteral("condition %1 of %2")
+                .arg(i + 1)
+                .arg(b == 0 ? QStringLiteral("IF") : QStringLiteral("ELSE IF %1").arg(b));
+        };
+        if (refusesConditionPatterns(conditions.branches.at(b).conditions, input, place, m_warningMessages,
+                                     error))
+            return Dataset();
+    }
 
     const DateFormatMap dateFormats = detectDateFormats(input, conditions.columnIndexSet(input));
     const ColumnReferences references = headerIndexHash(input);

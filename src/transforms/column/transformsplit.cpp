@@ -451,12 +451,9 @@ Dataset TransformSplit::execute(const QList<UpstreamNode *> &upstream, bool *err
         splits = !cutter.delimiter.isEmpty();
         if (splits && cutter.type == RegexDelimiter) {
             cutter.expression = QRegularExpression(cutter.delimiter);
-            // An invalid pattern would split every value into nothing and so lose every row.
-            if (!cutter.expression.isValid()) {
-                m_warningMessages.append(
-                    QStringLiteral("Invalid regular expression: %1").arg(cutter.delimiter));
-                splits = false;
-            }
+            if (refusesPattern(cutter.expression, QStringLiteral("'%1'").arg(delimiter->label()),
+                               m_warningMessages, error))
+                return Dataset();
         }
     }
     if (columnNumber < 1 || !splits) {

@@ -153,6 +153,10 @@ Dataset TransformDateFormat::execute(const QList<UpstreamNode *> &upstream, bool
         return frame.result();
     }
 
+    for (const Parameter *format : {input, output})
+        warnOfDoubtfulDateFormat(format->stringValue(), QStringLiteral("'%1'").arg(format->label()),
+                                 m_warningMessages);
+
     const Dataset &upstreamData = frame.input();
     Dataset &result = frame.result();
     // The texts of dates follow the locale's names, so the rows are read on this thread alone.

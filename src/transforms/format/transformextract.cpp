@@ -125,13 +125,9 @@ Dataset TransformExtract::execute(const QList<UpstreamNode *> &upstream, bool *e
                                             caseSensitive->boolValue()
                                                 ? QRegularExpression::NoPatternOption
                                                 : QRegularExpression::CaseInsensitiveOption);
-        // A pattern that does not compile would match nothing and empty every cell.
-        if (!expression.isValid()) {
-            m_warningMessages.append(QStringLiteral("Invalid regular expression '%1': %2")
-                                         .arg(expression.pattern(), expression.errorString()));
-            m_resultText = CellRewriteFrame::noChangesText();
-            return frame.result();
-        }
+        if (refusesPattern(expression, QStringLiteral("'%1'").arg(matching->label()), m_warningMessages,
+                           error))
+            return Dataset();
         RegexGiveUpWatch giveUps;
         frame.rewriteRows(
             [&](const QString &text, RowIndex, ColumnIndex) { return regexMatch(expression, text); }, true,

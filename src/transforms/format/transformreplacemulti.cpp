@@ -214,6 +214,13 @@ Dataset TransformReplaceMulti::execute(const QList<UpstreamNode *> &upstream, bo
 
     CellRewriteFrame frame(*this, upstream.first()->dataset(), *columns);
     const QList<ReplaceTerm> terms = termsParameter->replaceTermsValue();
+    for (int k = 0; k < terms.size(); ++k) {
+        const ReplaceTerm &term = terms.at(k);
+        if (term.matchType == ReplaceTermType::Regex && !term.replace.contains(ReferenceStart)
+            && refusesPattern(QRegularExpression(term.replace), QStringLiteral("term %1").arg(k + 1),
+                              m_warningMessages, error))
+            return Dataset();
+    }
     if (!frame.hasColumns() || replaceTermsHaveNoEffect(terms, caseSensitive->boolValue())) {
         m_resultText = CellRewriteFrame::noChangesText();
         return frame.result();

@@ -1,5 +1,6 @@
 #include "transforms/other/transformrandom.h"
 
+#include "core/dates.h"
 #include "core/numbers.h"
 #include "core/progressstep.h"
 #include "core/stats.h"
@@ -185,6 +186,9 @@ Dataset TransformRandom::execute(const QList<UpstreamNode *> &upstream, bool *er
         checkBounds(minimumInt < maximumInt, MinimumIntName, MaximumIntName);
     else if (type == Date)
         checkBounds(minimumDate < maximumDate, MinimumDateName, MaximumDateName);
+    if (type == Date)
+        warnOfDoubtfulDateFormat(
+            dateFormat, QStringLiteral("'%1'").arg(values.value(DateFormatName)->label()), m_warningMessages);
 
     Dataset result = upstream.first()->dataset();
     result.appendColumn();

@@ -1,5 +1,6 @@
 #include "transforms/other/transformstamp.h"
 
+#include "core/dates.h"
 #include "core/sysinfo.h"
 #include "services/shellservices.h"
 #include "transforms/parameter.h"
@@ -78,6 +79,8 @@ Dataset TransformStamp::execute(const QList<UpstreamNode *> &upstream, bool *err
     if (upstream.size() != 1 || !format || !position || !newName)
         return Dataset();
 
+    warnOfDoubtfulDateFormat(format->stringValue(), QStringLiteral("'%1'").arg(format->label()),
+                             m_warningMessages);
     Dataset result = upstream.first()->dataset();
     const QString stamp = stampText(format->stringValue(), QDateTime::currentDateTime());
     const int where = position->selectionIndex();

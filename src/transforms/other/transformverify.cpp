@@ -11,6 +11,7 @@
 #include "transforms/verifyrules.h"
 
 #include <QMap>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <vector>
@@ -23,6 +24,8 @@ const QString NoFailName = QStringLiteral("No_Fail");
 const QString NoInfoName = QStringLiteral("No_Info");
 const QString NoWarningName = QStringLiteral("No_Warning");
 const QString NoErrorName = QStringLiteral("No_Error");
+// The column rule whose value is a regular expression.
+constexpr int MatchesRegexRule = 20;
 
 enum RowFilter { KeepAllRows, KeepRowsWith, RemoveRowsWith };
 
@@ -395,6 +398,19 @@ Dataset TransformVerify::execute(const QList<UpstreamNode *> &upstream, bool *er
     for (int c = 0; c < result.columnCount(); ++c) {
         if (ruleColumns.contains(result.columnId(ColumnIndex(c))))
             columnsToTest.append(c);
+    }
+    for (const int c : qAsConst(columnsToTest)) {
+        const ColumnIndex column(c);
+        for (const VerifyRule &rule : rules.activeColumnRules(result.columnId(column))) {
+            if (rule.rule != MatchesRegexRule)
+                continue;
+            const QString where = QStringLiteral("rule '%1' of column %2 '%3'")
+                                      .arg(columnRuleName(rule.rule, false))
+                                      .arg(c + 1)
+                                      .arg(result.columnName(column));
+            if (refusesPattern(QRegularExpression(rule.value.toString()), where, m_warningMessages, error))
+                return Dataset();
+        }
     }
     const double share = columnsToTest.isEmpty() ? 1.0 : 1.0 / columnsToTest.size();
     RegexGiveUpWatch giveUps;

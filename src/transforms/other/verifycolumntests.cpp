@@ -165,8 +165,15 @@ void VerifyColumnTests::prepare()
 
 void VerifyColumnTests::inferDateFormat(QStringList &warnings)
 {
-    if (m_valueType != VerifyValueType::Date || !m_dateFormat.trimmed().isEmpty())
+    if (m_valueType != VerifyValueType::Date)
         return;
+    if (!m_dateFormat.trimmed().isEmpty()) {
+        warnOfDoubtfulDateFormat(
+            m_dateFormat,
+            QStringLiteral("'%1' of column %2").arg(columnRuleName(3, false)).arg(m_column.value() + 1),
+            warnings);
+        return;
+    }
     warnings.append(QStringLiteral("No date format set for '%1'").arg(columnRuleName(3, true)));
     QString found;
     if (isDateColumn(m_dataset, m_column, appSettings()->dateFormatList(), &found, 50)) {

@@ -134,8 +134,8 @@ Dataset TransformConcatRows::execute(const QList<UpstreamNode *> &upstream, bool
             break;
         case Variable: {
             RegexGiveUpWatch giveUps;
-            result = concatVariable(input, giveUps);
-            if (giveUps.refuses(m_warningMessages, error))
+            result = concatVariable(input, giveUps, error);
+            if (*error || giveUps.refuses(m_warningMessages, error))
                 return Dataset();
             break;
         }
@@ -213,7 +213,7 @@ Dataset TransformConcatRows::concatFixed(const Dataset &input, bool *error)
     return result;
 }
 
-Dataset TransformConcatRows::concatVariable(const Dataset &input, RegexGiveUpWatch &giveUps)
+Dataset TransformConcatRows::concatVariable(const Dataset &input, RegexGiveUpWatch &giveUps, bool *error)
 {
     const Parameter *whileOrUntil = parameter(WhileOrUntilName);
     const Parameter *matches = parameter(MatchesName);
@@ -228,6 +228,10 @@ Dataset TransformConcatRows::concatVariable(const Dataset &input, RegexGiveUpWat
     const QString operand = value->stringValue();
     const int action = concatValue->selectionIndex();
     const bool sensitive = caseSensitive->boolValue();
+    if (refusesConditionPatterns(
+            {ColumnCondition(ColumnId(), op, operand)}, input, [](int) { return QStringLiteral("'Value'"); },
+            m_warningMessages, error))
+        return Dataset();
     const int columnCount = input.columnCount();
     const int rowCount = input.rowCount();
     QSet<ColumnIndex> allColumns;

@@ -25,6 +25,6 @@ public:
 
 private:
     Dataset concatFixed(const Dataset &input, bool *error);
-    Dataset concatVariable(const Dataset &input, RegexGiveUpWatch &giveUps);
+    Dataset concatVariable(const Dataset &input, RegexGiveUpWatch &giveUps, bool *error);
     Dataset concatByKey(const Dataset &input);
 };

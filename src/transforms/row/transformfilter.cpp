@@ -84,6 +84,10 @@ Dataset TransformFilter::execute(const QList<UpstreamNode *> &upstream, bool *er
         result = input;
     } else {
         const FilterTerms terms = columns->filterTermsValue();
+        if (refusesConditionPatterns(
+                terms.conditions, input, [](int i) { return QStringLiteral("term %1").arg(i + 1); },
+                m_warningMessages, error))
+            return Dataset();
         result = terms.isDefault() ? input : filterRows(input, terms, caseSensitive->boolValue(), error);
         if (*error)
             return Dataset();

@@ -162,6 +162,10 @@ Dataset TransformNewRows::execute(const QList<UpstreamNode *> &upstream, bool *e
     const int columnCount = input.columnCount();
     const QString userCell = kind == UserDefinedRows ? userValue->stringValue() : QString();
     const FilterTerms terms = singleConditionTerms(*matchColumn, *matchType, matchValue->stringValue());
+    if (selection == RowsWhere
+        && refusesConditionPatterns(
+            terms.conditions, input, [](int) { return QStringLiteral("'Value'"); }, m_warningMessages, error))
+        return Dataset();
     const ColumnReferences references = headerIndexHash(input);
     const DateFormatMap dateFormats = selection == RowsWhere && rowCount > 0
         ? detectDateFormats(input, terms.columnIndexSet(input))

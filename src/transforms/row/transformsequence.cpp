@@ -171,6 +171,9 @@ Dataset TransformSequence::execute(const QList<UpstreamNode *> &upstream, bool *
                                      .arg(input.columnName(c)));
         return finish(result);
     }
+    if (dates)
+        warnOfDoubtfulDateFormat(format, QStringLiteral("the preferences' supported date formats"),
+                                 m_warningMessages);
 
     // Bounds and present values: integers as themselves, dates as day numbers.
     const bool minimumFromData = minimumType->selectionIndex() == FromData;

@@ -146,10 +146,17 @@ Dataset TransformSlice::execute(const QList<UpstreamNode *> &upstream, bool *err
     // The slice is rows first to last; an empty range means there is no slice.
     int first = -1;
     int last = -1;
+    const FilterTerms fromTerms = singleConditionTerms(*fromColumn, *fromOperation, fromValue->stringValue());
+    const FilterTerms toTerms = singleConditionTerms(*toColumn, *toOperation, toValue->stringValue());
+    const auto refuses = [&](const FilterTerms &terms, const QString &where) {
+        return refusesConditionPatterns(
+            terms.conditions, input, [&where](int) { return where; }, m_warningMessages, error);
+    };
+    if ((fromMode->selectionIndex() != FromStart && refuses(fromTerms, QStringLiteral("the 'From' value")))
+        || (toMode->selectionIndex() != ToEnd && refuses(toTerms, QStringLiteral("the 'To' value"))))
+        return Dataset();
     RegexGiveUpWatch giveUps;
     if (rowCount > 0) {
-        const FilterTerms fromTerms
-            = singleConditionTerms(*fromColumn, *fromOperation, fromValue->stringValue());
         switch (fromMode->selectionIndex()) {
         case FromFirstMatch:
             first = findRow(input, fromTerms, sensitive, 0, lastRow, 0.0, FromSearchShare, giveUps);
@@ -163,7 +170,6 @@ Dataset TransformSlice::execute(const QList<UpstreamNode *> &upstream, bool *err
         if (first >= 0 && !fromIncludeFirst->boolValue())
             ++first;
         if (first >= 0 && first < rowCount) {
-            const FilterTerms toTerms = singleConditionTerms(*toColumn, *toOperation, toValue->stringValue());
             switch (toMode->selectionIndex()) {
             case ToNextMatch:
                 last = first + 1 <= lastRow ? findRow(input, toTerms, sensitive, first + 1, lastRow,

@@ -352,7 +352,8 @@ void TestTransformSplit::intoRows()
     QCOMPARE(blocks.warnings, warnings);
     Rows reversed = rows;
     std::reverse(reversed.begin(), reversed.end());
-    const TransformRun picked = runTransform(Split, values, {reversedInTextBlocks(table({"Tags", "N"}, rows))});
+    const TransformRun picked
+        = runTransform(Split, values, {reversedInTextBlocks(table({"Tags", "N"}, rows))});
     const TransformRun fromRows = runTransform(Split, values, {table({"Tags", "N"}, reversed)});
     QCOMPARE(rowsOf(picked.dataset), rowsOf(fromRows.dataset));
     QCOMPARE(picked.warnings, fromRows.warnings);
@@ -448,9 +449,8 @@ void TestTransformSplit::intoColumnsOfOneLongCell()
     for (int i = 0; i < 5000; ++i)
         words.append(QStringLiteral("w%1").arg(i));
     const Dataset input = table({"A", "Tags", "C"}, {{"a1", "x,y", "c1"}, {"a2", words.join(','), "c2"}});
-    const TransformRun run
-        = runTransform(Split, byText(",", {{"Columns", "2"}, {"Max_New_Cols", 100000}}),
-                       {inBlocks ? inTextBlocks(input) : input});
+    const TransformRun run = runTransform(Split, byText(",", {{"Columns", "2"}, {"Max_New_Cols", 100000}}),
+                                          {inBlocks ? inTextBlocks(input) : input});
     QStringList first {"a1", "x,y", "c1", "x", "y"};
     while (first.size() < 3 + words.size())
         first.append(QString());
@@ -507,12 +507,6 @@ void TestTransformSplit::nothingToSplit_data()
                                                          {"Delimiter_Type", "Lengths"},
                                                          {"Lengths", "a"}}
                                      << QStringList {"Badly formed 'Lengths' string: unexpected token 'a'"};
-    QTest::newRow("invalid regex into columns")
-        << byText("(", {{"Delimiter_Type", "Regex delimiter"}, {"Min_New_Cols", 2}})
-        << QStringList {"Invalid regular expression: ("};
-    QTest::newRow("invalid regex into rows")
-        << byText("a[", {{"Delimiter_Type", "Regex delimiter"}, {"Into", "Rows"}})
-        << QStringList {"Invalid regular expression: a["};
 }
 
 void TestTransformSplit::nothingToSplit()

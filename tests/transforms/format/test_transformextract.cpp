@@ -26,7 +26,7 @@ private slots:
     void fieldsFollowMode();
     void extract_data();
     void extract();
-    void invalidPatternChangesNothing();
+    void invalidPatternFails();
 };
 
 void TestTransformExtract::initTestCase()
@@ -127,15 +127,16 @@ void TestTransformExtract::extract()
     QVERIFY(run.warnings.isEmpty());
 }
 
-void TestTransformExtract::invalidPatternChangesNothing()
+void TestTransformExtract::invalidPatternFails()
 {
-    const Rows rows {{"abc"}, {"12"}};
     const TransformRun run = runTransform(
         QStringLiteral("Extract"), {{"Columns", fixtureColumns({0})}, {"Using", "Regex"}, {"Matching", "("}},
-        {table({"V"}, rows)});
-    QCOMPARE(rowsOf(run.dataset), rows);
-    QCOMPARE(run.resultText, QStringLiteral("No changes"));
-    QCOMPARE(run.warnings, QStringList {"Invalid regular expression '(': missing closing parenthesis"});
+        {table({"V"}, {{"abc"}, {"12"}})});
+    QCOMPARE(run.status, NodeStatus::Error);
+    QCOMPARE(run.dataset.rowCount(), 0);
+    QCOMPARE(run.warnings,
+             QStringList {
+                 "Invalid regular expression '(' in 'Matching': missing closing parenthesis at position 1"});
 }
 
 MORVANE_TEST(TestTransformExtract)

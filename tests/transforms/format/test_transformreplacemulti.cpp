@@ -89,8 +89,6 @@ void TestTransformReplaceMulti::replace_data()
                                          << QStringList {"ABC"} << QStringList {"ABC"};
     QTest::newRow("regex groups") << replaceTermsToVariant({term(T::Regex, "(\\d+)", "<\\1>")}) << true
                                   << QStringList {"a12b3"} << QStringList {"a<12>b<3>"};
-    QTest::newRow("invalid regex") << replaceTermsToVariant({term(T::Regex, "(", "x")}) << true
-                                   << QStringList {"a(b"} << QStringList {"a(b"};
     QTest::newRow("empty find skipped")
         << replaceTermsToVariant({term(T::Text, "", "x"), term(T::Text, "a", "b")}) << true
         << QStringList {"ab"} << QStringList {"bb"};
