@@ -1,6 +1,7 @@
 #include "transforms/analysis/clustertermsearch.h"
 
 #include "core/numbers.h"
+#include "core/progressstep.h"
 #include "core/similarity.h"
 #include "transforms/analysis/clustermatch.h"
 #include "transforms/analysis/wordsequences.h"
@@ -16,7 +17,6 @@ namespace {
 
 const QString NoClusterTerm = QStringLiteral("<None>");
 // How many rows a long loop handles between two looks at the clock.
-const int RowsBetweenChecks = 1000;
 
 struct Candidate
 {
@@ -108,7 +108,7 @@ int ClusterTermSearch::run(Dataset &result)
 
 bool ClusterTermSearch::stepPastLimit(qint64 &steps, double fraction, qint64 limit)
 {
-    if (++steps % RowsBetweenChecks != 0)
+    if (++steps % ProgressStep::DefaultEvery != 0)
         return false;
     m_progress(fraction);
     return pastLimit(limit);
@@ -227,8 +227,9 @@ bool ClusterTermSearch::assign(std::vector<ClusterMatch> &rows, double &score, i
     }
     const int rowCount = int(m_distinctOfRow.size());
     rows.resize(size_t(rowCount));
+    const ProgressStep checks(rowCount);
     for (int r = 0; r < rowCount; ++r) {
-        if (r > 0 && r % RowsBetweenChecks == 0) {
+        if (checks.isDuePastStart(r)) {
             m_progress(fraction);
             if (pastLimit(m_limit))
                 return false;

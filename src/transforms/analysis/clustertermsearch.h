@@ -49,7 +49,7 @@ private:
     // Leaves the best assignment in rows and its terms in m_terms.
     void localSearch(std::vector<ClusterMatch> &rows, int &assigned);
     bool pastLimit(qint64 limit) const { return m_clock() >= limit; }
-    // Counts one step of a long loop; at every RowsBetweenChecks-th it reports fraction and tells
+    // Counts one step of a long loop; at every ProgressStep::DefaultEvery-th it reports fraction and tells
     // whether the clock passed limit.
     bool stepPastLimit(qint64 &steps, double fraction, qint64 limit);
     const QString &rowText(int r) const { return m_distinct.at(m_distinctOfRow[size_t(r)]); }

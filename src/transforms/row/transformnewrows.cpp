@@ -2,6 +2,7 @@
 
 #include "core/columnanalysis.h"
 #include "core/numbers.h"
+#include "core/progressstep.h"
 #include "transforms/cellexamples.h"
 #include "transforms/counttext.h"
 #include "transforms/filterterms.h"
@@ -34,8 +35,6 @@ enum NumberHow { SameForEveryRow = 0, FromColumn = 1 };
 enum NewRowKind { BlankRows = 0, CopiedRows = 1, UserDefinedRows = 2 };
 enum Location { Above = 0, Below = 1 };
 enum ForRows { EveryRow = 0, RowsWhere = 1, FirstRow = 2, LastRow = 3 };
-
-const qint64 RowsPerProgress = 1000;
 
 } // namespace
 
@@ -241,10 +240,10 @@ Dataset TransformNewRows::execute(const QList<UpstreamNode *> &upstream, bool *e
         for (int i = 0; i < count; ++i) {
             picks.push_back(copy);
             ++added;
-            if (added % RowsPerProgress == 0) {
+            if (added % ProgressStep::DefaultEvery == 0) {
                 emitProgress(fraction);
                 // A table counts its rows in an int.
-                if (picks.size() >= size_t(std::numeric_limits<int>::max() - RowsPerProgress)
+                if (picks.size() >= size_t(std::numeric_limits<int>::max() - ProgressStep::DefaultEvery)
                     && ResultSize(qint64(picks.size()) + count - i, columnCount)
                            .refuses(ResultSize::parameterCause(*numberColumn), m_warningMessages, error))
                     return Dataset();
