@@ -227,6 +227,13 @@ void TestTransformSequence::sequence_data()
                         {"User_Define_Maximum_Missing_Int", 6}}
         << Rows {{"1", "a"}, {"2", "d"}, {"3", "d"}, {"4", "d"}, {"5", ""}, {"6", ""}} << "4 new rows added"
         << QStringList();
+    QTest::newRow("copy from above, new rows before the first input row stay empty")
+        << ends
+        << QVariantMap {{"As_Name", "Copy from above"},
+                        {"Minimum_Missing_type", "User defined"},
+                        {"User_Define_Minimum_Missing_Int", 0}}
+        << Rows {{"0", ""}, {"1", "a"}, {"2", "a"}, {"3", "a"}, {"4", "d"}} << "3 new rows added"
+        << QStringList();
     QTest::newRow("unsorted with a repeat, copy from above")
         << Rows {{"3", "c"}, {"1", "a"}, {"3", "x"}} << QVariantMap {{"As_Name", "Copy from above"}}
         << Rows {{"1", "a"}, {"2", "a"}, {"3", "c"}, {"3", "x"}} << "1 new row added" << QStringList();
@@ -415,8 +422,7 @@ void TestTransformSequence::rangesOnThreadsAsOnePass_data()
         << true << QVariantMap {{"How_Name", "Missing dates"}, {"As_Name", "Copy from below"}}
         << HeldAs::ReversedPicks << 3 << 2;
     QTest::newRow("a long walk descending, user defined values, blocks, ranges of 7 on 3 threads")
-        << false
-        << joined(userBounds(-5, 500), {{"Order", "Descending"}, {"As_Name", "User defined"}})
+        << false << joined(userBounds(-5, 500), {{"Order", "Descending"}, {"As_Name", "User defined"}})
         << HeldAs::Blocks << 7 << 3;
 }
 
