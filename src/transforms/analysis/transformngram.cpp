@@ -136,13 +136,27 @@ public:
         std::vector<int> rank(byText.size());
         for (size_t i = 0; i < byText.size(); ++i)
             rank[size_t(byText[i])] = int(i);
-        std::vector<int> order(m_entries.size());
-        std::iota(order.begin(), order.end(), 0);
-        const auto before = [&](int a, int b) {
-            const Entry &one = m_entries[size_t(a)];
-            const Entry &other = m_entries[size_t(b)];
+        // Each n-gram's first two words' places among the words, a missing word before every
+        // word, in one number: most comparisons end there.
+        struct Keyed
+        {
+            quint64 key;
+            int ngram;
+        };
+        std::vector<Keyed> keyed(m_entries.size());
+        for (size_t ngram = 0; ngram < m_entries.size(); ++ngram) {
+            const Entry &entry = m_entries[ngram];
+            const quint64 second
+                = entry.length > 1 ? quint64(rank[size_t(m_ngramWords[entry.first + 1])]) + 1 : 0;
+            keyed[ngram] = {(quint64(rank[size_t(m_ngramWords[entry.first])]) << 32) | second, int(ngram)};
+        }
+        const auto before = [&](const Keyed &a, const Keyed &b) {
+            if (a.key != b.key)
+                return a.key < b.key;
+            const Entry &one = m_entries[size_t(a.ngram)];
+            const Entry &other = m_entries[size_t(b.ngram)];
             const auto rankAt = [&](size_t at) { return rank[size_t(m_ngramWords[at])]; };
-            for (int i = 0; i < one.length && i < other.length; ++i) {
+            for (int i = 2; i < one.length && i < other.length; ++i) {
                 const int x = rankAt(one.first + size_t(i));
                 const int y = rankAt(other.first + size_t(i));
                 if (x != y)
@@ -150,10 +164,14 @@ public:
             }
             return one.length < other.length;
         };
-        if (size_t(first) < order.size())
-            std::partial_sort(order.begin(), order.begin() + first, order.end(), before);
+        if (size_t(first) < keyed.size())
+            std::partial_sort(keyed.begin(), keyed.begin() + first, keyed.end(), before);
         else
-            std::sort(order.begin(), order.end(), before);
+            std::sort(keyed.begin(), keyed.end(), before);
+        std::vector<int> order;
+        order.reserve(keyed.size());
+        for (const Keyed &k : keyed)
+            order.push_back(k.ngram);
         return order;
     }
 
@@ -475,19 +493,40 @@ Dataset TransformNgram::execute(const QList<UpstreamNode *> &upstream, bool *err
     const std::vector<QList<RowIndex>> &sourceRows = whole.sourceRows;
     const CellExamples &nonNumeric = whole.nonNumeric;
 
-    std::vector<QString> totalTexts(totals.size());
+    // Counts are never too large to write; sums may be.
+    const bool counted = !sumColumn.isValid();
     int tooLarge = 0;
-    for (size_t ngram = 0; ngram < totals.size(); ++ngram) {
-        totalTexts[ngram] = resultNumberText(totals[ngram].value());
-        if (totalTexts[ngram].isNull())
+    for (size_t ngram = 0; !counted && ngram < totals.size(); ++ngram) {
+        if (resultNumberText(totals[ngram].value()).isNull())
             ++tooLarge;
     }
     // The sort keeps the order of rows that tie, the n-grams' word lists word by word, and reads
-    // the first rows to tell how to compare each column. Where those first n-gram texts are not
-    // numbers and every total is one, no two rows tie: only the first rows need that order.
-    std::vector<int> ordered = counter.ordered(SortReadRows);
-    if (tooLarge > 0 || readsAsNumbers(counter, ordered))
+    // the first rows to tell how to compare each column. Words hold no character below the space
+    // that joins them, so the n-grams' texts compare as their word lists do: where the first of
+    // them are not numbers and the totals are counts, the table's order is that of the word lists
+    // by length and count, and the table needs no sort. Else, where those first texts are not
+    // numbers and every total is one, no two rows tie in the sort: only the first rows need the
+    // order of the word lists.
+    std::vector<int> ordered = counter.ordered(counted ? counter.count() : SortReadRows);
+    const bool textsCompared = !readsAsNumbers(counter, ordered);
+    const bool orderedHere = counted && textsCompared;
+    if (orderedHere) {
+        // Longer first, then the larger count, then in word order: each n-gram's length and count
+        // in one number, its place in word order beside it.
+        std::vector<std::pair<quint64, int>> keyed(ordered.size());
+        for (size_t i = 0; i < ordered.size(); ++i) {
+            const int ngram = ordered[i];
+            const auto count = quint64(totals[size_t(ngram)].value());
+            keyed[i] = {~((quint64(counter.length(ngram)) << 48) | count), int(i)};
+        }
+        std::sort(keyed.begin(), keyed.end());
+        std::vector<int> byCount(ordered.size());
+        for (size_t i = 0; i < keyed.size(); ++i)
+            byCount[i] = ordered[size_t(keyed[i].second)];
+        ordered = std::move(byCount);
+    } else if (tooLarge > 0 || !textsCompared) {
         ordered = counter.ordered(counter.count());
+    }
     result.setColumnCount(3);
     QHash<QString, int> ngramOfText;
     const ProgressStep writing(counter.count(), ReadingShare, 2 * ReadingShare);
@@ -497,21 +536,24 @@ Dataset TransformNgram::execute(const QList<UpstreamNode *> &upstream, bool *err
             emitProgress(writing, i);
             const int ngram = ordered[size_t(i)];
             const QString ngramText = counter.text(ngram);
-            if (recording)
+            if (recording && !orderedHere)
                 ngramOfText.insert(ngramText, ngram);
             rows.appendCell(ngramText);
             rows.appendCell(formatInteger(counter.length(ngram)));
-            rows.appendCell(totalTexts[size_t(ngram)]);
+            rows.appendCell(resultNumberText(totals[size_t(ngram)].value()));
             rows.endRow();
         }
     }
-    totalTexts = {};
-    sortRows(result, {-2, -3, 1}, QStringList(), false, RankMethod::Minimum, 0, false, true, true, nullptr);
+    if (!orderedHere)
+        sortRows(result, {-2, -3, 1}, QStringList(), false, RankMethod::Minimum, 0, false, true, true,
+                 nullptr);
     if (recording) {
-        for (int row = 0; row < result.rowCount(); ++row)
-            result.mutableMarks().addDrilldownRows(
-                RowIndex(row), ColumnIndex::invalid(),
-                sourceRows[size_t(ngramOfText.value(result.cell(RowIndex(row), ColumnIndex(0))))]);
+        for (int row = 0; row < result.rowCount(); ++row) {
+            const int ngram = orderedHere ? ordered[size_t(row)]
+                                          : ngramOfText.value(result.cell(RowIndex(row), ColumnIndex(0)));
+            result.mutableMarks().addDrilldownRows(RowIndex(row), ColumnIndex::invalid(),
+                                                   sourceRows[size_t(ngram)]);
+        }
     }
     const QString ngramsHeader = input.hasHeader() ? QStringLiteral("%1 Ngrams").arg(input.columnName(source))
                                                    : QStringLiteral("Ngrams");
