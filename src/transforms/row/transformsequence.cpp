@@ -5,6 +5,7 @@
 #include "core/enums.h"
 #include "core/numbers.h"
 #include "core/rowsort.h"
+#include "services/memoryguard.h"
 #include "services/settings.h"
 #include "transforms/counttext.h"
 #include "transforms/parameter.h"
@@ -428,18 +429,16 @@ Dataset TransformSequence::execute(const QList<UpstreamNode *> &upstream, bool *
     }
 
     // Fill. A new row that copies takes every cell of the nearest input row in the copy direction
-    // (one above or below it when the new rows run on) but its sequence value: it becomes a pick of
-    // that row, and the sequence column is written once, beside the rows.
+    // (one above or below it when the new rows run on) but its sequence value: the filled rows are
+    // written into blocks of their own, which take the new rows' places among the picked rows.
     const bool copies = kind == CopyFromAbove || kind == CopyFromBelow;
     const int resultRows = result.rowCount();
     const bool upward = kind == CopyFromBelow;
     const ProgressStep filling(resultRows, FillStart, FillStart + FillShare);
-    std::vector<int> picks;
-    std::vector<bool> copied;
-    if (copies) {
-        picks.resize(size_t(resultRows));
-        copied.resize(size_t(resultRows), false);
-    }
+    // The row each new row copies, -1 for the others.
+    std::vector<int> sourceOf;
+    if (copies)
+        sourceOf.assign(size_t(resultRows), -1);
     bool anyCopied = false;
     int nearest = -1;
     for (int k = 0; k < resultRows; ++k) {
@@ -451,17 +450,34 @@ Dataset TransformSequence::execute(const QList<UpstreamNode *> &upstream, bool *
                                             : rowOrder[size_t(r)] >= rowCount;
         if (!isNew)
             nearest = r;
-        picks[size_t(r)] = isNew && nearest >= 0 ? nearest : r;
-        copied[size_t(r)] = isNew && nearest >= 0;
-        anyCopied = anyCopied || copied[size_t(r)];
+        else if (nearest >= 0)
+            sourceOf[size_t(r)] = nearest;
+        anyCopied = anyCopied || sourceOf.at(size_t(r)) >= 0;
     }
     if (anyCopied) {
-        const Dataset values = result;
+        std::vector<TextBlock> filled;
+        std::vector<int> picks(static_cast<size_t>(resultRows));
+        {
+            RowBlockWriter rows(filled);
+            int next = resultRows;
+            for (int r = 0; r < resultRows; ++r) {
+                const int source = sourceOf[size_t(r)];
+                if (source < 0) {
+                    picks[size_t(r)] = r;
+                    continue;
+                }
+                MemoryGuard::check();
+                const Dataset::RowView cells = result.rowTexts(RowIndex(source));
+                for (int i = 0; i < inputColumns; ++i)
+                    rows.appendCell(i == c.value() ? result.cellView(RowIndex(r), c) : cells.at(i));
+                rows.endRow();
+                picks[size_t(r)] = next++;
+            }
+            rows.finish();
+        }
+        for (TextBlock &block : filled)
+            result.appendTextRows(std::move(block));
         result.selectRows(picks);
-        result.setColumnCells(
-            c, resultRows,
-            [&](int r) { return copied[size_t(r)] ? values.cellView(RowIndex(r), c) : QStringView(); },
-            [&](int r) { return values.cell(RowIndex(r), c); });
     }
     if (marker.isValid())
         result.removeColumn(marker);

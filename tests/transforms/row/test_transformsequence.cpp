@@ -1,5 +1,6 @@
 #include "transforms/row/transformsequence.h"
 
+#include "core/datasetstorage.h"
 #include "core/enums.h"
 #include "core/rowsort.h"
 #include "fakenode.h"
@@ -70,6 +71,8 @@ private slots:
     void rangesOnThreadsAsOnePass();
     void ordersAsTheSortDoes_data();
     void ordersAsTheSortDoes();
+    void copiedRowsStayInBlocks_data();
+    void copiedRowsStayInBlocks();
 };
 
 void TestTransformSequence::initTestCase()
@@ -504,6 +507,26 @@ void TestTransformSequence::ordersAsTheSortDoes()
     QCOMPARE(rowsOf(run.dataset), rowsOf(expected));
     QCOMPARE(rowsOf(runTransform(Sequence, sequenceValues(options), {inTextBlocks(input)}).dataset),
              rowsOf(expected));
+}
+
+void TestTransformSequence::copiedRowsStayInBlocks_data()
+{
+    QTest::addColumn<QVariantMap>("values");
+    QTest::newRow("from above, in order") << QVariantMap {{"As_Name", "Copy from above"}};
+    QTest::newRow("from below, sorted by the sort")
+        << QVariantMap {{"As_Name", "Copy from below"}, {"Order", "Descending"}};
+}
+
+// New rows that copy a row share its texts: the table is not made rows of texts.
+void TestTransformSequence::copiedRowsStayInBlocks()
+{
+    QFETCH(QVariantMap, values);
+    const Dataset input
+        = inTextBlocks(table({"N", "Other", "More"}, {{"1", "a", "x"}, {"4", "d", "y"}, {"x", "e", ""}}));
+    const TransformRun run = runTransform(Sequence, sequenceValues(values), {input});
+    QCOMPARE(run.status, NodeStatus::UpToDate);
+    QCOMPARE(run.dataset.rowCount(), 5);
+    QVERIFY(DatasetStorage::holdsTextBlocks(run.dataset));
 }
 
 MORVANE_TEST(TestTransformSequence)
