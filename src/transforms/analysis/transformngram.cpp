@@ -531,10 +531,10 @@ Dataset TransformNgram::execute(const QList<UpstreamNode *> &upstream, bool *err
     QHash<QString, int> ngramOfText;
     const ProgressStep writing(counter.count(), ReadingShare, 2 * ReadingShare);
     {
+        // Written in the n-grams' own order, read one after another, then picked in the table's.
         RowBlockWriter rows(result);
-        for (int i = 0; i < int(ordered.size()); ++i) {
-            emitProgress(writing, i);
-            const int ngram = ordered[size_t(i)];
+        for (int ngram = 0; ngram < counter.count(); ++ngram) {
+            emitProgress(writing, ngram);
             const QString ngramText = counter.text(ngram);
             if (recording && !orderedHere)
                 ngramOfText.insert(ngramText, ngram);
@@ -544,6 +544,7 @@ Dataset TransformNgram::execute(const QList<UpstreamNode *> &upstream, bool *err
             rows.endRow();
         }
     }
+    result.selectRows(ordered);
     if (!orderedHere)
         sortRows(result, {-2, -3, 1}, QStringList(), false, RankMethod::Minimum, 0, false, true, true,
                  nullptr);
