@@ -204,6 +204,16 @@ bool writeColumnJobs(const QDir &folder)
                                          set(n, QStringLiteral("Mode"), QStringLiteral("By key"));
                                          setColumn(n, QStringLiteral("Key_Column"), cityColumn);
                                      })
+        && writeOneTransformDocument(folder, QStringLiteral("Concat_Rows"), QStringLiteral("concat_rows_fixed"),
+                                     [](TransformNode *n) { set(n, QStringLiteral("Rows"), 2); })
+        // A row ends at every N of the flag column.
+        && writeOneTransformDocument(folder, QStringLiteral("Concat_Rows"), QStringLiteral("concat_rows_variable"),
+                                     [](TransformNode *n) {
+                                         set(n, QStringLiteral("Mode"), QStringLiteral("Variable"));
+                                         set(n, QStringLiteral("While_Or_Until"), QStringLiteral("Until"));
+                                         set(n, QStringLiteral("Matches"), QStringLiteral("=   Equal to"));
+                                         set(n, QStringLiteral("Value"), QStringLiteral("N"));
+                                     })
         && writeOneTransformDocument(folder, QStringLiteral("Copy"), QStringLiteral("copy_cols"),
                                      [](TransformNode *n) {
                                          setList(n, QStringLiteral("Columns"), {cityColumn, emailColumn});
@@ -322,6 +332,10 @@ bool writeColumnJobs(const QDir &folder)
                                      setColumn(n, QStringLiteral("Column_1"), codeColumn);
                                      setColumn(n, QStringLiteral("Column_2"), codesCodeColumn);
                                  })
+        && writeTwoInputDocument(folder, QStringLiteral("Join"), QStringLiteral("join_row_number"),
+                                 QStringLiteral("table.csv"), [](TransformNode *n) {
+                                     set(n, QStringLiteral("By"), QStringLiteral("Row number"));
+                                 })
         && writeTwoInputDocument(folder, QStringLiteral("Lookup"), QStringLiteral("lookup_id"),
                                  QStringLiteral("half.csv"), [](TransformNode *n) {
                                      setColumn(n, QStringLiteral("Top_Lookup_Column"), idColumn);
@@ -349,6 +363,12 @@ bool writeColumnJobs(const QDir &folder)
                                      [](TransformNode *n) {
                                          setColumn(n, QStringLiteral("Column"), wordsColumn);
                                          set(n, QStringLiteral("Max_N"), 2);
+                                     })
+        // Nearly every email's name, number and domain make n-grams of their own: millions of them.
+        && writeOneTransformDocument(folder, QStringLiteral("Ngram"), QStringLiteral("ngram_3"),
+                                     [](TransformNode *n) {
+                                         setColumn(n, QStringLiteral("Column"), emailColumn);
+                                         set(n, QStringLiteral("Max_N"), 3);
                                      })
         && writeOneTransformDocument(folder, QStringLiteral("Num_Base"), QStringLiteral("num_base"),
                                      [](TransformNode *n) {
@@ -472,11 +492,30 @@ bool writeVerifyDocument(const QDir &folder, const QString &filter, const QStrin
     });
 }
 
+// Verify's rule of no repeated values on the email column, whose texts are nearly all distinct.
+bool writeDuplicatesDocument(const QDir &folder, const QString &filter, const QString &name)
+{
+    return writeOneTransformDocument(folder, QStringLiteral("Verify"), name, [&filter](TransformNode *n) {
+        Parameter *p = n->transform()->parameter(QStringLiteral("Rules"));
+        VerifyRules rules = p->verifyRulesValue();
+        // 4: no duplicate values.
+        rules.setColumnRule(p->columnIdForIndex(emailColumn + 1), 4, QVariant(), VerifySeverity::Warning, true);
+        p->setValue(verifyRulesToVariant(rules));
+        set(n, QStringLiteral("Keep_Remove_rows"), filter);
+        set(n, QStringLiteral("No_Fail"), false);
+    });
+}
+
 bool writeRowJobs(const QDir &folder)
 {
     // Run on the even rows (bench/costs binds them as the input): the odd ids come back as blank rows.
     return writeOneTransformDocument(folder, QStringLiteral("Sequence"), QStringLiteral("sequence"),
                                      [](TransformNode *n) { setColumn(n, QStringLiteral("Col_Name"), idColumn); })
+        && writeOneTransformDocument(folder, QStringLiteral("Sequence"), QStringLiteral("sequence_copy"),
+                                     [](TransformNode *n) {
+                                         setColumn(n, QStringLiteral("Col_Name"), idColumn);
+                                         set(n, QStringLiteral("As_Name"), QStringLiteral("Copy from above"));
+                                     })
         // From the first row of id 100 to the last of Trondheim.
         && writeOneTransformDocument(folder, QStringLiteral("Slice"), QStringLiteral("slice"),
                                      [](TransformNode *n) {
@@ -605,6 +644,8 @@ bool writeRowJobs(const QDir &folder)
                                      [](TransformNode *) {})
         && writeVerifyDocument(folder, QStringLiteral("Remove rows with:"), QStringLiteral("verify_remove"))
         && writeVerifyDocument(folder, QStringLiteral("Keep rows with:"), QStringLiteral("verify_keep"))
+        && writeDuplicatesDocument(folder, QStringLiteral("Remove rows with:"), QStringLiteral("verify_dupes_remove"))
+        && writeDuplicatesDocument(folder, QStringLiteral("Keep rows with:"), QStringLiteral("verify_dupes_keep"))
         && writeOneTransformDocument(folder, QStringLiteral("Whitespace"), QStringLiteral("whitespace"),
                                      [](TransformNode *n) {
                                          setList(n, QStringLiteral("Columns"), {wordsColumn, nameColumn});

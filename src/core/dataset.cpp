@@ -5,9 +5,9 @@
 #include "runcontext.h"
 
 #include <algorithm>
-#include <numeric>
 #include <cstring>
 #include <limits>
+#include <numeric>
 
 namespace {
 
@@ -139,6 +139,7 @@ QStringList Dataset::RowView::texts() const
 
 QStringList &Dataset::mutableRow(RowIndex r)
 {
+    Q_ASSERT(!readsBlocks());
     flatten();
     Q_ASSERT(r.isValid() && r.value() < m_rows.size());
     return m_rows[r.value()];
@@ -146,6 +147,7 @@ QStringList &Dataset::mutableRow(RowIndex r)
 
 void Dataset::setCell(RowIndex r, ColumnIndex c, QString value)
 {
+    Q_ASSERT(!readsBlocks());
     flatten();
     if (!r.isValid() || r.value() >= m_rows.size() || !c.isValid() || c.value() >= m_columnCount)
         return;
@@ -158,6 +160,7 @@ void Dataset::setCell(RowIndex r, ColumnIndex c, QString value)
 
 void Dataset::setRow(RowIndex r, QStringList values)
 {
+    Q_ASSERT(!readsBlocks());
     flatten();
     if (!r.isValid() || r.value() >= m_rows.size())
         return;
@@ -853,7 +856,8 @@ QStringView writtenView(const QString &text)
 void Dataset::setColumnValues(ColumnIndex c, const QStringList &values)
 {
     writeColumn(
-        c, values.size(), [&](int r) { return writtenView(values.at(r)); }, [&](int r) { return values.at(r); });
+        c, values.size(), [&](int r) { return writtenView(values.at(r)); },
+        [&](int r) { return values.at(r); });
 }
 
 void Dataset::setColumnValues(ColumnIndex c, const QStringList &texts, const std::vector<int> &textOfRow)
@@ -907,9 +911,9 @@ Dataset::JoinedParts Dataset::joinParts(std::vector<ColumnCells> parts, int part
 {
     JoinedParts joined {std::move(parts), std::max(partRows, 1), nullptr};
     if (readsBlocks()) {
-        joined.column = blockColumn(
-            [&](int r) { return AddedColumn::partCell(joined.parts, joined.partRows, r); }, &joined.parts,
-            joined.partRows);
+        joined.column
+            = blockColumn([&](int r) { return AddedColumn::partCell(joined.parts, joined.partRows, r); },
+                          &joined.parts, joined.partRows);
         // Joined, the parts are no longer read.
         if (joined.column)
             joined.parts = std::vector<ColumnCells>();
@@ -975,7 +979,8 @@ bool Dataset::writeBlockColumn(ColumnIndex c, const std::function<QStringView(in
 }
 
 std::shared_ptr<Dataset::AddedColumn> Dataset::blockColumn(const std::function<QStringView(int)> &cellOfRow,
-                                                           std::vector<ColumnCells> *parts, int partRows) const
+                                                           std::vector<ColumnCells> *parts,
+                                                           int partRows) const
 {
     // Written in the rows' first order; a row left out by a selection keeps no text. Rows not
     // picked are at their bases.

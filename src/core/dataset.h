@@ -34,7 +34,7 @@
 // reads them where they lie, and so do the edits the blocks allow. The columns over the blocks
 // are a layout: removing, reordering or copying columns changes the layout alone, and a column
 // written whole stands beside the blocks. flatten() turns the blocks into rows of texts for this
-// copy alone; the edits that write single cells or rows call it first. Other copies that share
+// copy alone; a caller calls it before the edits that write single cells or rows. Other copies that share
 // the blocks keep them, and their views stay valid.
 class Dataset
 {
@@ -70,8 +70,9 @@ public:
     // Writes with an index outside the table are ignored.
     QString cell(RowIndex r, ColumnIndex c) const { return rowTexts(r).text(c.value()); }
     QStringList row(RowIndex r) const { return rowTexts(r).texts(); }
-    // Makes rows of texts of the blocks, if any are left; every edit of single cells or rows does
-    // it first. Reads never do.
+    // Makes rows of texts of the blocks, if any are left. Reads never do; a caller that edits
+    // single cells or rows calls it first, which the three edits below assert in debug builds,
+    // so that no whole table is made rows of texts unasked.
     void flatten();
     // Texts written through the returned row are not shared through the pools.
     QStringList &mutableRow(RowIndex r);

@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -480,8 +481,8 @@ void InputNode::addMetaInfo()
     case MetaInfoPosition::EveryRow: {
         m_dataset.appendColumn();
         const ColumnIndex column = m_dataset.lastColumn();
-        for (int r = 0; r < m_dataset.rowCount(); ++r)
-            m_dataset.setCell(RowIndex(r), column, text);
+        // One text for every row, written whole beside the rows as the reader left them.
+        m_dataset.setColumnValues(column, {text}, std::vector<int>(size_t(m_dataset.rowCount()), 0));
         if (m_dataset.hasHeader())
             m_dataset.setColumnName(column, m_metaInfoColumnName);
         break;

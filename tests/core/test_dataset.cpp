@@ -297,7 +297,10 @@ void TestDataset::equality_data()
         d.mutableMarks().addDrilldownRow(RowIndex(0), ColumnIndex(0), RowIndex(1));
     }) << true;
     QTest::newRow("a named header") << Edit([](Dataset &d) { d.setHeader({"a", "b"}); }) << false;
-    QTest::newRow("a cell") << Edit([](Dataset &d) { d.setCell(RowIndex(1), ColumnIndex(1), "D"); }) << false;
+    QTest::newRow("a cell") << Edit([](Dataset &d) {
+        d.flatten();
+        d.setCell(RowIndex(1), ColumnIndex(1), "D");
+    }) << false;
     QTest::newRow("a row more") << Edit([](Dataset &d) { d.appendRow({"c", "d"}, false); }) << false;
 }
 
@@ -395,11 +398,16 @@ void TestDataset::badEditsChangeNothing_data()
             << columns << Edit([columns](Dataset &d) { d.removeColumn(ColumnIndex(columns)); });
         QTest::newRow("remove invalid column" + suffix)
             << columns << Edit([](Dataset &d) { d.removeColumn(ColumnIndex::invalid()); });
-        QTest::newRow("set cell past the last column" + suffix)
-            << columns << Edit([columns](Dataset &d) { d.setCell(RowIndex(0), ColumnIndex(columns), "x"); });
-        QTest::newRow("set cell past the last row" + suffix)
-            << columns << Edit([](Dataset &d) { d.setCell(RowIndex(2), ColumnIndex(0), "x"); });
+        QTest::newRow("set cell past the last column" + suffix) << columns << Edit([columns](Dataset &d) {
+            d.flatten();
+            d.setCell(RowIndex(0), ColumnIndex(columns), "x");
+        });
+        QTest::newRow("set cell past the last row" + suffix) << columns << Edit([](Dataset &d) {
+            d.flatten();
+            d.setCell(RowIndex(2), ColumnIndex(0), "x");
+        });
         QTest::newRow("set row past the end" + suffix) << columns << Edit([](Dataset &d) {
+            d.flatten();
             d.setRow(RowIndex(2), {"x", "y", "z"});
         });
         QTest::newRow("set values of a missing column" + suffix) << columns << Edit([columns](Dataset &d) {
@@ -460,7 +468,9 @@ void TestDataset::rowWidths_data()
     }) << "b,c|a," << 2;
     QTest::newRow("set row is fitted to the table") << 3 << Edit([](Dataset &d) {
         d.setRowCount(2);
+        d.flatten();
         d.setRow(RowIndex(0), {"a"});
+        d.flatten();
         d.setRow(RowIndex(1), {"b", "c", "d", "e"});
     }) << "a,,|b,c,d" << 3;
     QTest::newRow("resize pads new rows and columns") << 1 << Edit([](Dataset &d) {
@@ -558,9 +568,11 @@ void TestDataset::emptyRowsStayShared()
     dataset.resize(1000, 500);
     QStringList first = dataset.row(RowIndex(0));
     first[3] = QStringLiteral("x");
+    dataset.flatten();
     dataset.setRow(RowIndex(0), first);
     QStringList last = dataset.row(RowIndex(999));
     last[499] = QStringLiteral("y");
+    dataset.flatten();
     dataset.setRow(RowIndex(999), last);
 
     QCOMPARE(dataset.removeEmptyColumns(), 498);
@@ -588,6 +600,7 @@ void TestDataset::equalTextsShareStorage()
     dataset.setColumnCount(2);
     dataset.appendRow({QString("same").left(4), QString()}, false);
     dataset.appendRow({QString("samesame").left(4), QString()}, false);
+    dataset.flatten();
     dataset.setCell(RowIndex(0), ColumnIndex(1), QString("same"));
     const QString &first = dataset.cell(RowIndex(0), ColumnIndex(0));
     const QString &second = dataset.cell(RowIndex(1), ColumnIndex(0));
@@ -650,7 +663,10 @@ void TestDataset::blocksReadAsRows_data()
         d.setColumnCount(6);
         QCOMPARE(d.removeEmptyColumns(), 2);
     });
-    QTest::newRow("cell written") << Edit([](Dataset &d) { d.setCell(RowIndex(1), ColumnIndex(2), "Rome"); });
+    QTest::newRow("cell written") << Edit([](Dataset &d) {
+        d.flatten();
+        d.setCell(RowIndex(1), ColumnIndex(2), "Rome");
+    });
     QTest::newRow("row appended") << Edit([](Dataset &d) { d.appendRow({"4", "Cy"}, true); });
     QTest::newRow("rows appended after a selection") << Edit([](Dataset &d) {
         d.selectRows({4, 0});
@@ -690,6 +706,7 @@ void TestDataset::blocksReadAsRows_data()
     QTest::newRow("nothing selected") << Edit([](Dataset &d) { d.selectRows({}); });
     QTest::newRow("selected, then written") << Edit([](Dataset &d) {
         d.selectRows({3, 1});
+        d.flatten();
         d.setCell(RowIndex(0), ColumnIndex(1), "Cy");
     });
     QTest::newRow("blocks after a selection") << Edit([](Dataset &d) {
@@ -759,6 +776,7 @@ void TestDataset::blocksReadAsRows_data()
     QTest::newRow("column written, then a cell") << Edit([](Dataset &d) {
         d.appendColumn();
         d.setColumnValues(ColumnIndex(4), {"a", "b", "c", "d", "e"});
+        d.flatten();
         d.setCell(RowIndex(3), ColumnIndex(4), "D");
         d.removeColumn(ColumnIndex(1));
     });
@@ -801,6 +819,7 @@ void TestDataset::blocksReadAsRows_data()
         d.selectRows({4, 0, 2});
         d.appendColumn();
         DatasetStorage::setColumnParts(d, ColumnIndex(4), columnInParts({"p", "q", "r"}), 2);
+        d.flatten();
         d.setCell(RowIndex(1), ColumnIndex(4), "Q");
     });
     QTest::newRow("column of repeated texts written in parts, then blocks appended") << Edit([](Dataset &d) {
@@ -812,6 +831,7 @@ void TestDataset::blocksReadAsRows_data()
         d.selectColumns({ColumnIndex(0), ColumnIndex(1), ColumnIndex(2), ColumnIndex(3), ColumnIndex(1)});
         d.setColumnValues(ColumnIndex(1), {"a", "b", "c", "d", "e"});
         d.prependColumn();
+        d.flatten();
         d.setCell(RowIndex(2), ColumnIndex(0), "P");
     });
     QTest::newRow("rows repeated") << Edit([](Dataset &d) { d.selectRows({4, 0, 4, 2, 0}); });
@@ -824,6 +844,7 @@ void TestDataset::blocksReadAsRows_data()
         d.selectRows({1, 3, 1, 1});
         d.appendColumn();
         d.setColumnValues(ColumnIndex(4), {"a", "b", "c", "d"});
+        d.flatten();
         d.setCell(RowIndex(2), ColumnIndex(0), "X");
     });
     QTest::newRow("rows repeated, column written in parts") << Edit([](Dataset &d) {
@@ -851,10 +872,13 @@ void TestDataset::blocksReadAsRows_data()
         picks.push_back(1);
         picks.push_back(2);
         d.selectRows(picks);
+        d.flatten();
         d.setCell(RowIndex(301), ColumnIndex(1), "last");
+        d.flatten();
         d.setCell(RowIndex(0), ColumnIndex(1), "first");
     });
     QTest::newRow("blocks after rows") << Edit([](Dataset &d) {
+        d.flatten();
         d.setCell(RowIndex(0), ColumnIndex(0), "ID");
         d.appendTextRows(textRowsOf({{"5", "Di", "Oslo", "y", "z"}}));
     });
@@ -967,7 +991,9 @@ void TestDataset::sharedRowsAppend()
         d->selectRows({d->rowCount() - 1, 0, 1, 0});
     }
     QCOMPARE(viewsOf(edited), viewsOf(editedExpected));
+    edited.flatten();
     edited.setCell(RowIndex(1), ColumnIndex(0), "X");
+    editedExpected.flatten();
     editedExpected.setCell(RowIndex(1), ColumnIndex(0), "X");
     QCOMPARE(snapshot(edited), snapshot(editedExpected));
 }
@@ -1101,7 +1127,9 @@ void TestDataset::cellRunsShareBlocks()
         d->selectRows({d->rowCount() - 1, 0, 1, 0});
     }
     QCOMPARE(viewsOf(edited), viewsOf(editedExpected));
+    edited.flatten();
     edited.setCell(RowIndex(1), ColumnIndex(0), "X");
+    editedExpected.flatten();
     editedExpected.setCell(RowIndex(1), ColumnIndex(0), "X");
     QCOMPARE(snapshot(edited), snapshot(editedExpected));
 }
@@ -1320,6 +1348,7 @@ void TestDataset::blockCopiesAreIndependent()
 {
     const Dataset original = raggedAsBlocks();
     Dataset copy = original;
+    copy.flatten();
     copy.setCell(RowIndex(1), ColumnIndex(1), "Eve");
     QCOMPARE(original.cell(RowIndex(1), ColumnIndex(1)), QStringLiteral("Ann"));
     QCOMPARE(copy.cell(RowIndex(1), ColumnIndex(1)), QStringLiteral("Eve"));
@@ -1451,7 +1480,10 @@ void TestDataset::flattenLeavesSharedBlocksAlive_data()
 {
     QTest::addColumn<Edit>("edit");
     QTest::newRow("flattened") << Edit([](Dataset &d) { d.flatten(); });
-    QTest::newRow("cell written") << Edit([](Dataset &d) { d.setCell(RowIndex(4), ColumnIndex(2), "Rome"); });
+    QTest::newRow("cell written") << Edit([](Dataset &d) {
+        d.flatten();
+        d.setCell(RowIndex(4), ColumnIndex(2), "Rome");
+    });
     QTest::newRow("selected, then a row removed") << Edit([](Dataset &d) {
         d.selectRows({4, 3});
         d.removeRow(RowIndex(0));

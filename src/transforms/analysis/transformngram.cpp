@@ -1,5 +1,6 @@
 #include "transforms/analysis/transformngram.h"
 
+#include "core/columnanalysis.h"
 #include "core/enums.h"
 #include "core/numbers.h"
 #include "core/rowsort.h"
@@ -10,6 +11,8 @@
 #include "transforms/hashslots.h"
 #include "transforms/parameter.h"
 #include "transforms/resultsize.h"
+#include "transforms/rowblockwriter.h"
+#include "transforms/rowrangepass.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 
@@ -45,14 +48,26 @@ public:
     void setWords(const QStringList &words)
     {
         m_row.clear();
-        for (const QString &word : words) {
-            auto known = m_wordNumbers.constFind(word);
-            if (known == m_wordNumbers.constEnd()) {
-                known = m_wordNumbers.insert(word, m_words.size());
-                m_words.append(word);
-            }
-            m_row.push_back(known.value());
-        }
+        for (const QString &word : words)
+            m_row.push_back(wordNumber(word));
+    }
+    // The number here of each of later's words, new ones numbered after these in later's order.
+    std::vector<int> takeWords(const NgramCounter &later)
+    {
+        std::vector<int> numbers;
+        numbers.reserve(size_t(later.m_words.size()));
+        for (const QString &word : later.m_words)
+            numbers.push_back(wordNumber(word));
+        return numbers;
+    }
+    // find for later's n-gram, its words numbered here by takeWords.
+    int findLater(const NgramCounter &later, int ngram, const std::vector<int> &wordsHere, bool *added)
+    {
+        const Entry &entry = later.m_entries[size_t(ngram)];
+        m_row.clear();
+        for (int i = 0; i < entry.length; ++i)
+            m_row.push_back(wordsHere[size_t(later.m_ngramWords[entry.first + size_t(i)])]);
+        return find(0, entry.length, added);
     }
 
     // The n-gram of the n words of the text from word start; *added tells whether it is new.
@@ -92,10 +107,14 @@ public:
     QString text(int ngram) const
     {
         const Entry &entry = m_entries[size_t(ngram)];
-        QStringList words;
-        for (int i = 0; i < entry.length; ++i)
-            words.append(m_words.at(m_ngramWords[entry.first + size_t(i)]));
-        return words.join(QLatin1Char(' '));
+        QString text;
+        text.reserve(int(textLength(ngram)));
+        for (int i = 0; i < entry.length; ++i) {
+            if (i > 0)
+                text += QLatin1Char(' ');
+            text += m_words.at(m_ngramWords[entry.first + size_t(i)]);
+        }
+        return text;
     }
     qint64 textLength(int ngram) const
     {
@@ -107,8 +126,8 @@ public:
     }
 
     // The n-grams in the order of their lists of words: word by word as texts, a list before the
-    // longer ones it begins.
-    std::vector<int> ordered() const
+    // longer ones it begins; past the first first of them, in no particular order.
+    std::vector<int> ordered(int first) const
     {
         std::vector<int> byText(size_t(m_words.size()));
         std::iota(byText.begin(), byText.end(), 0);
@@ -117,20 +136,42 @@ public:
         std::vector<int> rank(byText.size());
         for (size_t i = 0; i < byText.size(); ++i)
             rank[size_t(byText[i])] = int(i);
-        std::vector<int> order(m_entries.size());
-        std::iota(order.begin(), order.end(), 0);
-        std::sort(order.begin(), order.end(), [&](int a, int b) {
-            const Entry &first = m_entries[size_t(a)];
-            const Entry &second = m_entries[size_t(b)];
+        // Each n-gram's first two words' places among the words, a missing word before every
+        // word, in one number: most comparisons end there.
+        struct Keyed
+        {
+            quint64 key;
+            int ngram;
+        };
+        std::vector<Keyed> keyed(m_entries.size());
+        for (size_t ngram = 0; ngram < m_entries.size(); ++ngram) {
+            const Entry &entry = m_entries[ngram];
+            const quint64 second
+                = entry.length > 1 ? quint64(rank[size_t(m_ngramWords[entry.first + 1])]) + 1 : 0;
+            keyed[ngram] = {(quint64(rank[size_t(m_ngramWords[entry.first])]) << 32) | second, int(ngram)};
+        }
+        const auto before = [&](const Keyed &a, const Keyed &b) {
+            if (a.key != b.key)
+                return a.key < b.key;
+            const Entry &one = m_entries[size_t(a.ngram)];
+            const Entry &other = m_entries[size_t(b.ngram)];
             const auto rankAt = [&](size_t at) { return rank[size_t(m_ngramWords[at])]; };
-            for (int i = 0; i < first.length && i < second.length; ++i) {
-                const int x = rankAt(first.first + size_t(i));
-                const int y = rankAt(second.first + size_t(i));
+            for (int i = 2; i < one.length && i < other.length; ++i) {
+                const int x = rankAt(one.first + size_t(i));
+                const int y = rankAt(other.first + size_t(i));
                 if (x != y)
                     return x < y;
             }
-            return first.length < second.length;
-        });
+            return one.length < other.length;
+        };
+        if (size_t(first) < keyed.size())
+            std::partial_sort(keyed.begin(), keyed.begin() + first, keyed.end(), before);
+        else
+            std::sort(keyed.begin(), keyed.end(), before);
+        std::vector<int> order;
+        order.reserve(keyed.size());
+        for (const Keyed &k : keyed)
+            order.push_back(k.ngram);
         return order;
     }
 
@@ -141,6 +182,16 @@ private:
         size_t first;
         int length;
     };
+
+    int wordNumber(const QString &word)
+    {
+        auto known = m_wordNumbers.constFind(word);
+        if (known == m_wordNumbers.constEnd()) {
+            known = m_wordNumbers.insert(word, m_words.size());
+            m_words.append(word);
+        }
+        return known.value();
+    }
 
     void grow()
     {
@@ -155,6 +206,64 @@ private:
     // Open addressing: n-gram + 1 in each slot, 0 when free.
     std::vector<int> m_slots = std::vector<int>(1024, 0);
 };
+
+// What the rows of a range count: their n-grams numbered in the order they are met, with each
+// one's total and, for a drilldown, its rows.
+struct NgramTally
+{
+    NgramCounter counter;
+    std::vector<RunningSum> totals;
+    std::vector<QList<RowIndex>> sourceRows;
+    std::vector<int> lastSourceRow;
+    CellExamples nonNumeric {5};
+    qint64 ngramCharacters = 0;
+    // Where a text has too many n-grams to count: the refusal, which ends the rows there.
+    QString refusal;
+
+    // Takes what later counted in the rows after these, as though one pass had counted both.
+    void addLater(NgramTally &later, bool recording)
+    {
+        if (counter.count() == 0 && nonNumeric.isEmpty()) {
+            *this = std::move(later);
+            later = NgramTally();
+            return;
+        }
+        nonNumeric.addLater(later.nonNumeric);
+        refusal = later.refusal;
+        const std::vector<int> words = counter.takeWords(later.counter);
+        for (int ngram = 0; ngram < later.counter.count(); ++ngram) {
+            bool added = false;
+            const int here = counter.findLater(later.counter, ngram, words, &added);
+            if (added) {
+                // Still a sum of its rows in order.
+                totals.push_back(later.totals[size_t(ngram)]);
+                ngramCharacters += counter.textLength(here);
+                if (recording) {
+                    sourceRows.push_back(later.sourceRows[size_t(ngram)]);
+                    lastSourceRow.push_back(later.lastSourceRow[size_t(ngram)]);
+                }
+                continue;
+            }
+            totals[size_t(here)].addLater(later.totals[size_t(ngram)]);
+            if (recording)
+                sourceRows[size_t(here)].append(later.sourceRows[size_t(ngram)]);
+        }
+        later = NgramTally();
+    }
+};
+
+// The rows that the sort reads to tell whether a column holds numbers.
+constexpr int SortReadRows = 100;
+
+// Whether the sort would read the n-gram texts of the first rows of order as numbers.
+bool readsAsNumbers(const NgramCounter &counter, const std::vector<int> &order)
+{
+    Dataset first;
+    first.setColumnCount(1);
+    for (size_t i = 0; i < order.size() && i < size_t(SortReadRows); ++i)
+        first.appendRow({counter.text(order[i])}, true);
+    return isNumericColumn(first, ColumnIndex(0), true, SortReadRows);
+}
 
 QString ngramsText(int ngrams, int rows)
 {
@@ -263,113 +372,189 @@ Dataset TransformNgram::execute(const QList<UpstreamNode *> &upstream, bool *err
     const int maximumN = maxN->intValue();
     const bool folding = !caseSensitive->boolValue();
     const bool recording = drilldown->boolValue();
-    NgramCounter counter;
-    std::vector<RunningSum> totals;
-    // Per n-gram with drilldown: its rows, and the last of them.
-    std::vector<QList<RowIndex>> sourceRows;
-    std::vector<int> lastSourceRow;
-    CellExamples nonNumeric(5);
-    int processed = 0;
+    const int rowCount = input.rowCount();
     // The table has a row per distinct n-gram, which only the reading finds: the table that the
     // n-grams so far would make is checked against the ceiling as they come, with its sort.
-    qint64 ngramCharacters = 0;
-    int nextSizeCheck = 0;
-    const auto tableRefused = [&] {
-        const qint64 rows = counter.count();
-        const double working = 2.0 * double(ngramCharacters) + double(rows) * NgramRowWorkingBytes;
-        return ResultSize(rows, 3, 0, working)
-            .refuses(ResultSize::parameterCause(*maxN), m_warningMessages, error);
+    const auto tableRefusal = [&](const NgramTally &tally) {
+        const qint64 rows = tally.counter.count();
+        const double working = 2.0 * double(tally.ngramCharacters) + double(rows) * NgramRowWorkingBytes;
+        return ResultSize(rows, 3, 0, working).refusal(ResultSize::parameterCause(*maxN));
     };
+    // Counts the n-grams of row r (cells) into tally; false where its text has too many of them.
+    const auto countRow = [&](NgramTally &tally, const Dataset::RowView &cells, int r) {
+        const QString text = cells.at(source.value()).toString().trimmed();
+        if (text.isEmpty())
+            return true;
+        double value = 1.0;
+        QString sumText;
+        if (sumColumn.isValid()) {
+            sumText = cells.at(sumColumn.value()).toString().trimmed();
+            bool ok = false;
+            value = parseDouble(sumText, true, true, &ok);
+            if (!ok) {
+                tally.nonNumeric.addMade([&] {
+                    return QStringLiteral("Invalid numeric value '%1' for column '%2' row %3")
+                        .arg(sumText, input.columnName(sumColumn), QString::number(r + 1));
+                });
+                value = 0.0;
+            }
+        }
+        if (value == 0.0)
+            return true;
+        // The n-grams of one long text can pass the ceiling before any of them is counted.
+        const QStringList words = splitIntoWords(text, !folding);
+        const WordSequenceCount made = countWordSequences(words.size(), minimumN, maximumN);
+        if (made.sequences > NgramsPerSizeCheck) {
+            tally.refusal
+                = ResultSize(qint64(made.sequences), 3, 0, made.sequences * NgramListBytes + made.words * 8)
+                      .refusal(ResultSize::parameterCause(*maxN));
+            if (!tally.refusal.isEmpty())
+                return false;
+        }
+        NgramCounter &counter = tally.counter;
+        counter.setWords(words);
+        // Grouped by length, then by where they start, as wordSequences lists them.
+        for (int n = minimumN; minimumN >= 1 && n <= maximumN && n <= words.size(); ++n) {
+            for (int start = 0; start + n <= words.size(); ++start) {
+                bool added = false;
+                const int ngram = counter.find(start, n, &added);
+                if (added) {
+                    tally.totals.emplace_back();
+                    tally.ngramCharacters += counter.textLength(ngram);
+                    if (recording) {
+                        tally.sourceRows.emplace_back();
+                        tally.lastSourceRow.push_back(-1);
+                    }
+                }
+                tally.totals[size_t(ngram)].add(value, sumText);
+                if (recording && tally.lastSourceRow[size_t(ngram)] != r) {
+                    tally.lastSourceRow[size_t(ngram)] = r;
+                    tally.sourceRows[size_t(ngram)].append(RowIndex(r));
+                }
+            }
+        }
+        return true;
+    };
+    // The rows are counted in ranges on the task pool where the table is large, each range's
+    // n-grams then joined in row order. A sum that the joins leave neither exact nor one of its
+    // rows in order is only had by counting the rows again in one pass.
+    NgramTally whole;
+    const auto countAll = [&](bool mayShare) {
+        whole = NgramTally();
+        RowRangePass pass(*this, input, mayShare);
+        const Dataset &table = pass.table();
+        int nextSizeCheck = 0;
+        return pass.run(
+            [](int, int) { return NgramTally(); },
+            [&](NgramTally &tally, int first, int end, const RowRangePass::RowProgress &progress) {
+                Dataset::RowWalk rows(table, RowIndex(first));
+                for (int r = first; r < end; ++r) {
+                    if (!progress.atRow(r) || !countRow(tally, rows.next(), r))
+                        return;
+                    // The calling thread counting alone checks the table as it grows.
+                    if (progress.isReported() && tally.counter.count() >= nextSizeCheck) {
+                        tally.refusal = tableRefusal(tally);
+                        if (!tally.refusal.isEmpty())
+                            return;
+                        nextSizeCheck = tally.counter.count() + NgramsPerSizeCheck;
+                    }
+                }
+            },
+            [&](NgramTally &tally) {
+                whole.addLater(tally, recording);
+                if (whole.refusal.isEmpty() && whole.counter.count() >= nextSizeCheck) {
+                    whole.refusal = tableRefusal(whole);
+                    nextSizeCheck = whole.counter.count() + NgramsPerSizeCheck;
+                }
+                return whole.refusal.isEmpty();
+            },
+            0.0, ReadingShare);
+    };
+    int processed = 0;
     if (maximumN < minimumN) {
         m_warningMessages.append(QStringLiteral("%1 must be >= %2").arg(maxN->label(), minN->label()));
     } else {
-        const int rowCount = input.rowCount();
-        const ProgressStep reading(rowCount, 0.0, ReadingShare);
-        for (int r = 0; r < rowCount; ++r) {
-            emitProgress(reading, r);
-            ++processed;
-            const QString text = input.cell(RowIndex(r), source).trimmed();
-            if (text.isEmpty())
-                continue;
-            double value = 1.0;
-            QString sumText;
-            if (sumColumn.isValid()) {
-                sumText = input.cell(RowIndex(r), sumColumn).trimmed();
-                bool ok = false;
-                value = parseDouble(sumText, true, true, &ok);
-                if (!ok) {
-                    nonNumeric.addMade([&] {
-                        return QStringLiteral("Invalid numeric value '%1' for column '%2' row %3")
-                            .arg(sumText, input.columnName(sumColumn), QString::number(r + 1));
-                    });
-                    value = 0.0;
-                }
-            }
-            if (value == 0.0)
-                continue;
-            // The n-grams of one long text can pass the ceiling before any of them is counted.
-            const QStringList words = splitIntoWords(text, !folding);
-            const WordSequenceCount made = countWordSequences(words.size(), minimumN, maximumN);
-            if (made.sequences > NgramsPerSizeCheck
-                && ResultSize(qint64(made.sequences), 3, 0, made.sequences * NgramListBytes + made.words * 8)
-                       .refuses(ResultSize::parameterCause(*maxN), m_warningMessages, error))
-                return Dataset();
-            counter.setWords(words);
-            // Grouped by length, then by where they start, as wordSequences lists them.
-            for (int n = minimumN; minimumN >= 1 && n <= maximumN && n <= words.size(); ++n) {
-                for (int start = 0; start + n <= words.size(); ++start) {
-                    bool added = false;
-                    const int ngram = counter.find(start, n, &added);
-                    if (added) {
-                        totals.emplace_back();
-                        ngramCharacters += counter.textLength(ngram);
-                        if (recording) {
-                            sourceRows.emplace_back();
-                            lastSourceRow.push_back(-1);
-                        }
-                    }
-                    totals[size_t(ngram)].add(value, sumText);
-                    if (recording && lastSourceRow[size_t(ngram)] != r) {
-                        lastSourceRow[size_t(ngram)] = r;
-                        sourceRows[size_t(ngram)].append(RowIndex(r));
-                    }
-                }
-            }
-            if (counter.count() >= nextSizeCheck) {
-                if (tableRefused())
-                    return Dataset();
-                nextSizeCheck = counter.count() + NgramsPerSizeCheck;
-            }
+        if (countAll(true)
+            && std::any_of(whole.totals.cbegin(), whole.totals.cend(),
+                           [](const RunningSum &total) { return !total.isKnown(); }))
+            countAll(false);
+        processed = rowCount;
+    }
+    if (whole.refusal.isEmpty())
+        whole.refusal = tableRefusal(whole);
+    if (!whole.refusal.isEmpty()) {
+        m_warningMessages.append(whole.refusal);
+        if (error)
+            *error = true;
+        return Dataset();
+    }
+    const NgramCounter &counter = whole.counter;
+    const std::vector<RunningSum> &totals = whole.totals;
+    const std::vector<QList<RowIndex>> &sourceRows = whole.sourceRows;
+    const CellExamples &nonNumeric = whole.nonNumeric;
+
+    // Counts are never too large to write; sums may be.
+    const bool counted = !sumColumn.isValid();
+    int tooLarge = 0;
+    for (size_t ngram = 0; !counted && ngram < totals.size(); ++ngram) {
+        if (resultNumberText(totals[ngram].value()).isNull())
+            ++tooLarge;
+    }
+    // The sort keeps the order of rows that tie, the n-grams' word lists word by word, and reads
+    // the first rows to tell how to compare each column. Words hold no character below the space
+    // that joins them, so the n-grams' texts compare as their word lists do: where the first of
+    // them are not numbers and the totals are counts, the table's order is that of the word lists
+    // by length and count, and the table needs no sort. Else, where those first texts are not
+    // numbers and every total is one, no two rows tie in the sort: only the first rows need the
+    // order of the word lists.
+    std::vector<int> ordered = counter.ordered(counted ? counter.count() : SortReadRows);
+    const bool textsCompared = !readsAsNumbers(counter, ordered);
+    const bool orderedHere = counted && textsCompared;
+    if (orderedHere) {
+        // Longer first, then the larger count, then in word order: each n-gram's length and count
+        // in one number, its place in word order beside it.
+        std::vector<std::pair<quint64, int>> keyed(ordered.size());
+        for (size_t i = 0; i < ordered.size(); ++i) {
+            const int ngram = ordered[i];
+            const auto count = quint64(totals[size_t(ngram)].value());
+            keyed[i] = {~((quint64(counter.length(ngram)) << 48) | count), int(i)};
+        }
+        std::sort(keyed.begin(), keyed.end());
+        std::vector<int> byCount(ordered.size());
+        for (size_t i = 0; i < keyed.size(); ++i)
+            byCount[i] = ordered[size_t(keyed[i].second)];
+        ordered = std::move(byCount);
+    } else if (tooLarge > 0 || !textsCompared) {
+        ordered = counter.ordered(counter.count());
+    }
+    result.setColumnCount(3);
+    QHash<QString, int> ngramOfText;
+    const ProgressStep writing(counter.count(), ReadingShare, 2 * ReadingShare);
+    {
+        // Written in the n-grams' own order, read one after another, then picked in the table's.
+        RowBlockWriter rows(result);
+        for (int ngram = 0; ngram < counter.count(); ++ngram) {
+            emitProgress(writing, ngram);
+            const QString ngramText = counter.text(ngram);
+            if (recording && !orderedHere)
+                ngramOfText.insert(ngramText, ngram);
+            rows.appendCell(ngramText);
+            rows.appendCell(formatInteger(counter.length(ngram)));
+            rows.appendCell(resultNumberText(totals[size_t(ngram)].value()));
+            rows.endRow();
         }
     }
-    if (tableRefused())
-        return Dataset();
-
-    const std::vector<int> ordered = counter.ordered();
-    result.resize(counter.count(), 3);
-    QHash<QString, int> ngramOfText;
-    int tooLarge = 0;
-    const ProgressStep writing(counter.count(), ReadingShare, 2 * ReadingShare);
-    for (int i = 0; i < int(ordered.size()); ++i) {
-        emitProgress(writing, i);
-        const int ngram = ordered[size_t(i)];
-        const QString ngramText = counter.text(ngram);
-        if (recording)
-            ngramOfText.insert(ngramText, ngram);
-        result.setCell(RowIndex(i), ColumnIndex(0), ngramText);
-        result.setCell(RowIndex(i), ColumnIndex(1), formatInteger(counter.length(ngram)));
-        const QString total = resultNumberText(totals[size_t(ngram)].value());
-        if (total.isNull())
-            ++tooLarge;
-        else
-            result.setCell(RowIndex(i), ColumnIndex(2), total);
-    }
-    sortRows(result, {-2, -3, 1}, QStringList(), false, RankMethod::Minimum, 0, false, true, true, nullptr);
+    result.selectRows(ordered);
+    if (!orderedHere)
+        sortRows(result, {-2, -3, 1}, QStringList(), false, RankMethod::Minimum, 0, false, true, true,
+                 nullptr);
     if (recording) {
-        for (int row = 0; row < result.rowCount(); ++row)
-            result.mutableMarks().addDrilldownRows(
-                RowIndex(row), ColumnIndex::invalid(),
-                sourceRows[size_t(ngramOfText.value(result.cell(RowIndex(row), ColumnIndex(0))))]);
+        for (int row = 0; row < result.rowCount(); ++row) {
+            const int ngram = orderedHere ? ordered[size_t(row)]
+                                          : ngramOfText.value(result.cell(RowIndex(row), ColumnIndex(0)));
+            result.mutableMarks().addDrilldownRows(RowIndex(row), ColumnIndex::invalid(),
+                                                   sourceRows[size_t(ngram)]);
+        }
     }
     const QString ngramsHeader = input.hasHeader() ? QStringLiteral("%1 Ngrams").arg(input.columnName(source))
                                                    : QStringLiteral("Ngrams");

@@ -8,6 +8,7 @@
 #include "transforms/parameter.h"
 #include "transforms/resultsize.h"
 #include "transforms/rowblockwriter.h"
+#include "transforms/rowrangepass.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 
@@ -28,15 +29,6 @@ const QString IncludeNonMatching2Name = QStringLiteral("Include_Non_Matching_2")
 const QString DetailedReportName = QStringLiteral("Detailed_Report");
 
 const int ByRowNumber = 1;
-
-QStringList emptyCells(int count)
-{
-    QStringList cells;
-    cells.reserve(count);
-    for (int c = 0; c < count; ++c)
-        cells.append(QString());
-    return cells;
-}
 
 // The columns of top then bottom keep their identities, but for the bottom's column dropped (-1:
 // none); the header is both sides' display names when either side has one.
@@ -59,13 +51,6 @@ void setJoinedColumns(Dataset &result, const Dataset &top, const Dataset &bottom
 QString joinedText(int rows)
 {
     return QStringLiteral("%1 %2 joined").arg(formatInteger(rows, true), rowNoun(rows));
-}
-
-// Whole rows are copied out: made rows of texts once, shared with the upstream item's copy.
-Dataset flattened(Dataset dataset)
-{
-    dataset.flatten();
-    return dataset;
 }
 
 } // namespace
@@ -163,8 +148,7 @@ Dataset TransformJoin::execute(const QList<UpstreamNode *> &upstream, bool *erro
     const Dataset &top = upstream.at(0)->dataset();
     const Dataset &bottom = upstream.at(1)->dataset();
     if (by->selectionIndex() == ByRowNumber)
-        return joinByRowNumber(flattened(top), flattened(bottom), includeTop->boolValue(),
-                               includeBottom->boolValue());
+        return joinByRowNumber(top, bottom, includeTop->boolValue(), includeBottom->boolValue());
     return joinByKey(top, bottom, *topKey, *bottomKey, includeTop->boolValue(), includeBottom->boolValue(),
                      caseSensitive->boolValue(), detailedReport->boolValue(), error);
 }
@@ -182,29 +166,39 @@ Dataset TransformJoin::joinByRowNumber(const Dataset &top, const Dataset &bottom
     else if (includeBottom)
         rows = bottomRows;
 
+    // Both inputs are read in place: the rows are written into blocks of their own, in ranges on
+    // the task pool, by a pass over the input with as many rows as the result; the other input's
+    // row is read beside it. A row with no bottom cells is short, which reads as empty.
+    const int topColumns = top.columnCount();
+    const int bottomColumns = bottom.columnCount();
+    const int width = topColumns + bottomColumns;
     Dataset result;
-    result.resize(rows, top.columnCount() + bottom.columnCount());
-    const QStringList topPadding = emptyCells(top.columnCount());
-    const QStringList bottomPadding = emptyCells(bottom.columnCount());
-    int topUsed = 0;
-    int bottomUsed = 0;
-    for (int r = 0; r < rows; ++r) {
-        emitRowProgress(r, rows);
-        QStringList cells;
-        if (r < topRows) {
-            cells = top.row(RowIndex(r));
-            ++topUsed;
-        } else {
-            cells = topPadding;
-        }
-        if (r < bottomRows) {
-            cells += bottom.row(RowIndex(r));
-            ++bottomUsed;
-        } else {
-            cells += bottomPadding;
-        }
-        result.setRow(RowIndex(r), cells);
+    result.setColumnCount(width);
+    if (rows > 0 && width > 0) {
+        const bool topLeads = rows == topRows;
+        RowRangePass pass(*this, topLeads ? top : bottom);
+        const Dataset &beside = topLeads ? bottom : top;
+        const Dataset besideReads = pass.isShared() ? beside.forConcurrentReads() : beside;
+        const int besideRows = beside.rowCount();
+        RowBlockWriter::writeRanges(
+            *this, pass, result, [&](RowBlockWriter &joined, const Dataset::RowView &cells, int r) {
+                if (topLeads) {
+                    joined.append(cells, topColumns);
+                    if (r < besideRows)
+                        joined.append(besideReads.rowTexts(RowIndex(r)), bottomColumns);
+                } else {
+                    if (r < besideRows)
+                        joined.append(besideReads.rowTexts(RowIndex(r)), topColumns);
+                    else
+                        joined.appendEmpty(topColumns);
+                    joined.append(cells, bottomColumns);
+                }
+                joined.endRow();
+                return qint64(width);
+            });
     }
+    const int topUsed = std::min(rows, topRows);
+    const int bottomUsed = std::min(rows, bottomRows);
     if (result.hasColumns())
         setJoinedColumns(result, top, bottom);
 

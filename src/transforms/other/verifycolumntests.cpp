@@ -10,11 +10,14 @@
 #include "core/validators.h"
 #include "services/settings.h"
 #include "transforms/other/verifybookkeeping.h"
+#include "transforms/rowkeyindex.h"
 #include "transforms/valuetests.h"
 
 #include <QFileInfo>
 
 #include <algorithm>
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -314,9 +317,6 @@ void VerifyColumnTests::collect(int rule, int row, const QString &value)
 {
     bool ok = false;
     switch (rule) {
-    case 4:
-        m_textKeys[m_caseSensitivity == Qt::CaseSensitive ? value : value.toLower()].append(row);
-        break;
     case 5: {
         const int number = parseInt(value, false, false, &ok);
         if (ok)
@@ -388,6 +388,58 @@ qint64 VerifyColumnTests::markDuplicates(VerifyBookkeeping &run, const VerifyRul
     return count;
 }
 
+qint64 VerifyColumnTests::markTextDuplicates(VerifyBookkeeping &run, const VerifyRule &entry)
+{
+    // Each row's text is numbered once, read in place, on threads where the table is large; the
+    // texts that repeat are then taken in the order of their keys, each with its rows in order.
+    RowKeyIndex::Folding folding;
+    folding.caseSensitive = m_caseSensitivity == Qt::CaseSensitive;
+    const std::vector<int> groups = RowKeyIndex::groupsOfRows(m_dataset, {m_column}, folding);
+    std::vector<int> counts;
+    std::vector<int> firstRows;
+    for (size_t r = 0; r < groups.size(); ++r) {
+        const size_t group = size_t(groups[r]);
+        if (group >= counts.size()) {
+            counts.resize(group + 1, 0);
+            firstRows.resize(group + 1, int(r));
+        }
+        ++counts[group];
+    }
+    std::vector<int> repeated;
+    std::vector<QString> keys;
+    for (size_t group = 0; group < counts.size(); ++group) {
+        if (counts[group] < 2)
+            continue;
+        repeated.push_back(int(group));
+        const QString text = m_dataset.cell(RowIndex(firstRows[group]), m_column);
+        keys.push_back(m_caseSensitivity == Qt::CaseSensitive ? text : text.toLower());
+    }
+    std::vector<int> byKey(repeated.size());
+    std::iota(byKey.begin(), byKey.end(), 0);
+    std::sort(byKey.begin(), byKey.end(),
+              [&keys](int a, int b) { return keys[size_t(a)] < keys[size_t(b)]; });
+    // Where each repeated group's rows start among the rows of all of them, in key order.
+    std::vector<int> startOf(counts.size(), -1);
+    int rowsBefore = 0;
+    for (const int k : byKey) {
+        const size_t group = size_t(repeated[size_t(k)]);
+        startOf[group] = rowsBefore;
+        rowsBefore += counts[group];
+    }
+    std::vector<int> rows(static_cast<size_t>(rowsBefore));
+    for (size_t r = 0; r < groups.size(); ++r) {
+        int &start = startOf[size_t(groups[r])];
+        if (start >= 0)
+            rows[size_t(start++)] = int(r);
+    }
+    for (const int row : rows) {
+        noteRow(entry.rule, row);
+        run.markFailRow(row, entry.severity);
+        run.cellFails.append({row, m_column.value(), entry.rule});
+    }
+    return qint64(repeated.size());
+}
+
 void VerifyColumnTests::decide(VerifyBookkeeping &run, const VerifyRule &entry)
 {
     qint64 count = 0;
@@ -398,7 +450,7 @@ void VerifyColumnTests::decide(VerifyBookkeeping &run, const VerifyRule &entry)
             != 0;
         break;
     case 4:
-        count = markDuplicates(run, entry, m_textKeys);
+        count = markTextDuplicates(run, entry);
         break;
     case 47:
         count = markDuplicates(run, entry, m_integerKeys);

@@ -63,6 +63,8 @@ private:
     void decide(VerifyBookkeeping &run, const VerifyRule &entry);
     template<typename Key>
     qint64 markDuplicates(VerifyBookkeeping &run, const VerifyRule &entry, const QMap<Key, KeyRows> &keys);
+    // The rule of no repeated texts, over the whole column at once.
+    qint64 markTextDuplicates(VerifyBookkeeping &run, const VerifyRule &entry);
     void noteRow(int rule, int row);
     void recordCellFail(VerifyBookkeeping &run, int row, const VerifyRule &entry);
     void recordColumnFail(VerifyBookkeeping &run, const VerifyRule &entry, qint64 count);
@@ -78,7 +80,6 @@ private:
     QStringList m_required;
     QRegularExpression m_pattern;
     bool m_nonEmptySeen = false;
-    QMap<QString, KeyRows> m_textKeys;
     QMap<int, KeyRows> m_integerKeys;
     QMap<qint64, KeyRows> m_dateKeys;
     QSet<qint64> m_integers;

@@ -1,6 +1,5 @@
 #include "transforms/row/transformconcatrows.h"
 
-#include "core/intern.h"
 #include "core/numbers.h"
 #include "services/memoryguard.h"
 #include "transforms/parameter.h"
@@ -12,8 +11,11 @@
 #include "transforms/upstreamnode.h"
 #include "transforms/valuetests.h"
 
+#include <QLocale>
+
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -32,14 +34,6 @@ constexpr int widthStep = 1 << 16;
 // Selection indexes.
 enum Mode { Fixed = 0, Variable = 1, ByKey = 2 };
 enum MarkingCell { Omit = 0, AddToRowEnd = 1, AddToRowStart = 2 };
-
-// Appends the row, first widening the result when the row is wider.
-void appendWidening(Dataset &result, const QStringList &row)
-{
-    if (result.columnCount() < row.size())
-        result.setColumnCount(row.size());
-    result.appendRow(row, true);
-}
 
 } // namespace
 
@@ -117,11 +111,7 @@ Dataset TransformConcatRows::execute(const QList<UpstreamNode *> &upstream, bool
     if (upstream.size() != 1)
         return Dataset();
 
-    Dataset input = upstream.first()->dataset();
-    // Fixed and variable runs copy whole rows out: made rows of texts once, shared with the
-    // upstream item's copy.
-    if (const Parameter *mode = parameter(ModeName); mode && mode->selectionIndex() != ByKey)
-        input.flatten();
+    const Dataset &input = upstream.first()->dataset();
     Dataset result;
     if (!input.hasRows()) {
         result = input;
@@ -174,8 +164,8 @@ Dataset TransformConcatRows::concatFixed(const Dataset &input, bool *error)
         return Dataset();
     }
 
-    // A row can be a thousand million cells wide: the width, each row and the header grow in
-    // steps with a progress report between them, so that the memory ceiling and a stop are heard.
+    // A row can be a thousand million cells wide: the width and the header grow in steps with a
+    // progress report between them, so that the memory ceiling and a stop are heard.
     const int rowCount = input.rowCount();
     Dataset result;
     for (qint64 columns = widthStep; columns < width; columns += widthStep) {
@@ -183,23 +173,25 @@ Dataset TransformConcatRows::concatFixed(const Dataset &input, bool *error)
         emitProgress(0.0);
     }
     result.setColumnCount(int(width));
-    const ProgressStep joining(rowCount);
-    for (qint64 r = 0; r < rowCount; r += n) {
-        const double fraction = double(r) / rowCount;
-        emitProgress(joining, r);
-        QStringList newRow;
-        for (qint64 i = r; i < r + n && i < rowCount; ++i) {
-            if (i > r)
-                emitRowProgress(int(i), rowCount);
-            newRow += input.row(RowIndex(int(i)));
-        }
-        while (newRow.size() < width) {
-            if (newRow.size() % widthStep == 0)
-                emitProgress(fraction);
-            newRow.append(sharedEmptyText());
-        }
-        result.appendRow(newRow, true);
-    }
+    // The row that starts each run of n writes it, reading on past its range where the run goes
+    // on, so that ranges of rows can be written on the task pool. The last row may be short: its
+    // missing cells read as empty.
+    RowRangePass pass(*this, input);
+    const Dataset &table = pass.table();
+    RowBlockWriter::writeRanges(*this, pass, result,
+                                [&](RowBlockWriter &joined, const Dataset::RowView &cells, int r) {
+                                    if (r % n != 0)
+                                        return qint64(0);
+                                    joined.append(cells, columnCount);
+                                    const int end = int(std::min(qint64(r) + n, qint64(rowCount)));
+                                    Dataset::RowWalk walk(table, RowIndex(r + 1));
+                                    for (int next = r + 1; next < end; ++next) {
+                                        MemoryGuard::check();
+                                        joined.append(walk.next(), columnCount);
+                                    }
+                                    joined.endRow();
+                                    return qint64(end - r) * columnCount;
+                                });
     if (input.hasHeader()) {
         const int repeatsPerStep = std::max(1, widthStep / columnCount);
         QStringList header;
@@ -239,39 +231,54 @@ Dataset TransformConcatRows::concatVariable(const Dataset &input, RegexGiveUpWat
         allColumns.insert(ColumnIndex(c));
     const DateFormatMap formats = detectDateFormats(input, allColumns);
     QVector<QString> columnFormats(columnCount);
-    for (int c = 0; c < columnCount; ++c)
+    // Each column's test, its operand read once, a cell tested where it lies.
+    std::vector<PreparedTest> tests;
+    tests.reserve(size_t(columnCount));
+    for (int c = 0; c < columnCount; ++c) {
         columnFormats[c] = formats.value(ColumnIndex(c));
+        tests.emplace_back(op, operand, columnFormats.at(c), sensitive);
+    }
+    const QLocale locale;
 
     Dataset result;
     result.setColumnCount(columnCount);
-    // The first row is taken whole, untested.
-    QStringList newRow = input.row(RowIndex(0));
-    const ProgressStep checking(rowCount);
-    const ValueOperatorTester tester;
-    for (int r = 1; r < rowCount && !giveUps.gaveUp(); ++r) {
-        const QStringList &cells = input.row(RowIndex(r));
-        giveUps.setRow(r);
-        for (int c = 0; c < columnCount; ++c) {
-            emitProgress(checking, r);
-            const QString &cell = cells.at(c);
-            const bool matched
-                = tester.matches(op, cell, operand, columnFormats.at(c), columnFormats.at(c), sensitive);
-            if (matched != until) {
-                newRow.append(cell);
-                continue;
+    {
+        // The cells of the row being made are written as they come; a row ends where a cell
+        // meets the condition. The first row is taken whole, untested.
+        RowBlockWriter joined(result);
+        Dataset::RowWalk walk(input, RowIndex(0));
+        joined.append(walk.next(), columnCount);
+        int pending = columnCount;
+        const ProgressStep checking(rowCount);
+        for (int r = 1; r < rowCount && !giveUps.gaveUp(); ++r) {
+            const Dataset::RowView cells = walk.next();
+            giveUps.setRow(r);
+            for (int c = 0; c < columnCount; ++c) {
+                emitProgress(checking, r);
+                const QStringView cell = cells.at(c);
+                const bool matched = tests[size_t(c)].matches(cell, columnFormats.at(c), false, locale);
+                if (matched != until) {
+                    joined.appendCell(cell);
+                    ++pending;
+                    continue;
+                }
+                if (action == AddToRowEnd) {
+                    joined.appendCell(cell);
+                    ++pending;
+                }
+                if (pending > 0) {
+                    joined.endRow();
+                    pending = 0;
+                }
+                if (action == AddToRowStart) {
+                    joined.appendCell(cell);
+                    ++pending;
+                }
             }
-            if (action == AddToRowEnd)
-                newRow.append(cell);
-            if (!newRow.isEmpty()) {
-                appendWidening(result, newRow);
-                newRow.clear();
-            }
-            if (action == AddToRowStart)
-                newRow.append(cell);
         }
+        if (pending > 0)
+            joined.endRow();
     }
-    if (!newRow.isEmpty())
-        appendWidening(result, newRow);
 
     if (input.hasHeader()) {
         QStringList header = input.headerList().mid(0, result.columnCount());

@@ -5,6 +5,7 @@
 #include "core/enums.h"
 #include "core/numbers.h"
 #include "core/rowsort.h"
+#include "services/memoryguard.h"
 #include "services/settings.h"
 #include "transforms/counttext.h"
 #include "transforms/parameter.h"
@@ -354,18 +355,27 @@ Dataset TransformSequence::execute(const QList<UpstreamNode *> &upstream, bool *
     // The new rows go into blocks of text of their own, not a row of texts each. Made in runs on
     // the task pool they cost more processor time for no less wall time: a new row is a few
     // characters.
+    // A value of the user's own goes into the new rows' other cells as they are made: the order
+    // reads the sequence column alone.
+    const int kind = as->selectionIndex();
+    const QString fillText = userValue->stringValue();
+    const bool filledAsMade = kind == UserDefinedValue;
+    const int inputColumns = input.columnCount();
     {
         RowBlockWriter newRows(result);
         walk([&](qint64 k) { emitProgress(generating, k); },
              [&](qint64 value) {
                  const QString text
                      = dates ? QDate::fromJulianDay(value).toString(format) : integers.write(value);
-                 newRows.appendEmpty(c.value());
+                 for (int i = 0; i < c.value(); ++i)
+                     newRows.appendCell(filledAsMade ? QStringView(fillText) : QStringView());
                  newRows.appendCell(text);
-                 if (marker.isValid()) {
-                     newRows.appendEmpty(marker.value() - c.value() - 1);
-                     newRows.appendCell(NewRowMarker);
+                 if (filledAsMade || marker.isValid()) {
+                     for (int i = c.value() + 1; i < inputColumns; ++i)
+                         newRows.appendCell(filledAsMade ? QStringView(fillText) : QStringView());
                  }
+                 if (marker.isValid())
+                     newRows.appendCell(NewRowMarker);
                  newRows.endRow();
              });
     }
@@ -421,30 +431,56 @@ Dataset TransformSequence::execute(const QList<UpstreamNode *> &upstream, bool *
                  true, true, nullptr);
     }
 
-    // Fill. Visiting in the copy direction lets a run of new rows all take the nearest input row.
-    const int kind = as->selectionIndex();
-    const QString fillText = userValue->stringValue();
+    // Fill. A new row that copies takes every cell of the nearest input row in the copy direction
+    // (one above or below it when the new rows run on) but its sequence value: the filled rows are
+    // written into blocks of their own, which take the new rows' places among the picked rows.
+    const bool copies = kind == CopyFromAbove || kind == CopyFromBelow;
     const int resultRows = result.rowCount();
-    const int width = result.columnCount();
     const bool upward = kind == CopyFromBelow;
     const ProgressStep filling(resultRows, FillStart, FillStart + FillShare);
+    // The row each new row copies, -1 for the others.
+    std::vector<int> sourceOf;
+    if (copies)
+        sourceOf.assign(size_t(resultRows), -1);
+    bool anyCopied = false;
+    int nearest = -1;
     for (int k = 0; k < resultRows; ++k) {
         emitProgress(filling, k);
+        if (!copies)
+            continue;
         const int r = upward ? resultRows - 1 - k : k;
-        if (kind == Blank
-            || (marker.isValid() ? result.cell(RowIndex(r), marker) != NewRowMarker
-                                 : rowOrder[size_t(r)] < rowCount))
-            continue;
-        const int source = kind == CopyFromAbove ? r - 1 : r + 1;
-        if (kind != UserDefinedValue && (source < 0 || source >= resultRows))
-            continue;
-        for (int i = 0; i < width; ++i) {
-            if (i == c.value() || i == marker.value())
-                continue;
-            const QString text
-                = kind == UserDefinedValue ? fillText : result.cell(RowIndex(source), ColumnIndex(i));
-            result.setCell(RowIndex(r), ColumnIndex(i), text);
+        const bool isNew = marker.isValid() ? result.cellView(RowIndex(r), marker) == NewRowMarker
+                                            : rowOrder[size_t(r)] >= rowCount;
+        if (!isNew)
+            nearest = r;
+        else if (nearest >= 0)
+            sourceOf[size_t(r)] = nearest;
+        anyCopied = anyCopied || sourceOf.at(size_t(r)) >= 0;
+    }
+    if (anyCopied) {
+        std::vector<TextBlock> filled;
+        std::vector<int> picks(static_cast<size_t>(resultRows));
+        {
+            RowBlockWriter rows(filled);
+            int next = resultRows;
+            for (int r = 0; r < resultRows; ++r) {
+                const int source = sourceOf[size_t(r)];
+                if (source < 0) {
+                    picks[size_t(r)] = r;
+                    continue;
+                }
+                MemoryGuard::check();
+                const Dataset::RowView cells = result.rowTexts(RowIndex(source));
+                for (int i = 0; i < inputColumns; ++i)
+                    rows.appendCell(i == c.value() ? result.cellView(RowIndex(r), c) : cells.at(i));
+                rows.endRow();
+                picks[size_t(r)] = next++;
+            }
+            rows.finish();
         }
+        for (TextBlock &block : filled)
+            result.appendTextRows(std::move(block));
+        result.selectRows(picks);
     }
     if (marker.isValid())
         result.removeColumn(marker);

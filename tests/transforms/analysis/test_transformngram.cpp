@@ -48,6 +48,8 @@ private slots:
     void agreesWithAnOrderedMapOfWordLists_data();
     void agreesWithAnOrderedMapOfWordLists();
     void drilldownListsEachRowOnce();
+    void rangesAsOnePass_data();
+    void rangesAsOnePass();
     void progressInTwoPhases();
 };
 
@@ -121,6 +123,10 @@ void TestTransformNgram::run_data()
         << Rows {{"01 001", "2", "2"}, {"1 01", "2", "2"}, {"001 1", "2", "1"},
                  {"001", "1", "2"},    {"01", "1", "2"},   {"1", "1", "2"}}
         << QStringList() << "6 ngrams from 1 rows";
+    QTest::newRow("single numbers that tie, met out of their order as texts")
+        << texts({"2.00 1.0", "1 01 2"}) << oneTwo + ParameterValues {{"Max_N", 1}} << counted
+        << Rows {{"1", "1", "2"}, {"2", "1", "2"}, {"0", "1", "1"}, {"00", "1", "1"}, {"01", "1", "1"}}
+        << QStringList() << "5 ngrams from 2 rows";
     QTest::newRow("every occurrence counts")
         << texts({"a a a", "b"}) << oneTwo + ParameterValues {{"Max_N", 1}} << counted
         << Rows {{"a", "1", "3"}, {"b", "1", "1"}} << QStringList() << "2 ngrams from 2 rows";
@@ -235,6 +241,51 @@ void TestTransformNgram::drilldownListsEachRowOnce()
     QCOMPARE(run.dataset.marks().drilldownRows(RowIndex(0), ColumnIndex(2)),
              (QList<RowIndex> {RowIndex(0), RowIndex(2)}));
     QCOMPARE(run.dataset.marks().drilldownRows(RowIndex(1), ColumnIndex(0)), QList<RowIndex> {RowIndex(1)});
+}
+
+void TestTransformNgram::rangesAsOnePass_data()
+{
+    QTest::addColumn<QStringList>("cells");
+    QTest::addColumn<QStringList>("sums");
+    QTest::addColumn<ParameterValues>("values");
+    QTest::addColumn<int>("rangeRows");
+
+    QStringList words;
+    QStringList sums;
+    for (int r = 0; r < 60; ++r) {
+        words.append(r % 5 == 0 ? QString()
+                                : QStringLiteral("the W%1 cat w%2 \u00e9t\u00e9").arg(r % 7).arg(r % 3));
+        sums.append(r % 4 == 0 ? QStringLiteral("x") : QStringLiteral("%1.25").arg(r % 6));
+    }
+    QTest::newRow("rows counted, drilldown, ranges of 7")
+        << words << QStringList() << ParameterValues {{"Column", "1"}, {"Max_N", 3}, {"Drilldown", true}}
+        << 7;
+    QTest::newRow("decimal sums, case folded, ranges of 1")
+        << words << sums
+        << ParameterValues {{"Column", "1"}, {"Sum", "2"}, {"Case_Sensitive", false}, {"Max_N", 2}} << 1;
+    // Numbers that tie in the sort keep the order of their words as texts.
+    QTest::newRow("numbers that tie, ranges of 2")
+        << QStringList {"1 01 2", "01 1 2 002", "2.0 1.00"} << QStringList()
+        << ParameterValues {{"Column", "1"}, {"Max_N", 1}, {"Drilldown", true}} << 2;
+}
+
+// Ranges of rows counted on threads give the table, messages and drilldown rows of one pass.
+void TestTransformNgram::rangesAsOnePass()
+{
+    QFETCH(QStringList, cells);
+    QFETCH(QStringList, sums);
+    QFETCH(ParameterValues, values);
+    QFETCH(int, rangeRows);
+
+    const Dataset input = texts(cells, sums);
+    const TransformRun onePass = runInOnePassAndInRanges(Ngram, values, input, rangeRows, 3);
+    QVERIFY(onePass.dataset.hasRows());
+    const RowPassesScope passes({0, rangeRows, 3});
+    const TransformRun ranges = runTransform(Ngram, values, {inTextBlocks(input)});
+    QCOMPARE(rowsOf(ranges.dataset), rowsOf(onePass.dataset));
+    for (int r = 0; r < onePass.dataset.rowCount(); ++r)
+        QCOMPARE(ranges.dataset.marks().drilldownRows(RowIndex(r), ColumnIndex(0)),
+                 onePass.dataset.marks().drilldownRows(RowIndex(r), ColumnIndex(0)));
 }
 
 void TestTransformNgram::progressInTwoPhases()

@@ -13,7 +13,9 @@ namespace {
 const QString Join = QStringLiteral("Join");
 
 using namespace MergeFixture;
+using TransformFixture::awkwardTable;
 using TransformFixture::inTextBlocks;
+using TransformFixture::reversedInTextBlocks;
 using TransformFixture::rowsOf;
 
 ParameterValues keyedBy(const ParameterValues &more)
@@ -35,6 +37,8 @@ private slots:
     void byKey();
     void byRowNumber_data();
     void byRowNumber();
+    void byRowNumberReadsInPlace_data();
+    void byRowNumberReadsInPlace();
     void columnIdentities();
     void onePartnerEachKeepsTheTopBlocks();
     void everyPartnerJoinsInBlocks_data();
@@ -261,6 +265,58 @@ void TestTransformJoin::byRowNumber()
     QCOMPARE(run.resultText, QStringLiteral("%1 rows joined").arg(rowCount));
     QCOMPARE(run.info, (QStringList {topUsed, bottomUsed}));
     QCOMPARE(run.warnings, QStringList());
+}
+
+void TestTransformJoin::byRowNumberReadsInPlace_data()
+{
+    QTest::addColumn<bool>("includeTop");
+    QTest::addColumn<bool>("includeBottom");
+    QTest::addColumn<int>("topRows");
+    QTest::addColumn<int>("bottomRows");
+    QTest::newRow("top longer, both") << true << true << 23 << 17;
+    QTest::newRow("bottom longer, both") << true << true << 17 << 23;
+    QTest::newRow("bottom longer, bottom only") << false << true << 9 << 23;
+    QTest::newRow("top longer, neither") << false << false << 23 << 9;
+}
+
+// Inputs in blocks, read in place and joined in ranges of rows on threads, give the rows of inputs
+// held as rows of texts, in blocks of their own.
+void TestTransformJoin::byRowNumberReadsInPlace()
+{
+    QFETCH(bool, includeTop);
+    QFETCH(bool, includeBottom);
+    QFETCH(int, topRows);
+    QFETCH(int, bottomRows);
+
+    const Dataset top = awkwardTable(topRows);
+    Rows bottomCells;
+    for (int r = 0; r < bottomRows; ++r)
+        bottomCells.append(
+            {QStringLiteral("b%1").arg(r), r % 3 == 0 ? QString() : QStringLiteral("\u00e9%1").arg(r)});
+    const Dataset bottom = ownedTable(Bottom, {"B", "C"}, bottomCells);
+    const ParameterValues values {{"By", "Row number"},
+                                  {"Include_Non_Matching_1", includeTop},
+                                  {"Include_Non_Matching_2", includeBottom}};
+    const TransformRun rows = runTransform(Join, values, {top, bottom});
+    QCOMPARE(rows.status, NodeStatus::UpToDate);
+    for (const int rangeRows : {1000, 2}) {
+        const RowPassesScope passes({0, rangeRows, 3});
+        const TransformRun blocks
+            = runTransform(Join, values, {inTextBlocks(top), reversedInTextBlocks(bottom)});
+        QCOMPARE(blocks.dataset.rowCount(), rows.dataset.rowCount());
+        QCOMPARE(blocks.dataset.headerList(), rows.dataset.headerList());
+        QCOMPARE(blocks.resultText, rows.resultText);
+        QCOMPARE(blocks.info, rows.info);
+        QVERIFY(DatasetStorage::holdsTextBlocks(blocks.dataset));
+        for (int r = 0; r < rows.dataset.rowCount(); ++r) {
+            const QStringList cells = blocks.dataset.row(RowIndex(r));
+            QCOMPARE(cells.mid(0, 5), rows.dataset.row(RowIndex(r)).mid(0, 5));
+            // The bottom's rows, picked in reverse.
+            const int b = bottomRows - 1 - r;
+            const QStringList bottomCells = r < bottomRows ? bottom.row(RowIndex(b)) : QStringList {"", ""};
+            QCOMPARE(cells.mid(5), bottomCells);
+        }
+    }
 }
 
 void TestTransformJoin::columnIdentities()

@@ -1,4 +1,5 @@
 #include "fixturetable.h"
+#include "runtransform.h"
 #include "services/settings.h"
 #include "testregistry.h"
 #include "transforms/other/verifybookkeeping.h"
@@ -62,6 +63,8 @@ private slots:
     void dateFormatIsInferredForDateColumns();
     void failsAreRecordedForTheRun();
     void duplicateRowsAreMarkedWithoutCounting();
+    void duplicatesInKeyOrder_data();
+    void duplicatesInKeyOrder();
     void gapCounting_data();
     void gapCounting();
     void progressStaysWithinTheColumn();
@@ -367,6 +370,52 @@ void TestVerifyColumnTests::duplicateRowsAreMarkedWithoutCounting()
     QCOMPARE(outcome.run.cellFails.size(), 7);
     QCOMPARE(outcome.run.severityTotals[1], 2ll);
     QCOMPARE(outcome.run.failRows.size(), 7);
+}
+
+void TestVerifyColumnTests::duplicatesInKeyOrder_data()
+{
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<bool>("caseSensitive");
+    QTest::addColumn<int>("rangeRows");
+    QTest::addColumn<qint64>("count");
+    QTest::addColumn<QList<int>>("rows");
+    QTest::addColumn<int>("marked");
+
+    const QStringList mixed {"b", "a", "B", "a", "b", "\u00e9", "A", "\U0001F600", "\U0001F600"};
+    QTest::newRow("ignoring case, ranges of 2")
+        << mixed << false << 2 << 3ll << QList<int> {1, 3, 6, 0, 2} << 8;
+    QTest::newRow("case sensitive, ranges of 3")
+        << mixed << true << 3 << 3ll << QList<int> {1, 3, 0, 4, 7} << 6;
+    QTest::newRow("empty cells first, one range")
+        << QStringList {"x", "", "y", "", "x"} << true << 100 << 2ll << QList<int> {1, 3, 0, 4} << 4;
+    QTest::newRow("no repeats") << QStringList {"c", "b", "a"} << false << 1 << 0ll << QList<int> {} << 0;
+}
+
+// Keys numbered in ranges on threads report their rows as a map of the keys in order would: by
+// key, each key's rows in order.
+void TestVerifyColumnTests::duplicatesInKeyOrder()
+{
+    QFETCH(QStringList, values);
+    QFETCH(bool, caseSensitive);
+    QFETCH(int, rangeRows);
+    QFETCH(qint64, count);
+    QFETCH(QList<int>, rows);
+    QFETCH(int, marked);
+
+    Rows cells;
+    for (const QString &value : values)
+        cells.append({value, QStringLiteral("x")});
+    const RowPassesScope passes({0, rangeRows, 3});
+    const Dataset dataset = inTextBlocks(table({"name", "other"}, cells));
+    VerifyBookkeeping run;
+    QStringList warnings;
+    VerifyColumnTests tests(dataset, ColumnIndex(0), {active(4, QVariant())}, VerifyValueType::Text,
+                            caseSensitive);
+    tests.evaluate(run, warnings);
+    QCOMPARE(tests.failCount(4), count);
+    QCOMPARE(tests.failRows(4), rows);
+    QCOMPARE(run.cellFails.size(), marked);
+    QCOMPARE(run.failRows.size(), marked);
 }
 
 void TestVerifyColumnTests::gapCounting_data()

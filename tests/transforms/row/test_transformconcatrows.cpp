@@ -78,6 +78,11 @@ private slots:
     void concat();
     void byKeyInRangesAsOnePass_data();
     void byKeyInRangesAsOnePass();
+    void fixedInRangesAsOnePass_data();
+    void fixedInRangesAsOnePass();
+    void shortRowsInBlocks_data();
+    void shortRowsInBlocks();
+    void variableGivesUpOnRegex();
     void widthBeyondColumnLimit();
     void wideRowsReportProgress();
     void inputWithoutRows();
@@ -344,6 +349,79 @@ void TestTransformConcatRows::byKeyInRangesAsOnePass()
                                                             {"Case_Sensitive", caseSensitive}},
                                                            awkwardTable(40), heldAs, rangeRows, threads);
     QCOMPARE(run.dataset.rowCount(), caseSensitive ? 14 : 10);
+}
+
+void TestTransformConcatRows::fixedInRangesAsOnePass_data()
+{
+    QTest::addColumn<HeldAs>("heldAs");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("rangeRows");
+    QTest::addColumn<int>("threads");
+    QTest::newRow("runs of 3 across ranges of 7, blocks") << HeldAs::Blocks << 3 << 7 << 2;
+    QTest::newRow("runs of 2 in ranges of 1, rows of texts") << HeldAs::Rows << 2 << 1 << 3;
+    QTest::newRow("runs of 9 across ranges of 4, picks") << HeldAs::ReversedPicks << 9 << 4 << 4;
+}
+
+// A run of rows that crosses ranges written on threads is one row, as one pass writes it.
+void TestTransformConcatRows::fixedInRangesAsOnePass()
+{
+    QFETCH(HeldAs, heldAs);
+    QFETCH(int, rows);
+    QFETCH(int, rangeRows);
+    QFETCH(int, threads);
+    const TransformRun run = runHeldAsInOnePassAndInRanges(ConcatRows, {{"Rows", rows}}, awkwardTable(40),
+                                                           heldAs, rangeRows, threads);
+    QCOMPARE(run.dataset.rowCount(), (40 + rows - 1) / rows);
+    QCOMPARE(run.dataset.columnCount(), 5 * rows);
+}
+
+void TestTransformConcatRows::shortRowsInBlocks_data()
+{
+    QTest::addColumn<QVariantMap>("values");
+    QTest::addColumn<Rows>("rows");
+    QTest::newRow("fixed pairs") << QVariantMap {{"Rows", 2}}
+                                 << Rows {{"a", "b", "c", "d", "", ""}, {"e", "f", "", "", "", ""}};
+    QTest::newRow("until d, omitted") << variable("Until", ValueOperator::EqualTo, "d", "Omit")
+                                      << Rows {{"a", "b", "c", "", ""}, {"", "", "e", "f", ""}};
+    QTest::newRow("until empty, added to the row end")
+        << variable("Until", ValueOperator::EqualTo, "", "Add to row end")
+        << Rows {{"a", "b", "c", "d", ""}, {"", "", "", "", ""}, {"e", "f", "", "", ""}};
+}
+
+// Rows of blocks narrower than the table read as empty cells at their ends.
+void TestTransformConcatRows::shortRowsInBlocks()
+{
+    QFETCH(QVariantMap, values);
+    QFETCH(Rows, rows);
+    TextBlock block;
+    for (const QStringList &row : Rows {{"a", "b", "c"}, {"d"}, {"e", "f"}}) {
+        for (const QString &cell : row)
+            block.appendCell(cell);
+        block.endRow();
+    }
+    Dataset input;
+    input.appendTextRows(std::move(block));
+    QCOMPARE(input.columnCount(), 3);
+    const TransformRun run = runTransform(ConcatRows, parameterValues(values), {input});
+    QCOMPARE(run.status, NodeStatus::UpToDate);
+    QCOMPARE(rowsOf(run.dataset), rows);
+}
+
+// The row the engine gave up on is named, and no result is given.
+void TestTransformConcatRows::variableGivesUpOnRegex()
+{
+    const Dataset input = table({"A", "B"}, {{"x", "y"}, {"z", GivingUpCell}, {"!", "w"}});
+    for (const Dataset &held : {input, inTextBlocks(input)}) {
+        const TransformRun run = runTransform(
+            ConcatRows,
+            parameterValues(variable("Until", ValueOperator::MatchesRegex, GivingUpPattern, "Omit")), {held});
+        QCOMPARE(run.status, NodeStatus::Error);
+        QCOMPARE(run.dataset.rowCount(), 0);
+        QCOMPARE(run.warnings.size(), 1);
+        QVERIFY2(run.warnings.first().contains(QStringLiteral("'%1'").arg(GivingUpPattern))
+                     && run.warnings.first().contains(QStringLiteral("at row 2:")),
+                 qPrintable(run.warnings.first()));
+    }
 }
 
 void TestTransformConcatRows::widthBeyondColumnLimit()

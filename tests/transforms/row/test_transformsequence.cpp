@@ -1,5 +1,6 @@
 #include "transforms/row/transformsequence.h"
 
+#include "core/datasetstorage.h"
 #include "core/enums.h"
 #include "core/rowsort.h"
 #include "fakenode.h"
@@ -70,6 +71,8 @@ private slots:
     void rangesOnThreadsAsOnePass();
     void ordersAsTheSortDoes_data();
     void ordersAsTheSortDoes();
+    void copiedRowsStayInBlocks_data();
+    void copiedRowsStayInBlocks();
 };
 
 void TestTransformSequence::initTestCase()
@@ -226,6 +229,13 @@ void TestTransformSequence::sequence_data()
                         {"Maximum_Missing_type", "User defined"},
                         {"User_Define_Maximum_Missing_Int", 6}}
         << Rows {{"1", "a"}, {"2", "d"}, {"3", "d"}, {"4", "d"}, {"5", ""}, {"6", ""}} << "4 new rows added"
+        << QStringList();
+    QTest::newRow("copy from above, new rows before the first input row stay empty")
+        << ends
+        << QVariantMap {{"As_Name", "Copy from above"},
+                        {"Minimum_Missing_type", "User defined"},
+                        {"User_Define_Minimum_Missing_Int", 0}}
+        << Rows {{"0", ""}, {"1", "a"}, {"2", "a"}, {"3", "a"}, {"4", "d"}} << "3 new rows added"
         << QStringList();
     QTest::newRow("unsorted with a repeat, copy from above")
         << Rows {{"3", "c"}, {"1", "a"}, {"3", "x"}} << QVariantMap {{"As_Name", "Copy from above"}}
@@ -415,8 +425,7 @@ void TestTransformSequence::rangesOnThreadsAsOnePass_data()
         << true << QVariantMap {{"How_Name", "Missing dates"}, {"As_Name", "Copy from below"}}
         << HeldAs::ReversedPicks << 3 << 2;
     QTest::newRow("a long walk descending, user defined values, blocks, ranges of 7 on 3 threads")
-        << false
-        << joined(userBounds(-5, 500), {{"Order", "Descending"}, {"As_Name", "User defined"}})
+        << false << joined(userBounds(-5, 500), {{"Order", "Descending"}, {"As_Name", "User defined"}})
         << HeldAs::Blocks << 7 << 3;
 }
 
@@ -498,6 +507,26 @@ void TestTransformSequence::ordersAsTheSortDoes()
     QCOMPARE(rowsOf(run.dataset), rowsOf(expected));
     QCOMPARE(rowsOf(runTransform(Sequence, sequenceValues(options), {inTextBlocks(input)}).dataset),
              rowsOf(expected));
+}
+
+void TestTransformSequence::copiedRowsStayInBlocks_data()
+{
+    QTest::addColumn<QVariantMap>("values");
+    QTest::newRow("from above, in order") << QVariantMap {{"As_Name", "Copy from above"}};
+    QTest::newRow("from below, sorted by the sort")
+        << QVariantMap {{"As_Name", "Copy from below"}, {"Order", "Descending"}};
+}
+
+// New rows that copy a row share its texts: the table is not made rows of texts.
+void TestTransformSequence::copiedRowsStayInBlocks()
+{
+    QFETCH(QVariantMap, values);
+    const Dataset input
+        = inTextBlocks(table({"N", "Other", "More"}, {{"1", "a", "x"}, {"4", "d", "y"}, {"x", "e", ""}}));
+    const TransformRun run = runTransform(Sequence, sequenceValues(values), {input});
+    QCOMPARE(run.status, NodeStatus::UpToDate);
+    QCOMPARE(run.dataset.rowCount(), 5);
+    QVERIFY(DatasetStorage::holdsTextBlocks(run.dataset));
 }
 
 MORVANE_TEST(TestTransformSequence)
