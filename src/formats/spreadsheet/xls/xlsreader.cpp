@@ -9,6 +9,8 @@
 #include "compoundfile.h"
 #include "xlssource.h"
 
+#include "services/memoryguard.h"
+
 #include <QFile>
 #include <QSet>
 #include <QtEndian>
@@ -435,8 +437,15 @@ bool XlsReader::readGlobals(const QVector<Record> &records, QString *error)
         case Sst: {
             reader.u32();
             const quint32 unique = reader.u32();
-            for (quint32 s = 0; s < unique && !reader.atEnd() && !reader.failed(); ++s)
+            // A string takes three bytes at the least: a count the record can't hold is damage.
+            if (qint64(unique) * 3 > qint64(record.data.size()) - reader.position()) {
+                *error = QStringLiteral("damaged string table");
+                return false;
+            }
+            for (quint32 s = 0; s < unique && !reader.atEnd() && !reader.failed(); ++s) {
+                MemoryGuard::check();
                 m_source->sharedStrings.append(reader.unicodeString());
+            }
             if (reader.failed() || quint32(m_source->sharedStrings.size()) != unique) {
                 *error = QStringLiteral("damaged string table");
                 return false;

@@ -376,7 +376,12 @@ bool XlsxReader::readWorkbookParts(int *chosen, QString *error)
     if (m_values)
         m_values->setBook(m_book->isDate1904(), m_book->maxRows(), m_book->maxColumns());
     readStyles();
-    readSharedStrings();
+    // An update or a probe writes no shared text and carries the old rows as bytes: the table is
+    // left as the file holds it.
+    if (m_values || chosenCells == ChosenCells::Read)
+        readSharedStrings();
+    else
+        m_source->sharedStringsCarried = !m_source->sharedStringsPath.isEmpty();
     if (failed())
         return false;
     int wanted = -1;
@@ -672,22 +677,25 @@ void XlsxReader::readSharedStrings()
     if (!reader)
         return;
     RawXmlReader &raw = *reader;
-    QVector<QString> &strings = m_values ? m_values->texts() : m_source->sharedStrings;
     QXmlStreamReader &xml = raw.xml();
     if (raw.readNextStartElement()) {
         m_source->sharedStringsRoot = raw.root();
         while (raw.readNextStartElement()) {
+            MemoryGuard::check();
             if (xml.name() != QLatin1String("si")) {
                 raw.skipCurrentElement();
                 continue;
             }
             const int start = raw.elementStart();
-            strings.append(readStringItem(raw));
-            if (!m_values)
+            if (m_values) {
+                m_values->addTableText(readStringItem(raw));
+            } else {
+                m_source->sharedStrings.append(readStringItem(raw));
                 m_source->sharedStringXml.append(raw.textSince(start));
+            }
         }
     }
-    m_sharedCount = strings.size();
+    m_sharedCount = m_values ? m_values->textCount() : m_source->sharedStrings.size();
     if (m_values && !endStream())
         fail(m_zip.errorString());
     checkParsed(xml, path);
@@ -870,7 +878,13 @@ QByteArray XlsxReader::scannedSheetPart(Sheet *sheet, XlsxSheetPart *part)
         return QByteArrayLiteral("<worksheet/>");
     }
     if (scanned != 1) {
-        // Cells to carry are read as cells here, and written again.
+        // Cells to carry are read as cells here, and written again: their shared texts are needed.
+        if (chosenCells != ChosenCells::Skip && m_source->sharedStringsCarried) {
+            m_source->sharedStringsCarried = false;
+            readSharedStrings();
+            if (!m_error.isEmpty())
+                return QByteArray();
+        }
         return entitiesBounded(part->path, whole) ? whole : QByteArray();
     }
     if (!scanner.finish()) {
@@ -1109,6 +1123,8 @@ void XlsxReader::readSheetData(RawXmlReader &raw, Sheet *sheet)
     QXmlStreamReader &xml = raw.xml();
     int row = -1;
     while (raw.readNextStartElement()) {
+        // Rows without values are records the sheet holds as well.
+        MemoryGuard::check();
         if (xml.name() != QLatin1String("row")) {
             raw.skipCurrentElement();
             continue;
