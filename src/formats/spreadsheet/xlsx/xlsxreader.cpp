@@ -156,6 +156,8 @@ private:
     void readCellFormat(QXmlStreamReader &xml, Format *format);
     void readSharedStrings();
     bool readSheet(Sheet *sheet, XlsxSheetPart *part);
+    // The rows that the scan of the chosen sheet kept apart, read as its rows.
+    bool readRowsLeft(Sheet *sheet, const XlsxSheetPart &part);
     // The elements of a sheet part, from its root on; whole tells whether a streamed part was
     // read whole.
     bool readSheetElements(RawXmlReader &raw, Sheet *sheet, XlsxSheetPart *part,
@@ -188,6 +190,7 @@ private:
     int m_sharedCount = 0;
     QVector<qint8> m_dateFormats; // by format index: -1 not known yet, else whether a date
     bool m_sheetDataSeen = false;
+    QByteArray m_rowsLeft;
     ZipArchive m_zip;
     QString m_error;
 };
@@ -730,7 +733,42 @@ bool XlsxReader::readSheet(Sheet *sheet, XlsxSheetPart *part)
         m_error = m_zip.errorString();
         return false;
     };
-    return readSheetElements(*reader, sheet, part, whole);
+    return readSheetElements(*reader, sheet, part, whole) && readRowsLeft(sheet, *part);
+}
+
+bool XlsxReader::readRowsLeft(Sheet *sheet, const XlsxSheetPart &part)
+{
+    const QByteArray rows = std::exchange(m_rowsLeft, QByteArray());
+    if (rows.isEmpty())
+        return true;
+    // Inside the part's own root element, which declares the prefixes they use; streamed, so that
+    // the parser holds a piece of them at a time.
+    const bool rooted = !part.root.startTag.isEmpty();
+    const QByteArray start = rooted ? part.root.startTag.toUtf8() : QByteArrayLiteral("<worksheet>");
+    const QByteArray end
+        = "</" + (rooted ? part.root.qualifiedName.toUtf8() : QByteArrayLiteral("worksheet")) + '>';
+    const int pieceSize = 1 << 16;
+    int stage = 0;
+    int at = 0;
+    RawXmlReader raw([&]() {
+        if (stage == 0) {
+            stage = 1;
+            return start;
+        }
+        if (stage == 1 && at < rows.size()) {
+            const int size = std::min(pieceSize, rows.size() - at);
+            at += size;
+            return QByteArray::fromRawData(rows.constData() + at - size, size);
+        }
+        if (stage == 1) {
+            stage = 2;
+            return end;
+        }
+        return QByteArray();
+    });
+    if (raw.readNextStartElement())
+        readSheetData(raw, sheet);
+    return checkParsed(raw.xml(), part.path) && m_error.isEmpty();
 }
 
 bool XlsxReader::readSheetElements(RawXmlReader &raw, Sheet *sheet, XlsxSheetPart *part,
@@ -896,6 +934,9 @@ QByteArray XlsxReader::scannedSheetPart(Sheet *sheet, XlsxSheetPart *part)
         part->carriedEnd = scanner.carriedEnd();
         sheet->setCarriedRows(scanner.carriedUsed());
     }
+    // A probe looks for values, which the rows left don't hold.
+    if (!probe)
+        m_rowsLeft = scanner.rowsLeft();
     return scanner.outside();
 }
 
