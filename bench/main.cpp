@@ -264,7 +264,7 @@ void BM_WriteXmlWide(benchmark::State &state)
         [](QTextStream &stream, const Dataset &data) {
             return bool(writeXml(stream, data, false, QStringLiteral("UTF-8"), QString(),
                                  QStringLiteral("rows"), QString(), QStringLiteral("row"), 2, QString(), true,
-                                 LineEnding::Unix, nullptr));
+                                 LineEnding::Unix, nullptr, nullptr));
         },
         wideDataset());
 }

@@ -3,6 +3,7 @@
 #include "core/tempfiles.h"
 #include "platform/console.h"
 #include "platform/desktoptheme.h"
+#include "platform/localzone.h"
 #include "platform/systemfonts.h"
 #include "services/promptservice.h"
 #include "services/runcontrol.h"
@@ -118,6 +119,7 @@ int runMorvane(int &argc, char **argv, const TransformFactories &extraFactories)
     std::set_new_handler(outOfMemoryHandler);
     // Hashed containers iterate in the same order in every run.
     qSetGlobalQHashSeed(0);
+    Platform::readLocalZoneOnce();
     Platform::attachParentConsole();
     if (hasCliArgument(argc, argv)) {
         setCommandLineRun(true);

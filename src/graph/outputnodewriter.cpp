@@ -477,7 +477,7 @@ bool OutputNodeWriter::writeTextFile(const QString &filePath, const Dataset &dat
     constexpr int indent = 2;
     int jsonFailures = 0;
     QStringList jsonIssues;
-    QString delimitedNote;
+    QString writerNote;
     WriteResult result;
     std::exception_ptr outOfMemory;
     {
@@ -491,7 +491,7 @@ bool OutputNodeWriter::writeTextFile(const QString &filePath, const Dataset &dat
             case FileType::Xml:
                 result = writeXml(stream, data, bom, encoding, options.xmlAboveRoot, options.xmlRoot,
                                   options.xmlBelowRoot, options.xmlRow, indent, comment, options.removeEmpty,
-                                  lineEnding, progress);
+                                  lineEnding, &writerNote, progress);
                 break;
             case FileType::VCard:
                 result = writeVCard(stream, data, bom, encoding, lineEnding, progress);
@@ -511,7 +511,7 @@ bool OutputNodeWriter::writeTextFile(const QString &filePath, const Dataset &dat
                 break;
             default:
                 result = writeDelimited(stream, data, bom, encoding, delimiter, customDelimiter,
-                                        options.quoting, lineEnding, header, &delimitedNote, progress);
+                                        options.quoting, lineEnding, header, &writerNote, progress);
                 break;
             }
             stream.flush();
@@ -576,9 +576,9 @@ bool OutputNodeWriter::writeTextFile(const QString &filePath, const Dataset &dat
     } else if (fileType == FileType::Xml) {
         for (const QString &name : data.headers())
             checkXmlTagName(name);
-    } else if (!delimitedNote.isEmpty()) {
-        warn(delimitedNote);
     }
+    if (!writerNote.isEmpty())
+        warn(writerNote);
     return true;
 }
 

@@ -31,7 +31,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
+#include <ctime>
 #include <memory>
+
+#include <sys/mman.h>
 
 namespace {
 
@@ -124,6 +128,12 @@ constexpr double CpuSecondsAllowed = 20.0;
 #else
 constexpr double CpuSecondsAllowed = 10.0;
 #endif
+// A run's processor time also grows with the memory it takes: the system hands each of its pages
+// over, and a run that makes a text of a gigabyte is handed its pages several times over. What that
+// costs differs between machines (several times as much under some virtual machines, and more again
+// under load), so it is measured where the test runs, and a run may take it three times over for
+// its peak beside the fixed allowance. A run that hangs is still stopped by the child's cap.
+constexpr double FillRoundsAllowed = 3.0;
 constexpr double PeakFactorAllowed = 1.15;
 constexpr int OptionChainsPerRun = 24;
 
@@ -249,8 +259,8 @@ bool writeCeilingDocument(CeilingRun &run, const QString &folder)
         chain.outputPath = QStringLiteral("%1/out%2.%3").arg(folder).arg(c).arg(QLatin1String(extension));
         if (chain.existingOutput && !chain.existingOutput(chain.outputPath))
             return false;
-        auto *output = new OutputNode(chain.outputType, chain.outputPath, QString(),
-                                      QStringLiteral("out%1").arg(c));
+        auto *output
+            = new OutputNode(chain.outputType, chain.outputPath, QString(), QStringLiteral("out%1").arg(c));
         output->setWriteMode(chain.writeMode);
         placeCeilingItem(&scene, output, 480, y);
         scene.addItem(new Connection(last, output));
@@ -446,6 +456,26 @@ bool writeEmptyStringsWorkbook(const QString &path, int empties)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && CompoundFile::write(file, streams);
 }
 
+double threadCpuSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// The processor time this machine takes to hand over and fill a gigabyte of fresh memory.
+double secondsToFillAGigabyte()
+{
+    const size_t size = size_t(512) << 20;
+    const double before = threadCpuSeconds();
+    void *memory = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED)
+        return 0;
+    std::memset(memory, 'x', size);
+    munmap(memory, size);
+    return (threadCpuSeconds() - before) * 2;
+}
+
 } // namespace
 
 // Runs of the program itself under a low memory ceiling, over every number option of every
@@ -483,6 +513,7 @@ private:
     QList<CeilingRun> m_runs;
     std::map<int, std::unique_ptr<QProcess>> m_running;
     QHash<int, CeilingChildRun> m_finished;
+    double m_fillSecondsPerGb = 0;
 };
 
 void TestMemoryCeilingRuns::initTestCase()
@@ -491,6 +522,8 @@ void TestMemoryCeilingRuns::initTestCase()
     m_program
         = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../src/app/morvane"));
     QVERIFY2(QFileInfo(m_program).isExecutable(), qPrintable(m_program));
+    m_fillSecondsPerGb = secondsToFillAGigabyte();
+    qInfo("Filling a gigabyte of fresh memory takes %.2f s here", m_fillSecondsPerGb);
     installTransformPrototypes(transformFactories());
     addOptionLimitRuns();
     addInputRuns();
@@ -630,27 +663,28 @@ void TestMemoryCeilingRuns::addInputRuns()
     const QString asksFor = QStringLiteral(" asks for ");
     addRun({"long texts",
             {input("rows.csv"), input("four.csv"), input("one.csv"), input("small.csv")},
-            {{"Header appending 2,000 rows with a delimiter of 100,000 characters", "Header",
-              [longText](Transform &transform) {
-                  setValue(transform, "Mode", QStringLiteral("Append"));
-                  setValue(transform, "Num_Rows", 999999999);
-                  setValue(transform, "Delimiter", longText);
-              }},
-             {"Concat Cols with a delimiter of 100,000 characters", "Concat",
-              [longText](Transform &transform) { setValue(transform, "Delimiter", longText); }},
-             {"Insert 100,000 characters", "Insert",
-              [longText](Transform &transform) { setValue(transform, "Insert", longText); }},
-             {"Replace with 100,000 characters", "Replace_Multi",
-              [longText](Transform &transform) {
-                  setValue(transform, "Replace",
-                           replaceTermsToVariant({{ReplaceTermType::Text, "x", longText}}));
-              }},
-             {"Copy Cols 3 columns x 999,999,999",
-              "Copy",
-              [](Transform &transform) { setValue(transform, "Copies", 999999999); },
-              {0},
-              Outcome::Refused,
-              asksFor},
+            {
+                {"Header appending 2,000 rows with a delimiter of 100,000 characters", "Header",
+                 [longText](Transform &transform) {
+                     setValue(transform, "Mode", QStringLiteral("Append"));
+                     setValue(transform, "Num_Rows", 999999999);
+                     setValue(transform, "Delimiter", longText);
+                 }},
+                {"Concat Cols with a delimiter of 100,000 characters", "Concat",
+                 [longText](Transform &transform) { setValue(transform, "Delimiter", longText); }},
+                {"Insert 100,000 characters", "Insert",
+                 [longText](Transform &transform) { setValue(transform, "Insert", longText); }},
+                {"Replace with 100,000 characters", "Replace_Multi",
+                 [longText](Transform &transform) {
+                     setValue(transform, "Replace",
+                              replaceTermsToVariant({{ReplaceTermType::Text, "x", longText}}));
+                 }},
+                {"Copy Cols 3 columns x 999,999,999",
+                 "Copy",
+                 [](Transform &transform) { setValue(transform, "Copies", 999999999); },
+                 {0},
+                 Outcome::Refused,
+                 asksFor},
             }});
     addRun({"padded texts",
             {input("rows.csv"), input("four.csv"), input("one.csv"), input("small.csv")},
@@ -978,9 +1012,10 @@ void TestMemoryCeilingRuns::addInputRuns()
                   [](Transform &transform) {
                       Parameter *conditions = transform.parameter(QStringLiteral("If"));
                       IfConditions value;
-                      value.branches = {branch({ColumnCondition(conditions->columnIdForIndex(1),
-                                                                ValueOperator::Contains, QStringLiteral("name"))},
-                                               QStringLiteral("$(Name) $(Note) ") + QString(1500, QLatin1Char('~')))};
+                      value.branches
+                          = {branch({ColumnCondition(conditions->columnIdForIndex(1), ValueOperator::Contains,
+                                                     QStringLiteral("name"))},
+                                    QStringLiteral("$(Name) $(Note) ") + QString(1500, QLatin1Char('~')))};
                       conditions->setValue(ifConditionsToVariant(value));
                   },
                   {0},
@@ -992,7 +1027,8 @@ void TestMemoryCeilingRuns::addInputRuns()
                   [](Transform &transform) {
                       setValue(transform, "Replace",
                                replaceTermsToVariant(
-                                   {{ReplaceTermType::Text, "n", QStringLiteral("$(Name)") + QString(1100, QLatin1Char('+'))}}));
+                                   {{ReplaceTermType::Text, "n",
+                                     QStringLiteral("$(Name)") + QString(1100, QLatin1Char('+'))}}));
                   },
                   {0},
                   Outcome::Refused,
@@ -1025,7 +1061,11 @@ void TestMemoryCeilingRuns::addInputRuns()
             char digits[16];
             while (text.size() < end) {
                 const int count = int(std::to_chars(digits, digits + sizeof digits, name++).ptr - digits);
-                text.append("<e", 2).append(digits, count).append(">v</e", 5).append(digits, count).append('>');
+                text.append("<e", 2)
+                    .append(digits, count)
+                    .append(">v</e", 5)
+                    .append(digits, count)
+                    .append('>');
             }
         };
         QByteArray record;
@@ -1273,15 +1313,19 @@ void TestMemoryCeilingRuns::runStaysUnderTheCeiling()
         QSKIP(qPrintable(chain.openFault));
     const CeilingChildRun &child = childRun(runIndex);
 
+    const double cpuSecondsAllowed = CpuSecondsAllowed
+        + FillRoundsAllowed * m_fillSecondsPerGb * double(child.peakKb) / (1024.0 * 1024.0);
     const QString summary
-        = QStringLiteral("%1 (run %2): exit %3, signal %4, %5 MB peak with %6 MB of mapped files, %7 s")
+        = QStringLiteral(
+              "%1 (run %2): exit %3, signal %4, %5 MB peak with %6 MB of mapped files, %7 s of %8 s")
               .arg(run.name)
               .arg(runIndex)
               .arg(child.exitCode)
               .arg(child.signal)
               .arg(child.peakKb / 1024)
               .arg(child.mappedKb / 1024)
-              .arg(child.cpuSeconds, 0, 'f', 2);
+              .arg(child.cpuSeconds, 0, 'f', 2)
+              .arg(cpuSecondsAllowed, 0, 'f', 2);
     const QStringList lines = child.output.split(QLatin1Char('\n'));
     const QString output = QStringLiteral(" Output file: %1, ").arg(chain.outputPath);
     const bool done = lines.contains(output + writeModeName(chain.writeMode) + QStringLiteral(", OK"));
@@ -1302,7 +1346,7 @@ void TestMemoryCeilingRuns::runStaysUnderTheCeiling()
     // The ceiling counts the program's own memory, not the program and libraries mapped from files.
     const double allowedKb = PeakFactorAllowed * run.ceilingGb * 1024 * 1024 + double(child.mappedKb);
     QVERIFY2(double(child.peakKb) <= allowedKb, qPrintable(report));
-    QVERIFY2(child.cpuSeconds <= CpuSecondsAllowed, qPrintable(report));
+    QVERIFY2(child.cpuSeconds <= cpuSecondsAllowed, qPrintable(report));
     QVERIFY2(child.exitCode == 0 || child.exitCode == 4, qPrintable(report));
     QVERIFY2(done || child.exitCode == 4, qPrintable(report));
     switch (chain.outcome) {

@@ -1,6 +1,7 @@
 #include "graph/outputnodewriter.h"
 
 #include "core/dataset.h"
+#include "core/filetypes.h"
 #include "core/runcontext.h"
 #include "fixturetable.h"
 #include "formats/excelaccess.h"
@@ -219,6 +220,35 @@ private slots:
         QVERIFY(w.write(m_data));
         QCOMPARE(m_warnings, warning.isEmpty() ? QStringList() : QStringList {warning});
         QVERIFY(fileBytes(w.path).startsWith(firstLine));
+    }
+
+    void writtenValuesThatReadOtherwiseAreReported_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("xml control character")
+            << "out.xml"
+            << "1 value(s) hold characters that XML cannot represent and were written with a space in their "
+               "place; the first is in row 2, column 'b'.";
+        QTest::newRow("tsv quote first")
+            << "out.tsv"
+            << "1 unquoted data value(s) begin with a '\"' character, which other programs take for the "
+               "start "
+               "of a quoted value: they may read these values and the lines after them otherwise. You may "
+               "want "
+               "to use a 'Replace' transform to replace these characters or output the file with 'Quoting' "
+               "set to 'As needed'.";
+    }
+
+    // A file written with values that other programs would read otherwise says so.
+    void writtenValuesThatReadOtherwiseAreReported()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, warning);
+        m_data = table({"a", "b"}, {{"1", "x"}, {"2", QString::fromUtf16(u"\"a\u0001b")}});
+        OutputNodeWriter w = writer(outputExtensionMap().value(QFileInfo(name).suffix()), name);
+        QVERIFY(w.write(m_data));
+        QCOMPARE(m_warnings, QStringList {warning});
     }
 
     void newModeLeavesAnExistingFile_data()

@@ -243,10 +243,13 @@ bool JsonReader::readTree(const QString &text)
     QList<QStringList> rows;
     RowBudget budget(m_reader.node());
 
-    // Adds one parsed value below parent and flattens parent from one empty row.
+    // Adds one parsed value below parent and flattens parent from one empty row, or from none for
+    // an object element of the document array: a record, which makes its own row.
     const auto addRecords = [&](const QJsonValue &value, DataTreeNode *parent, double start, double step) {
         jsonValueToTree(value, QString(), parent, arraysAsRows, trim, simplify, m_namePool);
-        QList<QStringList> found {QStringList()};
+        QList<QStringList> found;
+        if (!value.isObject() || !parent->hasParent())
+            found.append(QStringList());
         jsonTreeToRows(budget, parent, header, found, arraysAsRows, start, step);
         rows += found;
         m_reader.probeAllocation();

@@ -77,9 +77,6 @@ bool JsonRecordBatch::makeRow()
         rows.place(column, int(i));
     }
     const qint64 before = rows.rowCount();
-    // The tree read gives every element an empty row before its record's.
-    if (!rows.ignoresEmptyRows())
-        rows.appendEmptyRow();
     rows.writeRow([&](int i) { return parser.valueText(parser.members()[size_t(i)]); });
     m_rowsMade.push_back((unsigned char)(rows.rowCount() - before));
     return true;

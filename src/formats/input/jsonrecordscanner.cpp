@@ -393,9 +393,6 @@ bool JsonRecordScanner::placeMembers(std::vector<int> &keys, const KeyText &keyT
     // A new key or two members for one column: the order of the keys decides.
     if (ordered && !placeInKeyOrder(keys, keyText))
         return false;
-    // The tree read gives every element an empty row before its record's.
-    if (!m_ignoreEmptyRows)
-        m_rows.appendEmptyRow();
     m_rows.writeRow(valueText);
     return true;
 }

@@ -10,31 +10,57 @@
 
 namespace {
 
-// A cell as a Markdown table holds it: a bar as \| and a line break (CR, LF or CR LF) as
-// "<br>", so no value ends its cell or its row; backslashes just before either are doubled, as
-// a backslash there would escape the escape. Out takes QStringView and QLatin1String pieces.
+// A cell as a Markdown table holds it, so that a reader shows the value as its text: a bar as \|
+// and a line break (CR, LF or CR LF) as "<br>", so no value ends its cell or its row; the ASCII
+// punctuation that opens inline markup or a reference escaped with a backslash; and a space or tab
+// at either end as a reference, since a table trims its cells. Out takes QStringView and
+// QLatin1String pieces.
 template<typename Out>
 void writeMarkdownCell(Out &out, QStringView cell)
 {
-    const QChar *run = cell.begin();
-    const QChar *backslashes = nullptr; // where the backslashes just before ch start
+    if (cell.isEmpty())
+        return;
+    const QChar *const first = cell.begin();
+    const QChar *const last = cell.end() - 1;
+    const QChar *run = first;
     for (const QChar *ch = run; ch != cell.end(); ++ch) {
         const ushort u = ch->unicode();
-        if (u == '\\') {
-            if (!backslashes)
-                backslashes = ch;
+        QLatin1String replacement;
+        switch (u) {
+        case '\\':
+        case '`':
+        case '*':
+        case '_':
+        case '[':
+        case ']':
+        case '<':
+        case '&':
+        case '~':
+        case '|':
+            out << QStringView(run, ch) << QLatin1String("\\");
+            run = ch;
             continue;
+        case '\r':
+        case '\n':
+            replacement = QLatin1String("<br>");
+            break;
+        case ' ':
+            if (ch == first || ch == last)
+                replacement = QLatin1String("&#32;");
+            break;
+        case '\t':
+            if (ch == first || ch == last)
+                replacement = QLatin1String("&#9;");
+            break;
+        default:
+            break;
         }
-        if (u == '|' || u == '\r' || u == '\n') {
-            out << QStringView(run, ch);
-            if (backslashes)
-                out << QStringView(backslashes, ch);
-            out << (u == '|' ? QLatin1String("\\|") : QLatin1String("<br>"));
-            if (u == '\r' && ch + 1 != cell.end() && ch[1] == QLatin1Char('\n'))
-                ++ch;
-            run = ch + 1;
-        }
-        backslashes = nullptr;
+        if (!replacement.data())
+            continue;
+        out << QStringView(run, ch) << replacement;
+        if (u == '\r' && ch != last && ch[1] == QLatin1Char('\n'))
+            ++ch;
+        run = ch + 1;
     }
     out << QStringView(run, cell.end());
 }

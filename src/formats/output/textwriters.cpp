@@ -265,9 +265,23 @@ WriteResult writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom
     TextSink &out = frame.out();
     const QChar d = delimiterChar(delimiter, customDelimiter);
     int changed = 0;
-    if (writeHeader)
-        out << quoteDelimitedValue(writerColumnNames(dataset), d, quoting, &changed) << frame.lineEnd();
-    else if (dataset.isEmpty())
+    // Unquoted, a value that begins with a quote reads as a quoted one in other programs, which
+    // then take its delimiters and line breaks, up to another quote, for its text.
+    int quoteFirst = 0;
+    const bool unquoted = quoting == OutputQuoting::Never;
+    const auto countQuoteFirst = [unquoted](const auto &values, int &count) {
+        if (!unquoted)
+            return;
+        for (int c = 0; c < values.size(); ++c) {
+            if (values.at(c).startsWith(QLatin1Char('"')))
+                ++count;
+        }
+    };
+    if (writeHeader) {
+        const QStringList names = writerColumnNames(dataset);
+        countQuoteFirst(names, quoteFirst);
+        out << quoteDelimitedValue(names, d, quoting, &changed) << frame.lineEnd();
+    } else if (dataset.isEmpty())
         frame.writeMarkAlone();
     const QString &lineEnd = frame.lineEnd();
     // A record costs little more to make than its cells cost to read.
@@ -276,6 +290,7 @@ WriteResult writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom
         dataset, dataset.rowCount(), nullptr,
         [&](const Dataset &table, RowIndex row, int, TextSink &sink, RowRun &run) {
             const Dataset::RowView cells = table.rowTexts(row);
+            countQuoteFirst(cells, run.otherCount);
             qsizetype length = 0;
             for (int c = 0; c < cells.size(); ++c)
                 length += cells.at(c).size();
@@ -296,16 +311,29 @@ WriteResult writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom
             run.scratch += lineEnd;
             sink << run.scratch;
         },
-        [&changed](const RowRun &run) { changed += run.count; });
+        [&](const RowRun &run) {
+            changed += run.count;
+            quoteFirst += run.otherCount;
+        });
     if (!written)
         return frame.result();
-    if (changed > 0 && note) {
-        *note = QStringLiteral("Delimiter, Line Feed or Carriage Return characters were found within %1 "
-                               "unquoted data value(s). These have been replaced with '%2'. You may want "
-                               "to use a 'Replace' transform to replace these characters or output the "
-                               "file with 'Quoting' set to '%3'.")
-                    .arg(QString::number(changed), QString(delimiterReplacementChar(d)),
-                         outputQuotingName(OutputQuoting::AsNeeded));
+    if ((changed > 0 || quoteFirst > 0) && note) {
+        QString text;
+        if (changed > 0)
+            text = QStringLiteral("Delimiter, Line Feed or Carriage Return characters were found within %1 "
+                                  "unquoted data value(s). These have been replaced with '%2'. ")
+                       .arg(QString::number(changed), QString(delimiterReplacementChar(d)));
+        if (quoteFirst > 0)
+            text += QStringLiteral(
+                        "%1 unquoted data value(s) begin with a '\"' character, which other programs "
+                        "take for the start of a quoted value: they may read these values and the "
+                        "lines after them otherwise. ")
+                        .arg(quoteFirst);
+        *note = text
+            + QStringLiteral(
+                  "You may want to use a 'Replace' transform to replace these characters or output "
+                  "the file with 'Quoting' set to '%1'.")
+                  .arg(outputQuotingName(OutputQuoting::AsNeeded));
     }
     return frame.finish();
 }

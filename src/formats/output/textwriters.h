@@ -34,6 +34,8 @@ struct WriteResult
 struct RowRun
 {
     int count = 0;
+    // A second kind of value, for a writer that counts two.
+    int otherCount = 0;
     QStringList messages;
     QString scratch;
 };
@@ -143,8 +145,9 @@ UnencodableValues findUnencodableValues(const Dataset &dataset, bool withHeader,
 // line ending in the encoding (the first one it holds, lineEnding when it holds none).
 QByteArray lineBreakBeforeAppend(const QString &filePath, const QString &encoding, LineEnding lineEnding);
 
-// note, when given, receives the replacement note when Never quoting had to change values,
-// and is left as it was otherwise.
+// note, when given, receives the note on values that Never quoting had to change or leaves for
+// other programs to misread (those beginning with a quote character), and is left as it was
+// otherwise.
 WriteResult writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom, const QString &encoding,
                            Delimiter delimiter, QChar customDelimiter, OutputQuoting quoting,
                            LineEnding lineEnding, bool writeHeader, QString *note, ProgressSink *node);

@@ -389,6 +389,20 @@ void writeEmptyElement(XmlContext &ctx, const QString &name, int depth)
     ctx.out << QLatin1Char('<') << tag << QLatin1String("></") << tag << QLatin1Char('>') << ctx.lineEnd;
 }
 
+// Counts the values of a row that hold characters XML cannot hold, and keeps where the first of
+// the run is.
+void countUnwritableValues(const Dataset::RowView &cells, RowIndex row, const QStringList &names, RowRun &run)
+{
+    for (int c = 0; c < cells.size(); ++c) {
+        const QStringView value = cells.at(c);
+        if (std::all_of(value.begin(), value.end(), [](QChar ch) { return isXmlChar(ch.unicode()); }))
+            continue;
+        if (run.count++ == 0)
+            run.messages.append(
+                QStringLiteral("row %1, column '%2'").arg(row.value() + 1).arg(names.value(c)));
+    }
+}
+
 // The elements of the root path that hold the rows, innermost first.
 void closeXmlRoot(XmlContext &ctx, const QStringList &tags, int opened)
 {
@@ -423,7 +437,7 @@ void writeXmlElement(QTextStream &stream, const DataTreeNode *node, int indentWi
 WriteResult writeXml(QTextStream &stream, const Dataset &dataset, bool bom, const QString &encoding,
                      const QString &aboveRoot, const QString &rootPath, const QString &belowRoot,
                      const QString &rowPath, int indentWidth, const QString &comment, bool removeEmpty,
-                     LineEnding lineEnding, ProgressSink *node)
+                     LineEnding lineEnding, QString *note, ProgressSink *node)
 {
     WriterFrame frame(stream, node);
     if (!frame.begin(encoding, bom, lineEnding))
@@ -466,25 +480,43 @@ WriteResult writeXml(QTextStream &stream, const Dataset &dataset, bool bom, cons
 
     const QStringList rowParts = rowPath.split(QLatin1Char('.'));
     const QList<QStringList> partsOfColumn = columnNameParts(dataset);
+    const QStringList names = writerColumnNames(dataset);
+    int unwritable = 0;
+    QString firstUnwritable;
+    const auto merge = [&](const RowRun &run) {
+        if (unwritable == 0 && run.count > 0)
+            firstUnwritable = run.messages.value(0);
+        unwritable += run.count;
+    };
+    const auto finish = [&]() {
+        closeXmlRoot(ctx, tags, opened);
+        if (unwritable > 0 && note)
+            *note = QStringLiteral("%1 value(s) hold characters that XML cannot represent and were written "
+                                   "with a space in their place; the first is in %2.")
+                        .arg(QString::number(unwritable), firstUnwritable);
+        return frame.finish();
+    };
     const bool flat = rowParts.size() == 1
         && std::all_of(partsOfColumn.cbegin(), partsOfColumn.cend(),
                        [](const QStringList &parts) { return parts.size() == 1; });
     if (flat) {
-        const FlatXmlRows flatRows(writerColumnNames(dataset), rowParts.first(), rowDepth, ctx.indentWidth,
-                                   lineEnd, removeEmpty);
-        const bool flatWritten
-            = frame.writeRows(dataset, int(rows.size()), &rows,
-                              [&flatRows](const Dataset &table, RowIndex row, int, TextSink &sink, RowRun &) {
-                                  flatRows.write(sink, table.rowTexts(row));
-                              });
+        const FlatXmlRows flatRows(names, rowParts.first(), rowDepth, ctx.indentWidth, lineEnd, removeEmpty);
+        const bool flatWritten = frame.writeRows(
+            dataset, int(rows.size()), &rows,
+            [&flatRows, &names](const Dataset &table, RowIndex row, int, TextSink &sink, RowRun &run) {
+                const Dataset::RowView cells = table.rowTexts(row);
+                countUnwritableValues(cells, row, names, run);
+                flatRows.write(sink, cells);
+            },
+            merge);
         if (!flatWritten)
             return frame.result();
-        closeXmlRoot(ctx, tags, opened);
-        return frame.finish();
+        return finish();
     }
     const bool written = frame.writeRows(
         dataset, int(rows.size()), &rows,
-        [&](const Dataset &table, RowIndex row, int, TextSink &sink, RowRun &) {
+        [&](const Dataset &table, RowIndex row, int, TextSink &sink, RowRun &run) {
+            countUnwritableValues(table.rowTexts(row), row, names, run);
             const std::unique_ptr<DataTreeNode> root(new DataTreeNode(nullptr, QString(), QString(), -1));
             DataTreeNode *current = addRowToTree(root.get(), table, row, partsOfColumn);
             if (removeEmpty)
@@ -502,9 +534,9 @@ WriteResult writeXml(QTextStream &stream, const Dataset &dataset, bool bom, cons
                 writeElement(rowCtx, rowNode, rowDepth, QString(), QString());
             else
                 writeEmptyElement(rowCtx, rowNode->name(), rowDepth);
-        });
+        },
+        merge);
     if (!written)
         return frame.result();
-    closeXmlRoot(ctx, tags, opened);
-    return frame.finish();
+    return finish();
 }

@@ -7,11 +7,12 @@ class DataTreeNode;
 // A document whose element rootPath (names joined by '.') holds one element rowPath per
 // row; dotted column names become nested elements and columns starting with '_'
 // attributes. aboveRoot and belowRoot are written as they are, before and just inside
-// the document element, when it has no attributes.
+// the document element, when it has no attributes. note, when given, receives the note on values
+// holding characters that XML cannot hold, written as spaces, and is left as it was otherwise.
 WriteResult writeXml(QTextStream &stream, const Dataset &dataset, bool bom, const QString &encoding,
                      const QString &aboveRoot, const QString &rootPath, const QString &belowRoot,
                      const QString &rowPath, int indentWidth, const QString &comment, bool removeEmpty,
-                     LineEnding lineEnding, ProgressSink *node);
+                     LineEnding lineEnding, QString *note, ProgressSink *node);
 
 // One element and its subtree; a node without children writes nothing.
 void writeXmlElement(QTextStream &stream, const DataTreeNode *node, int indentWidth, const QString &lineEnd,

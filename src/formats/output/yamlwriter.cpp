@@ -3,6 +3,7 @@
 #include "core/dataset.h"
 #include "core/textutil.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 
 #include <cstring>
@@ -139,9 +140,49 @@ bool resolvesToOtherThanText(QStringView text)
     return types.match(text.toString()).hasMatch();
 }
 
+// A plain scalar that YAML 1.1 and 1.2 readers alike take for a boolean or a number written as
+// they write it back: true, false, a decimal integer, or a decimal with a point in its shortest
+// form. Integers stop at 2^53, beyond which readers that hold numbers as doubles change digits.
+bool readsAsItsOwnNumberOrBoolean(QStringView text)
+{
+    if (text == u"true" || text == u"false")
+        return true;
+    const qsizetype sign = text.startsWith(QLatin1Char('-')) ? 1 : 0;
+    qsizetype point = -1;
+    for (qsizetype i = sign; i < text.size(); ++i) {
+        const QChar ch = text.at(i);
+        if (ch == QLatin1Char('.') && point < 0)
+            point = i;
+        else if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
+            return false;
+    }
+    const qsizetype integerDigits = (point < 0 ? text.size() : point) - sign;
+    if (integerDigits == 0 || point == text.size() - 1
+        || (integerDigits > 1 && text.at(sign) == QLatin1Char('0')))
+        return false;
+    if (point < 0) {
+        static const QString mostExact = QString::number(qint64(1) << 53);
+        const QStringView digits = text.mid(sign);
+        return (sign == 0 || digits != u"0")
+            && (digits.size() < mostExact.size()
+                || (digits.size() == mostExact.size() && digits <= mostExact));
+    }
+    bool ok = false;
+    const double value = text.toString().toDouble(&ok);
+    // Written back with an exponent out of this range, and a negative zero as "-0.0".
+    if (!ok || (value == 0 && sign) || (value != 0 && (qAbs(value) < 1e-4 || qAbs(value) >= 1e16)))
+        return false;
+    QString shortest = QString::number(value, 'f', QLocale::FloatingPointShortest);
+    if (!shortest.contains(QLatin1Char('.')))
+        shortest += QLatin1String(".0");
+    return shortest == text;
+}
+
 enum class YamlScalarStyle { Plain, SingleQuoted, DoubleQuoted };
 
-YamlScalarStyle scalarStyle(QStringView text)
+// numbersPlain: a value that reads as its own number or boolean is written plain; a key stays
+// the column's name.
+YamlScalarStyle scalarStyle(QStringView text, bool numbersPlain)
 {
     if (text.isEmpty())
         return YamlScalarStyle::Plain;
@@ -163,14 +204,15 @@ YamlScalarStyle scalarStyle(QStringView text)
     }
     // A plain scalar loses the spaces at its ends.
     if (single || startsWithIndicator(text) || isSpecialKeyword(text) || previous == ':' || previous == ' '
-        || text.at(0) == QLatin1Char(' ') || resolvesToOtherThanText(text))
+        || text.at(0) == QLatin1Char(' ')
+        || (resolvesToOtherThanText(text) && !(numbersPlain && readsAsItsOwnNumberOrBoolean(text))))
         return YamlScalarStyle::SingleQuoted;
     return YamlScalarStyle::Plain;
 }
 
-QString scalar(const QString &text)
+QString scalar(const QString &text, bool numbersPlain)
 {
-    switch (scalarStyle(text)) {
+    switch (scalarStyle(text, numbersPlain)) {
     case YamlScalarStyle::DoubleQuoted:
         return doubleQuoted(text);
     case YamlScalarStyle::SingleQuoted:
@@ -184,7 +226,7 @@ QString scalar(const QString &text)
 // yamlQuote's scalar, written without a text of its own when plain.
 void writeYamlValue(TextSink &out, QStringView text)
 {
-    switch (scalarStyle(text)) {
+    switch (scalarStyle(text, true)) {
     case YamlScalarStyle::DoubleQuoted:
         out << doubleQuoted(text);
         break;
@@ -201,7 +243,7 @@ void writeYamlValue(TextSink &out, QStringView text)
 
 QString yamlQuote(const QString &text)
 {
-    return scalar(text);
+    return scalar(text, true);
 }
 
 QString yamlKey(const QString &name)
@@ -210,7 +252,7 @@ QString yamlKey(const QString &name)
         return doubleQuoted(name);
     if (name.isEmpty())
         return singleQuoted(name);
-    return scalar(name);
+    return scalar(name, false);
 }
 
 WriteResult writeYaml(QTextStream &stream, const Dataset &dataset, bool bom, const QString &encoding,

@@ -159,8 +159,13 @@ void TestJsonReader::shapes_data()
 
     const QString records = R"([{"id":1,"name":"x"},{"id":2,"name":"y"}])";
     QTest::newRow("array of records") << records << false << true << "id|name\n1|x\n2|y";
-    QTest::newRow("array of records keeps the empty row of each element")
-        << records << false << false << "id|name\n|\n1|x\n|\n2|y";
+    QTest::newRow("array of records, empty rows kept") << records << false << false << "id|name\n1|x\n2|y";
+    // Only an element that holds nothing gives an empty row.
+    const QString emptyElements = R"([{"id":"1"},{},[],{"id":"2"},{"e":[]}])";
+    QTest::newRow("empty elements, empty rows kept") << emptyElements << false << false << "id\n1\n\n\n2\n";
+    QTest::newRow("empty elements, empty rows ignored") << emptyElements << false << true << "id\n1\n2";
+    QTest::newRow("empty elements as rows, empty rows kept")
+        << emptyElements << true << false << "id\n1\n\n\n2\n";
     QTest::newRow("array wide") << R"({"id":1,"tags":["a","b"]})" << false << true
                                 << "id|tags.0|tags.1\n1|a|b";
     QTest::newRow("array as rows repeats scalars")

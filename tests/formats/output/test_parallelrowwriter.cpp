@@ -8,6 +8,7 @@
 #include "core/runcontext.h"
 #include "formats/output/jsonwriter.h"
 #include "formats/output/parallelrowwriter.h"
+#include "formats/output/xmlwriter.h"
 #include "services/runcontrol.h"
 
 #include <QBuffer>
@@ -38,7 +39,9 @@ Dataset awkwardTable(const QStringList &header)
                             "😀",
                             "Tromsø",
                             QString(QChar(0xd800)),
-                            QString(QChar(0xdc00)) + "z"};
+                            QString(QChar(0xdc00)) + "z",
+                            "\"lead",
+                            "c\x01"};
     QRandomGenerator random(20261215);
     QList<QStringList> rows;
     for (int r = 0; r < 61; ++r) {
@@ -67,6 +70,10 @@ Output writeWith(const QString &writer, const Dataset &dataset, bool bom)
         if (writer == QLatin1String("json"))
             return writeJson(stream, dataset, {{1, JsonType::Number}, {2, JsonType::Boolean}}, bom, "UTF-8",
                              2, true, LineEnding::Unix, &output.failures, &output.messages, &progress);
+        if (writer == QLatin1String("xml"))
+            return writeXml(stream, dataset, bom, "UTF-8", QString(), QStringLiteral("data.items"), QString(),
+                            QStringLiteral("record"), 2, QString(), false, LineEnding::Windows, &output.note,
+                            &progress);
         if (writer.startsWith(QLatin1String("csv")))
             return writeDelimited(stream, dataset, bom, "UTF-8", Delimiter::Comma, QChar(),
                                   writer == QLatin1String("csv quoted") ? OutputQuoting::Always
@@ -170,7 +177,7 @@ void TestParallelRowWriter::sameAsOnePass()
     QCOMPARE(batched.progress, onePass.progress);
     if (writer == QLatin1String("json"))
         QVERIFY(onePass.failures > 5);
-    else if (writer == QLatin1String("csv"))
+    else if (writer == QLatin1String("csv") || writer == QLatin1String("xml"))
         QVERIFY(!onePass.note.isEmpty());
 }
 

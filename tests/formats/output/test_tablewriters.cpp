@@ -53,7 +53,16 @@ void TestTableWriters::markdown_data()
         << "| a\\|b                 |\n|----------------------|\n"
            "| 1<br>2<br>3<br><br>4 |\n";
     QTest::newRow("backslashes before a bar") << QStringList {"a"} << QList<QStringList> {{"\\|\\\\|x\\"}}
-                                              << QString() << false << "| \\\\\\|\\\\\\\\\\|x\\ |\n";
+                                              << QString() << false << "| \\\\\\|\\\\\\\\\\|x\\\\ |\n";
+    QTest::newRow("markup escaped") << QStringList {"*h*"}
+                                    << QList<QStringList> {{"<b>&amp; `c` _u_ [l](u) ~s~ !"}} << QString()
+                                    << true
+                                    << "| \\*h\\*                                   |\n"
+                                       "|-----------------------------------------|\n"
+                                       "| \\<b>\\&amp; \\`c\\` \\_u\\_ \\[l\\](u) \\~s\\~ ! |\n";
+    QTest::newRow("spaces at the ends")
+        << QStringList {"a"} << QList<QStringList> {{" x  "}, {" "}, {"\ty\t"}} << QString() << false
+        << "| &#32;x &#32; |\n| &#32;        |\n| &#9;y&#9;    |\n";
 }
 
 void TestTableWriters::markdown()

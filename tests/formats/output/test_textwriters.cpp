@@ -327,14 +327,21 @@ void TestTextWriters::delimited_data()
     QTest::addColumn<QString>("note");
 
     const QString untouched = QStringLiteral("untouched");
-    const auto note = [](int count, char replacement) {
-        return QStringLiteral(
-                   "Delimiter, Line Feed or Carriage Return characters were found within %1 "
-                   "unquoted data value(s). These have been replaced with '%2'. You may want to use "
-                   "a 'Replace' transform to replace these characters or output the file with "
-                   "'Quoting' set to 'As needed'.")
-            .arg(count)
-            .arg(QLatin1Char(replacement));
+    const auto note = [](int count, char replacement, int quoteFirst = 0) {
+        QString text;
+        if (count > 0)
+            text = QStringLiteral("Delimiter, Line Feed or Carriage Return characters were found within %1 "
+                                  "unquoted data value(s). These have been replaced with '%2'. ")
+                       .arg(count)
+                       .arg(QLatin1Char(replacement));
+        if (quoteFirst > 0)
+            text += QStringLiteral("%1 unquoted data value(s) begin with a '\"' character, which other "
+                                   "programs take for the start of a quoted value: they may read these "
+                                   "values and the lines after them otherwise. ")
+                        .arg(quoteFirst);
+        return text
+            + "You may want to use a 'Replace' transform to replace these characters or output the file "
+              "with 'Quoting' set to 'As needed'.";
     };
     QTest::newRow("as needed quote") << QStringList {"h"} << QList<QStringList> {{"a\"b"}} << Delimiter::Comma
                                      << OutputQuoting::AsNeeded << false << "\"a\"\"b\"\n"
@@ -354,7 +361,15 @@ void TestTextWriters::delimited_data()
     QTest::newRow("never header counts")
         << QStringList {"a,b", "c"} << QList<QStringList> {{"x\r\ny", "\"q\""}} << Delimiter::Comma
         << OutputQuoting::Never << true << "a b,c\nx  y,\"q\"\n"
-        << note(2, ' ');
+        << note(2, ' ', 1);
+    QTest::newRow("never quote first")
+        << QStringList {"\"h", "i"} << QList<QStringList> {{"\"Hello\" world", "a\"b"}, {"\"", " \"x"}}
+        << Delimiter::Tab << OutputQuoting::Never << true << "\"h\ti\n\"Hello\" world\ta\"b\n\"\t \"x\n"
+        << note(0, ' ', 3);
+    QTest::newRow("as needed quote first")
+        << QStringList {"h"} << QList<QStringList> {{"\"Hello\" world"}} << Delimiter::Tab
+        << OutputQuoting::AsNeeded << false << "\"\"\"Hello\"\" world\"\n"
+        << untouched;
     QTest::newRow("never unchanged") << QStringList {"h"} << QList<QStringList> {{"x"}} << Delimiter::Tab
                                      << OutputQuoting::Never << true << "h\nx\n"
                                      << untouched;

@@ -68,7 +68,7 @@ private slots:
     void delimitedReadsBack_data();
     void delimitedReadsBack();
     void yamlReadsBack();
-    void yamlSafeLoadReadsEveryValueAsText();
+    void yamlSafeLoadReadsValuesAsWritten();
     void jsonReadsBack();
     void markdownReadsBack();
     void xmlIsWellFormed();
@@ -178,53 +178,47 @@ void TestWriterOutputs::yamlReadsBack()
 }
 
 // Values and keys that a loader would take for a tag, alias, anchor, merge key or value key, or
-// resolve to a number, boolean, null or date, are read by the resolving loader as their text.
-void TestWriterOutputs::yamlSafeLoadReadsEveryValueAsText()
+// resolve to a number, boolean, null or date other than their text, are read by the resolving
+// loader as their text; a value that it resolves to a number or boolean written as the value
+// reads as that number or boolean (shown here as "=" and its text), a key always as its text.
+void TestWriterOutputs::yamlSafeLoadReadsValuesAsWritten()
 {
     if (!pythonHasModules(QStringLiteral("yaml, json")))
         QSKIP("/usr/bin/python3 with yaml (python3-yaml) is not available");
 
-    const QStringList header {"<<", "=", "*k", "&k", "!k", "name", "yes", "00123", "null", "12:30"};
+    const QStringList header {"<<", "=", "*k", "&k", "!k", "name", "yes", "00123", "null", "12:30", "42"};
     const QList<QStringList> rows {
-        {"=", "<<", "*x", "&y", "!z", "plain", "TRUE", "yes", "on", "Off"},
-        {"<<", "=", "!!str", "&", "*", "a = b", "null", "~", "00123", "0x1F"},
+        {"=", "<<", "*x", "&y", "!z", "plain", "TRUE", "yes", "on", "Off", "no"},
+        {"<<", "=", "!!str", "&", "*", "a = b", "null", "~", "00123", "0x1F", "007"},
         {".inf", "-.Inf", ".NaN", "12:30", "190:20:30.15", "2024-03-05", "2001-12-14 21:59:43.10 -5", "42",
-         "-1.50", "1_000"},
-        {"0b101", "1:2", "+1", "1.", "No", "y", " lead", "trail ", "  ", "1.5e+3"},
+         "-1.50", "1_000", "1.10"},
+        {"0b101", "1:2", "+1", "1.", "No", "y", " lead", "trail ", "  ", "1.5e+3", "1e5"},
+        {"42", "-7", "3.14", "-0.5", "true", "false", "0", "10.0", "9007199254740993", "-0", "0.00001"},
     };
+    const QStringList ownNumbers {"42", "-7", "3.14", "-0.5", "true", "false", "0", "10.0"};
     const Dataset dataset = makeDataset(header, rows);
     QTemporaryDir dir;
     const QString path = saveTemporary(dir, writeBytes(QStringLiteral("yaml"), dataset));
     QString error;
-    const QByteArray json
-        = runPython(QStringLiteral("import json, sys, yaml\n"
-                                   "with open(sys.argv[1], encoding='utf-8') as f:\n"
-                                   "    rows = yaml.safe_load(f)\n"
-                                   "print(json.dumps([list(row.items()) for row in rows], default=repr))\n"),
-                    path, &error);
+    const QByteArray json = runPython(
+        QStringLiteral(
+            "import json, sys, yaml\n"
+            "def show(v):\n"
+            "    if isinstance(v, str): return v\n"
+            "    return '=' + (str(v).lower() if isinstance(v, bool) else repr(v))\n"
+            "with open(sys.argv[1], encoding='utf-8') as f:\n"
+            "    rows = yaml.safe_load(f)\n"
+            "print(json.dumps([[show(k) + ' -> ' + show(v) for k, v in row.items()] for row in rows]))\n"),
+        path, &error);
     QVERIFY2(!json.isNull(), qPrintable(error));
-    QList<QStringList> read;
-    for (const QJsonValue &row : QJsonDocument::fromJson(json).array()) {
-        QStringList pairs;
-        for (const QJsonValue &pair : row.toArray()) {
-            // Anything but a text shows as its JSON form.
-            const auto text = [](const QJsonValue &value) {
-                return value.isString()
-                    ? value.toString()
-                    : QString::fromUtf8(QJsonDocument(QJsonArray {value}).toJson(QJsonDocument::Compact));
-            };
-            pairs.append(text(pair.toArray().at(0)) + " -> " + text(pair.toArray().at(1)));
-        }
-        read.append(pairs);
-    }
     QList<QStringList> expected;
     for (const QStringList &row : rows) {
         QStringList pairs;
         for (int c = 0; c < header.size(); ++c)
-            pairs.append(header.at(c) + " -> " + row.at(c));
+            pairs.append(header.at(c) + " -> " + (ownNumbers.contains(row.at(c)) ? "=" : "") + row.at(c));
         expected.append(pairs);
     }
-    QCOMPARE(read, expected);
+    QCOMPARE(jsonRows(json), expected);
 }
 
 // Both the toolkit's parser and Python's json module read the values that were written.
@@ -277,8 +271,10 @@ void TestWriterOutputs::jsonReadsBack()
     }
 }
 
-// The Markdown parser from Debian that the toolkit reads Markdown with, driven from Python: the
-// cells of each table row, a line break as LF.
+// The Markdown parser from Debian that the toolkit reads Markdown with, driven from Python, with
+// tables and strikethrough: the text of the cells of each table row, a line break as LF, a
+// reference as its character; a span (emphasis, code, link, image) or other raw HTML shows as a
+// mark, as a value never makes one.
 const char *const markdownTableScript = R"(
 import ctypes, html, json, sys
 md4c = ctypes.CDLL('libmd4c.so.0')
@@ -288,7 +284,7 @@ class Parser(ctypes.Structure):
     _fields_ = [('abi', ctypes.c_uint), ('flags', ctypes.c_uint), ('enter_block', BLOCK), ('leave_block', BLOCK),
                 ('enter_span', BLOCK), ('leave_span', BLOCK), ('text', TEXT), ('debug_log', ctypes.c_void_p),
                 ('syntax', ctypes.c_void_p)]
-TR, TH, TD, ENTITY, HTML, TABLES = 13, 14, 15, 4, 6, 0x0100
+TR, TH, TD, ENTITY, HTML, TABLES, STRIKETHROUGH = 13, 14, 15, 4, 6, 0x0100, 0x0200
 rows, cell = [], []
 def enter(kind, detail, data):
     if kind == TR: rows.append([])
@@ -297,20 +293,24 @@ def enter(kind, detail, data):
 def leave(kind, detail, data):
     if kind in (TH, TD): rows[-1].append(''.join(cell))
     return 0
-def span(kind, detail, data): return 0
+def span(kind, detail, data):
+    cell.append('{span %d}' % kind)
+    return 0
 def text(kind, chars, size, data):
     s = ctypes.string_at(chars, size).decode('utf-8')
-    cell.append('\n' if kind == HTML and s == '<br>' else html.unescape(s) if kind == ENTITY else s)
+    if kind == HTML: s = '\n' if s == '<br>' else '{html %s}' % s
+    cell.append(html.unescape(s) if kind == ENTITY else s)
     return 0
 source = open(sys.argv[1], 'rb').read()
-parser = Parser(0, TABLES, BLOCK(enter), BLOCK(leave), BLOCK(span), BLOCK(span), TEXT(text), None, None)
+parser = Parser(0, TABLES | STRIKETHROUGH, BLOCK(enter), BLOCK(leave), BLOCK(span), BLOCK(span), TEXT(text),
+                None, None)
 md4c.md_parse(source, len(source), ctypes.byref(parser), None)
 print(json.dumps(rows))
 )";
 
-// A Markdown reader finds the table as it was written: a row per record and a cell per column, a
-// bar as a bar and each line break (CR, LF, CR LF) as one. A table cell never keeps the spaces at
-// its ends.
+// A Markdown reader finds the table as it was written: a row per record and a cell per column,
+// each value as its text, markup and references as written, spaces at the ends kept, a bar as a
+// bar and each line break (CR, LF, CR LF) as one.
 void TestWriterOutputs::markdownReadsBack()
 {
     if (!pythonHasModules(QStringLiteral("ctypes, html, json"))
@@ -320,6 +320,10 @@ void TestWriterOutputs::markdownReadsBack()
     const QStringList header {"a|b", "c\\", "\\|", "d", "e", "f", "g", "h", "i", "j", "k"};
     QList<QStringList> rows = awkwardRows;
     rows.append({"x|y", "|", "a\\|b", "a\\\\|b", "\r\n", "1\r2\n3\r\n4", "end\\", "|\n|", "", "", ""});
+    rows.append({"<tag>&amp;", "*bold* <br>", "`code|x`", "_u_", "[l](http://e)", "&copy;", "  ", " a ",
+                 "~~s~~", "\\*", "a\\b"});
+    rows.append({"![i](x)", "&#32;", "<http://e>", "**b** __c__", "\t", "x  ", "a\\", "\\\\`", "[x]: y", "&",
+                 "<!-- c -->"});
     const Dataset dataset = makeDataset(header, rows);
     QTemporaryDir dir;
     const QString path = saveTemporary(dir, writeBytes(QStringLiteral("markdown"), dataset));
@@ -333,10 +337,6 @@ void TestWriterOutputs::markdownReadsBack()
         for (QString value : row) {
             value.replace(QLatin1String("\r\n"), QLatin1String("\n"))
                 .replace(QLatin1Char('\r'), QLatin1Char('\n'));
-            while (value.startsWith(QLatin1Char(' ')))
-                value.remove(0, 1);
-            while (value.endsWith(QLatin1Char(' ')))
-                value.chop(1);
             cells.append(value);
         }
         expected.append(cells);
@@ -353,10 +353,14 @@ void TestWriterOutputs::xmlIsWellFormed()
     QList<QStringList> rows = awkwardRows;
     rows.append({QString("c\x01\x1f\b\f"), "]]>", "--", "\t", "", "", "", "a\r\nb\tc\r", "", "", ""});
     const Dataset dataset = makeDataset(header, rows);
+    QString note;
     const QByteArray bytes = writeBytes([&](QTextStream &stream) {
         return writeXml(stream, dataset, true, "UTF-8", QString(), "my root.2", QString(), "r:w", 2,
-                        QString("a -- b\x01 -"), false, LineEnding::Windows, nullptr);
+                        QString("a -- b\x01 -"), false, LineEnding::Windows, &note, nullptr);
     });
+    QCOMPARE(note,
+             QStringLiteral("1 value(s) hold characters that XML cannot represent and were written with a "
+                            "space in their place; the first is in row 3, column '2nd'."));
 
     QXmlStreamReader reader(bytes);
     QStringList texts;

@@ -19,7 +19,7 @@ QString xml(const Dataset &dataset, const QString &rootPath = "root", const QStr
 {
     return writeText([&](QTextStream &stream) {
         return writeXml(stream, dataset, false, "UTF-8", above, rootPath, below, rowPath, 2, comment,
-                        removeEmpty, LineEnding::Unix, nullptr);
+                        removeEmpty, LineEnding::Unix, nullptr, nullptr);
     });
 }
 
@@ -42,6 +42,8 @@ private slots:
     void comment();
     void flatRowsAsTheirTree_data();
     void flatRowsAsTheirTree();
+    void replacedCharactersNoted_data();
+    void replacedCharactersNoted();
 };
 
 void TestXmlWriter::escape_data()
@@ -291,6 +293,43 @@ void TestXmlWriter::flatRowsAsTheirTree()
     });
     QVERIFY(tree.contains(" id=\"") && tree.contains("<n_m>"));
     QCOMPARE(xml(dataset, "r", "w", QString(), QString(), QString(), removeEmpty), declaration + tree);
+}
+
+void TestXmlWriter::replacedCharactersNoted_data()
+{
+    QTest::addColumn<QStringList>("header");
+    QTest::addColumn<QString>("rowPath");
+    QTest::addColumn<QString>("note");
+
+    const QString note
+        = QStringLiteral("2 value(s) hold characters that XML cannot represent and were written "
+                         "with a space in their place; the first is in row 2, column '%1'.");
+    QTest::newRow("flat") << QStringList {"a", "b"} << "row" << note.arg("b");
+    QTest::newRow("nested names") << QStringList {"a", "b.c"} << "row" << note.arg("b.c");
+    QTest::newRow("attributes, row path") << QStringList {"_a", "_b"} << "row.inner" << note.arg("_b");
+}
+
+// A value holding a character XML cannot hold is noted with the count of such values and the
+// first one's place, whatever the shape of the document; a file without them gets no note.
+void TestXmlWriter::replacedCharactersNoted()
+{
+    QFETCH(QStringList, header);
+    QFETCH(QString, rowPath);
+    QFETCH(QString, note);
+
+    const auto write = [&](const Dataset &dataset) {
+        QString written = QStringLiteral("untouched");
+        writeText([&](QTextStream &stream) {
+            return writeXml(stream, dataset, false, "UTF-8", QString(), "root", QString(), rowPath, 2,
+                            QString(), true, LineEnding::Unix, &written, nullptr);
+        });
+        return written;
+    };
+    const QString control = QString::fromUtf16(u"x\u0001y");
+    QCOMPARE(
+        write(makeDataset(header, {{"a\tb\r\n", ""}, {"", control}, {QString::fromUtf16(u"\uffff"), "ok"}})),
+        note);
+    QCOMPARE(write(makeDataset(header, {{"a\tb\r\n", "\u00e9"}})), QStringLiteral("untouched"));
 }
 
 MORVANE_TEST(TestXmlWriter)

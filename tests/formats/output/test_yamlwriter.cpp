@@ -45,7 +45,9 @@ void TestYamlWriter::quote_data()
     QTest::newRow("dash alone") << "-"
                                 << "'-'";
     QTest::newRow("dash number") << "-5"
-                                 << "'-5'";
+                                 << "-5";
+    QTest::newRow("dash word") << "-x"
+                               << "-x";
     QTest::newRow("question") << "? x"
                               << "'? x'";
     QTest::newRow("colon alone") << ":"
@@ -101,45 +103,66 @@ void TestYamlWriter::quote_data()
 }
 
 // Plain scalars that a YAML 1.1 or 1.2 reader takes for something else than their text are
-// quoted; look-alikes that every reader keeps as text stay plain.
+// quoted; look-alikes that every reader keeps as text stay plain, and so do the numbers and
+// booleans that every reader writes back as the same text, except as keys.
 void TestYamlWriter::resolvedScalars_data()
 {
     QTest::addColumn<QString>("value");
     QTest::addColumn<bool>("quoted");
+    QTest::addColumn<bool>("keyQuoted");
 
+    const QStringList ownNumbers {"42",
+                                  "-7",
+                                  "0",
+                                  "3.14",
+                                  "-0.5",
+                                  "1.5",
+                                  "10.0",
+                                  "true",
+                                  "false",
+                                  "0.0001",
+                                  "9007199254740992",
+                                  "-9007199254740992",
+                                  "1234567890123456.0"};
+    for (const QString &value : ownNumbers)
+        QTest::addRow("plain value %s", qPrintable(value)) << value << false << true;
     const QStringList quoted {
         // numbers: decimal, octal, hexadecimal, binary, with separators, signs and exponents
-        "42", "0", "-0", "+1", "00123", "0089", "0o17", "0x1F", "0xff_ff", "0b101", "1_000", "1.5", "-1.50",
-        "1.", ".5", "1e3", "1.5e3", "1.5e+3", "6.8523015e+5", "1.2.3", ".",
+        "-0", "+1", "00123", "0089", "007", "0o17", "0x1F", "0xff_ff", "0b101", "1_000", "-1.50", "1.10",
+        "00.5", "-0.0", "+1.5", "1.", ".5", "1e3", "1e5", "1.5e3", "1.5e+3", "6.8523015e+5", "1.2.3", ".",
+        // numbers that readers write otherwise or hold with other digits
+        "0.00001", "12345678901234567.0", "0.1000000000000000055511", "9007199254740993",
+        "123456789012345678",
         // infinity and not-a-number
         ".inf", "-.Inf", "+.INF", ".nan", ".NaN", ".NAN",
         // sexagesimal integers and floats
         "12:30", "1:2", "190:20:30", "190:20:30.15",
         // booleans
-        "y", "Y", "n", "N", "yes", "Yes", "YES", "no", "No", "NO", "true", "True", "TRUE", "false", "False",
-        "FALSE", "on", "On", "ON", "off", "Off", "OFF",
+        "y", "Y", "n", "N", "yes", "Yes", "YES", "no", "No", "NO", "True", "TRUE", "False", "FALSE", "on",
+        "On", "ON", "off", "Off", "OFF",
         // null
         "~", "null", "Null", "NULL",
         // dates and times
         "2024-03-05", "2001-12-14t21:59:43.10-05:00", "2001-12-14 21:59:43.10 -5", "2001-12-15T02:59:43.1Z",
         "2001-12-15 2:59:43.10"};
     for (const QString &value : quoted)
-        QTest::addRow("quoted %s", qPrintable(value)) << value << true;
+        QTest::addRow("quoted %s", qPrintable(value)) << value << true << true;
     const QStringList plain {"yes please", "Nope", "offset", "nULL", "tRUE",     "NaN",      "inf",
                              "0x",         "e1",   "1e",     "a.b",  "2024-3-5", "12:30 pm", "1-2",
                              "+",          "12ab", "0b",     "1,5",  "0o8"};
     for (const QString &value : plain)
-        QTest::addRow("plain %s", qPrintable(value)) << value << false;
+        QTest::addRow("plain %s", qPrintable(value)) << value << false << false;
 }
 
 void TestYamlWriter::resolvedScalars()
 {
     QFETCH(QString, value);
     QFETCH(bool, quoted);
+    QFETCH(bool, keyQuoted);
     QCOMPARE(yamlQuote(value), quoted ? "'" + value + "'" : value);
     // A key with a colon is double-quoted whatever it holds.
     if (!value.contains(QLatin1Char(':')))
-        QCOMPARE(yamlKey(value), quoted ? "'" + value + "'" : value);
+        QCOMPARE(yamlKey(value), keyQuoted ? "'" + value + "'" : value);
 }
 
 void TestYamlWriter::quote()

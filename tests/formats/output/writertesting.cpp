@@ -68,7 +68,7 @@ const QMap<QString, WriterCall> &writers()
          [](QTextStream &s, const Dataset &d, const QString &e, LineEnding l, bool b, ProgressSink *n) {
              return writeXml(s, d, b, e, QStringLiteral("<!-- above -->"), QStringLiteral("data.items"),
                              QStringLiteral("<!-- below -->"), QStringLiteral("record"), 2,
-                             QStringLiteral("made -- here-"), false, l, n);
+                             QStringLiteral("made -- here-"), false, l, nullptr, n);
          }},
         {QStringLiteral("vcard"),
          [](QTextStream &s, const Dataset &d, const QString &e, LineEnding l, bool b, ProgressSink *n) {

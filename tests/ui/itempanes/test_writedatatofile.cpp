@@ -49,7 +49,10 @@ void TestWriteDataToFile::textTypes_data()
     QTest::addColumn<QString>("warning");
     const QString note = QStringLiteral("Delimiter, Line Feed or Carriage Return characters were found "
                                         "within %1 unquoted data value(s). These "
-                                        "have been replaced with '%2'. You may want to use a 'Replace' "
+                                        "have been replaced with '%2'. 1 unquoted data value(s) begin "
+                                        "with a '\"' character, which other programs take for the start "
+                                        "of a quoted value: they may read these values and the lines after "
+                                        "them otherwise. You may want to use a 'Replace' "
                                         "transform to replace these characters or "
                                         "output the file with 'Quoting' set to '%3'.");
     QTest::newRow("tsv: never quoted, specials replaced")
