@@ -48,6 +48,8 @@ public:
     // A text of the reader's own table, which cells then point to by its number from 0: the table
     // comes before any other text.
     void addTableText(QStringView text) { m_texts.appendCell(text); }
+    // Room for texts of that many characters in all, taken once where the reader knows a bound.
+    void reserveTexts(int characters) { m_texts.reserve(characters, 0, 0); }
     int textCount() const { return m_texts.cellCount(); }
     const TextBlock &texts() const { return m_texts; }
     void addCell(int row, int column, Kind kind, double value);

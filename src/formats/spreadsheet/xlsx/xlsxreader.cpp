@@ -679,6 +679,11 @@ void XlsxReader::readSharedStrings()
         = m_values ? streamedPart(path) : std::make_unique<RawXmlReader>(part(path, true));
     if (!reader)
         return;
+    if (m_values && m_zip.entryLeft() > 0) {
+        // The texts have no more characters than the bytes that hold them: their room is taken once,
+        // its pages used as the texts fill them, rather than moved as it grows.
+        m_values->reserveTexts(int(std::min<qint64>(m_zip.entryLeft() + (1 << 16), qint64(1) << 29)));
+    }
     RawXmlReader &raw = *reader;
     QXmlStreamReader &xml = raw.xml();
     if (raw.readNextStartElement()) {
@@ -691,7 +696,10 @@ void XlsxReader::readSharedStrings()
             }
             const int start = raw.elementStart();
             if (m_values) {
-                m_values->addTableText(readStringItem(raw));
+                const QString text = readStringItem(raw);
+                // Long texts can fill the table faster than the watcher samples.
+                MemoryGuard::addGrowth(qint64(text.size()) * 2);
+                m_values->addTableText(text);
             } else {
                 m_source->sharedStrings.append(readStringItem(raw));
                 m_source->sharedStringXml.append(raw.textSince(start));
