@@ -81,6 +81,8 @@ void TestSheetDataScanner::rowsAreFoundAcrossEveryCut()
             continue;
         QCOMPARE(scanner.outside(), outside);
         QCOMPARE(scanner.rowsLeft(), rowsLeft);
+        if (!rowsLeft.isEmpty())
+            QCOMPARE(scanner.rowsStartTag(), QByteArray("<x:sheetData>"));
         const bool carried = rows == SheetDataScanner::Rows::Carried && carriedEnd > 0;
         QCOMPARE(scanner.hasCarriedValues(), carried);
         if (!carried)

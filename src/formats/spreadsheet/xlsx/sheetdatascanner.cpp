@@ -243,6 +243,7 @@ void SheetDataScanner::onTag()
     switch (m_phase) {
     case Phase::Head:
         if (!end && named("sheetData")) {
+            m_rowsStartTag = m_tag;
             m_phase = empty ? Phase::Tail : Phase::Content;
             m_contentStart = m_carriedEnd = m_offset;
         }

@@ -25,8 +25,10 @@ public:
     bool finish();
 
     const QByteArray &outside() const { return m_outside; }
-    // The rows kept apart, which hold no value: they may be many, and are read as rows alone.
+    // The rows kept apart, which hold no value: they may be many, and are read as rows alone,
+    // inside the start tag of their parent, which may declare what they use.
     const QByteArray &rowsLeft() const { return m_rowsLeft; }
+    const QByteArray &rowsStartTag() const { return m_rowsStartTag; }
     // Whether the start tag of the sheet's data has passed, and whether it was an empty one.
     bool reachedRows() const { return m_phase != Phase::Head; }
     qint64 carriedStart() const { return m_contentStart; }
@@ -59,6 +61,7 @@ private:
     // Dropped rows: the rows' records.
     QByteArray m_records;
     QByteArray m_rowsLeft;
+    QByteArray m_rowsStartTag;
     qint64 m_contentStart = 0;
     qint64 m_carriedEnd = 0;
     int m_row = -1;

@@ -118,6 +118,15 @@ int streamablePrologue(const QByteArray &head)
     }
 }
 
+// The qualified name of the start tag that tag's text begins with.
+QByteArray tagName(const QByteArray &tag)
+{
+    int end = 1;
+    while (end < tag.size() && !strchr(" \t\r\n/>", tag.at(end)))
+        ++end;
+    return tag.mid(1, end - 1);
+}
+
 class XlsxReader
 {
 public:
@@ -191,6 +200,7 @@ private:
     QVector<qint8> m_dateFormats; // by format index: -1 not known yet, else whether a date
     bool m_sheetDataSeen = false;
     QByteArray m_rowsLeft;
+    QByteArray m_rowsStartTag;
     ZipArchive m_zip;
     QString m_error;
 };
@@ -749,12 +759,13 @@ bool XlsxReader::readRowsLeft(Sheet *sheet, const XlsxSheetPart &part)
     const QByteArray rows = std::exchange(m_rowsLeft, QByteArray());
     if (rows.isEmpty())
         return true;
-    // Inside the part's own root element, which declares the prefixes they use; streamed, so that
-    // the parser holds a piece of them at a time.
+    // Inside the part's own root element, which declares the prefixes they use, with their parent;
+    // streamed, so that the parser holds a piece of them at a time.
     const bool rooted = !part.root.startTag.isEmpty();
-    const QByteArray start = rooted ? part.root.startTag.toUtf8() : QByteArrayLiteral("<worksheet>");
-    const QByteArray end
-        = "</" + (rooted ? part.root.qualifiedName.toUtf8() : QByteArrayLiteral("worksheet")) + '>';
+    const QByteArray start
+        = (rooted ? part.root.startTag.toUtf8() : QByteArrayLiteral("<worksheet>")) + m_rowsStartTag;
+    const QByteArray end = "</" + tagName(m_rowsStartTag) + "></"
+        + (rooted ? part.root.qualifiedName.toUtf8() : QByteArrayLiteral("worksheet")) + '>';
     const int pieceSize = 1 << 16;
     int stage = 0;
     int at = 0;
@@ -774,7 +785,7 @@ bool XlsxReader::readRowsLeft(Sheet *sheet, const XlsxSheetPart &part)
         }
         return QByteArray();
     });
-    if (raw.readNextStartElement())
+    if (raw.readNextStartElement() && raw.readNextStartElement())
         readSheetData(raw, sheet);
     return checkParsed(raw.xml(), part.path) && m_error.isEmpty();
 }
@@ -943,21 +954,14 @@ QByteArray XlsxReader::scannedSheetPart(Sheet *sheet, XlsxSheetPart *part)
         sheet->setCarriedRows(scanner.carriedUsed());
     }
     // A probe looks for values, which the rows left don't hold.
-    if (!probe)
+    if (!probe) {
         m_rowsLeft = scanner.rowsLeft();
+        m_rowsStartTag = scanner.rowsStartTag();
+    }
     return scanner.outside();
 }
 
 namespace {
-
-// The qualified name of the start tag that tag's text begins with.
-QByteArray tagName(const QByteArray &tag)
-{
-    int end = 1;
-    while (end < tag.size() && !strchr(" \t\r\n/>", tag.at(end)))
-        ++end;
-    return tag.mid(1, end - 1);
-}
 
 // The start tag of the document element, after a plain prologue.
 QByteArray rootStartTag(const QByteArray &head)
