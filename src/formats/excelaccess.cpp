@@ -706,7 +706,7 @@ QString cellText(const SheetValues &values, const SheetValues::Cell &cell, int d
     case SheetValues::Kind::Date:
         return SheetValues::dateText(values.isDate1904(), cell.value, dateKind);
     case SheetValues::Kind::String:
-        return values.text(cell);
+        return values.text(cell).toString();
     case SheetValues::Kind::Boolean:
         return boolText(cell.value != 0);
     default:

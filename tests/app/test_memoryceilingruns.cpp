@@ -2,11 +2,13 @@
 #include "document/documentwriter.h"
 #include "formats/spreadsheet/book.h"
 #include "formats/spreadsheet/sheetrows.h"
+#include "formats/spreadsheet/xls/compoundfile.h"
 #include "graph/connection.h"
 #include "graph/graphscene.h"
 #include "graph/inputnode.h"
 #include "graph/outputnode.h"
 #include "graph/transformnode.h"
+#include "handmadepackage.h"
 #include "ifbranch.h"
 #include "testdatadir.h"
 #include "testdriver.h"
@@ -24,6 +26,7 @@
 #include <QDir>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 
 #include <algorithm>
@@ -250,6 +253,7 @@ bool writeCeilingDocument(CeilingRun &run, const QString &folder)
             last = item;
         }
         const char *extension = chain.outputType == FileType::ExcelXlsx ? "xlsx"
+            : chain.outputType == FileType::ExcelXls                    ? "xls"
             : chain.outputType == FileType::Json                        ? "json"
                                                                         : "csv";
         chain.outputPath = QStringLiteral("%1/out%2.%3").arg(folder).arg(c).arg(QLatin1String(extension));
@@ -347,6 +351,111 @@ bool writeNumberedWorkbook(const QString &path, int rows)
     return book.save(path);
 }
 
+// An .xlsx workbook of one sheet "Morvane" holding sheetData, with the given shared strings.
+bool writeForeignWorkbook(const QString &path, const QByteArray &sheetData, const QByteArray &sharedItems)
+{
+    QMap<QString, QByteArray> parts = HandmadePackage::xlsxParts(sheetData);
+    parts["xl/workbook.xml"].replace("name=\"Data\"", "name=\"Morvane\"");
+    parts["xl/sharedStrings.xml"] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><sst "
+                                    "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+        + sharedItems + "</sst>";
+    return HandmadePackage::writeXlsx(path, parts);
+}
+
+// The shared strings "t0", "t1"... up to count, as a spreadsheet program keeps every text it saved.
+QByteArray numberedSharedItems(int count)
+{
+    QByteArray items;
+    items.reserve(count * 18);
+    for (int i = 0; i < count; ++i)
+        items += "<si><t>t" + QByteArray::number(i) + "</t></si>";
+    return items;
+}
+
+// An .xls workbook of one sheet "Morvane" holding "a" and "b", whose string table holds empties
+// empty strings after those two, in Continue records as other programs write a long table.
+bool writeEmptyStringsWorkbook(const QString &path, int empties)
+{
+    using namespace Spreadsheet;
+    {
+        Book book(Book::Xls);
+        Sheet *sheet = book.addSheet(QStringLiteral("Morvane"));
+        sheet->writeStr(0, 0, QStringLiteral("a"));
+        sheet->writeStr(0, 1, QStringLiteral("b"));
+        if (!book.save(path))
+            return false;
+    }
+    CompoundFile compound;
+    if (!compound.read(fileBytes(path)) || !compound.stream(QStringLiteral("Workbook")))
+        return false;
+    const QByteArray stream = compound.stream(QStringLiteral("Workbook"))->data;
+    const auto u16At = [&stream](int at) { return qFromLittleEndian<quint16>(stream.constData() + at); };
+    const auto record = [](quint16 type, const QByteArray &data) {
+        QByteArray bytes(4, 0);
+        qToLittleEndian<quint16>(type, bytes.data());
+        qToLittleEndian<quint16>(quint16(data.size()), bytes.data() + 2);
+        return bytes + data;
+    };
+    // Two strings of one character, then the empty ones, three bytes each: no string's head is cut.
+    const QByteArray sstHead = [&] {
+        QByteArray head(8, 0);
+        qToLittleEndian<quint32>(quint32(empties + 2), head.data());
+        qToLittleEndian<quint32>(quint32(empties + 2), head.data() + 4);
+        return head + QByteArray::fromHex("0100006101000062");
+    }();
+    QVector<QByteArray> table;
+    int left = empties;
+    for (bool first = true; first || left > 0; first = false) {
+        const int room = ((first ? 8224 - sstHead.size() : 8223) / 3);
+        const int count = std::min(left, room);
+        table.append(
+            record(first ? 0x00FC : 0x003C, (first ? sstHead : QByteArray()) + QByteArray(count * 3, 0)));
+        left -= count;
+    }
+    qint64 tableBytes = 0;
+    for (const QByteArray &part : qAsConst(table))
+        tableBytes += part.size();
+    QVector<QByteArray> parts;
+    QByteArray before;
+    int at = 0;
+    while (at + 4 <= stream.size()) {
+        const quint16 type = u16At(at);
+        const int size = 4 + u16At(at + 2);
+        if (type == 0x00FC) {
+            int end = at + size;
+            while (end + 4 <= stream.size() && u16At(end) == 0x003C)
+                end += 4 + u16At(end + 2);
+            // The sheets' places move by what the table grew.
+            const qint64 grown = tableBytes - (end - at);
+            for (int k = 0; k + 4 <= before.size();) {
+                const quint16 kind = qFromLittleEndian<quint16>(before.constData() + k);
+                if (kind == 0x0085)
+                    qToLittleEndian<quint32>(
+                        quint32(qFromLittleEndian<quint32>(before.constData() + k + 4) + grown),
+                        before.data() + k + 4);
+                k += 4 + qFromLittleEndian<quint16>(before.constData() + k + 2);
+            }
+            parts.append(before);
+            parts += table;
+            parts.append(stream.mid(end));
+            break;
+        }
+        before += stream.mid(at, size);
+        at += size;
+    }
+    if (parts.size() < 3)
+        return false;
+    QVector<CompoundFile::Stream> streams = compound.streams();
+    for (CompoundFile::Stream &each : streams) {
+        if (each.name == QLatin1String("Workbook")) {
+            each.data.clear();
+            each.parts = parts;
+        }
+    }
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && CompoundFile::write(file, streams);
+}
+
 double threadCpuSeconds()
 {
     timespec now {};
@@ -396,6 +505,7 @@ private:
     void addInputRuns();
     void addLabelAndRecordRuns();
     void addWorkbookUpdateRuns();
+    void addForeignWorkbookRuns();
     void launch(int index);
     const CeilingChildRun &childRun(int index);
 
@@ -420,6 +530,7 @@ void TestMemoryCeilingRuns::initTestCase()
     addInputRuns();
     addLabelAndRecordRuns();
     addWorkbookUpdateRuns();
+    addForeignWorkbookRuns();
 }
 
 void TestMemoryCeilingRuns::cleanupTestCase()
@@ -1155,6 +1266,140 @@ void TestMemoryCeilingRuns::addWorkbookUpdateRuns()
            1000000);
     update("Re-run of a document whose .xlsx output of 300,000 rows exists", "sheetrows.csv",
            WriteMode::Overwrite, 300000);
+}
+
+// Workbooks as other spreadsheet programs save them: every text in one shared table, rows that
+// hold only a format or a hidden flag. Reading one costs about what its cells cost; an update,
+// which writes its own cells inline and carries the old rows, costs what it writes.
+void TestMemoryCeilingRuns::addForeignWorkbookRuns()
+{
+    using Outcome = CeilingOutcome;
+    const auto update
+        = [this](const QString &label, WriteMode mode, Outcome outcome,
+                 std::function<bool(const QString &)> existing, FileType type = FileType::ExcelXlsx) {
+              CeilingChain chain(label);
+              chain.outputType = type;
+              chain.writeMode = mode;
+              chain.outcome = outcome;
+              chain.existingOutput = std::move(existing);
+              addRun({QStringLiteral("foreign workbook"), {input("four.csv")}, {chain}});
+          };
+
+    // Every cell a text of the table: the rows are carried, the table is never read.
+    update(QStringLiteral("Append of 2 rows to 400,000 rows x 4 columns of shared texts"), WriteMode::Append,
+           Outcome::Done, [](const QString &path) {
+               QByteArray rows;
+               for (int row = 1; row <= 400000; ++row) {
+                   const QByteArray number = QByteArray::number(row);
+                   rows += "<row r=\"" + number + "\">";
+                   for (const char column : {'A', 'B', 'C', 'D'})
+                       rows += "<c r=\"" + QByteArray(1, column) + number + "\" t=\"s\"><v>"
+                           + QByteArray::number((row - 1) * 4 + (column - 'A')) + "</v></c>";
+                   rows += "</row>";
+               }
+               return writeForeignWorkbook(path, rows, numberedSharedItems(1600000));
+           });
+    // A table far larger than the sheet that uses it.
+    const auto smallSheetLargeTable = [](const QString &path) {
+        return writeForeignWorkbook(path,
+                                    "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" "
+                                    "t=\"s\"><v>5999999</v></c></row>",
+                                    numberedSharedItems(6000000));
+    };
+    update(QStringLiteral("Overwrite of a sheet over a table of 6,000,000 shared texts"),
+           WriteMode::Overwrite, Outcome::Done, smallSheetLargeTable);
+    update(QStringLiteral("Append below a sheet over a table of 6,000,000 shared texts"), WriteMode::Append,
+           Outcome::Done, smallSheetLargeTable);
+
+    // Read: the table is held compactly and counted as it grows. Smaller, as reading it takes the
+    // sanitized build most of the processor time a run may take.
+    QVERIFY(writeForeignWorkbook(path("largetable.xlsx"),
+                                 "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>2999999</v></c></row>",
+                                 numberedSharedItems(3000000)));
+    addRun({"foreign workbook",
+            {input("largetable.xlsx", FileType::ExcelXlsx)},
+            {{"a sheet over a table of 3,000,000 shared texts read", {}, {}, {0}, Outcome::Done}}});
+    {
+        QByteArray rows;
+        for (int row = 1; row <= 200000; ++row)
+            rows += "<row r=\"" + QByteArray::number(row) + "\"><c r=\"A" + QByteArray::number(row)
+                + "\" t=\"s\"><v>" + QByteArray::number(row * 11) + "</v></c><c r=\"B"
+                + QByteArray::number(row) + "\" t=\"s\"><v>" + QByteArray::number(row * 11 + 5)
+                + "</v></c></row>";
+        QVERIFY(writeForeignWorkbook(path("sharedcells.xlsx"), rows, numberedSharedItems(2200011)));
+    }
+    addRun({"foreign workbook",
+            {input("sharedcells.xlsx", FileType::ExcelXlsx)},
+            {{"200,000 rows x 2 columns over a table of 2,200,011 shared texts read"}}});
+    {
+        // 16,000 texts of 10,000 characters: 320 MB as the table holds them. Letters at random, so
+        // that the archive is not refused as one that inflates too far.
+        QByteArray letters(10000, 'a');
+        QRandomGenerator random(92);
+        for (char &letter : letters)
+            letter = char('a' + random.bounded(26));
+        const QByteArray item = "<si><t>" + letters + "</t></si>";
+        QVERIFY(writeForeignWorkbook(path("longtexts.xlsx"),
+                                     "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>15999</v></c></row>",
+                                     item.repeated(16000)));
+    }
+    addRun({"foreign workbook",
+            {input("longtexts.xlsx", FileType::ExcelXlsx)},
+            {{"a table of 16,000 shared texts of 10,000 characters read",
+              {},
+              {},
+              {0},
+              Outcome::Refused,
+              "passed the memory ceiling"}}});
+
+    // .xls string tables of empty strings: three bytes each in the file, far more held.
+    QVERIFY(writeEmptyStringsWorkbook(path("emptystrings.xls"), 30000000));
+    addRun({"foreign workbook",
+            {input("emptystrings.xls", FileType::ExcelXls)},
+            {{"an .xls table of 30,000,000 empty strings read",
+              {},
+              {},
+              {0},
+              Outcome::Refused,
+              "the string table of 30000002 strings takes about"}}});
+    update(
+        QStringLiteral("Append of 2 rows to an .xls workbook of 10,000,000 empty strings"), WriteMode::Append,
+        Outcome::DoneOrRefused, [](const QString &path) { return writeEmptyStringsWorkbook(path, 10000000); },
+        FileType::ExcelXls);
+
+    // Rows without values: formatted ahead for data entry below a header, hidden, or above a value.
+    const auto formattedRows = [](int from, int to) {
+        QByteArray rows;
+        for (int row = from; row <= to; ++row) {
+            const QByteArray number = QByteArray::number(row);
+            rows += "<row r=\"" + number + "\" s=\"1\" customFormat=\"1\"><c r=\"AN" + number
+                + "\" s=\"1\"/></row>";
+        }
+        return rows;
+    };
+    const QByteArray header = "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" "
+                              "t=\"s\"><v>1</v></c></row>";
+    update(QStringLiteral("Append below 1,000,000 formatted empty rows"), WriteMode::Append,
+           Outcome::DoneOrRefused, [header, formattedRows](const QString &path) {
+               return writeForeignWorkbook(path, header + formattedRows(2, 1000001), numberedSharedItems(2));
+           });
+    update(QStringLiteral("Append below a value under 1,000,000 formatted empty rows"), WriteMode::Append,
+           Outcome::Done, [header, formattedRows](const QString &path) {
+               return writeForeignWorkbook(path,
+                                           header + formattedRows(2, 1000001)
+                                               + "<row r=\"1000002\"><c r=\"A1000002\"><v>7</v></c></row>",
+                                           numberedSharedItems(2));
+           });
+    const auto hiddenRows = [header](const QString &path) {
+        QByteArray rows = header;
+        for (int row = 5; row <= 1048576; ++row)
+            rows += "<row r=\"" + QByteArray::number(row) + "\" hidden=\"1\"/>";
+        return writeForeignWorkbook(path, rows, numberedSharedItems(2));
+    };
+    update(QStringLiteral("Overwrite of a sheet of 1,048,572 hidden row records"), WriteMode::Overwrite,
+           Outcome::DoneOrRefused, hiddenRows);
+    update(QStringLiteral("Append below 1,048,572 hidden row records"), WriteMode::Append,
+           Outcome::DoneOrRefused, hiddenRows);
 }
 
 void TestMemoryCeilingRuns::launch(int index)

@@ -692,6 +692,20 @@ void TestExcelAccess::updatesLeaveTheOldRowsUnread()
              qPrintable(error));
     QMap<QString, QByteArray> after = entries(file);
     QVERIFY(after.value("xl/worksheets/sheet2.xml").contains(oldRowBytes));
+    // The old rows point into the table of shared texts, which the update leaves as it was.
+    QVERIFY(before.value("xl/sharedStrings.xml").contains("old 2"));
+    QCOMPARE(after.value("xl/sharedStrings.xml"), before.value("xl/sharedStrings.xml"));
+    if (PythonOracle::unavailable({QStringLiteral("openpyxl")}).isEmpty()) {
+        const QJsonValue seen = PythonOracle::run(QStringLiteral(R"(
+import sys, json, openpyxl
+book = openpyxl.load_workbook(sys.argv[1])
+rows = book["Data"].iter_rows(min_row=1, max_row=3, max_col=2, values_only=True)
+print(json.dumps([book["Keep"]["A1"].value] + ["%s|%s" % row for row in rows]))
+)"),
+                                                  {file}, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(seen.toVariant().toStringList(), (QStringList {"kept", "old 0|0", "old 1|1", "old 2|2"}));
+    }
     QCOMPARE(after.value("xl/worksheets/sheet1.xml"), before.value("xl/worksheets/sheet1.xml"));
     QCOMPARE(rows(read(FileType::ExcelXlsx, file, "Data")),
              (QList<QStringList> {

@@ -89,9 +89,9 @@ void SheetValues::addTextCell(int row, int column, const QString &text)
     if (m_recentTexts.empty())
         m_recentTexts.assign(4096, -1);
     int &recent = m_recentTexts[qHash(text) % m_recentTexts.size()];
-    if (recent < 0 || m_texts.at(recent) != text) {
-        m_texts.append(text);
-        recent = m_texts.size() - 1;
+    if (recent < 0 || m_texts.cell(recent) != text) {
+        m_texts.appendCell(text);
+        recent = m_texts.cellCount() - 1;
     }
     addCell(row, column, Kind::String, recent);
 }
@@ -106,8 +106,8 @@ void SheetValues::addKeyedTextCell(int row, int column, int key, const QString &
         m_keyedTexts.resize(size_t(key) + 1, -1);
     int &kept = m_keyedTexts[size_t(key)];
     if (kept < 0) {
-        m_texts.append(text);
-        kept = m_texts.size() - 1;
+        m_texts.appendCell(text);
+        kept = m_texts.cellCount() - 1;
     }
     addCell(row, column, Kind::String, kept);
 }

@@ -2,6 +2,8 @@
 
 #include "sheet.h"
 
+#include "core/textblock.h"
+
 #include <QLocale>
 #include <QString>
 #include <QVector>
@@ -13,8 +15,8 @@
 namespace Spreadsheet {
 
 // The values of one sheet, kept for reading them as text: a small record a cell, in row and
-// column order, with the hidden rows and columns and the hyperlinks. Texts are kept in a list
-// that cells point into; a text that comes again soon after is kept once.
+// column order, with the hidden rows and columns and the hyperlinks. Texts are kept one after
+// another in one text that cells point into; a text that comes again soon after is kept once.
 class SheetValues
 {
 public:
@@ -43,7 +45,13 @@ public:
     // For the readers: the book's properties first, then cells, records and links in any
     // order, then finish().
     void setBook(bool date1904, int maxRows, int maxColumns);
-    QVector<QString> &texts() { return m_texts; }
+    // A text of the reader's own table, which cells then point to by its number from 0: the table
+    // comes before any other text.
+    void addTableText(QStringView text) { m_texts.appendCell(text); }
+    // Room for texts of that many characters in all, taken once where the reader knows a bound.
+    void reserveTexts(int characters) { m_texts.reserve(characters, 0, 0); }
+    int textCount() const { return m_texts.cellCount(); }
+    const TextBlock &texts() const { return m_texts; }
     void addCell(int row, int column, Kind kind, double value);
     void addTextCell(int row, int column, const QString &text);
     // The same for a text of a table the reader numbers (key from 0): each is kept once.
@@ -64,7 +72,7 @@ public:
         if (end != m_cells.cend())
             m_cells.erase(m_cells.cbegin(), end);
     }
-    const QString &text(const Cell &cell) const { return m_texts.at(int(cell.value)); }
+    QStringView text(const Cell &cell) const { return m_texts.cell(int(cell.value)); }
     const std::set<int> &hiddenRows() const { return m_hiddenRows; }
     const std::set<int> &hiddenColumns() const { return m_hiddenColumns; }
     const QVector<Hyperlink> &hyperlinks() const { return m_hyperlinks; }
@@ -93,7 +101,7 @@ public:
 
 private:
     Cells m_cells;
-    QVector<QString> m_texts;
+    TextBlock m_texts;
     // Recent texts by their hash, for keeping repeated ones once.
     std::vector<int> m_recentTexts;
     // Texts of the reader's table by their key; -1 where not kept yet.

@@ -40,22 +40,27 @@ void TestSheetDataScanner::rowsAreFoundAcrossEveryCut_data()
     QTest::addColumn<QByteArray>("part");
     QTest::addColumn<bool>("whole");
     QTest::addColumn<QByteArray>("outside");
+    QTest::addColumn<QByteArray>("rowsLeft");
     QTest::addColumn<qint64>("carriedEnd");
     const QByteArray part = head + valueRows + emptyRows + tail;
-    QTest::newRow("carried") << SheetDataScanner::Rows::Carried << part << true << head + emptyRows + tail
+    QTest::newRow("carried") << SheetDataScanner::Rows::Carried << part << true << head + tail << emptyRows
                              << qint64(head.size() + valueRows.size());
-    QTest::newRow("dropped, the row records kept") << SheetDataScanner::Rows::Dropped << part << true
-                                                   << head
-            + "<x:row r=\"2\" ht=\"20\" customHeight=\"1\"></x:row><x:row r=\"4\" custom='a>b' hidden=\"1\">"
-              "</x:row>"
-            + tail << qint64(head.size());
+    QTest::newRow("carried, no empty rows after the values")
+        << SheetDataScanner::Rows::Carried << head + valueRows + tail << true << head + tail << QByteArray()
+        << qint64(head.size() + valueRows.size());
+    QTest::newRow("dropped, the row records kept")
+        << SheetDataScanner::Rows::Dropped << part << true << head + tail
+        << QByteArray("<x:row r=\"2\" ht=\"20\" customHeight=\"1\"></x:row><x:row r=\"4\" custom='a>b' "
+                      "hidden=\"1\"></x:row>")
+        << qint64(head.size());
     const QByteArray noRows = "<worksheet><sheetData/><cols/></worksheet>";
-    QTest::newRow("no rows") << SheetDataScanner::Rows::Carried << noRows << true << noRows << qint64(0);
-    QTest::newRow("cut inside the rows")
-        << SheetDataScanner::Rows::Carried << head + valueRows.left(60) << false << QByteArray() << qint64(0);
+    QTest::newRow("no rows") << SheetDataScanner::Rows::Carried << noRows << true << noRows << QByteArray()
+                             << qint64(0);
+    QTest::newRow("cut inside the rows") << SheetDataScanner::Rows::Carried << head + valueRows.left(60)
+                                         << false << QByteArray() << QByteArray() << qint64(0);
     QTest::newRow("cut inside a comment")
         << SheetDataScanner::Rows::Dropped << QByteArray("<worksheet><!-- <sheetData>") << false
-        << QByteArray() << qint64(0);
+        << QByteArray() << QByteArray() << qint64(0);
 }
 
 // Pieces of every size read as the whole part does.
@@ -65,6 +70,7 @@ void TestSheetDataScanner::rowsAreFoundAcrossEveryCut()
     QFETCH(QByteArray, part);
     QFETCH(bool, whole);
     QFETCH(QByteArray, outside);
+    QFETCH(QByteArray, rowsLeft);
     QFETCH(qint64, carriedEnd);
     for (const int pieceSize : {1, 2, 3, 5, 13, 64, int(part.size())}) {
         SheetDataScanner scanner(rows);
@@ -74,6 +80,9 @@ void TestSheetDataScanner::rowsAreFoundAcrossEveryCut()
         if (!whole)
             continue;
         QCOMPARE(scanner.outside(), outside);
+        QCOMPARE(scanner.rowsLeft(), rowsLeft);
+        if (!rowsLeft.isEmpty())
+            QCOMPARE(scanner.rowsStartTag(), QByteArray("<x:sheetData>"));
         const bool carried = rows == SheetDataScanner::Rows::Carried && carriedEnd > 0;
         QCOMPARE(scanner.hasCarriedValues(), carried);
         if (!carried)

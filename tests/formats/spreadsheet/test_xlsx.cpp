@@ -972,8 +972,8 @@ void TestXlsx::prefixedRowsAreWrittenWithTheirPrefix()
 {
     QFETCH(QString, prefix);
     const QByteArray name = prefix.toUtf8();
-    QMap<QString, QByteArray> parts
-        = HandmadePackage::xlsxParts("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>");
+    QMap<QString, QByteArray> parts = HandmadePackage::xlsxParts(
+        "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"5\" hidden=\"1\"><c r=\"C5\" s=\"1\"/></row>");
     QByteArray &part = parts["xl/worksheets/sheet1.xml"];
     part.replace("<", "<" + name + ":")
         .replace("<" + name + ":/", "</" + name + ":")
@@ -1001,6 +1001,14 @@ void TestXlsx::prefixedRowsAreWrittenWithTheirPrefix()
     QCOMPARE(book.getSheet(0)->readNum(0, 0), 1.0);
     QCOMPARE(book.getSheet(0)->readStr(1, 0), text);
     QCOMPARE(book.getSheet(0)->readNum(1, 1), 2.5);
+    // An update reads the rows without values apart from the rest, with their prefix.
+    for (const bool append : {true, false}) {
+        Book update(Book::Xlsx);
+        QVERIFY2(update.loadForUpdate(
+                     path, [](const QStringList &) { return 0; }, append),
+                 qPrintable(update.errorMessage()));
+        QVERIFY(update.getSheet(0)->rowHidden(4));
+    }
 }
 
 void TestXlsx::numberCharsAreThoseOfQtsShortestText_data()

@@ -153,7 +153,9 @@ double RecordReader::f64()
 QString RecordReader::characters(int count, bool wide)
 {
     QString text;
-    text.reserve(count);
+    // An empty text stays the shared null one: a table of many holds no block for each.
+    if (count > 0)
+        text.reserve(count);
     while (count > 0 && !m_failed) {
         if (std::binary_search(m_record.breaks.cbegin(), m_record.breaks.cend(), m_position)) {
             // A Continue record starts: its first byte tells the width of what follows.

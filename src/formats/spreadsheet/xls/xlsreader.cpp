@@ -9,6 +9,10 @@
 #include "compoundfile.h"
 #include "xlssource.h"
 
+#include "core/sysinfo.h"
+#include "services/memoryguard.h"
+#include "services/settings.h"
+
 #include <QFile>
 #include <QSet>
 #include <QtEndian>
@@ -435,8 +439,28 @@ bool XlsReader::readGlobals(const QVector<Record> &records, QString *error)
         case Sst: {
             reader.u32();
             const quint32 unique = reader.u32();
-            for (quint32 s = 0; s < unique && !reader.atEnd() && !reader.failed(); ++s)
+            // A string takes three bytes at the least: a count the record can't hold is damage.
+            const qint64 bytes = qint64(record.data.size()) - reader.position();
+            if (qint64(unique) * 3 > bytes) {
+                *error = QStringLiteral("damaged string table");
+                return false;
+            }
+            // A string held, and a character for each byte left to its characters.
+            const double gb = 1024.0 * 1024.0 * 1024.0;
+            const double needed = double(unique) * sizeof(QString) + double(bytes - qint64(unique) * 3) * 2;
+            const double left = std::max((appSettings()->maxMemoryUsage() - processMemoryGb()) * gb, 0.0);
+            if (needed > left) {
+                *error = QStringLiteral("the string table of %1 strings takes about %2, more than the %3 "
+                                        "left under the memory ceiling")
+                             .arg(unique)
+                             .arg(MemoryGuard::amountText(needed), MemoryGuard::amountText(left));
+                return false;
+            }
+            m_source->sharedStrings.reserve(int(unique));
+            for (quint32 s = 0; s < unique && !reader.atEnd() && !reader.failed(); ++s) {
+                MemoryGuard::check();
                 m_source->sharedStrings.append(reader.unicodeString());
+            }
             if (reader.failed() || quint32(m_source->sharedStrings.size()) != unique) {
                 *error = QStringLiteral("damaged string table");
                 return false;

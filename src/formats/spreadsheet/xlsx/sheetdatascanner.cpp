@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace Spreadsheet {
 
@@ -242,6 +243,7 @@ void SheetDataScanner::onTag()
     switch (m_phase) {
     case Phase::Head:
         if (!end && named("sheetData")) {
+            m_rowsStartTag = m_tag;
             m_phase = empty ? Phase::Tail : Phase::Content;
             m_contentStart = m_carriedEnd = m_offset;
         }
@@ -251,10 +253,13 @@ void SheetDataScanner::onTag()
             if (m_rows == Rows::Carried) {
                 if (m_rowHasValue)
                     carryUpTo(m_tagStart);
-                m_outside += m_pending;
-                m_pending.clear();
+                // The pending bytes end with this tag.
+                const int rows = int(m_tagStart - m_carriedEnd);
+                m_outside += m_pending.mid(rows);
+                m_pending.truncate(rows);
+                m_rowsLeft = std::exchange(m_pending, QByteArray());
             } else {
-                m_outside += m_records;
+                m_rowsLeft = std::exchange(m_records, QByteArray());
                 m_outside += m_tag;
             }
             m_phase = Phase::Tail;

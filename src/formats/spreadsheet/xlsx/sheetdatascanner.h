@@ -9,10 +9,10 @@ namespace Spreadsheet {
 // Splits the UTF-8 bytes of a sheet part, given piece by piece, into the markup outside its rows,
 // kept to be parsed as XML, and its rows, which are scanned as bytes without being kept: an update
 // that replaces or extends the rows need not parse or hold them. Dropped rows leave only their row
-// records (heights, hidden rows, row formats) in the markup kept. Carried rows are those up to the
-// last cell that holds a value: their bytes stay in the part, where carriedStart and carriedEnd
-// say, to be copied into the updated part; the rows after them (records and formatted empty
-// cells) are kept with the markup to be read as usual.
+// records (heights, hidden rows, row formats), kept apart from the markup. Carried rows are those
+// up to the last cell that holds a value: their bytes stay in the part, where carriedStart and
+// carriedEnd say, to be copied into the updated part; the rows after them (records and formatted
+// empty cells) are kept apart. The markup kept holds an empty sheetData in place of the rows.
 class SheetDataScanner
 {
 public:
@@ -25,6 +25,10 @@ public:
     bool finish();
 
     const QByteArray &outside() const { return m_outside; }
+    // The rows kept apart, which hold no value: they may be many, and are read as rows alone,
+    // inside the start tag of their parent, which may declare what they use.
+    const QByteArray &rowsLeft() const { return m_rowsLeft; }
+    const QByteArray &rowsStartTag() const { return m_rowsStartTag; }
     // Whether the start tag of the sheet's data has passed, and whether it was an empty one.
     bool reachedRows() const { return m_phase != Phase::Head; }
     qint64 carriedStart() const { return m_contentStart; }
@@ -56,6 +60,8 @@ private:
     QByteArray m_pending;
     // Dropped rows: the rows' records.
     QByteArray m_records;
+    QByteArray m_rowsLeft;
+    QByteArray m_rowsStartTag;
     qint64 m_contentStart = 0;
     qint64 m_carriedEnd = 0;
     int m_row = -1;

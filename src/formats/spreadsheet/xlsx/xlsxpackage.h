@@ -113,6 +113,8 @@ public:
     PartRoot sharedStringsRoot;
     QVector<QString> sharedStringXml;
     QVector<QString> sharedStrings;
+    // The table was not read: its part stays as it is, and no text may be added to it.
+    bool sharedStringsCarried = false;
     QHash<const Sheet *, XlsxSheetPart> sheetParts;
 };
 

@@ -119,6 +119,15 @@ int streamablePrologue(const QByteArray &head)
     }
 }
 
+// The qualified name of the start tag that tag's text begins with.
+QByteArray tagName(const QByteArray &tag)
+{
+    int end = 1;
+    while (end < tag.size() && !strchr(" \t\r\n/>", tag.at(end)))
+        ++end;
+    return tag.mid(1, end - 1);
+}
+
 class XlsxReader
 {
 public:
@@ -158,6 +167,8 @@ private:
     void readCellFormat(QXmlStreamReader &xml, Format *format);
     void readSharedStrings();
     bool readSheet(Sheet *sheet, XlsxSheetPart *part);
+    // The rows that the scan of the chosen sheet kept apart, read as its rows.
+    bool readRowsLeft(Sheet *sheet, const XlsxSheetPart &part);
     // The elements of a sheet part, from its root on; whole tells whether a streamed part was
     // read whole.
     bool readSheetElements(RawXmlReader &raw, Sheet *sheet, XlsxSheetPart *part,
@@ -190,6 +201,8 @@ private:
     int m_sharedCount = 0;
     QVector<qint8> m_dateFormats; // by format index: -1 not known yet, else whether a date
     bool m_sheetDataSeen = false;
+    QByteArray m_rowsLeft;
+    QByteArray m_rowsStartTag;
     ZipArchive m_zip;
     QString m_error;
 };
@@ -378,7 +391,12 @@ bool XlsxReader::readWorkbookParts(int *chosen, QString *error)
     if (m_values)
         m_values->setBook(m_book->isDate1904(), m_book->maxRows(), m_book->maxColumns());
     readStyles();
-    readSharedStrings();
+    // An update or a probe writes no shared text and carries the old rows as bytes: the table is
+    // left as the file holds it.
+    if (m_values || chosenCells == ChosenCells::Read)
+        readSharedStrings();
+    else
+        m_source->sharedStringsCarried = !m_source->sharedStringsPath.isEmpty();
     if (failed())
         return false;
     int wanted = -1;
@@ -673,23 +691,34 @@ void XlsxReader::readSharedStrings()
         = m_values ? streamedPart(path) : std::make_unique<RawXmlReader>(part(path, true));
     if (!reader)
         return;
+    if (m_values && m_zip.entryLeft() > 0) {
+        // The texts have no more characters than the bytes that hold them: their room is taken once,
+        // its pages used as the texts fill them, rather than moved as it grows.
+        m_values->reserveTexts(int(std::min<qint64>(m_zip.entryLeft() + (1 << 16), qint64(1) << 29)));
+    }
     RawXmlReader &raw = *reader;
-    QVector<QString> &strings = m_values ? m_values->texts() : m_source->sharedStrings;
     QXmlStreamReader &xml = raw.xml();
     if (raw.readNextStartElement()) {
         m_source->sharedStringsRoot = raw.root();
         while (raw.readNextStartElement()) {
+            MemoryGuard::check();
             if (xml.name() != QLatin1String("si")) {
                 raw.skipCurrentElement();
                 continue;
             }
             const int start = raw.elementStart();
-            strings.append(readStringItem(raw));
-            if (!m_values)
+            if (m_values) {
+                const QString text = readStringItem(raw);
+                // Long texts can fill the table faster than the watcher samples.
+                MemoryGuard::addGrowth(qint64(text.size()) * 2);
+                m_values->addTableText(text);
+            } else {
+                m_source->sharedStrings.append(readStringItem(raw));
                 m_source->sharedStringXml.append(raw.textSince(start));
+            }
         }
     }
-    m_sharedCount = strings.size();
+    m_sharedCount = m_values ? m_values->textCount() : m_source->sharedStrings.size();
     if (m_values && !endStream())
         fail(m_zip.errorString());
     checkParsed(xml, path, &raw);
@@ -724,7 +753,43 @@ bool XlsxReader::readSheet(Sheet *sheet, XlsxSheetPart *part)
         m_error = m_zip.errorString();
         return false;
     };
-    return readSheetElements(*reader, sheet, part, whole);
+    return readSheetElements(*reader, sheet, part, whole) && readRowsLeft(sheet, *part);
+}
+
+bool XlsxReader::readRowsLeft(Sheet *sheet, const XlsxSheetPart &part)
+{
+    const QByteArray rows = std::exchange(m_rowsLeft, QByteArray());
+    if (rows.isEmpty())
+        return true;
+    // Inside the part's own root element, which declares the prefixes they use, with their parent;
+    // streamed, so that the parser holds a piece of them at a time.
+    const bool rooted = !part.root.startTag.isEmpty();
+    const QByteArray start
+        = (rooted ? part.root.startTag.toUtf8() : QByteArrayLiteral("<worksheet>")) + m_rowsStartTag;
+    const QByteArray end = "</" + tagName(m_rowsStartTag) + "></"
+        + (rooted ? part.root.qualifiedName.toUtf8() : QByteArrayLiteral("worksheet")) + '>';
+    const int pieceSize = 1 << 16;
+    int stage = 0;
+    int at = 0;
+    RawXmlReader raw([&]() {
+        if (stage == 0) {
+            stage = 1;
+            return start;
+        }
+        if (stage == 1 && at < rows.size()) {
+            const int size = std::min(pieceSize, rows.size() - at);
+            at += size;
+            return QByteArray::fromRawData(rows.constData() + at - size, size);
+        }
+        if (stage == 1) {
+            stage = 2;
+            return end;
+        }
+        return QByteArray();
+    });
+    if (raw.readNextStartElement() && raw.readNextStartElement())
+        readSheetData(raw, sheet);
+    return checkParsed(raw.xml(), part.path) && m_error.isEmpty();
 }
 
 bool XlsxReader::readSheetElements(RawXmlReader &raw, Sheet *sheet, XlsxSheetPart *part,
@@ -872,7 +937,13 @@ QByteArray XlsxReader::scannedSheetPart(Sheet *sheet, XlsxSheetPart *part)
         return QByteArrayLiteral("<worksheet/>");
     }
     if (scanned != 1) {
-        // Cells to carry are read as cells here, and written again.
+        // Cells to carry are read as cells here, and written again: their shared texts are needed.
+        if (chosenCells != ChosenCells::Skip && m_source->sharedStringsCarried) {
+            m_source->sharedStringsCarried = false;
+            readSharedStrings();
+            if (!m_error.isEmpty())
+                return QByteArray();
+        }
         return entitiesBounded(part->path, whole) ? whole : QByteArray();
     }
     if (!scanner.finish()) {
@@ -884,19 +955,15 @@ QByteArray XlsxReader::scannedSheetPart(Sheet *sheet, XlsxSheetPart *part)
         part->carriedEnd = scanner.carriedEnd();
         sheet->setCarriedRows(scanner.carriedUsed());
     }
+    // A probe looks for values, which the rows left don't hold.
+    if (!probe) {
+        m_rowsLeft = scanner.rowsLeft();
+        m_rowsStartTag = scanner.rowsStartTag();
+    }
     return scanner.outside();
 }
 
 namespace {
-
-// The qualified name of the start tag that tag's text begins with.
-QByteArray tagName(const QByteArray &tag)
-{
-    int end = 1;
-    while (end < tag.size() && !strchr(" \t\r\n/>", tag.at(end)))
-        ++end;
-    return tag.mid(1, end - 1);
-}
 
 // The start tag of the document element, after a plain prologue.
 QByteArray rootStartTag(const QByteArray &head)
@@ -1111,6 +1178,8 @@ void XlsxReader::readSheetData(RawXmlReader &raw, Sheet *sheet)
     QXmlStreamReader &xml = raw.xml();
     int row = -1;
     while (raw.readNextStartElement()) {
+        // Rows without values are records the sheet holds as well.
+        MemoryGuard::check();
         if (xml.name() != QLatin1String("row")) {
             raw.skipCurrentElement();
             continue;

@@ -245,7 +245,7 @@ public:
         , m_maxRows(settings.book->maxRows())
         , m_maxColumns(settings.book->maxColumns())
         , m_date1904(settings.book->isDate1904())
-        , m_sharedCount(settings.sharedStrings ? settings.sharedStrings->size() : 0)
+        , m_sharedCount(settings.sharedStrings ? settings.sharedStrings->cellCount() : 0)
     {
         m_tag.attributes.reserve(8);
     }
@@ -720,8 +720,9 @@ private:
             }
             break;
         case CellType::String:
-            // Taken, not shared, so that cleaning it changes it in place.
-            text = sharedString >= 0 ? m_settings.sharedStrings->at(sharedString) : std::move(cell.text);
+            // A copy of its own, so that cleaning it changes it in place.
+            text = sharedString >= 0 ? m_settings.sharedStrings->cell(sharedString).toString()
+                                     : std::move(cell.text);
             break;
         case CellType::Boolean:
             text = boolText(cell.number != 0);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/textblock.h"
+
 #include <QByteArray>
 #include <QLocale>
 #include <QString>
@@ -26,7 +28,8 @@ void interpretXlsxValue(const QString &type, const QString &value, int sharedCou
 struct XlsxRowSettings
 {
     const Book *book = nullptr;
-    const QVector<QString> *sharedStrings = nullptr;
+    // The texts of the table of shared strings, by their number.
+    const TextBlock *sharedStrings = nullptr;
     // Whether a cell format, by its index, shows a date; a cell of any other index takes the
     // default format's.
     std::vector<char> dateFormats;

@@ -1314,7 +1314,8 @@ QString XlsxWriter::sheetDataText(const PartRoot &root, const Sheet *sheet)
         if (empty)
             out << QLatin1Char('>');
         empty = false;
-        appendRow(out, rows, true);
+        // Texts can't join a table that was carried without being read.
+        appendRow(out, rows, !m_source.sharedStringsCarried);
     }
     if (empty)
         out << QLatin1String("/>");
