@@ -109,6 +109,12 @@ void TestTransformSpread::run_data()
                  {"4", "m", "m", ""},
                  {"5", "m", "z", "m"}}
         << "1 col added" << QStringList {};
+    const QString longValue(1100, QLatin1Char('v'));
+    QTest::newRow("a long value beside several values for one key")
+        << ikv << Rows {{"1", "a", longValue}, {"2", "a", "x"}, {"1", "b", "y"}, {"2", "a", "w"}} << 1 << 2
+        << 0 << 100 << QStringList {"id", "a", "b"}
+        << Rows {{"1", longValue, "y"}, {"2", "Error: multiple values", "m"}} << "2 rows removed"
+        << QStringList {};
 }
 
 void TestTransformSpread::run()
