@@ -53,14 +53,14 @@ public:
     // cell to cell, so that a large table's rows may be shared out to threads. A regular
     // expression the engine gives up on ends the run at its row, noted on giveUps.
     void rewriteRows(const Rewrite &rewrite, bool shared = false, RegexGiveUpWatch *giveUps = nullptr);
-    // The same for a rule that keeps things of its own for each range of rows, such as the
+    // The walks from now on report progress every thousand cells of the whole walk rather than
+    // every thousand rows of each column.
+    void reportEveryThousandCells() { m_progressByCells = true; }
+    // rewriteRows for a rule that keeps things of its own for each range of rows, such as the
     // examples of the cells it could not read: makeState(column) makes them on the calling thread
     // for each range, column after column and in row order, and rewrite(state, text, row, column,
     // counted) gives the cell's new text, setting counted false for a cell counted neither as
     // changed nor as unchanged.
-    // The walks from now on report progress every thousand cells of the whole walk rather than
-    // every thousand rows of each column.
-    void reportEveryThousandCells() { m_progressByCells = true; }
     template<typename MakeState, typename RewriteWith>
     void rewriteRowsWith(const MakeState &makeState, const RewriteWith &rewrite, bool shared = false,
                          RegexGiveUpWatch *giveUps = nullptr);
