@@ -4,6 +4,7 @@
 #include "core/datasetstorage.h"
 #include "core/progressstep.h"
 #include "core/textblock.h"
+#include "core/textnumbers.h"
 #include "services/memoryguard.h"
 #include "transforms/rowrangepass.h"
 #include "transforms/transform.h"
@@ -12,6 +13,9 @@
 #include <QString>
 
 #include <algorithm>
+#include <cstdint>
+#include <deque>
+#include <limits>
 #include <vector>
 
 // Works out the new cells of one column from the rows of a table read in place and writes them
@@ -37,6 +41,9 @@ public:
     bool isShared() const { return m_pass.isShared(); }
     // The pass reports no progress (RowRangePass::reportNoProgress).
     void reportNoProgress() { m_pass.reportNoProgress(); }
+    // The columns written from now on repeat a few texts: each range numbers them as it goes
+    // rather than writing every cell out first, where the result is kept beside the blocks.
+    void expectFewTexts() { m_fewTexts = true; }
     // The pass reports its rows as items of a longer walk (RowRangePass::reportAsItemsOf).
     void reportAsItemsOf(qint64 before, qint64 total) { m_pass.reportAsItemsOf(before, total); }
 
@@ -88,6 +95,7 @@ private:
     Transform &m_transform;
     const Dataset &m_input;
     RowRangePass m_pass;
+    bool m_fewTexts = false;
 };
 
 template<typename MakePart, typename Visit, typename Finish, typename Take>
@@ -160,6 +168,38 @@ std::vector<qint64> ColumnWritePass::writeColumnsWith(Dataset &result,
         std::vector<QString> texts;
         bool asTexts = false;
         qint64 written = 0;
+        // While the range numbers its texts as it goes (expectFewTexts): each text once, kept
+        // beside where it is not a view that stays, and its number for each cell.
+        bool numbering = false;
+        TextNumbers numbers;
+        std::deque<QString> keptTexts;
+        std::vector<std::uint16_t> numbered;
+        qint64 characters = 0;
+    };
+    // Numbers cell in part; false where the part holds too many texts to number, which leaves
+    // the cell to be written out.
+    const auto number = [](ColumnPart &part, QStringView cell) {
+        const int n = part.numbers.add(cell, [&part](QStringView text) {
+            part.keptTexts.push_back(text.toString());
+            return QStringView(part.keptTexts.back());
+        });
+        if (n > std::numeric_limits<std::uint16_t>::max()
+            || (part.numbers.count() > 64
+                && qint64(part.numbers.count()) * 2 > qint64(part.numbered.size()) + 1))
+            return false;
+        part.numbered.push_back(std::uint16_t(n));
+        part.characters += cell.size();
+        return true;
+    };
+    // Writes the cells numbered so far out, and numbers no more.
+    const auto stopNumbering = [](ColumnPart &part) {
+        const auto &texts = part.numbers.texts();
+        for (const std::uint16_t n : part.numbered)
+            part.cells.appendCell(texts[n]);
+        part.numbering = false;
+        part.numbers = TextNumbers();
+        part.keptTexts = std::deque<QString>();
+        part.numbered = std::vector<std::uint16_t>();
     };
     struct Part
     {
@@ -178,13 +218,30 @@ std::vector<qint64> ColumnWritePass::writeColumnsWith(Dataset &result,
     std::vector<char> anyAsTexts(columnCount, 0);
     const bool passed = eachRow(
         [&] {
-            return Part {makeState(), std::vector<ColumnPart>(columnCount)};
+            Part part {makeState(), std::vector<ColumnPart>(columnCount)};
+            for (ColumnPart &column : part.columns)
+                column.numbering = m_fewTexts && keepsRepeats;
+            return part;
         },
         [&](Part &range, const Dataset::RowView &cells, int r) {
             qint64 added = 0;
             for (size_t k = 0; k < columnCount; ++k) {
                 ColumnPart &part = range.columns[k];
                 const auto text = cellText(range.state, cells, r, int(k));
+                if (part.numbering) {
+                    const int keptColumn = keptOf(k);
+                    const QStringView cell = !text.isNull() ? QStringView(text)
+                        : keptColumn >= 0                   ? cells.at(keptColumn)
+                                                            : QStringView();
+                    if (text.size() < longCell && number(part, cell)) {
+                        if (!text.isNull()) {
+                            ++part.written;
+                            added += qint64(1) + text.size();
+                        }
+                        continue;
+                    }
+                    stopNumbering(part);
+                }
                 if (!part.asTexts && text.size() >= longCell) {
                     part.asTexts = true;
                     part.texts.reserve(size_t(part.cells.cellCount()) + 1);
@@ -210,6 +267,16 @@ std::vector<qint64> ColumnWritePass::writeColumnsWith(Dataset &result,
         },
         [&](Part &range) {
             for (ColumnPart &part : range.columns) {
+                if (part.numbering) {
+                    for (const QStringView text : part.numbers.texts())
+                        part.column.texts.appendCell(text);
+                    part.column.texts.trimSpare();
+                    part.column.textOfCell = std::move(part.numbered);
+                    part.column.characters = part.characters;
+                    part.numbers = TextNumbers();
+                    part.keptTexts = std::deque<QString>();
+                    continue;
+                }
                 part.column = DatasetStorage::ColumnCells(std::move(part.cells));
                 part.cells = TextBlock();
                 if (keepsRepeats && !part.asTexts)

@@ -336,6 +336,8 @@ Dataset TransformSpread::spread(const Dataset &working, int keyColumn, int value
         keyColumns.push_back(ColumnIndex(identifierColumnCount + int(k)));
     ColumnWritePass keysPass(*this, result, true);
     keysPass.reportNoProgress();
+    // A key's column repeats the missing text above all.
+    keysPass.expectFewTexts();
     keysPass.writeColumnsWith(
         result, keyColumns, [] { return 0; },
         [&](int, const Dataset::RowView &, int i, int k) {
