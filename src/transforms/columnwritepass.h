@@ -271,6 +271,8 @@ std::vector<qint64> ColumnWritePass::writeColumnsWith(Dataset &result,
                     for (const QStringView text : part.numbers.texts())
                         part.column.texts.appendCell(text);
                     part.column.texts.trimSpare();
+                    // Kept until the column is joined: no spare room.
+                    part.numbered.shrink_to_fit();
                     part.column.textOfCell = std::move(part.numbered);
                     part.column.characters = part.characters;
                     part.numbers = TextNumbers();
