@@ -7,6 +7,7 @@
 
 #include <QStringView>
 
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -80,8 +81,9 @@ public:
     // Builds result's rows from the rows of pass's table, in ranges on the task pool where the
     // pass shares them out, else in one pass: writeRow(writer, cells, r) writes what row r
     // (cells, read in place from pass.table()) makes of the result and returns the cells it
-    // wrote. Each range's blocks join result in row order, so that the rows are those one pass
-    // writes. Returns whether every range was taken.
+    // wrote; writeRow(writer, cells, r, progress) is also given the range's RowProgress, for a
+    // row that writes many (RowRangePass::reportByItems). Each range's blocks join result in row
+    // order, so that the rows are those one pass writes. Returns whether every range was taken.
     template<typename WriteRow>
     static bool writeRanges(Transform &transform, RowRangePass &pass, Dataset &result,
                             const WriteRow &writeRow, double from = 0.0, double to = 1.0);
@@ -110,7 +112,13 @@ bool RowBlockWriter::writeRanges(Transform &transform, RowRangePass &pass, Datas
                         for (int r = first; r < end; ++r) {
                             if (!progress.atRow(r))
                                 return;
-                            const qint64 cells = writeRow(writer, rows.next(), r);
+                            qint64 cells = 0;
+                            if constexpr (std::is_invocable_v<const WriteRow &, RowBlockWriter &,
+                                                              const Dataset::RowView &, int,
+                                                              const RowRangePass::RowProgress &>)
+                                cells = writeRow(writer, rows.next(), r, progress);
+                            else
+                                cells = writeRow(writer, rows.next(), r);
                             // The calling thread hears the growth of the range it makes alone at every row.
                             if (progress.isReported())
                                 transform.countGrowth(cells);

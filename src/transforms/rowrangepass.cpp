@@ -15,14 +15,25 @@ constexpr int maximumRowPassThreads = 8;
 bool RowRangePass::RowProgress::atRow(int row) const
 {
     MemoryGuard::check();
-    if (m_pass && m_pass->m_reports)
-        m_pass->m_transform.emitProgress(ProgressStep(m_pass->m_rowCount, m_pass->m_from, m_pass->m_to), row);
+    if (m_pass && m_pass->m_reports && !m_pass->m_byItems) {
+        if (m_pass->m_itemsTotal > 0)
+            m_pass->m_transform.emitProgress(ProgressStep(m_pass->m_itemsTotal), m_pass->m_itemsBefore + row);
+        else
+            m_pass->m_transform.emitProgress(ProgressStep(m_pass->m_rowCount, m_pass->m_from, m_pass->m_to),
+                                             row);
+    }
     if (!m_giveUps)
         return true;
     if (m_giveUps->gaveUp())
         return false;
     m_giveUps->setRow(row);
     return true;
+}
+
+void RowRangePass::RowProgress::atItem(const ProgressStep &step, qint64 item) const
+{
+    if (m_pass && m_pass->m_reports)
+        m_pass->m_transform.emitProgress(step, item);
 }
 
 RowRangePass::RowRangePass(Transform &transform, const Dataset &table, bool mayShare)

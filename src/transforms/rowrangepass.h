@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/dataset.h"
+#include "core/progressstep.h"
 #include "core/taskpool.h"
 #include "transforms/valuetests.h"
 
@@ -37,6 +38,9 @@ public:
         bool atRow(int row) const;
         // Whether the calling thread makes this range alone and hears its progress.
         bool isReported() const { return m_pass != nullptr; }
+        // Where the calling thread makes this range alone, reports item of a walk spaced as
+        // step spaces it (RowRangePass::reportByItems).
+        void atItem(const ProgressStep &step, qint64 item) const;
 
     private:
         friend class RowRangePass;
@@ -76,6 +80,17 @@ public:
     // The passes from now on report no progress, for work after the share of it that the
     // transform has handed out; the memory guard's flag is still read at every row.
     void reportNoProgress() { m_reports = false; }
+    // The passes from now on report no row of the one range the calling thread makes alone: the
+    // pass reports the items the rows make instead (RowProgress::atItem). Ranges on threads
+    // report as each is taken.
+    void reportByItems() { m_byItems = true; }
+    // The passes from now on report their rows as items before + row of total items, spaced as
+    // ProgressStep spaces them, for a walk that goes through the same rows several times.
+    void reportAsItemsOf(qint64 before, qint64 total)
+    {
+        m_itemsBefore = before;
+        m_itemsTotal = total;
+    }
 
 private:
     // Where a range's own watch saw the engine give up.
@@ -118,6 +133,9 @@ private:
     Dataset m_concurrentCopy;
     RegexGiveUpWatch *m_giveUps = nullptr;
     bool m_reports = true;
+    bool m_byItems = false;
+    qint64 m_itemsBefore = 0;
+    qint64 m_itemsTotal = 0;
     double m_from = 0.0;
     double m_to = 1.0;
     int m_threads = 1;

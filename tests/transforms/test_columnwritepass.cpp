@@ -184,11 +184,24 @@ void TestColumnWritePass::blocksAndRangesGiveOneResult_data()
     QTest::newRow("Num_Format") << "Num_Format"
                                 << ParameterValues {{"Columns", fixtureColumns({3, 4})}, {"Precision", 2}}
                                 << true;
+    QTest::newRow("Num_Base, guessed, non-integers left")
+        << "Num_Base"
+        << ParameterValues {{"Columns", fixtureColumns({0, 1, 4})},
+                            {"From", 1},
+                            {"To", 2},
+                            {"Non_Numeric", "Leave"}}
+        << true;
+    QTest::newRow("Num_Format, non-numbers left")
+        << "Num_Format"
+        << ParameterValues {{"Columns", fixtureColumns({1, 3, 4})}, {"Format", "e"}, {"Non_Numeric", "Leave"}}
+        << true;
     QTest::newRow("Scale") << "Scale" << ParameterValues {{"Columns", fixtureColumns({3, 4})}} << true;
     // A row of one number spans nothing: divided by 0.
     QTest::newRow("Scale each row by minimum and maximum")
         << "Scale"
-        << ParameterValues {{"Columns", fixtureColumns({3, 4})}, {"By", "Minimum & Maximum"}, {"Of", "Each row"}}
+        << ParameterValues {{"Columns", fixtureColumns({3, 4})},
+                            {"By", "Minimum & Maximum"},
+                            {"Of", "Each row"}}
         << true;
     QTest::newRow("Moving median") << "Moving"
                                    << ParameterValues {{"Column", fixtureColumn(3).toVariant()},
@@ -221,7 +234,8 @@ void TestColumnWritePass::blocksAndRangesGiveOneResult_data()
                             << ParameterValues {{"Columns", fixtureColumns({3, 4})}, {"Using", "Median"}}
                             << true;
     QTest::newRow("Impute average") << "Impute"
-                                    << ParameterValues {{"Columns", fixtureColumns({3, 4})}, {"Using", "Average"}}
+                                    << ParameterValues {{"Columns", fixtureColumns({3, 4})},
+                                                        {"Using", "Average"}}
                                     << true;
 }
 

@@ -14,7 +14,6 @@
 #include <QHash>
 
 #include <algorithm>
-#include <deque>
 #include <future>
 #include <string>
 #include <vector>
@@ -172,75 +171,50 @@ Dataset TransformCount::execute(const QList<UpstreamNode *> &upstream, bool *err
     const Dataset &reads = pass.table();
     std::vector<int> numberOfRow;
     std::vector<int> firstRows;
-    if (!pass.isShared()) {
-        numberOfRow.resize(size_t(rowCount));
-        TextNumbers numbers;
-        std::deque<QString> lowered;
-        QString lower;
-        const auto keepLower = [&](QStringView) {
-            lowered.push_back(std::move(lower));
-            return QStringView(lowered.back());
-        };
-        pass.run([](int, int) { return 0; },
-                 [&](int &, int firstRow, int endRow, const RowRangePass::RowProgress &progress) {
-                     for (int r = firstRow; r < endRow; ++r) {
-                         progress.atRow(r);
-                         const QStringView key = reads.cellView(RowIndex(r), source);
-                         int number = 0;
-                         if (folding) {
-                             lower = key.toString().toLower();
-                             number = numbers.add(lower, keepLower);
-                         } else {
-                             number = numbers.add(key);
-                         }
-                         if (number == int(firstRows.size()))
-                             firstRows.push_back(r);
-                         numberOfRow[size_t(r)] = number;
+    // Ranges of rows hash their texts on threads, keeping the lower case beside without
+    // case; the texts are then numbered in shards on threads, where the pass reads the table
+    // from threads.
+    struct LowerCase
+    {
+        std::u16string texts;
+        std::vector<size_t> ends;
+    };
+    std::vector<uint> hashes(static_cast<size_t>(rowCount));
+    std::vector<LowerCase> lowered;
+    pass.run([](int, int) { return LowerCase(); },
+             [&](LowerCase &part, int firstRow, int endRow, const RowRangePass::RowProgress &progress) {
+                 for (int r = firstRow; r < endRow; ++r) {
+                     progress.atRow(r);
+                     const QStringView key = reads.cellView(RowIndex(r), source);
+                     if (!folding) {
+                         hashes[size_t(r)] = qHash(key);
+                         continue;
                      }
-                 },
-                 [](int &) { return true; });
-    } else {
-        // Ranges of rows hash their texts on threads, keeping the lower case beside without
-        // case; the texts are then numbered in shards on threads.
-        struct LowerCase
-        {
-            std::u16string texts;
-            std::vector<size_t> ends;
-        };
-        std::vector<uint> hashes(static_cast<size_t>(rowCount));
-        std::vector<LowerCase> lowered;
-        pass.run([](int, int) { return LowerCase(); },
-                 [&](LowerCase &part, int firstRow, int endRow, const RowRangePass::RowProgress &progress) {
-                     for (int r = firstRow; r < endRow; ++r) {
-                         progress.atRow(r);
-                         const QStringView key = reads.cellView(RowIndex(r), source);
-                         if (!folding) {
-                             hashes[size_t(r)] = qHash(key);
-                             continue;
-                         }
-                         const QString lower = key.toString().toLower();
-                         hashes[size_t(r)] = qHash(lower);
-                         part.texts.append(reinterpret_cast<const char16_t *>(lower.utf16()), size_t(lower.size()));
-                         part.ends.push_back(part.texts.size());
-                     }
-                 },
-                 [&](LowerCase &part) {
-                     if (folding)
-                         lowered.push_back(std::move(part));
-                     return true;
-                 });
-        const int rangeRows = pass.rangeRows();
-        const auto keyOf = [&](int r) {
-            if (!folding)
-                return reads.cellView(RowIndex(r), source);
-            const LowerCase &range = lowered[size_t(r / rangeRows)];
-            const size_t at = size_t(r % rangeRows);
-            const size_t start = at == 0 ? 0 : range.ends[at - 1];
-            return QStringView(range.texts.data() + start, qsizetype(range.ends[at] - start));
-        };
-        numberOfRow = TextNumbers::numberRows(
-            hashes, [&](int a, int b) { return keyOf(a) == keyOf(b); }, pass.threads(), firstRows);
-    }
+                     const QString lower = key.toString().toLower();
+                     hashes[size_t(r)] = qHash(lower);
+                     part.texts.append(reinterpret_cast<const char16_t *>(lower.utf16()),
+                                       size_t(lower.size()));
+                     part.ends.push_back(part.texts.size());
+                 }
+             },
+             [&](LowerCase &part) {
+                 if (folding)
+                     lowered.push_back(std::move(part));
+                 return true;
+             });
+    // One pass makes one range of every row.
+    const int rangeRows = pass.isShared() ? pass.rangeRows() : std::max(rowCount, 1);
+    const auto keyOf = [&](int r) {
+        if (!folding)
+            return reads.cellView(RowIndex(r), source);
+        const LowerCase &range = lowered[size_t(r / rangeRows)];
+        const size_t at = size_t(r % rangeRows);
+        const size_t start = at == 0 ? 0 : range.ends[at - 1];
+        return QStringView(range.texts.data() + start, qsizetype(range.ends[at] - start));
+    };
+    numberOfRow = TextNumbers::numberRows(
+        hashes, [&](int a, int b) { return keyOf(a) == keyOf(b); }, pass.isShared() ? pass.threads() : 1,
+        firstRows);
     const int distinct = int(firstRows.size());
     std::vector<int> counts(size_t(distinct), 0);
     for (const int number : numberOfRow)

@@ -86,7 +86,6 @@ Dataset TransformReshape::copiedRows(const Dataset &input, qint64 newColumns)
 {
     const qint64 columnCount = input.columnCount();
     const qint64 cellCount = qint64(input.rowCount()) * columnCount;
-    const qint64 newRows = (cellCount + newColumns - 1) / newColumns;
     // The cells are read in place and laid out in blocks of text of the result: no text of its own
     // for each cell. A row of the input writes the rows of the result that start among its cells,
     // which lets ranges of its rows be written on the task pool; a result row that runs on into
@@ -95,52 +94,36 @@ Dataset TransformReshape::copiedRows(const Dataset &input, qint64 newColumns)
     result.setColumnCount(int(newColumns));
     RowRangePass pass(*this, input);
     const Dataset &table = pass.table();
-    if (pass.isShared()) {
-        RowBlockWriter::writeRanges(
-            *this, pass, result, [&](RowBlockWriter &block, const Dataset::RowView &cells, int row) {
-                const qint64 firstRow = (qint64(row) * columnCount + newColumns - 1) / newColumns;
-                const qint64 endRow = (qint64(row + 1) * columnCount + newColumns - 1) / newColumns;
-                qint64 viewRow = row;
-                Dataset::RowView view = cells;
-                for (qint64 r = firstRow; r < endRow; ++r) {
-                    for (qint64 k = 0; k < newColumns; ++k) {
-                        const qint64 i = r * newColumns + k;
-                        if (i >= cellCount) {
-                            block.appendCell(QStringView());
-                            continue;
-                        }
-                        if (i / columnCount != viewRow) {
-                            viewRow = i / columnCount;
-                            view = table.rowTexts(RowIndex(int(viewRow)));
-                        }
-                        block.appendCell(view.at(int(i % columnCount)));
-                    }
-                    block.endRow();
-                }
-                return (endRow - firstRow) * newColumns;
-            });
-        return result;
-    }
-    RowBlockWriter block(result);
-    const ProgressStep filling(newRows);
-    Dataset::RowWalk rows(input, RowIndex(0));
-    Dataset::RowView cells;
-    for (qint64 r = 0; r < newRows; ++r) {
-        emitProgress(filling, r);
-        countGrowth(newColumns);
-        for (qint64 k = 0; k < newColumns; ++k) {
-            const qint64 i = r * newColumns + k;
-            if (i >= cellCount) {
-                block.appendCell(QStringView());
-                continue;
-            }
-            if (i % columnCount == 0)
-                cells = rows.next();
-            block.appendCell(cells.at(int(i % columnCount)));
-        }
-        block.endRow();
-    }
-    block.handOver();
+    // One pass reports every thousand rows of the result, which a row of many cells makes many of.
+    pass.reportByItems();
+    const ProgressStep filling((cellCount + newColumns - 1) / newColumns);
+    RowBlockWriter::writeRanges(*this, pass, result,
+                                [&](RowBlockWriter &block, const Dataset::RowView &cells, int row,
+                                    const RowRangePass::RowProgress &progress) {
+                                    const qint64 firstRow
+                                        = (qint64(row) * columnCount + newColumns - 1) / newColumns;
+                                    const qint64 endRow
+                                        = (qint64(row + 1) * columnCount + newColumns - 1) / newColumns;
+                                    qint64 viewRow = row;
+                                    Dataset::RowView view = cells;
+                                    for (qint64 r = firstRow; r < endRow; ++r) {
+                                        progress.atItem(filling, r);
+                                        for (qint64 k = 0; k < newColumns; ++k) {
+                                            const qint64 i = r * newColumns + k;
+                                            if (i >= cellCount) {
+                                                block.appendCell(QStringView());
+                                                continue;
+                                            }
+                                            if (i / columnCount != viewRow) {
+                                                viewRow = i / columnCount;
+                                                view = table.rowTexts(RowIndex(int(viewRow)));
+                                            }
+                                            block.appendCell(view.at(int(i % columnCount)));
+                                        }
+                                        block.endRow();
+                                    }
+                                    return (endRow - firstRow) * newColumns;
+                                });
     return result;
 }
 

@@ -1,10 +1,7 @@
 #include "transforms/column/transformspread.h"
 
-#include "core/datasetstorage.h"
-#include "core/taskpool.h"
-#include "core/textblock.h"
 #include "core/textnumbers.h"
-#include "services/memoryguard.h"
+#include "transforms/columnwritepass.h"
 #include "transforms/counttext.h"
 #include "transforms/parameter.h"
 #include "transforms/resultsize.h"
@@ -15,9 +12,6 @@
 #include <QHash>
 
 #include <algorithm>
-#include <cstdint>
-#include <future>
-#include <limits>
 #include <numeric>
 #include <vector>
 
@@ -34,52 +28,6 @@ QStringList withoutCell(QStringList cells, int position)
     if (position >= 0 && position < cells.size())
         cells.removeAt(position);
     return cells;
-}
-
-// The cells cellAt(i) for i in [first, end) as one part, each text kept once as
-// ColumnCells::keepRepeats keeps it, numbered without first writing every cell out; where they
-// are not a few texts repeated, as keepRepeats leaves them.
-template<typename CellAt>
-DatasetStorage::ColumnCells keptOnce(int first, int end, const CellAt &cellAt)
-{
-    const int count = end - first;
-    DatasetStorage::ColumnCells part;
-    {
-        TextNumbers numbers;
-        std::vector<std::uint16_t> cells;
-        cells.reserve(size_t(count));
-        qint64 characters = 0;
-        // A cell viewing the same text as the one before, the missing text above all, is not
-        // looked up again.
-        QStringView previous;
-        int number = -1;
-        bool few = true;
-        for (int i = first; i < end && few; ++i) {
-            const QStringView text = cellAt(i);
-            if (number < 0 || text.data() != previous.data() || text.size() != previous.size()) {
-                number = numbers.add(text);
-                previous = text;
-                few = number <= std::numeric_limits<std::uint16_t>::max()
-                    && qint64(numbers.count()) * 2 <= count;
-            }
-            cells.push_back(std::uint16_t(number));
-            characters += text.size();
-        }
-        if (few) {
-            for (const QStringView text : numbers.texts())
-                part.texts.appendCell(text);
-            part.texts.trimSpare();
-            part.textOfCell = std::move(cells);
-            part.characters = characters;
-            return part;
-        }
-    }
-    TextBlock cells;
-    for (int i = first; i < end; ++i)
-        cells.appendCell(cellAt(i));
-    part = DatasetStorage::ColumnCells(std::move(cells));
-    part.keepRepeats();
-    return part;
 }
 
 } // namespace
@@ -223,26 +171,23 @@ Dataset TransformSpread::spread(const Dataset &working, int keyColumn, int value
     // found again through its first row, whose cells are compared in place. Ranges of rows number
     // their keys and hash their identifiers on threads; the keys' numbers are taken in row order,
     // then the identifiers are numbered from their hashes, in shards on threads where the rows
-    // are shared out, else in one pass.
+    // are shared out, else on one thread.
     std::vector<int> keyOfRow(static_cast<size_t>(rowCount));
     std::vector<uint> hashOfRow(static_cast<size_t>(rowCount));
     QStringList keys;
     RowRangePass pass(*this, working);
     const Dataset &reads = pass.table();
-    // The longest value, which tells whether a key's column may be written in blocks on threads.
-    qsizetype longestValue = 0;
     {
         struct KeyPart
         {
             int first;
             int end;
             TextNumbers keys;
-            qsizetype longestValue = 0;
         };
         TextNumbers keyNumbers;
         pass.run(
             [](int first, int end) {
-                return KeyPart {first, end, {}, 0};
+                return KeyPart {first, end, {}};
             },
             [&](KeyPart &part, int first, int end, const RowRangePass::RowProgress &progress) {
                 Dataset::RowWalk rows(reads, RowIndex(first));
@@ -250,7 +195,6 @@ Dataset TransformSpread::spread(const Dataset &working, int keyColumn, int value
                     progress.atRow(r);
                     const Dataset::RowView cells = rows.next();
                     keyOfRow[size_t(r)] = part.keys.add(cells.at(keyColumn));
-                    part.longestValue = std::max(part.longestValue, cells.at(valueColumn).size());
                     uint hash = 0;
                     for (const int c : identifierColumns)
                         hash = hash * 31 + qHash(cells.at(c));
@@ -261,7 +205,6 @@ Dataset TransformSpread::spread(const Dataset &working, int keyColumn, int value
                 const std::vector<int> numbers = keyNumbers.addAll(part.keys);
                 for (int r = part.first; r < part.end; ++r)
                     keyOfRow[size_t(r)] = numbers[size_t(keyOfRow[size_t(r)])];
-                longestValue = std::max(longestValue, part.longestValue);
                 return true;
             });
         for (const QStringView text : keyNumbers.texts())
@@ -274,54 +217,14 @@ Dataset TransformSpread::spread(const Dataset &working, int keyColumn, int value
         }
         return true;
     };
-    std::vector<int> identifierOfRow;
     std::vector<int> firstRows;
-    if (pass.isShared()) {
-        identifierOfRow = TextNumbers::numberRows(
-            hashOfRow,
-            [&](int a, int b) { return sameIdentifier(reads.rowTexts(RowIndex(a)), reads.rowTexts(RowIndex(b))); },
-            pass.threads(), firstRows);
-    } else {
-        identifierOfRow.resize(static_cast<size_t>(rowCount));
-        std::vector<uint> identifierHashes;
-        std::vector<int> places(64, -1);
-        const auto grow = [&] {
-            places.assign(places.size() * 2, -1);
-            const size_t mask = places.size() - 1;
-            for (size_t number = 0; number < identifierHashes.size(); ++number) {
-                size_t slot = identifierHashes[number] & mask;
-                while (places[slot] >= 0)
-                    slot = (slot + 1) & mask;
-                places[slot] = int(number);
-            }
-        };
-        for (int r = 0; r < rowCount; ++r) {
-            MemoryGuard::check();
-            const uint hash = hashOfRow[size_t(r)];
-            const size_t mask = places.size() - 1;
-            size_t slot = hash & mask;
-            int identifier = -1;
-            for (int number = places[slot]; number >= 0; number = places[slot]) {
-                if (identifierHashes[size_t(number)] == hash
-                    && sameIdentifier(working.rowTexts(RowIndex(firstRows[size_t(number)])),
-                                      working.rowTexts(RowIndex(r)))) {
-                    identifier = number;
-                    break;
-                }
-                slot = (slot + 1) & mask;
-            }
-            if (identifier < 0) {
-                identifier = int(firstRows.size());
-                places[slot] = identifier;
-                firstRows.push_back(r);
-                identifierHashes.push_back(hash);
-                // At most half full, so that a search ends soon at an empty slot.
-                if (identifierHashes.size() * 2 > places.size())
-                    grow();
-            }
-            identifierOfRow[size_t(r)] = identifier;
-        }
-    }
+    // Rows read on the pool's threads at once only where the pass made the table such reads take.
+    std::vector<int> identifierOfRow = TextNumbers::numberRows(
+        hashOfRow,
+        [&](int a, int b) {
+            return sameIdentifier(reads.rowTexts(RowIndex(a)), reads.rowTexts(RowIndex(b)));
+        },
+        pass.isShared() ? pass.threads() : 1, firstRows);
     std::vector<uint>().swap(hashOfRow);
 
     // The names as the identifier columns had them, read as if the value were a column of its own
@@ -417,59 +320,31 @@ Dataset TransformSpread::spread(const Dataset &working, int keyColumn, int value
             return keyOfRow[size_t(i)] == int(k) ? table.rowTexts(RowIndex(i)).at(valueColumn) : missingText;
         const auto first = rowsOfIdentifier.cbegin() + firstOfIdentifier[size_t(i)];
         const auto end = rowsOfIdentifier.cbegin() + firstOfIdentifier[size_t(i) + 1];
-        const auto at = std::lower_bound(first, end, int(k),
-                                         [&](int r, int key) { return keyOfRow[size_t(r)] < key; });
+        const auto at
+            = std::lower_bound(first, end, int(k), [&](int r, int key) { return keyOfRow[size_t(r)] < key; });
         if (at == end || keyOfRow[size_t(*at)] != int(k))
             return missingText;
         if (at + 1 != end && keyOfRow[size_t(*(at + 1))] == int(k))
             return severalText;
         return table.rowTexts(RowIndex(*at)).at(valueColumn);
     };
-    // Kept beside the blocks, the keys' columns are written in parts on threads, each keeping its
-    // repeated texts once, and joined there too: the table is left as it is until every column
-    // is made. A long text is kept as a text of its own, one column at a time.
-    constexpr qsizetype longCell = 1024;
+    // The keys' columns in one pass over the identifiers, in ranges on threads where they are
+    // many, reading the values where the pass over the input read them.
     const int identifierColumnCount = int(identifierColumns.size());
-    if (pass.isShared() && DatasetStorage::holdsTextBlocks(result) && longestValue < longCell
-        && missingText.size() < longCell) {
-        // With a column for each thread at least, a column is one task's whole: its one part is
-        // the column, and nothing is joined.
-        const int partRows = int(keyCount) >= pass.threads() ? identifierCount : pass.rangeRows();
-        std::vector<DatasetStorage::JoinedParts> columns(keyCount);
-        {
-            TaskPool pool(pass.threads());
-            std::vector<std::future<void>> written;
-            written.reserve(keyCount);
-            for (size_t k = 0; k < keyCount; ++k) {
-                written.push_back(pool.start([&, k] {
-                    std::vector<DatasetStorage::ColumnCells> parts;
-                    for (int first = 0; first < identifierCount; first += partRows) {
-                        MemoryGuard::check();
-                        const int end = std::min(first + partRows, identifierCount);
-                        parts.push_back(keptOnce(first, end, [&](int i) { return cellAt(reads, k, i); }));
-                    }
-                    MemoryGuard::check();
-                    columns[k] = DatasetStorage::joinParts(result, std::move(parts), partRows);
-                }));
-            }
-            for (size_t k = 0; k < keyCount; ++k) {
-                written[k].get();
-                countGrowth(identifierCount);
-            }
-        }
-        for (size_t k = 0; k < keyCount; ++k) {
-            DatasetStorage::setColumnParts(result, ColumnIndex(identifierColumnCount + int(k)),
-                                           std::move(columns[k]));
-            columns[k] = DatasetStorage::JoinedParts();
-        }
-    } else {
-        for (size_t k = 0; k < keyCount; ++k) {
-            countGrowth(identifierCount);
-            const auto keyCell = [&](int i) { return cellAt(working, k, i); };
-            result.setColumnCells(ColumnIndex(identifierColumnCount + int(k)), identifierCount, keyCell,
-                                  [&](int i) { return keyCell(i).toString(); });
-        }
-    }
+    std::vector<ColumnIndex> keyColumns;
+    for (size_t k = 0; k < keyCount; ++k)
+        keyColumns.push_back(ColumnIndex(identifierColumnCount + int(k)));
+    ColumnWritePass keysPass(*this, result, true);
+    keysPass.reportNoProgress();
+    // A key's column repeats the missing text above all.
+    keysPass.expectFewTexts();
+    keysPass.writeColumnsWith(
+        result, keyColumns, [] { return 0; },
+        [&](int, const Dataset::RowView &, int i, int k) {
+            const QStringView cell = cellAt(reads, size_t(k), i);
+            // Every cell is written, an empty one too.
+            return cell.isNull() ? QStringView(u"", 0) : cell;
+        });
     result.setHeader(header);
     return result;
 }

@@ -39,31 +39,11 @@ CellRewriteFrame::~CellRewriteFrame()
 
 void CellRewriteFrame::rewriteRows(const Rewrite &rewrite, bool shared, RegexGiveUpWatch *giveUps)
 {
-    if (m_columns.isEmpty())
-        return;
-    result();
-    ColumnWritePass pass(m_transform, m_input, shared);
-    const int columnCount = m_columns.size();
-    for (int k = 0; k < columnCount; ++k) {
-        const ColumnIndex column = m_columns.at(k);
-        const int c = column.value();
-        // A cell that stays is read again where it lies; the column is written only when a cell
-        // changed.
-        const qint64 changed = pass.write(
-            m_result, column,
-            [&](const Dataset::RowView &row, int r) {
-                const QString text = row.text(c);
-                QString rewritten = rewrite(text, RowIndex(r), column);
-                if (rewritten == text)
-                    return QString();
-                return rewritten.isNull() ? sharedEmptyText() : rewritten;
-            },
-            c, giveUps, double(k) / columnCount, double(k + 1) / columnCount);
-        if (giveUps && giveUps->gaveUp())
-            return;
-        m_changed += changed;
-        m_unchanged += qint64(m_input.rowCount()) - changed;
-    }
+    rewriteRowsWith([](ColumnIndex) { return 0; },
+                    [&](int, const QString &text, RowIndex row, ColumnIndex column, bool &) {
+                        return rewrite(text, row, column);
+                    },
+                    shared, giveUps);
 }
 
 bool CellRewriteFrame::rewriteCell(RowIndex row, ColumnIndex column, const QString &text)

@@ -8,6 +8,10 @@
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 
+#include <QHash>
+
+#include <deque>
+
 namespace {
 
 const QString NumBaseFromName = QStringLiteral("From");
@@ -138,13 +142,10 @@ Dataset TransformNumBase::execute(const QList<UpstreamNode *> &upstream, bool *e
 
     const Dataset &input = frame.input();
     const QString replacement = invalidNumberReplacement(action);
-    CellExamples nonIntegers;
-    bool negative = false;
-    bool separators = false;
     const QList<ColumnIndex> &selected = frame.columns();
-    for (int k = 0; k < selected.size(); ++k) {
-        emitProgress(double(k) / selected.size());
-        const ColumnIndex column = selected.at(k);
+    QHash<int, int> baseOfColumn;
+    QHash<int, QString> nameOfColumn;
+    for (const ColumnIndex column : selected) {
         int base = fromBase;
         if (fromBase == GuessBase) {
             base = guessBase(input, column);
@@ -152,23 +153,48 @@ Dataset TransformNumBase::execute(const QList<UpstreamNode *> &upstream, bool *e
                                       .arg(QString::number(base), QString::number(column.value() + 1),
                                            input.columnName(column)));
         }
-        for (int r = 0; r < input.rowCount(); ++r) {
-            const RowIndex row(r);
-            const QString &text = input.cell(row, column);
+        baseOfColumn.insert(column.value(), base);
+        nameOfColumn.insert(column.value(), input.columnName(column));
+    }
+    // What each range of rows met, taken column after column in row order.
+    struct Range
+    {
+        int base = 10;
+        const QString *name = nullptr;
+        CellExamples nonIntegers;
+        bool negative = false;
+        bool separators = false;
+    };
+    std::deque<Range> ranges;
+    frame.rewriteRowsWith(
+        [&](ColumnIndex column) {
+            Range &range = ranges.emplace_back();
+            range.base = baseOfColumn.value(column.value());
+            range.name = &*nameOfColumn.constFind(column.value());
+            return &range;
+        },
+        [&](Range *range, const QString &text, RowIndex row, ColumnIndex, bool &counted) {
             bool ok = false;
-            const qlonglong value = text.toLongLong(&ok, base);
+            const qlonglong value = text.toLongLong(&ok, range->base);
             if (ok) {
-                frame.rewriteCell(row, column, QString::number(value, toBase));
                 if (value < 0 && toBase != 10)
-                    negative = true;
-                continue;
+                    range->negative = true;
+                return QString::number(value, toBase);
             }
             if (text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('.')))
-                separators = true;
-            nonIntegers.addCell(text, input.columnName(column), r);
-            if (action != InvalidNumberAction::Leave && text != replacement)
-                frame.writeCell(row, column, replacement);
-        }
+                range->separators = true;
+            range->nonIntegers.addCell(text, *range->name, row.value());
+            counted = false;
+            return action == InvalidNumberAction::Leave ? text : replacement;
+        },
+        true);
+    CellExamples nonIntegers;
+    bool negative = false;
+    bool separators = false;
+    for (const Range &range : ranges) {
+        nonIntegers.addLater(range.nonIntegers);
+        negative = negative || range.negative;
+        separators = separators || range.separators;
     }
 
     if (negative)

@@ -10,6 +10,10 @@
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
 
+#include <QHash>
+
+#include <deque>
+
 namespace {
 
 const QString DecimalFromName = QStringLiteral("Decimal_From");
@@ -23,7 +27,6 @@ const QString NonNumericName = QStringLiteral("Non_Numeric");
 enum DecimalFrom { Automatic = 0, Dot = 1, Comma = 2, PreferencesLocale = 3, SelectedLocale = 4 };
 
 const int DetectRows = 50;
-const int CellsPerProgress = 1000;
 
 const QStringList &decimalFromChoices()
 {
@@ -275,34 +278,43 @@ Dataset TransformNumberFormat::execute(const QList<UpstreamNode *> &upstream, bo
     }
 
     const Dataset &input = frame.input();
-    Dataset &result = frame.result();
-    const int rowCount = input.rowCount();
-    const qint64 total = frame.cellCount();
-    qint64 processed = 0;
-    const ProgressStep converting(total, 0.0, 1.0, CellsPerProgress);
-    CellExamples nonNumbers;
+    QHash<int, QChar> keptOfColumn;
+    QHash<int, QString> nameOfColumn;
     for (const ColumnIndex column : frame.columns()) {
-        if (mode == Automatic)
-            kept = detectDecimalSeparator(input, column, target);
-        for (int r = 0; r < rowCount; ++r) {
-            emitProgress(converting, processed);
-            ++processed;
-            const RowIndex row(r);
-            const QString &text = input.cell(row, column);
-            const QString working = reduces ? reduced(text, kept, point) : text;
+        keptOfColumn.insert(column.value(),
+                            mode == Automatic ? detectDecimalSeparator(input, column, target) : kept);
+        nameOfColumn.insert(column.value(), input.columnName(column));
+    }
+    const bool groups = groupSeparator->boolValue();
+    // What each range of rows met, taken column after column in row order.
+    struct Range
+    {
+        QChar kept;
+        const QString *name = nullptr;
+        CellExamples nonNumbers;
+    };
+    std::deque<Range> ranges;
+    frame.reportEveryThousandCells();
+    frame.rewriteRowsWith(
+        [&](ColumnIndex column) {
+            Range &range = ranges.emplace_back();
+            range.kept = keptOfColumn.value(column.value());
+            range.name = &*nameOfColumn.constFind(column.value());
+            return &range;
+        },
+        [&](Range *range, const QString &text, RowIndex row, ColumnIndex, bool &) {
+            const QString working = reduces ? reduced(text, range->kept, point) : text;
             bool ok = false;
             const double number = parseDoubleInLocale(inputLocale, working, false, true, &ok);
-            if (ok) {
-                frame.rewriteCell(row, column,
-                                  formatNumberInLocale(outputLocale, number, letter, precision,
-                                                       groupSeparator->boolValue()));
-                continue;
-            }
-            nonNumbers.addCell(working, input.columnName(column), r);
-            frame.rewriteCell(row, column,
-                              action == InvalidNumberAction::Leave ? result.cell(row, column) : replacement);
-        }
-    }
+            if (ok)
+                return formatNumberInLocale(outputLocale, number, letter, precision, groups);
+            range->nonNumbers.addCell(working, *range->name, row.value());
+            return action == InvalidNumberAction::Leave ? text : replacement;
+        },
+        true);
+    CellExamples nonNumbers;
+    for (const Range &range : ranges)
+        nonNumbers.addLater(range.nonNumbers);
     m_warningMessages += nonNumbers.block(
         QStringLiteral("%1 non-numeric %2:")
             .arg(QString::number(nonNumbers.count()), CellExamples::valueNoun(nonNumbers.count())),

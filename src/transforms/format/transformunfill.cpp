@@ -5,7 +5,6 @@
 #include "transforms/format/cellrewriteframe.h"
 #include "transforms/format/fillkeyrule.h"
 #include "transforms/format/fillparameters.h"
-#include "transforms/heldcellwrites.h"
 #include "transforms/parameter.h"
 #include "transforms/standardparameters.h"
 #include "transforms/upstreamnode.h"
@@ -70,52 +69,39 @@ Dataset TransformUnfill::execute(const QList<UpstreamNode *> &upstream, bool *er
     const Direction direction = Direction(fillDirection(*this));
     qint64 changed = 0;
     ColumnWritePass pass(*this, frame.input(), true);
-    if (pass.isShared()) {
-        // A cell's new text depends on upstream texts alone: each column is worked out in ranges
-        // of rows on the task pool, read where it lies.
-        const Dataset &table = pass.table();
-        const FillKeyRule keyRule(*this, table);
-        const bool horizontal = direction == Direction::Right || direction == Direction::Left;
-        const int step = direction == Direction::Down || direction == Direction::Right ? -1 : 1;
-        const int rowCount = table.rowCount();
-        const QList<ColumnIndex> &columns = frame.columns();
-        Dataset &result = frame.result();
-        for (int k = 0; k < columns.size(); ++k) {
-            emitProgress(double(k) / columns.size());
-            const int c = columns.at(k).value();
-            if (horizontal && (c + step < 0 || c + step >= table.columnCount()))
-                continue;
-            changed += pass.write(
-                result, columns.at(k),
-                [&](const Dataset::RowView &cells, int r) {
-                    const QStringView text = cells.at(c);
-                    if (text.isEmpty())
-                        return QStringView();
-                    if (horizontal)
-                        return text == cells.at(c + step) ? QStringView(u"", 0) : QStringView();
-                    const int neighbour = r + step;
-                    if (neighbour < 0 || neighbour >= rowCount
-                        || !keyRule.allows(std::min(r, neighbour), std::max(r, neighbour)))
-                        return QStringView();
-                    return text == table.cellView(RowIndex(neighbour), ColumnIndex(c)) ? QStringView(u"", 0)
-                                                                                       : QStringView();
-                },
-                c, nullptr, double(k) / columns.size(), double(k + 1) / columns.size());
-        }
-    } else {
-        // Each cell is visited before its neighbour, so every comparison sees the neighbour's
-        // upstream text.
-        HeldCellWrites cells(frame.input());
-        visitNeighbourPairs(
-            frame, direction, false, FillKeyRule(*this, frame.input()),
-            [&](RowIndex row, ColumnIndex column, RowIndex neighbourRow, ColumnIndex neighbourColumn) {
-                const QStringView text = cells.at(row, column);
-                if (text.isEmpty() || text != cells.at(neighbourRow, neighbourColumn))
-                    return;
-                cells.write(row, column, QString());
-                ++changed;
-            });
-        cells.writeInto(frame.result());
+    // One pass reports per column, as Fill does; ranges on threads report as each range is taken.
+    if (!pass.isShared())
+        pass.reportNoProgress();
+    // A cell's new text depends on upstream texts alone: each column is worked out in ranges
+    // of rows on the task pool, read where it lies.
+    const Dataset &table = pass.table();
+    const FillKeyRule keyRule(*this, table);
+    const bool horizontal = direction == Direction::Right || direction == Direction::Left;
+    const int step = direction == Direction::Down || direction == Direction::Right ? -1 : 1;
+    const int rowCount = table.rowCount();
+    const QList<ColumnIndex> &selected = frame.columns();
+    Dataset &result = frame.result();
+    for (int k = 0; k < selected.size(); ++k) {
+        emitProgress(double(k) / selected.size());
+        const int c = selected.at(k).value();
+        if (horizontal && (c + step < 0 || c + step >= table.columnCount()))
+            continue;
+        changed += pass.write(
+            result, selected.at(k),
+            [&](const Dataset::RowView &cells, int r) {
+                const QStringView text = cells.at(c);
+                if (text.isEmpty())
+                    return QStringView();
+                if (horizontal)
+                    return text == cells.at(c + step) ? QStringView(u"", 0) : QStringView();
+                const int neighbour = r + step;
+                if (neighbour < 0 || neighbour >= rowCount
+                    || !keyRule.allows(std::min(r, neighbour), std::max(r, neighbour)))
+                    return QStringView();
+                return text == table.cellView(RowIndex(neighbour), ColumnIndex(c)) ? QStringView(u"", 0)
+                                                                                   : QStringView();
+            },
+            c, nullptr, double(k) / selected.size(), double(k + 1) / selected.size());
     }
     m_resultText = CellRewriteFrame::changedText(changed, frame.cellCount() - changed);
     return frame.result();

@@ -1,6 +1,7 @@
 #include "transforms/merge/transformcross.h"
 
 #include "core/numbers.h"
+#include "core/progressstep.h"
 #include "services/memoryguard.h"
 #include "transforms/merge/mergeparameters.h"
 #include "transforms/resultsize.h"
@@ -83,43 +84,35 @@ Dataset TransformCross::execute(const QList<UpstreamNode *> &upstream, bool *err
                 // many, ranges of them are written on the task pool, the other inputs read from
                 // copies that threads can read at once.
                 RowRangePass pass(*this, upstream.first()->dataset());
-                if (pass.isShared()) {
-                    std::vector<Dataset> others;
-                    for (int k = 1; k < n; ++k)
-                        others.push_back(upstream.at(k)->dataset().forConcurrentReads());
-                    const int firstColumns = upstream.first()->dataset().columnCount();
-                    const int combinationsOfRow = strides.at(0);
-                    RowBlockWriter::writeRanges(
-                        *this, pass, result,
-                        [&](RowBlockWriter &combinations, const Dataset::RowView &cells, int r) {
-                            for (int j = 0; j < combinationsOfRow; ++j) {
-                                MemoryGuard::check();
-                                const int i = r * combinationsOfRow + j;
-                                combinations.append(cells, firstColumns);
-                                for (int k = 1; k < n; ++k) {
-                                    const Dataset &input = others[size_t(k - 1)];
-                                    combinations.append(
-                                        input.rowTexts(RowIndex((i / strides.at(k)) % input.rowCount())),
-                                        input.columnCount());
-                                }
-                                combinations.endRow();
+                std::vector<Dataset> others;
+                for (int k = 1; k < n; ++k)
+                    others.push_back(pass.isShared() ? upstream.at(k)->dataset().forConcurrentReads()
+                                                     : upstream.at(k)->dataset());
+                const int firstColumns = upstream.first()->dataset().columnCount();
+                const int combinationsOfRow = strides.at(0);
+                // One pass reports every thousand combinations, so that a few rows of the first
+                // input are no long wait.
+                pass.reportByItems();
+                const ProgressStep combining(rows);
+                RowBlockWriter::writeRanges(
+                    *this, pass, result,
+                    [&](RowBlockWriter &combinations, const Dataset::RowView &cells, int r,
+                        const RowRangePass::RowProgress &progress) {
+                        for (int j = 0; j < combinationsOfRow; ++j) {
+                            MemoryGuard::check();
+                            const int i = r * combinationsOfRow + j;
+                            progress.atItem(combining, i);
+                            combinations.append(cells, firstColumns);
+                            for (int k = 1; k < n; ++k) {
+                                const Dataset &input = others[size_t(k - 1)];
+                                combinations.append(
+                                    input.rowTexts(RowIndex((i / strides.at(k)) % input.rowCount())),
+                                    input.columnCount());
                             }
-                            return qint64(0);
-                        });
-                } else {
-                    RowBlockWriter combinations(result);
-                    for (int i = 0; i < rows; ++i) {
-                        emitRowProgress(i, rows);
-                        for (int k = 0; k < n; ++k) {
-                            const Dataset &input = upstream.at(k)->dataset();
-                            combinations.append(
-                                input.rowTexts(RowIndex((i / strides.at(k)) % input.rowCount())),
-                                input.columnCount());
+                            combinations.endRow();
                         }
-                        combinations.endRow();
-                    }
-                    combinations.handOver();
-                }
+                        return qint64(0);
+                    });
                 QList<ColumnId> ids;
                 QStringList header;
                 for (const UpstreamNode *node : upstream) {

@@ -29,6 +29,7 @@ private slots:
     void passesThrough_data();
     void passesThrough();
     void keepsItsBindingWithoutInput();
+    void keyColumnsOfManyTexts();
 };
 
 void TestTransformSpread::run_data()
@@ -109,6 +110,12 @@ void TestTransformSpread::run_data()
                  {"4", "m", "m", ""},
                  {"5", "m", "z", "m"}}
         << "1 col added" << QStringList {};
+    const QString longValue(1100, QLatin1Char('v'));
+    QTest::newRow("a long value beside several values for one key")
+        << ikv << Rows {{"1", "a", longValue}, {"2", "a", "x"}, {"1", "b", "y"}, {"2", "a", "w"}} << 1 << 2
+        << 0 << 100 << QStringList {"id", "a", "b"}
+        << Rows {{"1", longValue, "y"}, {"2", "Error: multiple values", "m"}} << "2 rows removed"
+        << QStringList {};
 }
 
 void TestTransformSpread::run()
@@ -207,6 +214,30 @@ void TestTransformSpread::keepsItsBindingWithoutInput()
     transform.bindParameters({}, true);
     QCOMPARE(key->node(), &input);
     QCOMPARE(key->columnIndexValue(), 2);
+}
+
+// A key's column of a few texts and one of a text per row: the same in ranges as in one pass,
+// where a range sees only some of them.
+void TestTransformSpread::keyColumnsOfManyTexts()
+{
+    Rows rows;
+    Rows expected;
+    for (int i = 0; i < 300; ++i) {
+        const QString id = QString::number(i);
+        rows.append({id, "many", "v" + id});
+        if (i % 3 == 0)
+            rows.append({id, "few", "f"});
+        expected.append({id, "v" + id, i % 3 == 0 ? "f" : "m"});
+    }
+    const ParameterValues values {{"Key_Column", fixtureColumn(1).toVariant()},
+                                  {"Value_Column", fixtureColumn(2).toVariant()},
+                                  {"Missing_Value", "m"}};
+    for (const int rangeRows : {7, 100}) {
+        const TransformRun run = runInOnePassAndInRanges(
+            Spread, values, inTextBlocks(table({"id", "k", "v"}, rows)), rangeRows, 3);
+        QCOMPARE(run.dataset.headerList(), (QStringList {"id", "many", "few"}));
+        QCOMPARE(rowsOf(run.dataset), expected);
+    }
 }
 
 MORVANE_TEST(TestTransformSpread)
