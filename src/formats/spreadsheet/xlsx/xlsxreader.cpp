@@ -18,6 +18,7 @@
 #include "core/runcontext.h"
 #include "core/taskpool.h"
 #include "formats/input/batchpipeline.h"
+#include "formats/input/rowbudget.h"
 #include "formats/progresssink.h"
 #include "formats/xmlentities.h"
 #include "formats/xmlerrorreason.h"
@@ -95,7 +96,8 @@ int streamablePrologue(const QByteArray &head)
     const int size = head.size();
     int i = head.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     for (;;) {
-        while (i < size && (head.at(i) == ' ' || head.at(i) == '\t' || head.at(i) == '\r' || head.at(i) == '\n'))
+        while (i < size
+               && (head.at(i) == ' ' || head.at(i) == '\t' || head.at(i) == '\r' || head.at(i) == '\n'))
             ++i;
         if (i + 4 > size)
             return -1;
@@ -693,8 +695,12 @@ void XlsxReader::readSharedStrings()
         return;
     if (m_values && m_zip.entryLeft() > 0) {
         // The texts have no more characters than the bytes that hold them: their room is taken once,
-        // its pages used as the texts fill them, rather than moved as it grows.
-        m_values->reserveTexts(int(std::min<qint64>(m_zip.entryLeft() + (1 << 16), qint64(1) << 29)));
+        // its pages used as the texts fill them, rather than moved as it grows. No more is taken than
+        // the ceiling leaves, since a table past that fails on the way, and room has a cost of its
+        // own where its pages are marked as they are handed out.
+        const qint64 characters = std::min(m_zip.entryLeft() + (1 << 16), qint64(1) << 29);
+        const qint64 fitting = qint64(std::max(RowBudget::leftBytes(), 0.0) / 2);
+        m_values->reserveTexts(int(std::min(characters, fitting)));
     }
     RawXmlReader &raw = *reader;
     QXmlStreamReader &xml = raw.xml();
@@ -876,7 +882,8 @@ bool XlsxReader::readSheetElements(RawXmlReader &raw, Sheet *sheet, XlsxSheetPar
                     link.target += QLatin1Char('#') + location;
                 link.tooltip = attributes.value(QLatin1String("tooltip")).toString();
                 if (parseRangeReference(attributes.value(QLatin1String("ref")).toString(), &link.range)
-                    && link.range.lastRow < m_book->maxRows() && link.range.lastColumn < m_book->maxColumns()) {
+                    && link.range.lastRow < m_book->maxRows()
+                    && link.range.lastColumn < m_book->maxColumns()) {
                     if (m_values)
                         m_values->addHyperlink(link);
                     else
@@ -1077,7 +1084,8 @@ bool XlsxReader::readSheetInBatches(Sheet *sheet, XlsxSheetPart *part)
         settings.dateFormats.push_back(0);
     addDeclaredPrefixes(rootTag, &settings.prefixes);
     addDeclaredPrefixes(dataTag, &settings.prefixes);
-    settings.plainNumbers = SheetValues::numberText(settings.locale, -1234567.125) == QLatin1String("-1234567.125")
+    settings.plainNumbers
+        = SheetValues::numberText(settings.locale, -1234567.125) == QLatin1String("-1234567.125")
         && SheetValues::numberText(settings.locale, 0.5) == QLatin1String("0.5");
     settings.trim = read.trim;
     settings.flattenBreaks = read.flattenBreaks;
@@ -1308,7 +1316,8 @@ bool readXlsxRows(const QString &path, const SheetChoice &choice, SheetRowsRead 
     return reader.readValues(path, &chosen, &error) && reader.m_rowsDone && chosen >= 0;
 }
 
-bool readXlsx(Book *book, const QByteArray &data, QString *error, const SheetChoice &choice, ChosenCells cells)
+bool readXlsx(Book *book, const QByteArray &data, QString *error, const SheetChoice &choice,
+              ChosenCells cells)
 {
     auto source = std::make_unique<XlsxSource>();
     XlsxReader reader(book, source.get(), choice);
