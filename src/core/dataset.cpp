@@ -137,14 +137,6 @@ QStringList Dataset::RowView::texts() const
     return values;
 }
 
-QStringList &Dataset::mutableRow(RowIndex r)
-{
-    Q_ASSERT(!readsBlocks());
-    flatten();
-    Q_ASSERT(r.isValid() && r.value() < m_rows.size());
-    return m_rows[r.value()];
-}
-
 void Dataset::setCell(RowIndex r, ColumnIndex c, QString value)
 {
     Q_ASSERT(!readsBlocks());
@@ -1517,18 +1509,6 @@ void Dataset::setHasHeader(bool on)
             m_header = m_rows.takeFirst();
     }
     m_hasHeader = true;
-}
-
-bool Dataset::headerContains(const QString &text, Qt::CaseSensitivity cs) const
-{
-    if (text.isEmpty())
-        return true;
-    const QStringList names = headers();
-    for (const QString &name : names) {
-        if (name.contains(text, cs))
-            return true;
-    }
-    return false;
 }
 
 void Dataset::setColumnIds(const QList<ColumnId> &ids)

@@ -71,11 +71,9 @@ public:
     QString cell(RowIndex r, ColumnIndex c) const { return rowTexts(r).text(c.value()); }
     QStringList row(RowIndex r) const { return rowTexts(r).texts(); }
     // Makes rows of texts of the blocks, if any are left. Reads never do; a caller that edits
-    // single cells or rows calls it first, which the three edits below assert in debug builds,
+    // single cells or rows calls it first, which the two edits below assert in debug builds,
     // so that no whole table is made rows of texts unasked.
     void flatten();
-    // Texts written through the returned row are not shared through the pools.
-    QStringList &mutableRow(RowIndex r);
     void setCell(RowIndex r, ColumnIndex c, QString value);
     void setRow(RowIndex r, QStringList values);
     QStringList rowValues(RowIndex r, const QList<ColumnIndex> &columns) const;
@@ -320,7 +318,6 @@ public:
     void setHeader(QStringList names);
     void setColumnName(ColumnIndex c, QString name);
     void setHasHeader(bool on);
-    bool headerContains(const QString &text, Qt::CaseSensitivity cs) const;
 
     // Column identities
     QList<ColumnId> columnIds() const { return m_columnIds; }
