@@ -16,6 +16,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 #include <cstring>
@@ -54,6 +55,7 @@ private slots:
     void rangesOfRowsMatchOnePass();
     void prefixedRowsAreWrittenWithTheirPrefix_data();
     void prefixedRowsAreWrittenWithTheirPrefix();
+    void formulaAttributesKeepTheirText();
     void numberCharsAreThoseOfQtsShortestText_data();
     void numberCharsAreThoseOfQtsShortestText();
 
@@ -1009,6 +1011,33 @@ void TestXlsx::prefixedRowsAreWrittenWithTheirPrefix()
                  qPrintable(update.errorMessage()));
         QVERIFY(update.getSheet(0)->rowHidden(4));
     }
+}
+
+// A formula's attributes go back as they were read, markup characters in their values too.
+void TestXlsx::formulaAttributesKeepTheirText()
+{
+    const QString path = m_dir.filePath(QStringLiteral("formula-attributes.xlsx"));
+    QVERIFY(HandmadePackage::writeXlsx(
+        path,
+        HandmadePackage::xlsxParts(
+            "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\"><f t=\"array\" "
+            "ref=\"B1\" r1=\"x&lt;&quot;&amp;&gt;&apos;y\">A1*2</f><v>2</v></c></row>")));
+    {
+        Book book(Book::Xlsx);
+        QVERIFY2(book.load(path), qPrintable(book.errorMessage()));
+        QVERIFY(book.getSheet(0)->writeStr(1, 0, QStringLiteral("new")));
+        QVERIFY2(book.save(path), qPrintable(book.errorMessage()));
+    }
+    ZipArchive zip;
+    QVERIFY(zip.openForReading(path));
+    QXmlStreamReader xml(zip.read(QStringLiteral("xl/worksheets/sheet1.xml")));
+    while (!xml.atEnd()
+           && !(xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("f"))) { }
+    QVERIFY2(xml.isStartElement() && xml.name() == QLatin1String("f"), qPrintable(xml.errorString()));
+    QCOMPARE(xml.attributes().value(QLatin1String("t")).toString(), QStringLiteral("array"));
+    QCOMPARE(xml.attributes().value(QLatin1String("ref")).toString(), QStringLiteral("B1"));
+    QCOMPARE(xml.attributes().value(QLatin1String("r1")).toString(), QStringLiteral("x<\"&>'y"));
+    QCOMPARE(xml.readElementText(), QStringLiteral("A1*2"));
 }
 
 void TestXlsx::numberCharsAreThoseOfQtsShortestText_data()

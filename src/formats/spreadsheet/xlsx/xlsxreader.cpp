@@ -17,6 +17,7 @@
 #include "core/dataset.h"
 #include "core/runcontext.h"
 #include "core/taskpool.h"
+#include "core/textutil.h"
 #include "formats/input/batchpipeline.h"
 #include "formats/input/rowbudget.h"
 #include "formats/progresssink.h"
@@ -47,12 +48,8 @@ QString attributesText(const Attributes &attributes)
 {
     QString text;
     for (const QXmlStreamAttribute &attribute : attributes) {
-        QString value = attribute.value().toString();
-        value.replace(QLatin1Char('&'), QLatin1String("&amp;"))
-            .replace(QLatin1Char('<'), QLatin1String("&lt;"))
-            .replace(QLatin1Char('"'), QLatin1String("&quot;"));
-        text += QLatin1Char(' ') + attribute.qualifiedName().toString() + QStringLiteral("=\"") + value
-            + QLatin1Char('"');
+        text += QLatin1Char(' ') + attribute.qualifiedName().toString() + QStringLiteral("=\"")
+            + xmlEscape(attribute.value().toString()) + QLatin1Char('"');
     }
     return text;
 }

@@ -202,11 +202,7 @@ QVector<QPair<QString, QString>> formulaAttributes(const QString &text)
     auto it = attribute.globalMatch(text);
     while (it.hasNext()) {
         const QRegularExpressionMatch match = it.next();
-        QString value = match.captured(2);
-        value.replace(QLatin1String("&quot;"), QLatin1String("\""))
-            .replace(QLatin1String("&lt;"), QLatin1String("<"))
-            .replace(QLatin1String("&amp;"), QLatin1String("&"));
-        attributes.append({match.captured(1), value});
+        attributes.append({match.captured(1), xmlUnescape(match.captured(2))});
     }
     return attributes;
 }
@@ -1183,7 +1179,8 @@ void XlsxWriter::appendCell(MarkupRun &out, const CellReference &row, int column
             char number[32];
             const int numberSize = xlsxNumberChars(cell.number, number);
             const QByteArray &head = m_numberHeads[size_t(style)];
-            if (out.makeRoom(m_cellStart.size() + referenceSize + head.size() + numberSize + m_numberTail.size())) {
+            if (out.makeRoom(m_cellStart.size() + referenceSize + head.size() + numberSize
+                             + m_numberTail.size())) {
                 out << m_cellStart << QLatin1String(reference, referenceSize) << head
                     << QLatin1String(number, numberSize) << m_numberTail;
                 return;
