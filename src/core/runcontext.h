@@ -18,7 +18,7 @@ enum class ThreadWork {
     RowRanges,
     // The hashes of every row, each thread taking those of its share.
     HashShares,
-    // A table's columns, each read whole on a thread.
+    // A table's columns, each gone through on a thread of its own.
     Columns,
     // Batches of what is read, parsed or made into rows on threads and placed in order on one.
     ReadBatches,
