@@ -41,8 +41,6 @@ constexpr double xmlWholeTextBytesPerCharacter = 4.0;
 // The characters of rows gathered before they go to the dataset as one block.
 constexpr int xmlBlockCharacters = 1 << 18;
 
-// The records are placed on one thread; more parsing threads than this leave it behind.
-constexpr int xmlMostThreads = 8;
 // Text without the end of a record, past which a document is left to the reading in one piece.
 constexpr qsizetype xmlLongestBatchRecord = qsizetype(1) << 26;
 // What a character of the batches being parsed takes: its text, the parser's UTF-8 copy and
@@ -368,10 +366,9 @@ bool XmlReader::read(QTextStream &stream, qint64 expectedCharacters)
         piece = readXmlPiece(stream);
         return !piece.isEmpty();
     };
-    const RunContext::ParallelReading &parallel = m_reader.context().parallelReading;
     m_readInBatches = false;
     // A pipe has no size, and can't be read again when the document turns out not to be plain.
-    if (!m_everyRecordAsTree && expectedCharacters > 0 && expectedCharacters >= parallel.minimumBytes) {
+    if (!m_everyRecordAsTree && m_reader.context().sharesOut(ThreadWork::ReadBatches, expectedCharacters)) {
         const Outcome batched = readInBatches(stream, expectedCharacters);
         if (batched != Outcome::NotPlain)
             return batched == Outcome::Read;
@@ -414,8 +411,7 @@ XmlReader::Outcome XmlReader::readInBatches(QTextStream &stream, qint64 expected
     const bool trim = options.trimWhitespace;
     const bool simplify = options.simplifyWhitespace;
     const RunContext::ParallelReading &settings = m_reader.context().parallelReading;
-    const int threads = settings.threads > 0 ? settings.threads
-                                             : TaskPool::usefulThreads(xmlMostThreads);
+    const int threads = m_reader.context().threadsFor(ThreadWork::ReadBatches);
     const qsizetype batchCharacters = std::max(settings.xmlBatchCharacters, 1);
     RecordRows rows(options.ignoreEmptyRows, xmlBlockCharacters);
     HeaderList &header = rows.header();
