@@ -472,10 +472,12 @@ private:
 };
 
 // Each row's number among the distinct texts of the column, read in place; count receives how
-// many there are.
+// many there are. The look-up is made for every row being distinct at once, as growing it would
+// hold two tables at the end.
 std::vector<int> groupsOfRows(const Dataset &dataset, int column, int &count)
 {
     TextNumbers texts;
+    texts.reserveLookUp(dataset.rowCount());
     std::vector<int> groupOfRow(size_t(dataset.rowCount()));
     Dataset::RowWalk rows(dataset, RowIndex(0));
     for (int &group : groupOfRow)
