@@ -13,7 +13,6 @@
 #include "formats/input/recordrows.h"
 #include "formats/input/rowbudget.h"
 #include "formats/input/utf8decodingdevice.h"
-#include "formats/input/xmlnamenumbers.h"
 #include "formats/input/xmlrecordbatch.h"
 #include "formats/input/xmlrecordscanner.h"
 #include "formats/progresssink.h"
@@ -302,11 +301,11 @@ public:
     }
     QString valueString(int member) const { return valueText(member).toString(); }
     // The element name of a member as it is written.
-    const QString &qualifiedName(int member) const { return m_names.name(m_members[size_t(member)].name); }
+    QStringView qualifiedName(int member) const { return m_names.text(m_members[size_t(member)].name); }
     // The column of a member's name, added to header the first time.
     int columnOf(int member, HeaderList &header)
     {
-        m_nameColumns.resize(m_names.size(), -1);
+        m_nameColumns.resize(size_t(m_names.count()), -1);
         int &column = m_nameColumns[size_t(m_members[size_t(member)].name)];
         if (column < 0)
             column = header.columnOf(xmlElementName(qualifiedName(member)));
@@ -324,8 +323,8 @@ private:
     int nameNumber(QStringView qualifiedName)
     {
         const size_t position = m_members.size();
-        return m_names.number(qualifiedName,
-                              position < m_previousNames.size() ? m_previousNames[position] : -1);
+        return m_names.addCopied(qualifiedName,
+                                 position < m_previousNames.size() ? m_previousNames[position] : -1);
     }
 
     const bool m_trim;
@@ -335,7 +334,7 @@ private:
     QString m_scratch;
     bool m_memberOpen = false;
     // Every name seen as written, and its column once known.
-    XmlNameNumbers m_names;
+    TextNumbers m_names;
     std::vector<int> m_nameColumns;
     std::vector<int> m_previousNames;
 };
@@ -490,7 +489,7 @@ XmlReader::Outcome XmlReader::readInBatches(QTextStream &stream, qint64 expected
     // whose two members fall in one column, which that reading numbers or multiplies; gives the
     // records placed.
     const auto place = [&](const XmlRecordBatch &batch) {
-        batchColumns.assign(batch.names().size(), -1);
+        batchColumns.assign(size_t(batch.names().count()), -1);
         const qint64 reached = std::min(batch.offset + batch.text.size(), expectedCharacters);
         const std::vector<size_t> &recordEnds = batch.recordEnds();
         for (size_t record = 0; record < recordEnds.size(); ++record) {
@@ -500,7 +499,7 @@ XmlReader::Outcome XmlReader::readInBatches(QTextStream &stream, qint64 expected
                 const int name = batch.members()[first + size_t(value)].name;
                 int &column = batchColumns[size_t(name)];
                 if (column < 0) {
-                    const QString &written = batch.names().name(name);
+                    const QString written = batch.names().text(name).toString();
                     auto found = nameColumns.find(written);
                     if (found == nameColumns.end())
                         found = nameColumns.insert(written, header.columnOf(xmlElementName(written)));
@@ -526,8 +525,8 @@ XmlReader::Outcome XmlReader::readInBatches(QTextStream &stream, qint64 expected
             || (options.ignoreEmptyRows && batch.hasBlankRecord()))
             return false;
         const int before = header.size();
-        for (int name = 0; name < int(batch.names().size()); ++name) {
-            const QString &written = batch.names().name(name);
+        for (int name = 0; name < batch.names().count(); ++name) {
+            const QString written = batch.names().text(name).toString();
             auto found = nameColumns.find(written);
             if (found == nameColumns.end()) {
                 const QString element = xmlElementName(written);
