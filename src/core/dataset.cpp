@@ -292,10 +292,19 @@ void Dataset::prefetchAhead(RowIndex row) const
         if (r + endsDistance < count) {
             const BlockSet::Place place = set.locate(r + endsDistance);
             place.rows->prefetchCellEnds(place.row);
+            // The columns kept beside the blocks lie by base: as scattered as the rows.
+            for (const ColumnSource &source : set.mapped) {
+                if (source.added)
+                    source.added->prefetchPlace(place.base);
+            }
         }
         if (r + textDistance < count) {
             const BlockSet::Place place = set.locate(r + textDistance);
             place.rows->prefetchText(place.row);
+            for (const ColumnSource &source : set.mapped) {
+                if (source.added)
+                    source.added->prefetchText(place.base);
+            }
         }
         return;
     }
@@ -933,6 +942,42 @@ void Dataset::AddedColumn::viewTexts()
     textViews.reserve(size_t(count));
     for (int t = 0; t < count; ++t)
         textViews.push_back(cells.texts.cell(t));
+}
+
+const Dataset::ColumnCells *Dataset::AddedColumn::cellsOf(int base, int &index) const
+{
+    if (parts.empty()) {
+        index = base;
+        return &cells;
+    }
+    const size_t part = size_t(base / partBases);
+    if (part >= parts.size())
+        return nullptr;
+    index = base - int(part) * partBases;
+    return &parts[part];
+}
+
+void Dataset::AddedColumn::prefetchPlace(int base) const
+{
+    int i = 0;
+    const ColumnCells *column = cellsOf(base, i);
+    if (!column)
+        return;
+    if (column->keepsRepeats()) {
+        if (size_t(i) < column->textOfCell.size())
+            __builtin_prefetch(column->textOfCell.data() + i);
+    } else if (i < column->texts.cellCount()) {
+        column->texts.prefetchCellEnd(i);
+    }
+}
+
+void Dataset::AddedColumn::prefetchText(int base) const
+{
+    // A few texts repeated stay in the cache once read.
+    int i = 0;
+    const ColumnCells *column = cellsOf(base, i);
+    if (column && !column->keepsRepeats() && i < column->texts.cellCount())
+        column->texts.prefetchCellText(i);
 }
 
 bool Dataset::isRowEmpty(RowIndex r) const
