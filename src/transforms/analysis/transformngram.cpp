@@ -8,6 +8,7 @@
 #include "core/sortonthreads.h"
 #include "core/taskpool.h"
 #include "core/textnumbers.h"
+#include "platform/processmemory.h"
 #include "services/memoryguard.h"
 #include "transforms/analysis/wordsequences.h"
 #include "transforms/cellexamples.h"
@@ -81,19 +82,21 @@ public:
         quint64 hash = quint64(n);
         for (int i = 0; i < n; ++i)
             hash = HashSlots::mix(hash, quint64(words[i]));
+        // Only the bits that pick a slot are kept: they tell most n-grams apart, in fewer bytes.
+        const auto slotHash = quint32(HashSlots::firstSlot(hash, 0xFFFFFFFFu));
         const size_t mask = m_slots.size() - 1;
-        size_t slot = HashSlots::firstSlot(hash, mask);
+        size_t slot = slotHash & mask;
         for (; m_slots[slot] != 0; slot = (slot + 1) & mask) {
             const int ngram = m_slots[slot] - 1;
             const Entry &entry = m_entries[size_t(ngram)];
-            if (entry.hash == hash && entry.length == n
+            if (entry.slotHash == slotHash && entry.length == n
                 && std::equal(words, words + n, m_ngramWords.cbegin() + qptrdiff(entry.first))) {
                 *added = false;
                 return ngram;
             }
         }
         const int ngram = count();
-        m_entries.push_back({hash, m_ngramWords.size(), n});
+        m_entries.push_back({m_ngramWords.size(), slotHash, n});
         m_ngramWords.insert(m_ngramWords.end(), words, words + n);
         m_slots[slot] = ngram + 1;
         if (m_entries.size() * 2 > m_slots.size())
@@ -133,14 +136,36 @@ public:
     // Each word's place among the words ordered as texts.
     std::vector<int> wordRanks(int threads) const
     {
-        std::vector<int> byText(m_words.size());
-        std::iota(byText.begin(), byText.end(), 0);
+        // Each word's first eight code units in two numbers, those a shorter word lacks as 0,
+        // which no word holds: most comparisons end there, without reading the words.
+        struct Keyed
+        {
+            quint64 first;
+            quint64 second;
+            int word;
+        };
+        std::vector<Keyed> byText(m_words.size());
+        for (size_t w = 0; w < m_words.size(); ++w) {
+            const QString &word = m_words[w];
+            quint64 units[2] = {0, 0};
+            for (int i = 0; i < 8; ++i)
+                units[i / 4] = (units[i / 4] << 16) | (i < word.size() ? word.at(i).unicode() : 0);
+            byText[w] = {units[0], units[1], int(w)};
+        }
         // Named in full: a unity build may hold another file's helper of that name.
         ::sortOnThreads(
-            byText, [this](int a, int b) { return m_words[size_t(a)] < m_words[size_t(b)]; }, threads);
+            byText,
+            [this](const Keyed &a, const Keyed &b) {
+                if (a.first != b.first)
+                    return a.first < b.first;
+                if (a.second != b.second)
+                    return a.second < b.second;
+                return m_words[size_t(a.word)] < m_words[size_t(b.word)];
+            },
+            threads);
         std::vector<int> rank(byText.size());
         for (size_t i = 0; i < byText.size(); ++i)
-            rank[size_t(byText[i])] = int(i);
+            rank[size_t(byText[i].word)] = int(i);
         return rank;
     }
     // Whether n-gram a comes before b in the order of their lists of words, rank giving the
@@ -188,8 +213,8 @@ private:
 
     struct Entry
     {
-        quint64 hash;
         size_t first;
+        quint32 slotHash;
         int length;
     };
 
@@ -222,7 +247,7 @@ private:
 
     void grow()
     {
-        HashSlots::widen(m_slots, m_entries.size(), [&](size_t ngram) { return m_entries[ngram].hash; });
+        HashSlots::widen(m_slots, m_entries.size(), [&](size_t ngram) { return m_entries[ngram].slotHash; });
     }
 
     // The words by their numbers; the numbering views them.
@@ -321,9 +346,10 @@ NgramTally NgramJoin::joined(std::vector<NgramTally> &parts, bool recording, int
     }
     MemoryGuard::check();
 
-    // Every part's n-grams one after another, their words numbered as the joined words.
-    std::vector<Entry> rows(ngramBase.back());
+    // Every part's n-grams one after another, their words numbered as the joined words: n-gram
+    // r's words run from rowStarts[r] to rowStarts[r + 1].
     std::vector<int> rowWords(ngramWordBase.back());
+    std::vector<size_t> rowStarts(ngramBase.back() + 1, ngramWordBase.back());
     std::vector<int> firstRows;
     std::vector<int> numbers;
     {
@@ -341,22 +367,23 @@ NgramTally NgramJoin::joined(std::vector<NgramTally> &parts, bool recording, int
                     rowWords[at + size_t(i)] = word;
                     hash = HashSlots::mix(hash, quint64(word));
                 }
-                rows[ngramBase[size_t(p)] + g] = {hash, at, entry.length};
+                rowStarts[ngramBase[size_t(p)] + g] = at;
                 hashes[ngramBase[size_t(p)] + g] = uint(hash ^ (hash >> 32));
                 at += size_t(entry.length);
             }
             part = NgramCounter();
         });
         std::vector<int>().swap(wordNumbers);
+        // The parts' tables went on the threads that made them, whose heaps keep them.
+        Platform::returnFreedMemory();
         numbers = TextNumbers::numberRows(
             hashes,
             [&](int a, int b) {
-                const Entry &one = rows[size_t(a)];
-                const Entry &other = rows[size_t(b)];
-                return one.length == other.length
-                    && std::equal(rowWords.cbegin() + qptrdiff(one.first),
-                                  rowWords.cbegin() + qptrdiff(one.first) + one.length,
-                                  rowWords.cbegin() + qptrdiff(other.first));
+                const auto one = rowWords.cbegin() + qptrdiff(rowStarts[size_t(a)]);
+                const auto oneEnd = rowWords.cbegin() + qptrdiff(rowStarts[size_t(a) + 1]);
+                const auto other = rowWords.cbegin() + qptrdiff(rowStarts[size_t(b)]);
+                const auto otherEnd = rowWords.cbegin() + qptrdiff(rowStarts[size_t(b) + 1]);
+                return std::equal(one, oneEnd, other, otherEnd);
             },
             threads, firstRows);
     }
@@ -365,13 +392,13 @@ NgramTally NgramJoin::joined(std::vector<NgramTally> &parts, bool recording, int
     counter.m_slots = {};
     counter.m_entries.reserve(firstRows.size());
     for (const int row : firstRows) {
-        const Entry &entry = rows[size_t(row)];
-        counter.m_entries.push_back({entry.hash, counter.m_ngramWords.size(), entry.length});
-        counter.m_ngramWords.insert(counter.m_ngramWords.end(), rowWords.cbegin() + qptrdiff(entry.first),
-                                    rowWords.cbegin() + qptrdiff(entry.first) + entry.length);
+        const auto words = rowWords.cbegin() + qptrdiff(rowStarts[size_t(row)]);
+        const auto wordsEnd = rowWords.cbegin() + qptrdiff(rowStarts[size_t(row) + 1]);
+        counter.m_entries.push_back({counter.m_ngramWords.size(), 0, int(wordsEnd - words)});
+        counter.m_ngramWords.insert(counter.m_ngramWords.end(), words, wordsEnd);
         whole.ngramCharacters += counter.textLength(counter.count() - 1);
     }
-    std::vector<Entry>().swap(rows);
+    std::vector<size_t>().swap(rowStarts);
     std::vector<int>().swap(rowWords);
 
     // The totals and rows of each n-gram, part after part.
@@ -610,6 +637,7 @@ Dataset TransformNgram::execute(const QList<UpstreamNode *> &upstream, bool *err
                 NgramTally joined = NgramJoin::joined(taken, recording, threads);
                 taken.clear();
                 taken.push_back(std::move(joined));
+                Platform::returnFreedMemory();
             }
             joinedNgrams = size_t(taken.front().counter.count());
             waitingNgrams = 0;
@@ -690,6 +718,8 @@ Dataset TransformNgram::execute(const QList<UpstreamNode *> &upstream, bool *err
                       [&](int a, int b) { return counter.before(a, b, rank); });
     const bool textsCompared = !readsAsNumbers(counter, ordered);
     const bool orderedHere = counted && textsCompared;
+    if (orderedHere || tooLarge > 0 || !textsCompared)
+        std::vector<int>().swap(ordered);
     if (orderedHere) {
         // Longer first, then the larger count, then in word order.
         ordered = counter.ordered(
