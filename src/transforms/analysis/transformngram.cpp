@@ -117,6 +117,19 @@ public:
             text += m_words[size_t(m_ngramWords[entry.first + size_t(i)])];
         }
     }
+    // The same into buffer, whose room is kept from one n-gram to the next.
+    QStringView text(int ngram, std::vector<QChar> &buffer) const
+    {
+        const Entry &entry = m_entries[size_t(ngram)];
+        buffer.clear();
+        for (int i = 0; i < entry.length; ++i) {
+            if (i > 0)
+                buffer.push_back(QLatin1Char(' '));
+            const QString &word = m_words[size_t(m_ngramWords[entry.first + size_t(i)])];
+            buffer.insert(buffer.end(), word.cbegin(), word.cend());
+        }
+        return QStringView(buffer.data(), qsizetype(buffer.size()));
+    }
     QString text(int ngram) const
     {
         QString text;
@@ -742,16 +755,24 @@ Dataset TransformNgram::execute(const QList<UpstreamNode *> &upstream, bool *err
     result.setColumnCount(3);
     const ProgressStep writing(counter.count(), ReadingShare, 2 * ReadingShare);
     const NumberWriter numbers;
+    // The texts of the lengths and of the smaller counts, made once.
+    std::vector<QString> lengthTexts;
     const IntegerWriter integers;
+    for (int n = 0; n <= maximumN; ++n)
+        lengthTexts.push_back(integers.write(n));
+    std::vector<QString> countTexts;
+    for (int c = 0; counted && c < 1024; ++c)
+        countTexts.push_back(numbers.writeResult(c));
     const auto writePart = [&](std::vector<TextBlock> &blocks, int first, int end) {
         RowBlockWriter rows(blocks);
-        QString text;
+        std::vector<QChar> buffer;
         for (int ngram = first; ngram < end; ++ngram) {
-            text.resize(0);
-            counter.appendText(ngram, text);
-            rows.appendCell(text);
-            rows.appendCell(integers.write(counter.length(ngram)));
-            rows.appendCell(numbers.writeResult(whole.total(ngram)));
+            rows.appendCell(counter.text(ngram, buffer));
+            rows.appendCell(lengthTexts[size_t(counter.length(ngram))]);
+            if (counted && whole.counts[size_t(ngram)] < qint64(countTexts.size()))
+                rows.appendCell(countTexts[size_t(whole.counts[size_t(ngram)])]);
+            else
+                rows.appendCell(numbers.writeResult(whole.total(ngram)));
             rows.endRow();
         }
         rows.finish();
