@@ -568,7 +568,8 @@ Dataset TransformNgram::execute(const QList<UpstreamNode *> &upstream, bool *err
     const bool counted = !sumColumn.isValid();
     const int rowCount = input.rowCount();
     // The table has a row per distinct n-gram, which only the reading finds: the table that the
-    // n-grams so far would make is checked against the ceiling as they come, with its sort.
+    // n-grams so far would make is checked against the ceiling, with its sort, as they come where
+    // one range counts them, else at each join of the ranges.
     const auto tableRefusal = [&](const NgramTally &tally) {
         const qint64 rows = tally.counter.count();
         const double working = 2.0 * double(tally.ngramCharacters) + double(rows) * NgramRowWorkingBytes;
