@@ -365,6 +365,16 @@ bool writeColumnJobs(const QDir &folder)
                                          set(n, QStringLiteral("Max_N"), 2);
                                      })
         // Nearly every email's name, number and domain make n-grams of their own: millions of them.
+        && writeOneTransformDocument(folder, QStringLiteral("Ngram"), QStringLiteral("ngram_1"),
+                                     [](TransformNode *n) {
+                                         setColumn(n, QStringLiteral("Column"), emailColumn);
+                                         set(n, QStringLiteral("Max_N"), 1);
+                                     })
+        && writeOneTransformDocument(folder, QStringLiteral("Ngram"), QStringLiteral("ngram_2"),
+                                     [](TransformNode *n) {
+                                         setColumn(n, QStringLiteral("Column"), emailColumn);
+                                         set(n, QStringLiteral("Max_N"), 2);
+                                     })
         && writeOneTransformDocument(folder, QStringLiteral("Ngram"), QStringLiteral("ngram_3"),
                                      [](TransformNode *n) {
                                          setColumn(n, QStringLiteral("Column"), emailColumn);

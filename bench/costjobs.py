@@ -96,6 +96,8 @@ JOBS = [
     ("new_col", "new_col", T, "csv", "moves", "New Col"),
     ("new_rows", "new_rows", T, "csv", "moves", "New Rows: a copy below each row"),
     ("ngram", "ngram", T, "csv", "work", "Ngram of words, 1 to 2"),
+    ("ngram_1", "ngram_1", T, "csv", "work", "Ngram of email, 1 only"),
+    ("ngram_2", "ngram_2", T, "csv", "work", "Ngram of email, 1 to 2"),
     ("ngram_3", "ngram_3", T, "csv", "work", "Ngram of email, 1 to 3"),
     ("num_base", "num_base", T, "csv", "work", "Num Base id 10 to 16"),
     ("num_format", "num_format", T, "csv", "work", "Num Format amount f, 1 decimal, grouped"),
