@@ -10,6 +10,14 @@
 // plus one, 0 where free; a search runs on from the first slot to the next free one.
 namespace HashSlots {
 
+// A number chained into hash, for keys made of numbers (an n-gram's words).
+inline quint64 mix(quint64 hash, quint64 word)
+{
+    hash ^= word;
+    hash *= 0x9E3779B97F4A7C15ull;
+    return hash ^ (hash >> 29);
+}
+
 // A text's hash, chained on from hash: the one every table of texts uses (TextNumbers::hashOf).
 inline quint64 textHash(quint64 hash, const char16_t *text, size_t length)
 {
