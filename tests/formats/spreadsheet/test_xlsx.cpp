@@ -37,6 +37,7 @@ private slots:
     void updateKeepsWhatItDoesNotModel();
     void failedSaveLeavesOldFile_data();
     void failedSaveLeavesOldFile();
+    void updateCopiesTheFileItRead();
     void refusesOtherFiles_data();
     void refusesOtherFiles();
     void fontsStartFromDefaults();
@@ -504,6 +505,53 @@ void TestXlsx::failedSaveLeavesOldFile()
     QCOMPARE(fileBytes(plain.fileName()), QByteArray("text"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList {QStringLiteral("plain.txt")});
+}
+
+// An update copies the entries it keeps from the file it read, held open from the read to the save:
+// a file that another program changed meanwhile is left as that program wrote it, and a file put
+// in its place lends the update nothing.
+void TestXlsx::updateCopiesTheFileItRead()
+{
+    const QString path = m_dir.filePath(QStringLiteral("held.xlsx"));
+    const QString other = m_dir.filePath(QStringLiteral("other.xlsx"));
+    for (const QString &file : {path, other}) {
+        Book book(Book::Xlsx);
+        book.addSheet(QStringLiteral("Keep"))->writeStr(0, 0, file == path ? "kept" : "other");
+        book.addSheet(QStringLiteral("Data"))->writeStr(0, 0, QStringLiteral("old"));
+        QVERIFY(book.save(file));
+    }
+    const QByteArray original = fileBytes(path);
+    const SheetChoice data
+        = [](const QStringList &names) { return int(names.indexOf(QStringLiteral("Data"))); };
+    {
+        Book book(Book::Xlsx);
+        QVERIFY2(book.loadForUpdate(path, data, false), qPrintable(book.errorMessage()));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("changed");
+        QVERIFY(
+            file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+        file.close();
+        book.getSheet(1)->writeStr(0, 0, QStringLiteral("new"));
+        QVERIFY(!book.save(path));
+        QCOMPARE(book.errorMessage(),
+                 QStringLiteral("the workbook was changed by another program while it was updated"));
+        QCOMPARE(fileBytes(path), QByteArray("changed"));
+    }
+    QFile::remove(path);
+    QFile restored(path);
+    QVERIFY(restored.open(QIODevice::WriteOnly));
+    restored.write(original);
+    restored.close();
+    Book book(Book::Xlsx);
+    QVERIFY2(book.loadForUpdate(path, data, false), qPrintable(book.errorMessage()));
+    QVERIFY(QFile::remove(path) && QFile::rename(other, path));
+    book.getSheet(1)->writeStr(0, 0, QStringLiteral("new"));
+    QVERIFY2(book.save(path), qPrintable(book.errorMessage()));
+    Book written(Book::Xlsx);
+    QVERIFY2(written.load(path), qPrintable(written.errorMessage()));
+    QCOMPARE(written.getSheet(0)->readStr(0, 0), QStringLiteral("kept"));
+    QCOMPARE(written.getSheet(1)->readStr(0, 0), QStringLiteral("new"));
 }
 
 void TestXlsx::refusesOtherFiles_data()

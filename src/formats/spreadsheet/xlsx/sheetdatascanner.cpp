@@ -105,6 +105,11 @@ void SheetDataScanner::add(const QByteArray &piece)
     while (i < size) {
         switch (m_state) {
         case State::Text: {
+            if (m_phase == Phase::Content && m_rows == Rows::Dropped) {
+                i = passCells(data, i, size);
+                if (i >= size)
+                    break;
+            }
             const void *found = std::memchr(data + i, '<', size_t(size - i));
             const qsizetype end = found ? static_cast<const char *>(found) - data : size;
             pass(data + i, end - i);
@@ -220,6 +225,70 @@ void SheetDataScanner::add(const QByteArray &piece)
     }
 }
 
+qsizetype SheetDataScanner::passCells(const char *data, qsizetype i, qsizetype size)
+{
+    // No '<' stands inside a tag's attributes or in text: from one to the next, only the names
+    // of tags are looked at.
+    const qsizetype from = i;
+    for (;;) {
+        const void *found = std::memchr(data + i, '<', size_t(size - i));
+        if (!found) {
+            i = size;
+            break;
+        }
+        const qsizetype at = static_cast<const char *>(found) - data;
+        if (at + 1 >= size || data[at + 1] == '!' || data[at + 1] == '?') {
+            i = at;
+            break;
+        }
+        if (m_inRow) {
+            // Inside a row only its end matters: no row starts in another.
+            if (data[at + 1] != '/') {
+                i = at + 1;
+                continue;
+            }
+            const qsizetype after = at + 1 + m_rowEndName.size();
+            if (after >= size) {
+                i = at;
+                break;
+            }
+            if (std::memcmp(data + at + 1, m_rowEndName.constData(), size_t(m_rowEndName.size())) != 0) {
+                i = at + 2;
+                continue;
+            }
+            if (data[after] != '>') {
+                // Space before the '>', or a longer name.
+                i = at;
+                break;
+            }
+            m_inRow = false;
+            i = after + 1;
+            continue;
+        }
+        const bool end = data[at + 1] == '/';
+        const qsizetype nameStart = at + (end ? 2 : 1);
+        qsizetype nameEnd = nameStart;
+        while (nameEnd < size && !isMarkupSpace(data[nameEnd]) && data[nameEnd] != '>'
+               && data[nameEnd] != '/')
+            ++nameEnd;
+        if (nameEnd >= size) {
+            i = at;
+            break;
+        }
+        const void *colon = std::memchr(data + nameStart, ':', size_t(nameEnd - nameStart));
+        const char *local = colon ? static_cast<const char *>(colon) + 1 : data + nameStart;
+        const qsizetype localLength = data + nameEnd - local;
+        if ((!end && localLength == 3 && std::memcmp(local, "row", 3) == 0)
+            || (end && localLength == 9 && std::memcmp(local, "sheetData", 9) == 0)) {
+            i = at;
+            break;
+        }
+        i = nameEnd;
+    }
+    m_offset += i - from;
+    return i;
+}
+
 void SheetDataScanner::onTag()
 {
     if (m_tag.at(1) == '!')
@@ -265,8 +334,11 @@ void SheetDataScanner::onTag()
             m_phase = Phase::Tail;
             break;
         }
-        if (end)
+        if (end) {
+            if (named("row"))
+                m_inRow = false;
             break;
+        }
         if (named("row")) {
             if (m_rowHasValue)
                 carryUpTo(m_tagStart);
@@ -275,6 +347,12 @@ void SheetDataScanner::onTag()
             qsizetype length = 0;
             m_row = tagAttribute(m_tag, "r", &value, &length) ? indexOfDigits(value, length) : m_row + 1;
             m_column = -1;
+            if (m_rows == Rows::Dropped && !empty) {
+                m_inRow = true;
+                if (m_rowEndName.size() != qualifiedLength + 1
+                    || std::memcmp(m_rowEndName.constData() + 1, qualified, size_t(qualifiedLength)) != 0)
+                    m_rowEndName = '/' + QByteArray(qualified, int(qualifiedLength));
+            }
             if (m_rows == Rows::Dropped
                 && (tagHasAttribute(m_tag, "customHeight") || tagHasAttribute(m_tag, "hidden")
                     || tagHasAttribute(m_tag, "customFormat"))) {

@@ -7,6 +7,8 @@
 #include <QTextCodec>
 #include <QXmlStreamWriter>
 
+#include <sys/stat.h>
+
 namespace Spreadsheet {
 
 namespace {
@@ -177,6 +179,16 @@ PartRoot RawXmlReader::root() const
     root.qualifiedName = m_xml.qualifiedName().toString();
     root.prefix = m_xml.prefix().toString();
     return root;
+}
+
+OpenFileState openFileState(const QFile &file)
+{
+    // Asked of the system each time: Qt keeps what it learnt of a file once.
+    struct stat status;
+    if (file.handle() < 0 || ::fstat(file.handle(), &status) != 0)
+        return OpenFileState();
+    return OpenFileState {qint64(status.st_size),
+                          qint64(status.st_mtim.tv_sec) * 1000000000 + qint64(status.st_mtim.tv_nsec)};
 }
 
 QString xlsxPartPath(const QString &sourcePart, const QString &target)

@@ -3,6 +3,7 @@
 #include "../book.h"
 #include "../format.h"
 
+#include <QFile>
 #include <QHash>
 #include <QString>
 #include <QVector>
@@ -91,10 +92,28 @@ struct ContentTypeEntry
     QString contentType;
 };
 
+// The size and time of change of an open file, as the system tells them now.
+struct OpenFileState
+{
+    qint64 size = -1;
+    qint64 modifiedNanoseconds = -1;
+
+    bool operator==(const OpenFileState &other) const
+    {
+        return size == other.size && modifiedNanoseconds == other.modifiedNanoseconds;
+    }
+    bool operator!=(const OpenFileState &other) const { return !(*this == other); }
+};
+OpenFileState openFileState(const QFile &file);
+
 class XlsxSource : public SourceData
 {
 public:
+    // The file's bytes; or, where they were not read whole, the file held open, which is the one
+    // read whatever happened at its path since, and its state then.
     QByteArray archive;
+    std::unique_ptr<QFile> archiveFile;
+    OpenFileState archiveState;
     QString workbookPath;
     PartRoot workbookRoot;
     QVector<RawElement> workbookElements;

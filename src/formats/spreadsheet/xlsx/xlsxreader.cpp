@@ -43,6 +43,8 @@ namespace {
 using Attributes = QXmlStreamAttributes;
 
 const QLatin1String compoundFileSignature("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
+// Pieces of a sheet inflated ahead of what is done with them.
+constexpr int readAheadPieces = 8;
 
 QString attributesText(const Attributes &attributes)
 {
@@ -138,6 +140,9 @@ public:
     { }
 
     bool read(const QByteArray &data, QString *error);
+    // The same from the file at path, which is not read whole: the source holds it open for an
+    // update to copy.
+    bool readFile(const QString &path, QString *error);
     // Reads the chosen sheet's values from the file, streaming the shared strings and the sheet.
     bool readValues(const QString &path, int *chosen, QString *error);
 
@@ -152,6 +157,8 @@ private:
     std::unique_ptr<RawXmlReader> streamedPart(const QString &path);
     bool endStream();
     bool readWorkbookParts(int *chosen, QString *error);
+    // Opens file and its archive, or says why it is no workbook.
+    bool openFile(QFile &file, QString *error);
     void fail(const QString &problem);
     // Records a parse error of the part that xml read.
     // raw, where the part is read through one, names a character the parser stopped at.
@@ -331,9 +338,8 @@ bool XlsxReader::read(const QByteArray &data, QString *error)
     return readWorkbookParts(nullptr, error);
 }
 
-bool XlsxReader::readValues(const QString &path, int *chosen, QString *error)
+bool XlsxReader::openFile(QFile &file, QString *error)
 {
-    QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         *error = QStringLiteral("can't open the file");
         return false;
@@ -341,15 +347,30 @@ bool XlsxReader::readValues(const QString &path, int *chosen, QString *error)
     QByteArray head = file.read(compoundFileSignature.size());
     if (head.startsWith(compoundFileSignature.latin1()))
         head += file.readAll();
-    file.close();
     *error = refusal(head);
     if (!error->isEmpty())
         return false;
-    if (!m_zip.openForReading(path)) {
+    if (!m_zip.openForReading(file)) {
         *error = QStringLiteral("not a workbook");
         return false;
     }
-    return readWorkbookParts(chosen, error);
+    return true;
+}
+
+bool XlsxReader::readValues(const QString &path, int *chosen, QString *error)
+{
+    QFile file(path);
+    return openFile(file, error) && readWorkbookParts(chosen, error);
+}
+
+bool XlsxReader::readFile(const QString &path, QString *error)
+{
+    auto file = std::make_unique<QFile>(path);
+    if (!openFile(*file, error))
+        return false;
+    m_source->archiveState = openFileState(*file);
+    m_source->archiveFile = std::move(file);
+    return readWorkbookParts(nullptr, error);
 }
 
 bool XlsxReader::readWorkbookParts(int *chosen, QString *error)
@@ -903,7 +924,9 @@ QByteArray XlsxReader::scannedSheetPart(Sheet *sheet, XlsxSheetPart *part)
         fail(QStringLiteral("part '%1' is missing").arg(part->path));
         return QByteArray();
     }
-    if (!m_zip.openEntry(part->path)) {
+    // Inflated as a read of the sheet inflates it: on a thread of its own, its checksum taken on
+    // another, while the pieces before are scanned.
+    if (!m_zip.openEntry(part->path, ZipArchive::EntryCheck::ByCaller)) {
         fail(m_zip.errorString());
         return QByteArray();
     }
@@ -913,20 +936,25 @@ QByteArray XlsxReader::scannedSheetPart(Sheet *sheet, XlsxSheetPart *part)
     // A part with a declaration of its own is read whole, as every other part is.
     QByteArray whole;
     int scanned = -1;
-    for (QByteArray piece = m_zip.readEntry(1 << 16); !piece.isEmpty(); piece = m_zip.readEntry(1 << 16)) {
-        MemoryGuard::check();
-        if (scanned == 1) {
-            scanner.add(piece);
-            if (probe && scanner.hasCarriedValues())
-                break;
-            continue;
-        }
-        whole += piece;
-        if (scanned < 0) {
-            scanned = streamablePrologue(whole);
+    {
+        EntryReadAhead ahead(m_zip, std::max(RunContext::current().parallelReading.archivePieceBytes, 1),
+                             readAheadPieces);
+        for (QByteArray piece = ahead.next(); !piece.isEmpty(); piece = ahead.next()) {
+            MemoryGuard::check();
             if (scanned == 1) {
-                scanner.add(whole);
-                whole.clear();
+                scanner.add(piece);
+                ahead.giveBack(std::move(piece));
+                if (probe && scanner.hasCarriedValues())
+                    break;
+                continue;
+            }
+            whole += piece;
+            if (scanned < 0) {
+                scanned = streamablePrologue(whole);
+                if (scanned == 1) {
+                    scanner.add(whole);
+                    whole.clear();
+                }
             }
         }
     }
@@ -1007,8 +1035,6 @@ constexpr int mostRowThreads = 8;
 // Markup before the rows, or rows without an end, past which the part is left to the other reading.
 constexpr int longestHead = 16 << 20;
 constexpr int longestRowBytes = 64 << 20;
-// Pieces of the sheet inflated ahead of the placing.
-constexpr int readAheadPieces = 8;
 
 } // namespace
 
@@ -1320,6 +1346,18 @@ bool readXlsx(Book *book, const QByteArray &data, QString *error, const SheetCho
     XlsxReader reader(book, source.get(), choice);
     reader.chosenCells = choice ? cells : ChosenCells::Read;
     if (!reader.read(data, error))
+        return false;
+    book->setSource(std::move(source));
+    return true;
+}
+
+bool readXlsxFile(Book *book, const QString &path, QString *error, const SheetChoice &choice,
+                  ChosenCells cells)
+{
+    auto source = std::make_unique<XlsxSource>();
+    XlsxReader reader(book, source.get(), choice);
+    reader.chosenCells = choice ? cells : ChosenCells::Read;
+    if (!reader.readFile(path, error))
         return false;
     book->setSource(std::move(source));
     return true;

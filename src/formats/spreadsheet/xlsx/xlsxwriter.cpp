@@ -456,10 +456,14 @@ private:
     QByteArray workbookXml(const QVector<QString> &sheetElements);
     QByteArray contentTypesXml();
     QString newPartPath(const QString &pattern);
+    // Writes the bytes of the file that an update reads into file, opened here.
+    bool copySource(QFile &file, QString *error);
 
     const Book &m_book;
     const XlsxSource &m_source;
     bool m_update;
+    // Where an update's copy of the file it reads lies, until the archive replaces it.
+    QString m_copyPath;
     ZipArchive m_zip;
     QSet<QString> m_usedPaths;
     QVector<QString> m_stringXml;
@@ -733,17 +737,18 @@ struct CarriedRowsUnreadable
     QString reason;
 };
 
-// The bytes from start to end of a part of the archive, piece by piece, then an empty piece.
-std::function<QByteArray()> partBytes(const QByteArray &archive, const QString &path, qint64 start,
+// The bytes from start to end of a part of the archive at archivePath, piece by piece, then an
+// empty piece.
+std::function<QByteArray()> partBytes(const QString &archivePath, const QString &path, qint64 start,
                                       qint64 end)
 {
     auto zip = std::make_shared<ZipArchive>();
     qint64 position = 0;
     bool opened = false;
-    return [zip, archive, path, start, end, position, opened]() mutable {
+    return [zip, archivePath, path, start, end, position, opened]() mutable {
         if (!opened) {
             opened = true;
-            if (!zip->openData(archive) || !zip->openEntry(path))
+            if (!zip->openForReading(archivePath) || !zip->openEntry(path))
                 throw CarriedRowsUnreadable {zip->errorString()};
         }
         while (position < end) {
@@ -760,6 +765,39 @@ std::function<QByteArray()> partBytes(const QByteArray &archive, const QString &
         zip->closeEntry();
         return QByteArray();
     };
+}
+
+bool XlsxWriter::copySource(QFile &file, QString *error)
+{
+    // A write cut short (a full disk) fails without a reason of its own: the system's is kept.
+    errno = 0;
+    const auto writeFailed = [&] {
+        *error = QStringLiteral("can't write the file: %1").arg(deviceFailureReason(file, errno));
+        return false;
+    };
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        return writeFailed();
+    if (!m_source.archiveFile)
+        return file.write(m_source.archive) == m_source.archive.size() || writeFailed();
+    // The entries kept are copied as the file held them when it was read.
+    QFile &source = *m_source.archiveFile;
+    if (openFileState(source) != m_source.archiveState || !source.seek(0)) {
+        *error = QStringLiteral("the workbook was changed by another program while it was updated");
+        return false;
+    }
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 read = source.read(buffer.data(), buffer.size());
+        if (read < 0) {
+            *error = QStringLiteral("can't read the workbook again: %1").arg(source.errorString());
+            return false;
+        }
+        if (read == 0)
+            return true;
+        errno = 0;
+        if (file.write(buffer.constData(), read) != read)
+            return writeFailed();
+    }
 }
 
 QString XlsxWriter::newPartPath(const QString &pattern)
@@ -801,15 +839,11 @@ int XlsxWriter::stringIndex(const QString &text)
 bool XlsxWriter::write(const QString &path, QString *error)
 {
     if (m_update) {
-        // A write cut short (a full disk) fails without a reason of its own: the system's is kept.
         QFile file(path);
-        errno = 0;
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)
-            || file.write(m_source.archive) != m_source.archive.size()) {
-            *error = QStringLiteral("can't write the file: %1").arg(deviceFailureReason(file, errno));
+        if (!copySource(file, error))
             return false;
-        }
         file.close();
+        m_copyPath = path;
     }
     if (!m_zip.openFile(path, !m_update)) {
         *error = m_zip.errorString();
@@ -1079,7 +1113,7 @@ bool XlsxWriter::writeStreamedSheet(const Sheet *sheet, XlsxSheetPart *part)
     setElementNames(part->root);
     std::function<QByteArray()> carried;
     if (sheet->hasCarriedRows() && part->carriedEnd > part->carriedStart)
-        carried = partBytes(m_source.archive, part->path, part->carriedStart, part->carriedEnd);
+        carried = partBytes(m_copyPath, part->path, part->carriedStart, part->carriedEnd);
     auto streamed = std::make_shared<StreamedSheetPart>(
         *sheet, text, rowsAt,
         [this](TextSink &out, const SheetRowWalker &rows) { appendRow(out, rows, false); },
