@@ -252,7 +252,9 @@ qsizetype SheetDataScanner::passCells(const char *data, qsizetype i, qsizetype s
                 i = at;
                 break;
             }
-            if (std::memcmp(data + at + 1, m_rowEndName.constData(), size_t(m_rowEndName.size())) != 0) {
+            // Most end tags inside a row differ from the row's in their first letter.
+            if (data[at + 2] != m_rowEndName.at(1)
+                || std::memcmp(data + at + 1, m_rowEndName.constData(), size_t(m_rowEndName.size())) != 0) {
                 i = at + 2;
                 continue;
             }
