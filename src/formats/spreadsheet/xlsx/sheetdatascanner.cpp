@@ -231,12 +231,14 @@ qsizetype SheetDataScanner::passCells(const char *data, qsizetype i, qsizetype s
     // of tags are looked at.
     const qsizetype from = i;
     for (;;) {
-        const void *found = std::memchr(data + i, '<', size_t(size - i));
-        if (!found) {
+        // The markup between is short: a plain loop finds its end sooner than a call would.
+        qsizetype at = i;
+        while (at < size && data[at] != '<')
+            ++at;
+        if (at >= size) {
             i = size;
             break;
         }
-        const qsizetype at = static_cast<const char *>(found) - data;
         if (at + 1 >= size || data[at + 1] == '!' || data[at + 1] == '?') {
             i = at;
             break;
