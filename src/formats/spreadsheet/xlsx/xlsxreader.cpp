@@ -1339,28 +1339,34 @@ bool readXlsxRows(const QString &path, const SheetChoice &choice, SheetRowsRead 
     return reader.readValues(path, &chosen, &error) && reader.m_rowsDone && chosen >= 0;
 }
 
-bool readXlsx(Book *book, const QByteArray &data, QString *error, const SheetChoice &choice,
-              ChosenCells cells)
+namespace {
+
+// Fills book by read, which reads with the reader it is given, keeping what an update needs.
+bool readIntoBook(Book *book, const SheetChoice &choice, ChosenCells cells,
+                  const std::function<bool(XlsxReader &)> &read)
 {
     auto source = std::make_unique<XlsxSource>();
     XlsxReader reader(book, source.get(), choice);
     reader.chosenCells = choice ? cells : ChosenCells::Read;
-    if (!reader.read(data, error))
+    if (!read(reader))
         return false;
     book->setSource(std::move(source));
     return true;
 }
 
+} // namespace
+
+bool readXlsx(Book *book, const QByteArray &data, QString *error, const SheetChoice &choice,
+              ChosenCells cells)
+{
+    return readIntoBook(book, choice, cells, [&](XlsxReader &reader) { return reader.read(data, error); });
+}
+
 bool readXlsxFile(Book *book, const QString &path, QString *error, const SheetChoice &choice,
                   ChosenCells cells)
 {
-    auto source = std::make_unique<XlsxSource>();
-    XlsxReader reader(book, source.get(), choice);
-    reader.chosenCells = choice ? cells : ChosenCells::Read;
-    if (!reader.readFile(path, error))
-        return false;
-    book->setSource(std::move(source));
-    return true;
+    return readIntoBook(book, choice, cells,
+                        [&](XlsxReader &reader) { return reader.readFile(path, error); });
 }
 
 } // namespace Spreadsheet
