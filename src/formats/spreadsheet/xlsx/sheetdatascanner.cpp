@@ -2,6 +2,8 @@
 
 #include "xlsxpackage.h"
 
+#include <QtEndian>
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -73,6 +75,26 @@ int indexOfDigits(const char *text, qsizetype length)
         number = number * 10 + (text[i] - '0');
     }
     return number - 1;
+}
+
+// Where the first '<' from at lies, or size. The markup between is short: it is looked at eight
+// bytes at a time in place, sooner than a call would look.
+qsizetype nextOpening(const char *data, qsizetype at, qsizetype size)
+{
+    constexpr quint64 ones = 0x0101010101010101ULL;
+    constexpr quint64 highs = 0x8080808080808080ULL;
+    for (; at + 8 <= size; at += 8) {
+        quint64 word;
+        std::memcpy(&word, data + at, sizeof word);
+        const quint64 opening = qFromLittleEndian(word) ^ (ones * '<');
+        // The lowest byte that held a '<' is the lowest one set here.
+        const quint64 found = (opening - ones) & ~opening & highs;
+        if (found)
+            return at + qCountTrailingZeroBits(found) / 8;
+    }
+    while (at < size && data[at] != '<')
+        ++at;
+    return at;
 }
 
 constexpr int sheetRowLimit = 1048576;
@@ -231,10 +253,7 @@ qsizetype SheetDataScanner::passCells(const char *data, qsizetype i, qsizetype s
     // of tags are looked at.
     const qsizetype from = i;
     for (;;) {
-        // The markup between is short: a plain loop finds its end sooner than a call would.
-        qsizetype at = i;
-        while (at < size && data[at] != '<')
-            ++at;
+        const qsizetype at = nextOpening(data, i, size);
         if (at >= size) {
             i = size;
             break;
