@@ -35,6 +35,8 @@ private slots:
     void readsOpenpyxlWorkbook();
     void readsOtherProducersStrings();
     void updateKeepsWhatItDoesNotModel();
+    void sheetWrittenOverLeavesNoStaleCalcChain_data();
+    void sheetWrittenOverLeavesNoStaleCalcChain();
     void failedSaveLeavesOldFile_data();
     void failedSaveLeavesOldFile();
     void updateCopiesTheFileItRead();
@@ -481,6 +483,49 @@ void TestXlsx::updateKeepsWhatItDoesNotModel()
     QVERIFY2(reread.load(path), qPrintable(reread.errorMessage()));
     QVERIFY(reread.getSheet(0)->cellFormat(3, 0)->font()->bold());
     QCOMPARE(reread.getSheet(2)->readNum(0, 0), 42.0);
+}
+
+void TestXlsx::sheetWrittenOverLeavesNoStaleCalcChain_data()
+{
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<bool>("chainKept");
+    QTest::newRow("the sheet the chain lists") << "Main" << false;
+    QTest::newRow("another sheet") << "Other" << true;
+}
+
+// A sheet's rows written over, its formulas unread: a calculation chain that lists a cell of it goes,
+// and the workbook is worked out again when it opens, while one that lists only other sheets' cells
+// keeps its bytes.
+void TestXlsx::sheetWrittenOverLeavesNoStaleCalcChain()
+{
+    QFETCH(QString, sheet);
+    QFETCH(bool, chainKept);
+    REQUIRE_PYTHON_MODULES(QStringLiteral("openpyxl"));
+    const QString path = m_dir.filePath(QStringLiteral("chain.xlsx"));
+    QString error;
+    PythonOracle::run(QString::fromUtf8(script2), {path}, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const QString original = m_dir.filePath(QStringLiteral("chain-original.xlsx"));
+    QFile::remove(original);
+    QVERIFY(QFile::copy(path, original));
+    Book book(Book::Xlsx);
+    QVERIFY2(book.loadForUpdate(
+                 path, [&](const QStringList &names) { return int(names.indexOf(sheet)); }, false),
+             qPrintable(book.errorMessage()));
+    Sheet *written = book.getSheet(sheet == QLatin1String("Main") ? 0 : 1);
+    written->clear(0, 1048575, 0, 16383);
+    written->writeStr(0, 0, QStringLiteral("new"));
+    QVERIFY2(book.save(path), qPrintable(book.errorMessage()));
+    const QJsonObject entries
+        = PythonOracle::run(QString::fromUtf8(script3), {original, path}, &error).toObject();
+    QVERIFY2(!entries.isEmpty(), qPrintable(error));
+    QCOMPARE(entries.value("removed").toArray().contains(QStringLiteral("xl/calcChain.xml")), !chainKept);
+    QVERIFY(!entries.value("changed").toArray().contains(QStringLiteral("xl/calcChain.xml")));
+    ZipArchive zip;
+    QVERIFY(zip.openData(fileBytes(path)));
+    QCOMPARE(zip.read(QStringLiteral("xl/_rels/workbook.xml.rels")).contains("calcChain"), chainKept);
+    if (!chainKept)
+        QVERIFY(zip.read(QStringLiteral("xl/workbook.xml")).contains("fullCalcOnLoad=\"1\""));
 }
 
 void TestXlsx::failedSaveLeavesOldFile_data()

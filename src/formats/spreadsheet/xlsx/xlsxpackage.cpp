@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QRegularExpression>
 #include <QTextCodec>
 #include <QXmlStreamWriter>
 
@@ -198,6 +199,13 @@ QString xlsxPartPath(const QString &sourcePart, const QString &target)
     const int slash = sourcePart.lastIndexOf(QLatin1Char('/'));
     const QString folder = slash < 0 ? QString() : sourcePart.left(slash + 1);
     return QDir::cleanPath(folder + target);
+}
+
+int sheetIdOf(const QString &sheetElement)
+{
+    static const QRegularExpression sheetIdPattern(QStringLiteral("\\bsheetId=\"(\\d+)\""));
+    const QRegularExpressionMatch match = sheetIdPattern.match(sheetElement);
+    return match.hasMatch() ? match.captured(1).toInt() : 0;
 }
 
 QString xlsxRelationshipsPath(const QString &part)

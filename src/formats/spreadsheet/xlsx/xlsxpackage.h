@@ -134,6 +134,8 @@ public:
     QVector<QString> sharedStrings;
     // The table was not read: its part stays as it is, and no text may be added to it.
     bool sharedStringsCarried = false;
+    // The calculation chain lists cells of the sheet whose rows an update writes over.
+    bool calcChainStale = false;
     QHash<const Sheet *, XlsxSheetPart> sheetParts;
 };
 
@@ -179,6 +181,8 @@ private:
 };
 
 QString xlsxPartPath(const QString &sourcePart, const QString &target);
+// The sheetId of a workbook's <sheet> element as written; 0 when it has none.
+int sheetIdOf(const QString &sheetElement);
 QString xlsxRelationshipsPath(const QString &part);
 QString xlsxRelativeTarget(const QString &fromPart, const QString &toPart);
 QVector<Relationship> parseRelationships(const QByteArray &data, bool *ok = nullptr);

@@ -183,6 +183,9 @@ private:
     // is inflated; the markup around them is read as the part's. False, with the rows left to
     // the other reading, for a part this one does not take.
     bool readSheetInBatches(Sheet *sheet, XlsxSheetPart *part);
+    // Whether the workbook's calculation chain lists a cell of the sheet with that id, or one
+    // whose sheet it does not tell.
+    bool calcChainLists(int sheetId);
     // The chosen sheet's part for an update, its rows scanned and not kept; the whole part when
     // it can't be scanned. Null after a failure.
     QByteArray scannedSheetPart(Sheet *sheet, XlsxSheetPart *part);
@@ -455,9 +458,38 @@ bool XlsxReader::readWorkbookParts(int *chosen, QString *error)
         }
         m_source->sheetParts.insert(sheet, sheetPart);
     }
+    if (chosenCells == ChosenCells::Skip && wanted >= 0 && wanted < sheets.size()) {
+        m_source->calcChainStale = calcChainLists(sheetIdOf(sheetElements.at(wanted)));
+        if (failed())
+            return false;
+    }
     if (m_values)
         m_values->finish();
     return true;
+}
+
+bool XlsxReader::calcChainLists(int sheetId)
+{
+    for (const Relationship &relationship : qAsConst(m_source->workbookRelationships)) {
+        if (relationship.type != QLatin1String(XlsxRelation::calcChain))
+            continue;
+        const QByteArray data = part(xlsxPartPath(m_source->workbookPath, relationship.target), false);
+        QXmlStreamReader xml(data);
+        // A cell without its sheet's id is on the sheet of the cell before it.
+        int current = -1;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != QLatin1String("c"))
+                continue;
+            const QStringRef id = xml.attributes().value(QLatin1String("i"));
+            if (!id.isEmpty())
+                current = id.toInt();
+            if (current < 0 || current == sheetId)
+                return true;
+        }
+        // A chain that can't be followed is let go as well: the workbook is whole without one.
+        return xml.hasError();
+    }
+    return false;
 }
 
 void XlsxReader::readContentTypes()

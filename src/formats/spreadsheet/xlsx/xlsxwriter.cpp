@@ -458,6 +458,8 @@ private:
     QString newPartPath(const QString &pattern);
     // Writes the bytes of the file that an update reads into file, opened here.
     bool copySource(QFile &file, QString *error);
+    // Whether formula cells were written or went, the rows of a sheet written over among them.
+    bool formulasChanged() const { return m_book.formulasChanged() || m_source.calcChainStale; }
 
     const Book &m_book;
     const XlsxSource &m_source;
@@ -866,12 +868,8 @@ bool XlsxWriter::write(const QString &path, QString *error)
     QVector<Relationship> workbookRelationships = m_source.workbookRelationships;
     int nextRelationship = 1;
     int nextSheetId = 1;
-    static const QRegularExpression sheetIdPattern(QStringLiteral("\\bsheetId=\"(\\d+)\""));
-    for (const XlsxSheetPart &part : m_source.sheetParts) {
-        const QRegularExpressionMatch match = sheetIdPattern.match(part.sheetElement);
-        if (match.hasMatch())
-            nextSheetId = std::max(nextSheetId, match.captured(1).toInt() + 1);
-    }
+    for (const XlsxSheetPart &part : m_source.sheetParts)
+        nextSheetId = std::max(nextSheetId, sheetIdOf(part.sheetElement) + 1);
 
     QVector<QString> sheetElements;
     for (int i = 0; i < m_book.sheetCount(); ++i) {
@@ -950,7 +948,7 @@ bool XlsxWriter::write(const QString &path, QString *error)
         m_zip.write(stringsPath, sharedStringsXml());
     }
 
-    if (m_book.formulasChanged()) {
+    if (formulasChanged()) {
         // The calculation chain lists formula cells; a stale one makes the file fail to open.
         for (int i = workbookRelationships.size() - 1; i >= 0; --i) {
             if (workbookRelationships.at(i).type != QLatin1String(XlsxRelation::calcChain))
@@ -1619,15 +1617,15 @@ QByteArray XlsxWriter::workbookXml(const QVector<QString> &sheetElements)
     const bool hadCalc
         = std::any_of(m_source.workbookElements.cbegin(), m_source.workbookElements.cend(),
                       [](const RawElement &element) { return element.name == QLatin1String("calcPr"); });
-    if (hadCalc || m_book.formulasChanged()) {
+    if (hadCalc || formulasChanged()) {
         QString calc;
         QXmlStreamWriter xml(&calc);
         xml.writeStartElement(prefixed(root, "calcPr"));
         for (const QXmlStreamAttribute &attribute : m_source.calcAttributes) {
-            if (attribute.qualifiedName() != QLatin1String("fullCalcOnLoad") || !m_book.formulasChanged())
+            if (attribute.qualifiedName() != QLatin1String("fullCalcOnLoad") || !formulasChanged())
                 xml.writeAttribute(attribute.qualifiedName().toString(), attribute.value().toString());
         }
-        if (m_book.formulasChanged())
+        if (formulasChanged())
             xml.writeAttribute(QStringLiteral("fullCalcOnLoad"), QStringLiteral("1"));
         xml.writeEndElement();
         generated.insert(QStringLiteral("calcPr"), calc);
