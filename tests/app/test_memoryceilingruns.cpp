@@ -1261,22 +1261,26 @@ void TestMemoryCeilingRuns::addLabelAndRecordRuns()
 // of the sheet it appends to or replaces.
 void TestMemoryCeilingRuns::addWorkbookUpdateRuns()
 {
-    const auto update = [this](const char *label, const char *inputName, WriteMode mode, int existingRows) {
-        CeilingChain chain(QString::fromLatin1(label));
-        chain.outputType = FileType::ExcelXlsx;
-        chain.writeMode = mode;
-        chain.outcome = CeilingOutcome::Done;
-        chain.existingOutput
-            = [existingRows](const QString &path) { return writeNumberedWorkbook(path, existingRows); };
-        addRun({QStringLiteral("workbook update"), {input(inputName)}, {chain}});
-    };
-    // The sanitized build copies 1,000,000 rows in about the processor time a run may take; the
-    // memory, which is what this row is about, does not grow with them.
-    update("Append of 2 rows to an .xlsx sheet of 700,000 rows", "four.csv", WriteMode::Append, 700000);
-    update("Overwrite of an .xlsx sheet of 1,000,000 rows with 2 rows", "four.csv", WriteMode::Overwrite,
-           1000000);
+    const auto update
+        = [this](const char *label, const char *inputName, WriteMode mode, const QString &existing) {
+              CeilingChain chain(QString::fromLatin1(label));
+              chain.outputType = FileType::ExcelXlsx;
+              chain.writeMode = mode;
+              chain.outcome = CeilingOutcome::Done;
+              chain.existingOutput = [existing](const QString &path) { return QFile::copy(existing, path); };
+              addRun({QStringLiteral("workbook update"), {input(inputName)}, {chain}});
+          };
+    // The memory, which is what these rows are about, does not grow with the old rows; the processor
+    // time does, about a second for each 100,000 in the sanitized build. Read whole, as an update
+    // once read them, 400,000 rows take the run past the ceiling.
+    QVERIFY(writeNumberedWorkbook(path("numbered400000.xlsx"), 400000));
+    QVERIFY(writeNumberedWorkbook(path("numbered300000.xlsx"), 300000));
+    update("Append of 2 rows to an .xlsx sheet of 400,000 rows", "four.csv", WriteMode::Append,
+           path("numbered400000.xlsx"));
+    update("Overwrite of an .xlsx sheet of 400,000 rows with 2 rows", "four.csv", WriteMode::Overwrite,
+           path("numbered400000.xlsx"));
     update("Re-run of a document whose .xlsx output of 300,000 rows exists", "sheetrows.csv",
-           WriteMode::Overwrite, 300000);
+           WriteMode::Overwrite, path("numbered300000.xlsx"));
 }
 
 // Workbooks as other spreadsheet programs save them: every text in one shared table, rows that
